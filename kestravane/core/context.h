@@ -1,0 +1,100 @@
+// Context-local values over a process-wide default.
+//
+// Several values are local to the request being handled (the active country,
+// the text language, the pinned surrogate key, learned-name overlays): a
+// request sets them for its own thread, and they must never leak into
+// another request. ContextVar<T> holds a process-wide default plus a
+// per-thread override; set() returns a Scope that restores the previous
+// state on every exit path (return or exception). reset_thread() drops the
+// thread's override, for a pooled thread that starts a new request.
+//
+// Thread-safety: get/set/reset_thread act on the calling thread only;
+// set_default is process-wide and guarded by a mutex.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace kestravane::core {
+
+namespace detail {
+// The calling thread's overrides of all context variables, by variable.
+std::unordered_map<const void*, std::shared_ptr<void>>& thread_overrides();
+}  // namespace detail
+
+template <class T>
+class ContextVar {
+ public:
+  explicit ContextVar(T process_default) : default_(std::move(process_default)) {}
+  ContextVar(const ContextVar&) = delete;
+  ContextVar& operator=(const ContextVar&) = delete;
+  ~ContextVar() { detail::thread_overrides().erase(this); }
+
+  // The thread's value if one is set, else the process-wide default.
+  T get() const {
+    auto& m = detail::thread_overrides();
+    auto it = m.find(this);
+    if (it != m.end()) return *static_cast<const T*>(it->second.get());
+    std::lock_guard<std::mutex> lock(mu_);
+    return default_;
+  }
+
+  bool has_thread_value() const { return detail::thread_overrides().count(this) != 0; }
+
+  void set_default(T value) {
+    std::lock_guard<std::mutex> lock(mu_);
+    default_ = std::move(value);
+  }
+  T get_default() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return default_;
+  }
+
+  // Restores the previous thread-local state when destroyed.
+  class [[nodiscard]] Scope {
+   public:
+    Scope(Scope&& o) noexcept : var_(o.var_), prev_(std::move(o.prev_)) { o.var_ = nullptr; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    Scope& operator=(Scope&&) = delete;
+    ~Scope() {
+      if (!var_) return;
+      auto& m = detail::thread_overrides();
+      if (prev_) m[var_] = prev_; else m.erase(var_);
+    }
+
+   private:
+    friend class ContextVar;
+    Scope(const ContextVar* v, std::shared_ptr<void> prev) : var_(v), prev_(std::move(prev)) {}
+    const ContextVar* var_;
+    std::shared_ptr<void> prev_;
+  };
+
+  Scope set(T value) const {
+    auto& m = detail::thread_overrides();
+    std::shared_ptr<void> prev;
+    auto it = m.find(this);
+    if (it != m.end()) prev = it->second;
+    m[this] = std::make_shared<T>(std::move(value));
+    return Scope(this, std::move(prev));
+  }
+
+  // Sets the thread's value without a scope (a value that an operation
+  // leaves set on purpose, like the text language of the latest call).
+  void set_thread(T value) const { detail::thread_overrides()[this] = std::make_shared<T>(std::move(value)); }
+
+  void reset_thread() const { detail::thread_overrides().erase(this); }
+
+ private:
+  mutable std::mutex mu_;
+  T default_;
+};
+
+// Drops every context-local override of the calling thread (a request
+// starting on a pooled thread).
+void reset_thread_context();
+
+}  // namespace kestravane::core

@@ -1,0 +1,37 @@
+// JSON with insertion-ordered objects and Python's `json.dumps` layouts.
+//
+// Stored files (the vault's plain text, logs, exports) and the wire format
+// must match what the system has always written: keys in insertion order,
+// ", " and ": " separators in the compact layout, "," and ": " with an
+// indent, floats in Python's repr form, and non-ASCII either escaped
+// (ensure_ascii, \uXXXX with surrogate pairs) or written as itself.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace kestravane::core {
+
+using Json = nlohmann::ordered_json;
+
+struct JsonDumpOptions {
+  int indent = -1;            // < 0: one line; >= 0: newline + that many blanks per level
+  bool ensure_ascii = true;   // escape every non-ASCII character
+  bool sort_keys = false;
+  // Separators; the defaults follow json.dumps: (", ", ": ") without an
+  // indent, (",", ": ") with one. Set both to override.
+  std::string item_separator;
+  std::string key_separator;
+};
+
+std::string json_dumps(const Json& value, const JsonDumpOptions& options = {});
+
+// The compact layout without blanks (",", ":"), as log lines are written.
+std::string json_dumps_compact(const Json& value, bool ensure_ascii = false);
+
+// Parses; throws JsonError with the position on bad input. NaN/Infinity
+// are rejected. Duplicate keys: the last one wins, at the first one's place.
+Json json_loads(std::string_view text);
+
+}  // namespace kestravane::core
