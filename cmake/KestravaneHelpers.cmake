@@ -10,6 +10,12 @@ endif()
 # The include root is the repository root, so code includes "kestravane/<area>/x.h".
 function(kv_add_library area)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # An area whose code has not landed yet still gives a linkable target.
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/kv_${area}_empty.cpp)
+    file(WRITE ${stub} "namespace kestravane { void kv_${area}_empty_unit() {} }\n")
+    set(ARG_SOURCES ${stub})
+  endif()
   add_library(kv_${area} STATIC ${ARG_SOURCES})
   target_include_directories(kv_${area} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(kv_${area} PRIVATE ${KV_WARNINGS})
@@ -42,4 +48,32 @@ function(kv_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# kv_area(<area> [DEPS ...])
+# The usual area: every .cpp below kestravane/<area> (recursively) is one
+# static library kv_<area>.
+function(kv_area area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  kv_add_library(${area} SOURCES ${sources} DEPS ${ARG_DEPS})
+endfunction()
+
+# kv_test_area(<area> [LABEL unit|integration] [DEPS ...])
+# Every test_*.cpp in the calling folder becomes its own test program
+# <area>_<stem>, linked against the area's library and DEPS; files named
+# itest_*.cpp get the label "integration". Adding a test file touches no
+# build file.
+function(kv_test_area area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB int_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/itest_*.cpp)
+  foreach(f IN LISTS unit_tests)
+    get_filename_component(stem ${f} NAME_WE)
+    kv_add_test(${area}_${stem} LABEL unit SOURCES ${f} DEPS kv_${area} ${ARG_DEPS})
+  endforeach()
+  foreach(f IN LISTS int_tests)
+    get_filename_component(stem ${f} NAME_WE)
+    kv_add_test(${area}_${stem} LABEL integration SOURCES ${f} DEPS kv_${area} ${ARG_DEPS})
+  endforeach()
 endfunction()
