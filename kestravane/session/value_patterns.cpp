@@ -1,0 +1,39 @@
+#include "kestravane/session/value_patterns.h"
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/fold.h"
+
+namespace kestravane::session {
+
+bool looks_like_word_marking(std::u32string_view value) {
+  const std::u32string v = core::strip(value);
+  if (v.empty()) return false;
+  bool need_letter = true;  // at the start and right after a separator
+  for (char32_t c : v) {
+    if (c == U' ' || c == U'-') {
+      if (need_letter) return false;  // leading, doubled or mixed separators
+      need_letter = true;
+    } else if (core::is_alpha(c)) {
+      need_letter = false;
+    } else {
+      return false;
+    }
+  }
+  return !need_letter;
+}
+
+std::u32string _hyphen_guarded_pattern(std::u32string_view value, bool genitive) {
+  if (lexicon::is_non_latin(value)) return lexicon::pattern(value);
+  std::u32string body;
+  for (const auto& part : core::split(value)) {
+    if (!body.empty()) body += U"\\s+";
+    body += core::regex_escape(std::u32string_view(part));
+  }
+  std::u32string out = U"(?<![\\w-])" + body;
+  if (genitive) out += U"s?";
+  out += U"(?![\\w-])(?!\\.[^\\W\\d_])";
+  return out;
+}
+
+}  // namespace kestravane::session
