@@ -1,0 +1,11 @@
+// The formats of Germany (DE): date order and separators, amount
+// separators and currency. Built once on first use, then read-only.
+#pragma once
+
+#include "kestravane/countries/model/country_formats.h"
+
+namespace kestravane::countries::de {
+
+const CountryFormats& FORMATS();
+
+}  // namespace kestravane::countries::de

@@ -1,0 +1,11 @@
+// The formats of the United States (US): date order and separators, amount
+// separators and currency. Built once on first use, then read-only.
+#pragma once
+
+#include "kestravane/countries/model/country_formats.h"
+
+namespace kestravane::countries::us {
+
+const CountryFormats& FORMATS();
+
+}  // namespace kestravane::countries::us
