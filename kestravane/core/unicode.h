@@ -27,7 +27,7 @@ bool is_alnum(char32_t c);    // Python isalnum
 bool is_upper_char(char32_t c);  // Uppercase property
 bool is_lower_char(char32_t c);  // Lowercase property
 bool is_cased(char32_t c);
-bool is_word_char(char32_t c);   // what \w matches: letters, marks, digits, connector punctuation
+bool is_word_char(char32_t c);   // what Python's \w matches: isalnum() or "_"
 bool is_combining(char32_t c);   // category Mn / Mc / Me
 // Unicode character name ("LATIN SMALL LETTER A"); empty when unnamed.
 std::string char_name(char32_t c);
