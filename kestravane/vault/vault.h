@@ -1,0 +1,251 @@
+// Vault: the one encrypted file that holds everything identifying real
+// people (case sessions, histories, documents, learned rules, API keys, ...).
+//
+// The store is one insertion-ordered JSON object kept in memory and written
+// as a whole after every change: serialised with an indent of 2 and non-ASCII
+// as itself, encrypted into a Fernet token whose key is PBKDF2-HMAC-SHA256 of
+// the password over a 16-byte salt file, written to a temporary file, forced
+// to disk and renamed over the vault file, after rotating three backups.
+// Top-level keys are case ids and reserved namespaces ("__name__").
+//
+// Opening tries the recorded iteration count and, when that fails, the other
+// known count once, so that a lost iteration record never locks the user out.
+// A vault at the older count is re-encrypted under a fresh salt at the
+// current count; the change of salt goes through a pending-key file so that
+// the files on disk can always be opened, even if the process is killed at
+// any point (an interrupted change is finished at the next open).
+//
+// The vault locks itself lazily: the first operation after more than the
+// timeout without activity fails with the inactivity message, every later one
+// with the locked message, until `unlock`.
+//
+// Thread-safety: all operations may be called from any thread. One
+// re-entrant lock guards the store, the key and every save, from an
+// operation's first access to the store until its save has finished. It is
+// the innermost lock of the backend: callers may hold their own locks, but no
+// code runs under the vault's lock that takes another lock (the active-vault
+// listeners are called outside it).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestravane/core/json.h"
+#include "kestravane/session/session.h"
+#include "kestravane/vault/delete_case_result.h"
+#include "kestravane/vault/legacy_api_key.h"
+#include "kestravane/vault/vault_error.h"
+#include "kestravane/vault/vault_paths.h"
+
+namespace kestravane::vault {
+
+using core::Json;
+
+// Iteration count for new vaults and after migration.
+inline constexpr std::uint32_t PBKDF2_ITERATIONS = 600'000;
+// Count of vaults written before the iteration record existed.
+inline constexpr std::uint32_t LEGACY_PBKDF2_ITERATIONS = 100'000;
+inline constexpr const char* _RESERVED_PREFIX = "__";
+
+inline constexpr std::size_t HISTORY_MAX_STORED_MESSAGES = 400;
+inline constexpr std::size_t HISTORY_MAX_FIELD_CHARS = 6000;
+inline constexpr const char* HISTORY_FIELD_TRUNCATED_MARK = " [im Vault gekürzt]";
+
+struct VaultOptions {
+  int lock_timeout_minutes = 30;
+  // The current count (new vaults, migration target) and the older one.
+  // Tests lower both to stay fast; production keeps the defaults.
+  std::uint32_t iterations = PBKDF2_ITERATIONS;
+  std::uint32_t legacy_iterations = LEGACY_PBKDF2_ITERATIONS;
+  // Publish the opened vault as the process-wide active vault.
+  bool publish = true;
+  // Clear-text API key of an older settings file, moved in at unlock.
+  std::shared_ptr<LegacyApiKeySource> legacy_api_key;
+  // Test hook: replaces the rename of a finished temporary file over the
+  // vault file (std::filesystem::rename by default). Throwing from it is a
+  // failed rename.
+  std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> rename;
+};
+
+// The key of one vault: derived from password, salt and iteration count.
+// Exposed so that other encrypted files (the knowledge-base export) and
+// tests use the same derivation.
+std::string derive_key(std::string_view password, std::string_view salt, std::uint32_t iterations);
+
+class Vault : public std::enable_shared_from_this<Vault> {
+ public:
+  // Opens the vault at `path` with `password`, creating it when there is no
+  // vault file (salt file and iteration record first, then the vault file
+  // holding the mirror salt). Raises VaultError "Falsches Passwort oder
+  // beschaedigte Vault-Datei." for a wrong password or a damaged file; file
+  // system errors while creating the salt file pass through.
+  Vault(const std::filesystem::path& path, std::string_view password, VaultOptions options = {});
+  // Constructs and, unless options.publish is false, publishes the vault as
+  // the active one.
+  static std::shared_ptr<Vault> open(const std::filesystem::path& path, std::string_view password,
+                                     VaultOptions options = {});
+  ~Vault();
+  Vault(const Vault&) = delete;
+  Vault& operator=(const Vault&) = delete;
+
+  // Re-opens this object with a password (re-reading salt and record). On
+  // failure the object keeps its previous key, store and locked flag.
+  void unlock(std::string_view password);
+
+  const VaultPaths& paths() const { return paths_; }
+  std::uint32_t iterations() const;
+  bool is_locked() const;
+  int lock_timeout_minutes() const { return timeout_minutes_; }
+
+  // ---- case deletion and backups --------------------------------------
+  DeleteCaseResult delete_case(const std::string& case_id);
+  // Overwrites every existing backup with the current vault file; returns
+  // the number overwritten. No lock check.
+  int purge_stale_backups();
+
+  // ---- case sessions, flags and history -------------------------------
+  std::vector<std::string> list_cases();
+  void save_session(const std::string& case_id, const session::Session& s);
+  std::optional<session::Session> load_session(const std::string& case_id);
+  bool get_case_flag(const std::string& case_id, const std::string& flag);
+  void set_case_flag(const std::string& case_id, const std::string& flag, bool value = true);
+  Json update_case_history_meta(const std::string& case_id, const std::optional<std::string>& first_message,
+                                const std::optional<std::string>& last_response);
+  void append_case_history(const std::string& case_id, const std::string& role, const std::string& content,
+                           const std::string& intent = "", const std::vector<std::string>& protected_values = {});
+  void append_case_history_pair(const std::string& case_id, const std::string& user_content,
+                                const std::string& assistant_content, const std::string& intent = "",
+                                const std::vector<std::string>& protected_values = {});
+  Json load_case_history(const std::string& case_id);
+  std::size_t rewrite_case_history(const std::string& case_id,
+                                   const std::vector<std::pair<std::string, std::string>>& pairs);
+  void save_case_summary(const std::string& case_id, const std::string& text);
+  Json load_case_meta(const std::string& case_id);
+
+  // ---- documents, indexes and parties ---------------------------------
+  void save_documents(const std::string& case_id, const Json& chunks);
+  std::size_t add_documents(const std::string& case_id, const Json& chunks);
+  Json load_documents(const std::string& case_id);
+  std::size_t remove_document(const std::string& case_id, const std::string& source_path);
+  bool delete_documents(const std::string& case_id);
+  void save_case_parties(const std::string& case_id, const Json& index);
+  Json load_case_parties(const std::string& case_id);
+  void save_case_documents(const std::string& case_id, const Json& index);
+  Json load_case_documents(const std::string& case_id);
+  void save_party_hashes(const std::string& case_id, const Json& hashes);
+  Json load_party_hashes(const std::string& exclude_case_id = "");
+  void save_index(const std::string& case_id, const Json& index);
+  std::optional<Json> load_index(const std::string& case_id);
+  bool delete_index(const std::string& case_id);
+
+  // ---- salts and keyed references (32 raw bytes each) ----------------
+  std::string conflict_salt();
+  std::string learning_salt();
+  std::string corpus_salt();
+  std::string mirror_salt();
+  std::string corpus_case_ref(const std::string& case_id);
+  std::string corpus_value_ref(const std::string& value);
+
+  // ---- learning stores -------------------------------------------------
+  void save_learned_patterns(const Json& patterns);
+  Json load_learned_patterns();
+  void save_learned_categories(const Json& categories);
+  Json load_learned_categories();
+  void save_case_learning(const std::string& case_id, const Json& entries);
+  Json load_case_learning(const std::string& case_id);
+  std::pair<std::size_t, bool> record_learning_repeat(const std::string& category, const std::string& value,
+                                                      const std::string& case_id);
+  void mark_learning_repeat_suggested(const std::string& category, const std::string& value);
+  std::pair<std::size_t, std::size_t> clear_learning_stores();
+
+  // ---- shared stores ---------------------------------------------------
+  void save_mcp_connectors(const Json& connectors);
+  Json load_mcp_connectors();
+  Json get_name_overrides();
+  void save_name_overrides(const Json& record);
+  Json get_custom_patterns();
+  void save_custom_patterns(const Json& record);
+  void save_clients(const Json& clients);
+  Json load_clients();
+  void save_brain(const Json& store);
+  std::optional<Json> load_brain();
+  void save_brain_session(const session::Session& s);
+  std::optional<session::Session> load_brain_session();
+
+  // ---- anonymised corpus ----------------------------------------------
+  Json load_anon_corpus();
+  void save_anon_corpus(const Json& corpus);
+  void append_anon_corpus_text(const Json& entry);
+  void append_anon_corpus_signal(const Json& entry);
+  bool remove_anon_corpus_entry(const std::string& entry_id);
+  std::pair<std::size_t, std::size_t> clear_anon_corpus();
+  std::size_t purge_anon_corpus_for_case(const std::string& case_id);
+  std::vector<std::string> scrub_anon_corpus_value(const std::string& value, const std::string& signal_id);
+
+  // ---- template candidates, deletion log, API keys ---------------------
+  void save_template_candidates(const std::string& profile, const Json& candidates);
+  Json load_template_candidates(const std::string& profile);
+  std::optional<std::string> log_deletion(const std::string& case_id, const Json& statistics,
+                                          const std::vector<std::string>& real_keys = {});
+  Json get_deletion_log();
+  void store_api_key(const std::string& key, const std::string& provider = "claude");
+  std::optional<std::string> get_api_key(const std::string& provider = "claude");
+  Json list_api_keys();
+  bool delete_api_key(const std::string& provider);
+
+ private:
+  struct KeyState {
+    std::string salt;
+    std::uint32_t iterations = 0;
+    std::string key;
+  };
+
+  // -- file and key handling (vault.cpp) --
+  void open_locked(std::string_view password);
+  KeyState read_or_create_key_material(std::string_view password);
+  Json load_with_fallback(std::string_view password, KeyState& key_state);
+  Json decrypt_file(const std::string& key) const;
+  void finish_pending_change(const KeyState& opened_with);
+  void migrate(std::string_view password);
+  void install_key_files(const KeyState& ks);
+  void refresh_backups();
+  void move_legacy_api_key();
+  void write_file_atomically(const std::filesystem::path& target, std::string_view data);
+  void rotate_backups();
+
+  // -- shared helpers for record operations --
+  void lock_check();
+  void touch();
+  void save();
+  void check_id(const std::string& case_id) const;
+  std::string salt_for(const char* key);
+  std::string learning_case_hmac(const std::string& case_id);
+  const Json* find(const std::string& key) const;
+  Json& ns_object(const std::string& key);
+  Json& ns_array(const std::string& key);
+  Json& case_record(const std::string& case_id);
+  Json per_case_copy(const char* ns, const std::string& case_id, Json empty);
+  void append_history(const std::string& case_id, const std::vector<std::pair<std::string, std::string>>& messages,
+                      const std::string& intent, const std::vector<std::string>& protected_values);
+  std::size_t purge_anon_corpus_locked(const std::string& case_id);
+  std::optional<session::Session> session_from_record(const Json& record, const std::string& default_id) const;
+
+  VaultPaths paths_;
+  VaultOptions options_;
+  int timeout_minutes_;
+
+  mutable std::recursive_mutex mu_;
+  KeyState key_;
+  Json store_ = Json::object();
+  double last_activity_ = 0;
+  bool locked_ = false;
+};
+
+}  // namespace kestravane::vault

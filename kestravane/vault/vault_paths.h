@@ -1,0 +1,34 @@
+// VaultPaths: the files that belong to one vault file on disk.
+//
+// For a vault file P: the salt file is P with its last extension replaced by
+// ".salt" (vault.enc -> vault.salt), the iteration record is the salt file's
+// name plus ".meta", the backups are P's name plus ".bak.1" (newest) to
+// ".bak.3" (oldest). The pending-key file (salt file's name plus ".pending")
+// exists only while a change of salt and iteration count is being installed;
+// it lets an interrupted change be finished at the next open.
+//
+// Thread-safety: a plain value type.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kestravane::vault {
+
+inline constexpr const char* SALT_FILE_SUFFIX = ".salt";
+inline constexpr int _BACKUP_GENERATIONS = 3;
+
+struct VaultPaths {
+  std::filesystem::path vault;
+  std::filesystem::path salt;
+  std::filesystem::path meta;
+  std::filesystem::path pending;
+
+  explicit VaultPaths(const std::filesystem::path& vault_path);
+  // generation 1..3
+  std::filesystem::path backup(int generation) const;
+  // A fresh temporary name in the vault's folder: "<name>.<random>.tmp".
+  std::filesystem::path temp_for(const std::filesystem::path& target) const;
+};
+
+}  // namespace kestravane::vault
