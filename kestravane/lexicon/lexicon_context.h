@@ -1,0 +1,52 @@
+// What the lexicon's predicates read from the layers above it.
+//
+// The word tests of the name lexicons depend on three things that live
+// above this library: the active country (a value local to the calling
+// request), the active text language, and the user's learned names,
+// non-names and titles (kept in the vault). The lexicon library links only
+// the core, so those layers install providers here once at start-up; until
+// they do, the active country is "DE", the text language "de" and every
+// learned set is empty.
+//
+// Thread-safety: install_lexicon_context() is meant for start-up and tests;
+// it swaps a shared snapshot under a mutex, so concurrent readers see either
+// the old or the new providers, never a torn state. The providers
+// themselves must be safe to call from any thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kestravane/lexicon/word_lists.h"
+
+namespace kestravane::lexicon {
+
+struct LexiconContext {
+  // Active country code (trimmed, upper case), e.g. "DE", "TR".
+  std::function<std::string()> active_country;
+  // Active text language key, e.g. "de", "en".
+  std::function<std::string()> text_language;
+  // Learned words in canonical form (see canon()); null means empty.
+  std::function<std::shared_ptr<const WordSet>()> learned_names;
+  std::function<std::shared_ptr<const WordSet>()> learned_non_names;
+  std::function<std::shared_ptr<const WordSet>()> learned_titles;
+};
+
+// Installs the providers; members left empty keep their defaults.
+void install_lexicon_context(LexiconContext ctx);
+// Back to the defaults (tests).
+void reset_lexicon_context();
+
+std::string active_country();
+std::string active_text_language();
+bool learned_name(std::u32string_view word);      // canon(word) is a learned name
+bool learned_non_name(std::u32string_view word);  // canon(word) is a learned non-name
+bool learned_title(std::u32string_view word);     // canon(word) is a learned title
+
+// The canonical form of a learned word: NFC, trimmed, case-folded, with
+// ä/ö/ü written ae/oe/ue and ß as ss (after folding ß is already "ss").
+std::u32string canon(std::u32string_view word);
+
+}  // namespace kestravane::lexicon
