@@ -81,6 +81,8 @@ struct Settings {
   // Stores the model in the provider's own field; other names do nothing.
   void set_model_for(std::string_view provider_name, std::string_view model_id);
   CompanyProfile company_profile() const;
+
+  bool operator==(const Settings&) const = default;
 };
 
 // Field names in file order (the 46 keys of config.toml).
