@@ -1,0 +1,46 @@
+#include "kestravane/app/error_envelope.h"
+
+#include "kestravane/app/envelope.h"
+#include "kestravane/app/error_classification.h"
+#include "kestravane/app/error_info.h"
+#include "kestravane/app/incident.h"
+#include "kestravane/core/env.h"
+
+namespace kestravane::app {
+namespace {
+
+bool debug_mode() { return core::getenv("KESTRAVANE_DEBUG").value_or("") == "1"; }
+
+std::string trace_text(const ErrorInfo& error) {
+  std::string out = "Traceback (most recent call last):\n";
+  for (const std::string& frame : error.frames) out += "  " + frame + "\n";
+  std::string qualified = error.type_module.empty() ? error.type_name : error.type_module + "::" + error.type_name;
+  return out + qualified + ": " + error.message;
+}
+
+}  // namespace
+
+core::Json err_from_exception(std::exception_ptr error, std::string_view method) {
+  const ErrorInfo info = describe_error(error);
+  const bool debug = debug_mode();
+  core::Json extra = core::Json::object();
+  if (debug) extra["trace"] = trace_text(info);
+
+  if (info.disk_full) return err(disk_full_message(), extra);
+  std::string_view kind = classify(info);
+  if (kind == USER) return err(info.message, extra);
+  if (kind == EXTERNAL) return err(external_message(info), extra);
+
+  core::Json record = build_incident(info, method);
+  try {
+    store_incident(record);
+  } catch (...) {
+    // The user still gets the message and the id.
+  }
+  const std::string id = record["id"].get<std::string>();
+  extra["incident_id"] = id;
+  if (debug) extra["detail"] = info.type_name + ": " + info.message;
+  return err(fault_message(record["context"].get<std::string>(), id), extra);
+}
+
+}  // namespace kestravane::app

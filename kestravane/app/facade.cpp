@@ -1,0 +1,89 @@
+#include "kestravane/app/facade.h"
+
+#include "kestravane/app/error_envelope.h"
+#include "kestravane/app/facade_tables.h"
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/env.h"
+
+namespace kestravane::app {
+
+std::string_view template_group_for(std::string_view profile) {
+  for (const auto& [p, group] : PROFILE_TEMPLATE_MAP)
+    if (p == profile) return group;
+  return DEFAULT_TEMPLATE_GROUP;
+}
+
+KestraVaneAPI::KestraVaneAPI(config::Settings settings)
+    : settings_(std::make_shared<config::Settings>(std::move(settings))) {
+  register_status_methods(registry_);
+  register_vault_methods(registry_);
+  if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
+}
+
+KestraVaneAPI::~KestraVaneAPI() = default;
+
+core::Json KestraVaneAPI::call(std::string_view name, const core::Json& arguments) {
+  const std::string method_name(name);
+  try {
+    const Method* m = registry_.find(name);
+    if (!m) throw ArgumentError("Unknown method '" + method_name + "'");
+    Args args = bind_args(method_name, m->params, arguments);
+    return m->fn(*this, args);
+  } catch (...) {
+    return err_from_exception(std::current_exception(), method_name);
+  }
+}
+
+std::shared_ptr<vault::Vault> KestraVaneAPI::vault() const {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  return vault_;
+}
+
+void KestraVaneAPI::set_vault(std::shared_ptr<vault::Vault> vault) {
+  std::shared_ptr<vault::Vault> old;
+  {
+    std::lock_guard<std::mutex> guard(snapshot_mu_);
+    old = std::exchange(vault_, std::move(vault));
+  }
+  // `old` is released outside the snapshot mutex.
+}
+
+std::shared_ptr<config::Settings> KestraVaneAPI::settings() const {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  return settings_;
+}
+
+void KestraVaneAPI::set_settings(std::shared_ptr<config::Settings> settings) {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  settings_ = std::move(settings);
+}
+
+PullState KestraVaneAPI::pull_state() const {
+  std::lock_guard<std::mutex> guard(pull_lock_);
+  return pull_state_;
+}
+
+void KestraVaneAPI::set_pull_state(PullState state) {
+  std::lock_guard<std::mutex> guard(pull_lock_);
+  pull_state_ = std::move(state);
+}
+
+std::optional<std::string> KestraVaneAPI::pre_local_provider() const {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  return pre_local_provider_;
+}
+
+void KestraVaneAPI::set_pre_local_provider(std::optional<std::string> provider) {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  pre_local_provider_ = std::move(provider);
+}
+
+bool KestraVaneAPI::is_chat_case(std::string_view case_id) { return case_id.substr(0, CHAT_CASE_PREFIX.size()) == CHAT_CASE_PREFIX; }
+
+bool KestraVaneAPI::is_hidden_case(std::string_view case_id) {
+  return case_id.substr(0, HIDDEN_CASE_PREFIX.size()) == HIDDEN_CASE_PREFIX || is_chat_case(case_id);
+}
+
+std::string KestraVaneAPI::prompt_hash(std::string_view text) { return core::sha256_hex(text); }
+
+}  // namespace kestravane::app

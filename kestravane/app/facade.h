@@ -1,0 +1,99 @@
+// KestraVaneAPI: the backend's API facade, one object per process.
+//
+// Built once at start-up (it loads the settings and opens nothing else) and
+// shared by every request thread of the bridge. Its bridge-exposed methods
+// are registered in a MethodRegistry; call() is the guard every call goes
+// through: it binds the arguments, runs the method and turns any error,
+// argument mismatches included, into a failure envelope.
+//
+// Thread-safety: call() runs concurrently on many threads. The open vault
+// and the settings are shared_ptr snapshots: a method copies the pointer
+// once and works on that copy; replacing the vault is serialised by
+// vault_lock(). Work on a case's session runs under case_lock(case id).
+// The registry is filled in the constructor and read-only afterwards.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kestravane/app/case_locks.h"
+#include "kestravane/app/method_registry.h"
+#include "kestravane/config/settings.h"
+#include "kestravane/core/json.h"
+
+namespace kestravane::vault {
+class Vault;
+}
+
+namespace kestravane::app {
+
+// Progress of a local-model download.
+struct PullState {
+  bool running = false;
+  std::string model;
+  double percent = 0.0;
+  std::string status;
+  std::string error;
+  bool done = false;
+};
+
+class KestraVaneAPI {
+ public:
+  explicit KestraVaneAPI(config::Settings settings);
+  KestraVaneAPI(const KestraVaneAPI&) = delete;
+  KestraVaneAPI& operator=(const KestraVaneAPI&) = delete;
+  ~KestraVaneAPI();
+
+  // ---- bridge ------------------------------------------------------------
+  // The bridge-exposed method of that exact name, or nullptr.
+  const Method* method(std::string_view name) const { return registry_.find(name); }
+  // The guard: never throws; answers the method's envelope or a failure envelope.
+  core::Json call(std::string_view name, const core::Json& arguments);
+  const MethodRegistry& registry() const { return registry_; }
+
+  // ---- state -------------------------------------------------------------
+  std::shared_ptr<vault::Vault> vault() const;
+  // Replaces the held vault; callers hold vault_lock().
+  void set_vault(std::shared_ptr<vault::Vault> vault);
+  std::mutex& vault_lock() { return lock_; }
+
+  std::shared_ptr<config::Settings> settings() const;
+  void set_settings(std::shared_ptr<config::Settings> settings);
+
+  std::mutex& case_lock(const std::string& case_id) { return case_locks_.lock_for(case_id); }
+
+  PullState pull_state() const;
+  void set_pull_state(PullState state);
+
+  std::optional<std::string> pre_local_provider() const;
+  void set_pre_local_provider(std::optional<std::string> provider);
+
+  // ---- shared helpers ----------------------------------------------------
+  static bool is_chat_case(std::string_view case_id);
+  static bool is_hidden_case(std::string_view case_id);
+  // SHA-256 of the text's UTF-8 bytes, 64 lower-case hex digits.
+  static std::string prompt_hash(std::string_view text);
+
+ private:
+  mutable std::mutex snapshot_mu_;      // guards vault_, settings_, pre_local_provider_ (pointer swaps only)
+  std::shared_ptr<vault::Vault> vault_;  // the unlocked vault, or null
+  std::mutex lock_;                      // serialises every replacement of vault_
+  std::shared_ptr<config::Settings> settings_;
+  std::optional<std::string> pre_local_provider_;
+  CaseLocks case_locks_;
+  mutable std::mutex pull_lock_;  // guards pull_state_
+  PullState pull_state_;
+  MethodRegistry registry_;
+};
+
+// Registration functions, one per area of methods; each adds its methods
+// to the registry with one line per method.
+void register_status_methods(MethodRegistry& registry);
+void register_vault_methods(MethodRegistry& registry);
+// Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
+void register_test_methods(MethodRegistry& registry);
+
+}  // namespace kestravane::app

@@ -1,0 +1,207 @@
+// Not including <cxxabi.h> here: its declaration of __cxa_throw would clash
+// with the hook's definition below.
+#include "kestravane/app/throw_trace.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <typeinfo>
+
+extern char** environ;
+
+namespace kestravane::app {
+namespace {
+
+constexpr int kMaxAddrs = 64;
+constexpr int kRecords = 8;
+
+struct ThrowRecord {
+  const void* object = nullptr;
+  int count = 0;
+  void* addrs[kMaxAddrs] = {};
+};
+
+struct ThrowRing {
+  std::array<ThrowRecord, kRecords> records;
+  int next = 0;
+};
+
+thread_local ThrowRing t_ring;
+thread_local bool t_in_hook = false;
+
+void record_throw(const void* object) {
+  if (t_in_hook) return;
+  t_in_hook = true;
+  ThrowRecord& r = t_ring.records[static_cast<std::size_t>(t_ring.next)];
+  t_ring.next = (t_ring.next + 1) % kRecords;
+  r.object = object;
+  r.count = backtrace(r.addrs, kMaxAddrs);
+  t_in_hook = false;
+}
+
+const ThrowRecord* find_record(const void* object) {
+  for (int i = 1; i <= kRecords; ++i) {
+    const ThrowRecord& r = t_ring.records[static_cast<std::size_t>((t_ring.next - i + kRecords) % kRecords)];
+    if (r.object == object && r.count > 0) return &r;
+  }
+  return nullptr;
+}
+
+// The address of the thrown object, as __cxa_throw saw it.
+const void* thrown_object(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return dynamic_cast<const void*>(&e);
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+// Runs a program with arguments (no shell) and returns its standard output.
+std::string run_capture(const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  if (rc == 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  close(fds[0]);
+  return out;
+}
+
+// "ns::f(int, char const*) const" -> "ns::f": the parameter list is dropped.
+std::string function_name(std::string f) {
+  while (!f.empty() && f.back() == ' ') f.pop_back();
+  if (f.size() > 6 && f.compare(f.size() - 6, 6, " const") == 0) f.resize(f.size() - 6);
+  if (!f.empty() && f.back() == ')') {
+    int depth = 0;
+    for (std::size_t i = f.size(); i-- > 0;) {
+      if (f[i] == ')') ++depth;
+      if (f[i] == '(' && --depth == 0) {
+        f.resize(i);
+        break;
+      }
+    }
+  }
+  return f.empty() ? "??" : f;
+}
+
+std::string file_label(const std::string& file) {
+  static const std::string root = std::string(KV_SOURCE_DIR) + "/";
+  if (file.compare(0, root.size(), root) == 0) return file.substr(root.size());
+  auto slash = file.find_last_of('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+struct Frame {
+  std::string module;
+  std::uintptr_t offset = 0;
+  std::string symbol;
+  std::string label;
+};
+
+std::vector<std::string> symbolise(const ThrowRecord& record) {
+  std::vector<Frame> frames;
+  // Frame 0 is the hook itself.
+  for (int i = 1; i < record.count; ++i) {
+    Frame f;
+    Dl_info info{};
+    auto addr = reinterpret_cast<std::uintptr_t>(record.addrs[i]) - 1;  // inside the call instruction
+    if (dladdr(record.addrs[i], &info) != 0 && info.dli_fname) {
+      f.module = info.dli_fname;
+      f.offset = addr - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+      if (info.dli_sname) f.symbol = info.dli_sname;
+    }
+    frames.push_back(std::move(f));
+  }
+  // One addr2line run per module.
+  std::map<std::string, std::vector<std::size_t>> by_module;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (!frames[i].module.empty()) by_module[frames[i].module].push_back(i);
+  for (const auto& [module, idx] : by_module) {
+    std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
+    for (std::size_t i : idx) {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(frames[i].offset));
+      args.emplace_back(hex);
+    }
+    std::string out = run_capture(args);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < out.size()) {
+      auto nl = out.find('\n', pos);
+      if (nl == std::string::npos) nl = out.size();
+      lines.push_back(out.substr(pos, nl - pos));
+      pos = nl + 1;
+    }
+    for (std::size_t k = 0; k < idx.size(); ++k) {
+      Frame& f = frames[idx[k]];
+      std::string func = 2 * k < lines.size() ? lines[2 * k] : "??";
+      std::string where = 2 * k + 1 < lines.size() ? lines[2 * k + 1] : "??:0";
+      if (func == "??" && !f.symbol.empty()) func = f.symbol;
+      auto cut = where.find(" (discriminator");
+      if (cut != std::string::npos) where.resize(cut);
+      auto colon = where.rfind(':');
+      std::string file = colon == std::string::npos ? where : where.substr(0, colon);
+      std::string line = colon == std::string::npos ? "0" : where.substr(colon + 1);
+      if (line == "?") line = "0";
+      if (file == "??") file = f.module;
+      f.label = file_label(file) + ":" + line + " in " + function_name(func);
+    }
+  }
+  std::vector<std::string> labels;
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+    if (!it->label.empty()) labels.push_back(it->label);
+  return labels;
+}
+
+}  // namespace
+
+std::vector<std::string> frames_of(std::exception_ptr error) {
+  const void* object = thrown_object(error);
+  if (!object) return {};
+  const ThrowRecord* record = find_record(object);
+  if (!record) return {};
+  return symbolise(*record);
+}
+
+}  // namespace kestravane::app
+
+// The hook: record the stack, then hand over to the runtime's own
+// __cxa_throw. Defined in the program, it takes precedence over the one in
+// the C++ runtime library for every throw in the process.
+extern "C" {
+using CxaThrowFn = void (*)(void*, std::type_info*, void (*)(void*));
+
+[[noreturn]] void __cxa_throw(void* object, std::type_info* type, void (*destructor)(void*)) {
+  static CxaThrowFn real = reinterpret_cast<CxaThrowFn>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  kestravane::app::record_throw(object);
+  real(object, type, destructor);
+  __builtin_unreachable();
+}
+}

@@ -1,0 +1,105 @@
+#include "kestravane/backend_server.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "kestravane/app/bridge_router.h"
+#include "kestravane/app/facade.h"
+#include "kestravane/app/http_server.h"
+#include "kestravane/app/origins.h"
+#include "kestravane/app/runtime_file.h"
+#include "kestravane/audit/incident_log.h"
+#include "kestravane/config/paths.h"
+#include "kestravane/config/settings.h"
+#include "kestravane/core/clock.h"
+#include "kestravane/core/env.h"
+#include "kestravane/core/files.h"
+#include "kestravane/core/unicode.h"
+
+namespace kestravane {
+namespace {
+
+// The installed data-bundle version: the pointer file `current` of the
+// bundles folder, trimmed; null when there is none.
+core::Json installed_bundle_version() {
+  auto text = core::read_file_if_exists(config::bundles_dir() / "current");
+  if (!text) return nullptr;
+  std::string version = core::strip(*text);
+  if (version.empty()) return nullptr;
+  return version;
+}
+
+void say(bool quiet, const std::string& line) {
+  if (quiet) return;
+  std::cout << line << std::endl;
+}
+
+}  // namespace
+
+int serve(unsigned short port, bool quiet) {
+  const auto runtime_file = config::runtime_file();
+  const long own_pid = static_cast<long>(getpid());
+  audit::install_incident_sink();
+
+  // 1. A stale backend named in an old runtime file.
+  {
+    app::SystemProcessTable processes;
+    app::kill_previous_sidecar(runtime_file, own_pid, processes);
+  }
+  // 2. Self-check of the runtime file and of file modes.
+  std::string vault_file;
+  try {
+    vault_file = config::load().vault_file;
+  } catch (...) {
+  }
+  for (const std::string& note : app::startup_self_check(runtime_file, vault_file)) say(quiet, note);
+
+  // 4./7. Bind 127.0.0.1; with port 0 the system picks a free port on the
+  // socket that is then kept, so no other program can take it in between.
+  // 5. The facade (loads the settings).
+  auto api = std::make_shared<app::KestraVaneAPI>(config::load());
+  // 6. The token.
+  const std::string token = app::draw_token();
+  auto origins = app::build_allowed_origins(core::getenv("KESTRAVANE_DEV_ORIGINS").value_or(""),
+                                            [](const std::string& origin) {
+                                              std::cerr << "KESTRAVANE_DEV_ORIGINS: ignoriert (kein loopback-http-Origin): "
+                                                        << origin << std::endl;
+                                            });
+  auto router = std::make_shared<app::BridgeRouter>(api, token, std::move(origins), &installed_bundle_version);
+  std::shared_ptr<app::HttpServer> server;
+  try {
+    server = app::HttpServer::bind(port, router);
+  } catch (const std::exception& e) {
+    std::cerr << "Kestravane-Backend: Port " << port << " kann nicht belegt werden: " << e.what() << std::endl;
+    return 1;
+  }
+  const unsigned short bound = server->port();
+
+  // 8. The runtime file.
+  try {
+    app::write_runtime_file(runtime_file, app::runtime_record(bound, token, own_pid, core::clock().time()));
+  } catch (const std::exception& e) {
+    std::cerr << "Kestravane-Backend: server.json kann nicht geschrieben werden: " << e.what() << std::endl;
+    server->close();
+    return 1;
+  }
+  // 9. The banner; the shell waits for "laeuft auf".
+  say(quiet, "Kestravane-Backend laeuft auf http://127.0.0.1:" + std::to_string(bound));
+  say(quiet, "  Runtime-Datei: " + runtime_file.string());
+  say(quiet, "  Stop: Ctrl+C oder POST /api/__shutdown__");
+  // 10. SIGINT / SIGTERM stop the loop.
+  server->stop_on_signals([quiet] { say(quiet, "\nBeende Server …"); });
+  // 11. Serve; whatever ends the loop, remove the runtime file.
+  try {
+    server->run();
+  } catch (...) {
+  }
+  app::clear_runtime_file(runtime_file);
+  server->close();
+  return 0;
+}
+
+}  // namespace kestravane
