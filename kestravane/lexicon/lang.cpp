@@ -1,0 +1,380 @@
+#include "kestravane/lexicon/lang.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+#include "kestravane/core/data_files.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+
+namespace kestravane::lexicon {
+
+namespace {
+
+constexpr std::size_t CHAR_CACHE_SIZE = 8192;
+
+// A bounded per-character memo, safe to fill from several threads.
+class CharCache {
+ public:
+  explicit CharCache(std::function<std::string(char32_t)> compute) : compute_(std::move(compute)) {}
+  std::string get(char32_t c) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (auto it = map_.find(c); it != map_.end()) return it->second;
+    }
+    std::string value = compute_(c);
+    std::lock_guard<std::mutex> lock(mu_);
+    if (map_.size() < CHAR_CACHE_SIZE) map_.emplace(c, value);
+    return value;
+  }
+
+ private:
+  std::function<std::string(char32_t)> compute_;
+  std::mutex mu_;
+  std::unordered_map<char32_t, std::string> map_;
+};
+
+// Beginning of the Unicode name -> script key counted by dominant_script.
+struct ScriptPrefix {
+  std::string_view prefix;
+  const char* key;
+};
+constexpr ScriptPrefix SCRIPT_PREFIXES[] = {
+    {"LATIN", "latin"},   {"CYRILLIC", "cyrillic"}, {"GREEK", "greek"}, {"ARABIC", "arabic"},
+    {"HEBREW", "hebrew"}, {"CJK", "cjk"},           {"HIRAGANA", "cjk"}, {"KATAKANA", "cjk"},
+    {"HANGUL", "cjk"},    {"THAI", "thai"},         {"DEVANAGARI", "devanagari"},
+};
+
+std::string compute_letter_script(char32_t c) {
+  if (c < 128) return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? "latin" : "";
+  if (!core::is_alpha(c)) return "";
+  return core::char_name(c).rfind("LATIN", 0) == 0 ? "latin" : "other";
+}
+
+// Script key of an alphabetic character for dominant_script ("" when its
+// script is not counted).
+std::string compute_counted_script(char32_t c) {
+  if (!core::is_alpha(c)) return "";
+  std::string name = core::char_name(c);
+  for (const ScriptPrefix& p : SCRIPT_PREFIXES) {
+    if (name.rfind(p.prefix, 0) == 0) return p.key;
+  }
+  return "";
+}
+
+CharCache& letter_cache() {
+  static CharCache cache(compute_letter_script);
+  return cache;
+}
+
+CharCache& script_cache() {
+  static CharCache cache(compute_counted_script);
+  return cache;
+}
+
+std::vector<std::u32string> load(std::string_view name) {
+  return core::load_word_list(core::data_file("lexicon", name));
+}
+
+std::set<std::u32string> as_set(const std::vector<std::u32string>& words) { return {words.begin(), words.end()}; }
+
+bool is_blank(std::u32string_view text) { return core::strip(text).empty(); }
+
+bool is_detect_letter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == U'Ä' || c == U'Ö' || c == U'Ü' || c == U'ä' ||
+         c == U'ö' || c == U'ü' || c == U'ß';
+}
+
+const std::shared_ptr<const core::Regex>& structural_re() {
+  // E-mail addresses (letters of any script in local part and domain) and
+  // IBANs whose account part is all digits, unless directly after "ISIN".
+  static const auto re = core::Regex::compile(std::u32string_view(
+      U"\\b[\\w.%+-]+@[\\w.-]+\\.[^\\W\\d_]{2,}\\b"
+      U"|(?<![Ii][Ss][Ii][Nn][ :])\\b(?:[A-Z]{2}|[a-z]{2})\\d{2}(?:\\s?\\d{1,4}){4,9}\\b"));
+  return re;
+}
+
+}  // namespace
+
+std::string letter_script(char32_t c) { return letter_cache().get(c); }
+
+std::optional<std::string> dominant_script(std::u32string_view text) {
+  std::vector<std::pair<std::string, int>> tally;  // in order of first sight
+  int latin = 0;
+  int other = 0;
+  for (char32_t c : text) {
+    std::string key = script_cache().get(c);
+    if (key.empty()) continue;
+    if (key == "latin") {
+      ++latin;
+      continue;
+    }
+    ++other;
+    auto it = std::find_if(tally.begin(), tally.end(), [&](const auto& e) { return e.first == key; });
+    if (it == tally.end()) tally.emplace_back(key, 1);
+    else ++it->second;
+  }
+  if (tally.empty() || other <= latin) return std::nullopt;
+  auto best = tally.begin();
+  for (auto it = tally.begin(); it != tally.end(); ++it) {
+    if (it->second > best->second) best = it;
+  }
+  return best->first;
+}
+
+std::u32string strip_structural_tokens(std::u32string_view text) {
+  return structural_re()->sub(std::u32string_view(U" "), text);
+}
+
+std::string detect(std::u32string_view text) {
+  if (is_blank(text)) return "de";
+  std::u32string cleaned = strip_structural_tokens(text);
+  int latin_tokens = 0, other_tokens = 0, latin_letters = 0, other_letters = 0;
+  for (const std::u32string& token : core::split(cleaned)) {
+    bool has_latin = false, has_other = false;
+    for (char32_t c : token) {
+      std::string script = letter_script(c);
+      if (script == "latin") {
+        has_latin = true;
+        ++latin_letters;
+      } else if (script == "other") {
+        has_other = true;
+        ++other_letters;
+      }
+    }
+    latin_tokens += has_latin;
+    other_tokens += has_other;
+  }
+  if (other_tokens > latin_tokens || other_letters > latin_letters) return "other";
+
+  int de_hits = 0, en_hits = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!is_detect_letter(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && is_detect_letter(text[j])) ++j;
+    std::u32string run = core::lower(text.substr(i, j - i));
+    de_hits += DE_WORDS().count(run);
+    en_hits += EN_WORDS().count(run);
+    i = j;
+  }
+  return en_hits > de_hits ? "en" : "de";
+}
+
+std::string detect(std::string_view utf8) { return detect(core::to_u32_lenient(utf8)); }
+
+core::ContextVar<std::string>& kestravane_active_lang() {
+  static core::ContextVar<std::string> var("de");
+  return var;
+}
+
+std::string set_active(std::u32string_view text) {
+  std::string lang = detect(text);
+  kestravane_active_lang().set_thread(lang);
+  return lang;
+}
+
+std::string active() { return kestravane_active_lang().get(); }
+
+std::vector<std::u32string> reply_tokens(std::u32string_view text) {
+  std::vector<std::u32string> tokens;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!core::is_alpha(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && core::is_alpha(text[j])) ++j;
+    tokens.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return tokens;
+}
+
+std::map<std::string, int> reply_scores(std::u32string_view text) {
+  std::map<std::string, int> scores;
+  for (const std::string& lang : REPLY_LANGUAGES()) scores[lang] = 0;
+  for (const std::u32string& raw_token : reply_tokens(strip_structural_tokens(text))) {
+    std::u32string token = core::nfc(raw_token);
+    std::u32string low = core::lower(token);
+    low.erase(std::remove(low.begin(), low.end(), U'\u0307'), low.end());
+    if (low.empty()) continue;
+    std::u32string folded = tr_ascii_fold(low);
+    bool capitalised = token.front() != low.front();
+    for (const std::string& lang : REPLY_LANGUAGES()) {
+      const auto& words = reply_words().at(lang);
+      bool hit = words.count(low) != 0 || (lang == "tr" && words.count(folded) != 0);
+      if (!hit) continue;
+      scores[lang] += 1;
+      auto special = SPECIAL_CHARS().find(lang);
+      if (!capitalised && special != SPECIAL_CHARS().end() &&
+          low.find_first_of(special->second) != std::u32string::npos) {
+        scores[lang] += 1;
+      }
+    }
+  }
+  return scores;
+}
+
+std::optional<std::string> response_language(std::u32string_view text) {
+  if (is_blank(text) || dominant_script(text)) return std::nullopt;
+  std::map<std::string, int> scores = reply_scores(text);
+  std::string best = REPLY_LANGUAGES().front();
+  for (const std::string& lang : REPLY_LANGUAGES()) {
+    if (scores[lang] > scores[best]) best = lang;
+  }
+  int floor = (best == "de" || best == "en") ? 2 : 3;
+  if (scores[best] < floor) return std::nullopt;
+  int runner_up = 1;
+  for (const std::string& lang : REPLY_LANGUAGES()) {
+    if (lang != best) runner_up = std::max(runner_up, scores[lang]);
+  }
+  if (scores[best] < 2 * runner_up) return std::nullopt;
+  return best;
+}
+
+std::optional<std::string> response_language(std::string_view utf8) {
+  return response_language(core::to_u32_lenient(utf8));
+}
+
+std::optional<ReplyExpectation> reply_expectation(std::u32string_view question, std::string_view base_language) {
+  if (is_blank(question)) return std::nullopt;
+  if (detect(question) == "other") return ReplyExpectation{"script", dominant_script(question).value_or("")};
+  auto lang = response_language(question);
+  if (!lang || *lang == base_language) return std::nullopt;
+  return ReplyExpectation{"language", *lang};
+}
+
+std::optional<ReplyExpectation> reply_expectation(std::string_view question, std::string_view base_language) {
+  return reply_expectation(core::to_u32_lenient(question), base_language);
+}
+
+std::string reply_language_verdict(std::u32string_view answer, const ReplyExpectation& expectation) {
+  if (is_blank(answer)) return "unknown";
+  if (expectation.kind == "script") {
+    if (expectation.key.empty()) return "unknown";
+    return dominant_script(answer) == expectation.key ? "match" : "mismatch";
+  }
+  auto lang = response_language(answer);
+  if (!lang) return "unknown";
+  return *lang == expectation.key ? "match" : "mismatch";
+}
+
+std::string reply_language_verdict(std::string_view answer, const ReplyExpectation& expectation) {
+  return reply_language_verdict(core::to_u32_lenient(answer), expectation);
+}
+
+const std::vector<std::string>& REPLY_LANGUAGES() {
+  static const std::vector<std::string> langs = {"de", "en", "tr", "fr", "es", "it", "pt", "nl", "pl"};
+  return langs;
+}
+
+const std::map<std::string, std::vector<std::u32string>>& raw_reply_words() {
+  static const auto table = [] {
+    std::map<std::string, std::vector<std::u32string>> raw;
+    for (const std::string& lang : REPLY_LANGUAGES()) raw[lang] = load("lang_reply_" + lang + ".txt");
+    // The German and English lists start with the detection words.
+    auto prepend = [&](const std::string& lang, const char* detect_file) {
+      std::vector<std::u32string> words = load(detect_file);
+      words.insert(words.end(), raw[lang].begin(), raw[lang].end());
+      raw[lang] = std::move(words);
+    };
+    prepend("de", "lang_detect_de.txt");
+    prepend("en", "lang_detect_en.txt");
+    return raw;
+  }();
+  return table;
+}
+
+const std::map<std::string, std::set<std::u32string>>& reply_words() {
+  // A word counts for a language only when no other language lists it, it
+  // has more than one letter, and it is not one of the ambiguous words.
+  static const auto table = [] {
+    std::map<std::u32string, int> seen_in;
+    for (const auto& [lang, words] : raw_reply_words()) {
+      for (const std::u32string& w : as_set(words)) ++seen_in[w];
+    }
+    std::map<std::string, std::set<std::u32string>> cleaned;
+    for (const auto& [lang, words] : raw_reply_words()) {
+      auto& out = cleaned[lang];
+      for (const std::u32string& w : words) {
+        if (seen_in[w] == 1 && w.size() > 1 && REPLY_AMBIGUOUS_WORDS().count(w) == 0) out.insert(w);
+      }
+    }
+    return cleaned;
+  }();
+  return table;
+}
+
+const std::set<std::u32string>& REPLY_AMBIGUOUS_WORDS() {
+  static const auto words = as_set(load("lang_reply_ambiguous.txt"));
+  return words;
+}
+
+const std::set<std::u32string>& DE_WORDS() {
+  static const auto words = as_set(load("lang_detect_de.txt"));
+  return words;
+}
+
+const std::set<std::u32string>& EN_WORDS() {
+  static const auto words = as_set(load("lang_detect_en.txt"));
+  return words;
+}
+
+const std::map<std::string, std::u32string>& SPECIAL_CHARS() {
+  static const std::map<std::string, std::u32string> table = {
+      {"tr", U"ışğü"}, {"pl", U"ąęłńśźż"}, {"es", U"ñ"}, {"pt", U"ãõ"},
+  };
+  return table;
+}
+
+std::u32string tr_ascii_fold(std::u32string_view text) {
+  static const std::u32string from = U"ışğüöç";
+  static const std::u32string to = U"isguoc";
+  std::u32string out(text);
+  for (char32_t& c : out) {
+    if (auto p = from.find(c); p != std::u32string::npos) c = to[p];
+  }
+  return out;
+}
+
+const std::map<std::string, std::string>& SCRIPT_LABELS() {
+  static const std::map<std::string, std::string> labels = {
+      {"cyrillic", "Cyrillic"}, {"greek", "Greek"}, {"arabic", "Arabic"},         {"hebrew", "Hebrew"},
+      {"cjk", "CJK"},           {"thai", "Thai"},   {"devanagari", "Devanagari"},
+  };
+  return labels;
+}
+
+const std::map<std::string, std::pair<std::string, std::string>>& REPLY_LANGUAGE_LABELS() {
+  static const std::map<std::string, std::pair<std::string, std::string>> labels = {
+      {"de", {"German", "Deutsch"}},     {"en", {"English", "Englisch"}},
+      {"tr", {"Turkish", "Türkisch"}},   {"fr", {"French", "Französisch"}},
+      {"es", {"Spanish", "Spanisch"}},   {"it", {"Italian", "Italienisch"}},
+      {"pt", {"Portuguese", "Portugiesisch"}}, {"nl", {"Dutch", "Niederländisch"}},
+      {"pl", {"Polish", "Polnisch"}},
+  };
+  return labels;
+}
+
+const std::map<std::string, std::string>& REPLY_LANGUAGE_LABELS_TR() {
+  static const std::map<std::string, std::string> labels = {
+      {"de", "Almanca"},   {"en", "İngilizce"}, {"tr", "Türkçe"},    {"fr", "Fransızca"}, {"es", "İspanyolca"},
+      {"it", "İtalyanca"}, {"pt", "Portekizce"}, {"nl", "Felemenkçe"}, {"pl", "Lehçe"},
+  };
+  return labels;
+}
+
+const std::shared_ptr<const core::Regex>& TR_LANG_SENTENCE() {
+  static const auto re =
+      core::Regex::compile(std::u32string_view(U"(?:Her zaman|Kesin ve profesyonel biçimde) Türkçe yanıt ver\\."));
+  return re;
+}
+
+}  // namespace kestravane::lexicon
