@@ -1,0 +1,139 @@
+#include "kestravane/lexicon/lang.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "kestravane/core/utf.h"
+
+namespace kestravane::lexicon {
+namespace {
+
+std::u32string u(std::string_view s) { return core::to_u32(s); }
+
+TEST(LetterScript, Table) {
+  const std::pair<char32_t, const char*> cases[] = {
+      {U'a', "latin"}, {U'Z', "latin"}, {U'1', ""},     {U' ', ""},      {U'ä', "latin"}, {U'ı', "latin"},
+      {U'Ж', "other"}, {U'α', "other"}, {U'中', "other"}, {U'€', ""},      {U'\u0301', ""}, {U'ß', "latin"},
+  };
+  for (auto [c, want] : cases) EXPECT_EQ(letter_script(c), want) << static_cast<std::uint32_t>(c);
+}
+
+TEST(DominantScript, Table) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"Привет мир", "cyrillic"},
+      {"Hello world", std::nullopt},
+      {"Привет, hello world", std::nullopt},  // 6 Cyrillic letters are not more than 10 Latin
+      {"こんにちは 世界", "cjk"},
+      {"안녕하세요", "cjk"},
+      {"Καλημέρα", "greek"},
+      {"مرحبا", "arabic"},
+      {"שלום", "hebrew"},
+      {"สวัสดี", "thai"},
+      {"नमस्ते", "devanagari"},
+      {"ab Жы αβ", "cyrillic"},  // 4 non-Latin against 2 Latin; the tie goes to the script seen first
+      {"", std::nullopt},
+      {"12345", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    EXPECT_EQ(dominant_script(u(text)), want) << text;
+  }
+}
+
+TEST(Detect, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "de"},
+      {"   \n", "de"},
+      {"Привет мир, hello", "other"},
+      {"The contract is signed and the payment is due", "en"},
+      {"Der Vertrag ist unterschrieben und die Zahlung ist fällig", "de"},
+      {"the und", "de"},  // as many English as German hits
+      {"the and und", "en"},
+      {"Bitte an иван@почта.рф", "de"},
+      {"Überweisung auf DE89 3704 0044 0532 0130 00 ist erfolgt", "de"},
+      {"Hallo", "de"},
+      {"東京都 千代田区 abc", "other"},
+  };
+  for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
+}
+
+TEST(Detect, StructuralTokensAreRemovedFirst) {
+  EXPECT_EQ(strip_structural_tokens(u("Mail an max@example.org bitte")), u("Mail an   bitte"));
+  EXPECT_EQ(strip_structural_tokens(u("IBAN DE89 3704 0044 0532 0130 00.")), u("IBAN  ."));
+  EXPECT_EQ(strip_structural_tokens(u("ISIN DE12345678901")), u("ISIN DE12345678901"));
+}
+
+TEST(ActiveLanguage, IsThreadLocalAndStaysSet) {
+  EXPECT_EQ(active(), "de");
+  EXPECT_EQ(set_active(u("The contract is signed and the payment is due")), "en");
+  EXPECT_EQ(active(), "en");
+  std::string other_thread;
+  std::thread([&] { other_thread = active(); }).join();
+  EXPECT_EQ(other_thread, "de");
+  kestravane_active_lang().reset_thread();
+  EXPECT_EQ(active(), "de");
+}
+
+TEST(ResponseLanguage, Table) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"Merhaba, bu dosya için yardım istiyorum", "tr"},
+      {"Hallo, bitte", std::nullopt},
+      {"Bitte danke nicht", "de"},
+      {"Please could you help, thanks", "en"},
+      {"Merci, veuillez répondre avec cordialement", "fr"},
+      {"merci veuillez avec gracias", "fr"},          // 3 against 1
+      {"merci veuillez avec gracias usted", std::nullopt},  // 3 against 2
+      {"Muchas gracias, usted es muy amable, saludos", "es"},
+      {"Grazie, buongiorno, questo è per lei", "it"},
+      {"Obrigado, você não pode", "pt"},
+      {"Het is niet goed, bedankt", "nl"},
+      {"Dziękuję, proszę, nie jest", "pl"},
+      {"Lutfen yardim istiyorum", "tr"},  // ASCII spellings
+      {"", std::nullopt},
+      {"Привет, как дела", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(response_language(u(text)), want) << text;
+}
+
+TEST(ResponseLanguage, ScoresAndBonus) {
+  auto s = reply_scores(u("Merhaba, bu dosya için yardım istiyorum"));
+  EXPECT_EQ(s["tr"], 6);  // five words and one bonus for ı
+  EXPECT_EQ(reply_scores(u("Şimdi"))["tr"], 1);  // capital first letter: no bonus
+  EXPECT_EQ(reply_scores(u("şimdi"))["tr"], 2);
+  EXPECT_EQ(reply_scores(u("İÇİN"))["tr"], 1);  // İ lower-cases with a dot above, which is removed
+  EXPECT_EQ(reply_scores(u("proszę"))["pl"], 2);
+}
+
+TEST(ReplyExpectation, Table) {
+  EXPECT_EQ(reply_expectation(u(""), "de"), std::nullopt);
+  EXPECT_EQ(reply_expectation(u("Bitte prüfen Sie das, danke, nicht eilig"), "de"), std::nullopt);
+  EXPECT_EQ(reply_expectation(u("Could you please check the contract, thanks"), "de"),
+            (ReplyExpectation{"language", "en"}));
+  EXPECT_EQ(reply_expectation(u("Привет, как дела"), "de"), (ReplyExpectation{"script", "cyrillic"}));
+  EXPECT_EQ(reply_expectation(u("Could you please check the contract, thanks"), "en"), std::nullopt);
+}
+
+TEST(ReplyVerdict, Table) {
+  ReplyExpectation cyr{"script", "cyrillic"};
+  EXPECT_EQ(reply_language_verdict(u("Der Vertrag ist nicht unterschrieben, bitte prüfen"), cyr), "mismatch");
+  EXPECT_EQ(reply_language_verdict(u("Договор подписан"), cyr), "match");
+  EXPECT_EQ(reply_language_verdict(u("  "), cyr), "unknown");
+  EXPECT_EQ(reply_language_verdict(u("Договор"), ReplyExpectation{"script", ""}), "unknown");
+  ReplyExpectation en{"language", "en"};
+  EXPECT_EQ(reply_language_verdict(u("Thanks, the contract is fine and would work"), en), "match");
+  EXPECT_EQ(reply_language_verdict(u("Bitte nicht, danke"), en), "mismatch");
+  EXPECT_EQ(reply_language_verdict(u("12345"), en), "unknown");
+}
+
+TEST(Tables, LabelsAndSentence) {
+  EXPECT_EQ(REPLY_LANGUAGE_LABELS().at("nl"), (std::pair<std::string, std::string>{"Dutch", "Niederländisch"}));
+  EXPECT_EQ(REPLY_LANGUAGE_LABELS_TR().at("en"), "İngilizce");
+  EXPECT_EQ(SCRIPT_LABELS().at("cjk"), "CJK");
+  EXPECT_EQ(tr_ascii_fold(u("ışğüöç")), u("isguoc"));
+  EXPECT_TRUE(TR_LANG_SENTENCE()->contains(u("Sen bir asistansın. Her zaman Türkçe yanıt ver.")));
+  EXPECT_TRUE(TR_LANG_SENTENCE()->contains(u("Kesin ve profesyonel biçimde Türkçe yanıt ver.")));
+  EXPECT_FALSE(TR_LANG_SENTENCE()->contains(u("Her zaman Türkçe yanıt ver")));
+}
+
+}  // namespace
+}  // namespace kestravane::lexicon
