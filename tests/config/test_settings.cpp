@@ -79,9 +79,11 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndReload) {
 
 TEST_F(SettingsTest, DefaultsSurviveSaveAndReload) {
   Settings s;
-  s.country = "DE";
   save(s);
-  EXPECT_EQ(load(), s);
+  Settings back = load();
+  // The legacy model moves into the current provider's field on load.
+  s.model_claude = s.model;
+  EXPECT_EQ(back, s);
 }
 
 TEST_F(SettingsTest, WriterEmitsEveryFieldInTableOrderAsAscii) {
@@ -108,7 +110,7 @@ TEST_F(SettingsTest, WriterEmitsEveryFieldInTableOrderAsAscii) {
 
 TEST_F(SettingsTest, ControlCharactersAreEscaped) {
   Settings s;
-  s.company_name = std::string("a\x01b\x7f") + "c\"d\\e\r\f\b";
+  s.company_name = std::string("a\x01" "b\x7f") + "c\"d\\e\r\f\b";
   save(s);
   EXPECT_THAT(read(data() / "config.toml"), HasSubstr("company_name = \"a\\u0001b\\u007Fc\\\"d\\\\e\\r\\f\\b\"\n"));
   EXPECT_EQ(load().company_name, s.company_name);
