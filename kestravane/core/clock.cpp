@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "kestravane/core/process_slot.h"
 
@@ -31,6 +32,14 @@ void civil_from_days(std::int64_t z, std::int64_t* y, unsigned* m, unsigned* d) 
   *d = doy - (153 * mp + 2) / 5 + 1;
   *m = mp < 10 ? mp + 3 : mp - 9;
   *y = static_cast<std::int64_t>(yoe) + era * 400 + (*m <= 2);
+}
+
+// Years 1..9999 as datetime allows; anything else (NaN included) is refused
+// rather than converted with undefined behaviour.
+void check_range(double unix_seconds) {
+  if (!(unix_seconds >= -62135596800.0 && unix_seconds < 253402300800.0)) {
+    throw std::domain_error("time out of the range of years 1 to 9999");
+  }
 }
 
 std::string format_utc(std::int64_t seconds, const char* suffix_fmt, long micro, const char* tz) {
@@ -63,6 +72,7 @@ double SystemClock::monotonic() const { return read_clock(CLOCK_MONOTONIC); }
 
 void SystemClock::sleep(double seconds) const {
   if (!(seconds > 0)) return;  // also NaN
+  if (seconds > 1e9) seconds = 1e9;  // keeps the conversion to time_t defined
   timespec req{};
   req.tv_sec = static_cast<time_t>(seconds);
   req.tv_nsec = static_cast<long>((seconds - static_cast<double>(req.tv_sec)) * 1e9);
@@ -114,6 +124,7 @@ std::shared_ptr<const Clock> set_clock(std::shared_ptr<const Clock> c) { return 
 // Seconds precision: the fraction is dropped (floor), as formatting a
 // datetime with timespec="seconds" does.
 std::string iso_utc(double unix_seconds) {
+  check_range(unix_seconds);
   return format_utc(static_cast<std::int64_t>(std::floor(unix_seconds)), nullptr, 0, "Z");
 }
 
@@ -121,6 +132,7 @@ std::string iso_utc(double unix_seconds) {
 // turned into microseconds rounded half to even, and, as isoformat does,
 // the ".ffffff" part is left out when the microseconds are zero.
 std::string iso_utc_micro(double unix_seconds) {
+  check_range(unix_seconds);
   double int_part = 0;
   double frac = std::modf(unix_seconds, &int_part);
   double micro = std::nearbyint(frac * 1e6);  // default rounding mode: half to even

@@ -268,10 +268,9 @@ std::string Fernet::key_from_bytes(std::string_view raw32) {
   return urlsafe_b64encode(raw32);
 }
 
-std::string Fernet::encrypt(std::string_view plaintext) const {
-  SecureRandom secure;
-  return encrypt(plaintext, secure, clock());
-}
+// The IV comes from the process-wide source (the secure source unless a
+// test installed its own), the time from the process-wide clock.
+std::string Fernet::encrypt(std::string_view plaintext) const { return encrypt(plaintext, random(), clock()); }
 
 std::string Fernet::encrypt(std::string_view plaintext, Random& random, const Clock& clock) const {
   const double now = std::floor(clock.time());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -68,6 +69,11 @@ TEST(IsoUtc, MatchesPythonIsoformat) {
   for (const auto& c : cases) {
     EXPECT_EQ(iso_utc(c.t), c.seconds);
     EXPECT_EQ(iso_utc_micro(c.t), c.micro);
+  }
+  EXPECT_EQ(iso_utc(-62135596800.0), "0001-01-01T00:00:00Z");
+  for (double bad : {std::nan(""), 1e300, -1e300, 253402300800.0}) {
+    EXPECT_THROW(iso_utc(bad), std::domain_error);
+    EXPECT_THROW(iso_utc_micro(bad), std::domain_error);
   }
 }
 

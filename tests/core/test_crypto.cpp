@@ -174,6 +174,16 @@ TEST(Fernet, RoundTripWithInjectedSources) {
   EXPECT_EQ(hex_encode(raw.substr(1, 8)), "000000006553f100");
   EXPECT_EQ(f.decrypt(f.encrypt("")), "");
 
+  // The one-argument form draws from the process-wide source and clock.
+  auto previous_random = set_random(std::make_shared<SeededRandom>("iv"));
+  auto previous_clock = set_clock(std::make_shared<ManualClock>(1700000000.0));
+  const std::string first = f.encrypt("x");
+  set_random(std::make_shared<SeededRandom>("iv"));
+  EXPECT_EQ(f.encrypt("x"), first);
+  EXPECT_EQ(f.decrypt(first, 0), "x");
+  set_clock(previous_clock);
+  set_random(previous_random);
+
   const Fernet other(Fernet::generate_key(random));
   EXPECT_THROW(other.decrypt(token), InvalidToken);
   // Every single flipped byte is caught.
