@@ -122,8 +122,43 @@ struct Frame {
   std::string module;
   std::uintptr_t offset = 0;
   std::string symbol;
-  std::string label;
+  std::vector<std::string> labels;  // innermost first (inlined functions first)
 };
+
+// Template arguments are dropped from names: "std::function<...>::operator()"
+// becomes "std::function::operator()".
+std::string without_templates(const std::string& name) {
+  std::string out;
+  int depth = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    // "operator<", "operator<<" and "operator->" are names, not brackets.
+    if (name.compare(i, 8, "operator") == 0) {
+      std::size_t j = i + 8;
+      while (j < name.size() && std::strchr("<>=-", name[j]) && depth == 0) ++j;
+      if (depth == 0) out.append(name, i, j - i);
+      i = j - 1;
+      continue;
+    }
+    if (c == '<') ++depth;
+    else if (c == '>' && depth > 0) --depth;
+    else if (depth == 0) out += c;
+  }
+  return out;
+}
+
+std::string frame_label(const std::string& func, const std::string& where_raw, const Frame& f) {
+  std::string where = where_raw;
+  auto cut = where.find(" (discriminator");
+  if (cut != std::string::npos) where.resize(cut);
+  auto colon = where.rfind(':');
+  std::string file = colon == std::string::npos ? where : where.substr(0, colon);
+  std::string line = colon == std::string::npos ? "0" : where.substr(colon + 1);
+  if (line == "?" || line.empty()) line = "0";
+  if (file == "??" || file.empty()) file = f.module;
+  std::string name = func == "??" && !f.symbol.empty() ? f.symbol : func;
+  return file_label(file) + ":" + line + " in " + without_templates(function_name(name));
+}
 
 std::vector<std::string> symbolise(const ThrowRecord& record) {
   std::vector<Frame> frames;
@@ -139,12 +174,14 @@ std::vector<std::string> symbolise(const ThrowRecord& record) {
     }
     frames.push_back(std::move(f));
   }
-  // One addr2line run per module.
+  // One addr2line run per module. With -a each address opens its group;
+  // with -i a group lists the functions inlined at that place, innermost
+  // first, each as a function line and a file:line line.
   std::map<std::string, std::vector<std::size_t>> by_module;
   for (std::size_t i = 0; i < frames.size(); ++i)
     if (!frames[i].module.empty()) by_module[frames[i].module].push_back(i);
   for (const auto& [module, idx] : by_module) {
-    std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
+    std::vector<std::string> args = {"addr2line", "-a", "-f", "-C", "-i", "-e", module};
     for (std::size_t i : idx) {
       char hex[32];
       std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(frames[i].offset));
@@ -159,24 +196,31 @@ std::vector<std::string> symbolise(const ThrowRecord& record) {
       lines.push_back(out.substr(pos, nl - pos));
       pos = nl + 1;
     }
-    for (std::size_t k = 0; k < idx.size(); ++k) {
-      Frame& f = frames[idx[k]];
-      std::string func = 2 * k < lines.size() ? lines[2 * k] : "??";
-      std::string where = 2 * k + 1 < lines.size() ? lines[2 * k + 1] : "??:0";
-      if (func == "??" && !f.symbol.empty()) func = f.symbol;
-      auto cut = where.find(" (discriminator");
-      if (cut != std::string::npos) where.resize(cut);
-      auto colon = where.rfind(':');
-      std::string file = colon == std::string::npos ? where : where.substr(0, colon);
-      std::string line = colon == std::string::npos ? "0" : where.substr(colon + 1);
-      if (line == "?") line = "0";
-      if (file == "??") file = f.module;
-      f.label = file_label(file) + ":" + line + " in " + function_name(func);
+    std::size_t k = 0;  // index into idx
+    std::size_t l = 0;  // index into lines
+    while (l < lines.size() && k < idx.size()) {
+      if (lines[l].rfind("0x", 0) != 0) {
+        ++l;
+        continue;
+      }
+      ++l;
+      Frame& f = frames[idx[k++]];
+      std::vector<std::string> group;  // innermost first
+      while (l + 1 < lines.size() + 1 && l < lines.size() && lines[l].rfind("0x", 0) != 0) {
+        std::string func = lines[l];
+        std::string where = l + 1 < lines.size() ? lines[l + 1] : "??:0";
+        group.push_back(frame_label(func, where, f));
+        l += 2;
+      }
+      // Stored outermost first, since the whole list is reversed below.
+      for (const auto& label : group) f.labels.push_back(label);
     }
+    for (std::size_t i : idx)
+      if (frames[i].labels.empty()) frames[i].labels.push_back(frame_label(frames[i].symbol.empty() ? "??" : frames[i].symbol, "??:0", frames[i]));
   }
   std::vector<std::string> labels;
   for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-    if (!it->label.empty()) labels.push_back(it->label);
+    for (auto l = it->labels.rbegin(); l != it->labels.rend(); ++l) labels.push_back(*l);
   return labels;
 }
 

@@ -125,7 +125,7 @@ TEST(Messages, FaultExternalDiskFull) {
             "Es ist eine technische Störung aufgetreten. Das lag nicht an Ihrer Eingabe. Der Fehler wurde auf diesem "
             "Gerät protokolliert (Einstellungen → Störungen) — bitte versuchen Sie es gleich noch einmal. Kennung: "
             "abcd0123");
-  EXPECT_EQ(fault_message("beim Sperren", "1").substr(0, 57), "Es ist eine technische Störung aufgetreten beim Sperren");
+  EXPECT_TRUE(fault_message("beim Sperren", "1").starts_with("Es ist eine technische Störung aufgetreten beim Sperren. "));
 
   ErrorInfo e = general("  Read\n\n timed   out\t");
   EXPECT_EQ(external_message(e), "Die Verbindung zum KI-Anbieter hat nicht geklappt. Das liegt an dem Dienst oder der "
