@@ -122,7 +122,12 @@ TEST(Session, NamePartsAndEvidenceStayFreeOfDuplicates) {
 }
 
 TEST(ChangeRecord, WritesOptionalKeysOnlyWhenTheyApply) {
-  ChangeRecord plain{U"Anna", U"Berta", "P", "P", 12, "regex"};
+  ChangeRecord plain;
+  plain.real = U"Anna";
+  plain.fake = U"Berta";
+  plain.category = "P";
+  plain.category_key = "P";
+  plain.position = 12;
   const Json a = to_json(plain);
   std::vector<std::string> keys;
   for (const auto& [k, v] : a.items()) keys.push_back(k);

@@ -1,0 +1,76 @@
+#include "kestravane/lexicon/fold.h"
+
+#include <unordered_set>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/lexicon/caution_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+
+namespace kestravane::lexicon {
+
+namespace {
+
+// The case-folded forms of every word that makes a single-word value
+// case-ambiguous. Built once.
+const std::unordered_set<std::u32string>& ambiguous_words() {
+  static const std::unordered_set<std::u32string> words = [] {
+    std::unordered_set<std::u32string> out{U"schmidt"};
+    auto add = [&out](const auto& set) {
+      for (const auto& w : set) out.insert(core::casefold(std::u32string_view(w)));
+    };
+    add(STOPWORDS());
+    add(STOPWORDS_EN());
+    add(LOWERCASE_NON_SURNAMES());
+    add(CAUTION_WORDS());
+    return out;
+  }();
+  return words;
+}
+
+}  // namespace
+
+std::u32string norm(std::u32string_view text) {
+  return core::casefold(std::u32string_view(core::collapse_whitespace(std::u32string_view(core::nfc(text)))));
+}
+
+std::string norm(std::string_view utf8_text) {
+  return core::to_utf8(norm(std::u32string_view(core::to_u32(utf8_text))));
+}
+
+bool is_non_latin(std::u32string_view value) {
+  for (char32_t c : value) {
+    if (!core::is_alpha(c)) continue;
+    if (c < 128) continue;
+    if (core::char_name(c).rfind("LATIN", 0) != 0) return true;
+  }
+  return false;
+}
+
+bool is_case_ambiguous(std::u32string_view value) {
+  const std::u32string v = core::strip(value);
+  if (v.empty()) return false;
+  for (char32_t c : v)
+    if (core::is_space(c)) return false;
+  if (!core::isalpha(std::u32string_view(v))) return false;
+  if (is_non_latin(v)) return false;
+  return ambiguous_words().count(core::casefold(std::u32string_view(v))) != 0;
+}
+
+unsigned flags(std::u32string_view value) {
+  return is_case_ambiguous(value) ? core::RE_NONE : core::RE_IGNORECASE;
+}
+
+std::u32string pattern(std::u32string_view value) {
+  std::u32string body;
+  for (const auto& part : core::split(value)) {
+    if (!body.empty()) body += U"\\s+";
+    body += core::regex_escape(std::u32string_view(part));
+  }
+  if (is_non_latin(value)) return body;
+  return U"(?<!\\w)" + body + U"(?!\\w)";
+}
+
+}  // namespace kestravane::lexicon

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/lexicon/fold.h"
+
+namespace kestravane::lexicon {
+namespace {
+
+TEST(Fold, Norm) {
+  EXPECT_EQ(norm(std::u32string_view(U"  Anna\n  Maria  STRAUSS ")), U"anna maria strauss");
+  EXPECT_EQ(norm(std::u32string_view(U"Straße")), U"strasse");
+  // NFC first: a decomposed umlaut folds like the composed one.
+  EXPECT_EQ(norm(std::u32string_view(U"Mu\u0308ller")), norm(std::u32string_view(U"Müller")));
+  EXPECT_EQ(norm(std::string_view("")), "");
+}
+
+TEST(Fold, CaseAmbiguity) {
+  struct Case {
+    std::u32string value;
+    bool ambiguous;
+  } cases[] = {
+      {U"Schmidt", true},   {U"SCHMIDT", true},  {U"Schmidtke", false}, {U"Anna Maria", false},
+      {U"Mai3r", false},    {U"Meier-Lutz", false}, {U"Иванов", false}, {U"Παπαδόπουλος", false},
+      {U"zahlt", true},     {U"Kündigt", true},  {U"", false},          {U" Schmidt ", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_case_ambiguous(c.value), c.ambiguous);
+  EXPECT_EQ(flags(U"Schmidt"), core::RE_NONE);
+  EXPECT_EQ(flags(U"Schmidtke"), core::RE_IGNORECASE);
+}
+
+TEST(Fold, StopWordsAreCaseAmbiguous) {
+  // Words of the general and English stop lists are ordinary words.
+  EXPECT_TRUE(is_case_ambiguous(U"Herr"));
+  EXPECT_TRUE(is_case_ambiguous(U"the"));
+}
+
+TEST(Fold, NonLatinScripts) {
+  EXPECT_TRUE(is_non_latin(U"Иванов"));
+  EXPECT_TRUE(is_non_latin(U"Σοφία"));
+  EXPECT_FALSE(is_non_latin(U"Ağaoğlu Çelik"));
+  EXPECT_FALSE(is_non_latin(U"123-Ab"));
+  // No word guards: the Cyrillic value is found inside a longer run, ignoring case.
+  const auto re = core::Regex::compile(pattern(U"Иванов"), flags(U"Иванов"));
+  EXPECT_TRUE(re->search(std::u32string_view(U"ИВАНОВА")).has_value());
+}
+
+TEST(Fold, WholeWordPattern) {
+  const auto re = core::Regex::compile(pattern(U"Anna Maria"), flags(U"Anna Maria"));
+  struct Case {
+    std::u32string text;
+    bool found;
+  } cases[] = {
+      {U"Anna\nMaria", true},     {U"anna   maria", true}, {U"Annamaria", false},
+      {U"XAnna Maria", false},    {U"Anna Mariae", false}, {U"(Anna Maria)", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(re->search(c.text).has_value(), c.found);
+
+  // A case-ambiguous value matches only as written.
+  const auto exact = core::Regex::compile(pattern(U"Schmidt"), flags(U"Schmidt"));
+  EXPECT_TRUE(exact->search(std::u32string_view(U"Herr Schmidt.")).has_value());
+  EXPECT_FALSE(exact->search(std::u32string_view(U"herr schmidt.")).has_value());
+  // Regex metacharacters in a value are literal.
+  const auto lit = core::Regex::compile(pattern(U"A.B (C)"), core::RE_IGNORECASE);
+  EXPECT_TRUE(lit->search(std::u32string_view(U"x A.B (C) y")).has_value());
+  EXPECT_FALSE(lit->search(std::u32string_view(U"x AxB (C) y")).has_value());
+}
+
+}  // namespace
+}  // namespace kestravane::lexicon
