@@ -9,10 +9,8 @@
 #include "kestravane/core/clock.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/random.h"
-#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/lexicon/fold.h"
 #include "kestravane/vault/corpus_limits.h"
 #include "kestravane/vault/local_time.h"
 #include "kestravane/vault/safe_cut.h"
@@ -262,45 +260,6 @@ Json Vault::load_case_history(const std::string& case_id) {
   if (!rec || !rec->is_object()) return Json::array();
   auto it = rec->find("history");
   return it != rec->end() && it->is_array() ? *it : Json::array();
-}
-
-std::size_t Vault::rewrite_case_history(const std::string& case_id,
-                                        const std::vector<std::pair<std::string, std::string>>& pairs) {
-  Guard g(mu_);
-  lock_check();
-  check_id(case_id);
-  if (pairs.empty()) return 0;
-  struct Rule {
-    std::shared_ptr<const core::Regex> re;
-    std::u32string replacement;
-  };
-  std::vector<Rule> rules;
-  for (const auto& [old_value, new_value] : pairs) {
-    if (old_value.empty() || new_value.empty() || old_value == new_value) continue;
-    const std::u32string old32 = core::to_u32(old_value);
-    rules.push_back({core::Regex::cached(lexicon::pattern(old32), lexicon::flags(old32)), core::to_u32(new_value)});
-  }
-  if (rules.empty()) return 0;
-  const Json* rec = find(case_id);
-  if (!rec || !rec->is_object() || !rec->contains("history") || !(*rec)["history"].is_array()) return 0;
-
-  Json history = (*rec)["history"];
-  std::size_t total = 0;
-  for (auto& message : history) {
-    if (!message.is_object() || !message.contains("content") || !message["content"].is_string()) continue;
-    std::u32string text = core::to_u32(message["content"].get<std::string>());
-    for (const auto& rule : rules) {
-      auto [out, n] = rule.re->subn([&](const core::Match&) { return rule.replacement; }, text);
-      text = std::move(out);
-      total += n;
-    }
-    message["content"] = core::to_utf8(text);
-  }
-  if (total > 0) {
-    case_record(case_id)["history"] = std::move(history);
-    save();
-  }
-  return total;
 }
 
 void Vault::save_case_summary(const std::string& case_id, const std::string& text) {
@@ -821,35 +780,6 @@ std::size_t Vault::purge_anon_corpus_locked(const std::string& case_id) {
     *list = std::move(kept);
   }
   return removed;
-}
-
-std::vector<std::string> Vault::scrub_anon_corpus_value(const std::string& value, const std::string& signal_id) {
-  Guard g(mu_);
-  Json c = load_anon_corpus();
-  std::vector<std::string> changed;
-  for (auto& e : c["texts"]) {
-    if (!e.is_object()) continue;
-    std::size_t n = 0;
-    for (const char* field : {"anonymized_prompt", "anonymized_response"}) {
-      auto it = e.find(field);
-      if (it == e.end() || !it->is_string()) continue;
-      auto [text, count] = scrub_value(it->get<std::string>(), value);
-      if (count > 0) {
-        *it = text;
-        n += count;
-      }
-    }
-    if (n == 0) continue;
-    if (!e.contains("redactions") || !e["redactions"].is_array()) e["redactions"] = Json::array();
-    Json r = Json::object();
-    r["signal_id"] = signal_id;
-    r["ts"] = _now_iso();
-    r["n"] = n;
-    e["redactions"].push_back(std::move(r));
-    changed.push_back(string_field(e, "id"));
-  }
-  if (!changed.empty()) save_anon_corpus(c);
-  return changed;
 }
 
 // ---- template candidates, deletion log, API keys ------------------------------------

@@ -1,0 +1,126 @@
+// A child process saves and migrates a vault and is killed (SIGKILL) at
+// random moments. Afterwards the vault must open with the right password,
+// with either the old or a newer content, and every file on disk must open
+// with the stored salt and iteration count.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/random.h"
+#include "kestravane/vault/vault.h"
+#include "vault_test_util.h"
+
+namespace kv = kestravane::vault;
+using kestravane::core::Json;
+using namespace kvtest;
+
+namespace {
+
+const std::string PW = "Kill-Test-Passwort";
+constexpr int SAVES = 40;
+
+kv::VaultOptions child_options() {
+  auto o = fast_options();
+  o.iterations = 2000;
+  o.legacy_iterations = 1000;
+  return o;
+}
+
+// An older vault (legacy count, no iteration record) holding counter 0.
+void write_legacy_vault(const fs::path& path) {
+  kv::VaultPaths p(path);
+  const std::string salt = kestravane::core::random().bytes(16);
+  write_bytes(p.salt, salt);
+  const Json store = Json::parse(R"({"__mirror_salt__": ")" + std::string(64, 'a') + R"(", "Fall": {"counter": 0}})");
+  write_bytes(p.vault, kestravane::core::Fernet(kv::derive_key(PW, salt, 1000)).encrypt(store.dump(2)));
+}
+
+// Child: migrate, then count up, one save per step.
+[[noreturn]] void child_work(const fs::path& path) {
+  try {
+    kv::Vault v(path, PW, child_options());
+    for (int i = 1; i <= SAVES; ++i) {
+      Json docs = Json::array({Json{{"sha256", "s"}, {"index", i}}});
+      v.save_documents("Fall", docs);
+      v.save_case_summary("Fall", std::to_string(i));
+    }
+  } catch (...) {
+    _exit(3);
+  }
+  _exit(0);
+}
+
+double run_child_once(const fs::path& path) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) child_work(path);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(VaultKill, RandomKillsDuringSavesAndMigrationNeverLoseTheVault) {
+  // How long one undisturbed run takes, to spread the kill moments over it.
+  double full = 0;
+  {
+    TempDir d;
+    write_legacy_vault(d / "vault.enc");
+    full = run_child_once(d / "vault.enc");
+    kv::Vault v(d / "vault.enc", PW, child_options());
+    EXPECT_EQ(v.load_case_meta("Fall")["summary"]["text"], std::to_string(SAVES));
+  }
+
+  kestravane::core::SeededRandom rng("vault-kill-moments");
+  constexpr int ROUNDS = 60;
+  int killed_early = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    TempDir d;
+    const fs::path path = d / "vault.enc";
+    write_legacy_vault(path);
+    // Half the rounds aim at the start (key derivation and migration).
+    const double window = round % 2 ? full : full / 8;
+    const auto delay = std::chrono::microseconds(static_cast<long>(rng.uniform01() * window * 1e6));
+    const pid_t pid = fork();
+    if (pid == 0) child_work(path);
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed_early;
+
+    kv::VaultPaths p(path);
+    // Every file that is there opens with the stored salt and count, or with
+    // the pending key of an interrupted migration.
+    std::unique_ptr<kv::Vault> v;
+    ASSERT_NO_THROW(v = std::make_unique<kv::Vault>(path, PW, child_options())) << "round " << round;
+    const Json summary = v->load_case_meta("Fall")["summary"];
+    int counter = 0;
+    if (summary.is_object()) {
+      counter = std::stoi(summary["text"].get<std::string>());
+    } else {
+      counter = v->load_session("Fall") ? 0 : -1;
+      // The legacy record held {"counter": 0} only.
+    }
+    EXPECT_GE(counter, 0) << "round " << round;
+    EXPECT_LE(counter, SAVES) << "round " << round;
+    EXPECT_EQ(v->iterations(), 2000u);
+    v.reset();
+    EXPECT_FALSE(fs::exists(p.pending)) << "round " << round;
+    EXPECT_NO_THROW(decrypt_with_stored_key(p, p.vault, PW, 1000)) << "round " << round;
+    for (int gen = 1; gen <= 3; ++gen) {
+      if (fs::exists(p.backup(gen))) {
+        EXPECT_NO_THROW(decrypt_with_stored_key(p, p.backup(gen), PW, 1000)) << "round " << round << " bak " << gen;
+      }
+    }
+  }
+  EXPECT_GT(killed_early, ROUNDS / 3);  // the kills really interrupted the work
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Shared helpers of the vault tests: a temporary folder, a manual clock
+// installed for the test's lifetime, fast key-derivation options, and a
+// Fernet decryptor written straight on OpenSSL (independent of core::Fernet)
+// to show that vault files are standard Fernet tokens.
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "kestravane/core/clock.h"
+#include "kestravane/core/random.h"
+#include "kestravane/vault/vault.h"
+
+namespace kvtest {
+
+namespace fs = std::filesystem;
+using kestravane::core::Json;
+
+inline std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + p.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void write_bytes(const fs::path& p, const std::string& data) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("kv-vault-" + kestravane::core::SecureRandom().token_hex(8));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path operator/(const std::string& name) const { return path / name; }
+};
+
+// Installs a ManualClock for the lifetime of the object.
+struct ClockScope {
+  std::shared_ptr<kestravane::core::ManualClock> clock = std::make_shared<kestravane::core::ManualClock>();
+  std::shared_ptr<const kestravane::core::Clock> previous;
+  ClockScope() { previous = kestravane::core::set_clock(clock); }
+  ~ClockScope() { kestravane::core::set_clock(previous); }
+};
+
+// Low counts so that tests run fast; the logic is the same as in production.
+inline kestravane::vault::VaultOptions fast_options(int timeout_minutes = 30) {
+  kestravane::vault::VaultOptions o;
+  o.lock_timeout_minutes = timeout_minutes;
+  o.iterations = 1000;
+  o.legacy_iterations = 100;
+  o.publish = false;
+  return o;
+}
+
+// ---- independent Fernet (the published format, on OpenSSL directly) ----
+
+inline std::string b64url_decode(std::string s) {
+  for (char& c : s) c = c == '-' ? '+' : c == '_' ? '/' : c;
+  while (s.size() % 4) s += '=';
+  std::string out(s.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
+  if (n < 0) throw std::runtime_error("bad base64");
+  std::size_t pad = 0;
+  for (auto it = s.rbegin(); it != s.rend() && *it == '='; ++it) ++pad;
+  out.resize(static_cast<std::size_t>(n) - pad);
+  return out;
+}
+
+// Returns the plaintext, or throws for a token that does not verify.
+inline std::string reference_fernet_decrypt(const std::string& key_b64, const std::string& token) {
+  const std::string key = b64url_decode(key_b64);
+  if (key.size() != 32) throw std::runtime_error("bad key");
+  const std::string raw = b64url_decode(token);
+  if (raw.size() < 1 + 8 + 16 + 16 + 32 || static_cast<unsigned char>(raw[0]) != 0x80)
+    throw std::runtime_error("bad token");
+  const std::string signed_part = raw.substr(0, raw.size() - 32);
+  unsigned char mac[32];
+  unsigned int mac_len = 0;
+  HMAC(EVP_sha256(), key.data(), 16, reinterpret_cast<const unsigned char*>(signed_part.data()), signed_part.size(),
+       mac, &mac_len);
+  if (std::string(reinterpret_cast<char*>(mac), 32) != raw.substr(raw.size() - 32)) throw std::runtime_error("bad mac");
+  const std::string iv = raw.substr(9, 16);
+  const std::string ct = raw.substr(25, raw.size() - 25 - 32);
+  std::string out(ct.size() + 16, '\0');
+  int len1 = 0, len2 = 0;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data() + 16),
+                     reinterpret_cast<const unsigned char*>(iv.data()));
+  const bool ok = EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len1,
+                                    reinterpret_cast<const unsigned char*>(ct.data()), static_cast<int>(ct.size())) &&
+                  EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + len1, &len2);
+  EVP_CIPHER_CTX_free(ctx);
+  if (!ok) throw std::runtime_error("bad padding");
+  out.resize(static_cast<std::size_t>(len1 + len2));
+  return out;
+}
+
+// The stored salt and count of a vault path, as an outside reader finds them.
+inline std::string stored_key(const kestravane::vault::VaultPaths& p, const std::string& password,
+                              std::uint32_t legacy = 100) {
+  std::uint32_t iterations = legacy;
+  try {
+    iterations = Json::parse(read_bytes(p.meta)).at("iterations").get<std::uint32_t>();
+  } catch (...) {
+  }
+  return kestravane::vault::derive_key(password, read_bytes(p.salt), iterations);
+}
+
+// Decrypts a vault-format file with the stored salt and count only.
+inline Json decrypt_with_stored_key(const kestravane::vault::VaultPaths& p, const fs::path& file,
+                                    const std::string& password, std::uint32_t legacy = 100) {
+  return Json::parse(reference_fernet_decrypt(stored_key(p, password, legacy), read_bytes(file)));
+}
+
+}  // namespace kvtest
