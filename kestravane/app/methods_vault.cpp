@@ -6,6 +6,7 @@
 #include "kestravane/app/error_info.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/vault/active_vault.h"
+#include "kestravane/vault/legacy_api_key.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -32,6 +33,8 @@ Json unlock_vault(KestraVaneAPI& api, const Args& args) {
     vault::VaultOptions options;
     options.lock_timeout_minutes = static_cast<int>(settings->lock_timeout_minutes);
     options.publish = false;
+    // A clear-text key of an older config.toml moves into the vault now.
+    options.legacy_api_key = vault::settings_legacy_api_key();
     auto opened = vault::Vault::open(settings->vault_file, password, options);
     api.set_vault(opened);
     vault::set_active(opened);
