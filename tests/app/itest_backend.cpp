@@ -300,6 +300,18 @@ TEST(BackendLifecycle, StalePredecessorRule) {
   fs::remove_all(dir);
 }
 
+TEST(BackendLifecycle, UnlockMovesAClearTextKeyOutOfTheSettingsFile) {
+  fs::path dir = fresh_dir("legacy");
+  std::ofstream(dir / "config.toml") << "api_key = \"sk-ant-clear-text-key\"\nprofile = \"lawyer\"\n";
+  BackendProcess b;
+  b.start(dir);
+  EXPECT_EQ(b.call("unlock_vault", R"({"password": "richtig-und-lang"})")["ok"], true);
+  EXPECT_EQ(BackendProcess::read_all(dir / "config.toml").find("sk-ant-clear-text-key"), std::string::npos);
+  b.signal(SIGTERM);
+  EXPECT_EQ(b.wait_exit(), 0);
+  fs::remove_all(dir);
+}
+
 TEST(BackendLifecycle, PortInUseEndsWithStatusOne) {
   fs::path dir = fresh_dir("port");
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
