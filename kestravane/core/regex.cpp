@@ -1,0 +1,598 @@
+// Python `re` semantics on PCRE2-32. See regex.h for the contract and
+// regex_translate.cpp for the dialect.
+//
+// Each Regex owns up to three compiled forms of one translated pattern:
+// the search form, an anchored form for match() and an anchored form ending
+// in \z for fullmatch(). PCRE2's JIT cannot honour ANCHORED/ENDANCHORED given
+// at match time, so the anchored forms are compiled (and JIT-compiled) on
+// first use instead; all three share the group numbering.
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 32
+#endif
+
+#include "kestravane/core/regex.h"
+
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "kestravane/core/errors.h"
+#include "kestravane/core/regex_translate.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+
+namespace kestravane::core {
+namespace {
+
+static_assert(sizeof(char32_t) == sizeof(PCRE2_UCHAR32));
+
+struct CodeFree {
+  void operator()(pcre2_code* c) const { pcre2_code_free(c); }
+};
+using CodePtr = std::unique_ptr<pcre2_code, CodeFree>;
+
+struct MatchDataFree {
+  void operator()(pcre2_match_data* m) const { pcre2_match_data_free(m); }
+};
+using MatchDataPtr = std::unique_ptr<pcre2_match_data, MatchDataFree>;
+
+constexpr std::uint32_t kBaseOptions = PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C;
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMax = 1024 * 1024;
+constexpr std::size_t kCacheMax = 2048;
+
+bool jit_available() {
+  static const bool yes = [] {
+    std::uint32_t v = 0;
+    pcre2_config(PCRE2_CONFIG_JIT, &v);
+    return v == 1;
+  }();
+  return yes;
+}
+
+std::string error_text(int code) {
+  PCRE2_UCHAR buf[256];
+  const int n = pcre2_get_error_message(code, buf, 256);
+  if (n < 0) return "error " + std::to_string(code);
+  return to_utf8(std::u32string_view(reinterpret_cast<const char32_t*>(buf), static_cast<std::size_t>(n)));
+}
+
+// One match context per thread, with a JIT stack that grows up to
+// kJitStackMax. Limits are set on every call (they belong to the Regex).
+class ThreadMatchContext {
+ public:
+  ThreadMatchContext() {
+    ctx_ = pcre2_match_context_create(nullptr);
+    if (ctx_ && jit_available()) {
+      stack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+      if (stack_) pcre2_jit_stack_assign(ctx_, nullptr, stack_);
+    }
+  }
+  ~ThreadMatchContext() {
+    if (stack_) pcre2_jit_stack_free(stack_);
+    if (ctx_) pcre2_match_context_free(ctx_);
+  }
+  ThreadMatchContext(const ThreadMatchContext&) = delete;
+  ThreadMatchContext& operator=(const ThreadMatchContext&) = delete;
+
+  pcre2_match_context* get(const RegexLimits& limits) {
+    if (!ctx_) throw InternalError("cannot create a PCRE2 match context");
+    pcre2_set_match_limit(ctx_, limits.match_limit);
+    pcre2_set_depth_limit(ctx_, limits.depth_limit);
+    return ctx_;
+  }
+
+ private:
+  pcre2_match_context* ctx_ = nullptr;
+  pcre2_jit_stack* stack_ = nullptr;
+};
+
+pcre2_match_context* thread_context(const RegexLimits& limits) {
+  thread_local ThreadMatchContext t;
+  return t.get(limits);
+}
+
+// PCRE2 would check the subject on every call; checking once here lets the
+// loops pass PCRE2_NO_UTF_CHECK.
+void check_subject(std::u32string_view text) {
+  bool bad = false;
+  for (char32_t c : text) bad |= (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+  if (!bad) return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+      throw EncodingError(std::string("text holds the invalid code point ") + buf + " at offset " + std::to_string(i));
+    }
+  }
+}
+
+// Runs one match; returns PCRE2's count or PCRE2_ERROR_NOMATCH; throws for
+// every other outcome.
+int run(const pcre2_code* code, std::u32string_view subject, std::size_t start, std::uint32_t options,
+        pcre2_match_data* md, const RegexLimits& limits) {
+  pcre2_match_context* ctx = thread_context(limits);
+  const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  int rc = pcre2_match(code, s, subject.size(), start, options | PCRE2_NO_UTF_CHECK, md, ctx);
+  if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+    // The interpreter keeps its backtracking frames on the heap, bounded by
+    // the depth limit: a deep but legitimate match can still finish there.
+    rc = pcre2_match(code, s, subject.size(), start, options | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, md, ctx);
+  }
+  if (rc >= 0 || rc == PCRE2_ERROR_NOMATCH) return rc;
+  switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+      throw RegexLimitError("regular expression stopped at its limit (" + error_text(rc) +
+                            "); the text was not fully checked");
+    default:
+      throw InternalError("regular expression match failed: " + error_text(rc));
+  }
+}
+
+// ---- replacement templates (Python's re._parser.parse_template) ----------
+
+struct TemplatePiece {
+  std::u32string literal;  // used when group < 0
+  int group = -1;
+};
+
+int template_group(const Regex& re, std::u32string_view name, std::size_t pos) {
+  const auto where = " at position " + std::to_string(pos);
+  if (name.empty()) throw PatternError("missing group name" + where);
+  if (std::all_of(name.begin(), name.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; })) {
+    if (name.size() > 9) throw PatternError("invalid group reference" + where);
+    std::size_t n = 0;
+    for (char32_t c : name) n = n * 10 + (c - U'0');
+    if (n > re.group_count()) throw PatternError("invalid group reference " + std::to_string(n) + where);
+    return static_cast<int>(n);
+  }
+  const int idx = re.group_index(to_utf8(name));
+  if (idx < 0) throw PatternError("unknown group name '" + to_utf8(name) + "'" + where);
+  return idx;
+}
+
+std::vector<TemplatePiece> parse_template(const Regex& re, std::u32string_view t) {
+  std::vector<TemplatePiece> pieces;
+  std::u32string lit;
+  auto flush = [&] {
+    if (!lit.empty()) pieces.push_back({std::move(lit), -1});
+    lit.clear();
+  };
+  auto add_group = [&](int g) {
+    flush();
+    pieces.push_back({{}, g});
+  };
+  auto is_digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  auto is_oct = [](char32_t c) { return c >= U'0' && c <= U'7'; };
+  std::size_t i = 0;
+  while (i < t.size()) {
+    const char32_t c = t[i];
+    if (c != U'\\') {
+      lit += c;
+      ++i;
+      continue;
+    }
+    const std::size_t pos = i;
+    if (i + 1 >= t.size()) throw PatternError("bad escape (end of pattern) at position " + std::to_string(pos));
+    const char32_t d = t[i + 1];
+    i += 2;
+    if (d == U'g') {
+      if (i >= t.size() || t[i] != U'<') throw PatternError("missing < at position " + std::to_string(pos));
+      const std::size_t close = t.find(U'>', i + 1);
+      if (close == std::u32string_view::npos) {
+        throw PatternError("missing >, unterminated name at position " + std::to_string(pos));
+      }
+      add_group(template_group(re, t.substr(i + 1, close - i - 1), pos));
+      i = close + 1;
+    } else if (d == U'0') {
+      char32_t v = 0;
+      for (int k = 0; k < 2 && i < t.size() && is_oct(t[i]); ++k) v = v * 8 + (t[i++] - U'0');
+      lit += v;
+    } else if (is_digit(d)) {
+      if (i < t.size() && is_digit(t[i])) {
+        if (is_oct(d) && is_oct(t[i]) && i + 1 < t.size() && is_oct(t[i + 1])) {
+          const char32_t v = (d - U'0') * 64 + (t[i] - U'0') * 8 + (t[i + 1] - U'0');
+          if (v > 0377) throw PatternError("octal escape value outside of range 0-0o377 at position " + std::to_string(pos));
+          lit += v;
+          i += 2;
+          continue;
+        }
+        add_group(template_group(re, t.substr(pos + 1, 2), pos));
+        ++i;
+      } else {
+        add_group(template_group(re, t.substr(pos + 1, 1), pos));
+      }
+    } else {
+      switch (d) {
+        case U'a': lit += U'\a'; break;
+        case U'b': lit += U'\b'; break;
+        case U'f': lit += U'\f'; break;
+        case U'n': lit += U'\n'; break;
+        case U'r': lit += U'\r'; break;
+        case U't': lit += U'\t'; break;
+        case U'v': lit += U'\v'; break;
+        case U'\\': lit += U'\\'; break;
+        default:
+          if ((d >= U'a' && d <= U'z') || (d >= U'A' && d <= U'Z')) {
+            throw PatternError(std::string("bad escape \\") + static_cast<char>(d) + " at position " +
+                               std::to_string(pos));
+          }
+          lit += U'\\';  // Python keeps unknown non-letter escapes as written
+          lit += d;
+      }
+    }
+  }
+  flush();
+  return pieces;
+}
+
+std::u32string expand_pieces(const std::vector<TemplatePiece>& pieces, const Match& m) {
+  std::u32string out;
+  for (const auto& p : pieces) {
+    if (p.group < 0) {
+      out += p.literal;
+    } else {
+      out += m.group(static_cast<std::size_t>(p.group));  // an unmatched group gives ""
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Regex::Impl -------------------------------------------------------------
+
+struct Regex::Impl {
+  std::uint32_t options = 0;
+  std::size_t python_length = 0;
+  std::vector<std::size_t> origin;
+  CodePtr search;
+  std::once_flag anchored_once, full_once;
+  CodePtr anchored, full;
+  std::size_t captures = 0;
+
+  CodePtr build(const std::u32string& pattern, std::uint32_t extra) const {
+    pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
+    if (!cctx) throw InternalError("cannot create a PCRE2 compile context");
+    pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
+    int err = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     kBaseOptions | options | extra, &err, &offset, cctx);
+    pcre2_compile_context_free(cctx);
+    if (!code) {
+      const std::size_t at = offset < origin.size() ? origin[offset] : python_length;
+      throw PatternError(error_text(err) + " at position " + std::to_string(at));
+    }
+    if (jit_available()) pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // on failure the interpreter runs
+    return CodePtr(code);
+  }
+};
+
+Regex::Regex(std::u32string_view pattern, unsigned flags, RegexLimits limits)
+    : pattern_(pattern), flags_(flags), limits_(limits), impl_(std::make_unique<Impl>()) {
+  regex_detail::Translation tr = regex_detail::translate(pattern, flags);
+  translated_ = std::move(tr.pattern);
+  impl_->options = tr.compile_options;
+  impl_->origin = std::move(tr.origin);
+  impl_->python_length = pattern.size();
+  impl_->search = impl_->build(translated_, 0);
+  std::uint32_t n = 0;
+  pcre2_pattern_info(impl_->search.get(), PCRE2_INFO_CAPTURECOUNT, &n);
+  impl_->captures = n;
+}
+
+Regex::~Regex() = default;
+
+std::shared_ptr<const Regex> Regex::compile(std::u32string_view pattern, unsigned flags, RegexLimits limits) {
+  return std::shared_ptr<const Regex>(new Regex(pattern, flags, limits));
+}
+
+std::shared_ptr<const Regex> Regex::compile(std::string_view utf8_pattern, unsigned flags, RegexLimits limits) {
+  return compile(std::u32string_view(to_u32(utf8_pattern)), flags, limits);
+}
+
+std::shared_ptr<const Regex> Regex::try_compile(std::u32string_view pattern, unsigned flags, std::string* error) {
+  try {
+    return compile(pattern, flags);
+  } catch (const PatternError& e) {
+    if (error) *error = e.what();
+  }
+  return nullptr;
+}
+
+namespace {
+
+struct CacheKey {
+  std::u32string pattern;
+  unsigned flags;
+  bool operator==(const CacheKey&) const = default;
+};
+struct CacheKeyHash {
+  std::size_t operator()(const CacheKey& k) const {
+    return std::hash<std::u32string>{}(k.pattern) ^ (static_cast<std::size_t>(k.flags) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+// Process-wide compile cache; the oldest entry leaves when it is full.
+class RegexCache {
+ public:
+  std::shared_ptr<const Regex> get(std::u32string_view pattern, unsigned flags) {
+    CacheKey key{std::u32string(pattern), flags};
+    {
+      std::lock_guard lock(mu_);
+      if (auto it = map_.find(key); it != map_.end()) return it->second;
+    }
+    auto re = Regex::compile(pattern, flags);  // outside the lock: compiling may take a while
+    std::lock_guard lock(mu_);
+    auto [it, inserted] = map_.emplace(key, re);
+    if (!inserted) return it->second;
+    order_.push_back(std::move(key));
+    if (order_.size() > kCacheMax) {
+      map_.erase(order_.front());
+      order_.pop_front();
+    }
+    return re;
+  }
+
+ private:
+  std::mutex mu_;
+  std::unordered_map<CacheKey, std::shared_ptr<const Regex>, CacheKeyHash> map_;
+  std::deque<CacheKey> order_;
+};
+
+RegexCache& cache() {
+  static RegexCache c;
+  return c;
+}
+
+}  // namespace
+
+std::shared_ptr<const Regex> Regex::cached(std::u32string_view pattern, unsigned flags) {
+  return cache().get(pattern, flags);
+}
+
+std::shared_ptr<const Regex> Regex::cached(std::string_view utf8_pattern, unsigned flags) {
+  return cached(std::u32string_view(to_u32(utf8_pattern)), flags);
+}
+
+std::size_t Regex::group_count() const { return impl_->captures; }
+
+int Regex::group_index(std::string_view name) const {
+  const std::u32string n = to_u32_lenient(name);
+  const int rc = pcre2_substring_number_from_name(impl_->search.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
+  return rc < 0 ? -1 : rc;
+}
+
+// `options` carries PCRE2_ANCHORED (match) or PCRE2_ANCHORED |
+// PCRE2_ENDANCHORED (fullmatch) to choose the compiled form, and
+// PCRE2_NO_UTF_CHECK when the caller has checked the text; the other bits go
+// to pcre2_match.
+std::optional<Match> Regex::exec(std::u32string_view text, std::size_t pos, std::size_t endpos,
+                                 std::uint32_t options) const {
+  endpos = std::min(endpos, text.size());
+  pos = std::min(pos, text.size());
+  if (pos > endpos) return std::nullopt;
+  const std::u32string_view subject = text.substr(0, endpos);
+  if (!(options & PCRE2_NO_UTF_CHECK)) check_subject(subject);  // loops check once up front
+  const pcre2_code* code = impl_->search.get();
+  if (options & PCRE2_ENDANCHORED) {
+    std::call_once(impl_->full_once, [&] { impl_->full = impl_->build(U"(?:" + translated_ + U")\\z", PCRE2_ANCHORED); });
+    code = impl_->full.get();
+  } else if (options & PCRE2_ANCHORED) {
+    std::call_once(impl_->anchored_once, [&] { impl_->anchored = impl_->build(translated_, PCRE2_ANCHORED); });
+    code = impl_->anchored.get();
+  }
+  options &= ~(PCRE2_ANCHORED | PCRE2_ENDANCHORED);
+  MatchDataPtr md(pcre2_match_data_create_from_pattern(code, nullptr));
+  if (!md) throw InternalError("cannot create PCRE2 match data");
+  const int rc = run(code, subject, pos, options, md.get(), limits_);
+  if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
+  Match m;
+  m.re_ = shared_from_this();
+  m.subject_ = text;
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+  const std::size_t pairs = impl_->captures + 1;
+  m.ovector_.resize(pairs * 2, Match::npos);
+  for (std::size_t g = 0; g < pairs && g < static_cast<std::size_t>(rc); ++g) {
+    if (ov[2 * g] == PCRE2_UNSET) continue;
+    m.ovector_[2 * g] = ov[2 * g];
+    m.ovector_[2 * g + 1] = ov[2 * g + 1];
+  }
+  return m;
+}
+
+std::optional<Match> Regex::search(std::u32string_view text, std::size_t pos, std::size_t endpos) const {
+  return exec(text, pos, endpos, 0);
+}
+
+std::optional<Match> Regex::match(std::u32string_view text, std::size_t pos, std::size_t endpos) const {
+  return exec(text, pos, endpos, PCRE2_ANCHORED);
+}
+
+std::optional<Match> Regex::fullmatch(std::u32string_view text, std::size_t pos, std::size_t endpos) const {
+  return exec(text, pos, endpos, PCRE2_ANCHORED | PCRE2_ENDANCHORED);
+}
+
+// Python 3.7+ iteration: after an empty match the next match may start at
+// the same place only if it is not empty (PCRE2_NOTEMPTY_ATSTART).
+void Regex::for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn) const {
+  check_subject(text);
+  std::size_t start = 0;
+  bool must_advance = false;
+  while (start <= text.size()) {
+    auto m = exec(text, start, text.size(), PCRE2_NO_UTF_CHECK | (must_advance ? PCRE2_NOTEMPTY_ATSTART : 0));
+    if (!m) break;
+    if (!fn(*m)) break;
+    must_advance = m->end() == m->start();
+    start = m->end();
+  }
+}
+
+std::vector<Match> Regex::finditer(std::u32string_view text, std::size_t pos, std::size_t endpos) const {
+  std::vector<Match> out;
+  endpos = std::min(endpos, text.size());
+  pos = std::min(pos, text.size());
+  if (pos > endpos) return out;
+  check_subject(text.substr(0, endpos));
+  std::size_t start = pos;
+  bool must_advance = false;
+  while (start <= endpos) {
+    auto m = exec(text, start, endpos, PCRE2_NO_UTF_CHECK | (must_advance ? PCRE2_NOTEMPTY_ATSTART : 0));
+    if (!m) break;
+    must_advance = m->end() == m->start();
+    start = m->end();
+    out.push_back(std::move(*m));
+  }
+  return out;
+}
+
+std::vector<std::u32string> Regex::findall(std::u32string_view text) const {
+  if (group_count() > 1) throw InternalError("findall: the pattern has several groups; use finditer");
+  const std::size_t g = group_count();
+  std::vector<std::u32string> out;
+  for_each(text, [&](const Match& m) {
+    out.push_back(m.str(g));
+    return true;
+  });
+  return out;
+}
+
+std::pair<std::u32string, std::size_t> Regex::subn(const std::function<std::u32string(const Match&)>& repl,
+                                                   std::u32string_view text, std::size_t count) const {
+  std::u32string out;
+  std::size_t last = 0;
+  std::size_t n = 0;
+  for_each(text, [&](const Match& m) {
+    out += text.substr(last, m.start() - last);
+    out += repl(m);
+    last = m.end();
+    ++n;
+    return count == 0 || n < count;
+  });
+  out += text.substr(last);
+  return {std::move(out), n};
+}
+
+std::u32string Regex::sub(const std::function<std::u32string(const Match&)>& repl, std::u32string_view text,
+                          std::size_t count) const {
+  return subn(repl, text, count).first;
+}
+
+std::u32string Regex::sub(std::u32string_view repl_template, std::u32string_view text, std::size_t count) const {
+  const auto pieces = parse_template(*this, repl_template);  // a bad template fails even without a match
+  return subn([&](const Match& m) { return expand_pieces(pieces, m); }, text, count).first;
+}
+
+std::vector<std::optional<std::u32string>> Regex::split(std::u32string_view text, std::size_t maxsplit) const {
+  std::vector<std::optional<std::u32string>> out;
+  std::size_t last = 0;
+  std::size_t n = 0;
+  const std::size_t groups = group_count();
+  for_each(text, [&](const Match& m) {
+    out.emplace_back(std::u32string(text.substr(last, m.start() - last)));
+    for (std::size_t g = 1; g <= groups; ++g) {
+      if (m.matched(g)) {
+        out.emplace_back(m.str(g));
+      } else {
+        out.emplace_back(std::nullopt);
+      }
+    }
+    last = m.end();
+    ++n;
+    return maxsplit == 0 || n < maxsplit;
+  });
+  out.emplace_back(std::u32string(text.substr(last)));
+  return out;
+}
+
+// ---- Match -------------------------------------------------------------------
+
+namespace {
+std::size_t checked_group(std::size_t g, std::size_t count) {
+  if (g > count) throw std::out_of_range("no such group: " + std::to_string(g));
+  return g;
+}
+}  // namespace
+
+std::size_t Match::group_count() const { return ovector_.size() / 2 - 1; }
+
+std::size_t Match::start(std::size_t g) const { return ovector_[2 * checked_group(g, group_count())]; }
+std::size_t Match::end(std::size_t g) const { return ovector_[2 * checked_group(g, group_count()) + 1]; }
+
+bool Match::matched(std::size_t g) const { return g <= group_count() && ovector_[2 * g] != npos; }
+
+std::u32string_view Match::group(std::size_t g) const {
+  checked_group(g, group_count());
+  if (!matched(g)) return {};
+  return subject_.substr(ovector_[2 * g], ovector_[2 * g + 1] - ovector_[2 * g]);
+}
+
+namespace {
+std::size_t named_group(const Regex& re, std::string_view name) {
+  const int idx = re.group_index(name);
+  if (idx < 0) throw std::out_of_range("unknown group name: " + std::string(name));
+  return static_cast<std::size_t>(idx);
+}
+}  // namespace
+
+std::size_t Match::start(std::string_view name) const { return start(named_group(*re_, name)); }
+std::size_t Match::end(std::string_view name) const { return end(named_group(*re_, name)); }
+
+bool Match::matched(std::string_view name) const {
+  const int idx = re_->group_index(name);
+  return idx >= 0 && matched(static_cast<std::size_t>(idx));
+}
+
+std::u32string_view Match::group(std::string_view name) const { return group(named_group(*re_, name)); }
+
+std::u32string Match::expand(std::u32string_view repl_template) const {
+  return expand_pieces(parse_template(*re_, repl_template), *this);
+}
+
+// ---- free functions ------------------------------------------------------------
+
+std::u32string translate_python_regex(std::u32string_view pattern, unsigned flags) {
+  return regex_detail::translate(pattern, flags).pattern;
+}
+
+std::u32string regex_escape(std::u32string_view text) {
+  static constexpr std::u32string_view kSpecial = U"()[]{}?*+-|^$\\.&~# \t\n\r\v\f";
+  std::u32string out;
+  out.reserve(text.size() * 2);
+  for (char32_t c : text) {
+    if (kSpecial.find(c) != std::u32string_view::npos) out += U'\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string regex_escape(std::string_view text) { return to_utf8(regex_escape(std::u32string_view(to_u32(text)))); }
+
+std::u32string alternation(const std::vector<std::u32string>& words) {
+  std::vector<const std::u32string*> sorted;
+  for (const auto& w : words) {
+    if (!w.empty()) sorted.push_back(&w);  // an empty alternative would match everywhere
+  }
+  if (sorted.empty()) return U"(?!)";  // no words: a pattern that never matches
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const std::u32string* a, const std::u32string* b) { return a->size() > b->size(); });
+  std::u32string out = U"(?:";
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i) out += U'|';
+    out += regex_escape(*sorted[i]);
+  }
+  out += U')';
+  return out;
+}
+
+}  // namespace kestravane::core
