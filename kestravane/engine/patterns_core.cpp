@@ -53,7 +53,7 @@ const std::vector<std::u32string>& FIRMA_CTX_STOPWORDS() {
       U"rechnung", U"vertrag", U"lieferung", U"wartung", U"support", U"angebot", U"auftrag", U"bestellung",
       U"kündigung", U"kuendigung", U"mahnung", U"zahlung", U"gutschrift", U"leistung", U"beratung",
       U"projekt", U"schreiben", U"anfrage", U"firma", U"unternehmen", U"gesellschaft", U"konzern",
-      U"niederlassung", U"filiale"};
+      U"niederlassung", U"filiale", U"partner"};
   return list;
 }
 
