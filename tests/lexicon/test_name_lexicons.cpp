@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::lexicon {
+namespace {
+
+class NameLexicons : public ::testing::Test {
+ protected:
+  void SetUp() override { use_country("DE"); }
+  void TearDown() override { reset_lexicon_context(); }
+  void use_country(std::string code, std::shared_ptr<const WordSet> names = nullptr) {
+    LexiconContext ctx;
+    ctx.active_country = [code] { return code; };
+    ctx.learned_names = [names] { return names; };
+    install_lexicon_context(ctx);
+  }
+};
+
+TEST_F(NameLexicons, FixedListSizes) {
+  EXPECT_EQ(FIRST_NAMES_TR_ASCII().size(), 22u);
+  EXPECT_EQ(NON_NAME_SUFFIXES().size(), 11u);
+  EXPECT_EQ(SUFFIX_RULE_EXCLUDE().size(), 23u);
+  EXPECT_EQ(HONORIFIC_WORDS().size(), 39u);
+  EXPECT_EQ(SALUTATION_WORDS().size(), 6u);
+  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 72u);
+  EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
+  EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
+  EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 19u);
+  EXPECT_EQ(TR_NAME_EVIDENCE_PRE_WORDS().size(), 36u);
+  EXPECT_EQ(TR_POST_HONORIFICS().size(), 7u);
+  EXPECT_EQ(TR_ROLE_TAILS().size(), 15u);
+  EXPECT_EQ(TR_ADJECTIVE_SURNAMES().size(), 8u);
+  EXPECT_EQ(TR_RUN_ENDINGS_LONG().size(), 27u);
+  EXPECT_EQ(TR_RUN_ENDINGS_SHORT().size(), 15u);
+  EXPECT_EQ(UNISEX_FIRST_NAMES_TR().size(), 23u);
+  EXPECT_EQ(LOWERCASE_NON_SURNAMES().size(), 323u);
+  EXPECT_EQ(TR_FIRM_WORDS().size(), 74u);
+  EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
+}
+
+TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
+  EXPECT_GE(FIRST_NAMES().size(), 1900u);
+  EXPECT_LE(FIRST_NAMES().size(), 2050u);
+  EXPECT_GT(SURNAMES_TR().size(), 413u);
+  EXPECT_GE(ROLE_TITLE_WORDS_TR().size(), 125u);
+  EXPECT_EQ(TR_ROLE_WORDS_EFFECTIVE().size(), ROLE_TITLE_WORDS_TR().size() - 5);
+  EXPECT_EQ(TR_ROLE_LOOKUP().size(), TR_ROLE_WORDS_EFFECTIVE().size() + 4);
+}
+
+TEST_F(NameLexicons, RelationsBetweenLists) {
+  for (const auto& n : FIRST_NAMES()) {
+    EXPECT_FALSE(NON_NAME_WORDS().count(n)) << core::to_utf8(n);
+    EXPECT_FALSE(AMBIGUOUS_SURNAMES().count(n)) << core::to_utf8(n);
+    EXPECT_EQ(core::lower(n), n);
+  }
+  for (const auto& n : FIRST_NAMES_TR_ASCII()) EXPECT_FALSE(FIRST_NAMES().count(n));
+  const WordSet want = {U"amir", U"anne", U"cavus", U"veli", U"çavuş"};
+  EXPECT_EQ(TR_ROLE_NAME_COLLISIONS(), want);
+  for (std::u32string_view n : {U"thomas", U"ayşe", U"mohammed", U"goekhan", U"siobhán", U"jean", U"wei"})
+    EXPECT_TRUE(FIRST_NAMES().count(std::u32string(n)));
+  for (std::u32string_view n : {U"abdulkadir", U"ayşegül", U"aysegul", U"mehmetcan", U"şükrü", U"fikriye", U"ümmühan", U"ridvan"})
+    EXPECT_TRUE(FIRST_NAMES_TR().count(std::u32string(n))) << core::to_utf8(n);
+  for (std::u32string_view n : {U"ada", U"bahar", U"bariş", U"can", U"sultan"})
+    EXPECT_TRUE(TR_NEEDS_EVIDENCE_NAMES().count(std::u32string(n))) << core::to_utf8(n);
+  for (std::u32string_view n : {U"yilmaz", U"öztürk", U"karaosmanoğlu", U"çelik", U"şimşek"})
+    EXPECT_TRUE(SURNAMES_TR().count(std::u32string(n))) << core::to_utf8(n);
+  EXPECT_TRUE(TR_ABSTRACT_NAME_WORDS().count(U"hakki"));
+  EXPECT_TRUE(TR_ABSTRACT_NAME_WORDS().count(U"ozlem"));
+  for (std::u32string_view n : {U"ayşe", U"elif", U"zeynep", U"gül", U"şule", U"nurgul", U"reyhan", U"asli"})
+    EXPECT_TRUE(FEMALE_FIRST_NAMES_TR().count(std::u32string(n))) << core::to_utf8(n);
+}
+
+TEST_F(NameLexicons, KnownFirstName) {
+  EXPECT_TRUE(is_known_first_name(U"Anna-Lena"));
+  EXPECT_TRUE(is_known_first_name(U"Anna-Xyzq"));
+  EXPECT_FALSE(is_known_first_name(U"Meier-Anna"));
+  EXPECT_TRUE(is_known_first_name(U"Gokhan"));
+  EXPECT_FALSE(tr_ascii_out_of_scope(U"Gokhan"));
+  use_country("TR");
+  EXPECT_FALSE(is_known_first_name(U"Gokhan"));
+  EXPECT_TRUE(tr_ascii_out_of_scope(U"Gokhan"));
+}
+
+TEST_F(NameLexicons, RoleTitle) {
+  EXPECT_FALSE(is_role_title(U"Leiter"));
+  EXPECT_TRUE(is_role_title(U"Gruppenleiter"));
+  EXPECT_TRUE(is_role_title(U"Teamleiter"));
+  EXPECT_TRUE(is_role_title(U"Rechtsanwalt"));
+}
+
+TEST_F(NameLexicons, NonNameTests) {
+  EXPECT_TRUE(looks_like_non_name(U"Neustadt"));
+  EXPECT_FALSE(looks_like_non_name_v2(U"Neustadt"));
+  EXPECT_TRUE(looks_like_non_name(U"Bewertung"));
+  EXPECT_TRUE(looks_like_non_name_v2(U"Bewertung"));
+  EXPECT_FALSE(looks_like_non_name(U"Hamburger"));
+  EXPECT_FALSE(looks_like_non_name_v2(U"Hamburger"));
+  EXPECT_FALSE(looks_like_non_name(U"Thomas"));
+  EXPECT_TRUE(looks_like_non_name(U"Kündigung"));
+  auto learned = std::make_shared<const WordSet>(WordSet{canon(U"Bahn"), canon(U"stadt")});
+  use_country("DE", learned);
+  EXPECT_FALSE(looks_like_non_name(U"Stadt"));
+  EXPECT_FALSE(looks_like_non_name_v2(U"Stadt"));
+  EXPECT_TRUE(is_known_first_name(U"Bahn"));
+  EXPECT_TRUE(is_ambiguous_surname(U"Bahn"));
+}
+
+TEST_F(NameLexicons, AbbreviationUse) {
+  EXPECT_TRUE(is_abbreviation_use(U"Max", U"Max. 5 Personen", 3));
+  EXPECT_FALSE(is_abbreviation_use(U"Max", U"Max. Weber", 3));
+  EXPECT_FALSE(is_abbreviation_use(U"Jan", U"Jan Meier", 3));
+  EXPECT_TRUE(is_abbreviation_use(U"max", U"max. zwei", 3));
+  EXPECT_TRUE(is_abbreviation_use(U"Jan", U"Jan. 2024", 3));
+}
+
+TEST_F(NameLexicons, VerbForms) {
+  for (std::u32string_view w : {U"hat", U"überwiesen", U"gezahlt", U"telefonieren", U"abgeschickt", U"zurückgegeben"})
+    EXPECT_TRUE(looks_like_verb_form(w)) << core::to_utf8(w);
+  for (std::u32string_view w : {U"Meier", U"gen", U""}) EXPECT_FALSE(looks_like_verb_form(w));
+}
+
+TEST_F(NameLexicons, TurkishRoleTitles) {
+  for (std::u32string_view w : {U"Avukatımız", U"Ortağı", U"Müdürü", U"Başkanı", U"Değerli"})
+    EXPECT_TRUE(is_tr_role_title(w)) << core::to_utf8(w);
+  EXPECT_FALSE(is_tr_role_title(U"Anne"));
+  EXPECT_FALSE(is_tr_role_title(U"Hocam"));
+  EXPECT_FALSE(is_tr_role_title(U""));
+}
+
+TEST_F(NameLexicons, TurkishNameShapes) {
+  EXPECT_TRUE(tr_has_double_given(U"Ayşe Nur Yılmaz"));
+  EXPECT_FALSE(tr_has_double_given(U"Ayşe Yılmaz"));
+  for (std::u32string_view w : {U"gidiyor", U"yapacak", U"Ankarada"}) EXPECT_TRUE(tr_looks_inflected_ordinary_word(w));
+  for (std::u32string_view w : {U"Karakaya", U"Mehmet'in", U"evde", U"geldi."})
+    EXPECT_FALSE(tr_looks_inflected_ordinary_word(w)) << core::to_utf8(w);
+  EXPECT_TRUE(tr_is_surname_shaped(U"Karaosmanoğlu"));
+  EXPECT_TRUE(is_tr_firm_word(U"Şti."));
+  EXPECT_TRUE(is_tr_first_name(U"AYŞE"));
+  EXPECT_TRUE(is_tr_surname(U"YILMAZ"));
+}
+
+TEST_F(NameLexicons, PlaceWordAfterName) {
+  const std::u32string a = U"Sultan Ahmet Camii önünde";
+  EXPECT_FALSE(tr_place_word_follows(a, 6));
+  const std::u32string b = U"Sultan Ahmet Camii, yanında";
+  EXPECT_TRUE(tr_place_word_follows(b, 6));
+  const std::u32string c = U"Sultan Ahmet Camii";
+  EXPECT_TRUE(tr_place_word_follows(c, 6));
+  EXPECT_FALSE(tr_place_word_follows(c, c.size()));
+}
+
+TEST_F(NameLexicons, GermanPath) {
+  EXPECT_TRUE(german_path_active());
+  use_country("tr");
+  EXPECT_FALSE(german_path_active());
+}
+
+}  // namespace
+}  // namespace kestravane::lexicon

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::lexicon {
+namespace {
+
+TEST(Stopwords, FixedListsHaveTheirSizes) {
+  EXPECT_EQ(LEGAL_ROLE_STOPWORDS().size(), 236u);
+  EXPECT_EQ(POSSESSED_THING_WORDS().size(), 38u);
+  EXPECT_EQ(DEPARTMENT_WORDS().size(), 13u);
+  EXPECT_EQ(HR_BRANCH_WORDS().size(), 9u);
+  EXPECT_EQ(STOPWORDS_AMBIGUOUS_SURNAMES().size(), 25u);
+  EXPECT_EQ(STOPWORDS_EN().size(), 159u);
+  EXPECT_EQ(STOPWORDS_ES().size(), 15u);
+  EXPECT_EQ(TRADE_WORDS().size(), 98u);
+}
+
+TEST(Stopwords, MergeAddsTheFourLists) {
+  const auto& all = STOPWORDS();
+  for (const WordSet* part : {&STOPWORDS_WRITTEN(), &LEGAL_ROLE_STOPWORDS(), &POSSESSED_THING_WORDS(),
+                              &DEPARTMENT_WORDS(), &HR_BRANCH_WORDS()})
+    for (const auto& w : *part) EXPECT_TRUE(all.count(w));
+  EXPECT_TRUE(all.count(U"Arbeitgeber"));
+  EXPECT_TRUE(all.count(U"Buchhaltung"));
+  // membership is exact
+  EXPECT_TRUE(all.count(U"Herr"));
+  EXPECT_FALSE(all.count(U"HERR"));
+  EXPECT_FALSE(all.count(U"herr"));
+  for (const auto& w : all) EXPECT_FALSE(core::islower(w)) << "lower-case entry";
+  for (std::u32string_view w : {U"Am", U"Die", U"Frau", U"GmbH", U"Euro", U"Berg", U"Bern", U"Klein", U"Befund-Nr",
+                                U"Januar", U"Montag", U"Deutsch", U"API", U"Istanbul", U"Hamburger"})
+    EXPECT_TRUE(all.count(std::u32string(w))) << core::lower(std::string(w.begin(), w.end()));
+}
+
+TEST(Stopwords, LowerCaseListsAreLowerCase) {
+  for (const WordSet* s : {&STOPWORDS_EN(), &STOPWORDS_ES(), &TRADE_WORDS(), &STOPWORDS_AMBIGUOUS_SURNAMES()})
+    for (const auto& w : *s) EXPECT_EQ(core::lower(w), w);
+  for (const auto& w : TRADE_WORDS())
+    for (char32_t c : w) EXPECT_TRUE(c != U'ä' && c != U'ö' && c != U'ü') << "trade words write umlauts as ae/oe/ue";
+  for (std::u32string_view w : {U"agentur", U"apotheke", U"autohaus", U"baeckerei", U"beratung", U"handel",
+                                U"holding", U"kanzlei", U"praxis", U"service"})
+    EXPECT_TRUE(TRADE_WORDS().count(std::u32string(w)));
+}
+
+TEST(Stopwords, TurkishLookupFolds) {
+  for (std::u32string_view w : {U"İSTANBUL", U"Istanbul", U"ıstanbul", U"  istanbul ", U"ŞİRKET", U"sirket", U"şirket"})
+    EXPECT_TRUE(is_tr_stopword(w));
+  EXPECT_FALSE(is_tr_stopword(U""));
+  EXPECT_FALSE(is_tr_stopword(U"Ahmet"));
+  for (const auto& w : STOPWORDS_TR()) EXPECT_TRUE(STOPWORDS_TR_FOLDED().count(fold_key(w)));
+  EXPECT_TRUE(std::is_sorted(STOPWORDS_TR().begin(), STOPWORDS_TR().end()));
+}
+
+}  // namespace
+}  // namespace kestravane::lexicon
+
+#include "kestravane/lexicon/tr_places.h"
+
+namespace kestravane::lexicon {
+namespace {
+
+TEST(TurkishPlaces, ProvincesAndAliases) {
+  ASSERT_EQ(TR_IL_LIST().size(), 81u);
+  EXPECT_EQ(TR_IL_LIST().front(), U"Adana");
+  EXPECT_EQ(TR_IL_LIST()[33], U"İstanbul");  // plate code 34
+  EXPECT_EQ(TR_IL_LIST().back(), U"Düzce");
+  EXPECT_EQ(TR_IL_ALIASES().size(), 6u);
+}
+
+}  // namespace
+}  // namespace kestravane::lexicon
