@@ -59,7 +59,7 @@ TEST(GermanPatterns, Health) {
       {"BEFUND_ID", U"Befund 2024-B-7 liegt vor", {U"2024-B-7"}, 1},
       {"ARZTNUMMER", U"LANR 123456789 und BSNR: 1234567", {U"123456789", U"1234567"}, 1},
       {"PZN", U"PZN-01234567", {U"01234567"}, 1},
-      {"IK_NUMMER", U"Klinik: 260123456, IK 12345678, Apothek: 123456789", {U"260123456", U"123456789"}, 1},
+      {"IK_NUMMER", U"Klinik: 260123456, IK 12345678, Logik: 123456789", {U"260123456", U"123456789"}, 1},
       {"FALLNUMMER", U"Fallnummer: F-2024/0815", {U"F-2024/0815"}, 1},
       {"LABOR_NR", U"Labor-Nr.: LAB-20240312-01", {U"LAB-20240312-01"}, 1},
       {"ARBEITGEBER", U"Arbeitgeber: Müller Bau GmbH, Berlin", {U"Müller Bau GmbH, Berlin"}, 1},
