@@ -6,16 +6,15 @@
 
 #include "kestravane/core/context.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/active_country_slot.h"
 
 namespace kestravane::countries {
 
 namespace {
 
-// The calling thread's country over the process-wide default.
-core::ContextVar<std::string>& kestravane_active_country() {
-  static core::ContextVar<std::string> var("DE");
-  return var;
-}
+// The calling thread's country over the process-wide default; the slot is
+// shared with the lexicon's word tests.
+core::ContextVar<std::string>& kestravane_active_country() { return lexicon::active_country_slot(); }
 
 const std::map<std::string, std::set<std::string>>& UNAVAILABLE_PROFILES() {
   static const std::map<std::string, std::set<std::string>> table = {

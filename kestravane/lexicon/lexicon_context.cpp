@@ -1,5 +1,8 @@
 #include "kestravane/lexicon/lexicon_context.h"
 
+#include "kestravane/lexicon/active_country_slot.h"
+#include "kestravane/lexicon/lang.h"
+
 #include <mutex>
 
 #include "kestravane/core/unicode.h"
@@ -38,13 +41,13 @@ void reset_lexicon_context() {
 std::string active_country() {
   auto ctx = snapshot();
   if (ctx && ctx->active_country) return ctx->active_country();
-  return "DE";
+  return active_country_slot().get();
 }
 
 std::string active_text_language() {
   auto ctx = snapshot();
   if (ctx && ctx->text_language) return ctx->text_language();
-  return "de";
+  return kestravane_active_lang().get();
 }
 
 bool learned_name(std::u32string_view word) {

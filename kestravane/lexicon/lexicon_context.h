@@ -1,12 +1,12 @@
 // What the lexicon's predicates read from the layers above it.
 //
-// The word tests of the name lexicons depend on three things that live
-// above this library: the active country (a value local to the calling
-// request), the active text language, and the user's learned names,
-// non-names and titles (kept in the vault). The lexicon library links only
-// the core, so those layers install providers here once at start-up; until
-// they do, the active country is "DE", the text language "de" and every
-// learned set is empty.
+// The word tests of the name lexicons depend on the active country and the
+// active text language (values local to the calling request, read from
+// their slots in this library: active_country_slot.h and lang.h) and on the
+// user's learned names, non-names and titles, which the vault holds above
+// this library. The learned-names layer installs its providers here at
+// start-up; until it does, every learned set is empty. Tests may also
+// override the country and language providers.
 //
 // Thread-safety: install_lexicon_context() is meant for start-up and tests;
 // it swaps a shared snapshot under a mutex, so concurrent readers see either
