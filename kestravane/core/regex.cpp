@@ -578,18 +578,71 @@ std::u32string regex_escape(std::u32string_view text) {
 
 std::string regex_escape(std::string_view text) { return to_utf8(regex_escape(std::u32string_view(to_u32(text)))); }
 
-std::u32string alternation(const std::vector<std::u32string>& words) {
-  std::vector<const std::u32string*> sorted;
-  for (const auto& w : words) {
-    if (!w.empty()) sorted.push_back(&w);  // an empty alternative would match everywhere
-  }
-  if (sorted.empty()) return U"(?!)";  // no words: a pattern that never matches
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const std::u32string* a, const std::u32string* b) { return a->size() > b->size(); });
-  std::u32string out = U"(?:";
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
+namespace {
+
+// A prefix tree of the words of an alternation. Emitting it instead of a
+// flat list lets PCRE2 reject a start position after one character instead
+// of trying every word there, which makes lexicon-sized alternations fast.
+struct AltNode {
+  std::vector<std::pair<char32_t, std::size_t>> children;  // insertion order
+  bool terminal = false;
+  std::size_t longest = 0;  // longest word length in this subtree (from the root)
+};
+
+void emit_alt(const std::vector<AltNode>& nodes, std::size_t at, std::u32string& out) {
+  const AltNode& n = nodes[at];
+  if (n.children.empty()) return;
+  // Siblings in the order a longest-first list would try them: the subtree
+  // holding the longer word first, ties in the order the words were given.
+  std::vector<std::pair<char32_t, std::size_t>> kids = n.children;
+  std::stable_sort(kids.begin(), kids.end(), [&nodes](const auto& a, const auto& b) {
+    return nodes[a.second].longest > nodes[b.second].longest;
+  });
+  const bool group = kids.size() > 1 || n.terminal;
+  if (group) out += U"(?:";
+  for (std::size_t i = 0; i < kids.size(); ++i) {
     if (i) out += U'|';
-    out += regex_escape(*sorted[i]);
+    out += regex_escape(std::u32string_view(&kids[i].first, 1));
+    emit_alt(nodes, kids[i].second, out);
+  }
+  if (group) out += n.terminal ? U")?" : U")";
+}
+
+}  // namespace
+
+std::u32string alternation(const std::vector<std::u32string>& words) {
+  std::vector<AltNode> nodes(1);
+  bool any = false;
+  for (const auto& w : words) {
+    if (w.empty()) continue;  // an empty alternative would match everywhere
+    any = true;
+    std::size_t at = 0;
+    for (char32_t c : w) {
+      nodes[at].longest = std::max(nodes[at].longest, w.size());
+      std::size_t next = 0;
+      for (const auto& [ch, idx] : nodes[at].children)
+        if (ch == c) { next = idx; break; }
+      if (next == 0) {
+        next = nodes.size();
+        nodes[at].children.emplace_back(c, next);
+        nodes.emplace_back();
+      }
+      at = next;
+    }
+    nodes[at].longest = std::max(nodes[at].longest, w.size());
+    nodes[at].terminal = true;
+  }
+  if (!any) return U"(?!)";  // no words: a pattern that never matches
+  std::u32string out = U"(?:";
+  const AltNode& root = nodes[0];
+  std::vector<std::pair<char32_t, std::size_t>> kids = root.children;
+  std::stable_sort(kids.begin(), kids.end(), [&nodes](const auto& a, const auto& b) {
+    return nodes[a.second].longest > nodes[b.second].longest;
+  });
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    if (i) out += U'|';
+    out += regex_escape(std::u32string_view(&kids[i].first, 1));
+    emit_alt(nodes, kids[i].second, out);
   }
   out += U')';
   return out;

@@ -507,7 +507,9 @@ TEST(Regex, TwoThousandNameAlternation) {
 }
 
 TEST(Regex, AlternationAndEscape) {
-  EXPECT_EQ(kc::alternation({U"Anna", U"Annabell", U"Ann", U"Bob"}), U"(?:Annabell|Anna|Ann|Bob)");
+  // Words sharing a prefix are factored into a prefix tree; greedy optional
+  // groups try the longer word first, as a longest-first list would.
+  EXPECT_EQ(kc::alternation({U"Anna", U"Annabell", U"Ann", U"Bob"}), U"(?:Ann(?:a(?:bell)?)?|Bob)");
   EXPECT_EQ(kc::alternation({U"ab", U"cd", U"e"}), U"(?:ab|cd|e)");  // ties keep their order
   EXPECT_EQ(kc::alternation({U"a.b", U"c+"}), U"(?:a\\.b|c\\+)");
   EXPECT_EQ(kc::alternation({}), U"(?!)");  // never matches
@@ -522,6 +524,35 @@ TEST(Regex, AlternationAndEscape) {
   const std::u32string tricky = U"[a-z]+ (x|y) {2} ^$ \\ İ";
   EXPECT_TRUE(Regex::compile(kc::regex_escape(tricky))->fullmatch(tricky));
   EXPECT_TRUE(Regex::compile(kc::regex_escape(tricky), RE_VERBOSE)->fullmatch(tricky));
+}
+
+TEST(Regex, PrefixTreeAlternationMatchesLikeTheLongestFirstList) {
+  // The same matches as the flat list joined longest first, in plain and
+  // caseless mode, including words that are prefixes of each other.
+  const std::vector<std::u32string> words = {U"Ann",  U"Anna", U"Annabell", U"Anne", U"An",  U"Bob",
+                                             U"Bo",   U"İpek", U"ipek",     U"Işık", U"Ali", U"Alina",
+                                             U"a.b",  U"Jo",   U"José",     U"Josef", U"Jos"};
+  std::vector<std::u32string> flat = words;
+  std::stable_sort(flat.begin(), flat.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  std::u32string flat_pattern = U"(?:";
+  for (std::size_t i = 0; i < flat.size(); ++i) flat_pattern += (i ? U"|" : U"") + kc::regex_escape(flat[i]);
+  flat_pattern += U")";
+  const std::u32string texts[] = {
+      U"Annabell Anna Anne Ann An Annx Bob Bo Bobby", U"İPEK ipek IŞIK ışık ALINA alin Ali",
+      U"a.b axb JOSÉ josef Josefine Jo Jos", U"AnnaAnnabellAnn", U""};
+  for (unsigned flags : {kc::RE_NONE, kc::RE_IGNORECASE}) {
+    for (const char32_t* guard : {U"", U"\\b"}) {
+      const std::u32string g = guard;
+      const auto trie = Regex::compile(g + kc::alternation(words) + g, flags);
+      const auto list = Regex::compile(g + flat_pattern + g, flags);
+      for (const auto& t : texts) {
+        std::vector<std::pair<std::size_t, std::size_t>> a, b;
+        for (const auto& m : trie->finditer(t)) a.emplace_back(m.start(), m.end());
+        for (const auto& m : list->finditer(t)) b.emplace_back(m.start(), m.end());
+        EXPECT_EQ(a, b) << u8(t) << " flags " << flags;
+      }
+    }
+  }
 }
 
 // ---- cache and threads ----------------------------------------------------------------
