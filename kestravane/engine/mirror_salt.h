@@ -1,0 +1,82 @@
+// The surrogate key: the secret behind every realistic surrogate.
+//
+// Surrogates are derived from the real value with HMAC-SHA256 under this
+// key, so one installation gives one real value the same surrogate in every
+// case, while nobody without the key can go from surrogate to real value.
+// The key is, in this order: the context key of the calling thread (set by
+// push/pin/Scope); the open vault's mirror salt (32 bytes kept in the vault);
+// the process key (32 bytes from the process-wide random source, drawn at
+// first use and kept for the life of the process). A locked vault counts as
+// no vault.
+//
+// Thread-safety: the context key belongs to the calling thread; the process
+// key is made once under a function-local static; digest may be called from
+// any thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/errors.h"
+
+namespace kestravane::engine::mirror_salt {
+
+inline constexpr std::size_t SALT_BYTES = 32;
+inline constexpr std::size_t MIN_PUSHED_BYTES = 16;
+inline constexpr const char* MSG_SALT_TOO_SHORT = "Spiegeldaten-Salt muss mindestens 16 Bytes lang sein.";
+
+// A pushed key shorter than MIN_PUSHED_BYTES (a value error).
+class SaltError : public core::UserError {
+ public:
+  using core::UserError::UserError;
+};
+
+// Undo record of push/pin: what the calling thread had before.
+class Token {
+ public:
+  Token() = default;
+
+ private:
+  friend Token push(std::string key);
+  friend std::optional<Token> pin();
+  friend void pop(const Token& token);
+  bool had_value_ = false;
+  std::optional<std::string> previous_;
+};
+
+// The key in force for the calling thread (raw bytes).
+std::string current();
+// The key of the running process (also when a vault or context key is set).
+const std::string& process_key();
+
+// Sets the calling thread's context key; SaltError for fewer than 16 bytes.
+Token push(std::string key);
+// Restores what the thread had before the matching push or pin.
+void pop(const Token& token);
+
+// When a context key is set already: nothing, absent. Otherwise fixes the
+// context key to current() and returns the token that undoes it.
+std::optional<Token> pin();
+void unpin(const std::optional<Token>& token);
+
+// push for the life of the object, pop when it is destroyed (also while an
+// exception passes through).
+class Scope {
+ public:
+  explicit Scope(std::string key) : token_(push(std::move(key))) {}
+  ~Scope() { pop(token_); }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+ private:
+  Token token_;
+};
+
+// HMAC-SHA256 under current() over the UTF-8 bytes of the message.
+core::Bytes digest(std::string_view utf8_message);
+core::Bytes digest(std::u32string_view message);
+
+}  // namespace kestravane::engine::mirror_salt
