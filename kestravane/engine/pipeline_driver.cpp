@@ -1,0 +1,77 @@
+#include "kestravane/engine/pipeline_driver.h"
+
+#include "kestravane/engine/handlers_generic.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine {
+namespace {
+
+// Handler keys whose detection logic lands with the identifier, address,
+// person, organisation and Turkish handlers. Until then each keeps its match.
+constexpr const char* kStandins[] = {
+    // identifiers and numbers
+    "personenkonto", "datev_number_ctx", "datev_pair_ctx", "steuer_id_checked", "stid_after_ctx", "kvnr_checked",
+    "persnr_list", "vorgnr_ctx", "az_marked_ctx", "web_url_known", "email_defer_generic", "email_generic", "luhn",
+    "nhs_checksum", "iban_case", "iban_checksum", "tr_iban_checksum", "tr_iban_lower", "tckn_gated",
+    "vkn_ctx_checksum", "vkn_post", "vkn_table", "plaka_gated", "tr_gated_group1", "tr_gated_full",
+    "tr_amount_word", "ppsn_checksum", "ssn_gated", "itin_gated", "ein_gated", "aba_routing_checksum", "nir_gated",
+    "siret_gated", "siren_gated", "spi_gated", "dni_gated", "nie_checksum", "cif_gated", "nss_gated",
+    // addresses, places, phones
+    "tel_marked", "tel_bare", "street", "street_prep", "place_echo", "plz_city_4_gated", "en_gated_full",
+    "eircode_gated", "fr_address_gated", "es_address_gated", "us_address_gated", "tr_tel_gated", "tr_address_gated",
+    // persons, organisations, Turkish names
+    "firma", "firma_genitive", "firma_stub_suffix", "org_ctx", "org_short_form", "project", "role_colon_name",
+    "rubrum_line", "surname_comma_given", "person_titled", "named_marker", "role_titled_name", "es_double_surname",
+    "given2_particle_name", "full_name", "gazetteer_name", "name_before_verb", "name_after_ctx", "name_aggressive",
+    "name_caps_echo", "learned_name_bare", "tr_firma", "tr_titled_name", "tr_name_honorific_post", "tr_sayin_name",
+    "tr_double_given", "tr_role_titled_name", "tr_gazetteer_name", "tr_short_surname", "tr_noapo_name",
+    "tr_family_name"};
+
+}  // namespace
+
+const std::set<std::string>& standin_handler_keys() {
+  static const std::set<std::string> keys(std::begin(kStandins), std::end(kStandins));
+  return keys;
+}
+
+const std::map<std::string, Handler, std::less<>>& HANDLERS() {
+  static const std::map<std::string, Handler, std::less<>> handlers = [] {
+    std::map<std::string, Handler, std::less<>> h = {
+        {"full", handle_full},
+        {"full_strip", handle_full_strip},
+        {"prefix_group1", handle_prefix_group1},
+        {"optional_group1", handle_optional_group1},
+        {"icd_show", handle_keep},
+        {"icd_ctx_show", handle_keep},
+    };
+    for (const char* key : kStandins) h.emplace(key, handle_keep);
+    return h;
+  }();
+  return handlers;
+}
+
+bool step_enabled(const PatternStep& step, const PipelineRun& run) {
+  if (!run.active_groups.count(step.group)) return false;
+  if (step.condition == StepCondition::not_math && run.is_math) return false;
+  if (step.condition == StepCondition::has_changes && !run.has_changes()) return false;
+  return true;
+}
+
+std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
+  const auto& handlers = HANDLERS();
+  for (const PatternStep& step : PIPELINE_SORTED()) {
+    if (!step.pattern || !step_enabled(step, run)) continue;
+    const Handler& handler = handlers.at(step.handler);  // a missing key is a programming error
+    const bool person_row = step.category == "P";
+    auto [out, n] = step.pattern->subn(
+        [&](const core::Match& m) -> std::u32string {
+          if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return m.str();
+          return handler(m, step, ctx);
+        },
+        text);
+    if (n) text = std::move(out);
+  }
+  return text;
+}
+
+}  // namespace kestravane::engine
