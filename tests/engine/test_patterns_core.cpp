@@ -28,11 +28,17 @@ TEST(PatternLibrary, LetterClasses) {
   EXPECT_EQ(NAME_UPPER().find(U'×'), std::u32string::npos);
   EXPECT_NE(NAME_LOWER().find(U'ß'), std::u32string::npos);
   EXPECT_EQ(NAME_LOWER().find(U'÷'), std::u32string::npos);
-  auto tok = core::Regex::compile(U"^" + compound_name_token(2, 26) + U"$");
+  std::u32string tok_src(U"^");
+  tok_src += compound_name_token(2, 26);
+  tok_src += U"$";
+  auto tok = core::Regex::compile(tok_src);
   for (const char32_t* ok : {U"Müller", U"McDonald", U"O'Brien", U"tSeán", U"Meyer-Lüdenscheid", U"Ölçek"})
     EXPECT_TRUE(tok->search(ok)) << core::to_utf8(ok);
   for (const char32_t* no : {U"M", U"müller", U"A-B-C-D"}) EXPECT_FALSE(tok->search(no)) << core::to_utf8(no);
-  auto caps = core::Regex::compile(U"^" + caps_name_token(3, 26) + U"$");
+  std::u32string caps_src(U"^");
+  caps_src += caps_name_token(3, 26);
+  caps_src += U"$";
+  auto caps = core::Regex::compile(caps_src);
   EXPECT_TRUE(caps->search(U"MÜLLER-STRAUSS"));
   EXPECT_FALSE(caps->search(U"Müller"));
 }
