@@ -47,6 +47,10 @@ TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   EXPECT_GE(FIRST_NAMES().size(), 1900u);
   EXPECT_LE(FIRST_NAMES().size(), 2050u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
+  EXPECT_EQ(FIRST_NAMES_TR().size(), 884u);
+  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 174u);
+  EXPECT_EQ(TR_ALL_FIRST_NAMES().size(), 1058u);  // the two lists share no key
+  EXPECT_EQ(FEMALE_FIRST_NAMES_TR().size(), 516u);
   EXPECT_GE(ROLE_TITLE_WORDS_TR().size(), 125u);
   EXPECT_EQ(TR_ROLE_WORDS_EFFECTIVE().size(), ROLE_TITLE_WORDS_TR().size() - 5);
   EXPECT_EQ(TR_ROLE_LOOKUP().size(), TR_ROLE_WORDS_EFFECTIVE().size() + 4);
@@ -73,6 +77,7 @@ TEST_F(NameLexicons, RelationsBetweenLists) {
   EXPECT_TRUE(TR_ABSTRACT_NAME_WORDS().count(U"ozlem"));
   for (std::u32string_view n : {U"ayşe", U"elif", U"zeynep", U"gül", U"şule", U"nurgul", U"reyhan", U"asli"})
     EXPECT_TRUE(FEMALE_FIRST_NAMES_TR().count(std::u32string(n))) << core::to_utf8(n);
+  for (const auto& k : FEMALE_FIRST_NAMES_TR()) EXPECT_TRUE(TR_ALL_FIRST_NAMES().count(k)) << core::to_utf8(k);
 }
 
 TEST_F(NameLexicons, KnownFirstName) {
