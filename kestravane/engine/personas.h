@@ -56,6 +56,15 @@ const std::vector<std::string>& EMAIL_DOMAINS();       // 7
 Persona persona_at(std::int64_t index, bool female, std::string_view country = "DE",
                    int space_version = PERSONA_SPACE_CURRENT);
 
+// The persona at `index`, never failing for a large index: beyond the
+// identity space it is the persona at index modulo the capacity with a
+// distinguishing round number after the surname ("Vogel 2", "Vogel 3", ...),
+// so two persons of one case still never share an identity. The
+// anonymisation path uses this form: an exhausted space must not stop the
+// pseudonymisation of a case. Other errors as persona_at.
+Persona persona_at_or_fallback(std::int64_t index, bool female, std::string_view country = "DE",
+                               int space_version = PERSONA_SPACE_CURRENT);
+
 // Number of German personas of a gender: 20 + 40 * 60 * 60 = 144,020.
 std::int64_t capacity(bool female);
 // Identity space of any country's list (for TR the one-given-name space).
