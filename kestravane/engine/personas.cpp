@@ -276,7 +276,7 @@ std::int64_t capacity_for(std::string_view country, bool female) {
                               "' — noch nicht gebaut (SPEC-INTL-2026-09).");
 }
 
-Persona persona_at(std::int64_t index, bool female, std::string_view country, int space_version) {
+Persona persona_at_strict(std::int64_t index, bool female, std::string_view country, int space_version) {
   if (index < 0) throw std::invalid_argument("Persona-Index darf nicht negativ sein: " + std::to_string(index));
   const std::string code = countries::normalize(country);
   if (is_german(code)) {
@@ -292,13 +292,13 @@ Persona persona_at(std::int64_t index, bool female, std::string_view country, in
                               "' — noch nicht gebaut (SPEC-INTL-2026-09).");
 }
 
-Persona persona_at_or_fallback(std::int64_t index, bool female, std::string_view country, int space_version) {
+Persona persona_at(std::int64_t index, bool female, std::string_view country, int space_version) {
   try {
-    return persona_at(index, female, country, space_version);
+    return persona_at_strict(index, female, country, space_version);
   } catch (const PersonaSpaceExhausted&) {
     // Bounded: the index modulo the capacity is always inside the space.
     const std::int64_t cap = capacity_for(country, female);
-    Persona p = persona_at(index % cap, female, country, space_version);
+    Persona p = persona_at_strict(index % cap, female, country, space_version);
     p.last_name += " " + std::to_string(index / cap + 1);
     return p;
   }

@@ -52,18 +52,18 @@ const std::vector<std::string>& EMAIL_DOMAINS();       // 7
 // The persona at `index`. Country code in any case ("de", " AT ").
 // std::invalid_argument for a negative index ("Persona-Index darf nicht
 // negativ sein: N") or a country without persona list; PersonaSpaceExhausted
-// beyond the identity space (the caller decides what to do about it).
+// beyond the identity space.
+Persona persona_at_strict(std::int64_t index, bool female, std::string_view country = "DE",
+                          int space_version = PERSONA_SPACE_CURRENT);
+
+// The persona at `index` as the anonymisation path uses it: as
+// persona_at_strict, but an exhausted identity space does not stop the
+// pseudonymisation of a case. Beyond the space the answer is the persona at
+// index modulo the capacity with a distinguishing round number after the
+// surname ("Vogel 2", "Vogel 3", ...), so two persons of one case still
+// never share an identity. Other errors as persona_at_strict.
 Persona persona_at(std::int64_t index, bool female, std::string_view country = "DE",
                    int space_version = PERSONA_SPACE_CURRENT);
-
-// The persona at `index`, never failing for a large index: beyond the
-// identity space it is the persona at index modulo the capacity with a
-// distinguishing round number after the surname ("Vogel 2", "Vogel 3", ...),
-// so two persons of one case still never share an identity. The
-// anonymisation path uses this form: an exhausted space must not stop the
-// pseudonymisation of a case. Other errors as persona_at.
-Persona persona_at_or_fallback(std::int64_t index, bool female, std::string_view country = "DE",
-                               int space_version = PERSONA_SPACE_CURRENT);
 
 // Number of German personas of a gender: 20 + 40 * 60 * 60 = 144,020.
 std::int64_t capacity(bool female);

@@ -97,7 +97,7 @@ TEST(Personas, ExhaustedSpace) {
   EXPECT_EQ(capacity(false), 144020);
   EXPECT_EQ(capacity(true), 144020);
   try {
-    persona_at(144020, false);
+    persona_at_strict(144020, false);
     FAIL() << "no exception";
   } catch (const PersonaSpaceExhausted& e) {
     const std::string msg = e.what();
@@ -105,11 +105,12 @@ TEST(Personas, ExhaustedSpace) {
     EXPECT_NE(msg.find("(144020)"), std::string::npos);
   }
   // The anonymisation path never fails on it: a distinguishing round number.
-  const Persona fb = persona_at_or_fallback(144020, false);
+  EXPECT_NO_THROW(persona_at(144020 * 3, true));
+  const Persona fb = persona_at(144020, false);
   EXPECT_EQ(fb.first_name, persona_at(0, false).first_name);
   EXPECT_EQ(fb.last_name, persona_at(0, false).last_name + " 2");
-  EXPECT_NE(full_name(persona_at_or_fallback(144021, false)), full_name(persona_at(1, false)));
-  EXPECT_EQ(persona_at_or_fallback(7, false), persona_at(7, false));
+  EXPECT_NE(full_name(persona_at(144021, false)), full_name(persona_at(1, false)));
+  EXPECT_EQ(persona_at(7, false), persona_at(7, false));
 }
 
 TEST(Personas, Refusals) {
@@ -160,7 +161,8 @@ TEST(Personas, ForeignLists) {
       EXPECT_EQ(names.size(), static_cast<std::size_t>(n));
       const std::int64_t cap = capacity_for(code, female);
       EXPECT_NO_THROW(persona_at(cap - 1, female, code));
-      EXPECT_THROW(persona_at(cap, female, code), PersonaSpaceExhausted);
+      EXPECT_THROW(persona_at_strict(cap, female, code), PersonaSpaceExhausted);
+      EXPECT_NO_THROW(persona_at(cap, female, code));
     }
   }
   // A US persona past the first block carries a middle initial.
