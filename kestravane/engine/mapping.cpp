@@ -1,0 +1,518 @@
+#include "kestravane/engine/mapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kestravane/core/numbers.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/context_boost.h"
+#include "kestravane/engine/dpo_flags.h"
+#include "kestravane/engine/generators.h"
+#include "kestravane/engine/mirror_data.h"
+#include "kestravane/engine/noise_engine.h"
+#include "kestravane/engine/organizations.h"
+#include "kestravane/engine/person_registry.h"
+#include "kestravane/engine/personas.h"
+#include "kestravane/engine/token_mode.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine {
+namespace {
+
+bool is_org(std::string_view category) { return category == "UFB" || category == "AGEB" || category == "FIRMA"; }
+
+bool tr_active() { return countries::active() == "TR"; }
+
+Text with_suffix(std::u32string_view value, std::u32string_view word, std::optional<int> n = std::nullopt) {
+  Text t(value);
+  t += U'\0';
+  t += word;
+  if (n) t += core::to_u32(std::to_string(*n));
+  return t;
+}
+
+// Name without leading titles and (TR) trailing honorifics.
+Text name_core(std::u32string_view text) {
+  Text c = persons::strip_titles(text).core;
+  if (tr_active()) c = persons::strip_post_titles(c).core;
+  return c;
+}
+
+const std::unordered_set<Text>& NAME_PARTICLES() {
+  static const std::unordered_set<Text> s = {U"von", U"van", U"vom", U"de", U"del", U"dela", U"della", U"delle",
+                                             U"di",  U"da",  U"dos", U"du", U"ter", U"ten",  U"te",    U"la",
+                                             U"le",  U"el",  U"al",  U"bin", U"ibn", U"ap",  U"der",   U"den",
+                                             U"dem", U"und", U"zu"};
+  return s;
+}
+
+const std::unordered_set<Text>& NAME_SUFFIXES() {
+  static const std::unordered_set<Text> s = {U"Esq.", U"III", U"II", U"IV", U"Jr.", U"Sr.", U"Esq", U"Jr", U"Sr"};
+  return s;
+}
+
+bool is_name_evidence(std::u32string_view word) {
+  if (word.size() < 3) return false;
+  if (persons::is_title_token(word)) return false;
+  if (persons::is_tr_honorific_token(word)) return false;
+  if (NAME_PARTICLES().count(core::lower(word))) return false;
+  Text w(word);
+  if (!w.empty() && w.back() == U',') w.pop_back();
+  return NAME_SUFFIXES().count(w) == 0;
+}
+
+// Whole-word occurrence in an already folded text.
+bool has_whole_word(const Text& folded_text, const Text& folded_word) {
+  if (folded_word.empty()) return false;
+  for (std::size_t p = folded_text.find(folded_word); p != Text::npos; p = folded_text.find(folded_word, p + 1)) {
+    const bool before = p > 0 && core::is_word_char(folded_text[p - 1]);
+    const std::size_t e = p + folded_word.size();
+    const bool after = e < folded_text.size() && core::is_word_char(folded_text[e]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+// The core, the core with a genitive last word made plain, and every
+// leading run of two or more words (short of the whole), also with its last
+// word made plain.
+std::vector<Text> candidate_cores(std::u32string_view core_text) {
+  const auto words = core::split(core_text);
+  std::vector<Text> out;
+  if (words.empty()) return out;
+  auto add_run = [&](std::size_t len) {
+    std::vector<Text> run(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(len));
+    out.push_back(core::join(U" ", run));
+    if (auto base = persons::genitive_base(run.back())) {
+      run.back() = *base;
+      out.push_back(core::join(U" ", run));
+    }
+  };
+  add_run(words.size());
+  for (std::size_t len = 2; len < words.size(); ++len) add_run(len);
+  return out;
+}
+
+// Folded candidates of at least MIN_LEN characters that are not
+// case-ambiguous.
+std::vector<Text> folded_targets(std::u32string_view core_text) {
+  std::vector<Text> out;
+  for (const auto& c : candidate_cores(core_text)) {
+    if (c.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(c)) out.push_back(lexicon::norm(c));
+  }
+  return out;
+}
+
+Text category_u32(std::string_view category) { return core::to_u32(category); }
+
+}  // namespace
+
+bool _is_learned_name(std::u32string_view value) { return lexicon::learned_name(value); }
+
+Mapping::Mapping(session::Session& session, std::u32string_view input, bool context_boost_enabled,
+                 bool supersede_enabled, SurrogateGenerator generator)
+    : session_(session),
+      input_(core::nfc(input)),
+      folded_input_(core::casefold(input_)),
+      boost_enabled_(context_boost_enabled),
+      supersede_enabled_(supersede_enabled),
+      generator_(std::move(generator)),
+      counter_(input_) {
+  for (const auto& p : session_.confirmed_name_parts) {
+    if (name_part_set_.insert(p).second) name_parts_.push_back(p);
+  }
+}
+
+Text Mapping::generate_with(std::string_view category, std::u32string_view value, session::Session* session,
+                            const GenContext* context) {
+  if (generator_) return generator_(category, value, session, context);
+  return generate(category, value, session, context);
+}
+
+bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
+  return has_whole_word(folded_input_, Text(folded_word));
+}
+
+bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
+                                        std::u32string_view own_real) const {
+  const Text c = core::casefold(candidate);
+  if (c.empty() || c == core::casefold(own_real)) return false;
+  for (const auto& [real, fake] : session_.real_to_fake) {
+    const Text r = core::casefold(real);
+    if (r.empty()) continue;
+    if (r.find(c) != Text::npos || c.find(r) != Text::npos) return true;
+  }
+  if (occurs_as_word(c)) return true;
+  if (category != "P") return false;
+  for (const auto& word : core::split(candidate)) {
+    if (!is_name_evidence(word)) continue;
+    const Text fw = core::casefold(word);
+    if (occurs_as_word(fw)) return true;
+    for (const auto& [real, fake] : session_.real_to_fake) {
+      if (real == own_real) continue;
+      for (const auto& rw : core::split(real)) {
+        if (is_name_evidence(rw) && core::casefold(rw) == fw) return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::optional<Text> Mapping::_folded_match_key(const session::OrderedMap<Text, Text>& mapping,
+                                               std::u32string_view value, std::string_view category) const {
+  const Text v(value);
+  if (mapping.count(v)) return v;
+  if (lexicon::is_case_ambiguous(value)) return std::nullopt;
+  const Text nv = lexicon::norm(value);
+  for (const auto& [key, real] : mapping) {
+    if (lexicon::norm(key) == nv) return key;
+  }
+  const Text core_v = persons::strip_titles(value).core;
+  if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v)) {
+    auto targets = folded_targets(core_v);
+    if (targets.empty()) targets.push_back(lexicon::norm(core_v));
+    for (const auto& [key, real] : mapping) {
+      const Text kc = persons::strip_titles(key).core;
+      if (kc.size() < lexicon::MIN_LEN) continue;
+      auto cands = folded_targets(kc);
+      if (cands.empty() && !lexicon::is_case_ambiguous(kc)) cands.push_back(lexicon::norm(kc));
+      for (const auto& c : cands) {
+        if (std::find(targets.begin(), targets.end(), c) != targets.end()) return key;
+      }
+    }
+  }
+  if (category == "P" && core::split(core_v).size() == 1 && lexicon::is_known_first_name(core_v) &&
+      !lexicon::is_case_ambiguous(core_v)) {
+    const Text nc = lexicon::norm(core_v);
+    for (const auto& [key, real] : mapping) {
+      auto rc = session_.real_categories.find(real);
+      if (rc != session_.real_categories.end() && rc->second != "P") continue;
+      const auto words = core::split(persons::strip_titles(key).core);
+      if (words.empty()) continue;
+      const Text& first = words.front();
+      if (first.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(first) && lexicon::norm(first) == nc) {
+        return key;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+bool Mapping::is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const {
+  const Text s(surrogate);
+  return s == own_real || session_.fake_to_real.count(s) || session_.retired.count(s) ||
+         _collides_with_known_real(s, category, own_real);
+}
+
+Text Mapping::fresh_token(std::string_view category) const {
+  auto it = session_.counters.find(std::string(category));
+  std::int64_t n = (it == session_.counters.end() ? 0 : it->second) + 1;
+  // Bounded by the number of surrogates in use: at most that many numbers
+  // can be taken.
+  const std::size_t limit = session_.fake_to_real.size() + session_.retired.size() + 1;
+  Text token = token_mode::make_token(category, n);
+  for (std::size_t i = 0; i < limit && (session_.fake_to_real.count(token) || session_.retired.count(token)); ++i) {
+    token = token_mode::make_token(category, ++n);
+  }
+  return token;
+}
+
+Text Mapping::_remint_fake(std::u32string_view real, std::string_view category, const GenContext& context) {
+  if (category.empty()) {
+    auto& c = session_.counters[""];
+    c += 1;
+    return token_mode::make_token("", c);
+  }
+  session::Session* sess = (category == "P" || is_org(category)) ? &session_ : nullptr;
+  Text s = generate_with(category, with_suffix(real, U"restale"), sess, &context);
+  for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(s, category, real); ++r) {
+    s = generate_with(category, with_suffix(real, U"restale", r), sess, &context);
+  }
+  if (is_bad(s, category, real)) {
+    s = fresh_token(category);
+    session_.counters[std::string(category)] += 1;
+  }
+  return s;
+}
+
+void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
+  const Text old_fake(surrogate);
+  Text old_real;
+  if (auto it = session_.fake_to_real.find(old_fake); it != session_.fake_to_real.end()) {
+    old_real = it->second;
+  } else if (auto rt = session_.retired.find(old_fake); rt != session_.retired.end()) {
+    old_real = rt->second;
+  } else {
+    return;
+  }
+  if (old_real == old_fake) return;
+  std::string category;
+  if (auto it = session_.real_categories.find(old_real); it != session_.real_categories.end()) category = it->second;
+  const std::int64_t counter_before = session_.persona_counter;
+  GenContext ctx;
+  ctx.position = -1;
+  ctx.full_text = input_;
+  const Text fresh = _remint_fake(old_real, category, ctx);
+
+  session_.fake_to_real.erase(old_fake);
+  session_.retired.erase(old_fake);
+  session_.retired_by.erase(old_fake);
+  // A value already replaced in this call keeps its marker; the marker now
+  // stands for the new surrogate.
+  auto cur = session_.real_to_fake.find(old_real);
+  if (cur == session_.real_to_fake.end() || !marker_map_.count(cur->second)) session_.real_to_fake[old_real] = fresh;
+  session_.fake_to_real[fresh] = old_real;
+  session_.history_rewrites.emplace_back(old_fake, fresh);
+  for (auto it = marker_map_.begin(); it != marker_map_.end(); ++it) {
+    if (it->second == old_fake) it.value() = fresh;
+  }
+
+  if (category == "P") {
+    const Text fresh_core = name_core(fresh);
+    persons::register_person(session_, name_core(old_real), fresh_core);
+    if (session_.persona_counter != counter_before) {
+      const std::int64_t idx = session_.persona_counter - 1;
+      const std::string country = session_.country.empty() ? countries::active() : session_.country;
+      const auto p = personas::persona_at(idx, _looks_female(fresh), country,
+                                          static_cast<int>(session_.persona_space_version));
+      if (core::to_u32(p.first_name + " " + p.last_name) == fresh_core) {
+        session_.persona_map[_extract_name_core(old_real)] = idx;
+      }
+    }
+  } else if (is_org(category)) {
+    Text key = organizations::org_key(old_real);
+    if (key.empty()) key = core::lower(core::strip(old_real));
+    session_.org_map[key] = core::strip(organizations::split_legal_form(fresh).core);
+  }
+}
+
+std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bool female, bool split_honorifics) {
+  const auto split = persons::strip_titles(value);
+  Text core_text = split.core;
+  Text honorifics;
+  if (split_honorifics && tr_active()) {
+    const auto post = persons::strip_post_titles(core_text);
+    core_text = post.core;
+    honorifics = post.suffix;
+  }
+  if (core_text.empty()) return std::nullopt;
+  const auto res = persons::resolve(session_, core_text, split.prefix.empty());
+  if (!res) return std::nullopt;
+  if (female && core::split(res->fake_core).size() >= 2 && !_looks_female(res->fake_core)) return std::nullopt;
+  if (split_honorifics && (!split.prefix.empty() || !honorifics.empty()) && tr_active() &&
+      _looks_female(value) != _looks_female(res->key)) {
+    return std::nullopt;
+  }
+  const Text candidate = split.prefix + res->fake_core + honorifics;
+  if (candidate == value || session_.fake_to_real.count(candidate) ||
+      _collides_with_known_real(candidate, "P", value)) {
+    return std::nullopt;
+  }
+  const Text key_core = _extract_name_core(res->key);
+  const Text value_core = _extract_name_core(core_text);
+  auto kit = session_.persona_map.find(key_core);
+  if (kit != session_.persona_map.end() && !session_.persona_map.count(value_core)) {
+    const auto idx = kit->second;
+    session_.persona_map[value_core] = idx;
+  }
+  return Coref{candidate, res->key};
+}
+
+void Mapping::confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed) {
+  for (const auto& tok : persons::confirmed_name_tokens(value)) {
+    if (unconfirmed.count(tok)) continue;
+    if (name_part_set_.insert(tok).second) name_parts_.push_back(tok);
+    session_.confirm_name_part(tok);
+  }
+}
+
+Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view category,
+                               const ReplaceOptions& o) {
+  const Text value = core::strip(real_value);
+  if (value.empty()) return Text(real_value);
+  const std::string cat(category);
+  auto& s = session_;
+
+  // Un-retire.
+  if (!s.real_to_fake.count(value) && !s.retired.empty()) {
+    auto rc = s.real_categories.find(value);
+    for (auto it = s.retired.begin(); it != s.retired.end(); ++it) {
+      if (it->second != value) continue;
+      if (rc != s.real_categories.end() && rc->second != cat) break;
+      const Text fake = it->first;
+      s.retired.erase(fake);
+      s.retired_by.erase(fake);
+      s.fake_to_real[fake] = value;
+      s.real_to_fake[value] = fake;
+      s.statistics[cat] += 1;
+      break;
+    }
+  }
+
+  // Supersede an older surrogate that this new real value would be taken for.
+  if (supersede_enabled_ && !s.real_to_fake.count(value)) {
+    auto key = _folded_match_key(s.fake_to_real, value, cat);
+    if (!key) key = _folded_match_key(s.retired, value, cat);
+    if (key) {
+      Text behind;
+      if (auto it = s.fake_to_real.find(*key); it != s.fake_to_real.end()) behind = it->second;
+      else if (auto rt = s.retired.find(*key); rt != s.retired.end()) behind = rt->second;
+      if (behind != value) _supersede_colliding_fake(*key);
+    }
+  }
+
+  // Known value.
+  if (auto known = s.real_to_fake.find(value); known != s.real_to_fake.end()) {
+    Text stored = known->second;
+    if (marker_map_.count(stored)) return stored;
+    if (s.mode == "token") return stored;
+    std::string reason;
+    if (_collides_with_known_real(stored, cat, value)) {
+      GenContext ctx;
+      ctx.position = o.position;
+      ctx.full_text = input_;
+      const Text fresh = _remint_fake(value, cat, ctx);
+      s.fake_to_real.erase(stored);
+      s.retired[stored] = value;
+      s.retired_by[stored] = "collision";
+      s.real_to_fake[value] = fresh;
+      s.fake_to_real[fresh] = value;
+      stored = fresh;
+      reason = "name_collision";
+    }
+    const Text marker = session::reuse_marker(counter_.next());
+    marker_map_[marker] = stored;
+    if (!o.silent) {
+      reuse_.push_back(ReuseEntry{value, o.display_category.value_or(cat), cat, o.position, marker, reason, o.source});
+    }
+    return marker;
+  }
+
+  // Context boost and review flag.
+  double confidence = o.confidence;
+  std::string reason;
+  if (!o.fixed_fake && boost_enabled_) {
+    const auto adj = context_boost::adjust(value, cat, o.position, input_, confidence);
+    confidence = adj.confidence;
+    reason = adj.reason;
+  }
+  std::optional<std::string> flag_id;
+  if (!o.fixed_fake && o.source != "learned_name_bare" && !(cat == "P" && _is_learned_name(value))) {
+    flag_id = dpo_flags::maybe_flag(value, cat, confidence, o.position, s);
+  }
+
+  const Text marker = session::category_marker(category_u32(cat), counter_.next());
+
+  // The surrogate.
+  Text surrogate;
+  bool from_coref = false;
+  if (o.fixed_fake) {
+    surrogate = *o.fixed_fake;
+  } else if (s.mode == "noise") {
+    auto noisy = noise_engine::apply_noise(value, cat, 1.0);
+    surrogate = (!noisy || *noisy == value) ? fresh_token(cat) : *noisy;
+  } else if (s.mode == "token") {
+    surrogate = fresh_token(cat);
+  } else {
+    if (cat == "P") {
+      if (auto c = coreference(value, o.female, true)) {
+        surrogate = c->surrogate;
+        from_coref = true;
+      }
+    }
+    if (!from_coref) {
+      GenContext ctx;
+      ctx.position = o.position;
+      ctx.full_text = input_;
+      ctx.female_hint = o.female;
+      ctx.single_word = o.single_word;
+      surrogate = generate_with(cat, value, &s, &ctx);
+      session::Session* retry_session = (cat == "P" || is_org(cat)) ? &s : nullptr;
+      for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, cat, value); ++r) {
+        surrogate = generate_with(cat, with_suffix(value, U"retry", r), retry_session, &ctx);
+      }
+      if (is_bad(surrogate, cat, value)) surrogate = fresh_token(cat);
+    }
+  }
+
+  // Record.
+  s.real_to_fake[value] = marker;
+  s.fake_to_real[surrogate] = value;
+  s.real_categories[value] = cat;
+  if (cat == "FIRMA" && s.mode != "fake" && !o.fixed_fake) {
+    organizations::register_token_alias(s, value, surrogate);
+  }
+  s.counters[cat] += 1;
+  s.statistics[cat] += 1;
+  marker_map_[marker] = surrogate;
+
+  // Name parts and coreference register.
+  if (cat == "P" && o.source != "genitive" && o.source != "surname_first") {
+    const auto split = persons::strip_titles(value);
+    confirm_parts(value, o.unconfirmed_tokens);
+    if (!from_coref) {
+      const Text real_core = name_core(value);
+      const Text fake_core = name_core(surrogate);
+      persons::register_person(s, real_core, fake_core);
+      if ((!split.prefix.empty() || o.surname_only) && core::split(real_core).size() == 1 && !fake_core.empty()) {
+        persons::register_surname(s, real_core, core::split(fake_core).back());
+      }
+    }
+  }
+
+  // Change record.
+  session::ChangeRecord rec;
+  rec.real = value;
+  rec.fake = surrogate;
+  rec.category = o.display_category.value_or(cat);
+  rec.category_key = cat;
+  rec.position = o.position;
+  rec.source = o.source;
+  rec.confidence_reason = reason;
+  if (flag_id) {
+    rec.flagged = true;
+    rec.flag_id = *flag_id;
+    rec.confidence = core::round_half_even(confidence, 2);
+    if (auto* f = dpo_flags::find_flag(s, *flag_id)) (*f)["fake"] = core::to_utf8(surrogate);
+  }
+  if (!o.silent) changes_.push_back(std::move(rec));
+  return marker;
+}
+
+std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool female) {
+  auto& s = session_;
+  const Text value = core::strip(real);
+  if (s.mode != "fake" || value.empty()) return std::nullopt;
+  if (auto it = s.real_to_fake.find(value); it != s.real_to_fake.end()) {
+    if (auto m = marker_map_.find(it->second); m != marker_map_.end()) return m->second;
+    return it->second;
+  }
+  Text surrogate;
+  bool from_coref = false;
+  if (auto c = coreference(value, female, false)) {
+    surrogate = c->surrogate;
+    from_coref = true;
+  } else {
+    GenContext ctx;
+    ctx.position = -1;
+    ctx.full_text = input_;
+    ctx.female_hint = female;
+    surrogate = generate_with("P", value, &s, &ctx);
+    for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, "P", value); ++r) {
+      surrogate = generate_with("P", with_suffix(value, U"retry", r), &s, &ctx);
+    }
+    if (is_bad(surrogate, "P", value)) return std::nullopt;
+  }
+  s.real_to_fake[value] = surrogate;
+  s.fake_to_real[surrogate] = value;
+  s.real_categories[value] = "P";
+  confirm_parts(value, {});
+  if (!from_coref) persons::register_person(s, name_core(value), name_core(surrogate));
+  return surrogate;
+}
+
+}  // namespace kestravane::engine
