@@ -41,6 +41,10 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(LOWERCASE_NON_SURNAMES().size(), 323u);
   EXPECT_EQ(TR_FIRM_WORDS().size(), 74u);
   EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
+  EXPECT_EQ(NON_NAME_WORDS().size(), 434u);
+  EXPECT_EQ(ROLE_TITLE_WORDS().size(), 349u);
+  EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_B().size(), 174u);
+  EXPECT_EQ(AMBIGUOUS_SURNAMES().size(), 199u);  // the tiers share no word
 }
 
 TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
@@ -63,6 +67,12 @@ TEST_F(NameLexicons, RelationsBetweenLists) {
     EXPECT_EQ(core::lower(n), n);
   }
   for (const auto& n : FIRST_NAMES_TR_ASCII()) EXPECT_FALSE(FIRST_NAMES().count(n));
+  for (std::u32string_view w : {U"rechtsanwalt", U"sachbearbeiterin", U"beschwerdeführer", U"klägers", U"beigeladenen"})
+    EXPECT_TRUE(ROLE_TITLE_WORDS().count(std::u32string(w))) << core::to_utf8(w);
+  for (std::u32string_view w : {U"erreichbar", U"sachverhalt", U"kündigung", U"kuendigung", U"zwangsversteigerung"})
+    EXPECT_TRUE(NON_NAME_WORDS().count(std::u32string(w))) << core::to_utf8(w);
+  for (std::u32string_view w : {U"bauer", U"müller", U"mueller", U"schwarz", U"vogel", U"sohn", U"brief"})
+    EXPECT_TRUE(AMBIGUOUS_SURNAMES_TIER_B().count(std::u32string(w))) << core::to_utf8(w);
   const WordSet want = {U"amir", U"anne", U"cavus", U"veli", U"çavuş"};
   EXPECT_EQ(TR_ROLE_NAME_COLLISIONS(), want);
   for (std::u32string_view n : {U"thomas", U"ayşe", U"mohammed", U"goekhan", U"siobhán", U"jean", U"wei"})
