@@ -1,6 +1,10 @@
 # Helpers that keep every area's CMakeLists.txt to a few lines.
 
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports false -Wrestrict positives inside std::string at -O3.
+  list(APPEND KV_WARNINGS -Wno-restrict)
+endif()
 if(KV_WERROR)
   list(APPEND KV_WARNINGS -Werror)
 endif()
