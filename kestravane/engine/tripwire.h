@@ -1,0 +1,75 @@
+// The leak tripwire: the last check on every outgoing text.
+//
+// find_leaks looks in a payload for every real value the case session knows
+// (both directions of its maps) and for every confirmed name part. A value
+// counts when it stands anywhere in the payload, also inside a longer word
+// (fail closed), compared folded (Unicode NFC, white space collapsed, full
+// case folding, and i, I, ı, İ as one letter). Values of two or three
+// characters are checked as whole words only; case-ambiguous values (words
+// that are also ordinary words) only in their exact letters and case.
+// Findings are named only by the first 8 hexadecimal digits of the SHA-256
+// of the trimmed value, so neither the result nor LeakError carries personal
+// data. assert_safe raises LeakError; the caller then sends nothing.
+//
+// The release test (release_matcher / release_covers) tells whether a value
+// is covered by the values the user released as not personal data.
+//
+// Thread-safety: pure functions; they read the session and the
+// context-local active country only.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "kestravane/core/errors.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::engine {
+
+// Values shorter than this (after trimming) are checked as whole words;
+// values shorter than 2 are not checked at all.
+inline constexpr std::size_t _MIN_LEN = 4;
+inline constexpr std::size_t _MIN_SHORT_LEN = 2;
+
+// A send refused because the payload still holds a real value.
+class LeakError : public core::UserError {
+ public:
+  LeakError(const std::string& message, std::vector<std::string> digests)
+      : core::UserError(message), digests_(std::move(digests)) {}
+  const std::vector<std::string>& digests() const { return digests_; }
+
+ private:
+  std::vector<std::string> digests_;
+};
+
+// First 8 lower-case hex digits of the SHA-256 of the trimmed value (UTF-8).
+std::string leak_digest(std::u32string_view value);
+
+// The tripwire's fold: name folding, then dotted and dotless i to plain i.
+std::u32string leak_fold(std::u32string_view text);
+
+using FoldFn = std::function<std::u32string(std::u32string_view)>;
+using ReleaseTest = std::function<bool(std::u32string_view value, bool case_ambiguous)>;
+
+ReleaseTest release_matcher(const std::vector<std::u32string>& released, FoldFn fold = {});
+bool release_covers(std::u32string_view value, const std::vector<std::u32string>& released, bool case_ambiguous,
+                    FoldFn fold = {});
+
+using AllowSet = std::vector<std::u32string>;
+
+// Digests in the order found, without repeats.
+std::vector<std::string> find_leaks(std::u32string_view payload, const session::Session* session,
+                                    const AllowSet* allow = nullptr);
+std::optional<std::string> find_leak(std::u32string_view payload, const session::Session* session,
+                                     const AllowSet* allow = nullptr);
+// Throws LeakError when find_leaks finds anything.
+void assert_safe(std::u32string_view payload, const session::Session* session, const AllowSet* allow = nullptr);
+
+// The message LeakError carries for these digests.
+std::string leak_message(const std::vector<std::string>& digests, const session::Session* session);
+
+}  // namespace kestravane::engine
