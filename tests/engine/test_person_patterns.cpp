@@ -115,6 +115,14 @@ TEST(PersonTitled, TakesTheWholeTitledName) {
       {"PERSON_TITLED", U"Frau Dipl.-Kffr. MEIER", {U"Frau Dipl.-Kffr. MEIER"}},
       {"PERSON_TITLED", U"Herr „Meier“ sagt", {U"Herr „Meier"}},
       {"PERSON_TITLED", U"Señora María Fernández", {U"Señora María Fernández"}},
+      {"PERSON_TITLED", U"frau Meier und herr Dr Kurz", {U"frau Meier", U"herr Dr Kurz"}},  // titles in any case
+      {"PERSON_TITLED", U"Herr und Frau Meier", {U"Frau Meier"}},
+      {"PERSON_TITLED", U"Mr. John SMITH", {U"Mr. John SMITH"}},
+      {"PERSON_TITLED", U"Frau Maria Theresia MEIER-LANG", {U"Frau Maria Theresia MEIER-LANG"}},
+      {"PERSON_TITLED", U"Herr Max Meier Jr", {U"Herr Max Meier Jr"}},
+      {"PERSON_TITLED", U"Frau Anna von Berg", {U"Frau Anna von Berg"}},
+      {"PERSON_TITLED", U"HERR PROF. MEIER", {U"HERR PROF. MEIER"}},
+      {"PERSON_TITLED", U"HERR DR. MAX", {U"HERR DR. MAX"}},
   });
 }
 
@@ -128,6 +136,9 @@ TEST(PersonTitled, Boundaries) {
       {"PERSON_TITLED", U"Herr Meier-", {}},
       {"PERSON_TITLED", U"Herr meier", {}},
       {"PERSON_TITLED", U"Herr Dr.", {}},
+      {"PERSON_TITLED", U"Sehr geehrte Damen und Herren, Frau", {}},
+      {"PERSON_TITLED", U"HERR DR", {}},
+      {"PERSON_TITLED", U"Herr Meier II.", {U"Herr Meier II"}},
   });
 }
 
