@@ -327,10 +327,15 @@ Text generate_person(std::u32string_view value, session::Session* session) {
     if (pc == "US" && contains(US_NAME_SUFFIX_WORDS(), w)) continue;
     scan.push_back(w);
   }
-  const auto& salutations = lexicon::SALUTATION_WORDS();
+  // Salutations (Herr, Frau, Mr, ...) are title words but no academic title.
+  static const std::unordered_set<Text> salutations = [] {
+    std::unordered_set<Text> out;
+    for (const auto& w : patterns::COMPANY_SALUTATION_WORDS()) out.insert(core::casefold(w));
+    return out;
+  }();
   bool has_title = false;
   for (const auto& w : scan) {
-    if (persons::is_title_token(w) && salutations.count(core::lower(w)) == 0) has_title = true;
+    if (persons::is_title_token(w) && salutations.count(core::casefold(w)) == 0) has_title = true;
   }
   static const std::vector<Text> male_words = {U"Herr", U"Herrn", U"Hr.", U"Mr", U"Mr.", U"Monsieur", U"M.",
                                                U"Don", U"Señor", U"Sr", U"Sr.", U"D.", U"Estimado"};
