@@ -16,6 +16,8 @@ TEST(Stopwords, FixedListsHaveTheirSizes) {
   EXPECT_EQ(STOPWORDS_EN().size(), 159u);
   EXPECT_EQ(STOPWORDS_ES().size(), 15u);
   EXPECT_EQ(TRADE_WORDS().size(), 98u);
+  EXPECT_EQ(STOPWORDS_WRITTEN().size(), 1478u);
+  EXPECT_EQ(STOPWORDS().size(), 1742u);  // 32 words of the four merged lists are already written
 }
 
 TEST(Stopwords, MergeAddsTheFourLists) {
