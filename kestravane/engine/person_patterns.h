@@ -26,6 +26,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/engine/patterns.h"
+#include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine::patterns {
 
@@ -61,6 +62,9 @@ bool is_caps_abbreviation(std::u32string_view word);  // compared upper-cased
 inline constexpr std::u32string_view TITLE_NAME_QUOTE_CHARS = U"\"\u201E\u201C'\u201A\u2018\u00AB\u00BB";
 // Fragment: any number of those quote characters.
 const std::u32string& TITLE_NAME_QUOTE();
+// The lower-case German words that are never a surname after a first name
+// (the handlers of GAZETTEER_NAME reject them); kept by the name lexicons.
+using lexicon::LOWERCASE_NON_SURNAMES;
 // The verb forms of the single-name context patterns (without the
 // "schulde" family, which the patterns write as schulde[tns]?).
 const std::vector<std::u32string>& SINGLE_NAME_VERBS();

@@ -61,6 +61,7 @@ TEST(PersonPatternLists, SizesAndRules) {
   EXPECT_FALSE(is_caps_abbreviation(U"MEIER"));
   EXPECT_TRUE(is_name_particle(U"Von"));
   EXPECT_FALSE(is_name_particle(U"vonne"));
+  EXPECT_EQ(LOWERCASE_NON_SURNAMES().size(), 323u);
 }
 
 TEST(PersonPatternLists, SalutationWordsComeFromTheTitleList) {

@@ -6,6 +6,8 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/person_registry.h"
 #include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::persons {
 namespace {
@@ -44,6 +46,10 @@ TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
     EXPECT_NE(std::find(TITLE_WORDS().begin(), TITLE_WORDS().end(), a), TITLE_WORDS().end()) << u8(a);
   EXPECT_EQ(TITLE_WORDS().front(), U"Herr");
   EXPECT_EQ(TITLE_WORDS().back(), U"Bakk.");
+  // The honorifics are the ones the name lexicons know after a Turkish name.
+  lexicon::WordSet folded;
+  for (const auto& w : TR_POST_TITLES()) folded.insert(lexicon::fold_key(w));
+  EXPECT_EQ(folded, lexicon::TR_POST_HONORIFICS());
 }
 
 TEST_F(PersonRegistry, TitleTokens) {
