@@ -2,17 +2,6 @@
 
 namespace kestravane::countries::fr {
 
-namespace {
-
-LegalText de_en(const char* de, const char* en) {
-  LegalText t;
-  t.de = de;
-  t.en = en;
-  return t;
-}
-
-}  // namespace
-
 // The texts in German and English; the topics not set here stay empty.
 const LegalRefs& LEGAL() {
   static const LegalRefs refs = [] {

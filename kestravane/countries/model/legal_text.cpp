@@ -47,4 +47,11 @@ core::Json source_ref_to_json(const SourceRef& ref) {
   return out;
 }
 
+LegalText de_en(const char* de, const char* en) {
+  LegalText t;
+  t.de = de;
+  t.en = en;
+  return t;
+}
+
 }  // namespace kestravane::countries

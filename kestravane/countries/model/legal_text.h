@@ -48,4 +48,7 @@ struct LegalText {
 // {de, en, fr, es, source (object or null), todo, tr}
 core::Json legal_text_to_json(const LegalText& text);
 
+// A text given in German and English only (the other languages fall back).
+LegalText de_en(const char* de, const char* en);
+
 }  // namespace kestravane::countries
