@@ -1,24 +1,16 @@
 #include "kestravane/engine/pipeline_driver.h"
 
+#include "kestravane/engine/handlers_address.h"
 #include "kestravane/engine/handlers_generic.h"
+#include "kestravane/engine/handlers_ids.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine {
 namespace {
 
-// Handler keys whose detection logic lands with the identifier, address,
-// person, organisation and Turkish handlers. Until then each keeps its match.
+// Handler keys whose detection logic lands with the person, organisation and
+// Turkish-name handlers. Until then each keeps its match.
 constexpr const char* kStandins[] = {
-    // identifiers and numbers
-    "personenkonto", "datev_number_ctx", "datev_pair_ctx", "steuer_id_checked", "stid_after_ctx", "kvnr_checked",
-    "persnr_list", "vorgnr_ctx", "az_marked_ctx", "web_url_known", "email_defer_generic", "email_generic", "luhn",
-    "nhs_checksum", "iban_case", "iban_checksum", "tr_iban_checksum", "tr_iban_lower", "tckn_gated",
-    "vkn_ctx_checksum", "vkn_post", "vkn_table", "plaka_gated", "tr_gated_group1", "tr_gated_full",
-    "tr_amount_word", "ppsn_checksum", "ssn_gated", "itin_gated", "ein_gated", "aba_routing_checksum", "nir_gated",
-    "siret_gated", "siren_gated", "spi_gated", "dni_gated", "nie_checksum", "cif_gated", "nss_gated",
-    // addresses, places, phones
-    "tel_marked", "tel_bare", "street", "street_prep", "place_echo", "plz_city_4_gated", "en_gated_full",
-    "eircode_gated", "fr_address_gated", "es_address_gated", "us_address_gated", "tr_tel_gated", "tr_address_gated",
     // persons, organisations, Turkish names
     "firma", "firma_genitive", "firma_stub_suffix", "org_ctx", "org_short_form", "project", "role_colon_name",
     "rubrum_line", "surname_comma_given", "person_titled", "named_marker", "role_titled_name", "es_double_surname",
@@ -45,9 +37,18 @@ const std::map<std::string, Handler, std::less<>>& HANDLERS() {
         {"icd_ctx_show", handle_keep},
     };
     for (const char* key : kStandins) h.emplace(key, handle_keep);
+    register_id_handlers(h);
+    register_address_handlers(h);
     return h;
   }();
   return handlers;
+}
+
+bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token) {
+  if (!ctx.name_parts) return false;
+  for (const auto& p : *ctx.name_parts)
+    if (p == token) return true;
+  return false;
 }
 
 bool step_enabled(const PatternStep& step, const PipelineRun& run) {

@@ -24,23 +24,13 @@
 #include <vector>
 
 #include "kestravane/core/regex.h"
+#include "kestravane/engine/mapping.h"
 #include "kestravane/engine/pipeline_spec.h"
 
 namespace kestravane::engine {
 
 // Keyword arguments of the mapping function, with its defaults.
-struct ReplaceArgs {
-  std::int64_t position = -1;
-  double confidence = 1.0;
-  std::optional<std::u32string> fixed_fake;
-  std::optional<std::string> display_category;
-  std::string source = "regex";
-  std::unordered_set<std::u32string> unconfirmed_tokens;
-  bool female = false;
-  bool surname_only = false;
-  bool silent = false;
-  bool single_word = false;
-};
+using ReplaceArgs = ReplaceOptions;
 
 // value, category key, arguments -> the text to splice in place of the value.
 using ReplaceFn = std::function<std::u32string(std::u32string_view, const std::string&, const ReplaceArgs&)>;
@@ -56,7 +46,7 @@ struct OrgAlias {
 // collecting sets start empty.
 struct PipelineContext {
   ReplaceFn replace_or_reuse;
-  std::unordered_set<std::u32string>* name_parts = nullptr;  // the call's confirmed name parts
+  const std::vector<std::u32string>* name_parts = nullptr;  // the call's confirmed name parts
   std::unordered_set<std::u32string> kein_pii_allow_folded;
   std::function<std::u32string(std::u32string_view)> keep_released = [](std::u32string_view t) {
     return std::u32string(t);
@@ -89,6 +79,9 @@ struct PipelineContext {
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> email_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
 };
+
+// True when the token is among the call's confirmed name parts.
+bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token);
 
 using Handler = std::function<std::u32string(const core::Match&, const PatternStep&, PipelineContext&)>;
 

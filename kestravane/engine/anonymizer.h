@@ -1,0 +1,64 @@
+// anonymize: the one entry point that turns a text into its pseudonymised
+// form against a case's Session.
+//
+// One call runs a fixed sequence of passes over a working copy of the text:
+// user rules first (custom abbreviations, released values), then what the
+// case already knows (echo of known values and confirmed name parts,
+// learned patterns), then the step table, then the clean-ups that need the
+// complete picture. Every found value goes through the call's Mapping, which
+// returns a placeholder marker that keeps the span out of reach of later
+// passes; at the end the markers become the surrogates, the session's maps
+// are finished and the result lists one change record per replaced value.
+//
+// Thread-safety: one call runs on the caller's thread; the session must not
+// be used by another call at the same time. Sets the context-local text
+// language (and leaves it set).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kestravane/engine/mapping.h"
+#include "kestravane/session/change_record.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::engine {
+
+// A user abbreviation rule, as a ready pattern (abbreviation, optional white
+// space and the value); matched ignoring case.
+struct CustomPatternRule {
+  std::u32string pattern;
+};
+
+// A learned entry: by pattern or by value, under a category.
+struct LearnedEntry {
+  std::string id;
+  std::string category;  // also LEARN_NAME, SUPPRESS_NAME, SUPPRESS_NAME_PHRASE, SUPPRESS_VALUE
+  std::u32string value;
+  std::u32string pattern;
+};
+
+struct AnonymizeOptions {
+  std::string mode = "fake";
+  std::optional<std::vector<std::string>> pattern_groups;
+  std::optional<bool> use_lawyer_patterns;
+  std::vector<CustomPatternRule> custom_patterns;
+  std::vector<LearnedEntry> learned_patterns;
+  bool context_boost_enabled = true;
+  bool flag_candidates = true;
+  bool supersede_enabled = true;
+  // Surrogate generator for fake mode; empty uses the engine's dispatcher.
+  SurrogateGenerator generator;
+};
+
+// `session` is changed in place; when null a new session with the mode is
+// created and returned in the result.
+session::AnonymizeResult anonymize(std::u32string_view text, session::Session* session,
+                                   const AnonymizeOptions& options = {});
+
+// The active pattern groups for the options (closed over GROUP_IMPLIES).
+std::set<std::string> active_groups_for(const AnonymizeOptions& options);
+
+}  // namespace kestravane::engine
