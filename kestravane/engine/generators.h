@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -52,7 +53,7 @@ enum class GenArgs { kValue, kValueSession, kValueSessionContext };
 // surrogates) and the call itself.
 struct GeneratorEntry {
   std::string name;  // e.g. "generate_iban"
-  std::u32string (*fn)(std::u32string_view value, session::Session* session, const GenContext* ctx);
+  std::function<std::u32string(std::u32string_view value, session::Session* session, const GenContext* ctx)> fn;
 };
 
 // category code -> generator; 109 entries (every category except CUSTOM,
