@@ -1,5 +1,7 @@
 #include "kestravane/engine/patterns.h"
 
+#include "kestravane/engine/person_patterns.h"
+
 #include <stdexcept>
 
 #include "kestravane/core/errors.h"
@@ -56,6 +58,9 @@ std::vector<PatternSource> pattern_sources() {
   detail::add_legal_patterns(out);
   detail::add_de_patterns(out);
   detail::add_intl_patterns(out);
+  // The person-name patterns live in their own file; the step table finds
+  // every pattern by name in this one library.
+  for (auto& s : person_pattern_sources()) out.push_back(std::move(s));
   return out;
 }
 
