@@ -9,6 +9,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/checksums.h"
+#include "kestravane/engine/generators.h"
 #include "kestravane/engine/handlers_generic.h"
 #include "kestravane/engine/patterns.h"
 #include "kestravane/lexicon/turkish.h"
@@ -182,7 +183,7 @@ const std::set<Text>& generic_web_words() {
                    U"metzgerei", U"systeme", U"bau", U"haus", U"garten", U"shop", U"online", U"partner",
                    U"solutions", U"consulting", U"software", U"versicherung", U"bank", U"klinik", U"zentrum",
                    U"institut"})
-      s.insert(web_word_fold(w));
+      s.insert(url_fold(w));
     return s;
   }();
   return words;
@@ -239,7 +240,7 @@ std::set<Text> known_words_in(View text, const std::set<Text>& known, bool skip_
     std::size_t j = i;
     while (j < text.size() && core::is_alpha(text[j])) ++j;
     if (j - i >= 4) {
-      Text folded = web_word_fold(text.substr(i, j - i));
+      Text folded = url_fold(text.substr(i, j - i));
       if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
     }
     i = j;
@@ -280,24 +281,6 @@ std::vector<Cell> cells_of(View block, std::size_t line_begin, std::size_t line_
 }  // namespace
 
 // ---- word tests -----------------------------------------------------------------------
-
-std::u32string web_word_fold(std::u32string_view word) {
-  const Text folded = core::casefold(word);
-  Text out;
-  out.reserve(folded.size() + 4);
-  for (char32_t c : folded) {
-    switch (c) {
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      case U'ß': out += U"ss"; break;
-      case U'é': case U'è': out += U'e'; break;
-      case U'á': case U'à': out += U'a'; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 bool is_generic_web_word(std::u32string_view folded_word) { return generic_web_words().count(Text(folded_word)) > 0; }
 

@@ -84,10 +84,8 @@ std::u32string handle_tr_gated_full(const core::Match& m, const PatternStep& ste
 std::u32string handle_tr_amount_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- word tests the handlers share --------------------------------------------------
-// Case folding, then ä->ae ö->oe ü->ue ß->ss é/è->e á/à->a: how words of web
-// and mail addresses are compared with the session's known words.
-std::u32string web_word_fold(std::u32string_view word);
-// The 36 folded words that say nothing about a person or firm in an address.
+// The 36 words (folded with url_fold) that say nothing about a person or
+// firm in a web or mail address: trades, kinds of business, shop words.
 bool is_generic_web_word(std::u32string_view folded_word);
 // Start of the fixed base address that carries the tail of a web address
 // through the web-address generator.

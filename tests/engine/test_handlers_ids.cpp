@@ -6,6 +6,7 @@
 
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/checksums.h"
+#include "kestravane/engine/generators.h"
 #include "kestravane/engine/handlers_ids.h"
 #include "kestravane/engine/patterns.h"
 #include "kestravane/lexicon/turkish.h"
@@ -669,9 +670,7 @@ TEST(Registration, NoIdentifierHandlerIsAStandIn) {
 }
 
 TEST(WordFolding, WebWords) {
-  EXPECT_EQ(s8(web_word_fold(U"Müller-Bäckerei")), "mueller-baeckerei");
-  EXPECT_EQ(s8(web_word_fold(U"Straße")), "strasse");
-  EXPECT_EQ(s8(web_word_fold(U"Café")), "cafe");
-  EXPECT_TRUE(is_generic_web_word(web_word_fold(U"Bäckerei")));
+  EXPECT_TRUE(is_generic_web_word(url_fold(U"Bäckerei")));
+  EXPECT_TRUE(is_generic_web_word(U"bau"));
   EXPECT_FALSE(is_generic_web_word(U"mueller"));
 }
