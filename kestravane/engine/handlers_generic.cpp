@@ -6,6 +6,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/checksums.h"
+#include "kestravane/engine/handlers_address.h"
 #include "kestravane/engine/patterns.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
@@ -97,11 +98,7 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
       !_plz_city_at_clause_end(text, m.start()))
     return true;
   auto words = words_after_code(matched);
-  if (active_country_is("TR")) {
-    // The Turkish address stop list belongs to the address handlers; until
-    // they land no second word is refused here.
-    return false;
-  }
+  if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;
 }

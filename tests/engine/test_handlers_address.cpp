@@ -378,3 +378,23 @@ TEST(Registration, NoAddressHandlerIsAStandIn) {
     EXPECT_FALSE(standin_handler_keys().count(key)) << key;
   }
 }
+
+TEST(PostCodes, TurkishAddressStopWordAfterAFiveDigitNumberIsNoPlace) {
+  countries::UseCountry tr("TR");
+  {
+    Recorder rec;
+    run("Toplam 10000 adet ürün", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("10000 adet"), "");
+  }
+  {
+    Recorder rec;
+    run("Adres 34710 Moda.", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("34710 Moda"), "ORT");
+  }
+  {
+    countries::UseCountry de("DE");
+    Recorder rec;
+    run("Toplam 10000 adet ürün", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("10000 adet"), "ORT");
+  }
+}
