@@ -14,18 +14,6 @@
 
 using namespace kestravane;
 
-// Until the surrogate dispatcher is linked into the engine, this weak
-// stand-in lets the call run; the real dispatcher overrides it.
-namespace kestravane::engine {
-__attribute__((weak)) std::u32string generate(std::string_view category, std::u32string_view value,
-                                              session::Session*, const GenContext*) {
-  const std::string h = core::sha256_hex(std::string(category) + core::to_utf8(value));
-  std::u32string out(value);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (out[i] >= U'0' && out[i] <= U'9') out[i] = U'0' + static_cast<unsigned char>(h[i % h.size()]) % 10;
-  return out;
-}
-}  // namespace kestravane::engine
 
 namespace {
 

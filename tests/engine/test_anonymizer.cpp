@@ -19,28 +19,14 @@ using namespace kestravane;
 using namespace kestravane::engine;
 using session::Session;
 
-// Until the surrogate dispatcher is linked into the engine, this weak
-// stand-in lets the call run; the real dispatcher overrides it.
-namespace kestravane::engine {
-__attribute__((weak)) std::u32string generate(std::string_view category, std::u32string_view value,
-                                              session::Session*, const GenContext*) {
-  const std::string h = core::sha256_hex(std::string(category) + core::to_utf8(value));
-  std::u32string out;
-  std::size_t k = 0;
-  for (char32_t c : value) {
-    const unsigned d = static_cast<unsigned char>(h[k++ % h.size()]);
-    if (c >= U'0' && c <= U'9')
-      out += static_cast<char32_t>(U'0' + d % 10);
-    else if (c >= U'A' && c <= U'Z')
-      out += static_cast<char32_t>(U'A' + d % 26);
-    else if (c >= U'a' && c <= U'z')
-      out += static_cast<char32_t>(U'a' + d % 26);
-    else
-      out += c;
-  }
-  return out;
+namespace {
+AnonymizeOptions mode_opts(const std::string& mode) {
+  AnonymizeOptions o;
+  o.mode = mode;
+  return o;
 }
-}  // namespace kestravane::engine
+}  // namespace
+
 
 namespace {
 
@@ -66,7 +52,7 @@ struct DeScope {
 TEST(Anonymize, EmptyTextSetsModeLanguageCountry) {
   DeScope scope;
   Session s;
-  auto r = anonymize(U"", &s, {.mode = "token"});
+  auto r = anonymize(U"", &s, mode_opts("token"));
   EXPECT_TRUE(r.text.empty());
   EXPECT_TRUE(r.changes.empty());
   EXPECT_EQ(s.mode, "token");
@@ -80,7 +66,7 @@ TEST(Anonymize, GermanLetterInAllModesRestoresAndIsStable) {
   for (const std::string mode : {"fake", "token", "noise"}) {
     SCOPED_TRACE(mode);
     Session s;
-    auto r = anonymize(letter, &s, {.mode = mode});
+    auto r = anonymize(letter, &s, mode_opts(mode));
     // values the built handlers cover
     EXPECT_TRUE(has_change(r, U"14.03.1978", "GEBDAT") || has_change(r, U"14.03.1978", "DAT"));
     EXPECT_TRUE(has_change(r, U"10115 Berlin", "ORT"));
@@ -98,7 +84,7 @@ TEST(Anonymize, GermanLetterInAllModesRestoresAndIsStable) {
     EXPECT_THROW(assert_safe(letter, &s), LeakError);
     // a second call keeps every surrogate and records reuses only
     const auto before = s.real_to_fake;
-    auto r2 = anonymize(letter, &s, {.mode = mode});
+    auto r2 = anonymize(letter, &s, mode_opts(mode));
     if (mode != "noise") {
       EXPECT_EQ(r2.text, r.text);
     }
@@ -110,8 +96,8 @@ TEST(Anonymize, GermanLetterInAllModesRestoresAndIsStable) {
 TEST(Anonymize, TokenModeShowsStoredTokensWithoutRecords) {
   DeScope scope;
   Session s;
-  anonymize(U"Termin am 12.03.2024.", &s, {.mode = "token"});
-  auto r = anonymize(U"Wie besprochen: 12.03.2024", &s, {.mode = "token"});
+  anonymize(U"Termin am 12.03.2024.", &s, mode_opts("token"));
+  auto r = anonymize(U"Wie besprochen: 12.03.2024", &s, mode_opts("token"));
   EXPECT_TRUE(r.changes.empty());
   EXPECT_NE(r.text.find(s.real_to_fake.at(U"12.03.2024")), std::u32string::npos);
 }
@@ -173,7 +159,7 @@ TEST(Anonymize, CustomAbbreviationsFirst) {
 TEST(Anonymize, MarkerCounterStartsAboveLiteralMarkers) {
   DeScope scope;
   Session s;
-  auto r = anonymize(U"Text __KQ_P_41__ und am 12.03.2024", &s, {.mode = "token"});
+  auto r = anonymize(U"Text __KQ_P_41__ und am 12.03.2024", &s, mode_opts("token"));
   EXPECT_NE(r.text.find(U"__KQ_P_41__"), std::u32string::npos);  // foreign marker text stays
 }
 
