@@ -306,14 +306,25 @@ bool refers_to_client(std::u32string_view text, std::size_t pos) {
   for (const auto& m : client->finditer(sentence)) last_end = m.end();
   if (last_end == std::u32string_view::npos) return false;
   static const auto other = Regex::compile(std::u32string_view(
-      U"\\b(?:Herrn?|Hr\\.|er|ihm|ihn|ein|einem|eines|einen|der|dem|des|den)\\b(?:\\s+[A-ZÄÖÜ])?"));
+      U"\\b(?:Herrn?|Hr\\.|[Ee]r|ihm|ihn|[Ee]in|[Ee]inem|[Ee]ines|[Ee]inen|[Dd]er|[Dd]em|[Dd]es|[Dd]en)\\b(?:\\s+[A-ZÄÖÜ])?"));
   for (const auto& m : other->finditer(sentence.substr(last_end))) {
-    const auto w = m.group();
+    const Text w = core::lower(m.group());
     // An article counts only before a capitalised noun; a bare pronoun always.
     const bool article = core::startswith(w, U"ein") || core::startswith(w, U"de");
     if (!article || w.find_first_of(U" \t\n") != std::u32string_view::npos) return false;
   }
   return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The written form with the first letter in the case of the matched phrase:
+// a phrase at the start of a sentence ("Der Mandant") keeps its capital.
+Text keep_initial_case(std::u32string_view matched, Text written) {
+  if (!matched.empty() && core::is_upper_char(matched.front())) written = core::upper(written.substr(0, 1)) + written.substr(1);
+  return written;
 }
 
 }  // namespace
@@ -324,28 +335,30 @@ Text restore_female_client_wording(std::u32string_view text) {
     const Text before = out;
     out = Regex::cached(pattern)->sub([&](const core::Match& m) { return fn(m, before); }, before);
   };
-  // Possessive phrases always name our client.
-  sub(U"\\bunser\\s+Mandant\\b", [](const core::Match&, std::u32string_view) { return Text(U"unsere Mandantin"); });
-  sub(U"\\b(?:unserem|unserer)\\s+(?:Mandanten|Mandante|Mandant)\\b",
-      [](const core::Match&, std::u32string_view) { return Text(U"unserer Mandantin"); });
+  // Possessive phrases always name our client. A capitalised article at the
+  // start of a sentence is rewritten too and keeps its capital.
+  sub(U"\\b[Uu]nser\\s+Mandant\\b",
+      [](const core::Match& m, std::u32string_view) { return keep_initial_case(m.group(), U"unsere Mandantin"); });
+  sub(U"\\b(?:[Uu]nserem|[Uu]nserer)\\s+(?:Mandanten|Mandante|Mandant)\\b",
+      [](const core::Match& m, std::u32string_view) { return keep_initial_case(m.group(), U"unserer Mandantin"); });
   // Article phrases, unless a genitive makes them another party's client.
   auto article_rule = [&](std::u32string_view pattern, std::u32string_view written) {
     sub(pattern, [written](const core::Match& m, std::u32string_view src) {
       if (followed_by_genitive(src, m.end())) return m.str();
-      return Text(written);
+      return keep_initial_case(m.group(), Text(written));
     });
   };
-  article_rule(U"\\bdem\\s+Mandanten\\b", U"der Mandantin");
-  article_rule(U"\\bder\\s+Mandant\\b", U"die Mandantin");
-  article_rule(U"\\bdes\\s+Mandanten\\b", U"der Mandantin");
+  article_rule(U"\\b[Dd]em\\s+Mandanten\\b", U"der Mandantin");
+  article_rule(U"\\b[Dd]er\\s+Mandant\\b", U"die Mandantin");
+  article_rule(U"\\b[Dd]es\\s+Mandanten\\b", U"der Mandantin");
   // "die Mandanten", "unsere Mandanten" and "der Mandanten" are plural: clients
   // in general, not the one bound client.
-  sub(U"\\b(?P<a>unser|unserem|unserer|dem|des|den)\\s+Mandanten\\b",
+  sub(U"\\b(?P<a>[Uu]nser|[Uu]nserem|[Uu]nserer|[Dd]em|[Dd]es|[Dd]en)\\s+Mandanten\\b",
       [](const core::Match& m, std::u32string_view src) {
-        const Text a = m.str("a");
+        const Text a = core::lower(m.str("a"));
         const bool article = a == U"dem" || a == U"des" || a == U"den";
         if (article && followed_by_genitive(src, m.end())) return m.str();
-        return rewrite_article(a) + U" Mandantin";
+        return keep_initial_case(m.group(), rewrite_article(a) + U" Mandantin");
       });
   static const Text nouns =
       U"(?:Aufgaben|Stelle|Position|Arbeit|Arbeitsstelle|Arbeitsplatz|Arbeitsverhältnis|Tätigkeit|Tätigkeiten|"
