@@ -285,6 +285,25 @@ TEST(WebAddresses, MarkersInsideTheAddress) {
     EXPECT_EQ(rec.calls.at(0).value, "https://schulze.de/team");
   }
   {
+    // Known words in the leftover are swapped through the placeholder base.
+    Recorder rec;
+    rec.known = {U"schulze"};
+    const std::string out =
+        apply_first(*step.pattern, "https://schulze.de/__KQ_REUSE_4__/schulze", "web_url_known", step, rec);
+    EXPECT_EQ(out, "__KQ_URL_1__/__KQ_REUSE_4__/fake");
+    ASSERT_EQ(rec.url_fake_asks.size(), 2u);
+    EXPECT_EQ(rec.url_fake_asks[0].first, s8(URL_TAIL_PLACEHOLDER) + "/__KQ_REUSE_4__/schulze");
+  }
+  {
+    // In token mode no fake is asked for; the address is replaced as it is.
+    Recorder rec;
+    rec.fake_mode = false;
+    rec.known = {U"schulze"};
+    EXPECT_EQ(apply_first(*step.pattern, "https://schulze.de", "web_url_known", step, rec), "__KQ_URL_1__");
+    EXPECT_TRUE(rec.url_fake_asks.empty());
+    EXPECT_FALSE(rec.calls.at(0).args.fixed_fake.has_value());
+  }
+  {
     // An unread marker in the host: nothing to cut, the address stays.
     Recorder rec;
     rec.known = {U"schulze"};
