@@ -73,7 +73,9 @@ TEST(RestoreEndToEnd, AnonymisedLetterRewordedByAModelRestoresEveryRealValue) {
   ASSERT_NE(answer.find(U"+49 ("), Text::npos);
   ASSERT_NE(answer.find(U"IBAN: DE"), Text::npos);
   for (const auto& [fake, real] : s.fake_to_real) {
-    if (s.real_categories.count(real) && s.real_categories.at(real) == "IBAN") ASSERT_EQ(answer.find(fake), Text::npos);
+    if (s.real_categories.count(real) && s.real_categories.at(real) == "IBAN") {
+      ASSERT_EQ(answer.find(fake), Text::npos);
+    }
   }
   const Text restored = deanonymize_text(answer, &s);
   EXPECT_EQ(core::to_utf8(restored), core::to_utf8(expected)) << "answer:\n" << core::to_utf8(answer);
