@@ -500,3 +500,47 @@ TEST(GeminiClient, ThoughtPartsAreNotPartOfTheAnswer) {
 
 }  // namespace
 }  // namespace kestravane::api
+
+// ---- the engine's own tripwire in front of a real client -------------------
+#if __has_include("kestravane/engine/tripwire.h")
+#include "kestravane/engine/tripwire.h"
+
+namespace kestravane::api {
+namespace {
+
+TEST(EngineTripwire, PlantedRealValueRaisesLeakErrorAndNothingReachesTheProvider) {
+  Pseudonymizer p = testing::scripted_pseudonymizer(testing::german_letter_table());
+  p.assert_safe = production_pseudonymizer().assert_safe;
+  ASSERT_TRUE(p.assert_safe);
+  FakeProvider server;
+  std::vector<audit::AuditEntry> audits;
+  ClientFactoryOptions f;
+  f.base_urls["openai"] = server.base_url("/v1");
+  f.transport = TransportOptions{5, 5, 0, 0};
+  f.pseudonymizer = p;
+  f.audit = [&](const audit::AuditEntry& e) { audits.push_back(e); };
+  auto c = get_client("openai", API_KEY, cloud_args(), f);
+  ChatOptions o;
+  o.system_prompt = U"Die Mandantin heißt Sabine Krüger.";
+  try {
+    c->chat(testing::GERMAN_LETTER, o);
+    FAIL() << "sent";
+  } catch (const engine::LeakError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.find("Krüger"), std::string::npos);
+    EXPECT_EQ(what.find(API_KEY), std::string::npos);
+    EXPECT_EQ(e.digests().size(), 1u);
+  }
+  EXPECT_TRUE(server.requests().empty());
+  ASSERT_EQ(audits.size(), 1u);
+  EXPECT_EQ(audits[0].status, "blocked");
+
+  server.reply({200, openai_answer("Gruß an Martina Hoffmann")});
+  o.system_prompt = U"Du bist Assistent.";
+  EXPECT_EQ(c->chat(testing::GERMAN_LETTER, o).deanonymized_response, U"Gruß an Sabine Krüger");
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestravane::api
+#endif
