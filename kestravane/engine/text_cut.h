@@ -1,19 +1,11 @@
-// Safe cut points: shorten a text without cutting a protected value in half.
-//
-// Thread-safety: pure function.
+// Safe cut points for the engine: the vault's one implementation (see
+// kestravane/vault/safe_cut.h).
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
+#include "kestravane/vault/safe_cut.h"
 
 namespace kestravane::engine {
 
-// A cut position at or after max_chars such that no occurrence of a
-// non-empty protected value starts before it and ends after it. Never past
-// the end of the text (also when no values are given). Callers keep the text
-// before the position.
-std::size_t safe_cut(std::u32string_view text, std::size_t max_chars,
-                     const std::vector<std::u32string>& protected_values);
+using vault::safe_cut;
 
 }  // namespace kestravane::engine

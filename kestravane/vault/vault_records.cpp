@@ -11,6 +11,7 @@
 #include "kestravane/core/random.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/vault/corpus_limits.h"
 #include "kestravane/vault/local_time.h"
 #include "kestravane/vault/safe_cut.h"
@@ -64,21 +65,8 @@ Json confirmed_person_index(const session::Session& s) {
   return out;
 }
 
-// Canonical form of a value: NFC, trimmed, case-folded, umlauts as digraphs.
-std::string canon(const std::string& value) {
-  std::u32string t = core::casefold(core::strip(core::nfc(core::to_u32(value))));
-  std::u32string out;
-  for (char32_t c : t) {
-    switch (c) {
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      case U'ß': out += U"ss"; break;
-      default: out += c;
-    }
-  }
-  return core::to_utf8(out);
-}
+// Canonical form of a value (the learned-word form of the lexicon).
+std::string canon(const std::string& value) { return core::to_utf8(lexicon::canon(core::to_u32(value))); }
 
 Json copy_or(const Json* v, Json empty) { return v ? *v : std::move(empty); }
 
