@@ -618,6 +618,33 @@ TEST(TurkishRows, TaxNumbers) {
   }
 }
 
+TEST(TurkishRows, LabelledTaxNumberAndUpperCaseIban) {
+  const std::string vkn = valid_vkn();
+  const auto labelled = core::Regex::compile(std::u32string_view(UR"~(Vergi No: (\d{10}))~"));
+  const auto iban_tr = core::Regex::compile(std::u32string_view(UR"~(TR\d{2}(?: ?[A-Z0-9]{4}){5} ?[A-Z0-9]{2})~"));
+  const std::string bban = "0006100519786457841326";
+  const std::string iban = "TR" + lexicon::iban_check_digits("TR", bban) + bban;
+  {
+    countries::UseCountry tr("TR");
+    Recorder rec;
+    EXPECT_EQ(apply_first(*labelled, "Vergi No: " + vkn, "vkn_ctx_checksum", row("VKN"), rec),
+              "Vergi No: __KQ_VKN_1__");
+    EXPECT_EQ(rec.calls.at(0).args.position, 10);
+    Recorder rec2;
+    EXPECT_EQ(apply_first(*labelled, "Vergi No: " + flip_last_digit(vkn), "vkn_ctx_checksum", row("VKN"), rec2),
+              "Vergi No: " + flip_last_digit(vkn));
+    Recorder rec3;
+    EXPECT_EQ(apply_first(*iban_tr, iban, "tr_iban_checksum", row("IBAN_TR"), rec3), "__KQ_IBANTR_1__");
+  }
+  {
+    // The labelled tax number reads the active country only.
+    countries::UseCountry de("DE");
+    Recorder rec;
+    EXPECT_EQ(apply_first(*labelled, "Vergi No: " + vkn, "vkn_ctx_checksum", row("VKN"), rec, "TR"),
+              "Vergi No: " + vkn);
+  }
+}
+
 TEST(TurkishRows, TaxNumberTableColumn) {
   const std::string vkn = valid_vkn();
   const std::string bad = flip_last_digit(vkn);
