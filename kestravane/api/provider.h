@@ -94,8 +94,8 @@ struct ChatOptions {
   std::optional<std::string> mode;            // chat: "fake" when absent; chat_multi: the session's
   std::u32string system_prompt;
   std::optional<std::vector<std::string>> pattern_groups;
-  std::vector<core::Json> custom_patterns;
-  std::vector<core::Json> learned_patterns;
+  std::vector<engine::CustomPatternRule> custom_patterns;
+  std::vector<engine::LearnedEntry> learned_patterns;
   std::vector<core::Json> dynamic_categories;
   std::vector<core::Json> mcp_servers;  // Claude only: {type:"url", url, name[, authorization_token]}
   std::string case_id;

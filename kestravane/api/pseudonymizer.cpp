@@ -1,30 +1,33 @@
-// Binding of the chat's safeguards to the engine.
-//
-// The engine's anonymisation call, tripwire, regurgitation check and
-// restoration are separate components. Each one is bound here as soon as its
-// header is part of the build; until then the member stays empty and every
-// chat fails closed (ChatClient refuses to send without all four).
+// Binding of the chat's safeguards to the engine: the anonymisation call,
+// the leak tripwire, the regurgitation check and the restore of answers.
 #include "kestravane/api/pseudonymizer.h"
 
-#if __has_include("kestravane/engine/tripwire.h")
-#include "kestravane/engine/tripwire.h"
-#define KV_API_HAVE_TRIPWIRE 1
-#endif
-#if __has_include("kestravane/engine/regurgitation.h")
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/deep_deanonymize.h"
 #include "kestravane/engine/regurgitation.h"
-#define KV_API_HAVE_REGURGITATION 1
-#endif
+#include "kestravane/engine/tripwire.h"
 
 namespace kestravane::api {
 
+engine::AnonymizeOptions to_engine_options(const AnonymizeOptions& o) {
+  engine::AnonymizeOptions e;
+  e.mode = o.mode;
+  e.pattern_groups = o.pattern_groups;
+  e.custom_patterns = o.custom_patterns;
+  e.learned_patterns = o.learned_patterns;
+  e.supersede_enabled = o.supersede;
+  e.flag_candidates = o.candidate_flags;
+  return e;
+}
+
 Pseudonymizer production_pseudonymizer() {
   Pseudonymizer p;
-#ifdef KV_API_HAVE_TRIPWIRE
+  p.anonymize = [](const std::u32string& text, session::Session& session, const AnonymizeOptions& options) {
+    return engine::anonymize(text, &session, to_engine_options(options));
+  };
   p.assert_safe = [](const std::u32string& payload, const session::Session& session, const AllowSet* allow) {
     engine::assert_safe(payload, &session, allow);
   };
-#endif
-#ifdef KV_API_HAVE_REGURGITATION
   p.check_regurgitation = [](const std::u32string& answer, session::Session& session) {
     std::vector<core::Json> out;
     for (const auto& hit : engine::regurgitation::check_regurgitation(answer, session)) {
@@ -32,9 +35,9 @@ Pseudonymizer production_pseudonymizer() {
     }
     return out;
   };
-#endif
-  // anonymize and restore: bound once the engine's anonymisation call and
-  // deep restoration land (engine/anonymizer.h, engine/deep_deanonymize.h).
+  p.restore = [](const std::u32string& text, const session::Session& session) {
+    return engine::deanonymize_text(text, &session);
+  };
   return p;
 }
 

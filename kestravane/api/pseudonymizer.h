@@ -24,19 +24,21 @@
 #include <vector>
 
 #include "kestravane/core/json.h"
+#include "kestravane/engine/anonymizer.h"
 #include "kestravane/session/change_record.h"
 #include "kestravane/session/session.h"
 
 namespace kestravane::api {
 
 // Everything an anonymisation call is given besides the text and session.
-// The pattern, learned-pattern and category lists travel as their JSON
-// records: the clients hand them through unchanged.
+// The clients hand the lists through unchanged. The user-defined categories
+// travel as their JSON records; the engine's call has no slot for them yet
+// (learned categories reach it through the learned entries).
 struct AnonymizeOptions {
   std::string mode = "fake";
   std::optional<std::vector<std::string>> pattern_groups;
-  std::vector<core::Json> custom_patterns;
-  std::vector<core::Json> learned_patterns;
+  std::vector<engine::CustomPatternRule> custom_patterns;
+  std::vector<engine::LearnedEntry> learned_patterns;
   std::vector<core::Json> dynamic_categories;
   // Off for the history sanitiser: a new value equal to someone's surrogate
   // does not re-mint the old owner's surrogate.
@@ -59,9 +61,12 @@ struct Pseudonymizer {
   std::function<std::u32string(const std::u32string& text, const session::Session& session)> restore;
 };
 
-// The record bound to the engine (see pseudonymizer.cpp for which parts are
-// wired). Members whose engine function is not available stay empty, so a
-// chat through them fails closed.
+// The record bound to the engine's anonymize, assert_safe,
+// check_regurgitation and deanonymize_text.
 Pseudonymizer production_pseudonymizer();
+
+// The engine's options for one call (mode, groups, rules, learned entries,
+// supersede and candidate-flag switches).
+engine::AnonymizeOptions to_engine_options(const AnonymizeOptions& options);
 
 }  // namespace kestravane::api

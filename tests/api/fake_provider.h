@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,6 +59,11 @@ class FakeProvider {
   }
   int port() const { return port_; }
 
+  // Computes the reply from the request (takes precedence over the queue).
+  void respond_with(std::function<FakeReply(const RecordedRequest&)> fn) {
+    std::lock_guard<std::mutex> lock(mu_);
+    responder_ = std::move(fn);
+  }
   void reply(FakeReply r) {
     std::lock_guard<std::mutex> lock(mu_);
     replies_.push_back(std::move(r));
@@ -79,7 +85,9 @@ class FakeProvider {
         rec.headers[key] = v;
       }
       requests_.push_back(std::move(rec));
-      if (!replies_.empty()) {
+      if (responder_) {
+        r = responder_(requests_.back());
+      } else if (!replies_.empty()) {
         r = replies_.front();
         if (replies_.size() > 1) replies_.pop_front();
       }
@@ -97,6 +105,7 @@ class FakeProvider {
   std::condition_variable cv_;
   bool stopping_ = false;
   std::deque<FakeReply> replies_;
+  std::function<FakeReply(const RecordedRequest&)> responder_;
   std::vector<RecordedRequest> requests_;
 };
 

@@ -158,15 +158,9 @@ TEST(ChatOrder, MissingSafeguardFailsClosed) {
   EXPECT_TRUE(f.client.sent.empty());
 }
 
-TEST(ChatOrder, ProductionBindingHasNoGapThatLetsTextThrough) {
-  // Whatever part of the engine is bound, a chat either runs with all four
-  // safeguards or refuses before sending.
-  Fixture f(production_pseudonymizer());
+TEST(ChatOrder, ProductionBindingHasAllFourSafeguards) {
   const Pseudonymizer p = production_pseudonymizer();
-  if (!(p.anonymize && p.assert_safe && p.check_regurgitation && p.restore)) {
-    EXPECT_THROW(f.client.chat(U"x", {}), core::InternalError);
-    EXPECT_TRUE(f.client.sent.empty());
-  }
+  EXPECT_TRUE(p.anonymize && p.assert_safe && p.check_regurgitation && p.restore);
 }
 
 TEST(ChatOrder, AuditFailureIsIgnoredAndCategoriesAreSorted) {
