@@ -62,7 +62,6 @@ bool is_title_tr(const Text& key) {
     add(lexicon::SALUTATION_WORDS());
     add(lexicon::TR_SALUTATION_WORDS());
     add(lexicon::TR_POST_HONORIFICS());
-    add(lexicon::ROLE_TITLE_WORDS_TR());
     return out;
   }();
   return titles.count(key) > 0;
@@ -123,24 +122,29 @@ bool contains_run(const std::vector<Text>& hay, const std::vector<Text>& needle)
   return false;
 }
 
-// w is the fake key k glued to a nominal Turkish ending that fits p.
-bool glued_form(const Text& w, const Text& k, const Text& p) {
+// w (key form; printed form wp) is the fake key k glued to a nominal
+// Turkish ending that fits the printed fake word p. The ending is read from
+// the printed form, since the key form folds ı into i and would lose the
+// vowel harmony.
+bool glued_form(const Text& w, const Text& wp, const Text& k, const Text& p) {
   if (k.size() < 3 || w.size() <= k.size() || w.compare(0, k.size(), k) != 0) return false;
-  const auto parsed = lexicon::parse_ending(w.substr(k.size()));
+  const Text rest = wp.size() == w.size() ? core::lower(wp.substr(k.size()))
+                                          : w.substr(k.size());
+  const auto parsed = lexicon::parse_ending(rest);
   if (!parsed) return false;
   if (parsed->case_code.empty() && parsed->plural.empty()) return false;
   if (!parsed->case_code.empty() && lexicon::is_e1_case(parsed->case_code)) return false;
   return lexicon::harmony_ok(*parsed, p);
 }
 
-bool whole_fake_in_text(const FakeName& f, const std::vector<Text>& text_keys) {
+bool whole_fake_in_text(const FakeName& f, const std::vector<std::pair<Text, Text>>& text_keys) {
   const auto& k = f.keys;
   if (k.size() < 2 || k.size() > text_keys.size()) return false;
   for (std::size_t i = 0; i + k.size() <= text_keys.size(); ++i) {
     bool ok = true;
     for (std::size_t j = 0; j < k.size() && ok; ++j) {
-      const Text& t = text_keys[i + j];
-      ok = t == k[j] || glued_form(t, k[j], f.printed[j]);
+      const auto& [t, tp] = text_keys[i + j];
+      ok = t == k[j] || glued_form(t, tp, k[j], f.printed[j]);
     }
     if (ok) return true;
   }
@@ -226,8 +230,7 @@ bool own_fake_echo(const Text& v, const Text& text, const Session& s) {
       }
       names.push_back(std::move(fn));
     }
-    std::vector<Text> text_keys;
-    for (auto& [key, printed] : norm_tr(text)) text_keys.push_back(key);
+    const auto text_keys = norm_tr(text);
     for (auto& [key, printed] : norm_tr(v)) {
       Text token = key;
       bool known = lexicon::is_tr_first_name(key) || lexicon::SURNAMES_TR().count(key) > 0;
@@ -237,7 +240,7 @@ bool own_fake_echo(const Text& v, const Text& text, const Session& s) {
         for (const auto& fn : names) {
           if (fn.keys.size() < 2 || !whole_fake_in_text(fn, text_keys)) continue;
           for (std::size_t j = 0; j < fn.keys.size(); ++j) {
-            if (glued_form(key, fn.keys[j], fn.printed[j]) && (!best || fn.keys[j].size() > best->size())) {
+            if (glued_form(key, printed, fn.keys[j], fn.printed[j]) && (!best || fn.keys[j].size() > best->size())) {
               best = &fn.keys[j];
             }
           }

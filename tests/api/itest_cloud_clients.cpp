@@ -88,6 +88,8 @@ std::vector<Kind> kinds() {
   };
 }
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.provider; }
+
 class CloudClientTest : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
@@ -502,7 +504,6 @@ TEST(GeminiClient, ThoughtPartsAreNotPartOfTheAnswer) {
 }  // namespace kestravane::api
 
 // ---- the engine's own tripwire in front of a real client -------------------
-#if __has_include("kestravane/engine/tripwire.h")
 #include "kestravane/engine/tripwire.h"
 
 namespace kestravane::api {
@@ -543,4 +544,3 @@ TEST(EngineTripwire, PlantedRealValueRaisesLeakErrorAndNothingReachesTheProvider
 
 }  // namespace
 }  // namespace kestravane::api
-#endif

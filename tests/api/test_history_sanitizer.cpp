@@ -167,3 +167,22 @@ TEST(HistorySanitizer, PassesRunWithoutSupersedeAndWithoutCandidateFlags) {
 
 }  // namespace
 }  // namespace kestravane::api
+
+namespace kestravane::api {
+namespace {
+
+TEST(HistorySanitizerTurkish, GluedEndingOnAFakeSurnameIsAnEchoWhenTheFullFakeStands) {
+  Session s;
+  s.country = "TR";
+  s.real_to_fake[U"Zeynep Kaya"] = U"Ayşe Yılmaz";
+  s.fake_to_real[U"Ayşe Yılmaz"] = U"Zeynep Kaya";
+  EXPECT_TRUE(_is_echo(U"Ayşe Yılmazın", "P", U"Ayşe Yılmazın dosyası hazır.", "user", s));
+  EXPECT_TRUE(_is_echo(U"Ayşe  Yılmazı", "P", U"Dün Ayşe  Yılmazı aradık.", "user", s));
+  // Without the full fake name in the text, a glued word stays a new value.
+  EXPECT_FALSE(_is_echo(U"Yılmazın", "P", U"Yılmazın dosyası hazır.", "user", s));
+  EXPECT_FALSE(_is_echo(U"Ayşe Demirin", "P", U"Ayşe Demirin dosyası hazır.", "user", s));
+  EXPECT_TRUE(_is_echo(U"Ayşe Yılmaz'ın", "P", U"Ayşe Yılmaz'ın dosyası", "user", s));
+}
+
+}  // namespace
+}  // namespace kestravane::api
