@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
+#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -22,6 +22,12 @@
 
 namespace kestravane::engine {
 namespace {
+
+// Whole-text shape check through the engine's own regex layer.
+bool shape_matches(const std::string& text, const std::string& pattern) {
+  return kestravane::core::Regex::cached(std::string_view(pattern))->fullmatch(kestravane::core::to_u32(text)).has_value();
+}
+
 
 using Text = std::u32string;
 std::string u8(const Text& t) { return core::to_utf8(t); }
@@ -76,7 +82,7 @@ TEST_F(Generators, PoolSizes) {
   EXPECT_EQ(ITIN_GROUPS().size(), 44u);
   EXPECT_EQ(ABA_FIRST_TWO().size(), 38u);
   EXPECT_EQ(FR_DEPARTMENTS().size(), 12u);
-  for (const auto& bic : BIC_POOL()) EXPECT_TRUE(std::regex_match(bic, std::regex("[A-Z]{4}DE[A-Z0-9]{5}"))) << bic;
+  for (const auto& bic : BIC_POOL()) EXPECT_TRUE(shape_matches(bic, "[A-Z]{4}DE[A-Z0-9]{5}")) << bic;
   for (const auto& w : URL_GENERIC_WORDS()) EXPECT_EQ(url_fold(w), w);
   EXPECT_EQ(std::set<std::string>(ICD_CODES().begin(), ICD_CODES().end()).size(), 30u);
   EXPECT_EQ(std::set<std::string>(BIC_POOL().begin(), BIC_POOL().end()).size(), 15u);
@@ -104,7 +110,7 @@ TEST_F(Generators, BracketedFallbackAndCustom) {
   session::Session s;
   for (const char* code : {"SECRET", "IPADDR", "MAC", "UUID", "PINTAN", "WHATEVER"}) {
     const std::string out = u8(generate(code, U"geheim123", &s, nullptr));
-    EXPECT_TRUE(std::regex_match(out, std::regex("\\[" + std::string(code) + "_(0|[1-9][0-9]{0,3})\\]"))) << out;
+    EXPECT_TRUE(shape_matches(out, "\\[" + std::string(code) + "_(0|[1-9][0-9]{0,3})\\]")) << out;
     EXPECT_EQ(out, u8(generate(code, U"geheim123", nullptr, nullptr)));
   }
   EXPECT_EQ(u8(generate("CUSTOM", U"xyz", &s, nullptr)), "[CUSTOM_1]");
@@ -221,12 +227,11 @@ const ShapeCase kShapes[] = {
 
 TEST_F(Generators, ShapeAndCheckDigitOverManySeeds) {
   for (const ShapeCase& c : kShapes) {
-    const std::regex shape(c.shape);
     std::set<std::string> distinct;
     for (int i = 0; i < kSeeds; ++i) {
       const Text value = u32("seed value " + std::to_string(i));
       const std::string out = u8(generate(c.category, value, nullptr, nullptr));
-      ASSERT_TRUE(std::regex_match(out, shape)) << c.category << ": " << out;
+      ASSERT_TRUE(shape_matches(out, c.shape)) << c.category << ": " << out;
       if (c.check) {
         ASSERT_TRUE(c.check(out)) << c.category << ": " << out;
       }
@@ -287,13 +292,13 @@ TEST_F(Generators, CourtFileNumbers) {
     for (int i = 0; i < 60; ++i) {
       const Text value = u32(c.value) + (i ? U'\0' + u32("retry" + std::to_string(i)) : Text());
       const std::string out = u8(generate("AZ", value, nullptr, nullptr));
-      ASSERT_TRUE(std::regex_match(out, std::regex(c.shape))) << c.value << " -> " << out;
+      ASSERT_TRUE(shape_matches(out, c.shape)) << c.value << " -> " << out;
       EXPECT_NE(out, c.value);
     }
   }
   // Neither form: shape kept, every letter and digit changed.
   const std::string odd = u8(generate("AZ", U"Az.: 77-ab", nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(odd, std::regex("[A-Z][a-z]\\.: [0-9]{2}-[a-z]{2}"))) << odd;
+  EXPECT_TRUE(shape_matches(odd, "[A-Z][a-z]\\.: [0-9]{2}-[a-z]{2}")) << odd;
 }
 
 TEST_F(Generators, ClientNumbers) {
@@ -303,9 +308,9 @@ TEST_F(Generators, ClientNumbers) {
     ASSERT_EQ(out.size(), value.size());
     for (std::size_t k = 0; k < out.size(); ++k) EXPECT_NE(out[k], value[k]);
   }
-  EXPECT_TRUE(std::regex_match(u8(generate("MAND", U"MA123456", nullptr, nullptr)), std::regex("MA[1-9][0-9]{5}")));
-  EXPECT_TRUE(std::regex_match(u8(generate("MAND", U"K-1", nullptr, nullptr)), std::regex("MA[1-9][0-9]{5}")));
-  EXPECT_TRUE(std::regex_match(u8(generate("KUNDNR", U"KD-0815", nullptr, nullptr)), std::regex("KD[1-9][0-9]{8}")));
+  EXPECT_TRUE(shape_matches(u8(generate("MAND", U"MA123456", nullptr, nullptr)), "MA[1-9][0-9]{5}"));
+  EXPECT_TRUE(shape_matches(u8(generate("MAND", U"K-1", nullptr, nullptr)), "MA[1-9][0-9]{5}"));
+  EXPECT_TRUE(shape_matches(u8(generate("KUNDNR", U"KD-0815", nullptr, nullptr)), "KD[1-9][0-9]{8}"));
 }
 
 TEST_F(Generators, PersonalAccounts) {
@@ -349,7 +354,7 @@ TEST_F(Generators, NumberedReferences) {
   };
   for (const auto& c : cases) {
     const std::string out = u8(generate(c.category, u32(c.value), nullptr, nullptr));
-    EXPECT_TRUE(std::regex_match(out, std::regex(c.shape))) << c.category << " " << c.value << " -> " << out;
+    EXPECT_TRUE(shape_matches(out, c.shape)) << c.category << " " << c.value << " -> " << out;
   }
   // Every digit of a case reference moves, the rest stays.
   const std::string v = u8(generate("BEWNR", U"B-0000", nullptr, nullptr));
@@ -360,44 +365,47 @@ TEST_F(Generators, NumberedReferences) {
 TEST_F(Generators, WebAddresses) {
   const Text url = U"https://www.Wendelhof-bau.de/WENDELHOF/kontakt?ref=wendelhof";
   const std::string out = u8(generate_web_url(url, std::set<Text>{U"wendelhof"}));
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(out, m, std::regex("https://www\\.([A-Z][a-z]+)-bau\\.de/([A-Z]+)/kontakt\\?ref=([a-z]+)"))) << out;
-  EXPECT_EQ(core::lower(m[1].str()), core::lower(m[2].str()));
-  EXPECT_EQ(core::lower(m[1].str()), m[3].str());
-  EXPECT_NE(m[3].str(), "wendelhof");
+  const Text out32 = core::to_u32(out);
+  const auto m = core::Regex::compile(std::string_view("https://www\\.([A-Z][a-z]+)-bau\\.de/([A-Z]+)/kontakt\\?ref=([a-z]+)"))
+                     ->fullmatch(out32);
+  ASSERT_TRUE(m) << out;
+  auto group = [&m](std::size_t g) { return core::to_utf8(m->group(g)); };
+  EXPECT_EQ(core::lower(group(1)), core::lower(group(2)));
+  EXPECT_EQ(core::lower(group(1)), group(3));
+  EXPECT_NE(group(3), "wendelhof");
   // The same word gets the same replacement in another address.
   const std::string other = u8(generate_web_url(U"wendelhof.com", std::set<Text>{U"wendelhof"}));
-  EXPECT_EQ(other, m[3].str() + ".com");
+  EXPECT_EQ(other, group(3) + ".com");
   // Without a word set the longest distinctive run is replaced.
   const std::string own = u8(generate_web_url(U"www.kanzlei-quenstedt.de"));
-  EXPECT_TRUE(std::regex_match(own, std::regex("www\\.kanzlei-[a-z]+\\.de"))) << own;
+  EXPECT_TRUE(shape_matches(own, "www\\.kanzlei-[a-z]+\\.de")) << own;
   EXPECT_EQ(own.find("quenstedt"), std::string::npos);
   // Only generic words: "ref" and three digits in place of the body.
   const std::string generic = u8(generate("URL", U"https://kanzlei-praxis.de/info", nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(generic, std::regex("https://ref[1-9][0-9]{2}\\.de/info"))) << generic;
+  EXPECT_TRUE(shape_matches(generic, "https://ref[1-9][0-9]{2}\\.de/info")) << generic;
   EXPECT_EQ(u8(url_fold(U"Müßig-École")), "muessig-ecole");
 }
 
 TEST_F(Generators, AccessKeys) {
   const std::string short_key = u8(generate("APIKEY", U"abcdefghij", nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(short_key, std::regex("sk-[A-Za-z0-9]{20}"))) << short_key;
+  EXPECT_TRUE(shape_matches(short_key, "sk-[A-Za-z0-9]{20}")) << short_key;
   const Text long_key = U"sk-proj-" + Text(192, U'x');
   const std::string long_out = u8(generate("APIKEY", long_key, nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(long_out, std::regex("sk-proj-[A-Za-z0-9]{80}"))) << long_out;
+  EXPECT_TRUE(shape_matches(long_out, "sk-proj-[A-Za-z0-9]{80}")) << long_out;
   const std::string mid = u8(generate("APIKEY", U"sk-ant-api03-" + Text(40, U'Q'), nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(mid, std::regex("sk-ant-[A-Za-z0-9]{46}"))) << mid;
+  EXPECT_TRUE(shape_matches(mid, "sk-ant-[A-Za-z0-9]{46}")) << mid;
 }
 
 TEST_F(Generators, UsZipCodes) {
   for (int i = 0; i < kSeeds; ++i) {
     const Text suffix = i ? U'\0' + u32("r" + std::to_string(i)) : Text();
     const std::string state = u8(generate("USZIP", U"NY 10001-1234" + suffix, nullptr, nullptr));
-    ASSERT_TRUE(std::regex_match(state, std::regex("NY [0-9]{5}-[0-9]{4}"))) << state;
+    ASSERT_TRUE(shape_matches(state, "NY [0-9]{5}-[0-9]{4}")) << state;
     EXPECT_NE(state.substr(3, 5), "10001");
     const std::string plain = u8(generate("USZIP", U"10001" + suffix, nullptr, nullptr));
-    ASSERT_TRUE(std::regex_match(plain, std::regex("[0-9]{5}"))) << plain;
+    ASSERT_TRUE(shape_matches(plain, "[0-9]{5}")) << plain;
     EXPECT_NE(plain, "10001");
-    EXPECT_TRUE(std::regex_match(u8(generate("USZIP", U"10001-0001" + suffix, nullptr, nullptr)), std::regex("[0-9]{5}-[0-9]{4}")));
+    EXPECT_TRUE(shape_matches(u8(generate("USZIP", U"10001-0001" + suffix, nullptr, nullptr)), "[0-9]{5}-[0-9]{4}"));
   }
 }
 
@@ -406,20 +414,20 @@ TEST_F(Generators, TurkishPlatesAndCaseNumbers) {
   for (int i = 0; i < kSeeds; ++i) {
     const Text suffix = i ? U'\0' + u32("r" + std::to_string(i)) : Text();
     const std::string plate = u8(generate("PLAKA", U"34 ABC 1234" + suffix, nullptr, nullptr));
-    ASSERT_TRUE(std::regex_match(plate, std::regex("(0[1-9]|[1-7][0-9]|8[01]) [" + letters + "]{3} [1-9][0-9]{3}"))) << plate;
+    ASSERT_TRUE(shape_matches(plate, "(0[1-9]|[1-7][0-9]|8[01]) [" + letters + "]{3} [1-9][0-9]{3}")) << plate;
     EXPECT_NE(plate, "34 ABC 1234");
     const std::string glued = u8(generate("PLAKA", U"06AB123" + suffix, nullptr, nullptr));
-    EXPECT_TRUE(std::regex_match(glued, std::regex("[0-9]{2}[" + letters + "]{2}[1-9][0-9]{2}"))) << glued;
+    EXPECT_TRUE(shape_matches(glued, "[0-9]{2}[" + letters + "]{2}[1-9][0-9]{2}")) << glued;
     const std::string esas = u8(generate("ESASNO", U"2023/456" + suffix, nullptr, nullptr));
-    ASSERT_TRUE(std::regex_match(esas, std::regex("2023/[1-9][0-9]{2}"))) << esas;
+    ASSERT_TRUE(shape_matches(esas, "2023/[1-9][0-9]{2}")) << esas;
     EXPECT_NE(esas, "2023/456");
   }
-  EXPECT_TRUE(std::regex_match(u8(generate("PLAKA", U"kein Kennzeichen", nullptr, nullptr)),
-                               std::regex("[0-9]{2} [A-Z]{3} [1-9][0-9]{2}")));
+  EXPECT_TRUE(shape_matches(u8(generate("PLAKA", U"kein Kennzeichen", nullptr, nullptr)),
+                            "[0-9]{2} [A-Z]{3} [1-9][0-9]{2}"));
   const std::string iban = u8(generate("IBANTR", U"TR33 0006 1005 1978 6457 8413 26", nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(iban, std::regex("TR[0-9]{2}( [0-9]{4}){5} [0-9]{2}"))) << iban;
+  EXPECT_TRUE(shape_matches(iban, "TR[0-9]{2}( [0-9]{4}){5} [0-9]{2}")) << iban;
   const std::string compact = u8(generate("IBANTR", U"TR330006100519786457841326", nullptr, nullptr));
-  EXPECT_TRUE(std::regex_match(compact, std::regex("TR[0-9]{2}9[0-9]{4}0[0-9]{16}"))) << compact;
+  EXPECT_TRUE(shape_matches(compact, "TR[0-9]{2}9[0-9]{4}0[0-9]{16}")) << compact;
   EXPECT_TRUE(lexicon::iban_valid(compact));
 }
 
@@ -448,7 +456,7 @@ TEST_F(Generators, PersonaBoundNumbersFollowThePerson) {
   ctx.position = static_cast<std::int64_t>(text.find(U"P-2024"));
   const Text second = generate("PATNR", U"P-2024-001", &s, &ctx);
   EXPECT_EQ(first, second);
-  EXPECT_TRUE(std::regex_match(u8(first), std::regex("P-202[0-6]-[0-9]{3}")));
+  EXPECT_TRUE(shape_matches(u8(first), "P-202[0-6]-[0-9]{3}"));
   // The binding does not depend on the surrogate key.
   const Text stid = generate("STID", U"12 345 678 901", &s, &ctx);
   const Text perso = generate("PERSO", U"L01X00T47", &s, &ctx);
@@ -462,15 +470,15 @@ TEST_F(Generators, PersonaBoundNumbersFollowThePerson) {
   }
   const countries::Persona p = personas::persona_at(0, false);
   EXPECT_EQ(u8(gebdat), p.geburtsdatum);
-  EXPECT_TRUE(std::regex_match(u8(perso), std::regex("[CFGHJKLMNPRTVWXYZ0-9]{9}")));
+  EXPECT_TRUE(shape_matches(u8(perso), "[CFGHJKLMNPRTVWXYZ0-9]{9}"));
   // Before any person of the case: keyed draws.
   ctx.position = 2;
   const Text unbound = generate("PATNR", U"P-2023-017", &s, &ctx);
   EXPECT_EQ(unbound, generate("PATNR", U"P-2023-017", nullptr, nullptr));
   // The client-seeding helpers give the persona's numbers.
   EXPECT_EQ(_persona_steuernummer(p), _persona_steuernummer(p));
-  EXPECT_TRUE(std::regex_match(u8(_persona_steuernummer(p)), std::regex("[0-9]{2}/[0-9]{3}/[0-9]{5}")));
-  EXPECT_TRUE(std::regex_match(u8(_persona_kundennr(p, U"KD 1")), std::regex("KD[0-9]{9}")));
+  EXPECT_TRUE(shape_matches(u8(_persona_steuernummer(p)), "[0-9]{2}/[0-9]{3}/[0-9]{5}"));
+  EXPECT_TRUE(shape_matches(u8(_persona_kundennr(p, U"KD 1")), "KD[0-9]{9}"));
   EXPECT_EQ(u8(person), personas::full_name(p));
 }
 
