@@ -3,21 +3,19 @@
 #include "kestravane/engine/handlers_address.h"
 #include "kestravane/engine/handlers_generic.h"
 #include "kestravane/engine/handlers_ids.h"
+#include "kestravane/engine/handlers_orgs.h"
+#include "kestravane/engine/handlers_persons.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine {
 namespace {
 
-// Handler keys whose detection logic lands with the person, organisation and
-// Turkish-name handlers. Until then each keeps its match.
+// Handler keys whose detection logic lands with the Turkish-name handlers.
+// Until then each keeps its match.
 constexpr const char* kStandins[] = {
-    // persons, organisations, Turkish names
-    "firma", "firma_genitive", "firma_stub_suffix", "org_ctx", "org_short_form", "project", "role_colon_name",
-    "rubrum_line", "surname_comma_given", "person_titled", "named_marker", "role_titled_name", "es_double_surname",
-    "given2_particle_name", "full_name", "gazetteer_name", "name_before_verb", "name_after_ctx", "name_aggressive",
-    "name_caps_echo", "learned_name_bare", "tr_firma", "tr_titled_name", "tr_name_honorific_post", "tr_sayin_name",
-    "tr_double_given", "tr_role_titled_name", "tr_gazetteer_name", "tr_short_surname", "tr_noapo_name",
-    "tr_family_name"};
+    // Turkish names
+    "tr_firma", "tr_titled_name", "tr_name_honorific_post", "tr_sayin_name", "tr_double_given",
+    "tr_role_titled_name", "tr_gazetteer_name", "tr_short_surname", "tr_noapo_name", "tr_family_name"};
 
 }  // namespace
 
@@ -39,6 +37,8 @@ const std::map<std::string, Handler, std::less<>>& HANDLERS() {
     for (const char* key : kStandins) h.emplace(key, handle_keep);
     register_id_handlers(h);
     register_address_handlers(h);
+    register_person_handlers(h);
+    register_org_handlers(h);
     return h;
   }();
   return handlers;

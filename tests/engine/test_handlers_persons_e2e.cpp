@@ -1,0 +1,178 @@
+// Person and company names end to end through the anonymisation call: which
+// real values get a change record under which category, and what stays in
+// the text, for German, English, French and Spanish texts. Token mode keeps
+// the surrogates independent of the generators; the context boost is off so
+// that the confidences the handlers pass are the ones recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kestravane/core/unicode.h"
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+
+using namespace kestravane;
+using namespace kestravane::engine;
+
+namespace {
+
+const std::vector<std::string> kStandard = {"standard"};
+const std::vector<std::string> kLawyer = {"standard", "lawyer"};
+const std::vector<std::string> kHealth = {"standard", "health"};
+const std::vector<std::string> kSpain = {"standard", "es"};
+
+session::AnonymizeResult run(const std::string& country, const std::vector<std::string>& groups,
+                             const std::string& text, const std::string& mode = "token") {
+  countries::UseCountry use(country);
+  session::Session s;
+  AnonymizeOptions o;
+  o.mode = mode;
+  o.pattern_groups = groups;
+  o.context_boost_enabled = false;
+  return anonymize(core::to_u32(text), &s, o);
+}
+
+std::vector<std::string> categories_of(const session::AnonymizeResult& r, const std::string& real) {
+  std::vector<std::string> out;
+  for (const auto& c : r.changes)
+    if (core::to_utf8(c.real) == real) out.push_back(c.category_key);
+  return out;
+}
+
+std::string dump(const session::AnonymizeResult& r) {
+  std::string out = core::to_utf8(r.text) + "  {";
+  for (const auto& c : r.changes) out += core::to_utf8(c.real) + ":" + c.category_key + "; ";
+  return out + "}";
+}
+
+struct Case {
+  std::string country;
+  std::vector<std::string> groups;
+  std::string text;
+  std::string real;      // the value looked for among the change records
+  std::string category;  // its category
+  bool replaced;
+  std::string kept = "";  // text that must still stand in the output
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    const auto r = run(c.country, c.groups, c.text);
+    const auto cats = categories_of(r, c.real);
+    const bool got = std::find(cats.begin(), cats.end(), c.category) != cats.end();
+    EXPECT_EQ(got, c.replaced) << "[" << c.country << "] " << c.text << " -> " << dump(r);
+    if (!c.kept.empty()) {
+      EXPECT_NE(core::to_utf8(r.text).find(c.kept), std::string::npos) << c.text << " -> " << dump(r);
+    }
+  }
+}
+
+TEST(PersonNamesE2E, TitledAndLabelledGerman) {
+  check({
+      {"DE", kStandard, "Sehr geehrte Frau Dr. Anna Schmidt, vielen Dank.", "Frau Dr. Anna Schmidt", "P", true},
+      {"DE", kStandard, "Herr Dr. Müllers Antrag wurde abgelehnt.", "Herr Dr. Müller", "P", true, "s Antrag"},
+      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "Herr Dr. MÜLLER", "P", true},
+      {"DE", kStandard, "Frau Rechtsanwältin Meier hat geschrieben.", "Meier", "P", true, "Frau Rechtsanwältin "},
+      {"DE", kStandard, "Bitte an Herrn Steuerberater Kowalczyk weiterleiten.", "Kowalczyk", "P", true,
+       "Herrn Steuerberater "},
+      {"DE", kStandard, "Der Steuerberater Meier Kanzlei ist zu.", "Meier", "P", true, "Kanzlei"},
+      {"DE", kStandard, "Name: Buchhaltung", "Buchhaltung", "P", false},
+      {"DE", kStandard, "Mandant: Weber hat angerufen.", "Weber", "P", true, "Mandant: "},
+  });
+}
+
+TEST(PersonNamesE2E, LegalLayouts) {
+  check({
+      {"DE", kLawyer, "Kläger: Müller, Hans\n", "Hans Müller", "P", true, "Kläger: "},
+      {"DE", kLawyer, "Kläger: Kowalczyk\n", "Kowalczyk", "P", true},
+      {"DE", kLawyer, "| Müller, Hans | Berlin |", "Hans Müller", "P", true},
+      {"DE", kLawyer, "Wir sahen Müller, Hans gestern.", "Hans Müller", "P", false},
+      {"DE", kLawyer, "Hans Müller\n– Kläger –\n", "Hans Müller", "P", true, "– Kläger –"},
+  });
+}
+
+TEST(PersonNamesE2E, UntitledGerman) {
+  check({
+      {"DE", kStandard, "Gestern hat Anna Schmidt angerufen.", "Anna Schmidt", "P", true},
+      {"DE", kStandard, "Anna kommt morgen.", "Anna", "P", true, "kommt morgen"},
+      {"DE", kStandard, "Sie fährt einen Mercedes Benz.", "Mercedes", "P", false},
+      {"DE", kStandard, "Sie fährt einen Mercedes-Benz.", "Mercedes", "P", false},
+      {"DE", kStandard, "Termin mit Anna MÜLLER.", "Anna MÜLLER", "P", true},
+      {"DE", kStandard, "Anna IBAN DE12", "Anna", "P", true, "IBAN"},
+      {"DE", kStandard, "Das Gutachten stammt von Hans Peter von der Heide.", "Hans Peter von der Heide", "P", true},
+      {"DE", kStandard, "Projekt Phoenix startet.", "Phoenix", "PROJ", true, "Projekt "},
+  });
+}
+
+TEST(PersonNamesE2E, EnglishFrenchSpanish) {
+  check({
+      {"GB", kStandard, "Dear Mr. John Smith, thank you.", "Mr. John Smith", "P", true},
+      {"US", kStandard, "The memo was signed by John F. Kennedy yesterday.", "John F. Kennedy", "P", true},
+      {"FR", kStandard, "Bonjour Madame Claire Dubois,", "Madame Claire Dubois", "P", true},
+      {"ES", kSpain, "Hablé con José García López ayer.", "José García López", "P", true},
+      {"DE", kSpain, "Hablé con José García López ayer.", "José García López", "P", false},
+  });
+}
+
+TEST(PersonNamesE2E, MiddleInitialIsPartOfTheValue) {
+  // After a role word the surname alone is the name, but the initial in
+  // front of it is replaced with it, never left standing as a real initial.
+  const auto r = run("DE", kStandard, "Zeuge J. Kowalczyk sagte aus.");
+  EXPECT_EQ(categories_of(r, "J. Kowalczyk"), std::vector<std::string>{"P"}) << dump(r);
+  EXPECT_EQ(core::to_utf8(r.text).find("J."), std::string::npos) << dump(r);
+  EXPECT_NE(core::to_utf8(r.text).find("Zeuge "), std::string::npos) << dump(r);
+}
+
+TEST(PersonNamesE2E, EchoesOfConfirmedNames) {
+  const auto r = run("DE", kStandard, "Hans Müller schrieb. MÜLLER-SCHMIDT und MÜLLER antworten.", "fake");
+  const std::string out = core::to_utf8(r.text);
+  EXPECT_EQ(out.find("MÜLLER"), std::string::npos) << dump(r);
+  EXPECT_NE(out.find("-SCHMIDT"), std::string::npos) << dump(r);
+}
+
+TEST(CompanyNamesE2E, LegalFormsAndBoundaries) {
+  check({
+      {"DE", kStandard, "Die Müller Bau GmbH hat geliefert.", "Müller Bau GmbH", "FIRMA", true, "Die "},
+      {"DE", kStandard, "Wir arbeiten bei der Meier GmbH.", "Meier GmbH", "FIRMA", true, "bei der "},
+      {"DE", kStandard, "Herrn Dr. Hans Meier, Müller Bau GmbH, Berlin", "Müller Bau GmbH", "FIRMA", true},
+      {"DE", kStandard, "Rechnung der Müller GmbH & Co. KG liegt vor.", "Müller GmbH", "FIRMA", true, "& Co. KG"},
+      {"DE", kStandard, "Ihre GmbH ist gut.", "Ihre GmbH", "FIRMA", false},
+      {"DE", kStandard, "Die Firma Müller GmbH zahlt.", "Müller GmbH", "FIRMA", true, "Firma "},
+      {"DE", kLawyer, "die Klage der Müller GmbHs war erfolglos", "Müller GmbH", "FIRMA", true},
+      {"DE", kStandard, "Die KMS Bau liefert morgen.", "KMS Bau", "FIRMA", true},
+      {"DE", kStandard, "Die BGH Service liefert morgen.", "BGH Service", "FIRMA", false},
+      {"GB", kStandard, "We paid Acme Widgets Ltd in full.", "Acme Widgets Ltd", "FIRMA", true},
+      {"FR", kStandard, "La facture de Dupont SARL est payée.", "Dupont SARL", "FIRMA", true},
+      {"ES", kSpain, "Pagamos a Construcciones Ruiz S.L. ayer.", "Construcciones Ruiz S.L.", "FIRMA", true},
+  });
+}
+
+TEST(CompanyNamesE2E, Employers) {
+  check({
+      {"DE", kHealth, "Arbeitgeber: Müller Bau GmbH Am Markt 5", "Müller Bau GmbH", "AGEB", true},
+      {"DE", kHealth, "Arbeitgeber: Keine Angabe", "Keine Angabe", "AGEB", false},
+      {"DE", kHealth, "Arbeitgeber: Müller, Köln", "Müller", "AGEB", true, ", Köln"},
+      // The person stays outside the employer value (the person rows replace it later).
+      {"DE", kHealth, "Arbeitgeber: Dr. Hans Meier Praxis", "Praxis", "AGEB", true},
+      {"DE", kHealth, "Arbeitgeber: Dr. Hans Meier Praxis", "Dr. Hans Meier", "P", true},
+      {"DE", kHealth, "Unfallbetrieb: Schreinerei Holzwurm GmbH", "Schreinerei Holzwurm GmbH", "UFB", true},
+  });
+}
+
+TEST(CompanyNamesE2E, ShortFormOfAKnownCompany) {
+  const auto r = run("DE", kStandard,
+                     "Die Wolkenstein GmbH hat geliefert. WOLKENSTEIN schickt die Rechnung. Wolkensteins Lager "
+                     "brennt. Herr Wolkenstein ruft an.",
+                     "fake");
+  const std::string out = core::to_utf8(r.text);
+  const std::string core_name = core::to_utf8(r.session.org_map.at(U"wolkenstein"));
+  EXPECT_NE(out.find(core::to_utf8(core::upper(core::to_u32(core_name))) + " schickt"), std::string::npos) << dump(r);
+  EXPECT_NE(out.find(core_name + "s Lager"), std::string::npos) << dump(r);
+  // A person of that name is not the company.
+  EXPECT_EQ(categories_of(r, "Herr Wolkenstein"), std::vector<std::string>{"P"}) << dump(r);
+  EXPECT_EQ(categories_of(r, "WOLKENSTEIN"), std::vector<std::string>{"FIRMA"}) << dump(r);
+}
+
+}  // namespace
