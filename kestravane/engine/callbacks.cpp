@@ -3,6 +3,10 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/generators.h"
+#include "kestravane/engine/mirror_data.h"
+#include "kestravane/engine/organizations.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/markers.h"
 
@@ -183,6 +187,59 @@ std::optional<Text> PipelineCallbacks::marker_real(std::u32string_view marker) c
   return std::nullopt;
 }
 
+std::optional<OrgAlias> PipelineCallbacks::org_alias(std::u32string_view word) {
+  auto& s = m_.session();
+  const auto size = static_cast<std::int64_t>(s.org_map.size());
+  if (size != org_map_size_seen_) {
+    org_map_size_seen_ = size;
+    org_map_has_alias_ = false;
+    for (const auto& [key, _] : s.org_map)
+      if (!key.empty() && key.front() == U'~') {
+        org_map_has_alias_ = true;
+        break;
+      }
+  }
+  if (!org_map_has_alias_) return std::nullopt;
+  auto hit = organizations::alias_lookup(s, word);
+  if (!hit) return std::nullopt;
+  return OrgAlias{hit->core, hit->genitive};
+}
+
+std::optional<Text> PipelineCallbacks::url_fake(std::u32string_view address, const std::set<Text>& words) const {
+  const auto& f2r = m_.session().fake_to_real;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Text seed(address);
+    if (attempt) seed += Text(1, U'\0') + U"retry" + core::to_u32(std::to_string(attempt));
+    // The generator derives its choices from the value string; the retry
+    // suffix after NUL only varies the seed.
+    const Text fake = generate_web_url(seed, words);
+    auto it = f2r.find(fake);
+    if (it == f2r.end() || it->second == address) return fake;
+  }
+  return std::nullopt;
+}
+
+std::optional<Text> PipelineCallbacks::email_fake(std::u32string_view address, const std::set<Text>& words) const {
+  auto& s = m_.session();
+  if (_find_persona_for_email(address, &s)) return std::nullopt;
+  const std::size_t at = address.find(U'@');
+  if (at == std::u32string_view::npos) return std::nullopt;
+  const Text local(address.substr(0, at)), domain(address.substr(at + 1));
+  static constexpr std::u32string_view kScheme = U"https://";
+  auto url = url_fake(Text(kScheme) + domain, words);
+  if (!url || !url->starts_with(kScheme)) return std::nullopt;
+  const Text rest = url->substr(kScheme.size());
+  if (rest == domain) return std::nullopt;
+  const Text fake = local + U"@" + rest;
+  auto it = s.fake_to_real.find(fake);
+  if (it != s.fake_to_real.end() && it->second != address) return std::nullopt;
+  const Text folded = core::casefold(fake);
+  if (folded == core::casefold(address)) return std::nullopt;
+  for (const auto& [f, real] : s.fake_to_real)
+    if (real != address && core::casefold(f) == folded) return std::nullopt;
+  return fake;
+}
+
 void PipelineCallbacks::bind(PipelineContext& ctx) {
   ctx.replace_or_reuse = [this](std::u32string_view v, const std::string& cat, const ReplaceArgs& a) {
     return m_.replace_or_reuse(v, cat, a);
@@ -195,6 +252,9 @@ void PipelineCallbacks::bind(PipelineContext& ctx) {
   ctx.org_spelling = [this](std::u32string_view w) { return org_spelling(w); };
   ctx.known_words = [this] { return known_words(); };
   ctx.marker_real = [this](std::u32string_view mk) { return marker_real(mk); };
+  ctx.org_alias = [this](std::u32string_view w) { return org_alias(w); };
+  ctx.url_fake = [this](std::u32string_view a, const std::set<Text>& w) { return url_fake(a, w); };
+  ctx.email_fake = [this](std::u32string_view a, const std::set<Text>& w) { return email_fake(a, w); };
 }
 
 }  // namespace kestravane::engine
