@@ -1,0 +1,288 @@
+// The person-name handlers one by one: the value, confidence and hints each
+// passes to the mapping function, what it leaves in the text, and what it
+// records as refused words or role-title evidence.
+#include <gtest/gtest.h>
+
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/handlers_persons.h"
+#include "kestravane/engine/person_patterns.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "test_handlers_ids_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+struct De {
+  countries::UseCountry c{"DE"};
+};
+
+// Runs the handler of `step_name` on the first match of its row's pattern.
+std::string apply(const std::string& step_name, const std::string& text, PipelineContext& ctx) {
+  const PatternStep& step = row(step_name);
+  const std::u32string t = u(text);
+  auto m = step.pattern->search(t);
+  if (!m) return text;
+  const std::u32string out = HANDLERS().at(step.handler)(*m, step, ctx);
+  return s8(t.substr(0, m->start()) + out + t.substr(m->end()));
+}
+
+struct Probe {
+  Recorder rec;
+  PipelineContext ctx = rec.ctx();
+  std::vector<std::u32string> parts;
+  Probe() { ctx.name_parts = &parts; }
+  std::string operator()(const std::string& step, const std::string& text) { return apply(step, text, ctx); }
+  const Call& only() const {
+    EXPECT_EQ(rec.calls.size(), 1u);
+    return rec.calls.at(0);
+  }
+};
+
+TEST(PersonHandlers, NoneIsAStandIn) {
+  for (const auto& key : person_handler_keys()) EXPECT_FALSE(standin_handler_keys().count(key)) << key;
+  EXPECT_EQ(person_handler_keys().size(), 16u);
+}
+
+TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Frau Rechtsanwältin Meier kommt"), "Frau Rechtsanwältin __KQ_P_1__ kommt");
+    EXPECT_EQ(r.only().value, "Meier");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_TRUE(r.only().args.female);
+    EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Meier"));
+  }
+  {
+    Probe r;
+    r("PERSON_TITLED", "AN HERR DR. MÜLLER");
+    EXPECT_EQ(r.only().value, "Herr Dr. MÜLLER");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Herr Müller. IBAN DE12"), "__KQ_P_1__. IBAN DE12");
+    EXPECT_EQ(r.only().value, "Herr Müller");
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "wie Dr. Müllers Anwalt schreibt"), "wie __KQ_P_1__s Anwalt schreibt");
+    EXPECT_EQ(r.only().value, "Dr. Müller");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 1.0);
+    EXPECT_TRUE(r.ctx.rejected_candidates.count(U"Anwalt"));
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Das ist Dr. Müllers"), "Das ist __KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Dr. Müllers");
+  }
+  {
+    Probe r;  // female evidence before the match
+    r("PERSON_TITLED", "die Beklagte Dr. Meier");
+    EXPECT_TRUE(r.only().args.female);
+  }
+}
+
+TEST(LabelledNames, MarkerAndRoleWords) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("NAMED_MARKER", "Name: Buchhaltung"), "Name: Buchhaltung");
+    EXPECT_EQ(r("NAMED_MARKER", "Kunde Max. 3 Stück"), "Kunde Max. 3 Stück");
+    EXPECT_EQ(r("NAMED_MARKER", "Mandantin: Weber"), "Mandantin: __KQ_P_1__");
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("ROLE_TITLED_NAME", "Steuerberater Meier Kanzlei"), "Steuerberater __KQ_P_1__ Kanzlei");
+    EXPECT_EQ(r.only().value, "Meier");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.75);
+    EXPECT_TRUE(r.only().args.surname_only);
+    EXPECT_EQ(r.only().args.position, 14);
+    EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Meier"));
+  }
+  {
+    Probe r;
+    r("ROLE_TITLED_NAME", "Steuerberaterin Anna Meier");
+    EXPECT_EQ(r.only().value, "Anna Meier");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_TRUE(r.only().args.female);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("ROLE_TITLED_NAME", "Rechtsanwalt Max. 3"), "Rechtsanwalt Max. 3");
+    EXPECT_TRUE(r.rec.calls.empty());
+  }
+}
+
+TEST(LegalLayouts, RoleColonRubrumAndSurnameFirst) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("ROLE_COLON_NAME", "Kläger: Kowalczyk"), "Kläger: __KQ_P_1__");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
+  }
+  {
+    Probe r;
+    r.ctx.fake_mode = true;
+    r.ctx.mint_alias = [](std::u32string_view, bool) { return std::optional<std::u32string>(U"Peter Schulz"); };
+    EXPECT_EQ(r("ROLE_COLON_NAME", "Klägerin: Müller, Anna\n"), "Klägerin: __KQ_P_1__\n");
+    EXPECT_EQ(r.only().value, "Müller, Anna");
+    EXPECT_EQ(s8(r.only().args.fixed_fake.value()), "Schulz, Peter");
+    EXPECT_EQ(r.only().args.position, 10);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("RUBRUM_LINE", "  Anna Müller\n– Klägerin –\n"), "  __KQ_P_1__\n– Klägerin –\n");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_TRUE(r.only().args.female);
+    EXPECT_EQ(r.only().args.position, 2);
+    // Only once the street has become a marker.
+    EXPECT_EQ(r("RUBRUM_LINE", "Hans Weber, Musterstraße 1"), "Hans Weber, Musterstraße 1");
+    EXPECT_EQ(r("RUBRUM_LINE", "Hans Weber, __KQ_ORT_STREET_3__"), "__KQ_P_2__, __KQ_ORT_STREET_3__");
+  }
+  {
+    Probe r;
+    r.ctx.fake_mode = false;
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "| Müller, Hans |"), "| __KQ_P_1__ |");
+    EXPECT_EQ(r.only().value, "Hans Müller");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.9);
+    EXPECT_EQ(r.only().args.position, 2);
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Wir sahen Müller, Hans gestern"), "Wir sahen Müller, Hans gestern");
+    // An unknown given name needs a strict cell.
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Müller, Xaverius\n"), "Müller, Xaverius\n");
+  }
+}
+
+TEST(SpanishNames, OnlyInSpain) {
+  {
+    De de;
+    Probe r;
+    EXPECT_EQ(r("ES_DOUBLE_SURNAME", "Don José García López"), "Don José García López");
+  }
+  countries::UseCountry es("ES");
+  Probe r;
+  EXPECT_EQ(r("ES_DOUBLE_SURNAME", "Don José García López"), "__KQ_P_1__");
+  EXPECT_EQ(r.only().value, "Don José García López");
+}
+
+TEST(UntitledNames, FullNameAndGivenNames) {
+  De de;
+  {
+    Probe r;  // role word + surname: the surname alone, after one space
+    EXPECT_EQ(r("FULL_NAME", "Zeuge Kowalczyk sagt"), "Zeuge __KQ_P_1__ sagt");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.75);
+    EXPECT_EQ(r.only().args.position, 6);
+  }
+  {
+    Probe r;  // the person's name begins one word later
+    EXPECT_EQ(r("FULL_NAME", "Zeuge Hans Müller sagt"), "Zeuge Hans Müller sagt");
+  }
+  {
+    Probe r;
+    r("FULL_NAME", "John F. Kennedy Jr. spoke");
+    EXPECT_EQ(r.only().value, "John F. Kennedy Jr.");
+  }
+  {
+    Probe r;
+    r("GIVEN2_PARTICLE_NAME", "Anna Maria van Dijk");
+    EXPECT_EQ(r.only().value, "Anna Maria van Dijk");
+  }
+  {
+    Probe r;  // a known first name marks the surname
+    EXPECT_EQ(r("FULL_NAME", "Kaufvertrag Müller"), "Kaufvertrag Müller");
+  }
+}
+
+TEST(UntitledNames, GazetteerConfidencesAndRejections) {
+  De de;
+  struct C {
+    std::string text, value;
+    double confidence;
+  };
+  for (const C& c : std::vector<C>{{"anna schmidt kam", "anna schmidt", 1.0},
+                                   {"Anna schmidt kam", "Anna schmidt", 0.65},
+                                   {"Anna MÜLLER kam", "Anna MÜLLER", 0.65},
+                                   {"Anna Schmidt kam", "Anna Schmidt", 1.0},
+                                   {"Anna IBAN DE12", "Anna", 1.0}}) {
+    Probe r;
+    r("GAZETTEER_NAME", c.text);
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, c.confidence) << c.text;
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("GAZETTEER_NAME", "Anna kommt morgen"), "__KQ_P_1__ kommt morgen");
+    EXPECT_TRUE(r.ctx.verb_rejected_candidates.empty());
+    r("GAZETTEER_NAME", "Peter gearbeitet hat");
+    EXPECT_TRUE(r.ctx.verb_rejected_candidates.count(U"gearbeitet"));
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("GAZETTEER_NAME", "Mercedes Benz"), "Mercedes Benz");
+    EXPECT_EQ(r("GAZETTEER_NAME", "Mercedes-Benz"), "Mercedes-Benz");
+    EXPECT_TRUE(r.rec.calls.empty());
+  }
+  {
+    Probe r;  // beside a keep marker the surrogate is one word too
+    r("GAZETTEER_NAME", "__KQ_KEEP_1__ Anna");
+    EXPECT_TRUE(r.only().args.single_word);
+  }
+}
+
+TEST(SingleWords, ContextVerbAggressiveEchoLearned) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("SINGLE_NAME_AFTER_CTX", "Treffen mit Kowalczyk"), "Treffen mit Kowalczyk");
+    EXPECT_TRUE(r.ctx.rejected_candidates.count(U"Kowalczyk"));
+    EXPECT_TRUE(r.ctx.candidate_flags.count(U"Kowalczyk"));
+  }
+  {
+    Probe r;
+    r.parts = {U"Kowalczyk"};
+    EXPECT_EQ(r("SINGLE_NAME_AFTER_CTX", "Treffen mit Kowalczyks Team"), "Treffen mit __KQ_P_1__ Team");
+    EXPECT_EQ(r.only().value, "Kowalczyks");
+    EXPECT_EQ(r.only().args.source, "genitive");
+    EXPECT_EQ(r.only().args.position, 8);  // the start of the whole match
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("SINGLE_NAME_BEFORE_VERB", "Kowalczyk schuldet mir Geld"), "__KQ_P_1__ schuldet mir Geld");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.62);
+  }
+  {
+    // The aggressive row runs only after a change record.
+    Recorder rec;
+    const std::string out = run("Kowalczyk war da.", {"standard"}, rec);
+    EXPECT_EQ(out, "Kowalczyk war da.");
+  }
+  {
+    Probe r;
+    r.parts = {U"Müller"};
+    r.ctx.fake_mode = true;
+    r.ctx.mint_alias = [](std::u32string_view, bool) { return std::optional<std::u32string>(U"Schulz"); };
+    EXPECT_EQ(r("SINGLE_NAME_CAPS_ECHO", "MÜLLER-SCHMIDT"), "__KQ_P_1__-SCHMIDT");
+    EXPECT_EQ(r.only().value, "MÜLLER");
+    EXPECT_EQ(s8(r.only().args.fixed_fake.value()), "SCHULZ");
+    EXPECT_EQ(r.only().args.source, "caps_echo");
+  }
+  {
+    lexicon::LexiconContext lc;
+    auto names = std::make_shared<lexicon::WordSet>(lexicon::WordSet{lexicon::canon(U"kowalczyk")});
+    lc.learned_names = [names] { return std::shared_ptr<const lexicon::WordSet>(names); };
+    lexicon::install_lexicon_context(lc);
+    Probe r;
+    EXPECT_EQ(r("LEARNED_NAME_BARE_ANY_CASE", "kowalczyk kam"), "__KQ_P_1__ kam");
+    EXPECT_EQ(r.only().args.source, "learned_name_bare");
+    lexicon::reset_lexicon_context();
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PROJECT", "Projekt  Phoenix 2"), "Projekt __KQ_PROJ_1__");
+    EXPECT_EQ(r.only().value, "Phoenix 2");
+  }
+}
+
+}  // namespace
