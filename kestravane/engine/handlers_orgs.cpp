@@ -113,8 +113,11 @@ bool released(const PipelineContext& ctx, View text) {
   return !ctx.kein_pii_allow_folded.empty() && ctx.kein_pii_allow_folded.count(lexicon::norm(text)) != 0;
 }
 
+// The titled-person pattern matches at `offset` (one character before it is
+// kept for the pattern's look-behind).
 bool titled_person_at(View subject, std::size_t offset) {
-  return patterns::person_pattern("PERSON_TITLED").match(subject, offset).has_value();
+  const std::size_t from = offset > 0 ? offset - 1 : 0;
+  return patterns::person_pattern("PERSON_TITLED").match(subject.substr(from, 400), offset - from).has_value();
 }
 
 }  // namespace
@@ -318,8 +321,9 @@ bool _is_firma_name_shaped(View token) {
 }
 
 bool _firma_sentence_initial(View text, std::size_t offset) {
-  const Text before = core::rstrip(text.substr(0, std::min(offset, text.size())), U" \t");
-  return before.empty() || View(U".!?\n").find(before.back()) != View::npos;
+  std::size_t i = std::min(offset, text.size());
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  return i == 0 || View(U".!?\n").find(text[i - 1]) != View::npos;
 }
 
 // ---- companies with a legal form ------------------------------------------------------------
@@ -358,19 +362,21 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!is_capitalised(core_word) && firm_ctx_stopwords().count(core_cmp)) return m.str();
   if (article_cores().count(core_cmp)) return m.str();
 
-  const auto [pre_word, givens_before] = _firma_pre_word(subject.substr(0, c_start));
+  const View before_company = text_before(subject, c_start);
+  const std::size_t before_at = c_start - before_company.size();
+  const auto [pre_word, givens_before] = _firma_pre_word(before_company);
 
   int person = 0;  // words split off as persons so far
   auto offset_of = [&](int i) { return c_start + toks[i].start; };
   auto confirm = [&](int t) -> bool {
     std::vector<std::size_t> starts;
     if (t < 0) {
-      const auto before = tokens_at(subject.substr(0, c_start));
+      const auto before = tokens_at(before_company);
       int particles = 0, firsts = 0;
       for (int k = static_cast<int>(before.size()) - 1; k >= 0; --k) {
         const Text& w = before[k].text;
         if (persons::is_title_token(w)) {
-          starts.push_back(before[k].start);
+          starts.push_back(before_at + before[k].start);
         } else if (particles < 3 && patterns::is_name_particle(core::lower(w))) {
           ++particles;
         } else if (firsts < 2 && given_word(w)) {
@@ -386,9 +392,9 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       int k = idx - 1;
       while (k >= 0 && title_word(words[k])) starts.push_back(offset_of(k--));
       if (k < 0 && person == 0) {
-        const auto before = tokens_at(subject.substr(0, c_start));
+        const auto before = tokens_at(before_company);
         for (int b = static_cast<int>(before.size()) - 1; b >= 0 && persons::is_title_token(before[b].text); --b)
-          starts.push_back(before[b].start);
+          starts.push_back(before_at + before[b].start);
       }
     }
     for (std::size_t s : starts)
@@ -560,7 +566,7 @@ Text _h_org_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     return false;
   };
   auto given_follows = [&](int t) {
-    const auto after = tokens_at(subject.substr(g_start + toks[t].start));
+    const auto after = tokens_at(text_after(subject, g_start + toks[t].start));
     std::size_t k = 1;
     while (k < after.size() && persons::is_title_token(after[k].text)) ++k;
     if (k >= after.size() || !given_word(after[k].text)) return false;

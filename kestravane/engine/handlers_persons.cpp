@@ -99,12 +99,12 @@ bool _is_brand_pair(View first, View second) {
 }
 
 bool _brand_follows(View name, View text, std::size_t end) {
-  auto m = brand_next_re().match(text, end);
+  auto m = brand_next_re().match(text_after(text, end, 80));
   return m && _is_brand_pair(name, m->group(1));
 }
 
 bool _beside_keep_marker(View text, std::size_t start, std::size_t end) {
-  if (keep_after_re().match(text, end)) return true;
+  if (keep_after_re().match(text_after(text, end, 80))) return true;
   const std::size_t from = start > 40 ? start - 40 : 0;
   return keep_before_re().search(text.substr(from, start - from)).has_value();
 }
@@ -173,7 +173,7 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   if (auto unconfirmed = bl69_unconfirmed_trailing_token(whole)) a.unconfirmed_tokens.insert(*unconfirmed);
 
   Text genitive_s;
-  const Text after = tail + Text(m.subject().substr(m.end()));
+  const Text after = tail + Text(text_after(m.subject(), m.end()));
   if (_genitive_name_context(value, after)) {
     if (value == whole) whole.pop_back();
     value.pop_back();
@@ -294,8 +294,8 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
   if (_blocked_as_name(givens[0])) return m.str();
 
   const View text = m.subject();
-  const Text before = core::rstrip(text.substr(0, m.start()), U" \t");
-  const Text after = core::lstrip(text.substr(m.end()), U" \t");
+  const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
+  const Text after = core::lstrip(text_after(text, m.end(), 64), U" \t");
   const bool before_ok = before.empty() || View(U"|;:\n(").find(before.back()) != View::npos || !titles.empty();
   const bool after_ok = after.empty() || View(U"|;\n(,.)!?").find(after.front()) != View::npos;
   if (!before_ok || !after_ok) return m.str();
@@ -366,7 +366,7 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   if (_blocked_as_name(first)) {
     if (particles.empty() && lexicon::is_abbreviation_use(surname, text, m.end(3))) return m.str();
     bool next_counts = false;
-    if (auto nx = next_word_re().match(text, m.end())) next_counts = !_blocked_as_name(nx->group(1));
+    if (auto nx = next_word_re().match(text_after(text, m.end(), 80))) next_counts = !_blocked_as_name(nx->group(1));
     const bool role = lexicon::is_role_title(first);
     if (next_counts && (role || known_first(final_word))) return m.str();
     double confidence = 0;

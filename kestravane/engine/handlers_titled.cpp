@@ -115,6 +115,18 @@ std::vector<TokenAt> tokens_at(View text) {
   return out;
 }
 
+View text_before(View text, std::size_t end, std::size_t n) {
+  end = std::min(end, text.size());
+  if (end <= n) return text.substr(0, end);
+  std::size_t from = end - n;
+  while (from < end && !core::is_space(text[from - 1])) ++from;
+  return text.substr(from, end - from);
+}
+
+View text_after(View text, std::size_t start, std::size_t n) {
+  return start >= text.size() ? View() : text.substr(start, n);
+}
+
 Text strip_quotes(View token) { return core::strip(token, patterns::TITLE_NAME_QUOTE_CHARS); }
 
 bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()); }
@@ -370,8 +382,8 @@ bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t
   if (titled_end < titled.size()) return false;
   const std::size_t at = titled_end - titled.size() + parts.back().start;
   (void)rel_end;
-  auto m = patterns::get("FIRMA_STUB_SUFFIX").match(text, at);
-  if (!m || m->start() != at) return false;
+  auto m = patterns::get("FIRMA_STUB_SUFFIX").match(text_after(text, at, 80));
+  if (!m || m->start() != 0) return false;
   const Text stub(m->group("stub"));
   if (stub != strip_quotes(parts.back().text)) return false;
   return !caps_token_blocked(stub) && !patterns::is_caps_abbreviation(stub);

@@ -33,6 +33,13 @@ struct TokenAt {
   std::size_t end() const { return start + text.size(); }
 };
 std::vector<TokenAt> tokens_at(std::u32string_view text);
+// At most the `n` characters of `text` before `end`, cut after a white space
+// so that no token is halved; it begins at end - result.size(). Handlers
+// look at such windows rather than at the whole text, which keeps their
+// cost independent of the text's length.
+std::u32string_view text_before(std::u32string_view text, std::size_t end, std::size_t n = 200);
+// At most the `n` characters of `text` from `start` on.
+std::u32string_view text_after(std::u32string_view text, std::size_t start, std::size_t n = 200);
 // The token without the eight title-name quote characters at either end.
 std::u32string strip_quotes(std::u32string_view token);
 // First character is an upper-case letter.
