@@ -1,16 +1,26 @@
 #include "kestravane/engine/anonymizer.h"
 
 #include <algorithm>
+#include <ctime>
 #include <unordered_set>
 
+#include "kestravane/core/clock.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/callbacks.h"
+#include "kestravane/engine/combination_risk.h"
 #include "kestravane/engine/dpo_flags.h"
+#include "kestravane/engine/generators.h"
+#include "kestravane/engine/handlers_generic.h"
+#include "kestravane/engine/handlers_titled.h"
+#include "kestravane/engine/mirror_data.h"
+#include "kestravane/engine/mirror_salt.h"
 #include "kestravane/engine/name_prescan.h"
+#include "kestravane/engine/organizations.h"
 #include "kestravane/engine/patterns.h"
+#include "kestravane/engine/person_patterns.h"
 #include "kestravane/engine/person_registry.h"
 #include "kestravane/engine/pipeline_driver.h"
 #include "kestravane/engine/pipeline_spec.h"
@@ -96,6 +106,106 @@ bool capitalised_word_after(const Text& text, std::size_t end) {
   return blanks && i < text.size() && core::is_upper_char(text[i]);
 }
 
+// Today's date on the local calendar, from the injectable clock.
+std::array<int, 3> local_today() {
+  const std::time_t t = static_cast<std::time_t>(core::clock().time());
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+// Text without white space, case-folded.
+Text compact(std::u32string_view v) {
+  Text out;
+  for (char32_t c : v)
+    if (!core::is_space(c)) out += c;
+  return core::casefold(out);
+}
+
+// Whole-word occurrences of `value`, ignoring case, with any white space
+// allowed between its characters.
+std::size_t spaced_word_count(std::u32string_view text, std::u32string_view value) {
+  Text pattern = U"(?<!\\w)";
+  bool first = true;
+  for (char32_t c : value) {
+    if (core::is_space(c)) continue;
+    if (!first) pattern += U"\\s*";
+    pattern += core::regex_escape(Text(1, c));
+    first = false;
+  }
+  if (first) return 0;
+  pattern += U"(?!\\w)";
+  auto re = try_re(pattern, core::RE_IGNORECASE);
+  if (!re) return 0;
+  std::size_t n = 0;
+  re->for_each(text, [&](const core::Match&) {
+    ++n;
+    return true;
+  });
+  return n;
+}
+
+// Whole-word, case-sensitive occurrence of `token` in `text`.
+std::shared_ptr<const core::Regex> exact_word_re(std::u32string_view token) {
+  return try_re(U"(?<!\\w)" + core::regex_escape(Text(token)) + U"(?!\\w)", core::RE_NONE);
+}
+
+// Upper- and lower-case letter sets of the residual sweep's name shapes.
+constexpr std::u32string_view kShapeUpper = U"A-ZÄÖÜÀÂÉÈÊËÎÏÔÙÛÇŒÁÍÓÚÑ";
+constexpr std::u32string_view kShapeLower = U"a-zäöüßàâéèêëîïôùûçœáíóúñ\\-";
+
+const core::Regex& name_shape_after_re() {
+  static const auto re = core::Regex::compile(Text(U"\\s+([") + Text(kShapeUpper) + U"][" + Text(kShapeLower) +
+                                              U"]{2,25})(?!\\w)");
+  return *re;
+}
+const core::Regex& caps_shape_after_re() {
+  static const auto re = core::Regex::compile(Text(U"\\s+([") + Text(kShapeUpper) + U"]{3,})(?!\\w)");
+  return *re;
+}
+const core::Regex& name_shape_before_re(bool line_break) {
+  auto make = [](bool lb) {
+    return core::Regex::compile(Text(U"([") + Text(kShapeUpper) + U"][" + Text(kShapeLower) + U"]{2,25})(?!\\w)" +
+                                (lb ? U"(?:[ \\t]+|\\r?\\n)\\Z" : U"[ \\t]+\\Z"));
+  };
+  static const auto plain = make(false), tr = make(true);
+  return line_break ? *tr : *plain;
+}
+const core::Regex& caps_shape_before_re(bool line_break) {
+  auto make = [](bool lb) {
+    return core::Regex::compile(Text(U"(?<![") + Text(kShapeUpper) + U"])([" + Text(kShapeUpper) + U"]{3,})(?!\\w)" +
+                                (lb ? U"(?:[ \\t]+|\\r?\\n)\\Z" : U"[ \\t]+\\Z"));
+  };
+  static const auto plain = make(false), tr = make(true);
+  return line_break ? *tr : *plain;
+}
+
+// Label slug of a learned category: ASCII letters and digits, other runs as
+// one underscore, upper case.
+std::string label_slug(const std::string& label) {
+  const std::string folded = core::to_utf8(url_fold(core::to_u32(label)));
+  std::string out;
+  for (char c : folded) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else if (!out.empty() && out.back() != '_') {
+      out += '_';
+    }
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
+}
+
+// The wrap of a learned rule's pattern: after a non-word character or the
+// start, before a non-word character or the end.
+bool anchored_and_specific(const Text& pattern) {
+  static const auto bare_digits = core::Regex::compile(std::u32string_view(UR"~(\^?\\d(?:\{[1-6]\}|\{1,[1-6]\}|\+)?\$?)~"));
+  return pattern.find(U"\\d") != Text::npos && !bare_digits->fullmatch(pattern);
+}
+std::shared_ptr<const core::Regex> wrapped_rule(const Text& pattern) {
+  return try_re(U"(?<!\\w)(?:" + pattern + U")(?!\\w)", core::RE_IGNORECASE);
+}
+
 class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
@@ -108,12 +218,17 @@ class Call {
     if (is_math) s_.rechnung = true;
     custom_patterns();
     released_values();
+    public_citations(groups);
     echo_known_values();
     echo_name_parts();
     learned_patterns();
+    learned_categories();
     step_table(groups, is_math);
+    residual_sweep();
     role_title_evidence();
     candidate_flags();
+    realign_personas();
+    combination_rules();
     resolve_markers();
     resolve_session();
     reused_records();
@@ -121,6 +236,7 @@ class Call {
     session::AnonymizeResult r;
     r.text = std::move(work_);
     r.changes = std::move(map_.changes());
+    r.combination_risks = std::move(risks_);
     r.text_lang = text_lang;
     return r;
   }
@@ -179,11 +295,50 @@ class Call {
         if (bare_place && court_word_before(m.subject(), m.start())) return m.str();
         ReplaceOptions o;
         o.source = "echo";
-        if (cat == "FIRMA" && m.group(0) != real && s_.real_to_fake.count(Text(m.group(0))))
-          return replace(m.group(0), cat, o);
+        const Text found = m.str();
+        if (cat == "FIRMA" && found != real && core::split(found).size() == 1)
+          return company_case(found, real);
         return replace(real, cat, o);
       });
     }
+  }
+
+  // A known company value found as one word in another letter case.
+  Text company_case(const Text& found, const Text& stored) {
+    ReplaceOptions echo;
+    echo.source = "echo";
+    if (s_.real_to_fake.count(found)) return replace(found, "FIRMA", echo);
+    std::optional<Text> core_name;
+    if (s_.mode == "fake") {
+      if (auto hit = organizations::alias_lookup(s_, found); hit && !hit->genitive) {
+        core_name = hit->core;
+      } else if (auto fake = stored_fake(stored)) {
+        core_name = core::isupper(*fake) ? core::title(*fake) : *fake;
+      }
+    }
+    if (!core_name || core_name->empty()) return replace(found, "FIRMA", {});
+    std::optional<Text> fixed;
+    if (core::isupper(found)) {
+      fixed = core::upper(*core_name);
+    } else if (core::islower(found)) {
+      fixed = core::lower(*core_name);
+    } else if (core::is_upper_char(found.front())) {
+      fixed = *core_name;
+    }
+    if (!fixed) return replace(stored, "FIRMA", echo);
+    auto live = s_.fake_to_real.find(*fixed);
+    if (live != s_.fake_to_real.end() && live->second != found) return replace(stored, "FIRMA", echo);
+    echo.fixed_fake = *fixed;
+    return replace(found, "FIRMA", echo);
+  }
+
+  // The surrogate of a stored value, through the marker map when it maps to
+  // a marker of this call.
+  std::optional<Text> stored_fake(const Text& real) {
+    auto it = s_.real_to_fake.find(real);
+    if (it == s_.real_to_fake.end()) return std::nullopt;
+    auto mk = map_.marker_map().find(it->second);
+    return mk == map_.marker_map().end() ? it->second : mk->second;
   }
 
   static bool court_word_before(std::u32string_view text, std::size_t start) {
@@ -236,13 +391,12 @@ class Call {
     });
     static const std::set<std::string> overlay = {"LEARN_NAME", "SUPPRESS_NAME", "SUPPRESS_NAME_PHRASE",
                                                   "SUPPRESS_VALUE"};
-    static const auto bare_digits = core::Regex::compile(std::u32string_view(UR"~(\^?\\d(?:\{[1-6]\}|\+)?\$?)~"));
     for (const auto& e : entries) {
       if (e.category.empty() || overlay.count(e.category)) continue;
       std::shared_ptr<const core::Regex> re;
       if (!e.pattern.empty()) {
-        if (e.pattern.find(U"\\d") == Text::npos || bare_digits->fullmatch(e.pattern)) continue;
-        re = try_re(U"(?<!\\w)(?:" + e.pattern + U")(?!\\w)", core::RE_IGNORECASE);
+        if (!anchored_and_specific(e.pattern)) continue;
+        re = wrapped_rule(e.pattern);
       } else if (!e.value.empty()) {
         re = try_re(lexicon::pattern(e.value), lexicon::flags(e.value));
       }
@@ -250,9 +404,17 @@ class Call {
       work_ = sub(*re, work_, [&](const core::Match& m) {
         ReplaceOptions o;
         o.source = "learned";
+        if (e.category == "NUMMER") o.fixed_fake = learned_number_fake(core::strip(m.group(0)));
         return replace(m.group(0), e.category, o);
       });
     }
+  }
+
+  Text learned_number_fake(const Text& value) {
+    Text fake = format_preserving_or_pseudo_word(value, U"lp:NUMMER");
+    for (int n = 1; n <= 20 && map_._collides_with_known_real(fake, "NUMMER", value); ++n)
+      fake = format_preserving_or_pseudo_word(value, U"lp:NUMMER:" + core::to_u32(std::to_string(n)));
+    return fake;
   }
 
   void step_table(const std::set<std::string>& groups, bool is_math) {
@@ -274,6 +436,268 @@ class Call {
     role_words_ = std::move(ctx.role_title_evidence);
     flag_words_ = std::move(ctx.candidate_flags);
     flag_words_.insert(ctx.verb_rejected_candidates.begin(), ctx.verb_rejected_candidates.end());
+  }
+
+  // ---- public court citations ----------------------------------------------------
+  void public_citations(const std::set<std::string>& groups) {
+    if (!groups.count("lawyer")) return;
+    const std::string country = tr_or_active_country(s_);
+    if (country != "DE" && country != "AT" && country != "CH") return;
+    const auto found = patterns::get("PUBLIC_COURT_CITATION").finditer(work_);
+    if (found.empty()) return;
+
+    std::vector<Text> known;
+    auto add_known = [&](const Text& v) {
+      if (!v.empty()) known.push_back(v);
+    };
+    for (const auto& [real, fake] : s_.real_to_fake) {
+      add_known(real);
+      add_known(fake);
+    }
+    for (const auto& [fake, real] : s_.fake_to_real) add_known(fake);
+    for (const auto& [fake, real] : s_.retired) {
+      add_known(fake);
+      add_known(real);
+    }
+    std::unordered_set<Text> known_compact;
+    std::set<std::array<int, 3>> known_dates;
+    for (const auto& v : known) {
+      known_compact.insert(compact(v));
+      if (v.size() <= 24)
+        if (auto d = read_citation_date(core::strip(v))) known_dates.insert(*d);
+    }
+
+    std::map<Text, std::size_t> az_count, date_count;
+    for (const auto& m : found) {
+      ++az_count[compact(m.group("az"))];
+      ++date_count[compact(m.group("date"))];
+    }
+    const auto today = local_today();
+    const auto& own = patterns::get("PUBLIC_CITATION_OWN_RE");
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+    for (const auto& m : found) {
+      const Text date(m.group("date")), az(m.group("az"));
+      const auto d = read_citation_date(date);
+      if (!d || !(*d < today)) continue;
+      const std::size_t before = m.start() > 60 ? m.start() - 60 : 0;
+      if (own.search(std::u32string_view(work_).substr(before, m.start() - before))) continue;
+      if (own.search(std::u32string_view(work_).substr(m.end(), 80))) continue;
+      const Text date_c = compact(date), az_c = compact(az);
+      if (known_dates.count(*d) || known_compact.count(date_c)) continue;
+      if (az_c.size() >= 4) {
+        bool overlap = false;
+        for (const auto& k : known_compact)
+          if (k.find(az_c) != Text::npos || (k.size() >= 4 && az_c.find(k) != Text::npos)) {
+            overlap = true;
+            break;
+          }
+        if (overlap) continue;
+      }
+      if (spaced_word_count(work_, az) > az_count[az_c]) continue;
+      if (spaced_word_count(work_, date) > date_count[date_c]) continue;
+      kept.emplace_back(m.start(), m.end());
+    }
+    if (kept.empty()) return;
+    Text out;
+    std::size_t pos = 0;
+    for (const auto& [a, b] : kept) {
+      out.append(work_, pos, a - pos);
+      out += cb_.keep_released(std::u32string_view(work_).substr(a, b - a));
+      pos = b;
+    }
+    out.append(work_, pos);
+    work_ = std::move(out);
+  }
+
+  // ---- learned categories ---------------------------------------------------------
+  Text dynamic_fake(const DynamicCategory& c, const std::string& key, std::u32string_view value) {
+    const Text id = core::to_u32(c.id);
+    if (c.strategy == "fixed" && !c.fixed_value.empty()) return c.fixed_value;
+    if (c.strategy == "fixed") return format_preserving_or_pseudo_word(value, U"dyn:" + id);
+    if (c.strategy == "placeholder") {
+      std::string slug = label_slug(c.label);
+      if (slug.empty()) slug = label_slug(c.id);
+      if (slug.empty()) slug = "KATEGORIE";
+      const auto it = s_.counters.find(key);
+      const std::int64_t n = (it == s_.counters.end() ? 0 : it->second) + 1;
+      return core::to_u32("[" + slug + "-" + std::to_string(n) + "]");
+    }
+    Text fake = format_preserving_or_pseudo_word(value, U"dyn:" + id);
+    for (int n = 1; n <= 20 && map_._collides_with_known_real(fake, key, value); ++n)
+      fake = format_preserving_or_pseudo_word(value, U"dyn:" + id + U":" + core::to_u32(std::to_string(n)));
+    return fake;
+  }
+
+  void learned_categories() {
+    std::vector<const DynamicCategory*> cats;
+    for (const auto& c : opt_.dynamic_categories)
+      if (!c.id.empty()) cats.push_back(&c);
+    std::stable_sort(cats.begin(), cats.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+    for (const DynamicCategory* c : cats) {
+      const std::string key = "DYN_" + c->id;
+      std::vector<std::shared_ptr<const core::Regex>> res;
+      if (!c->pattern.empty()) {
+        if (!anchored_and_specific(c->pattern)) continue;
+        auto re = wrapped_rule(c->pattern);
+        if (!re) continue;
+        res.push_back(re);
+      } else {
+        std::vector<Text> ambiguous, others;
+        for (const auto& e : c->examples) {
+          const Text v = core::strip(e);
+          if (v.empty()) continue;
+          (lexicon::is_case_ambiguous(v) ? ambiguous : others).push_back(v);
+        }
+        if (ambiguous.empty() && others.empty()) continue;
+        auto alternation = [](std::vector<Text> values) {
+          sort_longest_first(values);
+          Text alt;
+          for (const auto& v : values) alt += (alt.empty() ? U"" : U"|") + (U"(?:" + lexicon::pattern(v) + U")");
+          return alt;
+        };
+        bool bad = false;
+        if (!others.empty()) {
+          auto re = try_re(alternation(others), core::RE_IGNORECASE);
+          bad |= !re;
+          res.push_back(re);
+        }
+        if (!ambiguous.empty()) {
+          auto re = try_re(alternation(ambiguous), core::RE_NONE);
+          bad |= !re;
+          res.push_back(re);
+        }
+        if (bad) continue;
+      }
+      for (const auto& re : res) {
+        work_ = sub(*re, work_, [&](const core::Match& m) {
+          ReplaceOptions o;
+          o.source = "learned";
+          o.display_category = c->label.empty() ? key : c->label;
+          o.fixed_fake = dynamic_fake(*c, key, core::strip(m.group(0)));
+          return replace(m.group(0), key, o);
+        });
+      }
+    }
+  }
+
+  // ---- residual sweep -------------------------------------------------------------
+  struct SweepCandidate {
+    Text word;
+    bool evidence = false;
+    bool caps = false;
+  };
+
+  void residual_sweep() {
+    if (s_.mode != "fake") return;
+    const bool tr = countries::active() == "TR";
+    std::vector<SweepCandidate> found;
+    std::unordered_set<Text> seen_reals;
+    for (std::size_t i = 0; i < map_.changes().size(); ++i) {
+      const auto& c = map_.changes()[i];
+      if (c.category != "P" || c.source == "learned_name_bare" || c.source == "genitive" || c.source == "caps_echo")
+        continue;
+      const Text real = core::strip(c.real);
+      if (real.empty() || !seen_reals.insert(real).second) continue;
+      auto re = try_re(lexicon::pattern(real), core::RE_NONE);
+      if (!re) continue;
+      const bool evidence = real.find(U' ') == Text::npos && lexicon::is_known_first_name(real);
+      re->for_each(input_, [&](const core::Match& m) {
+        if (auto a = name_shape_after_re().match(input_, m.end())) found.push_back({Text(a->group(1)), evidence, false});
+        const std::size_t from = m.start() > 80 ? m.start() - 80 : 0;
+        const std::u32string_view before = std::u32string_view(input_).substr(from, m.start() - from);
+        if (auto b = name_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, false});
+        if (auto a = caps_shape_after_re().match(input_, m.end())) found.push_back({Text(a->group(1)), false, true});
+        if (auto b = caps_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, true});
+        return true;
+      });
+    }
+    if (found.empty()) return;
+    const bool en = lexicon::active() == "en";
+    const bool es = countries::active() == "ES";
+    std::unordered_set<Text> done;
+    for (const auto& cand : found) {
+      const Text& w = cand.word;
+      if (w.size() < 3 || !done.insert(w).second) continue;
+      if (cand.caps) {
+        if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;
+      } else if (cand.evidence) {
+        if (_surname_blocked(w, true)) continue;
+      } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w)) {
+        continue;
+      }
+      if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
+      if (!cand.caps && es && lexicon::STOPWORDS_ES().count(core::lower(w))) continue;
+      if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) ||
+                 lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w))))
+        continue;
+      if (s_.real_to_fake.count(w)) continue;
+      auto re = exact_word_re(w);
+      if (!re || !re->search(work_)) continue;
+      ReplaceOptions o;
+      const std::size_t pos = input_.find(w);
+      o.position = pos == Text::npos ? -1 : static_cast<std::int64_t>(pos);
+      o.confidence = 0.6;
+      o.source = "residual_sweep";
+      const Text marker = replace(w, "P", o);
+      work_ = sub(*re, work_, [&](const core::Match&) { return marker; });
+    }
+  }
+
+  // ---- persona realignment --------------------------------------------------------
+  Text generate_for(std::string_view cat, std::u32string_view value, session::Session* s, const GenContext* ctx) {
+    if (opt_.generator) return opt_.generator(cat, value, s, ctx);
+    return generate(cat, value, s, ctx);
+  }
+
+  void realign_personas() {
+    if (s_.mode != "fake" || s_.persona_map.empty()) return;
+    static const std::set<std::string> kinds = {"MAIL", "TEL", "ORT", "ORT_STREET", "GEBDAT"};
+    auto& mm = map_.marker_map();
+    for (auto& rec : map_.changes()) {
+      if (!kinds.count(rec.category) || rec.reused) continue;
+      if (rec.category == "MAIL") {
+        const std::size_t at = rec.real.find(U'@');
+        if (at != Text::npos && is_generic_mailbox(rec.real.substr(0, at)) && !_find_persona_for_email(rec.real, &s_))
+          continue;
+      }
+      GenContext ctx;
+      ctx.position = rec.position;
+      ctx.full_text = input_;
+      Text fresh = generate_for(rec.category, rec.real, &s_, &ctx);
+      if (fresh.empty() || fresh == rec.fake) continue;
+      auto bad = [&](const Text& f) {
+        return f == rec.real || s_.fake_to_real.count(f) || s_.retired.count(f) ||
+               map_._collides_with_known_real(f, rec.category, rec.real);
+      };
+      for (int n = 1; n <= 50 && bad(fresh); ++n) {
+        Text seed = rec.real;
+        seed += U'\0';
+        seed += U"realign" + core::to_u32(std::to_string(n));
+        fresh = generate_for(rec.category, seed, nullptr, &ctx);
+      }
+      if (fresh.empty() || bad(fresh)) continue;
+      for (auto it = mm.begin(); it != mm.end(); ++it)
+        if (it->second == rec.fake) {
+          it.value() = fresh;
+          break;
+        }
+      auto rev = s_.fake_to_real.find(rec.fake);
+      if (rev != s_.fake_to_real.end() && rev->second == rec.real) s_.fake_to_real.erase(rev);
+      s_.fake_to_real[fresh] = rec.real;
+      rec.fake = fresh;
+    }
+  }
+
+  // ---- combination rules ----------------------------------------------------------
+  void combination_rules() {
+    const std::size_t before = s_.combination_risks.size();
+    const auto instructions = combination_risk::check(map_.changes(), s_);
+    auto& mm = map_.marker_map();
+    for (const auto& ins : instructions) {
+      auto it = mm.find(ins.marker);
+      if (!ins.marker.empty() && it != mm.end()) it.value() = ins.generalized;
+    }
+    risks_.assign(s_.combination_risks.begin() + static_cast<std::ptrdiff_t>(before), s_.combination_risks.end());
   }
 
   void role_title_evidence() {
@@ -386,6 +810,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::set<Text> flag_words_;
+  std::vector<core::Json> risks_;
 };
 
 }  // namespace
@@ -401,7 +826,45 @@ std::set<std::string> active_groups_for(const AnonymizeOptions& o) {
   return expand_groups(groups);
 }
 
+std::optional<std::array<int, 3>> read_citation_date(std::u32string_view text) {
+  static const auto numeric = core::Regex::compile(
+      std::u32string_view(U"([0-9]{1,2})\\.[ \\t]?([0-9]{1,2})\\.[ \\t]?([0-9]{4}|[0-9]{2})"));
+  static const auto spelled = core::Regex::compile(
+      std::u32string_view(U"([0-9]{1,2})\\.[ \\t]?(Januar|Februar|M(?:ä|a)rz|April|Mai|Juni|Juli|August|September|"
+                          U"Oktober|November|Dezember)[ \\t]+([0-9]{4})"),
+      core::RE_IGNORECASE);
+  static const std::vector<Text> months = {U"januar", U"februar", U"märz",      U"april",   U"mai",      U"juni",
+                                           U"juli",   U"august",  U"september", U"oktober", U"november", U"dezember"};
+  auto num = [](std::u32string_view d) { return std::stoi(core::to_utf8(d)); };
+  int day = 0, month = 0, year = 0;
+  if (auto m = numeric->fullmatch(text)) {
+    day = num(m->group(1));
+    month = num(m->group(2));
+    year = num(m->group(3));
+    if (m->group(3).size() == 2) year += year >= 50 ? 1900 : 2000;
+  } else if (auto m2 = spelled->fullmatch(text)) {
+    day = num(m2->group(1));
+    Text name = core::lower(m2->group(2));
+    if (name == U"marz") name = U"märz";
+    month = static_cast<int>(std::find(months.begin(), months.end(), name) - months.begin()) + 1;
+    year = num(m2->group(3));
+  } else {
+    return std::nullopt;
+  }
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || year < 1) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return std::array<int, 3>{year, month, day};
+}
+
 session::AnonymizeResult anonymize(std::u32string_view text, Session* session, const AnonymizeOptions& options) {
+  // One call derives all its surrogates under one key, even if the vault is
+  // locked or unlocked meanwhile; undone on every way out.
+  struct KeyPin {
+    std::optional<mirror_salt::Token> token = mirror_salt::pin();
+    ~KeyPin() { mirror_salt::unpin(token); }
+  } pin;
   const Text input = core::nfc(text);
   const std::string text_lang = lexicon::set_active(input);
 

@@ -15,6 +15,7 @@
 // language (and leaves it set).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,12 +41,24 @@ struct LearnedEntry {
   std::u32string pattern;
 };
 
+// A learned category: values of one kind the user taught by examples or by
+// a pattern. Its values are recorded under the key DYN_<id>.
+struct DynamicCategory {
+  std::string id;
+  std::string label;                        // display category; the key when empty
+  std::vector<std::u32string> examples;
+  std::u32string pattern;                   // used instead of the examples when set
+  std::string strategy = "format_preserving";  // "fixed", "placeholder" or format-preserving
+  std::u32string fixed_value;               // the fake of strategy "fixed"
+};
+
 struct AnonymizeOptions {
   std::string mode = "fake";
   std::optional<std::vector<std::string>> pattern_groups;
   std::optional<bool> use_lawyer_patterns;
   std::vector<CustomPatternRule> custom_patterns;
   std::vector<LearnedEntry> learned_patterns;
+  std::vector<DynamicCategory> dynamic_categories;
   bool context_boost_enabled = true;
   bool flag_candidates = true;
   bool supersede_enabled = true;
@@ -57,6 +70,11 @@ struct AnonymizeOptions {
 // created and returned in the result.
 session::AnonymizeResult anonymize(std::u32string_view text, session::Session* session,
                                    const AnonymizeOptions& options = {});
+
+// Reads a decision date of a court citation: d.m.yyyy / d.m.yy (optional
+// blank or tab after the dots) or "d. Monat yyyy". The whole text must be
+// the date; an impossible date gives nothing. {year, month, day}.
+std::optional<std::array<int, 3>> read_citation_date(std::u32string_view text);
 
 // The active pattern groups for the options (closed over GROUP_IMPLIES).
 std::set<std::string> active_groups_for(const AnonymizeOptions& options);

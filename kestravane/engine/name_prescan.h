@@ -1,7 +1,16 @@
-// Name prescan: before the passes of an anonymisation call, hands each new
-// person name of the text the session's next persona index in the order of
-// the name pattern families, so that a surname standing alone earlier in the
-// text already gets the surrogate surname of the full name that follows.
+// Name prescan: before the passes of an anonymisation call (and before a
+// document is pseudonymised), finds the person names of the text with the
+// name patterns and hands each new name core the session's next persona
+// index, in the order of the pattern families (titled persons, marked
+// names, role-titled names, Spanish double surnames, full names, gazetteer
+// names, then the Turkish families in a Turkish case). Two-word cores (and
+// Spanish three-word cores) are registered in the person register with the
+// persona's names, so a surname standing alone earlier in the text already
+// gets the surrogate surname of the full name that follows.
+//
+// The prescan only adds persona indices and register entries; a core that
+// already has an index is skipped, so running it twice changes nothing the
+// second time.
 //
 // Thread-safety: changes the session (persona_map, persona_counter,
 // person_index) and sets the context-local text language.
@@ -13,8 +22,10 @@
 
 namespace kestravane::engine {
 
-// Currently sets the active text language only: the person-name families it
-// walks land with the person handlers. Running it twice changes nothing.
 void prescan_names(std::u32string_view text, session::Session& session);
+
+// The assignment step for one accepted name text: persona index and, for
+// cores of two (Spanish: three) words, the register entry. Exposed for tests.
+void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text);
 
 }  // namespace kestravane::engine

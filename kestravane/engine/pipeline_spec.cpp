@@ -28,8 +28,9 @@ constexpr RowSource kRows[] = {
 #include "kestravane/engine/pipeline_rows.inc"
 };
 
-// Pattern tables are asked in this order. Tables that land later (person
-// names, Turkish patterns) add their lookup here.
+// Every step pattern, the person-name patterns included, lives in the one
+// pattern library. The Turkish rows stay unresolved until their patterns
+// join the library.
 std::shared_ptr<const core::Regex> resolve_pattern(std::string_view name) {
   const auto& lib = patterns::library();
   if (lib.contains(name)) return lib.get_ptr(name);

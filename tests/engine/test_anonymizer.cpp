@@ -5,12 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "kestravane/core/clock.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/callbacks.h"
 #include "kestravane/engine/highlight.h"
+#include "kestravane/engine/mirror_data.h"
+#include "kestravane/engine/name_prescan.h"
+#include "kestravane/engine/personas.h"
 #include "kestravane/engine/plain_restore.h"
 #include "kestravane/engine/tripwire.h"
 #include "kestravane/session/markers.h"
@@ -63,33 +67,61 @@ TEST(Anonymize, GermanLetterInAllModesRestoresAndIsStable) {
   DeScope scope;
   const std::u32string letter = fixture("brief_de.txt");
   ASSERT_FALSE(letter.empty());
+  // Real values that must never reach the output, whatever the mode.
+  const std::vector<std::u32string> secrets = {
+      U"Kessler", U"Weber", U"Müller Logistik", U"DE89 3704 0044 0532 0130 00", U"12345678",
+      U"21/815/08150", U"65 170839 J 003", U"thomas.kessler@example.de", U"Bahnhofstraße 23", U"10115"};
   for (const std::string mode : {"fake", "token", "noise"}) {
     SCOPED_TRACE(mode);
     Session s;
     auto r = anonymize(letter, &s, mode_opts(mode));
-    // values the built handlers cover
     EXPECT_TRUE(has_change(r, U"14.03.1978", "GEBDAT") || has_change(r, U"14.03.1978", "DAT"));
     EXPECT_TRUE(has_change(r, U"10115 Berlin", "ORT"));
     EXPECT_TRUE(has_change(r, U"21/815/08150", "STNR"));
+    EXPECT_TRUE(has_change(r, U"65 170839 J 003", "SVNR"));
+    EXPECT_TRUE(has_change(r, U"DE89 3704 0044 0532 0130 00", "IBAN"));
+    EXPECT_TRUE(has_change(r, U"+49 30 12345678", "TEL"));
+    EXPECT_TRUE(has_change(r, U"Müller Logistik GmbH", "FIRMA"));
+    EXPECT_TRUE(has_change(r, U"Herr Thomas Kessler", "P"));
+    EXPECT_TRUE(has_change(r, U"Anna Weber", "P"));
     EXPECT_TRUE(has_change(r, U"02.05.2024", "DAT"));
     EXPECT_TRUE(has_change(r, U"10:30 Uhr", "UHR"));
-    EXPECT_EQ(r.text.find(U"21/815/08150"), std::u32string::npos);
-    EXPECT_EQ(r.text.find(U"10115 Berlin"), std::u32string::npos);
+    for (const auto& secret : secrets) EXPECT_EQ(r.text.find(secret), std::u32string::npos) << core::to_utf8(secret);
     EXPECT_EQ(r.text.find(session::MARKER_PREFIX), std::u32string::npos);
     for (const auto& [real, fake] : s.real_to_fake) EXPECT_FALSE(session::is_unfinished(fake));
-    // restore gives the original back
-    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(letter));
-    // the outgoing text passes the tripwire; the original does not
+
+    // Restore gives the original back; in token and noise mode the values
+    // the combination rules coarsened come back in their coarse form.
+    std::u32string expected = letter;
+    if (mode == "fake") {
+      EXPECT_TRUE(r.combination_risks.empty());
+    } else {
+      ASSERT_FALSE(r.combination_risks.empty());
+      EXPECT_EQ(r.combination_risks[0]["rule"], "CNIL_REGEL_01");
+      for (const auto& risk : r.combination_risks)
+        for (const auto& a : risk["actions"]) {
+          const auto real = core::to_u32(a["real"].get<std::string>());
+          const auto coarse = core::to_u32(a["generalized"].get<std::string>());
+          for (auto p = expected.find(real); p != std::u32string::npos; p = expected.find(real, p + coarse.size()))
+            expected.replace(p, real.size(), coarse);
+        }
+      EXPECT_NE(r.text.find(U"1978"), std::u32string::npos);
+    }
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(expected));
+    // The outgoing text passes the tripwire; the original does not.
     EXPECT_NO_THROW(assert_safe(r.text, &s));
     EXPECT_THROW(assert_safe(letter, &s), LeakError);
-    // a second call keeps every surrogate and records reuses only
+    // A second call keeps every surrogate and records reuses only. (In noise
+    // mode a coarse value overlaps its own real value, so the mapping gives
+    // it fresh noise on the next call.)
     const auto before = s.real_to_fake;
     auto r2 = anonymize(letter, &s, mode_opts(mode));
-    if (mode != "noise") {
+    if (mode == "fake" || mode == "token") {
       EXPECT_EQ(r2.text, r.text);
+      for (const auto& [real, fake] : before) EXPECT_EQ(s.real_to_fake.at(real), fake) << core::to_utf8(real);
     }
-    for (const auto& [real, fake] : before) EXPECT_EQ(s.real_to_fake.at(real), fake);
-    for (const auto& c : r2.changes) EXPECT_TRUE(c.reused || mode == "token") << core::to_utf8(c.real);
+    for (const auto& c : r2.changes) EXPECT_TRUE(c.reused || mode != "fake") << core::to_utf8(c.real);
+    for (const auto& secret : secrets) EXPECT_EQ(r2.text.find(secret), std::u32string::npos) << core::to_utf8(secret);
   }
 }
 
@@ -129,7 +161,13 @@ TEST(Anonymize, ConfirmedNamePartEcho) {
   s.confirmed_name_parts = {U"Thomas", U"Kessler"};
   auto r = anonymize(U"Das ist Kesslers Akte. Herr Kessler ruft an. Kessler allein.", &s);
   EXPECT_EQ(r.text.find(U"Kesslers"), std::u32string::npos);
-  EXPECT_NE(r.text.find(U"Herr Kessler"), std::u32string::npos);  // left for the person handlers
+  // The part after the title is left to the person handlers, which take the
+  // titled name whole; the echo pass takes the lone one.
+  EXPECT_TRUE(has_change(r, U"Herr Kessler", "P"));
+  for (const auto& c : r.changes)
+    if (c.source == "echo") {
+      EXPECT_EQ(c.position, 45) << core::to_utf8(c.real);
+    }
   bool genitive = false;
   for (const auto& c : r.changes) genitive |= c.source == "genitive";
   EXPECT_TRUE(genitive);
@@ -208,4 +246,212 @@ TEST(PlainRestore, TokenVariantsAndSpellings) {
   EXPECT_EQ(deanonymize(U"Bergmann und Eisberg", &s), U"Bergmann und Eisberg");  // whole words only
   Session empty;
   EXPECT_EQ(deanonymize(U"Berg", &empty), U"Berg");
+}
+
+// ---- public court citations ---------------------------------------------------------
+
+namespace {
+// Fixes the clock at a given day for the citation date test.
+struct ClockAt {
+  std::shared_ptr<const core::Clock> previous;
+  explicit ClockAt(double unix_seconds) {
+    previous = core::set_clock(std::make_shared<core::ManualClock>(unix_seconds));
+  }
+  ~ClockAt() { core::set_clock(previous); }
+};
+constexpr double k2024_06_15 = 1718445600.0;  // 2024-06-15 10:00 UTC
+}  // namespace
+
+TEST(Anonymize, PublicCourtCitations) {
+  DeScope scope;
+  ClockAt clock(k2024_06_15);
+  const std::u32string citation = U"BGH, Urteil vom 12.03.2019 - VI ZR 123/18";
+  struct Case {
+    std::u32string text;
+    std::vector<std::string> groups;
+    bool kept;
+  } cases[] = {
+      {U"Vgl. " + citation + U" zur Haftung.", {"standard", "lawyer"}, true},
+      {U"Vgl. " + citation + U" zur Haftung.", {"standard"}, false},  // not the lawyer group
+      {U"Vgl. BGH, Urteil vom 15.06.2024 - VI ZR 123/18 zur Haftung.", {"standard", "lawyer"}, false},  // today
+      {U"Vgl. " + citation + U"; unser Mandant sieht das anders.", {"standard", "lawyer"}, false},
+      {U"Vgl. " + citation + U". Az. VI ZR 123/18 ist auch hier offen.", {"standard", "lawyer"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    Session s;
+    AnonymizeOptions o;
+    o.pattern_groups = c.groups;
+    auto r = anonymize(c.text, &s, o);
+    EXPECT_EQ(r.text.find(citation) != std::u32string::npos, c.kept) << core::to_utf8(r.text);
+    if (c.kept) {
+      EXPECT_TRUE(r.changes.empty());
+    }
+  }
+  EXPECT_EQ(read_citation_date(U"12. 3.19"), (std::array<int, 3>{2019, 3, 12}));
+  EXPECT_EQ(read_citation_date(U"1.1.50"), (std::array<int, 3>{1950, 1, 1}));
+  EXPECT_EQ(read_citation_date(U"3. Marz 2020"), (std::array<int, 3>{2020, 3, 3}));
+  EXPECT_FALSE(read_citation_date(U"30.02.2020"));
+  EXPECT_FALSE(read_citation_date(U"am 1.1.2020"));
+}
+
+// ---- learned categories and learned numbers ---------------------------------------------
+
+TEST(Anonymize, LearnedCategoriesByStrategy) {
+  DeScope scope;
+  Session s;
+  AnonymizeOptions o;
+  o.mode = "fake";
+  DynamicCategory akte;
+  akte.id = "7";
+  akte.label = "Akte";
+  akte.strategy = "placeholder";
+  akte.examples = {U"Projekt Adler", U"  "};
+  DynamicCategory fixed;
+  fixed.id = "8";
+  fixed.strategy = "fixed";
+  fixed.fixed_value = U"Gebäude X";
+  fixed.examples = {U"Haus Sonnenblick"};
+  DynamicCategory loose;
+  loose.id = "9";
+  loose.pattern = U"\\d+";  // a bare run of digits: never used
+  o.dynamic_categories = {loose, fixed, akte};
+  auto r = anonymize(U"Das projekt adler liegt im Haus Sonnenblick, Raum 12.", &s, o);
+  EXPECT_EQ(core::to_utf8(r.text), "Das [AKTE-1] liegt im Gebäude X, Raum 12.");
+  bool labelled = false;
+  for (const auto& c : r.changes) labelled |= c.category == "Akte" && c.category_key == "DYN_7" && c.source == "learned";
+  EXPECT_TRUE(labelled);
+  EXPECT_EQ(deanonymize(r.text, &s), U"Das projekt adler liegt im Haus Sonnenblick, Raum 12.");
+}
+
+TEST(Anonymize, LearnedNumberGetsAFixedFormatPreservingFake) {
+  DeScope scope;
+  Session s;
+  AnonymizeOptions o;
+  o.learned_patterns.push_back({"1", "NUMMER", U"", U"VG-\\d{5}"});
+  auto r = anonymize(U"Vorgang VG-12345 ist offen.", &s, o);
+  ASSERT_EQ(r.changes.size(), 1u);
+  EXPECT_EQ(r.changes[0].source, "learned");
+  EXPECT_EQ(r.changes[0].fake, format_preserving_or_pseudo_word(U"VG-12345", U"lp:NUMMER"));
+  EXPECT_EQ(r.text.find(U"VG-12345"), std::u32string::npos);
+}
+
+// ---- residual sweep, realignment, combination rules in the call ------------------------------
+
+TEST(Anonymize, ResidualSweepTakesTheOtherHalfOfAName) {
+  DeScope scope;
+  Session s;
+  // "Thomas" is a learned name value (replaced before the step table);
+  // "Quellmann" is then found by no pattern.
+  AnonymizeOptions o;
+  o.learned_patterns.push_back({"1", "P", U"Thomas", U""});
+  auto r = anonymize(U"Notiz: Thomas Quellmann rief an. Quellmann bittet um Rückruf.", &s, o);
+  EXPECT_EQ(r.text.find(U"Quellmann"), std::u32string::npos) << core::to_utf8(r.text);
+  bool sweep = false;
+  for (const auto& c : r.changes)
+    if (c.source == "residual_sweep") {
+      sweep = true;
+      EXPECT_EQ(c.real, U"Quellmann");
+      EXPECT_EQ(c.position, 14);
+    }
+  EXPECT_TRUE(sweep);
+}
+
+TEST(Anonymize, MailOfAPersonSeenLaterIsRealigned) {
+  DeScope scope;
+  Session s;
+  auto r = anonymize(U"Kontakt: jkrause@beispiel.de\nIhr Ansprechpartner ist Herr Jonas Krause.", &s);
+  const countries::Persona persona = personas::persona_at(s.persona_map.at(U"Jonas Krause"), false, "DE");
+  bool found = false;
+  for (const auto& c : r.changes)
+    if (c.category == "MAIL") {
+      found = true;
+      EXPECT_EQ(core::to_utf8(c.fake), personas::email(persona));
+      EXPECT_NE(r.text.find(c.fake), std::u32string::npos);
+      EXPECT_EQ(s.fake_to_real.at(c.fake), c.real);
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST(Anonymize, CombinationRulesInTokenMode) {
+  DeScope scope;
+  Session s;
+  auto r = anonymize(U"Geburtsdatum: 12.03.1985, wohnhaft 10115 Berlin.", &s, mode_opts("token"));
+  EXPECT_NE(r.text.find(U"1985"), std::u32string::npos) << core::to_utf8(r.text);
+  EXPECT_NE(r.text.find(U"***15 Berlin"), std::u32string::npos);
+  EXPECT_EQ(r.text.find(U"12.03.1985"), std::u32string::npos);
+  ASSERT_EQ(r.combination_risks.size(), 1u);
+  EXPECT_EQ(s.combination_risks.size(), 1u);
+  EXPECT_EQ(s.real_to_fake.at(U"12.03.1985"), U"1985");
+  for (const auto& c : r.changes)
+    if (c.real == U"12.03.1985") {
+      EXPECT_EQ(s.fake_to_real.at(c.fake), c.real);  // the reverse map keeps the token
+    }
+
+  Session far;
+  std::u32string gap(600, U' ');
+  auto f = anonymize(U"Geburtsdatum: 12.03.1985," + gap + U"wohnhaft 10115 Berlin.", &far, mode_opts("token"));
+  EXPECT_TRUE(f.combination_risks.empty());
+  EXPECT_EQ(f.text.find(U"1985"), std::u32string::npos);
+}
+
+TEST(Anonymize, CompanyFoundInAnotherLetterCase) {
+  DeScope scope;
+  Session s;
+  auto first = anonymize(U"Die Wendelhof Logistik GmbH liefert.", &s);
+  const std::u32string fake = first.changes.at(0).fake;
+  ASSERT_EQ(first.changes.at(0).category, "FIRMA");
+  auto r = anonymize(U"Die WENDELHOF LOGISTIK GMBH liefert, wendelhof logistik gmbh auch.", &s);
+  EXPECT_EQ(r.text.find(U"WENDELHOF"), std::u32string::npos) << core::to_utf8(r.text);
+  EXPECT_EQ(r.text.find(U"wendelhof"), std::u32string::npos) << core::to_utf8(r.text);
+  (void)fake;
+}
+
+// ---- name prescan --------------------------------------------------------------------
+
+TEST(Prescan, SurnameAloneEarlierGetsTheSurnameOfTheFullName) {
+  DeScope scope;
+  Session s;
+  const std::u32string text = U"Kessler hat angerufen. Herr Thomas Kessler bittet um Rückruf.";
+  prescan_names(text, s);
+  ASSERT_TRUE(s.persona_map.count(U"Thomas Kessler"));
+  const auto persona = personas::persona_at(s.persona_map.at(U"Thomas Kessler"), false, "DE");
+  ASSERT_TRUE(s.person_index.count(U"Thomas Kessler"));
+  EXPECT_EQ(s.person_index.at(U"Thomas Kessler").fake_parts.back(), core::to_u32(persona.last_name));
+  // Running it again changes nothing.
+  const auto map = s.persona_map;
+  const auto counter = s.persona_counter;
+  prescan_names(text, s);
+  EXPECT_EQ(s.persona_map, map);
+  EXPECT_EQ(s.persona_counter, counter);
+  // The call then gives the earlier lone surname that persona's surname.
+  Session call;
+  auto r = anonymize(text, &call);
+  const auto p2 = personas::persona_at(call.persona_map.at(U"Thomas Kessler"), false, "DE");
+  EXPECT_EQ(r.text.rfind(core::to_u32(p2.last_name) + U" hat angerufen", 0), 0u) << core::to_utf8(r.text);
+}
+
+TEST(Prescan, PersonasWithNamesOfTheTextArePassedOver) {
+  DeScope scope;
+  Session s;
+  const auto p0 = personas::persona_at(0, false, "DE");
+  // The text names persona 0's surname as a real person.
+  const std::u32string text = U"Herr Jonas Krause und Herr " + core::to_u32(p0.last_name) + U" trafen sich.";
+  prescan_names(text, s);
+  for (const auto& [core_name, index] : s.persona_map) {
+    const auto p = personas::persona_at(index, false, "DE");
+    EXPECT_EQ(text.find(core::to_u32(p.last_name)), std::u32string::npos) << core::to_utf8(core_name);
+  }
+}
+
+TEST(Prescan, TurkishAssignmentSkipsTakenNames) {
+  countries::UseCountry tr("TR");
+  const auto p0 = personas::persona_at(0, false, "TR");
+  Session s;
+  s.country = "TR";
+  const std::u32string text = U"Sayın " + core::to_u32(p0.first_name) + U" ile görüştük.";
+  _prescan_assign(U"Mehmet Yılmaz", s, text);
+  ASSERT_TRUE(s.persona_map.count(U"Mehmet Yılmaz"));
+  EXPECT_GE(s.persona_map.at(U"Mehmet Yılmaz"), 1);
+  EXPECT_EQ(s.persona_counter, s.persona_map.at(U"Mehmet Yılmaz") + 1);
 }

@@ -105,14 +105,34 @@ TEST(StepTable, EveryHandlerKeyIsRegistered) {
   EXPECT_EQ(HANDLERS().size(), 89u);
 }
 
-TEST(StepTable, PatternsOfTheGermanAndInternationalRowsResolve) {
-  // Rows whose patterns live in the person-name and Turkish tables resolve
-  // once those tables are wired in; every other row must resolve now.
-  for (const auto& name : unresolved_step_patterns()) {
-    const auto* s = find_step(name);
-    const bool later = s->group == "tr" || s->category == "P" || s->pattern_name.rfind("TR_", 0) == 0;
-    EXPECT_TRUE(later) << name;
+TEST(StepTable, OnlyTheTurkishRowsWaitForTheirPatterns) {
+  // The Turkish patterns are not in the pattern library yet; every other row,
+  // the person-name rows included, must resolve.
+  const auto unresolved = unresolved_step_patterns();
+  for (const auto& name : unresolved) EXPECT_EQ(find_step(name)->group, "tr") << name;
+  EXPECT_EQ(unresolved.size(), 42u);
+  for (const char* name : {"FULL_NAME", "PERSON_TITLED", "GAZETTEER_NAME", "LEARNED_NAME_BARE", "SINGLE_NAME_AGGRESSIVE"})
+    EXPECT_TRUE(find_step(name)->pattern) << name;
+}
+
+TEST(StepTable, StandInsKeepEveryMatch) {
+  // A stand-in returns the match unchanged and never calls the mapping.
+  PipelineContext ctx;
+  bool called = false;
+  ctx.replace_or_reuse = [&](std::u32string_view, const std::string&, const ReplaceArgs&) {
+    called = true;
+    return std::u32string(U"X");
+  };
+  const auto re = core::Regex::compile(std::u32string_view(U"\\w+ \\w+"));
+  const std::u32string text = U"Mehmet Yılmaz";
+  const auto m = re->search(text);
+  ASSERT_TRUE(m);
+  const PatternStep& step = PIPELINE_SORTED().front();
+  for (const auto& key : standin_handler_keys()) {
+    ASSERT_TRUE(HANDLERS().count(key)) << key;
+    EXPECT_EQ(HANDLERS().at(key)(*m, step, ctx), text) << key;
   }
+  EXPECT_FALSE(called);
 }
 
 TEST(GroupClosure, Table) {
