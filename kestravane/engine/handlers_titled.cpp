@@ -378,10 +378,8 @@ std::optional<Text> titled_zweig0_head(View titled) {
 bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t titled_end) {
   const auto parts = tokens_at(titled);
   if (parts.empty() || !_is_caps_name_token(parts.back().text)) return false;
-  const std::size_t rel_end = parts.back().end();
   if (titled_end < titled.size()) return false;
   const std::size_t at = titled_end - titled.size() + parts.back().start;
-  (void)rel_end;
   auto m = patterns::get("FIRMA_STUB_SUFFIX").match(text_after(text, at, 80));
   if (!m || m->start() != 0) return false;
   const Text stub(m->group("stub"));
