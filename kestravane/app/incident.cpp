@@ -18,7 +18,11 @@ std::string platform_text() {
   return std::string(u.sysname) + " " + u.release;
 }
 
-bool inside_backend(const std::string& label) { return label.rfind("kestravane/", 0) == 0; }
+// A frame of our own code other than the throw hook that records the stack
+// (how many hook frames appear depends on inlining, e.g. under sanitizers).
+bool inside_backend(const std::string& label) {
+  return label.rfind("kestravane/", 0) == 0 && label.rfind("kestravane/app/throw_trace.cpp", 0) != 0;
+}
 
 }  // namespace
 

@@ -418,7 +418,8 @@ TEST(VaultInterop, ReferenceDecryptorAgreesWithTheFernetVectors) {
 }
 
 TEST(VaultInterop, KeyDerivationMatchesThePbkdf2Vectors) {
-  for (const auto& c : fixture("pbkdf2.json")["cases"]) {
+  const auto vectors = fixture("pbkdf2.json");  // kept alive for the loop
+  for (const auto& c : vectors["cases"]) {
     if (c["iterations"].get<std::uint32_t>() > 100'000) continue;  // the slow vector adds nothing
     EXPECT_EQ(kv::derive_key(c["password"].get<std::string>(),
                              kestravane::core::hex_decode(c["salt"].get<std::string>()),
