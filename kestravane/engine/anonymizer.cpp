@@ -587,6 +587,20 @@ class Call {
     bool caps = false;
   };
 
+  std::u32string_view window_after(std::size_t at) const {
+    return std::u32string_view(input_).substr(at, 256);
+  }
+  // Group 1 of an anchored match of `re` at the start of `window` (which
+  // begins at `offset` in the input); a match that ends where the window was
+  // cut counts only when no word character follows in the input.
+  std::optional<Text> shape_at(const core::Regex& re, std::u32string_view window, std::size_t offset) const {
+    auto a = re.match(window);
+    if (!a) return std::nullopt;
+    const std::size_t end = offset + a->end();
+    if (a->end() == window.size() && end < input_.size() && core::is_word_char(input_[end])) return std::nullopt;
+    return Text(a->group(1));
+  }
+
   void residual_sweep() {
     if (s_.mode != "fake") return;
     const bool tr = countries::active() == "TR";
@@ -602,11 +616,15 @@ class Call {
       if (!re) continue;
       const bool evidence = real.find(U' ') == Text::npos && lexicon::is_known_first_name(real);
       re->for_each(input_, [&](const core::Match& m) {
-        if (auto a = name_shape_after_re().match(input_, m.end())) found.push_back({Text(a->group(1)), evidence, false});
+        // Bounded windows around the value: the shapes are short, and a
+        // look at the whole text per occurrence would make the sweep
+        // quadratic in the length of the text.
+        const std::u32string_view after = window_after(m.end());
+        if (auto a = shape_at(name_shape_after_re(), after, m.end())) found.push_back({*a, evidence, false});
         const std::size_t from = m.start() > 80 ? m.start() - 80 : 0;
         const std::u32string_view before = std::u32string_view(input_).substr(from, m.start() - from);
         if (auto b = name_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, false});
-        if (auto a = caps_shape_after_re().match(input_, m.end())) found.push_back({Text(a->group(1)), false, true});
+        if (auto a = shape_at(caps_shape_after_re(), after, m.end())) found.push_back({*a, false, true});
         if (auto b = caps_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, true});
         return true;
       });
@@ -879,7 +897,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   if (text_lang == "other") s.assisted_ever = true;
   if (s.country.empty()) s.country = countries::active();
 
-  prescan_names(input, s);
+  _prescan_names_language_set(input, s);  // the language was set from this input above
   session::AnonymizeResult result;
   {
     Call call(s, input, options);

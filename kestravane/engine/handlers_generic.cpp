@@ -117,13 +117,17 @@ bool _zero_plz_is_address(std::u32string_view text, std::size_t start, std::u32s
   if (zero_code_places().count(lexicon::norm(first))) return true;
   if (lexicon::is_known_first_name(first)) return false;
   const std::size_t end = start + matched.size();
-  if (end <= text.size() && enum_after_re().match(text, end)) return false;
+  if (end <= text.size() && enum_after_re().match(text.substr(end, 200))) return false;
   if (enum_before_re().search(window_before(text, start, 40))) return false;
   return true;
 }
 
 bool _plz_city_at_clause_end(std::u32string_view text, std::size_t start) {
-  const auto m = patterns::get("PLZ_CITY").match(text, start);
+  // A bounded window around the offset (look-behind room before it): a
+  // match on the whole text would re-check the whole text for every call.
+  const std::size_t from = start > 64 ? start - 64 : 0;
+  const std::u32string_view window = text.substr(from, start - from + 200);
+  const auto m = patterns::get("PLZ_CITY").match(window, start - from);
   if (!m) return false;
   auto words = words_after_code(m->group(0));
   if (words.empty() || !is_upper_start(words.front())) return false;
@@ -132,7 +136,7 @@ bool _plz_city_at_clause_end(std::u32string_view text, std::size_t start) {
       !_zero_plz_is_address(text, start, matched))
     return false;
   if (legal_form_word_re().search(matched)) return false;
-  std::size_t i = m->end();
+  std::size_t i = from + m->end();
   while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
   if (i == text.size()) return true;
   return std::u32string_view(U"\n,.;:!?)").find(text[i]) != std::u32string_view::npos;

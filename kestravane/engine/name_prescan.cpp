@@ -43,6 +43,16 @@ Text without_last_word(View s) {
   return core::rstrip(View(t).substr(0, i));
 }
 
+// The text from `pos` up to the end of the first word after it: all that
+// the genitive test reads of the text after a name. Handing it the whole
+// rest of the text would make every match cost the length of the text.
+View next_word_window(View text, std::size_t pos) {
+  std::size_t i = std::min(pos, text.size());
+  while (i < text.size() && core::is_space(text[i])) ++i;
+  while (i < text.size() && !core::is_space(text[i])) ++i;
+  return text.substr(std::min(pos, text.size()), i - std::min(pos, text.size()));
+}
+
 Text last_word(View s) {
   const auto words = core::split(s);
   return words.empty() ? Text() : words.back();
@@ -197,7 +207,7 @@ class Prescan {
       auto [trimmed, dropped] = resolve_titled_span(whole, text_, m.start());
       Text value = normalize_titled_match(trimmed).second;
       if (value.empty() || _is_title_only_value(value)) continue;
-      if (_genitive_name_context(value, dropped + Text(text_.substr(m.end())))) value.pop_back();
+      if (_genitive_name_context(value, dropped + Text(next_word_window(text_, m.end())))) value.pop_back();
       assign(value);
     }
   }
@@ -263,7 +273,7 @@ class Prescan {
       if (!matched(m, 1) || !matched(m, 3)) continue;
       const Text given(m.group(1));
       Text surname(m.group(3));
-      if (_genitive_name_context(given + U" " + surname, text_.substr(m.end()))) surname.pop_back();
+      if (_genitive_name_context(given + U" " + surname, next_word_window(text_, m.end()))) surname.pop_back();
       const Text final_word = _split_particle_surname(surname).second;
       const bool known = lexicon::is_known_first_name(given);
       if (_blocked_as_name(given) || _surname_blocked(final_word, known)) continue;
@@ -288,7 +298,8 @@ class Prescan {
       if (matched(m, 2)) {
         surname = core::collapse_whitespace(m.group(2));
         sur_end = m.end(2);
-        if (core::split(*surname).size() == 1 && _genitive_name_context(given + U" " + *surname, text_.substr(m.end())))
+        if (core::split(*surname).size() == 1 &&
+            _genitive_name_context(given + U" " + *surname, next_word_window(text_, m.end())))
           surname->pop_back();
       }
       if (auto binds = caps_gazetteer_binds_surname(given, surname ? std::optional<View>(*surname) : std::nullopt)) {
@@ -375,6 +386,10 @@ class Prescan {
 
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text) {
   Prescan(session, text).assign(name);
+}
+
+void _prescan_names_language_set(std::u32string_view text, session::Session& session) {
+  Prescan(session, text).run();
 }
 
 void prescan_names(std::u32string_view text, session::Session& session) {

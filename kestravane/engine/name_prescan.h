@@ -24,6 +24,11 @@ namespace kestravane::engine {
 
 void prescan_names(std::u32string_view text, session::Session& session);
 
+// The prescan for a caller that has just set the active text language from
+// the same text (the anonymisation call): the same as prescan_names without
+// detecting the language a second time.
+void _prescan_names_language_set(std::u32string_view text, session::Session& session);
+
 // The assignment step for one accepted name text: persona index and, for
 // cores of two (Spanish: three) words, the register entry. Exposed for tests.
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text);
