@@ -98,19 +98,45 @@ pcre2_match_context* thread_context(const RegexLimits& limits) {
 }
 
 // PCRE2 would check the subject on every call; checking once here lets the
-// loops pass PCRE2_NO_UTF_CHECK.
+// loops pass PCRE2_NO_UTF_CHECK. Callers often run many single matches over
+// one large text (a handler looking at each match's surroundings), so the
+// last subjects checked on this thread are remembered by address and
+// length and not scanned again. Engine text only ever holds code points that
+// came through the checked UTF-8 decoder or the Unicode functions, so a
+// buffer reused at the same address and length cannot turn invalid.
+struct CheckedSubjects {
+  struct Seen {
+    const char32_t* data = nullptr;
+    std::size_t size = 0;
+  };
+  Seen seen[4];
+  unsigned next = 0;
+  bool contains(std::u32string_view t) const {
+    for (const Seen& s : seen)
+      if (s.data == t.data() && s.size == t.size()) return true;
+    return false;
+  }
+  void add(std::u32string_view t) { seen[next++ % 4] = Seen{t.data(), t.size()}; }
+};
+
 void check_subject(std::u32string_view text) {
+  thread_local CheckedSubjects checked;
+  const bool remember = text.size() >= 4096;  // shorter texts are cheap to scan every time
+  if (remember && checked.contains(text)) return;
   bool bad = false;
   for (char32_t c : text) bad |= (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
-  if (!bad) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = text[i];
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-      throw EncodingError(std::string("text holds the invalid code point ") + buf + " at offset " + std::to_string(i));
+  if (bad) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char32_t c = text[i];
+      if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+        throw EncodingError(std::string("text holds the invalid code point ") + buf + " at offset " +
+                            std::to_string(i));
+      }
     }
   }
+  if (remember) checked.add(text);  // only texts that passed
 }
 
 // Runs one match; returns PCRE2's count or PCRE2_ERROR_NOMATCH; throws for
