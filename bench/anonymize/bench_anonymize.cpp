@@ -44,6 +44,12 @@ std::u32string corpus(std::size_t n) {
 void run(benchmark::State& state, std::size_t size) {
   countries::UseCountry de("DE");
   const std::u32string text = corpus(size);
+  {
+    // The pattern tables and word lists are built once per process (at
+    // start-up in the server); keep that out of the measured calls.
+    session::Session warm;
+    engine::anonymize(letter(), &warm);
+  }
   for (auto _ : state) {
     session::Session s;
     auto r = engine::anonymize(text, &s);

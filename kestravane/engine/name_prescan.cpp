@@ -183,8 +183,15 @@ class Prescan {
   void titled() {
     const auto* re = family("PERSON_TITLED");
     if (!re) return;
+    // A match seen before with the same text after it gives the same value,
+    // and assigning a value twice changes nothing: letters and forms repeat
+    // the same titled names many times.
+    std::unordered_set<Text> seen;
     for (const auto& m : re->finditer(text_)) {
       Text whole = m.str();
+      if (auto key = repeat_key(whole, m.end())) {
+        if (!seen.insert(*key).second) continue;
+      }
       if (countries::active() == "TR" && tr_title_fragment_tail(whole)) continue;
       if (is_caps_titled_match(whole)) {
         auto head = caps_titled_head(whole);
@@ -359,6 +366,20 @@ class Prescan {
         assign(stem);
       }
     }
+  }
+
+  // What the titled-name checks read of a match: its text and the text after
+  // it up to the first word beyond its first white space (at least 96
+  // characters, as the company-stub check reads 80 from the last word on).
+  // Absent when that context runs into a white-space run longer than the
+  // window, so a key never stands for two different contexts.
+  std::optional<Text> repeat_key(const Text& whole, std::size_t end) const {
+    const View after = text_.substr(std::min(end, text_.size()));
+    const std::size_t n = std::max<std::size_t>(96, next_word_window(text_, end).size());
+    const View window = after.substr(0, n);
+    if (window.size() == after.size()) return whole + U'\0' + Text(window);
+    if (std::all_of(window.begin(), window.end(), [](char32_t c) { return core::is_space(c); })) return std::nullopt;
+    return whole + U'\0' + Text(window);
   }
 
   // The Turkish surname rule; outside a Turkish case the surname stays.
