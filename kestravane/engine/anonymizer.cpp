@@ -502,7 +502,9 @@ class Call {
     std::size_t pos = 0;
     for (const auto& [a, b] : kept) {
       out.append(work_, pos, a - pos);
-      out += cb_.keep_released(std::u32string_view(work_).substr(a, b - a));
+      const Text marker = session::keep_marker(map_.marker_counter().next());
+      map_.marker_map()[marker] = work_.substr(a, b - a);
+      out += marker;
       pos = b;
     }
     out.append(work_, pos);

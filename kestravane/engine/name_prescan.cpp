@@ -110,10 +110,11 @@ class Prescan {
     const auto words = core::split(core_name);
     if (words.size() == 2) {
       persons::register_person(s_, core_name, core::to_u32(persona.first_name + " " + persona.last_name));
-    } else if (words.size() == 3 && country_ == "ES" && !persona.second_last_name.empty()) {
-      persons::register_person(
-          s_, core_name,
-          core::to_u32(persona.first_name + " " + persona.last_name + " " + persona.second_last_name));
+    } else if (words.size() == 3 && country_ == "ES") {
+      if (!persona.second_last_name.empty())
+        persons::register_person(
+            s_, core_name,
+            core::to_u32(persona.first_name + " " + persona.last_name + " " + persona.second_last_name));
       const Text two = words[0] + U" " + words[1];
       if (!s_.persona_map.count(two)) s_.persona_map[two] = index;
     }
@@ -301,10 +302,8 @@ class Prescan {
       const Text given(m.group(1));
       if (lexicon::STOPWORDS().count(given) || lexicon::tr_ascii_out_of_scope(given)) continue;
       std::optional<Text> surname;
-      std::size_t sur_end = m.end(1);
       if (matched(m, 2)) {
         surname = core::collapse_whitespace(m.group(2));
-        sur_end = m.end(2);
         if (core::split(*surname).size() == 1 &&
             _genitive_name_context(given + U" " + *surname, next_word_window(text_, m.end())))
           surname->pop_back();
@@ -320,7 +319,7 @@ class Prescan {
       if (surname && !surname->empty() && core::is_lower_char(surname->front()) && lexicon::looks_like_verb_form(*surname))
         surname.reset();
       if (surname) surname = tr_prescan_last(given, *surname);
-      if (!surname && lexicon::is_abbreviation_use(given, text_, sur_end)) continue;
+      if (!surname && lexicon::is_abbreviation_use(given, text_, m.end(1))) continue;
       if (surname && !stop_or_non_name(*surname))
         assign(given + U" " + *surname);
       else

@@ -116,9 +116,15 @@ TEST(Anonymize, GermanLetterInAllModesRestoresAndIsStable) {
     // it fresh noise on the next call.)
     const auto before = s.real_to_fake;
     auto r2 = anonymize(letter, &s, mode_opts(mode));
-    if (mode == "fake" || mode == "token") {
+    std::set<std::u32string> coarsened;
+    for (const auto& risk : r.combination_risks)
+      for (const auto& a : risk["actions"]) coarsened.insert(core::to_u32(a["real"].get<std::string>()));
+    if (mode != "noise") {
       EXPECT_EQ(r2.text, r.text);
-      for (const auto& [real, fake] : before) EXPECT_EQ(s.real_to_fake.at(real), fake) << core::to_utf8(real);
+    }
+    for (const auto& [real, fake] : before) {
+      if (mode == "noise" && coarsened.count(real)) continue;
+      EXPECT_EQ(s.real_to_fake.at(real), fake) << core::to_utf8(real);
     }
     for (const auto& c : r2.changes) EXPECT_TRUE(c.reused || mode != "fake") << core::to_utf8(c.real);
     for (const auto& secret : secrets) EXPECT_EQ(r2.text.find(secret), std::u32string::npos) << core::to_utf8(secret);
