@@ -899,6 +899,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   if (text_lang == "other") s.assisted_ever = true;
   if (s.country.empty()) s.country = countries::active();
 
+  BlockedNameMemo blocked_names;  // country, language and learned words are fixed from here on
   _prescan_names_language_set(input, s);  // the language was set from this input above
   session::AnonymizeResult result;
   {

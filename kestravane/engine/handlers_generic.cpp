@@ -203,13 +203,30 @@ bool _tr_country(const PipelineContext& ctx) {
   return _tr_active();
 }
 
-bool _blocked_as_name(std::u32string_view token) {
+namespace {
+thread_local BlockedNameMemo* t_blocked_memo = nullptr;
+
+bool blocked_as_name_uncached(std::u32string_view token) {
   const std::u32string t = core::strip(token);
   if (t.empty()) return false;
   if (lexicon::learned_name(t)) return false;
   if (lexicon::active() == "en" && lexicon::STOPWORDS_EN().count(core::lower(t))) return true;
   if (_tr_active() && (lexicon::is_tr_stopword(t) || lexicon::is_tr_role_title(t))) return true;
   return lexicon::STOPWORDS().count(std::u32string(token)) > 0 || lexicon::looks_like_non_name_v2(token);
+}
+}  // namespace
+
+BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) { t_blocked_memo = this; }
+BlockedNameMemo::~BlockedNameMemo() { t_blocked_memo = outer_; }
+
+bool _blocked_as_name(std::u32string_view token) {
+  if (!t_blocked_memo) return blocked_as_name_uncached(token);
+  auto& known = t_blocked_memo->answers_;
+  auto it = known.find(std::u32string(token));
+  if (it != known.end()) return it->second;
+  const bool blocked = blocked_as_name_uncached(token);
+  known.emplace(std::u32string(token), blocked);
+  return blocked;
 }
 
 bool _surname_blocked(std::u32string_view word, bool name_evidence) {

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "kestravane/engine/pipeline_driver.h"
 
@@ -47,6 +48,24 @@ bool _plz_city_at_clause_end(std::u32string_view text, std::size_t start);
 // ---- shared word checks ---------------------------------------------------------
 // True when the token cannot be a name.
 bool _blocked_as_name(std::u32string_view token);
+
+// While one lives on a thread, _blocked_as_name keeps its answers for that
+// thread. The anonymisation call holds one for its duration: the active
+// country, the text language and the learned words it reads do not change
+// within a call, and a long document asks about the same words many times.
+// Not copyable; nests (the inner one wins until it is destroyed).
+class BlockedNameMemo {
+ public:
+  BlockedNameMemo();
+  ~BlockedNameMemo();
+  BlockedNameMemo(const BlockedNameMemo&) = delete;
+  BlockedNameMemo& operator=(const BlockedNameMemo&) = delete;
+
+ private:
+  friend bool _blocked_as_name(std::u32string_view token);
+  BlockedNameMemo* outer_;
+  std::unordered_map<std::u32string, bool> answers_;
+};
 // True when the word cannot be the surname of a person match.
 bool _surname_blocked(std::u32string_view word, bool name_evidence);
 // (particle head with its trailing blank, final word); one word gives an

@@ -1,6 +1,7 @@
 // Step table, group closure, driver and generic handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -272,4 +273,25 @@ TEST(SharedChecks, ParticleSurnames) {
   EXPECT_FALSE(_blocked_as_name(U"  "));
   EXPECT_FALSE(_luhn_check(U"411111111111"));
   EXPECT_TRUE(_luhn_check(U"4111111111111111"));
+}
+
+TEST(SharedChecks, BlockedNameMemoGivesTheSameAnswers) {
+  countries::UseCountry de("DE");
+  const std::vector<std::u32string> tokens = {U"Müller", U"und", U"Rechnung", U"Anna", U" ", U"Kessler", U"Zahlung"};
+  std::vector<bool> plain;
+  for (const auto& t : tokens) plain.push_back(_blocked_as_name(t));
+  {
+    BlockedNameMemo memo;
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(_blocked_as_name(tokens[i]), plain[i]) << i;
+    {
+      // An inner memo under another country answers for that country.
+      countries::UseCountry tr("TR");
+      BlockedNameMemo inner;
+      EXPECT_TRUE(_blocked_as_name(U"ve"));
+    }
+    EXPECT_EQ(_blocked_as_name(U"und"), plain[1]);
+  }
+  EXPECT_NE(std::count(plain.begin(), plain.end(), true), 0);
+  EXPECT_NE(std::count(plain.begin(), plain.end(), false), 0);
 }
