@@ -38,6 +38,16 @@ TEST(Stopwords, MergeAddsTheFourLists) {
     EXPECT_TRUE(all.count(std::u32string(w))) << core::lower(std::string(w.begin(), w.end()));
 }
 
+TEST(Stopwords, LegalRolesHoldTheColleagueForms) {
+  // "Herrn Kollegen Schmidt": the plural and dative forms are legal-role
+  // words, and they stay in the base list (salutations of letters).
+  for (std::u32string_view w : {U"Kollegen", U"Kolleginnen"}) {
+    EXPECT_TRUE(LEGAL_ROLE_STOPWORDS().count(std::u32string(w)));
+    EXPECT_TRUE(STOPWORDS_WRITTEN().count(std::u32string(w)));
+  }
+  for (const auto& w : LEGAL_ROLE_STOPWORDS()) EXPECT_TRUE(core::isupper(w.substr(0, 1))) << "capitalised";
+}
+
 TEST(Stopwords, LowerCaseListsAreLowerCase) {
   for (const WordSet* s : {&STOPWORDS_EN(), &STOPWORDS_ES(), &TRADE_WORDS(), &STOPWORDS_AMBIGUOUS_SURNAMES()})
     for (const auto& w : *s) EXPECT_EQ(core::lower(w), w);
