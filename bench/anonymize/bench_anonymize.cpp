@@ -64,6 +64,25 @@ void run(benchmark::State& state, std::size_t size) {
 }
 
 void BM_Anonymize_Letter2KB(benchmark::State& state) { run(state, 2 * 1024); }
+
+// A 2 KB letter in a case that already knows the values of a long document:
+// every call echoes the case's known values.
+void BM_Anonymize_Letter2KB_KnownCase(benchmark::State& state) {
+  countries::UseCountry de("DE");
+  session::Session known;
+  engine::anonymize(corpus(200 * 1024), &known);
+  const std::u32string text = corpus(2 * 1024);
+  for (auto _ : state) {
+    state.PauseTiming();
+    session::Session s = known;
+    state.ResumeTiming();
+    auto r = engine::anonymize(text, &s);
+    benchmark::DoNotOptimize(r.text.data());
+  }
+  state.counters["known_values"] = static_cast<double>(known.real_to_fake.size());
+  state.counters["chars_per_s"] =
+      benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
 void BM_Anonymize_Document200KB(benchmark::State& state) { run(state, 200 * 1024); }
 
 void BM_Tripwire_200KB(benchmark::State& state) {
@@ -79,5 +98,6 @@ void BM_Tripwire_200KB(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Anonymize_Letter2KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anonymize_Letter2KB_KnownCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anonymize_Document200KB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Tripwire_200KB)->Unit(benchmark::kMillisecond);

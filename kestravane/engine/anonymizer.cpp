@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/clock.h"
@@ -38,9 +40,29 @@ namespace {
 using Text = std::u32string;
 using session::Session;
 
+// Compiles a pattern built from case data (known values, name parts, learned
+// rules), or null when it does not compile. A case's values come back in
+// every call, so compiled patterns are kept process-wide (a compiled Regex
+// is safe to share between threads); the store is emptied when it grows
+// past its bound.
 std::shared_ptr<const core::Regex> try_re(const Text& pattern, unsigned flags) {
+  static std::mutex mu;
+  static std::unordered_map<Text, std::shared_ptr<const core::Regex>> compiled;
+  constexpr std::size_t kMaxPatterns = 16384;
+  Text key = pattern;
+  key += U'\0';
+  key += core::to_u32(std::to_string(flags));
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    auto it = compiled.find(key);
+    if (it != compiled.end()) return it->second;
+  }
   std::string err;
-  return core::Regex::try_compile(pattern, flags, &err);
+  auto re = core::Regex::try_compile(pattern, flags, &err);
+  std::lock_guard<std::mutex> lock(mu);
+  if (compiled.size() >= kMaxPatterns) compiled.clear();
+  compiled.emplace(std::move(key), re);
+  return re;
 }
 
 // Replaces every match of `re` in `text` by what `fn` returns.
