@@ -369,7 +369,15 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   if (auto known = s.real_to_fake.find(value); known != s.real_to_fake.end()) {
     Text stored = known->second;
     if (marker_map_.count(stored)) return stored;
-    if (s.mode == "token") return stored;
+    if (s.mode == "token") {
+      // The stored token shows in the output without a change record, but
+      // it stands behind a marker while the call runs: written out bare,
+      // later passes would read it as text ("COMPANY_001 KG" as a company,
+      // "POLICE" of "POLICE_001" as a word) and mint new values around it.
+      const Text marker = session::reuse_marker(counter_.next());
+      marker_map_[marker] = stored;
+      return marker;
+    }
     std::string reason;
     if (_collides_with_known_real(stored, cat, value)) {
       GenContext ctx;

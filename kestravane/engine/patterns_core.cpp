@@ -133,7 +133,10 @@ std::u32string firma_body() {
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
                                U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|[^\\W\\d_]" + tokch +
                                U"{2,25})(?:(?<!\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal + U"(?!\\w)))";
-  return U"(?<!\\w)(?:" + token + U",? (?:(?:&|y) )?){1,6}" + legal + legal_form_tail();
+  // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
+  // company part is already replaced, never a company of its own.
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?:" + token + U",? (?:(?:&|y) )?){1,6}" + legal +
+         legal_form_tail();
 }
 
 std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?))~"; }

@@ -60,7 +60,10 @@ TEST(Mapping, ReuseFromAnEarlierCallByMode) {
     Mapping m(s, U"Anton Kessler", true, true, g.fn());
     const auto out = m.replace_or_reuse(U"Anton Kessler", "P", 0);
     if (mode == "token") {
-      EXPECT_EQ(out, U"Bruno Falk");
+      // The stored token stands behind a marker for the rest of the call,
+      // without a reuse record.
+      EXPECT_EQ(out, U"__KQ_REUSE_1__");
+      EXPECT_EQ(m.marker_map()[out], U"Bruno Falk");
       EXPECT_TRUE(m.reuse_entries().empty());
     } else {
       EXPECT_EQ(out, U"__KQ_REUSE_1__");
