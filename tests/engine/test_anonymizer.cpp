@@ -379,6 +379,36 @@ TEST(Anonymize, MailOfAPersonSeenLaterIsRealigned) {
   EXPECT_TRUE(found);
 }
 
+TEST(Anonymize, RealignmentRedrawsValuesMintedBeforeAPersonWasKnown) {
+  DeScope scope;
+  // A generator whose phone numbers follow the number of known personas:
+  // the phone is minted before the person (the step table finds phones
+  // first), so realignment must redraw it once the person is mapped.
+  AnonymizeOptions o;
+  o.generator = [](std::string_view cat, std::u32string_view value, Session* s, const GenContext*) {
+    if (cat == "P" && s) {
+      s->persona_map[std::u32string(value) + U"#"] = 99;
+      return std::u32string(U"Herr Karl Probe");
+    }
+    if (cat == "TEL") {
+      const auto n = s ? s->persona_map.size() : 0;
+      return U"0" + core::to_u32(std::to_string(n)) + U"00 123456";
+    }
+    return std::u32string(U"[X]");
+  };
+  Session s;
+  auto r = anonymize(U"Tel. 030 1234567\nIhr Ansprechpartner ist Herr Jonas Krause.", &s, o);
+  const auto& changes = r.changes;
+  auto tel = std::find_if(changes.begin(), changes.end(), [](const auto& c) { return c.category == "TEL"; });
+  ASSERT_NE(tel, changes.end());
+  const std::u32string expected = U"0" + core::to_u32(std::to_string(s.persona_map.size())) + U"00 123456";
+  EXPECT_EQ(tel->fake, expected);
+  EXPECT_NE(r.text.find(expected), std::u32string::npos) << core::to_utf8(r.text);
+  EXPECT_EQ(s.fake_to_real.at(expected), U"030 1234567");
+  EXPECT_EQ(s.real_to_fake.at(U"030 1234567"), expected);
+  for (const auto& [fake, real] : s.fake_to_real) EXPECT_TRUE(real != U"030 1234567" || fake == expected);
+}
+
 TEST(Anonymize, CombinationRulesInTokenMode) {
   DeScope scope;
   Session s;
