@@ -669,8 +669,7 @@ class Call {
       }
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
       if (!cand.caps && es && lexicon::STOPWORDS_ES().count(core::lower(w))) continue;
-      if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) ||
-                 lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w))))
+      if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w)))
         continue;
       if (s_.real_to_fake.count(w)) continue;
       auto re = exact_word_re(w);
@@ -760,7 +759,8 @@ class Call {
           lexicon::is_role_title(tok))
         continue;
       if (en && lexicon::STOPWORDS_EN().count(core::lower(tok))) continue;
-      if (tr && (lexicon::is_tr_stopword(tok) || lexicon::is_tr_role_title(tok))) continue;
+      if (tr && (lexicon::is_tr_stopword(tok) || lexicon::is_tr_role_title(tok) || persons::is_tr_honorific_token(tok)))
+        continue;
       if (!whole_word_present(tok)) continue;
       const std::size_t pos = input_.find(tok);
       dpo_flags::flag_candidate(tok, "P", pos == Text::npos ? -1 : static_cast<std::int64_t>(pos), s_);
