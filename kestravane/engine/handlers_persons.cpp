@@ -192,8 +192,24 @@ Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& c
   if (words.size() == 1 && lexicon::is_abbreviation_use(name, m.subject(), m.end(1))) return m.str();
   if (lexicon::DEPARTMENT_WORDS().count(words.front())) return m.str();
   const std::size_t name_start = m.start(1) + (group.size() - core::lstrip(group).size());
-  return match_before(m, name_start) + ctx.replace_or_reuse(name, step.category, ReplaceArgs{}) +
-         match_after(m, name_start + name.size());
+  // Words that can never be names end the name: the label's pattern takes up
+  // to three capitalised words, and a stop word among them ("Kunde Müller
+  // Rechnung") must not become part of a person's value.
+  std::size_t kept = 0;
+  while (kept < words.size() && !_blocked_as_name(words[kept])) ++kept;
+  if (kept == 0) return m.str();
+  if (kept < words.size()) {
+    // A role word used as the label, written without a colon ("Rechtsanwalt
+    // Meier Kanzlei"): the role-word row that follows this one decides the
+    // name after it (one word, as a surname, recorded as role evidence).
+    const Text label = core::strip(match_before(m, m.start(1)));
+    if (!label.empty() && label.back() != U':' && label.back() != U'.' && lexicon::is_role_title(label))
+      return m.str();
+  }
+  const auto parts = tokens_at(name);
+  const Text value = name.substr(0, parts[kept - 1].end());
+  return match_before(m, name_start) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) +
+         match_after(m, name_start + value.size());
 }
 
 Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -55,6 +55,14 @@ TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
     EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Meier"));
   }
   {
+    Probe r;  // Kollegen is a legal-role word, not a name
+    EXPECT_EQ(r("PERSON_TITLED", "Herrn Kollegen Schmidt"), "Herrn Kollegen __KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Schmidt");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_FALSE(r.only().args.female);
+    EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Schmidt"));
+  }
+  {
     Probe r;
     r("PERSON_TITLED", "AN HERR DR. MÜLLER");
     EXPECT_EQ(r.only().value, "Herr Dr. MÜLLER");
@@ -91,6 +99,20 @@ TEST(LabelledNames, MarkerAndRoleWords) {
     EXPECT_EQ(r("NAMED_MARKER", "Name: Buchhaltung"), "Name: Buchhaltung");
     EXPECT_EQ(r("NAMED_MARKER", "Kunde Max. 3 Stück"), "Kunde Max. 3 Stück");
     EXPECT_EQ(r("NAMED_MARKER", "Mandantin: Weber"), "Mandantin: __KQ_P_1__");
+  }
+  {
+    Probe r;  // a word that is never a name ends the name after a label
+    EXPECT_EQ(r("NAMED_MARKER", "Kunde: Anna Weber Rechnung"), "Kunde: __KQ_P_1__ Rechnung");
+    EXPECT_EQ(r.only().value, "Anna Weber");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 1.0);
+    EXPECT_EQ(r("NAMED_MARKER", "Mandant: Berlin"), "Mandant: Berlin");
+    EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt: Meier Kanzlei"), "Rechtsanwalt: __KQ_P_2__ Kanzlei");
+  }
+  {
+    Probe r;  // a role word as the label leaves a blocked word to the role-word row
+    EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt Meier Kanzlei"), "Rechtsanwalt Meier Kanzlei");
+    EXPECT_TRUE(r.rec.calls.empty());
+    EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt Eva Roth"), "Rechtsanwalt __KQ_P_1__");
   }
   {
     Probe r;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "kestravane/core/unicode.h"
 
@@ -67,6 +68,141 @@ void check(const std::vector<Case>& cases) {
       EXPECT_NE(core::to_utf8(r.text).find(c.kept), std::string::npos) << c.text << " -> " << dump(r);
     }
   }
+}
+
+// One listed edge case of the name and company rows, run through the whole
+// call: the value looked for among the change records, what must still
+// stand in the output and what must not, and whether the value went to the
+// review flags (the confidence the handler passed is below 0.7).
+struct Edge {
+  std::string country;
+  std::vector<std::string> groups;
+  std::string text;
+  std::string real;
+  std::string category;
+  bool replaced;
+  std::vector<std::string> kept = {};
+  std::vector<std::string> absent = {};
+  std::optional<bool> flagged = std::nullopt;
+  std::string role_evidence = "";  // a one-word name recorded as standing after a role word
+  std::string mode = "token";
+};
+
+void check_edges(const std::vector<Edge>& cases) {
+  for (const auto& c : cases) {
+    const auto r = run(c.country, c.groups, c.text, c.mode);
+    const std::string out = core::to_utf8(r.text);
+    const session::ChangeRecord* rec = nullptr;
+    for (const auto& ch : r.changes)
+      if (core::to_utf8(ch.real) == c.real && ch.category_key == c.category) rec = &ch;
+    EXPECT_EQ(rec != nullptr, c.replaced) << "[" << c.country << "] " << c.text << " -> " << dump(r);
+    for (const auto& k : c.kept) EXPECT_NE(out.find(k), std::string::npos) << c.text << " keeps '" << k << "' -> " << dump(r);
+    for (const auto& a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << c.text << " drops '" << a << "' -> " << dump(r);
+    if (rec && c.flagged) {
+      EXPECT_EQ(rec->flagged, *c.flagged) << c.text << " -> " << dump(r);
+    }
+    if (!c.role_evidence.empty()) {
+      const auto& ev = r.session.role_title_evidence;
+      EXPECT_NE(std::find(ev.begin(), ev.end(), core::to_u32(c.role_evidence)), ev.end()) << c.text;
+    }
+  }
+}
+
+TEST(EdgeCasesE2E, TitledNameResolution) {
+  check_edges({
+      {"DE", kStandard, "Herr Dr. Müllers Antrag wurde abgelehnt.", "Herr Dr. Müller", "P", true, {"s Antrag"}, {}, false},
+      {"DE", kStandard, "Bitte Herrn Müller von der Stadt fragen.", "Herrn Müller", "P", true, {" von der Stadt"}},
+      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "Herr Dr. MÜLLER", "P", true, {}, {"MÜLLER"}, true},
+      // the only name word is blocked (a weekday) and stays in the value
+      {"DE", kStandard, "Sehr geehrte Frau Sonntag, danke.", "Frau Sonntag", "P", true, {}, {"Sonntag"}},
+      {"DE", kLawyer, "Kläger: Müller, Hans Peter\n", "Hans Peter Müller", "P", true, {"Kläger: "}},
+      {"DE", kLawyer, "Kläger: Müller, Hans, Berlin\n", "Hans Müller", "P", true, {", Berlin"}},
+      {"DE", kLawyer, "Kläger: Richter, Hans\n", "Hans Richter", "P", true},
+  });
+}
+
+TEST(EdgeCasesE2E, TitledAndLabelledNames) {
+  check_edges({
+      {"DE", kStandard, "Frau Rechtsanwältin Meier hat geschrieben.", "Meier", "P", true, {"Frau Rechtsanwältin "},
+       {"Meier"}, false, "Meier"},
+      {"DE", kStandard, "Ich danke Herrn Kollegen Schmidt für den Hinweis.", "Schmidt", "P", true,
+       {"Herrn Kollegen "}, {"Schmidt"}, false, "Schmidt"},
+      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "Herr Dr. MÜLLER", "P", true, {}, {}, true},
+      {"DE", kStandard, "Herr Müller. IBAN folgt.", "Herr Müller", "P", true, {". IBAN"}, {}, false},
+      {"DE", kStandard, "Dr. Müllers Anwalt schrieb.", "Dr. Müller", "P", true, {"s Anwalt"}},
+      {"DE", kStandard, "Das ist das Gutachten von Dr. Müllers", "Dr. Müllers", "P", true},
+      {"DE", kStandard, "Rechtsanwalt Meier Kanzlei ist zu.", "Meier", "P", true, {"Rechtsanwalt ", " Kanzlei"},
+       {"Meier"}, false, "Meier"},
+      {"DE", kStandard, "Rechtsanwalt Meier Kanzlei ist zu.", "Meier Kanzlei", "P", false},
+      {"DE", kStandard, "Rechtsanwalt Meier Kanzlei ist zu.", "Meier", "P", true, {"Rechtsanwalt ", " Kanzlei ist zu."},
+       {"Meier"}, false, "Meier", "fake"},
+      {"DE", kStandard, "Kunde: Anna Weber Rechnung anbei", "Anna Weber", "P", true, {"Kunde: ", " Rechnung anbei"}},
+      {"DE", kStandard, "Rechtsanwalt Max. 3 Stunden", "Max", "P", false, {"Rechtsanwalt Max. 3"}},
+      {"DE", kStandard, "Name: Buchhaltung", "Buchhaltung", "P", false, {"Name: Buchhaltung"}},
+      {"DE", kLawyer, "Kläger: Müller, Hans\n", "Hans Müller", "P", true, {"Kläger: "}, {"Müller"}},
+      {"DE", kLawyer, "Kläger: Müller\n", "Müller", "P", true, {"Kläger: "}, {}, true},
+      {"DE", kLawyer, "Wir sahen Müller, Hans gestern.", "Hans Müller", "P", false},
+      {"DE", kLawyer, "Müller, Hans\nist geladen.", "Hans Müller", "P", true},
+      {"DE", kLawyer, "| Müller, Hans | Berlin |", "Hans Müller", "P", true},
+      {"DE", kLawyer, "Jörg Kowalczyk, Musterstraße 1, 10115 Berlin\n", "Jörg Kowalczyk", "P", true},
+      {"DE", kLawyer, "Jörg Kowalczyk\n– Kläger –\n", "Jörg Kowalczyk", "P", true, {"– Kläger –"}, {}, false},
+      {"DE", kLawyer, "Jörg Kowalczyk\n– Klägerin –\n", "Jörg Kowalczyk", "P", true, {"– Klägerin –"}, {}, false},
+      {"DE", kStandard, "Hablé con José García López ayer.", "José García López", "P", false},
+      {"ES", kSpain, "Hablé con Don José García López ayer.", "Don José García López", "P", true},
+  });
+}
+
+TEST(EdgeCasesE2E, SurnameFirstInFakeMode) {
+  const auto r = run("DE", kLawyer, "Kläger: Müller, Hans\n", "fake");
+  // the written form is the value; the canonical name gets the persona
+  EXPECT_EQ(categories_of(r, "Müller, Hans"), std::vector<std::string>{"P"}) << dump(r);
+  EXPECT_TRUE(r.session.persona_map.count(U"Hans Müller")) << dump(r);
+  const std::string out = core::to_utf8(r.text);
+  EXPECT_EQ(out.find("Müller"), std::string::npos) << dump(r);
+  // surrogate surname, comma, surrogate given name
+  const auto comma = out.find(", ");
+  ASSERT_NE(comma, std::string::npos) << dump(r);
+  EXPECT_EQ(out.rfind("Kläger: ", 0), 0u) << dump(r);
+}
+
+TEST(EdgeCasesE2E, UntitledNames) {
+  check_edges({
+      {"DE", kStandard, "Sie fährt einen Mercedes Benz.", "Mercedes", "P", false},
+      {"DE", kStandard, "Sie fährt einen Mercedes-Benz.", "Mercedes", "P", false},
+      {"DE", kStandard, "Sie fährt einen Mercedes benz.", "Mercedes", "P", false},
+      {"DE", kStandard, "Ich fahre mit Mercedes nach Hause.", "Mercedes", "P", true},
+      {"DE", kStandard, "Der Zeuge Hans Müller sagte aus.", "Hans Müller", "P", true, {"Zeuge "}},
+      {"DE", kStandard, "Der Zeuge Kowalczyk sagte aus.", "Kowalczyk", "P", true, {"Zeuge "}, {}, false},
+      {"DE", kStandard, "Anna kommt morgen.", "Anna", "P", true, {"kommt morgen"}},
+      {"DE", kStandard, "termin mit anna schmidt morgen", "anna schmidt", "P", true, {}, {}, false},
+      {"DE", kStandard, "Termin mit Anna schmidt morgen", "Anna schmidt", "P", true, {}, {}, true},
+      {"DE", kStandard, "Termin mit Anna MÜLLER.", "Anna MÜLLER", "P", true, {}, {}, true},
+      {"DE", kStandard, "Anna IBAN DE12", "Anna", "P", true, {"IBAN"}},
+      {"DE", kStandard, "Ich sprach mit Kowalczyk darüber.", "Kowalczyk", "P", false},
+      {"DE", kStandard, "Ich sprach mit Anna darüber.", "Anna", "P", true},
+  });
+}
+
+TEST(EdgeCasesE2E, CompanyNames) {
+  check_edges({
+      {"DE", kStandard, "Herrn Dr. Hans Meier, Müller Bau GmbH, Berlin", "Müller Bau GmbH", "FIRMA", true},
+      {"DE", kStandard, "Herrn Dr. Hans Meier, Müller Bau GmbH, Berlin", "Hans Meier", "FIRMA", false},
+      {"DE", kStandard, "Die Müller GmbH hat geliefert.", "Müller GmbH", "FIRMA", true, {"Die "}},
+      {"DE", kStandard, "Wir sind bei der Müller GmbH.", "Müller GmbH", "FIRMA", true, {"bei der "}},
+      {"DE", kStandard, "Ihre GmbH ist gut.", "Ihre GmbH", "FIRMA", false},
+      {"DE", kStandard, "Das ist eine GmbH mit Sitz.", "eine GmbH", "FIRMA", false},
+      {"DE", kStandard, "Rechnung der Müller GmbH & Co. KG liegt vor.", "Müller GmbH", "FIRMA", true, {"& Co. KG"}},
+      {"DE", kStandard, "Die Firma Müller GmbH zahlt.", "Müller GmbH", "FIRMA", true, {"Firma "}},
+      {"DE", kLawyer, "die Klage der Müller GmbHs war erfolglos", "Müller GmbH", "FIRMA", true, {"s war"}},
+      {"DE", kStandard, "Die KMS Bau liefert morgen.", "KMS Bau", "FIRMA", true},
+      {"DE", kStandard, "Die BGH Service liefert morgen.", "BGH Service", "FIRMA", false},
+      {"DE", kHealth, "Arbeitgeber: Müller Bau GmbH Am Markt 5", "Müller Bau GmbH", "AGEB", true},
+      {"DE", kHealth, "Arbeitgeber: Keine", "Keine", "AGEB", false},
+      {"DE", kHealth, "Arbeitgeber: K.A.", "K.A.", "AGEB", false},
+      {"DE", kHealth, "Arbeitgeber: N.N.", "N.N.", "AGEB", false},
+      {"DE", kHealth, "Arbeitgeber: Dr. Hans Meier Praxis", "Praxis", "AGEB", true},
+      {"DE", kHealth, "Arbeitgeber: Müller, Köln", "Müller", "AGEB", true, {", Köln"}},
+  });
 }
 
 TEST(PersonNamesE2E, TitledAndLabelledGerman) {
