@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/checksums.h"
+#include "kestravane/engine/mirror_salt.h"
 #include "kestravane/engine/plain_restore.h"
 #include "kestravane/engine/tripwire.h"
 #include "kestravane/session/markers.h"
@@ -470,8 +472,20 @@ struct Run {
 
 // Runs all properties for one text; returns the first failure ("" when all
 // hold). `only` restricts to one property (0 = all) for shrinking.
+// Fixes the surrogate key and the random source for one run, so that a
+// seed gives the same surrogates and noise in every process.
+struct Deterministic {
+  mirror_salt::Scope key{std::string(32, 'k')};
+  std::shared_ptr<core::Random> previous;
+  explicit Deterministic(const U& text) {
+    previous = core::set_random(std::make_shared<core::SeededRandom>(core::to_utf8(text)));
+  }
+  ~Deterministic() { core::set_random(previous); }
+};
+
 std::string check(const Run& run, int only = 0) {
   countries::UseCountry scope(run.country);
+  Deterministic fixed(run.text);
   const U input = core::nfc(run.text);
   const bool literal_markers = run.text.find(session::MARKER_PREFIX) != U::npos;
   auto want = [&](int p) { return only == 0 || only == p; };
@@ -774,6 +788,7 @@ TEST(Properties, DISABLED_Explain) {
   const char* mode = std::getenv("KV_PROPS_MODE");
   const char* country = std::getenv("KV_PROPS_COUNTRY");
   countries::UseCountry scope(country ? country : "DE");
+  Deterministic fixed(core::to_u32(text));
   Session s;
   AnonymizeOptions o;
   o.mode = mode ? mode : "fake";
