@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "kestravane/core/unicode.h"
 
@@ -202,7 +203,38 @@ TEST(EdgeCasesE2E, CompanyNames) {
       {"DE", kHealth, "Arbeitgeber: N.N.", "N.N.", "AGEB", false},
       {"DE", kHealth, "Arbeitgeber: Dr. Hans Meier Praxis", "Praxis", "AGEB", true},
       {"DE", kHealth, "Arbeitgeber: Müller, Köln", "Müller", "AGEB", true, {", Köln"}},
+      // the title before the firm's first word belongs to a person
+      {"DE", kStandard, "Wir schreiben an Dr. Meier Bau GmbH wegen der Rechnung.", "Meier Bau GmbH", "FIRMA", false},
   });
+}
+
+TEST(EdgeCasesE2E, CompanyShortFormsInFakeMode) {
+  const auto r = run("DE", kStandard,
+                     "Die Brenner Bau GmbH hat geliefert. BRENNER schickt die Rechnung. Brenners Lager brennt. "
+                     "Herr Brenner ruft an.",
+                     "fake");
+  const std::string out = core::to_utf8(r.text);
+  ASSERT_TRUE(r.session.org_map.count(U"brenner bau")) << dump(r);
+  const std::string core_name = core::to_utf8(r.session.org_map.at(U"brenner bau"));
+  EXPECT_NE(out.find(core::to_utf8(core::upper(core::to_u32(core_name))) + " schickt"), std::string::npos) << dump(r);
+  EXPECT_NE(out.find(core_name + "s Lager"), std::string::npos) << dump(r);
+  EXPECT_EQ(categories_of(r, "Herr Brenner"), std::vector<std::string>{"P"}) << dump(r);
+  // a company core that is an ambiguous surname gets no short form
+  const auto r2 = run("DE", kStandard, "Die Richter Bau GmbH hat geliefert. RICHTER schickt die Rechnung.", "fake");
+  EXPECT_TRUE(categories_of(r2, "RICHTER").empty()) << dump(r2);
+}
+
+TEST(EdgeCasesE2E, ReleasedCompanyBecomesAKeepMarker) {
+  countries::UseCountry use("DE");
+  session::Session s;
+  AnonymizeOptions o;
+  o.mode = "token";
+  o.pattern_groups = kStandard;
+  o.context_boost_enabled = false;
+  o.learned_patterns.push_back(LearnedEntry{"1", "SUPPRESS_VALUE", U"Müller GmbH", U""});
+  const auto r = anonymize(core::to_u32("Die Müller GmbH hat geliefert."), &s, o);
+  EXPECT_TRUE(categories_of(r, "Müller GmbH").empty()) << dump(r);
+  EXPECT_NE(core::to_utf8(r.text).find("Müller GmbH"), std::string::npos) << dump(r);
 }
 
 TEST(PersonNamesE2E, TitledAndLabelledGerman) {
