@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -235,6 +237,7 @@ class Call {
         map_(s, input_, o.context_boost_enabled, o.supersede_enabled, o.generator), cb_(map_) {}
 
   session::AnonymizeResult run(const std::string& text_lang) {
+    parts_at_start_ = map_.name_parts().size();
     const auto groups = active_groups_for(opt_);
     const bool is_math = patterns::is_math_request(input_);
     if (is_math) s_.rechnung = true;
@@ -246,6 +249,7 @@ class Call {
     learned_patterns();
     learned_categories();
     step_table(groups, is_math);
+    echo_new_irregular_parts();
     residual_sweep();
     role_title_evidence();
     candidate_flags();
@@ -378,6 +382,36 @@ class Call {
     std::vector<Text> parts;
     for (const auto& p : s_.confirmed_name_parts)
       if (core::strip(p).size() >= lexicon::MIN_LEN) parts.push_back(core::strip(p));
+    echo_parts(std::move(parts));
+  }
+
+  // Name parts confirmed by the step table of this call that the table's
+  // single-name rows cannot read, because they are not one capital followed
+  // by small letters: O'Connor, D'Angelo, McAllister, MacDonald, Smith-Jones.
+  // A bare repeat of such a part would stay in the output (and the leak
+  // tripwire would block the send) while the next call, which knows the
+  // part from the start, replaces it in the name-part echo. Echoing them
+  // here, with the same rules, gives the first call the same result.
+  void echo_new_irregular_parts() {
+    const auto& all = map_.name_parts();
+    std::vector<Text> parts;
+    for (std::size_t i = parts_at_start_; i < all.size(); ++i) {
+      const Text p = core::strip(all[i]);
+      if (p.size() >= lexicon::MIN_LEN && irregular_name_shape(p)) parts.push_back(p);
+    }
+    if (!parts.empty()) echo_parts(std::move(parts));
+  }
+
+  static bool irregular_name_shape(const Text& word) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const char32_t c = word[i];
+      if (c == U'\'' || c == U'\u2019' || c == U'\u02BC' || c == U'-') return true;
+      if (i > 0 && core::is_upper_char(c)) return true;
+    }
+    return false;
+  }
+
+  void echo_parts(std::vector<Text> parts) {
     sort_longest_first(parts);
     for (const Text& word : parts) {
       if (lexicon::looks_like_non_name(word)) continue;
@@ -630,11 +664,26 @@ class Call {
     const bool tr = countries::active() == "TR";
     std::vector<SweepCandidate> found;
     std::unordered_set<Text> seen_reals;
-    for (std::size_t i = 0; i < map_.changes().size(); ++i) {
-      const auto& c = map_.changes()[i];
-      if (c.category != "P" || c.source == "learned_name_bare" || c.source == "genitive" || c.source == "caps_echo")
-        continue;
-      const Text real = core::strip(c.real);
+    auto excluded = [](const std::string& source) {
+      return source == "learned_name_bare" || source == "genitive" || source == "caps_echo";
+    };
+    // The names of this call: its change records, and the person values it
+    // reused. A name the session knew before comes back as a reuse, not as a
+    // change record; looking at its neighbours too gives a second call over
+    // the same text the neighbours the first call swept. A reused value
+    // counts under the source it was first recorded with, and one the sweep
+    // itself found does not start a sweep (it did not in the first call).
+    std::vector<Text> reals;
+    for (const auto& c : map_.changes())
+      if (c.category == "P" && !excluded(c.source)) reals.push_back(c.real);
+    for (const auto& r : map_.reuse_entries()) {
+      if (r.category_key != "P") continue;
+      auto src = s_.mapping_sources.find(r.real);
+      const std::string& first = src == s_.mapping_sources.end() ? r.source : src->second;
+      if (!excluded(first) && first != "residual_sweep") reals.push_back(r.real);
+    }
+    for (const Text& value : reals) {
+      const Text real = core::strip(value);
       if (real.empty() || !seen_reals.insert(real).second) continue;
       auto re = try_re(lexicon::pattern(real), core::RE_NONE);
       if (!re) continue;
@@ -669,9 +718,13 @@ class Call {
       }
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
       if (!cand.caps && es && lexicon::STOPWORDS_ES().count(core::lower(w))) continue;
+      if (!cand.caps && sweep_stopword(w, cand.evidence)) continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w)))
         continue;
-      if (s_.real_to_fake.count(w)) continue;
+      // A value the sweep found before is found again (its surrogate is
+      // reused): a swept word of three letters is too short for the echo of
+      // known values, and without this a second call would leave it bare.
+      if (s_.real_to_fake.count(w) && !swept_before(w)) continue;
       auto re = exact_word_re(w);
       if (!re || !re->search(work_)) continue;
       ReplaceOptions o;
@@ -682,6 +735,42 @@ class Call {
       const Text marker = replace(w, "P", o);
       work_ = sub(*re, work_, [&](const core::Match&) { return marker; });
     }
+  }
+
+  // A person value the residual sweep recorded in an earlier call.
+  bool swept_before(const Text& w) const {
+    auto cat = s_.real_categories.find(w);
+    auto src = s_.mapping_sources.find(w);
+    return cat != s_.real_categories.end() && cat->second == "P" && src != s_.mapping_sources.end() &&
+           src->second == "residual_sweep";
+  }
+
+  // A neighbour that is an ordinary word of the text's language is not the
+  // other half of a name, even capitalised at the start of a line ("Dear",
+  // Spanish "Por", French "Merci"): the shared never-a-name test, the
+  // English stop words for a text in English or a case in an English-speaking
+  // country, and the function and courtesy words the language lists hold for
+  // Spanish and French cases.
+  static bool sweep_stopword(const Text& w, bool evidence) {
+    // With name evidence the surname test above already ran, and it lets
+    // an ambiguous surname (a word that is also a surname) through.
+    if (!evidence && _blocked_as_name(w)) return true;
+    const Text low = core::lower(w);
+    const std::string country = countries::active();
+    static const std::set<std::string> english = {"GB", "UK", "IE", "US", "CA", "AU", "NZ"};
+    if (english.count(country) && lexicon::STOPWORDS_EN().count(low)) return true;
+    const char* lang = country == "ES" ? "es" : country == "FR" ? "fr" : nullptr;
+    if (!lang) return false;
+    if (country == "ES" && lexicon::STOPWORDS_ES().count(low)) return true;
+    static const auto words = [] {
+      std::map<std::string, std::unordered_set<Text>> out;
+      for (const auto& [key, list] : lexicon::raw_reply_words())
+        if (key == "es" || key == "fr")
+          for (const Text& x : list) out[key].insert(core::lower(x));
+      return out;
+    }();
+    auto it = words.find(lang);
+    return it != words.end() && it->second.count(low) > 0;
   }
 
   // ---- persona realignment --------------------------------------------------------
@@ -852,6 +941,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::set<Text> flag_words_;
+  std::size_t parts_at_start_ = 0;  // name parts the call started with (the session's)
   std::vector<core::Json> risks_;
 };
 

@@ -363,6 +363,87 @@ TEST(Anonymize, ResidualSweepTakesTheOtherHalfOfAName) {
   EXPECT_TRUE(sweep);
 }
 
+// A capitalised word at the start of the next line is an ordinary word of
+// the text's language, not the other half of the name above it.
+TEST(Anonymize, ResidualSweepLeavesStopWordsOfTheLanguageOnTheNextLine) {
+  struct Case {
+    const char32_t* text;
+    const char* country;
+    const char32_t* word;
+  };
+  const Case cases[] = {
+      {U"Luca nez\nPor", "ES", U"Por"},
+      {U"Dña Iz\nPor", "ES", U"Por"},
+      {U"Liam Smith\nDear", "GB", U"Dear"},
+      {U"Marie ard\nMerci", "FR", U"Merci"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry scope(c.country);
+    Session s;
+    auto r1 = anonymize(c.text, &s, mode_opts("fake"));
+    EXPECT_TRUE(r1.text.ends_with(std::u32string(U"\n") + c.word)) << core::to_utf8(r1.text);
+    EXPECT_FALSE(s.real_to_fake.count(c.word));
+    auto r2 = anonymize(c.text, &s, mode_opts("fake"));
+    EXPECT_EQ(r2.text, r1.text);
+  }
+}
+
+// A swept word of three letters is too short for the echo of known values;
+// the sweep finds it again next to the reused name, so the second call over
+// the same text gives the same output.
+TEST(Anonymize, ResidualSweepFindsAThreeLetterWordAgainInTheNextCall) {
+  DeScope scope;
+  Session s;
+  AnonymizeOptions o;
+  o.learned_patterns.push_back({"1", "P", U"Thomas", U""});
+  const std::u32string text = U"Notiz: Thomas Ott rief an.";
+  auto r1 = anonymize(text, &s, o);
+  EXPECT_EQ(r1.text.find(U"Ott"), std::u32string::npos) << core::to_utf8(r1.text);
+  ASSERT_TRUE(s.real_to_fake.count(U"Ott"));
+  EXPECT_EQ(s.mapping_sources.at(U"Ott"), "residual_sweep");
+  auto r2 = anonymize(text, &s, o);
+  EXPECT_EQ(r2.text, r1.text);
+  bool reused = false;
+  for (const auto& c : r2.changes) reused |= c.real == U"Ott" && c.reused;
+  EXPECT_TRUE(reused);
+}
+
+// A bare repeat of a name part with an apostrophe, an inner capital or a
+// hyphen, confirmed by the step table of the same call, is replaced in that
+// call; the output passes the tripwire and the next call gives the same.
+TEST(Anonymize, IrregularNamePartsRepeatedAloneAreReplacedInTheFirstCall) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* part;
+    const char* mode;
+  };
+  const Case cases[] = {
+      {U"O'Connor\nM. O'Connor", U"O'Connor", "fake"},
+      {U"O'Connor M. O'Connor", U"O'Connor", "token"},
+      {U"O'Connor M. O'Connor", U"O'Connor", "noise"},
+      {U"Liam O\u2019Connor\nO\u2019Connor", U"O\u2019Connor", "fake"},
+      {U"Liam McAllister McAllister", U"McAllister", "fake"},
+      {U"Liam MacDonald\nMacDonald", U"MacDonald", "fake"},
+      {U"Liam MacDonald\nMacDonald", U"MacDonald", "token"},
+  };
+  countries::UseCountry gb("GB");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text) + " / " + c.mode);
+    Session s;
+    auto r1 = anonymize(c.text, &s, mode_opts(c.mode));
+    EXPECT_EQ(r1.text.find(c.part), std::u32string::npos) << core::to_utf8(r1.text);
+    EXPECT_TRUE(find_leaks(r1.text, &s).empty()) << core::to_utf8(r1.text);
+    bool echoed = false;
+    for (const auto& ch : r1.changes) echoed |= ch.real == c.part && ch.source == "echo";
+    EXPECT_TRUE(echoed);
+    auto r2 = anonymize(c.text, &s, mode_opts(c.mode));
+    if (std::string(c.mode) != "noise") {
+      EXPECT_EQ(r2.text, r1.text);
+    }
+  }
+}
+
 TEST(Anonymize, MailOfAPersonSeenLaterIsRealigned) {
   DeScope scope;
   Session s;

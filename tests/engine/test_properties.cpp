@@ -689,12 +689,6 @@ TEST(Properties, NoiseMode) { run_seeds("noise", kSeeds); }
 namespace {
 // Open faults in files another developer is changing; each row below that
 // names one waits for that fix.
-constexpr const char* kOpenGenitive = "English or French surname ending in s read as a German genitive by the titled-name handler (handlers_titled): the real value loses the s, the output shows the surrogate plus s (Smiths, Martins), and restore cannot put the real name back";
-constexpr const char* kOpenResidual = "residual sweep (anonymizer.cpp) takes a capitalised word at the start of the next line (Spanish Por, French Nom, the stopword-like first word of a line) as the other half of a name; the 3-letter value is not echoed on the next call (echo needs 4 letters), so the second output differs";
-constexpr const char* kOpenHyphen = "a hyphenated given name cut short (Jan-L) is split: the first call replaces Jan and the residual sweep takes the title-like word before it, the second call takes the whole span as one name (handlers_persons / residual sweep in anonymizer.cpp); the output is not stable";
-constexpr const char* kOpenTitled = "titled-name value differs from the span it replaces (handlers_titled): the dot of an initial or an opening quote is dropped from the real value, or a following word is swallowed, so the change record's real value is not in the input and restore does not give the input back";
-constexpr const char* kOpenApostrophe = "a name part with an apostrophe (O'Connor) found alone in the same call is not replaced (the residual sweep shape and the in-call name-part echo read only plain capitalised words; anonymizer.cpp / handlers_persons), so the output still holds a confirmed name part and the tripwire blocks the send";
-constexpr const char* kOpenInnerCapital = "a name part with an inner capital (McAllister) found alone in the same call is not replaced (the residual sweep shape and the in-call name-part echo read only plain capitalised words; anonymizer.cpp / handlers_persons), so the output still holds a confirmed name part and the tripwire blocks the send";
 
 struct Regression {
   const char* name;
@@ -717,48 +711,39 @@ const Regression kRegressions[] = {
     // passes read it as text (fixed in the mapping function).
     {"TokenReadAsCompany", U"atering LLP", "token", "GB", nullptr},
     {"TokenReadAsWord", U"versicherungsnummer 9.681", "token", "DE", nullptr},
-    {"GenitiveMsFnks", U"Ms Fnks\nEmail", "fake", "GB",
-     kOpenGenitive},
-    {"GenitiveMFnks", U"M. Fnks\nPlease is", "fake", "GB",
-     kOpenGenitive},
-    {"GenitiveMHhes", U"M. Hhes\nOr as", "fake", "GB",
-     kOpenGenitive},
-    {"GenitiveMrHhes", U"Mr Hhes\nOr as", "fake", "GB",
-     kOpenGenitive},
-    {"GenitiveProfHhes", U"Prof Hhes\nPlease he", "fake", "GB",
-     kOpenGenitive},
-    {"GenitiveMsHhes", U"Ms Hhes\nThe", "fake", "GB",
-     kOpenGenitive},
-    {"GenitiveMonsieurDois", U"Monsieur Dois\nMadame", "fake", "FR",
-     kOpenGenitive},
+    {"GenitiveMsFnks", U"Ms Fnks\nEmail", "fake", "GB", nullptr},
+    {"GenitiveMFnks", U"M. Fnks\nPlease is", "fake", "GB", nullptr},
+    {"GenitiveMHhes", U"M. Hhes\nOr as", "fake", "GB", nullptr},
+    {"GenitiveMrHhes", U"Mr Hhes\nOr as", "fake", "GB", nullptr},
+    {"GenitiveProfHhes", U"Prof Hhes\nPlease he", "fake", "GB", nullptr},
+    {"GenitiveMsHhes", U"Ms Hhes\nThe", "fake", "GB", nullptr},
+    {"GenitiveMonsieurDois", U"Monsieur Dois\nMadame", "fake", "FR", nullptr},
+    // The residual sweep took a word at the start of the next line as the
+    // other half of a name, and a swept word of three letters came back bare
+    // on the next call (fixed in the anonymiser).
     {"ResidualPor", U"Luca nez\nPor", "fake", "ES",
-     kOpenResidual},
+     nullptr},
     {"ResidualPorTitled", U"Dña Iz\nPor", "fake", "ES",
-     kOpenResidual},
+     nullptr},
     {"ResidualNom", U"Marie ard\nNom", "fake", "FR",
-     kOpenResidual},
-    {"HyphenatedGivenName", U"Mre Jan-L", "fake", "FR",
-     kOpenHyphen},
-    {"TitledSwallowsWord", U"Frau Gute Tag", "fake", "DE",
-     kOpenTitled},
-    {"TitledSwallowsWordToken", U"Frau Gute Tag", "token", "DE",
-     kOpenTitled},
-    {"TitledDropsDot", U"Frau H. Wt", "noise", "DE",
-     kOpenTitled},
-    {"TitledDropsQuote", U"D. „Zt", "fake", "GB",
-     kOpenTitled},
-    {"TitledDropsQuoteToken", U"D. „Zt", "token", "GB",
-     kOpenTitled},
-    {"TitledDropsQuoteNoise", U"D. „Zt", "noise", "GB",
-     kOpenTitled},
+     nullptr},
+    {"HyphenatedGivenName", U"Mre Jan-L", "fake", "FR", nullptr},
+    {"TitledSwallowsWord", U"Frau Gute Tag", "fake", "DE", nullptr},
+    {"TitledSwallowsWordToken", U"Frau Gute Tag", "token", "DE", nullptr},
+    {"TitledDropsDot", U"Frau H. Wt", "noise", "DE", nullptr},
+    {"TitledDropsQuote", U"D. „Zt", "fake", "GB", nullptr},
+    {"TitledDropsQuoteToken", U"D. „Zt", "token", "GB", nullptr},
+    {"TitledDropsQuoteNoise", U"D. „Zt", "noise", "GB", nullptr},
+    // A bare repeat of a name part with an apostrophe or an inner capital
+    // stayed in the first call's output (fixed in the anonymiser).
     {"ApostropheSurname", U"O\'Connor\nM. O\'Connor", "fake", "GB",
-     kOpenApostrophe},
+     nullptr},
     {"ApostropheSurnameToken", U"O\'Connor M. O\'Connor", "token", "GB",
-     kOpenApostrophe},
+     nullptr},
     {"ApostropheSurnameNoise", U"O\'Connor M. O\'Connor", "noise", "GB",
-     kOpenApostrophe},
+     nullptr},
     {"InnerCapitalSurname", U"Liam McAllister McAllister", "fake", "GB",
-     kOpenInnerCapital},
+     nullptr},
 };
 
 const char* known_open_fault(const U& minimal, const std::string& mode, const std::string& country) {
