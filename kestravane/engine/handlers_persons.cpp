@@ -142,16 +142,27 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
   const bool female = _female_context(m.subject(), m.start(), whole);
 
+  // The value replaces exactly the span it was read from (place_titled_value):
+  // text before and after it stays as written, so nothing is lost and
+  // restore gives the input back.
+  auto placed = [&](const TitledPlacement& p, ReplaceArgs a, const Text& genitive_s, const Text& tail) {
+    for (const Text& t : core::split(p.before))
+      if (_is_female_evidence_word(t)) a.female = true;
+    return p.before + ctx.replace_or_reuse(p.value, step.category, a) + genitive_s + p.after + tail;
+  };
+
   if (is_caps_titled_match(whole)) {
     auto head = caps_titled_head(whole);
     if (!head) return whole;
     const Text tail = whole.substr(head->size());
-    const auto [quote, value] = normalize_titled_match(*head);
+    const auto value = normalize_titled_match(*head).second;
     if (value.empty() || _is_title_only_value(value)) return whole;
+    const auto place = place_titled_value(*head);
+    if (!place) return whole;
     ReplaceArgs a;
     a.confidence = 0.65;
     a.female = female;
-    return quote + ctx.replace_or_reuse(value, step.category, a) + tail;
+    return placed(*place, a, Text(), tail);
   }
 
   Text tail;
@@ -165,22 +176,24 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   tail = dropped + tail;
   for (const Text& t : core::split(dropped)) reject(ctx, strip_quotes(t));
 
-  auto [quote, value] = normalize_titled_match(whole);
+  const Text value = normalize_titled_match(whole).second;
   if (value.empty() || _is_title_only_value(value)) return whole + tail;
+  auto place = place_titled_value(whole);
+  if (!place) return whole + tail;
 
   ReplaceArgs a;
   a.female = female;
   if (auto unconfirmed = bl69_unconfirmed_trailing_token(whole)) a.unconfirmed_tokens.insert(*unconfirmed);
 
+  // A German genitive s is cut from the value and written back after the
+  // marker as it stood.
   Text genitive_s;
-  const Text after = tail + Text(text_after(m.subject(), m.end()));
-  if (_genitive_name_context(value, after)) {
-    if (value == whole) whole.pop_back();
-    value.pop_back();
-    genitive_s = U"s";
+  const Text after = place->after + tail + Text(text_after(m.subject(), m.end()));
+  if (place->after.empty() && _genitive_name_context(place->value, after)) {
+    genitive_s = Text(1, place->value.back());
+    place->value.pop_back();
   }
-  if (value == whole) return ctx.replace_or_reuse(whole, step.category, a) + genitive_s + tail;
-  return quote + ctx.replace_or_reuse(value, step.category, a) + genitive_s + tail;
+  return placed(*place, a, genitive_s, tail);
 }
 
 Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -408,16 +421,33 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   const View first = m.group(1);
   const bool with_surname = has(m, 2);
   const View surname = with_surname ? m.group(2) : View();
+  // The given name with the hyphenated parts the pattern took after it
+  // (Jan-Luc): replacing the listed part alone would leave the rest of the
+  // word behind and split one name into two values. A blocked part keeps
+  // the listed name alone.
+  View given = first;
+  {
+    const std::size_t stop = with_surname ? m.start(2) : m.end();
+    if (stop > m.end(1) && text[m.end(1)] == U'-') {
+      const View compound = text.substr(m.start(1), stop - m.start(1));
+      const View joined = compound.substr(0, core::rstrip(compound).size());
+      bool ok = true;
+      for (const Text& part : core::split(joined.substr(first.size()), U"-"))
+        if (!part.empty() && _blocked_as_name(part)) ok = false;
+      if (ok) given = joined;
+    }
+  }
+  const std::size_t given_end = m.start(1) + given.size();
 
   auto first_alone = [&] {
     ReplaceArgs a = args_with(pos_of(m.start(1)), 1.0);
-    a.single_word = _beside_keep_marker(text, m.start(1), m.end(1));
-    return match_before(m, m.start(1)) + ctx.replace_or_reuse(first, step.category, a) + match_after(m, m.end(1));
+    a.single_word = _beside_keep_marker(text, m.start(1), given_end);
+    return match_before(m, m.start(1)) + ctx.replace_or_reuse(given, step.category, a) + match_after(m, given_end);
   };
   auto pair = [&](double confidence) {
     ReplaceArgs a;
     a.confidence = confidence;
-    const Text value = Text(first) + U" " + core::collapse_whitespace(surname);
+    const Text value = Text(given) + U" " + core::collapse_whitespace(surname);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
   };
 
@@ -426,7 +456,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (lexicon::tr_ascii_out_of_scope(first)) return m.str();
   if (_blocked_as_name(first)) return m.str();
   if (!with_surname) {
-    if (lexicon::is_abbreviation_use(first, text, m.end(1))) return m.str();
+    if (given.size() == first.size() && lexicon::is_abbreviation_use(first, text, m.end(1))) return m.str();
     return first_alone();
   }
   if (auto binds = caps_gazetteer_binds_surname(first, surname)) return *binds ? pair(0.65) : first_alone();

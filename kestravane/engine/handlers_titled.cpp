@@ -8,6 +8,7 @@
 #include "kestravane/engine/patterns.h"
 #include "kestravane/engine/person_patterns.h"
 #include "kestravane/engine/person_registry.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 
@@ -213,6 +214,12 @@ bool _genitive_name_precedes(View head) {
 }
 
 bool _genitive_name_context(View value, View after) {
+  // The s-genitive read here is German: an English or French surname ending
+  // in s (Hughes, Dubois) keeps its s. A word on the next line is no
+  // possessed noun either, so the following word must stand on the same line.
+  if (!lexicon::german_path_active()) return false;
+  const std::size_t lead = after.size() - core::lstrip(after).size();
+  if (after.substr(0, lead).find_first_of(U"\n\r\u2028\u2029\u0085") != View::npos) return false;
   const auto vt = core::split(value);
   if (vt.empty() || !genitive_looking_name(vt.back())) return false;
   const auto at = core::split(after);
@@ -287,21 +294,30 @@ std::optional<Text> bl69_unconfirmed_trailing_token(View titled) {
   return last;
 }
 
-std::pair<Text, Text> normalize_titled_match(View titled) {
+namespace {
+// The normaliser's walk over the tokens: the kept tokens as (index of the
+// source token, normalised form) in order, and the last leading quote text.
+struct Normalised {
   Text quote;
-  std::vector<Text> out;
-  std::optional<std::pair<std::size_t, Text>> first_blocked;
+  std::vector<std::pair<std::size_t, Text>> kept;
+};
+
+Normalised normalise_tokens(const std::vector<TokenAt>& parts) {
+  Normalised n;
+  auto& out = n.kept;
+  std::optional<std::pair<std::size_t, std::pair<std::size_t, Text>>> first_blocked;  // (slot, (index, stem))
   bool zone = true;
-  for (const Text& raw : core::split(titled)) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Text& raw = parts[i].text;
     const Text t = core::lstrip(raw, patterns::TITLE_NAME_QUOTE_CHARS);
-    if (t.size() < raw.size()) quote = raw.substr(0, raw.size() - t.size());
+    if (t.size() < raw.size()) n.quote = raw.substr(0, raw.size() - t.size());
     if (!zone) {
-      out.push_back(t);
+      out.emplace_back(i, t);
       continue;
     }
     const auto form = title_list_forms().find(core::lower(t));
     if (form != title_list_forms().end()) {
-      out.push_back(form->second);
+      out.emplace_back(i, form->second);
       continue;
     }
     if (t.size() >= 2 && t.front() == U'(' && t.back() == U')') continue;
@@ -309,22 +325,63 @@ std::pair<Text, Text> normalize_titled_match(View titled) {
       const Text stem = before_first_dot(t);
       if (persons::is_title_token(stem)) continue;
       if (stem_blocked(stem)) {
-        if (!first_blocked) first_blocked.emplace(out.size(), stem);
+        if (!first_blocked) first_blocked.emplace(out.size(), std::make_pair(i, stem));
         continue;
       }
-      out.push_back(stem);
+      out.emplace_back(i, stem);
       zone = false;
       continue;
     }
     if (stem_blocked(t)) {
-      if (!first_blocked) first_blocked.emplace(out.size(), t);
+      if (!first_blocked) first_blocked.emplace(out.size(), std::make_pair(i, t));
       continue;
     }
     zone = false;
-    out.push_back(t);
+    out.emplace_back(i, t);
   }
   if (first_blocked) out.insert(out.begin() + static_cast<std::ptrdiff_t>(first_blocked->first), first_blocked->second);
-  return {quote, core::join(U" ", out)};
+  return n;
+}
+
+Text join_kept(const std::vector<std::pair<std::size_t, Text>>& kept, std::size_t from) {
+  Text out;
+  for (std::size_t k = from; k < kept.size(); ++k) {
+    if (!out.empty()) out += U' ';
+    out += kept[k].second;
+  }
+  return out;
+}
+
+std::size_t leading_quote_len(View token) {
+  return token.size() - core::lstrip(token, patterns::TITLE_NAME_QUOTE_CHARS).size();
+}
+}  // namespace
+
+std::pair<Text, Text> normalize_titled_match(View titled) {
+  const Normalised n = normalise_tokens(tokens_at(titled));
+  return {n.quote, join_kept(n.kept, 0)};
+}
+
+std::optional<TitledPlacement> place_titled_value(View titled) {
+  const auto parts = tokens_at(titled);
+  const Normalised n = normalise_tokens(parts);
+  if (n.kept.empty()) return std::nullopt;
+  // A quote before a later token opens the quoted name: the titles and the
+  // quote stay in the text where they stand, and the name after it is the
+  // value (a quote moved in front of the titles would change the text).
+  std::size_t from = 0;
+  for (std::size_t k = 1; k < n.kept.size(); ++k)
+    if (leading_quote_len(parts[n.kept[k].first].text) > 0) from = k;
+  if (from > 0 && _is_title_only_value(join_kept(n.kept, from))) from = 0;
+  const TokenAt& first = parts[n.kept[from].first];
+  const std::size_t begin = first.start + leading_quote_len(first.text);
+  const std::size_t end = parts[n.kept.back().first].end();
+  const Text surface(titled.substr(begin, end - begin));
+  Text value = join_kept(n.kept, from);
+  // Dropped inner tokens, a dot cut from an initial or a quote inside the
+  // span make the normalised value another text: record the span itself.
+  if (lexicon::norm(value) != lexicon::norm(surface)) value = surface;
+  return TitledPlacement{Text(titled.substr(0, begin)), value, Text(titled.substr(end))};
 }
 
 bool is_caps_titled_match(View titled) {
@@ -414,17 +471,21 @@ Text _bind_after_role_words(const std::pair<Text, Text>& split, View whole, cons
   const Text first = core::split(name).front();
   if (!persons::is_title_token(first) && (_blocked_as_name(first) || lexicon::is_role_title(first)))
     return Text(whole);
-  const auto [quote, value] = normalize_titled_match(name);
-  if (value.empty() || _is_title_only_value(value)) return Text(whole);
+  const auto normalised = normalize_titled_match(name).second;
+  if (normalised.empty() || _is_title_only_value(normalised)) return Text(whole);
+  const auto place = place_titled_value(name);
+  if (!place) return Text(whole);
   bool female = false;
   for (const Text& t : core::split(split.first))
     if (_is_female_evidence_word(t)) female = true;
-  if (core::split(value).size() == 1) ctx.role_title_evidence.insert(value);
+  if (core::split(place->value).size() == 1) ctx.role_title_evidence.insert(place->value);
   ReplaceArgs a;
   a.confidence = 0.85;
   a.female = female;
+  const std::size_t lead = split.second.size() - core::lstrip(split.second).size();
   const Text trailing = split.second.substr(core::rstrip(split.second).size());
-  return split.first + quote + ctx.replace_or_reuse(value, step.category, a) + trailing;
+  return split.first + split.second.substr(0, lead) + place->before +
+         ctx.replace_or_reuse(place->value, step.category, a) + place->after + trailing;
 }
 
 // ---- name runs ------------------------------------------------------------------------------

@@ -78,6 +78,19 @@ std::pair<std::u32string, std::u32string> resolve_titled_span(std::u32string_vie
 std::optional<std::u32string> bl69_unconfirmed_trailing_token(std::u32string_view titled);
 // (quote characters found before a token, normalised value).
 std::pair<std::u32string, std::u32string> normalize_titled_match(std::u32string_view titled);
+// Where the value of a titled text stands in it: the text kept before the
+// value (a leading quote, or the titles and the quote before an inner quoted
+// name), the value the mapping records, and the text kept after it (tokens
+// the normaliser dropped at the end). The value is the normalised value when
+// it differs from the span it replaces only in case and spacing, else the
+// span as written, so the recorded real value is always the text removed and
+// no dropped word is lost. Absent when the normaliser keeps no token.
+struct TitledPlacement {
+  std::u32string before;
+  std::u32string value;
+  std::u32string after;
+};
+std::optional<TitledPlacement> place_titled_value(std::u32string_view titled);
 bool is_caps_titled_match(std::u32string_view titled);
 std::optional<std::u32string> caps_titled_head(std::u32string_view titled);
 std::optional<std::u32string> titled_zweig0_head(std::u32string_view titled);

@@ -241,7 +241,11 @@ Text gazetteer_name() {
   const Text any_letter = letter_cls();
   const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}|" + any_letter + low + U"{2,20}|" +
                        caps_token(3, 21) + U")";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + BLANKS + surname + U")?" +
+  // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
+  // two capitalised parts after the listed name, outside the groups.
+  const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + BLANKS + surname +
+         U")?" +
          NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
 }
 

@@ -92,6 +92,43 @@ TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
   }
 }
 
+// The value of a titled name is the text it replaces: no word, dot or quote
+// of the input is lost or moved, and an English or French surname in s is
+// no German genitive.
+TEST(PersonTitled, ValueIsTheReplacedSpan) {
+  struct C {
+    const char* country;
+    std::string text, out, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "Frau Gute Tag", "__KQ_P_1__ Tag", "Frau Gute"},
+           {"DE", "Frau H. Wt", "__KQ_P_1__", "Frau H. Wt"},
+           {"GB", "D. „Zt", "D. „__KQ_P_1__", "Zt"},
+           {"GB", "Ms Fnks\nEmail", "__KQ_P_1__\nEmail", "Ms Fnks"},
+           {"GB", "Ms Hhes\nThe", "__KQ_P_1__\nThe", "Ms Hhes"},
+           {"FR", "Monsieur Dois\nMadame", "__KQ_P_1__\nMadame", "Monsieur Dois"},
+           {"DE", "Herr Müllers\nAntrag", "__KQ_P_1__\nAntrag", "Herr Müllers"},
+       }) {
+    countries::UseCountry use(c.country);
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", c.text), c.out) << c.text;
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+  }
+  {
+    De de;  // the title stays with the name when the quote opens the span
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "an \u201EFrau Dr. Meier"), "an \u201E__KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Frau Dr. Meier");
+  }
+  {
+    De de;  // the female hint of the title holds when the name is quoted
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Frau \u201EMeier"), "Frau \u201E__KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Meier");
+    EXPECT_TRUE(r.only().args.female);
+  }
+}
+
 TEST(LabelledNames, MarkerAndRoleWords) {
   De de;
   {
@@ -226,7 +263,11 @@ TEST(UntitledNames, GazetteerConfidencesAndRejections) {
                                    {"Anna schmidt kam", "Anna schmidt", 0.65},
                                    {"Anna MÜLLER kam", "Anna MÜLLER", 0.65},
                                    {"Anna Schmidt kam", "Anna Schmidt", 1.0},
-                                   {"Anna IBAN DE12", "Anna", 1.0}}) {
+                                   {"Anna IBAN DE12", "Anna", 1.0},
+                                   // a hyphenated given name, also cut short, is one value
+                                   {"Mre Jan-L", "Jan-L", 1.0},
+                                   {"mit Jan-Luc kam", "Jan-Luc", 1.0},
+                                   {"Jan-Luc Martin kam", "Jan-Luc Martin", 1.0}}) {
     Probe r;
     r("GAZETTEER_NAME", c.text);
     EXPECT_EQ(r.only().value, c.value) << c.text;

@@ -3,6 +3,7 @@
 // female evidence, name runs after a role label and surname-first binding.
 #include <gtest/gtest.h>
 
+#include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/handlers_titled.h"
 #include "test_handlers_ids_support.h"
@@ -68,6 +69,44 @@ TEST(TitledSpan, GenitiveContext) {
   EXPECT_FALSE(_genitive_name_context(U"Dr. Müllers", U" Hans"));
   EXPECT_TRUE(_genitive_name_precedes(U"Herr Müllers"));
   EXPECT_FALSE(_genitive_name_precedes(U"Müllers"));
+}
+
+TEST(TitledSpan, GenitiveIsGermanAndOnTheSameLine) {
+  {
+    De de;  // the possessed noun must follow on the same line
+    EXPECT_FALSE(_genitive_name_context(U"Dr. Müllers", U"\nAnwalt schreibt"));
+    EXPECT_TRUE(_genitive_name_context(U"Dr. Müllers", U"  Anwalt"));
+  }
+  // English and French surnames ending in s keep their s.
+  for (const char* country : {"GB", "FR", "US"}) {
+    countries::UseCountry c(country);
+    EXPECT_FALSE(_genitive_name_context(U"Mr Hughes", U" The")) << country;
+    EXPECT_FALSE(_genitive_name_context(U"Monsieur Dubois", U" Madame")) << country;
+  }
+}
+
+TEST(TitledSpan, PlacementRecordsTheTextItReplaces) {
+  De de;
+  struct C {
+    std::string titled, before, value, after;
+  };
+  for (const C& c : std::vector<C>{
+           {"Herr Dr. Müller", "", "Herr Dr. Müller", ""},
+           {"HERRN Dr. Müller", "", "Herrn Dr. Müller", ""},     // case only: the normalised value
+           {"„Herr Müller", "„", "Herr Müller", ""},   // a leading quote stays before it
+           {"Frau H. Wt", "", "Frau H. Wt", ""},                 // the dot of the initial is kept
+           {"D. „Zt", "D. „", "Zt", ""},               // an inner quote stays in place
+           {"Frau Gute Tag", "", "Frau Gute", " Tag"},           // a dropped last word stays after it
+       }) {
+    const auto p = place_titled_value(u(c.titled));
+    ASSERT_TRUE(p) << c.titled;
+    EXPECT_EQ(s8(p->before), c.before) << c.titled;
+    EXPECT_EQ(s8(p->value), c.value) << c.titled;
+    EXPECT_EQ(s8(p->after), c.after) << c.titled;
+    // Nothing is lost: the three parts give the text back (the normalised
+    // value may differ in case only).
+    EXPECT_EQ(core::casefold(p->before + p->value + p->after), core::casefold(u(c.titled))) << c.titled;
+  }
 }
 
 TEST(TitledWords, RolesAndFemaleEvidence) {
