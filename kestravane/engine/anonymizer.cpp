@@ -98,6 +98,9 @@ std::vector<std::pair<std::size_t, std::size_t>> company_spans(const Text& text)
   return out;
 }
 
+// Characters before a match that the title-before test reads.
+constexpr std::size_t kTitleWindow = 160;
+
 const core::Regex& title_before_re() {
   static const auto re = [] {
     std::vector<Text> titles = persons::TITLE_WORDS();
@@ -421,8 +424,11 @@ class Call {
         const Text found = m.str();
         const Text& text = work_;
         const bool genitive = found.size() == word.size() + 1 && (found.back() == U's' || found.back() == U'S');
+        // A title word and its blanks and quotes are short: the test reads
+        // a bounded window before the match, not the whole text before it.
+        const std::size_t from = m.start() > kTitleWindow ? m.start() - kTitleWindow : 0;
         if (core::is_upper_char(found.front()) &&
-            title_before_re().search(std::u32string_view(text).substr(0, m.start())))
+            title_before_re().search(std::u32string_view(text).substr(from, m.start() - from)))
           return found;
         if (capitalised_word_before(text, m.start()) || (!genitive && capitalised_word_after(text, m.end())))
           return found;
@@ -674,10 +680,13 @@ class Call {
     // counts under the source it was first recorded with, and one the sweep
     // itself found does not start a sweep (it did not in the first call).
     std::vector<Text> reals;
-    for (const auto& c : map_.changes())
+    std::unordered_set<Text> recorded;  // a value recorded in this call counts under that record only
+    for (const auto& c : map_.changes()) {
+      recorded.insert(c.real);
       if (c.category == "P" && !excluded(c.source)) reals.push_back(c.real);
+    }
     for (const auto& r : map_.reuse_entries()) {
-      if (r.category_key != "P") continue;
+      if (r.category_key != "P" || recorded.count(r.real)) continue;
       auto src = s_.mapping_sources.find(r.real);
       const std::string& first = src == s_.mapping_sources.end() ? r.source : src->second;
       if (!excluded(first) && first != "residual_sweep") reals.push_back(r.real);
