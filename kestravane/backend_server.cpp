@@ -78,6 +78,10 @@ int serve(unsigned short port, bool quiet) {
   }
   const unsigned short bound = server->port();
 
+  // SIGINT / SIGTERM stop the loop. Installed before the runtime file is
+  // written and the banner printed, so a stop signal that follows the
+  // banner at once still ends the loop cleanly and removes the file.
+  server->stop_on_signals([quiet] { say(quiet, "\nBeende Server …"); });
   // 8. The runtime file.
   try {
     app::write_runtime_file(runtime_file, app::runtime_record(bound, token, own_pid, core::clock().time()));
@@ -90,9 +94,7 @@ int serve(unsigned short port, bool quiet) {
   say(quiet, "Kestravane-Backend laeuft auf http://127.0.0.1:" + std::to_string(bound));
   say(quiet, "  Runtime-Datei: " + runtime_file.string());
   say(quiet, "  Stop: Ctrl+C oder POST /api/__shutdown__");
-  // 10. SIGINT / SIGTERM stop the loop.
-  server->stop_on_signals([quiet] { say(quiet, "\nBeende Server …"); });
-  // 11. Serve; whatever ends the loop, remove the runtime file.
+  // 10. Serve; whatever ends the loop, remove the runtime file.
   try {
     server->run();
   } catch (...) {
