@@ -419,8 +419,8 @@ std::u32string handle_tr_address_gated(const Match& m, const PatternStep& step, 
 // ---- registration -------------------------------------------------------------------------
 
 namespace {
-const std::vector<std::pair<const char*, Handler>>& address_handlers() {
-  static const std::vector<std::pair<const char*, Handler>> table = {
+const HandlerTable& address_handlers() {
+  static const HandlerTable table = {
       {"tel_marked", handle_tel_marked},
       {"tel_bare", handle_tel_bare},
       {"street", handle_street},
@@ -439,16 +439,10 @@ const std::vector<std::pair<const char*, Handler>>& address_handlers() {
 }
 }  // namespace
 
-void register_address_handlers(HandlerMap& map) {
-  for (const auto& [key, fn] : address_handlers()) map[key] = fn;
-}
+void register_address_handlers(HandlerMap& map) { register_handlers(map, address_handlers()); }
 
 const std::set<std::string>& address_handler_keys() {
-  static const std::set<std::string> keys = [] {
-    std::set<std::string> s;
-    for (const auto& entry : address_handlers()) s.insert(entry.first);
-    return s;
-  }();
+  static const std::set<std::string> keys = handler_keys(address_handlers());
   return keys;
 }
 

@@ -724,8 +724,8 @@ std::u32string handle_tr_amount_word(const Match& m, const PatternStep& step, Pi
 // ---- registration -------------------------------------------------------------------------
 
 namespace {
-const std::vector<std::pair<const char*, Handler>>& id_handlers() {
-  static const std::vector<std::pair<const char*, Handler>> table = {
+const HandlerTable& id_handlers() {
+  static const HandlerTable table = {
       {"personenkonto", handle_personenkonto},
       {"datev_number_ctx", handle_datev_number_ctx},
       {"datev_pair_ctx", handle_datev_pair_ctx},
@@ -770,16 +770,10 @@ const std::vector<std::pair<const char*, Handler>>& id_handlers() {
 }
 }  // namespace
 
-void register_id_handlers(HandlerMap& map) {
-  for (const auto& [key, fn] : id_handlers()) map[key] = fn;
-}
+void register_id_handlers(HandlerMap& map) { register_handlers(map, id_handlers()); }
 
 const std::set<std::string>& id_handler_keys() {
-  static const std::set<std::string> keys = [] {
-    std::set<std::string> s;
-    for (const auto& entry : id_handlers()) s.insert(entry.first);
-    return s;
-  }();
+  static const std::set<std::string> keys = handler_keys(id_handlers());
   return keys;
 }
 

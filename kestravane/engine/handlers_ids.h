@@ -28,8 +28,6 @@
 
 namespace kestravane::engine {
 
-using HandlerMap = std::map<std::string, Handler, std::less<>>;
-
 // Puts every identifier and number handler into `map` under its key,
 // replacing any entry of the same key.
 void register_id_handlers(HandlerMap& map);

@@ -661,8 +661,8 @@ Text _h_org_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
 // ---- registration ----------------------------------------------------------------------------
 
 namespace {
-const std::vector<std::pair<std::string, Handler>>& table() {
-  static const std::vector<std::pair<std::string, Handler>> t = {
+const HandlerTable& table() {
+  static const HandlerTable t = {
       {"firma", _h_firma},
       {"firma_genitive", _h_firma_genitive},
       {"firma_stub_suffix", _h_firma_stub_suffix},
@@ -673,16 +673,10 @@ const std::vector<std::pair<std::string, Handler>>& table() {
 }
 }  // namespace
 
-void register_org_handlers(HandlerMap& map) {
-  for (const auto& [key, fn] : table()) map.insert_or_assign(key, fn);
-}
+void register_org_handlers(HandlerMap& map) { register_handlers(map, table()); }
 
 const std::set<std::string>& org_handler_keys() {
-  static const std::set<std::string> keys = [] {
-    std::set<std::string> out;
-    for (const auto& e : table()) out.insert(e.first);
-    return out;
-  }();
+  static const std::set<std::string> keys = handler_keys(table());
   return keys;
 }
 

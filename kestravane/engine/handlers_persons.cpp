@@ -607,8 +607,8 @@ Text _h_learned_name_bare(const Match& m, const PatternStep& step, PipelineConte
 // ---- registration -----------------------------------------------------------------------------
 
 namespace {
-const std::vector<std::pair<std::string, Handler>>& table() {
-  static const std::vector<std::pair<std::string, Handler>> t = {
+const HandlerTable& table() {
+  static const HandlerTable t = {
       {"person_titled", _h_person_titled},
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
@@ -630,16 +630,10 @@ const std::vector<std::pair<std::string, Handler>>& table() {
 }
 }  // namespace
 
-void register_person_handlers(HandlerMap& map) {
-  for (const auto& [key, fn] : table()) map.insert_or_assign(key, fn);
-}
+void register_person_handlers(HandlerMap& map) { register_handlers(map, table()); }
 
 const std::set<std::string>& person_handler_keys() {
-  static const std::set<std::string> keys = [] {
-    std::set<std::string> out;
-    for (const auto& e : table()) out.insert(e.first);
-    return out;
-  }();
+  static const std::set<std::string> keys = handler_keys(table());
   return keys;
 }
 

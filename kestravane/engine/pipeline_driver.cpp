@@ -24,7 +24,7 @@ const std::set<std::string>& standin_handler_keys() {
   return keys;
 }
 
-const std::map<std::string, Handler, std::less<>>& HANDLERS() {
+const HandlerMap& HANDLERS() {
   static const std::map<std::string, Handler, std::less<>> handlers = [] {
     std::map<std::string, Handler, std::less<>> h = {
         {"full", handle_full},
@@ -42,6 +42,16 @@ const std::map<std::string, Handler, std::less<>>& HANDLERS() {
     return h;
   }();
   return handlers;
+}
+
+void register_handlers(HandlerMap& map, const HandlerTable& table) {
+  for (const auto& [key, fn] : table) map.insert_or_assign(key, fn);
+}
+
+std::set<std::string> handler_keys(const HandlerTable& table) {
+  std::set<std::string> keys;
+  for (const auto& entry : table) keys.insert(entry.first);
+  return keys;
 }
 
 bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token) {

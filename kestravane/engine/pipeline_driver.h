@@ -86,7 +86,16 @@ bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token);
 using Handler = std::function<std::u32string(const core::Match&, const PatternStep&, PipelineContext&)>;
 
 // Handler key -> handler. Every key the table names is present.
-const std::map<std::string, Handler, std::less<>>& HANDLERS();
+using HandlerMap = std::map<std::string, Handler, std::less<>>;
+// A group of handlers with their keys, as each handler file declares them.
+using HandlerTable = std::vector<std::pair<std::string, Handler>>;
+
+const HandlerMap& HANDLERS();
+// Puts every entry of `table` into `map`, replacing an entry of the same key
+// (a stand-in that kept the match).
+void register_handlers(HandlerMap& map, const HandlerTable& table);
+// The keys of a handler table.
+std::set<std::string> handler_keys(const HandlerTable& table);
 // Handler keys that are registered but still keep every match because the
 // detection logic behind them is not built yet.
 const std::set<std::string>& standin_handler_keys();
