@@ -5,6 +5,7 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/restore_reworded.h"
 #include "kestravane/engine/token_mode.h"
 
 namespace kestravane::engine {
@@ -30,6 +31,18 @@ Text strip_zeros(std::u32string_view digits) {
 
 Text whole_word(std::u32string_view literal) {
   return U"(?<!\\w)" + core::regex_escape(literal) + U"(?!\\w)";
+}
+
+// A person's surrogate may carry a German genitive "s" that the name
+// handlers wrote after it ("Thomas Schmidts Anwalt"); the "s" stays in the
+// text and the real name goes back before it.
+Text whole_word_or_genitive(std::u32string_view literal) {
+  return U"(?<!\\w)" + core::regex_escape(literal) + U"(?=s?(?!\\w))";
+}
+
+bool is_person_value(const session::Session& s, const Text& real) {
+  auto it = s.real_categories.find(real);
+  return it != s.real_categories.end() && it->second == "P";
 }
 
 }  // namespace
@@ -92,23 +105,24 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
 
-  // Restored values are parked as private-use placeholders so that a shorter
-  // surrogate is never found inside a value already put back.
-  Text text(text_in);
-  std::vector<Text> parked;
-  auto park = [&](const Text& real) {
-    parked.push_back(real);
-    return Text(1, static_cast<char32_t>(0xF0000 + parked.size() - 1));
-  };
+  // Restored values are parked behind placeholders so that a shorter
+  // surrogate is never found inside a value already put back. The
+  // placeholders never collide with characters of the text or of the real
+  // values and cannot run out.
+  RestorePlaceholders placeholders;
+  for (const auto& [fake, real] : pairs) placeholders.reserve_chars_of(real);
+  Text text = placeholders.protect(text_in);
+  auto park = [&](const Text& real) { return placeholders.park(text, real); };
   for (const auto& [fake, real] : pairs) {
     if (core::strip(fake).empty()) continue;
     if (auto re = _token_variant_regex(fake)) {
       text = re->sub([&](const core::Match&) { return park(real); }, text);
       continue;
     }
+    const bool person = is_person_value(*session, real);
     auto try_literal = [&](const Text& literal) {
       if (text.find(literal) == Text::npos) return false;
-      auto [out, n] = core::Regex::cached(whole_word(literal))->subn(
+      auto [out, n] = core::Regex::cached(person ? whole_word_or_genitive(literal) : whole_word(literal))->subn(
           [&](const core::Match&) { return park(real); }, text);
       text = std::move(out);
       return true;
@@ -117,16 +131,7 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
     for (const auto& v : _spelling_variants(fake))
       if (try_literal(v)) break;
   }
-  if (parked.empty()) return text;
-  Text out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c >= 0xF0000 && c < 0xF0000 + parked.size())
-      out += parked[c - 0xF0000];
-    else
-      out += c;
-  }
-  return out;
+  return placeholders.resolve(text);
 }
 
 }  // namespace kestravane::engine
