@@ -327,6 +327,13 @@ class Call {
         const Text found = m.str();
         if (cat == "FIRMA" && found != real && core::split(found).size() == 1)
           return company_case(found, real);
+        // Another letter case of this value that is a known value itself
+        // (KLAUS and Klaus, each with its own surrogate) keeps its own
+        // surrogate, as in the call that recorded it.
+        if (found != real && s_.real_to_fake.count(found)) {
+          auto own = s_.real_categories.find(found);
+          return replace(found, own == s_.real_categories.end() ? cat : own->second, o);
+        }
         return replace(real, cat, o);
       });
     }

@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -39,6 +42,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/checksums.h"
+#include "kestravane/engine/deep_deanonymize.h"
 #include "kestravane/engine/mirror_salt.h"
 #include "kestravane/engine/plain_restore.h"
 #include "kestravane/engine/tripwire.h"
@@ -464,6 +468,27 @@ std::set<U> generalised_reals(const Session& s) {
   return out;
 }
 
+// "Hans Müller" as "Müller, Hans"; empty unless the value is two words.
+U surname_first(const U& real) {
+  const auto sp = real.find(U' ');
+  if (sp == U::npos || real.find(U' ', sp + 1) != U::npos) return U"";
+  return real.substr(sp + 1) + U", " + real.substr(0, sp);
+}
+
+// Outside fake mode a name written surname first (Müller, Hans) is replaced
+// by the token of the name in its natural order, so restore writes it that
+// way: the input with such names turned round.
+U natural_order(U expected, const Session& s) {
+  for (const auto& [real, cat] : s.real_categories) {
+    if (cat != "P") continue;
+    const U listed = surname_first(real);
+    if (listed.empty()) continue;
+    for (auto p = expected.find(listed); p != U::npos; p = expected.find(listed, p + real.size()))
+      expected.replace(p, listed.size(), real);
+  }
+  return expected;
+}
+
 struct Run {
   U text;
   std::string mode;
@@ -534,7 +559,7 @@ std::string check(const Run& run, int only = 0) {
   }
 
   if (want(3) && run.mode != "noise") {
-    const U expected = run.mode == "fake" ? input : coarsened(input, r.combination_risks);
+    const U expected = run.mode == "fake" ? input : natural_order(coarsened(input, r.combination_risks), s);
     const U restored = deanonymize(r.text, &s);
     if (restored != expected)
       return "P3 restore differs: got " + show(restored) + " | want " + show(expected) + " | output " + show(r.text);
@@ -573,7 +598,9 @@ std::string check(const Run& run, int only = 0) {
     const U folded_input = collapse_fold(input);
     for (const auto& c : r.changes) {
       if (c.real.empty()) return "P6 change record without real value";
-      if (input.find(c.real) == U::npos && folded_input.find(collapse_fold(c.real)) == U::npos)
+      const U listed = surname_first(c.real);
+      if (input.find(c.real) == U::npos && folded_input.find(collapse_fold(c.real)) == U::npos &&
+          (run.mode == "fake" || listed.empty() || input.find(listed) == U::npos))
         return "P6 change record real " + show(c.real) + " (" + c.source + ") not in input";
     }
   }
@@ -684,6 +711,436 @@ TEST(Properties, FakeMode) { run_seeds("fake", kSeeds); }
 TEST(Properties, TokenMode) { run_seeds("token", kSeeds); }
 TEST(Properties, NoiseMode) { run_seeds("noise", kSeeds); }
 
+// ---- German case files: names sharing surnames, particles, lists, court and
+// register numbers, tax numbers, web and mail addresses, spelled dates, short
+// company forms, genitives; a follow-up text in the same session; a reworded
+// AI answer ------------------------------------------------------------------
+
+namespace {
+
+struct RichPerson {
+  U first, last;
+  bool female;
+};
+
+// One generated case: its first text, and the values written into it (as
+// they stand), for the follow-up text.
+struct RichCase {
+  U text;
+  std::vector<U> values;
+};
+
+class RichGen {
+ public:
+  explicit RichGen(std::string_view seed) : rng_(seed) {}
+
+  RichCase make() {
+    RichCase c;
+    // Persons: two share a surname; others may carry particles or apostrophes.
+    const std::vector<U> surnames = {U"Schmidt", U"Müller", U"Meier", U"Hoffmann", U"Becker", U"Wagner",
+                                     U"Schulz", U"Krüger", U"Neumann", U"Schwarz"};
+    const std::vector<U> particle_surnames = {U"von der Heide", U"de la Cruz", U"O'Brien", U"van den Berg",
+                                              U"Müller-Lüdenscheidt", U"zu Guttenberg", U"Schulze-Delitzsch"};
+    const std::vector<U> female = {U"Anna", U"Eva", U"Sabine", U"Ursula", U"Heike", U"Julia", U"Katrin"};
+    const std::vector<U> male = {U"Peter", U"Hans", U"Klaus", U"Stefan", U"Thomas", U"Markus", U"Jürgen"};
+    const U shared = pick(surnames);
+    persons_.push_back({pick(female), shared, true});
+    persons_.push_back({pick(male), shared, false});
+    U other = pick(surnames);
+    if (other == shared) other = U"Lindner";
+    persons_.push_back({rng_.below(2) ? pick(female) : pick(male), other, false});
+    persons_.back().female = std::find(female.begin(), female.end(), persons_.back().first) != female.end();
+    persons_.push_back({rng_.below(2) ? pick(female) : pick(male), pick(particle_surnames), false});
+    persons_.back().female = std::find(female.begin(), female.end(), persons_.back().first) != female.end();
+    const std::vector<U> firm_words = {U"Nordlicht Software", U"Rheintal Immobilien", U"Wendelhof Bau",
+                                       U"Adler Logistik", U"Sonnental Energie", U"Brückner Maschinenbau"};
+    const std::vector<U> forms = {U"GmbH", U"AG", U"GmbH & Co. KG", U"UG (haftungsbeschränkt)"};
+    firm_a_ = pick(firm_words);
+    firm_b_ = pick(firm_words);
+    if (firm_b_ == firm_a_) firm_b_ = U"Havelblick Verwaltung";
+    form_a_ = pick(forms);
+    form_b_ = pick(forms);
+
+    const auto parts = 3 + rng_.below(8);
+    for (std::uint64_t i = 0; i < parts; ++i) c.text += fragment(&c.values) + (rng_.below(3) ? U" " : U"\n");
+    return c;
+  }
+
+  // A follow-up text: some of the values, shuffled, some in another case.
+  U follow_up(std::vector<U> values) {
+    rng_.shuffle(values);
+    const auto keep = values.empty() ? 0 : 1 + rng_.below(values.size());
+    U out = U"Nachtrag zum Schreiben: ";
+    for (std::uint64_t i = 0; i < keep; ++i) {
+      U v = values[i];
+      const auto roll = rng_.below(4);
+      if (roll == 0) v = core::upper(v);
+      if (roll == 1) v = core::lower(v);
+      out += pick({U"Es geht weiter um ", U"Betroffen ist auch ", U"Siehe ", U"Ferner "}) + v + U". ";
+    }
+    return out;
+  }
+
+ private:
+  U pick(const std::vector<U>& items) { return items[rng_.below(items.size())]; }
+  U num(std::uint64_t lo, std::uint64_t hi) { return core::to_u32(std::to_string(lo + rng_.below(hi - lo + 1))); }
+  U digits(int n) {
+    U out;
+    for (int i = 0; i < n; ++i) out += static_cast<char32_t>(U'0' + (i == 0 ? 1 + rng_.below(9) : rng_.below(10)));
+    return out;
+  }
+  static U ascii_fold(const U& s) {
+    U out;
+    for (char32_t c : core::lower(s)) {
+      if (c == U'ä') out += U"ae";
+      else if (c == U'ö') out += U"oe";
+      else if (c == U'ü') out += U"ue";
+      else if (c == U'ß') out += U"ss";
+      else if ((c >= U'a' && c <= U'z') || c == U'-') out += c;
+    }
+    return out;
+  }
+  const RichPerson& person() { return persons_[rng_.below(persons_.size())]; }
+  U full(const RichPerson& p) { return p.first + U" " + p.last; }
+
+  U fragment(std::vector<U>* values) {
+    auto keep = [&](U v) {
+      values->push_back(v);
+      return v;
+    };
+    const RichPerson& a = persons_[0];
+    const RichPerson& b = persons_[1];
+    switch (rng_.below(20)) {
+      case 0:
+        return U"Die Eheleute " + keep(a.first) + U" und " + keep(full(b)) + U" wohnen zusammen.";
+      case 1:
+        return keep(full(a)) + U" und " + keep(full(b)) + U" sind Geschwister.";
+      case 2: {
+        const auto& p = person();
+        return keep(full(p)) + U" schreibt. " + (p.female ? U"Frau " : U"Herr ") + keep(p.last) + U" bittet um Antwort.";
+      }
+      case 3: {
+        const auto& p = persons_[3];
+        return U"Gegner ist " + keep(full(p)) + U", vertreten durch " + keep(full(persons_[2])) + U".";
+      }
+      case 4: {
+        const auto& p = person();
+        return U"Beklagter: " + keep(core::upper(full(p)));
+      }
+      case 5:
+        return U"Beteiligte: " + keep(persons_[0].last + U", " + persons_[0].first) + U"; " +
+               keep(persons_[2].last + U", " + persons_[2].first);
+      case 6:
+        return pick({U"Az. ", U"Aktenzeichen: ", U"Unser Zeichen "}) + keep(num(1, 35) + U" " +
+               pick({U"O", U"U", U"C", U"Ca", U"S"}) + U" " + num(1, 999) + U"/" + num(10, 25));
+      case 7:
+        return U"eingetragen im Handelsregister des Amtsgerichts " + pick({U"Köln", U"München", U"Hamburg"}) +
+               U" unter " + keep(pick({U"HRB ", U"HRA "}) + digits(5));
+      case 8:
+        return pick({U"Steuernummer: ", U"St.-Nr. ", U"Steuernummer "}) +
+               keep(digits(2) + U"/" + digits(3) + U"/" + digits(5)) + U", " + pick({U"USt-IdNr.: ", U"USt-IdNr. "}) +
+               keep(U"DE" + digits(9));
+      case 9:
+        return U"Telefon: " + keep(pick({U"+49 221 ", U"0221 ", U"+49 (0) 171 ", U"0171-", U"+49 30 ", U"030/"}) +
+                                   digits(7));
+      case 10: {
+        const auto& p = person();
+        return U"E-Mail: " + keep(ascii_fold(p.first) + pick({U".", U"_", U""}) + ascii_fold(p.last) + U"@" +
+                                  pick({U"web.de", U"kanzlei-nord.de", U"gmx.net"}));
+      }
+      case 11:
+        return U"Weitere Infos unter " + keep(pick({U"www.", U"https://www."}) + ascii_fold(firm_a_) + U".de") + U".";
+      case 12: {
+        const auto& p = person();
+        return U"\n" + keep(full(p)) + U"\n" + keep(pick({U"Lindenstraße ", U"Am Mühlbach ", U"Goethestr. "}) + num(1, 99)) +
+               U"\n" + keep(pick({U"50968 Köln", U"80331 München", U"20095 Hamburg", U"01067 Dresden"})) + U"\n";
+      }
+      case 13:
+        return U"Der Termin ist am " + keep(num(1, 28) + U". " +
+               pick({U"Januar", U"Februar", U"März", U"April", U"Mai", U"Juli", U"Oktober", U"Dezember"}) + U" " +
+               num(2019, 2026)) + U".";
+      case 14:
+        return U"Die Frist endet am " + keep(U"0" + num(1, 9) + U"." + U"0" + num(1, 9) + U"." + num(2019, 2026)) + U".";
+      case 15:
+        return U"Offen sind " + keep(pick({U"1.250,00 EUR", U"€ 3.000", U"500 Euro", U"12.345,67 €", U"EUR 980,50"})) +
+               U".";
+      case 16:
+        return U"Die " + keep(firm_a_ + U" " + form_a_) + U" (im Folgenden: " + keep(first_word(firm_a_)) +
+               U") und die " + keep(firm_b_ + U" " + form_b_) + U" streiten. Die " + first_word(firm_a_) +
+               U" verweigert die Zahlung.";
+      case 17: {
+        const auto& p = person();
+        return keep(full(p)) + U" ist Mandant. " + p.last + U"s Antrag wurde abgelehnt.";
+      }
+      case 18:
+        return keep(full(persons_[3])) + U" und " + keep(full(persons_[1])) + U" haben unterschrieben.";
+      default:
+        return pick({U"Bitte um Rückruf.", U"Mit freundlichen Grüßen", U"Sehr geehrte Damen und Herren,"});
+    }
+  }
+  static U first_word(const U& s) { return s.substr(0, s.find(U' ')); }
+
+  core::SeededRandom rng_;
+  std::vector<RichPerson> persons_;
+  U firm_a_, firm_b_, form_a_, form_b_;
+};
+
+// P7: a follow-up text in the same session keeps every surrogate of the
+// first, reuses them for the same values, passes the tripwire and restores.
+std::string check_follow_up(const U& first, const U& second, const std::string& mode, int only = 0) {
+  countries::UseCountry scope("DE");
+  Deterministic fixed(first + second);
+  Session s;
+  AnonymizeOptions o;
+  o.mode = mode;
+  session::AnonymizeResult r1, r2;
+  try {
+    r1 = anonymize(first, &s, o);
+  } catch (const std::exception& e) {
+    return std::string("P1 anonymize threw: ") + e.what();
+  }
+  const auto before = s.real_to_fake;
+  try {
+    r2 = anonymize(second, &s, o);
+  } catch (const std::exception& e) {
+    return std::string("P7 second text threw: ") + e.what();
+  }
+  if (only == 0 || only == 7) {
+    for (const auto& [real, fake] : before) {
+      if (mode == "noise") break;
+      auto now = s.real_to_fake.find(real);
+      if (now == s.real_to_fake.end()) return "P7 mapping lost: " + show(real);
+      if (now->second != fake) return "P7 surrogate of " + show(real) + " moved " + show(fake) + " -> " + show(now->second);
+    }
+    for (const auto& c : r2.changes) {
+      auto it = before.find(c.real);
+      if (it != before.end() && mode != "noise" && c.fake != it->second)
+        return "P7 change of " + show(c.real) + " wrote " + show(c.fake) + " not the known " + show(it->second);
+    }
+  }
+  if (only == 0 || only == 2) {
+    if (!find_leaks(r2.text, &s).empty()) return "P2 second text output leaks: " + show(r2.text);
+  }
+  if ((only == 0 || only == 3) && mode != "noise") {
+    const U input = core::nfc(second);
+    const U expected = mode == "fake" ? input : natural_order(coarsened(input, r2.combination_risks), s);
+    const U restored = deanonymize(r2.text, &s);
+    // A value written in another case reuses the known surrogate, and
+    // restore gives back the value as first recorded: compare without case.
+    if (collapse_fold(restored) != collapse_fold(expected))
+      return "P3 restore of second text differs: got " + show(restored) + " | want " + show(expected) + " | output " +
+             show(r2.text);
+  }
+  return "";
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<U>& german_months() {
+  static const std::vector<U> m = {U"Januar", U"Februar", U"März",     U"April",   U"Mai",      U"Juni",
+                                   U"Juli",   U"August",  U"September", U"Oktober", U"November", U"Dezember"};
+  return m;
+}
+
+// d.m.yyyy / dd.mm.yyyy or "d. Monat yyyy" as {y, m, d}; nothing otherwise.
+std::optional<std::array<int, 3>> simple_date(const U& v) {
+  const std::string s = core::to_utf8(v);
+  int d = 0, m = 0, y = 0;
+  char tail = 0;
+  if (std::sscanf(s.c_str(), "%d.%d.%d%c", &d, &m, &y, &tail) == 3 && y >= 1000 && m >= 1 && m <= 12 && d >= 1 &&
+      d <= 31 && v.find(U' ') == U::npos)
+    return std::array<int, 3>{y, m, d};
+  const auto dot = v.find(U". ");
+  if (dot == U::npos || dot == 0 || dot > 2) return std::nullopt;
+  const auto sp = v.find(U' ', dot + 2);
+  if (sp == U::npos) return std::nullopt;
+  const U month = v.substr(dot + 2, sp - dot - 2);
+  const auto& ms = german_months();
+  auto it = std::find(ms.begin(), ms.end(), month);
+  if (it == ms.end()) return std::nullopt;
+  d = std::atoi(s.c_str());
+  const U year = v.substr(sp + 1);
+  if (year.size() != 4 || !std::all_of(year.begin(), year.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
+    return std::nullopt;
+  return std::array<int, 3>{std::atoi(core::to_utf8(year).c_str()), static_cast<int>(it - ms.begin()) + 1, d};
+}
+
+U spelled(const std::array<int, 3>& ymd) {
+  return core::to_u32(std::to_string(ymd[2])) + U". " + german_months()[ymd[1] - 1] + U" " +
+         core::to_u32(std::to_string(ymd[0]));
+}
+
+// P8: an AI answer written over the surrogates of a fake-mode output (order
+// changed, a surrogate surname with genitive s and in capitals, a surrogate
+// date spelled out) comes back with the real values: verbatim surrogates by
+// the plain restore, name parts by their aliases (genitive s kept), a date
+// reworded into another form in that form. deep_deanonymize does the same
+// for every string of a structure and leaves keys alone.
+std::string check_answer(const U& text, int only = 0) {
+  if (only != 0 && only != 8) return "";
+  countries::UseCountry scope("DE");
+  Deterministic fixed(text);
+  Session s;
+  AnonymizeOptions o;
+  try {
+    anonymize(text, &s, o);
+  } catch (const std::exception& e) {
+    return std::string("P1 anonymize threw: ") + e.what();
+  }
+  std::vector<std::pair<U, U>> segs;  // answer text, what restore must give
+  std::vector<std::pair<U, U>> live;
+  for (const auto& [fake, real] : s.fake_to_real) live.emplace_back(fake, real);
+  std::reverse(live.begin(), live.end());
+  for (const auto& [fake, real] : live) segs.emplace_back(fake, real);
+  const auto aliases = build_name_aliases(s);
+  for (const auto& [fake, real] : live) {
+    const auto sp = fake.find(U' ');
+    if (sp == U::npos || fake.find(U' ', sp + 1) != U::npos) continue;
+    const U last = fake.substr(sp + 1);
+    auto al = aliases.find(last);
+    if (al == aliases.end()) continue;
+    segs.emplace_back(last + U"s Antrag", al->second + U"s Antrag");
+    segs.emplace_back(core::upper(last) + U" hat unterschrieben", al->second + U" hat unterschrieben");
+  }
+  for (const auto& [fake, real] : live) {
+    const auto fd = simple_date(fake);
+    const auto rd = simple_date(real);
+    if (!fd || !rd || fake.find(U' ') != U::npos) continue;
+    int same = 0;
+    for (const auto& [f2, r2] : live)
+      if (auto d2 = simple_date(f2); d2 && *d2 == *fd) ++same;
+    if (same != 1) continue;
+    segs.emplace_back(U"am " + spelled(*fd), U"am " + spelled(*rd));
+  }
+  U answer = U"Zusammenfassung:\n", expected = answer;
+  core::Json doc = core::Json::object(), want = core::Json::object();
+  doc["liste"] = core::Json::array();
+  want["liste"] = core::Json::array();
+  for (const auto& [a, e] : segs) {
+    answer += U"- " + a + U"\n";
+    expected += U"- " + e + U"\n";
+    doc["liste"].push_back(core::to_utf8(a));
+    want["liste"].push_back(core::to_utf8(e));
+  }
+  const U restored = deanonymize_text(answer, &s);
+  if (restored != expected)
+    return "P8 answer restore differs: got " + show(restored) + " | want " + show(expected);
+  doc["antwort"] = core::to_utf8(answer);
+  want["antwort"] = core::to_utf8(expected);
+  doc["zahl"] = 3;
+  want["zahl"] = 3;
+  if (!live.empty()) {
+    doc[core::to_utf8(live.front().first)] = nullptr;
+    want[core::to_utf8(live.front().first)] = nullptr;
+  }
+  const auto got = deep_deanonymize(doc, &s);
+  if (got != want) return "P8 deep restore differs: got " + got.dump() + " | want " + want.dump();
+  return "";
+}
+
+U shrink_by(U text, const std::function<bool(const U&)>& fails) {
+  int budget = 400;
+  auto pass = [&](char32_t sep) {
+    bool changed = true;
+    while (changed && budget > 0) {
+      changed = false;
+      std::vector<U> pieces;
+      U cur;
+      for (char32_t c : text) {
+        cur += c;
+        if (sep == 0 || c == sep) {
+          pieces.push_back(cur);
+          cur.clear();
+        }
+      }
+      if (!cur.empty()) pieces.push_back(cur);
+      for (std::size_t i = 0; i < pieces.size() && budget > 0; ++i) {
+        U candidate;
+        for (std::size_t j = 0; j < pieces.size(); ++j)
+          if (j != i) candidate += pieces[j];
+        --budget;
+        if (fails(candidate)) {
+          text = candidate;
+          changed = true;
+          break;
+        }
+      }
+    }
+  };
+  pass(U'\n');
+  pass(U' ');
+  pass(0);
+  return text;
+}
+
+constexpr int kRichSeeds = 250;
+
+void run_rich(const std::string& mode) {
+  int failures = 0;
+  std::set<int> reported;
+  auto report = [&](int seed, const std::string& what, const std::string& failure, const U& minimal, const U& full) {
+    ++failures;
+    const int p = property_of(failure);
+    if (reported.count(p) && !std::getenv("KV_PROPS_ALL")) return;
+    reported.insert(p);
+    ADD_FAILURE() << "rich seed " << seed << " mode " << mode << " " << what << "\n  " << failure
+                  << "\n  minimal input: \"" << show(minimal) << "\"\n  full input: \"" << show(full) << "\"";
+  };
+  for (int seed = 0; seed < kRichSeeds; ++seed) {
+    RichGen gen("kv-rich-" + std::to_string(seed));
+    const RichCase c = gen.make();
+    const U second = gen.follow_up(c.values);
+    Run run{c.text, mode, "DE"};
+    if (auto f = check(run); !f.empty()) {
+      const int p = property_of(f);
+      report(seed, "first text", f, shrink(run, p), c.text);
+      continue;
+    }
+    if (auto f = check_follow_up(c.text, second, mode); !f.empty()) {
+      const int p = property_of(f);
+      // Shrink the second text with the first fixed, then the first.
+      U s2 = shrink_by(second, [&](const U& t) { return property_of(check_follow_up(c.text, t, mode, p)) == p; });
+      U s1 = shrink_by(c.text, [&](const U& t) { return property_of(check_follow_up(t, s2, mode, p)) == p; });
+      report(seed, "follow-up text", f, s1 + U" ⟂ " + s2, c.text + U" ⟂ " + second);
+      continue;
+    }
+    if (mode == "fake") {
+      if (auto f = check_answer(c.text); !f.empty()) {
+        const int p = property_of(f);
+        U s1 = shrink_by(c.text, [&](const U& t) { return property_of(check_answer(t, p)) == p; });
+        report(seed, "answer", f, s1, c.text);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << kRichSeeds << " case files in " << mode << " mode";
+}
+
+}  // namespace
+
+// The case-file generator still finds open faults (see the skipped rows of
+// the regression table); run these with --gtest_also_run_disabled_tests
+// and KV_PROPS_ALL=1 to list every minimal input.
+TEST(Properties, DISABLED_CaseFilesFake) { run_rich("fake"); }
+TEST(Properties, DISABLED_CaseFilesToken) { run_rich("token"); }
+TEST(Properties, DISABLED_CaseFilesNoise) { run_rich("noise"); }
+
+// The reworded AI answer over every case file, on its own.
+TEST(Properties, DISABLED_CaseFileAnswers) {
+  int failures = 0;
+  for (int seed = 0; seed < kRichSeeds; ++seed) {
+    RichGen gen("kv-rich-" + std::to_string(seed));
+    const RichCase c = gen.make();
+    const auto f = check_answer(c.text);
+    if (f.empty()) continue;
+    if (++failures > 1 && !std::getenv("KV_PROPS_ALL")) continue;
+    const U minimal = shrink_by(c.text, [&](const U& t) { return property_of(check_answer(t, 8)) == 8; });
+    ADD_FAILURE() << "rich seed " << seed << "\n  " << f << "\n  minimal input: \"" << show(minimal) << "\"";
+  }
+  EXPECT_EQ(failures, 0) << "of " << kRichSeeds << " case files";
+}
+
 // ---- regression cases found by the generator -------------------------------------------------
 
 namespace {
@@ -744,6 +1201,28 @@ const Regression kRegressions[] = {
      nullptr},
     {"InnerCapitalSurname", U"Liam McAllister McAllister", "fake", "GB",
      nullptr},
+    // A name in capitals and in title case were two values; the next call's
+    // echo of known values wrote the capitals' surrogate over both (fixed in
+    // the anonymiser: a known value in another case keeps its own surrogate).
+    {"CapsAndTitleCaseGivenName", U"KLAUS\nKlaus", "fake", "DE", nullptr},
+    {"CapsAndTitleCaseGivenNameToken", U"KLAUS\nKlaus", "token", "DE", nullptr},
+    {"CapsAndTitleCaseFullName", U"Katrin Schmidt KATRIN SCHMIDT", "fake", "DE", nullptr},
+    {"SurnameFirstList", U"Sz, Julia", "fake", "DE", nullptr},
+    // Open faults found by the case-file generator, not fixed yet.
+    {"SurnameFirstSwallowsNextSurname", U"Schulz, Tomas Schulz", "fake", "DE",
+     "open: the surname-first binding takes the following surname into the value (Tomas Schulz Schulz), "
+     "restore writes the words in another order"},
+    {"SurnameFirstSecondCallEcho", U"Sz, Julia", "token", "DE",
+     "open: on the next call the name-part echo replaces the given name before the surname-first row reads "
+     "the list form; Sz stays in the output"},
+    {"LowerCaseCompanyShortForm", U"Nordlicht UG Nordlicht nordlicht. ", "fake", "DE",
+     "open: a lower-case repeat of a company short form stays in the first call's output (tripwire blocks)"},
+    {"CapsParticleSurname", U"SABINE DE LA CRUZ Sabine de la Cruz", "fake", "DE",
+     "open: a capitals name with particles is split, DE LA stays and the next call gives another output"},
+    {"CapsSurnameBeforeGivenName", U"CRUZ Cruz Ursula", "fake", "DE",
+     "open: a capitals surname beside a title-case repeat stays in the output (tripwire blocks)"},
+    {"ListThenGivenName", U"Müller, Julia;Stefan Julia Müller", "fake", "DE",
+     "open: the next call's echo gives another output for a list name followed by the same name"},
 };
 
 const char* known_open_fault(const U& minimal, const std::string& mode, const std::string& country) {
