@@ -133,8 +133,43 @@ Text Mapping::generate_with(std::string_view category, std::u32string_view value
   return generate(category, value, session, context);
 }
 
+// An occurrence of a word that starts with a word character, with no word
+// character before it, begins a maximal run of word characters; when the
+// word's own leading run ends inside the word (at a non-word character),
+// that run of the text must equal the word's leading run exactly. So the
+// runs of the folded input, indexed once, give every possible start, and
+// each start needs only the rest of the word and the end test. Words that
+// start with a non-word character take the plain search.
 bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
-  return has_whole_word(folded_input_, Text(folded_word));
+  if (folded_word.empty()) return false;
+  if (!core::is_word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
+  if (!word_index_built_) {
+    const std::size_t n = folded_input_.size();
+    std::size_t i = 0;
+    while (i < n) {
+      if (!core::is_word_char(folded_input_[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t e = i + 1;
+      while (e < n && core::is_word_char(folded_input_[e])) ++e;
+      word_index_[folded_input_.substr(i, e - i)].push_back(i);
+      i = e;
+    }
+    word_index_built_ = true;
+  }
+  std::size_t lead = 1;
+  while (lead < folded_word.size() && core::is_word_char(folded_word[lead])) ++lead;
+  const auto it = word_index_.find(Text(folded_word.substr(0, lead)));
+  if (it == word_index_.end()) return false;
+  if (lead == folded_word.size()) return true;
+  const std::u32string_view text(folded_input_);
+  for (const std::size_t p : it->second) {
+    const std::size_t e = p + folded_word.size();
+    if (e > text.size() || text.substr(p + lead, folded_word.size() - lead) != folded_word.substr(lead)) continue;
+    if (e == text.size() || !core::is_word_char(text[e])) return true;
+  }
+  return false;
 }
 
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,

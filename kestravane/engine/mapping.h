@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -131,6 +132,10 @@ class Mapping {
   session::Session& session_;
   Text input_;
   Text folded_input_;
+  // Maximal runs of word characters in folded_input_ with their start
+  // offsets, built on the first whole-word test of the call.
+  mutable std::unordered_map<Text, std::vector<std::size_t>> word_index_;
+  mutable bool word_index_built_ = false;
   bool boost_enabled_;
   bool supersede_enabled_;
   SurrogateGenerator generator_;
