@@ -172,12 +172,23 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   return false;
 }
 
+const Mapping::FoldedReal& Mapping::folded_real(const Text& real) const {
+  auto it = folded_reals_.find(real);
+  if (it != folded_reals_.end()) return it->second;
+  FoldedReal fr;
+  fr.folded = core::casefold(real);
+  fr.words = core::split(real);
+  fr.folded_words.reserve(fr.words.size());
+  for (const auto& w : fr.words) fr.folded_words.push_back(core::casefold(w));
+  return folded_reals_.emplace(real, std::move(fr)).first->second;
+}
+
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                         std::u32string_view own_real) const {
   const Text c = core::casefold(candidate);
   if (c.empty() || c == core::casefold(own_real)) return false;
   for (const auto& [real, fake] : session_.real_to_fake) {
-    const Text r = core::casefold(real);
+    const Text& r = folded_real(real).folded;
     if (r.empty()) continue;
     if (r.find(c) != Text::npos || c.find(r) != Text::npos) return true;
   }
@@ -189,8 +200,10 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
     if (occurs_as_word(fw)) return true;
     for (const auto& [real, fake] : session_.real_to_fake) {
       if (real == own_real) continue;
-      for (const auto& rw : core::split(real)) {
-        if (is_name_evidence(rw) && core::casefold(rw) == fw) return true;
+      // The cheap comparison first; the word test only for an equal word.
+      const FoldedReal& fr = folded_real(real);
+      for (std::size_t i = 0; i < fr.words.size(); ++i) {
+        if (fr.folded_words[i] == fw && is_name_evidence(fr.words[i])) return true;
       }
     }
   }

@@ -128,6 +128,14 @@ class Mapping {
   std::optional<Coref> coreference(std::u32string_view value, bool female, bool split_honorifics);
   void confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed);
   bool occurs_as_word(std::u32string_view folded_word) const;
+  // A real value casefolded whole and word by word; both depend on the
+  // string alone, so they are worked out once per call and value.
+  struct FoldedReal {
+    Text folded;
+    std::vector<Text> words;
+    std::vector<Text> folded_words;
+  };
+  const FoldedReal& folded_real(const Text& real) const;
 
   session::Session& session_;
   Text input_;
@@ -136,6 +144,7 @@ class Mapping {
   // offsets, built on the first whole-word test of the call.
   mutable std::unordered_map<Text, std::vector<std::size_t>> word_index_;
   mutable bool word_index_built_ = false;
+  mutable std::unordered_map<Text, FoldedReal> folded_reals_;
   bool boost_enabled_;
   bool supersede_enabled_;
   SurrogateGenerator generator_;
