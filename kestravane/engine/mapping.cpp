@@ -183,6 +183,31 @@ const Mapping::FoldedReal& Mapping::folded_real(const Text& real) const {
   return folded_reals_.emplace(real, std::move(fr)).first->second;
 }
 
+const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
+  // The title words (and so the folds) follow the active country; a call
+  // runs under one country, but a change empties the memo all the same.
+  const std::string country = countries::active();
+  if (country != key_folds_country_) {
+    key_folds_.clear();
+    key_folds_country_ = country;
+  }
+  auto it = key_folds_.find(key);
+  if (it != key_folds_.end()) return it->second;
+  KeyFolds kf;
+  kf.norm = lexicon::norm(key);
+  const Text kc = persons::strip_titles(key).core;
+  if (kc.size() >= lexicon::MIN_LEN) {
+    kf.core_targets = folded_targets(kc);
+    if (kf.core_targets.empty() && !lexicon::is_case_ambiguous(kc)) kf.core_targets.push_back(lexicon::norm(kc));
+  }
+  const auto words = core::split(kc);
+  if (!words.empty()) {
+    const Text& first = words.front();
+    if (first.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(first)) kf.first_word = lexicon::norm(first);
+  }
+  return key_folds_.emplace(key, std::move(kf)).first->second;
+}
+
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                         std::u32string_view own_real) const {
   const Text c = core::casefold(candidate);
@@ -217,18 +242,14 @@ std::optional<Text> Mapping::_folded_match_key(const session::OrderedMap<Text, T
   if (lexicon::is_case_ambiguous(value)) return std::nullopt;
   const Text nv = lexicon::norm(value);
   for (const auto& [key, real] : mapping) {
-    if (lexicon::norm(key) == nv) return key;
+    if (key_folds(key).norm == nv) return key;
   }
   const Text core_v = persons::strip_titles(value).core;
   if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v)) {
     auto targets = folded_targets(core_v);
     if (targets.empty()) targets.push_back(lexicon::norm(core_v));
     for (const auto& [key, real] : mapping) {
-      const Text kc = persons::strip_titles(key).core;
-      if (kc.size() < lexicon::MIN_LEN) continue;
-      auto cands = folded_targets(kc);
-      if (cands.empty() && !lexicon::is_case_ambiguous(kc)) cands.push_back(lexicon::norm(kc));
-      for (const auto& c : cands) {
+      for (const auto& c : key_folds(key).core_targets) {
         if (std::find(targets.begin(), targets.end(), c) != targets.end()) return key;
       }
     }
@@ -239,12 +260,8 @@ std::optional<Text> Mapping::_folded_match_key(const session::OrderedMap<Text, T
     for (const auto& [key, real] : mapping) {
       auto rc = session_.real_categories.find(real);
       if (rc != session_.real_categories.end() && rc->second != "P") continue;
-      const auto words = core::split(persons::strip_titles(key).core);
-      if (words.empty()) continue;
-      const Text& first = words.front();
-      if (first.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(first) && lexicon::norm(first) == nc) {
-        return key;
-      }
+      const auto& first = key_folds(key).first_word;
+      if (first && *first == nc) return key;
     }
   }
   return std::nullopt;

@@ -136,6 +136,16 @@ class Mapping {
     std::vector<Text> folded_words;
   };
   const FoldedReal& folded_real(const Text& real) const;
+  // What _folded_match_key compares of a surrogate key: its name fold, the
+  // folded candidates of its title-less core, and the fold of the core's
+  // first word (absent when too short or case-ambiguous). Worked out once
+  // per call and key.
+  struct KeyFolds {
+    Text norm;
+    std::vector<Text> core_targets;
+    std::optional<Text> first_word;
+  };
+  const KeyFolds& key_folds(const Text& key) const;
 
   session::Session& session_;
   Text input_;
@@ -145,6 +155,8 @@ class Mapping {
   mutable std::unordered_map<Text, std::vector<std::size_t>> word_index_;
   mutable bool word_index_built_ = false;
   mutable std::unordered_map<Text, FoldedReal> folded_reals_;
+  mutable std::unordered_map<Text, KeyFolds> key_folds_;
+  mutable std::string key_folds_country_;
   bool boost_enabled_;
   bool supersede_enabled_;
   SurrogateGenerator generator_;
