@@ -123,8 +123,22 @@ void check_subject(std::u32string_view text) {
   thread_local CheckedSubjects checked;
   const bool remember = text.size() >= 4096;  // shorter texts are cheap to scan every time
   if (remember && checked.contains(text)) return;
+  // Blocks of a fixed width let the compiler turn the test into vector
+  // instructions even at -O2; a block with a bad code point ends the scan.
+  constexpr std::size_t kBlock = 16;
+  const char32_t* p = text.data();
+  const std::size_t n = text.size();
   bool bad = false;
-  for (char32_t c : text) bad |= (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+  std::size_t i = 0;
+  for (; !bad && i + kBlock <= n; i += kBlock) {
+    unsigned block_bad = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const char32_t c = p[i + k];
+      block_bad |= static_cast<unsigned>((c & 0xFFFFF800u) == 0xD800u) | static_cast<unsigned>(c > 0x10FFFFu);
+    }
+    bad = block_bad != 0;
+  }
+  for (; !bad && i < n; ++i) bad = ((p[i] & 0xFFFFF800u) == 0xD800u) || p[i] > 0x10FFFFu;
   if (bad) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char32_t c = text[i];
