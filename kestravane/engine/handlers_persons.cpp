@@ -463,6 +463,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
 
   if (surname.find(U' ') != View::npos) {
     const Text final_word = _split_particle_surname(surname).second;
+    // A capitals surname after particles passes the same word tests as a
+    // bare capitals surname.
+    if (auto binds = caps_gazetteer_binds_surname(first, final_word); binds && !*binds) return first_alone();
     const std::string verdict = _particle_surname_ok(first, final_word);
     if (verdict == "ok" || verdict == "flagged") return pair(verdict == "flagged" ? 0.65 : 1.0);
     if (verdict == "verb") verb_reject(ctx, final_word);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/tripwire.h"
 #include "kestravane/engine/handlers_persons.h"
 #include "kestravane/engine/person_patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -345,6 +347,42 @@ TEST(SingleWords, ContextVerbAggressiveEchoLearned) {
     Probe r;
     EXPECT_EQ(r("PROJECT", "Projekt  Phoenix 2"), "Projekt __KQ_PROJ_1__");
     EXPECT_EQ(r.only().value, "Phoenix 2");
+  }
+}
+
+// Whole names through the anonymisation call, one session for the texts of
+// a row: no word of the real name may stay in any output, and the tripwire
+// must find nothing in them.
+TEST(PersonNamesEndToEnd, NoRealPartStays) {
+  struct Case {
+    std::vector<std::u32string> texts;
+    std::vector<std::u32string> real_words;
+  };
+  const Case cases[] = {
+      {{U"SABINE VAN DEN BERG"}, {U"SABINE", U"BERG"}},
+      {{U"Sabine van den Berg"}, {U"Sabine", U"Berg"}},
+      {{U"SABINE VON DER HEIDE"}, {U"SABINE", U"HEIDE"}},
+      {{U"Klaus Neumann"}, {U"Klaus", U"Neumann"}},
+  };
+  countries::UseCountry de("DE");
+  for (const char* mode : {"fake", "token"}) {
+    for (const auto& c : cases) {
+      session::Session s;
+      AnonymizeOptions o;
+      o.mode = mode;
+      for (const auto& text : c.texts) {
+        SCOPED_TRACE(s8(text) + " / " + mode);
+        const auto r = anonymize(text, &s, o);
+        for (const auto& w : c.real_words) {
+          const auto at = r.text.find(w);
+          const bool whole = at != std::u32string::npos &&
+                             (at == 0 || !core::is_word_char(r.text[at - 1])) &&
+                             (at + w.size() == r.text.size() || !core::is_word_char(r.text[at + w.size()]));
+          EXPECT_FALSE(whole) << s8(w) << " in " << s8(r.text);
+        }
+        EXPECT_TRUE(find_leaks(r.text, &s).empty()) << s8(r.text);
+      }
+    }
   }
 }
 

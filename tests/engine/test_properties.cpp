@@ -1208,6 +1208,12 @@ const Regression kRegressions[] = {
     {"CapsAndTitleCaseGivenNameToken", U"KLAUS\nKlaus", "token", "DE", nullptr},
     {"CapsAndTitleCaseFullName", U"Katrin Schmidt KATRIN SCHMIDT", "fake", "DE", nullptr},
     {"SurnameFirstList", U"Sz, Julia", "fake", "DE", nullptr},
+    // A known first name before a capitals surname with particles took the
+    // first particle as the surname and left the rest (fixed in the
+    // first-name pattern: particles before a capitals surname are read whole).
+    {"CapsParticleSurname", U"SABINE DE LA CRUZ Sabine de la Cruz", "fake", "DE", nullptr},
+    {"CapsParticleSurnameAlone", U"SABINE VAN DEN BERG", "fake", "DE", nullptr},
+    {"CapsParticleSurnameAloneToken", U"SABINE VAN DEN BERG", "token", "DE", nullptr},
     // Open faults found by the case-file generator, not fixed yet.
     {"SurnameFirstSwallowsNextSurname", U"Schulz, Tomas Schulz", "fake", "DE",
      "open: the surname-first binding takes the following surname into the value (Tomas Schulz Schulz), "
@@ -1217,8 +1223,6 @@ const Regression kRegressions[] = {
      "the list form; Sz stays in the output"},
     {"LowerCaseCompanyShortForm", U"Nordlicht UG Nordlicht nordlicht. ", "fake", "DE",
      "open: a lower-case repeat of a company short form stays in the first call's output (tripwire blocks)"},
-    {"CapsParticleSurname", U"SABINE DE LA CRUZ Sabine de la Cruz", "fake", "DE",
-     "open: a capitals name with particles is split, DE LA stays and the next call gives another output"},
     {"CapsSurnameBeforeGivenName", U"CRUZ Cruz Ursula", "fake", "DE",
      "open: a capitals surname beside a title-case repeat stays in the output (tripwire blocks)"},
     {"ListThenGivenName", U"Müller, Julia;Stefan Julia Müller", "fake", "DE",
