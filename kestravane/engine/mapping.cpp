@@ -127,6 +127,17 @@ Mapping::Mapping(session::Session& session, std::u32string_view input, bool cont
   }
 }
 
+const GenContext& Mapping::gen_context(std::int64_t position, bool female_hint, bool single_word) {
+  if (!gen_ctx_ready_) {
+    gen_ctx_.full_text = input_;
+    gen_ctx_ready_ = true;
+  }
+  gen_ctx_.position = position;
+  gen_ctx_.female_hint = female_hint;
+  gen_ctx_.single_word = single_word;
+  return gen_ctx_;
+}
+
 Text Mapping::generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                             const GenContext* context) {
   if (generator_) return generator_(category, value, session, context);
@@ -318,10 +329,7 @@ void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
   std::string category;
   if (auto it = session_.real_categories.find(old_real); it != session_.real_categories.end()) category = it->second;
   const std::int64_t counter_before = session_.persona_counter;
-  GenContext ctx;
-  ctx.position = -1;
-  ctx.full_text = input_;
-  const Text fresh = _remint_fake(old_real, category, ctx);
+  const Text fresh = _remint_fake(old_real, category, gen_context(-1));
 
   session_.fake_to_real.erase(old_fake);
   session_.retired.erase(old_fake);
@@ -445,10 +453,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
     }
     std::string reason;
     if (_collides_with_known_real(stored, cat, value)) {
-      GenContext ctx;
-      ctx.position = o.position;
-      ctx.full_text = input_;
-      const Text fresh = _remint_fake(value, cat, ctx);
+      const Text fresh = _remint_fake(value, cat, gen_context(o.position));
       s.fake_to_real.erase(stored);
       s.retired[stored] = value;
       s.retired_by[stored] = "collision";
@@ -498,11 +503,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
       }
     }
     if (!from_coref) {
-      GenContext ctx;
-      ctx.position = o.position;
-      ctx.full_text = input_;
-      ctx.female_hint = o.female;
-      ctx.single_word = o.single_word;
+      const GenContext& ctx = gen_context(o.position, o.female, o.single_word);
       surrogate = generate_with(cat, value, &s, &ctx);
       session::Session* retry_session = (cat == "P" || is_org(cat)) ? &s : nullptr;
       for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, cat, value); ++r) {
@@ -570,10 +571,7 @@ std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool fe
     surrogate = c->surrogate;
     from_coref = true;
   } else {
-    GenContext ctx;
-    ctx.position = -1;
-    ctx.full_text = input_;
-    ctx.female_hint = female;
+    const GenContext& ctx = gen_context(-1, female);
     surrogate = generate_with("P", value, &s, &ctx);
     for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, "P", value); ++r) {
       surrogate = generate_with("P", with_suffix(value, U"retry", r), &s, &ctx);

@@ -115,6 +115,10 @@ class Mapping {
   const std::vector<Text>& name_parts() const { return name_parts_; }
 
  private:
+  // The generator context for one surrogate. It holds the call's whole
+  // input, so one object is filled once and reused (each use ends before
+  // the next begins) instead of copying the input for every value.
+  const GenContext& gen_context(std::int64_t position, bool female_hint = false, bool single_word = false);
   Text generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                      const GenContext* context);
   bool is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const;
@@ -156,6 +160,8 @@ class Mapping {
   mutable bool word_index_built_ = false;
   mutable std::unordered_map<Text, FoldedReal> folded_reals_;
   mutable std::unordered_map<Text, KeyFolds> key_folds_;
+  GenContext gen_ctx_;
+  bool gen_ctx_ready_ = false;
   mutable std::string key_folds_country_;
   bool boost_enabled_;
   bool supersede_enabled_;
