@@ -317,9 +317,17 @@ Text _h_rubrum_line(const Match& m, const PatternStep& step, PipelineContext& ct
 
 Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text titles = m.matched("titles") ? core::strip(m.group("titles")) : Text();
-  const auto givens = core::split(m.group("giv"));
+  auto givens = core::split(m.group("giv"));
   const auto surnames = core::split(m.group("sur"));
   if (givens.empty() || surnames.empty()) return m.str();
+  // "Schulz, Tomas Schulz": the second given word is the surname said again
+  // after the list form; the value ends after the first given name and the
+  // repeat stays for the later passes.
+  std::size_t value_end = m.end();
+  if (givens.size() > 1 && core::casefold(givens[1]) == core::casefold(surnames.back())) {
+    givens.resize(1);
+    value_end = m.start("giv") + givens[0].size();
+  }
   if (_blocked_as_name(givens[0])) return m.str();
 
   const View text = m.subject();
@@ -338,7 +346,9 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
   if (!_run_token_ok(last) || is_greeting_word(core::lower(last)) || (titles.empty() && known_first(last)))
     return m.str();
   if (persons::is_tr_active() && surnames.size() == 1) return m.str();
-  return _bind_surname_first(m.group(0), titles, surnames, givens, pos_of(m.start()), step, ctx, false, 0.9);
+  const View surface = text.substr(m.start(), value_end - m.start());
+  return _bind_surname_first(surface, titles, surnames, givens, pos_of(m.start()), step, ctx, false, 0.9) +
+         Text(text.substr(value_end, m.end() - value_end));
 }
 
 Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -1214,10 +1214,10 @@ const Regression kRegressions[] = {
     {"CapsParticleSurname", U"SABINE DE LA CRUZ Sabine de la Cruz", "fake", "DE", nullptr},
     {"CapsParticleSurnameAlone", U"SABINE VAN DEN BERG", "fake", "DE", nullptr},
     {"CapsParticleSurnameAloneToken", U"SABINE VAN DEN BERG", "token", "DE", nullptr},
+    // The surname-first binding took a repeat of the surname after the given
+    // name into the value (fixed in the surname-comma-given handler).
+    {"SurnameFirstSwallowsNextSurname", U"Schulz, Tomas Schulz", "fake", "DE", nullptr},
     // Open faults found by the case-file generator, not fixed yet.
-    {"SurnameFirstSwallowsNextSurname", U"Schulz, Tomas Schulz", "fake", "DE",
-     "open: the surname-first binding takes the following surname into the value (Tomas Schulz Schulz), "
-     "restore writes the words in another order"},
     {"SurnameFirstSecondCallEcho", U"Sz, Julia", "token", "DE",
      "open: on the next call the name-part echo replaces the given name before the surname-first row reads "
      "the list form; Sz stays in the output"},
