@@ -74,13 +74,30 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     if (!step.pattern || !step_enabled(step, run)) continue;
     const Handler& handler = handlers.at(step.handler);  // a missing key is a programming error
     const bool person_row = step.category == "P";
-    auto [out, n] = step.pattern->subn(
-        [&](const core::Match& m) -> std::u32string {
-          if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return m.str();
-          return handler(m, step, ctx);
-        },
-        text);
-    if (n) text = std::move(out);
+    // The substitution loop of Regex::subn, but the new text is only built
+    // once a step matches: most steps match nothing, and copying the whole
+    // text for each of them cost more than their search on long inputs.
+    std::u32string out;
+    std::size_t last = 0;
+    bool matched = false;
+    step.pattern->for_each(text, [&](const core::Match& m) {
+      if (!matched) {
+        out.reserve(text.size() + text.size() / 8);
+        matched = true;
+      }
+      out.append(text, last, m.start() - last);
+      if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) {
+        out += m.str();
+      } else {
+        out += handler(m, step, ctx);
+      }
+      last = m.end();
+      return true;
+    });
+    if (matched) {
+      out.append(text, last, std::u32string::npos);
+      text = std::move(out);
+    }
   }
   return text;
 }
