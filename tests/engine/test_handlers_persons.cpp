@@ -350,6 +350,20 @@ TEST(SingleWords, ContextVerbAggressiveEchoLearned) {
   }
 }
 
+TEST(SurnameCommaGiven, RepeatOfTheSurnameStaysOutOfTheValue) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Schulz, Tomas Schulz"), "__KQ_P_1__ Schulz");
+    EXPECT_EQ(r.only().value, "Tomas Schulz");
+  }
+  {
+    Probe r;  // a second given name is still part of the value
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Schulz, Tomas Maria"), "__KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Tomas Maria Schulz");
+  }
+}
+
 // Whole names through the anonymisation call, one session for the texts of
 // a row: no word of the real name may stay in any output, and the tripwire
 // must find nothing in them.
@@ -363,6 +377,10 @@ TEST(PersonNamesEndToEnd, NoRealPartStays) {
       {{U"Sabine van den Berg"}, {U"Sabine", U"Berg"}},
       {{U"SABINE VON DER HEIDE"}, {U"SABINE", U"HEIDE"}},
       {{U"Klaus Neumann"}, {U"Klaus", U"Neumann"}},
+      {{U"Herr Lindner", U"Lindner kam"}, {U"Lindner"}},
+      {{U"Herr Lindner", U"Herr Lindner R"}, {U"Lindner"}},
+      {{U"Klaus Neumann", U"K. Neumann"}, {U"Neumann"}},
+      {{U"Klaus Neumann", U"neumann kam"}, {U"neumann"}},
   };
   countries::UseCountry de("DE");
   for (const char* mode : {"fake", "token"}) {
