@@ -55,21 +55,23 @@ const std::vector<std::u32string>& NEGATIVE_CONTEXT() {
 }
 
 Adjusted adjust(std::u32string_view value, std::string_view category, std::int64_t position,
-                std::u32string_view full_text, double base_confidence) {
+                std::u32string_view full_text, double base_confidence, bool text_is_nfc) {
   Adjusted out{base_confidence, ""};
   if (base_confidence >= 1.0 || value.empty() || full_text.empty()) return out;
-  const std::u32string text = core::nfc(full_text);
-  std::size_t start = std::u32string::npos;
+  std::u32string normalised;
+  if (!text_is_nfc) normalised = core::nfc(full_text);
+  const std::u32string_view text = text_is_nfc ? full_text : std::u32string_view(normalised);
+  std::size_t start = std::u32string_view::npos;
   if (position >= 0 && static_cast<std::size_t>(position) < text.size() &&
-      std::u32string_view(text).substr(static_cast<std::size_t>(position), value.size()) == value) {
+      text.substr(static_cast<std::size_t>(position), value.size()) == value) {
     start = static_cast<std::size_t>(position);
   } else {
     start = text.find(value);
   }
-  if (start == std::u32string::npos) return out;
+  if (start == std::u32string_view::npos) return out;
   const std::size_t from = start > WINDOW ? start - WINDOW : 0;
   const std::size_t to = std::min(text.size(), start + value.size() + WINDOW);
-  const std::u32string window = core::lower(std::u32string_view(text).substr(from, to - from));
+  const std::u32string window = core::lower(text.substr(from, to - from));
 
   const std::u32string* positive = nullptr;
   for (const auto& w : positive_context(category)) {

@@ -32,7 +32,9 @@ struct Adjusted {
   std::string reason;  // empty when nothing changed
 };
 
+// `full_text` is NFC-normalised here first unless the caller says it already
+// is (the mapping function's input always is).
 Adjusted adjust(std::u32string_view value, std::string_view category, std::int64_t position,
-                std::u32string_view full_text, double base_confidence);
+                std::u32string_view full_text, double base_confidence, bool text_is_nfc = false);
 
 }  // namespace kestravane::engine::context_boost

@@ -474,7 +474,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   double confidence = o.confidence;
   std::string reason;
   if (!o.fixed_fake && boost_enabled_) {
-    const auto adj = context_boost::adjust(value, cat, o.position, input_, confidence);
+    const auto adj = context_boost::adjust(value, cat, o.position, input_, confidence, /*text_is_nfc=*/true);
     confidence = adj.confidence;
     reason = adj.reason;
   }
