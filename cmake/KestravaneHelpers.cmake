@@ -63,19 +63,21 @@ function(kv_area area)
   kv_add_library(${area} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
 
-# kv_test_area(<area> [LABEL unit|integration] [DEPS ...])
-# Every test_*.cpp in the calling folder becomes its own test program
-# <area>_<stem>, linked against the area's library and DEPS; files named
-# itest_*.cpp get the label "integration". Adding a test file touches no
+# kv_test_area(<area> [DEPS ...])
+# All test_*.cpp files in the calling folder form one test program
+# <area>_tests (label "unit"), linked against the area's library and DEPS:
+# one link per area instead of one per file keeps the build short. Each
+# itest_*.cpp (a suite that starts real processes) stays its own program
+# <area>_<stem> with the label "integration". Adding a test file touches no
 # build file.
 function(kv_test_area area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB int_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/itest_*.cpp)
-  foreach(f IN LISTS unit_tests)
-    get_filename_component(stem ${f} NAME_WE)
-    kv_add_test(${area}_${stem} LABEL unit SOURCES ${f} DEPS kv_${area} ${ARG_DEPS})
-  endforeach()
+  list(SORT unit_tests)
+  if(unit_tests)
+    kv_add_test(${area}_tests LABEL unit SOURCES ${unit_tests} DEPS kv_${area} ${ARG_DEPS})
+  endif()
   foreach(f IN LISTS int_tests)
     get_filename_component(stem ${f} NAME_WE)
     kv_add_test(${area}_${stem} LABEL integration SOURCES ${f} DEPS kv_${area} ${ARG_DEPS})

@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 
 extern char** environ;
 
@@ -111,9 +112,29 @@ std::string function_name(std::string f) {
   return f.empty() ? "??" : f;
 }
 
-std::string file_label(const std::string& file) {
+// Lexical normal form of a path ("a/b/../c" -> "a/c"); a leading "/" stays.
+// A compiler cache that rewrites paths relative to the build folder leaves
+// names such as "/repo/build/../tests/x.cpp" in the debug information.
+std::string normal_path(const std::string& file) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= file.size();) {
+    std::size_t end = file.find('/', start);
+    if (end == std::string::npos) end = file.size();
+    const std::string part = file.substr(start, end - start);
+    if (part == ".." && !parts.empty() && parts.back() != "..") parts.pop_back();
+    else if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  std::string out = !file.empty() && file[0] == '/' ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
+}
+
+std::string file_label(const std::string& raw) {
   static const std::string root = std::string(KV_SOURCE_DIR) + "/";
+  const std::string file = normal_path(raw);
   if (file.compare(0, root.size(), root) == 0) return file.substr(root.size());
+  if (!file.empty() && file[0] != '/' && file.rfind("../", 0) != 0) return file;
   auto slash = file.find_last_of('/');
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
