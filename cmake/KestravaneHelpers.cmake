@@ -64,7 +64,7 @@ function(kv_area area)
 endfunction()
 
 # kv_test_area(<area> [DEPS ...])
-# All test_*.cpp files in the calling folder form one test program
+# All test_*.cpp files in the calling folder and its subfolders form one test program
 # <area>_tests (label "unit"), linked against the area's library and DEPS:
 # one link per area instead of one per file keeps the build short. Each
 # itest_*.cpp (a suite that starts real processes) stays its own program
@@ -72,8 +72,8 @@ endfunction()
 # build file.
 function(kv_test_area area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
-  file(GLOB int_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/itest_*.cpp)
+  file(GLOB_RECURSE unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB_RECURSE int_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/itest_*.cpp)
   list(SORT unit_tests)
   if(unit_tests)
     kv_add_test(${area}_tests LABEL unit SOURCES ${unit_tests} DEPS kv_${area} ${ARG_DEPS})

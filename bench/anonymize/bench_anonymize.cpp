@@ -10,7 +10,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/tripwire.h"
+#include "kestravane/engine/guard/tripwire.h"
 
 using namespace kestravane;
 

@@ -3,9 +3,9 @@
 #include "kestravane/api/pseudonymizer.h"
 
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/deep_deanonymize.h"
-#include "kestravane/engine/regurgitation.h"
-#include "kestravane/engine/tripwire.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/guard/regurgitation.h"
+#include "kestravane/engine/guard/tripwire.h"
 
 namespace kestravane::api {
 

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,13 @@ std::string file_label(const std::string& raw) {
   const std::string file = normal_path(raw);
   if (file.compare(0, root.size(), root) == 0) return file.substr(root.size());
   if (!file.empty() && file[0] != '/' && file.rfind("../", 0) != 0) return file;
+  // Built in another checkout of the same tree (a shared compiler cache):
+  // the longest tail that names a file of this source tree is the label.
+  for (std::size_t slash = file.find('/'); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+    const std::string tail = file.substr(slash + 1);
+    struct stat info {};
+    if (!tail.empty() && ::stat((root + tail).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return tail;
+  }
   auto slash = file.find_last_of('/');
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }

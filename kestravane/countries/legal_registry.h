@@ -1,7 +1,8 @@
-// The legal-reference registry: country code -> that country's LEGAL record.
+// The legal-reference registry: country code -> that country's legal record.
 //
 // Covers DE, AT, CH, GB, IE, US, FR, ES and TR. Each record is built once,
-// on first use (thread-safe static initialisation), then shared read-only.
+// on first use from its data file (thread-safe static initialisation), then
+// shared read-only.
 // The code must already be normalised (trimmed, upper-cased) and checked:
 // the country front's legal_for does that and refuses unknown codes; this
 // lookup never substitutes another country.

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kestravane/engine/mapping.h"
+#include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/session/change_record.h"
 #include "kestravane/session/session.h"
 

@@ -504,7 +504,7 @@ TEST(GeminiClient, ThoughtPartsAreNotPartOfTheAnswer) {
 }  // namespace kestravane::api
 
 // ---- the engine's own tripwire in front of a real client -------------------
-#include "kestravane/engine/tripwire.h"
+#include "kestravane/engine/guard/tripwire.h"
 
 namespace kestravane::api {
 namespace {

@@ -8,7 +8,7 @@
 #include "kestravane/api/provider.h"
 #include "kestravane/core/json.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/tripwire.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "test_doubles.h"
 
 namespace kestravane::api {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kestravane/countries/country.h"
-#include "kestravane/countries/de/legal.h"
 #include "kestravane/countries/legal.h"
 
 namespace kestravane::countries {
@@ -60,7 +59,7 @@ TEST(LegalFor, AnswersEveryShippedCountryWithItsOwnRecord) {
   for (const std::string& cc : SHIPPED_COUNTRIES()) {
     EXPECT_EQ(legal_for(cc).country, cc);
   }
-  EXPECT_EQ(&legal_for("  de "), &de::LEGAL());
+  EXPECT_EQ(&legal_for("  de "), &legal_for("DE"));
 }
 
 TEST(LegalFor, RefusesUnknownCodesWithoutSubstitute) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/patterns.h"
+#include "kestravane/engine/rules/patterns.h"
 
 namespace kestravane::engine::patterns::testing {
 

@@ -13,8 +13,8 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/pipeline_driver.h"
-#include "kestravane/engine/pipeline_spec.h"
+#include "kestravane/engine/detect/pipeline_driver.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
 
 namespace kv_test {
 

@@ -41,11 +41,11 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/checksums.h"
-#include "kestravane/engine/deep_deanonymize.h"
-#include "kestravane/engine/mirror_salt.h"
-#include "kestravane/engine/plain_restore.h"
-#include "kestravane/engine/tripwire.h"
+#include "kestravane/engine/rules/checksums.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/session/markers.h"
 
 using namespace kestravane;

@@ -1,0 +1,260 @@
+#include "kestravane/engine/detect/callbacks.h"
+
+#include <unordered_set>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/session/markers.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+Text fold_umlauts(std::u32string_view text) {
+  Text out;
+  for (char32_t c : core::lower(text)) {
+    switch (c) {
+      case U'ß': out += U"ss"; break;
+      case U'ä': out += U"ae"; break;
+      case U'ö': out += U"oe"; break;
+      case U'ü': out += U"ue"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool whole_word_in(std::u32string_view hay, std::u32string_view word) {
+  if (word.empty()) return false;
+  for (std::size_t pos = hay.find(word); pos != std::u32string_view::npos; pos = hay.find(word, pos + 1)) {
+    const bool left = pos == 0 || !core::is_word_char(hay[pos - 1]);
+    const std::size_t e = pos + word.size();
+    const bool right = e == hay.size() || !core::is_word_char(hay[e]);
+    if (left && right) return true;
+  }
+  return false;
+}
+
+std::pair<Text, Text> split_code_city(std::u32string_view value) {
+  const Text t = core::strip(value);
+  std::size_t i = 0;
+  while (i < t.size() && !core::is_space(t[i])) ++i;
+  std::size_t j = i;
+  while (j < t.size() && core::is_space(t[j])) ++j;
+  if (i == 0 || j >= t.size()) return {};
+  return {t.substr(0, i), core::strip(std::u32string_view(t).substr(j))};
+}
+
+}  // namespace
+
+bool is_place_homograph(std::u32string_view lower_word) {
+  static const std::unordered_set<Text> words = {
+      U"essen", U"halle", U"hof",  U"lage",     U"worms",    U"hamm", U"wetter", U"kamen", U"sande", U"bergen", U"wesel",
+      U"bad",   U"neustadt", U"altstadt", U"burg", U"dorf", U"stadt", U"mitte", U"nord", U"sued", U"ost", U"west"};
+  return words.count(Text(lower_word)) > 0;
+}
+
+Text place_fold(std::u32string_view text) { return fold_umlauts(text); }
+
+Text org_word_fold(std::u32string_view word) {
+  Text out;
+  for (char32_t c : fold_umlauts(word))
+    if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) out += c;
+  return out;
+}
+
+std::optional<Text> PipelineCallbacks::resolved_fake(std::u32string_view real) const {
+  auto& s = m_.session();
+  auto it = s.real_to_fake.find(Text(real));
+  if (it == s.real_to_fake.end()) return std::nullopt;
+  auto mk = m_.marker_map().find(it->second);
+  if (mk != m_.marker_map().end()) return mk->second;
+  return it->second;
+}
+
+Text PipelineCallbacks::keep_released(std::u32string_view text) {
+  auto& s = m_.session();
+  if (auto key = m_._folded_match_key(s.fake_to_real, text)) {
+    auto it = s.fake_to_real.find(*key);
+    if (it != s.fake_to_real.end() && it->second != text) m_._supersede_colliding_fake(*key);
+  } else if (auto rkey = m_._folded_match_key(s.retired, text)) {
+    auto it = s.retired.find(*rkey);
+    if (it != s.retired.end() && it->second != text) m_._supersede_colliding_fake(*rkey);
+  }
+  Text marker = session::keep_marker(m_.marker_counter().next());
+  m_.marker_map()[marker] = Text(text);
+  return marker;
+}
+
+void PipelineCallbacks::register_place(std::u32string_view plz_city) {
+  auto& s = m_.session();
+  auto [code, city] = split_code_city(plz_city);
+  if (city.empty()) return;
+  if (city.find(U' ') != Text::npos || city.find(U'-') != Text::npos || city.size() < 4) return;
+  if (!core::is_upper_char(city.front())) return;
+  if (is_place_homograph(core::lower(city))) return;
+  if (lexicon::is_known_first_name(city) || lexicon::is_ambiguous_surname(city)) return;
+  if (s.real_to_fake.count(city)) return;
+  auto fake = resolved_fake(core::strip(plz_city));
+  if (!fake) return;
+  auto [fcode, fcity] = split_code_city(*fake);
+  if (fcity.empty() || fcity == city || s.fake_to_real.count(fcity) || s.retired.count(fcity)) return;
+  const Text fc = place_fold(city), ff = place_fold(fcity);
+  if (ff.empty() || ff == fc) return;
+  if (folded_input_.empty()) folded_input_ = place_fold(m_.input());
+  if (whole_word_in(folded_input_, ff)) return;
+  for (const auto& [real, _] : s.real_to_fake)
+    if (place_fold(real).find(ff) != Text::npos) return;
+  for (const auto& [_, real] : s.fake_to_real) {
+    auto [a, rest] = split_code_city(real);
+    if (!rest.empty() && place_fold(rest) == ff) return;
+  }
+  s.real_to_fake[city] = fcity;
+  s.real_categories[city] = "ORT";
+  if (!is_place_homograph(core::lower(fcity))) s.fake_to_real[fcity] = city;
+  places_[city] = fcity;
+}
+
+bool PipelineCallbacks::place_echo(std::u32string_view word) const { return places_.count(Text(word)) > 0; }
+
+std::optional<Text> PipelineCallbacks::org_spelling(std::u32string_view word) const {
+  const Text target = org_word_fold(word);
+  if (target.empty()) return std::nullopt;
+  auto& s = m_.session();
+  for (const auto& [real, _] : s.real_to_fake) {
+    auto cat = s.real_categories.find(real);
+    if (cat == s.real_categories.end() || (cat->second != "FIRMA" && cat->second != "AGEB" && cat->second != "UFB"))
+      continue;
+    std::size_t i = 0;
+    while (i < real.size()) {
+      if (!core::is_alpha(real[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < real.size() && core::is_alpha(real[j])) ++j;
+      const Text run = real.substr(i, j - i);
+      if (!core::isupper(run) && org_word_fold(run) == target) return run;
+      i = j;
+    }
+  }
+  return std::nullopt;
+}
+
+std::set<Text> PipelineCallbacks::known_words() const {
+  std::set<Text> out;
+  auto add_runs = [&](std::u32string_view v) {
+    std::size_t i = 0;
+    while (i < v.size()) {
+      if (!core::is_alpha(v[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < v.size() && core::is_alpha(v[j])) ++j;
+      if (j - i >= 4) out.insert(org_word_fold(v.substr(i, j - i)));
+      i = j;
+    }
+  };
+  auto& s = m_.session();
+  for (const auto& [real, _] : s.real_to_fake) {
+    auto cat = s.real_categories.find(real);
+    if (cat != s.real_categories.end() && (cat->second == "P" || cat->second == "FIRMA")) add_runs(real);
+  }
+  for (const auto& p : m_.name_parts()) add_runs(p);
+  return out;
+}
+
+std::optional<Text> PipelineCallbacks::marker_real(std::u32string_view marker) const {
+  const Text mk(marker);
+  if (mk.rfind(U"__KQ_KEEP_", 0) == 0) {
+    auto it = m_.marker_map().find(mk);
+    if (it != m_.marker_map().end()) return it->second;
+    return std::nullopt;
+  }
+  if (mk.rfind(U"__KQ_REUSE_", 0) == 0) {
+    for (const auto& r : m_.reuse_entries())
+      if (r.marker == mk) return r.real;
+    return std::nullopt;
+  }
+  for (const auto& [real, fake] : m_.session().real_to_fake)
+    if (fake == mk) return real;
+  return std::nullopt;
+}
+
+std::optional<OrgAlias> PipelineCallbacks::org_alias(std::u32string_view word) {
+  auto& s = m_.session();
+  const auto size = static_cast<std::int64_t>(s.org_map.size());
+  if (size != org_map_size_seen_) {
+    org_map_size_seen_ = size;
+    org_map_has_alias_ = false;
+    for (const auto& [key, _] : s.org_map)
+      if (!key.empty() && key.front() == U'~') {
+        org_map_has_alias_ = true;
+        break;
+      }
+  }
+  if (!org_map_has_alias_) return std::nullopt;
+  auto hit = organizations::alias_lookup(s, word);
+  if (!hit) return std::nullopt;
+  return OrgAlias{hit->core, hit->genitive};
+}
+
+std::optional<Text> PipelineCallbacks::url_fake(std::u32string_view address, const std::set<Text>& words) const {
+  const auto& f2r = m_.session().fake_to_real;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Text seed(address);
+    if (attempt) seed += Text(1, U'\0') + U"retry" + core::to_u32(std::to_string(attempt));
+    // The generator derives its choices from the value string; the retry
+    // suffix after NUL only varies the seed.
+    const Text fake = generate_web_url(seed, words);
+    auto it = f2r.find(fake);
+    if (it == f2r.end() || it->second == address) return fake;
+  }
+  return std::nullopt;
+}
+
+std::optional<Text> PipelineCallbacks::email_fake(std::u32string_view address, const std::set<Text>& words) const {
+  auto& s = m_.session();
+  if (_find_persona_for_email(address, &s)) return std::nullopt;
+  const std::size_t at = address.find(U'@');
+  if (at == std::u32string_view::npos) return std::nullopt;
+  const Text local(address.substr(0, at)), domain(address.substr(at + 1));
+  static constexpr std::u32string_view kScheme = U"https://";
+  auto url = url_fake(Text(kScheme) + domain, words);
+  if (!url || !url->starts_with(kScheme)) return std::nullopt;
+  const Text rest = url->substr(kScheme.size());
+  if (rest == domain) return std::nullopt;
+  const Text fake = local + U"@" + rest;
+  auto it = s.fake_to_real.find(fake);
+  if (it != s.fake_to_real.end() && it->second != address) return std::nullopt;
+  const Text folded = core::casefold(fake);
+  if (folded == core::casefold(address)) return std::nullopt;
+  for (const auto& [f, real] : s.fake_to_real)
+    if (real != address && core::casefold(f) == folded) return std::nullopt;
+  return fake;
+}
+
+void PipelineCallbacks::bind(PipelineContext& ctx) {
+  ctx.replace_or_reuse = [this](std::u32string_view v, const std::string& cat, const ReplaceArgs& a) {
+    return m_.replace_or_reuse(v, cat, a);
+  };
+  ctx.name_parts = &m_.name_parts();
+  ctx.keep_released = [this](std::u32string_view t) { return keep_released(t); };
+  ctx.mint_alias = [this](std::u32string_view v, bool female) { return m_.mint_person_alias(v, female); };
+  ctx.register_place = [this](std::u32string_view v) { register_place(v); };
+  ctx.place_echo = [this](std::u32string_view w) { return place_echo(w); };
+  ctx.org_spelling = [this](std::u32string_view w) { return org_spelling(w); };
+  ctx.known_words = [this] { return known_words(); };
+  ctx.marker_real = [this](std::u32string_view mk) { return marker_real(mk); };
+  ctx.org_alias = [this](std::u32string_view w) { return org_alias(w); };
+  ctx.url_fake = [this](std::u32string_view a, const std::set<Text>& w) { return url_fake(a, w); };
+  ctx.email_fake = [this](std::u32string_view a, const std::set<Text>& w) { return email_fake(a, w); };
+}
+
+}  // namespace kestravane::engine

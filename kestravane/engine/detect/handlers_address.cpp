@@ -1,0 +1,449 @@
+#include "kestravane/engine/detect/handlers_address.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "kestravane/core/data_files.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/tr_places.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine {
+namespace {
+
+using core::Match;
+using Text = std::u32string;
+using View = std::u32string_view;
+
+constexpr std::size_t kStreetLookback = 64;
+constexpr std::size_t kAddressContextBefore = 200;
+
+std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
+
+View window_before(View text, std::size_t start, std::size_t n) {
+  const std::size_t from = start > n ? start - n : 0;
+  return text.substr(from, start - from);
+}
+
+std::shared_ptr<const core::Regex> compile(std::u32string_view pattern, unsigned flags = core::RE_NONE) {
+  return core::Regex::compile(pattern, flags);
+}
+
+std::set<Text> set_of(std::initializer_list<View> words) {
+  std::set<Text> s;
+  for (View w : words) s.emplace(w);
+  return s;
+}
+
+std::set<Text> load_places_list(std::string_view name) {
+  const auto words = core::load_word_list(core::data_file("engine", "places/" + std::string(name)));
+  return std::set<Text>(words.begin(), words.end());
+}
+
+bool ends_with(View s, View tail) { return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail; }
+
+std::size_t letter_count(View w) {
+  return static_cast<std::size_t>(std::count_if(w.begin(), w.end(), [](char32_t c) { return core::is_alpha(c); }));
+}
+
+// A word of three or more letters (hyphens allowed) ending in one of the
+// suffixes, any case.
+bool has_suffix(View word, std::initializer_list<View> suffixes) {
+  if (letter_count(word) < 3) return false;
+  for (char32_t c : word)
+    if (!core::is_alpha(c) && c != U'-' && c != U'.') return false;
+  const Text low = core::lower(word);
+  return std::any_of(suffixes.begin(), suffixes.end(), [&](View s) { return ends_with(low, s); });
+}
+
+bool strong_street_suffix(View word) {
+  return has_suffix(word, {U"straße", U"strasse", U"str", U"str.", U"weg", U"allee", U"platz", U"gasse", U"ring",
+                           U"damm", U"ufer", U"höfe", U"hoefe", U"kehre", U"pfad", U"chaussee", U"zeile",
+                           U"steig"});
+}
+bool room_suffix(View word) {
+  return has_suffix(word, {U"saal", U"zimmer", U"raum", U"räume", U"geschoss", U"etage", U"stock", U"büro"});
+}
+bool weak_glued_suffix(View word) {
+  return has_suffix(word, {U"feld", U"berg", U"tal", U"hof", U"park", U"markt"});
+}
+
+const std::set<Text>& locative_words() {
+  static const auto s = set_of({U"am", U"an", U"im", U"in", U"auf", U"ins", U"str", U"zum", U"zur", U"beim",
+                                U"adresse", U"strasse", U"wohnort", U"wohnhaft", U"anschrift"});
+  return s;
+}
+
+constexpr std::array<View, 16> kInstitutionParts = {
+    U"gericht", U"amt",   U"behörde", U"behoerde", U"ministerium", U"klinik",   U"krankenhaus", U"universität",
+    U"universitaet", U"hochschule", U"museum", U"bahnhof", U"flughafen", U"rathaus", U"kaserne", U"kanzlei"};
+
+const std::set<Text>& phrase_stops() {
+  static const auto s = set_of({U"in höhe", U"in hoehe", U"auf höhe", U"auf hoehe"});
+  return s;
+}
+
+const std::set<Text>& nested_prepositions() {
+  static const auto s = set_of({U"an", U"am", U"auf", U"im", U"in", U"zum", U"zur", U"unter", U"hinter", U"vor",
+                                U"bei", U"neben", U"zwischen", U"der", U"den", U"dem"});
+  return s;
+}
+
+const std::set<Text>& court_words() {
+  static const auto s = set_of(
+      {U"AG", U"LG", U"OLG", U"VG", U"OVG", U"VGH", U"FG", U"SG", U"LSG", U"ArbG", U"LAG", U"KG", U"BayObLG",
+       U"Amtsgericht", U"Landgericht", U"Oberlandesgericht", U"Verwaltungsgericht", U"Oberverwaltungsgericht",
+       U"Finanzgericht", U"Sozialgericht", U"Landessozialgericht", U"Arbeitsgericht", U"Landesarbeitsgericht",
+       U"Staatsanwaltschaft", U"Generalstaatsanwaltschaft", U"Kammergericht", U"Gericht", U"Handelsregister",
+       U"Registergericht", U"Notariat", U"Finanzamt", U"Hauptzollamt", U"Jugendamt", U"Standesamt",
+       U"Grundbuchamt", U"Nachlassgericht", U"Insolvenzgericht", U"Vollstreckungsgericht", U"Familiengericht",
+       U"Betreuungsgericht"});
+  return s;
+}
+
+const std::set<Text>& tr_address_stops() {
+  static const auto s = set_of({U"km", U"tl", U"eur", U"gbp", U"try", U"usd", U"adet", U"avro", U"euro", U"bedel",
+                                U"bolum", U"dolar", U"kisim", U"madde", U"tutar", U"ucret", U"sayili", U"toplam",
+                                U"sterlin", U"tarihli", U"numarali", U"tarihine", U"kilometre", U"tarihinde"});
+  return s;
+}
+
+const std::set<Text>& tr_province_keys() {
+  static const std::set<Text> s = [] {
+    std::set<Text> keys;
+    for (const auto& p : lexicon::TR_IL_LIST()) keys.insert(tr_key(p));
+    for (const auto& p : lexicon::TR_IL_ALIASES()) keys.insert(tr_key(p));
+    return keys;
+  }();
+  return s;
+}
+
+const core::Regex& payroll_label_end() {
+  static const auto re = compile(
+      UR"~((?:[^\W\d_]*schl(?:ü|ue)ssel|Beitragsgruppe|Personengruppe|Lohnart|Kennziffer)\.?[ \t:]*\Z)~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& address_context_after() {
+  static const auto re = compile(
+      UR"~([^\S\n]*(?:[,;)\]]|\n|\Z|\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__|in[^\S\n]+(?-i:[A-ZÄÖÜ])|\((?-i:[A-ZÄÖÜ])|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt)\b))~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& address_context_before() {
+  static const auto re = compile(
+      UR"~((?<!\w)(?:(?:wohn|ansässig|ansaessig|kanzlei|zustell|grundstück|grundstueck|wohnung|filiale|niederlassung|liegenschaft|betriebsstätte|betriebsstaette|mietobjekt)\w*|\w*(?:anschrift|adress)\w*|\w*stra[ßs]{1,2}e|sitz|sitzes|firmensitz|wohnsitz|praxis|büro|buero|gemeldet|meldeadresse|geladen\s+unter|zu\s+händen|objekt(?:s|e|es|en)?)(?!\w)|(?<!\w)c/o(?!\w))~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& de_function_words() {
+  static const auto re = compile(
+      UR"~(\b(?:der|die|das|und|ist|nicht|mit|für|auf|von|ein|eine|einer|einem|einen|sich|auch|aber|oder|wenn|wird|sind|war|haben|hat|dass|wurde|werden|nach|bei|im|am|zum|zur|des)\b)~");
+  return *re;
+}
+
+const core::Regex& eircode_word() {
+  static const auto re = compile(U"eircode", core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& distance_after() {
+  static const auto re = compile(UR"~( ?(?:km|kilometre)\b)~", core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& tr_list_head() {
+  static const auto re = compile(UR"~(([^\W\d_]{3,25})(?:,[^\S\n]*|[^\S\n]+)(?=\d))~");
+  return *re;
+}
+
+bool active_is(std::string_view code) { return countries::active() == code; }
+
+// Replaces the whole match; the start goes with it when the row asks.
+Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx, bool with_position) {
+  ReplaceArgs args;
+  if (with_position) args.position = pos_of(m.start());
+  return ctx.replace_or_reuse(m.group(0), step.category, args);
+}
+
+bool address_context(const Match& m) {
+  const View text = m.subject();
+  if (address_context_after().match(text, m.end())) return true;
+  return address_context_before().search(window_before(text, m.start(), kAddressContextBefore)).has_value();
+}
+
+// The letter runs of a text, as (begin, end).
+std::vector<std::pair<std::size_t, std::size_t>> letter_runs(View s) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < s.size();) {
+    if (!core::is_alpha(s[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < s.size() && core::is_alpha(s[j])) ++j;
+    runs.emplace_back(i, j);
+    i = j;
+  }
+  return runs;
+}
+
+bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()); }
+
+}  // namespace
+
+// ---- lists and checks --------------------------------------------------------------------
+
+const std::set<std::u32string>& street_prep_name_stops() {
+  static const auto s = load_places_list("street_prep_name_stop.txt");
+  return s;
+}
+
+const std::set<std::u32string>& street_prep_prose_stops() {
+  static const auto s = load_places_list("street_prep_prose_stop.txt");
+  return s;
+}
+
+std::u32string tr_key(std::u32string_view word) { return lexicon::fold_key(lexicon::ascii_translit(word)); }
+
+bool is_tr_address_stop(std::u32string_view word) { return tr_address_stops().count(tr_key(word)) > 0; }
+
+bool tr_ilce_il_ok(std::u32string_view district) { return tr_province_keys().count(tr_key(district)) == 0; }
+
+bool street_locative_evidence(std::u32string_view text, std::size_t start) {
+  const std::size_t from = start > kStreetLookback ? start - kStreetLookback : 0;
+  const View window = text.substr(from, start - from);
+  auto runs = letter_runs(window);
+  View word;
+  if (!runs.empty() && !(from > 0 && runs.back().first == 0)) {
+    word = window.substr(runs.back().first, runs.back().second - runs.back().first);
+  } else {
+    // Nothing whole in the window: the last word of everything before.
+    const View before = text.substr(0, start);
+    std::size_t j = before.size();
+    while (j > 0 && !core::is_alpha(before[j - 1])) --j;
+    std::size_t i = j;
+    while (i > 0 && core::is_alpha(before[i - 1])) --i;
+    word = before.substr(i, j - i);
+  }
+  return !word.empty() && locative_words().count(core::casefold(word)) > 0;
+}
+
+// ---- telephone numbers ---------------------------------------------------------------------
+
+std::u32string handle_tel_marked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.group_count() < 2 || !m.matched(1) || !m.matched(2)) return m.str();
+  const Text number = core::strip(m.group(2));
+  const Text value = core::rstrip(number, U".,;:");
+  if (value.empty()) return m.str();
+  ReplaceArgs args;
+  args.position = pos_of(m.start());
+  Text out(m.group(1));
+  out += U' ';
+  out += ctx.replace_or_reuse(value, step.category, args);
+  out += View(number).substr(value.size());  // punctuation that closed the number stays
+  out += m.subject().substr(m.end(2), m.end() - m.end(2));
+  return out;
+}
+
+std::u32string handle_tel_bare(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View g = m.group(0);
+  const auto digits = std::count_if(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+  if (digits < 7) return m.str();
+  const bool digits_only = static_cast<std::size_t>(digits) == g.size();
+  if (digits_only && payroll_label_end().search(window_before(m.subject(), m.start(), 40))) return m.str();
+  std::size_t a = 0, b = g.size();
+  while (a < b && core::is_space(g[a])) ++a;
+  while (b > a && core::is_space(g[b - 1])) --b;
+  ReplaceArgs args;
+  args.position = pos_of(m.start() + a);
+  const Text marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, args);
+  return splice_match(m, m.start() + a, m.start() + b, marker);
+}
+
+std::u32string handle_tr_tel_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || m.group_count() < 1 || !m.matched(1) || !lexicon::tr_phone_area_ok(m.group(1)))
+    return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
+// ---- German streets ----------------------------------------------------------------------
+
+std::u32string handle_street_prep(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("name")) return m.str();
+  const View text = m.subject();
+  const auto name_words = core::split(m.group("name"));
+  const auto prep_words = core::split(text.substr(m.start(), m.start("name") - m.start()));
+  if (name_words.empty() || prep_words.empty()) return m.str();
+  const Text& first = name_words.front();
+  const Text& last = name_words.back();
+
+  for (const Text& w : name_words)
+    if (street_prep_name_stops().count(core::lower(w))) return m.str();
+  if (room_suffix(last)) return m.str();
+  if (m.end() < text.size() && text[m.end()] == U'.' && weak_glued_suffix(last)) return m.str();
+  {
+    Text phrase;
+    for (const Text& p : prep_words) phrase += core::lower(p) + U" ";
+    phrase += core::lower(first);
+    if (phrase_stops().count(phrase)) return m.str();
+  }
+  // "in Zur Linde 4": judge the inner street on its own.
+  if (core::is_lower_char(prep_words.front().front()) && is_capitalised(first) &&
+      nested_prepositions().count(core::lower(first))) {
+    const auto inner = patterns::get("STREET_PREP").match(text, m.start("name"));
+    if (inner && inner->end() == m.end()) {
+      Text out(text.substr(m.start(), m.start("name") - m.start()));
+      out += handle_street_prep(*inner, step, ctx);
+      return out;
+    }
+  }
+  if (strong_street_suffix(last)) return m.str();  // the suffix rows take it
+  if (name_words.size() == 1 && street_prep_prose_stops().count(core::lower(first)) && !address_context(m))
+    return m.str();
+  if (lexicon::active() == "en" && core::is_lower_char(m.group(0).front())) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
+std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View g = m.group(0);
+  if (lexicon::STOPWORDS().count(Text(g))) return m.str();
+  const bool weak = m.matched("weak");
+  if (weak) {
+    const bool has_digit = std::any_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+    if (!has_digit) {
+      const Text folded = core::casefold(g);
+      const bool institution = std::any_of(kInstitutionParts.begin(), kInstitutionParts.end(),
+                                           [&](View part) { return folded.find(part) != Text::npos; });
+      if (!is_capitalised(g) || institution || !street_locative_evidence(m.subject(), m.start())) return m.str();
+    }
+    const auto words = core::split(g);
+    if (!words.empty() && street_prep_name_stops().count(core::casefold(words.front()))) return m.str();
+  }
+  if (lexicon::active() == "en" && !is_capitalised(g)) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
+// ---- places and post codes ----------------------------------------------------------------
+
+std::u32string handle_place_echo(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("tok")) return m.str();
+  const View tok = m.group("tok");
+  if (!ctx.place_echo(tok)) return m.str();
+  const auto before = core::split(window_before(m.subject(), m.start("tok"), 40));
+  if (!before.empty()) {
+    const Text last = core::strip(before.back(), U".,;:()\"„“");
+    if (court_words().count(last)) return m.str();  // Amtsgericht Köln stays
+  }
+  ReplaceArgs args;
+  args.position = pos_of(m.start("tok"));
+  args.silent = true;
+  const Text marker = ctx.replace_or_reuse(tok, step.category, args);
+  return splice_match(m, m.start("tok"), m.end("tok"), marker);
+}
+
+std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const std::size_t cut = step.name.rfind('_');
+  const std::string needed = cut == std::string::npos ? std::string() : step.name.substr(cut + 1);
+  if (!active_is(needed)) return m.str();
+  return replace_whole(m, step, ctx, step.position);
+}
+
+std::u32string handle_en_gated_full(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  bool english = lexicon::active() == "en";
+  if (!english) {
+    const View text = m.subject();
+    const bool british_signs = patterns::get("GB_POSTCODE").search(text).has_value() ||
+                               text.find(U"__KQ_ORT_") != View::npos || text.find(U"__KQ_POSTGB_") != View::npos;
+    english = british_signs && !de_function_words().search(text);
+  }
+  if (!english) return m.str();
+  return handle_full(m, step, ctx);
+}
+
+std::u32string handle_eircode_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!active_is("IE") && !eircode_word().search(window_before(m.subject(), m.start(), 30))) return m.str();
+  return replace_whole(m, step, ctx, false);
+}
+
+std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!active_is("FR")) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
+std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!active_is("ES")) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
+std::u32string handle_us_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!active_is("US")) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
+std::u32string handle_tr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active()) return m.str();
+  const auto group = [&](std::size_t g) { return m.group_count() >= g && m.matched(g) ? m.group(g) : View(); };
+  if (step.name == "TR_ILCE_IL" && !tr_ilce_il_ok(group(1))) return m.str();
+  if (step.name == "TR_ILCE_IL" && is_tr_address_stop(group(1))) return m.str();
+  if (step.name == "TR_PLZ_ILCE" && is_tr_address_stop(group(2))) return m.str();
+  const View text = m.subject();
+  if (distance_after().match(text.substr(m.end(), 12))) return m.str();  // a distance
+
+  if (step.name == "TR_ADDR_LIST" && m.group_count() >= 1 && m.matched(1)) {
+    std::size_t value = m.start(1);
+    if (const auto head = tr_list_head().match(text, m.start(1), m.end(1))) {
+      const View word = head->group(1);
+      const Text key = tr_key(word);
+      const bool stop_word = lexicon::is_tr_stopword(word) && key.find(U"mahalle") == Text::npos;
+      if (stop_word || tr_address_stops().count(key)) value = head->end();
+    }
+    if (value >= m.end(1)) return m.str();
+    ReplaceArgs args;
+    args.position = pos_of(value);
+    const Text marker = ctx.replace_or_reuse(text.substr(value, m.end(1) - value), step.category, args);
+    return splice_match(m, value, m.end(1), marker);
+  }
+  return replace_whole(m, step, ctx, true);
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+namespace {
+const HandlerTable& address_handlers() {
+  static const HandlerTable table = {
+      {"tel_marked", handle_tel_marked},
+      {"tel_bare", handle_tel_bare},
+      {"street", handle_street},
+      {"street_prep", handle_street_prep},
+      {"place_echo", handle_place_echo},
+      {"plz_city_4_gated", handle_plz_city_4_gated},
+      {"en_gated_full", handle_en_gated_full},
+      {"eircode_gated", handle_eircode_gated},
+      {"fr_address_gated", handle_fr_address_gated},
+      {"es_address_gated", handle_es_address_gated},
+      {"us_address_gated", handle_us_address_gated},
+      {"tr_tel_gated", handle_tr_tel_gated},
+      {"tr_address_gated", handle_tr_address_gated},
+  };
+  return table;
+}
+}  // namespace
+
+void register_address_handlers(HandlerMap& map) { register_handlers(map, address_handlers()); }
+
+const std::set<std::string>& address_handler_keys() {
+  static const std::set<std::string> keys = handler_keys(address_handlers());
+  return keys;
+}
+
+}  // namespace kestravane::engine

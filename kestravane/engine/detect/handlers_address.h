@@ -1,0 +1,69 @@
+// Step handlers for streets, post codes with places, bare repetitions of a
+// registered place, and telephone numbers.
+//
+// German street handling carries most of the logic: a street is often a
+// preposition and a name with a house number (Am Sonnenhof 3), which in prose
+// is easily confused with ordinary phrases (im Rahmen 2), so the handlers weigh
+// stop lists, street suffixes and the words around the match. Foreign address
+// rows replace only while their country is active; the British rows of the
+// lawyer group replace only in English text.
+//
+// Handler contract: pipeline_driver.h. Country gates read the active country,
+// the street handlers and the British rows the active text language; none of
+// these handlers reads the session country.
+//
+// Thread-safety: pure functions over their arguments, the read-only lists
+// (loaded once, thread-safe static initialisation) and the context-local
+// country and language.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "kestravane/engine/detect/handlers_ids.h"
+#include "kestravane/engine/detect/pipeline_driver.h"
+
+namespace kestravane::engine {
+
+// Puts every address, place and phone handler into `map` under its key,
+// replacing any entry of the same key.
+void register_address_handlers(HandlerMap& map);
+// The keys register_address_handlers sets (13).
+const std::set<std::string>& address_handler_keys();
+
+std::u32string handle_tel_marked(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_tel_bare(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_street_prep(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_street(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_place_echo(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_plz_city_4_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_en_gated_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_eircode_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_fr_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_es_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_us_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_tr_tel_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_tr_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+
+// ---- checks and lists other modules read ----------------------------------------------
+// True when a district's Turkish key is not the key of a province (a
+// "district / province" pair is then not two provinces).
+bool tr_ilce_il_ok(std::u32string_view district);
+// Turkish ASCII transliteration, then the Turkish fold key.
+std::u32string tr_key(std::u32string_view word);
+// The Turkish key of `word` names an amount, a unit or a document part
+// ("tl", "adet", "madde", "tarihli" ...); also read for post code with city.
+bool is_tr_address_stop(std::u32string_view word);
+
+// The lower-case words that follow a preposition in prose rather than as a
+// street name (241), and those that are a street only with address context
+// (87). Loaded from engine/data/places/.
+const std::set<std::u32string>& street_prep_name_stops();
+const std::set<std::u32string>& street_prep_prose_stops();
+
+// Whether the word before a match says "here comes a place" (am, in,
+// wohnhaft, anschrift ...), looking back at most 64 characters.
+bool street_locative_evidence(std::u32string_view text, std::size_t start);
+
+}  // namespace kestravane::engine

@@ -1,0 +1,260 @@
+#include "kestravane/engine/detect/handlers_generic.h"
+
+#include <algorithm>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/rules/checksums.h"
+#include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+
+namespace kestravane::engine {
+namespace {
+
+std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
+
+const core::Regex& number_label_re() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<![^\W\d_])(?:(?:Debitor|Kreditor)(?:en)?(?:[- ]?(?:konto|nummer|nr))?|Personenkonto|Sachkonto|Konto(?:nummer|nr)?|PNr|Pers\.?[- ]?Nr|Personal(?:nummer|nr)|Mandant(?:en)?(?:nummer|nr)?|Mdt\.?(?:nummer|nr)?|Berater(?:nummer|nr)?)\.?[ \t:]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+lexicon::WordSet folded_set(std::initializer_list<std::u32string_view> words) {
+  lexicon::WordSet s;
+  for (auto w : words) s.insert(lexicon::norm(w));
+  return s;
+}
+
+const lexicon::WordSet& plz_not_a_city() {
+  static const auto s = folded_set(
+      {U"Euro", U"EUR", U"Cent", U"Dollar", U"USD", U"Pfund", U"GBP", U"Franken", U"CHF", U"Prozent",
+       U"Stück", U"Stueck", U"Stk", U"Personen", U"Mitarbeiter", U"Mitarbeitende", U"Besucher", U"Einwohner",
+       U"Teilnehmer", U"Kunden", U"Nutzer", U"Mal", U"Tage", U"Tagen", U"Jahre", U"Jahren", U"Monate",
+       U"Monaten", U"Wochen", U"Stunden", U"Minuten", U"Sekunden", U"Meter", U"Kilometer", U"Kilogramm",
+       U"Kilo", U"Liter", U"Seiten", U"Zeichen", U"Wörter", U"Woerter", U"Fälle", U"Faelle", U"Punkte",
+       U"Zeilen", U"Dateien", U"Einträge", U"Eintraege", U"Datensätze", U"Datensaetze", U"Exemplare",
+       U"Mitglieder"});
+  return s;
+}
+
+const lexicon::WordSet& zero_code_places() {
+  static const auto s = folded_set({U"Roma", U"Rom", U"Rome", U"Helsinki", U"Helsingfors", U"Espoo", U"Vantaa",
+                                    U"Vatikan", U"Vatikanstadt", U"Vaticano", U"Vatican", U"Lisboa", U"Lissabon",
+                                    U"Lisbon", U"Fiumicino", U"Tivoli", U"Frascati", U"Ciampino", U"Pomezia",
+                                    U"Guidonia", U"Anzio", U"Civitavecchia", U"Ostia"});
+  return s;
+}
+
+std::u32string_view window_before(std::u32string_view text, std::size_t start, std::size_t n) {
+  std::size_t from = start > n ? start - n : 0;
+  return text.substr(from, start - from);
+}
+
+std::u32string strip_trailing_punct(std::u32string_view w) { return core::rstrip(w, U".,;:"); }
+
+// Words of the matched post-code-and-city text after the code.
+std::vector<std::u32string> words_after_code(std::u32string_view matched) {
+  auto words = core::split(matched);
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+const core::Regex& enum_after_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~(,\s*\d{5}\s+[^\W\d_])~"));
+  return *re;
+}
+const core::Regex& enum_before_re() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\d{5}\s+[A-ZÄÖÜ][\w.-]*(?:[ \t]+[A-ZÄÖÜ][\w.-]*)?,\s*\Z)~"));
+  return *re;
+}
+const core::Regex& legal_form_word_re() {
+  static const auto re =
+      core::Regex::compile(U"(?<!\\w)(?:" + patterns::FIRMA_LEGAL_FORM() + U")(?!\\w)", core::RE_IGNORECASE);
+  return *re;
+}
+
+bool is_upper_start(std::u32string_view w) { return !w.empty() && core::is_upper_char(w.front()); }
+
+bool active_country_is(std::string_view code) { return countries::active() == code; }
+
+// The checks that keep a PLZ_CITY match; true when the match must be kept.
+bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
+  const std::u32string_view text = m.subject();
+  const std::u32string_view matched = m.group(0);
+  const bool zero = matched.size() >= 2 && matched[0] == U'0' && matched[1] == U'0';
+  if ((ctx.hr_active || ctx.datev_active) && zero && !active_country_is("US") &&
+      !_zero_plz_is_address(text, m.start(), matched))
+    return true;
+  if (ctx.datev_active && ends_with_number_label(window_before(text, m.start(), 30)) &&
+      !_plz_city_at_clause_end(text, m.start()))
+    return true;
+  auto words = words_after_code(matched);
+  if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
+  if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool ends_with_number_label(std::u32string_view window) { return number_label_re().search(window).has_value(); }
+
+bool is_plz_not_a_city(std::u32string_view word) { return plz_not_a_city().count(lexicon::norm(word)) > 0; }
+
+bool _zero_plz_is_address(std::u32string_view text, std::size_t start, std::u32string_view matched) {
+  auto words = words_after_code(matched);
+  if (words.empty()) return false;
+  if (ends_with_number_label(window_before(text, start, 40))) return false;
+  const std::u32string first = strip_trailing_punct(words.front());
+  if (zero_code_places().count(lexicon::norm(first))) return true;
+  if (lexicon::is_known_first_name(first)) return false;
+  const std::size_t end = start + matched.size();
+  if (end <= text.size() && enum_after_re().match(text.substr(end, 200))) return false;
+  if (enum_before_re().search(window_before(text, start, 40))) return false;
+  return true;
+}
+
+bool _plz_city_at_clause_end(std::u32string_view text, std::size_t start) {
+  // A bounded window around the offset (look-behind room before it): a
+  // match on the whole text would re-check the whole text for every call.
+  const std::size_t from = start > 64 ? start - 64 : 0;
+  const std::u32string_view window = text.substr(from, start - from + 200);
+  const auto m = patterns::get("PLZ_CITY").match(window, start - from);
+  if (!m) return false;
+  auto words = words_after_code(m->group(0));
+  if (words.empty() || !is_upper_start(words.front())) return false;
+  const std::u32string_view matched = m->group(0);
+  if (matched.size() >= 2 && matched[0] == U'0' && matched[1] == U'0' && !active_country_is("US") &&
+      !_zero_plz_is_address(text, start, matched))
+    return false;
+  if (legal_form_word_re().search(matched)) return false;
+  std::size_t i = from + m->end();
+  while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
+  if (i == text.size()) return true;
+  return std::u32string_view(U"\n,.;:!?)").find(text[i]) != std::u32string_view::npos;
+}
+
+std::u32string splice_match(const core::Match& m, std::size_t value_start, std::size_t value_end,
+                            std::u32string_view marker) {
+  const std::u32string_view text = m.subject();
+  std::u32string out;
+  out.reserve(m.end() - m.start() + marker.size());
+  out.append(text.substr(m.start(), value_start - m.start()));
+  out.append(marker);
+  out.append(text.substr(value_end, m.end() - value_end));
+  return out;
+}
+
+std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const bool plz_city = step.name == "PLZ_CITY";
+  if (plz_city && plz_city_kept(m, ctx)) return m.str();
+  ReplaceArgs args;
+  if (step.position) args.position = pos_of(m.start());
+  std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);
+  if (plz_city) ctx.register_place(m.group(0));
+  return marker;
+}
+
+std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const std::u32string_view g = m.group(0);
+  std::size_t a = 0, b = g.size();
+  while (a < b && core::is_space(g[a])) ++a;
+  while (b > a && core::is_space(g[b - 1])) --b;
+  if (a == b) return m.str();
+  const std::u32string marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
+  return splice_match(m, m.start() + a, m.start() + b, marker);
+}
+
+std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  ReplaceArgs args;
+  args.position = pos_of(m.start(1));
+  const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);
+  return splice_match(m, m.start(1), m.end(1), marker);
+}
+
+std::u32string handle_optional_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  ReplaceArgs args;
+  if (m.group_count() >= 1 && m.matched(1) && !m.group(1).empty()) {
+    if (step.position) args.position = pos_of(m.start(1));
+    const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);
+    return splice_match(m, m.start(1), m.end(1), marker);
+  }
+  if (step.position) args.position = pos_of(m.start());
+  return ctx.replace_or_reuse(m.group(0), step.category, args);
+}
+
+std::u32string handle_keep(const core::Match& m, const PatternStep&, PipelineContext&) { return m.str(); }
+
+// ---- shared word checks ---------------------------------------------------------
+
+bool _tr_active() { return countries::active() == "TR"; }
+
+bool _tr_country(const PipelineContext& ctx) {
+  if (!ctx.session_country.empty()) return ctx.session_country == "TR";
+  return _tr_active();
+}
+
+namespace {
+thread_local BlockedNameMemo* t_blocked_memo = nullptr;
+
+bool blocked_as_name_uncached(std::u32string_view token) {
+  const std::u32string t = core::strip(token);
+  if (t.empty()) return false;
+  if (lexicon::learned_name(t)) return false;
+  if (lexicon::active() == "en" && lexicon::STOPWORDS_EN().count(core::lower(t))) return true;
+  if (_tr_active() && (lexicon::is_tr_stopword(t) || lexicon::is_tr_role_title(t))) return true;
+  return lexicon::STOPWORDS().count(std::u32string(token)) > 0 || lexicon::looks_like_non_name_v2(token);
+}
+}  // namespace
+
+BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) { t_blocked_memo = this; }
+BlockedNameMemo::~BlockedNameMemo() { t_blocked_memo = outer_; }
+
+bool _blocked_as_name(std::u32string_view token) {
+  if (!t_blocked_memo) return blocked_as_name_uncached(token);
+  auto& known = t_blocked_memo->answers_;
+  auto it = known.find(std::u32string(token));
+  if (it != known.end()) return it->second;
+  const bool blocked = blocked_as_name_uncached(token);
+  known.emplace(std::u32string(token), blocked);
+  return blocked;
+}
+
+bool _surname_blocked(std::u32string_view word, bool name_evidence) {
+  if (name_evidence && lexicon::is_ambiguous_surname(word)) return false;
+  return _blocked_as_name(word) || lexicon::is_role_title(word);
+}
+
+std::pair<std::u32string, std::u32string> _split_particle_surname(std::u32string_view surname) {
+  const std::size_t cut = surname.rfind(U' ');
+  if (cut == std::u32string_view::npos) return {U"", std::u32string(surname)};
+  return {std::u32string(surname.substr(0, cut + 1)), std::u32string(surname.substr(cut + 1))};
+}
+
+std::string _particle_surname_ok(std::u32string_view given, std::u32string_view final_word) {
+  if (_surname_blocked(final_word, true)) return "blocked";
+  if (!final_word.empty() && core::is_lower_char(final_word.front())) {
+    if (lexicon::looks_like_verb_form(final_word)) return "verb";
+    if (!given.empty() && core::is_lower_char(given.front())) return "ok";
+    return "flagged";
+  }
+  return "ok";
+}
+
+bool _luhn_check(std::u32string_view digits) {
+  if (digits.size() < 13) return false;
+  for (char32_t c : digits)
+    if (c < U'0' || c > U'9') return false;
+  return luhn_check(core::to_utf8(digits));
+}
+
+}  // namespace kestravane::engine

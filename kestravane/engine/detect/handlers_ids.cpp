@@ -1,0 +1,780 @@
+#include "kestravane/engine/detect/handlers_ids.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/rules/checksums.h"
+#include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine {
+namespace {
+
+using core::Match;
+using Text = std::u32string;
+using View = std::u32string_view;
+
+// ---- small building blocks ----------------------------------------------------
+
+std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
+
+bool has_group(const Match& m, std::size_t g) { return m.group_count() >= g && m.matched(g); }
+
+View window_before(const Match& m, std::size_t n) {
+  const View text = m.subject();
+  const std::size_t start = m.start();
+  const std::size_t from = start > n ? start - n : 0;
+  return text.substr(from, start - from);
+}
+
+std::shared_ptr<const core::Regex> ci(std::u32string_view pattern) {
+  return core::Regex::compile(pattern, core::RE_IGNORECASE);
+}
+
+// Replaces group g (keeping the text around it inside the match).
+Text replace_group(const Match& m, std::size_t g, const PatternStep& step, PipelineContext& ctx, bool with_position) {
+  ReplaceArgs args;
+  if (with_position) args.position = pos_of(m.start(g));
+  const Text marker = ctx.replace_or_reuse(m.group(g), step.category, args);
+  return splice_match(m, m.start(g), m.end(g), marker);
+}
+
+Text replace_named(const Match& m, std::string_view name, const PatternStep& step, PipelineContext& ctx) {
+  ReplaceArgs args;
+  args.position = pos_of(m.start(name));
+  const Text marker = ctx.replace_or_reuse(m.group(name), step.category, args);
+  return splice_match(m, m.start(name), m.end(name), marker);
+}
+
+Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  return ctx.replace_or_reuse(m.group(0), step.category, ReplaceArgs{});
+}
+
+// Replaces the match without its outer white space; the white space stays.
+Text replace_trimmed(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View g = m.group(0);
+  std::size_t a = 0, b = g.size();
+  while (a < b && core::is_space(g[a])) ++a;
+  while (b > a && core::is_space(g[b - 1])) --b;
+  if (a == b) return m.str();
+  const Text marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
+  return splice_match(m, m.start() + a, m.start() + b, marker);
+}
+
+// The ASCII digits of a text, as UTF-8.
+std::string ascii_digits(View s) {
+  std::string out;
+  for (char32_t c : s)
+    if (c >= U'0' && c <= U'9') out.push_back(static_cast<char>(c));
+  return out;
+}
+
+bool all_ascii_digits(View s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+}
+
+long long number_of(View digits) {
+  long long n = 0;
+  for (char32_t c : digits) n = n * 10 + static_cast<long long>(c - U'0');
+  return n;
+}
+
+bool is_year(View digits) {
+  if (digits.size() != 4 || !all_ascii_digits(digits)) return false;
+  const long long n = number_of(digits);
+  return n >= 1900 && n <= 2099;
+}
+
+bool context_before(const Match& m, const core::Regex& phrases, std::size_t window = 30) {
+  return phrases.search(window_before(m, window)).has_value();
+}
+
+// ---- fixed lists and phrases ---------------------------------------------------
+
+const core::Regex& own_number_label_end() {
+  static const auto re = ci(
+      UR"~((?:rechnung|telefon|tel|mobil|fax|handy|iban|konto|beleg|kunde|bestell|auftrag|vertrag|angebot|aktenzeichen)\w*\.?[ \t:]*\Z)~");
+  return *re;
+}
+
+const core::Regex& lab_words() {
+  static const auto re = ci(U"labor|befund|probe|einsend");
+  return *re;
+}
+
+const core::Regex& explicit_number_label_end() {
+  static const auto re = ci(UR"~((?:nummer|nr|bnr)\.?[\s:.]*\Z)~");
+  return *re;
+}
+
+const core::Regex& nir_context() {
+  static const auto re = ci(UR"~(nir|s[eé]curit[eé]\s+sociale|num[eé]ro\s+insee|\binsee\b)~");
+  return *re;
+}
+const core::Regex& siret_context() {
+  static const auto re = ci(U"siret");
+  return *re;
+}
+const core::Regex& siren_context() {
+  static const auto re = ci(U"siren");
+  return *re;
+}
+const core::Regex& dni_context() {
+  static const auto re = ci(UR"~(dni|nif|documento\s+nacional\s+de\s+identidad)~");
+  return *re;
+}
+const core::Regex& cif_context() {
+  static const auto re = ci(U"cif|nif");
+  return *re;
+}
+const core::Regex& nss_context() {
+  static const auto re = ci(UR"~(nss|nuss|seguridad\s+social|afiliaci[oó]n)~");
+  return *re;
+}
+const core::Regex& ssn_context() {
+  static const auto re = ci(UR"~(ssn|social\s+security)~");
+  return *re;
+}
+const core::Regex& itin_context() {
+  static const auto re = ci(UR"~(itin|individual\s+taxpayer)~");
+  return *re;
+}
+
+// The Turkish identity-number context. The Turkish pattern table provides
+// it as TR_TCKN_CONTEXT; until that table is loaded into the library the
+// same phrase set is compiled here.
+const core::Regex& tckn_context() {
+  static const std::shared_ptr<const core::Regex> re = [] {
+    const auto& lib = patterns::library();
+    if (lib.contains("TR_TCKN_CONTEXT")) return lib.get_ptr("TR_TCKN_CONTEXT");
+    return ci(
+        UR"~(\bTCKN\b|Kimlik\s*(?:No|Numaras[ıi])|\bT\.?\s?C\.?\s*(?:Kimlik\s+)?No\b|Vatanda[şs]l[ıi]k)~");
+  }();
+  return *re;
+}
+
+// A whole tax-number header cell of a Turkish table.
+const core::Regex& vkn_header_cell() {
+  static const auto re =
+      ci(UR"~(\s*(?:V\.?K\.?N\.?|Vergi\s+(?:Kimlik\s+)?(?:No|Numaras[ıi]|Numaralar[ıi]))\s*)~");
+  return *re;
+}
+
+const core::Regex& marker_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~(__KQ_[A-Z][A-Z_]*_\d+__)~"));
+  return *re;
+}
+
+constexpr std::array<std::u32string_view, 6> kPlateCurrencies = {U"TL", U"TRY", U"YTL", U"EUR", U"USD", U"GBP"};
+
+const std::set<Text>& generic_web_words() {
+  static const std::set<Text> words = [] {
+    std::set<Text> s;
+    for (View w : {U"tischlerei", U"elektro", U"gaertnerei", U"werkzeug", U"werkzeughandel", U"autohaus",
+                   U"praxis", U"kanzlei", U"apotheke", U"handel", U"service", U"beratung", U"gruppe",
+                   U"holding", U"verlag", U"werkstatt", U"logistik", U"immobilien", U"technik", U"baeckerei",
+                   U"metzgerei", U"systeme", U"bau", U"haus", U"garten", U"shop", U"online", U"partner",
+                   U"solutions", U"consulting", U"software", U"versicherung", U"bank", U"klinik", U"zentrum",
+                   U"institut"})
+      s.insert(url_fold(w));
+    return s;
+  }();
+  return words;
+}
+
+// ---- addresses with markers ----------------------------------------------------------
+
+struct Resolved {
+  Text text;                                    // markers the call knows replaced by their real text
+  std::size_t first_unknown = View::npos;       // offset (in the input) of the first marker left
+};
+
+Resolved resolve_markers(View s, PipelineContext& ctx) {
+  Resolved r;
+  std::size_t last = 0;
+  for (const Match& mk : marker_re().finditer(s)) {
+    r.text.append(s.substr(last, mk.start() - last));
+    if (auto real = ctx.marker_real(mk.group(0))) {
+      r.text.append(*real);
+    } else {
+      if (r.first_unknown == View::npos) r.first_unknown = mk.start();
+      r.text.append(mk.group(0));
+    }
+    last = mk.end();
+  }
+  r.text.append(s.substr(last));
+  return r;
+}
+
+bool starts_with_ci(View s, View prefix) {
+  if (s.size() < prefix.size()) return false;
+  return core::lower(s.substr(0, prefix.size())) == prefix;
+}
+
+// Length of the optional web scheme and the optional www label at the start.
+std::size_t scheme_and_www(View addr) {
+  std::size_t n = 0;
+  if (starts_with_ci(addr, U"https://")) n = 8;
+  else if (starts_with_ci(addr, U"http://")) n = 7;
+  if (starts_with_ci(addr.substr(n), U"www.")) n += 4;
+  return n;
+}
+
+// Folded letter runs of four or more letters of `text` that are known words
+// (and, when asked, not generic web words).
+std::set<Text> known_words_in(View text, const std::set<Text>& known, bool skip_generic) {
+  std::set<Text> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!core::is_alpha(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && core::is_alpha(text[j])) ++j;
+    if (j - i >= 4) {
+      Text folded = url_fold(text.substr(i, j - i));
+      if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
+    }
+    i = j;
+  }
+  return out;
+}
+
+Text blank_markers(View s) {
+  return marker_re().sub([](const Match& mk) { return Text(mk.group(0).size(), U' '); }, s);
+}
+
+// The text without its last dot-separated label (empty for a single label).
+View without_last_label(View host) {
+  const std::size_t dot = host.rfind(U'.');
+  return dot == View::npos ? View() : host.substr(0, dot);
+}
+
+// ---- Turkish table cells ------------------------------------------------------------------
+
+struct Cell {
+  std::size_t begin;  // offset in the block
+  std::size_t end;
+};
+
+std::vector<Cell> cells_of(View block, std::size_t line_begin, std::size_t line_end, char32_t delim) {
+  std::vector<Cell> cells;
+  std::size_t a = line_begin;
+  for (std::size_t i = line_begin; i < line_end; ++i) {
+    if (block[i] == delim) {
+      cells.push_back({a, i});
+      a = i + 1;
+    }
+  }
+  cells.push_back({a, line_end});
+  return cells;
+}
+
+}  // namespace
+
+// ---- word tests -----------------------------------------------------------------------
+
+bool is_generic_web_word(std::u32string_view folded_word) { return generic_web_words().count(Text(folded_word)) > 0; }
+
+// ---- German accounts, adviser and tax numbers ---------------------------------------------
+
+std::u32string handle_personenkonto(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const View value = m.group(1);
+  if (value.size() != 5 || !all_ascii_digits(value) || number_of(value) < 10000) return m.str();
+  if (_plz_city_at_clause_end(m.subject(), m.start(1))) return m.str();  // a post code with city: the place rows
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_datev_number_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const View value = m.group(1);
+  const View label = m.subject().substr(m.start(), m.start(1) - m.start());
+  if (is_year(value) && !explicit_number_label_end().search(label)) return m.str();
+  if (value.size() == 5 && _plz_city_at_clause_end(m.subject(), m.start(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_datev_pair_ctx(const Match& m, const PatternStep&, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !has_group(m, 2)) return m.str();
+  if (!patterns::get("DATEV_PAIR_CONTEXT").search(window_before(m, 40))) return m.str();
+  const View first = m.group(1);
+  const View second = m.group(2);
+  if (is_year(first)) {
+    const long long year = number_of(first);
+    const bool month = number_of(second) <= 12;
+    const bool year_span = is_year(second);
+    const bool fiscal = second.size() == 2 && number_of(second) == (year + 1) % 100;
+    if (month || year_span || fiscal) return m.str();
+  }
+  ReplaceArgs adviser;
+  adviser.position = pos_of(m.start(1));
+  ReplaceArgs client;
+  client.position = pos_of(m.start(2));
+  const Text a = ctx.replace_or_reuse(first, "BERATNR", adviser);
+  const Text b = ctx.replace_or_reuse(second, "MAND", client);
+  const View text = m.subject();
+  Text out(text.substr(m.start(), m.start(1) - m.start()));
+  out += a;
+  out += text.substr(m.end(1), m.start(2) - m.end(1));
+  out += b;
+  out += text.substr(m.end(2), m.end() - m.end(2));
+  return out;
+}
+
+std::u32string handle_steuer_id_checked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (_tr_active() || !has_group(m, 1)) return m.str();
+  if (!steuer_id_valid(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_stid_after_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const View text = m.subject();
+  const std::size_t value = m.start(1);
+  const std::size_t nl = value == 0 ? View::npos : text.rfind(U'\n', value - 1);
+  const std::size_t line_start = nl == View::npos ? 0 : nl + 1;
+  if (own_number_label_end().search(text.substr(line_start, value - line_start))) return m.str();
+  return handle_prefix_group1(m, step, ctx);
+}
+
+std::u32string handle_kvnr_checked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !kvnr_valid(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_persnr_list(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("mark") || !m.matched("list")) return m.str();
+  Text mark = core::rstrip(core::lower(m.group("mark")), U".");
+  const auto ends_with = [&](View tail) { return mark.size() >= tail.size() && View(mark).substr(mark.size() - tail.size()) == tail; };
+  const bool plural = ends_with(U"nummern") || ends_with(U"nrn");
+
+  // The numbers of the list, with their offsets in the text.
+  const View text = m.subject();
+  std::vector<std::pair<std::size_t, std::size_t>> numbers;
+  for (std::size_t i = m.start("list"); i < m.end("list");) {
+    if (text[i] >= U'0' && text[i] <= U'9') {
+      std::size_t j = i;
+      while (j < m.end("list") && text[j] >= U'0' && text[j] <= U'9') ++j;
+      numbers.emplace_back(i, j);
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  std::size_t taken = 0;
+  if (plural) {
+    while (taken < numbers.size() && numbers[taken].second - numbers[taken].first >= 3) ++taken;
+  } else {
+    if (numbers.empty() || numbers[0].second - numbers[0].first < 3) return m.str();
+    const std::size_t width = numbers[0].second - numbers[0].first;
+    while (taken < numbers.size() && numbers[taken].second - numbers[taken].first == width) ++taken;
+  }
+  if (taken < 2) return m.str();  // a single number is the single-number row's business
+
+  Text out;
+  std::size_t last = m.start();
+  for (std::size_t k = 0; k < taken; ++k) {
+    const auto [a, b] = numbers[k];
+    out.append(text.substr(last, a - last));
+    ReplaceArgs args;
+    args.position = pos_of(a);
+    out += ctx.replace_or_reuse(text.substr(a, b - a), step.category, args);
+    last = b;
+  }
+  out.append(text.substr(last, m.end() - last));
+  return out;
+}
+
+std::u32string handle_vorgnr_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (ctx.health_active && has_group(m, 1) && starts_with_ci(m.group(0), U"auftrag")) {
+    const View text = m.subject();
+    // From the start of the previous line up to the match.
+    std::size_t from = 0;
+    const std::size_t nl = m.start() == 0 ? View::npos : text.rfind(U'\n', m.start() - 1);
+    if (nl != View::npos && nl > 0) {
+      const std::size_t prev = text.rfind(U'\n', nl - 1);
+      from = prev == View::npos ? 0 : prev + 1;
+    }
+    if (lab_words().search(text.substr(from, m.start() - from))) {
+      const auto lab = patterns::get("LABOR_NR").match(text, m.start());
+      if (lab && lab->group_count() >= 1 && lab->matched(1) && lab->start(1) == m.start(1))
+        return m.str();  // the laboratory-number row records it
+    }
+  }
+  return handle_prefix_group1(m, step, ctx);
+}
+
+std::u32string handle_az_marked_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("az")) return m.str();
+  return replace_named(m, "az", step, ctx);
+}
+
+// ---- web and mail addresses ---------------------------------------------------------------
+
+std::u32string handle_web_url_known(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const std::set<Text> known = ctx.known_words();
+  if (known.empty()) return m.str();
+  const View addr = m.group(1);
+  const std::size_t head = scheme_and_www(addr);
+
+  // A marker the call cannot read back ends the replaceable part at the last
+  // "/" before it; the rest (the leftover) follows the marker as it stood,
+  // earlier markers included, so no real text behind a marker reaches the
+  // output through it.
+  std::size_t cut = addr.size();
+  if (const Resolved whole = resolve_markers(addr, ctx); whole.first_unknown != View::npos) {
+    const std::size_t slash = addr.rfind(U'/', whole.first_unknown);
+    if (slash == View::npos || slash < head) return m.str();
+    cut = slash;
+  }
+  const Text address = resolve_markers(addr.substr(0, cut), ctx).text;
+  Text leftover(addr.substr(cut));
+  if (ctx.fake_mode && !leftover.empty()) {
+    const std::set<Text> tail_words = known_words_in(blank_markers(leftover), known, false);
+    if (!tail_words.empty()) {
+      const Text base(URL_TAIL_PLACEHOLDER);
+      if (auto answer = ctx.url_fake(base + leftover, tail_words); answer && answer->starts_with(base))
+        leftover = answer->substr(base.size());
+    }
+  }
+
+  const std::size_t host_begin = scheme_and_www(address);
+  std::size_t host_end = address.find_first_of(U"/?#", host_begin);
+  if (host_end == Text::npos) host_end = address.size();
+  Text scanned(without_last_label(View(address).substr(host_begin, host_end - host_begin)));
+  scanned += View(address).substr(host_end);
+  const std::set<Text> words = known_words_in(scanned, known, true);
+  if (words.empty()) return m.str();
+
+  ReplaceArgs args;
+  args.position = pos_of(m.start(1));
+  args.source = "web_url";
+  if (ctx.fake_mode) {
+    auto fake = ctx.url_fake(address, words);
+    if (!fake || *fake == address) return m.str();
+    args.fixed_fake = std::move(*fake);
+  }
+  const Text marker = ctx.replace_or_reuse(address, step.category, args);
+  return splice_match(m, m.start(1), m.end(1), marker + leftover);
+}
+
+std::u32string handle_email_defer_generic(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View addr = m.group(0);
+  const std::size_t at = addr.find(U'@');
+  if (at != View::npos) {
+    const Text local = core::casefold(addr.substr(0, at));
+    const auto& boxes = patterns::GENERIC_MAILBOXES();
+    if (std::find(boxes.begin(), boxes.end(), local) != boxes.end()) {
+      const auto generic = patterns::get("EMAIL_GENERIC").match(m.subject(), m.start());
+      if (generic && generic->group_count() >= 1 && generic->matched(1) && generic->end(1) == m.end())
+        return m.str();  // the last step replaces it once every name of the text is known
+    }
+  }
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_email_generic(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const View addr = m.group(1);
+  const std::size_t at = addr.find(U'@');
+  if (at == View::npos) return m.str();
+  const Resolved domain = resolve_markers(addr.substr(at + 1), ctx);
+  if (domain.first_unknown != View::npos) return m.str();
+  Text value(addr.substr(0, at + 1));
+  value += domain.text;
+
+  ReplaceArgs args;
+  if (ctx.fake_mode) {
+    const std::set<Text> words = known_words_in(without_last_label(domain.text), ctx.known_words(), true);
+    if (!words.empty()) {
+      if (auto fake = ctx.email_fake(value, words)) args.fixed_fake = std::move(*fake);
+    }
+  }
+  const Text marker = ctx.replace_or_reuse(value, step.category, args);
+  return splice_match(m, m.start(1), m.end(1), marker);
+}
+
+// ---- check digits and country gates ------------------------------------------------------
+
+std::u32string handle_luhn(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const std::string digits = ascii_digits(m.group(1));
+  if (!_luhn_check(core::to_u32(digits))) return m.str();
+  return replace_group(m, 1, step, ctx, false);
+}
+
+std::u32string handle_nhs_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !nhs_valid(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_iban_case(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View g = m.group(0);
+  const bool lower_country = g.size() >= 2 && g[0] >= U'a' && g[0] <= U'z';
+  if (lower_country && !iban_mod97_ok(g)) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_iban_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!iban_mod97_ok(m.group(0))) return m.str();
+  return replace_trimmed(m, step, ctx);
+}
+
+std::u32string handle_tr_iban_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!iban_mod97_ok(m.group(0)) || !_tr_active()) return m.str();
+  return replace_trimmed(m, step, ctx);
+}
+
+std::u32string handle_tr_iban_lower(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!iban_mod97_ok(m.group(0)) || !_tr_country(ctx)) return m.str();
+  return replace_trimmed(m, step, ctx);
+}
+
+std::u32string handle_ppsn_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const Text value = core::upper(m.group(1));
+  if (value.size() < 8 || !all_ascii_digits(View(value).substr(0, 7))) return m.str();
+  std::optional<char32_t> second;
+  if (value.size() >= 9) second = value[8];
+  if (!ppsn_valid(core::to_utf8(View(value).substr(0, 7)), value[7], second)) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_ssn_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (countries::active() != "US" && !context_before(m, ssn_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_itin_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (countries::active() != "US" && !context_before(m, itin_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_ein_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  const std::string digits = ascii_digits(m.group(1));
+  if (digits.size() < 2 || ein_prefix_never_issued(std::string_view(digits).substr(0, 2))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_aba_routing_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !aba_routing_ok(ascii_digits(m.group(1)))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_nir_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!nir_checksum_ok(core::strip(m.group(0)))) return m.str();
+  if (countries::active() != "FR" && !context_before(m, nir_context())) return m.str();
+  return replace_trimmed(m, step, ctx);
+}
+
+std::u32string handle_siret_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!siret_valid(ascii_digits(m.group(0)))) return m.str();
+  if (countries::active() != "FR" && !context_before(m, siret_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_siren_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const std::string digits = ascii_digits(m.group(0));
+  if (digits.size() != 9 || !luhn_valid(digits)) return m.str();
+  if (countries::active() != "FR" && !context_before(m, siren_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_spi_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !spi_valid(ascii_digits(m.group(1)))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_dni_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !has_group(m, 2)) return m.str();
+  if (!dni_letter_ok(core::to_utf8(m.group(1)), m.group(2).front())) return m.str();
+  if (countries::active() != "ES" && !context_before(m, dni_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_nie_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !has_group(m, 2) || !has_group(m, 3)) return m.str();
+  if (!nie_valid(m.group(1).front(), core::to_utf8(m.group(2)), m.group(3).front())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_cif_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 2) || !has_group(m, 3)) return m.str();
+  if (!cif_valid(core::to_utf8(m.group(2)), m.group(3).front())) return m.str();
+  if (countries::active() != "ES" && !context_before(m, cif_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_nss_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1) || !has_group(m, 2) || !has_group(m, 3)) return m.str();
+  if (!nss_valid(core::to_utf8(m.group(1)), core::to_utf8(m.group(2)), core::to_utf8(m.group(3)))) return m.str();
+  if (countries::active() != "ES" && !context_before(m, nss_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+// ---- Turkish rows -----------------------------------------------------------------------
+
+std::u32string handle_tckn_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active()) return m.str();
+  if (!lexicon::tckn_valid(m.group(0)) && !context_before(m, tckn_context())) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_vkn_ctx_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has_group(m, 1) || !lexicon::vkn_valid(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_vkn_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_country(ctx) || !has_group(m, 1) || !lexicon::vkn_valid(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_vkn_table(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_country(ctx)) return m.str();
+  const View block = m.group(0);
+  std::size_t first_end = block.find(U'\n');
+  if (first_end == View::npos) first_end = block.size();
+  const char32_t delim = block.substr(0, first_end).find(U'|') != View::npos ? U'|' : U'\t';
+
+  std::optional<std::size_t> column;
+  const auto header = cells_of(block, 0, first_end, delim);
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    if (vkn_header_cell().fullmatch(block.substr(header[c].begin, header[c].end - header[c].begin))) {
+      column = c;
+      break;
+    }
+  }
+  if (!column) return m.str();
+
+  Text out(block.substr(0, first_end));
+  std::size_t line_begin = first_end;
+  bool in_table = true;
+  while (line_begin < block.size()) {
+    out += block[line_begin];  // the line break
+    const std::size_t begin = line_begin + 1;
+    std::size_t end = block.find(U'\n', begin);
+    if (end == View::npos) end = block.size();
+    const View line = block.substr(begin, end - begin);
+    if (in_table && line.find(delim) == View::npos) in_table = false;
+    const auto cells = in_table ? cells_of(block, begin, end, delim) : std::vector<Cell>{};
+    std::size_t copied = begin;
+    if (in_table && *column < cells.size()) {
+      const Cell cell = cells[*column];
+      std::size_t a = cell.begin, b = cell.end;
+      while (a < b && core::is_space(block[a])) ++a;
+      while (b > a && core::is_space(block[b - 1])) --b;
+      const View digits = block.substr(a, b - a);
+      if (digits.size() == 10 && all_ascii_digits(digits) && lexicon::vkn_valid(digits)) {
+        out.append(block.substr(begin, a - begin));
+        ReplaceArgs args;
+        args.position = pos_of(m.start() + a);
+        out += ctx.replace_or_reuse(digits, step.category, args);
+        copied = b;
+      }
+    }
+    out.append(block.substr(copied, end - copied));
+    line_begin = end;
+  }
+  return out;
+}
+
+std::u32string handle_plaka_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has_group(m, 1)) return m.str();
+  if (has_group(m, 2)) {
+    const Text letters = lexicon::tr_upper(m.group(2));
+    for (View cur : kPlateCurrencies)
+      if (letters == cur) return m.str();  // an amount
+    const std::string ascii = core::to_utf8(lexicon::ascii_translit(letters));
+    const auto& months = lexicon::TR_MONTH_ABBREVIATIONS;
+    const View digits = has_group(m, 3) ? m.group(3) : View();
+    const bool year = digits.size() == 4 && all_ascii_digits(digits) &&
+                      (digits.substr(0, 2) == U"19" || digits.substr(0, 2) == U"20");
+    if (year && std::find(months.begin(), months.end(), ascii) != months.end()) return m.str();  // a date
+  }
+  return replace_group(m, 1, step, ctx, false);
+}
+
+std::u32string handle_tr_gated_group1(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has_group(m, 1)) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active()) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+std::u32string handle_tr_amount_word(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active()) return m.str();
+  return replace_trimmed(m, step, ctx);
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+namespace {
+const HandlerTable& id_handlers() {
+  static const HandlerTable table = {
+      {"personenkonto", handle_personenkonto},
+      {"datev_number_ctx", handle_datev_number_ctx},
+      {"datev_pair_ctx", handle_datev_pair_ctx},
+      {"steuer_id_checked", handle_steuer_id_checked},
+      {"stid_after_ctx", handle_stid_after_ctx},
+      {"kvnr_checked", handle_kvnr_checked},
+      {"persnr_list", handle_persnr_list},
+      {"vorgnr_ctx", handle_vorgnr_ctx},
+      {"az_marked_ctx", handle_az_marked_ctx},
+      {"web_url_known", handle_web_url_known},
+      {"email_defer_generic", handle_email_defer_generic},
+      {"email_generic", handle_email_generic},
+      {"luhn", handle_luhn},
+      {"nhs_checksum", handle_nhs_checksum},
+      {"iban_case", handle_iban_case},
+      {"iban_checksum", handle_iban_checksum},
+      {"tr_iban_checksum", handle_tr_iban_checksum},
+      {"tr_iban_lower", handle_tr_iban_lower},
+      {"tckn_gated", handle_tckn_gated},
+      {"vkn_ctx_checksum", handle_vkn_ctx_checksum},
+      {"vkn_post", handle_vkn_post},
+      {"vkn_table", handle_vkn_table},
+      {"plaka_gated", handle_plaka_gated},
+      {"tr_gated_group1", handle_tr_gated_group1},
+      {"tr_gated_full", handle_tr_gated_full},
+      {"tr_amount_word", handle_tr_amount_word},
+      {"ppsn_checksum", handle_ppsn_checksum},
+      {"ssn_gated", handle_ssn_gated},
+      {"itin_gated", handle_itin_gated},
+      {"ein_gated", handle_ein_gated},
+      {"aba_routing_checksum", handle_aba_routing_checksum},
+      {"nir_gated", handle_nir_gated},
+      {"siret_gated", handle_siret_gated},
+      {"siren_gated", handle_siren_gated},
+      {"spi_gated", handle_spi_gated},
+      {"dni_gated", handle_dni_gated},
+      {"nie_checksum", handle_nie_checksum},
+      {"cif_gated", handle_cif_gated},
+      {"nss_gated", handle_nss_gated},
+  };
+  return table;
+}
+}  // namespace
+
+void register_id_handlers(HandlerMap& map) { register_handlers(map, id_handlers()); }
+
+const std::set<std::string>& id_handler_keys() {
+  static const std::set<std::string> keys = handler_keys(id_handlers());
+  return keys;
+}
+
+}  // namespace kestravane::engine

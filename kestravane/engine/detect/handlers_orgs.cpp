@@ -1,0 +1,683 @@
+#include "kestravane/engine/detect/handlers_orgs.h"
+
+#include <algorithm>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+
+namespace kestravane::engine {
+namespace {
+
+using core::Match;
+using Text = std::u32string;
+using View = std::u32string_view;
+using TextSet = std::unordered_set<Text>;
+
+std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
+
+const TextSet& connectors() {
+  static const TextSet s = {U"&", U"y", U"und", U"sowie"};
+  return s;
+}
+bool is_connector(View w) { return connectors().count(Text(w)) != 0; }
+
+Text no_commas(View w) { return core::rstrip(w, U","); }
+Text firma_cmp(View w) { return core::lower(no_commas(w)); }
+bool ends_comma(View w) { return !w.empty() && w.back() == U','; }
+
+const TextSet& leading_articles() {
+  static const TextSet s = {U"die", U"der", U"das", U"den", U"dem", U"des"};
+  return s;
+}
+
+const TextSet& article_cores() {
+  static const TextSet s = {
+      U"die",    U"der",    U"das",     U"den",     U"dem",     U"des",    U"ein",    U"eine",   U"einen",
+      U"einem",  U"einer",  U"eines",   U"kein",    U"keine",   U"keinen", U"keinem", U"keiner", U"seine",
+      U"seiner", U"seinen", U"seinem",  U"ihre",    U"ihrer",   U"ihren",  U"ihrem",  U"unsere", U"unserer",
+      U"unseren", U"meine", U"meiner",  U"diese",   U"dieser",  U"dieses", U"diesen", U"jede",   U"jeder",
+      U"jedes",  U"beide",  U"beiden",  U"welche",  U"welcher"};
+  return s;
+}
+
+const TextSet& org_non_values() {
+  static const TextSet s = {U"kein",   U"ohne",   U"folgt",     U"keine",      U"nicht",        U"offen",
+                            U"siehe",  U"keiner", U"privat",    U"selbst",     U"unklar",       U"entfaellt",
+                            U"unbekannt", U"arbeitslos", U"selbstaendig", U"entfällt", U"selbständig", U"k.a",
+                            U"n.n"};
+  return s;
+}
+
+const TextSet& org_trailing_stop() {
+  static const TextSet s = {U"Am",  U"An",  U"Er",  U"Es",  U"Im",  U"In",   U"Bei",
+                            U"Das", U"Der", U"Die", U"Sie", U"Vor", U"Nach", U"Der/die"};
+  return s;
+}
+
+const TextSet& org_legal_forms() {
+  static const TextSet s = [] {
+    TextSet out;
+    for (View w : {U"GmbH", U"AG", U"UG", U"KG", U"OHG", U"GbR", U"KGaA", U"SE", U"mbH", U"e.V", U"e.K", U"Inc",
+                   U"Ltd", U"LLC", U"Corp"})
+      out.insert(core::lower(w));
+    return out;
+  }();
+  return s;
+}
+bool is_org_legal_form(View w) { return org_legal_forms().count(core::lower(core::rstrip(w, U".,"))) != 0; }
+
+const TextSet& firm_ctx_stopwords() {
+  static const TextSet s(patterns::FIRMA_CTX_STOPWORDS().begin(), patterns::FIRMA_CTX_STOPWORDS().end());
+  return s;
+}
+bool is_firm_ctx_stop(View w) { return firm_ctx_stopwords().count(firma_cmp(w)) != 0; }
+
+bool upper_or_digit(View w) { return !w.empty() && (core::is_upper_char(w.front()) || core::is_decimal(w.front())); }
+
+bool title_word(View w) { return persons::is_title_token(no_commas(w)); }
+
+// Known first name, judged by the part before a hyphen, commas removed.
+bool given_word(View w) {
+  const Text t = no_commas(w);
+  const auto dash = t.find(U'-');
+  return lexicon::is_known_first_name(dash == Text::npos ? t : t.substr(0, dash));
+}
+
+bool ends_in_legal_form(View w) {
+  const Text t = no_commas(w);
+  for (const auto& m : patterns::get("FIRMA_LEGAL_FORM_END").finditer(t))
+    if (m.start() == 0 || !core::is_alnum(t[m.start() - 1])) return true;
+  return false;
+}
+
+bool fold_capable(View w) {
+  const Text t = no_commas(w);
+  return is_connector(core::lower(t)) || upper_or_digit(t);
+}
+
+const core::Regex& firma_tail_re() {
+  static const auto re = core::Regex::compile(
+      U"(?:\\s*&\\s*(?:Co\\.?|Cie\\.?)(?:\\s+KG)?|\\s+&\\s+Partner)\\Z", core::RE_IGNORECASE);
+  return *re;
+}
+
+bool released(const PipelineContext& ctx, View text) {
+  return !ctx.kein_pii_allow_folded.empty() && ctx.kein_pii_allow_folded.count(lexicon::norm(text)) != 0;
+}
+
+// The titled-person pattern matches at `offset` (one character before it is
+// kept for the pattern's look-behind).
+bool titled_person_at(View subject, std::size_t offset) {
+  const std::size_t from = offset > 0 ? offset - 1 : 0;
+  return patterns::person_pattern("PERSON_TITLED").match(subject.substr(from, 400), offset - from).has_value();
+}
+
+}  // namespace
+
+// ---- the leading person of a company match --------------------------------------------
+
+PersonBoundary split_person_prefix(const std::vector<Text>& words, int core_idx, View pre_word,
+                                   const WordTest& learned_test, bool accept_comma_breaks, const TitleConfirm& confirm) {
+  const WordTest learned = learned_test ? learned_test : WordTest([](View w) { return lexicon::learned_non_name(w); });
+  const int n = static_cast<int>(words.size());
+  core_idx = std::clamp(core_idx, 0, n);
+  auto negative_at = [&](int k) {
+    if (k < 1 || k > n) return false;
+    const Text w = no_commas(words[k - 1]);
+    return is_connector(w) || learned(w) || ends_in_legal_form(w);
+  };
+  auto confirms = [&](int t) { return confirm && confirm(t); };
+  auto all_fold_capable = [&](int from, int to) {  // [from, to)
+    for (int i = std::max(from, 0); i < to; ++i)
+      if (!fold_capable(words[i])) return false;
+    return true;
+  };
+  const bool pre_title = !pre_word.empty() && persons::is_title_token(pre_word);
+
+  int lead = 0;
+  while (lead < core_idx && title_word(words[lead])) ++lead;
+  const bool has_title = lead > 0 || pre_title;
+  if (lead > 0 && lead == core_idx) return {0, "no_room", 0, false};
+
+  std::optional<int> refused;  // P: just after a candidate whose title the callback refused
+  for (int c = 0; c < core_idx; ++c) {
+    if (!ends_comma(words[c])) continue;
+    int run_start = c;
+    std::vector<int> pending;
+    std::optional<int> comma_break;
+    for (int j = c - 1; j >= 0; --j) {
+      const Text& w = words[j];
+      if (ends_comma(w)) {
+        comma_break = j;
+        break;
+      }
+      const Text lw = core::lower(w);
+      if (is_particle_lead(w)) {
+        run_start = j;
+        pending.clear();
+      } else if (patterns::is_name_particle(lw) || is_connector(lw)) {
+        if (pending.size() >= 2) break;
+        pending.push_back(j);
+      } else if (is_capitalised(w)) {
+        if (!pending.empty()) break;
+        run_start = j;
+      } else {
+        break;
+      }
+    }
+    if (comma_break && !accept_comma_breaks) continue;
+    const bool refused_fold = refused && all_fold_capable(*refused, core_idx);
+    if (refused_fold && (!comma_break || *comma_break < *refused)) {
+      refused = c + 1;
+      continue;
+    }
+
+    // Split at the leftmost pending connector.
+    std::optional<int> conn_end;
+    std::optional<int> conn_title;
+    bool conn_given = false;
+    if (!pending.empty() && !comma_break) {
+      const int end = *std::min_element(pending.begin(), pending.end());
+      if (end > 0) {
+        conn_end = end;
+        if (pre_title) {
+          conn_title = -1;
+        } else {
+          for (int i = 0; i < end; ++i)
+            if (title_word(words[i])) {
+              conn_title = i;
+              break;
+            }
+        }
+        for (int i = 0; i + 1 < end; ++i)
+          if (given_word(words[i])) conn_given = true;
+        bool weak = false;
+        for (int i = 0; i < end; ++i) {
+          const Text& w = words[i];
+          if (is_connector(core::lower(no_commas(w))) || (i + 1 < end && ends_comma(w)) ||
+              !(is_capitalised(w) || patterns::is_name_particle(core::lower(w)) || is_connector(w)))
+            weak = true;
+        }
+        if (weak) {
+          const bool had_title = conn_title.has_value();
+          conn_title.reset();
+          if (had_title && conn_given) {
+            // Each title of the prefix must be safe for the given name to count.
+            auto safe = [&](int t, std::optional<int> next) {
+              if (!next) return confirms(t);
+              const Text& nb = words[*next];
+              if (given_word(nb) || confirms(t)) return true;
+              if (is_connector(no_commas(nb)) || learned(no_commas(nb)) || ends_in_legal_form(nb)) return true;
+              int from = t + 1;
+              while (from < end && patterns::is_name_particle(core::lower(words[from]))) ++from;
+              return !all_fold_capable(from, core_idx);
+            };
+            bool all_safe = true;
+            if (pre_title && !refused) all_safe = safe(-1, end > 0 ? std::optional<int>(0) : std::nullopt);
+            for (int i = 0; all_safe && i < end; ++i)
+              if (title_word(words[i])) all_safe = safe(i, i + 1 < end ? std::optional<int>(i + 1) : std::nullopt);
+            if (!all_safe) conn_given = false;
+          }
+        }
+        if (refused_fold) {
+          conn_title.reset();
+          conn_given = false;
+        }
+      }
+    }
+
+    std::optional<int> run_title;
+    if (run_start == 0 && pre_title) {
+      run_title = -1;
+    } else {
+      for (int i = run_start; i < c; ++i)
+        if (title_word(words[i])) {
+          run_title = i;
+          break;
+        }
+    }
+    bool run_given = false;
+    for (int i = run_start; i < c; ++i)
+      if (given_word(words[i])) run_given = true;
+
+    if (conn_end && conn_given && !negative_at(*conn_end)) return {*conn_end, "connector", conn_title, true};
+    if (run_given && !negative_at(c + 1)) return {c + 1, "comma", run_title, true};
+    if (conn_end && conn_title && !negative_at(*conn_end)) {
+      if (!confirm || confirm(*conn_title)) return {*conn_end, "connector", conn_title, false};
+      refused = c + 1;
+      continue;
+    }
+    if (run_title && !negative_at(c + 1)) {
+      if (!confirm || confirm(*run_title)) return {c + 1, "comma", run_title, false};
+      refused = c + 1;
+    }
+  }
+
+  if (!has_title) return {};
+
+  int i = lead;
+  int firsts = 0;
+  while (firsts < 2 && i < core_idx && given_word(words[i])) {
+    ++i;
+    ++firsts;
+  }
+  if (i < core_idx && is_particle_lead(words[i])) {
+    ++i;
+    int more = 0;
+    while (more < 2 && i < core_idx && patterns::is_name_particle(core::lower(words[i]))) {
+      ++i;
+      ++more;
+    }
+  }
+  const int surname = i;
+  for (int k = surname; k <= core_idx && k < n; ++k)
+    if (!upper_or_digit(words[k]) && !is_connector(words[k])) return {};
+  const int title_at = lead > 0 ? 0 : -1;
+  if (surname >= core_idx) return {0, "no_room", title_at, firsts > 0};
+  if (negative_at(surname + 1)) return {};
+  return {surname + 1, "title_adjacent", title_at, firsts > 0};
+}
+
+std::pair<Text, bool> _firma_pre_word(View text_before) {
+  const auto toks = core::split(text_before);
+  if (toks.empty()) return {Text(), false};
+  const int n = static_cast<int>(toks.size());
+  auto back_over_givens = [&](int end) -> std::optional<Text> {  // tokens [0, end)
+    int k = end, skipped = 0;
+    while (skipped < 2 && k > 0 && given_word(toks[k - 1])) {
+      --k;
+      ++skipped;
+    }
+    if (skipped > 0 && k > 0 && persons::is_title_token(toks[k - 1])) return toks[k - 1];
+    return std::nullopt;
+  };
+  for (int len = 3; len >= 1; --len) {
+    if (len > n) continue;
+    const int from = n - len;
+    if (!is_particle_lead(no_commas(toks[from]))) continue;
+    bool all = true;
+    for (int k = from; k < n; ++k)
+      if (!patterns::is_name_particle(core::lower(no_commas(toks[k])))) all = false;
+    if (!all) continue;
+    if (auto t = back_over_givens(from)) return {*t, true};
+    return {from > 0 ? toks[from - 1] : Text(), false};
+  }
+  if (auto t = back_over_givens(n)) return {*t, true};
+  return {toks.back(), false};
+}
+
+bool _is_firma_name_shaped(View token) {
+  if (!upper_or_digit(token) || is_connector(token)) return false;
+  const Text c = firma_cmp(token);
+  return !firm_ctx_stopwords().count(c) && !leading_articles().count(c);
+}
+
+bool _firma_sentence_initial(View text, std::size_t offset) {
+  std::size_t i = std::min(offset, text.size());
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  return i == 0 || View(U".!?\n").find(text[i - 1]) != View::npos;
+}
+
+// ---- companies with a legal form ------------------------------------------------------------
+
+Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View subject = m.subject();
+  const View whole = m.group(0);
+  const std::size_t lead_ws = whole.size() - core::lstrip(whole).size();
+  const Text company_all = core::strip(whole);
+  if (company_all.empty()) return m.str();
+  const std::size_t c_start = m.start() + lead_ws;
+  const Text trail_ws(whole.substr(lead_ws + company_all.size()));
+
+  Text company = company_all, tail;
+  if (auto t = firma_tail_re().search(company)) {
+    tail = company.substr(t->start());
+    company = company.substr(0, t->start());
+  }
+  const auto toks = tokens_at(company);
+  std::vector<Text> words;
+  for (const auto& t : toks) words.push_back(t.text);
+  const int n = static_cast<int>(words.size());
+  if (n < 2) return m.str();
+
+  // The core is the word before the legal form.
+  int core_idx = n - 2;
+  if (auto lf = patterns::get("FIRMA_LEGAL_FORM_END").search(company)) {
+    for (int i = 0; i < n; ++i)
+      if (toks[i].start <= lf->start() && lf->start() < toks[i].end()) {
+        if (toks[i].start == lf->start() && i > 0) core_idx = i - 1;
+        break;
+      }
+  }
+  const Text& core_word = words[core_idx];
+  const Text core_cmp = firma_cmp(core_word);
+  if (!is_capitalised(core_word) && firm_ctx_stopwords().count(core_cmp)) return m.str();
+  if (article_cores().count(core_cmp)) return m.str();
+
+  const View before_company = text_before(subject, c_start);
+  const std::size_t before_at = c_start - before_company.size();
+  const auto [pre_word, givens_before] = _firma_pre_word(before_company);
+
+  int person = 0;  // words split off as persons so far
+  auto offset_of = [&](int i) { return c_start + toks[i].start; };
+  auto confirm = [&](int t) -> bool {
+    std::vector<std::size_t> starts;
+    if (t < 0) {
+      const auto before = tokens_at(before_company);
+      int particles = 0, firsts = 0;
+      for (int k = static_cast<int>(before.size()) - 1; k >= 0; --k) {
+        const Text& w = before[k].text;
+        if (persons::is_title_token(w)) {
+          starts.push_back(before_at + before[k].start);
+        } else if (particles < 3 && patterns::is_name_particle(core::lower(w))) {
+          ++particles;
+        } else if (firsts < 2 && given_word(w)) {
+          ++firsts;
+        } else {
+          break;
+        }
+      }
+    } else {
+      const int idx = person + t;
+      if (idx >= n) return false;
+      starts.push_back(offset_of(idx));
+      int k = idx - 1;
+      while (k >= 0 && title_word(words[k])) starts.push_back(offset_of(k--));
+      if (k < 0 && person == 0) {
+        const auto before = tokens_at(before_company);
+        for (int b = static_cast<int>(before.size()) - 1; b >= 0 && persons::is_title_token(before[b].text); --b)
+          starts.push_back(before_at + before[b].start);
+      }
+    }
+    for (std::size_t s : starts)
+      if (titled_person_at(subject, s)) return true;
+    return false;
+  };
+
+  bool title_adjacent = false;
+  const PersonBoundary first = split_person_prefix(words, core_idx, pre_word, nullptr, true, confirm);
+  if (first.kind == "no_room") {
+    if (first.given_name || givens_before || (first.title_at && confirm(*first.title_at))) return m.str();
+  } else if (first.person_end > 0) {
+    const bool accept = !first.title_at || first.given_name || givens_before || confirm(*first.title_at);
+    if (accept) {
+      person = first.person_end;
+      title_adjacent = first.kind == "title_adjacent";
+      while (core_idx - person > 0) {
+        const std::vector<Text> rest(words.begin() + person, words.end());
+        const PersonBoundary b = split_person_prefix(rest, core_idx - person, U"", nullptr, true, confirm);
+        if (b.kind == "no_room" || b.person_end <= 0) break;
+        if (b.title_at && !b.given_name && !confirm(*b.title_at)) break;
+        person += b.person_end;
+        title_adjacent = title_adjacent || b.kind == "title_adjacent";
+      }
+    } else if (first.kind == "title_adjacent") {
+      title_adjacent = true;
+    }
+  }
+
+  // Where the company begins.
+  auto walk = [&](bool use_learned, bool use_stops) {
+    int s = core_idx;
+    while (s - 1 >= person) {
+      const Text& w = words[s - 1];
+      const bool ok = is_connector(w) || (upper_or_digit(w) && !(use_stops && is_firm_ctx_stop(w)) &&
+                                          !(use_learned && lexicon::learned_non_name(no_commas(w))));
+      if (!ok) break;
+      if (s - 1 == 0 && person == 0 && leading_articles().count(firma_cmp(w)) && _firma_sentence_initial(subject, c_start))
+        break;
+      --s;
+    }
+    while (s < core_idx && is_connector(words[s])) ++s;
+    return s;
+  };
+  int start = person;
+  if (title_adjacent) {
+    while (start < core_idx && is_connector(words[start])) ++start;
+  } else {
+    const int strict = walk(true, true);
+    bool untrusted = false;
+    for (int i = person; i < strict - 1; ++i)
+      if (_is_firma_name_shaped(words[i])) untrusted = true;
+    const int relaxed = walk(false, !untrusted);
+    start = strict;
+    if (relaxed < strict) {
+      auto proven = [&](int i) {
+        const Text w = no_commas(words[i]);
+        return is_connector(w) || lexicon::learned_non_name(w) || released(ctx, w);
+      };
+      std::optional<int> chosen;
+      for (int t = relaxed; t <= strict && !chosen; ++t) {
+        bool all = true;
+        for (int i = relaxed; i < t; ++i)
+          if (!proven(i)) all = false;
+        if (!all) break;
+        if (released(ctx, company.substr(toks[t].start) + tail)) chosen = t;
+      }
+      if (chosen) {
+        start = *chosen;
+      } else {
+        bool all = true;
+        for (int i = relaxed; i < strict; ++i)
+          if (!proven(i)) all = false;
+        start = all ? strict : relaxed;
+      }
+    }
+  }
+
+  const Text person_text = person > 0 ? company.substr(0, toks[person - 1].end()) + U" " : Text();
+  const Text leading = start > person ? company.substr(toks[person].start, toks[start - 1].end() - toks[person].start) + U" "
+                                      : Text();
+  const Text value = company.substr(toks[start].start);
+  const Text lead_text(whole.substr(0, lead_ws));
+  if (released(ctx, value + tail)) return lead_text + person_text + leading + ctx.keep_released(value + tail) + trail_ws;
+  return lead_text + person_text + leading + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + tail +
+         trail_ws;
+}
+
+Text _h_firma_genitive(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.end() == m.start()) return m.str();
+  auto inner = patterns::get("FIRMA").match(m.subject(), m.start(), m.end() - 1);
+  if (!inner || inner->end() != m.end() - 1) return m.str();
+  return _h_firma(*inner, step, ctx) + U"s";
+}
+
+Text _h_firma_stub_suffix(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View stub = m.group("stub");
+  if (caps_token_blocked(stub) || patterns::is_caps_abbreviation(stub)) return m.str();
+  return ctx.replace_or_reuse(m.group(0), step.category, ReplaceArgs{});
+}
+
+Text _h_org_short_form(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View tok = m.group("tok");
+  const bool caps = is_all_caps(tok);
+  if (caps && (caps_token_blocked(tok) || patterns::is_caps_abbreviation(tok))) return m.str();
+  const View without_s = (!tok.empty() && (tok.back() == U's' || tok.back() == U'S')) ? tok.substr(0, tok.size() - 1) : tok;
+  if (released(ctx, tok) || released(ctx, without_s)) return m.str();
+  auto alias = ctx.org_alias(tok);
+  if (!alias) return m.str();
+
+  const View subject = m.subject();
+  const std::size_t from = m.start() > 60 ? m.start() - 60 : 0;
+  const auto before = core::split(subject.substr(from, m.start() - from));
+  if (!before.empty()) {
+    const Text prev = core::strip(before.back(), U".,;:()\"\u201E\u201C");
+    std::vector<Text> forms = {prev};
+    if (prev.size() > 1 && is_all_caps(prev)) forms.push_back(core::capitalize(prev));
+    for (const Text& f : forms)
+      if (persons::is_title_token(f) || lexicon::is_known_first_name(f) || f == U"Herr" || f == U"Frau" ||
+          f == U"Herrn")
+        return m.str();
+  }
+  const std::size_t at = m.start("tok");
+  const Text before_tok(subject.substr(m.start(), at - m.start()));
+  const Text after_tok(subject.substr(m.end("tok"), m.end() - m.end("tok")));
+  ReplaceArgs a;
+  a.position = pos_of(at);
+  if (!ctx.fake_mode) return before_tok + ctx.replace_or_reuse(tok, step.category, a) + after_tok;
+
+  const Text base(alias->genitive ? tok.substr(0, tok.size() - 1) : tok);
+  if (caps) {
+    a.fixed_fake = core::upper(alias->core);
+    Text out = ctx.replace_or_reuse(base, step.category, a);
+    if (alias->genitive) out += tok.back();
+    if (auto spelling = ctx.org_spelling(base); spelling && *spelling != base) {
+      ReplaceArgs quiet;
+      quiet.fixed_fake = alias->core;
+      quiet.silent = true;
+      ctx.replace_or_reuse(*spelling, step.category, quiet);
+    }
+    return before_tok + out + after_tok;
+  }
+  a.fixed_fake = alias->core;
+  return before_tok + ctx.replace_or_reuse(base, step.category, a) + (alias->genitive ? U"s" : U"") + after_tok;
+}
+
+// ---- employers and accident companies ----------------------------------------------------------
+
+Text _h_org_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  const View subject = m.subject();
+  const View group = m.group(1);
+  Text v = core::rstrip(group, U" \t,;:");
+  {
+    const auto tw = core::split(v);
+    if (!v.empty() && v.back() == U'.' && !tw.empty() && !persons::is_title_token(tw.back())) v = core::rstrip(v, U".");
+  }
+  const auto toks = tokens_at(v);
+  if (toks.empty()) return m.str();
+  const int n = static_cast<int>(toks.size());
+  const std::size_t g_start = m.start(1);
+
+  auto title_block_confirmed = [&](int t) {
+    int lo = t, hi = t;
+    while (lo - 1 >= 0 && persons::is_title_token(toks[lo - 1].text)) --lo;
+    while (hi + 1 < n && persons::is_title_token(toks[hi + 1].text)) ++hi;
+    for (int k = lo; k <= hi; ++k)
+      if (titled_person_at(subject, g_start + toks[k].start)) return true;
+    return false;
+  };
+  auto given_follows = [&](int t) {
+    const auto after = tokens_at(text_after(subject, g_start + toks[t].start));
+    std::size_t k = 1;
+    while (k < after.size() && persons::is_title_token(after[k].text)) ++k;
+    if (k >= after.size() || !given_word(after[k].text)) return false;
+    ++k;
+    if (k < after.size() && is_particle_lead(after[k].text)) {
+      ++k;
+      for (int more = 0; more < 2 && k < after.size() && patterns::is_name_particle(core::lower(after[k].text)); ++more)
+        ++k;
+    }
+    return k < after.size() && upper_or_digit(after[k].text);
+  };
+
+  // Where the value ends.
+  int end = n;
+  std::optional<int> legal;
+  for (int i = 0; i < n; ++i)
+    if (is_org_legal_form(toks[i].text)) {
+      legal = i;
+      break;
+    }
+  if (legal) {
+    end = *legal + 1;
+    while (end < n) {
+      const Text w = core::lower(core::strip(toks[end].text, U".,"));
+      if (toks[end].text == U"&" || is_org_legal_form(toks[end].text) || w == U"co" || w == U"partner")
+        ++end;
+      else
+        break;
+    }
+  } else {
+    for (int i = 1; i < n; ++i) {
+      const Text& w = toks[i].text;
+      if (org_trailing_stop().count(w) ||
+          (persons::is_title_token(w) && (title_block_confirmed(i) || given_follows(i)))) {
+        end = i;
+        break;
+      }
+    }
+  }
+  std::vector<TokenAt> words(toks.begin(), toks.begin() + end);
+  Text dot;
+  if (!words.back().text.empty() && words.back().text.back() == U'.' && !persons::is_title_token(words.back().text)) {
+    words.back().text.pop_back();
+    dot = U".";
+  }
+  auto non_value = [](View w) {
+    return org_non_values().count(core::lower(core::strip(w, U".,"))) || org_trailing_stop().count(Text(w));
+  };
+  if (non_value(words.front().text)) return m.str();
+  if (std::all_of(words.begin(), words.end(), [](const TokenAt& t) { return persons::is_title_token(t.text); }))
+    return m.str();
+
+  std::vector<Text> plain;
+  for (const auto& w : words) plain.push_back(w.text);
+  const int core_idx = (legal && *legal > 0 && *legal < end) ? *legal - 1 : static_cast<int>(plain.size()) - 1;
+  int person = 0;
+  const PersonBoundary b = split_person_prefix(plain, core_idx, U"", nullptr, false, nullptr);
+  if (b.kind == "no_room") {
+    const int t = b.title_at && *b.title_at >= 0 ? *b.title_at : 0;
+    if (b.given_name || title_block_confirmed(t) || given_follows(t)) return m.str();
+  } else if (b.person_end > 0) {
+    bool stands = true;
+    if (b.title_at) {
+      const int t = *b.title_at >= 0 ? *b.title_at : 0;
+      stands = b.given_name || title_block_confirmed(t) || given_follows(t);
+    }
+    if (stands) person = b.person_end;
+  }
+  if (person >= static_cast<int>(words.size())) return m.str();
+  if (person > 0 && non_value(words[person].text)) return m.str();
+
+  int last = static_cast<int>(words.size()) - 1;
+  for (int i = person; i < static_cast<int>(words.size()); ++i)
+    if (ends_comma(words[i].text)) {
+      if (i < last) dot.clear();
+      last = i;
+      break;
+    }
+  const std::size_t v_from = words[person].start;
+  Text value = v.substr(v_from, words[last].start + words[last].text.size() - v_from);
+  value = core::rstrip(value, U",");
+  const std::size_t v_end = v_from + value.size();
+  const Text person_text = person > 0 ? v.substr(0, words[person - 1].end()) + U" " : Text();
+  ReplaceArgs a;
+  a.position = pos_of(g_start);
+  const Text marker = ctx.replace_or_reuse(value, step.category, a);
+  const std::size_t rest_from = v_end + dot.size();
+  return Text(subject.substr(m.start(), g_start - m.start())) + person_text + marker + dot +
+         Text(group.substr(std::min(rest_from, group.size()))) + Text(subject.substr(m.end(1), m.end() - m.end(1)));
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+namespace {
+const HandlerTable& table() {
+  static const HandlerTable t = {
+      {"firma", _h_firma},
+      {"firma_genitive", _h_firma_genitive},
+      {"firma_stub_suffix", _h_firma_stub_suffix},
+      {"org_short_form", _h_org_short_form},
+      {"org_ctx", _h_org_ctx},
+  };
+  return t;
+}
+}  // namespace
+
+void register_org_handlers(HandlerMap& map) { register_handlers(map, table()); }
+
+const std::set<std::string>& org_handler_keys() {
+  static const std::set<std::string> keys = handler_keys(table());
+  return keys;
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,653 @@
+#include "kestravane/engine/detect/handlers_persons.h"
+
+#include <algorithm>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+
+namespace kestravane::engine {
+namespace {
+
+using core::Match;
+using Text = std::u32string;
+using View = std::u32string_view;
+
+std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
+
+bool has(const Match& m, std::size_t g) { return m.group_count() >= g && m.matched(g); }
+
+// The match text from its start up to `at` (an offset in the subject).
+Text match_before(const Match& m, std::size_t at) { return Text(m.subject().substr(m.start(), at - m.start())); }
+// The match text from `at` to its end.
+Text match_after(const Match& m, std::size_t at) { return Text(m.subject().substr(at, m.end() - at)); }
+
+bool known_first(View w) { return lexicon::is_known_first_name(w); }
+
+bool name_evidence(View w, const PipelineContext& ctx) { return known_first(w) || is_call_name_part(ctx, w); }
+
+void reject(PipelineContext& ctx, View word) {
+  if (is_capitalised(word)) ctx.rejected_candidates.insert(Text(word));
+}
+
+void verb_reject(PipelineContext& ctx, View word) {
+  if (!lexicon::LOWERCASE_NON_SURNAMES().count(core::lower(word))) ctx.verb_rejected_candidates.insert(Text(word));
+}
+
+ReplaceArgs args_with(std::int64_t position, double confidence) {
+  ReplaceArgs a;
+  a.position = position;
+  a.confidence = confidence;
+  return a;
+}
+
+// The next word after a blocked first word of a full-name match: white
+// space, then a capitalised word of 2 to 26 letters or hyphens in the
+// letters of the active country.
+const core::Regex& next_word_re() {
+  static const Text german = U"A-Za-zÄÖÜäöüß";
+  static const auto tr = core::Regex::compile(U"\\s+([" + patterns::NAME_UPPER() + U"][" + patterns::NAME_UPPER() +
+                                              patterns::NAME_LOWER() + U"\\-]{1,25})(?![\\w\\)\\]])");
+  static const auto de = core::Regex::compile(U"\\s+([A-ZÄÖÜİŞĞÇ][" + german + U"İŞĞÇışğç\\-]{1,25})(?![\\w\\)\\]])");
+  static const auto other = core::Regex::compile(U"\\s+([A-ZÄÖÜ][" + german + U"\\-]{1,25})(?![\\w\\)\\]])");
+  if (persons::is_tr_active()) return *tr;
+  if (lexicon::german_path_active()) return *de;
+  return *other;
+}
+
+const core::Regex& brand_next_re() {
+  static const auto re = core::Regex::compile(U"[ \\t\\-]+(\\w+)");
+  return *re;
+}
+
+const core::Regex& keep_after_re() {
+  static const auto re = core::Regex::compile(U"[ \\t]*__KQ_KEEP_\\d+__");
+  return *re;
+}
+
+const core::Regex& keep_before_re() {
+  static const auto re = core::Regex::compile(U"__KQ_KEEP_\\d+__[ \\t]*\\Z");
+  return *re;
+}
+
+const core::Regex& role_line_re() {
+  static const auto re =
+      core::Regex::compile(U"\\A[^\\n]*\\n[ \\t]*[\\-\u2013\u2014][ \\t]*([^\\n]{2,50}?)[ \\t]*[\\-\u2013\u2014]");
+  return *re;
+}
+
+}  // namespace
+
+// ---- word tests ------------------------------------------------------------------------
+
+std::optional<bool> caps_gazetteer_binds_surname(View, std::optional<View> surname) {
+  if (!surname || surname->find(U' ') != View::npos || !_is_caps_name_token(*surname)) return std::nullopt;
+  return !caps_token_blocked(*surname) && !patterns::is_caps_abbreviation(strip_quotes(*surname));
+}
+
+bool _is_brand_pair(View first, View second) {
+  const Text key = core::replace_all(core::casefold(Text(first) + U" " + Text(second)), U"-", U" ");
+  return key == U"mercedes benz";
+}
+
+bool _brand_follows(View name, View text, std::size_t end) {
+  auto m = brand_next_re().match(text_after(text, end, 80));
+  return m && _is_brand_pair(name, m->group(1));
+}
+
+bool _beside_keep_marker(View text, std::size_t start, std::size_t end) {
+  if (keep_after_re().match(text_after(text, end, 80))) return true;
+  const std::size_t from = start > 40 ? start - 40 : 0;
+  return keep_before_re().search(text.substr(from, start - from)).has_value();
+}
+
+std::optional<Text> _genitive_name_base(View name, const PipelineContext& ctx) {
+  auto base = persons::genitive_base(name);
+  if (base && is_call_name_part(ctx, *base)) return base;
+  return std::nullopt;
+}
+
+bool _is_genitive_name(View name, const PipelineContext& ctx) { return _genitive_name_base(name, ctx).has_value(); }
+
+std::optional<Text> _confirmed_part_for_caps_echo(View token, const PipelineContext& ctx) {
+  if (!ctx.name_parts) return std::nullopt;
+  const Text folded = lexicon::norm(token);
+  for (const Text& p : *ctx.name_parts)
+    if (p.size() >= 3 && lexicon::norm(p) == folded) return p;
+  return std::nullopt;
+}
+
+bool _caps_segment_may_be_name(View segment) {
+  if (segment.size() < 4 || caps_token_blocked(segment) || patterns::is_caps_abbreviation(segment)) return false;
+  if (segment.size() == 4) {
+    const Text cap = core::capitalize(segment);
+    return !lexicon::is_ambiguous_surname(cap) && !_blocked_as_name(cap);
+  }
+  return true;
+}
+
+// ---- titled and labelled names ------------------------------------------------------------
+
+Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  Text whole = m.str();
+  if (tr_title_fragment_tail(whole)) return whole;
+  if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
+  const bool female = _female_context(m.subject(), m.start(), whole);
+
+  // The value replaces exactly the span it was read from (place_titled_value):
+  // text before and after it stays as written, so nothing is lost and
+  // restore gives the input back.
+  auto placed = [&](const TitledPlacement& p, ReplaceArgs a, const Text& genitive_s, const Text& tail) {
+    for (const Text& t : core::split(p.before))
+      if (_is_female_evidence_word(t)) a.female = true;
+    return p.before + ctx.replace_or_reuse(p.value, step.category, a) + genitive_s + p.after + tail;
+  };
+
+  if (is_caps_titled_match(whole)) {
+    auto head = caps_titled_head(whole);
+    if (!head) return whole;
+    const Text tail = whole.substr(head->size());
+    const auto value = normalize_titled_match(*head).second;
+    if (value.empty() || _is_title_only_value(value)) return whole;
+    const auto place = place_titled_value(*head);
+    if (!place) return whole;
+    ReplaceArgs a;
+    a.confidence = 0.65;
+    a.female = female;
+    return placed(*place, a, Text(), tail);
+  }
+
+  Text tail;
+  if (auto z = titled_zweig0_head(whole)) {
+    if (z->empty()) return whole;
+    tail = whole.substr(z->size());
+    whole = *z;
+  }
+  auto [trimmed, dropped] = resolve_titled_span(whole, m);
+  whole = trimmed;
+  tail = dropped + tail;
+  for (const Text& t : core::split(dropped)) reject(ctx, strip_quotes(t));
+
+  const Text value = normalize_titled_match(whole).second;
+  if (value.empty() || _is_title_only_value(value)) return whole + tail;
+  auto place = place_titled_value(whole);
+  if (!place) return whole + tail;
+
+  ReplaceArgs a;
+  a.female = female;
+  if (auto unconfirmed = bl69_unconfirmed_trailing_token(whole)) a.unconfirmed_tokens.insert(*unconfirmed);
+
+  // A German genitive s is cut from the value and written back after the
+  // marker as it stood.
+  Text genitive_s;
+  const Text after = place->after + tail + Text(text_after(m.subject(), m.end()));
+  if (place->after.empty() && _genitive_name_context(place->value, after)) {
+    genitive_s = Text(1, place->value.back());
+    place->value.pop_back();
+  }
+  return placed(*place, a, genitive_s, tail);
+}
+
+Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View group = m.group(1);
+  const Text name = core::strip(group);
+  if (name.empty()) return m.str();
+  const auto words = core::split(name);
+  if (words.size() == 1 && lexicon::is_abbreviation_use(name, m.subject(), m.end(1))) return m.str();
+  if (lexicon::DEPARTMENT_WORDS().count(words.front())) return m.str();
+  const std::size_t name_start = m.start(1) + (group.size() - core::lstrip(group).size());
+  // Words that can never be names end the name: the label's pattern takes up
+  // to three capitalised words, and a stop word among them ("Kunde Müller
+  // Rechnung") must not become part of a person's value.
+  std::size_t kept = 0;
+  while (kept < words.size() && !_blocked_as_name(words[kept])) ++kept;
+  if (kept == 0) return m.str();
+  if (kept < words.size()) {
+    // A role word used as the label, written without a colon ("Rechtsanwalt
+    // Meier Kanzlei"): the role-word row that follows this one decides the
+    // name after it (one word, as a surname, recorded as role evidence).
+    const Text label = core::strip(match_before(m, m.start(1)));
+    if (!label.empty() && label.back() != U':' && label.back() != U'.' && lexicon::is_role_title(label))
+      return m.str();
+  }
+  const auto parts = tokens_at(name);
+  const Text value = name.substr(0, parts[kept - 1].end());
+  return match_before(m, name_start) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) +
+         match_after(m, name_start + value.size());
+}
+
+Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 2)) return m.str();
+  const View role = m.group(1);
+  if (!lexicon::is_role_title(role)) return m.str();
+  const View name_group = m.group(2);
+  const auto words = core::split(name_group);
+  if (words.empty()) return m.str();
+  if (words.size() == 1 && lexicon::is_abbreviation_use(words[0], m.subject(), m.end(2))) return m.str();
+  Text name(name_group);
+  bool cut = false;
+  if (std::any_of(words.begin(), words.end(), [](const Text& w) { return _blocked_as_name(w); })) {
+    if (_blocked_as_name(words[0])) {
+      reject(ctx, words[0]);
+      return m.str();
+    }
+    name = words[0];
+    cut = true;
+  }
+  const bool one = core::split(name).size() == 1;
+  if (one) ctx.role_title_evidence.insert(name);
+  ReplaceArgs a = args_with(pos_of(m.start(2)), one ? 0.75 : 0.85);
+  a.female = _is_female_evidence_word(role);
+  a.surname_only = one;
+  const Text marker = ctx.replace_or_reuse(name, step.category, a);
+  const Text rest = cut ? Text(name_group.substr(name.size())) : Text();
+  return match_before(m, m.start(2)) + marker + rest + match_after(m, m.end(2));
+}
+
+Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("role") || !m.matched("rest")) return m.str();
+  std::vector<Text> role_words;
+  for (const Text& t : core::split(m.group("role"))) {
+    if (!is_capitalised(t)) continue;
+    if (_is_pure_role_word(t) || (lexicon::is_ambiguous_surname(t) && lexicon::is_role_title(t))) role_words.push_back(t);
+  }
+  if (role_words.empty()) return m.str();
+  const View rest = m.group("rest");
+  auto run = _scan_name_run(rest, true);
+  if (!run) return m.str();
+  const bool weak = run->givens.empty() && run->titles.empty() && run->surnames.size() == 1 &&
+                    !known_first(run->surnames.front());
+  const double confidence = weak ? 0.65 : 1.0;
+  const Text surface(rest.substr(0, run->end));
+  const Text tail(rest.substr(run->end));
+  const Text prefix = match_before(m, m.start("rest"));
+  const bool female =
+      std::any_of(role_words.begin(), role_words.end(), [](const Text& w) { return _is_female_evidence_word(w); });
+  if (!run->givens.empty())
+    return prefix +
+           _bind_surname_first(surface, run->titles, run->surnames, run->givens, pos_of(m.start("rest")), step, ctx,
+                               female, confidence) +
+           tail;
+  ReplaceArgs a;
+  a.confidence = confidence;
+  a.female = female;
+  return prefix + ctx.replace_or_reuse(surface, step.category, a) + tail;
+}
+
+Text _h_rubrum_line(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("name")) return m.str();
+  if (m.matched("role")) {
+    bool ok = false;
+    for (const Text& t : core::split(m.group("role"))) {
+      if (!is_capitalised(t)) continue;
+      if (_is_pure_role_word(t) || (lexicon::is_role_title(t) && !lexicon::is_ambiguous_surname(t))) ok = true;
+    }
+    if (!ok) return m.str();
+  }
+  const View group = m.group("name");
+  const Text name = core::rstrip(group);
+  auto run = _scan_name_run(name, false);
+  if (!run || !core::strip(View(name).substr(run->end)).empty()) return m.str();
+  if (run->surnames.size() < 2 && run->titles.empty()) return m.str();
+  Text role_text;
+  if (m.matched("role")) {
+    role_text = m.str("role");
+  } else {
+    const View after = m.subject().substr(m.end(), 400);
+    if (auto r = role_line_re().match(after)) role_text = r->str(1);
+  }
+  bool female = false;
+  for (const Text& t : core::split(role_text))
+    if (_is_female_evidence_word(t)) female = true;
+  ReplaceArgs a = args_with(pos_of(m.start("name")), 0.85);
+  a.female = female;
+  const Text lead = m.matched("lead") ? m.str("lead") : Text();
+  return lead + ctx.replace_or_reuse(name, step.category, a) + Text(group.substr(name.size())) +
+         match_after(m, m.end("name"));
+}
+
+Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const Text titles = m.matched("titles") ? core::strip(m.group("titles")) : Text();
+  auto givens = core::split(m.group("giv"));
+  const auto surnames = core::split(m.group("sur"));
+  if (givens.empty() || surnames.empty()) return m.str();
+  // "Schulz, Tomas Schulz": the second given word is the surname said again
+  // after the list form; the value ends after the first given name and the
+  // repeat stays for the later passes.
+  std::size_t value_end = m.end();
+  if (givens.size() > 1 && core::casefold(givens[1]) == core::casefold(surnames.back())) {
+    givens.resize(1);
+    value_end = m.start("giv") + givens[0].size();
+  }
+  if (_blocked_as_name(givens[0])) return m.str();
+
+  const View text = m.subject();
+  const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
+  const Text after = core::lstrip(text_after(text, m.end(), 64), U" \t");
+  const bool before_ok = before.empty() || View(U"|;:\n(").find(before.back()) != View::npos || !titles.empty();
+  const bool after_ok = after.empty() || View(U"|;\n(,.)!?").find(after.front()) != View::npos;
+  if (!before_ok || !after_ok) return m.str();
+
+  if (!known_first(givens[0])) {
+    const bool strict = !titles.empty() || (!before.empty() && (before.back() == U'|' || before.back() == U';'));
+    if (!strict || !_run_token_ok(givens[0], false)) return m.str();
+  }
+  if (givens.size() > 1 && !_run_token_ok(givens[1], false)) return m.str();
+  const Text& last = surnames.back();
+  if (!_run_token_ok(last) || is_greeting_word(core::lower(last)) || (titles.empty() && known_first(last)))
+    return m.str();
+  if (persons::is_tr_active() && surnames.size() == 1) return m.str();
+  const View surface = text.substr(m.start(), value_end - m.start());
+  return _bind_surname_first(surface, titles, surnames, givens, pos_of(m.start()), step, ctx, false, 0.9) +
+         Text(text.substr(value_end, m.end() - value_end));
+}
+
+Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (countries::active() != "ES" || !has(m, 4)) return m.str();
+  const View given = m.group(2);
+  const bool evidence = known_first(given);
+  for (std::size_t g : {3u, 4u}) {
+    const Text final_word = _split_particle_surname(m.group(g)).second;
+    if (_surname_blocked(final_word, evidence)) return m.str();
+  }
+  if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) return m.str();
+  std::vector<Text> parts;
+  if (has(m, 1)) parts.push_back(m.str(1));
+  for (std::size_t g : {2u, 3u, 4u}) parts.push_back(core::collapse_whitespace(m.group(g)));
+  return ctx.replace_or_reuse(core::join(U" ", parts), step.category, ReplaceArgs{});
+}
+
+// ---- untitled names --------------------------------------------------------------------------
+
+Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 3)) return m.str();
+  const View g1 = m.group(1), g2 = m.group(2), sur = m.group(3);
+  for (View g : {g1, g2})
+    if (_blocked_as_name(g) || !name_evidence(g, ctx)) return m.str();
+  const std::string verdict = _particle_surname_ok(g2, _split_particle_surname(sur).second);
+  if (verdict == "blocked" || verdict == "verb") return m.str();
+  ReplaceArgs a;
+  a.confidence = verdict == "flagged" ? 0.65 : 1.0;
+  const Text value = Text(g1) + U" " + Text(g2) + U" " + core::collapse_whitespace(sur);
+  return ctx.replace_or_reuse(value, step.category, a);
+}
+
+Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 3)) return m.str();
+  const View text = m.subject();
+  const View first = m.group(1);
+  const View surname = m.group(3);
+  if (_is_brand_pair(first, surname)) return m.str();
+  // The Turkish full-name check belongs to the Turkish name handlers.
+  const auto [particles, final_word] = _split_particle_surname(surname);
+  if (_surname_blocked(final_word, known_first(first))) {
+    reject(ctx, final_word);
+    return m.str();
+  }
+  const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
+  const Text surname_full(text.substr(m.start(3), sur_end - m.start(3)));
+  // A middle initial belongs to the name: it is replaced with it, never left
+  // standing as a real initial in the text.
+  const std::size_t value_start = has(m, 2) ? m.start(2) : m.start(3);
+  const Text value_after_first =
+      has(m, 2) ? m.str(2) + U" " + surname_full : surname_full;
+  const Text rest_of_match = match_after(m, sur_end);
+
+  if (_blocked_as_name(first)) {
+    if (particles.empty() && lexicon::is_abbreviation_use(surname, text, m.end(3))) return m.str();
+    bool next_counts = false;
+    if (auto nx = next_word_re().match(text_after(text, m.end(), 80))) next_counts = !_blocked_as_name(nx->group(1));
+    const bool role = lexicon::is_role_title(first);
+    if (next_counts && (role || known_first(final_word))) return m.str();
+    double confidence = 0;
+    if (role && !_blocked_as_name(final_word)) {
+      confidence = 0.75;
+    } else if (name_evidence(final_word, ctx)) {
+      confidence = 0.65;
+    } else {
+      return m.str();
+    }
+    const Text marker =
+        ctx.replace_or_reuse(value_after_first, step.category, args_with(pos_of(value_start), confidence));
+    return Text(first) + U" " + marker + rest_of_match;
+  }
+  if (!name_evidence(first, ctx)) return m.str();
+  const Text value = Text(first) + U" " + value_after_first;
+  return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + rest_of_match;
+}
+
+Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View text = m.subject();
+  const View first = m.group(1);
+  const bool with_surname = has(m, 2);
+  const View surname = with_surname ? m.group(2) : View();
+  // The given name with the hyphenated parts the pattern took after it
+  // (Jan-Luc): replacing the listed part alone would leave the rest of the
+  // word behind and split one name into two values. A blocked part keeps
+  // the listed name alone.
+  View given = first;
+  {
+    const std::size_t stop = with_surname ? m.start(2) : m.end();
+    if (stop > m.end(1) && text[m.end(1)] == U'-') {
+      const View compound = text.substr(m.start(1), stop - m.start(1));
+      const View joined = compound.substr(0, core::rstrip(compound).size());
+      bool ok = true;
+      for (const Text& part : core::split(joined.substr(first.size()), U"-"))
+        if (!part.empty() && _blocked_as_name(part)) ok = false;
+      if (ok) given = joined;
+    }
+  }
+  const std::size_t given_end = m.start(1) + given.size();
+
+  auto first_alone = [&] {
+    ReplaceArgs a = args_with(pos_of(m.start(1)), 1.0);
+    a.single_word = _beside_keep_marker(text, m.start(1), given_end);
+    return match_before(m, m.start(1)) + ctx.replace_or_reuse(given, step.category, a) + match_after(m, given_end);
+  };
+  auto pair = [&](double confidence) {
+    ReplaceArgs a;
+    a.confidence = confidence;
+    const Text value = Text(given) + U" " + core::collapse_whitespace(surname);
+    return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
+  };
+
+  if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  // The Turkish first-name check belongs to the Turkish name handlers.
+  if (lexicon::tr_ascii_out_of_scope(first)) return m.str();
+  if (_blocked_as_name(first)) return m.str();
+  if (!with_surname) {
+    if (given.size() == first.size() && lexicon::is_abbreviation_use(first, text, m.end(1))) return m.str();
+    return first_alone();
+  }
+  if (auto binds = caps_gazetteer_binds_surname(first, surname)) return *binds ? pair(0.65) : first_alone();
+
+  if (surname.find(U' ') != View::npos) {
+    const Text final_word = _split_particle_surname(surname).second;
+    // A capitals surname after particles passes the same word tests as a
+    // bare capitals surname.
+    if (auto binds = caps_gazetteer_binds_surname(first, final_word); binds && !*binds) return first_alone();
+    const std::string verdict = _particle_surname_ok(first, final_word);
+    if (verdict == "ok" || verdict == "flagged") return pair(verdict == "flagged" ? 0.65 : 1.0);
+    if (verdict == "verb") verb_reject(ctx, final_word);
+    reject(ctx, final_word);
+    return first_alone();
+  }
+  const bool mixed = !surname.empty() && core::is_lower_char(surname.front());
+  if (mixed) {
+    // Lower-case words that never follow a first name as its surname.
+    if (lexicon::looks_like_verb_form(surname)) {
+      verb_reject(ctx, surname);
+      return first_alone();
+    }
+    if (lexicon::LOWERCASE_NON_SURNAMES().count(core::lower(surname))) return first_alone();
+  }
+  if (!_surname_blocked(surname, true)) {
+    const bool lower_first = !first.empty() && core::is_lower_char(first.front());
+    return pair(mixed && !lower_first ? 0.65 : 1.0);
+  }
+  reject(ctx, surname);
+  return first_alone();
+}
+
+Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 2)) return m.str();
+  const Text name = core::strip(m.group(2));
+  if (name.empty()) return m.str();
+  return m.str(1) + U" " + ctx.replace_or_reuse(name, step.category, ReplaceArgs{}) + match_after(m, m.end(2));
+}
+
+Text _h_name_before_verb(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View word = m.group(1);
+  if (_blocked_as_name(word)) {
+    reject(ctx, word);
+    return m.str();
+  }
+  return match_before(m, m.start(1)) +
+         ctx.replace_or_reuse(word, step.category, args_with(pos_of(m.start(1)), step.confidence)) +
+         match_after(m, m.end(1));
+}
+
+namespace {
+// The evidence tests of the single-word context handlers: "" declines,
+// else the source label of the find.
+std::string single_word_evidence(View name, PipelineContext& ctx, bool flag_missing) {
+  if (name_evidence(name, ctx)) return "regex";
+  if (_is_genitive_name(name, ctx)) return "genitive";
+  reject(ctx, name);
+  if (flag_missing && is_capitalised(name)) ctx.candidate_flags.insert(Text(name));
+  return "";
+}
+}  // namespace
+
+Text _h_name_after_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 2)) return m.str();
+  const View name = m.group(2);
+  if (_blocked_as_name(name)) {
+    reject(ctx, name);
+    return m.str();
+  }
+  if (lexicon::is_abbreviation_use(name, m.subject(), m.end(2))) return m.str();
+  const std::string source = single_word_evidence(name, ctx, true);
+  if (source.empty()) return m.str();
+  ReplaceArgs a = args_with(pos_of(m.start()), step.confidence);
+  a.source = source;
+  return match_before(m, m.start(2)) + ctx.replace_or_reuse(name, step.category, a) + match_after(m, m.end(2));
+}
+
+Text _h_name_aggressive(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View word = m.group(1);
+  if (_blocked_as_name(word)) {
+    reject(ctx, word);
+    return m.str();
+  }
+  if (_brand_follows(word, m.subject(), m.end(1))) return m.str();
+  if (lexicon::is_abbreviation_use(word, m.subject(), m.end(1))) return m.str();
+  const std::string source = single_word_evidence(word, ctx, false);
+  if (source.empty()) return m.str();
+  ReplaceArgs a = args_with(pos_of(m.start(1)), step.confidence);
+  a.source = source;
+  return match_before(m, m.start(1)) + ctx.replace_or_reuse(word, step.category, a) + match_after(m, m.end(1));
+}
+
+namespace {
+Text caps_echo(View token, const Text& part, std::size_t at, const PatternStep& step, PipelineContext& ctx) {
+  ReplaceArgs a = args_with(pos_of(at), step.confidence);
+  a.source = "caps_echo";
+  if (token != part) {
+    if (ctx.fake_mode) {
+      if (auto alias = ctx.mint_alias(part, false)) {
+        const Text up = core::upper(*alias);
+        if (up != token) {
+          a.fixed_fake = up;
+          return ctx.replace_or_reuse(token, step.category, a);
+        }
+      }
+    } else {
+      return ctx.replace_or_reuse(token, step.category, a);
+    }
+  }
+  return ctx.replace_or_reuse(part, step.category, a);
+}
+}  // namespace
+
+Text _h_name_caps_echo(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View token = m.group(1);
+  if (caps_token_blocked(token) || patterns::is_caps_abbreviation(token)) return m.str();
+  const Text before = match_before(m, m.start(1)), after = match_after(m, m.end(1));
+  if (auto part = _confirmed_part_for_caps_echo(token, ctx))
+    return before + caps_echo(token, *part, m.start(1), step, ctx) + after;
+  if (token.find(U'-') == View::npos) return m.str();
+  std::vector<Text> out;
+  bool replaced = false;
+  std::size_t at = m.start(1);
+  for (const Text& seg : core::split(token, U"-")) {
+    std::optional<Text> part;
+    if (_caps_segment_may_be_name(seg)) part = _confirmed_part_for_caps_echo(seg, ctx);
+    if (part) {
+      out.push_back(caps_echo(seg, *part, at, step, ctx));
+      replaced = true;
+    } else {
+      out.push_back(seg);
+    }
+    at += seg.size() + 1;
+  }
+  if (!replaced) return m.str();
+  return before + core::join(U"-", out) + after;
+}
+
+Text _h_learned_name_bare(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View word = m.group(1);
+  if (!lexicon::learned_name(word)) return m.str();
+  ReplaceArgs a = args_with(pos_of(m.start(1)), step.confidence);
+  a.source = "learned_name_bare";
+  return match_before(m, m.start(1)) + ctx.replace_or_reuse(word, step.category, a) + match_after(m, m.end(1));
+}
+
+// ---- registration -----------------------------------------------------------------------------
+
+namespace {
+const HandlerTable& table() {
+  static const HandlerTable t = {
+      {"person_titled", _h_person_titled},
+      {"named_marker", _h_named_marker},
+      {"role_titled_name", _h_role_titled_name},
+      {"role_colon_name", _h_role_colon_name},
+      {"rubrum_line", _h_rubrum_line},
+      {"surname_comma_given", _h_surname_comma_given},
+      {"es_double_surname", _h_es_double_surname},
+      {"given2_particle_name", _h_given2_particle_name},
+      {"full_name", _h_full_name},
+      {"gazetteer_name", _h_gazetteer_name},
+      {"project", _h_project},
+      {"name_before_verb", _h_name_before_verb},
+      {"name_after_ctx", _h_name_after_ctx},
+      {"name_aggressive", _h_name_aggressive},
+      {"name_caps_echo", _h_name_caps_echo},
+      {"learned_name_bare", _h_learned_name_bare},
+  };
+  return t;
+}
+}  // namespace
+
+void register_person_handlers(HandlerMap& map) { register_handlers(map, table()); }
+
+const std::set<std::string>& person_handler_keys() {
+  static const std::set<std::string> keys = handler_keys(table());
+  return keys;
+}
+
+}  // namespace kestravane::engine

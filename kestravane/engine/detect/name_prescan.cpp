@@ -1,0 +1,420 @@
+#include "kestravane/engine/detect/name_prescan.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+using session::Session;
+
+std::string country_of(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
+
+const core::Regex* family(std::string_view name) {
+  const auto& lib = patterns::library();
+  return lib.contains(name) ? &lib.get(name) : nullptr;
+}
+
+bool matched(const core::Match& m, int g) { return m.matched(g) && !m.group(g).empty(); }
+
+Text without_last_word(View s) {
+  const Text t = core::rstrip(s);
+  std::size_t i = t.size();
+  while (i > 0 && !core::is_space(t[i - 1])) --i;
+  return core::rstrip(View(t).substr(0, i));
+}
+
+// The text from `pos` up to the end of the first word after it: all that
+// the genitive test reads of the text after a name. Handing it the whole
+// rest of the text would make every match cost the length of the text.
+View next_word_window(View text, std::size_t pos) {
+  std::size_t i = std::min(pos, text.size());
+  while (i < text.size() && core::is_space(text[i])) ++i;
+  while (i < text.size() && !core::is_space(text[i])) ++i;
+  return text.substr(std::min(pos, text.size()), i - std::min(pos, text.size()));
+}
+
+Text last_word(View s) {
+  const auto words = core::split(s);
+  return words.empty() ? Text() : words.back();
+}
+
+// The Turkish fold keys of the words of a text.
+void add_fold_keys(View text, std::unordered_set<Text>& keys) {
+  for (const auto& w : core::split(text)) {
+    Text word;
+    for (char32_t c : w)
+      if (core::is_alpha(c)) word += c;
+    if (!word.empty()) keys.insert(lexicon::fold_key(word));
+  }
+}
+
+class Prescan {
+ public:
+  Prescan(Session& s, View text) : s_(s), text_(text), country_(country_of(s)) {}
+
+  void run() {
+    titled();
+    marked();
+    role_titled();
+    if (countries::active() == "ES") es_double();
+    full_names();
+    gazetteer();
+    if (country_ == "TR") turkish();
+  }
+
+  // ---- assignment -------------------------------------------------------------
+  void assign(View name) {
+    const Text core_name = core::strip(_extract_name_core(name));
+    if (core_name.empty() || s_.persona_map.count(core_name)) return;
+    const bool female = _looks_female(name);
+    if (country_ == "TR") {
+      assign_tr(core_name, female);
+      return;
+    }
+    // A persona whose first name or surname stands in the text (or in a
+    // known real value) would carry a real name into the surrogates; such
+    // indices are passed over, as in the Turkish assignment.
+    const auto space = static_cast<int>(s_.persona_space_version);
+    const std::unordered_set<Text> taken = taken_keys();
+    std::int64_t index = s_.persona_counter;
+    countries::Persona persona;
+    for (int i = 0; i < 64; ++i) {
+      index = s_.persona_counter + i;
+      persona = personas::persona_at(index, female, country_, space);
+      if (!taken.count(lexicon::fold_key(core::to_u32(persona.first_name))) &&
+          !taken.count(lexicon::fold_key(core::to_u32(persona.last_name))))
+        break;
+    }
+    s_.persona_map[core_name] = index;
+    s_.persona_counter = index + 1;
+    const auto words = core::split(core_name);
+    if (words.size() == 2) {
+      persons::register_person(s_, core_name, core::to_u32(persona.first_name + " " + persona.last_name));
+    } else if (words.size() == 3 && country_ == "ES") {
+      if (!persona.second_last_name.empty())
+        persons::register_person(
+            s_, core_name,
+            core::to_u32(persona.first_name + " " + persona.last_name + " " + persona.second_last_name));
+      const Text two = words[0] + U" " + words[1];
+      if (!s_.persona_map.count(two)) s_.persona_map[two] = index;
+    }
+  }
+
+ private:
+  // Fold keys of the words of the text and of every mapped real value.
+  std::unordered_set<Text> taken_keys() {
+    if (!text_keys_ready_) {
+      add_fold_keys(text_, text_keys_);
+      text_keys_ready_ = true;
+    }
+    std::unordered_set<Text> taken = text_keys_;
+    for (const auto& [real, _] : s_.real_to_fake) add_fold_keys(real, taken);
+    return taken;
+  }
+
+  // ---- Turkish assignment -------------------------------------------------------
+  void assign_tr(const Text& core_name, bool female) {
+    std::unordered_set<Text> taken = taken_keys();
+    const bool dbl = lexicon::tr_has_double_given(core_name);
+    const auto space = static_cast<int>(s_.persona_space_version);
+    auto names_of = [](const countries::Persona& p) {
+      std::vector<Text> out = {core::to_u32(p.first_name), core::to_u32(p.second_first_name), core::to_u32(p.last_name)};
+      out.erase(std::remove(out.begin(), out.end(), Text()), out.end());
+      return out;
+    };
+    for (const auto& [key, idx] : s_.persona_map) {
+      const bool other_dbl = idx >= personas::TR_DOUBLE_GIVEN_BASE;
+      if (other_dbl == dbl) continue;
+      for (const auto& n : names_of(personas::persona_at(idx, _looks_female(key), "TR", space)))
+        taken.insert(lexicon::fold_key(n));
+    }
+    const std::int64_t offset = dbl ? personas::TR_DOUBLE_GIVEN_BASE : 0;
+    std::int64_t chosen = s_.persona_counter;
+    countries::Persona persona;
+    for (int i = 0; i < 64; ++i) {
+      chosen = s_.persona_counter + i;
+      persona = personas::persona_at(chosen + offset, female, "TR", space);
+      const auto names = names_of(persona);
+      if (std::none_of(names.begin(), names.end(), [&](const Text& n) { return taken.count(lexicon::fold_key(n)); }))
+        break;
+    }
+    s_.persona_map[core_name] = chosen + offset;
+    s_.persona_counter = chosen + 1;
+    const auto words = core::split(core_name);
+    Text fake;
+    if (dbl) {
+      fake = core::to_u32(persona.first_name + " " + persona.second_first_name + " " + persona.last_name);
+    } else if (words.size() == 2) {
+      fake = core::to_u32(persona.first_name + " " + persona.last_name);
+    } else {
+      return;
+    }
+    std::size_t letters = 0;
+    bool caps = true;
+    for (char32_t c : core_name)
+      if (core::is_alpha(c)) {
+        ++letters;
+        caps &= core::is_upper_char(c);
+      }
+    if (letters >= 2 && caps) fake = lexicon::tr_upper(fake);
+    persons::register_person(s_, core_name, fake);
+  }
+
+  // ---- families ---------------------------------------------------------------------
+  void titled() {
+    const auto* re = family("PERSON_TITLED");
+    if (!re) return;
+    // A match seen before with the same text after it gives the same value,
+    // and assigning a value twice changes nothing: letters and forms repeat
+    // the same titled names many times.
+    std::unordered_set<Text> seen;
+    for (const auto& m : re->finditer(text_)) {
+      Text whole = m.str();
+      if (auto key = repeat_key(whole, m.end())) {
+        if (!seen.insert(*key).second) continue;
+      }
+      if (countries::active() == "TR" && tr_title_fragment_tail(whole)) continue;
+      if (is_caps_titled_match(whole)) {
+        auto head = caps_titled_head(whole);
+        if (!head || head->empty()) continue;
+        const Text value = normalize_titled_match(*head).second;
+        if (!value.empty() && !_is_title_only_value(value)) assign(value);
+        continue;
+      }
+      if (firma_stub_suffix_claims_trailing_token(text_, whole, m.end())) {
+        whole = without_last_word(whole);
+      } else {
+        const Text last = last_word(whole);
+        if (!last.empty() && is_all_caps(last) && (caps_token_blocked(last) || patterns::is_caps_abbreviation(last))) {
+          auto head = titled_zweig0_head(whole);
+          if (!head || head->empty()) continue;
+          whole = *head;
+        }
+      }
+      if (whole.empty()) continue;
+      auto [trimmed, dropped] = resolve_titled_span(whole, text_, m.start());
+      Text value = normalize_titled_match(trimmed).second;
+      if (value.empty() || _is_title_only_value(value)) continue;
+      if (_genitive_name_context(value, dropped + Text(next_word_window(text_, m.end())))) value.pop_back();
+      assign(value);
+    }
+  }
+
+  void marked() {
+    const auto* re = family("NAMED_MARKER");
+    if (!re) return;
+    for (const auto& m : re->finditer(text_))
+      if (matched(m, 1)) assign(core::strip(m.group(1)));
+  }
+
+  void role_titled() {
+    const auto* re = family("ROLE_TITLED_NAME");
+    if (!re) return;
+    for (const auto& m : re->finditer(text_)) {
+      if (!matched(m, 2) || !lexicon::is_role_title(m.group(1))) continue;
+      const auto words = core::split(m.group(2));
+      if (words.empty() || stop_or_non_name(words[0])) continue;
+      if (words.size() == 2 && !stop_or_non_name(words[1]))
+        assign(words[0] + U" " + words[1]);
+      else
+        assign(words[0]);
+    }
+  }
+
+  void es_double() {
+    const auto* re = family("ES_DOUBLE_SURNAME");
+    if (!re) return;
+    for (const auto& m : re->finditer(text_)) {
+      if (!matched(m, 2) || !matched(m, 3)) continue;
+      const Text given(m.group(2)), first_sur(m.group(3));
+      const Text second_sur = matched(m, 4) ? Text(m.group(4)) : Text();
+      const bool evidence = lexicon::is_known_first_name(given);
+      if (_surname_blocked(_split_particle_surname(first_sur).second, evidence)) continue;
+      if (!second_sur.empty() && _surname_blocked(_split_particle_surname(second_sur).second, evidence)) continue;
+      if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) continue;
+      const Text three = given + U" " + first_sur + (second_sur.empty() ? U"" : U" " + second_sur);
+      std::int64_t index;
+      if (auto it = s_.persona_map.find(three); it != s_.persona_map.end()) {
+        index = it->second;
+      } else {
+        index = s_.persona_counter++;
+        s_.persona_map[three] = index;
+      }
+      const Text title = matched(m, 1) ? Text(m.group(1)) : Text();
+      const bool female = _looks_female(title + U" " + given);
+      const auto persona =
+          personas::persona_at(index, female, "ES", static_cast<int>(s_.persona_space_version));
+      if (!second_sur.empty() && !persona.second_last_name.empty())
+        persons::register_person(
+            s_, three,
+            core::to_u32(persona.first_name + " " + persona.last_name + " " + persona.second_last_name));
+      const Text two = given + U" " + first_sur;
+      if (!s_.persona_map.count(two)) s_.persona_map[two] = index;
+    }
+  }
+
+  void full_names() {
+    const auto* re = family("FULL_NAME");
+    if (!re) return;
+    const bool es = countries::active() == "ES", tr = countries::active() == "TR";
+    for (const auto& m : re->finditer(text_)) {
+      if (!matched(m, 1) || !matched(m, 3)) continue;
+      const Text given(m.group(1));
+      Text surname(m.group(3));
+      if (_genitive_name_context(given + U" " + surname, next_word_window(text_, m.end()))) surname.pop_back();
+      const Text final_word = _split_particle_surname(surname).second;
+      const bool known = lexicon::is_known_first_name(given);
+      if (_blocked_as_name(given) || _surname_blocked(final_word, known)) continue;
+      if (persons::genitive_base(given) && !known) continue;
+      if (es && lexicon::STOPWORDS_ES().count(core::lower(given))) continue;
+      if (tr && (lexicon::is_tr_stopword(given) || lexicon::is_tr_role_title(given))) continue;
+      if (persons::resolve(s_, given + U" " + final_word)) continue;
+      if (core::split(surname).size() == 1 && lexicon::is_abbreviation_use(surname, text_, m.end(3))) continue;
+      assign(given + U" " + surname);
+    }
+  }
+
+  void gazetteer() {
+    const auto* re = family("GAZETTEER_NAME");
+    if (!re) return;
+    for (const auto& m : re->finditer(text_)) {
+      if (!matched(m, 1)) continue;
+      const Text given(m.group(1));
+      if (lexicon::STOPWORDS().count(given) || lexicon::tr_ascii_out_of_scope(given)) continue;
+      std::optional<Text> surname;
+      if (matched(m, 2)) {
+        surname = core::collapse_whitespace(m.group(2));
+        if (core::split(*surname).size() == 1 &&
+            _genitive_name_context(given + U" " + *surname, next_word_window(text_, m.end())))
+          surname->pop_back();
+      }
+      if (auto binds = caps_gazetteer_binds_surname(given, surname ? std::optional<View>(*surname) : std::nullopt)) {
+        assign(*binds ? given + U" " + *surname : given);
+        continue;
+      }
+      if (surname && surname->find(U' ') != Text::npos) {
+        const std::string verdict = _particle_surname_ok(given, _split_particle_surname(*surname).second);
+        if (verdict != "ok" && verdict != "flagged") surname.reset();
+      }
+      if (surname && !surname->empty() && core::is_lower_char(surname->front()) && lexicon::looks_like_verb_form(*surname))
+        surname.reset();
+      if (surname) surname = tr_prescan_last(given, *surname);
+      if (!surname && lexicon::is_abbreviation_use(given, text_, m.end(1))) continue;
+      if (surname && !stop_or_non_name(*surname))
+        assign(given + U" " + *surname);
+      else
+        assign(given);
+    }
+  }
+
+  void turkish() {
+    if (const auto* re = family("TR_DOUBLE_GIVEN")) {
+      for (const auto& m : re->finditer(text_)) {
+        const auto words = core::split(m.str());
+        if (words.size() != 3) continue;
+        const Text three = words[0] + U" " + words[1] + U" " + words[2];
+        if (!lexicon::tr_has_double_given(three) || _blocked_as_name(words[2])) continue;
+        if ((lexicon::is_tr_ambiguous_first_name(words[0]) || lexicon::is_tr_ambiguous_first_name(words[1])) &&
+            !lexicon::is_tr_surname(words[2]))
+          continue;
+        assign(three);
+      }
+    }
+    if (const auto* re = family("TR_GAZETTEER_NAME")) {
+      for (const auto& m : re->finditer(text_)) {
+        const Text given = matched(m, 1) ? Text(m.group(1)) : Text();
+        if (given.empty() || lexicon::is_tr_ambiguous_first_name(given) || lexicon::is_tr_stopword(given) ||
+            lexicon::is_tr_role_title(given))
+          continue;
+        std::optional<Text> surname;
+        if (matched(m, 2)) surname = tr_prescan_last(given, Text(m.group(2)));
+        if (surname && (lexicon::STOPWORDS().count(*surname) || lexicon::is_tr_stopword(*surname))) surname.reset();
+        assign(surname ? given + U" " + *surname : given);
+      }
+    }
+    if (const auto* re = family("TR_NOAPO_NAME")) {
+      for (const auto& m : re->finditer(text_)) {
+        if (!matched(m, 1)) continue;
+        const auto readings = lexicon::split_noapo(
+            m.group(1), [](std::u32string_view stem) { return lexicon::is_tr_first_name(stem); });
+        if (readings.empty()) continue;
+        const std::size_t after = m.end(1);
+        if (after < text_.size() && lexicon::is_apostrophe(text_[after])) continue;
+        const Text stem = readings.front().stem;
+        text_keys_.insert(lexicon::fold_key(stem));
+        assign(stem);
+      }
+    }
+  }
+
+  // What the titled-name checks read of a match: its text and the text after
+  // it up to the first word beyond its first white space (at least 96
+  // characters, as the company-stub check reads 80 from the last word on).
+  // Absent when that context runs into a white-space run longer than the
+  // window, so a key never stands for two different contexts.
+  std::optional<Text> repeat_key(const Text& whole, std::size_t end) const {
+    const View after = text_.substr(std::min(end, text_.size()));
+    const std::size_t n = std::max<std::size_t>(96, next_word_window(text_, end).size());
+    const View window = after.substr(0, n);
+    if (window.size() == after.size()) return whole + U'\0' + Text(window);
+    if (std::all_of(window.begin(), window.end(), [](char32_t c) { return core::is_space(c); })) return std::nullopt;
+    return whole + U'\0' + Text(window);
+  }
+
+  // The Turkish surname rule; outside a Turkish case the surname stays.
+  std::optional<Text> tr_prescan_last(const Text& given, const Text& surname) const {
+    if (country_ != "TR") return surname;
+    if (lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(surname))) return std::nullopt;
+    if (surname.find(U' ') != Text::npos || core::is_upper_char(surname.front()) ||
+        (!given.empty() && !core::is_upper_char(given.front())) || lexicon::is_tr_surname(surname))
+      return surname;
+    return std::nullopt;
+  }
+
+  static bool stop_or_non_name(const Text& w) {
+    return lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w);
+  }
+
+  Session& s_;
+  View text_;
+  std::string country_;
+  std::unordered_set<Text> text_keys_;
+  bool text_keys_ready_ = false;
+};
+
+}  // namespace
+
+void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text) {
+  Prescan(session, text).assign(name);
+}
+
+void _prescan_names_language_set(std::u32string_view text, session::Session& session) {
+  Prescan(session, text).run();
+}
+
+void prescan_names(std::u32string_view text, session::Session& session) {
+  lexicon::set_active(text);
+  Prescan(session, text).run();
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,105 @@
+#include "kestravane/engine/detect/pipeline_driver.h"
+
+#include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_ids.h"
+#include "kestravane/engine/detect/handlers_orgs.h"
+#include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine {
+namespace {
+
+// Handler keys whose detection logic lands with the Turkish-name handlers.
+// Until then each keeps its match.
+constexpr const char* kStandins[] = {
+    // Turkish names
+    "tr_firma", "tr_titled_name", "tr_name_honorific_post", "tr_sayin_name", "tr_double_given",
+    "tr_role_titled_name", "tr_gazetteer_name", "tr_short_surname", "tr_noapo_name", "tr_family_name"};
+
+}  // namespace
+
+const std::set<std::string>& standin_handler_keys() {
+  static const std::set<std::string> keys(std::begin(kStandins), std::end(kStandins));
+  return keys;
+}
+
+const HandlerMap& HANDLERS() {
+  static const std::map<std::string, Handler, std::less<>> handlers = [] {
+    std::map<std::string, Handler, std::less<>> h = {
+        {"full", handle_full},
+        {"full_strip", handle_full_strip},
+        {"prefix_group1", handle_prefix_group1},
+        {"optional_group1", handle_optional_group1},
+        {"icd_show", handle_keep},
+        {"icd_ctx_show", handle_keep},
+    };
+    for (const char* key : kStandins) h.emplace(key, handle_keep);
+    register_id_handlers(h);
+    register_address_handlers(h);
+    register_person_handlers(h);
+    register_org_handlers(h);
+    return h;
+  }();
+  return handlers;
+}
+
+void register_handlers(HandlerMap& map, const HandlerTable& table) {
+  for (const auto& [key, fn] : table) map.insert_or_assign(key, fn);
+}
+
+std::set<std::string> handler_keys(const HandlerTable& table) {
+  std::set<std::string> keys;
+  for (const auto& entry : table) keys.insert(entry.first);
+  return keys;
+}
+
+bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token) {
+  if (!ctx.name_parts) return false;
+  for (const auto& p : *ctx.name_parts)
+    if (p == token) return true;
+  return false;
+}
+
+bool step_enabled(const PatternStep& step, const PipelineRun& run) {
+  if (!run.active_groups.count(step.group)) return false;
+  if (step.condition == StepCondition::not_math && run.is_math) return false;
+  if (step.condition == StepCondition::has_changes && !run.has_changes()) return false;
+  return true;
+}
+
+std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
+  const auto& handlers = HANDLERS();
+  for (const PatternStep& step : PIPELINE_SORTED()) {
+    if (!step.pattern || !step_enabled(step, run)) continue;
+    const Handler& handler = handlers.at(step.handler);  // a missing key is a programming error
+    const bool person_row = step.category == "P";
+    // The substitution loop of Regex::subn, but the new text is only built
+    // once a step matches: most steps match nothing, and copying the whole
+    // text for each of them cost more than their search on long inputs.
+    std::u32string out;
+    std::size_t last = 0;
+    bool matched = false;
+    step.pattern->for_each(text, [&](const core::Match& m) {
+      if (!matched) {
+        out.reserve(text.size() + text.size() / 8);
+        matched = true;
+      }
+      out.append(text, last, m.start() - last);
+      if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) {
+        out += m.str();
+      } else {
+        out += handler(m, step, ctx);
+      }
+      last = m.end();
+      return true;
+    });
+    if (matched) {
+      out.append(text, last, std::u32string::npos);
+      text = std::move(out);
+    }
+  }
+  return text;
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,121 @@
+// The step-table run: the per-call PipelineContext, the handler contract,
+// the handler map and the driver that runs the table over a text.
+//
+// A handler gets one match of its step's pattern in the current text of the
+// call (the input as the earlier passes and steps left it, with their
+// markers in place), the step row and the call's context, and returns the
+// text that replaces the matched span: the matched text unchanged keeps the
+// match; to replace a value it calls ctx.replace_or_reuse and splices the
+// returned marker in place of the value, carrying any label in front of the
+// value over unchanged.
+//
+// Thread-safety: HANDLERS() is built once and read-only. A PipelineContext
+// belongs to one anonymisation call and is used by one thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/surrogate/mapping.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
+
+namespace kestravane::engine {
+
+// Keyword arguments of the mapping function, with its defaults.
+using ReplaceArgs = ReplaceOptions;
+
+// value, category key, arguments -> the text to splice in place of the value.
+using ReplaceFn = std::function<std::u32string(std::u32string_view, const std::string&, const ReplaceArgs&)>;
+
+// What the organisation alias lookup answers: the surrogate core and whether
+// the alias is a genitive form.
+struct OrgAlias {
+  std::u32string core;
+  bool genitive = false;
+};
+
+// One per anonymisation call; the anonymiser fills every callback, the four
+// collecting sets start empty.
+struct PipelineContext {
+  ReplaceFn replace_or_reuse;
+  const std::vector<std::u32string>* name_parts = nullptr;  // the call's confirmed name parts
+  std::unordered_set<std::u32string> kein_pii_allow_folded;
+  std::function<std::u32string(std::u32string_view)> keep_released = [](std::u32string_view t) {
+    return std::u32string(t);
+  };
+  std::set<std::u32string> rejected_candidates;
+  std::set<std::u32string> verb_rejected_candidates;
+  std::set<std::u32string> candidate_flags;
+  std::set<std::u32string> role_title_evidence;
+  std::string session_country;
+  std::function<std::optional<std::u32string>(std::u32string_view, bool female)> mint_alias =
+      [](std::u32string_view, bool) { return std::optional<std::u32string>(); };
+  bool fake_mode = true;
+  std::function<std::optional<OrgAlias>(std::u32string_view)> org_alias = [](std::u32string_view) {
+    return std::optional<OrgAlias>();
+  };
+  std::function<std::optional<std::u32string>(std::u32string_view)> org_spelling = [](std::u32string_view) {
+    return std::optional<std::u32string>();
+  };
+  std::function<void(std::u32string_view)> register_place = [](std::u32string_view) {};
+  std::function<bool(std::u32string_view)> place_echo = [](std::u32string_view) { return false; };
+  bool datev_active = false;
+  bool hr_active = false;
+  bool health_active = false;
+  std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
+  std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
+      [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
+  std::function<std::optional<std::u32string>(std::u32string_view)> marker_real = [](std::u32string_view) {
+    return std::optional<std::u32string>();
+  };
+  std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> email_fake =
+      [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
+};
+
+// True when the token is among the call's confirmed name parts.
+bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token);
+
+using Handler = std::function<std::u32string(const core::Match&, const PatternStep&, PipelineContext&)>;
+
+// Handler key -> handler. Every key the table names is present.
+using HandlerMap = std::map<std::string, Handler, std::less<>>;
+// A group of handlers with their keys, as each handler file declares them.
+using HandlerTable = std::vector<std::pair<std::string, Handler>>;
+
+const HandlerMap& HANDLERS();
+// Puts every entry of `table` into `map`, replacing an entry of the same key
+// (a stand-in that kept the match).
+void register_handlers(HandlerMap& map, const HandlerTable& table);
+// The keys of a handler table.
+std::set<std::string> handler_keys(const HandlerTable& table);
+// Handler keys that are registered but still keep every match because the
+// detection logic behind them is not built yet.
+const std::set<std::string>& standin_handler_keys();
+
+// How one run of the table is set up.
+struct PipelineRun {
+  std::set<std::string> active_groups;   // already closed over GROUP_IMPLIES
+  bool is_math = false;                  // the input is a calculation request
+  std::function<bool()> has_changes = [] { return false; };  // a change record was written
+  bool tr_scope = false;                 // session country (else active country) is TR
+};
+
+// Runs every active step in ascending order over `text` and returns the
+// result. Each step searches the text as the previous step left it;
+// non-overlapping matches left to right are replaced by the handler's result,
+// which the same step does not search again.
+std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx);
+
+// Whether a step runs under `run` (group active, condition met). Exposed for
+// tests and for profile row counts.
+bool step_enabled(const PatternStep& step, const PipelineRun& run);
+
+}  // namespace kestravane::engine

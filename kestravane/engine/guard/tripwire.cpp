@@ -1,0 +1,248 @@
+#include "kestravane/engine/guard/tripwire.h"
+
+#include <algorithm>
+
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+bool tr_scope(const session::Session* s) {
+  if (s && !s->country.empty()) return s->country == "TR";
+  return countries::active() == "TR";
+}
+
+void sort_longest_first(std::vector<Text>& v) {
+  std::stable_sort(v.begin(), v.end(), [](const Text& a, const Text& b) { return a.size() > b.size(); });
+}
+
+// Replaces every occurrence of `what` in `text` by one NUL.
+void blank_out(Text& text, std::u32string_view what) {
+  if (what.empty()) return;
+  std::size_t pos = 0;
+  while ((pos = text.find(what, pos)) != Text::npos) {
+    text.replace(pos, what.size(), 1, U'\0');
+    pos += 1;
+  }
+}
+
+Text normalised(std::u32string_view t) { return core::strip(core::collapse_whitespace(core::nfc(t))); }
+
+bool has_whitespace(std::u32string_view t) {
+  return std::any_of(t.begin(), t.end(), [](char32_t c) { return core::is_space(c); });
+}
+
+Text whole_word_pattern(std::u32string_view literal, std::u32string_view ending) {
+  return U"(?<!\\w)" + core::regex_escape(literal) + Text(ending) + U"(?!\\w)";
+}
+
+bool contains_whole_word(std::u32string_view haystack, std::u32string_view needle, unsigned flags) {
+  if (needle.empty()) return false;
+  return core::Regex::cached(whole_word_pattern(needle, U""), flags)->search(haystack).has_value();
+}
+
+// Every real value the session knows: the reverse map first (live
+// surrogates), then the forward map. Trimmed, no repeats.
+std::vector<Text> known_real_values(const session::Session& s) {
+  std::vector<Text> out;
+  std::unordered_set<Text> seen;
+  auto add = [&](const Text& v) {
+    Text t = core::strip(v);
+    if (!t.empty() && seen.insert(t).second) out.push_back(std::move(t));
+  };
+  for (const auto& [fake, real] : s.fake_to_real) add(real);
+  for (const auto& [real, fake] : s.real_to_fake) add(real);
+  return out;
+}
+
+}  // namespace
+
+std::string leak_digest(std::u32string_view value) { return core::digest8(core::to_utf8(core::strip(value))); }
+
+Text leak_fold(std::u32string_view text) { return lexicon::fold_dotless_i(lexicon::norm(text)); }
+
+ReleaseTest release_matcher(const std::vector<Text>& released, FoldFn fold) {
+  if (!fold) fold = [](std::u32string_view t) { return lexicon::norm(t); };
+  auto folded = std::make_shared<std::unordered_set<Text>>();
+  auto untitled = std::make_shared<std::unordered_set<Text>>();
+  auto exact = std::make_shared<std::unordered_set<Text>>();
+  for (const auto& r : released) {
+    if (core::strip(r).empty()) continue;
+    folded->insert(fold(r));
+    if (persons::strip_titles(r).prefix.empty()) untitled->insert(fold(r));
+    exact->insert(normalised(r));
+  }
+  return [=](std::u32string_view value, bool case_ambiguous) {
+    if (case_ambiguous) return exact->count(normalised(value)) > 0;
+    if (folded->count(fold(value))) return true;
+    const Text core_part = core::strip(persons::strip_titles(value).core);
+    return !core_part.empty() && untitled->count(fold(core_part)) > 0;
+  };
+}
+
+bool release_covers(std::u32string_view value, const std::vector<Text>& released, bool case_ambiguous, FoldFn fold) {
+  return release_matcher(released, std::move(fold))(value, case_ambiguous);
+}
+
+std::vector<std::string> find_leaks(std::u32string_view payload, const session::Session* session,
+                                    const AllowSet* allow) {
+  std::vector<std::string> digests;
+  if (!session) return digests;
+  const session::Session& s = *session;
+  if (s.fake_to_real.empty() && s.real_to_fake.empty() && s.confirmed_name_parts.empty()) return digests;
+
+  const bool tr = tr_scope(session);
+  const Text ending = tr ? lexicon::TR_FOLDED_ENDINGS : Text(U"s?");
+  auto fold = [](std::u32string_view t) { return leak_fold(t); };
+
+  // The payload as given, normalised and folded, with the vouched-for texts blanked.
+  Text given(payload), norm_form = normalised(payload), folded = fold(payload);
+  std::unordered_set<Text> allow_norm, allow_folded;
+  if (allow) {
+    std::vector<Text> texts;
+    for (const auto& a : *allow)
+      if (!a.empty()) texts.push_back(a);
+    sort_longest_first(texts);
+    for (const auto& a : texts) {
+      const Text an = normalised(a), af = fold(a);
+      blank_out(given, a);
+      blank_out(norm_form, an);
+      blank_out(folded, af);
+      allow_norm.insert(an);
+      allow_folded.insert(af);
+    }
+  }
+
+  // Released values and the folded payload without them (for name parts).
+  std::vector<Text> released;
+  if (s.kein_pii_allow) released.assign(s.kein_pii_allow->begin(), s.kein_pii_allow->end());
+  std::sort(released.begin(), released.end());
+  const ReleaseTest is_released = release_matcher(released, fold);
+  std::vector<Text> released_folded;
+  for (const auto& r : released) {
+    if (core::strip(r).empty()) continue;
+    released_folded.push_back(fold(r));
+    const Text c = core::strip(persons::strip_titles(r).core);
+    if (c.size() >= _MIN_LEN) released_folded.push_back(fold(c));
+  }
+  sort_longest_first(released_folded);
+  Text name_form = folded;
+  for (const auto& rf : released_folded) {
+    if (rf.empty()) continue;
+    name_form = core::Regex::cached(whole_word_pattern(rf, U"(?:" + ending + U")"), core::RE_NONE)
+                    ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form);
+  }
+
+  std::unordered_set<std::string> seen;
+  auto add = [&](std::u32string_view v) {
+    std::string d = leak_digest(v);
+    if (seen.insert(d).second) digests.push_back(std::move(d));
+  };
+
+  for (const Text& value : known_real_values(s)) {
+    if (value.size() < _MIN_SHORT_LEN) continue;
+    const bool ambiguous = lexicon::is_case_ambiguous(value);
+    if (is_released(value, ambiguous)) continue;
+    const bool short_value = value.size() < _MIN_LEN;
+    if (ambiguous) {
+      const Text vn = normalised(value);
+      if (allow_norm.count(vn)) continue;
+      const bool hit = short_value ? (contains_whole_word(given, value, core::RE_NONE) ||
+                                      contains_whole_word(norm_form, vn, core::RE_NONE))
+                                   : (given.find(value) != Text::npos || norm_form.find(vn) != Text::npos);
+      if (hit) add(value);
+    } else {
+      const Text vf = fold(value);
+      if (vf.empty() || allow_folded.count(vf)) continue;
+      const bool hit = short_value ? contains_whole_word(folded, vf, core::RE_NONE) : folded.find(vf) != Text::npos;
+      if (hit) add(value);
+    }
+  }
+
+  for (const Text& part : s.confirmed_name_parts) {
+    const Text word = core::strip(part);
+    if (word.size() < _MIN_SHORT_LEN || lexicon::is_case_ambiguous(word)) continue;
+    if (lexicon::is_non_latin(word)) continue;  // no word guards in that script
+    const Text pattern = whole_word_pattern(fold(word), U"(?:" + ending + U")");
+    if (core::Regex::cached(pattern, core::RE_IGNORECASE)->search(name_form)) add(word);
+  }
+  return digests;
+}
+
+std::optional<std::string> find_leak(std::u32string_view payload, const session::Session* session,
+                                     const AllowSet* allow) {
+  auto all = find_leaks(payload, session, allow);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+
+std::string leak_message(const std::vector<std::string>& digests, const session::Session* session) {
+  bool any_single = false, any_multi = false;
+  for (const auto& d : digests) {
+    bool single = false;
+    bool decided = false;
+    if (session) {
+      for (const auto& [fake, real] : session->fake_to_real) {
+        if (leak_digest(real) == d) {
+          single = !has_whitespace(core::strip(real));
+          decided = true;
+          break;
+        }
+      }
+      if (!decided) {
+        for (const auto& [real, fake] : session->real_to_fake) {
+          if (leak_digest(real) == d) {
+            single = !has_whitespace(core::strip(real));
+            decided = true;
+            break;
+          }
+        }
+      }
+      if (!decided)
+        for (const auto& p : session->confirmed_name_parts)
+          if (leak_digest(p) == d) {
+            single = true;
+            break;
+          }
+    }
+    (single ? any_single : any_multi) = true;
+  }
+  std::string msg;
+  if (digests.size() == 1) {
+    msg = "Outbound-Payload enthaelt einen echten Wert (Hash " + digests[0] +
+          ") \u2014 Senden blockiert (fail-closed).";
+  } else {
+    std::string joined;
+    for (std::size_t i = 0; i < digests.size(); ++i) joined += (i ? ", " : "") + digests[i];
+    msg = "Outbound-Payload enthaelt " + std::to_string(digests.size()) + " echte Werte (Hashes " + joined +
+          ") \u2014 Senden blockiert (fail-closed).";
+  }
+  msg += " Loesung ueber den Hash: leak_lookup/leak_dismiss.";
+  if (any_multi)
+    msg +=
+        " Bleibt die Blockade fuer einen MEHRTOKEN-Wert (z. B. Vor- und Nachname) danach bestehen, den Wert ueber "
+        "learning_accept(..., \"name_voll\") als vollstaendigen Namen markieren.";
+  if (any_single)
+    msg +=
+        " Fuer einen EINZELTOKEN-Wert (z. B. ein blosser Vorname) hilft name_voll NICHT \u2014 stattdessen "
+        "kein_pii(...) nutzen; der Wert geht danach im Klartext hinaus.";
+  return msg;
+}
+
+void assert_safe(std::u32string_view payload, const session::Session* session, const AllowSet* allow) {
+  auto digests = find_leaks(payload, session, allow);
+  if (digests.empty()) return;
+  std::string msg = leak_message(digests, session);
+  throw LeakError(msg, std::move(digests));
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,514 @@
+#include "kestravane/engine/restore/deep_deanonymize.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_set>
+
+#include "kestravane/core/data_files.h"
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine {
+
+using core::Regex;
+
+// ---- word tables ---------------------------------------------------------------------------
+
+namespace {
+
+const std::unordered_set<Text>& female_first_names() {
+  // The same list the female guess of the surrogate generators reads.
+  static const std::unordered_set<Text> set = [] {
+    auto v = core::load_word_list(core::data_file("engine", "surrogates/female_first_names.txt"));
+    return std::unordered_set<Text>(v.begin(), v.end());
+  }();
+  return set;
+}
+
+const std::unordered_set<Text>& name_particles() {
+  static const std::unordered_set<Text> set = {
+      U"e",   U"y",   U"al",  U"da",  U"de",  U"di",  U"du",  U"el",  U"la",  U"le",    U"zu",
+      U"ben", U"bin", U"das", U"del", U"dem", U"den", U"der", U"des", U"dos", U"ibn",   U"ten",
+      U"ter", U"und", U"van", U"vom", U"von", U"zum", U"zur", U"della", U"dello"};
+  return set;
+}
+
+}  // namespace
+
+bool is_title_word(std::u32string_view word) { return lexicon::HONORIFIC_WORDS().count(core::lower(word)) != 0; }
+
+bool is_name_word(std::u32string_view word) {
+  if (word.size() < 2) return false;
+  const Text bare = core::replace_all(word, U"-", U"");
+  if (bare.empty() || !core::isalpha(bare)) return false;
+  return core::is_upper_char(word.front()) || lexicon::is_known_first_name(word);
+}
+
+bool is_real_person_word(std::u32string_view word) { return is_name_word(word) && lexicon::is_known_first_name(word); }
+
+std::vector<Text> words_without_titles(std::u32string_view value) {
+  std::vector<Text> out;
+  for (auto& w : core::split(value)) {
+    if (!is_title_word(w)) out.push_back(std::move(w));
+  }
+  return out;
+}
+
+bool is_female_first_name(std::u32string_view word) { return female_first_names().count(Text(word)) != 0; }
+
+bool is_name_particle_word(std::u32string_view word) { return name_particles().count(core::lower(word)) != 0; }
+
+// ---- Turkish hook --------------------------------------------------------------------------
+
+namespace {
+
+std::mutex& hooks_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<const TurkishRestoreHooks>& hooks_slot() {
+  static std::shared_ptr<const TurkishRestoreHooks> slot;
+  return slot;
+}
+
+std::shared_ptr<const TurkishRestoreHooks> current_hooks() {
+  std::lock_guard lock(hooks_mutex());
+  return hooks_slot();
+}
+
+std::vector<Text> drop_tr_post_titles(const std::vector<Text>& words) {
+  auto hooks = current_hooks();
+  if (!hooks || !hooks->drop_post_titles) return words;
+  return hooks->drop_post_titles(words);
+}
+
+}  // namespace
+
+void install_turkish_restore(TurkishRestoreHooks hooks) {
+  std::lock_guard lock(hooks_mutex());
+  hooks_slot() = std::make_shared<const TurkishRestoreHooks>(std::move(hooks));
+}
+
+Text restore_tr_names(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
+                      bool aliases, std::vector<RestoreFinding>* findings) {
+  auto hooks = current_hooks();
+  if (!hooks || !hooks->restore_names) return Text(text);
+  std::vector<RestoreFinding> throwaway;
+  countries::UseCountry scope("TR");
+  return hooks->restore_names(text, _restorable_pairs(session), session.real_categories, map, aliases,
+                              findings ? *findings : throwaway);
+}
+
+Text restore_tr_numbers(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
+                        std::vector<RestoreFinding>* findings) {
+  auto hooks = current_hooks();
+  if (!hooks || !hooks->restore_numbers) return Text(text);
+  std::vector<RestoreFinding> throwaway;
+  countries::UseCountry scope("TR");
+  return hooks->restore_numbers(text, _restorable_pairs(session), map, findings ? *findings : throwaway);
+}
+
+// ---- shared helpers ------------------------------------------------------------------------
+
+namespace {
+
+// Every word of every real value, title words dropped, exact case.
+std::unordered_set<Text> real_words(const RestorePairs& pairs) {
+  std::unordered_set<Text> words;
+  for (const auto& [fake, real] : pairs) {
+    for (auto& w : words_without_titles(real)) words.insert(std::move(w));
+  }
+  return words;
+}
+
+Text remove_invisible(std::u32string_view text) {
+  static const std::u32string_view invisible = U"\u200B\u200C\u200D\u2060\u00AD\uFEFF";
+  Text out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (invisible.find(c) == std::u32string_view::npos) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- first-name salutations -----------------------------------------------------------------
+
+Text restore_first_name_salutations(std::u32string_view text, const RestorePairs& pairs) {
+  std::map<Text, std::vector<Text>> seconds;  // surrogate first word -> surrogate second words
+  for (const auto& [fake, real] : pairs) {
+    const auto words = words_without_titles(fake);
+    if (words.size() != 2 || words[0] == words[1] || !is_name_word(words[0]) || !is_name_word(words[1])) continue;
+    auto& list = seconds[words[0]];
+    if (std::find(list.begin(), list.end(), words[1]) == list.end()) list.push_back(words[1]);
+  }
+  if (seconds.empty()) return Text(text);
+  const auto reals = real_words(pairs);
+  static const auto re = Regex::compile(std::u32string_view(
+      U"\\b(?P<h>Herrn|Herr|Hrn\\.|Hr\\.|Frau|Fr\\.)(?P<ws>[ \\t]+)(?P<w>[A-ZÄÖÜ][a-zäöüß\\-]{2,25})(?![\\w\\-])"
+      U"(?![ \\t]+[A-ZÄÖÜ])"));
+  return re->sub(
+      [&](const core::Match& m) -> Text {
+        const Text word = m.str("w");
+        auto it = seconds.find(word);
+        if (it == seconds.end() || it->second.size() != 1) return m.str();
+        if (pairs.count(word) != 0 || reals.count(word) != 0) return m.str();
+        return m.str("h") + m.str("ws") + it->second.front();
+      },
+      text);
+}
+
+// ---- name-part aliases ----------------------------------------------------------------------
+
+session::OrderedMap<Text, Text> build_name_aliases(const session::Session& session) {
+  const RestorePairs pairs = _restorable_pairs(session);
+  const bool turkish = _tr_way_back(session);
+  const auto reals = real_words(pairs);
+  const std::unordered_set<Text> evidence(session.role_title_evidence.begin(), session.role_title_evidence.end());
+
+  session::OrderedMap<Text, std::vector<Text>> pairings;  // surrogate word -> real words paired with it
+  for (const auto& [fake, real] : pairs) {
+    std::vector<Text> sw = core::split(fake);
+    std::vector<Text> rw = core::split(real);
+    const Text first_raw = rw.empty() ? Text() : rw.front();
+    if (turkish) {
+      sw = drop_tr_post_titles(sw);
+      rw = drop_tr_post_titles(rw);
+    }
+    std::erase_if(sw, [](const Text& w) { return is_title_word(w); });
+    std::erase_if(rw, [](const Text& w) { return is_title_word(w); });
+    if (rw.size() >= 3 &&
+        std::all_of(rw.begin() + 1, rw.end() - 1, [](const Text& w) { return is_name_particle_word(w); })) {
+      std::vector<Text> rest(rw.begin() + 1, rw.end());
+      rw = {rw.front(), core::join(U" ", rest)};
+    }
+    if (sw.size() < 2 || !std::all_of(sw.begin(), sw.end(), [](const Text& w) { return is_name_word(w); })) continue;
+    std::vector<std::pair<Text, Text>> aligned;
+    if (sw.size() == rw.size()) {
+      for (std::size_t i = 0; i < sw.size(); ++i) aligned.emplace_back(sw[i], rw[i]);
+    } else if (rw.size() == 1) {
+      const bool person = is_real_person_word(rw[0]) || is_title_word(first_raw) || evidence.count(core::strip(real));
+      if (!person) continue;
+      for (const auto& w : sw) aligned.emplace_back(w, rw[0]);
+    } else {
+      continue;
+    }
+    for (auto& [s, r] : aligned) {
+      if (s.size() < 3 || s == r) continue;
+      auto& list = pairings[s];
+      list.push_back(r);
+    }
+  }
+  session::OrderedMap<Text, Text> aliases;
+  for (const auto& [s, list] : pairings) {
+    if (std::any_of(list.begin(), list.end(), [&](const Text& r) { return r != list.front(); })) continue;
+    if (pairs.count(s) != 0 || reals.count(s) != 0) continue;
+    aliases.insert({s, list.front()});
+  }
+  return aliases;
+}
+
+Text apply_name_aliases(std::u32string_view text, const session::Session& session, bool turkish) {
+  const auto aliases = build_name_aliases(session);
+  if (aliases.empty()) return Text(text);
+  session::OrderedMap<Text, std::vector<Text>> by_real;
+  for (const auto& [s, r] : aliases) by_real[r].push_back(s);
+  Text out(text);
+  for (const auto& [real, fakes] : by_real) {
+    const Text alt = core::alternation(fakes);
+    const Text run = U"(?:" + alt + U")(?:\\s+(?:" + alt + U"))*";
+    if (turkish) {
+      const auto re = Regex::cached(U"(?<![\\w'\u2019\u02BC\u00B4\u2018`])" + run + U"(?!\\w)", core::RE_IGNORECASE);
+      out = re->sub([&](const core::Match&) { return real; }, out);
+    } else {
+      // Whole words only: a part glued to a longer word or a hyphenated
+      // compound stays as written.
+      const auto re = Regex::cached(U"(?<![\\w\\-])" + run + U"(?P<gen>s?)(?![\\w\\-])", core::RE_IGNORECASE);
+      out = re->sub([&](const core::Match& m) { return real + m.str("gen"); }, out);
+    }
+  }
+  return out;
+}
+
+// ---- honorific gender -----------------------------------------------------------------------
+
+Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pairs) {
+  // The persons of the case by surname: the distinct name cores (two or more
+  // words, titles dropped) that end in it, and whether one of them is female.
+  std::map<Text, std::set<Text>> cores_by_surname;
+  std::set<Text> female_surnames;
+  for (const auto& [fake, real] : pairs) {
+    const auto words = words_without_titles(real);
+    if (words.size() < 2 || !std::all_of(words.begin(), words.end(), [](const Text& w) {
+          return is_name_word(w) || is_name_particle_word(w);
+        })) {
+      continue;
+    }
+    cores_by_surname[words.back()].insert(core::join(U" ", words));
+    if (is_female_first_name(words.front())) female_surnames.insert(words.back());
+  }
+  // A surname that two persons share keeps the model's salutation.
+  for (auto it = female_surnames.begin(); it != female_surnames.end();) {
+    if (cores_by_surname[*it].size() != 1) {
+      it = female_surnames.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  static const auto re =
+      Regex::compile(std::u32string_view(U"\\b(?:Herrn|Herr)(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß\\-]*)\\b(?!-)"));
+  return re->sub(
+      [&](const core::Match& m) -> Text {
+        const Text word = m.str("w");
+        if (is_female_first_name(word) || female_surnames.count(word) != 0) return U"Frau " + word;
+        return m.str();
+      },
+      text);
+}
+
+// ---- female-client wording ------------------------------------------------------------------
+
+namespace {
+
+
+// An attribute that makes the client someone else's ("der Mandant der
+// Gegenseite", "den Mandanten des Beklagten").
+bool followed_by_genitive(std::u32string_view text, std::size_t end) {
+  static const auto re = Regex::compile(std::u32string_view(U"\\s+(?:der|des|eines|einer)\\s+[A-ZÄÖÜ]"));
+  return re->match(text, end).has_value();
+}
+
+Text rewrite_article(std::u32string_view article) {
+  if (article == U"der") return U"die";
+  if (article == U"dem" || article == U"des" || article == U"den") return U"der";
+  return Text(article);
+}
+
+// The possessive refers to the client when the sentence names the client
+// before it and no other person comes between.
+bool refers_to_client(std::u32string_view text, std::size_t pos) {
+  std::size_t start = text.find_last_of(U".!?\n", pos == 0 ? 0 : pos - 1);
+  start = (start == std::u32string_view::npos || pos == 0) ? 0 : start + 1;
+  const std::u32string_view sentence = text.substr(start, pos - start);
+  static const auto client = Regex::compile(std::u32string_view(U"\\bMandant(?:in|en|e)?\\b"));
+  std::size_t last_end = std::u32string_view::npos;
+  for (const auto& m : client->finditer(sentence)) last_end = m.end();
+  if (last_end == std::u32string_view::npos) return false;
+  static const auto other = Regex::compile(std::u32string_view(
+      U"\\b(?:Herrn?|Hr\\.|[Ee]r|ihm|ihn|[Ee]in|[Ee]inem|[Ee]ines|[Ee]inen|[Dd]er|[Dd]em|[Dd]es|[Dd]en)\\b(?:\\s+[A-ZÄÖÜ])?"));
+  for (const auto& m : other->finditer(sentence.substr(last_end))) {
+    const Text w = core::lower(m.group());
+    // An article counts only before a capitalised noun; a bare pronoun always.
+    const bool article = core::startswith(w, U"ein") || core::startswith(w, U"de");
+    if (!article || w.find_first_of(U" \t\n") != std::u32string_view::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The written form with the first letter in the case of the matched phrase:
+// a phrase at the start of a sentence ("Der Mandant") keeps its capital.
+Text keep_initial_case(std::u32string_view matched, Text written) {
+  if (!matched.empty() && core::is_upper_char(matched.front())) written = core::upper(written.substr(0, 1)) + written.substr(1);
+  return written;
+}
+
+}  // namespace
+
+Text restore_female_client_wording(std::u32string_view text) {
+  Text out(text);
+  const auto sub = [&](std::u32string_view pattern, const std::function<Text(const core::Match&, std::u32string_view)>& fn) {
+    const Text before = out;
+    out = Regex::cached(pattern)->sub([&](const core::Match& m) { return fn(m, before); }, before);
+  };
+  // Possessive phrases always name our client. A capitalised article at the
+  // start of a sentence is rewritten too and keeps its capital.
+  sub(U"\\b[Uu]nser\\s+Mandant\\b",
+      [](const core::Match& m, std::u32string_view) { return keep_initial_case(m.group(), U"unsere Mandantin"); });
+  sub(U"\\b(?:[Uu]nserem|[Uu]nserer)\\s+(?:Mandanten|Mandante|Mandant)\\b",
+      [](const core::Match& m, std::u32string_view) { return keep_initial_case(m.group(), U"unserer Mandantin"); });
+  // Article phrases, unless a genitive makes them another party's client.
+  auto article_rule = [&](std::u32string_view pattern, std::u32string_view written) {
+    sub(pattern, [written](const core::Match& m, std::u32string_view src) {
+      if (followed_by_genitive(src, m.end())) return m.str();
+      return keep_initial_case(m.group(), Text(written));
+    });
+  };
+  article_rule(U"\\b[Dd]em\\s+Mandanten\\b", U"der Mandantin");
+  article_rule(U"\\b[Dd]er\\s+Mandant\\b", U"die Mandantin");
+  article_rule(U"\\b[Dd]es\\s+Mandanten\\b", U"der Mandantin");
+  // "die Mandanten", "unsere Mandanten" and "der Mandanten" are plural: clients
+  // in general, not the one bound client.
+  sub(U"\\b(?P<a>[Uu]nser|[Uu]nserem|[Uu]nserer|[Dd]em|[Dd]es|[Dd]en)\\s+Mandanten\\b",
+      [](const core::Match& m, std::u32string_view src) {
+        const Text a = core::lower(m.str("a"));
+        const bool article = a == U"dem" || a == U"des" || a == U"den";
+        if (article && followed_by_genitive(src, m.end())) return m.str();
+        return keep_initial_case(m.group(), rewrite_article(a) + U" Mandantin");
+      });
+  static const Text nouns =
+      U"(?:Aufgaben|Stelle|Position|Arbeit|Arbeitsstelle|Arbeitsplatz|Arbeitsverhältnis|Tätigkeit|Tätigkeiten|"
+      U"Pflicht|Pflichten|Rechte|Rechten|Ansprüche|Ansprüchen)";
+  sub(U"\\b(?P<p>seiner|seinem|seinen|seine)(?P<ws>\\s+)(?P<n>" + nouns + U")\\b",
+      [](const core::Match& m, std::u32string_view src) {
+        if (!refers_to_client(src, m.start())) return m.str();
+        const Text p = m.str("p");
+        return U"ihr" + p.substr(4) + U" " + m.str("n");
+      });
+  return out;
+}
+
+// ---- capitals after honorifics --------------------------------------------------------------
+
+namespace {
+
+Text capitalise_segments(std::u32string_view word) {
+  std::vector<Text> parts = core::split(word, U"-");
+  for (auto& p : parts) {
+    if (p.empty() || is_name_particle_word(p)) continue;
+    p = core::upper(p.substr(0, 1)) + p.substr(1);
+  }
+  return core::join(U"-", parts);
+}
+
+// The words of a run after an honorific; the longest prefix (1-4 words) whose
+// subjects all pass `known` is rewritten by `rewrite` within the run.
+Text capitals_after(std::u32string_view text, const std::shared_ptr<const Regex>& re, const Regex& word_re,
+                    const std::function<bool(const Text&)>& is_subject, const std::function<bool(const Text&)>& known,
+                    const std::function<Text(const Text&)>& rewrite) {
+  return re->sub(
+      [&](const core::Match& m) -> Text {
+        const Text head = m.str("h");
+        const Text run = m.str("run");
+        std::vector<core::Match> words = word_re.finditer(run);
+        for (std::size_t n = words.size(); n >= 1; --n) {
+          std::vector<Text> subjects;
+          for (std::size_t i = 0; i < n; ++i) {
+            const Text w = words[i].str("w");
+            if (is_subject(w)) subjects.push_back(w);
+          }
+          if (subjects.empty() || !std::all_of(subjects.begin(), subjects.end(), known)) continue;
+          Text out;
+          std::size_t last = 0;
+          for (std::size_t i = 0; i < n; ++i) {
+            const Text w = words[i].str("w");
+            out += run.substr(last, words[i].start("w") - last);
+            out += is_subject(w) ? rewrite(w) : w;
+            last = words[i].end("w");
+          }
+          out += run.substr(last);
+          return head + out;
+        }
+        return m.str();
+      },
+      text);
+}
+
+}  // namespace
+
+Text restore_honorific_capitals(std::u32string_view text, const RestorePairs& pairs) {
+  std::unordered_set<Text> parts;
+  for (const auto& [fake, real] : pairs) {
+    for (const auto& w : core::split(real)) parts.insert(core::casefold(w));
+  }
+  static const auto re = Regex::compile(std::u32string_view(
+      U"\\b(?P<h>Herrn|Herr|Hrn\\.|Hr\\.|Frau|Fr\\.)(?P<run>(?:[ \\t]+[a-zäöüß][a-zäöüß\\-]{1,30}(?![\\w\\-])){1,4})"));
+  static const auto word_re = Regex::compile(std::u32string_view(U"[ \\t]+(?P<w>[a-zäöüß][a-zäöüß\\-]*)"));
+  return capitals_after(
+      text, re, *word_re, [](const Text& w) { return !is_name_particle_word(w); },
+      [&](const Text& w) { return parts.count(core::casefold(w)) != 0; }, capitalise_segments);
+}
+
+Text restore_turkish_capitals(std::u32string_view text, const RestorePairs& pairs) {
+  std::unordered_set<Text> keys;
+  for (const auto& [fake, real] : pairs) {
+    for (const auto& w : core::split(real)) keys.insert(lexicon::fold_key(w));
+  }
+  static const auto re = Regex::compile(std::u32string_view(
+      U"(?<!\\w)(?P<h>Sayın|Sn\\.|Bayan|Bay)(?P<run>(?:[ \\t]+[a-zçğıöşü][a-zçğıöşü\\-]{1,30}(?!\\w)){1,4})"));
+  static const auto word_re = Regex::compile(std::u32string_view(U"[ \\t]+(?P<w>[a-zçğıöşü][a-zçğıöşü\\-]*)"));
+  return capitals_after(
+      text, re, *word_re, [](const Text&) { return true; },
+      [&](const Text& w) { return keys.count(lexicon::fold_key(w)) != 0; },
+      [](const Text& w) { return lexicon::tr_capitalize(w); });
+}
+
+// ---- the restore ------------------------------------------------------------------------------
+
+Text deanonymize_text(std::u32string_view text, const session::Session* session, bool aliases,
+                      std::vector<RestoreFinding>* findings) {
+  if (!session) return Text(text);
+  const RestorePairs pairs = _restorable_pairs(*session);
+  if (pairs.empty()) return Text(text);
+  const session::Session& s = *session;
+  const bool tr = _tr_way_back(s);
+
+  RestorePlaceholders map;
+  map.reserve_pairs(pairs);
+  Text t = map.protect(remove_invisible(text));
+
+  if (!tr) t = restore_first_name_salutations(t, pairs);
+  // The surrogate dates the answer names, before the date step parks them:
+  // the bases from which derived dates are recognised.
+  const std::vector<Date> named = surrogate_dates_named(t, s);
+  t = _restore_known_dates_by_value(t, s, &map);
+  t = _reverse_shift_unknown_dates(t, s, &named, &map);
+  const Text pre_amount = t;
+  t = _restore_reworded_amounts(t, s, map);
+  t = _restore_derived_amount_sums(t, s, pre_amount, map);
+  t = _restore_reformatted_identifiers(t, s, map);
+  if (tr) {
+    t = restore_tr_numbers(t, s, map, findings);
+    t = restore_tr_names(t, s, map, aliases, findings);
+  }
+  t = deanonymize(t, &s, false);
+  if (!aliases) {
+    t = map.resolve(t);
+    return tr ? restore_turkish_capitals(t, pairs) : t;
+  }
+  t = apply_name_aliases(t, s, tr);
+  if (tr) return restore_turkish_capitals(map.resolve(t), pairs);
+  t = restore_honorific_gender(t, pairs);
+  // The client wording only for a client bound to the case.
+  if (s.client_gender == "female" && !s.bound_client_id.empty()) t = restore_female_client_wording(t);
+  t = restore_honorific_capitals(t, pairs);
+  return map.resolve(t);
+}
+
+std::string deanonymize_text(std::string_view utf8_text, const session::Session* session, bool aliases,
+                             std::vector<RestoreFinding>* findings) {
+  return core::to_utf8(deanonymize_text(core::to_u32(utf8_text), session, aliases, findings));
+}
+
+core::Json deep_deanonymize(const core::Json& value, const session::Session* session, bool aliases) {
+  if (value.is_string()) {
+    return core::Json(deanonymize_text(value.get<std::string>(), session, aliases));
+  }
+  if (value.is_object()) {
+    core::Json out = core::Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = deep_deanonymize(it.value(), session, aliases);
+    return out;
+  }
+  if (value.is_array()) {
+    core::Json out = core::Json::array();
+    for (const auto& v : value) out.push_back(deep_deanonymize(v, session, aliases));
+    return out;
+  }
+  return value;
+}
+
+}  // namespace kestravane::engine

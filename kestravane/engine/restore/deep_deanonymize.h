@@ -1,0 +1,135 @@
+// Restore of AI answers: puts the real values of one case back into a text
+// that a model wrote in terms of the case's surrogates.
+//
+// A model rewrites surrogates freely: it reformats dates and amounts, adds
+// up amounts, regroups IBANs and phone numbers, addresses a person by one
+// name part, gets the honorific wrong, lower-cases names. deanonymize_text
+// runs a fixed sequence of restore steps: the steps that recognise a
+// reworded surrogate park the real value behind a placeholder
+// (restore_reworded.h) so that later steps cannot touch it; the plain
+// restore (plain_restore.h) then replaces every surrogate that still stands
+// verbatim; the name steps run on what is left; the placeholders are
+// resolved last. deep_deanonymize does the same for every string inside a
+// nested JSON value (structured extraction results).
+//
+// A real value goes back only where its surrogate (or its reworded form)
+// stands as a whole word. Where a reworded form could stand for more than
+// one real value, the step concerned leaves it as written.
+//
+// Turkish cases: the Turkish name and number restore is a module of its own
+// that installs itself through install_turkish_restore(); until it is
+// installed, the Turkish steps leave the text to the plain restore.
+//
+// Thread-safety: the restore reads the Session and never writes it; no state
+// survives a call. Callers that may change the same Session concurrently
+// hold the case lock. The Turkish steps switch the active country to "TR"
+// for their duration, local to the calling thread, and undo it on every exit
+// path. install_turkish_restore() is meant for start-up; it is guarded by a
+// lock, and a restore call uses the hooks it found when it started.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestravane/core/json.h"
+#include "kestravane/engine/restore/restore_reworded.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::engine {
+
+// A note of the Turkish name and number restore: what it did or refused.
+struct RestoreFinding {
+  std::string kind;
+  Text value;
+  std::int64_t start = 0;
+  bool operator==(const RestoreFinding&) const = default;
+};
+
+// Restores one text. Returns the text exactly as received when the session
+// is absent or has no restorable pair. `aliases` switches the name-part
+// steps; `findings`, when given, receives the notes of the Turkish restore.
+Text deanonymize_text(std::u32string_view text, const session::Session* session, bool aliases = true,
+                      std::vector<RestoreFinding>* findings = nullptr);
+std::string deanonymize_text(std::string_view utf8_text, const session::Session* session, bool aliases = true,
+                             std::vector<RestoreFinding>* findings = nullptr);
+
+// A string is restored with deanonymize_text; an object yields a new object
+// with the same keys (keys are not restored) and restored values; an array
+// yields restored elements; every other value is returned unchanged.
+core::Json deep_deanonymize(const core::Json& value, const session::Session* session, bool aliases = true);
+
+// ---- name rules (shared with the residual-fake search) --------------------------------------
+
+// A word whose lower-case form is an honorific (Herr, Frau, Dr., Mrs, ...).
+bool is_title_word(std::u32string_view word);
+// At least 2 characters; without hyphens non-empty and all letters; begins
+// with an upper-case letter or is a known first name.
+bool is_name_word(std::u32string_view word);
+// A name word that is a known first name.
+bool is_real_person_word(std::u32string_view word);
+// The whitespace-separated words without the title words.
+std::vector<Text> words_without_titles(std::u32string_view value);
+// The 63 fixed female first names (as written).
+bool is_female_first_name(std::u32string_view word);
+// The 31 lower-case particles that may stand inside a name (van, von, de, ...).
+bool is_name_particle_word(std::u32string_view word);
+
+// Surrogate name part -> real name part: a part becomes an alias only when
+// all its pairings agree on one real word, it is not itself a surrogate and
+// not a word of any real value. Insertion order is the order found.
+session::OrderedMap<Text, Text> build_name_aliases(const session::Session& session);
+
+// ---- single steps (exposed for tests and for the residual-fake search) ----------------------
+
+// "Herr Jonas" for the surrogate person "Jonas Berger" becomes "Herr Berger".
+Text restore_first_name_salutations(std::u32string_view text, const RestorePairs& pairs);
+// Surrogate name parts (also in capitals, lower case, with a genitive "s")
+// become the real parts.
+Text apply_name_aliases(std::u32string_view text, const session::Session& session, bool turkish);
+// "Herr"/"Herrn" before a female first name, or before the surname of the
+// one female person of the case that bears it, becomes "Frau".
+Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pairs);
+// Client references ("der Mandant", "seine Aufgaben") rewritten for a female
+// client, only where they refer to the case's bound client.
+Text restore_female_client_wording(std::u32string_view text);
+// "Frau müller" -> "Frau Müller" when "müller" is a word of a real value.
+Text restore_honorific_capitals(std::u32string_view text, const RestorePairs& pairs);
+// "Sayın yılmaz" -> "Sayın Yılmaz" when the words are words of real values.
+Text restore_turkish_capitals(std::u32string_view text, const RestorePairs& pairs);
+
+// ---- Turkish restore hook ---------------------------------------------------------------------
+//
+// The Turkish name and number restore (endings, honorifics after names,
+// surnames that are everyday words) installs these functions. They receive
+// the restorable pairs, the session's real_categories and the call's
+// placeholder map, park every span they restore or freeze in that map, and
+// append their notes to `findings` (never null when called).
+struct TurkishRestoreHooks {
+  // restore_mails, protect_mails, restore_tokens and restore_names, in this order.
+  std::function<Text(std::u32string_view text, const RestorePairs& pairs,
+                     const session::OrderedMap<Text, std::string>& categories, RestorePlaceholders& map,
+                     bool aliases, std::vector<RestoreFinding>& findings)>
+      restore_names;
+  // restore_numbers.
+  std::function<Text(std::u32string_view text, const RestorePairs& pairs, RestorePlaceholders& map,
+                     std::vector<RestoreFinding>& findings)>
+      restore_numbers;
+  // Trailing Turkish post-titles (Bey, Hanım, ...) dropped while more than one word remains.
+  std::function<std::vector<Text>(const std::vector<Text>& words)> drop_post_titles;
+};
+
+// Installs (or, with empty functions, removes) the Turkish restore.
+void install_turkish_restore(TurkishRestoreHooks hooks);
+
+// Run the installed Turkish restore with the active country "TR"; without
+// an installed hook the text is returned unchanged.
+Text restore_tr_names(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
+                      bool aliases = true, std::vector<RestoreFinding>* findings = nullptr);
+Text restore_tr_numbers(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
+                        std::vector<RestoreFinding>* findings = nullptr);
+
+}  // namespace kestravane::engine

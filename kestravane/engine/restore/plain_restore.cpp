@@ -1,0 +1,137 @@
+#include "kestravane/engine/restore/plain_restore.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/restore/restore_reworded.h"
+#include "kestravane/engine/surrogate/token_mode.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+const core::Regex& bracket_shape() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~(\[([A-Za-z0-9_]+)-(\d+)\])~"));
+  return *re;
+}
+const core::Regex& token_shape() {
+  static const auto re =
+      core::Regex::compile(std::u32string_view(UR"~(([A-Z]+(?:_[A-Z]+)*)[_\s\-\u00AD]*(\d{3,}))~"));
+  return *re;
+}
+
+Text strip_zeros(std::u32string_view digits) {
+  std::size_t i = 0;
+  while (i + 1 < digits.size() && digits[i] == U'0') ++i;
+  return Text(digits.substr(i));
+}
+
+Text whole_word(std::u32string_view literal) {
+  return U"(?<!\\w)" + core::regex_escape(literal) + U"(?!\\w)";
+}
+
+// A person's surrogate may carry a German genitive "s" that the name
+// handlers wrote after it ("Thomas Schmidts Anwalt"); the "s" stays in the
+// text and the real name goes back before it.
+Text whole_word_or_genitive(std::u32string_view literal) {
+  return U"(?<!\\w)" + core::regex_escape(literal) + U"(?=s?(?!\\w))";
+}
+
+bool is_person_value(const session::Session& s, const Text& real) {
+  auto it = s.real_categories.find(real);
+  return it != s.real_categories.end() && it->second == "P";
+}
+
+}  // namespace
+
+std::shared_ptr<const core::Regex> _token_variant_regex(std::u32string_view surrogate) {
+  const Text s = core::strip(surrogate);
+  if (auto m = bracket_shape().fullmatch(s)) {
+    const Text p = U"(?<![A-Za-z0-9])\\[?\\s*(?i:" + core::regex_escape(m->group(1)) + U")\\s*[-_ ]?\\s*0*" +
+                   strip_zeros(m->group(2)) + U"\\s*\\]?(?![A-Za-z0-9])";
+    return core::Regex::cached(p);
+  }
+  if (auto m = token_shape().fullmatch(s)) {
+    if (!token_mode::is_known_label(core::to_utf8(m->group(1)))) return nullptr;
+    const Text p = U"(?<![A-Za-z0-9])(?i:" + core::regex_escape(m->group(1)) + U")[_\\s\\-\\u00AD]*0*" +
+                   strip_zeros(m->group(2)) + U"(?!\\d)";
+    return core::Regex::cached(p);
+  }
+  return nullptr;
+}
+
+std::vector<Text> _spelling_variants(std::u32string_view surrogate) {
+  const Text s(surrogate);
+  std::vector<Text> out;
+  auto add = [&](Text v) {
+    if (v != s && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(std::move(v));
+  };
+  Text ascii = s;
+  for (auto [from, to] : {std::pair<const char32_t*, const char32_t*>{U"ß", U"ss"}, {U"ü", U"ue"}, {U"Ü", U"Ue"},
+                          {U"ä", U"ae"}, {U"Ä", U"Ae"}, {U"ö", U"oe"}, {U"Ö", U"Oe"}})
+    ascii = core::replace_all(ascii, from, to);
+  add(ascii);
+  Text uml = s;
+  for (auto [from, to] : {std::pair<const char32_t*, const char32_t*>{U"ue", U"ü"}, {U"Ue", U"Ü"}, {U"ae", U"ä"},
+                          {U"Ae", U"Ä"}, {U"oe", U"ö"}, {U"Oe", U"Ö"}})
+    uml = core::replace_all(uml, from, to);
+  add(uml);
+  for (auto [a, b] : {std::pair<const char32_t*, const char32_t*>{U"straße", U"strasse"}, {U"Straße", U"Strasse"}}) {
+    if (s.find(a) != Text::npos) add(core::replace_all(s, a, b));
+    if (s.find(b) != Text::npos) add(core::replace_all(s, b, a));
+  }
+  return out;
+}
+
+Text deanonymize(std::u32string_view text_in, const session::Session* session, bool) {
+  if (!session || (session->fake_to_real.empty() && session->retired.empty())) return Text(text_in);
+  // Retired first, live entries win over a retired one with the same surrogate.
+  std::vector<std::pair<Text, Text>> pairs;
+  std::unordered_map<Text, std::size_t> index;
+  auto put = [&](const Text& fake, const Text& real) {
+    auto it = index.find(fake);
+    if (it != index.end()) {
+      pairs[it->second].second = real;
+      return;
+    }
+    index.emplace(fake, pairs.size());
+    pairs.emplace_back(fake, real);
+  };
+  for (const auto& [fake, real] : session->retired) put(fake, real);
+  for (const auto& [fake, real] : session->fake_to_real) put(fake, real);
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+
+  // Restored values are parked behind placeholders so that a shorter
+  // surrogate is never found inside a value already put back. The
+  // placeholders never collide with characters of the text or of the real
+  // values and cannot run out.
+  RestorePlaceholders placeholders;
+  for (const auto& [fake, real] : pairs) placeholders.reserve_chars_of(real);
+  Text text = placeholders.protect(text_in);
+  auto park = [&](const Text& real) { return placeholders.park(text, real); };
+  for (const auto& [fake, real] : pairs) {
+    if (core::strip(fake).empty()) continue;
+    if (auto re = _token_variant_regex(fake)) {
+      text = re->sub([&](const core::Match&) { return park(real); }, text);
+      continue;
+    }
+    const bool person = is_person_value(*session, real);
+    auto try_literal = [&](const Text& literal) {
+      if (text.find(literal) == Text::npos) return false;
+      auto [out, n] = core::Regex::cached(person ? whole_word_or_genitive(literal) : whole_word(literal))->subn(
+          [&](const core::Match&) { return park(real); }, text);
+      text = std::move(out);
+      return true;
+    };
+    if (try_literal(fake)) continue;
+    for (const auto& v : _spelling_variants(fake))
+      if (try_literal(v)) break;
+  }
+  return placeholders.resolve(text);
+}
+
+}  // namespace kestravane::engine

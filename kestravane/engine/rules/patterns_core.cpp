@@ -1,0 +1,304 @@
+// Core personal data: contact data, dates and times, post codes, streets and
+// places, amounts, companies and projects, cards, vehicle numbers, the
+// calculation test, secrets and technical values, and the generic IBAN.
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/rules/date_names.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/patterns_parts.h"
+
+namespace kestravane::engine::patterns {
+
+using core::RE_IGNORECASE;
+using detail::alt;
+using detail::BLANK;
+using detail::BLANKS;
+using detail::CITY_CAPITALS;
+using detail::CITY_LETTERS;
+using detail::CITY_LOWER;
+using detail::PHONE_SEP;
+
+const std::vector<std::u32string>& GENERIC_MAILBOXES() {
+  static const std::vector<std::u32string> list = {
+      U"büro",        U"info",          U"jobs",         U"lohn",        U"mail",         U"post",
+      U"team",        U"admin",         U"buero",        U"hallo",       U"hello",        U"sales",
+      U"office",      U"praxis",        U"presse",       U"termin",      U"anfrage",      U"billing",
+      U"contact",     U"einkauf",       U"empfang",      U"invoice",     U"kanzlei",      U"kontakt",
+      U"noreply",     U"service",       U"support",      U"termine",     U"verkauf",      U"anfragen",
+      U"karriere",    U"no-reply",      U"personal",     U"rechnung",    U"vertrieb",     U"zentrale",
+      U"anmeldung",   U"bewerbung",     U"impressum",    U"mandanten",   U"marketing",    U"rezeption",
+      U"webmaster",   U"accounting",    U"bestellung",   U"rechnungen",  U"verwaltung",   U"bewerbungen",
+      U"buchhaltung", U"datenschutz",   U"sekretariat",  U"bestellungen", U"kundendienst", U"kundenservice",
+      U"geschäftsleitung", U"geschaeftsleitung"};
+  return list;
+}
+
+const std::vector<std::u32string>& FIRMA_CTX_STOPWORDS() {
+  static const std::vector<std::u32string> list = {
+      // prepositions, articles, conjunctions and possessives
+      U"an", U"am", U"zu", U"zum", U"zur", U"bei", U"beim", U"mit", U"von", U"vom", U"für", U"fuer", U"gegen",
+      U"über", U"ueber", U"durch", U"aus", U"nach", U"per", U"via", U"ohne", U"und", U"oder", U"sowie", U"der",
+      U"die", U"das", U"den", U"dem", U"des", U"ein", U"eine", U"einer", U"einem", U"einen", U"mein", U"meine",
+      U"meiner", U"meinem", U"meinen", U"unser", U"unsere", U"unserer", U"unserem", U"unseren", U"ihr", U"ihre",
+      U"ihrer", U"ihrem", U"ihren", U"sein", U"seine", U"seiner", U"seinem", U"seinen", U"dein", U"deine",
+      U"euer", U"eure", U"dieser", U"diese", U"diesem", U"diesen",
+      // parties and roles
+      U"kläger", U"klaeger", U"klägerin", U"klaegerin", U"beklagte", U"beklagten", U"beklagter", U"mandant",
+      U"mandantin", U"mandanten", U"rechtsanwalt", U"rechtsanwältin", U"rechtsanwaeltin", U"anwalt",
+      U"geschäftsführer", U"geschaeftsfuehrer", U"geschäftsführerin", U"geschaeftsfuehrerin",
+      U"insolvenzverwalter", U"insolvenzverwalterin", U"gläubiger", U"glaeubiger", U"gläubigerin",
+      U"glaeubigerin", U"schuldner", U"schuldnerin", U"auftraggeber", U"auftragnehmer", U"arbeitgeber",
+      U"vermieter", U"mieter", U"käufer", U"kaeufer", U"verkäufer", U"verkaeufer", U"lieferant", U"kunde",
+      U"kundin", U"inhaber", U"inhaberin", U"gesellschafter", U"vorstand",
+      // business nouns
+      U"rechnung", U"vertrag", U"lieferung", U"wartung", U"support", U"angebot", U"auftrag", U"bestellung",
+      U"kündigung", U"kuendigung", U"mahnung", U"zahlung", U"gutschrift", U"leistung", U"beratung",
+      U"projekt", U"schreiben", U"anfrage", U"firma", U"unternehmen", U"gesellschaft", U"konzern",
+      U"niederlassung", U"filiale", U"partner"};
+  return list;
+}
+
+const std::vector<std::u32string>& COMPANY_SALUTATION_WORDS() {
+  static const std::vector<std::u32string> list = {
+      U"Herr",  U"Herrn", U"Herren", U"Frau", U"Hr.",   U"Fr.",   U"Mr",     U"Mr.",    U"Mrs",      U"Mrs.",
+      U"Ms",    U"Ms.",   U"Miss",   U"Miss.", U"Monsieur", U"Madame", U"Mlle", U"Mlle.", U"Mme", U"Mme.",
+      U"M.",    U"Don",   U"Doña",   U"D.",   U"Dña",   U"Dña.",  U"Señor",  U"Señora", U"Señorita", U"Sr",
+      U"Sr.",   U"Sra",   U"Sra.",   U"Srta", U"Srta.", U"Estimado", U"Estimada"};
+  return list;
+}
+
+const std::u32string& FIRMA_LEGAL_FORM() {
+  // Tried in this order (not longest first): the order decides between the
+  // dotted and plain spellings.
+  static const std::u32string s =
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB))~";
+  return s;
+}
+
+namespace {
+const std::u32string& legal_form_tail() {
+  static const std::u32string s = UR"~((?:\s*&\s*(?:Co\.?|Cie\.?)(?:\s?KG)?|\s*&\s*Partner)?)~";
+  return s;
+}
+}  // namespace
+
+const std::u32string& GEBURTSDATUM_KEYWORDS() {
+  static const std::u32string s =
+      UR"~((?:geboren|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|nació|nacido|nacida|fecha de nacimiento))~";
+  return s;
+}
+
+const std::u32string& GEBURTSDATUM_FILLER() {
+  static const std::u32string s =
+      UR"~((?:(?:am|den|el|on|as|is(?:\s+recorded\s+as)?|est[\s:]+enregistrée[\s:]+comme)[\s:]+)?(?:(?:the|le)[\s:]+)?)~";
+  return s;
+}
+
+const std::u32string& AMOUNT_CURRENCY_WORDS_CI() {
+  static const std::u32string s =
+      U"(?i:" + core::alternation({U"eur", U"euro", U"euros", U"usd", U"dollar", U"dollars", U"chf", U"gbp",
+                                   U"pfund", U"yen", U"jpy", U"tl", U"zł", U"kč"}) +
+      U")";
+  return s;
+}
+
+const std::u32string& AMOUNT_CURRENCY_SYMBOLS() {
+  static const std::u32string s = U"[€£$¥₺]";
+  return s;
+}
+
+const std::u32string& AMOUNT_CURRENCY_ISO_CS() {
+  static const std::u32string s = U"(?-i:TRY|PLN|CZK|SEK|NOK|DKK|HUF)";
+  return s;
+}
+
+namespace detail {
+
+namespace {
+
+// One URL label: units (ASCII letters, digits, German letters, or a whole
+// placeholder marker) with hyphens only between units.
+std::u32string url_label() {
+  const std::u32string unit = UR"~((?:[A-Za-z0-9ÄÖÜäöüß]|(?-i:__KQ_[A-Z][A-Z_]*_\d+__)))~";
+  return unit + U"+(?:-+" + unit + U"+)*";
+}
+
+std::u32string number_form() {
+  return UR"~((?:\d{1,3}(?:[ \u00A0\u202F]\d{3})+(?:[.,]\d+)?|\d{1,3}(?:['’]\d{3})+(?:[.,]\d+)?|\d+(?:[.,]\d+)*))~";
+}
+
+std::u32string firma_body() {
+  const std::u32string tokch = UR"~([\w\-.+&'’])~";
+  const std::u32string legal = FIRMA_LEGAL_FORM();
+  const std::u32string upper = U"[" + NAME_UPPER() + U"]";
+  const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
+                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|[^\\W\\d_]" + tokch +
+                               U"{2,25})(?:(?<!\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal + U"(?!\\w)))";
+  // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
+  // company part is already replaced, never a company of its own.
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?:" + token + U",? (?:(?:&|y) )?){1,6}" + legal +
+         legal_form_tail();
+}
+
+std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?))~"; }
+
+std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
+
+const std::u32string STRONG_ENDINGS =
+    UR"~((?:stra(?:ß|ss)e|str\.?|weg|allee|platz|gasse|ring|damm|ufer|h(?:ö|o)fe|kehre|pfad|chaussee|zeile|steig))~";
+const std::u32string WEAK_ENDINGS = UR"~((?:feld|berg|tal|hof|park|markt))~";
+
+std::u32string date_spelled_core(const std::u32string& ws) {
+  return DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?" + ws + U"+" + spelled_filler(ws) + U"(?:" +
+         MONTH_ALT_REGEX_FRAGMENT() + U")" + ws + U"+" + spelled_filler(ws) + U"\\d{4}";
+}
+
+}  // namespace
+
+void add_core_patterns(std::vector<PatternSource>& out) {
+  const std::u32string up = U"[" + NAME_UPPER() + U"]";
+  const std::u32string low = U"[" + NAME_LOWER() + U"]";
+  const std::u32string label = url_label();
+  const std::u32string tail_test = UR"~((?![\w@\-])(?!\.[A-Za-z0-9]))~";
+
+  // The generic IBAN: two letters of one case, two digits, 4-9 digit groups.
+  out.push_back({"IBAN", UR"~((?<!(?i:ISIN)[ :])\b(?:[A-Z]{2}|[a-z]{2})\d{2}(?:\s?\d{1,4}){4,9}\b)~"});
+
+  // E-mail: local part and domain may hold letters of any script.
+  out.push_back({"EMAIL", UR"~(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)~"});
+  out.push_back({"TEL_MARKED",
+                 UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d\s\-/]{3,25}\d))~",
+                 RE_IGNORECASE});
+  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
+                                 U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
+                                 U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
+
+  // Dates and times.
+  out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
+  out.push_back({"DATE_SPELLED",
+                 U"\\b(?:" + date_spelled_core(BLANK) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")\\b",
+                 RE_IGNORECASE});
+  out.push_back({"TIME", UR"~(\b\d{1,2}:\d{2}(?::\d{2})?(?:\s(?:Uhr|AM|PM|am|pm))?\b)~"});
+
+  // Post codes, streets and places.
+  const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";
+  const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum)[ \\u00A0]){0,2}[" +
+                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*)";
+  out.push_back({"PLZ_CITY", U"\\b\\d{5}" + BLANKS + city_lead + city_cont + U"*"});
+  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*"});
+  out.push_back({"STREET",
+                 U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +
+                     U")" + house_number() + U"?)\\b",
+                 RE_IGNORECASE});
+  out.push_back({"STREET_STRICT",
+                 U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|" + WEAK_ENDINGS +
+                     house_number() + U")\\b",
+                 RE_IGNORECASE});
+  out.push_back({"STREET_TWO_WORD",
+                 U"\\b[" + CITY_CAPITALS + U"][" + CITY_LOWER + U"]{2,25}" + BLANKS +
+                     UR"~((?:Straße|Strasse|Str\.|Allee|Platz|Gasse|Ring|Damm|Ufer|Höfe|Hofe|Kehre|Pfad|Chaussee|Zeile|Steig|Weg))~" +
+                     house_number() + U"\\b"});
+  const std::u32string capword = up + low + U"{2,25}";
+  out.push_back(
+      {"STREET_PREP",
+       U"(?<![\\w\\[])(?i:An der|An den|An dem|Auf dem|Auf der|Auf den|In der|In den|Unter den|Unter dem|Unter der|"
+       U"Hinter dem|Hinter der|Vor dem|Vor der|Bei der|Bei dem|Neben dem|Zwischen den|Am|An|Im|In|Zum|Zur|Auf|"
+       U"Unter|Hinter)" +
+           BLANKS + U"(?P<name>" + capword + U"(?:-" + up + U"?" + low + U"{2,25})*(?:" + BLANKS + capword +
+           U"){0,2})" + BLANKS + U"(?P<nr>\\d{1,3}[A-Za-z]?)(?![\\w/\\-])(?!\\.\\d)(?!" + BLANKS +
+           U"(?:Uhr|Tage|Tagen|Seiten|Seite|Mal|Jahre|Jahren|Euro|EUR|Prozent|Stück|Wochen|Monate|Monaten|Stunden|"
+           U"Minuten|Personen|Namen|Fälle|Punkte|Punkten)\\b)(?!" +
+           BLANKS + U"[A-Za-z]{1,3}" + BLANKS + U"\\d{1,5}" + BLANK + U"*/" + BLANK + U"*\\d{2})"});
+  out.push_back({"PLACE_ECHO", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30})(?![\\w\\]\\-])"});
+
+  // Amounts.
+  const std::u32string currency =
+      U"(?:" + AMOUNT_CURRENCY_SYMBOLS() + U"|" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")";
+  out.push_back({"AMOUNT_SUFFIX", U"\\b" + number_form() + U"\\s?" + currency + U"(?!\\w)", RE_IGNORECASE});
+  out.push_back({"AMOUNT_PREFIX_WORD",
+                 U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + number_form() +
+                     U"(?!\\w)",
+                 RE_IGNORECASE});
+  out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + number_form() + U"(?!\\w)"});
+
+  // Companies and projects.
+  const std::u32string firma = firma_body();
+  out.push_back({"FIRMA", firma + U"(?!\\w)", RE_IGNORECASE});
+  out.push_back(
+      {"FIRMA_LEGAL_FORM_END", FIRMA_LEGAL_FORM() + legal_form_tail() + U"(?!\\w)\\s*\\Z", RE_IGNORECASE});
+  out.push_back({"FIRMA_STUB_SUFFIX",
+                 U"(?<!\\w)(?P<stub>[A-ZÄÖÜ]{2,5})" + BLANKS + U"(?P<suffix>(?i:" +
+                     core::alternation({U"bau", U"gruppe", U"handel", U"handels", U"holding", U"montage", U"service",
+                                        U"system", U"systeme", U"technik", U"beratung", U"logistik", U"vertrieb",
+                                        U"solutions", U"consulting", U"immobilien", U"controlling",
+                                        U"versicherung"}) +
+                     U"))(?!\\w)"});
+  out.push_back({"FIRMA_GENITIVE", firma + U"(?-i:s)(?!\\w)", RE_IGNORECASE});
+  out.push_back({"ORG_SHORT_FORM", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30}|[" + NAME_UPPER() +
+                                       U"ß]{4,30})(?![\\w\\]\\-])"});
+  const std::u32string pchars = U"A-Za-zÄÖÜÁÍÓÚÑäöüßáíóúñ0-9\\-";
+  out.push_back({"PROJECT", U"\\b((?i:Projektname|Projekt|Project|Auftrag|Mandat))" + BLANKS + U"([" +
+                                CITY_CAPITALS + U"][" + pchars + U"]{1,25}(?:" + BLANKS + U"[" + CITY_CAPITALS +
+                                U"0-9][" + pchars + U"]{0,25}){0,2})"});
+
+  // Cards (16 digits in 4-4-4-4, and 15 digits in 4-6-5) and vehicles.
+  out.push_back({"KREDITKARTE",
+                 UR"~(\b(\d{4}(?:[\s\-]?\d{4}){3}|\d{4}[\s\-]?\d{6}[\s\-]?\d{5})\b)~"});
+  out.push_back({"GEBURTSDATUM",
+                 U"\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() +
+                     UR"~((\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}/\d{1,2}/\d{2,4}|)~" + date_spelled_core(U"\\s") + U"|" +
+                     DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +
+                     U")\\s+\\d{4}|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")",
+                 RE_IGNORECASE});
+
+  // Secrets and technical values.
+  out.push_back({"API_KEY", UR"~(\bsk-(?:[a-z]+-)?[A-Za-z0-9_\-]{20,120}\b)~"});
+  out.push_back(
+      {"API_KEY_VENDOR",
+       UR"~(\b(?:gh[pousr]_[A-Za-z0-9]{36,255}|github_pat_[A-Za-z0-9_]{22,255}|(?:AKIA|ASIA|AROA|AIDA)[A-Z0-9]{16}|AIza[A-Za-z0-9_\-]{35}|xox[baprs]-[A-Za-z0-9\-]{10,72}|glpat-[A-Za-z0-9_\-]{20,64}|npm_[A-Za-z0-9]{36}|hf_[A-Za-z0-9]{34,40}|dckr_pat_[A-Za-z0-9_\-]{20,64}|(?:rk|pk|sk)_(?:live|test)_[A-Za-z0-9]{20,99}|shpat_[A-Fa-f0-9]{32}|SG\.[A-Za-z0-9_\-]{20,70}(?:\.[A-Za-z0-9_\-]{20,70})?|eyJ[A-Za-z0-9_\-]{7,}\.[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})\b)~"});
+  // A key block is taken whatever its length; a begin marker without an end
+  // marker takes the rest of the text, so no part of a key goes out.
+  const std::u32string key_kind =
+      UR"~((?:(?:RSA |EC |DSA |OPENSSH )?PRIVATE KEY|PGP PRIVATE KEY BLOCK))~";
+  out.push_back({"PRIVATE_KEY_BLOCK", U"-----BEGIN " + key_kind + U"-----(?:[\\s\\S]*?-----END " + key_kind +
+                                          U"-----|[\\s\\S]*\\Z)"});
+  out.push_back(
+      {"CONNECTION_URI",
+       UR"~(\b(?:postgresql|postgres|mysql|mongodb\+srv|mongodb|redis|amqp|ftp|ssh|https|http)://[^\s:@/]{1,64}:[^\s@/]{1,128}@[^\s/]{1,255})~",
+       RE_IGNORECASE});
+  out.push_back(
+      {"IPV4_ADDRESS_CTX",
+       UR"~((?:IP(?:-|\s)?Adresse|IP|Host|Server|Client|Gateway|Remote)(?:[-\s]?Addr)?[\s:.=]+((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))~",
+       RE_IGNORECASE});
+  out.push_back({"MAC_ADDRESS", UR"~(\b[0-9A-Fa-f]{2}(?:[:\-][0-9A-Fa-f]{2}){5}\b)~"});
+  out.push_back(
+      {"UUID_VALUE",
+       UR"~(\b[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[1-5][0-9A-Fa-f]{3}-[89abAB][0-9A-Fa-f]{3}-[0-9A-Fa-f]{12}\b)~"});
+
+  // Web addresses and shared mailboxes.
+  out.push_back({"WEB_URL",
+                 U"(?<![\\w@./:\\-])((?:(?:https?://(?:www\\.)?|www\\.)(?:" + label + U"\\.)+[A-Za-z]{2,24}|(?:" +
+                     label + U"\\.)+" +
+                     alt({U"de", U"com", U"org", U"net", U"eu", U"at", U"ch", U"info", U"biz", U"io", U"example",
+                          U"test", U"invalid"}) +
+                     UR"~()(?::\d{2,5})?(?:/[^\s<>"'\])]*[^\s<>"'\]).,;:!?])?))~" + tail_test,
+                 RE_IGNORECASE});
+  out.push_back({"EMAIL_GENERIC",
+                 U"(?<![\\w.%+\\-@])(" + alt(GENERIC_MAILBOXES()) + U"@(?:" + label + U"\\.)+[A-Za-z]{2,24})" +
+                     tail_test,
+                 RE_IGNORECASE});
+
+  out.push_back({"FIN", UR"~(\b[A-HJ-NPR-Z0-9]{17}\b)~"});
+
+  // Calculation test.
+  out.push_back(
+      {"MATH_KEYWORDS",
+       UR"~(\b(?:gesamt|insgesamt|summe|summiere|rechne|berechne|addiere|subtrahiere|multipliziere|dividiere|ergibt|ergeben|beträgt|betragt|plus|minus|geteilt|ist\s+gleich|prozent|mehrwertsteuer|mwst|netto|brutto|pro\s+(?:stunde|tag)|stundenlohn|wie\s*viel|wieviel)\b)~",
+       RE_IGNORECASE});
+  out.push_back(
+      {"MATH_REQUEST",
+       UR"~(\b(?:rechne|berechne)\b|\b(?:summiere|addiere|subtrahiere|multipliziere|dividiere)\b|\d\s*[+*/×÷=]\s*\d|\d\s-\s\d|\bwie\s*viel\b|\bwieviel\b|\bwas\s+(?:ergibt|ist|macht)\b)~",
+       RE_IGNORECASE});
+}
+
+}  // namespace detail
+}  // namespace kestravane::engine::patterns

@@ -1,0 +1,206 @@
+// German identifiers: tax, social insurance, identity documents, health care,
+// banking and securities, invoices and accounting (DATEV), human resources.
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/patterns_parts.h"
+
+namespace kestravane::engine::patterns::detail {
+
+using core::RE_IGNORECASE;
+
+void add_de_patterns(std::vector<PatternSource>& out) {
+  const std::u32string& LS = LABEL_SEP;
+  const std::u32string& NPL = NOT_AFTER_LETTER;
+  const std::u32string no_letter_any_script = U"(?<![^\\W\\d_])";
+  const std::u32string not_more_number = UR"~((?!\d)(?![.:/,]\d))~";
+
+  // Tax.
+  const std::u32string shape = UR"~((\d{2}[ \u00A0\u202F]?\d{3}[ \u00A0\u202F]?\d{3}[ \u00A0\u202F]?\d{3}))~";
+  const std::u32string tax_word =
+      UR"~((?:Steuer-?ID|Steueridentifikation(?:snummer)?|Identifikationsnummer|IdNr))~";
+  const std::u32string negation =
+      UR"~((?:nicht|kein|keine|keinen|keiner|keinem|ohne|fehlt|fehlen|unbekannt))~";
+  out.push_back({"STEUER_ID",
+                 UR"~((?:Steuer-?ID|Steueridentifikation|IdNr)[\s:.]+(\d{2}\s?\d{3}\s?\d{3}\s?\d{3})(?!\d))~",
+                 RE_IGNORECASE});
+  out.push_back({"STEUER_ID_BARE",
+                 UR"~((?<![\d\-/])(?<!\d\.)(\d{2}[ \u00A0]?\d{3}[ \u00A0]?\d{3}[ \u00A0]?\d{3})(?![\d\-/])(?!\.\d))~"});
+  out.push_back(
+      {"STEUER_ID_CTX_BEFORE",
+       U"(?<!\\bnicht )(?<!\\bkein )(?<!\\bkeine )(?<!\\bkeinen )(?<!\\bkeiner )(?<!\\bohne )" + tax_word +
+           U"(?:(?!\\b" + negation + U"\\b)(?:(?<=Nr)\\.|(?<=Nummer)\\.|[^\\n\\d.;!?])){0,40}?" + shape +
+           U"(?![\\d\\-/])(?!\\.\\d)",
+       RE_IGNORECASE});
+  out.push_back({"STEUER_ID_CTX_AFTER",
+                 U"(?<![\\d\\-/])(?<!\\d\\.)" + shape +
+                     U"(?![\\d\\-/])(?!\\.\\d)(?=[^\\n]{0,60}?(?<!keine )(?<!kein )(?<!keiner )(?<!keinen )(?<!nicht )(?<!nicht die )" +
+                     tax_word + U")",
+                 RE_IGNORECASE});
+  out.push_back({"STEUERNUMMER",
+                 U"(?:Steuernummer|" + no_letter_any_script + U"(?:StNr|St-Nr))" + LS +
+                     UR"~((\d{2,3}\s*/?\s*\d{3}\s*/?\s*\d{3,5})(?!\d))~",
+                 RE_IGNORECASE});
+  out.push_back({"UST_ID", UR"~(\bDE\s?\d{9}\b)~"});
+  out.push_back({"WIRTSCHAFTS_ID", UR"~(\bDE\s?\d{9}[\-–]\d{5}\b)~"});
+  out.push_back({"ELSTER_TICKET", U"(?:Transferticket|Telenummer|Ticketnummer)" + LS + U"([A-Za-z0-9\\-]{8,40})",
+                 RE_IGNORECASE});
+  out.push_back({"EORI", U"EORI(?:[\\-\\s]?Nr\\.?)?" + LS + U"([A-Za-z]{2}\\s?\\d{10,15})", RE_IGNORECASE});
+  out.push_back({"ETIN", U"eTIN" + LS + U"([A-Za-z0-9]{14})", RE_IGNORECASE});
+
+  // Social insurance and identity documents.
+  out.push_back({"SVNR", UR"~(\b\d{2}\s?\d{6}\s?[A-Z]\s?\d{3}\b)~"});
+  out.push_back({"PERSONALAUSWEIS",
+                 U"(?:Personalausweis|Ausweisnummer|Ausweis(?:[\\-\\s]?Nr\\.?)?|" + no_letter_any_script + U"PA)" +
+                     LS +
+                     UR"~(([CFGHJKLMNPRTVWXYZ0-9]{9}|(?=[A-Za-z0-9]*?\d)(?=[A-Za-z0-9]*?[A-Za-z])[A-Za-z0-9]{10,20})(?![A-Za-z0-9]))~",
+                 RE_IGNORECASE});
+  out.push_back({"REISEPASS",
+                 U"(?:Reisepass|Passnummer|Pass[\\-\\s]?Nr\\.?|Passport)" + LS + U"([CFGHJKLMNPRTVWXYZ0-9]{9})",
+                 RE_IGNORECASE});
+  out.push_back({"FUEHRERSCHEIN", U"(?:F(?:ü|u)hrerschein(?:nummer)?|Fahrerlaubnis)" + LS + U"([A-Za-z0-9]{9,12})",
+                 RE_IGNORECASE});
+  out.push_back({"POSTFACH", U"\\bPostfach" + LS + UR"~((\d{1,3}(?:\s?\d{2,3}){0,3}))~", RE_IGNORECASE});
+
+  // Health care.
+  out.push_back({"ICD_CODE", UR"~(\b[A-TV-Z]\d{2}(?:\.\d{1,2})?\b)~"});
+  // The certainty letter is an upper-case G, V, Z or A standing alone, so a
+  // following word never lends its first letter to the code.
+  out.push_back(
+      {"DIAGNOSE_CODE_CTX",
+       UR"~((?:ICD(?!-?(?:10|11|9)\b)(?!-GM)|ICD-10(?:-GM)?|ICD-11|ICD-9|OPS|Diagnose(?:schl(?:ü|u)ssel)?|Dg\.?|Prozedur)[\s:.\-]+([A-Za-z]?\d{1,2}[\-.]?\d{0,3}(?:\.\w{1,2})?(?:\s?(?-i:[GVZA])(?!\w))?))~",
+       RE_IGNORECASE});
+  out.push_back({"PATIENT_NR",
+                 U"\\b(?:PAT|P)-?\\d{4,10}\\b|(?:Patient(?:en)?[\\-\\s]?(?:Nummer|Nr|ID)|" + NPL +
+                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr))" + LS + U"(\\d{4,10})",
+                 RE_IGNORECASE});
+  out.push_back(
+      {"VERSICHERTENNR",
+       U"(?:Versichertennummer|Versichertennr\\.?|Vers[.\\-]?Nr\\.?|eGK[\\-\\s]?Nr\\.?|KVNR|Krankenversicherungsnummer|"
+       U"Krankenversicherungsnr\\.?|KV[\\-\\s]?Nr\\.?|Mitgliedsnummer|Mitgliedsnr\\.?)" +
+           LS + U"([A-Za-z]\\d{9})",
+       RE_IGNORECASE});
+  out.push_back({"KVNR_BARE", UR"~((?<![A-Za-z0-9_\-/])([A-Z]\d{9})(?![A-Za-z0-9_\-/]))~"});
+  const std::u32string prefixed_number = UR"~((?:[A-Za-z]{1,4}[\-/])?)~";
+  out.push_back({"BEFUND_ID",
+                 U"\\bBEF-\\d{4}-\\d{4,8}\\b|(?:Befund[\\-\\s]?(?:Nummer|Nr|ID)" + LS +
+                     U"|\\bBefund[\\s:]+(?=\\d{4}-[A-Za-z]-\\d))(" + prefixed_number +
+                     U"\\d{3,10}(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
+                 RE_IGNORECASE});
+  out.push_back({"ARZTNUMMER",
+                 U"(?:LANR|Arztnummer|Arzt[\\-\\s]?Nr|Betriebsst(?:ä|a)ttennr|" + NPL + U"BSNR)" + LS +
+                     U"(\\d{7,9})",
+                 RE_IGNORECASE});
+  out.push_back({"PZN", UR"~(PZN[\s:.\-]*(\d{7,8}))~", RE_IGNORECASE});
+  out.push_back({"IK_NUMMER", UR"~((?:IK|Institutionskennzeichen)[\s:.\-]+(\d{9}))~", RE_IGNORECASE});
+  out.push_back({"FALLNUMMER",
+                 U"(?:Fallnummer\\.?|Fall[\\-\\s]?Nr\\.?|Aufnahme[\\-\\s]?(?:Nummer|Nr)\\.?|Behandlungsfall)" + LS +
+                     U"([^\\W_](?:[^\\W_]|[\\-/]){3,20})",
+                 RE_IGNORECASE});
+  out.push_back({"LABOR_NR",
+                 U"(?:Labor(?:auftrag)?[\\-\\s]?(?:Nummer|Nr)\\.?|Auftragsnummer|Proben[\\-\\s]?(?:Nummer|Nr)\\.?|"
+                 U"Einsendenummer)" +
+                     LS + U"(" + prefixed_number + U"\\d{4,12}(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
+                 RE_IGNORECASE});
+  const std::u32string org_char = U"[" + NAME_UPPER() + NAME_LOWER() + U"ß0-9&.\\-]";
+  const std::u32string org_value = U"([" + NAME_UPPER() + U"]" + org_char + U"*,?(?: [" + NAME_UPPER() + U"0-9&]" +
+                                   org_char + U"*,?){0,5})";
+  out.push_back({"ARBEITGEBER",
+                 U"(?:Arbeitgeberfirma|Arbeitgeberin|Arbeitgeber|Beschaeftigungsbetrieb|Beschäftigungsbetrieb|AG-"
+                 U"Betrieb)\\s*[:\\-]?[ \\t]*" +
+                     org_value});
+  out.push_back({"UNFALLBETRIEB",
+                 U"(?:Unfallbetrieb(?:es|s)?|Betrieb\\s+des\\s+Unfalls|Unfallunternehmen|UFB)\\s*[:\\-]?[ \\t]*" +
+                     org_value});
+
+  // Banking and securities.
+  out.push_back({"BIC_CODE", UR"~(\b[A-Z]{4}[A-Z]{2}[A-Z0-9]{2}(?:[A-Z0-9]{3})?\b)~"});
+  out.push_back({"BIC_CODE_STRICT",
+                 U"\\b[A-Z]{4}(?:AD|AE|AT|AU|BE|BG|BR|CA|CH|CN|CY|CZ|DE|DK|EE|ES|FI|FR|GB|GR|HR|HU|IE|IL|IN|IS|IT|JP|"
+                 U"LI|LT|LU|LV|MC|MT|NL|NO|PL|PT|RO|RS|RU|SE|SG|SI|SK|SM|TR|UA|US|VA|ZA)[A-Z0-9]{2}(?:[A-Z0-9]{3})?"
+                 U"\\b"});
+  out.push_back(
+      {"BIC_CODE_CTX",
+       UR"~((?:BIC|SWIFT(?:[\-\s]?Code)?|Bank[\-\s]?Identifier)[\s:.\-]+([A-Za-z]{6}[A-Za-z0-9]{2}(?:[A-Za-z0-9]{3})?))~",
+       RE_IGNORECASE});
+  out.push_back({"GLAEUBIGER_ID", UR"~(\b[A-Z]{2}\d{2}[A-Z0-9]{3}\d{11}\b)~"});
+  out.push_back({"MANDATSREFERENZ",
+                 U"(?:Mandatsreferenz|Mandats[\\-\\s]?(?:Nr|ID)\\.?)" + LS + U"([^\\W_](?:[^\\W_]|[\\-/.+]){3,34})",
+                 RE_IGNORECASE});
+  out.push_back({"ISIN", UR"~(\b[A-Z]{2}[A-Z0-9]{9}\d\b)~"});
+  out.push_back({"WKN", UR"~(WKN[\s:.\-]+([A-Za-z0-9]{6}))~", RE_IGNORECASE});
+  out.push_back({"BLZ", UR"~((?:BLZ|Bankleitzahl)[\s:.\-]+(\d{8}))~", RE_IGNORECASE});
+  out.push_back({"KONTONUMMER", U"(?:Kto\\.?[\\-\\s]?Nr\\.?|Kontonummer|Konto[\\-\\s]?Nr\\.?)" + LS + U"(\\d{6,12})",
+                 RE_IGNORECASE});
+  out.push_back({"VERTRAGSKONTO", U"(?:Vertragskonto(?:nummer)?|VK[\\-\\s]?Nr\\.?)" + LS + U"(\\d{6,14})",
+                 RE_IGNORECASE});
+  out.push_back({"PIN_TAN", UR"~(\b(?:PIN|TAN|Zugangscode|Startcode)[\s:.\-]+(\d{4,10})\b)~"});
+  out.push_back({"DEPOTNR",
+                 U"\\bDEP-\\d{4,8}(?:-\\d{2,4})?\\b|Depot[\\-\\s]?(?:Nummer|Nr|ID)" + LS + U"(\\d{4,12})",
+                 RE_IGNORECASE});
+  out.push_back({"KUNDENNR", U"\\bKD\\d{6,12}\\b|Kunden[\\-\\s]?(?:Nummer|Nr|ID)" + LS + U"(\\d{4,12})",
+                 RE_IGNORECASE});
+  out.push_back({"KREDITNR",
+                 U"\\bKR-\\d{4}-\\d{4,8}\\b|Kredit[\\-\\s]?(?:Nummer|Nr|ID|Vertrag)" + LS + U"(\\d{4,12})",
+                 RE_IGNORECASE});
+
+  // Invoices and accounting.
+  out.push_back({"RECHNUNGSNR",
+                 U"\\b(?:RE|RG|RN)[\\-/\\s]?\\d{4}[\\-/]\\d{1,6}\\b|\\bR[EGN]?-?\\d{6,12}\\b|Rechnungs?[\\-\\s]?(?:"
+                 U"Nummer|Nr)\\.?" +
+                     LS +
+                     UR"~(([A-Za-z]{0,3}-?\d{5,12}|[A-Za-z]{0,3}[\-/\s]?\d{2,4}(?:[\-/]\d{1,6})?|(?-i:[A-Z]{2,10}(?![a-z]))))~",
+                 RE_IGNORECASE});
+  out.push_back({"DATEV_BELEG",
+                 U"\\bBU[\\s\\-]\\d{3,8}\\b|(?:Beleg[\\-\\s]?(?:Nummer|Nr)\\.?|Belegnummer|Buchungs[\\-\\s]?(?:"
+                 U"Nummer|Nr)\\.?)" +
+                     LS + U"(\\d{2,4}[\\-/]?\\d{0,6})",
+                 RE_IGNORECASE});
+  out.push_back(
+      {"BWA_KONTO",
+       U"(?:(?:Kontonummer|\\b(?:Debitoren|Debitor|Kreditoren|Kreditor)[\\-\\s]?(?:nummer|Nr\\.?)|\\b(?:Debi|Kredi)[\\-"
+       U"\\s]?Nr\\.?)" +
+           LS +
+           U"|(?:Sachkonto|Konto|SKR0?[34]?|\\b(?:Debitoren|Debitor|Kreditoren|Kreditor)(?:[\\-\\s]?konto)?|\\b(?:"
+           U"Personenkonto|Debi|Kredi))[ \\t:.]+)(\\d{4,5})\\b",
+       RE_IGNORECASE});
+  const std::u32string not_amount = UR"~((?![ \t]*(?:€|(?:EUR|Euro)\b)))~";
+  out.push_back({"DATEV_BERATERNR",
+                 U"(?:(?:Beraternummer\\.?|Berater[\\-\\s]?Nr\\.?|Bnr\\.?)" + LS + U"|" + NPL +
+                     U"Berater[ \\t:.]+)(\\d{4,7})" + not_more_number + not_amount,
+                 RE_IGNORECASE});
+  out.push_back({"DATEV_MANDANTENNR",
+                 U"(?:(?:Mandantennummer\\.?|Mandanten[\\-\\s]?Nr\\.?|Mdt\\.?[\\-\\s]?Nr\\.?)" + LS + U"|" + NPL +
+                     U"Mandant[ \\t:.]+)(\\d{1,5})" + not_more_number + not_amount,
+                 RE_IGNORECASE});
+  out.push_back({"DATEV_BERATER_MANDANT_PAIR", UR"~((?<![\d/])(\d{4,7})/(\d{1,5})(?![\d/]))~"});
+  out.push_back({"DATEV_PAIR_CONTEXT", U"Berater|Mandant|Kennung|DATEV", RE_IGNORECASE});
+  out.push_back({"BETRIEBSNUMMER",
+                 U"(?:Betriebsnummer|Betriebs[\\-\\s]?Nr\\.?|BBNR)(?:" + BLANKS + U"(?:des|der)" + BLANKS +
+                     U"(?:Arbeitgebers|Arbeitgeberin|Betriebes|Betriebs|Unternehmens|Firma))?" + LS + U"(\\d{8})",
+                 RE_IGNORECASE});
+
+  // Human resources and business processes.
+  const std::u32string pers_singular =
+      U"(?:Personalnummer|Personal[\\-\\s]?Nr\\.?|Pers\\.?[\\-\\s]?Nr\\.?|PersNr\\.?|PNr\\.?)";
+  const std::u32string pers_plural =
+      U"(?:Personalnummern|Personal[\\-\\s]?Nrn\\.?|Pers\\.?[\\-\\s]?Nrn\\.?|PersNrn\\.?|PNrn\\.?)";
+  out.push_back({"PERSONALNUMMER", NPL + pers_singular + LS + U"(\\d{1,10})" + not_more_number, RE_IGNORECASE});
+  const std::u32string list_sep = U"(?:" + BLANK + U"*[,/;&]" + BLANK + U"*|" + BLANKS + U"(?:und|sowie|oder)" +
+                                  BLANKS + U")";
+  out.push_back({"PERSONALNUMMER_LIST",
+                 NPL + U"(?P<mark>" + pers_plural + U"|" + pers_singular + U")" + LS + U"(?P<list>\\d{1,10}(?:" +
+                     list_sep + U"\\d{1,10}(?!\\d)(?![.:]\\d)){1,9})(?!\\d)(?![.:]\\d)",
+                 RE_IGNORECASE});
+  const std::u32string process_value =
+      UR"~(((?:[A-Za-z]{1,5}[\-/])?\d{3,}(?:[\-/][A-Za-z0-9]+){0,3})(?!\d)(?![.:/,]\d))~";
+  out.push_back({"VORGANGSNR",
+                 NPL + U"(?:Angebots|Auftrags|Vertrags|Bestell|Ticket|Vorgangs)(?:nummer|[\\-\\s]?Nr\\.?)" + LS +
+                     process_value,
+                 RE_IGNORECASE});
+  out.push_back({"BEWERBERNR",
+                 NPL + U"(?:(?:Bewerber|Kandidaten)(?:nummer|[\\-\\s]?Nr\\.?)|Bewerbung[\\-\\s]+Nr\\.?)" + LS +
+                     process_value,
+                 RE_IGNORECASE});
+}
+
+}  // namespace kestravane::engine::patterns::detail

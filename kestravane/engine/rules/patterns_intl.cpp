@@ -1,0 +1,149 @@
+// Identifiers, post codes, addresses and phone numbers of Austria,
+// Switzerland, the EU, Great Britain, Ireland, the United States, France and
+// Spain. The patterns carry no country test; the handlers decide.
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/patterns_parts.h"
+
+namespace kestravane::engine::patterns {
+
+const std::vector<std::u32string>& IE_KNOWN_CITIES() {
+  static const std::vector<std::u32string> list = {
+      U"Dublin",    U"Cork",      U"Limerick",   U"Galway",   U"Waterford", U"Kilkenny",  U"Sligo",
+      U"Dundalk",   U"Drogheda",  U"Wexford",    U"Athlone",  U"Tralee",    U"Letterkenny", U"Naas",
+      U"Ennis",     U"Carlow",    U"Kildare",    U"Mullingar", U"Tullamore", U"Portlaoise", U"Castlebar",
+      U"Monaghan",  U"Cavan",     U"Longford",   U"Roscommon", U"Tramore",  U"Bray",      U"Clonmel"};
+  return list;
+}
+
+namespace detail {
+
+using core::RE_IGNORECASE;
+
+void add_intl_patterns(std::vector<PatternSource>& out) {
+  const std::u32string& LS = LABEL_SEP;
+  const std::u32string opt_is = U"(?:\\s+is)?";
+  const std::u32string up = U"[" + NAME_UPPER() + U"]";
+  const std::u32string low = U"[" + NAME_LOWER() + U"]";
+  const std::u32string word = up + low + U"+";
+
+  // Austria, Switzerland, the EU.
+  out.push_back({"CH_AHV", UR"~(\b756\.\d{4}\.\d{4}\.\d{2}\b)~"});
+  out.push_back({"CH_UID", UR"~(\bCHE[\-\s]?\d{3}\.?\d{3}\.?\d{3}(?:\s?(?:MWST|TVA|IVA))?\b)~"});
+  out.push_back({"AT_SVNR",
+                 U"(?:SVNR|SV[\\-\\s]?Nr\\.?|Sozialversicherungsnummer|Versicherungsnummer)" + LS +
+                     UR"~((\d{4}(?:\s?\d{2}){3}))~",
+                 RE_IGNORECASE});
+  out.push_back({"AT_STEUERNUMMER", UR"~(\b\d{2}[\-\s]?\d{3}\s*/\s*\d{4}\b)~"});
+  out.push_back(
+      {"EU_VAT_ID",
+       UR"~(\b(?:ATU\d{8}|BE0?\d{9,10}|BG\d{9,10}|CY\d{8}[A-Z]|CZ\d{8,10}|DK\d{8}|EE\d{9}|EL\d{9}|ES[A-Z0-9]\d{7}[A-Z0-9]|FI\d{8}|FR[A-Z0-9]{2}\d{9}|HR\d{11}|HU\d{8}|IE\d[A-Z0-9+*]\d{5}[A-Z]|IT\d{11}|LT(?:\d{12}|\d{9})|LU\d{8}|LV\d{11}|MT\d{8}|NL\d{9}B\d{2}|PL\d{10}|PT\d{9}|RO\d{2,10}|SE\d{12}|SI\d{8}|SK\d{10})\b)~"});
+
+  // Great Britain.
+  out.push_back({"GB_NINO",
+                 UR"~(\b(?!BG|GB|KN|NK|NT|TN|ZZ)[ABCEGHJKLMNOPRSTWXYZ][ABCEGHJKLMNPRSTWXYZ](?:\s?\d){6}\s?[A-D]\b)~"});
+  out.push_back({"GB_NINO_LABELED",
+                 U"(?:National[\\s\\-]?Insurance[\\s\\-]?Number|NINO)" + opt_is + LS +
+                     UR"~(([A-Za-z]{2}(?:\s?\d){6}\s?[A-D]))~",
+                 RE_IGNORECASE});
+  out.push_back({"GB_NHSNR",
+                 U"(?:NHS[\\s\\-]?(?:No\\.?|Number)|NHS-Nummer)" + opt_is + LS +
+                     UR"~((\d{3}\s?\d{3}\s?\d{4}))~",
+                 RE_IGNORECASE});
+  out.push_back({"GB_SORTCODE",
+                 U"(?:Sort\\s?Code|s/c)" + opt_is + LS + UR"~((\d{2}[\-\s]?\d{2}[\-\s]?\d{2}))~", RE_IGNORECASE});
+  const std::u32string gb_postcode =
+      UR"~((?:GIR ?0AA|[A-PR-UWYZ](?:\d{1,2}|[A-HK-Y]\d|[A-HK-Y]\d[\dABEHMNPRVWXY]|\d[A-HJKSTUW]) ?\d[ABD-HJLNP-UW-Z]{2}))~";
+  out.push_back({"GB_POSTCODE", U"\\b(" + gb_postcode + U")\\b"});
+  out.push_back({"GB_CITY_POSTCODE", U"\\b(" + word + U"(?: " + word + U"){0,2} " + gb_postcode + U")\\b"});
+  std::vector<std::u32string> gb_suffixes = {U"Road",    U"Street", U"Avenue",   U"Lane",    U"Close",  U"Way",
+                                             U"Gardens", U"Drive",  U"Place",    U"Court",   U"Crescent", U"Terrace",
+                                             U"Square",  U"Grove",  U"Row",      U"Mews",    U"Hill",   U"Park",
+                                             U"Walk",    U"Rise",   U"View",     U"Green"};
+  out.push_back({"GB_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + word + U" ){1,3}" + alt(gb_suffixes) + U")\\b"});
+  out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:\s?[A-Za-z0-9]{4}){4}\s?[A-Za-z0-9]{2}\b)~"});
+
+  // Ireland.
+  out.push_back({"IBAN_IE", UR"~(\b(?i:IE)\d{2}(?:\s?[A-Za-z0-9]{4}){4}\s?[A-Za-z0-9]{2}\b)~"});
+  const std::u32string ppsn_value = UR"~((\d{7}[A-Z][AHW]?))~";
+  out.push_back({"IE_PPSN", U"(?:PPSN|PPS(?:[\\s\\-]?(?:No\\.?|Number))?)" + opt_is + LS + ppsn_value,
+                 RE_IGNORECASE});
+  out.push_back({"IE_PPSN_LABELED",
+                 U"(?:Personal[\\s\\-]?Public[\\s\\-]?Service[\\s\\-]?Number|PPSN|PPS(?:[\\s\\-]?(?:No\\.?|Number))?)" +
+                     opt_is + LS + ppsn_value,
+                 RE_IGNORECASE});
+  out.push_back({"IE_EIRCODE", UR"~(\b(?:[A-Z]\d{2}|D6W)\s?[0-9ACDEFHKNPRTVWXY]{4}\b)~"});
+  out.push_back({"IE_DUBLIN_CITY", UR"~(\bDublin \d{1,2}[WC]?\b)~"});
+  out.push_back({"IE_CITY", U"\\b" + alt(IE_KNOWN_CITIES()) + U"\\b"});
+  const std::u32string ie_word = U"(?:(?:Mc|Mac|O'|O’)" + up + low + U"+|" + word + U")";
+  std::vector<std::u32string> ie_suffixes = gb_suffixes;
+  ie_suffixes.push_back(U"Quay");
+  out.push_back({"IE_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + ie_word + U" ){1,3}" + alt(ie_suffixes) + U")\\b"});
+  const std::u32string place_word = U"[tn]?" + up + low + U"+";
+  const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
+  out.push_back({"IE_TOWNLAND", U"\\b(" + place_phrase + U"(?:, " + place_phrase + U")?, Co\\. " + place_word +
+                                    U")\\b"});
+  out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
+                                        U"?\\d{4}\\b"});
+
+  // United States.
+  out.push_back({"US_ITIN", UR"~(\b9\d{2}-(?:5\d|6[0-5]|7\d|8[0-8]|9[0-2]|9[4-9])-\d{4}\b)~"});
+  out.push_back({"US_SSN", UR"~(\b(?!000|666|9\d\d)\d{3}-(?!00)\d{2}-(?!0000)\d{4}\b)~"});
+  out.push_back({"US_EIN",
+                 U"\\b(?:EIN|(?i:Employer\\s+Identification\\s+Number|Tax\\s+ID))\\b" + opt_is +
+                     UR"~([\s:.#]+(\d{2}-\d{7}))~"});
+  out.push_back({"US_ABA_ROUTING",
+                 U"\\b(?:ABA|Routing(?:\\s*(?:Number|No\\.?|#))?|RTN)\\b" + opt_is +
+                     UR"~([\s:.#]+((?:0\d|1[0-2]|2[1-9]|3[0-2]|6[1-9]|7[0-2]|80)\d{7}))~",
+                 RE_IGNORECASE});
+  const std::u32string states =
+      U"(?:AL|AK|AZ|AR|CA|CO|CT|DE|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|"
+      U"OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|DC)";
+  out.push_back({"US_ZIP", U"\\b" + states + U"\\s+\\d{5}(?:-\\d{4})?\\b"});
+  const std::u32string us_suffixes =
+      alt({U"Street", U"St", U"Avenue", U"Ave", U"Boulevard", U"Blvd", U"Drive", U"Dr", U"Lane", U"Ln",
+           U"Court", U"Ct", U"Way", U"Road", U"Rd", U"Terrace", U"Ter", U"Place", U"Pl", U"Circle", U"Cir",
+           U"Highway", U"Hwy", U"Parkway", U"Pkwy", U"Square", U"Sq"});
+  out.push_back({"US_STREET", U"\\b(\\d{1,6} " + word + U"(?: " + word + U"){0,2} " + us_suffixes +
+                                  U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?)\\b"});
+  out.push_back({"US_CITY_STATE_ZIP",
+                 U"\\b(" + word + U"(?: " + word + U"){0,2}, " + states + U" \\d{5}(?:-\\d{4})?)\\b"});
+
+  // France.
+  out.push_back({"NIR", UR"~(\b([12378](?:\s?\d{2}){2}\s?(?:\d{2}|2[AB])(?:\s?\d{3}){2}\s?\d{2})\b)~",
+                 RE_IGNORECASE});
+  out.push_back({"SIRET", UR"~(\b\d{14}\b)~"});
+  out.push_back({"SIREN", UR"~(\b\d{9}\b)~"});
+  out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:\s?[A-Z0-9]{4}){5}\s?[A-Z0-9]{3}\b)~"});
+  out.push_back(
+      {"SPI",
+       UR"~((?:num(?:é|e)ro\s+fiscal(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?|SPI|(?:n°|no)\s*fiscal)(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?[\s:.#]+([0-3]\d{12}))~",
+       RE_IGNORECASE});
+  const std::u32string street_word = word + U"(?:-" + word + U")*";
+  // "l'" is written straight onto the next word ("rue de l'Église") as well
+  // as with a blank.
+  const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + street_word + U")";
+  out.push_back({"FR_STREET",
+                 U"\\b(\\d{1,4} (?i:rue|avenue|boulevard|place|impasse|allée|allee|cours|quai|chemin) " + fr_chunk +
+                     U"(?: " + fr_chunk + U"){0,3})\\b"});
+  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
+                                         U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
+  out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
+  out.push_back({"FR_TEL", U"\\b0[1-9](?:" + PHONE_SEP + U"?\\d{2}){4}\\b|\\+33" + PHONE_SEP + U"?[1-9](?:" +
+                               PHONE_SEP + U"?\\d{2}){4}\\b"});
+
+  // Spain.
+  out.push_back({"DNI", UR"~(\b(\d{8})[\-\s]?([A-Za-z])\b)~"});
+  out.push_back({"NIE", UR"~(\b([XYZxyz])(\d{7})[\-\s]?([A-Za-z])\b)~"});
+  out.push_back({"CIF", UR"~(\b([ABCDEFGHJNPQRSUVWabcdefghjnpqrsuvw])(\d{7})([0-9A-Za-z])\b)~"});
+  out.push_back({"NSS", UR"~(\b(\d{2})[\s/\-]?(\d{8})[\s/\-]?(\d{2})\b)~"});
+  out.push_back({"IBAN_ES", UR"~(\bES\d{2}(?:\s?\d{4}){5}\b)~"});
+  const std::u32string es_chunk = U"(?:(?:de la|de los|de las|del|de) )?" + street_word;
+  out.push_back({"ES_STREET", U"\\b((?i:Calle|Avenida|Plaza|Paseo) " + es_chunk + U"(?: " + es_chunk +
+                                  U"){0,2}, \\d{1,4}(?:, \\d{1,2}[º°ª] ?[A-Za-z]|, piso \\d{1,2}(?:, puerta [A-Za-z])?)?)"});
+  out.push_back({"ES_TEL", U"\\+34" + PHONE_SEP + U"?[6-9]\\d{2}(?:" + PHONE_SEP + U"?\\d{2}){3}\\b|\\b[6-9]\\d{2}(?:" +
+                               PHONE_SEP + U"?\\d{2}){3}\\b"});
+}
+
+}  // namespace detail
+}  // namespace kestravane::engine::patterns

@@ -1,0 +1,112 @@
+// Court file numbers, European court case numbers, citations of published
+// decisions, and the numbers of registers and files that legal work meets.
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/patterns_parts.h"
+
+namespace kestravane::engine::patterns::detail {
+
+using core::RE_IGNORECASE;
+
+const std::u32string& ROMAN_SENATE() {
+  static const std::u32string s = U"(?:XVII|XVI|XIV|XIII|XII|XV|XI|VIII|VII|VI|IX|IV|III|II|X|V|I)[a-z]?";
+  return s;
+}
+
+const std::u32string& REGISTER_SIGNS() {
+  static const std::u32string s =
+      alt({U"BvR", U"BvL", U"BvQ", U"BvE", U"BvF", U"BvB", U"BvH", U"BvG", U"Ca",  U"Ga",   U"Sa",   U"Ta",
+           U"Ha",  U"BVGa", U"Js", U"Ds",  U"Ls",  U"Ns",  U"Cs",  U"Ss",  U"Ws",  U"Qs",   U"Gs",   U"Bs",
+           U"Ks",  U"KLs", U"VRs", U"Zs",  U"StVK", U"Owi", U"OWi", U"StR", U"StB", U"StE", U"AnwZ", U"AnwSt",
+           U"NotZ", U"RiZ", U"Kart", U"EnVR", U"EnZR", U"EnZB"});
+  return s;
+}
+
+void add_legal_patterns(std::vector<PatternSource>& out) {
+  const std::u32string courts_short =
+      U"(?:LG|OLG|AG|BGH|BVerfG|VG|OVG|BVerwG|FG|BFH|ArbG|LAG|BAG|SG|LSG|BSG)";
+  const std::u32string courts_ext =
+      U"(?:BayObLG|BVerfG|BVerwG|BPatG|OLG|OVG|VGH|ArbG|LAG|BAG|BSG|LSG|BFH|BGH|LG|AG|VG|FG|SG|KG)";
+  const std::u32string middle = U"(?:\\d{1,3}[abc]?\\s+" + REGISTER_SIGNS() + U"|\\d{1,3}[abc]\\s+[A-Z]{1,3}|" +
+                                ROMAN_SENATE() + U"\\s+(?:[A-Z]{1,3}|" + REGISTER_SIGNS() + U"))";
+  const std::u32string tail = UR"~(\s+\d{1,5}\s*/\s*\d{2,4}\b)~";
+
+  out.push_back({"COURT_AZ", U"\\b" + courts_short + U"\\s+\\d{1,3}\\s+[A-Z]{1,3}" + tail});
+  out.push_back({"SIMPLE_AZ", U"\\b\\d{1,3}\\s+[A-Z]{1,3}" + tail});
+  out.push_back({"SIMPLE_AZ_EXT", U"\\b" + middle + tail});
+  out.push_back({"COURT_AZ_EXT", U"\\b" + courts_ext + U"\\s+" + middle + tail});
+  out.push_back({"BVERWG_AZ", UR"~(\bBVerwG\s+\d{1,2}\s+[A-Z]{1,2}\s+\d{1,3}\.\d{2}\b)~"});
+
+  // Published decisions, kept in legal texts when no own-case wording is near.
+  const std::u32string st = U"[ \\t]";
+  const std::u32string decision =
+      U"(?:Urteil|Urt\\.|Beschluss|Beschl\\.|Gerichtsbescheid|Kammerbeschluss|Vorlagebeschluss)";
+  const std::u32string court =
+      UR"~((?:BGH|BFH|BVerfG|BAG|BVerwG|BSG|EuGH|EGMR|EuG|Bundesgerichtshof|Bundesfinanzhof|Bundesverfassungsgericht|Bundesarbeitsgericht|Bundesverwaltungsgericht|Bundessozialgericht|Europ(?:ä|a)ische[rn]?\s+Gerichtshof(?:\s+f(?:ü|u)r\s+Menschenrechte)?|Gerichtshof\s+der\s+Europ(?:ä|a)ischen\s+Union))~";
+  const std::u32string months =
+      U"(?:Januar|Februar|M(?:ä|a)rz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)";
+  const std::u32string decision_after = decision + U"(?!\\w)" + st + U"*(?:[,–\\-]" + st + U"*)?";
+  const std::u32string az_forms =
+      U"(?:(?:B" + st + U"+)?(?:\\d{1,3}[a-c]?|" + ROMAN_SENATE() + U")" + st + U"+(?:[A-Z]{1,3}|" +
+      REGISTER_SIGNS() + U")" + st + U"+\\d{1,5}" + st + U"*/" + st + U"*\\d{2,4}(?:" + st +
+      U"+[A-Z]{1,2})?(?![\\w/])|\\d{1,2}" + st + U"+[A-Z]{1,2}" + st + U"+\\d{1,3}\\.\\d{2}(?![\\w/])|(?:Rs\\.?" + st +
+      U"*)?[CTF][\\-–]\\d{1,4}/\\d{2}(?![\\w/])|Nr\\.?" + st + U"*\\d{1,6}/\\d{2}(?![\\w/]))";
+  out.push_back({"PUBLIC_COURT_CITATION",
+                 U"(?<![\\w\\[])(?P<pre>" + decision + st + U"+(?:des|der)" + st + U"+)?" + court + U"(?!\\w)(?:" +
+                     st + U"*," + st + U"*|" + st + U"*\\(" + st + U"*|" + st + U"+)(?(pre)(?:" + decision_after +
+                     U")?|" + decision_after + U")(?:vom|v\\.)" + st + U"+(?P<date>\\d{1,2}\\." + st +
+                     U"?\\d{1,2}\\." + st + U"?(?:\\d{4}|\\d{2})|\\d{1,2}\\." + st + U"?" + months + st +
+                     U"+\\d{4})" + st + U"*[,–\\-(]?" + st + U"*(?:(?:Az\\.?|Aktenzeichen|Rs\\.)" + st + U"*:?" + st +
+                     U"*)?(?P<az>" + az_forms + U")"});
+  out.push_back(
+      {"PUBLIC_CITATION_OWN_RE",
+       UR"~((?<![\w.])\./\.(?![\w.])|\b(?:vertret\w*|verfahren(?!s?rechts)|(?:in[ \t]+der|sein(?:e|em|en|er|es)?|dies(?:e|em|en|er|es)?)[ \t]+sache|anh(?:ö|oe|o)rungsr(?:ü|ue|u)ge\w*|gegenvorstellung\w*|rechtskr(?:ä|ae|a)ftig\w*|anh(?:ä|a)ngig\w*|rechtsh(?:ä|a)ngig\w*|revision\w*|nichtzulassungsbeschwerde\w*|rechtsbeschwerde\w*|verfassungsbeschwerde\w*|mandant\w*|termin\w*|verhandlung\w*|ladung\w*|laufend\w*|beim|bei\s+dem|vor\s+dem|eingelegt|einlegen|eingereicht|unser(?:e|em|en|er|es)?|(?:mein|ihr)(?:e|em|en|er|es)?\s+(?:verfahren|sache|fall)|in\s+sachen|geladen|gef(?:ü|u)hrt|f(?:ü|u)hren|l(?:ä|a)uft)\b)~",
+       RE_IGNORECASE});
+
+  // File numbers introduced by a reference marker.
+  const std::u32string ref = U"[A-Za-z0-9ÄÖÜäöüß]";
+  const std::u32string refsep = U"[A-Za-z0-9ÄÖÜäöüß\\-/.]";
+  out.push_back(
+      {"AZ_MARKED_CTX",
+       U"(?<![\\w.])(?i:(?:unser|ihr)e?\\s+(?:Aktenzeichen|Zeichen|Gesch(?:ä|a)ftszeichen|Az\\.?)|Gesch(?:ä|a)"
+       U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|Az\\.?)(?:\\s*[:.]\\s*|\\s+)(?P<az>(?!"
+       U"\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}(?!" +
+           ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}(?!" + refsep + U"))(?=" +
+           refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")(?!" +
+           refsep + U")"});
+  out.push_back({"EU_COURT_AZ", UR"~(\b(?:Rs\.?\s*)?[CTF][\-–]\d{1,4}/\d{2}\b)~"});
+
+  // Registers and legal numbers.
+  out.push_back({"MANDANTENNR", UR"~(\b(?:MA|MN|KN)\d{4,8}\b)~"});
+  out.push_back({"KFZ", U"\\b(?!(?:XIII|XII|XI|IX|VIII|VII|VI|IV|III|II|X|V|I)[a-z]?\\s+[A-Z]{1,3}\\s+\\d{1,5}\\s*/"
+                        U"\\s*\\d{2,4}\\b)[A-ZÜÖÄ]{1,3}\\s*(?:-|\\s)\\s*[A-Z]{1,2}\\s+\\d{1,4}(?:\\s*[HE])?\\b"});
+  out.push_back({"HANDELSREGISTER",
+                 UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*[A-Z]{1,3})?\b)~"});
+  out.push_back({"NOTAR_URNR",
+                 UR"~((?:UR(?:-|\s)?Nr\.?|URNr\.?|Urkundenrollen?(?:-|\s)?Nr\.?|Urkundennummer)[\s:.]*(\d{1,5}\s*/\s*\d{2,4}))~",
+                 RE_IGNORECASE});
+  out.push_back({"BEA_SAFE_ID", UR"~(\bDE\.(?:BRAK|BNOTK|JUSTIZ|BEBPO)\.[A-Za-z0-9\-.]{4,60}\b)~"});
+  out.push_back({"GV_DIENSTREGISTER", UR"~(\bDR\s+[IVX]{1,4}\s+\d{1,5}\s*/\s*\d{2,4}\b)~"});
+  out.push_back({"GRUNDBUCH_BLATT",
+                 UR"~((?:Grundbuchblatt|Grundbuch|Blatt|Bestandsverzeichnis)[\s:.]+(\d{1,6}))~", RE_IGNORECASE});
+  out.push_back({"FLURSTUECK",
+                 U"(?:Flurst(?:ü|u)ck|Flur|Gemarkung)[\\s:.]+(?:[" + CITY_CAPITALS + U"][" + CITY_LOWER +
+                     U"]{2,25}\\s+)?(\\d{1,5}(?:\\s*/\\s*\\d{1,4})?)",
+                 RE_IGNORECASE});
+  out.push_back({"POLIZEI_VORGANG", UR"~(\b(?:ST|VU|K|BE)\s*/\s*\d{6,10}\s*/\s*\d{2,4}\b)~"});
+  out.push_back({"VERTRAGSNR_CTX",
+                 UR"~((?:Vertrags(?:nummer|[\-\s]?Nr\.?|[\-\s]?ID)|Vertrag\s+Nr\.?)[\s:.]+(\d{1,3}(?:[ .\-/]\d{2,4}){1,4})(?!\w))~",
+                 RE_IGNORECASE});
+  out.push_back(
+      {"VERSICHERUNGSSCHEIN",
+       UR"~((?:Versicherungsschein(?:nummer)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer)[\s:.]+([^\W_](?:[^\W_]|[\-/.]){4,22}))~",
+       RE_IGNORECASE});
+  out.push_back(
+      {"SCHADENNUMMER",
+       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadensfall|Schadenmeldung)[\s:.]+([^\W_](?:[^\W_]|[\-/.]){3,22}))~",
+       RE_IGNORECASE});
+  out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{6,10}))~",
+                 RE_IGNORECASE});
+}
+
+}  // namespace kestravane::engine::patterns::detail

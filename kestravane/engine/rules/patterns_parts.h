@@ -1,0 +1,39 @@
+// Internal to the pattern library: the four families add their rows to the
+// table, and the small notation pieces they share.
+//
+// Thread-safety: pure builders, called once while the table is assembled.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kestravane/engine/rules/patterns.h"
+
+namespace kestravane::engine::patterns::detail {
+
+// Notation of the pattern texts.
+inline const std::u32string BLANK = U"[^\\S\\n]";       // whitespace other than a line feed
+inline const std::u32string BLANKS = U"[^\\S\\n]+";
+inline const std::u32string LABEL_SEP = U"[\\s:.]+";    // one or more whitespace, ":" or "."
+inline const std::u32string PHONE_SEP = U"(?:[^\\S\\n]|[-/])";  // one blank, "-" or "/"
+inline const std::u32string NOT_AFTER_LETTER = U"(?<![A-Za-zÄÖÜäöüß])";
+inline const std::u32string CITY_LETTERS = U"A-Za-zÄÖÜÀÂÉÈÊËÎÏÔÙÛÇŒÁÍÓÚÑäöüßàâéèêëîïôùûçœáíóúñ";
+inline const std::u32string CITY_CAPITALS = U"A-ZÄÖÜÀÂÉÈÊËÎÏÔÙÛÇŒÁÍÓÚÑ";
+inline const std::u32string CITY_LOWER = U"a-zäöüßàâéèêëîïôùûçœáíóúñ";
+
+// "(?:a|b|c)" of the words, escaped, longest first.
+std::u32string alt(const std::vector<std::u32string>& words);
+// An upper followed by one or more lowers (NAME_UPPER / NAME_LOWER).
+std::u32string cap_word();
+
+void add_core_patterns(std::vector<PatternSource>& out);
+void add_legal_patterns(std::vector<PatternSource>& out);
+void add_de_patterns(std::vector<PatternSource>& out);
+void add_intl_patterns(std::vector<PatternSource>& out);
+
+// Roman senate numbers and the mixed-case register signs of court file
+// numbers (shared by the court patterns and the vehicle-plate guard).
+const std::u32string& ROMAN_SENATE();
+const std::u32string& REGISTER_SIGNS();
+
+}  // namespace kestravane::engine::patterns::detail

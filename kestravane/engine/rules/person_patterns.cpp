@@ -1,0 +1,455 @@
+// Person-name patterns: word lists, fragments and the pattern table.
+#include "kestravane/engine/rules/person_patterns.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/patterns_parts.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine::patterns {
+
+using core::RE_IGNORECASE;
+using core::RE_MULTILINE;
+using detail::alt;
+using detail::BLANK;
+using detail::BLANKS;
+using detail::CITY_CAPITALS;
+using detail::CITY_LOWER;
+using Text = std::u32string;
+
+namespace {
+
+std::vector<Text> sorted_words(const lexicon::WordSet& set) {
+  std::vector<Text> out(set.begin(), set.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool is_academic_suffix(const Text& word) {
+  const auto& acad = persons::ACADEMIC_SUFFIXES_MIXED();
+  return std::find(acad.begin(), acad.end(), word) != acad.end();
+}
+
+std::vector<Text> non_academic_titles() {
+  std::vector<Text> out;
+  for (const Text& w : persons::TITLE_WORDS())
+    if (!is_academic_suffix(w)) out.push_back(w);
+  return out;
+}
+
+Text upper_cls() { return U"[" + NAME_UPPER() + U"]"; }
+Text lower_cls() { return U"[" + NAME_LOWER() + U"]"; }
+Text letter_cls() { return U"[" + NAME_UPPER() + NAME_LOWER() + U"]"; }
+Text num(int v) { return core::to_u32(std::to_string(v)); }
+
+// upper + lo..hi lowers
+Text capitalised_word(int lo, int hi) { return upper_cls() + lower_cls() + U"{" + num(lo) + U"," + num(hi) + U"}"; }
+
+Text token(int lo, int hi) { return compound_name_token(lo, hi, 2); }
+Text caps_token(int lo, int hi) { return caps_name_token(lo, hi, 2); }
+
+const Text NOT_BEFORE_WORD_OR_BRACKET = U"(?<![\\w\\[])";
+const Text NOT_AFTER_WORD_OR_BRACKET = U"(?![\\w\\]])";
+const Text NOT_FOLLOWED_WORD_OR_HYPHEN = U"(?![\\w-])";
+
+// ---- fragments in build order ----------------------------------------------------
+
+const Text& salutation_alt() {
+  static const Text s = alt(SALUTATION_WORDS());
+  return s;
+}
+
+// not (a salutation word, any case, not followed by a word character)
+const Text& not_salutation_item() {
+  static const Text s = U"(?!(?i:" + salutation_alt() + U")(?!\\w))";
+  return s;
+}
+
+const Text& academic_alt() {
+  static const Text s = alt(persons::ACADEMIC_SUFFIXES_MIXED());
+  return s;
+}
+
+const Text& non_academic_title_alt() {
+  static const Text s = alt(non_academic_titles());
+  return s;
+}
+
+// not (a non-academic title word, any case, not followed by a word character)
+const Text& not_final_title() {
+  static const Text s = U"(?!(?i:" + non_academic_title_alt() + U")(?!\\w))";
+  return s;
+}
+
+const Text& caps_title_alt() {
+  static const Text s = [] {
+    std::vector<Text> words;
+    for (const Text& w : non_academic_titles()) {
+      const Text up = core::upper(w);
+      if (up == U"DR." || up == U"DR") continue;
+      if (std::find(words.begin(), words.end(), up) == words.end()) words.push_back(up);
+    }
+    return U"(?:DR\\.(?:" + BLANKS + alt(CAPS_ACADEMIC_SUFFIXES()) + U"){0,3}|DR|" + core::alternation(words) + U")";
+  }();
+  return s;
+}
+
+const Text& caps_title_chain() {
+  static const Text s = U"(?:" + caps_title_alt() + BLANKS + TITLE_NAME_QUOTE() + U"){1,3}";
+  return s;
+}
+
+// A caps token (3-26) that is no salutation stem or DR/PROF/DIPL before ".",
+// a blank or the end, and no upper-case academic suffix.
+const Text& caps_name() {
+  static const Text s = U"(?!(?:" + core::alternation(CAPS_SALUTATION_STEMS()) + U"|DR|PROF|DIPL)(?:\\.|" + BLANK +
+                        U"|\\Z))(?!" + alt(CAPS_ACADEMIC_SUFFIXES()) + U")" + caps_token(3, 26);
+  return s;
+}
+
+const Text& particle_chain() {
+  static const Text s =
+      U"(?i:" + alt(NAME_PARTICLE_LEADS()) + U")" + BLANKS + U"(?:(?i:" + alt(NAME_PARTICLES()) + U")" + BLANKS + U"){0,2}";
+  return s;
+}
+
+const Text& patronymic_chain() {
+  static const Text s = alt(IRISH_PATRONYMIC_LEADS()) + BLANKS + U"(?:an" + BLANKS + U")?";
+  return s;
+}
+
+const Text& us_suffix_alt() {
+  static const Text s = alt(US_NAME_SUFFIX_FORMS());
+  return s;
+}
+
+// an optional ",", blanks and a suffix word
+const Text& us_suffix() {
+  static const Text s = U",?" + BLANKS + us_suffix_alt() + U"(?!\\w)";
+  return s;
+}
+
+const Text& not_us_suffix() {
+  static const Text s = U"(?!" + us_suffix_alt() + U"(?!\\w))";
+  return s;
+}
+
+const Text& abbr_chain() {
+  static const Text s = GENERIC_TITLE_ABBR() + BLANKS + TITLE_NAME_QUOTE();
+  return s;
+}
+
+const Text& not_short_abbr_before_caps() {
+  static const Text s =
+      U"(?!(?:" + abbr_chain() + U"){1,3}" + PARTICLE_OR_PATRONYMIC() + caps_name() + NOT_FOLLOWED_WORD_OR_HYPHEN + U")";
+  return s;
+}
+
+// A name token followed by exactly one blank, never a title word.
+Text given_token_run() {
+  return U"(?:" + not_final_title() + token(2, 26) + BLANK + U"(?!" + BLANK + U")){1,2}";
+}
+
+Text person_titled() {
+  const Text p = PARTICLE_OR_PATRONYMIC();
+  const Text guards = not_us_suffix() + not_final_title() + not_short_abbr_before_caps();
+  // 1. given names in mixed case, surname in capitals
+  const Text form1 = TITLE_CHAIN() + given_token_run() + p + not_us_suffix() + caps_name() + NOT_FOLLOWED_WORD_OR_HYPHEN;
+  // 2. mixed case, optionally after abbreviations, with an optional US suffix
+  const Text form2a = given_token_run() + p + guards + U"(?:" + token(2, 26) + U"|" + caps_name() + U")" +
+                      NOT_FOLLOWED_WORD_OR_HYPHEN;
+  const Text form2b = p + guards + token(2, 26) + NOT_FOLLOWED_WORD_OR_HYPHEN;
+  const Text form2 = TITLE_CHAIN() + U"(?:" + abbr_chain() + U"){0,3}(?:" + form2a + U"|" + form2b + U")(?:" +
+                     us_suffix() + U")?";
+  // 3. everything in capitals
+  const Text form3 = caps_title_chain() + U"(?:" + caps_name() + BLANK + U")?" + caps_name() + U"(?!\\w)";
+  // 4. abbreviations and a surname in capitals
+  const Text form4 = TITLE_CHAIN() + U"(?:" + abbr_chain() + U"){0,3}" + p + not_us_suffix() + caps_name() +
+                     NOT_FOLLOWED_WORD_OR_HYPHEN;
+  return U"(?<![^\\W\\d])(?:" + form1 + U"|" + form2 + U"|" + form3 + U"|" + form4 + U")";
+}
+
+Text named_marker() {
+  const std::vector<Text> plain = {U"Name",      U"Namen",   U"Names",     U"Kund",      U"Kunde",
+                                   U"Kunden",    U"Kundin",  U"Mandant",   U"Mandanten", U"Mandantin",
+                                   U"Klient",    U"Klienten", U"Klientin"};
+  const Text with_in = U"(?:Auftraggeber|Empf[äa]nger|Absender|Rechtsanw[aä]lt|Notar|Sachbearbeiter|"
+                       U"Ansprechpartner|Unterzeichner)(?:in)?";
+  return U"\\b(?i:" + with_in + U"|" + core::alternation(plain) + U")[:.]?" + BLANKS + U"(" + token(3, 21) + U"(?:" +
+         BLANKS + token(3, 26) + U"){0,2})\\b";
+}
+
+Text role_titled_name() {
+  const Text suffix_role = U"[" + CITY_CAPITALS + U"][" + CITY_LOWER + U"]{2,}(?i:" +
+                           alt(lexicon::ROLE_TITLE_SUFFIXES()) + U")";
+  const Text word_role = U"(?i:" + alt(sorted_words(lexicon::ROLE_TITLE_WORDS())) + U")";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"((?:" + suffix_role + U"|" + word_role + U"))" + BLANKS + U"(" + token(3, 26) +
+         U"(?:" + BLANKS + token(3, 26) + U")?)" + NOT_AFTER_WORD_OR_BRACKET;
+}
+
+Text full_name() {
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + BLANKS + U"(?:([A-Z]\\.)" + BLANKS + U")?(" +
+         PARTICLE_OR_PATRONYMIC() + token(2, 20) + U")(" + us_suffix() + U")?" + NOT_AFTER_WORD_OR_BRACKET;
+}
+
+Text given2_particle_name() {
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + BLANKS + U"(" + token(2, 15) + U")" + BLANKS + U"(" +
+         particle_chain() + token(2, 20) + U")" + NOT_AFTER_WORD_OR_BRACKET;
+}
+
+Text es_double_surname() {
+  const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
+                                   U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr"};
+  const Text salutation = U"(?i:" + alt(words) + U"\\.?|D\\.)";
+  const Text surname = U"((?:" + particle_chain() + U")?" + token(2, 20) + U")";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + BLANKS +
+         surname + BLANKS + surname + NOT_AFTER_WORD_OR_BRACKET;
+}
+
+Text role_colon_name() {
+  const Text w = capitalised_word(2, 38);
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<role>" + w + U"(?:" + BLANKS + w + U")?(?:" + BLANKS + U"(?:beim|bei|am)" +
+         BLANKS + w + U")?(?:" + BLANKS + U"zu" + BLANKS + U"\\d{1,2}\\))?)" + BLANK + U"*:" + BLANK +
+         U"*(?P<rest>[^\\n]{2,200})";
+}
+
+Text surname_comma_given() {
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<titles>(?:" + TITLE_ALT() + BLANKS + U"){0,2})(?P<sur>(?:" +
+         alt(NAME_PARTICLE_LEADS()) + BLANKS + U")?" + token(2, 26) + U")," + BLANKS + U"(?P<giv>" + token(2, 26) +
+         U"(?:" + BLANKS + token(2, 26) + U")?)(?![\\w\\[-])";
+}
+
+Text rubrum_line() {
+  const Text sp = U"[ \\t]*";
+  const Text dash = U"[\u2013\u2014-]";
+  const Text marker_tail = U"," + sp + U"__KQ_ORT(?:_STREET)?_\\d+__";
+  const Text role_tail = sp + U"\\n" + sp + dash + sp + U"(?P<role>" + upper_cls() + U"[^\\n\u2013\u2014]{2,50}?)" + sp +
+                         dash + sp + U"(?:\\n|\\Z)";
+  return U"^(?P<lead>" + sp + U")(?P<name>" + upper_cls() + U"[^\\n,]{2,100}?)(?=" + marker_tail + U"|" + role_tail + U")";
+}
+
+Text gazetteer_name() {
+  std::vector<Text> names = sorted_words(lexicon::FIRST_NAMES());
+  for (const Text& n : sorted_words(lexicon::FIRST_NAMES_TR_ASCII()))
+    if (!lexicon::FIRST_NAMES().count(n)) names.push_back(n);
+  const Text low = lower_cls();
+  const Text any_letter = letter_cls();
+  // A particle surname in capitals (VAN DEN BERG) is read whole: the bare
+  // caps token alone would stop at the first particle and leave the rest.
+  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}|" + particle_chain() + caps_token(3, 21) +
+                       U"(?![\\w\\]])|" + any_letter + low + U"{2,20}|" + caps_token(3, 21) + U")";
+  // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
+  // two capitalised parts after the listed name, outside the groups.
+  const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + BLANKS + surname +
+         U")?" +
+         NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
+}
+
+const Text& verb_alt() {
+  static const Text s = U"(?:schulde[tns]?|" + core::alternation(SINGLE_NAME_VERBS()) + U")";
+  return s;
+}
+
+Text single_name_before_verb() {
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + capitalised_word(1, 20) + U")(?=\\s+" + verb_alt() + U"(?!\\w))";
+}
+
+Text single_name_after_ctx() {
+  const std::vector<Text> ctx = {U"mit",  U"bei",   U"von",   U"an",   U"für",  U"fuer",      U"zu",         U"nach",
+                                 U"zum",  U"zur",   U"gegen", U"über", U"ueber", U"auf",      U"gegenüber",  U"gegenueber"};
+  const std::vector<Text> pron = {U"ich", U"mich", U"mir", U"dir", U"dem", U"der", U"den", U"das"};
+  return U"\\b(" + verb_alt() + U"|" + core::alternation(ctx) + U")\\s+(?:" + alt(pron) + U"\\s+)?(" +
+         capitalised_word(1, 20) + U")" + NOT_AFTER_WORD_OR_BRACKET;
+}
+
+}  // namespace
+
+// ---- word lists ---------------------------------------------------------------------
+
+const std::vector<Text>& SALUTATION_STEMS() {
+  static const std::vector<Text> list = {
+      U"herr", U"herrn", U"herren", U"frau",  U"hr",     U"fr",       U"mr",  U"mrs", U"ms",
+      U"miss", U"monsieur", U"madame", U"mlle", U"mme",  U"m",        U"don", U"dona", U"d",
+      U"dna",  U"senor", U"senora", U"senorita", U"sr",  U"sra",      U"srta", U"estimado", U"estimada"};
+  return list;
+}
+
+bool is_salutation_word(std::u32string_view word) {
+  static const std::unordered_set<Text> stems(SALUTATION_STEMS().begin(), SALUTATION_STEMS().end());
+  std::size_t n = word.size();
+  while (n > 0 && word[n - 1] == U'.') --n;
+  if (n == 0) return false;
+  return stems.count(core::strip_accents(core::lower(word.substr(0, n)))) != 0;
+}
+
+const std::vector<Text>& SALUTATION_WORDS() {
+  static const std::vector<Text> list = [] {
+    std::vector<Text> out;
+    for (const Text& w : persons::TITLE_WORDS())
+      if (is_salutation_word(w)) out.push_back(w);
+    return out;
+  }();
+  return list;
+}
+
+const std::vector<Text>& CAPS_SALUTATION_STEMS() {
+  static const std::vector<Text> list = [] {
+    std::vector<Text> out;
+    for (const Text& w : SALUTATION_WORDS()) {
+      const Text up = core::upper(core::rstrip(w, U"."));
+      if (std::find(out.begin(), out.end(), up) == out.end()) out.push_back(up);
+    }
+    return out;
+  }();
+  return list;
+}
+
+const std::vector<Text>& NAME_PARTICLE_LEADS() {
+  static const std::vector<Text> list = {U"von", U"van",  U"vom", U"de", U"del", U"dela", U"della", U"delle",
+                                         U"di",  U"da",   U"dos", U"du", U"ter", U"ten",  U"te",    U"la",
+                                         U"le",  U"el",   U"al",  U"bin", U"ibn", U"ap"};
+  return list;
+}
+
+const std::vector<Text>& NAME_PARTICLES() {
+  static const std::vector<Text> list = [] {
+    std::vector<Text> out = NAME_PARTICLE_LEADS();
+    for (const char32_t* w : {U"der", U"den", U"dem", U"und", U"zu"}) out.emplace_back(w);
+    return out;
+  }();
+  return list;
+}
+
+bool is_name_particle(std::u32string_view word) {
+  static const std::unordered_set<Text> set(NAME_PARTICLES().begin(), NAME_PARTICLES().end());
+  return set.count(core::lower(word)) != 0;
+}
+
+const std::vector<Text>& IRISH_PATRONYMIC_LEADS() {
+  static const std::vector<Text> list = {U"Mhic", U"Nic", U"Mac", U"Uí", U"Ní", U"Ni", U"Ó", U"O"};
+  return list;
+}
+
+const std::vector<Text>& US_NAME_SUFFIX_WORDS() {
+  static const std::vector<Text> list = {U"Esq.", U"III", U"II", U"IV", U"Jr.", U"Sr."};
+  return list;
+}
+
+const std::vector<Text>& US_NAME_SUFFIX_FORMS() {
+  static const std::vector<Text> list = [] {
+    std::vector<Text> out = US_NAME_SUFFIX_WORDS();
+    for (const char32_t* w : {U"Esq", U"Jr", U"Sr"}) out.emplace_back(w);
+    return out;
+  }();
+  return list;
+}
+
+const std::vector<Text>& CAPS_ACADEMIC_SUFFIXES() {
+  static const std::vector<Text> list = {U"MED.", U"JUR.", U"RER.", U"NAT.", U"PHIL.",
+                                         U"DENT.", U"POL.", U"OEC.", U"H.C."};
+  return list;
+}
+
+const std::vector<Text>& CAPS_ABBREVIATIONS() {
+  static const std::vector<Text> list = {
+      U"IBAN", U"BIC", U"SEPA", U"AOK",  U"DAK",   U"TK",     U"PDF",    U"DOCX",   U"XLSX",    U"DSGVO",
+      U"BGH",  U"BAG", U"BFH",  U"OLG",  U"LG",    U"EUR",    U"USD",    U"MWST",   U"UST",     U"KFZ",
+      U"PKW",  U"LKW", U"HRB",  U"URL",  U"API",   U"AZ",     U"PLZ",    U"TÜV",    U"TUEV",    U"NRW",
+      U"ZDF",  U"ARGE", U"BAFÖG", U"BAFOEG", U"UST-ID", U"USTID", U"USTIDNR", U"HRA", U"STNR"};
+  return list;
+}
+
+bool is_caps_abbreviation(std::u32string_view word) {
+  static const std::unordered_set<Text> set(CAPS_ABBREVIATIONS().begin(), CAPS_ABBREVIATIONS().end());
+  return set.count(core::upper(word)) != 0;
+}
+
+const Text& TITLE_NAME_QUOTE() {
+  static const Text s = U"[" + Text(TITLE_NAME_QUOTE_CHARS) + U"]*";
+  return s;
+}
+
+const std::vector<Text>& SINGLE_NAME_VERBS() {
+  static const std::vector<Text> list = {
+      U"koste",  U"kostet", U"zahl",  U"zahlt", U"bezahl", U"bezahlt", U"triff",  U"trifft", U"treffe",
+      U"treffen", U"ruf",   U"ruft",  U"schreib", U"schreibt", U"kontaktiere", U"empfehl", U"empfehlt",
+      U"gib",    U"gibt",   U"gab",   U"hat",   U"heißt", U"heisst",  U"meint",  U"sagt",   U"wohn",
+      U"wohnt",  U"leb",    U"lebt",  U"komm",  U"kommt"};
+  return list;
+}
+
+// ---- fragments -----------------------------------------------------------------------
+
+const Text& TITLE_ALT() {
+  static const Text s =
+      U"(?:Dr\\.?(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(non_academic_titles()) + U")";
+  return s;
+}
+
+const Text& TITLE_CHAIN() {
+  static const Text s = U"(?:(?i:" + TITLE_ALT() + U")" + BLANKS + TITLE_NAME_QUOTE() + U"){1,3}";
+  return s;
+}
+
+const Text& PARTICLE_OR_PATRONYMIC() {
+  static const Text s = U"(?:" + particle_chain() + U"|" + patronymic_chain() + U")?";
+  return s;
+}
+
+const Text& GENERIC_TITLE_ABBR() {
+  static const Text s = [] {
+    const Text letters = letter_cls();
+    const Text low = lower_cls();
+    const Text tail = U"\\.(?:" + low + U"{1,3})?";
+    const Text part = U"-" + not_salutation_item() + letters + U"{1,10}" + tail;
+    const Text word = not_salutation_item() + letters + U"{1,10}" + tail + U"(?:" + part + U"){0,3}";
+    return U"(?:" + not_salutation_item() + upper_cls() + letters + U"{0,9}" + tail + U"(?:" + part + U"){0,3}(?:" +
+           BLANKS + word + U"){0,2}(?:" + BLANKS + U"\\(" + letters + U"{1,12}\\))?)";
+  }();
+  return s;
+}
+
+// ---- the table --------------------------------------------------------------------------
+
+std::vector<PatternSource> person_pattern_sources() {
+  std::vector<PatternSource> out;
+  out.push_back({"_GENERIC_ABBR_WORD_RE", U"\\A" + upper_cls() + letter_cls() + U"{0,9}\\.(?:" + lower_cls() + U"{1,3})?\\Z"});
+  out.push_back({"PERSON_TITLED", person_titled()});
+  out.push_back({"NAMED_MARKER", named_marker()});
+  out.push_back({"ROLE_TITLED_NAME", role_titled_name()});
+  out.push_back({"FULL_NAME", full_name()});
+  out.push_back({"GIVEN2_PARTICLE_NAME", given2_particle_name()});
+  out.push_back({"ES_DOUBLE_SURNAME", es_double_surname()});
+  out.push_back({"ROLE_COLON_NAME", role_colon_name()});
+  out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
+  out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
+  out.push_back({"GAZETTEER_NAME", gazetteer_name()});
+  out.push_back({"SINGLE_NAME_BEFORE_VERB", single_name_before_verb()});
+  out.push_back({"SINGLE_NAME_AFTER_CTX", single_name_after_ctx()});
+  out.push_back({"SINGLE_NAME_AGGRESSIVE",
+                 NOT_BEFORE_WORD_OR_BRACKET + U"(" + capitalised_word(2, 20) + U")" + NOT_AFTER_WORD_OR_BRACKET});
+  out.push_back({"SINGLE_NAME_CAPS_ECHO",
+                 NOT_BEFORE_WORD_OR_BRACKET + U"(" + caps_token(3, 26) + U")" + NOT_AFTER_WORD_OR_BRACKET});
+  out.push_back({"LEARNED_NAME_BARE_ANY_CASE", NOT_BEFORE_WORD_OR_BRACKET +
+                                                   U"([A-Za-zÄÖÜÁÍÓÚÑäöüßáíóúñ]{3,21})" + NOT_AFTER_WORD_OR_BRACKET});
+  return out;
+}
+
+const PatternLibrary& person_library() {
+  static const PatternLibrary lib(person_pattern_sources());
+  return lib;
+}
+
+const core::Regex& person_pattern(std::string_view name) { return person_library().get(name); }
+
+bool is_generic_abbr_word(std::u32string_view word) {
+  return person_pattern("_GENERIC_ABBR_WORD_RE").fullmatch(word).has_value();
+}
+
+}  // namespace kestravane::engine::patterns

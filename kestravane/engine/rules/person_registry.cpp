@@ -1,0 +1,261 @@
+#include "kestravane/engine/rules/person_registry.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine::persons {
+
+namespace {
+
+using TextSet = std::unordered_set<Text>;
+
+TextSet lowered_set(const std::vector<Text>& words) {
+  TextSet out;
+  for (const auto& w : words) out.insert(core::lower(w));
+  return out;
+}
+
+TextSet folded_set(const std::vector<Text>& words) {
+  TextSet out;
+  for (const auto& w : words) out.insert(lexicon::fold_key(w));
+  return out;
+}
+
+const TextSet& title_words_lower() {
+  static const TextSet s = lowered_set(TITLE_WORDS());
+  return s;
+}
+
+const TextSet& title_words_as_written() {
+  static const TextSet s(TITLE_WORDS().begin(), TITLE_WORDS().end());
+  return s;
+}
+
+const TextSet& tr_titles_folded() {
+  static const TextSet s = folded_set(TITLE_WORDS_TR());
+  return s;
+}
+
+const TextSet& tr_post_titles_folded() {
+  static const TextSet s = folded_set(TR_POST_TITLES());
+  return s;
+}
+
+bool contains(const std::vector<Text>& v, const Text& w) { return std::find(v.begin(), v.end(), w) != v.end(); }
+
+bool has_whitespace(std::u32string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char32_t c) { return core::is_space(c); });
+}
+
+// A word of a mention matched against an entry's real parts: the index of
+// the part, and whether the word was a genitive form of it.
+struct PartMatch {
+  std::size_t index;
+  bool genitive;
+};
+
+std::optional<PartMatch> guarded_match(const Text& word, const std::vector<Text>& real_parts, bool genitive_allowed) {
+  for (std::size_t i = 0; i < real_parts.size(); ++i)
+    if (real_parts[i] == word) return PartMatch{i, false};
+  if (!genitive_allowed) return std::nullopt;
+  // A first name ending in s ("Hans") is never read as a genitive.
+  if (lexicon::is_known_first_name(word)) return std::nullopt;
+  const auto base = genitive_base(word);
+  if (!base) return std::nullopt;
+  const Text folded_base = core::casefold(*base);
+  for (std::size_t i = 0; i < real_parts.size(); ++i)
+    if (core::casefold(real_parts[i]) == folded_base) return PartMatch{i, true};
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---- title vocabulary -----------------------------------------------------------
+
+const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED() {
+  static const std::vector<Text> list = {U"med.", U"jur.", U"rer.", U"nat.", U"phil.",
+                                         U"dent.", U"pol.", U"oec.", U"h.c."};
+  return list;
+}
+
+const std::vector<Text>& TITLE_WORDS() {
+  static const std::vector<Text> list = [] {
+    std::vector<Text> out = {U"Herr", U"Herrn",      U"Herren",    U"Frau",      U"Hr.",      U"Fr.",
+                             U"Dr.",  U"Prof.",      U"Dipl.-Ing.", U"Dipl.-Ing", U"Dipl.Ing.", U"Dipl.Ing"};
+    const auto& acad = ACADEMIC_SUFFIXES_MIXED();
+    out.insert(out.end(), acad.begin(), acad.end());
+    const std::vector<Text> rest = {
+        U"Mr",       U"Mr.",      U"Mrs",        U"Mrs.",        U"Ms",          U"Ms.",
+        U"Miss",     U"Miss.",    U"Dr",         U"Prof",        U"Monsieur",    U"Madame",
+        U"Mlle",     U"Mlle.",    U"Mme",        U"Mme.",        U"M.",          U"Don",
+        U"Doña",     U"D.",       U"Dña",        U"Dña.",        U"Señor",       U"Señora",
+        U"Señorita", U"Sr",       U"Sr.",        U"Sra",         U"Sra.",        U"Srta",
+        U"Srta.",    U"Estimado", U"Estimada",   U"Mag.",        U"Mag.a",       U"MMag.",
+        U"StB.",     U"Ing.",     U"Dipl.-Kfm.", U"Dipl.-Jur.",  U"Dipl.-Psych.", U"Dipl.-Betriebsw.",
+        U"Univ.-Prof.", U"Priv.-Doz.", U"Bakk."};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  }();
+  return list;
+}
+
+const std::vector<Text>& TITLE_WORDS_TR() {
+  static const std::vector<Text> list = {U"Sayın", U"Sn.",  U"Bay",  U"Bayan", U"Av.",  U"SMMM", U"YMM",
+                                         U"Hacı",  U"Müh.", U"Mim.", U"Vet.",  U"Hek.", U"Öğr.", U"Üyesi"};
+  return list;
+}
+
+const std::vector<Text>& TR_POST_TITLES() {
+  static const std::vector<Text> list = {U"Bey", U"Hanım", U"Beyefendi", U"Hanımefendi", U"Abi", U"Abla", U"Hoca"};
+  return list;
+}
+
+bool is_tr_active() { return lexicon::active_country() == "TR"; }
+
+bool is_title_token(std::u32string_view word) {
+  if (word.empty()) return false;
+  if (title_words_lower().count(core::lower(word))) return true;
+  if (is_tr_active() && tr_titles_folded().count(lexicon::fold_key(word))) return true;
+  return lexicon::learned_title(word);
+}
+
+bool is_tr_honorific_token(std::u32string_view word) {
+  if (!is_tr_active()) return false;
+  const Text key = lexicon::fold_key(word);
+  return tr_titles_folded().count(key) != 0 || tr_post_titles_folded().count(key) != 0;
+}
+
+TitleSplit strip_titles(std::u32string_view value) {
+  const std::vector<Text> words = core::split(value);
+  std::size_t i = 0;
+  while (i < words.size() && is_title_token(words[i])) ++i;
+  TitleSplit out;
+  if (i > 0) out.prefix = core::join(U" ", std::vector<Text>(words.begin(), words.begin() + i)) + U" ";
+  out.core = core::join(U" ", std::vector<Text>(words.begin() + i, words.end()));
+  return out;
+}
+
+PostTitleSplit strip_post_titles(std::u32string_view value) {
+  if (!is_tr_active()) return {Text(value), Text()};
+  const std::vector<Text> words = core::split(value);
+  std::size_t keep = words.size();
+  // Never the first word: a lone "Bey" stays a value of its own.
+  while (keep > 1 && tr_post_titles_folded().count(lexicon::fold_key(words[keep - 1]))) --keep;
+  if (keep == words.size()) return {Text(value), Text()};
+  PostTitleSplit out;
+  out.core = core::join(U" ", std::vector<Text>(words.begin(), words.begin() + keep));
+  out.suffix = U" " + core::join(U" ", std::vector<Text>(words.begin() + keep, words.end()));
+  return out;
+}
+
+std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
+  std::vector<Text> tokens;
+  for (const Text& w : core::split(value)) {
+    tokens.push_back(w);
+    if (w.find(U'-') != Text::npos)
+      for (const Text& part : core::split(w, U"-")) tokens.push_back(part);
+  }
+  const bool tr = is_tr_active();
+  std::vector<Text> out;
+  for (const Text& t : tokens) {
+    if (t.size() <= 1) continue;
+    if (title_words_as_written().count(t)) continue;
+    if (t.back() == U'.') continue;
+    if (patterns::is_name_particle(t)) continue;
+    if (tr && is_tr_honorific_token(t)) continue;
+    out.push_back(t);
+  }
+  return out;
+}
+
+// ---- the register -------------------------------------------------------------------
+
+void register_person(session::Session& s, std::u32string_view real_core, std::u32string_view fake_core) {
+  std::vector<Text> real = core::split(real_core);
+  std::vector<Text> fake = core::split(fake_core);
+  if (real.size() < 2 || real.size() != fake.size()) return;
+  const Text key(real_core);
+  // A surname recorded alone gives way to the full name that contains it.
+  std::vector<Text> doomed;
+  for (const auto& [k, entry] : s.person_index)
+    if (k != key && entry.real_parts.size() == 1 && contains(real, entry.real_parts[0])) doomed.push_back(k);
+  for (const Text& k : doomed) s.person_index.erase(k);
+  s.person_index[key] = session::PersonIndexEntry{std::move(real), std::move(fake)};
+}
+
+void register_surname(session::Session& s, std::u32string_view real_surname, std::u32string_view fake_surname) {
+  const Text real = core::strip(real_surname);
+  const Text fake = core::strip(fake_surname);
+  if (real.size() < MIN_TOKEN_LEN || fake.empty() || has_whitespace(real) || has_whitespace(fake)) return;
+  if (s.person_index.count(real)) return;
+  for (const auto& [k, entry] : s.person_index)
+    if (contains(entry.real_parts, real)) return;
+  s.person_index[real] = session::PersonIndexEntry{{real}, {fake}};
+}
+
+PersonIndex confirmed_only(const PersonIndex& index, const std::vector<Text>& confirmed_parts) {
+  const TextSet confirmed(confirmed_parts.begin(), confirmed_parts.end());
+  PersonIndex out;
+  for (const auto& [k, entry] : index) {
+    const bool all = std::all_of(entry.real_parts.begin(), entry.real_parts.end(),
+                                 [&](const Text& p) { return confirmed.count(p) != 0; });
+    if (all) out[k] = entry;
+  }
+  return out;
+}
+
+std::optional<Text> genitive_base(std::u32string_view word) {
+  if (word.size() < 4) return std::nullopt;
+  const Text folded = core::casefold(word);
+  if (!core::endswith(folded, U"s") || core::endswith(folded, U"ss")) return std::nullopt;
+  if (is_tr_active()) return std::nullopt;
+  return Text(word.substr(0, word.size() - 1));
+}
+
+std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view core_text, bool genitive_allowed) {
+  if (index.empty()) return std::nullopt;
+  const std::vector<Text> words = core::split(core_text);
+  std::vector<Text> lookup;
+  for (const Text& w : words)
+    if (w.size() >= MIN_TOKEN_LEN) lookup.push_back(w);
+  if (lookup.empty()) return std::nullopt;
+
+  std::vector<const Text*> found;
+  for (const auto& [k, entry] : index) {
+    const bool all = std::all_of(lookup.begin(), lookup.end(),
+                                 [&](const Text& t) { return contains(entry.real_parts, t); });
+    if (all) found.push_back(&k);
+  }
+  if (found.empty()) {
+    for (const auto& [k, entry] : index) {
+      const bool all = std::all_of(lookup.begin(), lookup.end(), [&](const Text& t) {
+        return guarded_match(t, entry.real_parts, genitive_allowed).has_value();
+      });
+      if (all) found.push_back(&k);
+    }
+  }
+  // An ambiguous mention is never resolved.
+  if (found.size() != 1) return std::nullopt;
+
+  const Text& key = *found.front();
+  const session::PersonIndexEntry& entry = index.at(key);
+  std::vector<Text> fake_words;
+  for (const Text& w : words) {
+    const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
+    if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
+    fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
+  }
+  return Resolution{key, core::join(U" ", fake_words)};
+}
+
+std::optional<Resolution> resolve(const session::Session& s, std::u32string_view core_text, bool genitive_allowed) {
+  return resolve(s.person_index, core_text, genitive_allowed);
+}
+
+}  // namespace kestravane::engine::persons

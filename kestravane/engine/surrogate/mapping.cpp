@@ -1,0 +1,589 @@
+#include "kestravane/engine/surrogate/mapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kestravane/core/numbers.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/review/context_boost.h"
+#include "kestravane/engine/review/dpo_flags.h"
+#include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/engine/surrogate/noise_engine.h"
+#include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/engine/surrogate/token_mode.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine {
+namespace {
+
+bool is_org(std::string_view category) { return category == "UFB" || category == "AGEB" || category == "FIRMA"; }
+
+bool tr_active() { return countries::active() == "TR"; }
+
+Text with_suffix(std::u32string_view value, std::u32string_view word, std::optional<int> n = std::nullopt) {
+  Text t(value);
+  t += U'\0';
+  t += word;
+  if (n) t += core::to_u32(std::to_string(*n));
+  return t;
+}
+
+// Name without leading titles and (TR) trailing honorifics.
+Text name_core(std::u32string_view text) {
+  Text c = persons::strip_titles(text).core;
+  if (tr_active()) c = persons::strip_post_titles(c).core;
+  return c;
+}
+
+const std::unordered_set<Text>& NAME_PARTICLES() {
+  static const std::unordered_set<Text> s = {U"von", U"van", U"vom", U"de", U"del", U"dela", U"della", U"delle",
+                                             U"di",  U"da",  U"dos", U"du", U"ter", U"ten",  U"te",    U"la",
+                                             U"le",  U"el",  U"al",  U"bin", U"ibn", U"ap",  U"der",   U"den",
+                                             U"dem", U"und", U"zu"};
+  return s;
+}
+
+const std::unordered_set<Text>& NAME_SUFFIXES() {
+  static const std::unordered_set<Text> s = {U"Esq.", U"III", U"II", U"IV", U"Jr.", U"Sr.", U"Esq", U"Jr", U"Sr"};
+  return s;
+}
+
+bool is_name_evidence(std::u32string_view word) {
+  if (word.size() < 3) return false;
+  if (persons::is_title_token(word)) return false;
+  if (persons::is_tr_honorific_token(word)) return false;
+  if (NAME_PARTICLES().count(core::lower(word))) return false;
+  Text w(word);
+  if (!w.empty() && w.back() == U',') w.pop_back();
+  return NAME_SUFFIXES().count(w) == 0;
+}
+
+// Whole-word occurrence in an already folded text.
+bool has_whole_word(const Text& folded_text, const Text& folded_word) {
+  if (folded_word.empty()) return false;
+  for (std::size_t p = folded_text.find(folded_word); p != Text::npos; p = folded_text.find(folded_word, p + 1)) {
+    const bool before = p > 0 && core::is_word_char(folded_text[p - 1]);
+    const std::size_t e = p + folded_word.size();
+    const bool after = e < folded_text.size() && core::is_word_char(folded_text[e]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+// The core, the core with a genitive last word made plain, and every
+// leading run of two or more words (short of the whole), also with its last
+// word made plain.
+std::vector<Text> candidate_cores(std::u32string_view core_text) {
+  const auto words = core::split(core_text);
+  std::vector<Text> out;
+  if (words.empty()) return out;
+  auto add_run = [&](std::size_t len) {
+    std::vector<Text> run(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(len));
+    out.push_back(core::join(U" ", run));
+    if (auto base = persons::genitive_base(run.back())) {
+      run.back() = *base;
+      out.push_back(core::join(U" ", run));
+    }
+  };
+  add_run(words.size());
+  for (std::size_t len = 2; len < words.size(); ++len) add_run(len);
+  return out;
+}
+
+// Folded candidates of at least MIN_LEN characters that are not
+// case-ambiguous.
+std::vector<Text> folded_targets(std::u32string_view core_text) {
+  std::vector<Text> out;
+  for (const auto& c : candidate_cores(core_text)) {
+    if (c.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(c)) out.push_back(lexicon::norm(c));
+  }
+  return out;
+}
+
+Text category_u32(std::string_view category) { return core::to_u32(category); }
+
+}  // namespace
+
+bool _is_learned_name(std::u32string_view value) { return lexicon::learned_name(value); }
+
+Mapping::Mapping(session::Session& session, std::u32string_view input, bool context_boost_enabled,
+                 bool supersede_enabled, SurrogateGenerator generator)
+    : session_(session),
+      input_(core::nfc(input)),
+      folded_input_(core::casefold(input_)),
+      boost_enabled_(context_boost_enabled),
+      supersede_enabled_(supersede_enabled),
+      generator_(std::move(generator)),
+      counter_(input_) {
+  for (const auto& p : session_.confirmed_name_parts) {
+    if (name_part_set_.insert(p).second) name_parts_.push_back(p);
+  }
+}
+
+const GenContext& Mapping::gen_context(std::int64_t position, bool female_hint, bool single_word) {
+  if (!gen_ctx_ready_) {
+    gen_ctx_.full_text = input_;
+    gen_ctx_ready_ = true;
+  }
+  gen_ctx_.position = position;
+  gen_ctx_.female_hint = female_hint;
+  gen_ctx_.single_word = single_word;
+  return gen_ctx_;
+}
+
+Text Mapping::generate_with(std::string_view category, std::u32string_view value, session::Session* session,
+                            const GenContext* context) {
+  if (generator_) return generator_(category, value, session, context);
+  return generate(category, value, session, context);
+}
+
+// An occurrence of a word that starts with a word character, with no word
+// character before it, begins a maximal run of word characters; when the
+// word's own leading run ends inside the word (at a non-word character),
+// that run of the text must equal the word's leading run exactly. So the
+// runs of the folded input, indexed once, give every possible start, and
+// each start needs only the rest of the word and the end test. Words that
+// start with a non-word character take the plain search.
+bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
+  if (folded_word.empty()) return false;
+  if (!core::is_word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
+  if (!word_index_built_) {
+    const std::size_t n = folded_input_.size();
+    std::size_t i = 0;
+    while (i < n) {
+      if (!core::is_word_char(folded_input_[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t e = i + 1;
+      while (e < n && core::is_word_char(folded_input_[e])) ++e;
+      word_index_[folded_input_.substr(i, e - i)].push_back(i);
+      i = e;
+    }
+    word_index_built_ = true;
+  }
+  std::size_t lead = 1;
+  while (lead < folded_word.size() && core::is_word_char(folded_word[lead])) ++lead;
+  const auto it = word_index_.find(Text(folded_word.substr(0, lead)));
+  if (it == word_index_.end()) return false;
+  if (lead == folded_word.size()) return true;
+  const std::u32string_view text(folded_input_);
+  for (const std::size_t p : it->second) {
+    const std::size_t e = p + folded_word.size();
+    if (e > text.size() || text.substr(p + lead, folded_word.size() - lead) != folded_word.substr(lead)) continue;
+    if (e == text.size() || !core::is_word_char(text[e])) return true;
+  }
+  return false;
+}
+
+const Mapping::FoldedReal& Mapping::folded_real(const Text& real) const {
+  auto it = folded_reals_.find(real);
+  if (it != folded_reals_.end()) return it->second;
+  FoldedReal fr;
+  fr.folded = core::casefold(real);
+  fr.words = core::split(real);
+  fr.folded_words.reserve(fr.words.size());
+  for (const auto& w : fr.words) fr.folded_words.push_back(core::casefold(w));
+  return folded_reals_.emplace(real, std::move(fr)).first->second;
+}
+
+const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
+  // The title words (and so the folds) follow the active country; a call
+  // runs under one country, but a change empties the memo all the same.
+  const std::string country = countries::active();
+  if (country != key_folds_country_) {
+    key_folds_.clear();
+    key_folds_country_ = country;
+  }
+  auto it = key_folds_.find(key);
+  if (it != key_folds_.end()) return it->second;
+  KeyFolds kf;
+  kf.norm = lexicon::norm(key);
+  const Text kc = persons::strip_titles(key).core;
+  if (kc.size() >= lexicon::MIN_LEN) {
+    kf.core_targets = folded_targets(kc);
+    if (kf.core_targets.empty() && !lexicon::is_case_ambiguous(kc)) kf.core_targets.push_back(lexicon::norm(kc));
+  }
+  const auto words = core::split(kc);
+  if (!words.empty()) {
+    const Text& first = words.front();
+    if (first.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(first)) kf.first_word = lexicon::norm(first);
+  }
+  return key_folds_.emplace(key, std::move(kf)).first->second;
+}
+
+bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
+                                        std::u32string_view own_real) const {
+  const Text c = core::casefold(candidate);
+  if (c.empty() || c == core::casefold(own_real)) return false;
+  for (const auto& [real, fake] : session_.real_to_fake) {
+    const Text& r = folded_real(real).folded;
+    if (r.empty()) continue;
+    if (r.find(c) != Text::npos || c.find(r) != Text::npos) return true;
+  }
+  if (occurs_as_word(c)) return true;
+  if (category != "P") return false;
+  for (const auto& word : core::split(candidate)) {
+    if (!is_name_evidence(word)) continue;
+    const Text fw = core::casefold(word);
+    if (occurs_as_word(fw)) return true;
+    for (const auto& [real, fake] : session_.real_to_fake) {
+      if (real == own_real) continue;
+      // The cheap comparison first; the word test only for an equal word.
+      const FoldedReal& fr = folded_real(real);
+      for (std::size_t i = 0; i < fr.words.size(); ++i) {
+        if (fr.folded_words[i] == fw && is_name_evidence(fr.words[i])) return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::optional<Text> Mapping::_folded_match_key(const session::OrderedMap<Text, Text>& mapping,
+                                               std::u32string_view value, std::string_view category) const {
+  const Text v(value);
+  if (mapping.count(v)) return v;
+  if (lexicon::is_case_ambiguous(value)) return std::nullopt;
+  const Text nv = lexicon::norm(value);
+  for (const auto& [key, real] : mapping) {
+    if (key_folds(key).norm == nv) return key;
+  }
+  const Text core_v = persons::strip_titles(value).core;
+  if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v)) {
+    auto targets = folded_targets(core_v);
+    if (targets.empty()) targets.push_back(lexicon::norm(core_v));
+    for (const auto& [key, real] : mapping) {
+      for (const auto& c : key_folds(key).core_targets) {
+        if (std::find(targets.begin(), targets.end(), c) != targets.end()) return key;
+      }
+    }
+  }
+  if (category == "P" && core::split(core_v).size() == 1 && lexicon::is_known_first_name(core_v) &&
+      !lexicon::is_case_ambiguous(core_v)) {
+    const Text nc = lexicon::norm(core_v);
+    for (const auto& [key, real] : mapping) {
+      auto rc = session_.real_categories.find(real);
+      if (rc != session_.real_categories.end() && rc->second != "P") continue;
+      const auto& first = key_folds(key).first_word;
+      if (first && *first == nc) return key;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Mapping::is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const {
+  const Text s(surrogate);
+  return s == own_real || session_.fake_to_real.count(s) || session_.retired.count(s) ||
+         _collides_with_known_real(s, category, own_real);
+}
+
+Text Mapping::fresh_token(std::string_view category) const {
+  auto it = session_.counters.find(std::string(category));
+  std::int64_t n = (it == session_.counters.end() ? 0 : it->second) + 1;
+  // Bounded by the number of surrogates in use: at most that many numbers
+  // can be taken.
+  const std::size_t limit = session_.fake_to_real.size() + session_.retired.size() + 1;
+  Text token = token_mode::make_token(category, n);
+  for (std::size_t i = 0; i < limit && (session_.fake_to_real.count(token) || session_.retired.count(token)); ++i) {
+    token = token_mode::make_token(category, ++n);
+  }
+  return token;
+}
+
+Text Mapping::_remint_fake(std::u32string_view real, std::string_view category, const GenContext& context) {
+  if (category.empty()) {
+    auto& c = session_.counters[""];
+    c += 1;
+    return token_mode::make_token("", c);
+  }
+  session::Session* sess = (category == "P" || is_org(category)) ? &session_ : nullptr;
+  Text s = generate_with(category, with_suffix(real, U"restale"), sess, &context);
+  for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(s, category, real); ++r) {
+    s = generate_with(category, with_suffix(real, U"restale", r), sess, &context);
+  }
+  if (is_bad(s, category, real)) {
+    s = fresh_token(category);
+    session_.counters[std::string(category)] += 1;
+  }
+  return s;
+}
+
+void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
+  const Text old_fake(surrogate);
+  Text old_real;
+  if (auto it = session_.fake_to_real.find(old_fake); it != session_.fake_to_real.end()) {
+    old_real = it->second;
+  } else if (auto rt = session_.retired.find(old_fake); rt != session_.retired.end()) {
+    old_real = rt->second;
+  } else {
+    return;
+  }
+  if (old_real == old_fake) return;
+  std::string category;
+  if (auto it = session_.real_categories.find(old_real); it != session_.real_categories.end()) category = it->second;
+  const std::int64_t counter_before = session_.persona_counter;
+  const Text fresh = _remint_fake(old_real, category, gen_context(-1));
+
+  session_.fake_to_real.erase(old_fake);
+  session_.retired.erase(old_fake);
+  session_.retired_by.erase(old_fake);
+  // A value already replaced in this call keeps its marker; the marker now
+  // stands for the new surrogate.
+  auto cur = session_.real_to_fake.find(old_real);
+  if (cur == session_.real_to_fake.end() || !marker_map_.count(cur->second)) session_.real_to_fake[old_real] = fresh;
+  session_.fake_to_real[fresh] = old_real;
+  session_.history_rewrites.emplace_back(old_fake, fresh);
+  for (auto it = marker_map_.begin(); it != marker_map_.end(); ++it) {
+    if (it->second == old_fake) it.value() = fresh;
+  }
+
+  if (category == "P") {
+    const Text fresh_core = name_core(fresh);
+    persons::register_person(session_, name_core(old_real), fresh_core);
+    if (session_.persona_counter != counter_before) {
+      const std::int64_t idx = session_.persona_counter - 1;
+      const std::string country = session_.country.empty() ? countries::active() : session_.country;
+      const auto p = personas::persona_at(idx, _looks_female(fresh), country,
+                                          static_cast<int>(session_.persona_space_version));
+      if (core::to_u32(p.first_name + " " + p.last_name) == fresh_core) {
+        session_.persona_map[_extract_name_core(old_real)] = idx;
+      }
+    }
+  } else if (is_org(category)) {
+    Text key = organizations::org_key(old_real);
+    if (key.empty()) key = core::lower(core::strip(old_real));
+    session_.org_map[key] = core::strip(organizations::split_legal_form(fresh).core);
+  }
+}
+
+std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bool female, bool split_honorifics) {
+  const auto split = persons::strip_titles(value);
+  Text core_text = split.core;
+  Text honorifics;
+  if (split_honorifics && tr_active()) {
+    const auto post = persons::strip_post_titles(core_text);
+    core_text = post.core;
+    honorifics = post.suffix;
+  }
+  if (core_text.empty()) return std::nullopt;
+  const auto res = persons::resolve(session_, core_text, split.prefix.empty());
+  if (!res) return std::nullopt;
+  if (female && core::split(res->fake_core).size() >= 2 && !_looks_female(res->fake_core)) return std::nullopt;
+  if (split_honorifics && (!split.prefix.empty() || !honorifics.empty()) && tr_active() &&
+      _looks_female(value) != _looks_female(res->key)) {
+    return std::nullopt;
+  }
+  const Text candidate = split.prefix + res->fake_core + honorifics;
+  if (candidate == value || session_.fake_to_real.count(candidate) ||
+      _collides_with_known_real(candidate, "P", value)) {
+    return std::nullopt;
+  }
+  const Text key_core = _extract_name_core(res->key);
+  const Text value_core = _extract_name_core(core_text);
+  auto kit = session_.persona_map.find(key_core);
+  if (kit != session_.persona_map.end() && !session_.persona_map.count(value_core)) {
+    const auto idx = kit->second;
+    session_.persona_map[value_core] = idx;
+  }
+  return Coref{candidate, res->key};
+}
+
+void Mapping::confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed) {
+  for (const auto& tok : persons::confirmed_name_tokens(value)) {
+    if (unconfirmed.count(tok)) continue;
+    if (name_part_set_.insert(tok).second) name_parts_.push_back(tok);
+    session_.confirm_name_part(tok);
+  }
+}
+
+Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view category,
+                               const ReplaceOptions& o) {
+  const Text value = core::strip(real_value);
+  if (value.empty()) return Text(real_value);
+  const std::string cat(category);
+  auto& s = session_;
+
+  // Un-retire.
+  if (!s.real_to_fake.count(value) && !s.retired.empty()) {
+    auto rc = s.real_categories.find(value);
+    for (auto it = s.retired.begin(); it != s.retired.end(); ++it) {
+      if (it->second != value) continue;
+      if (rc != s.real_categories.end() && rc->second != cat) break;
+      const Text fake = it->first;
+      s.retired.erase(fake);
+      s.retired_by.erase(fake);
+      s.fake_to_real[fake] = value;
+      s.real_to_fake[value] = fake;
+      s.statistics[cat] += 1;
+      break;
+    }
+  }
+
+  // Supersede an older surrogate that this new real value would be taken for.
+  if (supersede_enabled_ && !s.real_to_fake.count(value)) {
+    auto key = _folded_match_key(s.fake_to_real, value, cat);
+    if (!key) key = _folded_match_key(s.retired, value, cat);
+    if (key) {
+      Text behind;
+      if (auto it = s.fake_to_real.find(*key); it != s.fake_to_real.end()) behind = it->second;
+      else if (auto rt = s.retired.find(*key); rt != s.retired.end()) behind = rt->second;
+      if (behind != value) _supersede_colliding_fake(*key);
+    }
+  }
+
+  // Known value.
+  if (auto known = s.real_to_fake.find(value); known != s.real_to_fake.end()) {
+    Text stored = known->second;
+    if (marker_map_.count(stored)) return stored;
+    if (s.mode == "token") {
+      // The stored token shows in the output without a change record, but
+      // it stands behind a marker while the call runs: written out bare,
+      // later passes would read it as text ("COMPANY_001 KG" as a company,
+      // "POLICE" of "POLICE_001" as a word) and mint new values around it.
+      const Text marker = session::reuse_marker(counter_.next());
+      marker_map_[marker] = stored;
+      return marker;
+    }
+    std::string reason;
+    if (_collides_with_known_real(stored, cat, value)) {
+      const Text fresh = _remint_fake(value, cat, gen_context(o.position));
+      s.fake_to_real.erase(stored);
+      s.retired[stored] = value;
+      s.retired_by[stored] = "collision";
+      s.real_to_fake[value] = fresh;
+      s.fake_to_real[fresh] = value;
+      stored = fresh;
+      reason = "name_collision";
+    }
+    const Text marker = session::reuse_marker(counter_.next());
+    marker_map_[marker] = stored;
+    if (!o.silent) {
+      reuse_.push_back(ReuseEntry{value, o.display_category.value_or(cat), cat, o.position, marker, reason, o.source});
+    }
+    return marker;
+  }
+
+  // Context boost and review flag.
+  double confidence = o.confidence;
+  std::string reason;
+  if (!o.fixed_fake && boost_enabled_) {
+    const auto adj = context_boost::adjust(value, cat, o.position, input_, confidence, /*text_is_nfc=*/true);
+    confidence = adj.confidence;
+    reason = adj.reason;
+  }
+  std::optional<std::string> flag_id;
+  if (!o.fixed_fake && o.source != "learned_name_bare" && !(cat == "P" && _is_learned_name(value))) {
+    flag_id = dpo_flags::maybe_flag(value, cat, confidence, o.position, s);
+  }
+
+  const Text marker = session::category_marker(category_u32(cat), counter_.next());
+
+  // The surrogate.
+  Text surrogate;
+  bool from_coref = false;
+  if (o.fixed_fake) {
+    surrogate = *o.fixed_fake;
+  } else if (s.mode == "noise") {
+    auto noisy = noise_engine::apply_noise(value, cat, 1.0);
+    surrogate = (!noisy || *noisy == value) ? fresh_token(cat) : *noisy;
+  } else if (s.mode == "token") {
+    surrogate = fresh_token(cat);
+  } else {
+    if (cat == "P") {
+      if (auto c = coreference(value, o.female, true)) {
+        surrogate = c->surrogate;
+        from_coref = true;
+      }
+    }
+    if (!from_coref) {
+      const GenContext& ctx = gen_context(o.position, o.female, o.single_word);
+      surrogate = generate_with(cat, value, &s, &ctx);
+      session::Session* retry_session = (cat == "P" || is_org(cat)) ? &s : nullptr;
+      for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, cat, value); ++r) {
+        surrogate = generate_with(cat, with_suffix(value, U"retry", r), retry_session, &ctx);
+      }
+      if (is_bad(surrogate, cat, value)) surrogate = fresh_token(cat);
+    }
+  }
+
+  // Record.
+  s.real_to_fake[value] = marker;
+  s.fake_to_real[surrogate] = value;
+  s.real_categories[value] = cat;
+  if (cat == "FIRMA" && s.mode != "fake" && !o.fixed_fake) {
+    organizations::register_token_alias(s, value, surrogate);
+  }
+  s.counters[cat] += 1;
+  s.statistics[cat] += 1;
+  marker_map_[marker] = surrogate;
+
+  // Name parts and coreference register.
+  if (cat == "P" && o.source != "genitive" && o.source != "surname_first") {
+    const auto split = persons::strip_titles(value);
+    confirm_parts(value, o.unconfirmed_tokens);
+    if (!from_coref) {
+      const Text real_core = name_core(value);
+      const Text fake_core = name_core(surrogate);
+      persons::register_person(s, real_core, fake_core);
+      if ((!split.prefix.empty() || o.surname_only) && core::split(real_core).size() == 1 && !fake_core.empty()) {
+        persons::register_surname(s, real_core, core::split(fake_core).back());
+      }
+    }
+  }
+
+  // Change record.
+  session::ChangeRecord rec;
+  rec.real = value;
+  rec.fake = surrogate;
+  rec.category = o.display_category.value_or(cat);
+  rec.category_key = cat;
+  rec.position = o.position;
+  rec.source = o.source;
+  rec.confidence_reason = reason;
+  if (flag_id) {
+    rec.flagged = true;
+    rec.flag_id = *flag_id;
+    rec.confidence = core::round_half_even(confidence, 2);
+    if (auto* f = dpo_flags::find_flag(s, *flag_id)) (*f)["fake"] = core::to_utf8(surrogate);
+  }
+  if (!o.silent) changes_.push_back(std::move(rec));
+  return marker;
+}
+
+std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool female) {
+  auto& s = session_;
+  const Text value = core::strip(real);
+  if (s.mode != "fake" || value.empty()) return std::nullopt;
+  if (auto it = s.real_to_fake.find(value); it != s.real_to_fake.end()) {
+    if (auto m = marker_map_.find(it->second); m != marker_map_.end()) return m->second;
+    return it->second;
+  }
+  Text surrogate;
+  bool from_coref = false;
+  if (auto c = coreference(value, female, false)) {
+    surrogate = c->surrogate;
+    from_coref = true;
+  } else {
+    const GenContext& ctx = gen_context(-1, female);
+    surrogate = generate_with("P", value, &s, &ctx);
+    for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, "P", value); ++r) {
+      surrogate = generate_with("P", with_suffix(value, U"retry", r), &s, &ctx);
+    }
+    if (is_bad(surrogate, "P", value)) return std::nullopt;
+  }
+  s.real_to_fake[value] = surrogate;
+  s.fake_to_real[surrogate] = value;
+  s.real_categories[value] = "P";
+  confirm_parts(value, {});
+  if (!from_coref) persons::register_person(s, name_core(value), name_core(surrogate));
+  return surrogate;
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,180 @@
+// Mapping: the one place where a found value becomes a surrogate.
+//
+// One Mapping object is built for every anonymisation call and works on
+// that call's state: the case session (changed in place), the call's input
+// after NFC normalisation, the marker map and counter, the change list, the
+// reuse list and the call's set of confirmed name parts. Every value any
+// pass decides to replace goes through replace_or_reuse, which reuses what
+// the session knows, takes back retired mappings, makes an older surrogate
+// give way when a new real value equals it, and otherwise mints a surrogate
+// in the session's mode ("fake", "token" or "noise"). It records the mapping
+// both ways, counts it, confirms person name parts, raises a review flag for
+// uncertain finds, writes the change record and returns the marker that the
+// caller splices into the working text.
+//
+// Every retry loop is bounded: generators that keep producing unusable
+// surrogates end in a token that is not in use yet.
+//
+// Thread-safety: none; one call at a time per session, and the object
+// belongs to that call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kestravane/engine/surrogate/gen_context.h"
+#include "kestravane/session/change_record.h"
+#include "kestravane/session/markers.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::engine {
+
+using Text = std::u32string;
+
+// Retries of a generator before the mapping falls back to a token.
+inline constexpr int MAX_SURROGATE_RETRIES = 50;
+
+// One reuse marker handed out; the call turns it into a reused change record.
+struct ReuseEntry {
+  Text real;
+  std::string category;      // display category (or the key)
+  std::string category_key;
+  std::int64_t position = -1;
+  Text marker;
+  std::string reminted_reason;  // "" or "name_collision"
+  std::string source;
+};
+
+struct ReplaceOptions {
+  std::int64_t position = -1;
+  double confidence = 1.0;
+  std::optional<Text> fixed_fake;
+  std::optional<std::string> display_category;
+  std::string source = "regex";
+  std::unordered_set<Text> unconfirmed_tokens;
+  bool female = false;
+  bool surname_only = false;
+  bool silent = false;
+  bool single_word = false;
+};
+
+// How a surrogate is generated in fake mode: category, value string,
+// session (may be null), context (may be null). Defaults to the dispatcher
+// `generate`; tests may give their own.
+using SurrogateGenerator =
+    std::function<Text(std::string_view category, std::u32string_view value, session::Session* session,
+                       const GenContext* context)>;
+
+class Mapping {
+ public:
+  Mapping(session::Session& session, std::u32string_view input, bool context_boost_enabled = true,
+          bool supersede_enabled = true, SurrogateGenerator generator = {});
+
+  // Maps a found value and returns the text to splice in for it (see the
+  // file comment). An empty value (after trimming) comes back unchanged.
+  Text replace_or_reuse(std::u32string_view real_value, std::string_view category,
+                        const ReplaceOptions& options = {});
+  Text replace_or_reuse(std::u32string_view real_value, std::string_view category, std::int64_t position) {
+    ReplaceOptions o;
+    o.position = position;
+    return replace_or_reuse(real_value, category, o);
+  }
+
+  // Fake mode only: records a person's canonical name form with its
+  // surrogate directly (no marker, change record, counter or flag) and
+  // returns the surrogate; absent in other modes or when no usable
+  // surrogate was found.
+  std::optional<Text> mint_person_alias(std::u32string_view real, bool female = false);
+
+  // Does the candidate surrogate equal or overlap a real value of the case
+  // or occur in the input (case-insensitive)?
+  bool _collides_with_known_real(std::u32string_view candidate, std::string_view category,
+                                 std::u32string_view own_real) const;
+  // The surrogate key of `mapping` (fake_to_real or retired) that the value
+  // would be taken for, by name folding.
+  std::optional<Text> _folded_match_key(const session::OrderedMap<Text, Text>& mapping, std::u32string_view value,
+                                        std::string_view category = "") const;
+  // A new fake-mode surrogate for a value whose surrogate must change.
+  Text _remint_fake(std::u32string_view real, std::string_view category, const GenContext& context);
+  // Gives the real value behind `surrogate` a new surrogate.
+  void _supersede_colliding_fake(std::u32string_view surrogate);
+
+  // ---- the call's state ----
+  session::Session& session() { return session_; }
+  const Text& input() const { return input_; }
+  session::OrderedMap<Text, Text>& marker_map() { return marker_map_; }
+  session::MarkerCounter& marker_counter() { return counter_; }
+  std::vector<session::ChangeRecord>& changes() { return changes_; }
+  std::vector<ReuseEntry>& reuse_entries() { return reuse_; }
+  const std::vector<Text>& name_parts() const { return name_parts_; }
+
+ private:
+  // The generator context for one surrogate. It holds the call's whole
+  // input, so one object is filled once and reused (each use ends before
+  // the next begins) instead of copying the input for every value.
+  const GenContext& gen_context(std::int64_t position, bool female_hint = false, bool single_word = false);
+  Text generate_with(std::string_view category, std::u32string_view value, session::Session* session,
+                     const GenContext* context);
+  bool is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const;
+  // A token of the category numbered above its counter and not in use as
+  // a surrogate yet.
+  Text fresh_token(std::string_view category) const;
+  struct Coref {
+    Text surrogate;
+    Text key;
+  };
+  std::optional<Coref> coreference(std::u32string_view value, bool female, bool split_honorifics);
+  void confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed);
+  bool occurs_as_word(std::u32string_view folded_word) const;
+  // A real value casefolded whole and word by word; both depend on the
+  // string alone, so they are worked out once per call and value.
+  struct FoldedReal {
+    Text folded;
+    std::vector<Text> words;
+    std::vector<Text> folded_words;
+  };
+  const FoldedReal& folded_real(const Text& real) const;
+  // What _folded_match_key compares of a surrogate key: its name fold, the
+  // folded candidates of its title-less core, and the fold of the core's
+  // first word (absent when too short or case-ambiguous). Worked out once
+  // per call and key.
+  struct KeyFolds {
+    Text norm;
+    std::vector<Text> core_targets;
+    std::optional<Text> first_word;
+  };
+  const KeyFolds& key_folds(const Text& key) const;
+
+  session::Session& session_;
+  Text input_;
+  Text folded_input_;
+  // Maximal runs of word characters in folded_input_ with their start
+  // offsets, built on the first whole-word test of the call.
+  mutable std::unordered_map<Text, std::vector<std::size_t>> word_index_;
+  mutable bool word_index_built_ = false;
+  mutable std::unordered_map<Text, FoldedReal> folded_reals_;
+  mutable std::unordered_map<Text, KeyFolds> key_folds_;
+  GenContext gen_ctx_;
+  bool gen_ctx_ready_ = false;
+  mutable std::string key_folds_country_;
+  bool boost_enabled_;
+  bool supersede_enabled_;
+  SurrogateGenerator generator_;
+  session::OrderedMap<Text, Text> marker_map_;
+  session::MarkerCounter counter_;
+  std::vector<session::ChangeRecord> changes_;
+  std::vector<ReuseEntry> reuse_;
+  std::vector<Text> name_parts_;
+  std::unordered_set<Text> name_part_set_;
+};
+
+// True when the value's canonical form is one of the user's learned names.
+bool _is_learned_name(std::u32string_view value);
+
+}  // namespace kestravane::engine

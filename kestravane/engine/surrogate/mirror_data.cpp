@@ -1,0 +1,746 @@
+#include "kestravane/engine/surrogate/mirror_data.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/data_files.h"
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/countries/formats.h"
+#include "kestravane/engine/rules/date_names.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
+#include "kestravane/session/value_patterns.h"
+
+namespace kestravane::engine {
+namespace {
+
+using namespace std::chrono;
+
+std::vector<Text> load_pool(std::string_view name) {
+  return core::load_word_list(core::data_file("engine", std::string("surrogates/") + std::string(name)));
+}
+
+// The part of a value string before the first NUL.
+std::u32string_view shape_of(std::u32string_view value) {
+  const auto p = value.find(U'\0');
+  return p == std::u32string_view::npos ? value : value.substr(0, p);
+}
+
+Text cat(std::u32string_view a, std::u32string_view b) {
+  Text t(a);
+  t += b;
+  return t;
+}
+
+// salt + NUL + word + decimal digits of i
+Text salt_word(std::u32string_view salt, std::u32string_view word, std::optional<std::int64_t> i = std::nullopt) {
+  Text t(salt);
+  t += U'\0';
+  t += word;
+  if (i) t += core::to_u32(std::to_string(*i));
+  return t;
+}
+
+std::uint32_t be32(const std::string& bytes) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) << 24) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 16) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 8) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3]));
+}
+
+const std::unordered_set<Text>& female_first_names() {
+  static const std::unordered_set<Text> set = [] {
+    auto v = load_pool("female_first_names.txt");
+    return std::unordered_set<Text>(v.begin(), v.end());
+  }();
+  return set;
+}
+
+std::string country_of(const session::Session* s) {
+  if (s && !s->country.empty()) return s->country;
+  return countries::active();
+}
+
+bool is_tr_active() { return countries::active() == "TR"; }
+
+bool contains(const std::vector<Text>& words, std::u32string_view w) {
+  return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+// US name suffixes kept on a person surrogate, longest first.
+const std::vector<Text>& US_SUFFIXES_LONGEST_FIRST() {
+  static const std::vector<Text> v = {U"Esq.", U"III", U"Esq", U"Jr.", U"Sr.", U"II", U"IV", U"Jr", U"Sr"};
+  return v;
+}
+const std::vector<Text>& US_NAME_SUFFIX_WORDS() {
+  static const std::vector<Text> v = {U"Esq.", U"III", U"II", U"IV", U"Jr.", U"Sr."};
+  return v;
+}
+
+Text two_digits(unsigned v) {
+  std::string s = std::to_string(v);
+  if (s.size() < 2) s = "0" + s;
+  return core::to_u32(s);
+}
+Text four_digits(int v) {
+  std::string s = std::to_string(v < 0 ? -v : v);
+  if (s.size() < 4) s = std::string(4 - s.size(), '0') + s;
+  return core::to_u32(s);
+}
+
+std::optional<Date> make_date(int y, int m, int d) {
+  if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+  Date date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+// Reads "a<sep>b<sep>c" where the fields have the given digit counts.
+std::optional<std::array<int, 3>> read_fields(std::u32string_view t, char32_t sep, std::array<std::pair<int, int>, 3> lens) {
+  std::array<int, 3> out{};
+  std::size_t i = 0;
+  for (int f = 0; f < 3; ++f) {
+    if (f > 0) {
+      if (i >= t.size() || t[i] != sep) return std::nullopt;
+      ++i;
+    }
+    const std::size_t start = i;
+    int v = 0;
+    while (i < t.size() && t[i] >= U'0' && t[i] <= U'9') v = v * 10 + static_cast<int>(t[i++] - U'0');
+    const int n = static_cast<int>(i - start);
+    if (n < lens[f].first || n > lens[f].second) return std::nullopt;
+    out[f] = v;
+  }
+  if (i != t.size()) return std::nullopt;
+  return out;
+}
+
+std::string spelled_lang(std::u32string_view templ) {
+  const auto parsed = parse_spelled(core::strip(templ));
+  std::string lang = parsed ? parsed->lang : "de";
+  if (lang.empty()) lang = "de";
+  if ((lang == "en" || lang == "fr") && dotted_german_month(core::strip(templ)) &&
+      countries::formats_for(countries::active()).spelled_date_dotted_lang == "de") {
+    lang = "de";
+  }
+  return lang;
+}
+
+}  // namespace
+
+// ---- pools ---------------------------------------------------------------------
+const std::vector<Text>& FIRST_NAMES_MALE() {
+  static const auto v = load_pool("first_names_male.txt");
+  return v;
+}
+const std::vector<Text>& LAST_NAMES() {
+  static const auto v = load_pool("last_names.txt");
+  return v;
+}
+const std::vector<Text>& STREET_NAMES() {
+  static const auto v = load_pool("streets.txt");
+  return v;
+}
+const std::vector<std::pair<Text, Text>>& CITIES() {
+  static const auto v = [] {
+    std::vector<std::pair<Text, Text>> out;
+    for (const auto& line : load_pool("cities.tsv")) {
+      const auto tab = line.find(U'\t');
+      if (tab == Text::npos) continue;
+      out.emplace_back(core::strip(line.substr(0, tab)), core::strip(line.substr(tab + 1)));
+    }
+    return out;
+  }();
+  return v;
+}
+const std::vector<Text>& EMAIL_DOMAINS() {
+  static const auto v = load_pool("email_domains.txt");
+  return v;
+}
+const std::vector<Text>& AREA_CODES() {
+  static const auto v = load_pool("area_codes.txt");
+  return v;
+}
+const std::vector<Text>& PROJECT_NAMES() {
+  static const auto v = load_pool("project_names.txt");
+  return v;
+}
+
+const core::ContextVar<bool>& kq_female_hint() {
+  static const core::ContextVar<bool> v(false);
+  return v;
+}
+const core::ContextVar<bool>& kq_single_word_hint() {
+  static const core::ContextVar<bool> v(false);
+  return v;
+}
+
+// ---- keyed seeding -------------------------------------------------------------
+std::size_t _seeded_pick(std::size_t pool_size, std::u32string_view value, std::u32string_view salt) {
+  if (pool_size == 0) return 0;
+  return be32(mirror_salt::digest(cat(value, salt))) % pool_size;
+}
+
+std::int64_t _seeded_int(std::u32string_view value, std::int64_t low, std::int64_t high, std::u32string_view salt) {
+  if (high < low) std::swap(low, high);
+  const auto span = static_cast<std::uint64_t>(high - low) + 1;
+  return low + static_cast<std::int64_t>(be32(mirror_salt::digest(cat(value, salt))) % span);
+}
+
+core::SeededRandom _seeded_rng(std::u32string_view value) {
+  return core::SeededRandom(core::hex_encode(mirror_salt::digest(value)));
+}
+
+std::int64_t _persona_seeded_int(const countries::Persona& p, std::int64_t low, std::int64_t high,
+                                 std::string_view salt) {
+  std::string key = p.first_name + "|" + p.last_name;
+  if (!p.second_last_name.empty()) key += "|" + p.second_last_name;
+  if (!p.second_first_name.empty()) key += "|" + p.second_first_name;
+  key += "|";
+  key += salt;
+  if (high < low) std::swap(low, high);
+  const auto span = static_cast<std::uint64_t>(high - low) + 1;
+  return low + static_cast<std::int64_t>(be32(core::sha256(key)) % span);
+}
+
+// ---- person key and gender -------------------------------------------------------
+Text _extract_name_core(std::u32string_view value) {
+  const Text trimmed = core::strip(value);
+  const auto& titles = persons::TITLE_WORDS();
+  std::vector<Text> words;
+  for (auto& w : core::split(trimmed)) {
+    if (!contains(titles, w)) words.push_back(std::move(w));
+  }
+  if (is_tr_active() && !words.empty()) {
+    std::vector<Text> kept;
+    for (const auto& w : words) {
+      if (!persons::is_title_token(w)) kept.push_back(w);
+    }
+    if (!kept.empty()) words = std::move(kept);
+    const auto post = persons::strip_post_titles(core::join(U" ", words));
+    auto cut = core::split(post.core);
+    if (!cut.empty()) words = std::move(cut);
+  }
+  if (words.empty()) return trimmed;
+  return core::join(U" ", words);
+}
+
+bool _looks_female(std::u32string_view value) {
+  if (kq_female_hint().get()) return true;
+  // The Turkish gender rule is not part of this module yet; Turkish values
+  // fall through to the general markers below.
+  static const std::vector<Text> markers = {U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña",
+                                            U"Dña", U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta",
+                                            U"Srta.", U"Estimada"};
+  for (const auto& m : markers) {
+    if (value.find(m) != std::u32string_view::npos) return true;
+  }
+  const auto words = core::split(_extract_name_core(value));
+  return !words.empty() && female_first_names().count(words.front()) != 0;
+}
+
+// ---- persona binding ------------------------------------------------------------------
+countries::Persona _get_persona(std::u32string_view value, session::Session* session) {
+  const bool female = _looks_female(value);
+  if (!session) {
+    const auto& list = female ? personas::PERSONAS_FEMALE() : personas::PERSONAS_MALE();
+    return _seeded_choice(list, value, U"persona");
+  }
+  const std::string country = country_of(session);
+  const Text key = _extract_name_core(value);
+  const auto space = static_cast<int>(session->persona_space_version);
+  if (auto it = session->persona_map.find(key); it != session->persona_map.end()) {
+    return personas::persona_at(it->second, female, country, space);
+  }
+  std::int64_t stored = session->persona_counter;
+  if (country == "TR" && lexicon::tr_has_double_given(key)) stored += personas::TR_DOUBLE_GIVEN_BASE;
+  // Built before the key is stored, so a failing lookup leaves the session unchanged.
+  auto persona = personas::persona_at(stored, female, country, space);
+  session->persona_map[key] = stored;
+  session->persona_counter += 1;
+  return persona;
+}
+
+std::optional<countries::Persona> _persona_for_position(const session::Session* session, std::int64_t position,
+                                                        std::u32string_view full_text) {
+  if (!session || session->persona_map.empty() || position < 0 || full_text.empty()) return std::nullopt;
+  const auto pos = static_cast<std::size_t>(position);
+  const Text* best_key = nullptr;
+  std::int64_t best_index = 0;
+  std::size_t best_start = 0;
+  for (const auto& [key, index] : session->persona_map) {
+    if (key.empty() || key.size() > pos) continue;
+    const std::size_t limit = std::min(pos, full_text.size());
+    if (key.size() > limit) continue;
+    const auto start = full_text.rfind(key, limit - key.size());
+    if (start == std::u32string_view::npos) continue;
+    if (!best_key || start > best_start) {
+      best_key = &key;
+      best_index = index;
+      best_start = start;
+    }
+  }
+  if (!best_key) return std::nullopt;
+  return personas::persona_at(best_index, _looks_female(*best_key), country_of(session),
+                              static_cast<int>(session->persona_space_version));
+}
+
+std::optional<countries::Persona> _find_persona_for_email(std::u32string_view value,
+                                                          const session::Session* session) {
+  if (!session) return std::nullopt;
+  const std::string country = country_of(session);
+  const bool tr = country == "TR";
+  auto fold = [&](std::u32string_view t) { return tr ? core::lower(lexicon::ascii_translit(t)) : core::lower(t); };
+  const auto at = value.find(U'@');
+  Text local = fold(value.substr(0, at));
+  for (auto& c : local) {
+    if (c == U'.' || c == U'-' || c == U'_') c = U' ';
+  }
+  for (const auto& [key, index] : session->persona_map) {
+    for (const auto& w : core::split(fold(key))) {
+      if (w.size() > 2 && local.find(w) != Text::npos) {
+        return personas::persona_at(index, _looks_female(key), country,
+                                    static_cast<int>(session->persona_space_version));
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// ---- persons ------------------------------------------------------------------------
+Text generate_person(std::u32string_view value, session::Session* session) {
+  const auto persona = _get_persona(value, session);
+  const std::u32string_view shape = shape_of(value);
+  const std::string pc = persona.country;
+  const auto words = core::split(shape);
+  std::vector<Text> scan;
+  for (const auto& w : words) {
+    if (pc == "US" && contains(US_NAME_SUFFIX_WORDS(), w)) continue;
+    scan.push_back(w);
+  }
+  // Salutations (Herr, Frau, Mr, ...) are title words but no academic title.
+  static const std::unordered_set<Text> salutations = [] {
+    std::unordered_set<Text> out;
+    for (const auto& w : patterns::COMPANY_SALUTATION_WORDS()) out.insert(core::casefold(w));
+    return out;
+  }();
+  bool has_title = false;
+  for (const auto& w : scan) {
+    if (persons::is_title_token(w) && salutations.count(core::casefold(w)) == 0) has_title = true;
+  }
+  static const std::vector<Text> male_words = {U"Herr", U"Herrn", U"Hr.", U"Mr", U"Mr.", U"Monsieur", U"M.",
+                                               U"Don", U"Señor", U"Sr", U"Sr.", U"D.", U"Estimado"};
+  static const std::vector<Text> female_words = {
+      U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Madame", U"Mme", U"Mme.", U"Mlle",
+      U"Mlle.", U"Doña", U"Dña", U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta", U"Srta.", U"Estimada"};
+  auto any_in = [&](const std::vector<Text>& list) {
+    return std::any_of(scan.begin(), scan.end(), [&](const Text& w) { return contains(list, w); });
+  };
+  auto first_among = [&](std::initializer_list<std::u32string_view> options) -> Text {
+    for (auto o : options) {
+      if (contains(words, o)) return Text(o);
+    }
+    return Text();
+  };
+  const bool male = any_in(male_words);
+  const bool female = !male && any_in(female_words);
+  const bool german = pc == "DE" || pc == "AT" || pc == "CH";
+  const bool english = pc == "GB" || pc == "IE" || pc == "US";
+  std::vector<Text> parts;
+  Text salutation;
+  if (male) {
+    if (german) salutation = contains(words, U"Herrn") ? U"Herrn" : U"Herr";
+    else if (english) salutation = U"Mr";
+    else if (pc == "FR") salutation = U"M.";
+    else if (pc == "ES") salutation = first_among({U"D.", U"Don", U"Sr.", U"Sr", U"Señor", U"Estimado"});
+  } else if (female) {
+    if (german) salutation = U"Frau";
+    else if (english) salutation = first_among({U"Mrs", U"Ms", U"Miss"});
+    else if (pc == "FR") salutation = first_among({U"Mme", U"Mlle"});
+    else if (pc == "ES")
+      salutation = first_among({U"Dña.", U"Dña", U"Doña", U"Sra.", U"Sra", U"Srta.", U"Srta", U"Señora",
+                                U"Señorita", U"Estimada"});
+  }
+  if (!salutation.empty()) parts.push_back(salutation);
+  if (has_title) {
+    Text t;
+    if (german) t = U"Dr.";
+    else if (english) t = first_among({U"Dr", U"Prof"});
+    if (!t.empty()) parts.push_back(t);
+  }
+  parts.push_back(core::to_u32(persona.first_name));
+  const bool single = kq_single_word_hint().get() && core::split(shape).size() == 1;
+  if (!single) {
+    parts.push_back(core::to_u32(persona.last_name));
+    if (!persona.second_last_name.empty()) parts.push_back(core::to_u32(persona.second_last_name));
+  }
+  Text out = core::join(U" ", parts);
+  // Keep a real name suffix ("Jr.") exactly as it stood.
+  const Text trimmed_end = core::rstrip(shape);
+  for (const auto& suf : US_SUFFIXES_LONGEST_FIRST()) {
+    if (!core::endswith(trimmed_end, suf) || trimmed_end.size() == suf.size()) continue;
+    std::size_t start = trimmed_end.size() - suf.size();
+    std::size_t i = start;
+    while (i > 0 && core::is_space(trimmed_end[i - 1])) --i;
+    if (i == start) continue;  // a blank must stand before the suffix
+    if (i > 0 && trimmed_end[i - 1] == U',') --i;
+    out += trimmed_end.substr(i);
+    break;
+  }
+  return out;
+}
+
+// ---- e-mail ------------------------------------------------------------------------------
+bool is_generic_mailbox(std::u32string_view local_part) {
+  const Text folded = core::casefold(local_part);
+  return contains(patterns::GENERIC_MAILBOXES(), folded);
+}
+
+Text generate_email(std::u32string_view value, session::Session* session) {
+  if (auto p = _find_persona_for_email(value, session)) return core::to_u32(personas::email(*p));
+  const bool tr = country_of(session) == "TR";
+  const auto nul = value.find(U'\0');
+  const std::u32string_view base = value.substr(0, nul);
+  const std::u32string_view suffix = nul == std::u32string_view::npos ? std::u32string_view() : value.substr(nul);
+  const auto at = base.find(U'@');
+  if (at != std::u32string_view::npos && at + 1 < base.size() && is_generic_mailbox(base.substr(0, at))) {
+    const Text seed = cat(core::casefold(base.substr(at + 1)), suffix);
+    Text domain;
+    if (tr) {
+      const auto idx = _seeded_int(seed, 0, 19, U"edomtr");
+      domain = core::to_u32(personas::persona_at(idx, false, "TR").email_domain);
+    } else {
+      domain = _seeded_choice(EMAIL_DOMAINS(), seed, U"edom");
+    }
+    if (!suffix.empty()) {
+      const auto dot = domain.rfind(U'.');
+      const Text n = U"-" + core::to_u32(std::to_string(_seeded_int(seed, 10, 99, U"edomn")));
+      if (dot == Text::npos) domain += n;
+      else domain.insert(dot, n);
+    }
+    return Text(base.substr(0, at)) + U"@" + domain;
+  }
+  // The Turkish e-mail rules are not part of this module yet: Turkish values
+  // take the general form below.
+  const Text first = core::lower(_seeded_choice(FIRST_NAMES_MALE(), value, U"efirst"));
+  const Text last = core::lower(_seeded_choice(LAST_NAMES(), value, U"elast"));
+  return first + U"." + last + U"@" + _seeded_choice(EMAIL_DOMAINS(), value, U"edom");
+}
+
+Text generate_phone(std::u32string_view value, session::Session* session, const GenContext* context) {
+  if (context && session) {
+    if (auto p = _persona_for_position(session, context->position, context->full_text)) {
+      return core::to_u32(personas::phone(*p));
+    }
+  }
+  return _seeded_choice(AREA_CODES(), value, U"area") + U" " +
+         core::to_u32(std::to_string(_seeded_int(value, 1000000, 9999999, U"pnum")));
+}
+
+// ---- dates ---------------------------------------------------------------------------------
+std::string _detect_date_format(std::u32string_view text) {
+  const bool four_digits_first =
+      text.size() >= 4 && std::all_of(text.begin(), text.begin() + 4, [](char32_t c) { return c >= U'0' && c <= U'9'; });
+  if (text.find(U'-') != std::u32string_view::npos && four_digits_first) return "iso";
+  if (text.find(U'/') != std::u32string_view::npos) return "slash";
+  if (is_spelled(text)) return "spelled";
+  if (is_tr_active()) {
+    if (tr_parse_spelled(text)) return "tr_spelled";
+    if (read_fields(core::strip(text), U'-', {{{1, 2}, {1, 2}, {4, 4}}})) return "dash";
+  }
+  return "de";
+}
+
+std::optional<Date> parse_date(std::u32string_view text) {
+  const Text t = core::strip(text);
+  const std::string fmt = _detect_date_format(t);
+  if (fmt == "spelled") {
+    auto s = parse_spelled(t);
+    if (s) return s->date;
+    return std::nullopt;
+  }
+  if (fmt == "tr_spelled") {
+    auto s = tr_parse_spelled(t);
+    if (s) return s->date;
+    return std::nullopt;
+  }
+  if (fmt == "iso") {
+    auto f = read_fields(t, U'-', {{{4, 4}, {1, 2}, {1, 2}}});
+    if (!f) return std::nullopt;
+    return make_date((*f)[0], (*f)[1], (*f)[2]);
+  }
+  if (fmt == "slash") {
+    auto f = read_fields(t, U'/', {{{1, 2}, {1, 2}, {4, 4}}});
+    if (!f) return std::nullopt;
+    const bool mdy = countries::formats_for(countries::active()).date_order == "mdy";
+    return mdy ? make_date((*f)[2], (*f)[0], (*f)[1]) : make_date((*f)[2], (*f)[1], (*f)[0]);
+  }
+  const char32_t sep = fmt == "dash" ? U'-' : U'.';
+  auto f = read_fields(t, sep, {{{1, 2}, {1, 2}, {4, 4}}});
+  if (!f) return std::nullopt;
+  return make_date((*f)[2], (*f)[1], (*f)[0]);
+}
+
+Text format_like(const Date& date, std::u32string_view template_text) {
+  const std::string fmt = _detect_date_format(template_text);
+  const int y = static_cast<int>(date.year());
+  const unsigned m = static_cast<unsigned>(date.month());
+  const unsigned d = static_cast<unsigned>(date.day());
+  if (fmt == "iso") return four_digits(y) + U"-" + two_digits(m) + U"-" + two_digits(d);
+  if (fmt == "slash") {
+    const bool mdy = countries::formats_for(countries::active()).date_order == "mdy";
+    return mdy ? two_digits(m) + U"/" + two_digits(d) + U"/" + four_digits(y)
+               : two_digits(d) + U"/" + two_digits(m) + U"/" + four_digits(y);
+  }
+  if (fmt == "spelled") return format_spelled(date, spelled_lang(template_text));
+  if (fmt == "tr_spelled") return tr_format_spelled(date);
+  if (fmt == "dash") {
+    const Text t = core::strip(template_text);
+    const bool padded = t.find(U'-') == 2;
+    auto field = [&](unsigned v) { return padded ? two_digits(v) : core::to_u32(std::to_string(v)); };
+    return field(d) + U"-" + field(m) + U"-" + four_digits(y);
+  }
+  return two_digits(d) + U"." + two_digits(m) + U"." + four_digits(y);
+}
+
+std::int64_t session_date_shift(session::Session& session, std::u32string_view seed_value) {
+  if (session.date_shift_days == 0) {
+    const auto weeks = _seeded_int(seed_value, 5, 52, U"sessdshift");
+    const auto sign = _seeded_int(seed_value, 0, 1, U"sessdsign") == 1 ? 1 : -1;
+    session.date_shift_days = sign * weeks * 7;
+  }
+  return session.date_shift_days;
+}
+
+Text generate_date(std::u32string_view value, session::Session* session) {
+  const std::u32string_view shape = shape_of(value);
+  if (session) {
+    if (auto real = parse_date(shape)) {
+      const auto shift = session_date_shift(*session, value);
+      const Date moved{sys_days{*real} + days{shift}};
+      return format_like(moved, shape);
+    }
+  }
+  const Date base{sys_days{Date{year{2024}, June, day{15}}} + days{_seeded_int(value, -180, 180, U"doff")}};
+  return format_like(base, shape);
+}
+
+Text generate_time(std::u32string_view value) {
+  const std::u32string_view shape = shape_of(value);
+  const auto h = static_cast<unsigned>(_seeded_int(value, 8, 18, U"hour"));
+  const auto m = static_cast<unsigned>(_seeded_int(value, 0, 59, U"min"));
+  const Text sep = (shape.find(U'.') != std::u32string_view::npos && is_tr_active()) ? U"." : U":";
+  Text out = two_digits(h) + sep + two_digits(m);
+  if (shape.find(U"Uhr") != std::u32string_view::npos) out += U" Uhr";
+  return out;
+}
+
+// ---- streets and places ------------------------------------------------------------------
+Text generate_street(std::u32string_view value, session::Session* session, const GenContext* context) {
+  if (context && session) {
+    if (auto p = _persona_for_position(session, context->position, context->full_text)) {
+      return core::to_u32(personas::address(*p));
+    }
+  }
+  const std::u32string_view shape = shape_of(value);
+  Text out = _seeded_choice(STREET_NAMES(), value, U"str");
+  if (std::any_of(shape.begin(), shape.end(), [](char32_t c) { return core::is_digit(c); })) {
+    out += U" " + core::to_u32(std::to_string(_seeded_int(value, 1, 120, U"hnum")));
+  }
+  return out;
+}
+
+Text generate_plz_city(std::u32string_view value, session::Session* session, const GenContext* context) {
+  if (context && session) {
+    if (auto p = _persona_for_position(session, context->position, context->full_text)) {
+      return core::to_u32(personas::plz_city(*p));
+    }
+  }
+  const auto& row = _seeded_choice(CITIES(), value, U"city");
+  return row.first + U" " + row.second;
+}
+
+// ---- amounts -------------------------------------------------------------------------------
+namespace {
+
+bool is_letter_label(std::u32string_view label) {
+  return std::all_of(label.begin(), label.end(), [](char32_t c) { return core::is_alpha(c); });
+}
+
+// Whole-word occurrence (no word character right before or after).
+bool has_word(std::u32string_view text, std::u32string_view word, bool ignore_case) {
+  const Text t = ignore_case ? core::casefold(text) : Text(text);
+  const Text w = ignore_case ? core::casefold(word) : Text(word);
+  for (std::size_t p = t.find(w); p != Text::npos; p = t.find(w, p + 1)) {
+    const bool before = p > 0 && core::is_word_char(t[p - 1]);
+    const bool after = p + w.size() < t.size() && core::is_word_char(t[p + w.size()]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+Text currency_of(std::u32string_view shape) {
+  const Text folded = core::casefold(shape);
+  for (std::u32string_view c : {U"€", U"$", U"£", U"Euro", U"EUR", U"USD", U"CHF"}) {
+    if (folded.find(core::casefold(c)) != Text::npos) return Text(c);
+  }
+  static const std::vector<std::pair<Text, bool>> labels = {
+      {U"GBP", true}, {U"Pfund", true}, {U"¥", false}, {U"Yen", true}, {U"JPY", true}, {U"₺", false},
+      {U"TL", true},  {U"TRY", false},  {U"PLN", false}, {U"CZK", false}, {U"SEK", false}, {U"NOK", false},
+      {U"DKK", false}, {U"HUF", false}, {U"zł", true},  {U"Kč", true}};
+  for (const auto& [label, ci] : labels) {
+    if (is_letter_label(label)) {
+      if (has_word(shape, label, ci)) return label;
+    } else if (shape.find(label) != std::u32string_view::npos) {
+      return label;
+    }
+  }
+  static const auto fr = core::Regex::compile(std::u32string_view(U"\\s*Fr\\. ?\\d"));
+  if (fr->match(shape)) return U"Fr.";
+  return Text();
+}
+
+}  // namespace
+
+Text generate_amount(std::u32string_view value) {
+  const std::u32string_view shape = shape_of(value);
+  const auto& fmt = countries::formats_for(countries::active());
+  // The Turkish amount rules are not part of this module yet.
+  const double real = fmt.parse_amount(core::to_utf8(shape)).value_or(100.0);
+  const std::int64_t magnitude = std::max<std::int64_t>(10, static_cast<std::int64_t>(real * 0.5));
+  const std::int64_t fake = _seeded_int(value, magnitude, 3 * magnitude, U"amt");
+  const Text text = core::to_u32(fmt.format_amount(fake));
+  const Text currency = currency_of(shape);
+  if (currency.empty()) return text;
+  if (core::startswith(core::strip(shape), currency)) return currency + U" " + text;
+  return core::strip(text + U" " + currency);
+}
+
+Text generate_project(std::u32string_view value) { return _seeded_choice(PROJECT_NAMES(), value, U"proj"); }
+
+// ---- shape-keeping and invented words ------------------------------------------------------
+namespace {
+
+int decimal_value(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  int k = 0;  // position within its run of ten decimal digits
+  while (k < 9 && c > 0 && core::is_decimal(c - 1)) {
+    --c;
+    ++k;
+  }
+  return k;
+}
+
+}  // namespace
+
+Text generate_format_preserving(std::u32string_view value, std::u32string_view salt) {
+  const Text shape(shape_of(value));
+  const bool any = std::any_of(shape.begin(), shape.end(), [](char32_t c) { return core::is_alnum(c); });
+  if (!any) {
+    Text rev(shape.rbegin(), shape.rend());
+    if (rev == shape) rev += U"'";
+    return rev;
+  }
+  Text out;
+  out.reserve(shape.size());
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char32_t c = shape[i];
+    const auto idx = static_cast<std::int64_t>(i);
+    if (core::is_decimal(c)) {
+      const auto off = _seeded_int(value, 1, 9, salt_word(salt, U"fd", idx));
+      out += static_cast<char32_t>(U'0' + (decimal_value(c) + off) % 10);
+    } else if (core::is_alpha(c)) {
+      const auto off = _seeded_int(value, 1, 25, salt_word(salt, U"fl", idx));
+      const Text up = core::upper(std::u32string_view(&c, 1));
+      // A letter whose capital is several letters (ß -> SS) counts from its
+      // first one.
+      const std::int64_t p = static_cast<std::int64_t>(up.empty() ? c : up[0]) - static_cast<std::int64_t>(U'A');
+      const auto pos = static_cast<char32_t>(((p + off) % 26 + 26) % 26);
+      out += core::is_upper_char(c) ? static_cast<char32_t>(U'A' + pos) : static_cast<char32_t>(U'a' + pos);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Text generate_pseudo_word(std::u32string_view value, std::u32string_view salt) {
+  static const Text vowels = U"aeiou";
+  static const Text consonants = U"bcdfgklmnprstv";
+  const Text trimmed = core::strip(shape_of(value));
+  const auto n = static_cast<std::int64_t>(trimmed.empty() ? 1 : trimmed.size());
+  const auto length = std::max<std::int64_t>(4, n + _seeded_int(value, -2, 2, salt_word(salt, U"pwlen")));
+  bool vowel = _seeded_int(value, 0, 1, salt_word(salt, U"pwstart")) == 1;
+  Text out;
+  for (std::int64_t i = 0; i < length; ++i) {
+    const Text& pool = vowel ? vowels : consonants;
+    out += pool[static_cast<std::size_t>(
+        _seeded_int(value, 0, static_cast<std::int64_t>(pool.size()) - 1, salt_word(salt, U"pwc", i)))];
+    vowel = !vowel;
+  }
+  if (!trimmed.empty() && core::is_upper_char(trimmed[0])) out[0] = core::upper(out.substr(0, 1))[0];
+  return out;
+}
+
+namespace {
+
+bool is_sep(char32_t c) { return c == U' ' || c == U'-'; }
+
+Text pseudo_phrase_once(std::u32string_view shape, std::u32string_view salt) {
+  Text out;
+  std::int64_t k = 0;
+  std::size_t i = 0;
+  while (i <= shape.size()) {
+    std::size_t j = i;
+    while (j < shape.size() && !is_sep(shape[j])) ++j;
+    const std::u32string_view word = shape.substr(i, j - i);
+    if (!word.empty()) out += generate_pseudo_word(word, salt_word(salt, U"w", k));
+    ++k;
+    std::size_t r = j;
+    while (r < shape.size() && is_sep(shape[r])) ++r;
+    out += shape.substr(j, r - j);
+    if (r >= shape.size()) break;
+    i = r;
+  }
+  return out;
+}
+
+}  // namespace
+
+Text generate_pseudo_phrase(std::u32string_view value, std::u32string_view salt) {
+  const std::u32string_view shape = shape_of(value);
+  const Text folded = core::casefold(shape);
+  Text s(salt);
+  // Bounded: a phrase that still equals the value after many new salts gets
+  // one letter changed instead of looping on.
+  constexpr int MAX_TRIES = 50;
+  Text out;
+  for (int attempt = 0; attempt < MAX_TRIES; ++attempt) {
+    out = pseudo_phrase_once(shape, s);
+    if (core::casefold(out) != folded) return out;
+    s = salt_word(s, U"retry");
+  }
+  for (auto& c : out) {
+    if (core::is_alpha(c)) {
+      c = core::is_upper_char(c) ? (c == U'Z' ? U'B' : U'Z') : (c == U'z' ? U'b' : U'z');
+      break;
+    }
+  }
+  return out;
+}
+
+Text format_preserving_or_pseudo_word(std::u32string_view value, std::u32string_view salt) {
+  if (session::looks_like_word_marking(shape_of(value))) return generate_pseudo_phrase(value, salt);
+  return generate_format_preserving(value, salt);
+}
+
+}  // namespace kestravane::engine

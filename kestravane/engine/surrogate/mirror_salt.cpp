@@ -1,0 +1,78 @@
+#include "kestravane/engine/surrogate/mirror_salt.h"
+
+#include <memory>
+
+#include "kestravane/core/context.h"
+#include "kestravane/core/random.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/vault/active_vault.h"
+#include "kestravane/vault/vault.h"
+#include "kestravane/vault/vault_error.h"
+
+namespace kestravane::engine::mirror_salt {
+namespace {
+
+// No process-wide default: only a thread that pinned or pushed has a key.
+const core::ContextVar<std::optional<std::string>>& context_key() {
+  static const core::ContextVar<std::optional<std::string>> var(std::nullopt);
+  return var;
+}
+
+std::optional<std::string> vault_key() {
+  auto vault = vault::get_active();
+  if (!vault) return std::nullopt;
+  try {
+    return vault->mirror_salt();
+  } catch (const vault::VaultError&) {
+    return std::nullopt;  // locked: no vault
+  }
+}
+
+}  // namespace
+
+const std::string& process_key() {
+  static const std::string key = core::random().bytes(SALT_BYTES);
+  return key;
+}
+
+std::string current() {
+  if (auto k = context_key().get()) return *k;
+  if (auto k = vault_key()) return *k;
+  return process_key();
+}
+
+Token push(std::string key) {
+  if (key.size() < MIN_PUSHED_BYTES) throw SaltError(MSG_SALT_TOO_SHORT);
+  Token t;
+  t.had_value_ = context_key().has_thread_value();
+  if (t.had_value_) t.previous_ = context_key().get();
+  context_key().set_thread(std::optional<std::string>(std::move(key)));
+  return t;
+}
+
+void pop(const Token& token) {
+  if (token.had_value_) {
+    context_key().set_thread(token.previous_);
+  } else {
+    context_key().reset_thread();
+  }
+}
+
+std::optional<Token> pin() {
+  if (context_key().get()) return std::nullopt;
+  Token t;
+  t.had_value_ = context_key().has_thread_value();
+  if (t.had_value_) t.previous_ = context_key().get();
+  context_key().set_thread(std::optional<std::string>(current()));
+  return t;
+}
+
+void unpin(const std::optional<Token>& token) {
+  if (token) pop(*token);
+}
+
+core::Bytes digest(std::string_view utf8_message) { return core::hmac_sha256(current(), utf8_message); }
+
+core::Bytes digest(std::u32string_view message) { return digest(core::to_utf8(message)); }
+
+}  // namespace kestravane::engine::mirror_salt

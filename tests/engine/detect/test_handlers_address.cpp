@@ -1,0 +1,400 @@
+// Address, place and phone handlers, run through the step table where their
+// patterns are in the library, and called directly on matches of stand-in
+// patterns of the same shape for the Turkish rows.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/lang.h"
+#include "tests/engine/test_handlers_ids_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+struct Case {
+  std::string text;
+  std::string value;  // the value looked for among the replaced ones
+  bool replaced;
+};
+
+void expect_cases(const std::vector<Case>& cases, const std::vector<std::string>& groups, const std::string& cat) {
+  for (const auto& c : cases) {
+    Recorder rec;
+    const std::string out = run(c.text, groups, rec);
+    EXPECT_EQ(rec.category_of(c.value) == cat, c.replaced) << c.text << " -> " << out;
+  }
+}
+
+}  // namespace
+
+// ---- lists ---------------------------------------------------------------------------------
+
+TEST(StreetLists, SizesAndRules) {
+  const auto& names = street_prep_name_stops();
+  const auto& prose = street_prep_prose_stops();
+  EXPECT_EQ(names.size(), 241u);
+  EXPECT_EQ(prose.size(), 87u);
+  for (const auto* list : {&names, &prose}) {
+    for (const auto& w : *list) {
+      EXPECT_EQ(core::lower(w), w) << s8(w);  // compared lower-cased
+      EXPECT_EQ(w.find(U' '), std::u32string::npos) << s8(w);
+    }
+  }
+  for (const char32_t* w : {U"ende", U"rahmen", U"montag", U"maerz", U"märz", U"seite", U"beispiel", U"klasse",
+                            U"aufnahmetag", U"deutschland", U"kalenderwochen"})
+    EXPECT_TRUE(names.count(w)) << s8(w);
+  for (const char32_t* w : {U"station", U"morgen", U"hälfte", U"büro", U"buero", U"nordrhein-westfalen", U"usa"})
+    EXPECT_TRUE(prose.count(w)) << s8(w);
+  // Real street names after a preposition are never stops.
+  for (const char32_t* w : {U"markt", U"hafen", U"anger", U"bahnhof", U"kirche", U"sonnenhof", U"alster", U"linde"}) {
+    EXPECT_FALSE(names.count(w)) << s8(w);
+    EXPECT_FALSE(prose.count(w)) << s8(w);
+  }
+}
+
+// ---- prepositional streets --------------------------------------------------------------------
+
+TEST(PrepositionalStreets, ProsePhrasesStayStreetsAreReplaced) {
+  countries::UseCountry de("DE");
+  expect_cases(
+      {
+          {"Die Mandantin ist wohnhaft Am Sonnenhof 3 seit Mai.", "Am Sonnenhof 3", true},
+          {"Das ist im Rahmen 2 der Vereinbarung geregelt.", "im Rahmen 2", false},
+          {"Siehe Am Ende 5 der Akte.", "Am Ende 5", false},
+          {"Zahlung In Höhe 3 der Rate.", "In Höhe 3", false},
+          {"Wir sehen uns Am Montag 3 mal.", "Am Montag 3", false},
+          {"Treffen im Konferenzraum 2 heute.", "im Konferenzraum 2", false},
+          {"Er wurde auf Station 4 verlegt.", "auf Station 4", false},
+          {"Er wohnt Auf Station 4, 12345 Berlin.", "Auf Station 4", true},
+          {"Ort: Auf Station 4\nweiter", "Auf Station 4", true},
+          {"Anschrift des Hofes lautet Auf Station 4 bei Kiel", "Auf Station 4", true},
+      },
+      {"standard"}, "ORT_STREET");
+}
+
+TEST(PrepositionalStreets, SuffixStreetsAndGluedSuffixesAreLeftToTheSuffixRows) {
+  countries::UseCountry de("DE");
+  {
+    Recorder rec;
+    const std::string out = run("Die Firma sitzt Im Gewerbepark 7.", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("Im Gewerbepark 7"), "") << out;
+  }
+  {
+    Recorder rec;
+    const std::string out = run("Sie wohnt Am Stadtring 12 im zweiten Stock.", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("Am Stadtring 12"), "") << out;
+    EXPECT_EQ(rec.category_of("Stadtring 12"), "ORT_STREET") << out;
+  }
+}
+
+TEST(PrepositionalStreets, NestedPrepositionJudgesTheInnerStreet) {
+  countries::UseCountry de("DE");
+  const PatternStep& step = row("STREET_PREP");
+  Recorder rec;
+  const std::string out = apply_first(*step.pattern, "wohnhaft in Zur Linde 4", "street_prep", step, rec);
+  EXPECT_EQ(out, "wohnhaft in __KQ_ORT_STREET_1__");
+  EXPECT_EQ(rec.calls.at(0).value, "Zur Linde 4");
+}
+
+TEST(PrepositionalStreets, EnglishTextNeedsACapital) {
+  countries::UseCountry de("DE");
+  const PatternStep& step = row("STREET_PREP");
+  auto lang = lexicon::kestravane_active_lang().set("en");
+  Recorder rec;
+  const std::string text = "meet in Hamstead 4 times";
+  EXPECT_EQ(apply_first(*step.pattern, text, "street_prep", step, rec), text);
+  Recorder rec2;
+  EXPECT_EQ(apply_first(*step.pattern, "Am Sonnenhof 3", "street_prep", step, rec2), "__KQ_ORT_STREET_1__");
+}
+
+// ---- streets with suffix ------------------------------------------------------------------------
+
+TEST(SuffixStreets, HamletNamesNeedACapitalAndALocativeWord) {
+  countries::UseCountry de("DE");
+  expect_cases(
+      {
+          {"Sie ist wohnhaft Lindenhof seit Jahren.", "Lindenhof", true},
+          {"Wir trafen uns in Lindenhof.", "Lindenhof", true},
+          {"Der Lindenhof ist schön.", "Lindenhof", false},
+          {"wir fahren nach lindenhof morgen", "lindenhof", false},
+          {"Termin in Gerichtshof heute", "Gerichtshof", false},
+          {"Termin am Klinikpark heute", "Klinikpark", false},
+          {"Sie wohnt am Lindenhof 3 in Ulm.", "am Lindenhof 3", true},  // the prepositional row
+          {"Die Hauptstraße 5 ist gesperrt.", "Hauptstraße 5", true},
+      },
+      {"standard"}, "ORT_STREET");
+}
+
+TEST(SuffixStreets, LocativeEvidenceLooksBackAtTheLastWord) {
+  const std::u32string text = U"Die Familie lebt seit vielen Jahren wohnhaft Lindenhof";
+  EXPECT_TRUE(street_locative_evidence(text, text.find(U"Lindenhof")));
+  const std::u32string other = U"Die Familie lebt seit vielen Jahren Lindenhof";
+  EXPECT_FALSE(street_locative_evidence(other, other.find(U"Lindenhof")));
+  // A word cut by the 64-character window is not taken; the whole word is.
+  const std::u32string long_word = U"in" + std::u32string(70, U'x') + U" Lindenhof";
+  EXPECT_FALSE(street_locative_evidence(long_word, long_word.find(U"Lindenhof")));
+  const std::u32string far = U"wohnhaft" + std::u32string(80, U' ') + U"Lindenhof";
+  EXPECT_TRUE(street_locative_evidence(far, far.find(U"Lindenhof")));
+}
+
+// ---- places ------------------------------------------------------------------------------------
+
+TEST(PlaceEcho, RegisteredCityIsReplacedSilentlyExceptAfterACourtWord) {
+  countries::UseCountry de("DE");
+  Recorder rec;
+  const std::string out =
+      run("Kanzlei in 50667 Köln. Das Amtsgericht Köln entschied; in Köln regnet es.", {"standard"}, rec);
+  EXPECT_EQ(rec.category_of("50667 Köln"), "ORT");
+  EXPECT_NE(out.find("Amtsgericht Köln"), std::string::npos) << out;
+  EXPECT_NE(out.find("in __KQ_ORT_2__ regnet"), std::string::npos) << out;
+  const Call& echo = rec.calls.back();
+  EXPECT_EQ(echo.value, "Köln");
+  EXPECT_TRUE(echo.args.silent);
+  const std::u32string at_echo = U"Kanzlei in __KQ_ORT_1__. Das Amtsgericht Köln entschied; in Köln regnet es.";
+  EXPECT_EQ(echo.args.position, static_cast<std::int64_t>(at_echo.find(U"Köln regnet")));
+  // A city that was not registered stays.
+  Recorder other;
+  const std::string plain = "Sie fährt nach Köln.";
+  EXPECT_EQ(run(plain, {"standard"}, other), plain);
+}
+
+TEST(PostCodes, FourDigitCodesOnlyInAustriaAndSwitzerland) {
+  struct CountryCase {
+    std::string country;
+    std::vector<std::string> groups;
+    bool replaced;
+  } cases[] = {
+      {"AT", {"at"}, true},
+      {"DE", {"at"}, false},
+      {"CH", {"ch"}, true},
+      {"AT", {"ch"}, false},
+  };
+  for (const auto& c : cases) {
+    countries::UseCountry country(c.country);
+    Recorder rec;
+    const std::string out = run("Adresse: 1010 Wien", c.groups, rec);
+    EXPECT_EQ(rec.category_of("1010 Wien") == "ORT", c.replaced) << c.country << " -> " << out;
+  }
+}
+
+TEST(PostCodes, BritishRowsOfTheLawyerGroupOnlyInEnglishText) {
+  countries::UseCountry de("DE");
+  {
+    Recorder rec;
+    const std::string text = "Die Adresse ist SW1A 1AA und der Rest folgt.";
+    EXPECT_EQ(run(text, {"lawyer"}, rec), text);
+  }
+  {
+    Recorder rec;
+    const std::string out = run("The office is at SW1A 1AA now.", {"lawyer"}, rec);
+    EXPECT_EQ(rec.category_of("SW1A 1AA"), "POSTGB") << out;
+  }
+  {
+    auto lang = lexicon::kestravane_active_lang().set("en");
+    Recorder rec;
+    const std::string out = run("Send it to 10 Downing Street, der Chef wartet.", {"lawyer"}, rec);
+    EXPECT_EQ(rec.category_of("10 Downing Street"), "ORT_STREET") << out;
+  }
+}
+
+TEST(PostCodes, EircodeOutsideIrelandNeedsItsWord) {
+  {
+    countries::UseCountry de("DE");
+    Recorder rec;
+    run("Code D02 X285 hier", {"ie"}, rec);
+    EXPECT_EQ(rec.category_of("D02 X285"), "");
+    Recorder rec2;
+    run("Eircode: D02 X285 hier", {"ie"}, rec2);
+    EXPECT_EQ(rec2.category_of("D02 X285"), "EIRCODE");
+    EXPECT_EQ(rec2.call_of("D02 X285")->args.position, -1);
+  }
+  {
+    countries::UseCountry ie("IE");
+    Recorder rec;
+    run("Code D02 X285 hier", {"ie"}, rec);
+    EXPECT_EQ(rec.category_of("D02 X285"), "EIRCODE");
+  }
+}
+
+TEST(ForeignAddresses, OnlyInTheirCountry) {
+  struct CountryCase {
+    std::string country;
+    std::string group;
+    std::string text;
+    std::string value;
+    std::string category;
+  } rows[] = {
+      {"FR", "fr", "Appelez 01 23 45 67 89 demain", "01 23 45 67 89", "TEL"},
+      {"FR", "fr", "Adresse 12 rue de la Paix, Paris", "12 rue de la Paix", "ORT_STREET"},
+      {"ES", "es", "Vive en Calle Mayor, 5 desde", "Calle Mayor, 5", "ORT_STREET"},
+      {"US", "us", "Ship to Springfield, IL 62704 today", "Springfield, IL 62704", "ORT"},
+  };
+  for (const auto& r : rows) {
+    {
+      countries::UseCountry own(r.country);
+      Recorder rec;
+      const std::string out = run(r.text, {r.group}, rec);
+      EXPECT_EQ(rec.category_of(r.value), r.category) << r.text << " -> " << out;
+      EXPECT_EQ(rec.call_of(r.value)->args.position, static_cast<std::int64_t>(u(r.text).find(u(r.value))));
+    }
+    {
+      countries::UseCountry de("DE");
+      Recorder rec;
+      EXPECT_EQ(run(r.text, {r.group}, rec), r.text);
+    }
+  }
+}
+
+// ---- telephone numbers ------------------------------------------------------------------------
+
+TEST(Telephone, BareNumbers) {
+  countries::UseCountry de("DE");
+  expect_cases(
+      {
+          {"Beitragsgruppe 12345678 gilt", "12345678", false},
+          {"Personengruppe: 10111213 gilt", "10111213", false},
+          {"Rufen Sie 12345678 an", "12345678", true},
+          {"Code 123456 eingeben", "123456", false},
+          {"Rufen Sie 0301 234567 an", "0301 234567", true},
+      },
+      {"standard"}, "TEL");
+}
+
+TEST(Telephone, MarkedNumberKeepsItsLabelAndOneBlank) {
+  countries::UseCountry de("DE");
+  {
+    Recorder rec;
+    EXPECT_EQ(run("Tel. 030 1234567", {"standard"}, rec), "Tel. __KQ_TEL_1__");
+    EXPECT_EQ(rec.calls.at(0).value, "030 1234567");
+    EXPECT_EQ(rec.calls.at(0).args.position, 0);
+  }
+  {
+    Recorder rec;
+    EXPECT_EQ(run("Telefon:0301234567", {"standard"}, rec), "Telefon __KQ_TEL_1__");
+  }
+}
+
+// ---- Turkish rows (stand-in patterns of the Turkish pattern shapes) ---------------------------------
+
+namespace {
+const core::Regex& ilce_il() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w/])([A-ZÇĞİÖŞÜ][a-zçğıöşü]+) ?/ ?([A-ZÇĞİÖŞÜa-zçğıöşü]+)(?!\w))~"));
+  return *re;
+}
+const core::Regex& plz_ilce() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w.])(\d{5}) +([A-ZÇĞİÖŞÜa-zçğıöşü]+)(?!\w))~"));
+  return *re;
+}
+const core::Regex& addr_list() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)((?:[A-ZÇĞİÖŞÜa-zçğıöşü]+,? )?\d+\. Sokak No: \d+))~"));
+  return *re;
+}
+const core::Regex& tr_tel() {
+  static const auto re =
+      core::Regex::compile(std::u32string_view(UR"~((?<![\w+.,/-])(?:\+90 ?|0)([2-58]\d{2}) ?\d{3} ?\d{2} ?\d{2}(?!\w))~"));
+  return *re;
+}
+}  // namespace
+
+TEST(TurkishAddresses, DistrictAndProvince) {
+  countries::UseCountry tr("TR");
+  const PatternStep& step = row("TR_ILCE_IL");
+  struct TrCase {
+    std::string text;
+    bool replaced;
+  } cases[] = {
+      {"Adres: Kadıköy/İstanbul", true},
+      {"Adres: Ankara/İstanbul", false},
+      {"Adres: Kadıköy/istanbul km", false},
+      {"Adres: Kadıköy/istanbul 5 km", true},  // the distance must follow directly
+      {"Adres: Kadıköy/istanbul kmx", true},
+      {"Adres: Kadıköy / İstanbul km", false},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    const std::string out = apply_first(ilce_il(), c.text, "tr_address_gated", step, rec);
+    EXPECT_EQ(out != c.text, c.replaced) << c.text << " -> " << out;
+  }
+  EXPECT_TRUE(tr_ilce_il_ok(U"Kadıköy"));
+  EXPECT_FALSE(tr_ilce_il_ok(U"ANKARA"));
+  EXPECT_FALSE(tr_ilce_il_ok(U"Maraş"));  // an alias
+  countries::UseCountry de("DE");
+  Recorder rec;
+  EXPECT_EQ(apply_first(ilce_il(), "Kadıköy/İstanbul", "tr_address_gated", step, rec), "Kadıköy/İstanbul");
+}
+
+TEST(TurkishAddresses, PostCodeWithAnAmountWordStays) {
+  countries::UseCountry tr("TR");
+  const PatternStep& step = row("TR_PLZ_ILCE");
+  Recorder rec;
+  EXPECT_EQ(apply_first(plz_ilce(), "toplam 34710 TL", "tr_address_gated", step, rec), "toplam 34710 TL");
+  Recorder rec2;
+  EXPECT_EQ(apply_first(plz_ilce(), "Adres 34710 Kadıköy", "tr_address_gated", step, rec2),
+            "Adres __KQ_ORT_1__");
+  EXPECT_TRUE(is_tr_address_stop(U"Tarihinde"));
+  EXPECT_TRUE(is_tr_address_stop(U"ÜCRET"));
+  EXPECT_FALSE(is_tr_address_stop(U"Kadıköy"));
+}
+
+TEST(TurkishAddresses, AddressListKeepsALeadingStopWord) {
+  countries::UseCountry tr("TR");
+  const PatternStep& step = row("TR_ADDR_LIST");
+  Recorder rec;
+  const std::string out = apply_first(addr_list(), "madde 12. Sokak No: 5", "tr_address_gated", step, rec);
+  EXPECT_EQ(out, "madde __KQ_ORT_STREET_1__");
+  EXPECT_EQ(rec.calls.at(0).value, "12. Sokak No: 5");
+  EXPECT_EQ(rec.calls.at(0).args.position, 6);
+  Recorder rec2;
+  EXPECT_EQ(apply_first(addr_list(), "Moda, 12. Sokak No: 5", "tr_address_gated", step, rec2),
+            "__KQ_ORT_STREET_1__");
+}
+
+TEST(TurkishPhones, AreaCodeMustBeTurkish) {
+  const PatternStep& step = row("TR_TEL");
+  {
+    countries::UseCountry tr("TR");
+    Recorder rec;
+    EXPECT_EQ(apply_first(tr_tel(), "Tel +90 532 123 45 67", "tr_tel_gated", step, rec), "Tel __KQ_TEL_1__");
+    Recorder rec2;
+    EXPECT_EQ(apply_first(tr_tel(), "Tel 0 299 123 45 67", "tr_tel_gated", step, rec2), "Tel 0 299 123 45 67");
+  }
+  {
+    countries::UseCountry de("DE");
+    Recorder rec;
+    EXPECT_EQ(apply_first(tr_tel(), "Tel +90 532 123 45 67", "tr_tel_gated", step, rec), "Tel +90 532 123 45 67");
+  }
+}
+
+TEST(Registration, NoAddressHandlerIsAStandIn) {
+  EXPECT_EQ(address_handler_keys().size(), 13u);
+  for (const auto& key : address_handler_keys()) {
+    EXPECT_TRUE(HANDLERS().count(key)) << key;
+    EXPECT_FALSE(standin_handler_keys().count(key)) << key;
+  }
+}
+
+TEST(PostCodes, TurkishAddressStopWordAfterAFiveDigitNumberIsNoPlace) {
+  countries::UseCountry tr("TR");
+  {
+    Recorder rec;
+    run("Toplam 10000 adet ürün", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("10000 adet"), "");
+  }
+  {
+    Recorder rec;
+    run("Adres 34710 Moda.", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("34710 Moda"), "ORT");
+  }
+  {
+    countries::UseCountry de("DE");
+    Recorder rec;
+    run("Toplam 10000 adet ürün", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("10000 adet"), "ORT");
+  }
+}

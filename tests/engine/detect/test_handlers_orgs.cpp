@@ -1,0 +1,175 @@
+// The organisation handlers: where a company value begins when a person or
+// ordinary words stand before it, tails, genitives, stubs, short forms of
+// known companies, released companies and employer values.
+#include <gtest/gtest.h>
+
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_orgs.h"
+#include "kestravane/lexicon/fold.h"
+#include "tests/engine/test_handlers_ids_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+struct De {
+  countries::UseCountry c{"DE"};
+};
+
+// Runs the handler of `step_name` on every match of its row's pattern.
+std::string apply(const std::string& step_name, const std::string& text, PipelineContext& ctx) {
+  const PatternStep& step = row(step_name);
+  return s8(step.pattern->sub([&](const core::Match& m) { return HANDLERS().at(step.handler)(m, step, ctx); },
+                              u(text)));
+}
+
+struct Probe {
+  Recorder rec;
+  PipelineContext ctx = rec.ctx();
+  std::string operator()(const std::string& step, const std::string& text) { return apply(step, text, ctx); }
+  std::vector<std::string> values() const {
+    std::vector<std::string> out;
+    for (const auto& c : rec.calls) out.push_back(c.value);
+    return out;
+  }
+};
+
+std::vector<std::u32string> words(std::initializer_list<const char32_t*> ws) {
+  std::vector<std::u32string> out;
+  for (auto w : ws) out.emplace_back(w);
+  return out;
+}
+
+TEST(OrgHandlers, NoneIsAStandIn) {
+  for (const auto& key : org_handler_keys()) EXPECT_FALSE(standin_handler_keys().count(key)) << key;
+  EXPECT_EQ(org_handler_keys().size(), 5u);
+}
+
+TEST(PersonPrefix, CommaConnectorAndTitleAdjacentSplits) {
+  De de;
+  // A comma after a person whose given name is known.
+  auto b = split_person_prefix(words({U"Herrn", U"Dr.", U"Hans", U"Meier,", U"Müller", U"Bau", U"GmbH"}), 5, U"");
+  EXPECT_EQ(b, (PersonBoundary{4, "comma", 0, true}));
+  // A connector after a given name and surname.
+  b = split_person_prefix(words({U"Hans", U"Meier", U"und", U"Müller,", U"Bau", U"GmbH"}), 4, U"");
+  EXPECT_EQ(b, (PersonBoundary{2, "connector", std::nullopt, true}));
+  // Title, surname, then the company.
+  b = split_person_prefix(words({U"Meier", U"Bau", U"GmbH"}), 1, U"Dr.");
+  EXPECT_EQ(b, (PersonBoundary{1, "title_adjacent", -1, false}));
+  // Only titles before the core: no room for a company.
+  b = split_person_prefix(words({U"Dr.", U"Meier", U"GmbH"}), 1, U"");
+  EXPECT_EQ(b, (PersonBoundary{0, "no_room", 0, false}));
+  // Without a title and without a given name nothing is split.
+  EXPECT_EQ(split_person_prefix(words({U"Meier", U"Bau", U"GmbH"}), 1, U""), PersonBoundary{});
+  // A comma split on a title alone stands only when the callback confirms it.
+  const auto ws = words({U"Dr.", U"Meier,", U"Bau", U"GmbH"});
+  EXPECT_EQ(split_person_prefix(ws, 2, U"", nullptr, false, [](int) { return true; }),
+            (PersonBoundary{2, "comma", 0, false}));
+  EXPECT_NE(split_person_prefix(ws, 2, U"", nullptr, false, [](int) { return false; }).kind, "comma");
+}
+
+TEST(PersonPrefix, WordBeforeTheCompany) {
+  De de;
+  EXPECT_EQ(_firma_pre_word(U"Schreiben an Dr. Hans "), std::make_pair(std::u32string(U"Dr."), true));
+  EXPECT_EQ(_firma_pre_word(U"bei der "), std::make_pair(std::u32string(U"der"), false));
+  EXPECT_EQ(_firma_pre_word(U""), std::make_pair(std::u32string(), false));
+  EXPECT_TRUE(_firma_sentence_initial(U"Ende. Die", 6));
+  EXPECT_FALSE(_firma_sentence_initial(U"bei Die", 4));
+  EXPECT_TRUE(_is_firma_name_shaped(U"Müller"));
+  EXPECT_FALSE(_is_firma_name_shaped(U"Die"));
+}
+
+TEST(Firma, WhereTheCompanyBegins) {
+  De de;
+  struct C {
+    std::string text, out, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"Herrn Dr. Hans Meier, Müller Bau GmbH", "Herrn Dr. Hans Meier, __KQ_FIRMA_1__", "Müller Bau GmbH"},
+           {"Die Müller GmbH liefert", "Die __KQ_FIRMA_1__ liefert", "Müller GmbH"},
+           {"bei der Meier GmbH", "bei der __KQ_FIRMA_1__", "Meier GmbH"},
+           {"Die Firma Müller GmbH zahlt", "Die Firma __KQ_FIRMA_1__ zahlt", "Müller GmbH"},
+           {"Rechnung Müller GmbH & Co. KG offen", "Rechnung __KQ_FIRMA_1__ & Co. KG offen", "Müller GmbH"},
+           {"Schmidt & Partner GmbH", "__KQ_FIRMA_1__", "Schmidt & Partner GmbH"},
+           // The titled-person pattern matches at "Dr.": the person stays.
+           {"an Dr. Meier Bau GmbH", "an Dr. Meier __KQ_FIRMA_1__", "Bau GmbH"},
+       }) {
+    Probe p;
+    EXPECT_EQ(p("FIRMA", c.text), c.out) << c.text;
+    EXPECT_EQ(p.values(), std::vector<std::string>{c.value}) << c.text;
+  }
+  for (const char* text : {"Ihre GmbH ist gut", "eine GmbH gründen"}) {
+    Probe p;
+    EXPECT_EQ(p("FIRMA", text), text);
+  }
+}
+
+TEST(Firma, ReleasedCompanyBecomesAKeepMarker) {
+  De de;
+  Probe p;
+  p.ctx.kein_pii_allow_folded.insert(lexicon::norm(U"Müller GmbH & Co. KG"));
+  std::u32string kept;
+  p.ctx.keep_released = [&](std::u32string_view t) {
+    kept = t;
+    return std::u32string(U"__KQ_KEEP_1__");
+  };
+  EXPECT_EQ(p("FIRMA", "Die Müller GmbH & Co. KG zahlt"), "Die __KQ_KEEP_1__ zahlt");
+  EXPECT_EQ(s8(kept), "Müller GmbH & Co. KG");
+  EXPECT_TRUE(p.rec.calls.empty());
+}
+
+TEST(Firma, GenitiveAndStubs) {
+  De de;
+  Probe p;
+  EXPECT_EQ(p("FIRMA_GENITIVE", "Klage der Müller GmbHs"), "Klage der __KQ_FIRMA_1__s");
+  EXPECT_EQ(p("FIRMA_STUB_SUFFIX", "die KMS Bau und BGH Service"), "die __KQ_FIRMA_2__ und BGH Service");
+  EXPECT_EQ(p.values(), (std::vector<std::string>{"Müller GmbH", "KMS Bau"}));
+}
+
+TEST(OrgShortForm, KnownCompanyOnlyAndNeverAPerson) {
+  De de;
+  Probe p;
+  p.ctx.fake_mode = true;
+  p.ctx.org_alias = [](std::u32string_view w) -> std::optional<OrgAlias> {
+    const std::u32string f = core::lower(w);
+    if (f == U"brenner") return OrgAlias{U"Nordlicht", false};
+    if (f == U"brenners") return OrgAlias{U"Nordlicht", true};
+    return std::nullopt;
+  };
+  p.ctx.org_spelling = [](std::u32string_view) { return std::optional<std::u32string>(U"Brenner"); };
+  EXPECT_EQ(p("ORG_SHORT_FORM", "Lieferung von BRENNER heute"), "Lieferung von __KQ_FIRMA_1__ heute");
+  ASSERT_EQ(p.rec.calls.size(), 2u);
+  EXPECT_EQ(s8(p.rec.calls[0].args.fixed_fake.value()), "NORDLICHT");
+  EXPECT_EQ(p.rec.calls[0].args.position, 14);
+  EXPECT_EQ(p.rec.calls[1].value, "Brenner");  // the mixed-case spelling, silently
+  EXPECT_TRUE(p.rec.calls[1].args.silent);
+  EXPECT_EQ(p("ORG_SHORT_FORM", "Brenners Lager"), "__KQ_FIRMA_2__s Lager");
+  EXPECT_EQ(p("ORG_SHORT_FORM", "Herr Brenner ruft"), "Herr Brenner ruft");
+  EXPECT_EQ(p("ORG_SHORT_FORM", "Hans Brenner ruft"), "Hans Brenner ruft");
+}
+
+TEST(OrgCtx, EmployerValues) {
+  De de;
+  struct C {
+    std::string text, out;
+    std::vector<std::string> values;
+  };
+  for (const C& c : std::vector<C>{
+           {"Arbeitgeber: Müller Bau GmbH Am Markt 5", "Arbeitgeber: __KQ_AGEB_1__ Am Markt 5", {"Müller Bau GmbH"}},
+           {"Arbeitgeber: Keine", "Arbeitgeber: Keine", {}},
+           {"Arbeitgeber: K.A.", "Arbeitgeber: K.A.", {}},
+           {"Arbeitgeber: N.N.", "Arbeitgeber: N.N.", {}},
+           {"Arbeitgeber: Müller, Köln", "Arbeitgeber: __KQ_AGEB_1__, Köln", {"Müller"}},
+           {"Arbeitgeber: Dr. Hans Meier Praxis", "Arbeitgeber: Dr. Hans Meier __KQ_AGEB_1__", {"Praxis"}},
+           {"Arbeitgeber: Bäckerei Korn GmbH.", "Arbeitgeber: __KQ_AGEB_1__.", {"Bäckerei Korn GmbH"}},
+       }) {
+    Probe p;
+    EXPECT_EQ(p("ARBEITGEBER", c.text), c.out) << c.text;
+    EXPECT_EQ(p.values(), c.values) << c.text;
+    for (const auto& call : p.rec.calls) EXPECT_EQ(call.args.position, 13) << c.text;
+  }
+  Probe p;
+  EXPECT_EQ(p("UNFALLBETRIEB", "Unfallbetrieb: Holzwurm GmbH"), "Unfallbetrieb: __KQ_UFB_1__");
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// The person-name handlers one by one: the value, confidence and hints each
+// passes to the mapping function, what it leaves in the text, and what it
+// records as refused words or role-title evidence.
+#include <gtest/gtest.h>
+
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "tests/engine/test_handlers_ids_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+struct De {
+  countries::UseCountry c{"DE"};
+};
+
+// Runs the handler of `step_name` on the first match of its row's pattern.
+std::string apply(const std::string& step_name, const std::string& text, PipelineContext& ctx) {
+  const PatternStep& step = row(step_name);
+  const std::u32string t = u(text);
+  auto m = step.pattern->search(t);
+  if (!m) return text;
+  const std::u32string out = HANDLERS().at(step.handler)(*m, step, ctx);
+  return s8(t.substr(0, m->start()) + out + t.substr(m->end()));
+}
+
+struct Probe {
+  Recorder rec;
+  PipelineContext ctx = rec.ctx();
+  std::vector<std::u32string> parts;
+  Probe() { ctx.name_parts = &parts; }
+  std::string operator()(const std::string& step, const std::string& text) { return apply(step, text, ctx); }
+  const Call& only() const {
+    EXPECT_EQ(rec.calls.size(), 1u);
+    return rec.calls.at(0);
+  }
+};
+
+TEST(PersonHandlers, NoneIsAStandIn) {
+  for (const auto& key : person_handler_keys()) EXPECT_FALSE(standin_handler_keys().count(key)) << key;
+  EXPECT_EQ(person_handler_keys().size(), 16u);
+}
+
+TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Frau Rechtsanwältin Meier kommt"), "Frau Rechtsanwältin __KQ_P_1__ kommt");
+    EXPECT_EQ(r.only().value, "Meier");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_TRUE(r.only().args.female);
+    EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Meier"));
+  }
+  {
+    Probe r;  // Kollegen is a legal-role word, not a name
+    EXPECT_EQ(r("PERSON_TITLED", "Herrn Kollegen Schmidt"), "Herrn Kollegen __KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Schmidt");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_FALSE(r.only().args.female);
+    EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Schmidt"));
+  }
+  {
+    Probe r;
+    r("PERSON_TITLED", "AN HERR DR. MÜLLER");
+    EXPECT_EQ(r.only().value, "Herr Dr. MÜLLER");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Herr Müller. IBAN DE12"), "__KQ_P_1__. IBAN DE12");
+    EXPECT_EQ(r.only().value, "Herr Müller");
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "wie Dr. Müllers Anwalt schreibt"), "wie __KQ_P_1__s Anwalt schreibt");
+    EXPECT_EQ(r.only().value, "Dr. Müller");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 1.0);
+    EXPECT_TRUE(r.ctx.rejected_candidates.count(U"Anwalt"));
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Das ist Dr. Müllers"), "Das ist __KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Dr. Müllers");
+  }
+  {
+    Probe r;  // female evidence before the match
+    r("PERSON_TITLED", "die Beklagte Dr. Meier");
+    EXPECT_TRUE(r.only().args.female);
+  }
+}
+
+// The value of a titled name is the text it replaces: no word, dot or quote
+// of the input is lost or moved, and an English or French surname in s is
+// no German genitive.
+TEST(PersonTitled, ValueIsTheReplacedSpan) {
+  struct C {
+    const char* country;
+    std::string text, out, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "Frau Gute Tag", "__KQ_P_1__ Tag", "Frau Gute"},
+           {"DE", "Frau H. Wt", "__KQ_P_1__", "Frau H. Wt"},
+           {"GB", "D. „Zt", "D. „__KQ_P_1__", "Zt"},
+           {"GB", "Ms Fnks\nEmail", "__KQ_P_1__\nEmail", "Ms Fnks"},
+           {"GB", "Ms Hhes\nThe", "__KQ_P_1__\nThe", "Ms Hhes"},
+           {"FR", "Monsieur Dois\nMadame", "__KQ_P_1__\nMadame", "Monsieur Dois"},
+           {"DE", "Herr Müllers\nAntrag", "__KQ_P_1__\nAntrag", "Herr Müllers"},
+       }) {
+    countries::UseCountry use(c.country);
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", c.text), c.out) << c.text;
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+  }
+  {
+    De de;  // the title stays with the name when the quote opens the span
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "an \u201EFrau Dr. Meier"), "an \u201E__KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Frau Dr. Meier");
+  }
+  {
+    De de;  // the female hint of the title holds when the name is quoted
+    Probe r;
+    EXPECT_EQ(r("PERSON_TITLED", "Frau \u201EMeier"), "Frau \u201E__KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Meier");
+    EXPECT_TRUE(r.only().args.female);
+  }
+}
+
+TEST(LabelledNames, MarkerAndRoleWords) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("NAMED_MARKER", "Name: Buchhaltung"), "Name: Buchhaltung");
+    EXPECT_EQ(r("NAMED_MARKER", "Kunde Max. 3 Stück"), "Kunde Max. 3 Stück");
+    EXPECT_EQ(r("NAMED_MARKER", "Mandantin: Weber"), "Mandantin: __KQ_P_1__");
+  }
+  {
+    Probe r;  // a word that is never a name ends the name after a label
+    EXPECT_EQ(r("NAMED_MARKER", "Kunde: Anna Weber Rechnung"), "Kunde: __KQ_P_1__ Rechnung");
+    EXPECT_EQ(r.only().value, "Anna Weber");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 1.0);
+    EXPECT_EQ(r("NAMED_MARKER", "Mandant: Berlin"), "Mandant: Berlin");
+    EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt: Meier Kanzlei"), "Rechtsanwalt: __KQ_P_2__ Kanzlei");
+  }
+  {
+    Probe r;  // a role word as the label leaves a blocked word to the role-word row
+    EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt Meier Kanzlei"), "Rechtsanwalt Meier Kanzlei");
+    EXPECT_TRUE(r.rec.calls.empty());
+    EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt Eva Roth"), "Rechtsanwalt __KQ_P_1__");
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("ROLE_TITLED_NAME", "Steuerberater Meier Kanzlei"), "Steuerberater __KQ_P_1__ Kanzlei");
+    EXPECT_EQ(r.only().value, "Meier");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.75);
+    EXPECT_TRUE(r.only().args.surname_only);
+    EXPECT_EQ(r.only().args.position, 14);
+    EXPECT_TRUE(r.ctx.role_title_evidence.count(U"Meier"));
+  }
+  {
+    Probe r;
+    r("ROLE_TITLED_NAME", "Steuerberaterin Anna Meier");
+    EXPECT_EQ(r.only().value, "Anna Meier");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_TRUE(r.only().args.female);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("ROLE_TITLED_NAME", "Rechtsanwalt Max. 3"), "Rechtsanwalt Max. 3");
+    EXPECT_TRUE(r.rec.calls.empty());
+  }
+}
+
+TEST(LegalLayouts, RoleColonRubrumAndSurnameFirst) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("ROLE_COLON_NAME", "Kläger: Kowalczyk"), "Kläger: __KQ_P_1__");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
+  }
+  {
+    Probe r;
+    r.ctx.fake_mode = true;
+    r.ctx.mint_alias = [](std::u32string_view, bool) { return std::optional<std::u32string>(U"Peter Schulz"); };
+    EXPECT_EQ(r("ROLE_COLON_NAME", "Klägerin: Müller, Anna\n"), "Klägerin: __KQ_P_1__\n");
+    EXPECT_EQ(r.only().value, "Müller, Anna");
+    EXPECT_EQ(s8(r.only().args.fixed_fake.value()), "Schulz, Peter");
+    EXPECT_EQ(r.only().args.position, 10);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("RUBRUM_LINE", "  Anna Müller\n– Klägerin –\n"), "  __KQ_P_1__\n– Klägerin –\n");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.85);
+    EXPECT_TRUE(r.only().args.female);
+    EXPECT_EQ(r.only().args.position, 2);
+    // Only once the street has become a marker.
+    EXPECT_EQ(r("RUBRUM_LINE", "Hans Weber, Musterstraße 1"), "Hans Weber, Musterstraße 1");
+    EXPECT_EQ(r("RUBRUM_LINE", "Hans Weber, __KQ_ORT_STREET_3__"), "__KQ_P_2__, __KQ_ORT_STREET_3__");
+  }
+  {
+    Probe r;
+    r.ctx.fake_mode = false;
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "| Müller, Hans |"), "| __KQ_P_1__ |");
+    EXPECT_EQ(r.only().value, "Hans Müller");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.9);
+    EXPECT_EQ(r.only().args.position, 2);
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Wir sahen Müller, Hans gestern"), "Wir sahen Müller, Hans gestern");
+    // An unknown given name needs a strict cell.
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Müller, Xaverius\n"), "Müller, Xaverius\n");
+  }
+}
+
+TEST(SpanishNames, OnlyInSpain) {
+  {
+    De de;
+    Probe r;
+    EXPECT_EQ(r("ES_DOUBLE_SURNAME", "Don José García López"), "Don José García López");
+  }
+  countries::UseCountry es("ES");
+  Probe r;
+  EXPECT_EQ(r("ES_DOUBLE_SURNAME", "Don José García López"), "__KQ_P_1__");
+  EXPECT_EQ(r.only().value, "Don José García López");
+}
+
+TEST(UntitledNames, FullNameAndGivenNames) {
+  De de;
+  {
+    Probe r;  // role word + surname: the surname alone, after one space
+    EXPECT_EQ(r("FULL_NAME", "Zeuge Kowalczyk sagt"), "Zeuge __KQ_P_1__ sagt");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.75);
+    EXPECT_EQ(r.only().args.position, 6);
+  }
+  {
+    Probe r;  // the person's name begins one word later
+    EXPECT_EQ(r("FULL_NAME", "Zeuge Hans Müller sagt"), "Zeuge Hans Müller sagt");
+  }
+  {
+    Probe r;
+    r("FULL_NAME", "John F. Kennedy Jr. spoke");
+    EXPECT_EQ(r.only().value, "John F. Kennedy Jr.");
+  }
+  {
+    Probe r;
+    r("GIVEN2_PARTICLE_NAME", "Anna Maria van Dijk");
+    EXPECT_EQ(r.only().value, "Anna Maria van Dijk");
+  }
+  {
+    Probe r;  // a known first name marks the surname
+    EXPECT_EQ(r("FULL_NAME", "Kaufvertrag Müller"), "Kaufvertrag Müller");
+  }
+}
+
+TEST(UntitledNames, GazetteerConfidencesAndRejections) {
+  De de;
+  struct C {
+    std::string text, value;
+    double confidence;
+  };
+  for (const C& c : std::vector<C>{{"anna schmidt kam", "anna schmidt", 1.0},
+                                   {"Anna schmidt kam", "Anna schmidt", 0.65},
+                                   {"Anna MÜLLER kam", "Anna MÜLLER", 0.65},
+                                   {"Anna Schmidt kam", "Anna Schmidt", 1.0},
+                                   {"Anna IBAN DE12", "Anna", 1.0},
+                                   // a hyphenated given name, also cut short, is one value
+                                   {"Mre Jan-L", "Jan-L", 1.0},
+                                   {"mit Jan-Luc kam", "Jan-Luc", 1.0},
+                                   {"Jan-Luc Martin kam", "Jan-Luc Martin", 1.0}}) {
+    Probe r;
+    r("GAZETTEER_NAME", c.text);
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, c.confidence) << c.text;
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("GAZETTEER_NAME", "Anna kommt morgen"), "__KQ_P_1__ kommt morgen");
+    EXPECT_TRUE(r.ctx.verb_rejected_candidates.empty());
+    r("GAZETTEER_NAME", "Peter gearbeitet hat");
+    EXPECT_TRUE(r.ctx.verb_rejected_candidates.count(U"gearbeitet"));
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("GAZETTEER_NAME", "Mercedes Benz"), "Mercedes Benz");
+    EXPECT_EQ(r("GAZETTEER_NAME", "Mercedes-Benz"), "Mercedes-Benz");
+    EXPECT_TRUE(r.rec.calls.empty());
+  }
+  {
+    Probe r;  // beside a keep marker the surrogate is one word too
+    r("GAZETTEER_NAME", "__KQ_KEEP_1__ Anna");
+    EXPECT_TRUE(r.only().args.single_word);
+  }
+}
+
+TEST(SingleWords, ContextVerbAggressiveEchoLearned) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("SINGLE_NAME_AFTER_CTX", "Treffen mit Kowalczyk"), "Treffen mit Kowalczyk");
+    EXPECT_TRUE(r.ctx.rejected_candidates.count(U"Kowalczyk"));
+    EXPECT_TRUE(r.ctx.candidate_flags.count(U"Kowalczyk"));
+  }
+  {
+    Probe r;
+    r.parts = {U"Kowalczyk"};
+    EXPECT_EQ(r("SINGLE_NAME_AFTER_CTX", "Treffen mit Kowalczyks Team"), "Treffen mit __KQ_P_1__ Team");
+    EXPECT_EQ(r.only().value, "Kowalczyks");
+    EXPECT_EQ(r.only().args.source, "genitive");
+    EXPECT_EQ(r.only().args.position, 8);  // the start of the whole match
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("SINGLE_NAME_BEFORE_VERB", "Kowalczyk schuldet mir Geld"), "__KQ_P_1__ schuldet mir Geld");
+    EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.62);
+  }
+  {
+    // The aggressive row runs only after a change record.
+    Recorder rec;
+    const std::string out = run("Kowalczyk war da.", {"standard"}, rec);
+    EXPECT_EQ(out, "Kowalczyk war da.");
+  }
+  {
+    Probe r;
+    r.parts = {U"Müller"};
+    r.ctx.fake_mode = true;
+    r.ctx.mint_alias = [](std::u32string_view, bool) { return std::optional<std::u32string>(U"Schulz"); };
+    EXPECT_EQ(r("SINGLE_NAME_CAPS_ECHO", "MÜLLER-SCHMIDT"), "__KQ_P_1__-SCHMIDT");
+    EXPECT_EQ(r.only().value, "MÜLLER");
+    EXPECT_EQ(s8(r.only().args.fixed_fake.value()), "SCHULZ");
+    EXPECT_EQ(r.only().args.source, "caps_echo");
+  }
+  {
+    lexicon::LexiconContext lc;
+    auto names = std::make_shared<lexicon::WordSet>(lexicon::WordSet{lexicon::canon(U"kowalczyk")});
+    lc.learned_names = [names] { return std::shared_ptr<const lexicon::WordSet>(names); };
+    lexicon::install_lexicon_context(lc);
+    Probe r;
+    EXPECT_EQ(r("LEARNED_NAME_BARE_ANY_CASE", "kowalczyk kam"), "__KQ_P_1__ kam");
+    EXPECT_EQ(r.only().args.source, "learned_name_bare");
+    lexicon::reset_lexicon_context();
+  }
+  {
+    Probe r;
+    EXPECT_EQ(r("PROJECT", "Projekt  Phoenix 2"), "Projekt __KQ_PROJ_1__");
+    EXPECT_EQ(r.only().value, "Phoenix 2");
+  }
+}
+
+TEST(SurnameCommaGiven, RepeatOfTheSurnameStaysOutOfTheValue) {
+  De de;
+  {
+    Probe r;
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Schulz, Tomas Schulz"), "__KQ_P_1__ Schulz");
+    EXPECT_EQ(r.only().value, "Tomas Schulz");
+  }
+  {
+    Probe r;  // a second given name is still part of the value
+    EXPECT_EQ(r("SURNAME_COMMA_GIVEN", "Schulz, Tomas Maria"), "__KQ_P_1__");
+    EXPECT_EQ(r.only().value, "Tomas Maria Schulz");
+  }
+}
+
+// Whole names through the anonymisation call, one session for the texts of
+// a row: no word of the real name may stay in any output, and the tripwire
+// must find nothing in them.
+TEST(PersonNamesEndToEnd, NoRealPartStays) {
+  struct Case {
+    std::vector<std::u32string> texts;
+    std::vector<std::u32string> real_words;
+  };
+  const Case cases[] = {
+      {{U"SABINE VAN DEN BERG"}, {U"SABINE", U"BERG"}},
+      {{U"Sabine van den Berg"}, {U"Sabine", U"Berg"}},
+      {{U"SABINE VON DER HEIDE"}, {U"SABINE", U"HEIDE"}},
+      {{U"Klaus Neumann"}, {U"Klaus", U"Neumann"}},
+      {{U"Herr Lindner", U"Lindner kam"}, {U"Lindner"}},
+      {{U"Herr Lindner", U"Herr Lindner R"}, {U"Lindner"}},
+      {{U"Klaus Neumann", U"K. Neumann"}, {U"Neumann"}},
+      {{U"Klaus Neumann", U"neumann kam"}, {U"neumann"}},
+  };
+  countries::UseCountry de("DE");
+  for (const char* mode : {"fake", "token"}) {
+    for (const auto& c : cases) {
+      session::Session s;
+      AnonymizeOptions o;
+      o.mode = mode;
+      for (const auto& text : c.texts) {
+        SCOPED_TRACE(s8(text) + " / " + mode);
+        const auto r = anonymize(text, &s, o);
+        for (const auto& w : c.real_words) {
+          const auto at = r.text.find(w);
+          const bool whole = at != std::u32string::npos &&
+                             (at == 0 || !core::is_word_char(r.text[at - 1])) &&
+                             (at + w.size() == r.text.size() || !core::is_word_char(r.text[at + w.size()]));
+          EXPECT_FALSE(whole) << s8(w) << " in " << s8(r.text);
+        }
+        EXPECT_TRUE(find_leaks(r.text, &s).empty()) << s8(r.text);
+      }
+    }
+  }
+}
+
+}  // namespace

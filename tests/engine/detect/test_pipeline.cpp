@@ -1,0 +1,297 @@
+// Step table, group closure, driver and generic handlers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/pipeline_driver.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
+
+using namespace kestravane;
+using namespace kestravane::engine;
+
+namespace {
+
+// A mapping function that records what it was asked and answers with
+// numbered markers, the same marker for the same value.
+struct Recorder {
+  std::map<std::u32string, std::u32string> given;
+  std::vector<std::tuple<std::u32string, std::string, std::int64_t>> calls;
+  std::vector<std::u32string> places;
+  PipelineContext ctx() {
+    PipelineContext c;
+    c.replace_or_reuse = [this](std::u32string_view v, const std::string& cat, const ReplaceArgs& a) {
+      std::u32string value(v);
+      calls.emplace_back(value, cat, a.position);
+      auto it = given.find(value);
+      if (it != given.end()) return it->second;
+      auto m = U"__KQ_" + core::to_u32(cat) + U"_" + core::to_u32(std::to_string(given.size() + 1)) + U"__";
+      given.emplace(value, m);
+      return m;
+    };
+    c.register_place = [this](std::u32string_view v) { places.emplace_back(v); };
+    return c;
+  }
+};
+
+std::string run(const std::string& text, std::vector<std::string> groups, Recorder& rec, bool is_math = false,
+                PipelineContext* ctx_out = nullptr) {
+  PipelineRun r;
+  r.active_groups = expand_groups(groups);
+  r.is_math = is_math;
+  r.has_changes = [&rec] { return !rec.calls.empty(); };
+  auto ctx = rec.ctx();
+  ctx.datev_active = r.active_groups.count("steuerberater") > 0;
+  ctx.hr_active = ctx.datev_active || r.active_groups.count("hr") > 0;
+  ctx.health_active = r.active_groups.count("health") > 0;
+  if (ctx_out) ctx = *ctx_out;
+  return core::to_utf8(run_pipeline(core::to_u32(text), r, ctx));
+}
+
+}  // namespace
+
+TEST(StepTable, RowsAsTranscribed) {
+  const auto& rows = PIPELINE_SORTED();
+  ASSERT_EQ(rows.size(), 212u);
+  std::set<double> orders;
+  std::set<std::string> names, categories, handlers;
+  std::map<std::string, int> per_group;
+  int positions = 0, low_conf = 0, decimals = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& s = rows[i];
+    if (i) {
+      EXPECT_LT(rows[i - 1].order, s.order);
+    }
+    orders.insert(s.order);
+    names.insert(s.name);
+    categories.insert(s.category);
+    handlers.insert(s.handler);
+    ++per_group[s.group];
+    positions += s.position;
+    low_conf += s.confidence < 1.0;
+    decimals += s.order != static_cast<double>(static_cast<long>(s.order));
+  }
+  EXPECT_EQ(orders.size(), 212u);
+  EXPECT_EQ(names.size(), 212u);
+  EXPECT_EQ(categories.size(), 111u);
+  EXPECT_EQ(handlers.size(), 89u);
+  EXPECT_EQ(positions, 133);
+  EXPECT_EQ(low_conf, 9);
+  EXPECT_EQ(decimals, 18);
+  EXPECT_EQ(rows.front().order, 0);
+  EXPECT_EQ(rows.back().order, 477.5);
+  const std::map<std::string, int> expected = {
+      {"tr", 42}, {"standard", 36}, {"ids_ctx", 25}, {"lawyer", 18}, {"fr", 9}, {"ie", 9}, {"steuerberater", 9},
+      {"es", 8},  {"gb", 8},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 7},
+      {"secrets", 6}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"hr", 1}, {"sepa", 1}, {"vehicle", 1}};
+  EXPECT_EQ(per_group, expected);
+  EXPECT_EQ(known_groups().size(), 22u);
+  EXPECT_TRUE(known_groups().count("versicherung"));
+
+  const auto* s = find_step("LEARNED_NAME_BARE");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->pattern_name, "SINGLE_NAME_AGGRESSIVE");
+  EXPECT_EQ(s->confidence, 0.6);
+  EXPECT_EQ(find_step("SINGLE_NAME_AGGRESSIVE")->condition, StepCondition::has_changes);
+  EXPECT_EQ(find_step("AMOUNT_SUFFIX")->condition, StepCondition::not_math);
+  EXPECT_EQ(find_step("GB_CITY_POSTCODE_EN")->order, 99.5);
+}
+
+TEST(StepTable, EveryHandlerKeyIsRegistered) {
+  for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
+  EXPECT_EQ(HANDLERS().size(), 89u);
+}
+
+TEST(StepTable, OnlyTheTurkishRowsWaitForTheirPatterns) {
+  // The Turkish patterns are not in the pattern library yet; every other row,
+  // the person-name rows included, must resolve.
+  const auto unresolved = unresolved_step_patterns();
+  for (const auto& name : unresolved) EXPECT_EQ(find_step(name)->group, "tr") << name;
+  EXPECT_EQ(unresolved.size(), 42u);
+  for (const char* name : {"FULL_NAME", "PERSON_TITLED", "GAZETTEER_NAME", "LEARNED_NAME_BARE", "SINGLE_NAME_AGGRESSIVE"})
+    EXPECT_TRUE(find_step(name)->pattern) << name;
+}
+
+TEST(StepTable, StandInsKeepEveryMatch) {
+  // A stand-in returns the match unchanged and never calls the mapping.
+  PipelineContext ctx;
+  bool called = false;
+  ctx.replace_or_reuse = [&](std::u32string_view, const std::string&, const ReplaceArgs&) {
+    called = true;
+    return std::u32string(U"X");
+  };
+  const auto re = core::Regex::compile(std::u32string_view(U"\\w+ \\w+"));
+  const std::u32string text = U"Mehmet Yılmaz";
+  const auto m = re->search(text);
+  ASSERT_TRUE(m);
+  const PatternStep& step = PIPELINE_SORTED().front();
+  for (const auto& key : standin_handler_keys()) {
+    ASSERT_TRUE(HANDLERS().count(key)) << key;
+    EXPECT_EQ(HANDLERS().at(key)(*m, step, ctx), text) << key;
+  }
+  EXPECT_FALSE(called);
+}
+
+TEST(GroupClosure, Table) {
+  using G = std::set<std::string>;
+  EXPECT_EQ(expand_groups(std::vector<std::string>{"steuerberater"}),
+            (G{"steuerberater", "sepa", "hr", "business", "ids_ctx"}));
+  EXPECT_EQ(expand_groups(std::vector<std::string>{}), G{});
+  EXPECT_EQ(expand_groups(std::vector<std::string>{"tr"}), G{"tr"});
+  EXPECT_EQ(expand_groups(std::vector<std::string>{"standard", "lawyer"}),
+            (G{"standard", "lawyer", "ids_ctx", "business", "identifiers", "vehicle"}));
+  EXPECT_EQ(expand_groups(std::vector<std::string>{"versicherung"}), (G{"versicherung", "vehicle", "ids_ctx"}));
+}
+
+TEST(Driver, StepsOutsideTheActiveGroupsNeverRun) {
+  Recorder rec;
+  // WIRTSCHAFTS_ID belongs to steuerberater only.
+  const std::string text = "W-IdNr. DE123456789-00001";
+  run(text, {"standard"}, rec);
+  for (auto& [v, c, p] : rec.calls) EXPECT_NE(c, "WIDNR");
+}
+
+TEST(Driver, ConditionsSkipSteps) {
+  PipelineRun r;
+  r.active_groups = expand_groups(std::vector<std::string>{"standard"});
+  const auto* aggressive = find_step("SINGLE_NAME_AGGRESSIVE");
+  const auto* amount = find_step("AMOUNT_SUFFIX");
+  EXPECT_FALSE(step_enabled(*aggressive, r));
+  r.has_changes = [] { return true; };
+  EXPECT_TRUE(step_enabled(*aggressive, r));
+  EXPECT_TRUE(step_enabled(*amount, r));
+  r.is_math = true;
+  EXPECT_FALSE(step_enabled(*amount, r));
+}
+
+TEST(Driver, AmountsAreNotReplacedInACalculationRequest) {
+  Recorder a, b;
+  const std::string text = "Die Rechnung über 1.250,00 EUR ist fällig.";
+  run(text, {"standard"}, a, false);
+  run(text, {"standard"}, b, true);
+  auto has_b = [](Recorder& r) {
+    for (auto& [v, c, p] : r.calls)
+      if (c == "B") return true;
+    return false;
+  };
+  EXPECT_TRUE(has_b(a));
+  EXPECT_FALSE(has_b(b));
+}
+
+TEST(Driver, PostCodeWithCity) {
+  countries::UseCountry de("DE");
+  struct Case {
+    std::string text;
+    bool replaced;
+  } cases[] = {
+      {"Wohnhaft in 12345 Berlin seit Jahren.", true},
+      {"Es kamen 12345 Personen zum Fest.", false},
+      {"Der Betrag von 12345 Euro ist offen.", false},
+      {"Der Betrag von 12345 EURO ist offen.", false},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    const std::string out = run(c.text, {"standard"}, rec);
+    bool got = false;
+    for (auto& [v, cat, p] : rec.calls) got |= cat == "ORT";
+    EXPECT_EQ(got, c.replaced) << c.text << " -> " << out;
+    if (c.replaced) {
+      ASSERT_EQ(rec.places.size(), 1u);
+      EXPECT_EQ(core::to_utf8(rec.places[0]), "12345 Berlin");
+    }
+  }
+}
+
+TEST(Driver, PostCodeAfterCreditorLabelWithTaxAdviserProfile) {
+  countries::UseCountry de("DE");
+  {
+    Recorder rec;
+    run("Kreditor 70173 Stuttgart Lieferung offen", {"steuerberater", "standard"}, rec);
+    for (auto& [v, cat, p] : rec.calls) EXPECT_NE(cat, "ORT") << core::to_utf8(v);
+  }
+  {
+    Recorder rec;
+    run("Kreditor 70173 Stuttgart.", {"steuerberater", "standard"}, rec);
+    bool got = false;
+    for (auto& [v, cat, p] : rec.calls) got |= cat == "ORT";
+    EXPECT_TRUE(got);
+  }
+}
+
+TEST(Driver, ZeroCodeWithHrProfile) {
+  countries::UseCountry de("DE");
+  {
+    Recorder rec;
+    run("Adresse: 00184 Roma", {"hr", "standard"}, rec);
+    bool got = false;
+    for (auto& [v, cat, p] : rec.calls) got |= cat == "ORT";
+    EXPECT_TRUE(got);
+  }
+  {
+    Recorder rec;
+    run("Adresse: 00184 Thomas", {"hr", "standard"}, rec);
+    for (auto& [v, cat, p] : rec.calls) EXPECT_NE(cat, "ORT");
+  }
+}
+
+TEST(Driver, DiagnosisCodesStay) {
+  Recorder rec;
+  const std::string text = "Diagnose: J45.0 und F32.1 festgestellt.";
+  EXPECT_EQ(run(text, {"health", "standard"}, rec), text);
+}
+
+TEST(Driver, EachStepSearchesTheTextAsTheEarlierStepsLeftIt) {
+  Recorder rec;
+  const std::string out = run("Termin am 12.03.2024 um 14:30 Uhr.", {"standard"}, rec);
+  EXPECT_EQ(out, "Termin am __KQ_DAT_1__ um __KQ_UHR_2__.");
+  // the date was not found again by a later step
+  int dates = 0;
+  for (auto& [v, c, p] : rec.calls) dates += c == "DAT";
+  EXPECT_EQ(dates, 1);
+}
+
+TEST(Handlers, PrefixGroupKeepsTheLabel) {
+  Recorder rec;
+  const std::string out = run("Steuernummer: 21/815/08150", {"standard", "lawyer"}, rec);
+  EXPECT_EQ(out.rfind("Steuernummer: __KQ_STNR_", 0), 0u) << out;
+  ASSERT_FALSE(rec.calls.empty());
+  EXPECT_EQ(std::get<2>(rec.calls[0]), 14);  // start of group 1
+}
+
+TEST(SharedChecks, ParticleSurnames) {
+  auto [head, last] = _split_particle_surname(U"van der Berg");
+  EXPECT_EQ(head, U"van der ");
+  EXPECT_EQ(last, U"Berg");
+  auto [h1, l1] = _split_particle_surname(U"Kessler");
+  EXPECT_EQ(h1, U"");
+  EXPECT_EQ(l1, U"Kessler");
+  EXPECT_TRUE(_blocked_as_name(U"Herr"));
+  EXPECT_FALSE(_blocked_as_name(U"  "));
+  EXPECT_FALSE(_luhn_check(U"411111111111"));
+  EXPECT_TRUE(_luhn_check(U"4111111111111111"));
+}
+
+TEST(SharedChecks, BlockedNameMemoGivesTheSameAnswers) {
+  countries::UseCountry de("DE");
+  const std::vector<std::u32string> tokens = {U"Müller", U"und", U"Rechnung", U"Anna", U" ", U"Kessler", U"Zahlung"};
+  std::vector<bool> plain;
+  for (const auto& t : tokens) plain.push_back(_blocked_as_name(t));
+  {
+    BlockedNameMemo memo;
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(_blocked_as_name(tokens[i]), plain[i]) << i;
+    {
+      // An inner memo under another country answers for that country.
+      countries::UseCountry tr("TR");
+      BlockedNameMemo inner;
+      EXPECT_TRUE(_blocked_as_name(U"ve"));
+    }
+    EXPECT_EQ(_blocked_as_name(U"und"), plain[1]);
+  }
+  EXPECT_NE(std::count(plain.begin(), plain.end(), true), 0);
+  EXPECT_NE(std::count(plain.begin(), plain.end(), false), 0);
+}

@@ -1,0 +1,154 @@
+// Leak tripwire, release test and regurgitation check.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/guard/regurgitation.h"
+#include "kestravane/engine/guard/tripwire.h"
+
+using namespace kestravane;
+using namespace kestravane::engine;
+using session::Session;
+
+namespace {
+
+Session with(std::initializer_list<std::pair<std::u32string, std::u32string>> pairs,
+             std::vector<std::u32string> parts = {}) {
+  Session s;
+  s.country = "DE";
+  for (const auto& [real, fake] : pairs) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+  }
+  s.confirmed_name_parts = std::move(parts);
+  return s;
+}
+
+std::string d(const std::u32string& v) { return core::digest8(core::to_utf8(v)); }
+
+}  // namespace
+
+TEST(Tripwire, NothingToFindLetsEverythingPass) {
+  Session s;
+  EXPECT_TRUE(find_leaks(U"Thomas Kessler wohnt in Berlin", &s).empty());
+  EXPECT_TRUE(find_leaks(U"Thomas Kessler", nullptr).empty());
+  EXPECT_NO_THROW(assert_safe(U"irgendwas", &s));
+}
+
+TEST(Tripwire, FindsRealValuesFolded) {
+  const Session s = with({{U"Thomas Kessler", U"Jan Berg"}, {U"Kessler", U"Berg"}});
+  struct Case {
+    std::u32string payload;
+    bool leak;
+  } cases[] = {
+      {U"Bitte an Jan Berg schreiben.", false},
+      {U"Bitte an Thomas Kessler schreiben.", true},
+      {U"Bitte an THOMAS KESSLER schreiben.", true},
+      {U"Bitte an Thomas\nKessler schreiben.", true},
+      {U"Wohnhaft im Kesslerweg 3.", true},  // inside a longer word: fail closed
+  };
+  for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
+  EXPECT_EQ(find_leak(U"Herr Kessler", &s), d(U"Kessler"));
+}
+
+TEST(Tripwire, ChecksTheForwardMapToo) {
+  Session s;
+  s.real_to_fake[U"Annegret Vogel"] = U"Karin Busch";  // no reverse entry (e.g. a damaged record)
+  EXPECT_EQ(find_leaks(U"Annegret Vogel kommt morgen", &s), std::vector<std::string>{d(U"Annegret Vogel")});
+}
+
+TEST(Tripwire, ShortValuesAreCheckedAsWholeWords) {
+  const Session s = with({{U"Li", U"Wu"}, {U"Ott", U"Lutz"}, {U"Öz", U"Ak"}, {U"X", U"Y"}});
+  EXPECT_FALSE(find_leaks(U"Herr Li kommt", &s).empty());
+  EXPECT_FALSE(find_leaks(U"Frau OTT kommt", &s).empty());
+  EXPECT_FALSE(find_leaks(U"Bay Öz geldi", &s).empty());
+  EXPECT_TRUE(find_leaks(U"Lineal, Otto, Özel", &s).empty());  // inside words: not a hit
+  EXPECT_TRUE(find_leaks(U"X marks the spot", &s).empty());     // one letter: never checked
+}
+
+TEST(Tripwire, DottedAndDotlessIAreOneLetter) {
+  const Session s = with({{U"Işık Yılmaz", U"Ali Demir"}});
+  EXPECT_FALSE(find_leaks(U"Sayın IŞIK YILMAZ", &s).empty());
+  EXPECT_FALSE(find_leaks(U"işik yilmaz", &s).empty());
+}
+
+TEST(Tripwire, CaseAmbiguousValuesOnlyExact) {
+  const Session s = with({{U"Schmidt", U"Berger"}});
+  EXPECT_TRUE(find_leaks(U"die schmidt-werkstatt", &s).empty());
+  EXPECT_FALSE(find_leaks(U"Herr Schmidt", &s).empty());
+}
+
+TEST(Tripwire, NamePartsWithGenitive) {
+  Session s = with({}, {U"Müller"});
+  EXPECT_FALSE(find_leaks(U"Müllers Auto", &s).empty());
+  EXPECT_TRUE(find_leaks(U"Müllerei", &s).empty());
+  Session tr = with({}, {U"Yılmaz"});
+  tr.country = "TR";
+  EXPECT_FALSE(find_leaks(U"Yılmaz'ın dosyası", &tr).empty());
+}
+
+TEST(Tripwire, ReleasedValuesAndAllowTexts) {
+  Session s = with({{U"Anna Schmidt", U"Eva Roth"}}, {U"Anna"});
+  s.kein_pii_allow = std::unordered_set<std::u32string>{U"Anna Schmidt"};
+  EXPECT_TRUE(find_leaks(U"Frau Anna Schmidt", &s).empty());
+  EXPECT_TRUE(release_covers(U"Frau Anna Schmidt", {U"Anna Schmidt"}, false));
+  EXPECT_FALSE(release_covers(U"Anna Schmidt", {U"Frau Schmidt"}, false));
+
+  const Session t = with({{U"Kanzlei Roth", U"Kanzlei Weiß"}});
+  AllowSet allow{U"Briefkopf: Kanzlei Roth, Hauptstraße 1"};
+  EXPECT_TRUE(find_leaks(U"Briefkopf: Kanzlei Roth, Hauptstraße 1\nText", &t, &allow).empty());
+  EXPECT_FALSE(find_leaks(U"Kanzlei Roth", &t).empty());
+}
+
+TEST(Tripwire, LeakErrorMessage) {
+  const Session s = with({{U"Thomas Kessler", U"Jan Berg"}, {U"Gerlinde", U"Maria"}});
+  try {
+    assert_safe(U"Thomas Kessler und Gerlinde", &s);
+    FAIL();
+  } catch (const LeakError& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(e.digests(), (std::vector<std::string>{d(U"Thomas Kessler"), d(U"Gerlinde")}));
+    EXPECT_NE(m.find("enthaelt 2 echte Werte (Hashes " + d(U"Thomas Kessler") + ", " + d(U"Gerlinde") + ")"),
+              std::string::npos);
+    EXPECT_NE(m.find("MEHRTOKEN"), std::string::npos);
+    EXPECT_NE(m.find("EINZELTOKEN"), std::string::npos);
+    EXPECT_EQ(m.find("Kessler"), std::string::npos);  // no personal data in the message
+  }
+  try {
+    assert_safe(U"nur Gerlinde", &s);
+    FAIL();
+  } catch (const LeakError& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("Outbound-Payload enthaelt einen echten Wert (Hash " + d(U"Gerlinde") + ")", 0), 0u);
+    EXPECT_EQ(m.find("MEHRTOKEN"), std::string::npos);
+  }
+}
+
+TEST(Regurgitation, ExactFuzzyAndTooShort) {
+  Session s = with({{U"Thomas Kessler", U"Jan Berg"}, {U"Kesslers", U"Bergs"}, {U"Gerlind", U"Maria"}});
+  auto hits = regurgitation::check_regurgitation(U"Hallo Thomas Kessler, Gerlind", s);
+  ASSERT_EQ(hits.size(), 1u);  // Gerlind has 7 characters: never checked
+  EXPECT_EQ(hits[0].type, "exact");
+  EXPECT_EQ(hits[0].severity, "critical");
+  EXPECT_EQ(hits[0].position, 6);
+  EXPECT_FALSE(hits[0].flag_id.empty());
+  EXPECT_EQ(s.dpo_flags.size(), 1u);
+
+  Session f = with({{U"Thomas Kessler", U"Jan Berg"}});
+  auto fuzzy = regurgitation::check_regurgitation(U"Hallo Thomas Kassler!", f);
+  ASSERT_EQ(fuzzy.size(), 1u);
+  EXPECT_EQ(fuzzy[0].type, "fuzzy");
+  EXPECT_EQ(fuzzy[0].severity, "warning");
+  EXPECT_TRUE(f.dpo_flags.empty());
+  EXPECT_EQ(regurgitation::bounded_distance(U"abcdef", U"abcxyz"), 3u);
+}
+
+TEST(Regurgitation, TurkishFoldedHit) {
+  countries::UseCountry tr("TR");
+  Session s = with({{U"Ayşe Yıldırım", U"Fatma Kaya"}});
+  s.country = "TR";
+  auto hits = regurgitation::check_regurgitation(U"AYŞE YILDIRIM geldi", s);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].type, "exact");
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::engine {
+namespace {
+
+using session::Session;
+
+Session letter_session() {
+  Session s;
+  auto map = [&s](const std::u32string& real, const std::u32string& fake, const std::string& category) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = category;
+  };
+  map(U"Herr Dr. Müller", U"Herr Dr. Thomas Schmidt", "P");
+  map(U"Anna Berger", U"Lena Vogel", "P");
+  map(U"Kiel", U"Bau", "ORT");
+  return s;
+}
+
+TEST(PlainRestore, WholeWordsAndPersonGenitives) {
+  const Session s = letter_session();
+  struct Case {
+    std::u32string text;
+    std::u32string expected;
+  } cases[] = {
+      {U"Herr Dr. Thomas Schmidt schreibt.", U"Herr Dr. Müller schreibt."},
+      // The genitive "s" a name handler wrote after a person's surrogate stays.
+      {U"Herr Dr. Thomas Schmidts Anwalt", U"Herr Dr. Müllers Anwalt"},
+      {U"Lena Vogels Antrag und Lena Vogel.", U"Anna Bergers Antrag und Anna Berger."},
+      // Never inside a longer word, also not for a person.
+      {U"Lena Vogelsang", U"Lena Vogelsang"},
+      // Other categories take no genitive.
+      {U"Baus und Bau", U"Baus und Kiel"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
+}
+
+TEST(PlainRestore, PrivateUseCharactersOfTheTextSurvive) {
+  // Restore parks values behind placeholders; characters of the same kind
+  // already in the text must come back unchanged.
+  const Session s = letter_session();
+  const std::u32string text = std::u32string(U"\U000F0000 Lena Vogel \uE000 \uF8FF Bau \U000F0001");
+  const std::u32string expected = std::u32string(U"\U000F0000 Anna Berger \uE000 \uF8FF Kiel \U000F0001");
+  EXPECT_EQ(deanonymize(text, &s), expected);
+}
+
+TEST(PlainRestore, ManyValuesAllComeBack) {
+  Session s;
+  std::u32string text, expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::u32string real = core::to_u32("Real" + std::to_string(i));
+    const std::u32string fake = core::to_u32("Fake" + std::to_string(i));
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    text += fake + U" ";
+    expected += real + U" ";
+  }
+  EXPECT_EQ(deanonymize(text, &s), expected);
+}
+
+TEST(PlainRestore, GermanGenitiveRoundTripThroughTheAnonymiser) {
+  countries::UseCountry de("DE");
+  for (const char* mode : {"fake", "token"}) {
+    Session s;
+    AnonymizeOptions o;
+    o.mode = mode;
+    const std::u32string text = U"Herr Dr. Müllers Anwalt schreibt an Frau Anna Bergers Kanzlei.";
+    const auto r = anonymize(text, &s, o);
+    EXPECT_EQ(r.text.find(U"Müller"), std::u32string::npos) << mode;
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(text)) << mode << ": " << core::to_utf8(r.text);
+  }
+}
+
+}  // namespace
+}  // namespace kestravane::engine

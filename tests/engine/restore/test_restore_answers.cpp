@@ -1,0 +1,226 @@
+// Restore of AI answers: name steps, client wording, structured values and a
+// round trip through a scripted model that rewords a pseudonymised letter.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestravane/core/json.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/restore/residual_fakes.h"
+#include "tests/engine/restore_session.h"
+
+namespace kestravane::engine {
+namespace {
+
+using test::add_pair;
+using test::restore_session;
+
+std::string restore(const session::Session& s, const std::string& text, bool aliases = true) {
+  return deanonymize_text(text, &s, aliases);
+}
+
+// ---- entry conditions ------------------------------------------------------------------------
+
+TEST(RestoreAnswer, WithoutSessionOrPairsTheTextComesBackAsReceived) {
+  const std::string text = "Jonas\xE2\x80\x8B Berger";  // with a zero-width space
+  EXPECT_EQ(deanonymize_text(text, nullptr), text);
+  session::Session empty;
+  EXPECT_EQ(deanonymize_text(text, &empty), text);
+}
+
+TEST(RestoreAnswer, InvisibleCharactersAreRemovedBeforeRestoring) {
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}});
+  EXPECT_EQ(restore(s, "Jo\xC2\xADnas Ber\xE2\x80\x8Bger"), "Peter Müller");
+}
+
+// ---- name steps ------------------------------------------------------------------------------
+
+TEST(RestoreNames, FirstNameSalutationAndNameParts) {
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}});
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Sehr geehrter Herr Jonas,", "Sehr geehrter Herr Müller,"},
+      {"Herr Jonas Berger", "Herr Peter Müller"},
+      {"Bergers Anspruch", "Müllers Anspruch"},            // genitive / possessive
+      {"HERR BERGER, JONAS BERGER", "HERR Müller, Peter Müller"},  // capitals
+      {"berger meint", "Müller meint"},                     // lower case
+      {"Berger und Jonas", "Müller und Peter"},             // split name
+      // whole words only: never spliced into a longer word or a compound
+      {"Bergerac, Jonasson, Berger-Allee", "Bergerac, Jonasson, Berger-Allee"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  // Without aliases the parts stay.
+  EXPECT_EQ(restore(s, "Herr Berger", false), "Herr Berger");
+}
+
+TEST(RestoreNames, SharedSurrogatePartStays) {
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}, {"Lisa Berger", "Anna Schmidt"}});
+  EXPECT_EQ(restore(s, "Herr Berger und Lisa"), "Herr Berger und Anna");
+  const auto aliases = build_name_aliases(s);
+  EXPECT_EQ(aliases.count(U"Berger"), 0u);
+  EXPECT_EQ(aliases.at(U"Jonas"), U"Peter");
+}
+
+TEST(RestoreNames, FirstNameWithTwoSurnamesIsNotSwapped) {
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}, {"Jonas Keller", "Paul Wagner"}});
+  EXPECT_EQ(restore(s, "Herr Jonas"), "Herr Jonas");
+}
+
+TEST(RestoreNames, ParticleNamesAndSingleWordReals) {
+  auto s = restore_session({{"Jonas Berger", "Ludwig van Beethoven"}});
+  EXPECT_EQ(restore(s, "Herr Berger"), "Herr van Beethoven");
+  // A one-word real value pairs with every surrogate word only with evidence.
+  auto t = restore_session({{"Karl Roth", "Meier"}, {"Emil Voss", "Sabine"}});
+  t.add_role_title_evidence(U"Meier");
+  EXPECT_EQ(restore(t, "Roth und Karl; Voss"), "Meier und Meier; Sabine");
+}
+
+TEST(RestoreNames, HonorificGenderOnlyForASurnameOfOnePerson) {
+  auto s = restore_session({{"Lisa Weber", "Anna Schmidt"}});
+  EXPECT_EQ(restore(s, "Sehr geehrter Herrn Weber"), "Sehr geehrter Frau Schmidt");
+  EXPECT_EQ(restore(s, "Herr Anna"), "Frau Anna");
+  // Two persons of the case share the surname: the model's salutation stays.
+  auto t = restore_session({{"Lisa Weber", "Anna Schmidt"}, {"Karl Roth", "Peter Schmidt"}});
+  EXPECT_EQ(restore(t, "Herr Weber und Herr Roth"), "Herr Schmidt und Herr Schmidt");
+}
+
+TEST(RestoreNames, CapitalsAfterGermanHonorifics) {
+  auto s = restore_session({{"Lisa Weber", "Anna Müller-Lüdenscheidt"}, {"Karl Roth", "Hans von der Heide"}});
+  EXPECT_EQ(restore(s, "Frau müller-lüdenscheidt"), "Frau Müller-Lüdenscheidt");
+  EXPECT_EQ(restore(s, "Herr von der heide"), "Herr von der Heide");
+  EXPECT_EQ(restore(s, "Frau müller-lüdenscheidt hat angerufen"), "Frau Müller-Lüdenscheidt hat angerufen");
+  // Not a word of a real value: stays.
+  EXPECT_EQ(restore(s, "Frau müller kam"), "Frau müller kam");
+}
+
+// ---- client wording --------------------------------------------------------------------------
+
+TEST(RestoreClientWording, FemaleBoundClient) {
+  auto s = restore_session({{"Lisa Weber", "Anna Schmidt"}});
+  s.client_gender = "female";
+  s.bound_client_id = "c-17";
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Wir vertreten den Mandanten.", "Wir vertreten der Mandantin."},
+      {"Der Mandant hat seine Pflichten erfüllt.", "Die Mandantin hat ihre Pflichten erfüllt."},
+      {"unser Mandant und unserem Mandanten", "unsere Mandantin und unserer Mandantin"},
+      {"Ansprüche des Mandanten", "Ansprüche der Mandantin"},
+      // another party's client, clients in general, other persons: unchanged
+      {"der Mandant der Gegenseite", "der Mandant der Gegenseite"},
+      {"die Mandanten der Kanzlei und unsere Mandanten", "die Mandanten der Kanzlei und unsere Mandanten"},
+      {"Der Arbeitgeber hat seine Pflichten verletzt.", "Der Arbeitgeber hat seine Pflichten verletzt."},
+      {"Die Mandantin sagt, der Arbeitgeber habe seine Pflichten verletzt.",
+       "Die Mandantin sagt, der Arbeitgeber habe seine Pflichten verletzt."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+}
+
+TEST(RestoreClientWording, OnlyWithABoundFemaleClient) {
+  auto s = restore_session({{"Lisa Weber", "Anna Schmidt"}});
+  s.client_gender = "female";  // no client bound to the case
+  EXPECT_EQ(restore(s, "der Mandant"), "der Mandant");
+  s.bound_client_id = "c-1";
+  s.client_gender = "male";
+  EXPECT_EQ(restore(s, "der Mandant"), "der Mandant");
+}
+
+// ---- structured values -----------------------------------------------------------------------
+
+TEST(DeepDeanonymize, RestoresValuesNotKeys) {
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}, {"1250 EUR", "980 EUR"}});
+  const core::Json in = core::Json::parse(R"({"Jonas Berger": "Jonas Berger", "items": [
+      {"betrag": "1.250,00 €", "n": 3, "ok": true, "leer": null}, ["Herr Berger"]]})");
+  const core::Json out = deep_deanonymize(in, &s);
+  EXPECT_EQ(out.dump(), core::Json::parse(R"({"Jonas Berger": "Peter Müller", "items": [
+      {"betrag": "980 EUR", "n": 3, "ok": true, "leer": null}, ["Herr Müller"]]})")
+                            .dump());
+  EXPECT_EQ(deep_deanonymize(core::Json(42), &s), core::Json(42));
+}
+
+// ---- Turkish hook ----------------------------------------------------------------------------
+
+TEST(RestoreTurkish, HookRunsUnderTurkeyAndParksItsSpans) {
+  auto s = restore_session({{"Burak Kaya", "Ahmet Yılmaz"}}, 0, "TR");
+  std::vector<std::string> seen_country;
+  TurkishRestoreHooks hooks;
+  hooks.restore_names = [&](std::u32string_view text, const RestorePairs&, const session::OrderedMap<Text, std::string>&,
+                            RestorePlaceholders& map, bool, std::vector<RestoreFinding>& findings) {
+    seen_country.push_back(countries::active());
+    findings.push_back({"name", U"Kaya'ya", 0});
+    Text t(text);
+    const auto at = t.find(U"Kaya'ya");
+    if (at != Text::npos) t.replace(at, 7, map.park(t, U"Yılmaz'a"));
+    return t;
+  };
+  install_turkish_restore(hooks);
+  std::vector<RestoreFinding> findings;
+  EXPECT_EQ(deanonymize_text(std::string("Sayın Burak Kaya'ya ve sayın yılmaz"), &s, true, &findings),
+            "Sayın Ahmet Yılmaz'a ve sayın yılmaz");
+  EXPECT_EQ(findings.size(), 1u);
+  EXPECT_EQ(seen_country, std::vector<std::string>{"TR"});
+  EXPECT_EQ(countries::active(), "DE");
+  install_turkish_restore({});
+  // Turkish capitals after an honorific.
+  EXPECT_EQ(restore(s, "Sayın yılmaz"), "Sayın Yılmaz");
+}
+
+// ---- round trip ------------------------------------------------------------------------------
+
+std::string read_fixture(const std::string& name) {
+  std::ifstream in(std::string(KV_FIXTURES_DIR) + "/engine/restore/" + name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The case as the anonymiser left it after pseudonymising the letter
+// (real -> surrogate), with a date shift of +35 days and a bound female client.
+session::Session letter_case() {
+  auto s = restore_session({}, 35);
+  add_pair(s, "Jonas Berger", "Peter Müller", "PERSON");
+  add_pair(s, "Lisa Weber", "Anna Schmidt", "PERSON");
+  add_pair(s, "Lindenweg 12", "Hauptstraße 5", "ORT_STREET");
+  add_pair(s, "20095 Hamburg", "80331 München", "PLZ_ORT");
+  add_pair(s, "15.03.2023", "08.02.2023", "DATUM");
+  add_pair(s, "1.000 €", "800 €", "BETRAG");
+  add_pair(s, "2.000 €", "1.500 €", "BETRAG");
+  add_pair(s, "DE89370400440532013000", "DE12500105170648489890", "IBAN");
+  add_pair(s, "030 1234567", "089 7654321", "TELEFON");
+  add_pair(s, "jonas.berger@beispiel-mail.de", "p.mueller@example.org", "EMAIL");
+  s.persona_map.insert_or_assign(U"Peter Müller", 0);
+  s.persona_map.insert_or_assign(U"Anna Schmidt", 1);
+  s.persona_counter = 2;
+  s.client_gender = "female";
+  s.bound_client_id = "client-anna";
+  return s;
+}
+
+TEST(RestoreRoundTrip, ScriptedModelRewordingComesBackWithEveryRealValue) {
+  auto s = letter_case();
+  const std::string pseudonymised = read_fixture("letter_pseudonymised.txt");
+  const std::string answer = read_fixture("answer_reworded.txt");
+  const std::string expected = read_fixture("answer_restored.txt");
+  ASSERT_FALSE(pseudonymised.empty());
+  ASSERT_FALSE(answer.empty());
+  // The scripted model worked from the pseudonymised letter only.
+  for (const auto& [fake, real] : s.fake_to_real) {
+    EXPECT_EQ(pseudonymised.find(core::to_utf8(real)), std::string::npos) << core::to_utf8(real);
+  }
+  const std::string restored = deanonymize_text(answer, &s);
+  EXPECT_EQ(restored, expected);
+  EXPECT_TRUE(find_residual_fakes(core::to_u32(restored), &s).empty());
+  // The letter itself restores to its original.
+  EXPECT_EQ(deanonymize_text(pseudonymised, &s), read_fixture("letter_original.txt"));
+}
+
+}  // namespace
+}  // namespace kestravane::engine

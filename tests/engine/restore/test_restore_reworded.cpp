@@ -1,0 +1,209 @@
+// Reworded dates, amounts and identifiers, and the restore placeholders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/restore/restore_reworded.h"
+#include "tests/engine/restore_session.h"
+
+namespace kestravane::engine {
+namespace {
+
+using test::add_pair;
+using test::restore_session;
+
+std::string restore(const session::Session& s, const std::string& text) { return deanonymize_text(text, &s); }
+
+// ---- placeholders --------------------------------------------------------------------------
+
+TEST(RestorePlaceholders, SingleCharactersSkipWhatTheTextAndRealValuesHold) {
+  RestorePlaceholders map;
+  map.reserve_chars_of(U"real \uE001");
+  const Text text = map.protect(U"a\uE000b");
+  const Text k1 = map.park(text, U"ONE");
+  const Text k2 = map.park(text + k1, U"TWO");
+  EXPECT_EQ(k1, Text(1, U'\uE002'));
+  EXPECT_EQ(k2, Text(1, U'\uE003'));
+  EXPECT_EQ(core::to_utf8(map.resolve(text + k1 + k2)), core::to_utf8(U"a\uE000bONETWO"));
+}
+
+TEST(RestorePlaceholders, LongFormTakesOverWhenSinglesRunOutAndNeverRemains) {
+  // Two single placeholders only, then the long form: 300 values still resolve.
+  RestorePlaceholders map(2);
+  const Text original = U"x\uF8FFy\uF8FF\uF8FF\uE000";  // the escape character itself in the text
+  Text text = map.protect(original);
+  std::vector<Text> keys;
+  for (int i = 0; i < 300; ++i) {
+    keys.push_back(map.park(text, core::to_u32("[" + std::to_string(i) + "]")));
+    text += keys.back();
+  }
+  EXPECT_EQ(keys[0].size(), 1u);
+  EXPECT_EQ(keys[1].size(), 1u);
+  EXPECT_GT(keys[2].size(), 1u);
+  Text expected = original;
+  for (int i = 0; i < 300; ++i) expected += core::to_u32("[" + std::to_string(i) + "]");
+  const Text resolved = map.resolve(text);
+  EXPECT_EQ(core::to_utf8(resolved), core::to_utf8(expected));
+}
+
+TEST(RestorePlaceholders, AnswerHoldingPrivateUseCharactersRestoresCleanly) {
+  auto s = restore_session({{"1250 EUR", "980 EUR"}});
+  const std::string answer = "Icon \xEE\x80\x80 und \xEF\xA3\xBF: 1.250,00 \xE2\x82\xAC";  // U+E000, U+F8FF
+  EXPECT_EQ(restore(s, answer), "Icon \xEE\x80\x80 und \xEF\xA3\xBF: 980 EUR");
+}
+
+// ---- dates ---------------------------------------------------------------------------------
+
+TEST(RestoreDates, SurrogateDateInAnotherFormGetsTheRealDateInThatForm) {
+  auto s = restore_session({{"03.03.2023", "10.02.2023"}}, 21);
+  EXPECT_EQ(restore(s, "Am 3. März 2023 ging der Brief ein."), "Am 10. Februar 2023 ging der Brief ein.");
+  EXPECT_EQ(restore(s, "Eingang: 2023-03-03."), "Eingang: 2023-02-10.");
+  EXPECT_EQ(restore(s, "Eingang 03.03.2023"), "Eingang 10.02.2023");
+}
+
+TEST(RestoreDates, DateSharedByTwoRealValuesStays) {
+  auto s = restore_session({{"03.03.2023", "10.02.2023"}, {"2023-03-03", "2023-01-01"}});
+  EXPECT_EQ(restore(s, "am 3. März 2023"), "am 3. März 2023");
+}
+
+TEST(RestoreDates, DerivedDeadlineMovesBackByTheShiftOtherDatesStay) {
+  // Real 08.02.2023 was sent as 15.03.2023 (shift +35).
+  auto s = restore_session({{"15.03.2023", "08.02.2023"}}, 35);
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      // 14 days after the surrogate date: a deadline, moved back.
+      {"Bescheid vom 15.03.2023, Frist bis 29.03.2023.", "Bescheid vom 08.02.2023, Frist bis 22.02.2023."},
+      // one month later, spelled: moved back, same form.
+      {"Bescheid vom 15.03.2023, Widerspruch bis 15. April 2023.",
+       "Bescheid vom 08.02.2023, Widerspruch bis 11. März 2023."},
+      // a law's date inside the window but no deadline period away: stays.
+      {"Bescheid vom 15.03.2023; das Gesetz gilt seit dem 01.01.2023.",
+       "Bescheid vom 08.02.2023; das Gesetz gilt seit dem 01.01.2023."},
+      // more than 730 days after the latest surrogate date: stays.
+      {"Bescheid vom 15.03.2023, Verjährung am 31.12.2026.", "Bescheid vom 08.02.2023, Verjährung am 31.12.2026."},
+      // the answer names no case date: nothing is taken as derived.
+      {"Die Frist endet am 29.03.2023.", "Die Frist endet am 29.03.2023."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+}
+
+TEST(RestoreDates, DeadlineOnAWeekendRunsToMondayAndIsStillRecognised) {
+  // 15.03.2023 + 1 month = 15.04.2023 (Saturday) -> Monday 17.04.2023.
+  auto s = restore_session({{"15.03.2023", "08.02.2023"}}, 35);
+  EXPECT_EQ(restore(s, "Zustellung 15.03.2023, Fristende Montag, 17.04.2023."),
+            "Zustellung 08.02.2023, Fristende Montag, 13.03.2023.");
+}
+
+TEST(RestoreDates, MovedDateIsNotRestoredTwice) {
+  // The moved deadline equals another surrogate date verbatim; it must not be
+  // taken for that surrogate afterwards.
+  auto s = restore_session({{"15.03.2023", "08.02.2023"}, {"22.02.2023", "18.01.2023"}}, 35);
+  EXPECT_EQ(restore(s, "Zustellung 15.03.2023, Frist bis 29.03.2023."),
+            "Zustellung 08.02.2023, Frist bis 22.02.2023.");
+}
+
+// ---- amounts -------------------------------------------------------------------------------
+
+TEST(RestoreAmounts, RewordedNotationAndCurrency) {
+  auto s = restore_session({{"1250 EUR", "980 EUR"}, {"500 €", "430 €"}});
+  EXPECT_EQ(restore(s, "Es sind 1.250,00 € offen."), "Es sind 980 EUR offen.");
+  EXPECT_EQ(restore(s, "Es sind EUR 1250 offen."), "Es sind 980 EUR offen.");
+  EXPECT_EQ(restore(s, "Bitte 500 USD zahlen."), "Bitte 430 € zahlen.");
+  // Not an amount token: a number glued to other digits or words.
+  EXPECT_EQ(restore(s, "Aktenzeichen 1250EURX"), "Aktenzeichen 1250EURX");
+}
+
+TEST(RestoreAmounts, TwoCandidatesLeaveTheAmount) {
+  auto s = restore_session({{"500 €", "430 €"}, {"500 EUR", "610 EUR"}});
+  EXPECT_EQ(restore(s, "Rest: 500,00 €"), "Rest: 500,00 €");
+  // A fallback to two table-currency entries is refused as well.
+  EXPECT_EQ(restore(s, "Rest: 500 USD"), "Rest: 500 USD");
+}
+
+TEST(RestoreAmounts, CaseUnitCountsAsCurrency) {
+  auto s = restore_session({{"120 Stk", "90 Stk"}});
+  EXPECT_EQ(restore(s, "Lieferung: 120 stk."), "Lieferung: 90 Stk.");
+}
+
+TEST(RestoreAmounts, TotalOfNamedSurrogateAmounts) {
+  auto s = restore_session({{"1.000 €", "800 €"}, {"2.000 €", "1.500 €"}});
+  EXPECT_EQ(restore(s, "Posten 1.000 € und 2.000 €, zusammen 3.000 €."),
+            "Posten 800 € und 1.500 €, zusammen 2.300 €.");
+  EXPECT_EQ(restore(s, "Zusammen 3.000,00 € (1.000 € + 2.000 €)"), "Zusammen 2.300,00 € (800 € + 1.500 €)");
+  // One addend not named: the total stays.
+  EXPECT_EQ(restore(s, "Posten 1.000 €, zusammen 3.000 €."), "Posten 800 €, zusammen 3.000 €.");
+}
+
+TEST(RestoreAmounts, NoTotalFromAPoolOfFifteen) {
+  auto s = restore_session({});
+  std::string answer;
+  for (int i = 1; i <= 15; ++i) {
+    add_pair(s, std::to_string(i * 100 + 1) + " €", std::to_string(i * 10) + " €");
+  }
+  // 101 + 201 = 302: a pool of 15 is never searched.
+  EXPECT_EQ(restore(s, "101 € und 201 €, zusammen 302 €"), "10 € und 20 €, zusammen 302 €");
+  // With 14 the same total is found.
+  auto t = restore_session({});
+  for (int i = 1; i <= 14; ++i) add_pair(t, std::to_string(i * 100 + 1) + " €", std::to_string(i * 10) + " €");
+  EXPECT_EQ(restore(t, "101 € und 201 €, zusammen 302 €"), "10 € und 20 €, zusammen 30 €");
+}
+
+TEST(RestoreAmounts, TotalReachedByTwoSubsetsStays) {
+  auto s = restore_session({{"100 €", "90 €"}, {"200 €", "150 €"}, {"300 €", "310 €"}, {"400 €", "420 €"}});
+  // 100 + 400 = 200 + 300 = 500.
+  EXPECT_EQ(restore(s, "100 €, 200 €, 300 €, 400 €: 500 €"), "90 €, 150 €, 310 €, 420 €: 500 €");
+}
+
+// ---- identifiers ---------------------------------------------------------------------------
+
+TEST(RestoreIdentifiers, RegroupedIbanAndReformattedPhone) {
+  auto s = restore_session({{"DE89370400440532013000", "DE12500105170648489890"}, {"030 1234567", "089 7654321"}});
+  EXPECT_EQ(restore(s, "IBAN: DE89 3704 0044 0532 0130 00."), "IBAN: DE12500105170648489890.");
+  EXPECT_EQ(restore(s, "IBAN DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX"),
+            "IBAN DE12500105170648489890 BIC COBADEFFXXX");
+  EXPECT_EQ(restore(s, "Tel. +49 (30) 123 4567"), "Tel. 089 7654321");
+  EXPECT_EQ(restore(s, "Tel. 0049 30 1234567"), "Tel. 089 7654321");
+  // A number-shaped run next to a currency is no phone.
+  EXPECT_EQ(restore(s, "Summe 30 123 4567 EUR"), "Summe 30 123 4567 EUR");
+}
+
+TEST(RestoreIdentifiers, KeyWithTwoRealValuesStays) {
+  auto s = restore_session({{"030 1234567", "089 7654321"}, {"+49 30 1234567", "040 1111111"}});
+  EXPECT_EQ(restore(s, "Tel. 030/123 45 67"), "Tel. 030/123 45 67");
+}
+
+TEST(RestoreKeys, PhoneAndIbanKeys) {
+  const auto codes = _phone_country_codes(false);
+  EXPECT_EQ(_phone_key(U"+49 30 1234567", codes), Text(U"301234567"));
+  EXPECT_EQ(_phone_key(U"030 1234567", codes), Text(U"301234567"));
+  EXPECT_EQ(_phone_key(U"+353 1 234 5678", codes), Text(U"12345678"));
+  EXPECT_FALSE(_phone_key(U"030 12", codes).has_value());
+  EXPECT_EQ(_iban_key(U"de89 3704 0044 0532 0130 00"), Text(U"DE89370400440532013000"));
+  EXPECT_FALSE(_iban_key(U"D189370400").has_value());
+  EXPECT_EQ(_amount_key(U"1.250,00"), Text(U"1250"));
+  EXPECT_EQ(_amount_key(U"1250"), Text(U"1250"));
+  EXPECT_EQ(_amount_cents(U"1.250,50"), 125050);
+  EXPECT_FALSE(_amount_cents(U"12,5").has_value());
+  EXPECT_EQ(_canonical_currency(U"Euro"), "EUR");
+  EXPECT_EQ(_canonical_currency(U"₺"), "TRY");
+  EXPECT_EQ(_canonical_currency(U"Stk"), "stk");
+}
+
+TEST(RestorePairsTest, LivePairWinsOverRetiredAndRetiredStillRestores) {
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}});
+  s.retired.insert_or_assign(U"Jonas Berger", U"Alt Wert");
+  s.retired.insert_or_assign(U"Lukas Weber", U"Karl Schulz");
+  const auto pairs = _restorable_pairs(s);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs.begin()->first, U"Jonas Berger");
+  EXPECT_EQ(pairs.at(U"Jonas Berger"), U"Peter Müller");
+  EXPECT_EQ(restore(s, "Lukas Weber und Jonas Berger"), "Karl Schulz und Peter Müller");
+}
+
+}  // namespace
+}  // namespace kestravane::engine

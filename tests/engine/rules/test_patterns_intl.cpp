@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "kestravane/engine/rules/patterns.h"
+#include "tests/engine/pattern_table.h"
+
+namespace kestravane::engine::patterns {
+namespace {
+
+using testing::run_table;
+
+TEST(IntlPatterns, AustriaSwitzerlandEu) {
+  run_table({
+      {"CH_AHV", U"AHV 756.1234.5678.97", {U"756.1234.5678.97"}},
+      {"CH_UID", U"CHE-123.456.789 MWST und CHE123456789", {U"CHE-123.456.789 MWST", U"CHE123456789"}},
+      {"AT_SVNR", U"SV-Nr.: 1234 15 07 80", {U"1234 15 07 80"}, 1},
+      {"AT_STEUERNUMMER", U"StNr 12-345/6789", {U"12-345/6789"}},
+      {"EU_VAT_ID", U"NL123456789B01, IE1+23456A, IE1*23456A, ATU12345678",
+       {U"NL123456789B01", U"IE1+23456A", U"IE1*23456A", U"ATU12345678"}},
+      {"EU_VAT_ID", U"NL123456789C01", {}},
+  });
+}
+
+TEST(IntlPatterns, GreatBritain) {
+  run_table({
+      {"GB_NINO", U"AB 12 34 56 C und AB123456C", {U"AB 12 34 56 C", U"AB123456C"}},
+      {"GB_NINO", U"GB123456A DA123456A FA123456A QQ123456A", {}},
+      {"GB_NINO_LABELED", U"National Insurance Number is: ab123456c", {U"ab123456c"}, 1},
+      {"GB_NHSNR", U"NHS No. 943 476 5919", {U"943 476 5919"}, 1},
+      {"GB_SORTCODE", U"Sort code: 12-34-56", {U"12-34-56"}, 1},
+      {"GB_POSTCODE", U"GIR 0AA, SW1A 1AA, M11AE und EC1A1BB", {U"GIR 0AA", U"SW1A 1AA", U"M11AE", U"EC1A1BB"}, 1},
+      {"GB_CITY_POSTCODE", U"London SW1A 1AA", {U"London SW1A 1AA"}, 1},
+      {"GB_STREET", U"at 221B Baker Street, London", {U"221B Baker Street"}, 1},
+      {"IBAN_GB", U"GB82 WEST 1234 5698 7654 32", {U"GB82 WEST 1234 5698 7654 32"}},
+  });
+}
+
+TEST(IntlPatterns, Ireland) {
+  run_table({
+      {"IBAN_IE", U"IE29AIBK93115212345678", {U"IE29AIBK93115212345678"}},
+      {"IE_PPSN", U"PPS No: 1234567TW", {U"1234567TW"}, 1},
+      {"IE_PPSN_LABELED", U"Personal Public Service Number: 1234567T", {U"1234567T"}, 1},
+      {"IE_EIRCODE", U"D02 X285 und D6W XB12 und D6W XY12", {U"D02 X285", U"D6W XY12"}},
+      {"IE_EIRCODE", U"D6WE123", {U"D6WE123"}},
+      {"IE_DUBLIN_CITY", U"Dublin 6W and Dublin 2", {U"Dublin 6W", U"Dublin 2"}},
+      {"IE_CITY", U"Letterkenny and Corkscrew", {U"Letterkenny"}},
+      {"IE_STREET", U"12 O'Connell Street and 3 Custom House Quay", {U"12 O'Connell Street", U"3 Custom House Quay"}, 1},
+      {"IE_TOWNLAND", U"Baile na Móna, Ballymore, Co. Westmeath", {U"Baile na Móna, Ballymore, Co. Westmeath"}, 1},
+      {"IE_TEL_LANDLINE", U"+353 1 234 5678", {U"+353 1 234 5678"}},
+  });
+}
+
+TEST(IntlPatterns, UnitedStates) {
+  run_table({
+      {"US_SSN", U"123-45-6789", {U"123-45-6789"}},
+      {"US_SSN", U"000-12-3456 666-12-3456 900-12-3456 123-00-4567 123-45-0000", {}},
+      {"US_ITIN", U"912-70-1234 und 912-93-1234 und 812-70-1234", {U"912-70-1234"}},
+      {"US_EIN", U"EIN: 12-3456789 and tax id is 98-7654321", {U"12-3456789", U"98-7654321"}, 1},
+      {"US_EIN", U"ein 12-3456789", {}, 1},
+      {"US_ABA_ROUTING", U"Routing #: 011000015 and ABA 131000000", {U"011000015"}, 1},
+      {"US_ZIP", U"NY 10001-1234", {U"NY 10001-1234"}},
+      {"US_STREET", U"1600 Pennsylvania Ave NW, Suite 200", {U"1600 Pennsylvania Ave NW, Suite 200"}, 1},
+      {"US_CITY_STATE_ZIP", U"Springfield, IL 62704", {U"Springfield, IL 62704"}, 1},
+  });
+}
+
+TEST(IntlPatterns, France) {
+  run_table({
+      {"NIR", U"2 69 05 49 588 157 80 et 185052a12345633 et 1 85 05 2B 123 456 60",
+       {U"2 69 05 49 588 157 80", U"185052a12345633", U"1 85 05 2B 123 456 60"}, 1},
+      {"SIRET", U"73282932000074", {U"73282932000074"}},
+      {"SIREN", U"732829320", {U"732829320"}},
+      {"IBAN_FR", U"FR14 2004 1010 0505 0001 3M02 606", {U"FR14 2004 1010 0505 0001 3M02 606"}},
+      {"SPI", U"numéro fiscal de référence : 3012345678167", {U"3012345678167"}, 1},
+      {"SPI", U"SPI 4012345678167", {}, 1},
+      {"FR_STREET", U"12 rue de la Paix, 3 avenue des Champs-Élysées", {U"12 rue de la Paix", U"3 avenue des Champs-Élysées"}, 1},
+      {"FR_STREET", U"5 rue de l'Église", {U"5 rue de l'Église"}, 1},
+      {"FR_CITY_POSTCODE", U"75008 Paris Cedex 08 und 13001 Aix-en-Provence", {U"75008 Paris Cedex 08", U"13001 Aix-en-Provence"}, 1},
+      {"FR_ARRONDISSEMENT", U"Paris 1er, Lyon 3e, Marseille 8ème", {U"Paris 1er", U"Lyon 3e", U"Marseille 8ème"}, 1},
+      {"FR_TEL", U"01 23 45 67 89 und +33 6-12-34-56-78", {U"01 23 45 67 89", U"+33 6-12-34-56-78"}},
+  });
+}
+
+TEST(IntlPatterns, Spain) {
+  run_table({
+      {"DNI", U"DNI 12345678-Z", {U"12345678"}, 1},
+      {"NIE", U"NIE X1234567L", {U"L"}, 3},
+      {"CIF", U"CIF A58818501", {U"5881850"}, 2},
+      {"NSS", U"28/01234567/42", {U"01234567"}, 2},
+      {"IBAN_ES", U"ES91 2100 0418 4502 0005 1332", {U"ES91 2100 0418 4502 0005 1332"}},
+      {"ES_STREET", U"Calle Mayor, 5, 3º B", {U"Calle Mayor, 5, 3º B"}, 1},
+      {"ES_STREET", U"Avenida de la Constitución, 12, piso 4, puerta A", {U"Avenida de la Constitución, 12, piso 4, puerta A"}, 1},
+      {"ES_TEL", U"612 34 56 78 und +34 612345678", {U"612 34 56 78", U"+34 612345678"}},
+      {"ES_TEL", U"612 345 678", {}},
+  });
+}
+
+}  // namespace
+}  // namespace kestravane::engine::patterns

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine::persons {
+namespace {
+
+std::string u8(std::u32string_view s) { return core::to_utf8(s); }
+
+class PersonRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override { use_country("DE"); }
+  void TearDown() override { lexicon::reset_lexicon_context(); }
+  void use_country(std::string code, std::shared_ptr<const lexicon::WordSet> titles = nullptr) {
+    lexicon::LexiconContext ctx;
+    ctx.active_country = [code] { return code; };
+    ctx.learned_titles = [titles] { return titles; };
+    lexicon::install_lexicon_context(ctx);
+  }
+  // The fake core a mention resolves to, or "-" for nothing.
+  std::string fake_of(std::u32string_view mention, bool genitive = true) const {
+    const auto r = resolve(s, mention, genitive);
+    return r ? u8(r->fake_core) : "-";
+  }
+  session::Session s;
+};
+
+TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
+  EXPECT_EQ(TITLE_WORDS().size(), 66u);
+  EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 9u);
+  EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
+  EXPECT_EQ(TR_POST_TITLES().size(), 7u);
+  for (const auto* list : {&TITLE_WORDS(), &TITLE_WORDS_TR(), &TR_POST_TITLES()}) {
+    std::set<std::u32string> seen;
+    for (const auto& w : *list) EXPECT_TRUE(seen.insert(w).second) << u8(w);
+  }
+  // Every academic suffix is a title word; the list keeps its order.
+  for (const auto& a : ACADEMIC_SUFFIXES_MIXED())
+    EXPECT_NE(std::find(TITLE_WORDS().begin(), TITLE_WORDS().end(), a), TITLE_WORDS().end()) << u8(a);
+  EXPECT_EQ(TITLE_WORDS().front(), U"Herr");
+  EXPECT_EQ(TITLE_WORDS().back(), U"Bakk.");
+  // The honorifics are the ones the name lexicons know after a Turkish name.
+  lexicon::WordSet folded;
+  for (const auto& w : TR_POST_TITLES()) folded.insert(lexicon::fold_key(w));
+  EXPECT_EQ(folded, lexicon::TR_POST_HONORIFICS());
+}
+
+TEST_F(PersonRegistry, TitleTokens) {
+  for (const char32_t* w : {U"Herr", U"herr", U"DR.", U"Dipl.-Ing.", U"Mme", U"Señora", U"Univ.-Prof.", U"h.c."})
+    EXPECT_TRUE(is_title_token(w)) << u8(w);
+  for (const char32_t* w : {U"Herrmann", U"Anna", U"Sayın", U"Bey", U""}) EXPECT_FALSE(is_title_token(w)) << u8(w);
+  use_country("TR");
+  EXPECT_TRUE(is_title_token(U"Sayın"));
+  EXPECT_TRUE(is_title_token(U"SAYIN"));
+  EXPECT_TRUE(is_title_token(U"Av."));
+  EXPECT_FALSE(is_title_token(U"Bey"));  // an honorific after a name, not a title before it
+  EXPECT_TRUE(is_tr_honorific_token(U"Bey"));
+  EXPECT_TRUE(is_tr_honorific_token(U"HANIM"));
+  EXPECT_TRUE(is_tr_honorific_token(U"sayın"));
+  // Learned titles count in any country.
+  use_country("DE", std::make_shared<lexicon::WordSet>(lexicon::WordSet{lexicon::canon(U"Notarin")}));
+  EXPECT_TRUE(is_title_token(U"Notarin"));
+  EXPECT_FALSE(is_tr_honorific_token(U"Bey"));
+}
+
+TEST_F(PersonRegistry, StripTitles) {
+  struct Case {
+    std::u32string value, prefix, core;
+  } cases[] = {
+      {U"Frau Dr.  Anna Berger", U"Frau Dr. ", U"Anna Berger"},
+      {U"Anna Berger", U"", U"Anna Berger"},
+      {U"Herr Dr. med.", U"Herr Dr. med. ", U""},  // titles only: empty core
+      {U"Prof. Dr. Hans Herr", U"Prof. Dr. ", U"Hans Herr"},  // only the leading run
+      {U"", U"", U""},
+  };
+  for (const auto& c : cases) {
+    const auto got = strip_titles(c.value);
+    EXPECT_EQ(u8(got.prefix), u8(c.prefix)) << u8(c.value);
+    EXPECT_EQ(u8(got.core), u8(c.core)) << u8(c.value);
+  }
+}
+
+TEST_F(PersonRegistry, StripPostTitlesOnlyInTurkey) {
+  EXPECT_EQ(strip_post_titles(U"Ahmet Yılmaz Bey"), (PostTitleSplit{U"Ahmet Yılmaz Bey", U""}));
+  use_country("TR");
+  EXPECT_EQ(strip_post_titles(U"Ahmet Yılmaz Bey"), (PostTitleSplit{U"Ahmet Yılmaz", U" Bey"}));
+  EXPECT_EQ(strip_post_titles(U"Ayşe  Hanım Hoca"), (PostTitleSplit{U"Ayşe", U" Hanım Hoca"}));
+  EXPECT_EQ(strip_post_titles(U"Bey"), (PostTitleSplit{U"Bey", U""}));  // never the first word
+  EXPECT_EQ(strip_post_titles(U"Hoca Bey"), (PostTitleSplit{U"Hoca", U" Bey"}));
+  EXPECT_EQ(strip_post_titles(U"Ahmet  Yılmaz"), (PostTitleSplit{U"Ahmet  Yılmaz", U""}));  // unchanged
+}
+
+TEST_F(PersonRegistry, ConfirmedNameTokens) {
+  auto tokens = [](std::u32string_view v) {
+    std::vector<std::string> out;
+    for (const auto& t : confirmed_name_tokens(v)) out.push_back(u8(t));
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(tokens(U"Dr. Hans-Peter von Berg"), (V{"Hans-Peter", "Hans", "Peter", "Berg"}));
+  EXPECT_EQ(tokens(U"Frau A. Berger Berger"), (V{"Berger", "Berger"}));          // repeats stay
+  EXPECT_EQ(tokens(U"herr Anna Van der Berg"), (V{"herr", "Anna", "Berg"}));     // titles as written only
+  EXPECT_EQ(tokens(U"Ahmet Yılmaz Bey"), (V{"Ahmet", "Yılmaz", "Bey"}));
+  use_country("TR");
+  EXPECT_EQ(tokens(U"Sayın Ahmet Yılmaz Bey"), (V{"Ahmet", "Yılmaz"}));
+}
+
+TEST_F(PersonRegistry, GenitiveBase) {
+  EXPECT_EQ(genitive_base(U"Bergers"), std::optional<std::u32string>(U"Berger"));
+  EXPECT_EQ(genitive_base(U"BERGERS"), std::optional<std::u32string>(U"BERGER"));
+  for (const char32_t* w : {U"Das", U"Berger", U"Gross", U"Strauß"}) EXPECT_FALSE(genitive_base(w)) << u8(w);
+  use_country("TR");
+  EXPECT_FALSE(genitive_base(U"Bergers"));
+}
+
+TEST_F(PersonRegistry, ResolvesSurnameGenitiveAndFullName) {
+  register_person(s, U"Anna Berger", U"Julia Keller");
+  EXPECT_EQ(fake_of(U"Berger"), "Keller");
+  EXPECT_EQ(fake_of(U"Bergers"), "Kellers");
+  EXPECT_EQ(fake_of(U"Anna Berger"), "Julia Keller");
+  EXPECT_EQ(fake_of(U"Berger Anna"), "Keller Julia");
+  const auto r = resolve(s, U"Bergers");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(u8(r->key), "Anna Berger");
+  // With a title prefix the caller forbids genitives: "Frau Bergers".
+  EXPECT_EQ(fake_of(U"Bergers", false), "-");
+  EXPECT_EQ(fake_of(U"Maria Berger"), "-");  // a word outside the entry
+  EXPECT_EQ(fake_of(U"Al"), "-");            // no word of three letters
+  EXPECT_EQ(fake_of(U"A. Berger"), "-");     // a short word must still map
+  use_country("TR");
+  EXPECT_EQ(fake_of(U"Bergers"), "-");
+}
+
+TEST_F(PersonRegistry, AmbiguousSurnameResolvesToNothing) {
+  register_person(s, U"Anna Berger", U"Julia Keller");
+  register_person(s, U"Tom Berger", U"Paul Weber");
+  EXPECT_EQ(fake_of(U"Berger"), "-");
+  EXPECT_EQ(fake_of(U"Tom Berger"), "Paul Weber");
+}
+
+TEST_F(PersonRegistry, KnownFirstNameIsNeverAGenitive) {
+  register_person(s, U"Wei Han", U"Bo Lin");
+  EXPECT_EQ(fake_of(U"Han"), "Lin");
+  EXPECT_EQ(fake_of(U"Hans"), "-");
+}
+
+TEST_F(PersonRegistry, RegisterRules) {
+  register_surname(s, U" Berger ", U"Keller");
+  ASSERT_EQ(s.person_index.size(), 1u);
+  EXPECT_EQ(fake_of(U"Berger"), "Keller");
+  // A full name containing the surname replaces the surname entry.
+  register_person(s, U"Anna Maria Berger", U"Julia Sophie Keller");
+  ASSERT_EQ(s.person_index.size(), 1u);
+  EXPECT_TRUE(s.person_index.count(U"Anna Maria Berger"));
+  // The surname is now part of an entry: not added alone again.
+  register_surname(s, U"Berger", U"Weber");
+  EXPECT_EQ(s.person_index.size(), 1u);
+  // Rejected inputs leave the register unchanged.
+  register_surname(s, U"Li", U"Wu");
+  register_surname(s, U"Meier", U"");
+  register_surname(s, U"van Dijk", U"Weber");
+  register_surname(s, U"Meier", U"Van Dijk");
+  register_person(s, U"Berger", U"Keller");             // one word
+  register_person(s, U"Anna Berger", U"Julia");         // counts differ
+  EXPECT_EQ(s.person_index.size(), 1u);
+  // The same key registered again is replaced.
+  register_person(s, U"Anna Maria Berger", U"Lea Marie Kunz");
+  EXPECT_EQ(fake_of(U"Berger"), "Kunz");
+  EXPECT_EQ(s.person_index.size(), 1u);
+}
+
+TEST_F(PersonRegistry, ConfirmedOnlyKeepsFullyConfirmedEntries) {
+  register_person(s, U"Anna Berger", U"Julia Keller");
+  register_person(s, U"Tom Weber", U"Paul Kunz");
+  register_surname(s, U"Meier", U"Lang");
+  const auto kept = confirmed_only(s.person_index, {U"Anna", U"Berger", U"Tom", U"Meier"});
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_TRUE(kept.count(U"Anna Berger"));
+  EXPECT_TRUE(kept.count(U"Meier"));
+  EXPECT_TRUE(confirmed_only(s.person_index, {}).empty());
+}
+
+TEST_F(PersonRegistry, DamagedEntryNeverResolvesOutOfRange) {
+  // A loaded session may hold an entry whose fake has fewer words.
+  s.person_index[U"Anna Berger"] = session::PersonIndexEntry{{U"Anna", U"Berger"}, {U"Julia"}};
+  EXPECT_EQ(fake_of(U"Anna"), "Julia");
+  EXPECT_EQ(fake_of(U"Berger"), "-");
+}
+
+}  // namespace
+}  // namespace kestravane::engine::persons

@@ -1,0 +1,211 @@
+// The mapping function under an injected surrogate key and generator.
+// Kept out of the build until the surrogate dispatcher (generators.cpp) is
+// linked into kv_engine; then it moves to tests/engine/test_mapping.cpp.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/surrogate/mapping.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
+
+using namespace kestravane::engine;
+using kestravane::session::Session;
+namespace ms = kestravane::engine::mirror_salt;
+
+namespace {
+
+// Hands out scripted surrogates per value string (first entry per base value
+// when the variation is not listed), counting the calls.
+struct Scripted {
+  std::map<std::u32string, std::u32string> answers;
+  std::u32string fallback = U"Otto Normal";
+  int calls = 0;
+  SurrogateGenerator fn() {
+    return [this](std::string_view, std::u32string_view value, Session*, const GenContext*) {
+      ++calls;
+      auto it = answers.find(std::u32string(value));
+      return it == answers.end() ? fallback : it->second;
+    };
+  }
+};
+
+}  // namespace
+
+TEST(Mapping, SameValueTwiceInOneCall) {
+  Session s;
+  Scripted g;
+  g.answers[U"Anton Kessler"] = U"Bruno Falk";
+  Mapping m(s, U"Anton Kessler schreibt. Anton Kessler", true, true, g.fn());
+  const auto a = m.replace_or_reuse(U" Anton Kessler ", "P", 0);
+  const auto b = m.replace_or_reuse(U"Anton Kessler", "P", 24);
+  EXPECT_EQ(a, U"__KQ_P_1__");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(m.changes().size(), 1u);
+  EXPECT_EQ(s.counters["P"], 1);
+  EXPECT_EQ(s.statistics["P"], 1);
+  EXPECT_EQ(m.marker_map()[a], U"Bruno Falk");
+  EXPECT_EQ(s.fake_to_real[U"Bruno Falk"], U"Anton Kessler");
+  EXPECT_EQ(m.replace_or_reuse(U"   ", "P"), U"   ");
+}
+
+TEST(Mapping, ReuseFromAnEarlierCallByMode) {
+  for (const std::string mode : {"fake", "token"}) {
+    Session s;
+    s.mode = mode;
+    s.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
+    s.fake_to_real[U"Bruno Falk"] = U"Anton Kessler";
+    s.real_categories[U"Anton Kessler"] = "P";
+    Scripted g;
+    Mapping m(s, U"Anton Kessler", true, true, g.fn());
+    const auto out = m.replace_or_reuse(U"Anton Kessler", "P", 0);
+    if (mode == "token") {
+      // The stored token stands behind a marker for the rest of the call,
+      // without a reuse record.
+      EXPECT_EQ(out, U"__KQ_REUSE_1__");
+      EXPECT_EQ(m.marker_map()[out], U"Bruno Falk");
+      EXPECT_TRUE(m.reuse_entries().empty());
+    } else {
+      EXPECT_EQ(out, U"__KQ_REUSE_1__");
+      ASSERT_EQ(m.reuse_entries().size(), 1u);
+      EXPECT_EQ(m.marker_map()[out], U"Bruno Falk");
+    }
+    EXPECT_TRUE(m.changes().empty());
+    EXPECT_EQ(g.calls, 0);
+  }
+}
+
+TEST(Mapping, StoredSurrogateCollidingWithTheInputIsReminted) {
+  Session s;
+  s.real_to_fake[U"Anton Kessler"] = U"Anna Berg";
+  s.fake_to_real[U"Anna Berg"] = U"Anton Kessler";
+  s.real_categories[U"Anton Kessler"] = "P";
+  Scripted g;
+  g.answers[std::u32string(U"Anton Kessler") + U'\0' + U"restale"] = U"Carl Wendt";
+  Mapping m(s, U"Anton Kessler traf Herrn Berg.", true, true, g.fn());
+  const auto out = m.replace_or_reuse(U"Anton Kessler", "P", 0);
+  EXPECT_EQ(m.marker_map()[out], U"Carl Wendt");
+  EXPECT_EQ(s.retired[U"Anna Berg"], U"Anton Kessler");
+  EXPECT_EQ(s.retired_by[U"Anna Berg"], "collision");
+  ASSERT_EQ(m.reuse_entries().size(), 1u);
+  EXPECT_EQ(m.reuse_entries()[0].reminted_reason, "name_collision");
+}
+
+TEST(Mapping, NewRealValueEqualToAnotherSurrogateSupersedesIt) {
+  Session s;
+  s.real_to_fake[U"Anton Kessler"] = U"Lena Hoffmann";
+  s.fake_to_real[U"Lena Hoffmann"] = U"Anton Kessler";
+  s.real_categories[U"Anton Kessler"] = "P";
+  Scripted g;
+  g.answers[std::u32string(U"Anton Kessler") + U'\0' + U"restale"] = U"Carl Wendt";
+  g.answers[U"LENA HOFFMANN"] = U"Maria Stein";
+  Mapping m(s, U"LENA HOFFMANN", true, true, g.fn());
+  const auto out = m.replace_or_reuse(U"LENA HOFFMANN", "P", 0);
+  EXPECT_EQ(s.real_to_fake[U"Anton Kessler"], U"Carl Wendt");
+  ASSERT_EQ(s.history_rewrites.size(), 1u);
+  EXPECT_EQ(s.history_rewrites[0], std::make_pair(std::u32string(U"Lena Hoffmann"), std::u32string(U"Carl Wendt")));
+  EXPECT_EQ(m.marker_map()[out], U"Maria Stein");
+  EXPECT_FALSE(s.fake_to_real.count(U"Lena Hoffmann"));
+}
+
+TEST(Mapping, RetiredMappingIsTakenBack) {
+  Session s;
+  s.retired[U"Bruno Falk"] = U"Anton Kessler";
+  s.retired_by[U"Bruno Falk"] = "correction";
+  s.real_categories[U"Anton Kessler"] = "P";
+  Scripted g;
+  Mapping m(s, U"Anton Kessler", true, true, g.fn());
+  const auto out = m.replace_or_reuse(U"Anton Kessler", "P", 0);
+  EXPECT_EQ(out, U"__KQ_REUSE_1__");
+  EXPECT_EQ(s.statistics["P"], 1);
+  EXPECT_TRUE(s.retired.empty());
+  EXPECT_EQ(m.reuse_entries().size(), 1u);
+  // Under another category it stays retired.
+  Session t;
+  t.retired[U"Bruno Falk"] = U"Anton Kessler";
+  t.real_categories[U"Anton Kessler"] = "P";
+  g.fallback = U"12345";
+  Mapping m2(t, U"Anton Kessler", true, true, g.fn());
+  m2.replace_or_reuse(U"Anton Kessler", "KUNDNR", 0);
+  EXPECT_EQ(t.retired.size(), 1u);
+}
+
+TEST(Mapping, ReviewFlagsAndContextBoost) {
+  struct Case {
+    std::u32string input;
+    bool fixed;
+    bool flagged;
+  } cases[] = {
+      {U"Geschrieben von Kessler heute.", false, true},
+      {U"Herr Kessler schrieb heute.", false, false},
+      {U"Geschrieben von Kessler heute.", true, false},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    Scripted g;
+    g.fallback = U"Bruno Falk";
+    Mapping m(s, c.input, true, true, g.fn());
+    ReplaceOptions o;
+    o.confidence = 0.6;
+    o.position = static_cast<std::int64_t>(c.input.find(U"Kessler"));
+    if (c.fixed) o.fixed_fake = U"Fixed Fake";
+    m.replace_or_reuse(U"Kessler", "P", o);
+    ASSERT_EQ(m.changes().size(), 1u);
+    EXPECT_EQ(m.changes()[0].flagged, c.flagged) << kestravane::core::to_utf8(c.input);
+    EXPECT_EQ(s.dpo_flags.size(), c.flagged ? 1u : 0u);
+    if (c.flagged) {
+      EXPECT_EQ(s.dpo_flags[0]["fake"], "Bruno Falk");
+    }
+    if (c.fixed) {
+      EXPECT_EQ(g.calls, 0);
+    }
+  }
+}
+
+TEST(Mapping, FiftyBadRetriesEndInAToken) {
+  Session s;
+  s.counters["P"] = 2;
+  Scripted g;
+  g.fallback = U"Anton Kessler";  // always the real value: always bad
+  Mapping m(s, U"Anton Kessler", true, true, g.fn());
+  const auto out = m.replace_or_reuse(U"Anton Kessler", "P", 0);
+  EXPECT_EQ(m.marker_map()[out], U"PERSON_003");
+  EXPECT_EQ(g.calls, 1 + MAX_SURROGATE_RETRIES);
+  EXPECT_EQ(s.counters["P"], 3);
+}
+
+TEST(Mapping, TokenAndNoiseModes) {
+  Session s;
+  s.mode = "token";
+  Scripted g;
+  Mapping m(s, U"x", true, true, g.fn());
+  EXPECT_EQ(m.marker_map()[m.replace_or_reuse(U"Anton Kessler", "P", 0)], U"PERSON_001");
+  EXPECT_EQ(m.marker_map()[m.replace_or_reuse(U"Berta Kessler", "P", 0)], U"PERSON_002");
+  EXPECT_EQ(m.marker_map()[m.replace_or_reuse(U"DE89370400440532013000", "IBAN", 0)], U"IBAN_001");
+  Session n;
+  n.mode = "noise";
+  Mapping mn(n, U"x", true, true, g.fn());
+  EXPECT_EQ(mn.marker_map()[mn.replace_or_reuse(U"Berlin", "ORT", 0)], U"LOCATION_001");
+  EXPECT_EQ(mn.marker_map()[mn.replace_or_reuse(U"Anton Kessler", "P", 0)], U"PERSON_001");
+  EXPECT_EQ(g.calls, 0);
+}
+
+TEST(Mapping, CollisionTest) {
+  Session s;
+  s.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
+  Scripted g;
+  Mapping m(s, U"Ein Brief an Weber_x und Schulz.", true, true, g.fn());
+  struct Case {
+    std::u32string candidate;
+    std::string category;
+    bool want;
+  } cases[] = {
+      {U"", "P", false},          {U"anton kessler", "P", true}, {U"Kessler", "KUNDNR", true},
+      {U"Schulz", "KUNDNR", true}, {U"Weber", "KUNDNR", false},  {U"Otto Schulz", "P", true},
+      {U"Otto Kessler", "P", true}, {U"Otto von Mai", "P", false}, {U"Dr. Otto Lang", "P", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m._collides_with_known_real(c.candidate, c.category, U"Someone Else"), c.want)
+        << kestravane::core::to_utf8(c.candidate);
+  }
+}

@@ -1,0 +1,206 @@
+// Fake-mode surrogate values under an injected surrogate key.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
+#include "kestravane/engine/surrogate/personas.h"
+
+using namespace kestravane::engine;
+using kestravane::session::Session;
+namespace ms = kestravane::engine::mirror_salt;
+using namespace std::chrono;
+
+namespace {
+
+const std::string KEY_A(32, '\x11');
+const std::string KEY_B(32, '\x22');
+
+bool full(const std::u32string& pattern, const std::u32string& text) {
+  return kestravane::core::Regex::compile(std::u32string_view(pattern))->fullmatch(text).has_value();
+}
+
+std::string u8(const std::u32string& s) { return kestravane::core::to_utf8(s); }
+
+}  // namespace
+
+TEST(MirrorPools, SizesAndShapes) {
+  EXPECT_EQ(FIRST_NAMES_MALE().size(), 50u);
+  EXPECT_EQ(LAST_NAMES().size(), 50u);
+  EXPECT_EQ(STREET_NAMES().size(), 25u);
+  EXPECT_EQ(CITIES().size(), 20u);
+  EXPECT_EQ(EMAIL_DOMAINS().size(), 7u);
+  EXPECT_EQ(AREA_CODES().size(), 13u);
+  EXPECT_EQ(PROJECT_NAMES().size(), 17u);
+  for (const auto& [plz, city] : CITIES()) {
+    EXPECT_TRUE(full(U"\\d{5}", plz)) << u8(plz);
+    EXPECT_FALSE(city.empty());
+  }
+  for (const auto& d : EMAIL_DOMAINS()) EXPECT_TRUE(full(U"[a-z]+(-[a-z]+)?\\.de", d)) << u8(d);
+  for (const auto& a : AREA_CODES()) EXPECT_TRUE(full(U"0\\d{2,4}", a)) << u8(a);
+  for (const auto& s : STREET_NAMES()) EXPECT_FALSE(full(U".*\\d.*", s)) << u8(s);
+  // The persona mail domains and streets come from these pools.
+  ASSERT_EQ(personas::EMAIL_DOMAINS().size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(kestravane::core::to_u32(personas::EMAIL_DOMAINS()[i]), EMAIL_DOMAINS()[i]);
+  EXPECT_EQ(PROJECT_NAMES()[0], U"Alpha");
+  EXPECT_EQ(PROJECT_NAMES()[11], U"Lima");
+}
+
+TEST(MirrorSeeding, SameKeySameDrawOtherKeyOtherDraws) {
+  std::vector<std::int64_t> a, b, c;
+  for (auto* out : {&a, &b, &c}) {
+    ms::Scope scope(out == &b ? KEY_B : KEY_A);
+    for (int i = 0; i < 8; ++i) out->push_back(_seeded_int(U"Anna Berg" + std::u32string(1, U'0' + i), 0, 1000000));
+  }
+  EXPECT_EQ(a, c);
+  EXPECT_NE(a, b);
+}
+
+TEST(MirrorDates, SessionShiftKeepsDistancesNotationAndWeekday) {
+  ms::Scope scope(KEY_A);
+  Session s;
+  const auto d1 = generate_date(U"03.07.2024", &s);
+  const auto d2 = generate_date(U"2024-07-03", &s);
+  const auto shift = s.date_shift_days;
+  EXPECT_NE(shift, 0);
+  EXPECT_EQ(shift % 7, 0);
+  EXPECT_GE(std::abs(shift), 35);
+  EXPECT_LE(std::abs(shift), 364);
+  EXPECT_TRUE(full(U"\\d\\d\\.\\d\\d\\.\\d{4}", d1));
+  EXPECT_TRUE(full(U"\\d{4}-\\d\\d-\\d\\d", d2));
+  const auto p1 = parse_date(d1);
+  const auto p2 = parse_date(d2);
+  ASSERT_TRUE(p1 && p2);
+  EXPECT_EQ(*p1, *p2);
+  const sys_days real{year{2024} / July / day{3}};
+  EXPECT_EQ((sys_days{*p1} - real).count(), shift);
+  EXPECT_EQ(weekday{sys_days{*p1}}, weekday{real});
+  // A new session with the same first date under the same key draws the same shift.
+  Session again;
+  generate_date(U"03.07.2024", &again);
+  EXPECT_EQ(again.date_shift_days, shift);
+}
+
+TEST(MirrorDates, WithoutSessionInTheBaseRange) {
+  ms::Scope scope(KEY_A);
+  for (const char32_t* v : {U"01.01.2020", U"Mai 2020", U"kein Datum", U"1999-02-03", U"4/5/2021"}) {
+    const auto out = generate_date(v, nullptr);
+    EXPECT_EQ(out, generate_date(v, nullptr));
+    const auto d = parse_date(out);
+    ASSERT_TRUE(d) << u8(out);
+    EXPECT_GE(sys_days{*d}, sys_days{year{2023} / December / day{18}});
+    EXPECT_LE(sys_days{*d}, sys_days{year{2024} / December / day{12}});
+  }
+  EXPECT_FALSE(parse_date(U"31.02.2024"));
+  EXPECT_FALSE(parse_date(U"1.2.24"));
+}
+
+TEST(MirrorEmail, GenericMailboxesShareTheFakeDomain) {
+  ms::Scope scope(KEY_A);
+  const auto info = generate_email(U"info@kanzlei-berg.de", nullptr);
+  const auto kontakt = generate_email(U"Kontakt@Kanzlei-Berg.de", nullptr);
+  ASSERT_EQ(info.substr(0, 5), U"info@");
+  ASSERT_EQ(kontakt.substr(0, 8), U"Kontakt@");
+  EXPECT_EQ(info.substr(5), kontakt.substr(8));
+  const auto varied = generate_email(std::u32string(U"info@kanzlei-berg.de") + U'\0' + U"retry1", nullptr);
+  EXPECT_TRUE(full(U"info@[a-z-]+-\\d\\d\\.de", varied)) << u8(varied);
+  const auto plain = generate_email(U"anna.berg@web.de", nullptr);
+  EXPECT_TRUE(full(U"[a-zäöüß]+\\.[a-zäöüß]+@[a-z-]+\\.de", plain)) << u8(plain);
+}
+
+TEST(MirrorPersona, MailPhoneStreetAndPlaceFollowThePerson) {
+  ms::Scope scope(KEY_A);
+  Session s;
+  s.country = "DE";
+  const auto person = generate_person(U"Anton Kessler", &s);
+  const auto p = personas::persona_at(0, false, "DE");
+  EXPECT_EQ(person, kestravane::core::to_u32(p.first_name + " " + p.last_name));
+  EXPECT_EQ(generate_email(U"a.kessler@firma.de", &s), kestravane::core::to_u32(personas::email(p)));
+
+  GenContext after;
+  after.full_text = U"Tel. 0171 1234567, Anton Kessler, Tel. 030 1234567";
+  after.position = static_cast<std::int64_t>(after.full_text.rfind(U"030"));
+  GenContext before = after;
+  before.position = 5;
+  EXPECT_EQ(generate_phone(U"030 1234567", &s, &after), kestravane::core::to_u32(personas::phone(p)));
+  EXPECT_NE(generate_phone(U"0171 1234567", &s, &before), kestravane::core::to_u32(personas::phone(p)));
+  EXPECT_EQ(generate_street(U"Hauptweg 3", &s, &after), kestravane::core::to_u32(personas::address(p)));
+  EXPECT_EQ(generate_plz_city(U"12345 Ort", &s, &after), kestravane::core::to_u32(personas::plz_city(p)));
+}
+
+TEST(MirrorPersona, SalutationsTitlesAndSingleWord) {
+  ms::Scope scope(KEY_A);
+  Session s;
+  s.country = "DE";
+  const auto herrn = generate_person(U"Herrn Dr. Weber", &s);
+  EXPECT_TRUE(full(U"Herrn Dr\\. \\S+ \\S+", herrn)) << u8(herrn);
+  const auto frau = generate_person(U"Frau Weberin", &s);
+  const auto fp = personas::persona_at(1, true, "DE");
+  EXPECT_EQ(frau, U"Frau " + kestravane::core::to_u32(fp.first_name + " " + fp.last_name));
+  {
+    auto hint = kq_single_word_hint().set(true);
+    const auto lone = generate_person(U"Thomas", &s);
+    EXPECT_TRUE(full(U"\\S+", lone)) << u8(lone);
+  }
+  const auto jr = generate_person(U"John Miller, Jr.", &s);
+  EXPECT_TRUE(kestravane::core::endswith(jr, U", Jr.")) << u8(jr);
+}
+
+TEST(MirrorValues, StreetsAmountsTimesProjects) {
+  ms::Scope scope(KEY_A);
+  EXPECT_TRUE(full(U"\\S+", generate_street(U"Am Anger", nullptr, nullptr)));
+  const auto st = generate_street(U"Parkweg 12a", nullptr, nullptr);
+  const auto m = kestravane::core::Regex::compile(std::u32string_view(U"(\\S+) (\\d+)"))->fullmatch(st);
+  ASSERT_TRUE(m) << u8(st);
+  EXPECT_GE(std::stoi(u8(m->str(2))), 1);
+  EXPECT_LE(std::stoi(u8(m->str(2))), 120);
+  EXPECT_TRUE(full(U"\\d{5} \\S.*", generate_plz_city(U"Köln", nullptr, nullptr)));
+
+  struct AmountCase {
+    std::u32string value;
+    std::u32string pattern;
+    int low, high;
+  } amounts[] = {
+      {U"5", U"(\\d+),00", 10, 30},
+      {U"unleserlich", U"(\\d+),00", 50, 150},
+      {U"1.500 €", U"([\\d.]+),00 €", 750, 2250},
+      {U"EUR 1.500", U"EUR ([\\d.]+),00", 750, 2250},
+      {U"500 Euro", U"(\\d+),00 Euro", 250, 750},
+      {U"Fr. 80", U"Fr\\. (\\d+),00", 40, 120},
+      {U"300 zł", U"(\\d+),00 zł", 150, 450},
+  };
+  for (const auto& a : amounts) {
+    const auto out = generate_amount(a.value);
+    const auto mm = kestravane::core::Regex::compile(std::u32string_view(a.pattern))->fullmatch(out);
+    ASSERT_TRUE(mm) << u8(a.value) << " -> " << u8(out);
+    auto digits = u8(mm->str(1));
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    EXPECT_GE(std::stoi(digits), a.low) << u8(out);
+    EXPECT_LE(std::stoi(digits), a.high) << u8(out);
+  }
+  EXPECT_TRUE(full(U"(0[89]|1[0-8]):[0-5]\\d Uhr", generate_time(U"14:30 Uhr")));
+  EXPECT_TRUE(full(U"[A-Z][a-z]+", generate_project(U"Projekt Nordwind")));
+}
+
+TEST(MirrorShapes, FormatPreservingAndPseudoWords) {
+  ms::Scope scope(KEY_A);
+  const auto fp = generate_format_preserving(U"AB-12");
+  ASSERT_EQ(fp.size(), 5u);
+  EXPECT_TRUE(full(U"[A-Z]{2}-\\d{2}", fp)) << u8(fp);
+  for (std::size_t i : {0u, 1u, 3u, 4u}) EXPECT_NE(fp[i], std::u32string(U"AB-12")[i]);
+  EXPECT_EQ(generate_format_preserving(U"---"), U"---'");
+  EXPECT_EQ(generate_format_preserving(U"-/"), U"/-");
+  EXPECT_TRUE(full(U"[a-z]{6}", generate_format_preserving(U"straße")));
+  EXPECT_NE(generate_format_preserving(U"AB-12", U"x"), generate_format_preserving(U"AB-12", U"y"));
+
+  EXPECT_EQ(generate_pseudo_word(U"ab").size(), 4u);
+  const auto phrase = generate_pseudo_phrase(U"Nord West-Ost  Bau");
+  EXPECT_TRUE(full(U"[A-Z][a-z]+ [A-Z][a-z]+-[A-Z][a-z]+  [A-Z][a-z]+", phrase)) << u8(phrase);
+  EXPECT_NE(kestravane::core::casefold(phrase), U"nord west-ost  bau");
+  EXPECT_TRUE(full(U"[A-Z][a-z]+ [A-Z][a-z]+", format_preserving_or_pseudo_word(U"Blaue Eule", U"dyn:1")));
+  EXPECT_TRUE(full(U"[A-Z]{2}\\d{4}", format_preserving_or_pseudo_word(U"XY1234", U"dyn:1")));
+}
