@@ -2,6 +2,7 @@
 
 #include "kestravane/app/error_envelope.h"
 #include "kestravane/app/facade_tables.h"
+#include "kestravane/app/provider_endpoints.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
 
@@ -14,9 +15,12 @@ std::string_view template_group_for(std::string_view profile) {
 }
 
 KestraVaneAPI::KestraVaneAPI(config::Settings settings)
-    : settings_(std::make_shared<config::Settings>(std::move(settings))) {
+    : settings_(std::make_shared<const config::Settings>(std::move(settings))),
+      services_(standin_services()),
+      client_factory_(client_factory_options()) {
   register_status_methods(registry_);
   register_vault_methods(registry_);
+  register_settings_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 
@@ -48,12 +52,12 @@ void KestraVaneAPI::set_vault(std::shared_ptr<vault::Vault> vault) {
   // `old` is released outside the snapshot mutex.
 }
 
-std::shared_ptr<config::Settings> KestraVaneAPI::settings() const {
+std::shared_ptr<const config::Settings> KestraVaneAPI::settings() const {
   std::lock_guard<std::mutex> guard(snapshot_mu_);
   return settings_;
 }
 
-void KestraVaneAPI::set_settings(std::shared_ptr<config::Settings> settings) {
+void KestraVaneAPI::set_settings(std::shared_ptr<const config::Settings> settings) {
   std::lock_guard<std::mutex> guard(snapshot_mu_);
   settings_ = std::move(settings);
 }

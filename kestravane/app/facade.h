@@ -19,8 +19,10 @@
 #include <string>
 #include <string_view>
 
+#include "kestravane/api/provider.h"
 #include "kestravane/app/case_locks.h"
 #include "kestravane/app/method_registry.h"
+#include "kestravane/app/neighbour_services.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/json.h"
 
@@ -60,8 +62,14 @@ class KestraVaneAPI {
   void set_vault(std::shared_ptr<vault::Vault> vault);
   std::mutex& vault_lock() { return lock_; }
 
-  std::shared_ptr<config::Settings> settings() const;
-  void set_settings(std::shared_ptr<config::Settings> settings);
+  // The settings are an immutable snapshot: readers keep the pointer they
+  // got for the whole request. A change copies the snapshot, changes the
+  // copy, writes config.toml and publishes the copy with set_settings, all
+  // while holding settings_lock(), so no change is lost and a refused
+  // change publishes nothing.
+  std::shared_ptr<const config::Settings> settings() const;
+  void set_settings(std::shared_ptr<const config::Settings> settings);
+  std::mutex& settings_lock() { return settings_lock_; }
 
   std::mutex& case_lock(const std::string& case_id) { return case_locks_.lock_for(case_id); }
 
@@ -70,6 +78,11 @@ class KestraVaneAPI {
 
   std::optional<std::string> pre_local_provider() const;
   void set_pre_local_provider(std::optional<std::string> provider);
+
+  // The services of other areas the preview and the send call.
+  const NeighbourServices& services() const { return services_; }
+  // How AI clients are built (provider addresses; see provider_endpoints.h).
+  const api::ClientFactoryOptions& client_factory() const { return client_factory_; }
 
   // ---- shared helpers ----------------------------------------------------
   static bool is_chat_case(std::string_view case_id);
@@ -81,11 +94,14 @@ class KestraVaneAPI {
   mutable std::mutex snapshot_mu_;      // guards vault_, settings_, pre_local_provider_ (pointer swaps only)
   std::shared_ptr<vault::Vault> vault_;  // the unlocked vault, or null
   std::mutex lock_;                      // serialises every replacement of vault_
-  std::shared_ptr<config::Settings> settings_;
+  std::shared_ptr<const config::Settings> settings_;
+  std::mutex settings_lock_;  // serialises settings changes (copy, write, publish)
   std::optional<std::string> pre_local_provider_;
   CaseLocks case_locks_;
   mutable std::mutex pull_lock_;  // guards pull_state_
   PullState pull_state_;
+  NeighbourServices services_;
+  api::ClientFactoryOptions client_factory_;
   MethodRegistry registry_;
 };
 
@@ -93,6 +109,7 @@ class KestraVaneAPI {
 // to the registry with one line per method.
 void register_status_methods(MethodRegistry& registry);
 void register_vault_methods(MethodRegistry& registry);
+void register_settings_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 

@@ -141,4 +141,12 @@ std::string cached_best_model() {
   return *g_cached;
 }
 
+std::string cloud_model_message(std::string_view model_name) {
+  return "Das Ollama-Modell '" + std::string(model_name) +
+         "' ist ein Cloud-Modell: Der lokale Ollama-Dienst leitet Anfragen damit an " +
+         std::string(LOCAL_RUNTIME_CLOUD_DOMAIN) +
+         " weiter - der Text wuerde das Geraet verlassen. Kestravane verwendet ueber Ollama nur Modelle, die auf "
+         "diesem Geraet laufen. Bitte unter Einstellungen -> KI-Anbieter ein lokales Modell waehlen.";
+}
+
 }  // namespace kestravane::config

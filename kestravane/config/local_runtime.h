@@ -31,6 +31,12 @@ bool is_loopback_url(std::string_view url);
 // the tag is the text after the last ":" (the whole segment without one).
 bool is_cloud_model(std::string_view model_name);
 
+// The runtime maker's online service to which a cloud model's requests go.
+inline constexpr std::string_view LOCAL_RUNTIME_CLOUD_DOMAIN = "ollama.com";
+// The German refusal for a cloud model of the local runtime: the text would
+// leave the device, so only models that run here are used.
+std::string cloud_model_message(std::string_view model_name);
+
 // The model id recommended for this machine ("" when unknown). Failures of
 // the recommender count as "".
 using ModelRecommender = std::function<std::string()>;

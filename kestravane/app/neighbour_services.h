@@ -1,0 +1,160 @@
+// The services of other areas that the protection preview and the send
+// call: drafting guides, company knowledge, the client card, case
+// documents and invoices, connectors, review hints, answer checks and the
+// self-report, custom abbreviations, the corpus collector and the template
+// similarity.
+//
+// Each is one replaceable function. standin_services() fills every slot
+// with a stand-in that does nothing (no guides, no knowledge, no card, no
+// hints, no findings, self-report off, ...); the area that builds the real
+// service replaces its stand-in there. The stand-ins never weaken a safety
+// check: they only leave out material a turn could add.
+//
+// Thread-safety: the record is built before the server starts and only
+// read afterwards; every function must be callable from any request thread
+// (the session passed in belongs to the calling request, which holds its
+// case's lock).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestravane/api/provider.h"
+#include "kestravane/app/rule_options.h"
+#include "kestravane/config/settings.h"
+#include "kestravane/core/json.h"
+#include "kestravane/session/change_record.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::vault {
+class Vault;
+}
+
+namespace kestravane::app {
+
+// One shipped drafting guide, as far as the send needs it.
+struct DraftingGuide {
+  std::string id;
+  std::vector<std::string> profiles;
+  std::function<bool(std::string_view country)> country_allowed;
+  std::function<bool(std::string_view lang)> lang_usable;
+  std::function<std::string(std::string_view lang, std::string_view country)> text;
+  std::function<std::string(std::string_view lang)> label;
+};
+
+// The model's self-report lines, split off an answer.
+struct SelfReport {
+  std::vector<std::string> missing;
+  std::vector<std::string> added;
+  std::string raw;
+};
+
+// What the answer checks found in a finished answer.
+struct AnswerFindings {
+  core::Json invented = core::Json::array();   // {value, category, start, end, self_confirmed}
+  core::Json citations = core::Json::array();  // {value, start, end, self_confirmed}
+  core::Json self_report = nullptr;            // null or {missing, confirmed, unconfirmed, in_sources}
+};
+
+// What a chat turn offers to the opt-in corpus.
+struct CorpusTurn {
+  const api::ChatResult* result = nullptr;
+  std::string case_id, profile, provider, mode, lang, intent;
+  bool with_history = false;
+};
+
+struct NeighbourServices {
+  // ---- drafting guides -------------------------------------------------
+  // The shipped guides; throws when they cannot be loaded.
+  std::function<std::vector<DraftingGuide>()> load_guides;
+  // The id of a guide whose triggers the typed text meets, or none.
+  std::function<std::optional<std::string>(std::u32string_view text, std::string_view profile,
+                                            std::string_view country, std::string_view lang)>
+      suggest_guide;
+
+  // ---- case context for the system prompt ------------------------------
+  // Company knowledge for the query, projected into the case session
+  // (one "- {snippet}" line per hit); "" when there is none.
+  std::function<std::u32string(vault::Vault& vault, const std::u32string& query, session::Session& session,
+                               const RuleOptions& rules)>
+      project_company_knowledge;
+  // The client card of a client of the register, seeded into the session;
+  // "" when the client is unknown or yields no data.
+  std::function<std::u32string(vault::Vault& vault, const std::string& client_id, session::Session& session,
+                               std::string_view lang)>
+      client_card;
+
+  // ---- case documents, invoices, connectors ----------------------------
+  // Refuses (throws a user error) when the case's type needs pattern groups
+  // the profile lacks.
+  std::function<void(vault::Vault& vault, const std::string& case_id, const std::vector<std::string>& groups,
+                     const std::string& profile)>
+      assert_pattern_groups_for_case;
+  // Connector server parameters for a send, or none.
+  std::function<std::vector<core::Json>(vault::Vault& vault, const std::string& case_id,
+                                        const std::string& provider, const config::Settings& settings)>
+      active_mcp_servers;
+  // The answer over the case's documents ({answer, sources, refs,
+  // chunks_used, mode}); stores the session itself.
+  std::function<core::Json(vault::Vault& vault, const std::string& case_id, const std::u32string& question,
+                           session::Session& session, api::ChatClient& client, const RuleOptions& rules,
+                           const std::u32string& system_prompt)>
+      answer_over_case_docs;
+  // {invoice, validation} for the text.
+  std::function<core::Json(const std::u32string& text, session::Session& session, api::ChatClient& client,
+                           const std::u32string& system_prompt, const RuleOptions& rules)>
+      extract_invoice;
+
+  // ---- review ------------------------------------------------------------
+  // Open flags whose value stands in the text unreplaced: [{id, value, category_guess}].
+  std::function<core::Json(const session::Session& session, std::u32string_view text,
+                           const std::vector<std::u32string>& replaced)>
+      unresolved_candidates;
+  // Passages that may identify a person by context: [{kind, start, end}].
+  std::function<core::Json(std::u32string_view text, const std::vector<session::ChangeRecord>& changes,
+                           const std::vector<std::u32string>& replaced)>
+      context_hints;
+  // Retires the mappings the session's released values cover; the number.
+  std::function<int(session::Session& session)> retire_released_pairs;
+  // Retires the mappings of flags resolved as false positives (on load).
+  std::function<void(session::Session& session)> drop_false_positive_mappings;
+
+  // ---- self-report and answer checks ----------------------------------
+  std::function<bool(const std::string& provider, const std::string& model, const config::Settings& settings)>
+      self_report_active;
+  std::string self_report_instruction_de;
+  std::string self_report_instruction_en;
+  // (remainder, report) of an answer.
+  std::function<std::pair<std::u32string, std::optional<SelfReport>>(std::u32string_view answer)>
+      split_self_report;
+  // Invented values and unsourced citations of the finished answer against
+  // the typed text, the session's values and the letterhead values, with
+  // the self-report reconciled.
+  std::function<AnswerFindings(std::u32string_view answer, std::u32string_view typed_text,
+                               const session::Session& session, const std::vector<std::string>& letterhead_values,
+                               const std::optional<SelfReport>& report)>
+      check_answer;
+
+  // ---- learning and corpus --------------------------------------------
+  std::function<std::vector<engine::CustomPatternRule>(std::string_view profile)> custom_patterns;
+  // Merges the case's learned entries (first) with the global ones.
+  std::function<std::vector<core::Json>(const core::Json& case_entries, const std::vector<core::Json>& global)>
+      merge_learned;
+  std::function<void(vault::Vault& vault, const CorpusTurn& turn)> collect_corpus_turn;
+
+  // ---- templates and detection -----------------------------------------
+  // Best similarity (0..1) of a drafted text to earlier drafts.
+  std::function<double(const std::u32string& text, const std::vector<std::u32string>& earlier)>
+      template_similarity;
+  // Whether a local name detector or classifier runs in this process.
+  std::function<bool()> detection_active_in_app;
+};
+
+// Every slot filled with its stand-in.
+NeighbourServices standin_services();
+
+}  // namespace kestravane::app
