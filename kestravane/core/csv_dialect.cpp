@@ -51,6 +51,20 @@ std::string decode_latin1(std::string_view bytes) {
 
 }  // namespace
 
+std::string decode_cp1252_lenient(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (unsigned char b : bytes) {
+    char32_t c = b;
+    if (b >= 0x80 && b <= 0x9F) {
+      c = kCp1252High[b - 0x80];
+      if (c == 0) c = 0xFFFD;
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
 DecodedBytes decode_csv_bytes(std::string_view bytes) {
   bool bom = bytes.substr(0, kBom.size()) == kBom;
   if (bom) bytes.remove_prefix(kBom.size());

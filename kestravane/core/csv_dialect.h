@@ -26,6 +26,10 @@ struct DecodedBytes {
 // else as Windows-1252, else as ISO-8859-1 (which accepts every byte).
 DecodedBytes decode_csv_bytes(std::string_view bytes);
 
+// Windows-1252 text as UTF-8; the five bytes the code page leaves
+// undefined become U+FFFD.
+std::string decode_cp1252_lenient(std::string_view bytes);
+
 // The delimiter counted most often on the first line (outside double
 // quotes; a line break inside quotes does not end the line); ties go in the
 // order of DELIMITERS, and a line without any gives ','.

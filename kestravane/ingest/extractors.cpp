@@ -1,0 +1,313 @@
+#include "kestravane/ingest/extractors.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "kestravane/core/crypto.h"
+#include "kestravane/core/csv.h"
+#include "kestravane/core/csv_dialect.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/ingest/docx_text.h"
+#include "kestravane/ingest/ingest_error.h"
+#include "kestravane/ingest/mail_parts.h"
+#include "kestravane/ingest/mail_reader.h"
+#include "kestravane/ingest/ocr.h"
+#include "kestravane/ingest/ooxml_package.h"
+#include "kestravane/ingest/raster.h"
+#include "kestravane/ingest/tabular_hints.h"
+#include "kestravane/ingest/vtt.h"
+#include "kestravane/ingest/xlsx_workbook.h"
+
+namespace kestravane::ingest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string mib(std::uint64_t bytes, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(bytes) / 1048576.0);
+  return buf;
+}
+
+std::string upper_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+  return bytes;
+}
+
+std::string unix_newlines(std::string_view text) { return mail::unix_newlines(text); }
+
+// Plain text: decoded as UTF-8, else Windows-1252, else Latin-1, so a
+// Windows text file keeps its umlauts; a UTF-8 byte-order mark stays.
+std::string read_text_file(const std::string& path) {
+  const core::DecodedBytes d = core::decode_csv_bytes(read_file(path));
+  return unix_newlines((d.had_bom ? "\xEF\xBB\xBF" : "") + d.text);
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The header record of a DATEV EXTF/DTVF export: at least three fields,
+// the marker, and two whole numbers (format version and data category).
+bool is_datev_header(const core::CsvRow& row) {
+  return row.size() >= 3 && (row[0] == "EXTF" || row[0] == "DTVF") && all_digits(core::strip(row[1])) &&
+         all_digits(core::strip(row[2]));
+}
+
+// Runs `read` with the guard of the damaged-file message: reading
+// failures, OOM and IngestError aside, all become that message.
+template <typename F>
+auto guarded(const std::string& name, const std::string& ext, F&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const IngestError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    throw IngestError(name + " ist beschädigt oder keine gültige " + upper_ascii(ext.substr(1)) +
+                      "-Datei und konnte nicht gelesen werden.");
+  }
+}
+
+ZipPackage open_package(const std::string& path, const std::string& name, const std::string& ext) {
+  ZipPackage pkg = [&] {
+    try {
+      return ZipPackage::open_file(path);
+    } catch (const NotAZipError&) {
+      throw IngestError(name + " ist keine gueltige " + upper_ascii(ext.substr(1)) + "-Datei.");
+    }
+  }();
+  const std::uint64_t total = pkg.total_uncompressed();
+  if (total > MAX_UNCOMPRESSED_SIZE) {
+    throw FileTooLargeError(name + ": entpackter Inhalt zu gross (" + mib(total, 0) + " MB, Limit 200 MB).");
+  }
+  return pkg;
+}
+
+std::vector<PageItem> read_pdf_text(const std::string& path, const std::string& name) {
+  PdfFile pdf(path);
+  const int count = pdf.page_count();
+  if (count > MAX_PDF_PAGES) {
+    throw FileTooLargeError(name + " hat zu viele Seiten (" + std::to_string(count) + ", Limit 2000).");
+  }
+  std::vector<PageItem> items;
+  for (int i = 0; i < count; ++i) items.push_back(PageItem{i + 1, pdf.page_text(i), {}});
+  return items;
+}
+
+std::vector<PageItem> read_xlsx(const std::string& path, const std::string& name, const std::string& ext) {
+  const ZipPackage pkg = open_package(path, name, ext);
+  return guarded(name, ext, [&] {
+    std::vector<XlsxSheet> sheets;
+    try {
+      sheets = read_xlsx_sheets(pkg, MAX_UNCOMPRESSED_SIZE);
+    } catch (const XlsxTooLargeError& e) {
+      throw FileTooLargeError(name + ": " + e.what());
+    }
+    std::vector<PageItem> items;
+    for (const XlsxSheet& sheet : sheets) {
+      std::vector<std::vector<std::string>> rows = sheet.rows();
+      if (rows.empty()) continue;
+      const std::vector<std::string> headers = rows.front();
+      rows.erase(rows.begin());
+      std::string text = render_table(headers, rows);
+      if (core::strip(text).empty()) continue;
+      items.push_back(PageItem{0, std::move(text), "Blatt " + sheet.title});
+    }
+    return items;
+  });
+}
+
+std::string ocr_unavailable(const std::string& name) {
+  return name +
+         " enthaelt keinen lesbaren Textlayer (Scan/Foto) und Tesseract ist nicht installiert — der Scan kann "
+         "nicht gelesen werden. Bitte installieren Sie Tesseract mit den Sprachdaten fuer Deutsch und Englisch.";
+}
+
+std::string pixels_text(const RasterTooLargeError& e) {
+  return std::to_string(e.width) + " x " + std::to_string(e.height) + " Bildpunkte, Limit " +
+         std::to_string(MAX_RASTER_PIXELS / 1'000'000) + " Megapixel";
+}
+
+std::vector<PageItem> read_by_ocr(const std::string& path, const std::string& name, bool pdf) {
+  if (!is_available()) throw OCRUnavailableError(ocr_unavailable(name));
+  std::vector<PageItem> items;
+  try {
+    if (pdf) {
+      int running = 0;
+      for (const PageOCR& p : ocr_pdf(path)) {
+        ++running;
+        items.push_back(PageItem{p.page > 0 ? p.page : running, p.text, {}});
+      }
+    } else {
+      const PageOCR p = ocr_image(path);
+      items.push_back(PageItem{p.page > 0 ? p.page : 1, p.text, {}});
+    }
+  } catch (const RasterTooLargeError& e) {
+    if (pdf) {
+      throw FileTooLargeError(name + " enthaelt eine Seite, die fuer die Texterkennung zu gross ist (" +
+                              pixels_text(e) + ").");
+    }
+    throw FileTooLargeError(name + " ist fuer die Texterkennung zu gross (" + pixels_text(e) + ").");
+  }
+  return items;
+}
+
+// NFC, with the spans laid out anew when normalisation changed the text.
+void normalise(std::string& text, std::vector<PageSpan>& spans) {
+  std::string composed = core::nfc(text);
+  if (composed == text) return;
+  if (!spans.empty()) {
+    const std::u32string raw = core::to_u32(text);
+    long offset = 0;
+    for (PageSpan& s : spans) {
+      const std::u32string part = core::nfc(std::u32string_view(raw).substr(
+          static_cast<std::size_t>(s.char_start), static_cast<std::size_t>(s.char_end - s.char_start)));
+      s.char_start = offset;
+      s.char_end = offset + static_cast<long>(part.size());
+      offset = s.char_end + static_cast<long>(PAGE_JOINER.size());
+    }
+  }
+  text = std::move(composed);
+}
+
+std::string kind_of(const std::string& ext) {
+  if (ext == ".md" || ext == ".markdown") return "md";
+  if (ext == ".txt" || ext == ".text") return "txt";
+  return ext.substr(1);
+}
+
+}  // namespace
+
+bool is_supported_extension(std::string_view ext) {
+  return std::find(SUPPORTED_EXTS.begin(), SUPPORTED_EXTS.end(), ext) != SUPPORTED_EXTS.end();
+}
+
+bool is_image_extension(std::string_view ext) {
+  return std::find(IMAGE_EXTS.begin(), IMAGE_EXTS.end(), ext) != IMAGE_EXTS.end();
+}
+
+std::pair<std::string, std::vector<PageSpan>> join_pages(const std::vector<PageItem>& items) {
+  std::string text;
+  std::vector<PageSpan> spans;
+  long offset = 0;
+  for (const PageItem& item : items) {
+    if (core::strip(item.text).empty()) continue;
+    if (!spans.empty()) {
+      text += PAGE_JOINER;
+      offset += static_cast<long>(PAGE_JOINER.size());
+    }
+    const long length = static_cast<long>(core::utf8_length(item.text));
+    text += item.text;
+    spans.push_back(PageSpan{item.page, offset, offset + length, item.locator});
+    offset += length;
+  }
+  return {std::move(text), std::move(spans)};
+}
+
+std::string csv_text(std::string_view bytes) {
+  const core::DecodedBytes d = core::decode_csv_bytes(bytes);
+  core::CsvDialect dialect;
+  dialect.delimiter = core::detect_delimiter(d.text);
+  std::vector<core::CsvRow> rows = core::csv_read(d.text, dialect);
+  if (!rows.empty() && is_datev_header(rows.front())) rows.erase(rows.begin());
+  if (rows.empty()) return {};
+  const core::CsvRow headers = rows.front();
+  rows.erase(rows.begin());
+  return render_table(headers, rows);
+}
+
+NormalizedDoc extract(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) throw IngestError("Datei nicht gefunden: " + path);
+  const std::string name = fs::path(path).filename().string();
+  const std::string ext = mail::extension_of(name);
+  if (!is_supported_extension(ext)) {
+    std::string list;
+    for (std::string_view e : SUPPORTED_EXTS) {
+      if (!list.empty()) list += ", ";
+      list += e;
+    }
+    throw UnsupportedFormatError("Nicht unterstuetztes Format '" + ext + "'. Unterstuetzt: " + list);
+  }
+  const std::uint64_t size = fs::file_size(path, ec);
+  if (ec) throw std::system_error(ec, "cannot read " + path);
+  if (size > MAX_FILE_SIZE) {
+    throw FileTooLargeError(name + " ist zu gross (" + mib(size, 1) + " MB, Limit 50 MB).");
+  }
+  if (ext == ".vtt" && size > MAX_VTT_SIZE) {
+    throw FileTooLargeError(name + " ist fuer ein Protokoll zu gross (" + mib(size, 1) + " MB, Limit 10 MB).");
+  }
+
+  std::string text;
+  std::vector<PageSpan> spans;
+  std::string source = "text";
+  auto take = [&](std::vector<PageItem> items) { std::tie(text, spans) = join_pages(items); };
+
+  if (std::find(TEXT_EXTS.begin(), TEXT_EXTS.end(), ext) != TEXT_EXTS.end()) {
+    text = read_text_file(path);
+  } else if (ext == ".csv") {
+    text = csv_text(read_file(path));
+  } else if (ext == ".docx") {
+    const ZipPackage pkg = open_package(path, name, ext);
+    text = guarded(name, ext, [&] { return docx_text(pkg, MAX_UNCOMPRESSED_SIZE); });
+  } else if (ext == ".xlsx") {
+    take(read_xlsx(path, name, ext));
+  } else if (ext == ".pdf") {
+    take(guarded(name, ext, [&] { return read_pdf_text(path, name); }));
+    if (core::strip(text).empty()) {
+      take(read_by_ocr(path, name, true));
+      source = "ocr";
+    }
+  } else if (is_image_extension(ext)) {
+    take(read_by_ocr(path, name, false));
+    source = "ocr";
+  } else if (ext == ".vtt") {
+    const std::string raw = core::to_utf8(core::to_u32_lenient(read_file(path)));
+    text = vtt_transcript(parse_vtt(raw));
+  } else if (ext == ".eml") {
+    text = guarded(name, ext, [&] { return eml_to_text(read_file(path)); });
+  } else if (ext == ".msg") {
+    text = guarded(name, ext, [&] { return msg_to_text(read_file(path), name); });
+  }
+
+  normalise(text, spans);
+  if (core::strip(text).empty()) {
+    if (ext == ".vtt") {
+      throw EmptyDocumentError("Kein Gespraechstext in " + name +
+                               ": das Protokoll enthaelt keine Untertitel-Eintraege.");
+    }
+    throw EmptyDocumentError(
+        "Kein extrahierbarer Text in " + name + ". " +
+        (source == "ocr" ? "Auch OCR fand keinen lesbaren Text auf dieser Seite."
+                         : "Gescannte PDFs ohne Textebene werden nur mit installiertem OCR gelesen (siehe "
+                           "Tesseract-Hinweis)."));
+  }
+  NormalizedDoc doc;
+  doc.source_path = path;
+  doc.sha256 = core::sha256_hex(text);
+  doc.text = std::move(text);
+  doc.kind = kind_of(ext);
+  doc.source = source;
+  doc.pages = std::move(spans);
+  return doc;
+}
+
+}  // namespace kestravane::ingest

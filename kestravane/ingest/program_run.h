@@ -1,0 +1,27 @@
+// Running an outside program with an argument vector (never a shell) and
+// collecting its standard output.
+//
+// Thread-safety: reentrant; every call starts its own process.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kestravane::ingest {
+
+struct ProgramResult {
+  int exit_code = -1;    // -1 when the program was ended by a signal
+  std::string out;       // standard output, up to the limit
+  std::string err;       // the end of its standard error
+};
+
+// Runs `argv[0]` (a path; no search) with the arguments, the current
+// environment plus `extra_env` ("NAME=value"), standard input closed.
+// Standard output beyond `max_output` bytes is an error. Throws
+// std::runtime_error when the program cannot be started.
+ProgramResult run_program(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& extra_env = {},
+                          std::size_t max_output = 64u << 20);
+
+}  // namespace kestravane::ingest

@@ -1,0 +1,69 @@
+// Reading the worksheets of an XLSX workbook: every sheet in workbook
+// order with its title and its cells (stored values; a formula cell gives
+// its last computed value), shared and inline strings resolved, numbers
+// and dates in a plain text form. Used by the document reader and by the
+// table pseudonymisation.
+//
+// Limits: a sheet whose declared dimension or whose cells exceed
+// MAX_XLSX_CELLS is refused before its cells are walked, and a cell
+// reference outside Excel's grid (1,048,576 rows, 16,384 columns) makes
+// the sheet invalid.
+//
+// Thread-safety: the functions are pure; results are plain values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kestravane/ingest/ooxml_package.h"
+
+namespace kestravane::ingest {
+
+inline constexpr std::uint64_t MAX_XLSX_CELLS = 2'000'000;
+inline constexpr std::uint32_t XLSX_MAX_ROWS = 1'048'576;
+inline constexpr std::uint32_t XLSX_MAX_COLS = 16'384;
+
+enum class CellType { Empty, String, Number, Boolean, Date, Error };
+
+struct XlsxCell {
+  std::uint32_t row = 0;  // from 1
+  std::uint32_t col = 0;  // from 1
+  CellType type = CellType::Empty;
+  // The plain text form: strings as stored; integers without decimals,
+  // other numbers in their shortest form; dates "YYYY-MM-DD HH:MM:SS" (a
+  // time of day alone "HH:MM:SS"); booleans "True"/"False"; errors as
+  // written ("#N/A").
+  std::string text;
+  std::string raw;  // the stored value as written in the sheet
+};
+
+struct XlsxSheet {
+  std::string title;
+  std::string part;              // the sheet's part name in the package
+  std::vector<XlsxCell> cells;   // sorted by row, then column
+  std::uint32_t max_row = 0;     // 0 for a sheet without cells
+  std::uint32_t max_col = 0;
+
+  // The rows 1..max_row as lists of cell texts, each row as wide as its
+  // last cell (missing rows and cells are empty).
+  std::vector<std::vector<std::string>> rows() const;
+};
+
+// The sheet limit was exceeded; the message is German and names the sheet.
+class XlsxTooLargeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Every worksheet of the workbook in workbook order (chart sheets and
+// dialog sheets are not worksheets and are left out). Throws PackageError
+// for a damaged workbook and XlsxTooLargeError past the cell limit.
+// `max_part_bytes` bounds every part that is decompressed.
+std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max_part_bytes);
+
+// "A" -> 1, "AB" -> 28; the column letters of a cell reference like "AB12".
+// Returns false for a malformed reference.
+bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& col);
+
+}  // namespace kestravane::ingest
