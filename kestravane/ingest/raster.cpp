@@ -221,7 +221,11 @@ std::string PdfFile::page_text(int index) const {
   std::unique_ptr<poppler::page> page(impl_->doc->create_page(index));
   if (!page) return {};
   const poppler::byte_array bytes = page->text().to_utf8();
-  return std::string(bytes.begin(), bytes.end());
+  std::string text(bytes.begin(), bytes.end());
+  // poppler ends every page with a form feed as page separator; the pages
+  // are joined by the reader itself.
+  while (!text.empty() && text.back() == '\f') text.pop_back();
+  return text;
 }
 
 RasterImage PdfFile::render_page(int index, int dpi) const {
