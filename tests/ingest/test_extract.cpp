@@ -5,6 +5,7 @@
 
 #include "kestravane/core/crypto.h"
 #include "kestravane/ingest/extractors.h"
+#include "kestravane/ingest/file_list.h"
 #include "kestravane/ingest/ingest_error.h"
 #include "kestravane/ingest/ocr.h"
 #include "tests/ingest/fixtures/ingest_fixtures.h"
@@ -194,6 +195,32 @@ TEST(JoinPages, SpansCountCodePointsAndSkipBlankItems) {
   const auto [text, spans] = join_pages({{1, "Grüße", ""}, {2, "  ", ""}, {0, "x", "Blatt B"}});
   EXPECT_EQ(text, "Grüße\n\nx");
   EXPECT_EQ(spans, (std::vector<PageSpan>{{1, 0, 5, ""}, {0, 7, 8, "Blatt B"}}));
+}
+
+}  // namespace
+}  // namespace kestravane::ingest
+
+namespace kestravane::ingest {
+namespace {
+
+TEST(ExpandPaths, FoldersGiveSupportedFilesInOrderWithoutFollowingFolderLinks) {
+  fixtures::ScratchDir dir;
+  const auto root = dir.path() / "akte";
+  std::filesystem::create_directories(root / "b");
+  std::filesystem::create_directories(root / "a-x");
+  std::filesystem::create_directories(dir.path() / "draussen");
+  for (const char* f : {"b/2.PDF", "b/1.txt", "a-x/z.docx", "notiz.odt", ".DS_Store", "c.md"}) {
+    fixtures::write_file(root / f, "x");
+  }
+  fixtures::write_file(dir.path() / "draussen" / "geheim.txt", "x");
+  std::filesystem::create_directory_symlink(dir.path() / "draussen", root / "link");
+  std::filesystem::create_symlink(root / "c.md", root / "verweis.md");
+
+  const auto files = expand_paths({root.string(), (dir.path() / "fehlt.pdf").string(), (root / "notiz.odt").string()});
+  const std::string r = root.string();
+  EXPECT_EQ(files, (std::vector<std::string>{r + "/a-x/z.docx", r + "/b/1.txt", r + "/b/2.PDF", r + "/c.md",
+                                             r + "/verweis.md", (dir.path() / "fehlt.pdf").string(),
+                                             r + "/notiz.odt"}));
 }
 
 }  // namespace
