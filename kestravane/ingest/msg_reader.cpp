@@ -40,7 +40,15 @@ using GPtr = std::unique_ptr<T, GObjectDeleter>;
 
 void init_gsf() {
   static std::once_flag once;
-  std::call_once(once, [] { gsf_init(); });
+  std::call_once(once, [] {
+    gsf_init();
+    // Damaged compound files make libgsf log warnings and failed checks;
+    // the reader reports the damage itself, so they are not printed.
+    const GLogLevelFlags all = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
+    for (const char* domain : {"libgsf:msole", "libgsf"}) {
+      g_log_set_handler(domain, all, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    }
+  });
 }
 
 std::string utf16le_to_utf8(std::string_view b) {
