@@ -19,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> pool = {"Anna Berger", "anna@example.org", "<p>x</p>", "Stra\xDF" "e", "",
                                          std::string(300, 'x'), "a;b;c"};
   std::map<std::string, long> outcomes;
+  std::set<std::string> others;
   long runs = 0;
   const long long end = now_ms() + seconds * 1000;
   while (now_ms() < end) {
@@ -328,9 +330,11 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
       std::cerr << "OUT OF MEMORY on an input of " << bytes.size() << " bytes; the input is kept\n";
       return 4;
-    } catch (const std::exception&) {
-      // Failures that pass through by design (an OCR or CSV failure).
+    } catch (const std::exception& e) {
+      // Failures that pass through by design (an OCR, image or CSV
+      // failure); the distinct texts are listed at the end.
       ++outcomes["other failure"];
+      if (others.size() < 12) others.insert(std::string(e.what()).substr(0, 160));
     }
     g_busy = false;
     ++runs;
@@ -339,5 +343,6 @@ int main(int argc, char** argv) {
   std::cout << "reader " << reader << ": " << runs << " executions in " << seconds << " s";
   for (const auto& [k, v] : outcomes) std::cout << ", " << k << " " << v;
   std::cout << "; no crash, hang or sanitizer report\n";
+  for (const std::string& o : others) std::cout << "  other failure: " << o << "\n";
   return 0;
 }

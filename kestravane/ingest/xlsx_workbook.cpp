@@ -275,6 +275,14 @@ XlsxSheet read_sheet(const ZipPackage& pkg, const std::string& title, const std:
   std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
   });
+  // The grid that rows() lays out: each row as wide as its last cell. A
+  // few cells far to the right in many rows would claim billions of
+  // positions, so the grid counts against the same limit.
+  std::uint64_t grid = 0;
+  for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
+    if (i + 1 == sheet.cells.size() || sheet.cells[i + 1].row != sheet.cells[i].row) grid += sheet.cells[i].col;
+  }
+  if (grid > MAX_XLSX_CELLS) too_large(title, grid);
   return sheet;
 }
 

@@ -4,10 +4,11 @@
 // and dates in a plain text form. Used by the document reader and by the
 // table pseudonymisation.
 //
-// Limits: a sheet whose declared dimension or whose cells exceed
-// MAX_XLSX_CELLS is refused before its cells are walked, and a cell
-// reference outside Excel's grid (1,048,576 rows, 16,384 columns) makes
-// the sheet invalid.
+// Limits: a sheet whose declared dimension exceeds MAX_XLSX_CELLS is
+// refused before its cells are walked; so is one with more cells, or whose
+// rows laid out as a grid (each row as wide as its last cell) would exceed
+// it. A cell reference outside Excel's grid (1,048,576 rows, 16,384
+// columns) makes the sheet invalid.
 //
 // Thread-safety: the functions are pure; results are plain values.
 #pragma once

@@ -8,6 +8,7 @@
 #include "kestravane/ingest/file_list.h"
 #include "kestravane/ingest/ingest_error.h"
 #include "kestravane/ingest/ocr.h"
+#include "kestravane/ingest/ooxml_package.h"
 #include "tests/ingest/fixtures/ingest_fixtures.h"
 
 namespace kestravane::ingest {
@@ -158,6 +159,23 @@ TEST_F(ExtractTest, XlsxCellCapRefusesAClaimedGiantSheet) {
   const std::string bytes = xlsx_bytes({{"Riesig", {{{Cell::Str, "a"}}, {{Cell::Str, "b"}}}, "A1:XFD1048576"}});
   EXPECT_EQ(refusal<FileTooLargeError>(put("riesig.xlsx", bytes)),
             "riesig.xlsx: Das Tabellenblatt 'Riesig' ist zu gross (17179869184 Zellen, Limit 2000000).");
+}
+
+TEST_F(ExtractTest, XlsxCellCapCountsTheGridOfFarRightCells) {
+  // Few cells, but each row reaches the last column: the grid would hold
+  // 200 x 16,384 positions.
+  std::string sheet = "<worksheet><sheetData>";
+  for (int r = 1; r <= 200; ++r) {
+    sheet += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+  }
+  sheet += "</sheetData></worksheet>";
+  ZipPackage seed = ZipPackage::open_bytes(xlsx_bytes({{"Breit", {}, ""}}));
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const ZipMember& m : seed.members()) {
+    members.emplace_back(m.name, m.name == "xl/worksheets/sheet1.xml" ? sheet : seed.read(m.name, 1 << 20));
+  }
+  EXPECT_EQ(refusal<FileTooLargeError>(put("breit.xlsx", zip_bytes(members))),
+            "breit.xlsx: Das Tabellenblatt 'Breit' ist zu gross (3276800 Zellen, Limit 2000000).");
 }
 
 TEST_F(ExtractTest, PdfPagesAndBlankPages) {
