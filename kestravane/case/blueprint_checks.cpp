@@ -4,7 +4,7 @@
 
 #include "kestravane/case/blueprint_errors.h"
 #include "kestravane/core/unicode.h"
-#include "kestravane/engine/pipeline_spec.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
 
 namespace kestravane::cases {
 
