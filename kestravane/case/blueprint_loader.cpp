@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <set>
-#include <toml++/toml.h>
 
 #include "kestravane/case/blueprint_errors.h"
 #include "kestravane/core/files.h"
+#include "kestravane/core/toml_json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 
@@ -15,63 +14,6 @@ namespace kestravane::cases {
 namespace {
 
 using core::Json;
-
-// ---- TOML to JSON --------------------------------------------------------------
-
-std::string two(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-
-std::string date_text(const toml::date& d) {
-  return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
-}
-
-std::string time_text(const toml::time& t) {
-  std::string s = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-  if (t.nanosecond) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ".%06u", t.nanosecond / 1000);
-    s += buf;
-  }
-  return s;
-}
-
-Json node_to_json(const toml::node& node);
-
-Json table_to_json(const toml::table& table) {
-  Json out = Json::object();
-  for (auto&& [key, value] : table) out[std::string(key.str())] = node_to_json(value);
-  return out;
-}
-
-Json node_to_json(const toml::node& node) {
-  if (auto v = node.as_string()) return v->get();
-  if (auto v = node.as_integer()) return v->get();
-  if (auto v = node.as_floating_point()) return v->get();
-  if (auto v = node.as_boolean()) return v->get();
-  if (auto v = node.as_date()) return date_text(v->get());
-  if (auto v = node.as_time()) return time_text(v->get());
-  if (auto v = node.as_date_time()) {
-    const toml::date_time& dt = v->get();
-    std::string s = date_text(dt.date) + "T" + time_text(dt.time);
-    if (dt.offset) {
-      int minutes = dt.offset->minutes;
-      s += minutes < 0 ? "-" : "+";
-      minutes = std::abs(minutes);
-      s += two(minutes / 60) + ":" + two(minutes % 60);
-    }
-    return s;
-  }
-  if (auto v = node.as_array()) {
-    Json out = Json::array();
-    for (const auto& element : *v) out.push_back(node_to_json(element));
-    return out;
-  }
-  if (auto v = node.as_table()) return table_to_json(*v);
-  return nullptr;
-}
 
 // ---- reading the file's values ----------------------------------------------------
 
@@ -345,10 +287,9 @@ int schema_version_of(const FileReader& r, const Blueprint* parent) {
 
 Json parse_blueprint_text(std::string_view text, const std::string& file_name) {
   try {
-    return table_to_json(toml::parse(text, file_name));
-  } catch (const toml::parse_error& e) {
-    throw BlueprintError(file_name + ": ungueltiges TOML (" + std::string(e.description()) + ", Zeile " +
-                         std::to_string(e.source().begin.line) + ")");
+    return core::toml_to_json(text, file_name);
+  } catch (const core::TomlError& e) {
+    throw BlueprintError(file_name + ": ungueltiges TOML (" + e.what() + ")");
   }
 }
 
