@@ -74,6 +74,7 @@ const std::vector<Field>& FIELDS() {
       {"branding_custom_fields", &Settings::branding_custom_fields},
       {"auto_update_enabled", &Settings::auto_update_enabled},
       {"bundle_update_url", &Settings::bundle_update_url},
+      {"bundle_public_key", &Settings::bundle_public_key},
       {"country", &Settings::country},
       {"ai_mode", &Settings::ai_mode},
       {"last_cloud_provider", &Settings::last_cloud_provider},
@@ -418,6 +419,7 @@ Settings load() {
   }
   if (!is_valid_language(s.language)) s.language = "de";
   if (s.ai_mode != "local" && s.ai_mode != "cloud") s.ai_mode = "cloud";
+  if (core::strip(s.bundle_public_key).empty()) s.bundle_public_key = BUNDLE_PUBLIC_KEY_B64;
   s.export_language = base_language(s.language);
 
   if (countries::is_shipped(s.country)) {

@@ -23,6 +23,10 @@
 
 namespace kestravane::config {
 
+// The data-bundle publisher's Ed25519 public key (raw 32 bytes, standard
+// Base64): the default of `bundle_public_key`.
+inline constexpr const char* BUNDLE_PUBLIC_KEY_B64 = "G9JE++9FEdvjOWtyhxabb/sAaIIYoM2DUHTiAH2UZCo=";
+
 struct Settings {
   Settings();  // every field at its default (paths from the data directory)
 
@@ -70,6 +74,9 @@ struct Settings {
   std::string branding_custom_fields = "{}";  // JSON object as text
   bool auto_update_enabled = true;
   std::string bundle_update_url;
+  // Key that data bundles must be signed with; an empty value reads back as
+  // the built-in key.
+  std::string bundle_public_key = BUNDLE_PUBLIC_KEY_B64;
   std::string country = "DE";
   std::string ai_mode = "cloud";  // "local" or "cloud"
   std::string last_cloud_provider;
@@ -85,7 +92,7 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Field names in file order (the 46 keys of config.toml).
+// Field names in file order (the keys of config.toml).
 const std::vector<std::string>& settings_field_names();
 
 // "de", "en", "en-GB", "en-US", "fr", "es", "tr".

@@ -94,6 +94,50 @@ bool ed25519_verify(std::string_view public_key32, std::string_view message, std
   return EVP_DigestVerify(ctx.get(), u8(signature64), signature64.size(), u8(message), message.size()) == 1;
 }
 
+namespace {
+
+std::unique_ptr<EVP_PKEY, EvpPkeyFree> ed25519_private(std::string_view private_key32) {
+  if (private_key32.size() != 32) throw CryptoError("Ed25519 private key must be 32 bytes");
+  std::unique_ptr<EVP_PKEY, EvpPkeyFree> key(
+      EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, u8(private_key32), private_key32.size()));
+  if (!key) throw CryptoError("Ed25519 private key rejected");
+  return key;
+}
+
+Bytes raw_public_of(EVP_PKEY* key) {
+  unsigned char pub[32];
+  std::size_t len = sizeof pub;
+  if (EVP_PKEY_get_raw_public_key(key, pub, &len) != 1 || len != 32) throw CryptoError("Ed25519 public key failed");
+  return Bytes(reinterpret_cast<char*>(pub), len);
+}
+
+}  // namespace
+
+Ed25519KeyPair ed25519_generate() {
+  std::unique_ptr<EVP_PKEY, EvpPkeyFree> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+  if (!key) throw CryptoError("Ed25519 key generation failed");
+  unsigned char priv[32];
+  std::size_t len = sizeof priv;
+  if (EVP_PKEY_get_raw_private_key(key.get(), priv, &len) != 1 || len != 32)
+    throw CryptoError("Ed25519 key generation failed");
+  Ed25519KeyPair pair{Bytes(reinterpret_cast<char*>(priv), len), raw_public_of(key.get())};
+  OPENSSL_cleanse(priv, sizeof priv);
+  return pair;
+}
+
+Bytes ed25519_sign(std::string_view private_key32, std::string_view message) {
+  auto key = ed25519_private(private_key32);
+  std::unique_ptr<EVP_MD_CTX, EvpMdCtxFree> ctx(EVP_MD_CTX_new());
+  unsigned char sig[64];
+  std::size_t len = sizeof sig;
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+      EVP_DigestSign(ctx.get(), sig, &len, u8(message), message.size()) != 1 || len != 64)
+    throw CryptoError("Ed25519 signing failed");
+  return Bytes(reinterpret_cast<char*>(sig), len);
+}
+
+Bytes ed25519_public_key(std::string_view private_key32) { return raw_public_of(ed25519_private(private_key32).get()); }
+
 bool constant_time_equal(std::string_view a, std::string_view b) {
   // The length is not secret (digests and tokens have fixed sizes).
   if (a.size() != b.size()) return false;

@@ -35,6 +35,19 @@ Bytes blake2b(std::string_view data, std::size_t length = 8, std::string_view ke
 // Ed25519 signature check; false for a bad signature or malformed key/signature.
 bool ed25519_verify(std::string_view public_key32, std::string_view message, std::string_view signature64);
 
+// A new Ed25519 key pair from OpenSSL's secure source: the raw 32-byte
+// private key (seed) and the raw 32-byte public key.
+struct Ed25519KeyPair {
+  Bytes private_key;
+  Bytes public_key;
+};
+Ed25519KeyPair ed25519_generate();
+// The 64-byte signature of `message` under a raw 32-byte private key;
+// CryptoError for a malformed key.
+Bytes ed25519_sign(std::string_view private_key32, std::string_view message);
+// The raw public key of a raw private key; CryptoError for a malformed key.
+Bytes ed25519_public_key(std::string_view private_key32);
+
 // Constant-time comparison.
 bool constant_time_equal(std::string_view a, std::string_view b);
 

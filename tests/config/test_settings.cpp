@@ -62,6 +62,7 @@ Settings all_fields_changed(const std::filesystem::path& root) {
   s.branding_custom_fields = "{\"USt-IdNr\": \"DE123\"}";
   s.auto_update_enabled = false;
   s.bundle_update_url = "https://bundles.example.org";
+  s.bundle_public_key = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
   s.country = "FR";
   s.ai_mode = "local";
   s.last_cloud_provider = "openai";
@@ -73,7 +74,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndReload) {
   save(s);
   Settings back = load();
   EXPECT_EQ(back, s);
-  EXPECT_EQ(settings_field_names().size(), 44u);
+  EXPECT_EQ(settings_field_names().size(), 45u);
   EXPECT_EQ(countries::default_country(), "FR");
 }
 
@@ -205,6 +206,9 @@ TEST_F(SettingsTest, LegacyMigrationsAndNormalisation) {
 
   write_config("vault_file = \"/tmp/x/vault.enc\"\n");
   EXPECT_EQ(load().vault_file, (data() / "vault.enc").string());
+  // A cleared publisher key reads back as the built-in one, not as "no key".
+  write_config("bundle_public_key = \"  \"\n");
+  EXPECT_EQ(load().bundle_public_key, BUNDLE_PUBLIC_KEY_B64);
   write_config("vault_file = \"/private/var/folders/ab/vault.enc\"\n");
   EXPECT_EQ(load().vault_file, (data() / "vault.enc").string());
 }

@@ -85,6 +85,21 @@ TEST(Ed25519, Rfc8032Vectors) {
   EXPECT_FALSE(ed25519_verify(pk2, hex_decode("72"), sig2.substr(0, 63)));
 }
 
+TEST(Ed25519, SignsAsRfc8032AndMakesKeysThatVerify) {
+  // RFC 8032 test 2: the secret key gives the published public key and signature.
+  const Bytes sk = hex_decode("4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb");
+  EXPECT_EQ(hex_encode(ed25519_public_key(sk)), "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
+  EXPECT_EQ(hex_encode(ed25519_sign(sk, hex_decode("72"))),
+            "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302"
+            "aeeb00d291612bb0c00");
+  const Ed25519KeyPair pair = ed25519_generate();
+  ASSERT_EQ(pair.private_key.size(), 32u);
+  EXPECT_EQ(ed25519_public_key(pair.private_key), pair.public_key);
+  EXPECT_TRUE(ed25519_verify(pair.public_key, "archive bytes", ed25519_sign(pair.private_key, "archive bytes")));
+  EXPECT_NE(ed25519_generate().private_key, pair.private_key);
+  EXPECT_THROW(ed25519_sign("short", "x"), CryptoError);
+}
+
 TEST(ConstantTimeEqual, ComparesBytes) {
   EXPECT_TRUE(constant_time_equal("", ""));
   EXPECT_TRUE(constant_time_equal(std::string("a\0b", 3), std::string("a\0b", 3)));
