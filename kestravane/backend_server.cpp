@@ -16,20 +16,19 @@
 #include "kestravane/config/settings.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/env.h"
-#include "kestravane/core/files.h"
-#include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/profile_groups.h"
+#include "kestravane/profiles/registry.h"
+#include "kestravane/updates/bundle_store.h"
+#include "kestravane/updates/bundle_update.h"
 
 namespace kestravane {
 namespace {
 
-// The installed data-bundle version: the pointer file `current` of the
-// bundles folder, trimmed; null when there is none.
+// The installed data-bundle version; null when there is none.
 core::Json installed_bundle_version() {
-  auto text = core::read_file_if_exists(config::bundles_dir() / "current");
-  if (!text) return nullptr;
-  std::string version = core::strip(*text);
-  if (version.empty()) return nullptr;
-  return version;
+  auto version = updates::current_version();
+  if (!version) return nullptr;
+  return *version;
 }
 
 void say(bool quiet, const std::string& line) {
@@ -56,6 +55,20 @@ int serve(unsigned short port, bool quiet) {
   } catch (...) {
   }
   for (const std::string& note : app::startup_self_check(runtime_file, vault_file)) say(quiet, note);
+  // 3. The data-bundle check runs beside the start-up (at most once a day);
+  // the server does not wait for it.
+  updates::BackgroundBundleCheck bundle_check;
+
+  // The profile registry: built-ins (their prompts are built and checked
+  // here) and the user's profile files; a prompt that cannot be built stops
+  // the start.
+  try {
+    engine::install_profile_group_tables();
+    profiles::reload();
+  } catch (const std::exception& e) {
+    std::cerr << "Kestravane-Backend: Profile koennen nicht geladen werden: " << e.what() << std::endl;
+    return 1;
+  }
 
   // 4./7. Bind 127.0.0.1; with port 0 the system picks a free port on the
   // socket that is then kept, so no other program can take it in between.

@@ -110,6 +110,7 @@ class KestraVaneAPI {
 void register_status_methods(MethodRegistry& registry);
 void register_vault_methods(MethodRegistry& registry);
 void register_settings_methods(MethodRegistry& registry);
+void register_profile_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 

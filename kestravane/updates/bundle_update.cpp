@@ -114,4 +114,11 @@ void maybe_check_bundle_update(const std::atomic<bool>* cancel) {
   }
 }
 
+BackgroundBundleCheck::BackgroundBundleCheck() : thread_([this] { maybe_check_bundle_update(&stop_); }) {}
+
+BackgroundBundleCheck::~BackgroundBundleCheck() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
 }  // namespace kestravane::updates

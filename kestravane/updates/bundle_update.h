@@ -24,6 +24,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "kestravane/updates/bundle_installer.h"
 
@@ -44,5 +45,20 @@ std::optional<std::string> check_and_install_bundle_update(const std::string& ba
                                                            const UpdateOptions& options = {});
 
 void maybe_check_bundle_update(const std::atomic<bool>* cancel = nullptr);
+
+// The backend's start-up check on a thread of its own. The destructor stops
+// a running download (within about a second) and waits for the thread, so
+// the process never ends while a bundle is half unpacked.
+class BackgroundBundleCheck {
+ public:
+  BackgroundBundleCheck();
+  ~BackgroundBundleCheck();
+  BackgroundBundleCheck(const BackgroundBundleCheck&) = delete;
+  BackgroundBundleCheck& operator=(const BackgroundBundleCheck&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace kestravane::updates
