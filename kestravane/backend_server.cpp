@@ -18,6 +18,7 @@
 #include "kestravane/core/env.h"
 #include "kestravane/engine/rules/profile_groups.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/templates/template_folders.h"
 #include "kestravane/updates/bundle_store.h"
 #include "kestravane/updates/bundle_update.h"
 
@@ -58,6 +59,9 @@ int serve(unsigned short port, bool quiet) {
   // 3. The data-bundle check runs beside the start-up (at most once a day);
   // the server does not wait for it.
   updates::BackgroundBundleCheck bundle_check;
+  // The templates' bundle layer reads the installed bundle's folder afresh
+  // on every listing.
+  templates::set_bundle_dir_provider([] { return updates::current_bundle_dir(); });
 
   // The profile registry: built-ins (their prompts are built and checked
   // here) and the user's profile files; a prompt that cannot be built stops
