@@ -1,0 +1,92 @@
+// Spanish. Keys listed in ES_GERMAN_FALLBACKS (none at present) are left out
+// on purpose and show the German text.
+import type { MessageKey, MessageTable } from './de';
+
+export const ES_GERMAN_FALLBACKS = [] as const satisfies readonly MessageKey[];
+
+export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
+  boot_subtitle: 'Diseñado para procesos de IA conformes con la protección de datos',
+  boot_caption_1: 'Lo que usted muestra se queda en este dispositivo.',
+  boot_caption_2: 'Lo que ve el modelo es un reflejo.',
+  boot_caption_3: 'Ningún valor real sale de él.',
+  boot_status_starting: 'Iniciando el servicio en segundo plano …',
+  boot_status_slow: 'Está tardando un poco más de lo habitual. El servicio todavía se está desempaquetando …',
+  boot_status_still: 'Todavía en ello … ({n} s)',
+  boot_status_connected: 'Conectado. Comprobando la caja fuerte …',
+  boot_status_aborted: 'Inicio cancelado.',
+  boot_hint_title: 'No se pudo iniciar el servicio en segundo plano.',
+  boot_hint_body: 'Cierre Kestravane y vuelva a abrirlo. Si el problema continúa, reinstale la aplicación.',
+  boot_retry: 'Reintentar',
+  boot_dev_summary: 'Para desarrolladores',
+  boot_dev_text: 'Inícielo en otro terminal:',
+
+  lock_title_unlock: 'Desbloquear la caja fuerte',
+  lock_title_create: 'Crear la caja fuerte',
+  lock_lead_unlock: 'Introduzca su contraseña maestra para continuar.',
+  lock_lead_create: 'Elija una contraseña maestra para su caja fuerte.',
+  lock_create_note:
+    'No se guarda en ningún sitio y no se puede restablecer. Todo lo que Kestravane guarda para usted solo se puede leer con esta contraseña.',
+  lock_password_placeholder: 'Introducir contraseña',
+  lock_repeat_placeholder: 'Repetir contraseña',
+  lock_btn_unlock: 'Desbloquear',
+  lock_btn_create: 'Crear la caja fuerte',
+  lock_show_password: 'Mostrar contraseña',
+  lock_hide_password: 'Ocultar contraseña',
+  lock_local_check: 'Se comprueba solo en este dispositivo. Sin cuenta, sin servidor.',
+  lock_local_processing: 'Procesamiento local · Sin transferencia a la nube',
+  lock_err_required: 'Se necesita una contraseña.',
+  lock_err_min_length: 'Al menos 8 caracteres.',
+  lock_err_mismatch: 'Las dos entradas no coinciden.',
+  lock_err_failed: 'No se pudo desbloquear.',
+  lock_notice_restarted: 'El backend se ha reiniciado — vuelva a desbloquear la caja fuerte.',
+  lock_notice_idle: 'Bloqueado automáticamente tras {n} minutos sin actividad.',
+
+  title_lock: 'Bloquear la caja fuerte',
+  title_language: 'Cambiar idioma',
+  title_theme_to_light: 'Cambiar al modo claro',
+  title_theme_to_dark: 'Cambiar al modo oscuro',
+  title_backend_status: 'Conexión con el servicio en segundo plano',
+  status_connected: 'conectado',
+  status_disconnected: 'desconectado',
+  theme_light: 'Claro',
+  theme_dark: 'Oscuro',
+
+  ws_transcript_label: 'Conversación',
+  ws_transcript_empty: 'Todavía no hay mensajes. Su texto se comprueba y se seudonimiza antes de enviarlo.',
+  ws_composer_label: 'Mensaje',
+  ws_composer_placeholder: 'Escriba su texto o arrastre un documento …',
+  ws_review_title: 'Revisión',
+  ws_review_empty: 'Antes de cada envío verá aquí qué datos se sustituirán.',
+
+  toast_language: 'Idioma: {name}',
+  toast_theme: 'Esquema de colores: {label}',
+  toast_backend_restarted: 'El backend se ha reiniciado — vuelva a desbloquear la caja fuerte.',
+  toast_backend_restart_limit: 'El backend ya no responde. Reinicie Kestravane.',
+  toast_reloading: 'Recargando la aplicación …',
+  toast_update_installed: 'Actualización {v} instalada — se aplicará en el próximo inicio.',
+  toast_update_available: 'Actualización {v} disponible.',
+
+  err_generic: 'Error',
+  err_aborted: 'cancelado',
+  err_session_inactive: 'La sesión estaba inactiva — vuelva a introducir su contraseña maestra.',
+  err_backend_not_connected: 'Backend no conectado.',
+  err_backend_unreachable: 'No se puede acceder al backend.',
+  err_backend_auth: 'Backend: token de autenticación no válido — reinicie la aplicación.',
+  err_backend_http: 'Backend HTTP {status}',
+  leak_show_value: 'Mostrar valor …',
+
+  dlg_confirm_title: 'Confirmar',
+  btn_ok: 'Aceptar',
+  btn_cancel: 'Cancelar',
+  btn_close: 'Cerrar',
+  btn_discard: 'Descartar',
+
+  loading_preview: 'Comprobando la protección',
+  loading_send: 'Generando la respuesta',
+
+  files_filter_name: 'Archivos permitidos',
+  drop_label: 'Arrastre un archivo aquí o haga clic',
+  drop_unsupported: '«{name}» tiene un formato no compatible.',
+  drop_processing: 'Procesando {n} archivo(s) …',
+  drop_done: '{n} archivo(s) añadido(s).',
+};

@@ -1,0 +1,92 @@
+// French. Keys listed in FR_GERMAN_FALLBACKS (none at present) are left out on
+// purpose and show the German text.
+import type { MessageKey, MessageTable } from './de';
+
+export const FR_GERMAN_FALLBACKS = [] as const satisfies readonly MessageKey[];
+
+export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
+  boot_subtitle: 'Conçu pour des processus d’IA conformes à la protection des données',
+  boot_caption_1: 'Ce que vous montrez reste sur cet appareil.',
+  boot_caption_2: 'Ce que voit le modèle n’est qu’un reflet.',
+  boot_caption_3: 'Aucune valeur réelle n’en sort jamais.',
+  boot_status_starting: 'Démarrage du service en arrière-plan …',
+  boot_status_slow: 'Cela prend un peu plus de temps que d’habitude. Le service est encore en cours de décompression …',
+  boot_status_still: 'Toujours en cours … ({n} s)',
+  boot_status_connected: 'Connecté. Vérification du coffre-fort …',
+  boot_status_aborted: 'Démarrage interrompu.',
+  boot_hint_title: 'Le service en arrière-plan n’a pas pu être démarré.',
+  boot_hint_body: 'Quittez Kestravane et rouvrez-le. Si le problème persiste, réinstallez l’application.',
+  boot_retry: 'Réessayer',
+  boot_dev_summary: 'Pour les développeurs',
+  boot_dev_text: 'Lancez dans un autre terminal :',
+
+  lock_title_unlock: 'Déverrouiller le coffre-fort',
+  lock_title_create: 'Créer le coffre-fort',
+  lock_lead_unlock: 'Saisissez votre mot de passe principal pour continuer.',
+  lock_lead_create: 'Choisissez un mot de passe principal pour votre coffre-fort.',
+  lock_create_note:
+    'Il n’est enregistré nulle part et ne peut pas être réinitialisé. Tout ce que Kestravane conserve pour vous n’est lisible qu’avec ce mot de passe.',
+  lock_password_placeholder: 'Saisir le mot de passe',
+  lock_repeat_placeholder: 'Confirmer le mot de passe',
+  lock_btn_unlock: 'Déverrouiller',
+  lock_btn_create: 'Créer le coffre-fort',
+  lock_show_password: 'Afficher le mot de passe',
+  lock_hide_password: 'Masquer le mot de passe',
+  lock_local_check: 'Vérifié uniquement sur cet appareil. Pas de compte, pas de serveur.',
+  lock_local_processing: 'Traitement local · Aucun transfert vers le cloud',
+  lock_err_required: 'Mot de passe requis.',
+  lock_err_min_length: 'Au moins 8 caractères.',
+  lock_err_mismatch: 'Les deux saisies ne correspondent pas.',
+  lock_err_failed: 'Échec du déverrouillage.',
+  lock_notice_restarted: 'Le backend a redémarré — veuillez déverrouiller à nouveau le coffre-fort.',
+  lock_notice_idle: 'Verrouillé automatiquement après {n} minutes sans saisie.',
+
+  title_lock: 'Verrouiller le coffre-fort',
+  title_language: 'Changer de langue',
+  title_theme_to_light: 'Passer en mode clair',
+  title_theme_to_dark: 'Passer en mode sombre',
+  title_backend_status: 'Connexion au service en arrière-plan',
+  status_connected: 'connecté',
+  status_disconnected: 'déconnecté',
+  theme_light: 'Clair',
+  theme_dark: 'Sombre',
+
+  ws_transcript_label: 'Conversation',
+  ws_transcript_empty: 'Aucun message pour l’instant. Votre texte est vérifié et pseudonymisé avant l’envoi.',
+  ws_composer_label: 'Message',
+  ws_composer_placeholder: 'Saisissez votre texte ou déposez un document …',
+  ws_review_title: 'Vérification',
+  ws_review_empty: 'Avant chaque envoi, vous voyez ici quelles données seront remplacées.',
+
+  toast_language: 'Langue : {name}',
+  toast_theme: 'Thème : {label}',
+  toast_backend_restarted: 'Le backend a redémarré — veuillez déverrouiller à nouveau le coffre-fort.',
+  toast_backend_restart_limit: 'Le backend ne répond plus. Veuillez redémarrer Kestravane.',
+  toast_reloading: 'Rechargement de l’application …',
+  toast_update_installed: 'Mise à jour {v} installée — elle prendra effet au prochain démarrage.',
+  toast_update_available: 'Mise à jour {v} disponible.',
+
+  err_generic: 'Erreur',
+  err_aborted: 'annulé',
+  err_session_inactive: 'Votre session était inactive — veuillez saisir à nouveau votre mot de passe principal.',
+  err_backend_not_connected: 'Backend non connecté.',
+  err_backend_unreachable: 'Backend injoignable.',
+  err_backend_auth: 'Backend : jeton d’authentification invalide — veuillez redémarrer l’application.',
+  err_backend_http: 'Backend HTTP {status}',
+  leak_show_value: 'Afficher la valeur …',
+
+  dlg_confirm_title: 'Confirmer',
+  btn_ok: 'OK',
+  btn_cancel: 'Annuler',
+  btn_close: 'Fermer',
+  btn_discard: 'Ignorer',
+
+  loading_preview: 'Vérification de la protection',
+  loading_send: 'Rédaction de la réponse',
+
+  files_filter_name: 'Fichiers autorisés',
+  drop_label: 'Glissez un fichier ici ou cliquez',
+  drop_unsupported: '« {name} » est dans un format non pris en charge.',
+  drop_processing: 'Traitement de {n} fichier(s) …',
+  drop_done: '{n} fichier(s) ajouté(s).',
+};

@@ -1,0 +1,48 @@
+// Start-up of the page: gate wiring, boot gate, vault check, top bar, shell
+// events, health poll, update check — in this order.
+import './style.css';
+import { apiHooks } from './core/api';
+import { runBootGate } from './core/boot';
+import { setupSplash, wireGateLayout } from './core/gate';
+import { subscribeShellEvents } from './core/glue';
+import { startHealthPoll } from './core/health';
+import { checkVault, lockApp, wireLockScreen } from './core/lock';
+import { checkForUpdate } from './core/update';
+import { byId } from './toolkit/dom';
+import { applyI18n, currentLang, cycleLanguage, onLanguageChange } from './toolkit/i18n';
+import { applyMotionPreference, applyTheme, currentTheme, refreshThemeButton, toggleTheme, watchSystemMotion } from './toolkit/theme';
+
+function drawLanguageButton(): void {
+  const button = byId('btnLang');
+  if (button) button.textContent = currentLang().toUpperCase();
+}
+
+function wireTopBar(): void {
+  byId('btnLock')?.addEventListener('click', () => void lockApp());
+  byId('btnTheme')?.addEventListener('click', toggleTheme);
+  byId('btnLang')?.addEventListener('click', cycleLanguage);
+  onLanguageChange(drawLanguageButton);
+  onLanguageChange(refreshThemeButton);
+  applyI18n();
+  drawLanguageButton();
+  applyTheme(currentTheme(), false);
+  applyMotionPreference();
+  watchSystemMotion();
+}
+
+async function start(): Promise<void> {
+  apiHooks.lockApp = lockApp;
+  setupSplash();
+  wireGateLayout();
+  byId('btnBootRetry')?.addEventListener('click', () => window.location.reload());
+  wireLockScreen();
+  applyI18n();
+  if (!(await runBootGate())) return;
+  await checkVault();
+  wireTopBar();
+  await subscribeShellEvents();
+  startHealthPoll();
+  void checkForUpdate(true);
+}
+
+void start();

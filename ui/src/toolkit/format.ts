@@ -1,0 +1,28 @@
+// Number and size formats of the page: decimal comma and "." between
+// thousands, except in English (decimal point, "," between thousands).
+import type { Lang } from '../i18n';
+
+function separators(lang: Lang): { decimal: string; group: string } {
+  return lang === 'en' ? { decimal: '.', group: ',' } : { decimal: ',', group: '.' };
+}
+
+/** A whole number with its thousands grouped: 12.345 (English 12,345). */
+export function formatCount(value: number, lang: Lang): string {
+  const n = Math.trunc(Number(value) || 0);
+  const digits = String(Math.abs(n)).replace(/\B(?=(\d{3})+(?!\d))/g, separators(lang).group);
+  return n < 0 ? `-${digits}` : digits;
+}
+
+/** A number with one decimal: 3,5 (English 3.5). */
+export function formatOneDecimal(value: number, lang: Lang): string {
+  return (Number(value) || 0).toFixed(1).replace('.', separators(lang).decimal);
+}
+
+/** A file size: "512 B", "3,5 KB", "1,2 MB" (English "3.5 KB"). */
+export function formatSize(bytes: number, lang: Lang): string {
+  const n = Math.max(0, Number(bytes) || 0);
+  if (n < 1024) return `${Math.floor(n)} B`;
+  const kb = n / 1024;
+  if (kb < 1024) return `${formatOneDecimal(kb, lang)} KB`;
+  return `${formatOneDecimal(kb / 1024, lang)} MB`;
+}

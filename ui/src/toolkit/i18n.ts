@@ -1,0 +1,197 @@
+// Language lookup: the current language, translate() with German and key
+// fall-backs and the Turkish-country variants, the page's data-i18n
+// attributes, and switching the language.
+import { GERMAN_FALLBACKS, LANGUAGE_NAMES, TABLES, type Lang, type MessageKey, type MessageTable } from '../i18n';
+import { COUNTRY_TR, type CountryVariantTable } from '../i18n/country_tr';
+import { readStored, STORAGE_KEYS, writeStored } from '../core/storage';
+import { showToast } from './toast';
+
+export type { Lang, MessageKey };
+export type Params = Record<string, unknown>;
+
+/** Turkish can be chosen in this build (it is never detected). */
+export const TURKISH_ENABLED = true;
+
+const ALL_LANGS: readonly Lang[] = ['de', 'en', 'fr', 'es', 'tr'];
+
+/** The languages the language button cycles through, in order. */
+export function languageList(): Lang[] {
+  return ALL_LANGS.filter((l) => l !== 'tr' || TURKISH_ENABLED);
+}
+
+export function isLang(value: unknown): value is Lang {
+  return typeof value === 'string' && (languageList() as string[]).includes(value);
+}
+
+/** The language the page starts in from the web view's preferred language. */
+export function detectLanguage(preferred: string | null | undefined): Lang {
+  try {
+    const code = String(preferred ?? '').toLowerCase();
+    if (code.startsWith('en')) return 'en';
+    if (code.startsWith('fr')) return 'fr';
+    if (code.startsWith('es')) return 'es';
+  } catch {
+    /* fall through */
+  }
+  return 'de';
+}
+
+/** The language after `current` in the list, wrapping after the last. */
+export function nextLanguage(current: string): Lang {
+  const list = languageList();
+  const at = (list as string[]).indexOf(current);
+  return list[at < 0 ? 0 : (at + 1) % list.length];
+}
+
+/** Replaces every `{name}` whose name is a parameter; others stay as they are. */
+export function fillPlaceholders(text: string, params?: Params): string {
+  if (!params) return text;
+  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
+    Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : whole,
+  );
+}
+
+export type VariantTexts = Partial<Record<Lang, Partial<Record<string, string>>>>;
+
+/**
+ * Applies the country variant pairs to their base texts. Throws when a key
+ * is not in the base table or a phrase does not occur exactly once: the
+ * shipped tables are then faulty and the page must not start.
+ */
+export function deriveCountryVariants(
+  tables: Partial<Record<Lang, Partial<Record<string, string>>>>,
+  variants: CountryVariantTable,
+): VariantTexts {
+  const out: VariantTexts = {};
+  for (const [lang, entries] of Object.entries(variants) as [Lang, Record<string, [string, string][]>][]) {
+    const derived: Record<string, string> = {};
+    for (const [key, pairs] of Object.entries(entries ?? {})) {
+      const base = tables[lang]?.[key];
+      if (base === undefined) {
+        throw new Error(`strings.country_tr: ${lang}.${key} is missing in the base table`);
+      }
+      let text = base;
+      for (const [phrase, replacement] of pairs) {
+        const found = phrase === '' ? 0 : text.split(phrase).length - 1;
+        if (found !== 1) {
+          throw new Error(
+            `strings.country_tr: ${lang}.${key}: "${phrase}" must occur exactly once (genau einmal), found ${found}`,
+          );
+        }
+        text = text.replace(phrase, () => replacement);
+      }
+      derived[key] = text;
+    }
+    out[lang] = derived;
+  }
+  return out;
+}
+
+// Derived once at start; a faulty table stops the page here.
+const TR_VARIANTS: VariantTexts = deriveCountryVariants(TABLES, COUNTRY_TR);
+
+let activeCountry = '';
+
+/** The active country for the text variants (upper case, "" when unknown). */
+export function setActiveCountry(code: string | null | undefined): void {
+  activeCountry = String(code ?? '').toUpperCase();
+}
+
+export function activeCountryCode(): string {
+  return activeCountry;
+}
+
+/** Looks a key up: the language's table, German, the key; then the TR variant. */
+export function resolveText(
+  lang: Lang,
+  key: string,
+  country: string,
+  tables: Partial<Record<Lang, Partial<Record<string, string>>>> = TABLES,
+  variants: VariantTexts = TR_VARIANTS,
+): string {
+  let source: Lang | null = null;
+  let text: string | undefined = tables[lang]?.[key];
+  if (text !== undefined) source = lang;
+  else {
+    text = tables.de?.[key];
+    if (text !== undefined) source = 'de';
+  }
+  if (text === undefined) return key;
+  if (country === 'TR' && source) text = variants[source]?.[key] ?? text;
+  return text;
+}
+
+// The language chosen on this page; it counts even when the storage fails.
+let chosenLang: Lang | null = null;
+
+export function currentLang(): Lang {
+  if (chosenLang) return chosenLang;
+  try {
+    const stored = readStored(STORAGE_KEYS.lang);
+    if (isLang(stored)) return stored;
+    return detectLanguage(navigator.language);
+  } catch {
+    return 'de';
+  }
+}
+
+/** The text of a key in the current language, with its placeholders filled. */
+export function translate(key: MessageKey | string, params?: Params): string {
+  return fillPlaceholders(resolveText(currentLang(), key, activeCountry), params);
+}
+
+export type FeatureTable = Partial<Record<Lang, Record<string, string>>>;
+
+/**
+ * Lookup in a small feature table: the current language, then German, then
+ * the key itself (`fallback` "key") or an empty text ("empty").
+ */
+export function featureText(table: FeatureTable, key: string, params?: Params, fallback: 'key' | 'empty' = 'key'): string {
+  const text = table[currentLang()]?.[key] ?? table.de?.[key];
+  if (text === undefined) return fallback === 'key' ? key : '';
+  return fillPlaceholders(text, params);
+}
+
+/** Gives the page's marked elements their texts in the current language. */
+export function applyI18n(root: ParentNode = document): void {
+  document.documentElement.lang = currentLang();
+  for (const node of root.querySelectorAll<HTMLElement>('[data-i18n]')) {
+    node.textContent = translate(node.dataset.i18n!);
+  }
+  for (const node of root.querySelectorAll<HTMLElement>('[data-i18n-title]')) {
+    node.title = translate(node.dataset.i18nTitle!);
+  }
+  for (const node of root.querySelectorAll<HTMLInputElement>('[data-i18n-placeholder]')) {
+    node.placeholder = translate(node.dataset.i18nPlaceholder!);
+  }
+  for (const node of root.querySelectorAll<HTMLElement>('[data-i18n-aria-label]')) {
+    node.setAttribute('aria-label', translate(node.dataset.i18nAriaLabel!));
+  }
+}
+
+const redrawers = new Set<() => void>();
+
+/**
+ * Registers a function that draws again what it built from texts; it runs
+ * after every language change. Returns the function that removes it.
+ */
+export function onLanguageChange(redraw: () => void): () => void {
+  redrawers.add(redraw);
+  return () => redrawers.delete(redraw);
+}
+
+export function setLanguage(code: Lang): void {
+  chosenLang = code;
+  writeStored(STORAGE_KEYS.lang, code);
+  applyI18n();
+  for (const redraw of redrawers) redraw();
+}
+
+export function cycleLanguage(): void {
+  const next = nextLanguage(currentLang());
+  setLanguage(next);
+  showToast(translate('toast_language', { name: LANGUAGE_NAMES[next] }), 'ok');
+}
+
+export type { MessageTable };
+export { LANGUAGE_NAMES, GERMAN_FALLBACKS };

@@ -1,0 +1,284 @@
+// Test harness of the browser suites: the built page (test build) served
+// from a loopback server with the production content policy, the real
+// backend started with a temporary data directory, and Debian's Chromium
+// driven by playwright-core.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+
+const UI_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const PAGE_DIR = process.env.KV_UI_DIST ?? path.join(UI_DIR, 'dist-e2e');
+export const BACKEND_PROGRAM = process.env.KV_BACKEND ?? path.resolve(UI_DIR, '../build/kestravane-backend');
+export const CHROMIUM = process.env.KV_CHROMIUM ?? '/usr/bin/chromium';
+export const SHOTS_DIR = process.env.KV_UI_SHOTS ?? path.join(UI_DIR, 'test-results');
+
+export function tempDir(prefix: string): string {
+  return mkdtempSync(path.join(tmpdir(), prefix));
+}
+
+// ---------------------------------------------------------------- page server
+
+/** SHA-256 (base64) of every inline script of a page, as content-policy sources. */
+export function inlineScriptHashes(html: string): string[] {
+  const hashes: string[] = [];
+  for (const match of html.matchAll(/<script(\s[^>]*)?>([\s\S]*?)<\/script>/g)) {
+    if (/\ssrc=/.test(match[1] ?? '')) continue;
+    hashes.push(`'sha256-${createHash('sha256').update(match[2], 'utf8').digest('base64')}'`);
+  }
+  return hashes;
+}
+
+/** The shell's content security policy for this page. */
+export function productionPolicy(html: string): string {
+  const ipc = "ipc: http://ipc.localhost";
+  return [
+    `default-src 'self' ${ipc}`,
+    `connect-src 'self' ${ipc} http://127.0.0.1:* ws://127.0.0.1:*`,
+    "style-src 'self' 'unsafe-inline'",
+    `script-src 'self' 'wasm-unsafe-eval' ${inlineScriptHashes(html).join(' ')}`,
+    "img-src 'self' data:",
+  ].join('; ');
+}
+
+const TYPES: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+};
+
+export interface PageServer {
+  origin: string;
+  close: () => Promise<void>;
+}
+
+/** Serves a built page folder on 127.0.0.1; index.html carries the policy header. */
+export async function startPageServer(dir = PAGE_DIR): Promise<PageServer> {
+  const index = readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const policy = productionPolicy(index);
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    const rel = decodeURIComponent(url.pathname) === '/' ? '/index.html' : decodeURIComponent(url.pathname);
+    const file = path.join(dir, path.normalize(rel));
+    if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    const headers: Record<string, string> = {
+      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    };
+    if (file.endsWith('.html')) headers['Content-Security-Policy'] = policy;
+    res.writeHead(200, headers).end(readFileSync(file));
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address() as AddressInfo;
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    close: () => new Promise<void>((resolve) => server.close(() => resolve())),
+  };
+}
+
+// -------------------------------------------------------------------- backend
+
+export interface BackendInfo {
+  port: number;
+  token: string;
+  pid: number;
+  url: string;
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The real kestravane-backend, started on a free port with its own data directory. */
+export class Backend {
+  private exited = false;
+
+  private constructor(
+    readonly configDir: string,
+    readonly process: ChildProcess,
+    readonly info: BackendInfo,
+  ) {
+    process.on('exit', () => {
+      this.exited = true;
+    });
+  }
+
+  static async start(configDir: string, devOrigin: string): Promise<Backend> {
+    if (!existsSync(BACKEND_PROGRAM)) throw new Error(`backend program not built: ${BACKEND_PROGRAM}`);
+    const runtimeFile = path.join(configDir, 'runtime', 'server.json');
+    rmSync(runtimeFile, { force: true });
+    const child = spawn(BACKEND_PROGRAM, ['--quiet'], {
+      env: { ...process.env, KESTRAVANE_CONFIG_DIR: configDir, KESTRAVANE_DEV_ORIGINS: devOrigin },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr?.on('data', (chunk) => {
+      stderr += String(chunk);
+    });
+    for (let waited = 0; waited < 20_000; waited += 20) {
+      if (child.exitCode !== null) throw new Error(`backend exited (${child.exitCode}): ${stderr}`);
+      if (existsSync(runtimeFile)) {
+        try {
+          const record = JSON.parse(readFileSync(runtimeFile, 'utf8')) as BackendInfo;
+          if (record.pid === child.pid && record.url && record.token) {
+            const info = { port: record.port, token: record.token, pid: record.pid, url: record.url };
+            return new Backend(configDir, child, info);
+          }
+        } catch {
+          /* written but not complete yet */
+        }
+      }
+      await sleep(20);
+    }
+    child.kill('SIGKILL');
+    throw new Error(`backend did not write its runtime file: ${stderr}`);
+  }
+
+  /** Calls a method directly (not through the page). */
+  async call(method: string, args: Record<string, unknown> = {}): Promise<{ status: number; body: any }> {
+    const response = await fetch(`${this.info.url}/api/${method}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Auth-Token': this.info.token },
+      body: JSON.stringify(args),
+    });
+    const text = await response.text();
+    return { status: response.status, body: text ? JSON.parse(text) : null };
+  }
+
+  pause(): void {
+    this.process.kill('SIGSTOP');
+  }
+
+  resume(): void {
+    this.process.kill('SIGCONT');
+  }
+
+  async stop(): Promise<void> {
+    if (this.exited) return;
+    const gone = new Promise<void>((resolve) => this.process.once('exit', () => resolve()));
+    this.process.kill('SIGCONT');
+    this.process.kill('SIGKILL');
+    await gone;
+  }
+}
+
+// -------------------------------------------------------------------- browser
+
+/** Chromium as root on a closed network: no sandbox, no GPU, no background traffic. */
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    // playwright-core gives every launch a fresh, empty user-data folder.
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--disable-quic',
+    ],
+  });
+}
+
+export interface OpenPageOptions {
+  lang?: string;
+  /** Fake timers (page.clock) from the first script on. */
+  clock?: boolean;
+  theme?: 'dark' | 'light';
+}
+
+export interface TestPage {
+  page: Page;
+  context: BrowserContext;
+  /** Content-policy violations and uncaught errors seen so far. */
+  problems: string[];
+  close: () => Promise<void>;
+}
+
+/**
+ * Opens the page with the test shell record (the backend's url and token as
+ * the shell's backend_info would give them) injected before any script.
+ */
+export async function openPage(
+  browser: Browser,
+  origin: string,
+  backendInfo: BackendInfo | null,
+  options: OpenPageOptions = {},
+): Promise<TestPage> {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, locale: 'de-DE' });
+  const page = await context.newPage();
+  const problems: string[] = [];
+  page.on('console', (message) => {
+    if (/Content Security Policy|Refused to/i.test(message.text())) problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  await page.addInitScript(
+    ({ info, lang, theme }) => {
+      (window as any).__KQ_TEST_SHELL__ = { backendInfo: info, calls: [] };
+      if (sessionStorage.getItem('kq-test-seeded') !== '1') {
+        sessionStorage.setItem('kq-test-seeded', '1');
+        localStorage.setItem('kq-appearance-v3', '1');
+        if (lang) localStorage.setItem('kq-lang', lang);
+        if (theme) localStorage.setItem('kq-theme', theme);
+      }
+    },
+    { info: backendInfo, lang: options.lang ?? '', theme: options.theme ?? '' },
+  );
+  if (options.clock) await page.clock.install();
+  await page.goto(`${origin}/`);
+  return { page, context, problems, close: () => context.close() };
+}
+
+/** Changes what the test shell's backend_info answers. */
+export function setShellBackend(page: Page, info: BackendInfo | null): Promise<void> {
+  return page.evaluate((next) => {
+    (window as any).__KQ_TEST_SHELL__.backendInfo = next;
+  }, info);
+}
+
+/** Sends a shell event to the page. */
+export function emitShellEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
+  return page.evaluate(([name, value]) => (window as any).__KQ_TEST_SHELL__.emit(name, value), [event, payload] as const);
+}
+
+/** A screenshot once every finite animation and transition has ended. */
+export async function screenshot(page: Page, name: string): Promise<string> {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a.effect?.getTiming().iterations !== Infinity)
+        .map((a) => a.finished.catch(() => undefined)),
+    ),
+  );
+  const file = path.join(SHOTS_DIR, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+/** Creates the vault through the lock screen in create mode. */
+export async function createVaultThroughPage(page: Page, password: string): Promise<void> {
+  await page.locator('#boot.is-lock').waitFor();
+  await page.fill('#lockPassword', password);
+  await page.fill('#lockRepeat', password);
+  await page.click('#btnUnlock');
+  await page.locator('#app').waitFor({ state: 'visible' });
+}
+
+export async function unlockThroughPage(page: Page, password: string): Promise<void> {
+  await page.locator('#boot.is-lock').waitFor();
+  await page.fill('#lockPassword', password);
+  await page.press('#lockPassword', 'Enter');
+  await page.locator('#app').waitFor({ state: 'visible' });
+}

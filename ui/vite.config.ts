@@ -1,0 +1,30 @@
+// Builds the page into dist/ (shipped, embedded into the desktop shell) and,
+// with --mode e2e, into dist-e2e/ (the same page with the test shell adapter,
+// used only by the browser tests). The dev server listens where the shell's
+// development configuration expects it.
+import { defineConfig } from 'vite';
+
+export default defineConfig(({ mode }) => ({
+  base: '/',
+  define: {
+    // The test shell adapter exists only in the dev server and the e2e build;
+    // in the shipped build this is false and the adapter is dropped.
+    __KQ_TEST_SHELL__: JSON.stringify(mode !== 'production'),
+  },
+  server: { port: 1420, strictPort: true, host: '127.0.0.1' },
+  build: {
+    outDir: mode === 'e2e' ? 'dist-e2e' : 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    // One script and one style sheet; nothing is inlined as data: script.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    cssCodeSplit: false,
+    sourcemap: false,
+    reportCompressedSize: false,
+  },
+  test: {
+    include: ['tests/unit/**/*.test.ts'],
+    environment: 'node',
+  },
+}));
