@@ -39,7 +39,7 @@ export const apiHooks = {
  */
 export function extractLeakHashes(text: string): string[] {
   const found: string[] = [];
-  for (const match of String(text ?? '').matchAll(/\(Hashes? ([0-9a-f, ]+)\)/g)) {
+  for (const match of String(text ?? '').matchAll(/\(Hash(?:es)? ([0-9a-f, ]+)\)/g)) {
     for (const item of match[1].split(',')) {
       const hash = item.trim();
       if (/^[0-9a-f]{8}$/.test(hash) && !found.includes(hash)) found.push(hash);

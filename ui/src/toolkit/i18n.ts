@@ -2,7 +2,7 @@
 // fall-backs and the Turkish-country variants, the page's data-i18n
 // attributes, and switching the language.
 import { GERMAN_FALLBACKS, LANGUAGE_NAMES, TABLES, type Lang, type MessageKey, type MessageTable } from '../i18n';
-import { COUNTRY_TR, type CountryVariantTable } from '../i18n/country_tr';
+import { COUNTRY_TR, type VariantPairs } from '../i18n/country_tr';
 import { readStored, STORAGE_KEYS, writeStored } from '../core/storage';
 import { showToast } from './toast';
 
@@ -60,10 +60,10 @@ export type VariantTexts = Partial<Record<Lang, Partial<Record<string, string>>>
  */
 export function deriveCountryVariants(
   tables: Partial<Record<Lang, Partial<Record<string, string>>>>,
-  variants: CountryVariantTable,
+  variants: Partial<Record<'de' | 'en' | 'fr' | 'es', Partial<Record<string, VariantPairs>>>>,
 ): VariantTexts {
   const out: VariantTexts = {};
-  for (const [lang, entries] of Object.entries(variants) as [Lang, Record<string, [string, string][]>][]) {
+  for (const [lang, entries] of Object.entries(variants) as [Lang, Record<string, VariantPairs>][]) {
     const derived: Record<string, string> = {};
     for (const [key, pairs] of Object.entries(entries ?? {})) {
       const base = tables[lang]?.[key];

@@ -195,7 +195,8 @@ export interface OpenPageOptions {
   lang?: string;
   /** Fake timers (page.clock) from the first script on. */
   clock?: boolean;
-  theme?: 'dark' | 'light';
+  /** Stored as kq-theme before the page loads. */
+  theme?: string;
 }
 
 export interface TestPage {

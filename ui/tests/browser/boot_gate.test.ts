@@ -1,0 +1,102 @@
+// The boot gate while the backend is slow, missing or failed to start.
+import { rmSync } from 'node:fs';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import {
+  Backend,
+  emitShellEvent,
+  launchBrowser,
+  openPage,
+  setShellBackend,
+  startPageServer,
+  tempDir,
+  type PageServer,
+} from './harness';
+
+let server: PageServer;
+let browser: Browser;
+let backend: Backend;
+let configDir: string;
+
+beforeAll(async () => {
+  configDir = tempDir('kq-ui-boot-');
+  server = await startPageServer();
+  [backend, browser] = await Promise.all([Backend.start(configDir, server.origin), launchBrowser()]);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await backend?.stop();
+  await server?.close();
+  rmSync(configDir, { recursive: true, force: true });
+});
+
+const text = (page: Page, selector: string) => page.textContent(selector);
+const barWidth = (page: Page) => page.evaluate(() => document.getElementById('bootBar')!.style.width);
+
+/** Lets `ms` of page time pass in steps of one gate attempt. */
+async function runUntil(page: Page, ms: number): Promise<void> {
+  for (let t = 0; t < ms; t += 250) await page.clock.runFor(250);
+}
+
+describe('boot gate', () => {
+  it('tells a slow start apart and connects when the backend appears', async () => {
+    // Page time also flows with real time here, so the checks keep a margin
+    // around the thresholds (the exact ones are unit-tested).
+    const { page, problems, close } = await openPage(browser, server.origin, null, { clock: true });
+    await page.locator('#boot.is-boot').waitFor();
+    await runUntil(page, 2_000);
+    expect(await text(page, '#bootStatus')).toBe('Hintergrunddienst startet …');
+    await runUntil(page, 9_000);
+    expect(await barWidth(page)).toBe('92%');
+    expect(await text(page, '#bootStatus')).toBe('Dauert etwas länger als sonst. Der Dienst packt sich noch aus …');
+    await runUntil(page, 15_000);
+    const still = (await text(page, '#bootStatus')) ?? '';
+    expect(still).toMatch(/^Noch dabei … \(\d+ s\)$/);
+    expect(Number(still.match(/\d+/)![0])).toBeGreaterThanOrEqual(25);
+
+    await setShellBackend(page, backend.info);
+    await runUntil(page, 500);
+    await page.locator('#boot.is-lock').waitFor();
+    expect(await barWidth(page)).toBe('100%');
+    expect(await text(page, '#bootStatus')).toBe('Verbunden. Tresor wird geprüft …');
+    expect(problems).toEqual([]);
+    await close();
+  });
+
+  it('gives up after 75 s with the hint and the retry button', async () => {
+    const { page, close } = await openPage(browser, server.origin, null, { clock: true });
+    await page.locator('#boot.is-boot').waitFor();
+    await page.clock.runFor(76_000);
+    await page.locator('#boot.is-error').waitFor();
+    expect(await text(page, '#bootStatus')).toBe('Start abgebrochen.');
+    expect(await page.locator('#bootHint').isVisible()).toBe(true);
+    expect(await page.locator('#bootError').isVisible()).toBe(false);
+    expect(await page.locator('#btnBootRetry').textContent()).toBe('Erneut versuchen');
+    await close();
+  });
+
+  it('stops waiting when the shell reports a spawn failure', async () => {
+    const { page, close } = await openPage(browser, server.origin, null);
+    await page.locator('#boot.is-boot').waitFor();
+    await emitShellEvent(page, 'backend-spawn-failed', null);
+    await page.locator('#boot.is-error').waitFor();
+    expect(await text(page, '#bootError')).toBe('spawn failed');
+
+    // The retry button reloads the page and starts again.
+    await page.click('#btnBootRetry');
+    await page.locator('#boot.is-boot').waitFor();
+    await emitShellEvent(page, 'backend-spawn-failed', 'kestravane-backend: Datei nicht gefunden');
+    await expect.poll(() => text(page, '#bootError')).toBe('kestravane-backend: Datei nicht gefunden');
+    await close();
+  });
+});
+
+describe('theme before the first paint', () => {
+  it('removes a stored theme other than dark or light and shows dark', async () => {
+    const { page, close } = await openPage(browser, server.origin, null, { theme: 'system' });
+    expect(await page.getAttribute('html', 'data-theme')).toBe('dark');
+    expect(await page.evaluate(() => localStorage.getItem('kq-theme'))).toBeNull();
+    await close();
+  });
+});

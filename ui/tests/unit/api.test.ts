@@ -1,0 +1,103 @@
+// @vitest-environment happy-dom
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../../src/core/client', async (original) => ({
+  ...(await original<typeof import('../../src/core/client')>()),
+  backendRequest: vi.fn(),
+}));
+
+import { apiHooks, callApi, extractLeakHashes } from '../../src/core/api';
+import { backendRequest } from '../../src/core/client';
+
+const request = vi.mocked(backendRequest);
+const toasts = () =>
+  Array.from(document.querySelectorAll('#toastHost .toast')).map((t) => `${t.className}|${t.textContent}`);
+
+describe('extractLeakHashes', () => {
+  it.each([
+    ['Senden blockiert: echter Wert gefunden (Hash 1a2b3c4d).', ['1a2b3c4d']],
+    ['(Hashes 1a2b3c4d, 0f0f0f0f, 1a2b3c4d)', ['1a2b3c4d', '0f0f0f0f']],
+    ['(Hashes 1a2b3c4d, abc12, 1a2b3c4d)', ['1a2b3c4d']],
+    ['(Hash 1A2B3C4D)', []],
+    ['(Hash 1a2b3c4d9)', []],
+    ['(Hash 1a2b3c4d) und (Hashes deadbeef)', ['1a2b3c4d', 'deadbeef']],
+    ['Hash 1a2b3c4d ohne Klammer', []],
+    ['', []],
+  ])('%s', (text, expected) => {
+    expect(extractLeakHashes(text)).toEqual(expected);
+  });
+});
+
+describe('callApi', () => {
+  const lockApp = vi.fn(async () => {});
+  const showLeakValue = vi.fn();
+  const addLeakWarning = vi.fn();
+
+  beforeEach(() => {
+    document.body.innerHTML = '<div id="toastHost"></div>';
+    request.mockReset();
+    lockApp.mockClear();
+    showLeakValue.mockClear();
+    addLeakWarning.mockClear();
+    Object.assign(apiHooks, { lockApp, showLeakValue, addLeakWarning });
+  });
+
+  it('gives a success unchanged and shows nothing', async () => {
+    request.mockResolvedValue({ ok: true, data: { x: 1 } });
+    expect(await callApi('ping')).toEqual({ ok: true, data: { x: 1 } });
+    expect(toasts()).toEqual([]);
+  });
+
+  it('shows a refusal as an error toast and returns the envelope with its extra keys', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Vorschau veraltet.', gate: 'preview_stale' });
+    expect(await callApi('send_to_ai', { case_id: 'Akte 1' })).toEqual({
+      ok: false,
+      error: 'Vorschau veraltet.',
+      gate: 'preview_stale',
+    });
+    expect(toasts()).toEqual(['toast err|Vorschau veraltet.']);
+  });
+
+  it('says "Fehler" for a refusal without text, and nothing when silent', async () => {
+    request.mockResolvedValue({ ok: false, error: '' });
+    await callApi('x');
+    await callApi('y', {}, { silent: true });
+    expect(toasts()).toEqual(['toast err|Fehler']);
+  });
+
+  it('sends a locked vault to the lock screen, even when silent', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Vault ist gesperrt. Bitte entsperren.' });
+    await callApi('list_cases', {}, { silent: true });
+    expect(lockApp).toHaveBeenCalledTimes(1);
+    expect(toasts()).toEqual(['toast err|Sitzung war inaktiv — bitte Master-Passwort erneut eingeben.']);
+  });
+
+  it('carries leak hashes of a call with a case to the review column', async () => {
+    const error = 'Nicht gesendet: echte Werte gefunden (Hashes 1a2b3c4d, abc12, 1a2b3c4d).';
+    request.mockResolvedValue({ ok: false, error });
+    await callApi('send_to_ai', { case_id: 'Akte 1' });
+    expect(toasts()).toEqual([`toast err|${error} — Wert anzeigen …`]);
+    expect(addLeakWarning.mock.calls).toEqual([['1a2b3c4d', error]]);
+    (document.querySelector('.toast-action') as HTMLButtonElement).click();
+    expect(showLeakValue).toHaveBeenCalledWith('Akte 1', '1a2b3c4d');
+  });
+
+  it('shows the same refusal without a case as a plain toast', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Blockiert (Hash 1a2b3c4d).' });
+    await callApi('send_to_ai', {});
+    expect(toasts()).toEqual(['toast err|Blockiert (Hash 1a2b3c4d).']);
+    expect(addLeakWarning).not.toHaveBeenCalled();
+  });
+
+  it('turns a thrown failure into an envelope and a toast', async () => {
+    request.mockRejectedValue(new Error('Backend HTTP 500'));
+    expect(await callApi('ping')).toEqual({ ok: false, error: 'Backend HTTP 500' });
+    expect(toasts()).toEqual(['toast err|Backend HTTP 500']);
+  });
+
+  it('gives a cancellation without a toast', async () => {
+    request.mockRejectedValue(new DOMException('aborted', 'AbortError'));
+    expect(await callApi('send_to_ai')).toEqual({ ok: false, aborted: true, error: 'abgebrochen' });
+    expect(toasts()).toEqual([]);
+  });
+});

@@ -1,0 +1,62 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { showToast, toastDuration } from '../../src/toolkit/toast';
+
+describe('toastDuration', () => {
+  it.each([
+    ['x'.repeat(20), undefined, 5_060],
+    ['x'.repeat(400), undefined, 13_000],
+    ['', undefined, 4_500],
+    ['äöü€', undefined, 4_612],
+    ['🙂🙂', undefined, 4_556],
+    ['x'.repeat(400), 1_000, 1_000],
+  ])('%#: %i characters', (text, ms, expected) => {
+    expect(toastDuration(text, ms)).toBe(expected);
+  });
+});
+
+describe('showToast', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    document.body.innerHTML = '<div id="toastHost"></div>';
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const toasts = () => Array.from(document.querySelectorAll('#toastHost .toast'));
+
+  it('shows a repeated message once, as the newest', () => {
+    showToast('Fehler A', 'err');
+    showToast('Anders', 'err');
+    showToast('Fehler A', 'err');
+    showToast('Fehler A', 'warn');
+    expect(toasts().map((t) => `${t.className}:${t.textContent}`)).toEqual([
+      'toast err:Anders',
+      'toast err:Fehler A',
+      'toast warn:Fehler A',
+    ]);
+  });
+
+  it('keeps the newer toast when the replaced one times out', () => {
+    showToast('Gleich', 'ok');
+    vi.advanceTimersByTime(4_000);
+    showToast('Gleich', 'ok');
+    vi.advanceTimersByTime(1_000);
+    expect(toasts()).toHaveLength(1);
+    vi.advanceTimersByTime(4_000);
+    expect(toasts()).toHaveLength(0);
+  });
+
+  it('inserts text as text, never as markup', () => {
+    showToast('<img src=x onerror=alert(1)>', 'err');
+    expect(document.querySelector('#toastHost img')).toBeNull();
+    expect(toasts()[0].textContent).toBe('<img src=x onerror=alert(1)>');
+  });
+
+  it('runs the action after removing the toast', () => {
+    const seen: number[] = [];
+    showToast('Leck gefunden', 'err', { action: { label: 'Wert anzeigen …', onClick: () => seen.push(toasts().length) } });
+    expect(toasts()[0].textContent).toBe('Leck gefunden — Wert anzeigen …');
+    (document.querySelector('.toast-action') as HTMLButtonElement).click();
+    expect(seen).toEqual([0]);
+  });
+});
