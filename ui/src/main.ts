@@ -1,4 +1,4 @@
-// Start-up of the page: gate wiring, boot gate, vault check, top bar, shell
+// Start-up of the page: gate wiring, boot gate, top bar, vault check, shell
 // events, health poll, update check — in this order.
 import './style.css';
 import { apiHooks } from './core/api';
@@ -38,8 +38,10 @@ async function start(): Promise<void> {
   wireLockScreen();
   applyI18n();
   if (!(await runBootGate())) return;
-  await checkVault();
+  // The top bar is wired before the vault check shows the workspace, so its
+  // buttons work from the moment it is visible (loadWorkspace still runs).
   wireTopBar();
+  await checkVault();
   await subscribeShellEvents();
   startHealthPoll();
   void checkForUpdate(true);

@@ -52,7 +52,7 @@ describe('vault road', () => {
     await expect.poll(() => page.locator('#lockRepeatRow').isVisible()).toBe(true);
     expect(await page.locator('#lockCreateNote').isVisible()).toBe(true);
     expect(await page.getAttribute('#btnUnlock', 'title')).toBe('Tresor anlegen');
-    expect(await page.evaluate(() => document.activeElement?.id)).toBe('lockPassword');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('lockPassword');
 
     // Refusals in the form come before any call: no vault file appears.
     const refusals: [string, string, string][] = [
