@@ -1,0 +1,46 @@
+// atomic_export: the one writer of exported files.
+//
+// The writing step fills a temporary file "~kqtmp_<pid>_<8 hex>_<name>" in
+// the target's folder, which is then renamed over the target in one step:
+// the target is either the complete new file or untouched. The temporary
+// file is created empty with mode 0600 before the step runs (exports hold
+// real data; no copy is ever readable by others), and the target keeps that
+// mode. On any failure the temporary file is discarded, and a temporary
+// file that cannot be removed is first truncated, so no plain text stays
+// behind.
+//
+// Thread-safety: safe from any thread; concurrent writes to one target end
+// with one of the complete files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "kestravane/core/errors.h"
+
+namespace kestravane::exports {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view TMP_PREFIX = "~kqtmp_";
+
+// The writing step produced no file (or an empty one).
+class ExportWriteError : public core::UserError {
+ public:
+  using core::UserError::UserError;
+};
+
+using WriteStep = std::function<void(const fs::path& temporary)>;
+
+// Creates the target's folder (and parents), runs `write` on the temporary
+// path and renames the result over `target`. Returns `target`.
+fs::path atomic_export(const fs::path& target, const WriteStep& write);
+
+// Writes bytes to an existing or new file, truncating it (mode 0600 when it
+// is created). Throws core::FileError / DiskFullError.
+void write_bytes(const fs::path& path, std::string_view data);
+
+// Removes a temporary file as described above; never throws.
+void discard_temporary(const fs::path& temporary);
+
+}  // namespace kestravane::exports

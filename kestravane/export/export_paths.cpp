@@ -1,0 +1,224 @@
+#include "kestravane/export/export_paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "kestravane/config/paths.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+
+namespace kestravane::exports {
+namespace {
+
+constexpr std::array<std::string_view, 22> RESERVED_NAMES = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+
+// The reserved names plus the superscript-digit ports and the console devices.
+bool is_windows_device_name(std::string_view upper_stem) {
+  for (auto n : RESERVED_NAMES)
+    if (upper_stem == n) return true;
+  static constexpr std::array<std::string_view, 9> EXTRA = {"COM¹", "COM²", "COM³", "LPT¹", "LPT²",
+                                                            "LPT³", "CLOCK$", "CONIN$", "CONOUT$"};
+  for (auto n : EXTRA)
+    if (upper_stem == n) return true;
+  return false;
+}
+
+bool is_reserved_name(std::string_view upper_stem) {
+  return std::find(RESERVED_NAMES.begin(), RESERVED_NAMES.end(), upper_stem) != RESERVED_NAMES.end();
+}
+
+fs::path expand_user(const fs::path& p) {
+  const std::string s = p.string();
+  if (s == "~") return config::home_dir();
+  if (s.size() >= 2 && s[0] == '~' && s[1] == '/') return config::home_dir() / s.substr(2);
+  return p;
+}
+
+fs::path strip_trailing_separator(fs::path p) {
+  while (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+  return p;
+}
+
+std::vector<std::string> components(const fs::path& p) {
+  std::vector<std::string> out;
+  for (const auto& part : p) {
+    std::string s = part.string();
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+// True when `path` equals `root` or lies below it (both real paths).
+bool below_or_equal(const fs::path& path, const fs::path& root) {
+  auto pc = components(path);
+  auto rc = components(root);
+  if (rc.empty() || rc.size() > pc.size()) return false;
+  return std::equal(rc.begin(), rc.end(), pc.begin());
+}
+
+bool is_hidden_component(const std::string& c) { return c != "." && c != ".." && !c.empty() && c[0] == '.'; }
+
+std::string trim_right(std::string s, std::string_view chars) {
+  while (!s.empty() && chars.find(s.back()) != std::string_view::npos) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string sanitize_dirname(std::string_view name) {
+  std::u32string text = core::nfc(core::to_u32_lenient(name));
+  std::u32string kept;
+  for (char32_t c : text) {
+    if (c == U' ' || c == U'/' || c == U'\\' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\0' || c == U':')
+      c = U'-';
+    if (core::is_alnum(c) || c == U'-' || c == U'_' || c == U'.') kept.push_back(c);
+  }
+  std::size_t lead = 0;
+  while (lead < kept.size() && kept[lead] == U'.') ++lead;
+  kept.erase(0, lead);
+  while (!kept.empty() && (kept.back() == U'.' || kept.back() == U' ')) kept.pop_back();
+  if (std::none_of(kept.begin(), kept.end(), [](char32_t c) { return core::is_alnum(c); }))
+    return std::string(FALLBACK_DIRNAME);
+  std::string result = core::to_utf8(kept);
+  const std::string stem = core::upper(std::string_view(result).substr(0, result.find('.')));
+  if (is_reserved_name(stem)) {
+    result += "-fall";
+    kept = core::to_u32(result);
+  }
+  if (kept.size() > MAX_SEGMENT) {
+    kept.resize(MAX_SEGMENT);
+    while (!kept.empty() && (kept.back() == U'.' || kept.back() == U' ')) kept.pop_back();
+    result = core::to_utf8(kept);
+  }
+  return result.empty() ? std::string(FALLBACK_DIRNAME) : result;
+}
+
+std::vector<fs::path> allowed_export_roots(const std::optional<fs::path>& output_dir) {
+  std::vector<fs::path> roots;
+  if (output_dir && !output_dir->empty()) roots.push_back(*output_dir);
+  roots.push_back(config::home_dir());
+  roots.emplace_back("/Volumes");
+  std::error_code ec;
+  fs::path tmp = fs::temp_directory_path(ec);
+  roots.push_back(ec ? fs::path("/tmp") : tmp);
+  return roots;
+}
+
+fs::path real_path(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(expand_user(path), ec);
+  if (ec) absolute = expand_user(path);
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  if (ec) resolved = absolute.lexically_normal();
+  return strip_trailing_separator(resolved);
+}
+
+bool is_within(const fs::path& candidate, const std::vector<fs::path>& roots) {
+  try {
+    const fs::path real = real_path(candidate);
+    for (const auto& root : roots) {
+      if (root.empty()) continue;
+      if (below_or_equal(real, real_path(root))) return true;
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
+std::optional<std::string> windows_path_problem(std::string_view raw) {
+  if (raw.find('\0') != std::string_view::npos) return "Zielpfad enthaelt ein Nullzeichen.";
+  std::string p(raw);
+  std::replace(p.begin(), p.end(), '/', '\\');
+  if (p.rfind("\\\\?\\", 0) == 0 || p.rfind("\\\\.\\", 0) == 0)
+    return "Zielpfad im erweiterten Windows-Format (\\\\?\\ oder \\\\.\\) wird nicht angenommen.";
+  // Skip the anchor: UNC share, drive, or root.
+  std::size_t pos = 0;
+  if (p.rfind("\\\\", 0) == 0) {
+    std::size_t server_end = p.find('\\', 2);
+    std::size_t share_end = server_end == std::string::npos ? std::string::npos : p.find('\\', server_end + 1);
+    pos = share_end == std::string::npos ? p.size() : share_end;
+  } else if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    pos = 2;
+  }
+  static constexpr std::string_view FORBIDDEN = "<>\"|?*";
+  while (pos <= p.size()) {
+    std::size_t end = p.find('\\', pos);
+    if (end == std::string::npos) end = p.size();
+    std::string comp = p.substr(pos, end - pos);
+    pos = end + 1;
+    if (comp.empty() || comp == "." || comp == "..") {
+      if (end == p.size()) break;
+      continue;
+    }
+    if (comp.find(':') != std::string::npos)
+      return "Zielpfad enthaelt einen alternativen Datenstrom oder ein Laufwerkszeichen mitten im Pfad: " + comp;
+    if (std::any_of(comp.begin(), comp.end(), [](char c) {
+          return FORBIDDEN.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32;
+        }))
+      return "Zielpfad enthaelt unzulaessige Zeichen: " + comp;
+    if (comp.back() == '.' || comp.back() == ' ')
+      return "Zielpfad enthaelt einen Namen mit Punkt oder Leerzeichen am Ende (Windows entfernt es still): '" + comp +
+             "'";
+    std::string stem = trim_right(comp.substr(0, comp.find('.')), " ");
+    if (is_windows_device_name(core::upper(stem)))
+      return "Zielpfad enthaelt einen reservierten Windows-Namen: " + comp;
+    if (end == p.size()) break;
+  }
+  return std::nullopt;
+}
+
+fs::path safe_export_path(std::string_view path, const std::optional<fs::path>& output_dir,
+                          const std::vector<fs::path>& extra_roots) {
+  const std::string text = core::strip(path);
+  if (text.empty()) throw ExportPathError("Kein Zielpfad angegeben.");
+#ifdef _WIN32
+  if (auto problem = windows_path_problem(text)) throw ExportPathError(*problem);
+#endif
+  fs::path candidate = expand_user(fs::path(text));
+  if (candidate.is_relative() && output_dir && !output_dir->empty()) candidate = *output_dir / candidate;
+  const fs::path real = real_path(candidate);
+
+  const fs::path home = real_path(config::home_dir());
+  const auto rc = components(real);
+  const auto hc = components(home);
+  bool is_protected = false;
+  if (below_or_equal(real, home) && rc.size() > hc.size() && core::casefold(rc[hc.size()]) == "library")
+    is_protected = true;
+  if (std::any_of(rc.begin(), rc.end(), is_hidden_component)) is_protected = true;
+  if (is_protected) throw ExportPathError("Zielpfad liegt in einem geschuetzten Systemordner: " + real.string());
+
+  std::vector<fs::path> roots = allowed_export_roots(output_dir);
+  roots.insert(roots.end(), extra_roots.begin(), extra_roots.end());
+  if (!is_within(real, roots)) throw ExportPathError("Zielpfad ausserhalb der erlaubten Ordner: " + real.string());
+  return real;
+}
+
+fs::path safe_delete_path(std::string_view path, const std::vector<fs::path>& roots) {
+  const std::string text = core::strip(path);
+  if (text.empty()) throw DeletePathError("Kein Loeschpfad angegeben.");
+  const fs::path home = real_path(config::home_dir());
+  std::vector<fs::path> safe_roots;
+  for (const auto& root : roots) {
+    if (root.empty()) continue;
+    fs::path r = real_path(root);
+    if (components(r).size() < 3 || r == home) continue;
+    safe_roots.push_back(r);
+  }
+  if (safe_roots.empty()) throw DeletePathError("Keine gueltige Loeschwurzel angegeben.");
+  fs::path expanded = expand_user(fs::path(text));
+  if (!expanded.is_absolute()) throw DeletePathError("Loeschpfad ist nicht absolut: " + text);
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(strip_trailing_separator(expanded), ec)))
+    throw DeletePathError("Loeschpfad ist ein Symlink: " + expanded.string());
+  const fs::path real = real_path(expanded);
+  bool inside = false;
+  for (const auto& r : safe_roots)
+    if (below_or_equal(real, r)) inside = true;
+  if (!inside) throw DeletePathError("Loeschpfad ausserhalb der erlaubten Ordner: " + real.string());
+  return real;
+}
+
+}  // namespace kestravane::exports
