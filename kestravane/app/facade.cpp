@@ -1,6 +1,7 @@
 #include "kestravane/app/facade.h"
 
 #include "kestravane/app/error_envelope.h"
+#include "kestravane/app/export_state.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/provider_endpoints.h"
 #include "kestravane/core/crypto.h"
@@ -17,11 +18,15 @@ std::string_view template_group_for(std::string_view profile) {
 KestraVaneAPI::KestraVaneAPI(config::Settings settings)
     : settings_(std::make_shared<const config::Settings>(std::move(settings))),
       services_(standin_services()),
-      client_factory_(client_factory_options()) {
+      client_factory_(client_factory_options()),
+      export_state_(std::make_unique<ExportState>()) {
+  // Print staging folders of an earlier backend that is gone hold real data.
+  export_state_->print_staging.sweep_orphans();
   register_status_methods(registry_);
   register_vault_methods(registry_);
   register_settings_methods(registry_);
   register_profile_methods(registry_);
+  register_export_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 

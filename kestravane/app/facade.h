@@ -32,6 +32,8 @@ class Vault;
 
 namespace kestravane::app {
 
+struct ExportState;
+
 // Progress of a local-model download.
 struct PullState {
   bool running = false;
@@ -76,6 +78,9 @@ class KestraVaneAPI {
   PullState pull_state() const;
   void set_pull_state(PullState state);
 
+  // Export gate, dialog roots, reset confirmation and print staging.
+  ExportState& export_state() { return *export_state_; }
+
   std::optional<std::string> pre_local_provider() const;
   void set_pre_local_provider(std::optional<std::string> provider);
 
@@ -103,6 +108,7 @@ class KestraVaneAPI {
   NeighbourServices services_;
   api::ClientFactoryOptions client_factory_;
   MethodRegistry registry_;
+  std::unique_ptr<ExportState> export_state_;
 };
 
 // Registration functions, one per area of methods; each adds its methods
@@ -111,6 +117,7 @@ void register_status_methods(MethodRegistry& registry);
 void register_vault_methods(MethodRegistry& registry);
 void register_settings_methods(MethodRegistry& registry);
 void register_profile_methods(MethodRegistry& registry);
+void register_export_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 
