@@ -102,8 +102,11 @@ DeleteExportsResult delete_exports(const fs::path& output_dir, std::string_view 
     result.outcomes.push_back(std::move(outcome));
   }
   std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(case_dir, ec)) && fs::is_empty(case_dir, ec) && !ec) fs::remove(case_dir, ec);
-  result.dir_removed = !ec && !fs::exists(fs::symlink_status(case_dir, ec)) && !ec;
+  const auto status = fs::symlink_status(case_dir, ec);
+  if (!ec && fs::is_directory(status) && fs::is_empty(case_dir, ec) && !ec) fs::remove(case_dir, ec);
+  if (ec) return result;  // dir_removed stays false on any error
+  std::error_code check;
+  result.dir_removed = !fs::exists(fs::symlink_status(case_dir, check));
   return result;
 }
 

@@ -69,7 +69,11 @@ fs::path PrintStaging::print_document(std::string_view text, const PdfOptions& o
 
 void PrintStaging::remove_folder(const fs::path& dir) {
   try {
-    const fs::path checked = safe_delete_path(dir.string(), {temp_root_});
+    // The folder itself is the root: the system's temporary folder is too
+    // close to the file-system root to count as one, and a folder that is a
+    // symbolic link is refused.
+    const fs::path checked = safe_delete_path(dir.string(), {dir});
+    if (checked.parent_path() != real_path(temp_root_)) return;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(checked, ec)) {
       if (!entry.is_symlink(ec) && entry.is_regular_file(ec)) fs::resize_file(entry.path(), 0, ec);
