@@ -15,7 +15,7 @@
 #include "kestravane/app/facade.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/residual_fakes.h"
+#include "kestravane/engine/restore/residual_fakes.h"
 #include "kestravane/export/desktop_opener.h"
 #include "kestravane/export/docx_renderer.h"
 #include "kestravane/export/export_paths.h"

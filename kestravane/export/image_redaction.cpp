@@ -8,7 +8,7 @@
 #include "kestravane/core/clock.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/highlight.h"
+#include "kestravane/engine/guard/highlight.h"
 #include "kestravane/export/atomic_export.h"
 #include "kestravane/export/branding.h"
 #include "kestravane/export/fonts.h"
