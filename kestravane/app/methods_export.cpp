@@ -23,6 +23,7 @@
 #include "kestravane/export/fonts.h"
 #include "kestravane/export/pdf_renderer.h"
 #include "kestravane/export/plain_output.h"
+#include "kestravane/profiles/registry.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -66,6 +67,14 @@ Json residual_fakes(KestraVaneAPI& api, const std::string& case_id, const std::s
   return list;
 }
 
+// The file-name check runs with the pattern groups of the settings' profile.
+engine::AnonymizeOptions filename_options(KestraVaneAPI& api) {
+  engine::AnonymizeOptions options;
+  if (auto profile = profiles::get(api.settings()->profile); profile && !profile->pattern_groups.empty())
+    options.pattern_groups = profile->pattern_groups;
+  return options;
+}
+
 Json export_precheck(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string kind = args.text("kind");
@@ -76,7 +85,7 @@ Json export_precheck(KestraVaneAPI& api, const Args& args) {
   if (!print) {
     if (core::strip(args.text("path")).empty()) return err("Kein Zielpfad angegeben.");
     resolved = safe_out_path(api, args.text("path"), family).string();
-    filename = to_json(check_filename(fs::path(resolved).filename().string()));
+    filename = to_json(check_filename(fs::path(resolved).filename().string(), filename_options(api)));
   }
   const Json residual = residual_fakes(api, case_id, args.text("content"));
   auto& gate = api.export_state().gate;
