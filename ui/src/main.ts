@@ -8,6 +8,7 @@ import { subscribeShellEvents } from './core/glue';
 import { startHealthPoll } from './core/health';
 import { checkVault, lockApp, wireLockScreen } from './core/lock';
 import { checkForUpdate } from './core/update';
+import { shell } from './shell';
 import { byId } from './toolkit/dom';
 import { applyI18n, currentLang, cycleLanguage, onLanguageChange } from './toolkit/i18n';
 import { applyMotionPreference, applyTheme, currentTheme, refreshThemeButton, toggleTheme, watchSystemMotion } from './toolkit/theme';
@@ -31,6 +32,7 @@ function wireTopBar(): void {
 }
 
 async function start(): Promise<void> {
+  shell(); // takes over the shell events kept by the head script
   apiHooks.lockApp = lockApp;
   setupSplash();
   wireGateLayout();

@@ -1,23 +1,15 @@
 // Picks the page's shell adapter once: the desktop shell's IPC when the web
 // view offers it; the test stand-in only in test builds, without IPC and with
 // an injected test record; otherwise none (every command fails).
-import { MessageShell, type ShellMessage } from './message_shell';
-import { createTestShell, type TestShellRecord } from './test_shell';
+import { IpcShell, type IpcHandler } from './ipc_shell';
+import { TestShell, type TestShellRecord } from './test_shell';
 import type { ShellAdapter } from './types';
 
 export * from './types';
 
-interface IpcHandler {
-  postMessage(message: unknown): void;
-}
-
 declare global {
   interface Window {
     webkit?: { messageHandlers?: { kestravane?: IpcHandler } };
-    /** Called by the shell with every reply and event. */
-    __kqShellDispatch?: (message: ShellMessage) => void;
-    /** Messages that arrived before the page's script took over. */
-    __kqShellInbox?: ShellMessage[];
     __KQ_TEST_SHELL__?: TestShellRecord;
   }
 }
@@ -41,19 +33,10 @@ class NoShell implements ShellAdapter {
   }
 }
 
-function ipcShell(handler: IpcHandler): ShellAdapter {
-  const shell = new MessageShell('ipc', (message) => handler.postMessage(message));
-  const early = window.__kqShellInbox ?? [];
-  window.__kqShellInbox = [];
-  window.__kqShellDispatch = (message) => shell.dispatch(message);
-  for (const message of early) shell.dispatch(message);
-  return shell;
-}
-
 export function createShellAdapter(): ShellAdapter {
   const handler = window.webkit?.messageHandlers?.kestravane;
-  if (handler) return ipcShell(handler);
-  if (__KQ_TEST_SHELL__ && window.__KQ_TEST_SHELL__) return createTestShell(window.__KQ_TEST_SHELL__);
+  if (handler) return new IpcShell(handler);
+  if (__KQ_TEST_SHELL__ && window.__KQ_TEST_SHELL__) return new TestShell(window.__KQ_TEST_SHELL__);
   return new NoShell();
 }
 

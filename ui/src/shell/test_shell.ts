@@ -3,8 +3,8 @@
 // only when the page has no shell IPC and the test runner injected a record
 // as window.__KQ_TEST_SHELL__ before the page loaded. The runner changes the
 // record to move the backend and calls record.emit() to send shell events.
-import { MessageShell, type OutgoingCommand } from './message_shell';
 import type { BackendInfo } from './types';
+import { ShellCore } from './shell_core';
 
 export interface TestShellRecord {
   backendInfo: BackendInfo | null;
@@ -18,46 +18,49 @@ export interface TestShellRecord {
   emit?: (event: string, payload?: unknown) => void;
 }
 
-function answer(record: TestShellRecord, shell: MessageShell, command: OutgoingCommand): unknown {
-  const { cmd, args } = command;
-  switch (cmd) {
-    case 'backend_info':
-      return record.backendInfo ?? null;
-    case 'set_autostart':
-      record.autostart = Boolean(args.enable);
-      return null;
-    case 'is_autostart_enabled':
-      return Boolean(record.autostart);
-    case 'lock_vault':
-      shell.dispatch({ event: 'vault-locked', payload: null });
-      return null;
-    case 'set_dock_badge':
-      return null;
-    case 'dialog_open':
-      if (record.dialogResult === undefined) throw new Error('dialog unavailable');
-      return record.dialogResult;
-    case 'updater_check':
-      if (record.updateFails) throw new Error('update check failed');
-      return record.update ?? null;
-    case 'updater_install':
-      (record.installed ??= []).push(record.update?.version ?? '');
-      return null;
-    default:
-      throw new Error(`command ${cmd} not found`);
-  }
-}
+export class TestShell extends ShellCore {
+  readonly kind = 'test' as const;
 
-export function createTestShell(record: TestShellRecord): MessageShell {
-  const shell: MessageShell = new MessageShell('test', (command) => {
-    (record.calls ??= []).push({ cmd: command.cmd, args: command.args });
-    setTimeout(() => {
-      try {
-        shell.dispatch({ id: command.id, ok: true, result: answer(record, shell, command) });
-      } catch (error) {
-        shell.dispatch({ id: command.id, ok: false, error: (error as Error).message });
-      }
-    }, 0);
-  });
-  record.emit = (event, payload = null) => shell.dispatch({ event, payload });
-  return shell;
+  constructor(private readonly record: TestShellRecord) {
+    super();
+    record.emit = (event, payload = null) => this.deliver({ event, payload });
+  }
+
+  private answer(cmd: string, args: Record<string, unknown>): unknown {
+    const record = this.record;
+    switch (cmd) {
+      case 'backend_info':
+        return record.backendInfo ?? null;
+      case 'set_autostart':
+        record.autostart = Boolean(args.enable);
+        return null;
+      case 'is_autostart_enabled':
+        return Boolean(record.autostart);
+      case 'lock_vault':
+        this.deliver({ event: 'vault-locked', payload: null });
+        return null;
+      case 'set_dock_badge':
+        return null;
+      case 'app_version':
+        return '0.1.0';
+      case 'dialog_open':
+        if (record.dialogResult === undefined) throw new Error('dialog unavailable');
+        return record.dialogResult;
+      case 'update_check':
+        if (record.updateFails) throw new Error('update check failed');
+        return record.update ?? null;
+      case 'update_install':
+        (record.installed ??= []).push(record.update?.version ?? '');
+        return { version: record.update?.version ?? '' };
+      default:
+        throw new Error(`command ${cmd} not found`);
+    }
+  }
+
+  async invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+    (this.record.calls ??= []).push({ cmd, args });
+    // Answer on a later task, as a real shell would.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    return this.answer(cmd, args) as T;
+  }
 }

@@ -9,7 +9,11 @@ export interface BackendInfo {
   url: string;
 }
 
-/** A drag of files over the window, in physical pixels of the window. */
+/**
+ * A drag of files over the window. The position is in page units (CSS
+ * pixels of the window): the shell converts the platform's device pixels by
+ * the display's pixel ratio before it sends the event.
+ */
 export interface DragDropEvent {
   type: 'enter' | 'over' | 'drop' | 'leave';
   paths: string[];
@@ -54,5 +58,4 @@ export const SHELL_EVENTS = {
   newCase: 'menu-new-case',
   settings: 'menu-settings',
   privacyReport: 'menu-privacy-report',
-  dragDrop: 'drag-drop',
 } as const;

@@ -35,17 +35,13 @@ export function splitByAccept(
   return { accepted, skipped };
 }
 
-/** Whether a drop position (physical pixels) lies inside a rectangle (page units). */
+/** Whether a drop position lies inside a rectangle (both in page units). */
 export function dropHits(
   position: { x: number; y: number } | null,
-  pixelRatio: number,
   rect: { left: number; top: number; right: number; bottom: number },
 ): boolean {
   if (!position) return false;
-  const ratio = pixelRatio > 0 ? pixelRatio : 1;
-  const x = position.x / ratio;
-  const y = position.y / ratio;
-  return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+  return position.x >= rect.left && position.x <= rect.right && position.y >= rect.top && position.y <= rect.bottom;
 }
 
 /**
@@ -138,7 +134,7 @@ export function dropZone(options: DropZoneOptions): HTMLElement {
       unsubscribe?.();
       return;
     }
-    const inside = dropHits(event.position, window.devicePixelRatio, zone.getBoundingClientRect());
+    const inside = dropHits(event.position, zone.getBoundingClientRect());
     zone.classList.toggle('is-over', inside && (event.type === 'enter' || event.type === 'over'));
     if (event.type === 'drop' && inside) void handle(event.paths ?? []);
   };

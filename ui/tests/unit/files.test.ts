@@ -38,12 +38,13 @@ describe('splitByAccept', () => {
 describe('dropHits', () => {
   const rect = { left: 100, top: 100, right: 300, bottom: 200 };
   it.each([
-    [{ x: 400, y: 300 }, 2, true],
-    [{ x: 400, y: 300 }, 1, false],
-    [{ x: 100, y: 100 }, 1, true],
-    [null, 1, false],
-  ])('%j at ratio %i', (position, ratio, hit) => {
-    expect(dropHits(position, ratio, rect)).toBe(hit);
+    [{ x: 200, y: 150 }, true],
+    [{ x: 400, y: 300 }, false],
+    [{ x: 100, y: 200 }, true],
+    [{ x: 99.5, y: 150 }, false],
+    [null, false],
+  ])('%j', (position, hit) => {
+    expect(dropHits(position, rect)).toBe(hit);
   });
 });
 
