@@ -27,6 +27,7 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_settings_methods(registry_);
   register_profile_methods(registry_);
   register_export_methods(registry_);
+  register_eval_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 

@@ -118,6 +118,7 @@ void register_vault_methods(MethodRegistry& registry);
 void register_settings_methods(MethodRegistry& registry);
 void register_profile_methods(MethodRegistry& registry);
 void register_export_methods(MethodRegistry& registry);
+void register_eval_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 
