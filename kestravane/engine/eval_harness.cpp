@@ -11,6 +11,9 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/rules/categories.h"
+#include "kestravane/engine/rules/profile_groups.h"
+#include "kestravane/profiles/group_tables.h"
+#include "kestravane/profiles/registry.h"
 
 namespace kestravane::engine::eval {
 namespace {
@@ -33,9 +36,14 @@ core::Json entry_json(const EvalEntry& e) {
   return j;
 }
 
-// The profile registry is not part of the engine yet: every profile
-// evaluates with the base group until it is.
-std::optional<std::vector<std::string>> registry_groups(std::string_view) { return std::nullopt; }
+// The registry profile's groups; the registry reads the step table's group
+// facts, which are installed here when the program has not done so yet.
+std::optional<std::vector<std::string>> registry_groups(std::string_view name) {
+  if (!profiles::group_tables_installed()) install_profile_group_tables();
+  const profiles::ProfilePtr p = profiles::get(name);
+  if (!p) return std::nullopt;
+  return p->pattern_groups;
+}
 
 }  // namespace
 

@@ -167,6 +167,15 @@ TEST(EvalGroups, UnknownProfileEvaluatesWithTheBaseGroupAndTheCountrysGroups) {
   EXPECT_THROW(pattern_groups_for("allgemein", "XX"), countries::UnknownCountry);
 }
 
+TEST(EvalGroups, KnownProfileGivesItsRegistryGroupsEvenWhereTheCountryDoesNotOfferIt) {
+  const auto lawyer = pattern_groups_for("lawyer", "GB");
+  ASSERT_GE(lawyer.size(), 3u);
+  EXPECT_EQ(lawyer.front(), "standard");
+  EXPECT_NE(std::find(lawyer.begin(), lawyer.end(), "lawyer"), lawyer.end());
+  EXPECT_EQ(lawyer.back(), "gb");
+  EXPECT_NO_THROW(pattern_groups_for("health", "US"));
+}
+
 TEST(EvalGroups, UnknownCountryAbortsAndKeepsTheCallersCountry) {
   const std::string before = countries::active();
   CorpusRecord r = rec("Text");
