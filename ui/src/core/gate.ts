@@ -61,6 +61,9 @@ export function positionGate(): void {
   put('gateLogo', GATE_BOXES.logo);
   put('gateSubtitle', GATE_BOXES.subtitle);
   put('gateCard', GATE_BOXES.card);
+  // The card never runs past the window's bottom edge; its content scrolls.
+  const card = byId('gateCard');
+  if (card) card.style.maxHeight = `${Math.max(120, window.innerHeight - map.y(GATE_BOXES.card.y) - 16)}px`;
   gate.style.setProperty('--gate-scale', String(map.scale));
   gate.classList.add('is-photo-ready');
 }
