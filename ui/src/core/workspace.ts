@@ -1,16 +1,24 @@
 // Loading the workspace after an unlock: the AI mode, the settings and the
 // lists the workspace draws, then the workspace's own drawing.
 import { setActiveCountry } from '../toolkit/i18n';
+import { callApi } from './api';
 import { backendRequest } from './client';
 import { coreHooks } from './hooks';
 import { state, type Json } from './state';
 
 /**
- * The data of a call, or null when it fails for any reason. The lists are
- * read without toasts: while the workspace methods are not all served by
- * the backend yet, a missing one must not greet every unlock with an error.
+ * Methods the backend does not serve yet. They are read without toasts, so a
+ * missing one does not greet every unlock with an error; each moves to the
+ * normal call (with the wrapper's error toast) once the backend has it.
  */
-async function quietData(method: string): Promise<unknown> {
+export const NOT_YET_SERVED = new Set(['get_ai_mode', 'list_cases', 'clients_list', 'providers_status', 'ollama_status']);
+
+/** The data of a call, or null when it fails. */
+async function loadData(method: string): Promise<unknown> {
+  if (!NOT_YET_SERVED.has(method)) {
+    const envelope = await callApi(method);
+    return envelope.ok ? (envelope.data ?? null) : null;
+  }
   try {
     const envelope = await backendRequest(method);
     return envelope.ok ? (envelope.data ?? null) : null;
@@ -22,11 +30,9 @@ async function quietData(method: string): Promise<unknown> {
 const asList = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
 
 export async function loadWorkspace(): Promise<void> {
-  await quietData('get_ai_mode');
+  await loadData('get_ai_mode');
   const [settings, profiles, cases, clients, providers, ollama] = await Promise.all(
-    ['settings_get', 'list_profiles', 'list_cases', 'clients_list', 'providers_status', 'ollama_status'].map(
-      quietData,
-    ),
+    ['settings_get', 'list_profiles', 'list_cases', 'clients_list', 'providers_status', 'ollama_status'].map(loadData),
   );
   if (settings && typeof settings === 'object' && !Array.isArray(settings)) {
     const s = settings as Json;

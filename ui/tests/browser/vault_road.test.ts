@@ -70,6 +70,8 @@ describe('vault road', () => {
 
     await createVaultThroughPage(page, PASSWORD);
     expect(existsSync(vaultFile())).toBe(true);
+    // Loading the workspace raised no error.
+    expect(await page.locator('#toastHost .toast.err').count()).toBe(0);
     expect(await page.getAttribute('#boot', 'class')).toContain('is-hidden');
     expect((await backend.call('vault_status')).body.data.unlocked).toBe(true);
     await expect.poll(() => page.textContent('#backendStatus')).toBe('verbunden');
