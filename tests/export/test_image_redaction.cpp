@@ -6,6 +6,7 @@
 
 #include "kestravane/core/utf.h"
 #include "kestravane/export/image_redaction.h"
+#include "kestravane/export/ocr_pages.h"
 #include "tests/export/export_test_util.h"
 
 namespace kestravane::exports {
@@ -137,6 +138,31 @@ TEST(Redaction, TinyImagesGetTheNoteAtTheTop) {
   for (int x = 8; x < 100 && !grey; ++x)
     for (int y = 0; y < 10 && !grey; ++y) grey = pixel(out, x, y) != 0xFFFFFFu;
   EXPECT_TRUE(grey);
+}
+
+}  // namespace
+}  // namespace kestravane::exports
+
+namespace kestravane::exports {
+namespace {
+
+TEST(RedactionFromOcr, RecordsOfTheIntakeBecomePages) {
+  testing::TempDir dir;
+  ingest::RasterImage raster;
+  raster.width = 200;
+  raster.height = 60;
+  raster.pixels.assign(200 * 60, 0xFFFFFFFFu);
+  ingest::PageOCR ocr;
+  ocr.page = 2;
+  ocr.text = "Herr Meier";
+  ocr.words = {{"Herr", 10, 10, 40, 20, 90, 0}, {"Meier", 60, 10, 50, 20, 88, 5}};
+  const RedactionPage page = redaction_page(ocr, raster);
+  EXPECT_EQ(words_to_black(page, {change("Meier")}), std::vector<std::size_t>{1});
+  const auto out = redact_page(page, {change("Meier")}, dir / "p.png");
+  EXPECT_EQ(pixel(out, 80, 20), 0x000000u);
+  EXPECT_EQ(pixel(out, 20, 20), 0xFFFFFFu);
+  raster.pixels.pop_back();
+  EXPECT_THROW(redaction_page(ocr, raster), ImageRedactError);
 }
 
 }  // namespace
