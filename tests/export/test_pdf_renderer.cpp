@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
@@ -261,6 +262,35 @@ TEST_F(PdfTest, ReportRepeatsRunningTitleAndPageNumbers) {
   meta.lang = "tr";
   const auto tr = export_report_pdf(blocks, dir_ / "report-tr.pdf", meta);
   EXPECT_NE(pdf_text(tr, "-f 1 -l 1").find("Sayfa 1/"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestravane::exports
+
+namespace kestravane::exports {
+namespace {
+
+TEST(PdfRendererThreads, ConcurrentRenderingsDoNotInterfere) {
+  testing::TempDir dir;
+  const std::vector<std::string> texts = {"Grüße **fett**", "Łódź *kursiv*", "مرحبا بالعالم", "Привет мир"};
+  std::vector<std::thread> threads;
+  std::vector<std::string> errors(8);
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        for (int round = 0; round < 3; ++round)
+          export_pdf(texts[static_cast<std::size_t>(i) % texts.size()], dir / ("t" + std::to_string(i) + ".pdf"));
+      } catch (const std::exception& e) {
+        errors[static_cast<std::size_t>(i)] = e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(errors[static_cast<std::size_t>(i)], "");
+    EXPECT_NE(testing::pdf_text(dir / ("t" + std::to_string(i) + ".pdf")).find(
+                  texts[static_cast<std::size_t>(i) % texts.size()].substr(0, 4)),
+              std::string::npos);
+  }
 }
 
 }  // namespace
