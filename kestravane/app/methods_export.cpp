@@ -23,6 +23,7 @@
 #include "kestravane/export/fonts.h"
 #include "kestravane/export/pdf_renderer.h"
 #include "kestravane/export/plain_output.h"
+#include "kestravane/countries/country.h"
 #include "kestravane/profiles/registry.h"
 #include "kestravane/vault/vault.h"
 
@@ -67,11 +68,18 @@ Json residual_fakes(KestraVaneAPI& api, const std::string& case_id, const std::s
   return list;
 }
 
-// The file-name check runs with the pattern groups of the settings' profile.
+// The file-name check runs with the pattern groups of the settings' profile
+// for the active country.
 engine::AnonymizeOptions filename_options(KestraVaneAPI& api) {
   engine::AnonymizeOptions options;
+  std::optional<std::vector<std::string>> groups;
   if (auto profile = profiles::get(api.settings()->profile); profile && !profile->pattern_groups.empty())
-    options.pattern_groups = profile->pattern_groups;
+    groups = profile->pattern_groups;
+  try {
+    options.pattern_groups = countries::effective_groups(groups, countries::active());
+  } catch (const core::Error&) {
+    options.pattern_groups = groups;
+  }
   return options;
 }
 
@@ -84,6 +92,7 @@ Json export_precheck(KestraVaneAPI& api, const Args& args) {
   Json filename = {{"clean", true}, {"stem", ""}, {"findings", Json::array()}, {"suggestion", ""}};
   if (!print) {
     if (core::strip(args.text("path")).empty()) return err("Kein Zielpfad angegeben.");
+    countries::assert_profile_available(countries::active(), api.settings()->profile);
     resolved = safe_out_path(api, args.text("path"), family).string();
     filename = to_json(check_filename(fs::path(resolved).filename().string(), filename_options(api)));
   }

@@ -100,7 +100,9 @@ std::vector<fs::path> allowed_export_roots(const std::optional<fs::path>& output
   std::vector<fs::path> roots;
   if (output_dir && !output_dir->empty()) roots.push_back(*output_dir);
   roots.push_back(config::home_dir());
-  roots.emplace_back("/Volumes");
+#ifdef __APPLE__
+  roots.emplace_back("/Volumes");  // the mount folder of other drives; only macOS has it
+#endif
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
   roots.push_back(ec ? fs::path("/tmp") : tmp);

@@ -43,7 +43,7 @@ inline constexpr std::string_view FALLBACK_DIRNAME = "unbenannt";
 std::string sanitize_dirname(std::string_view name);
 
 // The output folder (when given and not empty), the home folder, "/Volumes"
-// and the system's temporary folder, in this order.
+// (on macOS only) and the system's temporary folder, in this order.
 std::vector<fs::path> allowed_export_roots(const std::optional<fs::path>& output_dir = std::nullopt);
 
 // The real path of `path` (see above); never throws for missing components.

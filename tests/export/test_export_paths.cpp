@@ -77,11 +77,12 @@ TEST(WindowsPathProblem, Table) {
 
 TEST_F(PathsTest, AllowedRootsInOrder) {
   auto roots = allowed_export_roots(fs::path("/out"));
-  ASSERT_EQ(roots.size(), 4u);
+  ASSERT_EQ(roots.size(), 3u);  // "/Volumes" counts on macOS only
   EXPECT_EQ(roots[0], "/out");
   EXPECT_EQ(roots[1], home());
-  EXPECT_EQ(roots[2], "/Volumes");
-  EXPECT_EQ(allowed_export_roots().size(), 3u);
+  EXPECT_EQ(roots[2], fs::temp_directory_path());
+  EXPECT_EQ(allowed_export_roots().size(), 2u);
+  EXPECT_THROW(safe_export_path("/Volumes/USB/brief.pdf"), ExportPathError);
 }
 
 TEST_F(PathsTest, ExportTargetsAreResolvedAndChecked) {
