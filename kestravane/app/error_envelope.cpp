@@ -4,6 +4,7 @@
 #include "kestravane/app/error_classification.h"
 #include "kestravane/app/error_info.h"
 #include "kestravane/app/incident.h"
+#include "kestravane/app/throw_trace.h"
 #include "kestravane/core/env.h"
 
 namespace kestravane::app {
@@ -21,8 +22,10 @@ std::string trace_text(const ErrorInfo& error) {
 }  // namespace
 
 core::Json err_from_exception(std::exception_ptr error, std::string_view method) {
-  const ErrorInfo info = describe_error(error);
+  // The stack is symbolised only where it is shown or recorded: a user's
+  // refusal answers at once.
   const bool debug = debug_mode();
+  ErrorInfo info = describe_error(error, debug);
   core::Json extra = core::Json::object();
   if (debug) extra["trace"] = trace_text(info);
 
@@ -31,6 +34,7 @@ core::Json err_from_exception(std::exception_ptr error, std::string_view method)
   if (kind == USER) return err(info.message, extra);
   if (kind == EXTERNAL) return err(external_message(info), extra);
 
+  if (!debug) info.frames = frames_of(error);
   core::Json record = build_incident(info, method);
   try {
     store_incident(record);

@@ -138,7 +138,7 @@ void split_type_name(const std::string& qualified, std::string* module, std::str
   }
 }
 
-ErrorInfo describe_error(std::exception_ptr error) {
+ErrorInfo describe_error(std::exception_ptr error, bool with_frames) {
   ErrorInfo info;
   std::string qualified = "unknown";
   try {
@@ -151,7 +151,7 @@ ErrorInfo describe_error(std::exception_ptr error) {
   }
   split_type_name(qualified, &info.type_module, &info.type_name);
   classify_kind(error, info);
-  info.frames = frames_of(error);
+  if (with_frames) info.frames = frames_of(error);
   return info;
 }
 

@@ -24,7 +24,10 @@ struct ErrorInfo {
   std::vector<std::string> frames;  // frame labels, outermost first (may be empty)
 };
 
-ErrorInfo describe_error(std::exception_ptr error);
+// With `with_frames` false the stack is not symbolised (which runs
+// addr2line and takes a noticeable fraction of a second); callers that show
+// a user's refusal do not need it.
+ErrorInfo describe_error(std::exception_ptr error, bool with_frames = true);
 
 // "namespace::Class" split into its parts; used for demangled type names.
 void split_type_name(const std::string& qualified, std::string* module, std::string* name);
