@@ -13,6 +13,7 @@
 #include "kestravane/app/runtime_file.h"
 #include "kestravane/audit/incident_log.h"
 #include "kestravane/config/paths.h"
+#include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/env.h"
@@ -76,6 +77,9 @@ int serve(unsigned short port, bool quiet) {
 
   // 4./7. Bind 127.0.0.1; with port 0 the system picks a free port on the
   // socket that is then kept, so no other program can take it in between.
+  // The case types: the shipped set must load (an error stops the start);
+  // a broken file in the user's folder only ends reading that folder.
+  cases::reload();
   // 5. The facade (loads the settings).
   auto api = std::make_shared<app::KestraVaneAPI>(config::load());
   // 6. The token.

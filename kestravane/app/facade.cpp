@@ -1,5 +1,6 @@
 #include "kestravane/app/facade.h"
 
+#include "kestravane/app/case_services.h"
 #include "kestravane/app/error_envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade_tables.h"
@@ -28,6 +29,9 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_profile_methods(registry_);
   register_export_methods(registry_);
   register_eval_methods(registry_);
+  register_case_methods(registry_);
+  register_client_methods(registry_);
+  install_case_services(services_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 

@@ -119,6 +119,8 @@ void register_settings_methods(MethodRegistry& registry);
 void register_profile_methods(MethodRegistry& registry);
 void register_export_methods(MethodRegistry& registry);
 void register_eval_methods(MethodRegistry& registry);
+void register_case_methods(MethodRegistry& registry);
+void register_client_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 

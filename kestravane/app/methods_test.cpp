@@ -1,6 +1,7 @@
 // Methods that exist only for the integration tests of the bridge (added
 // when KESTRAVANE_TEST_METHODS=1): a request that blocks until released,
 // and requests that fail in each way the envelope distinguishes.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -10,9 +11,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "kestravane/app/case_store.h"
+#include "kestravane/app/case_turn.h"
 #include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/errors.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
 namespace {
@@ -42,6 +47,46 @@ Json test_release(KestraVaneAPI&, const Args&) {
   return ok();
 }
 
+// Stands in for a send in flight: takes the case's lock, loads the
+// session, waits until test_release (or `seconds`), then stores what a
+// send stores (a new mapping, a history pair, the turn's summary) and lets
+// the lock go. test_case_hold_state tells whether it holds the lock.
+std::atomic<int> g_holding{0};
+
+Json test_case_hold(KestraVaneAPI& api, const Args& args) {
+  const std::string case_id = args.text("case_id");
+  const double seconds = args.number("seconds");
+  CaseSession cs(api, case_id);
+  bool released = false;
+  {
+    std::unique_lock<std::mutex> lock(g_block_mu);
+    const std::uint64_t start = g_release_generation;
+    ++g_holding;
+    released = g_block_cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return g_release_generation != start; });
+    --g_holding;
+  }
+  session::Session& s = cs.session();
+  const std::u32string real = core::to_u32(args.text("real"));
+  const std::u32string fake = U"Vera Vorlauf";
+  s.real_to_fake[real] = fake;
+  s.fake_to_real[fake] = real;
+  s.statistics["P"] += 1;
+  cs.store();
+  cs.vault().append_case_history_pair(case_id, "Schreiben an Vera Vorlauf", "Entwurf für Vera Vorlauf", "draft");
+  record_case_turn(cs.vault(), case_id, "Schreiben an " + args.text("real"), "Entwurf");
+  Json data = Json::object();
+  data["released"] = released;
+  data["was_stored"] = cs.was_stored();
+  return ok(data);
+}
+
+Json test_case_hold_state(KestraVaneAPI&, const Args&) {
+  Json data = Json::object();
+  data["holding"] = g_holding.load() > 0;
+  return ok(data);
+}
+
 // Fails with the kind of error named by `kind`; `message` is the error's text.
 Json test_raise(KestraVaneAPI&, const Args& args) {
   const std::string kind = args.text("kind");
@@ -64,6 +109,8 @@ void register_test_methods(MethodRegistry& registry) {
   registry.add({"test_block", {{"seconds", 10}}, &test_block});
   registry.add({"test_release", {}, &test_release});
   registry.add({"test_raise", {"kind", {"message", ""}}, &test_raise});
+  registry.add({"test_case_hold", {"case_id", {"real", "Gerda Geheim"}, {"seconds", 20}}, &test_case_hold});
+  registry.add({"test_case_hold_state", {}, &test_case_hold_state});
 }
 
 }  // namespace kestravane::app

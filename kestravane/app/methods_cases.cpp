@@ -1,0 +1,306 @@
+// Case and chat-container methods: list_cases, create_case, delete_case,
+// case_state, case_history, case_summaries_list, case_summary_refresh,
+// chat_container_new, chat_containers_list.
+//
+// Deleting a case (and pruning a chat container) takes the case's lock, so
+// a preview or send in flight for the same case finishes its
+// load-change-save first and the deletion then removes everything; nothing
+// of the case is stored again afterwards.
+#include <algorithm>
+#include <cstdio>
+
+#include "kestravane/app/case_store.h"
+#include "kestravane/app/case_turn.h"
+#include "kestravane/app/envelope.h"
+#include "kestravane/app/facade.h"
+#include "kestravane/app/facade_tables.h"
+#include "kestravane/clients/client_registry.h"
+#include "kestravane/core/clock.h"
+#include "kestravane/core/random.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/vault/vault.h"
+
+namespace kestravane::app {
+namespace {
+
+std::string not_found(const std::string& case_id) { return "Mandant '" + case_id + "' nicht gefunden."; }
+
+std::int64_t pii_count(const session::Session& s) {
+  std::int64_t n = 0;
+  for (const auto& [_, count] : s.statistics) n += count;
+  return n;
+}
+
+// The case ids of the vault that the case lists show, in code-point order.
+std::vector<std::string> visible_cases(vault::Vault& v) {
+  std::vector<std::string> ids;
+  for (auto& id : v.list_cases())
+    if (!KestraVaneAPI::is_hidden_case(id)) ids.push_back(std::move(id));
+  std::sort(ids.begin(), ids.end());  // UTF-8 byte order is code-point order
+  return ids;
+}
+
+// The chat-container ids, oldest first (the id begins with the creation time).
+std::vector<std::string> chat_case_ids(vault::Vault& v) {
+  std::vector<std::string> ids;
+  for (auto& id : v.list_cases())
+    if (KestraVaneAPI::is_chat_case(id)) ids.push_back(std::move(id));
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::int64_t message_count(const core::Json& meta) {
+  const core::Json& hm = meta.contains("history_meta") ? meta["history_meta"] : core::Json();
+  return hm.is_object() && hm.contains("message_count") && hm["message_count"].is_number_integer()
+             ? hm["message_count"].get<std::int64_t>()
+             : 0;
+}
+
+// Logs the deletion (statistics and the proof hash over the real values)
+// and deletes the case with its buckets and backups. The caller holds the
+// case's lock.
+vault::DeleteCaseResult delete_logged(vault::Vault& v, const std::string& case_id, const session::Session& s) {
+  std::vector<std::string> reals;
+  for (const auto& [real, _] : s.real_to_fake) reals.push_back(core::to_utf8(real));
+  v.log_deletion(case_id, session::field_to_json(s, "statistics"), reals);
+  return v.delete_case(case_id);
+}
+
+// The listing of the case's export folder in the output folder. The export
+// area supplies the real listing; until it does, the folder counts as
+// empty (the deletion never touches exported files in any case).
+core::Json case_exports_listing(const std::string&) {
+  core::Json out = core::Json::object();
+  out["dir"] = "";
+  out["exists"] = false;
+  out["files"] = core::Json::array();
+  out["total_bytes"] = 0;
+  return out;
+}
+
+// ---- methods ---------------------------------------------------------------------
+
+Json list_cases(KestraVaneAPI& api, const Args&) {
+  auto v = require_vault(api);
+  Json out = Json::array();
+  for (const auto& id : visible_cases(*v)) {
+    const auto s = v->load_session(id);
+    Json row = Json::object();
+    row["id"] = id;
+    row["label"] = id;
+    row["pii_count"] = s ? pii_count(*s) : 0;
+    out.push_back(std::move(row));
+  }
+  return ok(out);
+}
+
+Json create_case(KestraVaneAPI& api, const Args& args) {
+  const std::string case_id = core::strip(args.text("case_id"));
+  auto v = require_vault(api);
+  if (case_id.empty()) return err("Mandantenname darf nicht leer sein.");
+  if (KestraVaneAPI::is_hidden_case(case_id))
+    return err("Der Name '" + case_id + "' ist reserviert. Bitte einen anderen Mandantennamen wählen.");
+  std::lock_guard<std::mutex> guard(api.case_lock(case_id));
+  if (v->load_session(case_id)) return err("Mandant '" + case_id + "' existiert bereits.");
+  session::Session s;
+  s.case_id = case_id;
+  s.country = countries::active();
+  v->save_session(case_id, s);
+  Json data = Json::object();
+  data["case_id"] = case_id;
+  return ok(data);
+}
+
+Json chat_container_new(KestraVaneAPI& api, const Args&) {
+  auto v = require_vault(api);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%013lld", static_cast<long long>(core::clock().time() * 1000.0));
+  const std::string case_id = std::string(CHAT_CASE_PREFIX) + stamp + "~" + core::random().token_hex(4);
+  session::Session s;
+  s.case_id = case_id;
+  s.country = countries::active();
+  v->save_session(case_id, s);
+
+  // The oldest containers beyond the newest CHAT_CASE_KEEP go. The new one
+  // always stays, also when another container was made in the same
+  // millisecond with a larger random part.
+  Json pruned = Json::array();
+  std::vector<std::string> others = chat_case_ids(*v);
+  others.erase(std::remove(others.begin(), others.end(), case_id), others.end());
+  const std::size_t keep_others = static_cast<std::size_t>(CHAT_CASE_KEEP) - 1;
+  const std::size_t excess = others.size() > keep_others ? others.size() - keep_others : 0;
+  for (std::size_t i = 0; i < excess; ++i) {
+    const std::string& old = others[i];
+    std::lock_guard<std::mutex> guard(api.case_lock(old));
+    if (auto stored = v->load_session(old)) {
+      delete_logged(*v, old, *stored);
+    } else {
+      v->delete_case(old);
+    }
+    pruned.push_back(old);
+  }
+  Json data = Json::object();
+  data["case_id"] = case_id;
+  data["pruned"] = std::move(pruned);
+  return ok(data);
+}
+
+Json chat_containers_list(KestraVaneAPI& api, const Args&) {
+  auto v = require_vault(api);
+  auto ids = chat_case_ids(*v);
+  std::reverse(ids.begin(), ids.end());
+  Json out = Json::array();
+  for (const auto& id : ids) {
+    const auto s = v->load_session(id);
+    Json row = Json::object();
+    row["id"] = id;
+    row["pii_count"] = s ? pii_count(*s) : 0;
+    out.push_back(std::move(row));
+  }
+  return ok(out);
+}
+
+Json case_summaries_list(KestraVaneAPI& api, const Args&) {
+  auto v = require_vault(api);
+  clients::ClientRegistry registry(v);
+  std::vector<Json> rows;
+  for (const auto& id : v->list_cases()) {
+    if (KestraVaneAPI::is_hidden_case(id)) continue;
+    const Json meta = v->load_case_meta(id);
+    const auto s = v->load_session(id);
+    std::string client;
+    if (s && !s->bound_client_id.empty())
+      if (auto c = registry.get(s->bound_client_id)) client = c->display_name;
+    const Json& summary = meta["summary"];
+    Json row = Json::object();
+    row["case_id"] = id;
+    row["client"] = client;
+    row["summary"] = summary.is_object() && summary.contains("text") && summary["text"].is_string() ? summary["text"] : Json("");
+    row["updated_at"] = summary.is_object() && summary.contains("updated_at") && summary["updated_at"].is_number()
+                            ? summary["updated_at"]
+                            : Json(0);
+    row["message_count"] = message_count(meta);
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+    return a["updated_at"].get<double>() > b["updated_at"].get<double>();
+  });
+  return ok(Json(rows));
+}
+
+Json case_state(KestraVaneAPI& api, const Args& args) {
+  const std::string case_id = args.text("case_id");
+  auto v = require_vault(api);
+  const auto s = v->load_session(case_id);
+  if (!s) return err(not_found(case_id));
+  const std::string current = countries::active();
+  std::string conflict;
+  try {
+    conflict = countries::session_country_conflict(s->country, current);
+  } catch (const std::exception&) {
+    conflict.clear();  // a stored country this version does not know: shown without a notice
+  }
+  Json data = Json::object();
+  data["case_id"] = case_id;
+  data["mode"] = s->mode;
+  data["bound_client_id"] = s->bound_client_id;
+  data["pii_count"] = pii_count(*s);
+  data["message_count"] = message_count(v->load_case_meta(case_id));
+  data["country"] = s->country;
+  data["country_conflict"] = conflict;
+  if (conflict.empty()) {
+    data["country_conflict_detail"] = nullptr;
+  } else {
+    Json detail = Json::object();
+    detail["case_country"] = core::upper(s->country);
+    detail["current_country"] = core::upper(current);
+    data["country_conflict_detail"] = std::move(detail);
+  }
+  return ok(data);
+}
+
+Json case_history(KestraVaneAPI& api, const Args& args) {
+  const std::string case_id = args.text("case_id");
+  auto v = require_vault(api);
+  const auto s = v->load_session(case_id);
+  if (!s) return err(not_found(case_id));
+  Json messages = Json::array();
+  for (const auto& m : v->load_case_history(case_id)) {
+    if (!m.is_object()) continue;
+    const std::string content = m.contains("content") && m["content"].is_string() ? m["content"].get<std::string>() : "";
+    Json row = Json::object();
+    row["role"] = m.contains("role") && m["role"].is_string() ? m["role"] : Json("user");
+    row["content_anon"] = content;
+    row["content_display"] = engine::deanonymize_text(std::string_view(content), &*s);
+    row["ts"] = m.contains("ts") && m["ts"].is_number() ? m["ts"] : Json(0);
+    row["intent"] = m.contains("intent") && m["intent"].is_string() ? m["intent"] : Json("");
+    messages.push_back(std::move(row));
+  }
+  Json data = Json::object();
+  data["case_id"] = case_id;
+  data["messages"] = std::move(messages);
+  return ok(data);
+}
+
+// An unknown case is refused rather than given a stored summary (which
+// would show up as a case of its own).
+Json case_summary_refresh(KestraVaneAPI& api, const Args& args) {
+  const std::string case_id = args.text("case_id");
+  auto v = require_vault(api);
+  std::lock_guard<std::mutex> guard(api.case_lock(case_id));
+  if (case_id.empty() || !v->load_session(case_id)) return err(not_found(case_id));
+  const Json meta = v->load_case_meta(case_id);
+  const Json& hm = meta["history_meta"];
+  auto text_of = [&](const char* key) {
+    return hm.is_object() && hm.contains(key) && hm[key].is_string() ? hm[key].get<std::string>() : std::string();
+  };
+  const std::string summary = summarize(text_of("first_message"), text_of("last_response"));
+  v->save_case_summary(case_id, summary);
+  Json data = Json::object();
+  data["case_id"] = case_id;
+  data["summary"] = summary;
+  return ok(data);
+}
+
+// The deletion certificate is written by the report area; until then a
+// request for one is refused before anything is deleted, so the user never
+// loses a case without the certificate asked for.
+Json delete_case(KestraVaneAPI& api, const Args& args) {
+  const std::string case_id = args.text("case_id");
+  auto v = require_vault(api);
+  if (!args.is_null("cert_path") && !core::strip(args.text("cert_path")).empty())
+    return err(
+        "Die Löschbescheinigung kann in dieser Version noch nicht erstellt werden. Der Fall wurde nicht gelöscht — "
+        "bitte ohne Bescheinigung löschen oder die Bescheinigung später erstellen.");
+  std::lock_guard<std::mutex> guard(api.case_lock(case_id));
+  const auto s = v->load_session(case_id);
+  if (!s) return err(not_found(case_id));
+  const vault::DeleteCaseResult result = delete_logged(*v, case_id, *s);
+  Json data = Json::object();
+  data["deleted"] = case_id;
+  data["pii_count"] = pii_count(*s);
+  data["cert_path"] = nullptr;
+  data["purge_ok"] = result.purge_ok;
+  data["template_candidates_purged"] = result.template_candidates_purged;
+  data["exports"] = case_exports_listing(case_id);
+  return ok(data);
+}
+
+}  // namespace
+
+void register_case_methods(MethodRegistry& registry) {
+  registry.add({"list_cases", {}, &list_cases});
+  registry.add({"create_case", {"case_id"}, &create_case});
+  registry.add({"delete_case", {"case_id", {"cert_path", nullptr}, {"lang", "de"}}, &delete_case});
+  registry.add({"case_state", {"case_id"}, &case_state});
+  registry.add({"case_history", {"case_id"}, &case_history});
+  registry.add({"case_summaries_list", {}, &case_summaries_list});
+  registry.add({"case_summary_refresh", {"case_id"}, &case_summary_refresh});
+  registry.add({"chat_container_new", {}, &chat_container_new});
+  registry.add({"chat_containers_list", {}, &chat_containers_list});
+}
+
+}  // namespace kestravane::app
