@@ -1,6 +1,7 @@
 // Case and chat-container methods: list_cases, create_case, delete_case,
 // case_state, case_history, case_summaries_list, case_summary_refresh,
-// chat_container_new, chat_containers_list.
+// chat_container_new, chat_containers_list, case_exports,
+// delete_case_exports.
 //
 // Deleting a case (and pruning a chat container) takes the case's lock, so
 // a preview or send in flight for the same case finishes its
@@ -8,6 +9,7 @@
 // of the case is stored again afterwards.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/case_turn.h"
@@ -15,12 +17,14 @@
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/clients/client_registry.h"
+#include "kestravane/config/paths.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/export/case_exports.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -69,16 +73,10 @@ vault::DeleteCaseResult delete_logged(vault::Vault& v, const std::string& case_i
   return v.delete_case(case_id);
 }
 
-// The listing of the case's export folder in the output folder. The export
-// area supplies the real listing; until it does, the folder counts as
-// empty (the deletion never touches exported files in any case).
-core::Json case_exports_listing(const std::string&) {
-  core::Json out = core::Json::object();
-  out["dir"] = "";
-  out["exists"] = false;
-  out["files"] = core::Json::array();
-  out["total_bytes"] = 0;
-  return out;
+// The output folder of the settings (exports, reports).
+std::filesystem::path output_dir(const KestraVaneAPI& api) {
+  const auto settings = api.settings();
+  return settings->output_dir.empty() ? config::default_output_dir() : std::filesystem::path(settings->output_dir);
 }
 
 // ---- methods ---------------------------------------------------------------------
@@ -285,8 +283,22 @@ Json delete_case(KestraVaneAPI& api, const Args& args) {
   data["cert_path"] = nullptr;
   data["purge_ok"] = result.purge_ok;
   data["template_candidates_purged"] = result.template_candidates_purged;
-  data["exports"] = case_exports_listing(case_id);
+  data["exports"] = exports::to_json(exports::find_case_exports(output_dir(api), case_id));
   return ok(data);
+}
+
+// A case's exported files lie outside the vault and outlive the case; the
+// user interface lists them and deletes the ones the user picks.
+Json case_exports(KestraVaneAPI& api, const Args& args) {
+  return ok(exports::to_json(exports::find_case_exports(output_dir(api), args.text("case_id"))));
+}
+
+Json delete_case_exports(KestraVaneAPI& api, const Args& args) {
+  const Json& paths = args.json("paths");
+  if (!paths.is_array() || paths.empty()) return err("Keine Dateien ausgewaehlt.");
+  std::vector<std::string> list;
+  for (const auto& p : paths) list.push_back(p.is_string() ? p.get<std::string>() : p.dump());
+  return ok(exports::to_json(exports::delete_exports(output_dir(api), args.text("case_id"), list)));
 }
 
 }  // namespace
@@ -301,6 +313,8 @@ void register_case_methods(MethodRegistry& registry) {
   registry.add({"case_summary_refresh", {"case_id"}, &case_summary_refresh});
   registry.add({"chat_container_new", {}, &chat_container_new});
   registry.add({"chat_containers_list", {}, &chat_containers_list});
+  registry.add({"case_exports", {"case_id"}, &case_exports});
+  registry.add({"delete_case_exports", {"case_id", {"paths", nullptr}}, &delete_case_exports});
 }
 
 }  // namespace kestravane::app

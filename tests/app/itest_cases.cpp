@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kestravane/core/utf.h"
+#include "kestravane/export/case_exports.h"
 #include "kestravane/vault/vault.h"
 #include "tests/app/backend_process.h"
 
@@ -306,6 +307,34 @@ TEST_F(Cases, ChatContainersKeepTheNewestTen) {
   Json log = decrypted_store(dir_ / "vault.enc")["__deletion_log__"];
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0]["case_id"], sorted.front());
+}
+
+TEST_F(Cases, ExportedFilesOutliveTheCaseUntilDeleted) {
+  unlock();
+  const fs::path out = dir_ / "ausgabe";
+  ASSERT_EQ(call("settings_save", {{"data", {{"output_dir", out.string()}}}})["ok"], true);
+  data("create_case", {{"case_id", "Fall Export"}});
+  const fs::path folder = exports::case_export_dir(out, "Fall Export");
+  fs::create_directories(folder);
+  std::ofstream(folder / "Schreiben.pdf") << "%PDF-1.4 x";
+  std::ofstream(folder / "Notiz.md") << "# Notiz";
+
+  Json deleted = data("delete_case", {{"case_id", "Fall Export"}});
+  EXPECT_EQ(deleted["exports"]["exists"], true);
+  ASSERT_EQ(deleted["exports"]["files"].size(), 2u);
+  EXPECT_EQ(deleted["exports"]["total_bytes"], 17);
+  EXPECT_EQ(data("case_exports", {{"case_id", "Fall Export"}})["files"].size(), 2u);
+
+  EXPECT_EQ(error("delete_case_exports", {{"case_id", "Fall Export"}}), "Keine Dateien ausgewaehlt.");
+  EXPECT_EQ(error("delete_case_exports", {{"case_id", "Fall Export"}, {"paths", Json::array()}}), "Keine Dateien ausgewaehlt.");
+  Json result = data("delete_case_exports", {{"case_id", "Fall Export"},
+                                             {"paths", {(folder / "Schreiben.pdf").string(), (folder / "Notiz.md").string(),
+                                                        (dir_ / "vault.enc").string()}}});
+  EXPECT_EQ(result["deleted"], 2);
+  EXPECT_EQ(result["skipped"], 1);  // outside the output folder
+  EXPECT_EQ(result["dir_removed"], true);
+  EXPECT_TRUE(fs::exists(dir_ / "vault.enc"));
+  EXPECT_EQ(data("case_exports", {{"case_id", "Fall Export"}})["exists"], false);
 }
 
 TEST_F(Cases, ConnectorsAndPaths) {
