@@ -1,7 +1,7 @@
 // The origins whose requests get a CORS allow header.
 //
-// The desktop shell's web view serves the user interface under three
-// origins (PRODUCTION_ORIGINS). Development front ends add loopback http
+// The desktop shell's web view serves the user interface under one origin,
+// that of its own scheme (PRODUCTION_ORIGINS). Development front ends add loopback http
 // origins through KESTRAVANE_DEV_ORIGINS (comma separated); anything else in
 // that variable is reported and ignored. Pure functions; thread-safe.
 #pragma once
@@ -14,12 +14,11 @@
 
 namespace kestravane::app {
 
-// The web view's own scheme on host localhost (macOS, Linux) and its http
-// and https forms on the localhost subdomain (Windows).
-inline constexpr std::array<std::string_view, 3> PRODUCTION_ORIGINS = {
+// The origin of the shell's page, kestravane://localhost/. No other origin
+// is allowed: a page elsewhere (such as http://kestravane.localhost) could
+// otherwise read the answers of a backend whose token it learned.
+inline constexpr std::array<std::string_view, 1> PRODUCTION_ORIGINS = {
     "kestravane://localhost",
-    "http://kestravane.localhost",
-    "https://kestravane.localhost",
 };
 
 // "http://localhost:", "http://127.0.0.1:" or "http://[::1]:" followed by a

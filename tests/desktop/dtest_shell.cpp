@@ -1,0 +1,269 @@
+// kestravane-desktop under Xvfb (run by xvfb-run): the real program with a
+// temporary HOME and data directory starts the real backend, shows the
+// lock screen, locks the vault on Control+L, and on closing its window
+// stops the backend and removes the runtime file. A second program with a
+// probe page checks what the page may fetch, run and call.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "src/lib/backend_info.h"
+#include "src/lib/health_probe.h"
+#include "tests/app/backend_process.h"
+#include "tests/desktop/desktop_test_util.h"
+#include "tests/desktop/x11_session.h"
+
+namespace kestravane::desktop::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using kestravane::testing::http_get;
+using kestravane::testing::http_post;
+
+// What the page shows, as colours of the screenshot (the placeholder page
+// while the user interface is not built in).
+const Rgb WINDOW_BACKGROUND{0xF4, 0xF2, 0xEE};
+const Rgb LOCK_CARD{0x1F, 0x4E, 0x5F};
+
+// Polls `done` until it holds or `seconds` passed.
+bool eventually(const std::function<bool()>& done, int seconds = 30) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// A shell program started with a scratch HOME and data directory.
+class ShellProcess {
+ public:
+  ShellProcess(const fs::path& program, const fs::path& scratch, std::map<std::string, std::string> extra_env = {})
+      : scratch_(scratch) {
+    fs::create_directories(scratch / "home");
+    log_ = scratch / "shell.log";
+    std::map<std::string, std::string> env = {
+        {"HOME", (scratch / "home").string()},
+        {"KESTRAVANE_CONFIG_DIR", (scratch / "data").string()},
+        {"XDG_CONFIG_HOME", (scratch / "home" / ".config").string()},
+        {"XDG_DATA_HOME", (scratch / "home" / ".local" / "share").string()},
+        {"XDG_CACHE_HOME", (scratch / "home" / ".cache").string()},
+        {"NO_AT_BRIDGE", "1"},
+        {"GDK_BACKEND", "x11"},
+        {"KESTRAVANE_DESKTOP_TRACE", "1"},
+    };
+    for (auto& [k, v] : extra_env) env[k] = v;
+    started_ = Clock::now();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::unsetenv("KESTRAVANE_DEV_ORIGINS");
+      for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+      ::execl(program.c_str(), program.c_str(), nullptr);
+      ::_exit(127);
+    }
+  }
+  ~ShellProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string log() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path runtime_file() const { return scratch_ / "data" / "runtime" / "server.json"; }
+  std::optional<BackendInfo> backend() const {
+    std::ifstream in(runtime_file());
+    if (!in) return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    return parse_backend_info(s.str());
+  }
+  long elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+  }
+  // The exit status once the program ended within the time, else none.
+  std::optional<int> wait_exit(int seconds) {
+    std::optional<int> status;
+    eventually(
+        [&] {
+          int s = 0;
+          if (::waitpid(pid_, &s, WNOHANG) == pid_) {
+            status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+            pid_ = -1;
+          }
+          return status.has_value();
+        },
+        seconds);
+    return status;
+  }
+
+ private:
+  fs::path scratch_;
+  fs::path log_;
+  pid_t pid_ = -1;
+  Clock::time_point started_;
+};
+
+bool vault_unlocked(const BackendInfo& b) {
+  auto health = http_get(b.port, "/health", {"X-Auth-Token: " + b.token});
+  return health.status == 200 && health.json().value("vault_unlocked", false);
+}
+
+class DesktopShell : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new fs::path(make_scratch("shell"));
+    x_ = new XSession();
+    shell_ = new ShellProcess(fs::path(KV_BINARY_DIR) / "kestravane-desktop", *scratch_);
+  }
+  static void TearDownTestSuite() {
+    if (::testing::Test::HasFailure()) std::cout << "---- shell log ----\n" << shell_->log() << std::endl;
+    delete shell_;
+    delete x_;
+    fs::remove_all(*scratch_);
+    delete scratch_;
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cout << "---- shell log ----\n" << shell_->log() << std::endl;
+  }
+  static inline fs::path* scratch_ = nullptr;
+  static inline XSession* x_ = nullptr;
+  static inline ShellProcess* shell_ = nullptr;
+  static inline std::optional<BackendInfo> backend_;
+  static inline Window window_ = 0;
+};
+
+TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
+  ASSERT_TRUE(eventually([] {
+    auto b = shell_->backend();
+    if (b && probe_health(b->port)) backend_ = b;
+    return backend_.has_value();
+  })) << "the backend did not come up";
+  ASSERT_TRUE(eventually([] {
+    auto w = x_->find_window("Kestravane");
+    if (w) window_ = *w;
+    return w.has_value();
+  }));
+  EXPECT_EQ(x_->size(window_), std::make_pair(1280, 820));
+
+  // The lock screen: the card's colour covers a good part of the window.
+  Image shot;
+  ASSERT_TRUE(eventually([&] {
+    shot = x_->capture(window_);
+    return shot.share(LOCK_CARD, 6, 0, 0, shot.width, shot.height) > 0.05;
+  })) << "no lock screen";
+  const long lock_ms = shell_->elapsed_ms();
+  std::cout << "start to lock screen: " << lock_ms << " ms" << std::endl;
+  RecordProperty("start_to_lock_screen_ms", static_cast<int>(lock_ms));
+  shot.save_png((fs::path(KV_BINARY_DIR) / "desktop-lock-screen.png").string());
+
+  EXPECT_EQ(shot.width, 1280);
+  EXPECT_EQ(shot.height, 820);
+  // The window background around the card; the card in the middle.
+  EXPECT_GT(shot.share(WINDOW_BACKGROUND, 6, 0, 100, 200, 800), 0.95);
+  EXPECT_TRUE(shot.at(shot.width / 2, shot.height / 2 - 100).near(LOCK_CARD, 6));
+  // The first start asks for a new vault (create mode).
+  EXPECT_NE(shell_->log().find("[ipc] backend_info"), std::string::npos);
+}
+
+TEST_F(DesktopShell, ControlLLocksTheVault) {
+  ASSERT_TRUE(backend_ && window_);
+  auto unlock = http_post(backend_->port, "/api/unlock_vault", backend_->token, R"({"password": "correct horse 8"})");
+  ASSERT_EQ(unlock.json()["ok"], true) << unlock.body;
+  ASSERT_TRUE(vault_unlocked(*backend_));
+  // The page subscribes to the shell's events right after showing the lock
+  // screen; a key typed before that is repeated.
+  int typed = 0;
+  EXPECT_TRUE(eventually(
+      [&] {
+        if (typed++ % 20 == 0) x_->control_key(window_, XK_l);
+        return !vault_unlocked(*backend_);
+      },
+      20))
+      << "Control+L did not lock the vault";
+  EXPECT_NE(shell_->log().find("[event] vault-locked"), std::string::npos);
+}
+
+TEST_F(DesktopShell, ClosingTheWindowStopsTheBackend) {
+  ASSERT_TRUE(backend_ && window_);
+  const pid_t backend_pid = static_cast<pid_t>(backend_->pid);
+  x_->request_close(window_);
+  auto status = shell_->wait_exit(20);
+  ASSERT_TRUE(status) << "the shell did not end";
+  EXPECT_EQ(*status, 0);
+  EXPECT_NE(::kill(backend_pid, 0), 0) << "the backend still runs";
+  EXPECT_FALSE(fs::exists(shell_->runtime_file()));
+  EXPECT_NE(shell_->log().find("[sidecar] terminated: signal 9"), std::string::npos);
+}
+
+// The probe page under a copy of the program beside a stand-in backend that
+// hands out the address of the test's server.
+TEST(ProbePage, WhatThePageMayAndMayNotDo) {
+  const fs::path scratch = make_scratch("probe");
+  std::unique_ptr<ScriptedServer> server, other;
+  for (int attempt = 0; attempt < 5 && !(other && other->bound()); ++attempt) {
+    server = std::make_unique<ScriptedServer>();
+    other = std::make_unique<ScriptedServer>("127.0.0.2", server->port());
+  }
+  ASSERT_TRUE(other->bound());
+  server->set_answer("HTTP/1.0 204 No Content\r\nAccess-Control-Allow-Origin: *\r\n\r\n");
+
+  const fs::path bin = scratch / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(KV_PROBE_PROGRAM, bin / "kestravane-desktop-probe");
+  core::atomic_write(bin / "kestravane-backend",
+                     "#!/bin/sh\n"
+                     "mkdir -p \"$KESTRAVANE_CONFIG_DIR/runtime\"\n"
+                     "printf '{\"port\": %s, \"token\": \"probe\", \"pid\": %s, \"url\": \"http://127.0.0.1:%s\"}' "
+                     "\"$KV_PROBE_PORT\" \"$$\" \"$KV_PROBE_PORT\" > \"$KESTRAVANE_CONFIG_DIR/runtime/server.json\"\n"
+                     "echo ready\n"
+                     "exec sleep 600\n",
+                     0755);
+  XSession x;
+  {
+    ShellProcess shell(bin / "kestravane-desktop-probe", scratch, {{"KV_PROBE_PORT", std::to_string(server->port())}});
+    auto saw = [&](const std::string& report) {
+      for (const auto& line : server->request_lines()) {
+        if (line.find("/report/" + report + " ") != std::string::npos) return true;
+      }
+      return false;
+    };
+    const bool finished = eventually([&] { return saw("still-here"); });
+    if (!finished) std::cout << "---- probe shell log ----\n" << shell.log() << std::endl;
+    ASSERT_TRUE(finished);
+    for (const char* expected : {"hashed-inline-ran", "loopback-fetch-ok", "other-address-blocked",
+                                 "localhost-blocked", "inline-handler-blocked", "unknown-command-refused",
+                                 "bad-args-refused", "version-0.1.0", "done"}) {
+      EXPECT_TRUE(saw(expected)) << expected;
+    }
+    for (const char* forbidden : {"injected-inline-ran", "other-address-fetched", "localhost-fetched",
+                                  "inline-handler-ran", "unknown-command-ran", "bad-args-accepted"}) {
+      EXPECT_FALSE(saw(forbidden)) << forbidden;
+    }
+    for (const auto& line : server->request_lines()) {
+      EXPECT_EQ(line.rfind("GET /localhost ", 0), std::string::npos) << line;
+    }
+    // Nothing at all reached the other address: no fetch, no image, no navigation.
+    EXPECT_EQ(other->request_lines(), std::vector<std::string>{});
+    if (auto w = x.find_window("Kestravane")) x.request_close(*w);
+    EXPECT_TRUE(shell.wait_exit(20));
+  }
+  fs::remove_all(scratch);
+}
+
+}  // namespace
+}  // namespace kestravane::desktop::testing

@@ -1,0 +1,48 @@
+// Tries what the content security policy, the IPC bridge and the navigation
+// rules must allow or refuse, and reports each outcome to the test's server
+// at the backend address the shell hands out.
+"use strict";
+(async () => {
+  const shell = window.__KESTRAVANE__;
+  const info = await shell.invoke("backend_info", {});
+  const base = info.url;
+  const port = new URL(base).port;
+  const get = async (url) => {
+    try { await fetch(url, {mode: "no-cors", cache: "no-store"}); return true; } catch (e) { return false; }
+  };
+  const report = (name) => get(base + "/report/" + name);
+
+  if (window.__probeInline === true) await report("hashed-inline-ran");
+  await report((await get(base + "/allowed")) ? "loopback-fetch-ok" : "loopback-fetch-failed");
+  await report((await get("http://127.0.0.2:" + port + "/other-address")) ? "other-address-fetched" : "other-address-blocked");
+  await report((await get("http://localhost:" + port + "/localhost")) ? "localhost-fetched" : "localhost-blocked");
+
+  const injected = document.createElement("script");
+  injected.textContent = "fetch('" + base + "/report/injected-inline-ran', {mode: 'no-cors'});";
+  document.body.appendChild(injected);
+
+  const img = document.getElementById("probeImg");
+  await new Promise((done) => {
+    if (img.complete) return done();
+    img.addEventListener("error", done);
+    img.addEventListener("load", done);
+  });
+  await report(window.__probeHandler ? "inline-handler-ran" : "inline-handler-blocked");
+
+  const foreign = new Image();
+  await new Promise((done) => {
+    foreign.addEventListener("error", done);
+    foreign.addEventListener("load", done);
+    foreign.src = "http://127.0.0.2:" + port + "/image.png";
+  });
+
+  try { await shell.invoke("plugin:shell|execute", {}); await report("unknown-command-ran"); }
+  catch (e) { await report("unknown-command-refused"); }
+  try { await shell.invoke("set_dock_badge", {count: -1}); await report("bad-args-accepted"); }
+  catch (e) { await report("bad-args-refused"); }
+  await report("version-" + (await shell.invoke("app_version")));
+  await report("done");
+
+  location.href = "http://127.0.0.2:" + port + "/navigated-away";
+  setTimeout(() => report("still-here"), 500);
+})();

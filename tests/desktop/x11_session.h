@@ -1,0 +1,137 @@
+// The test's own X client for the desktop tests: finds the shell's window,
+// reads its size and pixels, types keys through XTest and closes the window
+// as a window manager's close button does (WM_DELETE_WINDOW).
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestravane::desktop::testing {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool near(const Rgb& o, int tolerance) const {
+    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+  }
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
+  Rgb at(int x, int y) const {
+    const auto* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // Share of the pixels in the rectangle within `tolerance` of `colour`.
+  double share(const Rgb& colour, int tolerance, int x0, int y0, int x1, int y1) const {
+    long hit = 0, all = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x, ++all) hit += at(x, y).near(colour, tolerance);
+    }
+    return all ? static_cast<double>(hit) / all : 0;
+  }
+  void save_png(const std::string& path) const {
+    GdkPixbuf* pb = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3,
+                                             nullptr, nullptr);
+    gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pb);
+  }
+};
+
+class XSession {
+ public:
+  XSession() : dpy_(XOpenDisplay(nullptr)) {
+    if (!dpy_) throw std::runtime_error("no X display (run under xvfb-run)");
+  }
+  ~XSession() { XCloseDisplay(dpy_); }
+  XSession(const XSession&) = delete;
+
+  // A mapped top-level window with this title.
+  std::optional<Window> find_window(const std::string& title) {
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned n = 0;
+    std::optional<Window> found;
+    if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &n)) return found;
+    for (unsigned i = 0; i < n && !found; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attrs;
+      if (XFetchName(dpy_, children[i], &name) && name) {
+        if (title == name && XGetWindowAttributes(dpy_, children[i], &attrs) && attrs.map_state == IsViewable) {
+          found = children[i];
+        }
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  std::pair<int, int> size(Window w) {
+    XWindowAttributes attrs;
+    XGetWindowAttributes(dpy_, w, &attrs);
+    return {attrs.width, attrs.height};
+  }
+
+  Image capture(Window w) {
+    auto [width, height] = size(w);
+    XImage* image = XGetImage(dpy_, w, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) throw std::runtime_error("XGetImage failed");
+    Image out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        unsigned long px = XGetPixel(image, x, y);
+        auto* p = &out.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        p[0] = static_cast<std::uint8_t>((px & image->red_mask) >> 16);
+        p[1] = static_cast<std::uint8_t>((px & image->green_mask) >> 8);
+        p[2] = static_cast<std::uint8_t>(px & image->blue_mask);
+      }
+    }
+    XDestroyImage(image);
+    return out;
+  }
+
+  // Control plus a key, typed into the window.
+  void control_key(Window w, KeySym key) {
+    XRaiseWindow(dpy_, w);
+    XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+    XSync(dpy_, False);
+    const KeyCode control = XKeysymToKeycode(dpy_, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(dpy_, key);
+    XTestFakeKeyEvent(dpy_, control, True, 0);
+    XTestFakeKeyEvent(dpy_, code, True, 0);
+    XTestFakeKeyEvent(dpy_, code, False, 0);
+    XTestFakeKeyEvent(dpy_, control, False, 0);
+    XSync(dpy_, False);
+  }
+
+  // What a window manager sends when the close button is clicked.
+  void request_close(Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, w, False, NoEventMask, &ev);
+    XSync(dpy_, False);
+  }
+
+ private:
+  Display* dpy_;
+};
+
+}  // namespace kestravane::desktop::testing
