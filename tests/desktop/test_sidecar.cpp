@@ -142,34 +142,21 @@ TEST_F(SidecarTest, NoStartAfterShutDown) {
 }
 
 TEST_F(SidecarTest, TheChildGetsPipesAndNoStrayDescriptors) {
-  // cat without arguments waits on its standard input, which the shell holds.
-  // A descriptor some library left inheritable must not reach the child.
+  // The child lists its open descriptors (ls adds one of its own, 3, for
+  // the folder it reads). A descriptor some library of the shell left
+  // inheritable must not reach it.
   int leaked = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(leaked, 3);
-  Sidecar sidecar(at("/bin/cat"), recorder, recorder.logger());
+  auto program = script("backend", "ls -l /proc/self/fd/0 >&2\nexec ls /proc/self/fd >&2\n");
+  Sidecar sidecar(at(program), recorder, recorder.logger());
   ASSERT_TRUE(sidecar.spawn());
   ::close(leaked);
-  const fs::path proc = "/proc/" + std::to_string(*sidecar.pid());
-  // While the program loads, its loader briefly holds a descriptor of its
-  // own; an inherited one would stay.
-  auto open_fds = [&] {
-    std::vector<std::string> fds;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(proc / "fd", ec)) fds.push_back(e.path().filename().string());
-    std::sort(fds.begin(), fds.end());
-    return fds;
-  };
-  const std::vector<std::string> standard = {"0", "1", "2"};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::error_code ec;
-  while ((fs::read_symlink(proc / "exe", ec).filename() != "cat" || open_fds() != standard) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
-  EXPECT_EQ(open_fds(), standard);
-  for (const char* fd : {"0", "1", "2"}) {
-    EXPECT_EQ(fs::read_symlink(proc / "fd" / fd).string().rfind("pipe:", 0), 0u) << fd;
-  }
+  ASSERT_TRUE(recorder.wait_line_starting("[sidecar] terminated: exit code 0"));
+  auto lines = recorder.lines();
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("-> pipe:"), std::string::npos) << "standard input is a pipe: " << lines[0];
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1),
+            (std::vector<std::string>{"[backend] 0", "[backend] 1", "[backend] 2", "[backend] 3"}));
 }
 
 }  // namespace
