@@ -3,6 +3,7 @@
 #include <cctype>
 #include <thread>
 
+#include "kestravane/core/env.h"
 #include "kestravane/core/errors.h"
 #include "src/lib/autostart.h"
 #include "src/lib/shell_config.h"
@@ -16,7 +17,11 @@ namespace {
 
 UpdaterConfig updater_config(const fs::path& executable) {
   UpdaterConfig config;
-  config.endpoint = std::string(UPDATER_ENDPOINT);
+  // KESTRAVANE_UPDATE_ENDPOINT replaces the manifest address (a mirror, or
+  // a loopback address in tests); packages must still carry a signature of
+  // the built-in key, and only https is fetched.
+  config.endpoint = core::getenv("KESTRAVANE_UPDATE_ENDPOINT").value_or(std::string(UPDATER_ENDPOINT));
+  if (config.endpoint.empty()) config.endpoint = std::string(UPDATER_ENDPOINT);
   config.public_key = std::string(UPDATER_PUBKEY);
   config.current_version = std::string(PRODUCT_VERSION);
   config.install_dir = executable.parent_path();

@@ -27,10 +27,22 @@ using Clock = std::chrono::steady_clock;
 using kestravane::testing::http_get;
 using kestravane::testing::http_post;
 
-// What the page shows, as colours of the screenshot (the placeholder page
-// while the user interface is not built in).
-const Rgb WINDOW_BACKGROUND{0xF4, 0xF2, 0xEE};
-const Rgb LOCK_CARD{0x1F, 0x4E, 0x5F};
+// The lock screen as the screenshot shows it, in the lower half of the
+// window. The built user interface (dark theme by default): its unlock
+// button, a square of the accent colour around an arrow, where the start
+// gate has only a 4-pixel progress bar. The placeholder page: a large card
+// of its colour.
+#if KV_EMBEDS_UI
+const Rgb LOCK_MARK{0x4D, 0xB3, 0xA8};
+constexpr int LOCK_MARK_BLOCK = 10;
+#else
+const Rgb LOCK_MARK{0x1F, 0x4E, 0x5F};
+constexpr int LOCK_MARK_BLOCK = 24;
+#endif
+
+bool shows_lock_screen(const Image& shot) {
+  return shot.has_block(LOCK_MARK, 8, LOCK_MARK_BLOCK, 0, shot.height / 2, shot.width, shot.height);
+}
 
 // Polls `done` until it holds or `seconds` passed.
 bool eventually(const std::function<bool()>& done, int seconds = 30) {
@@ -58,6 +70,8 @@ class ShellProcess {
         {"NO_AT_BRIDGE", "1"},
         {"GDK_BACKEND", "x11"},
         {"KESTRAVANE_DESKTOP_TRACE", "1"},
+        // The page asks for updates at start: a closed port, no network.
+        {"KESTRAVANE_UPDATE_ENDPOINT", "https://127.0.0.1:9/latest.json"},
     };
     for (auto& [k, v] : extra_env) env[k] = v;
     started_ = Clock::now();
@@ -160,12 +174,11 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
   }));
   EXPECT_EQ(x_->size(window_), std::make_pair(1280, 820));
 
-  // The lock screen: the card's colour covers a good part of the window.
   Image shot;
   ASSERT_TRUE(eventually([&] {
     shot = x_->capture(window_);
-    return shot.share(LOCK_CARD, 6, 0, 0, shot.width, shot.height) > 0.05;
-  })) << "no lock screen";
+    return shows_lock_screen(shot);
+  })) << "no lock screen (see " << (shot.save_png(KV_BINARY_DIR "/desktop-lock-screen.png"), "desktop-lock-screen.png)");
   const long lock_ms = shell_->elapsed_ms();
   std::cout << "start to lock screen: " << lock_ms << " ms" << std::endl;
   RecordProperty("start_to_lock_screen_ms", static_cast<int>(lock_ms));
@@ -173,10 +186,14 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
 
   EXPECT_EQ(shot.width, 1280);
   EXPECT_EQ(shot.height, 820);
-  // The window background around the card; the card in the middle.
-  EXPECT_GT(shot.share(WINDOW_BACKGROUND, 6, 0, 100, 200, 800), 0.95);
-  EXPECT_TRUE(shot.at(shot.width / 2, shot.height / 2 - 100).near(LOCK_CARD, 6));
-  // The first start asks for a new vault (create mode).
+  // The menu bar along the top in the window's light background colour.
+  EXPECT_GT(shot.share({0xF4, 0xF2, 0xEE}, 24, 400, 2, 1200, 18), 0.9);
+#if KV_EMBEDS_UI
+  // The page's dark theme fills the rest.
+  EXPECT_GT(shot.dark_share(80, 0, 40, shot.width, shot.height), 0.8);
+#else
+  EXPECT_GT(shot.share({0xF4, 0xF2, 0xEE}, 6, 0, 100, 200, 800), 0.95);
+#endif
   EXPECT_NE(shell_->log().find("[ipc] backend_info"), std::string::npos);
 }
 
@@ -196,6 +213,8 @@ TEST_F(DesktopShell, ControlLLocksTheVault) {
       20))
       << "Control+L did not lock the vault";
   EXPECT_NE(shell_->log().find("[event] vault-locked"), std::string::npos);
+  // The page shows its lock screen again.
+  EXPECT_TRUE(eventually([] { return shows_lock_screen(x_->capture(window_)); }, 10));
 }
 
 TEST_F(DesktopShell, ClosingTheWindowStopsTheBackend) {

@@ -42,6 +42,32 @@ struct Image {
     }
     return all ? static_cast<double>(hit) / all : 0;
   }
+  // True when some size x size block inside the rectangle is all within
+  // `tolerance` of `colour` (a button, a card), not just scattered pixels.
+  bool has_block(const Rgb& colour, int tolerance, int size, int x0, int y0, int x1, int y1) const {
+    // Per column, the run of matching pixels ending at the current row.
+    std::vector<int> run(static_cast<std::size_t>(width), 0);
+    for (int y = y0; y < y1; ++y) {
+      int across = 0;
+      for (int x = x0; x < x1; ++x) {
+        run[x] = at(x, y).near(colour, tolerance) ? run[x] + 1 : 0;
+        across = run[x] >= size ? across + 1 : 0;
+        if (across >= size) return true;
+      }
+    }
+    return false;
+  }
+  // Share of the pixels in the rectangle darker than `luma` (0..255).
+  double dark_share(int luma, int x0, int y0, int x1, int y1) const {
+    long hit = 0, all = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x, ++all) {
+        Rgb c = at(x, y);
+        hit += (c.r * 299 + c.g * 587 + c.b * 114) / 1000 < luma;
+      }
+    }
+    return all ? static_cast<double>(hit) / all : 0;
+  }
   void save_png(const std::string& path) const {
     GdkPixbuf* pb = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3,
                                              nullptr, nullptr);
