@@ -7,6 +7,7 @@
 #include "kestravane/clients/client_seeding.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/profiles/registry.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -33,7 +34,9 @@ void install_case_services(NeighbourServices& s) {
     if (name.empty()) return;
     auto bp = cases::get(name);
     if (!bp) throw core::UserError("Unbekannte Aktenart: " + name);
-    cases::assert_pattern_groups_available(*bp, groups, profile);
+    std::optional<std::string> label;
+    if (auto p = profiles::get(profile)) label = p->label;
+    cases::assert_pattern_groups_available(*bp, groups, label);
   };
   s.active_mcp_servers = [](vault::Vault& vault, const std::string& case_id, const std::string& provider,
                             const config::Settings& settings) {
