@@ -226,7 +226,12 @@ TEST_F(Cases, DeleteCaseLeavesNoTraceInVaultOrBackups) {
   while (!data("test_case_hold_state")["holding"].get<bool>()) std::this_thread::yield();
   data("test_release");
   turn.join();
-  EXPECT_EQ(data("case_history", {{"case_id", "Fall Löschung"}})["messages"].size(), 2u);
+  Json history = data("case_history", {{"case_id", "Fall Löschung"}})["messages"];
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0]["role"], "user");
+  EXPECT_EQ(history[0]["content_anon"], "Schreiben an Vera Vorlauf");
+  EXPECT_EQ(history[0]["content_display"], "Schreiben an Gerda Geheim");
+  EXPECT_EQ(history[1]["intent"], "draft");
   EXPECT_EQ(data("case_state", {{"case_id", "Fall Löschung"}})["message_count"], 1);
 
   // A certificate cannot be written yet: refused before anything is deleted.
