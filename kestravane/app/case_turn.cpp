@@ -1,6 +1,5 @@
 #include "kestravane/app/case_turn.h"
 
-#include <cmath>
 
 #include "kestravane/core/clock.h"
 #include "kestravane/core/unicode.h"
@@ -59,25 +58,14 @@ void record_case_turn(vault::Vault& vault, const std::string& case_id, const std
 
 core::Json track_template_candidate(vault::Vault& vault, const std::string& profile, const std::string& real_text,
                                     const std::string& anon_text, const std::string& case_id,
-                                    const TemplateSimilarity& similarity) noexcept {
+                                    const templates::Embedder& embedder) noexcept {
   if (case_id.empty()) return suggestion(false, 0.0);
   try {
-    core::Json candidates = vault.load_template_candidates(profile);
-    if (!candidates.is_array()) candidates = core::Json::array();
-    std::vector<std::u32string> earlier;
-    for (const auto& c : candidates)
-      if (c.is_object()) earlier.push_back(core::to_u32_lenient(text_of(c, "anon_text")));
-    double best = 0.0;
-    if (!earlier.empty() && similarity) best = std::round(similarity(core::to_u32_lenient(anon_text), earlier) * 1000.0) / 1000.0;
-    core::Json entry = core::Json::object();
-    entry["anon_text"] = anon_text;
-    entry["real_text"] = real_text;
-    entry["created_at"] = core::clock().time();
-    entry["case_id"] = case_id;
-    candidates.push_back(std::move(entry));
-    while (candidates.size() > TEMPLATE_CANDIDATES_KEPT) candidates.erase(candidates.begin());
-    vault.save_template_candidates(profile, candidates);
-    return suggestion(best >= TEMPLATE_SIMILAR_AT, best);
+    const core::Json candidates = vault.load_template_candidates(profile);
+    templates::Similarity similarity;
+    if (embedder) similarity = templates::check_similarity(candidates, anon_text, embedder);
+    vault.save_template_candidates(profile, templates::push_candidate(candidates, anon_text, real_text, case_id));
+    return suggestion(similarity.similar, similarity.similarity);
   } catch (...) {
     return suggestion(false, 0.0);
   }

@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "kestravane/core/json.h"
+#include "kestravane/templates/template_candidates.h"
 
 namespace kestravane::vault {
 class Vault;
 }
 
 namespace kestravane::app {
-
-inline constexpr std::size_t TEMPLATE_CANDIDATES_KEPT = 5;
-inline constexpr double TEMPLATE_SIMILAR_AT = 0.9;
 
 // The case-list summary of a first message and a last answer: each with
 // white space collapsed and, beyond 100 characters, cut at its last blank
@@ -35,15 +33,12 @@ std::string summarize(std::string_view first_message, std::string_view last_resp
 void record_case_turn(vault::Vault& vault, const std::string& case_id, const std::string& user_text,
                       const std::string& ai_text) noexcept;
 
-using TemplateSimilarity =
-    std::function<double(const std::u32string& text, const std::vector<std::u32string>& earlier)>;
-
 // {similar, similarity} of a drafted request against the profile's earlier
-// drafts; stores it as the newest candidate (at most five kept). Without a
-// case nothing is stored (a real text without a case could never be
-// deleted with it).
+// drafts (never similar without an embedder); stores it as the newest
+// candidate. Without a case nothing is stored (a real text without a case
+// could never be deleted with it).
 core::Json track_template_candidate(vault::Vault& vault, const std::string& profile, const std::string& real_text,
                                     const std::string& anon_text, const std::string& case_id,
-                                    const TemplateSimilarity& similarity) noexcept;
+                                    const templates::Embedder& embedder) noexcept;
 
 }  // namespace kestravane::app

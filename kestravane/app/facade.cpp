@@ -32,6 +32,9 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_case_methods(registry_);
   register_client_methods(registry_);
   install_case_services(services_);
+  register_profile_suggest_methods(registry_);
+  register_preview_methods(registry_);
+  register_send_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 
@@ -91,6 +94,16 @@ std::optional<std::string> KestraVaneAPI::pre_local_provider() const {
 void KestraVaneAPI::set_pre_local_provider(std::optional<std::string> provider) {
   std::lock_guard<std::mutex> guard(snapshot_mu_);
   pre_local_provider_ = std::move(provider);
+}
+
+void KestraVaneAPI::dismiss_profile_suggestion(const std::string& case_id) {
+  std::lock_guard<std::mutex> guard(suggest_mu_);
+  suggest_dismissed_.insert(case_id);
+}
+
+bool KestraVaneAPI::profile_suggestion_dismissed(const std::string& case_id) const {
+  std::lock_guard<std::mutex> guard(suggest_mu_);
+  return suggest_dismissed_.count(case_id) != 0;
 }
 
 bool KestraVaneAPI::is_chat_case(std::string_view case_id) { return case_id.substr(0, CHAT_CASE_PREFIX.size()) == CHAT_CASE_PREFIX; }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,11 @@ class KestraVaneAPI {
   // How AI clients are built (provider addresses; see provider_endpoints.h).
   const api::ClientFactoryOptions& client_factory() const { return client_factory_; }
 
+  // The case ids (the empty one included) whose profile suggestion the user
+  // dismissed in this process.
+  void dismiss_profile_suggestion(const std::string& case_id);
+  bool profile_suggestion_dismissed(const std::string& case_id) const;
+
   // ---- shared helpers ----------------------------------------------------
   static bool is_chat_case(std::string_view case_id);
   static bool is_hidden_case(std::string_view case_id);
@@ -105,6 +111,8 @@ class KestraVaneAPI {
   CaseLocks case_locks_;
   mutable std::mutex pull_lock_;  // guards pull_state_
   PullState pull_state_;
+  mutable std::mutex suggest_mu_;                   // guards suggest_dismissed_
+  std::set<std::string> suggest_dismissed_;
   NeighbourServices services_;
   api::ClientFactoryOptions client_factory_;
   MethodRegistry registry_;
@@ -121,6 +129,9 @@ void register_export_methods(MethodRegistry& registry);
 void register_eval_methods(MethodRegistry& registry);
 void register_case_methods(MethodRegistry& registry);
 void register_client_methods(MethodRegistry& registry);
+void register_profile_suggest_methods(MethodRegistry& registry);
+void register_preview_methods(MethodRegistry& registry);
+void register_send_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 

@@ -103,6 +103,15 @@ Json test_raise(KestraVaneAPI&, const Args& args) {
   throw core::InternalError(message);
 }
 
+// Stores a provider's API key in the open vault (the key methods are not
+// part of this build yet; the integration tests of the send need a key).
+Json test_store_api_key(KestraVaneAPI& api, const Args& args) {
+  auto vault = api.vault();
+  if (!vault) throw core::UserError("Vault ist gesperrt. Bitte entsperren.");
+  vault->store_api_key(args.text("key"), args.text("provider"));
+  return ok();
+}
+
 }  // namespace
 
 void register_test_methods(MethodRegistry& registry) {
@@ -111,6 +120,7 @@ void register_test_methods(MethodRegistry& registry) {
   registry.add({"test_raise", {"kind", {"message", ""}}, &test_raise});
   registry.add({"test_case_hold", {"case_id", {"real", "Gerda Geheim"}, {"seconds", 20}}, &test_case_hold});
   registry.add({"test_case_hold_state", {}, &test_case_hold_state});
+  registry.add({"test_store_api_key", {"provider", "key"}, &test_store_api_key});
 }
 
 }  // namespace kestravane::app

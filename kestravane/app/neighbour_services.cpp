@@ -1,5 +1,6 @@
 #include "kestravane/app/neighbour_services.h"
 
+#include "kestravane/config/local_runtime.h"
 #include "kestravane/core/errors.h"
 
 namespace kestravane::app {
@@ -30,6 +31,7 @@ NeighbourServices standin_services() {
                          const RuleOptions&) -> core::Json {
     throw core::UserError("Die Rechnungserfassung ist in dieser Version noch nicht verfügbar. Es wurde nichts gesendet.");
   };
+  s.unreviewed_documents = [](vault::Vault&, const std::string&) { return core::Json::array(); };
   s.unresolved_candidates = [](const session::Session&, std::u32string_view, const std::vector<std::u32string>&) {
     return core::Json::array();
   };
@@ -52,7 +54,19 @@ NeighbourServices standin_services() {
     return out;
   };
   s.collect_corpus_turn = [](vault::Vault&, const CorpusTurn&) {};
-  s.template_similarity = [](const std::u32string&, const std::vector<std::u32string>&) { return 0.0; };
+  // Until the local runtime client exists, the runtime counts as not running.
+  s.local_model_readiness = [](const std::string& model) {
+    core::Json r = core::Json::object();
+    r["state"] = "service_down";
+    r["model"] = model;
+    r["recommended"] = "";
+    r["alternatives"] = core::Json::array();
+    r["pullable"] = false;
+    r["download_gb"] = 0.0;
+    r["recommended_download_gb"] = 0.0;
+    r["host"] = config::default_base_url();
+    return r;
+  };
   s.detection_active_in_app = [] { return false; };
   return s;
 }

@@ -5,10 +5,11 @@
 // similarity.
 //
 // Each is one replaceable function. standin_services() fills every slot
-// with a stand-in that does nothing (no guides, no knowledge, no card, no
-// hints, no findings, self-report off, ...); the area that builds the real
-// service replaces its stand-in there. The stand-ins never weaken a safety
-// check: they only leave out material a turn could add.
+// with a stand-in that does nothing (no guides, no knowledge, no hints, no
+// findings, self-report off, ...); an area that builds a real service
+// installs it over the stand-in when the facade is built (for example
+// install_case_services). The stand-ins never weaken a safety check:
+// they only leave out material a turn could add.
 //
 // Thread-safety: the record is built before the server starts and only
 // read afterwards; every function must be callable from any request thread
@@ -29,6 +30,7 @@
 #include "kestravane/core/json.h"
 #include "kestravane/session/change_record.h"
 #include "kestravane/session/session.h"
+#include "kestravane/templates/template_candidates.h"
 
 namespace kestravane::vault {
 class Vault;
@@ -109,6 +111,9 @@ struct NeighbourServices {
                            const std::u32string& system_prompt, const RuleOptions& rules)>
       extract_invoice;
 
+  // The case's documents not yet confirmed as reviewed: [{source, file_name}].
+  std::function<core::Json(vault::Vault& vault, const std::string& case_id)> unreviewed_documents;
+
   // ---- review ------------------------------------------------------------
   // Open flags whose value stands in the text unreplaced: [{id, value, category_guess}].
   std::function<core::Json(const session::Session& session, std::u32string_view text,
@@ -146,10 +151,15 @@ struct NeighbourServices {
       merge_learned;
   std::function<void(vault::Vault& vault, const CorpusTurn& turn)> collect_corpus_turn;
 
+  // ---- local runtime ----------------------------------------------------
+  // The readiness record of a local model ({state, model, recommended,
+  // alternatives, pullable, download_gb, recommended_download_gb, host}).
+  std::function<core::Json(const std::string& model)> local_model_readiness;
+
   // ---- templates and detection -----------------------------------------
-  // Best similarity (0..1) of a drafted text to earlier drafts.
-  std::function<double(const std::u32string& text, const std::vector<std::u32string>& earlier)>
-      template_similarity;
+  // The text embedder for the template similarity; empty: none (drafts are
+  // still kept as candidates, but never reported as similar).
+  templates::Embedder embedder;
   // Whether a local name detector or classifier runs in this process.
   std::function<bool()> detection_active_in_app;
 };

@@ -1,7 +1,7 @@
 // The settings and list methods over HTTP against the real backend:
 // settings_get, settings_save (round trip, all-or-nothing, concurrent
 // changes), preview_logo_data_uri, list_categories, list_profiles and the
-// profile suggestion.
+// profile suggestion with its dismissal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -211,6 +211,50 @@ TEST_F(Settings, CategoriesFollowTheCountry) {
   std::set<std::string> tr = ids();
   EXPECT_TRUE(tr.count("TCKN"));
   EXPECT_EQ(tr.size(), de.size() + 8);
+}
+
+TEST_F(Settings, ProfilesFollowTheCountry) {
+  auto health = [&] {
+    for (const Json& p : data_of(backend_, "list_profiles"))
+      if (p["id"] == "health") return p;
+    return Json();
+  };
+  EXPECT_EQ(health()["available"], true);
+  EXPECT_EQ(health()["template_group"], "business");
+  ASSERT_EQ(call(backend_, "settings_save", {{"data", {{"country", "US"}}}})["ok"], true);
+  EXPECT_EQ(health()["available"], false);
+  EXPECT_EQ(health()["unavailable_reason"], "Fuer US nicht verfuegbar.");
+}
+
+TEST_F(Settings, ProfileSuggestionAndItsDismissal) {
+  const std::string text = "Der Patient kam mit Befund vom Labor; die Diagnose und die Therapie stehen fest.";
+  Json s = data_of(backend_, "profile_suggest", {{"text", text}});
+  EXPECT_EQ(s["profile"], "health");
+  EXPECT_EQ(s["label"], "Gesundheit");
+  EXPECT_EQ(s["reasons"][0], "word:Patient");
+  EXPECT_EQ(s["dismissed"], false);
+  EXPECT_EQ(data_of(backend_, "profile_suggest", {{"text", "Guten Tag."}})["profile"], "");
+
+  // A dismissal for one case leaves the others; a stored case keeps it
+  // across a restart as its case flag.
+  ASSERT_EQ(call(backend_, "unlock_vault", {{"password", "richtig-und-lang"}})["ok"], true);
+  ASSERT_EQ(call(backend_, "anonymize_preview", {{"text", "Herr Thomas Müller"}, {"profile", "lawyer"},
+                                                 {"case_id", "Akte P"}})["ok"],
+            true);
+  EXPECT_EQ(data_of(backend_, "profile_suggest_dismiss", {{"case_id", "Akte P"}}), (Json{{"dismissed", true}}));
+  EXPECT_EQ(data_of(backend_, "profile_suggest", {{"text", text}, {"case_id", "Akte P"}})["dismissed"], true);
+  EXPECT_EQ(data_of(backend_, "profile_suggest", {{"text", text}})["dismissed"], false);
+  EXPECT_EQ(data_of(backend_, "profile_suggest_dismiss"), (Json{{"dismissed", true}}));
+  EXPECT_EQ(data_of(backend_, "profile_suggest", {{"text", text}}),
+            (Json{{"profile", ""}, {"label", ""}, {"reasons", Json::array()}, {"dismissed", true}}));
+
+  backend_.signal(SIGTERM);
+  backend_.wait_exit();
+  BackendProcess second;
+  second.start(dir_);
+  EXPECT_EQ(data_of(second, "profile_suggest", {{"text", text}})["dismissed"], false);
+  ASSERT_EQ(call(second, "unlock_vault", {{"password", "richtig-und-lang"}})["ok"], true);
+  EXPECT_EQ(data_of(second, "profile_suggest", {{"text", text}, {"case_id", "Akte P"}})["dismissed"], true);
 }
 
 }  // namespace
