@@ -9,6 +9,7 @@
 #include "kestravane/app/bridge_router.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/http_server.h"
+#include "kestravane/app/letter_finishing.h"
 #include "kestravane/app/origins.h"
 #include "kestravane/app/runtime_file.h"
 #include "kestravane/audit/incident_log.h"
@@ -18,6 +19,7 @@
 #include "kestravane/core/clock.h"
 #include "kestravane/core/env.h"
 #include "kestravane/engine/rules/profile_groups.h"
+#include "kestravane/export/closing_line.h"
 #include "kestravane/profiles/registry.h"
 #include "kestravane/templates/template_folders.h"
 #include "kestravane/updates/bundle_store.h"
@@ -44,6 +46,8 @@ int serve(unsigned short port, bool quiet) {
   const auto runtime_file = config::runtime_file();
   const long own_pid = static_cast<long>(getpid());
   audit::install_incident_sink();
+  // The renderers leave room for a signature after a closing formula.
+  exports::install_closing_line_test(&app::is_closing_line_utf8);
 
   // 1. A stale backend named in an old runtime file.
   {
