@@ -22,11 +22,31 @@ std::string event_dispatch_script(std::string_view name, const core::Json& paylo
 void PageEvents::attach(WebKitWebView* view) {
   view_ = view;
   open_ = true;
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
 void PageEvents::detach() {
   open_ = false;
   view_ = nullptr;
+  held_.clear();
+}
+
+void PageEvents::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* events = static_cast<PageEvents*>(self);
+  if (event == WEBKIT_LOAD_STARTED) events->page_ready_ = false;
+  if (event == WEBKIT_LOAD_FINISHED) events->page_loaded();
+}
+
+void PageEvents::page_loaded() {
+  if (!view_) return;
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!uri || !is_app_page(uri, allow_dev_)) return;
+  page_ready_ = true;
+  while (!held_.empty()) {
+    std::string script = std::move(held_.front());
+    held_.pop_front();
+    deliver(script);
+  }
 }
 
 bool PageEvents::emit(std::string_view name, const core::Json& payload) {
@@ -39,6 +59,11 @@ bool PageEvents::emit(std::string_view name, const core::Json& payload) {
 
 void PageEvents::deliver(const std::string& script) {
   if (!open_ || !view_) return;
+  if (!page_ready_) {
+    constexpr std::size_t MAX_HELD = 64;
+    if (held_.size() < MAX_HELD) held_.push_back(script);
+    return;
+  }
   const char* uri = webkit_web_view_get_uri(view_);
   if (!uri || !is_app_page(uri, allow_dev_)) return;
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,

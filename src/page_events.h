@@ -4,9 +4,10 @@
 //
 // emit() may be called from any thread; the event is handed to the main
 // thread and delivered only while the main frame shows the app's own page,
-// so no foreign page ever hears the shell. Events sent before the page has
-// loaded, or while it reloads, are lost, as with any listener that is not
-// yet subscribed.
+// so no foreign page ever hears the shell. Events sent while no page has
+// finished loading (the backend's start failing before the first page is
+// there, or anything during a reload) are kept, at most 64, and delivered
+// in order once the app's page has loaded.
 //
 // Thread-safety: emit() from any thread; attach()/detach() on the main thread.
 #pragma once
@@ -14,6 +15,8 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <deque>
+#include <string>
 
 #include "src/lib/events.h"
 
@@ -29,9 +32,13 @@ class PageEvents final : public EventSink {
 
  private:
   void deliver(const std::string& script);
+  void page_loaded();
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   bool allow_dev_;
   WebKitWebView* view_ = nullptr;  // main thread only
+  bool page_ready_ = false;        // main thread only
+  std::deque<std::string> held_;   // main thread only
   std::atomic<bool> open_{false};
 };
 

@@ -18,119 +18,14 @@
 #include "src/lib/health_probe.h"
 #include "tests/app/backend_process.h"
 #include "tests/desktop/desktop_test_util.h"
+#include "tests/desktop/shell_process.h"
 #include "tests/desktop/x11_session.h"
 
 namespace kestravane::desktop::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using kestravane::testing::http_get;
 using kestravane::testing::http_post;
-
-// The lock screen as the screenshot shows it, in the lower half of the
-// window. The built user interface (dark theme by default): its unlock
-// button, a square of the accent colour around an arrow, where the start
-// gate has only a 4-pixel progress bar. The placeholder page: a large card
-// of its colour.
-#if KV_EMBEDS_UI
-const Rgb LOCK_MARK{0x4D, 0xB3, 0xA8};
-constexpr int LOCK_MARK_BLOCK = 10;
-#else
-const Rgb LOCK_MARK{0x1F, 0x4E, 0x5F};
-constexpr int LOCK_MARK_BLOCK = 24;
-#endif
-
-bool shows_lock_screen(const Image& shot) {
-  return shot.has_block(LOCK_MARK, 8, LOCK_MARK_BLOCK, 0, shot.height / 2, shot.width, shot.height);
-}
-
-// Polls `done` until it holds or `seconds` passed.
-bool eventually(const std::function<bool()>& done, int seconds = 30) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
-// A shell program started with a scratch HOME and data directory.
-class ShellProcess {
- public:
-  ShellProcess(const fs::path& program, const fs::path& scratch, std::map<std::string, std::string> extra_env = {})
-      : scratch_(scratch) {
-    fs::create_directories(scratch / "home");
-    log_ = scratch / "shell.log";
-    std::map<std::string, std::string> env = {
-        {"HOME", (scratch / "home").string()},
-        {"KESTRAVANE_CONFIG_DIR", (scratch / "data").string()},
-        {"XDG_CONFIG_HOME", (scratch / "home" / ".config").string()},
-        {"XDG_DATA_HOME", (scratch / "home" / ".local" / "share").string()},
-        {"XDG_CACHE_HOME", (scratch / "home" / ".cache").string()},
-        {"NO_AT_BRIDGE", "1"},
-        {"GDK_BACKEND", "x11"},
-        {"KESTRAVANE_DESKTOP_TRACE", "1"},
-        // The page asks for updates at start: a closed port, no network.
-        {"KESTRAVANE_UPDATE_ENDPOINT", "https://127.0.0.1:9/latest.json"},
-    };
-    for (auto& [k, v] : extra_env) env[k] = v;
-    started_ = Clock::now();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      ::unsetenv("KESTRAVANE_DEV_ORIGINS");
-      for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-      ::execl(program.c_str(), program.c_str(), nullptr);
-      ::_exit(127);
-    }
-  }
-  ~ShellProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string log() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path runtime_file() const { return scratch_ / "data" / "runtime" / "server.json"; }
-  std::optional<BackendInfo> backend() const {
-    std::ifstream in(runtime_file());
-    if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return parse_backend_info(s.str());
-  }
-  long elapsed_ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
-  }
-  // The exit status once the program ended within the time, else none.
-  std::optional<int> wait_exit(int seconds) {
-    std::optional<int> status;
-    eventually(
-        [&] {
-          int s = 0;
-          if (::waitpid(pid_, &s, WNOHANG) == pid_) {
-            status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-            pid_ = -1;
-          }
-          return status.has_value();
-        },
-        seconds);
-    return status;
-  }
-
- private:
-  fs::path scratch_;
-  fs::path log_;
-  pid_t pid_ = -1;
-  Clock::time_point started_;
-};
 
 bool vault_unlocked(const BackendInfo& b) {
   auto health = http_get(b.port, "/health", {"X-Auth-Token: " + b.token});
@@ -179,9 +74,6 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
     shot = x_->capture(window_);
     return shows_lock_screen(shot);
   })) << "no lock screen (see " << (shot.save_png(KV_BINARY_DIR "/desktop-lock-screen.png"), "desktop-lock-screen.png)");
-  const long lock_ms = shell_->elapsed_ms();
-  std::cout << "start to lock screen: " << lock_ms << " ms" << std::endl;
-  RecordProperty("start_to_lock_screen_ms", static_cast<int>(lock_ms));
   shot.save_png((fs::path(KV_BINARY_DIR) / "desktop-lock-screen.png").string());
 
   EXPECT_EQ(shot.width, 1280);
@@ -230,7 +122,7 @@ TEST_F(DesktopShell, ClosingTheWindowStopsTheBackend) {
 }
 
 // The probe page under a copy of the program beside a stand-in backend that
-// hands out the address of the test's server.
+// hands out the address of the test's server; the quit item ends it.
 TEST(ProbePage, WhatThePageMayAndMayNotDo) {
   const fs::path scratch = make_scratch("probe");
   std::unique_ptr<ScriptedServer> server, other;
@@ -278,8 +170,36 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
     }
     // Nothing at all reached the other address: no fetch, no image, no navigation.
     EXPECT_EQ(other->request_lines(), std::vector<std::string>{});
+
+    // Quit (Control+Q) stops the backend as closing the window does.
+    auto backend = shell.backend();
+    ASSERT_TRUE(backend);
+    auto w = x.find_window("Kestravane");
+    ASSERT_TRUE(w);
+    x.control_key(*w, XK_q);
+    EXPECT_EQ(shell.wait_exit(20), 0);
+    EXPECT_NE(::kill(static_cast<pid_t>(backend->pid), 0), 0) << "the stand-in backend still runs";
+    EXPECT_FALSE(fs::exists(shell.runtime_file()));
+  }
+  fs::remove_all(scratch);
+}
+
+// Without a backend beside the program the page hears of the failed start,
+// although it happened before the page was loaded.
+TEST(ProbePage, ASpawnFailureReachesThePage) {
+  const fs::path scratch = make_scratch("nobackend");
+  const fs::path bin = scratch / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(KV_PROBE_PROGRAM, bin / "kestravane-desktop-probe");
+  XSession x;
+  {
+    ShellProcess shell(bin / "kestravane-desktop-probe", scratch);
+    const std::string expected =
+        "probe: backend-spawn-failed: Sidecar-Start fehlgeschlagen: No such file or directory (os error 2)";
+    EXPECT_TRUE(eventually([&] { return shell.log().find(expected) != std::string::npos; })) << shell.log();
+    EXPECT_NE(shell.log().find("[sidecar] spawn failed: No such file or directory (os error 2)"), std::string::npos);
     if (auto w = x.find_window("Kestravane")) x.request_close(*w);
-    EXPECT_TRUE(shell.wait_exit(20));
+    EXPECT_EQ(shell.wait_exit(20), 0);
   }
   fs::remove_all(scratch);
 }

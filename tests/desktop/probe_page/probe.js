@@ -4,7 +4,11 @@
 "use strict";
 (async () => {
   const shell = window.__KESTRAVANE__;
+  // The start of the backend failed before this page existed: the shell
+  // keeps the event until the page has loaded.
+  shell.listen("backend-spawn-failed", (text) => console.log("probe: backend-spawn-failed: " + text));
   const info = await shell.invoke("backend_info", {});
+  if (!info) return;
   const base = info.url;
   const port = new URL(base).port;
   const get = async (url) => {
