@@ -14,6 +14,7 @@
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/case_turn.h"
 #include "kestravane/app/envelope.h"
+#include "kestravane/app/export_state.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/clients/client_registry.h"
@@ -277,6 +278,7 @@ Json delete_case(KestraVaneAPI& api, const Args& args) {
   const auto s = v->load_session(case_id);
   if (!s) return err(not_found(case_id));
   const vault::DeleteCaseResult result = delete_logged(*v, case_id, *s);
+  api.export_state().print_staging.discard_case(case_id);  // staged printouts hold the case's real data
   Json data = Json::object();
   data["deleted"] = case_id;
   data["pii_count"] = pii_count(*s);

@@ -156,7 +156,7 @@ Json print_document(KestraVaneAPI& api, const Args& args) {
   const auto settings = api.settings();
   const config::CompanyProfile profile = settings->company_profile();
   const fs::path pdf = api.export_state().print_staging.print_document(
-      args.text("content"), PdfOptions{args.text("title"), case_id, &profile, args.text("lang")});
+      args.text("content"), PdfOptions{args.text("title"), case_id, &profile, args.text("lang")}, args.text("case_id"));
   return ok(Json{{"path", pdf.string()}});
 }
 

@@ -47,7 +47,8 @@ PrintStaging::~PrintStaging() {
   if (thread_.joinable()) thread_.join();
 }
 
-fs::path PrintStaging::print_document(std::string_view text, const PdfOptions& options) {
+fs::path PrintStaging::print_document(std::string_view text, const PdfOptions& options,
+                                      std::optional<std::string> owner_case) {
   std::string tmpl = (temp_root_ / (std::string(PRINT_DIR_PREFIX) + "XXXXXX")).string();
   if (::mkdtemp(tmpl.data()) == nullptr)
     throw core::FileError("Druckordner kann nicht angelegt werden: " + std::string(std::strerror(errno)));
@@ -56,7 +57,7 @@ fs::path PrintStaging::print_document(std::string_view text, const PdfOptions& o
   core::atomic_write(dir / OWNER_FILE, std::to_string(::getpid()), core::MODE_SECRET, false);
   {
     std::lock_guard<std::mutex> guard(mu_);
-    staged_.push_back({dir, options.case_id, core::clock().monotonic() + PRINT_HANDOVER_SECONDS});
+    staged_.push_back({dir, owner_case.value_or(options.case_id), core::clock().monotonic() + PRINT_HANDOVER_SECONDS});
     if (background_ && !thread_.joinable()) thread_ = std::thread([this] { worker(); });
   }
   cv_.notify_all();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +40,10 @@ class PrintStaging {
   PrintStaging(const PrintStaging&) = delete;
   PrintStaging& operator=(const PrintStaging&) = delete;
 
-  // Renders, stages and opens the document; returns the PDF's path.
-  std::filesystem::path print_document(std::string_view text, const PdfOptions& options);
+  // Renders, stages and opens the document; returns the PDF's path. The
+  // staging folder belongs to `owner_case` (by default the options' case id).
+  std::filesystem::path print_document(std::string_view text, const PdfOptions& options,
+                                       std::optional<std::string> owner_case = std::nullopt);
 
   // Removes the staging folders whose hand-over time has passed by `now`
   // (monotonic seconds); returns how many were removed.

@@ -190,6 +190,20 @@ TEST_F(ExportRoad, PrintingStagesAPrivatePdfAndHandsItToTheViewer) {
   EXPECT_EQ(spent["ok"], false);
 }
 
+TEST_F(ExportRoad, DeletingTheCaseRemovesItsStagedPrintouts) {
+  ASSERT_EQ(call("unlock_vault", {{"password", "korrekt-pferd-batterie"}})["ok"], true);
+  ASSERT_EQ(call("create_case", {{"case_id", "Druckfall"}})["ok"], true);
+  core::Json pre = call("export_precheck", {{"case_id", "Druckfall"}, {"kind", "print"}, {"acknowledged", true}});
+  core::Json r = call("print_document", {{"content", LETTER}, {"case_id", "Druckfall"}, {"token", pre["data"]["token"]}});
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  const fs::path pdf = r["data"]["path"].get<std::string>();
+  EXPECT_EQ(pdf.filename(), "Druckfall.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  core::Json deleted = call("delete_case", {{"case_id", "Druckfall"}});
+  ASSERT_EQ(deleted["ok"], true) << deleted.dump();
+  EXPECT_FALSE(fs::exists(pdf.parent_path()));
+}
+
 TEST_F(ExportRoad, MailDraftAndClipboard) {
   core::Json mail = call("email_draft", {{"content", "Hallo Welt"}, {"to", "a+b@example.org"}});
   ASSERT_EQ(mail["ok"], true) << mail.dump();
