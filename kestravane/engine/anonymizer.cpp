@@ -27,7 +27,9 @@
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -181,14 +183,25 @@ std::shared_ptr<const core::Regex> exact_word_re(std::u32string_view token) {
 constexpr std::u32string_view kShapeUpper = U"A-ZÄÖÜÀÂÉÈÊËÎÏÔÙÛÇŒÁÍÓÚÑ";
 constexpr std::u32string_view kShapeLower = U"a-zäöüßàâéèêëîïôùûçœáíóúñ\\-";
 
-const core::Regex& name_shape_after_re() {
-  static const auto re = core::Regex::compile(Text(U"\\s+([") + Text(kShapeUpper) + U"][" + Text(kShapeLower) +
-                                              U"]{2,25})(?!\\w)");
-  return *re;
+// The word after a name: on the same line (blanks or tabs between); a word
+// on the next line is a label or a heading, not the other half of the name
+// ("Chloe Davenport" / "National Insurance number"). In Turkish text, as
+// before a name, the run may also follow a line break.
+const core::Regex& name_shape_after_re(bool line_break) {
+  auto make = [](bool lb) {
+    return core::Regex::compile(Text(lb ? U"(?:[ \\t]+|\\r?\\n)([" : U"[ \\t]+([") + Text(kShapeUpper) + U"][" +
+                                Text(kShapeLower) + U"]{2,25})(?!\\w)");
+  };
+  static const auto plain = make(false), tr = make(true);
+  return line_break ? *tr : *plain;
 }
-const core::Regex& caps_shape_after_re() {
-  static const auto re = core::Regex::compile(Text(U"\\s+([") + Text(kShapeUpper) + U"]{3,})(?!\\w)");
-  return *re;
+const core::Regex& caps_shape_after_re(bool line_break) {
+  auto make = [](bool lb) {
+    return core::Regex::compile(Text(lb ? U"(?:[ \\t]+|\\r?\\n)([" : U"[ \\t]+([") + Text(kShapeUpper) +
+                                U"]{3,})(?!\\w)");
+  };
+  static const auto plain = make(false), tr = make(true);
+  return line_break ? *tr : *plain;
 }
 const core::Regex& name_shape_before_re(bool line_break) {
   auto make = [](bool lb) {
@@ -496,6 +509,7 @@ class Call {
     ctx.datev_active = groups.count("steuerberater") > 0;
     ctx.hr_active = groups.count("hr") > 0 || ctx.datev_active;
     ctx.health_active = groups.count("health") > 0;
+    ctx.lower_case_text = text_in_lower_case(input_);
     PipelineRun run;
     run.active_groups = groups;
     run.is_math = is_math;
@@ -709,11 +723,11 @@ class Call {
         // look at the whole text per occurrence would make the sweep
         // quadratic in the length of the text.
         const std::u32string_view after = window_after(m.end());
-        if (auto a = shape_at(name_shape_after_re(), after, m.end())) found.push_back({*a, evidence, false});
+        if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
         const std::size_t from = m.start() > 80 ? m.start() - 80 : 0;
         const std::u32string_view before = std::u32string_view(input_).substr(from, m.start() - from);
         if (auto b = name_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, false});
-        if (auto a = shape_at(caps_shape_after_re(), after, m.end())) found.push_back({*a, false, true});
+        if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
         if (auto b = caps_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, true});
         return true;
       });
@@ -735,6 +749,10 @@ class Call {
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
       if (!cand.caps && es && lexicon::STOPWORDS_ES().count(core::lower(w))) continue;
       if (!cand.caps && sweep_stopword(w, cand.evidence)) continue;
+      // An ordinary word of the text's language is not the other half of a
+      // name unless the case knows it as a name part.
+      if (!cand.caps && !s_.is_confirmed_name_part(w) && lexicon::is_ordinary_word(w, lexicon::dictionary_language()))
+        continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w)))
         continue;
       // A value the sweep found before is found again (its surrogate is

@@ -8,7 +8,9 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/tr_places.h"
@@ -314,6 +316,19 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   return replace_whole(m, step, ctx, true);
 }
 
+// A common noun with a place ending after an article, without a house
+// number: "auf dem Parkplatz", "im Innenhof" name a place of the story, not
+// an address. A word ending in straße, weg, allee and the like stays a
+// street, as does every word the language lists do not hold.
+bool common_noun_place(const Match& m) {
+  const View g = m.group(0);
+  if (std::any_of(g.begin(), g.end(), [](char32_t c) { return core::is_digit(c); })) return false;
+  if (g.find(U' ') != View::npos || !(weak_glued_suffix(g) || has_suffix(g, {U"platz", U"höfe", U"hoefe"})))
+    return false;
+  const std::string lang = lexicon::dictionary_language();
+  return lang == "de" && determiner_before(m.subject(), m.start()) && lexicon::is_ordinary_word(g, lang);
+}
+
 std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   if (lexicon::STOPWORDS().count(Text(g))) return m.str();
@@ -330,6 +345,7 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
     if (!words.empty() && street_prep_name_stops().count(core::casefold(words.front()))) return m.str();
   }
   if (lexicon::active() == "en" && !is_capitalised(g)) return m.str();
+  if (common_noun_place(m)) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

@@ -6,9 +6,11 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -243,7 +245,15 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
     name = words[0];
     cut = true;
   }
-  const bool one = core::split(name).size() == 1;
+  // A role word before ordinary nouns is a heading, not a person
+  // ("Oberarzt Innere Medizin").
+  const auto name_words = core::split(name);
+  if (std::all_of(name_words.begin(), name_words.end(), [&](const Text& w) {
+        return !is_call_name_part(ctx, w) && !known_first(w) &&
+               lexicon::is_ordinary_word(w, lexicon::dictionary_language());
+      }))
+    return m.str();
+  const bool one = name_words.size() == 1;
   if (one) ctx.role_title_evidence.insert(name);
   ReplaceArgs a = args_with(pos_of(m.start(2)), one ? 0.75 : 0.85);
   a.female = _is_female_evidence_word(role);
@@ -408,6 +418,9 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
     if (auto nx = next_word_re().match(text_after(text, m.end(), 80))) next_counts = !_blocked_as_name(nx->group(1));
     const bool role = lexicon::is_role_title(first);
     if (next_counts && (role || known_first(final_word))) return m.str();
+    // After an article or another non-name word, a single ordinary word is
+    // a noun ("Der Wolf kam"); after a role word it may be a surname.
+    if (!role && weak_word_declines(text, m.start(3), final_word, ctx)) return m.str();
     double confidence = 0;
     if (role && !_blocked_as_name(final_word)) {
       confidence = 0.75;
@@ -450,6 +463,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   const std::size_t given_end = m.start(1) + given.size();
 
   auto first_alone = [&] {
+    if (weak_word_declines(text, m.start(1), given, ctx)) return m.str();
     ReplaceArgs a = args_with(pos_of(m.start(1)), 1.0);
     a.single_word = _beside_keep_marker(text, m.start(1), given_end);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(given, step.category, a) + match_after(m, given_end);
@@ -462,6 +476,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  // A first name in small letters is a name only in a text written wholly
+  // in small letters ("nur" is not the name Nur).
+  if (core::is_lower_char(first.front()) && !ctx.lower_case_text) return m.str();
   // The Turkish first-name check belongs to the Turkish name handlers.
   if (lexicon::tr_ascii_out_of_scope(first)) return m.str();
   if (_blocked_as_name(first)) return m.str();
@@ -490,6 +507,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
       return first_alone();
     }
     if (lexicon::LOWERCASE_NON_SURNAMES().count(core::lower(surname))) return first_alone();
+    // An ordinary word of the language in small letters ("lucía para") is
+    // not a surname.
+    if (lexicon::is_ordinary_word(surname, lexicon::dictionary_language())) return first_alone();
   }
   if (!_surname_blocked(surname, true)) {
     const bool lower_first = !first.empty() && core::is_lower_char(first.front());
@@ -509,7 +529,7 @@ Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
 Text _h_name_before_verb(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View word = m.group(1);
-  if (_blocked_as_name(word)) {
+  if (_blocked_as_name(word) || weak_word_declines(m.subject(), m.start(1), word, ctx)) {
     reject(ctx, word);
     return m.str();
   }
@@ -538,6 +558,7 @@ Text _h_name_after_ctx(const Match& m, const PatternStep& step, PipelineContext&
     return m.str();
   }
   if (lexicon::is_abbreviation_use(name, m.subject(), m.end(2))) return m.str();
+  if (weak_word_declines(m.subject(), m.start(2), name, ctx)) return m.str();
   const std::string source = single_word_evidence(name, ctx, true);
   if (source.empty()) return m.str();
   ReplaceArgs a = args_with(pos_of(m.start()), step.confidence);
@@ -554,6 +575,7 @@ Text _h_name_aggressive(const Match& m, const PatternStep& step, PipelineContext
   }
   if (_brand_follows(word, m.subject(), m.end(1))) return m.str();
   if (lexicon::is_abbreviation_use(word, m.subject(), m.end(1))) return m.str();
+  if (weak_word_declines(m.subject(), m.start(1), word, ctx)) return m.str();
   const std::string source = single_word_evidence(word, ctx, false);
   if (source.empty()) return m.str();
   ReplaceArgs a = args_with(pos_of(m.start(1)), step.confidence);

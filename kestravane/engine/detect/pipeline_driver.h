@@ -70,6 +70,9 @@ struct PipelineContext {
   bool datev_active = false;
   bool hr_active = false;
   bool health_active = false;
+  // The call's text is written wholly in small letters (a chat): only then
+  // is a first name in small letters taken as a name.
+  bool lower_case_text = false;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };

@@ -3,10 +3,12 @@
 // records as refused words or role-title evidence.
 #include <gtest/gtest.h>
 
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "tests/engine/test_handlers_ids_support.h"
@@ -271,6 +273,7 @@ TEST(UntitledNames, GazetteerConfidencesAndRejections) {
                                    {"mit Jan-Luc kam", "Jan-Luc", 1.0},
                                    {"Jan-Luc Martin kam", "Jan-Luc Martin", 1.0}}) {
     Probe r;
+    r.ctx.lower_case_text = text_in_lower_case(u(c.text));
     r("GAZETTEER_NAME", c.text);
     EXPECT_EQ(r.only().value, c.value) << c.text;
     EXPECT_DOUBLE_EQ(r.only().args.confidence, c.confidence) << c.text;

@@ -1,0 +1,99 @@
+#include "kestravane/engine/detect/weak_name_words.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/dictionary_words.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+// Articles, possessives and demonstratives, also contracted with a
+// preposition (German "im", "vom"), per dictionary language.
+const std::set<Text>& determiners(const std::string& lang) {
+  static const std::map<std::string, std::set<Text>> table = {
+      {"de",
+       {U"der",    U"die",    U"das",    U"dem",    U"den",    U"des",    U"ein",    U"eine",   U"einem",
+        U"einen",  U"einer",  U"eines",  U"kein",   U"keine",  U"keinem", U"keinen", U"keiner", U"keines",
+        U"mein",   U"meine",  U"meinem", U"meinen", U"meiner", U"meines", U"dein",   U"deine",  U"deinem",
+        U"deinen", U"deiner", U"deines", U"sein",   U"seine",  U"seinem", U"seinen", U"seiner", U"seines",
+        U"ihr",    U"ihre",   U"ihrem",  U"ihren",  U"ihrer",  U"ihres",  U"unser",  U"unsere", U"unserem",
+        U"unseren", U"unserer", U"unseres", U"euer", U"eure",  U"eurem",  U"euren",  U"eurer",  U"dieser",
+        U"diese",  U"diesem", U"diesen", U"dieses", U"jener",  U"jene",   U"jenem",  U"jenen",  U"jedes",
+        U"jeder",  U"jede",   U"jedem",  U"jeden",  U"welcher", U"welche", U"welches", U"im",   U"am",
+        U"vom",    U"zum",    U"zur",    U"beim",   U"ins",    U"ans"}},
+      {"en",
+       {U"the", U"a", U"an", U"this", U"that", U"these", U"those", U"my", U"your", U"his", U"her", U"its",
+        U"our", U"their", U"every", U"each", U"no"}},
+      {"fr",
+       {U"le", U"la", U"les", U"l'", U"un", U"une", U"du", U"des", U"au", U"aux", U"ce", U"cet", U"cette",
+        U"ces", U"mon", U"ma", U"mes", U"ton", U"ta", U"tes", U"son", U"sa", U"ses", U"notre", U"nos",
+        U"votre", U"vos", U"leur", U"leurs"}},
+      {"es",
+       {U"el", U"la", U"los", U"las", U"un", U"una", U"unos", U"unas", U"del", U"al", U"este", U"esta",
+        U"estos", U"estas", U"ese", U"esa", U"esos", U"esas", U"mi", U"mis", U"tu", U"tus", U"su", U"sus",
+        U"nuestro", U"nuestra", U"vuestro", U"vuestra"}},
+  };
+  static const std::set<Text> none;
+  auto it = table.find(lang);
+  return it == table.end() ? none : it->second;
+}
+
+bool is_letter_or_apostrophe(char32_t c) { return core::is_alpha(c) || c == U'\'' || c == U'\u2019'; }
+
+}  // namespace
+
+bool determiner_before(std::u32string_view text, std::size_t start) {
+  const std::string lang = lexicon::dictionary_language();
+  if (lang.empty() || start == 0 || start > text.size()) return false;
+  std::size_t i = start;
+  // French elision: the article is glued to the word ("l'Avocat").
+  if (lang == "fr" && (text[i - 1] == U'\'' || text[i - 1] == U'\u2019') && i >= 2 &&
+      (text[i - 2] == U'l' || text[i - 2] == U'L') && (i == 2 || !core::is_alpha(text[i - 3])))
+    return true;
+  std::size_t blanks = 0;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) {
+    --i;
+    ++blanks;
+  }
+  if (!blanks) return false;
+  const std::size_t end = i;
+  while (i > 0 && is_letter_or_apostrophe(text[i - 1])) --i;
+  if (i == end) return false;
+  if (i > 0 && (core::is_word_char(text[i - 1]) || text[i - 1] == U'-')) return false;
+  return determiners(lang).count(core::lower(text.substr(i, end - i))) != 0;
+}
+
+bool text_in_lower_case(std::u32string_view text) {
+  bool letters = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!core::is_alpha(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t from = i;
+    while (i < text.size() && core::is_alpha(text[i])) ++i;
+    const std::u32string_view w = text.substr(from, i - from);
+    letters = true;
+    if (w.size() < 2 || !core::is_upper_char(w.front())) continue;
+    if (w.size() <= 4 && core::isupper(w)) continue;  // IBAN, OK, PDF
+    return false;
+  }
+  return letters;
+}
+
+bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
+                        const PipelineContext& ctx) {
+  if (word.empty() || is_call_name_part(ctx, word)) return false;
+  if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
+  if (determiner_before(text, start)) return true;
+  const std::string lang = lexicon::dictionary_language();
+  return !lang.empty() && lexicon::is_ordinary_word(word, lang);
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,41 @@
+// The test the weak person-name rows share before they take a single word.
+//
+// The rows that take one capitalised word on little evidence (a word before
+// a verb, a word after a context word, any capitalised word once something
+// was found, a known first name alone, a word after a non-name first word)
+// must not turn an ordinary word of the text's language into a person:
+// "Der Gärtner hat", "Daneben kommt", "Date of birth". Such a word is not a
+// name unless something points to a person:
+//   - a determiner (article, possessive, demonstrative) of the text's
+//     language right before it marks a common noun ("der Wolf", "the Cook");
+//   - an ordinary word of the language (lexicon/dictionary_words.h) is no
+//     name;
+//   - either holds only while the word is not a name part the case or this
+//     call already knows; a common surname (Koch, Bauer) is never ordinary
+//     and is only stopped by a determiner.
+// A first name written in small letters is a name only in a text written
+// wholly in small letters (a chat); elsewhere "nur" is not the name Nur.
+//
+// Thread-safety: pure functions over their arguments and the read-only word
+// lists.
+#pragma once
+
+#include <string_view>
+
+#include "kestravane/engine/detect/pipeline_driver.h"
+
+namespace kestravane::engine {
+
+// True when a determiner of the text's language stands right before
+// `start` (blanks between, on the same line).
+bool determiner_before(std::u32string_view text, std::size_t start);
+
+// True when a weak row must leave the word at `start` of `text` as written.
+bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
+                        const PipelineContext& ctx);
+
+// True when the text has letters and no word of two or more letters begins
+// with a capital (short all-capital words such as IBAN or OK aside).
+bool text_in_lower_case(std::u32string_view text);
+
+}  // namespace kestravane::engine
