@@ -194,7 +194,8 @@ TEST(OcrPages, PageNumbersFromTheBackendOrRunning) {
 TEST(OcrPixelCap, HugeImagesAreRefusedBeforeDecoding) {
   ScratchDir dir;
   // A PNG header that claims 20000 x 20000 pixels.
-  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x02\0\0\0", 33);
+  static const char header[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x02\0\0\0";
+  const std::string png(header, sizeof header - 1);
   const fs::path p = dir / "riesig.png";
   write_file(p, png);
   EXPECT_THROW(render_image(p.string()), RasterTooLargeError);
