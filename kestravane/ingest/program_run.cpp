@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
@@ -36,7 +39,7 @@ constexpr std::size_t kErrKeep = 4096;
 }  // namespace
 
 ProgramResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-                          std::size_t max_output) {
+                          std::size_t max_output, int timeout_seconds) {
   if (argv.empty()) throw std::invalid_argument("no program");
   Pipe out;
   Pipe err;
@@ -66,14 +69,24 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::vecto
 
   ProgramResult result;
   bool too_much = false;
+  bool timed_out = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
   int open_fds = 2;
   char buf[65536];
   while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (ready == 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
       const ssize_t n = read(fds[i].fd, buf, sizeof buf);
@@ -99,6 +112,7 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::vecto
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (timed_out) throw std::runtime_error(argv[0] + std::string(": no answer within the time limit"));
   if (too_much) throw std::runtime_error(argv[0] + std::string(": output too large"));
   return result;
 }

@@ -18,10 +18,11 @@ struct ProgramResult {
 
 // Runs `argv[0]` (a path; no search) with the arguments, the current
 // environment plus `extra_env` ("NAME=value"), standard input closed.
-// Standard output beyond `max_output` bytes is an error. Throws
+// Standard output beyond `max_output` bytes is an error, and so is a run
+// longer than `timeout_seconds` (the program is killed). Throws
 // std::runtime_error when the program cannot be started.
 ProgramResult run_program(const std::vector<std::string>& argv,
                           const std::vector<std::string>& extra_env = {},
-                          std::size_t max_output = 64u << 20);
+                          std::size_t max_output = 64u << 20, int timeout_seconds = 600);
 
 }  // namespace kestravane::ingest

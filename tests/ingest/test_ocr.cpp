@@ -213,3 +213,36 @@ TEST(OcrPixelCap, HugeImagesAreRefusedBeforeDecoding) {
 
 }  // namespace
 }  // namespace kestravane::ingest
+
+#include "kestravane/ingest/program_run.h"
+#include "kestravane/ingest/temp_folder.h"
+
+namespace kestravane::ingest {
+namespace {
+
+TEST(ProgramRun, ArgumentsReachTheProgramVerbatimWithoutAShell) {
+  const ProgramResult r = run_program({"/bin/echo", "a  b", "$(id)", ";", "`x`"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "a  b $(id) ; `x`\n");
+  EXPECT_EQ(run_program({"/bin/false"}).exit_code, 1);
+  EXPECT_THROW(run_program({"/kein/programm"}), std::runtime_error);
+  EXPECT_THROW(run_program({"/bin/echo", std::string(100, 'x')}, {}, 10), std::runtime_error);
+}
+
+TEST(TempFolder, PrivateFolderAndWhitelistedNames) {
+  std::filesystem::path kept;
+  {
+    TempFolder tmp;
+    kept = tmp.path();
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(tmp.file("anhang", ".pdf"), kept / "anhang.pdf");
+    EXPECT_THROW(tmp.file("anhang", ".sh"), std::invalid_argument);
+    EXPECT_THROW(tmp.file("anhang", "/../../x.pdf"), std::invalid_argument);
+    EXPECT_THROW(tmp.file("../x", ".pdf"), std::invalid_argument);
+    fixtures::write_file(tmp.file("anhang", ".txt"), "x");
+  }
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+}  // namespace
+}  // namespace kestravane::ingest
