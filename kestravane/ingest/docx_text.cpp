@@ -10,7 +10,12 @@ namespace {
 // The text of one paragraph: its runs in order, also inside hyperlinks,
 // inserted text, fields and content controls; deleted text and the
 // paragraphs of text boxes are not part of it.
-void run_text(const pugi::xml_node& node, std::string& out) {
+// Containers nest only a few levels in real documents; deeper nesting is
+// not followed, so a crafted file cannot exhaust the stack.
+constexpr int kMaxNesting = 64;
+
+void run_text(const pugi::xml_node& node, std::string& out, int nesting = 0) {
+  if (nesting > kMaxNesting) return;
   for (const pugi::xml_node& c : node.children()) {
     if (c.type() != pugi::node_element) continue;
     const std::string_view name = local_name(c);
@@ -24,7 +29,7 @@ void run_text(const pugi::xml_node& node, std::string& out) {
       out += '-';
     } else if (name == "r" || name == "hyperlink" || name == "ins" || name == "smartTag" ||
                name == "sdt" || name == "sdtContent" || name == "fldSimple" || name == "customXml") {
-      run_text(c, out);
+      run_text(c, out, nesting + 1);
     }
   }
 }

@@ -35,60 +35,153 @@ void collect_text(const GumboNode* node, std::string& out) {
   }
 }
 
-bool is_block(GumboTag tag) {
-  switch (tag) {
-    case GUMBO_TAG_P: case GUMBO_TAG_BR: case GUMBO_TAG_H1: case GUMBO_TAG_H2:
-    case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
-    case GUMBO_TAG_HR: case GUMBO_TAG_LI: case GUMBO_TAG_OL: case GUMBO_TAG_TR:
-    case GUMBO_TAG_UL: case GUMBO_TAG_DIV: case GUMBO_TAG_TABLE: case GUMBO_TAG_BLOCKQUOTE:
-      return true;
-    default:
-      return false;
+bool one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names) {
+    if (n == name) return true;
   }
+  return false;
 }
 
-bool is_hidden(GumboTag tag) {
-  return tag == GUMBO_TAG_HEAD || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_TITLE ||
-         tag == GUMBO_TAG_SCRIPT;
+bool is_block(std::string_view tag) {
+  return one_of(tag, {"p", "br", "h1", "h2", "h3", "h4", "h5", "h6", "hr", "li", "ol", "tr", "ul", "div",
+                      "table", "blockquote"});
 }
 
-// Walks the tree in document order. Only tags written in the source count
-// (the parser's implied elements and implied end tags do not), so the line
-// breaks follow the markup as written; "<br/>" counts as start and end.
-void walk(const GumboNode* node, int hidden, std::string& out) {
-  switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA:
-      if (hidden == 0) out += node->v.text.text;
-      return;
-    case GUMBO_NODE_DOCUMENT: {
-      const GumboVector& ch = node->v.document.children;
-      for (unsigned i = 0; i < ch.length; ++i) walk(static_cast<const GumboNode*>(ch.data[i]), hidden, out);
+bool is_hidden(std::string_view tag) { return one_of(tag, {"head", "style", "title", "script"}); }
+
+bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// Finds `needle` case-insensitively (ASCII) from `pos`.
+std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t pos) {
+  for (std::size_t i = pos; i + needle.size() <= hay.size(); ++i) {
+    bool ok = true;
+    for (std::size_t j = 0; j < needle.size() && ok; ++j) {
+      char c = hay[i + j];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      ok = c == needle[j];
+    }
+    if (ok) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The events of an HTML text, in order: start tags, end tags and text, as
+// a streaming tokenizer sees them. Nothing is nested or repaired, so the
+// work is linear in the input whatever the markup does.
+class HtmlEvents {
+ public:
+  explicit HtmlEvents(std::string& out) : out_(out) {}
+
+  void run(std::string_view html) {
+    std::size_t i = 0;
+    while (i < html.size()) {
+      const std::size_t lt = html.find('<', i);
+      if (lt == std::string_view::npos) {
+        data(html.substr(i));
+        break;
+      }
+      data(html.substr(i, lt - i));
+      i = tag(html, lt);
+    }
+  }
+
+ private:
+  // Handles the markup at `lt`; returns where the text goes on.
+  std::size_t tag(std::string_view html, std::size_t lt) {
+    const std::string_view rest = html.substr(lt);
+    if (rest.starts_with("<!--")) {
+      const std::size_t end = html.find("-->", lt + 4);
+      return end == std::string_view::npos ? html.size() : end + 3;
+    }
+    if (rest.starts_with("<!") || rest.starts_with("<?")) {
+      const std::size_t end = html.find('>', lt);
+      return end == std::string_view::npos ? html.size() : end + 1;
+    }
+    const bool closing = rest.starts_with("</");
+    const std::size_t name_at = lt + (closing ? 2 : 1);
+    if (name_at >= html.size() || !is_alpha(html[name_at])) {
+      if (closing) {  // "</>" or "</ x>": a bogus comment
+        const std::size_t end = html.find('>', lt);
+        return end == std::string_view::npos ? html.size() : end + 1;
+      }
+      data("<");
+      return lt + 1;
+    }
+    std::size_t j = name_at;
+    while (j < html.size() && html[j] != '>' && html[j] != '/' && html[j] != ' ' && html[j] != '\t' &&
+           html[j] != '\n' && html[j] != '\r' && html[j] != '\f') {
+      ++j;
+    }
+    const std::string name = lower_ascii(html.substr(name_at, j - name_at));
+    // Attributes up to the closing '>', quotes respected.
+    char quote = 0;
+    std::size_t k = j;
+    for (; k < html.size(); ++k) {
+      const char c = html[k];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (k >= html.size()) {  // an unfinished tag is text
+      data(html.substr(lt));
+      return html.size();
+    }
+    if (closing) {
+      end_tag(name);
+      return k + 1;
+    }
+    start_tag(name);
+    if (k > j && html[k - 1] == '/') {
+      end_tag(name);
+      return k + 1;
+    }
+    if (name == "script" || name == "style") {
+      // Raw text up to the element's end tag.
+      const std::size_t end = find_ci(html, "</" + name, k + 1);
+      const std::size_t stop = end == std::string_view::npos ? html.size() : end;
+      data(html.substr(k + 1, stop - k - 1));
+      return stop;
+    }
+    return k + 1;
+  }
+
+  void start_tag(const std::string& name) {
+    if (is_hidden(name)) {
+      ++hidden_;
       return;
     }
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-      break;
-    default:
+    if (hidden_ > 0) return;
+    if (is_block(name)) out_ += '\n';
+    if (name == "td" || name == "th") out_ += ' ';
+  }
+
+  void end_tag(const std::string& name) {
+    if (is_hidden(name)) {
+      if (hidden_ > 0) --hidden_;
       return;
+    }
+    if (hidden_ == 0 && is_block(name)) out_ += '\n';
   }
-  const GumboElement& el = node->v.element;
-  const bool written = el.original_tag.length > 0;
-  const bool self_closing =
-      written && el.original_tag.length >= 2 &&
-      std::string_view(el.original_tag.data, el.original_tag.length).ends_with("/>");
-  const int inner_hidden = hidden + (is_hidden(el.tag) ? 1 : 0);
-  if (written && hidden == 0) {
-    if (is_block(el.tag)) out += '\n';
-    if (el.tag == GUMBO_TAG_TD || el.tag == GUMBO_TAG_TH) out += ' ';
+
+  void data(std::string_view text) {
+    if (hidden_ == 0) out_ += text;
   }
-  for (unsigned i = 0; i < el.children.length; ++i) {
-    walk(static_cast<const GumboNode*>(el.children.data[i]), inner_hidden, out);
-  }
-  const bool closed = el.original_end_tag.length > 0 || self_closing;
-  if (closed && hidden == 0 && is_block(el.tag)) out += '\n';
-}
+
+  std::string& out_;
+  int hidden_ = 0;
+};
 
 std::string tidy_lines(const std::string& text) {
   std::string out;
@@ -152,10 +245,11 @@ std::string decode_html_references(std::string_view text) {
 }
 
 std::string html_to_text(std::string_view html) {
-  GumboDoc parsed = parse_html(html);
   std::string raw;
-  walk(parsed->document, 0, raw);
-  std::string text = decode_html_references(raw);
+  HtmlEvents(raw).run(html);
+  // References are decoded in the text and then once more, so a reference
+  // whose own ampersand was written as a reference comes out plain.
+  std::string text = decode_html_references(decode_html_references(raw));
   text = core::replace_all(text, "\xC2\xA0", " ");
   return tidy_lines(text);
 }

@@ -13,8 +13,9 @@ namespace kestravane::ingest {
 // browser does in text; everything else stays as it is.
 std::string decode_html_references(std::string_view text);
 
-// The readable text of an HTML document: text in head, style, title and
-// script is dropped; block elements give line breaks, table cells a blank;
+// The readable text of an HTML document, from a streaming tokenizer (no
+// tree is built, so the work stays linear however the markup nests): text
+// in head, style, title and script is dropped; block elements give line breaks, table cells a blank;
 // references are decoded, no-break spaces become blanks, each line's runs of
 // blanks and tabs collapse to one blank and the line is trimmed; three or
 // more line breaks become two; the result is trimmed.

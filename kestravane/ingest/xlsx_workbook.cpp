@@ -13,14 +13,16 @@ namespace {
 
 // The visible text of a string item (<si> or <is>): every <t> outside the
 // phonetic runs, in order.
-void string_item_text(const pugi::xml_node& node, std::string& out) {
+void string_item_text(const pugi::xml_node& node, std::string& out, int nesting = 0) {
+  // Runs do not nest in a valid file; a crafted one is not followed deep.
+  if (nesting > 8) return;
   for (const pugi::xml_node& c : node.children()) {
     if (c.type() != pugi::node_element) continue;
     const std::string_view name = local_name(c);
     if (name == "t") {
       out += c.text().get();
     } else if (name == "r") {
-      string_item_text(c, out);
+      string_item_text(c, out, nesting + 1);
     }
   }
 }

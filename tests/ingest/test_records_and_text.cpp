@@ -65,6 +65,38 @@ TEST(HtmlToText, BlocksCellsHiddenPartsAndReferences) {
   for (const auto& c : cases) EXPECT_EQ(html_to_text(c.html), c.text) << c.html;
 }
 
+TEST(HtmlToText, HostileNestingStaysCheap) {
+  // Markup that makes a tree builder repair and copy elements again and
+  // again; the tokenizer only streams it.
+  std::string tables, bolds, mixed;
+  for (int i = 0; i < 30000; ++i) {
+    tables += "<table><tr><td>";
+    bolds += "<b>";
+    mixed += "<table><b></table>x";
+  }
+  EXPECT_EQ(html_to_text(tables + "tief"), "tief");
+  EXPECT_EQ(html_to_text(bolds + "fett"), "fett");
+  EXPECT_EQ(html_to_text(mixed).size(), 30000u * 3 - 2);
+}
+
+TEST(HtmlToText, TokenizerEdges) {
+  const struct {
+    std::string html;
+    std::string text;
+  } cases[] = {
+      {"a <!-- <p>kommentar</p> --> b", "a b"},
+      {"<script>if (a < b && c) { x = '</p>'; }</script>Text", "Text"},
+      {"<SCRIPT>x</script >y", "y"},
+      {"a < b und 3<4", "a < b und 3<4"},
+      {"<p title='a>b'>x</p>", "x"},
+      {"</head>nach<title>T</title></title>", "nach"},
+      {"<!DOCTYPE html><?xml x?>Text", "Text"},
+      {"<div>offen", "offen"},
+      {"Ende <b", "Ende <b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(html_to_text(c.html), c.text) << c.html;
+}
+
 TEST(DecodeReferences, NamedNumericAndLooseText) {
   EXPECT_EQ(decode_html_references("&auml; &#252; &#x00DF; a < b &amp"), "ä ü ß a < b &");
   EXPECT_EQ(decode_html_references("kein Verweis"), "kein Verweis");
