@@ -217,7 +217,10 @@ Target make_target(const std::string& reader) {
                "From: a@b\r\nContent-Type: multipart/alternative; boundary=q\r\n\r\n--q\r\nContent-Type: text/plain\r\n\r\n"
                " \r\n--q\r\nContent-Type: text/html\r\n\r\n<p>x&amp;amp;y</p>\r\n--q--\r\n",
                "From: a@b\r\nContent-Type: multipart/related; boundary=r; start=\"<x>\"\r\n\r\n--r\r\nContent-ID: <x>\r\n"
-               "Content-Type: text/rtf\r\n\r\n{\\rtf}\r\n--r--\r\n"};
+               "Content-Type: text/rtf\r\n\r\n{\\rtf}\r\n--r--\r\n",
+               "From: a@b\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<html><head><title>t</title><style>p{}"
+               "</style></head><body><table><tr><td>a<b>b<i>c</b></i></td><th x='>'>d</tr></table><script>x<y"
+               "</script><!-- c --><p>&amp;amp; &nbsp;&#x20AC;</p><br/><div>e</div></body></html>\r\n"};
   } else if (reader == "msg") {
     t.ext = ".msg";
     t.seeds = {msg_bytes(msg)};

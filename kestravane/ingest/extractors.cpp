@@ -1,6 +1,5 @@
 #include "kestravane/ingest/extractors.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
