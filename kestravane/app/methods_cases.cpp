@@ -1,7 +1,7 @@
 // Case and chat-container methods: list_cases, create_case, delete_case,
 // case_state, case_history, case_summaries_list, case_summary_refresh,
 // chat_container_new, chat_containers_list, case_exports,
-// delete_case_exports.
+// delete_case_exports, template_generator_create.
 //
 // Deleting a case (and pruning a chat container) takes the case's lock, so
 // a preview or send in flight for the same case finishes its
@@ -17,6 +17,7 @@
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
+#include "kestravane/app/rule_sources.h"
 #include "kestravane/clients/client_registry.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/clock.h"
@@ -24,8 +25,10 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/export/case_exports.h"
+#include "kestravane/templates/template_generator.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -139,6 +142,7 @@ Json chat_container_new(KestraVaneAPI& api, const Args&) {
     } else {
       v->delete_case(old);
     }
+    api.export_state().print_staging.discard_case(old);  // staged printouts hold the container's real data
     pruned.push_back(old);
   }
   Json data = Json::object();
@@ -303,6 +307,40 @@ Json delete_case_exports(KestraVaneAPI& api, const Args& args) {
   return ok(exports::to_json(exports::delete_exports(output_dir(api), args.text("case_id"), list)));
 }
 
+// A user template from the profile's latest drafting request: every real
+// value the profile's rules find becomes a form field, and the template is
+// written only when no real value is left in it.
+Json template_generator_create(KestraVaneAPI& api, const Args& args) {
+  const std::string profile = args.text("profile");
+  auto v = require_vault(api);
+  const Json candidates = v->load_template_candidates(profile);
+  if (!candidates.is_array() || candidates.empty())
+    return err("Kein kürzlich erstelltes Dokument für dieses Profil gefunden.");
+  const Json& newest = candidates.back();
+  const std::string real_text = newest.is_object() ? newest.value("real_text", "") : "";
+
+  const RuleOptions rules = rule_options_for(api, v.get(), profile, "");
+  templates::GeneratorOptions options;
+  options.anonymize = api::to_engine_options(rules.anonymize_options("fake"));
+  for (const auto& category : rules.user_categories) {
+    if (!category.is_object() || !category.contains("id")) continue;
+    const std::string id = category["id"].is_string() ? category["id"].get<std::string>() : category["id"].dump();
+    options.dynamic_slugs[id] = category.value("label_slug", "");
+  }
+  std::pair<std::string, std::vector<templates::TemplateField>> built;
+  try {
+    built = templates::build_template_from_text(real_text, options);
+  } catch (const engine::LeakError& e) {
+    return err(std::string("Vorlage konnte nicht sicher erstellt werden: ") + e.what());
+  }
+  const auto path = templates::save_user_template(template_group_for(profile), api.settings()->country,
+                                                  args.text("label"), built.first, built.second,
+                                                  args.text("description"));
+  Json data = Json::object();
+  data["path"] = path.string();
+  return ok(data);
+}
+
 }  // namespace
 
 void register_case_methods(MethodRegistry& registry) {
@@ -317,6 +355,7 @@ void register_case_methods(MethodRegistry& registry) {
   registry.add({"chat_containers_list", {}, &chat_containers_list});
   registry.add({"case_exports", {"case_id"}, &case_exports});
   registry.add({"delete_case_exports", {"case_id", {"paths", nullptr}}, &delete_case_exports});
+  registry.add({"template_generator_create", {"profile", "label", {"description", ""}}, &template_generator_create});
 }
 
 }  // namespace kestravane::app

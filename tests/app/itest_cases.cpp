@@ -14,6 +14,7 @@
 #include "kestravane/export/case_exports.h"
 #include "kestravane/vault/vault.h"
 #include "tests/app/backend_process.h"
+#include "tests/app/fake_ai_server.h"
 
 namespace kestravane::testing {
 namespace {
@@ -385,6 +386,84 @@ TEST_F(Cases, ConnectorsAndPaths) {
   EXPECT_EQ(kinds[(dir_ / "fehlt").string()], "missing");
   EXPECT_EQ(kinds[""], "missing");
   EXPECT_EQ(data("path_kinds", {{"paths", nullptr}}), Json::object());
+}
+
+// With a fake AI provider: the preview after binding a client, and a
+// template made from the latest drafting request.
+class CasesWithProvider : public Cases {
+ protected:
+  void SetUp() override {
+    fake_ = std::make_unique<FakeAiServer>("claude");
+    fake_->respond([](const AiRequest& r) { return "Entwurf: " + r.last_user(); });
+    dir_ = fresh_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    backend_.start(dir_, {}, {"KESTRAVANE_TEST_PROVIDER_URLS=claude=" + fake_->base_url(), "LANG=de_DE.UTF-8", "LC_ALL="});
+    unlock();
+    ASSERT_EQ(call("test_store_api_key", {{"provider", "claude"}, {"key", "sk-test"}})["ok"], true);
+  }
+  Json preview(const std::string& text, const std::string& case_id, const std::string& client_id = "") {
+    return data("anonymize_preview", {{"text", text}, {"profile", "lawyer"}, {"case_id", case_id}, {"client_id", client_id}});
+  }
+  std::unique_ptr<FakeAiServer> fake_;
+};
+
+TEST_F(CasesWithProvider, TheNextPreviewUsesTheBoundClientsSurrogates) {
+  data("create_case", {{"case_id", "Fall Kunde"}});
+  data("clients_add", {{"data",
+                        {{"display_name", "Anna Beispiel"},
+                         {"address", {{"street", "Lindenallee 17"}, {"plz", "50667"}, {"city", "Köln"}}},
+                         {"iban", "DE89370400440532013000"}}}});
+  const std::string card = data("bind_client", {{"case_id", "Fall Kunde"}, {"client_id", "anna-beispiel"}})["card"];
+  auto card_value = [&](const std::string& label) {
+    const auto start = card.find("\n" + label + ": ");
+    EXPECT_NE(start, std::string::npos) << label;
+    const auto from = start + label.size() + 3;
+    return card.substr(from, card.find('\n', from) - from);
+  };
+  const std::string text =
+      "Sehr geehrte Frau Anna Beispiel, wir senden Ihnen die Unterlagen an Lindenallee 17, 50667 Köln und erstatten den "
+      "Betrag auf DE89370400440532013000.";
+  const Json p = preview(text, "Fall Kunde", "anna-beispiel");
+  const std::string anonymized = p["anonymized"];
+  for (const char* real : {"Anna", "Beispiel", "Lindenallee", "50667", "Köln", "DE89370400440532013000"})
+    EXPECT_EQ(anonymized.find(real), std::string::npos) << real << " in " << anonymized;
+  for (const char* label : {"Name", "Strasse", "PLZ", "Ort", "IBAN"})
+    EXPECT_NE(anonymized.find(card_value(label)), std::string::npos) << label << " not in " << anonymized;
+  EXPECT_EQ(p["leaks"], Json::array());
+}
+
+TEST_F(CasesWithProvider, TemplateFromTheLatestDraft) {
+  EXPECT_EQ(error("template_generator_create", {{"profile", "lawyer"}, {"label", "Mahnung"}}),
+            "Kein kürzlich erstelltes Dokument für dieses Profil gefunden.");
+  const std::string letter =
+      "Bitte entwirf eine Mahnung an Herrn Thomas Müller wegen der Rechnung vom 03.02.2025 über 1.250,00 EUR, "
+      "zahlbar auf DE89370400440532013000.";
+  const Json p = preview(letter, "Fall Vorlage");
+  ASSERT_EQ(call("send_to_ai", {{"text", letter},
+                                {"profile", "lawyer"},
+                                {"case_id", "Fall Vorlage"},
+                                {"expected_hash", p["prompt_hash"]},
+                                {"agent", "draft"}})["ok"],
+            true);
+  const std::string path = data("template_generator_create",
+                                {{"profile", "lawyer"}, {"label", "Mahnung (Entwurf)"}, {"description", "aus dem Fall"}})["path"];
+  EXPECT_EQ(fs::path(path), dir_ / "templates" / "lawyer" / "de" / "mahnung_entwurf.md");
+  const std::string file = BackendProcess::read_all(path);
+  for (const char* real : {"Thomas", "Müller", "DE89370400440532013000"})
+    EXPECT_EQ(file.find(real), std::string::npos) << real << " in " << file;
+  EXPECT_NE(file.find("{{name}}"), std::string::npos) << file;
+  EXPECT_NE(file.find("{{iban}}"), std::string::npos) << file;
+  EXPECT_NE(file.find("description = \"aus dem Fall\""), std::string::npos) << file;
+  // The user's template is listed and filled like any other.
+  Json rendered = data("render_template_for_client",
+                       {{"template_group", "lawyer"}, {"template_id", "mahnung_entwurf"}, {"values", {{"name", "Frau Kern"}}}});
+  EXPECT_NE(rendered["prompt"].get<std::string>().find("Frau Kern"), std::string::npos);
+  // The same label again gets a name of its own.
+  const std::string second = data("template_generator_create", {{"profile", "lawyer"}, {"label", "Mahnung (Entwurf)"}})["path"];
+  EXPECT_EQ(fs::path(second).filename(), "mahnung_entwurf_2.md");
+  // Deleting the case removes its candidates: nothing is left to make a template from.
+  data("delete_case", {{"case_id", "Fall Vorlage"}});
+  EXPECT_EQ(error("template_generator_create", {{"profile", "lawyer"}, {"label", "X"}}),
+            "Kein kürzlich erstelltes Dokument für dieses Profil gefunden.");
 }
 
 }  // namespace
