@@ -2,7 +2,7 @@
 import { state, type BusyKind } from '../core/state';
 import { byId, el, setShown } from './dom';
 import { translate } from './i18n';
-import { showToast, type ToastHandle, type ToastKind } from './toast';
+import { showToast, type ToastHandle } from './toast';
 
 /**
  * Parts that draw what the busy state changes install their functions here
@@ -140,7 +140,7 @@ export function setBusy(
   busyHooks.redrawSendButton();
   if (busy) {
     endIndicator(previousKind);
-    if (toastText) busyToast = showToast(toastText, '' as ToastKind, { spinner: true });
+    if (toastText) busyToast = showToast(toastText, '', { spinner: true });
     if (kind === 'preview') showPreviewLoading();
     else if (kind === 'send') {
       showSendLoading(bubbleText, cancel);
