@@ -100,3 +100,37 @@ describe('theme before the first paint', () => {
     await close();
   });
 });
+
+describe('desktop shell IPC', () => {
+  it('keeps a spawn failure the shell sends before the page script runs', async () => {
+    // A stand-in for the web view's message handler and the shell's event,
+    // sent once parsing ends and before the deferred bundle runs.
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const asked: string[] = [];
+      (window as any).__asked = asked;
+      (window as any).webkit = {
+        messageHandlers: {
+          kestravane: {
+            postMessage: async (message: { cmd: string }) => {
+              asked.push(message.cmd);
+              return null;
+            },
+          },
+        },
+      };
+      document.addEventListener('readystatechange', () => {
+        if (document.readyState !== 'interactive') return;
+        window.dispatchEvent(
+          new CustomEvent('kestravane:event', { detail: { event: 'backend-spawn-failed', payload: 'früh gemeldet' } }),
+        );
+      });
+    });
+    await page.goto(`${server.origin}/`);
+    await page.locator('#boot.is-error').waitFor();
+    expect(await text(page, '#bootError')).toBe('früh gemeldet');
+    expect(await page.evaluate(() => (window as any).__asked)).toEqual([]);
+    await context.close();
+  });
+});

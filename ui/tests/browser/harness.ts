@@ -34,12 +34,14 @@ export function inlineScriptHashes(html: string): string[] {
   return hashes;
 }
 
-/** The shell's content security policy for this page. */
+/**
+ * The desktop shell's content security policy for this page (the shell's
+ * IPC is the web view's message handler, so it needs no origin of its own).
+ */
 export function productionPolicy(html: string): string {
-  const ipc = "ipc: http://ipc.localhost";
   return [
-    `default-src 'self' ${ipc}`,
-    `connect-src 'self' ${ipc} http://127.0.0.1:* ws://127.0.0.1:*`,
+    "default-src 'self'",
+    "connect-src 'self' http://127.0.0.1:* ws://127.0.0.1:*",
     "style-src 'self' 'unsafe-inline'",
     `script-src 'self' 'wasm-unsafe-eval' ${inlineScriptHashes(html).join(' ')}`,
     "img-src 'self' data:",
