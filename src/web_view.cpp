@@ -108,6 +108,11 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
   return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: no menu
 }
 
+// The page's alert, confirm and prompt are refused (nothing is shown; a
+// confirm answers false): the page uses its own dialogs, and a native box
+// from page script would only be a way to nag the user.
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { return TRUE; }
+
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
   std::cerr << "[shell] web process ended (" << static_cast<int>(reason) << ")" << std::endl;
 }
@@ -143,6 +148,7 @@ WebKitWebView* create_web_view(const WebViewParts& parts) {
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   watch_file_drops(view, *parts.events);
   return view;

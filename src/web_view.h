@@ -2,8 +2,9 @@
 // only the app's own pages may load in it (every other navigation is
 // refused), links with target "_blank" to an address in the open scope go
 // to the system's default handler, no new windows, no downloads, every
-// permission request (camera, location, notifications, ...) denied, and a
-// context menu without navigation, download and inspector items.
+// permission request (camera, location, notifications, ...) denied, no
+// alert/confirm/prompt boxes from page script, and a context menu without
+// navigation, download and inspector items.
 //
 // Thread-safety: main thread only.
 #pragma once

@@ -153,12 +153,23 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
       }
       return false;
     };
-    const bool finished = eventually([&] { return saw("still-here"); });
-    if (!finished) std::cout << "---- probe shell log ----\n" << shell.log() << std::endl;
+    bool autostart_entry_seen = false;
+    const fs::path entry = scratch / "home" / ".config" / "autostart" / "de.kestravane.desktop.desktop";
+    const bool finished = eventually([&] {
+      autostart_entry_seen = autostart_entry_seen || fs::exists(entry);
+      // The page's native dialog: cancel it as a user would (its close button).
+      if (auto dialog = x.find_window("Probe-Dialog")) x.request_close(*dialog);
+      return saw("still-here");
+    });
+    if (!finished) {
+      std::cout << "---- probe shell log ----\n" << shell.log() << "---- reports ----\n";
+      for (const auto& line : server->request_lines()) std::cout << line << "\n";
+    }
     ASSERT_TRUE(finished);
     for (const char* expected : {"hashed-inline-ran", "loopback-fetch-ok", "other-address-blocked",
                                  "localhost-blocked", "inline-handler-blocked", "unknown-command-refused",
-                                 "bad-args-refused", "version-0.1.0", "done"}) {
+                                 "bad-args-refused", "version-0.1.0", "autostart-true", "autostart-false",
+                                 "confirm-false", "dialog-cancelled", "done"}) {
       EXPECT_TRUE(saw(expected)) << expected;
     }
     for (const char* forbidden : {"injected-inline-ran", "other-address-fetched", "localhost-fetched",
@@ -168,6 +179,8 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
     for (const auto& line : server->request_lines()) {
       EXPECT_EQ(line.rfind("GET /localhost ", 0), std::string::npos) << line;
     }
+    EXPECT_FALSE(fs::exists(entry)) << "autostart entry left behind";
+    EXPECT_TRUE(autostart_entry_seen || saw("autostart-true"));
     // Nothing at all reached the other address: no fetch, no image, no navigation.
     EXPECT_EQ(other->request_lines(), std::vector<std::string>{});
 

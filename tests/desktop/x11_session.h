@@ -143,6 +143,17 @@ class XSession {
     XSync(dpy_, False);
   }
 
+  // One key without modifiers, typed into the window.
+  void plain_key(Window w, KeySym key) {
+    XRaiseWindow(dpy_, w);
+    XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+    XSync(dpy_, False);
+    const KeyCode code = XKeysymToKeycode(dpy_, key);
+    XTestFakeKeyEvent(dpy_, code, True, 0);
+    XTestFakeKeyEvent(dpy_, code, False, 0);
+    XSync(dpy_, False);
+  }
+
   // What a window manager sends when the close button is clicked.
   void request_close(Window w) {
     XEvent ev{};

@@ -45,6 +45,18 @@
   try { await shell.invoke("set_dock_badge", {count: -1}); await report("bad-args-accepted"); }
   catch (e) { await report("bad-args-refused"); }
   await report("version-" + (await shell.invoke("app_version")));
+
+  await shell.invoke("set_autostart", {enable: true});
+  await report("autostart-" + (await shell.invoke("is_autostart_enabled")));
+  await shell.invoke("set_autostart", {enable: false});
+  await report("autostart-" + (await shell.invoke("is_autostart_enabled")));
+
+  window.alert("probe");  // refused: returns at once
+  await report("confirm-" + window.confirm("probe"));
+
+  // The test cancels the native dialog with Escape.
+  const picked = await shell.invoke("dialog_open", {title: "Probe-Dialog", multiple: true});
+  await report("dialog-" + (picked === null ? "cancelled" : "picked"));
   await report("done");
 
   location.href = "http://127.0.0.2:" + port + "/navigated-away";
