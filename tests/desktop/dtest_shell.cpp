@@ -27,6 +27,12 @@ namespace {
 using kestravane::testing::http_get;
 using kestravane::testing::http_post;
 
+// One connection to the display for the whole program.
+XSession& display() {
+  static XSession* x = new XSession();
+  return *x;
+}
+
 bool vault_unlocked(const BackendInfo& b) {
   auto health = http_get(b.port, "/health", {"X-Auth-Token: " + b.token});
   return health.status == 200 && health.json().value("vault_unlocked", false);
@@ -36,13 +42,12 @@ class DesktopShell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = new fs::path(make_scratch("shell"));
-    x_ = new XSession();
+    x_ = &display();
     shell_ = new ShellProcess(fs::path(KV_BINARY_DIR) / "kestravane-desktop", *scratch_);
   }
   static void TearDownTestSuite() {
     if (::testing::Test::HasFailure()) std::cout << "---- shell log ----\n" << shell_->log() << std::endl;
     delete shell_;
-    delete x_;
     fs::remove_all(*scratch_);
     delete scratch_;
   }
@@ -144,7 +149,7 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
                      "echo ready\n"
                      "exec sleep 600\n",
                      0755);
-  XSession x;
+  XSession& x = display();
   {
     ShellProcess shell(bin / "kestravane-desktop-probe", scratch, {{"KV_PROBE_PORT", std::to_string(server->port())}});
     auto saw = [&](const std::string& report) {
@@ -204,7 +209,7 @@ TEST(ProbePage, ASpawnFailureReachesThePage) {
   const fs::path bin = scratch / "bin";
   fs::create_directories(bin);
   fs::copy_file(KV_PROBE_PROGRAM, bin / "kestravane-desktop-probe");
-  XSession x;
+  XSession& x = display();
   {
     ShellProcess shell(bin / "kestravane-desktop-probe", scratch);
     const std::string expected =
