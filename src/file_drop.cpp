@@ -12,6 +12,7 @@ struct DropState {
   EventSink* events = nullptr;
   bool entered = false;
   bool dropping = false;
+  std::vector<std::string> paths;  // of the drag under way
   guint pending_leave = 0;
   int x = 0;
   int y = 0;
@@ -24,6 +25,7 @@ gboolean send_leave(gpointer data) {
   s->pending_leave = 0;
   if (s->entered && !s->dropping) {
     s->entered = false;
+    s->paths.clear();
     s->events->emit(event::DRAG_LEAVE, nullptr);
   }
   return G_SOURCE_REMOVE;
@@ -47,11 +49,26 @@ void on_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
   if (!s->pending_leave) s->pending_leave = g_idle_add(send_leave, s);
 }
 
+void send_drop(DropState* s) {
+  core::Json payload{{"paths", s->paths}, {"position", position(*s)}};
+  s->dropping = false;
+  s->entered = false;
+  s->paths.clear();
+  s->events->emit(event::DRAG_DROP, payload);
+}
+
 gboolean on_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer data) {
   auto* s = static_cast<DropState*>(data);
-  s->dropping = true;
+  if (s->pending_leave) {
+    g_source_remove(s->pending_leave);
+    s->pending_leave = 0;
+  }
   s->x = x;
   s->y = y;
+  s->dropping = true;
+  // The web view asked for the data while the files were dragged over it;
+  // when it has them it asks no more, so the drop is sent here.
+  if (!s->paths.empty()) send_drop(s);
   return FALSE;
 }
 
@@ -66,22 +83,19 @@ void on_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selectio
   if (!raw || length <= 0) return;
   std::vector<std::string> paths = paths_from_uri_list(std::string(reinterpret_cast<const char*>(raw), length));
   if (paths.empty()) return;
-  core::Json payload{{"paths", paths}, {"position", position(*s)}};
+  s->paths = std::move(paths);
   if (!s->entered) {
     s->entered = true;
-    s->events->emit(event::DRAG_ENTER, payload);
+    s->events->emit(event::DRAG_ENTER, core::Json{{"paths", s->paths}, {"position", position(*s)}});
   }
-  if (s->dropping) {
-    s->dropping = false;
-    s->entered = false;
-    s->events->emit(event::DRAG_DROP, payload);
-  }
+  if (s->dropping) send_drop(s);
 }
 
 }  // namespace
 
 void watch_file_drops(WebKitWebView* view, EventSink& events) {
-  auto* state = new DropState{&events};  // lives as long as the view
+  auto* state = new DropState();  // lives as long as the view
+  state->events = &events;
   g_object_set_data_full(G_OBJECT(view), "kv-drop-state", state, [](gpointer p) { delete static_cast<DropState*>(p); });
   g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), state);
   g_signal_connect(view, "drag-leave", G_CALLBACK(on_leave), state);

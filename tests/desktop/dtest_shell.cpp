@@ -189,6 +189,30 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
     // Nothing at all reached the other address: no fetch, no image, no navigation.
     EXPECT_EQ(other->request_lines(), std::vector<std::string>{});
 
+    // A file dragged from another window onto the page arrives with its path.
+    const std::string dropped = "drop-%2Ftmp%2FAkte%20M%C3%BCller.pdf-at-inside";
+    pid_t source = ::fork();
+    if (source == 0) {
+      ::execl(KV_DRAG_SOURCE_PROGRAM, KV_DRAG_SOURCE_PROGRAM, "file:///tmp/Akte%20M%C3%BCller.pdf", nullptr);
+      ::_exit(127);
+    }
+    std::optional<Window> from, to;
+    ASSERT_TRUE(eventually([&] {
+      from = x.find_window("kv-drag-source");
+      to = x.find_window("Kestravane");
+      return from && to;
+    }));
+    auto [sx, sy] = x.origin(*from);
+    auto [tx, ty] = x.origin(*to);
+    // The gesture is repeated until the page reports the drop.
+    EXPECT_TRUE(eventually([&] {
+      if (saw(dropped)) return true;
+      x.drag(sx + 100, sy + 100, tx + 640, ty + 400);
+      return eventually([&] { return saw(dropped); }, 2);
+    }));
+    ::kill(source, SIGTERM);
+    ::waitpid(source, nullptr, 0);
+
     // Quit (Control+Q) stops the backend as closing the window does.
     auto backend = shell.backend();
     ASSERT_TRUE(backend);

@@ -10,7 +10,9 @@
 #include <X11/keysym.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -151,6 +153,41 @@ class XSession {
     const KeyCode code = XKeysymToKeycode(dpy_, key);
     XTestFakeKeyEvent(dpy_, code, True, 0);
     XTestFakeKeyEvent(dpy_, code, False, 0);
+    XSync(dpy_, False);
+  }
+
+  // Window position on the screen.
+  std::pair<int, int> origin(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // A drag with the first mouse button from one screen point to another,
+  // moved in steps as a hand would, so the toolkit sees a drag gesture.
+  void drag(int x0, int y0, int x1, int y1) {
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    XTestFakeMotionEvent(dpy_, -1, x0, y0, 0);
+    XSync(dpy_, False);
+    pause();
+    XTestFakeButtonEvent(dpy_, 1, True, 0);
+    XSync(dpy_, False);
+    pause();
+    constexpr int STEPS = 12;
+    for (int i = 1; i <= STEPS; ++i) {
+      XTestFakeMotionEvent(dpy_, -1, x0 + (x1 - x0) * i / STEPS, y0 + (y1 - y0) * i / STEPS, 0);
+      XSync(dpy_, False);
+      pause();
+    }
+    // Hovering a moment lets the target read the dragged data before the
+    // drop, as it does when a person drags.
+    for (int i = 0; i < 10; ++i) {
+      XTestFakeMotionEvent(dpy_, -1, x1 + i % 3, y1 + i % 3, 0);
+      XSync(dpy_, False);
+      pause();
+    }
+    XTestFakeButtonEvent(dpy_, 1, False, 0);
     XSync(dpy_, False);
   }
 

@@ -9,6 +9,10 @@
   shell.listen("backend-spawn-failed", (text) => console.log("probe: backend-spawn-failed: " + text));
   const info = await shell.invoke("backend_info", {});
   if (!info) return;
+  shell.listen("drag-drop", (drop) => {
+    fetch(info.url + "/report/drop-" + encodeURIComponent(drop.paths.join("|")) + "-at-" +
+          (drop.position.x > 0 && drop.position.y > 0 ? "inside" : "outside"), {mode: "no-cors"});
+  });
   const base = info.url;
   const port = new URL(base).port;
   const get = async (url) => {
