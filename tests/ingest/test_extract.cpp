@@ -243,3 +243,41 @@ TEST(ExpandPaths, FoldersGiveSupportedFilesInOrderWithoutFollowingFolderLinks) {
 
 }  // namespace
 }  // namespace kestravane::ingest
+
+#include <thread>
+
+namespace kestravane::ingest {
+namespace {
+
+TEST(ExtractConcurrency, ReadersRunSideBySideOnRequestThreads) {
+  fixtures::ScratchDir dir;
+  fixtures::MsgSpec msg;
+  msg.strings[0x1000] = "Outlook-Text";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.pdf", fixtures::text_pdf_bytes({{"PDF-Text"}})},
+      {"b.docx", fixtures::docx_bytes({"DOCX-Text"})},
+      {"c.eml", fixtures::eml_bytes("Mail", "Mail-Text", {{"n.txt", "text/plain", "Anlage"}})},
+      {"d.msg", fixtures::msg_bytes(msg)},
+      {"e.xlsx", fixtures::xlsx_bytes({{"S", {{{fixtures::Cell::Str, "K"}}, {{fixtures::Cell::Str, "V"}}}, ""}})},
+  };
+  std::vector<std::string> expected;
+  for (const auto& [name, bytes] : files) {
+    fixtures::write_file(dir / name, bytes);
+    expected.push_back(extract((dir / name).string()).text);
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(files.size(), 0);
+  for (std::size_t t = 0; t < files.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const std::size_t i = (t + static_cast<std::size_t>(round)) % files.size();
+        if (extract((dir / files[i].first).string()).text != expected[i]) ++mismatches[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches, std::vector<int>(files.size(), 0));
+}
+
+}  // namespace
+}  // namespace kestravane::ingest
