@@ -73,6 +73,7 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
     return w.has_value();
   }));
   EXPECT_EQ(x_->size(window_), std::make_pair(1280, 820));
+  EXPECT_EQ(x_->min_size(window_), std::make_pair(1080, 680));
 
   Image shot;
   ASSERT_TRUE(eventually([&] {

@@ -113,6 +113,15 @@ class XSession {
     return {attrs.width, attrs.height};
   }
 
+  // The smallest size the window asks the window manager to allow (0, 0
+  // when it sets none).
+  std::pair<int, int> min_size(Window w) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(dpy_, w, &hints, &supplied) || !(hints.flags & PMinSize)) return {0, 0};
+    return {hints.min_width, hints.min_height};
+  }
+
   Image capture(Window w) {
     auto [width, height] = size(w);
     XImage* image = XGetImage(dpy_, w, 0, 0, width, height, AllPlanes, ZPixmap);
