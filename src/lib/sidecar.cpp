@@ -128,8 +128,11 @@ Sidecar::Sidecar(ProgramResolver resolve, EventSink& events, LogLine log)
       launcher_(std::make_unique<Launcher>()) {}
 
 Sidecar::~Sidecar() {
-  finish();
+  shut_down();
+  // No start is under way after this, so no output task can be added
+  // while finish() joins them.
   launcher_.reset();
+  finish();
   close_fd(wake_fd_);
 }
 
@@ -146,10 +149,15 @@ void Sidecar::finish() {
 }
 
 Sidecar::Launch Sidecar::launch(const fs::path& program) {
-  int in[2], out[2], err[2], status[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return {nullptr, os_error(errno)};
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0) {
-    return {nullptr, os_error(errno)};
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, status[2] = {-1, -1};
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+      ::pipe2(status, O_CLOEXEC) != 0) {
+    const int e = errno;
+    for (int* pair : {in, out, err, status}) {
+      close_fd(pair[0]);
+      close_fd(pair[1]);
+    }
+    return {nullptr, os_error(e)};
   }
   const std::string path = program.string();
   char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
