@@ -60,7 +60,7 @@ void HttpServer::accept_next() {
     if (ec == asio::error::operation_aborted) return;
     if (!ec) {
       int fd = socket.release();
-      std::thread([self, fd] { self->handle_connection(fd); }).detach();
+      self->threads_->run([self, fd] { self->handle_connection(fd); });
     }
     self->accept_next();
   });

@@ -3,8 +3,9 @@
 // closed), the request head parsed and judged before any body byte is read.
 //
 // run() accepts on the calling thread until stop(); each connection is
-// handled on a detached thread of its own with its own I/O context, so a
-// long request never holds up another. The listening socket never sets
+// handled on a thread of its own (ConnectionThreads: a finished thread
+// waits for the next connection instead of ending) with its own I/O
+// context, so a long request never holds up another. The listening socket never sets
 // SO_REUSEPORT, so no second process can share the port.
 //
 // Thread-safety: stop() may be called from any thread. Connection threads
@@ -20,6 +21,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "kestravane/app/bridge_router.h"
+#include "kestravane/app/connection_threads.h"
 
 namespace kestravane::app {
 
@@ -48,6 +50,7 @@ class HttpServer : public std::enable_shared_from_this<HttpServer> {
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::signal_set signals_;
   std::shared_ptr<const BridgeRouter> router_;
+  std::shared_ptr<ConnectionThreads> threads_ = ConnectionThreads::create();
   unsigned short port_ = 0;
 };
 
