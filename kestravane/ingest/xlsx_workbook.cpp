@@ -11,9 +11,7 @@
 namespace kestravane::ingest {
 namespace {
 
-// The visible text of a string item (<si> or <is>): every <t> outside the
-// phonetic runs, in order.
-void string_item_text(const pugi::xml_node& node, std::string& out, int nesting = 0) {
+void append_item_text(const pugi::xml_node& node, std::string& out, int nesting = 0) {
   // Runs do not nest in a valid file; a crafted one is not followed deep.
   if (nesting > 8) return;
   for (const pugi::xml_node& c : node.children()) {
@@ -22,7 +20,7 @@ void string_item_text(const pugi::xml_node& node, std::string& out, int nesting 
     if (name == "t") {
       out += c.text().get();
     } else if (name == "r") {
-      string_item_text(c, out, nesting + 1);
+      append_item_text(c, out, nesting + 1);
     }
   }
 }
@@ -34,9 +32,7 @@ std::vector<std::string> shared_strings(const ZipPackage& pkg, const std::string
   const auto doc = pkg.read_xml(part, max_bytes);
   for (const pugi::xml_node& si : doc->document_element().children()) {
     if (si.type() != pugi::node_element || local_name(si) != "si") continue;
-    std::string text;
-    string_item_text(si, text);
-    out.push_back(std::move(text));
+    out.push_back(string_item_text(si));
   }
   return out;
 }
@@ -174,10 +170,14 @@ struct WorkbookInfo {
 void read_cell_value(const pugi::xml_node& c, const WorkbookInfo& wb, XlsxCell& cell) {
   const std::string_view t = attr(c, "t");
   const pugi::xml_node v = child(c, "v");
+  if (const pugi::xml_node f = child(c, "f")) {
+    cell.has_formula = true;
+    cell.formula = f.text().get();
+  }
   cell.raw = v ? v.text().get() : "";
   if (t == "inlineStr") {
     const pugi::xml_node is = child(c, "is");
-    if (is) string_item_text(is, cell.text);
+    if (is) cell.text = string_item_text(is);
     cell.raw = cell.text;
     cell.type = CellType::String;
     return;
@@ -243,37 +243,17 @@ XlsxSheet read_sheet(const ZipPackage& pkg, const std::string& title, const std:
   }
 
   std::uint64_t count = 0;
-  std::uint32_t implicit_row = 0;
-  for (const pugi::xml_node& row : child(root, "sheetData").children()) {
-    if (row.type() != pugi::node_element || local_name(row) != "row") continue;
-    std::uint32_t r = implicit_row + 1;
-    const std::string_view rattr = attr(row, "r");
-    if (!rattr.empty()) {
-      auto [ptr, ec] = std::from_chars(rattr.data(), rattr.data() + rattr.size(), r);
-      if (ec != std::errc() || r == 0 || r > XLSX_MAX_ROWS) throw PackageError("bad row number");
-    }
-    implicit_row = r;
-    std::uint32_t implicit_col = 0;
-    for (const pugi::xml_node& c : row.children()) {
-      if (c.type() != pugi::node_element || local_name(c) != "c") continue;
-      if (++count > MAX_XLSX_CELLS) too_large(title, count);
-      XlsxCell cell;
-      cell.row = r;
-      cell.col = implicit_col + 1;
-      const std::string_view ref = attr(c, "r");
-      if (!ref.empty()) {
-        std::uint32_t rr = 0;
-        if (!parse_cell_ref(ref, rr, cell.col)) throw PackageError("bad cell reference");
-      }
-      if (cell.col > XLSX_MAX_COLS) throw PackageError("bad cell reference");
-      implicit_col = cell.col;
-      read_cell_value(c, wb, cell);
-      if (cell.type == CellType::Empty && cell.text.empty()) continue;
-      sheet.max_row = std::max(sheet.max_row, cell.row);
-      sheet.max_col = std::max(sheet.max_col, cell.col);
-      sheet.cells.push_back(std::move(cell));
-    }
-  }
+  for_each_sheet_cell(root, [&](std::uint32_t r, std::uint32_t col, const pugi::xml_node& c) {
+    if (++count > MAX_XLSX_CELLS) too_large(title, count);
+    XlsxCell cell;
+    cell.row = r;
+    cell.col = col;
+    read_cell_value(c, wb, cell);
+    if (cell.type == CellType::Empty && cell.text.empty() && !cell.has_formula) return;
+    sheet.max_row = std::max(sheet.max_row, cell.row);
+    sheet.max_col = std::max(sheet.max_col, cell.col);
+    sheet.cells.push_back(std::move(cell));
+  });
   std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
   });
@@ -289,6 +269,40 @@ XlsxSheet read_sheet(const ZipPackage& pkg, const std::string& title, const std:
 }
 
 }  // namespace
+
+std::string string_item_text(const pugi::xml_node& item) {
+  std::string out;
+  append_item_text(item, out);
+  return out;
+}
+
+void for_each_sheet_cell(const pugi::xml_node& worksheet,
+                         const std::function<void(std::uint32_t row, std::uint32_t col, const pugi::xml_node& c)>& fn) {
+  std::uint32_t implicit_row = 0;
+  for (const pugi::xml_node& row : child(worksheet, "sheetData").children()) {
+    if (row.type() != pugi::node_element || local_name(row) != "row") continue;
+    std::uint32_t r = implicit_row + 1;
+    const std::string_view rattr = attr(row, "r");
+    if (!rattr.empty()) {
+      auto [ptr, ec] = std::from_chars(rattr.data(), rattr.data() + rattr.size(), r);
+      if (ec != std::errc() || r == 0 || r > XLSX_MAX_ROWS) throw PackageError("bad row number");
+    }
+    implicit_row = r;
+    std::uint32_t implicit_col = 0;
+    for (const pugi::xml_node& c : row.children()) {
+      if (c.type() != pugi::node_element || local_name(c) != "c") continue;
+      std::uint32_t col = implicit_col + 1;
+      const std::string_view ref = attr(c, "r");
+      if (!ref.empty()) {
+        std::uint32_t rr = 0;
+        if (!parse_cell_ref(ref, rr, col)) throw PackageError("bad cell reference");
+      }
+      if (col > XLSX_MAX_COLS) throw PackageError("bad cell reference");
+      implicit_col = col;
+      fn(r, col, c);
+    }
+  }
+}
 
 bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& col) {
   std::size_t i = 0;

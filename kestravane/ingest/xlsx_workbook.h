@@ -1,6 +1,7 @@
 // Reading the worksheets of an XLSX workbook: every sheet in workbook
 // order with its title and its cells (stored values; a formula cell gives
-// its last computed value), shared and inline strings resolved, numbers
+// its last computed value and its formula text, and is kept even without a
+// computed value), shared and inline strings resolved, numbers
 // and dates in a plain text form. Used by the document reader and by the
 // table pseudonymisation.
 //
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct XlsxCell {
   // written ("#N/A").
   std::string text;
   std::string raw;  // the stored value as written in the sheet
+  bool has_formula = false;  // the cell holds a formula (<f>); text is its cached value
+  std::string formula;       // the formula text as written (empty for a shared-formula follower)
 };
 
 struct XlsxSheet {
@@ -62,6 +66,17 @@ class XlsxTooLargeError : public std::runtime_error {
 // for a damaged workbook and XlsxTooLargeError past the cell limit.
 // `max_part_bytes` bounds every part that is decompressed.
 std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max_part_bytes);
+
+// Walks the <c> elements of a worksheet's <sheetData> in document order
+// with their positions (rows and columns from 1; a row or cell without a
+// reference follows the previous one). Throws PackageError for a bad row
+// number or cell reference.
+void for_each_sheet_cell(const pugi::xml_node& worksheet,
+                         const std::function<void(std::uint32_t row, std::uint32_t col, const pugi::xml_node& c)>& fn);
+
+// The visible text of a string item (<si> or <is>): every <t> outside the
+// phonetic runs, in order.
+std::string string_item_text(const pugi::xml_node& item);
 
 // "A" -> 1, "AB" -> 28; the column letters of a cell reference like "AB12".
 // Returns false for a malformed reference.

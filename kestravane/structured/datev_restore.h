@@ -1,0 +1,26 @@
+// The way back of a pseudonymised DATEV file: every replaced cell restored
+// by the inverse of its column rule with the case's session (exact lookup
+// of the surrogate, compact and grouped forms of identifiers, the country
+// letters of a VAT number, name and place pairs, and the reverse
+// substitution inside free texts). The restore check of the table run
+// compares the result with the file as it was read.
+//
+// Thread-safety: reads the session only; the caller holds it.
+#pragma once
+
+#include <vector>
+
+#include "kestravane/session/session.h"
+#include "kestravane/structured/datev_format.h"
+
+namespace kestravane::structured::datev {
+
+struct Restored {
+  std::vector<Text> preamble;
+  std::vector<std::vector<Text>> rows;
+};
+
+Restored restore(const Info& info, const std::vector<Text>& header_fields, const std::vector<Text>& headers,
+                 const std::vector<std::vector<Text>>& rows, const session::Session& session);
+
+}  // namespace kestravane::structured::datev
