@@ -230,7 +230,14 @@ Text label_cell(ReplacementContext& ctx, TextView label, TextView value, std::st
     if (auto rest = after_label(ctx.run(prefix + Text(value), ctx.groups().labelled, {forced}), prefix))
       replacement = *rest;
   }
-  if (replacement != value) repair_mapping(ctx.session(), value, replacement);
+  // A whole-cell pair is added only when the core would keep it on reuse:
+  // a replacement that still holds a word of the cell (the core replaced
+  // only part of it) or touches another real value of the case would be
+  // retired at the next run, and the same cell would come out differently
+  // each time; its parts already have pairs, and the way back works through
+  // them.
+  if (replacement != value && !shares_word(value, replacement) && !ctx.collides_with_case(replacement, value))
+    repair_mapping(ctx.session(), value, replacement, ctx.category());
   ctx.remember(memo_key, replacement);
   return replacement;
 }
@@ -335,6 +342,7 @@ Text labelled_cell(ReplacementContext& ctx, const Rule& rule, TextView cell, Tex
 
 Text apply(ReplacementContext& ctx, const Rule& rule, TextView cell, const RowContext& row) {
   if (is_blank(cell)) return Text(cell);
+  ctx.set_category(rule.category == PSEUDO_CATEGORY_FREETEXT ? "" : rule.category);
   const std::string& mode = rule.mode;
   if (mode == "fulltext") return all_ascii_digits(cell) ? numeric_free_cell(ctx, cell) : fulltext_cell(ctx, cell);
   if (mode == "konto") return konto_cell(ctx, rule, cell);
@@ -345,7 +353,10 @@ Text apply(ReplacementContext& ctx, const Rule& rule, TextView cell, const RowCo
   if (mode == "ustid") return ustid_cell(ctx, rule, cell, row);
   if (mode == "iban" || mode == "stid") return compact_id_cell(ctx, rule, cell);
   if (mode == "kurz") {
-    if (core::strip(row.typ) == U"1") return labelled_cell(ctx, rule, cell, U"Name", "P");
+    if (core::strip(row.typ) == U"1") {
+      ctx.set_category("P");
+      return labelled_cell(ctx, rule, cell, U"Name", "P");
+    }
     return labelled_cell(ctx, rule, cell, rule.label, rule.force);
   }
   if (mode == "plz") return plz_alone(ctx, cell);
@@ -358,6 +369,7 @@ std::optional<std::pair<Text, Text>> pair_names(ReplacementContext& ctx, TextVie
   const Text f = core::strip(first);
   const Text l = core::strip(last);
   if (f.empty() || core::split(l).size() != 1) return std::nullopt;
+  ctx.set_category("P");
   const Text real = f + U" " + l;
   const Text r = label_cell(ctx, U"Name", real, "P");
   if (r == real) return std::nullopt;
@@ -371,13 +383,19 @@ std::optional<std::pair<Text, Text>> pair_place(ReplacementContext& ctx, TextVie
   const Text plz = core::strip(postcode);
   const Text ort = core::strip(place);
   if (plz.size() != 5 || !all_ascii_digits(plz) || ort.empty() || is_placeholder(ort)) return std::nullopt;
+  ctx.set_category("ORT");
   const Text real = plz + U" " + ort;
   const Text memo_key = ReplacementContext::key({U"place", real});
   std::optional<Text> chosen = ctx.memo(memo_key);
   if (!chosen) {
     session::Session& s = ctx.session();
+    // A pair whose postcode stands in the file would meet that postcode as a
+    // real value later and have to give way; it is never taken.
+    auto in_file = [&](const Text& candidate) {
+      return ctx.occurs_in_file(candidate) || ctx.occurs_in_file(candidate.substr(0, 5));
+    };
     const Text r = ctx.run(real, ctx.groups().free);
-    if (r != real && postcode_place().fullmatch(r)) {
+    if (r != real && postcode_place().fullmatch(r) && !in_file(r)) {
       const auto back = s.fake_to_real.find(r);
       if (back != s.fake_to_real.end() && back->second == real && place_ok(ort, TextView(r).substr(6))) chosen = r;
     }
@@ -388,9 +406,8 @@ std::optional<std::pair<Text, Text>> pair_place(ReplacementContext& ctx, TextVie
         const Text& candidate = places[(start + i) % places.size()];
         const auto taken = s.fake_to_real.find(candidate);
         if (taken != s.fake_to_real.end() && taken->second != real) continue;
-        if (!place_ok(ort, TextView(candidate).substr(6))) continue;
-        s.fake_to_real[candidate] = real;
-        s.real_to_fake[real] = candidate;
+        if (!place_ok(ort, TextView(candidate).substr(6)) || in_file(candidate)) continue;
+        ctx.register_pair(real, candidate);
         chosen = candidate;
       }
     }
@@ -403,6 +420,7 @@ std::optional<std::pair<Text, Text>> pair_place(ReplacementContext& ctx, TextVie
 Text place_alone(ReplacementContext& ctx, TextView place) {
   const Text value = core::strip(place);
   if (value.empty() || is_placeholder(value)) return Text(place);
+  ctx.set_category("ORT");
   const Text memo_key = ReplacementContext::key({U"ort", value});
   if (auto hit = ctx.memo(memo_key)) return replace_trimmed(place, *hit);
   const auto& places = replacement_places();
@@ -417,6 +435,9 @@ Text place_alone(ReplacementContext& ctx, TextView place) {
   return Text(place);
 }
 
-Text plz_alone(ReplacementContext& ctx, TextView postcode) { return shape_cell(ctx, postcode, "plz", true); }
+Text plz_alone(ReplacementContext& ctx, TextView postcode) {
+  ctx.set_category("ORT");
+  return shape_cell(ctx, postcode, "plz", true);
+}
 
 }  // namespace kestravane::structured::datev

@@ -8,6 +8,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/profiles/builtin_profiles.h"
@@ -118,9 +119,22 @@ bool ReplacementContext::accept(TextView real, TextView candidate) {
   const auto it = session_.fake_to_real.find(cand);
   if (it != session_.fake_to_real.end() && it->second != real) return false;
   if (occurs_in_file(candidate)) return false;
-  session_.fake_to_real[cand] = Text(real);
-  session_.real_to_fake[Text(real)] = cand;
+  register_pair(real, candidate);
   return true;
+}
+
+bool ReplacementContext::collides_with_case(TextView candidate, TextView own_real) const {
+  const Text c = core::strip(candidate);
+  if (session_.fake_to_real.count(c)) return false;
+  const engine::Mapping probe(session_, own_real);
+  return probe._collides_with_known_real(c, category_, core::strip(own_real));
+}
+
+void ReplacementContext::register_pair(TextView real, TextView surrogate) {
+  const Text r(real);
+  session_.fake_to_real[Text(surrogate)] = r;
+  session_.real_to_fake[r] = Text(surrogate);
+  if (!category_.empty() && !session_.real_categories.count(r)) session_.real_categories[r] = category_;
 }
 
 std::string ReplacementContext::hash_bytes(const std::string& seed, std::size_t length) const {

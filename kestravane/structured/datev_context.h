@@ -88,6 +88,17 @@ class ReplacementContext {
   // value, or standing in the file; otherwise registers the pair (both
   // directions) and accepts.
   bool accept(TextView real, TextView candidate);
+  // The core would not keep `candidate` as the surrogate of `own_real`: it
+  // overlaps a real value of the case (see engine::Mapping). Checked only
+  // for a candidate that has no pair yet.
+  bool collides_with_case(TextView candidate, TextView own_real) const;
+  // Registers a pair; the real value gets the current category unless it
+  // has one, so a later new surrogate for it is made for its kind.
+  void register_pair(TextView real, TextView surrogate);
+
+  // The category of the cell being replaced ("" for free text).
+  void set_category(std::string category) { category_ = std::move(category); }
+  const std::string& category() const { return category_; }
 
   // `length` bytes of the keyed hash stream of the seed.
   std::string hash_bytes(const std::string& seed, std::size_t length) const;
@@ -122,6 +133,7 @@ class ReplacementContext {
   std::unordered_set<Text> shape_failed_;
   Location where_;
   std::size_t row_no_ = 0;
+  std::string category_;
   std::vector<Location> failed_where_;
   std::unordered_set<Text> known_tokens_;
   AppendCursor known_cursor_;

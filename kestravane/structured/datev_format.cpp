@@ -47,7 +47,6 @@ std::optional<Info> sniff_file(const std::filesystem::path& path) {
   if (!rest.starts_with("EXTF") && !rest.starts_with("DTVF")) return std::nullopt;
   core::CsvDialect dialect;
   dialect.delimiter = ';';
-  dialect.strict = true;
   try {
     core::CsvReader reader(text, dialect);
     core::CsvRow row;

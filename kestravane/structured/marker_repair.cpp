@@ -2,6 +2,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
 #include "kestravane/session/markers.h"
 
 namespace kestravane::structured {
@@ -20,31 +21,52 @@ const core::Regex& marker_pattern() {
 // brackets).
 constexpr std::u32string_view GAP = U"[^\\s<>\"';,()\\[\\]]+?";
 
+// The category of a marker pair: its own, else the one its first marker names.
+std::string marker_category(const session::Session& s, const Text& stored) {
+  if (const auto it = s.real_categories.find(stored); it != s.real_categories.end()) return it->second;
+  const auto m = marker_pattern().search(stored);
+  if (!m) return "";
+  Text code = m->str();
+  code = code.substr(5, code.size() - 7);                  // without "__KQ_" and "__"
+  code = code.substr(0, code.rfind(U'_'));                 // without the number
+  if (code == U"REUSE" || code == U"KEEP") return "";
+  return core::to_utf8(code);
+}
+
+void note_category(session::Session& s, const Text& real, const std::string& category) {
+  if (!category.empty() && !s.real_categories.count(real)) s.real_categories[real] = category;
+}
+
 void repoint(session::Session& s, const Text& surrogate, const Text& old_real, const Text& new_real) {
+  const std::string category = marker_category(s, old_real);
   const auto it = s.real_to_fake.find(old_real);
   if (it != s.real_to_fake.end() && it->second == surrogate) s.real_to_fake.erase(it);
   s.fake_to_real[surrogate] = new_real;
   s.real_to_fake[new_real] = surrogate;
+  note_category(s, new_real, category);
 }
 
 }  // namespace
 
 bool is_marker_pair_value(TextView stored_real) { return session::is_unfinished(stored_real); }
 
-void repair_mapping(session::Session& s, TextView real_cell, TextView replaced_cell) {
+void repair_mapping(session::Session& s, TextView real_cell, TextView replaced_cell, std::string_view category) {
   const Text real = core::strip(real_cell);
   const Text replaced = core::strip(replaced_cell);
   if (real.empty() || replaced.empty() || real == replaced) return;
   const auto it = s.fake_to_real.find(replaced);
+  std::string kind(category);
   if (it != s.fake_to_real.end()) {
     if (it->second == real) return;
     if (!is_marker_pair_value(it->second)) return;  // belongs to another real value
     const Text old_real = it->second;
+    if (const std::string own = marker_category(s, old_real); !own.empty()) kind = own;
     const auto back = s.real_to_fake.find(old_real);
     if (back != s.real_to_fake.end() && back->second == replaced) s.real_to_fake.erase(back);
   }
   s.fake_to_real[replaced] = real;
   s.real_to_fake[real] = replaced;
+  note_category(s, real, kind);
 }
 
 void repair_markers(session::Session& s, TextView real_cell, TextView replaced_cell,

@@ -9,6 +9,7 @@
 // Thread-safety: none; the caller owns the session.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "kestravane/session/session.h"
@@ -22,7 +23,11 @@ bool is_marker_pair_value(TextView stored_real);
 // The pair of one whole cell: when the replaced text has no real value yet,
 // or only a marker one, it is made to map to the (trimmed) real cell and
 // back. A replaced text that belongs to another real value is left alone.
-void repair_mapping(session::Session& session, TextView real_cell, TextView replaced_cell);
+// The new real value keeps the category of the pair it replaces, else it
+// gets `category` (when not empty), so that a later new surrogate for it is
+// made for its kind of value.
+void repair_mapping(session::Session& session, TextView real_cell, TextView replaced_cell,
+                    std::string_view category = "");
 
 // Every marker pair among `pairs` (surrogate, stored real value) whose
 // surrogate occurs in the replaced cell is rebuilt from the real cell: the

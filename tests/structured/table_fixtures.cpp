@@ -193,7 +193,7 @@ std::string workbook_bytes() {
       "Name",         "E-Mail",        "IBAN",   "Ort",   "Anzeige", "Hans Müller", "hans.mueller@example.de",
       "DE89370400440532013000", "Köln", "Sabine Keller", "sabine.keller@example.de", "DE02120300000000202051",
       "München",      "Datum",         "Notiz",  "Telefonat mit Sabine Keller wegen der Rechnung",
-      "Rückfrage",    "Kunden",        "Hans Müller bittet um Rückruf"};
+      "Rückfrage",    "Kunden",        "Hans Müller bittet um Rückruf", "Umsatz"};
   std::string sst = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                     "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
                     std::to_string(shared.size()) + "\" uniqueCount=\"" + std::to_string(shared.size()) + "\">";
@@ -207,7 +207,7 @@ std::string workbook_bytes() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><worksheet " + ns +
       "><dimension ref=\"A1:F3\"/><sheetData>"
       "<row r=\"1\"><c r=\"A1\" " + s(0) + "</c><c r=\"B1\" " + s(1) + "</c><c r=\"C1\" " + s(2) +
-      "</c><c r=\"D1\" " + s(3) + "</c><c r=\"E1\"><v>0</v></c><c r=\"F1\" " + s(4) + "</c></row>"
+      "</c><c r=\"D1\" " + s(3) + "</c><c r=\"E1\" " + s(19) + "</c><c r=\"F1\" " + s(4) + "</c></row>"
       "<row r=\"2\"><c r=\"A2\" " + s(5) + "</c><c r=\"B2\" " + s(6) + "</c><c r=\"C2\" " + s(7) +
       "</c><c r=\"D2\" " + s(8) + "</c><c r=\"E2\"><v>1250</v></c>"
       "<c r=\"F2\" t=\"str\"><f>A2&amp;\" aus \"&amp;D2</f><v>Hans Müller aus Köln</v></c></row>"
