@@ -35,6 +35,7 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_profile_suggest_methods(registry_);
   register_preview_methods(registry_);
   register_send_methods(registry_);
+  register_table_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 

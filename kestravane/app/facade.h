@@ -132,6 +132,7 @@ void register_client_methods(MethodRegistry& registry);
 void register_profile_suggest_methods(MethodRegistry& registry);
 void register_preview_methods(MethodRegistry& registry);
 void register_send_methods(MethodRegistry& registry);
+void register_table_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 
