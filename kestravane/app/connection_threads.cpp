@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "kestravane/core/context.h"
+
 namespace kestravane::app {
 
 void ConnectionThreads::run(std::function<void()> job) {
@@ -40,6 +42,9 @@ void ConnectionThreads::work() {
     std::function<void()> job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
+    // Request-local values (active country, text language, ...) of the
+    // previous connection must not reach this one.
+    core::reset_thread_context();
     try {
       job();
     } catch (...) {

@@ -7,7 +7,9 @@
 // state (the regex engine's match context and JIT stack, the engine's
 // memos) is already built, which is most of the cost of a short request on
 // a fresh thread. A new thread is started only when no idle one is waiting;
-// idle threads end after IDLE_SECONDS.
+// idle threads end after IDLE_SECONDS. Before each job the thread's
+// request-local values (core::ContextVar overrides) are dropped, so nothing
+// of one request reaches the next.
 //
 // Thread-safety: run() may be called from any thread. The pool is shared by
 // its threads (shared_ptr), so it may outlive its owner.

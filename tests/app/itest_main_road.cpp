@@ -339,6 +339,74 @@ TEST_F(MainRoad, SendsOfTwoCasesOverlap) {
   EXPECT_LT(requests[1].arrived, requests[0].replied);
 }
 
+TEST_F(MainRoad, ADraftTurnIsKeptInTheCase) {
+  const std::string case_id = "Akte Buchhaltung";
+  const std::string draft = "Bitte entwerfen Sie ein Schreiben an Herrn Thomas Müller wegen der offenen Rechnung.";
+  const Json p = preview(draft, case_id);
+  const Json r = send(draft, case_id, {{"expected_hash", p["prompt_hash"]}, {"agent", "draft"}});
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  // The history holds the pseudonymised turn only.
+  const Json history = call("case_history", {{"case_id", case_id}})["data"]["messages"];
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0]["content_anon"], p["anonymized"]);
+  EXPECT_EQ(history[0]["content_display"], draft);
+  EXPECT_EQ(history[1]["intent"], "draft");
+  EXPECT_EQ(dump_utf8(history).find("Müller\", \"ts"), std::string::npos);
+  // The case list's summary line: first message and the finished answer.
+  bool found = false;
+  const Json list = call("case_summaries_list");
+  ASSERT_EQ(list["ok"], true) << list.dump();
+  for (const Json& c : list["data"]) {
+    if (c["case_id"] != case_id) continue;
+    found = true;
+    EXPECT_EQ(c["message_count"], 1);
+    EXPECT_EQ(c["summary"].get<std::string>().rfind("Bitte entwerfen Sie ein Schreiben an Herrn Thomas Müller", 0), 0u);
+  }
+  EXPECT_TRUE(found);
+  // The drafted request became a template candidate.
+  const Json t = call("template_generator_create", {{"profile", "lawyer"}, {"label", "Rechnungserinnerung Test"}});
+  EXPECT_EQ(t["ok"], true) << t.dump();
+}
+
+TEST_F(MainRoad, TheBoundClientsCardGoesOutWithSurrogates) {
+  const Json added = call("clients_add", {{"data",
+                                           {{"display_name", "Gerda Sonnenschein"},
+                                            {"company", "Sonnenschein Dachbau GmbH"},
+                                            {"address", {{"street", "Birkenweg 9"}, {"plz", "80331"}, {"city", "München"}}},
+                                            {"iban", "DE02120300000000202051"}}}});
+  ASSERT_EQ(added["ok"], true) << added.dump();
+  const std::string client_id = added["data"]["id"];
+  const std::string text = "Bitte entwerfen Sie eine Zahlungserinnerung an unseren Mandanten.";
+  const Json p = preview(text, "Akte Mandant", {{"client_id", client_id}});
+  EXPECT_EQ(p["leaks"], Json::array());
+  const Json r = send(text, "Akte Mandant", {{"client_id", client_id}, {"expected_hash", p["prompt_hash"]}, {"agent", "draft"}});
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  const std::string system = fake("claude").requests()[0].system_prompt;
+  EXPECT_NE(system.find("[Mandant/Kunde — verwende AUSSCHLIESSLICH diese Stammdaten im Dokument]"), std::string::npos);
+  for (const char* real : {"Sonnenschein", "Birkenweg", "80331", "DE02120300000000202051"})
+    EXPECT_EQ(dump_utf8(fake("claude").requests()[0].body).find(real), std::string::npos) << real;
+}
+
+TEST_F(MainRoad, ACaseDeletedWhileItsSendIsInFlightLeavesNoTrace) {
+  const std::string case_id = "Akte loeschen";
+  const Json p = preview(LETTER, case_id);
+  FakeAiServer& f = fake("claude");
+  f.hold_for_seconds(1.0);
+  std::thread sender([&] {
+    EXPECT_EQ(send(LETTER, case_id, {{"expected_hash", p["prompt_hash"]}, {"agent", "draft"}})["ok"], true);
+  });
+  // Once the request is at the provider, delete the case: the deletion
+  // waits for the send's case lock and then removes everything it wrote.
+  while (f.count() == 0) std::this_thread::yield();
+  const Json deleted = call("delete_case", {{"case_id", case_id}});
+  sender.join();
+  ASSERT_EQ(deleted["ok"], true) << deleted.dump();
+  EXPECT_EQ(call("case_state", {{"case_id", case_id}})["error"], "Mandant '" + case_id + "' nicht gefunden.");
+  for (const Json& c : call("case_summaries_list")["data"]) EXPECT_NE(c["case_id"], case_id);
+  // A later send of the deleted case's old preview starts a new case.
+  EXPECT_EQ(call("case_history", {{"case_id", case_id}})["ok"], false);
+}
+
 TEST_F(MainRoad, PreviewWithTheVaultLockedStoresNothing) {
   ASSERT_EQ(call("lock_vault")["ok"], true);
   const Json r = call("anonymize_preview", {{"text", LETTER}, {"profile", "lawyer"}, {"case_id", "Akte gesperrt"},

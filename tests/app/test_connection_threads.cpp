@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kestravane/app/connection_threads.h"
+#include "kestravane/core/context.h"
 
 namespace kestravane::app {
 namespace {
@@ -46,6 +47,21 @@ TEST(ConnectionThreads, AnIdleThreadTakesTheNextJob) {
   pool->run([&] { b.set_value(std::this_thread::get_id()); });
   EXPECT_EQ(b.get_future().get(), first);
   EXPECT_EQ(pool->threads(), 1u);
+}
+
+TEST(ConnectionThreads, ARequestLocalValueDoesNotReachTheNextJob) {
+  static core::ContextVar<std::string> language("de");
+  auto pool = ConnectionThreads::create();
+  std::promise<void> set;
+  pool->run([&] {
+    language.set_thread("en");  // left set, as the anonymisation call leaves the text language
+    set.set_value();
+  });
+  set.get_future().get();
+  ASSERT_TRUE(eventually([&] { return pool->idle() == 1; }));
+  std::promise<std::string> seen;
+  pool->run([&] { seen.set_value(language.get()); });
+  EXPECT_EQ(seen.get_future().get(), "de");
 }
 
 }  // namespace
