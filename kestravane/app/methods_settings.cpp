@@ -9,14 +9,11 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/categories.h"
+#include "kestravane/profiles/profile.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
 namespace {
-
-bool is_secrecy_profile(std::string_view profile) {
-  return profile == "health" || profile == "lawyer" || profile == "steuerberater";
-}
 
 // The settings as the settings dialog reads them; never the API key.
 Json settings_get(KestraVaneAPI& api, const Args&) {
@@ -24,8 +21,8 @@ Json settings_get(KestraVaneAPI& api, const Args&) {
   Json d = Json::object();
   d["company_logo_data_uri"] = logo_data_uri(s->company_logo);
   d["profile"] = s->profile;
-  d["secrecy_profile"] = is_secrecy_profile(s->profile);
-  d["secrecy_external_provider"] = is_secrecy_profile(s->profile) && s->provider != "ollama";
+  d["secrecy_profile"] = profiles::is_professional_secrecy(s->profile);
+  d["secrecy_external_provider"] = profiles::is_professional_secrecy(s->profile) && s->provider != "ollama";
   d["provider"] = s->provider;
   d["model"] = s->model_for(s->provider);
   d["model_claude"] = s->model_claude;
