@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "kestravane/api/hardware.h"
 #include "kestravane/app/bridge_router.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/http_server.h"
@@ -13,6 +14,7 @@
 #include "kestravane/app/origins.h"
 #include "kestravane/app/runtime_file.h"
 #include "kestravane/audit/incident_log.h"
+#include "kestravane/config/local_runtime.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/settings.h"
@@ -84,6 +86,9 @@ int serve(unsigned short port, bool quiet) {
   // The case types: the shipped set must load (an error stops the start);
   // a broken file in the user's folder only ends reading that folder.
   cases::reload();
+  // The local model recommended for this machine's hardware: the settings'
+  // default for the local runtime (measured once, when first asked).
+  config::set_model_recommender([] { return api::hardware::best_model_for(); });
   // 5. The facade (loads the settings).
   auto api = std::make_shared<app::KestraVaneAPI>(config::load());
   // 6. The token.

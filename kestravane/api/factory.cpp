@@ -1,4 +1,5 @@
 #include "kestravane/api/cloud_clients.h"
+#include "kestravane/api/ollama_client.h"
 #include "kestravane/api/provider.h"
 #include "kestravane/config/providers.h"
 #include "kestravane/core/unicode.h"
@@ -57,10 +58,8 @@ std::unique_ptr<ChatClient> get_client(const std::string& provider, const std::s
                                           base_url_for(factory, id).value_or(std::string(GEMINI_BASE_URL)),
                                           factory.transport);
   }
-  // The local runtime client is not part of this build yet.
-  throw core::UserError(
-      "Der lokale KI-Anbieter '" + entry->label +
-      "' ist in dieser Version noch nicht angebunden. Bitte einen Cloud-Anbieter im Cloud-Modus verwenden.");
+  return std::make_unique<OllamaClient>(api_key, model, args.max_tokens, std::move(p), audit,
+                                        base_url_for(factory, id), args.num_ctx);
 }
 
 }  // namespace kestravane::api

@@ -79,8 +79,10 @@ void ChatClient::screen(const std::vector<Message>& outgoing, const std::u32stri
                         const std::vector<session::ChangeRecord>& changes) {
   const AllowSet* allow = options.allow ? &*options.allow : nullptr;
   try {
+    const bool system_first = system_prompt_screened_first();
+    if (system_first && !system_prompt.empty()) pseudonymizer_.assert_safe(system_prompt, session, allow);
     for (const auto& m : outgoing) pseudonymizer_.assert_safe(m.content, session, allow);
-    if (!system_prompt.empty()) pseudonymizer_.assert_safe(system_prompt, session, allow);
+    if (!system_first && !system_prompt.empty()) pseudonymizer_.assert_safe(system_prompt, session, allow);
   } catch (...) {
     audit("blocked", static_cast<std::int64_t>(changes.size()), endpoint_label(), options.case_id,
           sorted_categories(changes));

@@ -138,6 +138,9 @@ class ChatClient {
   std::int64_t max_tokens() const { return max_tokens_; }
   virtual std::string endpoint_label() const = 0;
   virtual std::string kind() const = 0;  // "claude", "openai", "gemini", "ollama"
+  // True when the system prompt goes out as the first message, and so is
+  // the first text the leak tripwire checks.
+  virtual bool system_prompt_screened_first() const { return false; }
 
  protected:
   // One chat request: outgoing messages (pseudonymised), the system prompt

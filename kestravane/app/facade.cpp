@@ -5,6 +5,7 @@
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/provider_endpoints.h"
+#include "kestravane/app/provider_services.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
 
@@ -20,6 +21,7 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
     : settings_(std::make_shared<const config::Settings>(std::move(settings))),
       services_(standin_services()),
       client_factory_(client_factory_options()),
+      model_download_(std::make_unique<ModelDownload>()),
       export_state_(std::make_unique<ExportState>()) {
   // Print staging folders of an earlier backend that is gone hold real data.
   export_state_->print_staging.sweep_orphans();
@@ -36,6 +38,9 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_preview_methods(registry_);
   register_send_methods(registry_);
   register_table_methods(registry_);
+  install_provider_services(services_);
+  register_provider_methods(registry_);
+  apply_detection_settings(*settings_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
 }
 
@@ -73,18 +78,9 @@ std::shared_ptr<const config::Settings> KestraVaneAPI::settings() const {
 }
 
 void KestraVaneAPI::set_settings(std::shared_ptr<const config::Settings> settings) {
+  if (settings) apply_detection_settings(*settings);
   std::lock_guard<std::mutex> guard(snapshot_mu_);
   settings_ = std::move(settings);
-}
-
-PullState KestraVaneAPI::pull_state() const {
-  std::lock_guard<std::mutex> guard(pull_lock_);
-  return pull_state_;
-}
-
-void KestraVaneAPI::set_pull_state(PullState state) {
-  std::lock_guard<std::mutex> guard(pull_lock_);
-  pull_state_ = std::move(state);
 }
 
 std::optional<std::string> KestraVaneAPI::pre_local_provider() const {

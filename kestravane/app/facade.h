@@ -23,6 +23,7 @@
 #include "kestravane/api/provider.h"
 #include "kestravane/app/case_locks.h"
 #include "kestravane/app/method_registry.h"
+#include "kestravane/app/model_download.h"
 #include "kestravane/app/neighbour_services.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/json.h"
@@ -34,16 +35,6 @@ class Vault;
 namespace kestravane::app {
 
 struct ExportState;
-
-// Progress of a local-model download.
-struct PullState {
-  bool running = false;
-  std::string model;
-  double percent = 0.0;
-  std::string status;
-  std::string error;
-  bool done = false;
-};
 
 class KestraVaneAPI {
  public:
@@ -71,13 +62,14 @@ class KestraVaneAPI {
   // while holding settings_lock(), so no change is lost and a refused
   // change publishes nothing.
   std::shared_ptr<const config::Settings> settings() const;
+  // Also installs or removes the local detectors the new settings ask for.
   void set_settings(std::shared_ptr<const config::Settings> settings);
   std::mutex& settings_lock() { return settings_lock_; }
 
   std::mutex& case_lock(const std::string& case_id) { return case_locks_.lock_for(case_id); }
 
-  PullState pull_state() const;
-  void set_pull_state(PullState state);
+  // The local-model download and its progress record.
+  ModelDownload& model_download() { return *model_download_; }
 
   // Export gate, dialog roots, reset confirmation and print staging.
   ExportState& export_state() { return *export_state_; }
@@ -109,13 +101,12 @@ class KestraVaneAPI {
   std::mutex settings_lock_;  // serialises settings changes (copy, write, publish)
   std::optional<std::string> pre_local_provider_;
   CaseLocks case_locks_;
-  mutable std::mutex pull_lock_;  // guards pull_state_
-  PullState pull_state_;
   mutable std::mutex suggest_mu_;                   // guards suggest_dismissed_
   std::set<std::string> suggest_dismissed_;
   NeighbourServices services_;
   api::ClientFactoryOptions client_factory_;
   MethodRegistry registry_;
+  std::unique_ptr<ModelDownload> model_download_;
   std::unique_ptr<ExportState> export_state_;
 };
 
@@ -133,6 +124,7 @@ void register_profile_suggest_methods(MethodRegistry& registry);
 void register_preview_methods(MethodRegistry& registry);
 void register_send_methods(MethodRegistry& registry);
 void register_table_methods(MethodRegistry& registry);
+void register_provider_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 

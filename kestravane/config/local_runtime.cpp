@@ -85,9 +85,14 @@ std::optional<std::string> g_cached;
 const std::string& default_base_url() {
   static const std::string url = [] {
     auto host = core::getenv("OLLAMA_HOST");
-    return host && !host->empty() ? *host : std::string("http://127.0.0.1:11434");
+    return host ? *host : std::string("http://localhost:11434");
   }();
   return url;
+}
+
+const std::string& keep_alive() {
+  static const std::string value = core::getenv("KESTRAVANE_OLLAMA_KEEP_ALIVE").value_or("30m");
+  return value;
 }
 
 bool is_loopback_url(std::string_view url) {

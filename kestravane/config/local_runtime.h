@@ -16,9 +16,14 @@
 
 namespace kestravane::config {
 
-// OLLAMA_HOST when set (read once, at the first call), else
-// "http://127.0.0.1:11434".
+// The runtime's base address: OLLAMA_HOST when it is set, also when it is
+// set to an empty value (which no request will accept), else
+// "http://localhost:11434". Read once, at the first call.
 const std::string& default_base_url();
+
+// KESTRAVANE_OLLAMA_KEEP_ALIVE when set, else "30m": how long the runtime
+// keeps a model loaded after a request. Read once.
+const std::string& keep_alive();
 
 // True when the host of the address (with or without scheme), lower-cased
 // and without a trailing dot, is "localhost" or an IP literal in a loopback

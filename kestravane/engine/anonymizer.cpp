@@ -28,6 +28,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/local_model_passes.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
@@ -250,7 +251,10 @@ class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
       : s_(s), opt_(o), input_(std::move(input)), work_(input_),
-        map_(s, input_, o.context_boost_enabled, o.supersede_enabled, o.generator), cb_(map_) {}
+        map_(s, input_, o.context_boost_enabled, o.supersede_enabled, o.generator), cb_(map_),
+        local_text_{input_, work_, s_,
+                    [this](std::u32string_view v, const std::string& c, ReplaceOptions ro) { return replace(v, c, ro); },
+                    [](const Text& t) { return company_spans(t); }} {}
 
   session::AnonymizeResult run(const std::string& text_lang) {
     parts_at_start_ = map_.name_parts().size();
@@ -264,9 +268,13 @@ class Call {
     echo_name_parts();
     learned_patterns();
     learned_categories();
+    local_passes::ner_first_pass(local_text_);
     step_table(groups, is_math);
     echo_new_irregular_parts();
+    local_passes::classifier_pass(local_text_);
     residual_sweep();
+    local_passes::arbitration_pass(local_text_, rejected_words_);
+    local_passes::ner_audit_pass(local_text_);
     role_title_evidence();
     candidate_flags();
     realign_personas();
@@ -517,6 +525,7 @@ class Call {
     run.tr_scope = tr_or_active_country(s_) == "TR";
     work_ = run_pipeline(std::move(work_), run, ctx);
     role_words_ = std::move(ctx.role_title_evidence);
+    rejected_words_ = std::move(ctx.rejected_candidates);
     flag_words_ = std::move(ctx.candidate_flags);
     flag_words_.insert(ctx.verb_rejected_candidates.begin(), ctx.verb_rejected_candidates.end());
   }
@@ -975,6 +984,8 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::set<Text> flag_words_;
+  std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
+  local_passes::CallText local_text_;
   std::size_t parts_at_start_ = 0;  // name parts the call started with (the session's)
   std::vector<core::Json> risks_;
 };

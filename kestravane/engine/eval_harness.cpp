@@ -10,6 +10,8 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/local_classifier.h"
+#include "kestravane/engine/detect/ner_backend.h"
 #include "kestravane/engine/rules/categories.h"
 #include "kestravane/engine/rules/profile_groups.h"
 #include "kestravane/profiles/group_tables.h"
@@ -197,8 +199,11 @@ void tally_row(EvalReport& report, const CorpusRecord& r, const std::vector<std:
 }
 
 EvalReport evaluate(const std::vector<CorpusRecord>& records, bool with_classifier) {
-  if (with_classifier) {
-    // The local multi-entity classifier is not part of this build.
+  if (!with_classifier) {
+    // Rule-only runs: the name finder stays off from here on.
+    ner::disable();
+  } else if (!local_classifier::is_configured()) {
+    // No classifier backend is installed in this process.
     throw ClassifierUnavailable(
         "Der lokale Multi-Entity-Klassifikator (kestravane.engine.local_classifier) existiert in diesem Stand noch "
         "nicht — er ist Teil von Phase 2 des Plans und wird parallel in einem anderen Arbeitsbereich gebaut. "

@@ -10,6 +10,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/ner_backend.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
@@ -369,6 +370,7 @@ const std::vector<std::u32string>& _OWNER_TITLE_WORDS() {
 }
 
 OwnerCheck tr_owner_sentences_check(const std::vector<CorpusRecord>& rows) {
+  ner::disable();
   static const auto word_re = core::Regex::compile(std::u32string_view(U"\\w+"));
   auto words_of = [](const Text& t) {
     std::vector<Text> out;

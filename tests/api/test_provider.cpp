@@ -70,15 +70,12 @@ TEST(Factory, LocalModeRefusesEveryCloudProvider) {
       EXPECT_EQ(std::string(e.what()), LOCAL_MODE_MESSAGE);
     }
   }
-  // The local runtime is not refused for local mode; it is not built yet.
-  try {
-    get_client("ollama", "", args("local"), quiet());
-    FAIL();
-  } catch (const LocalModeViolation&) {
-    FAIL() << "ollama must not be refused as a cloud provider";
-  } catch (const core::UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("noch nicht angebunden"), std::string::npos);
-  }
+  // The local runtime is the one provider local mode allows; it needs no key.
+  auto local = get_client("ollama", "", args("local"), quiet());
+  EXPECT_EQ(local->kind(), "ollama");
+  EXPECT_EQ(local->model(), "gemma3:4b");
+  EXPECT_EQ(local->endpoint_label(), "ollama.chat");
+  EXPECT_FALSE(local->supports_limit_requests());
 }
 
 TEST(Factory, MakesTheRightClientWithDefaults) {
