@@ -219,7 +219,7 @@ bool reply_is_ok(std::string_view answer) {
 
 core::Json connection_test(std::string_view provider, const std::optional<std::string>& api_key,
                            std::string_view model_arg, std::string_view ai_mode, const ClientMaker& make_client,
-                           const ClientFactoryOptions& factory) {
+                           const ClientFactoryOptions& factory, double timeout_seconds) {
   const KeyGuide& g = require_guide(provider);
   const std::string id = g.provider;
   std::string model = core::strip(model_arg);
@@ -248,7 +248,7 @@ core::Json connection_test(std::string_view provider, const std::optional<std::s
   try {
     std::unique_ptr<ChatClient> client =
         make_client ? make_client(id, api_key.value_or(""), args) : get_client(id, api_key.value_or(""), args, factory);
-    if (client->supports_limit_requests()) client->limit_requests(TEST_TIMEOUT_S, 0);
+    if (client->supports_limit_requests()) client->limit_requests(timeout_seconds, 0);
     answer = client->generate_raw(std::string(TEST_PHRASE));
   } catch (const LocalModeViolation&) {
     return failed("local_mode");

@@ -55,10 +55,11 @@ using ClientMaker = std::function<std::unique_ptr<ChatClient>(const std::string&
 // {endpoint, model, provider, duration_ms, ok, reason, message[, reply,
 // reply_is_ok, usage]}. Only a provider without a guide throws. The clock
 // is core::clock().monotonic(); `make_client` defaults to get_client with
-// `factory`.
+// `factory`; `timeout_seconds` is the request limit set on clients that
+// take one (TEST_TIMEOUT_S; only the backend's test mode shortens it).
 core::Json connection_test(std::string_view provider, const std::optional<std::string>& api_key,
                            std::string_view model, std::string_view ai_mode, const ClientMaker& make_client = {},
-                           const ClientFactoryOptions& factory = {});
+                           const ClientFactoryOptions& factory = {}, double timeout_seconds = TEST_TIMEOUT_S);
 
 std::string classify_error(std::exception_ptr error);
 bool reply_is_ok(std::string_view answer);

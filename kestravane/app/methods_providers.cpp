@@ -22,6 +22,7 @@
 #include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
+#include "kestravane/app/provider_endpoints.h"
 #include "kestravane/app/provider_mode.h"
 #include "kestravane/config/local_runtime.h"
 #include "kestravane/config/providers.h"
@@ -331,7 +332,7 @@ Json eu_key_test(KestraVaneAPI& api, const Args& args) {
   if (s->ai_mode == "local") return test_failure(api::eu_keys::connection_test(provider, std::nullopt, model, "local"));
   auto vault = require_vault(api);
   const Json r = api::eu_keys::connection_test(provider, vault->get_api_key(provider), model, s->ai_mode, {},
-                                               api.client_factory());
+                                               api.client_factory(), key_test_timeout_seconds());
   if (!r.value("ok", false)) return test_failure(r);
   Json d = Json::object();
   for (const char* key : {"endpoint", "model", "duration_ms", "reply", "reply_is_ok", "usage"}) d[key] = r[key];

@@ -1,5 +1,6 @@
 #include "kestravane/app/provider_endpoints.h"
 
+#include "kestravane/api/eu_keys.h"
 #include "kestravane/config/local_runtime.h"
 #include "kestravane/config/providers.h"
 #include "kestravane/core/env.h"
@@ -25,6 +26,17 @@ api::ClientFactoryOptions client_factory_options() {
   transport.max_retries = 0;
   options.transport = transport;
   return options;
+}
+
+double key_test_timeout_seconds() {
+  if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") != "1") return api::eu_keys::TEST_TIMEOUT_S;
+  const std::string value = core::getenv("KESTRAVANE_TEST_KEY_TEST_TIMEOUT").value_or("");
+  try {
+    const double seconds = std::stod(value);
+    if (seconds > 0 && seconds < api::eu_keys::TEST_TIMEOUT_S) return seconds;
+  } catch (const std::exception&) {
+  }
+  return api::eu_keys::TEST_TIMEOUT_S;
 }
 
 }  // namespace kestravane::app

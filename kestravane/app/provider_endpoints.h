@@ -17,4 +17,8 @@ namespace kestravane::app {
 
 api::ClientFactoryOptions client_factory_options();
 
+// The request limit of the API-key connection test: 30 seconds; in test
+// mode KESTRAVANE_TEST_KEY_TEST_TIMEOUT (seconds, above 0) may shorten it.
+double key_test_timeout_seconds();
+
 }  // namespace kestravane::app
