@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
@@ -455,11 +456,21 @@ TEST(ProvidersOffDevice, ARuntimeAddressOutsideLoopbackIsRefused) {
   const fs::path dir = fs::temp_directory_path() / ("kv-itest-providers-lan-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  BackendProcess backend;
-  backend.start(dir, {}, {"OLLAMA_HOST=http://192.0.2.10:11434", "LANG=de_DE.UTF-8", "LC_ALL="});
+  // Written by an earlier run: local mode, and no cloud provider remembered.
+  {
+    std::ofstream config(dir / "config.toml");
+    config << "provider = \"ollama\"\nai_mode = \"local\"\n";
+  }
+  const std::vector<std::string> env = {"OLLAMA_HOST=http://192.0.2.10:11434", "LANG=de_DE.UTF-8", "LC_ALL="};
+  auto backend = std::make_unique<BackendProcess>();
+  backend->start(dir, {}, env);
   auto call = [&](const std::string& method, const Json& args = Json::object()) {
-    return backend.call(method, dump(args));
+    return backend->call(method, dump(args));
   };
+  EXPECT_EQ(call("get_ai_mode")["data"], (Json{{"ai_mode", "local"}, {"provider", "ollama"}}));
+  // Nothing remembered and no vault open: cloud mode takes Claude.
+  EXPECT_EQ(call("set_ai_mode", {{"mode", "cloud"}})["data"]["provider"], "claude");
+  ASSERT_EQ(call("provider_use", {{"provider", "mistral"}})["ok"], true);
   // In local mode the key test refuses at once, even with the vault locked.
   ASSERT_EQ(call("set_ai_mode", {{"mode", "local"}})["ok"], true);
   const Json key_test = call("eu_key_test", {{"provider", "gemini"}});
@@ -480,6 +491,13 @@ TEST(ProvidersOffDevice, ARuntimeAddressOutsideLoopbackIsRefused) {
   const Json sent = call("send_to_ai", {{"text", LETTER}, {"profile", "lawyer"}, {"provider", "ollama"}});
   EXPECT_EQ(sent["gate"], "local_model_unavailable");
   EXPECT_EQ(sent["error"], "OLLAMA_HOST ist kein Loopback-Host – es wurde nichts gesendet.");
+
+  // After a restart in local mode, cloud mode brings back the last cloud
+  // provider that was written down.
+  backend.reset();
+  backend = std::make_unique<BackendProcess>();
+  backend->start(dir, {}, env);
+  EXPECT_EQ(call("set_ai_mode", {{"mode", "cloud"}})["data"], (Json{{"ai_mode", "cloud"}, {"provider", "mistral"}}));
   fs::remove_all(dir);
 }
 
