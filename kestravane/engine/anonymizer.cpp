@@ -14,6 +14,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/callbacks.h"
+#include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
 #include "kestravane/engine/surrogate/generators.h"
@@ -272,6 +273,11 @@ class Call {
     step_table(groups, is_math);
     echo_new_irregular_parts();
     local_passes::classifier_pass(local_text_);
+    // A value the step table found once stands wherever it is repeated in
+    // this text ("Konto 4711 ... Gutschrift von 4711"), as a later call
+    // over the same text would replace it: the output never holds a real
+    // value the call itself recorded.
+    echo_known_values();
     residual_sweep();
     local_passes::arbitration_pass(local_text_, rejected_words_);
     local_passes::ner_audit_pass(local_text_);
@@ -398,16 +404,6 @@ class Call {
     return mk == map_.marker_map().end() ? it->second : mk->second;
   }
 
-  static bool court_word_before(std::u32string_view text, std::size_t start) {
-    static const std::unordered_set<Text> words = {U"AG", U"LG", U"OLG", U"Amtsgericht", U"Landgericht",
-                                                   U"Oberlandesgericht", U"Finanzamt", U"Jugendamt",
-                                                   U"Sozialgericht", U"Arbeitsgericht", U"Verwaltungsgericht",
-                                                   U"Finanzgericht", U"Standesamt", U"Grundbuchamt"};
-    const std::size_t from = start > 40 ? start - 40 : 0;
-    auto words_before = core::split(text.substr(from, start - from));
-    if (words_before.empty()) return false;
-    return words.count(core::strip(words_before.back(), U".,;:()[]\"'\u201E\u201C\u201D")) > 0;
-  }
 
   void echo_name_parts() {
     std::vector<Text> parts;

@@ -351,15 +351,18 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
 
 // ---- places and post codes ----------------------------------------------------------------
 
+bool court_word_before(std::u32string_view text, std::size_t start) {
+  static constexpr std::u32string_view kPunct = U".,;:()[]\"'„“”»«";
+  const auto before = core::split(core::rstrip(window_before(text, start, 40), kPunct));
+  if (before.empty()) return false;
+  return court_words().count(core::strip(before.back(), kPunct)) != 0;
+}
+
 std::u32string handle_place_echo(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("tok")) return m.str();
   const View tok = m.group("tok");
   if (!ctx.place_echo(tok)) return m.str();
-  const auto before = core::split(window_before(m.subject(), m.start("tok"), 40));
-  if (!before.empty()) {
-    const Text last = core::strip(before.back(), U".,;:()\"„“");
-    if (court_words().count(last)) return m.str();  // Amtsgericht Köln stays
-  }
+  if (court_word_before(m.subject(), m.start("tok"))) return m.str();  // Amtsgericht Köln stays
   ReplaceArgs args;
   args.position = pos_of(m.start("tok"));
   args.silent = true;

@@ -65,5 +65,10 @@ const std::set<std::u32string>& street_prep_prose_stops();
 // Whether the word before a match says "here comes a place" (am, in,
 // wohnhaft, anschrift ...), looking back at most 64 characters.
 bool street_locative_evidence(std::u32string_view text, std::size_t start);
+// True when the last word in the 40 characters before `start`, without
+// surrounding punctuation and quotes, is a court or authority word
+// (Amtsgericht, LG, Finanzamt, ...): a place name there is a court's seat,
+// public and not a person's place.
+bool court_word_before(std::u32string_view text, std::size_t start);
 
 }  // namespace kestravane::engine

@@ -7,6 +7,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/turkish.h"
@@ -64,6 +65,30 @@ std::vector<Text> known_real_values(const session::Session& s) {
   return out;
 }
 
+// A bare place name (a place value without blank or digit) that stands
+// right after a court or authority word is that court's seat, which the
+// anonymisation keeps in clear on purpose ("Landgericht Köln"). These
+// occurrences are blanked; every other occurrence of the place, also inside
+// a longer word, still counts.
+Text without_court_seats(std::u32string_view payload, const session::Session& s) {
+  Text out(payload);
+  for (const auto& [real, category] : s.real_categories) {
+    if (category != "ORT") continue;
+    const Text place = core::strip(real);
+    if (place.size() < _MIN_LEN || has_whitespace(place) ||
+        std::any_of(place.begin(), place.end(), [](char32_t c) { return core::is_digit(c); }))
+      continue;
+    const auto re = core::Regex::cached(whole_word_pattern(place, U""), core::RE_NONE);
+    std::vector<std::pair<std::size_t, std::size_t>> seats;
+    re->for_each(out, [&](const core::Match& m) {
+      if (court_word_before(out, m.start())) seats.emplace_back(m.start(), m.end());
+      return true;
+    });
+    for (auto it = seats.rbegin(); it != seats.rend(); ++it) out.replace(it->first, it->second - it->first, 1, U'\0');
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string leak_digest(std::u32string_view value) { return core::digest8(core::to_utf8(core::strip(value))); }
@@ -104,8 +129,10 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
   const Text ending = tr ? lexicon::TR_FOLDED_ENDINGS : Text(U"s?");
   auto fold = [](std::u32string_view t) { return leak_fold(t); };
 
-  // The payload as given, normalised and folded, with the vouched-for texts blanked.
-  Text given(payload), norm_form = normalised(payload), folded = fold(payload);
+  // The payload as given, normalised and folded, with the vouched-for texts
+  // and the court seats kept in clear blanked.
+  const Text cleared = without_court_seats(payload, s);
+  Text given(cleared), norm_form = normalised(cleared), folded = fold(cleared);
   std::unordered_set<Text> allow_norm, allow_folded;
   if (allow) {
     std::vector<Text> texts;

@@ -7,7 +7,10 @@
 // case folding, and i, I, ı, İ as one letter). Values of two or three
 // characters are checked as whole words only; case-ambiguous values (words
 // that are also ordinary words) only in their exact letters and case.
-// Findings are named only by the first 8 hexadecimal digits of the SHA-256
+// A bare place name right after a court or authority word is a court's seat
+// that the anonymisation keeps in clear ("Landgericht Köln"); there, and
+// only there, it does not count. Findings are named only by the first 8
+// hexadecimal digits of the SHA-256
 // of the trimmed value, so neither the result nor LeakError carries personal
 // data. assert_safe raises LeakError; the caller then sends nothing.
 //

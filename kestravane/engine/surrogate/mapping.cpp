@@ -222,13 +222,37 @@ const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                         std::u32string_view own_real) const {
   const Text c = core::casefold(candidate);
+  const Text own = core::casefold(core::strip(own_real));
   if (c.empty() || c == core::casefold(own_real)) return false;
+  // A surrogate that holds the very value it stands for ("Galway" for
+  // Galway with a post code in front) would send that value out.
+  if (own.size() >= 4 && c.find(own) != Text::npos) return true;
   for (const auto& [real, fake] : session_.real_to_fake) {
     const Text& r = folded_real(real).folded;
     if (r.empty()) continue;
     if (r.find(c) != Text::npos || c.find(r) != Text::npos) return true;
   }
   if (occurs_as_word(c)) return true;
+  if (category == "ORT") {
+    // A fake place whose place name is a place of this text or of the case
+    // ("40213 Düsseldorf" while Düsseldorf is a real value) would send that
+    // name out. Noise mode moves the post code and keeps the place itself.
+    const bool keeps_place = session_.mode == "noise";
+    std::vector<Text> own_words;
+    for (const auto& w : core::split(own_real)) own_words.push_back(core::casefold(w));
+    for (const auto& word : core::split(candidate)) {
+      if (word.size() < 4 || !core::isalpha(word)) continue;
+      const Text fw = core::casefold(word);
+      if (keeps_place && std::find(own_words.begin(), own_words.end(), fw) != own_words.end()) continue;
+      if (occurs_as_word(fw)) return true;
+      for (const auto& [real, fake] : session_.real_to_fake) {
+        if (keeps_place && real == own_real) continue;
+        const FoldedReal& fr = folded_real(real);
+        if (std::find(fr.folded_words.begin(), fr.folded_words.end(), fw) != fr.folded_words.end()) return true;
+      }
+    }
+    return false;
+  }
   if (category != "P") return false;
   for (const auto& word : core::split(candidate)) {
     if (!is_name_evidence(word)) continue;

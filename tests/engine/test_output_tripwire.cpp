@@ -1,0 +1,104 @@
+// The output of an anonymisation call never holds a real value of its
+// session: it passes the leak tripwire unless a value was never found. A
+// court's seat kept in clear does not trip it on its own text; a value found
+// once is replaced wherever it is repeated; a surrogate never holds a real
+// value of the case. The tripwire itself stays strict everywhere else.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+AnonymizeOptions lawyer() {
+  AnonymizeOptions o;
+  o.pattern_groups = std::vector<std::string>{"standard", "identifiers", "lawyer", "secrets", "intl"};
+  return o;
+}
+
+bool recorded(const session::AnonymizeResult& r, const Text& real) {
+  for (const auto& c : r.changes)
+    if (c.real == real) return true;
+  return false;
+}
+
+TEST(OutputTripwire, RowsOfEveryClassPass) {
+  countries::UseCountry de("DE");
+  struct Row {
+    const char32_t* text;
+    const char32_t* gone;  // a real value that must not stand in the output
+  } rows[] = {
+      // a court's seat in clear and the same city in a party's address
+      {U"An das\nLandgericht Köln\n\nKlage der Frau Marlene Achterberg, Dürener Straße 214, 50931 Köln,\n– Klägerin –",
+       U"50931 Köln"},
+      // an account number found after its label, repeated bare in booking lines
+      {U"Kontonummer: 0912345678\n05.02.2024 Lastschrift Miete 850,00 EUR von 0912345678\n"
+       U"12.02.2024 Rückbuchung 0912345678",
+       U"0912345678"},
+      // an address whose city another party's address names again
+      {U"Herr Jan Vogt, Hauptstraße 3, 40213 Düsseldorf, und Frau Ida Kern, Bahnweg 9, 40215 Düsseldorf",
+       U"Düsseldorf"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(core::to_utf8(row.text));
+    session::Session s;
+    const auto r = anonymize(row.text, &s, lawyer());
+    EXPECT_TRUE(find_leaks(r.text, &s).empty()) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(row.gone), Text::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), Text(row.text));
+  }
+}
+
+TEST(OutputTripwire, TheCourtSeatStaysAndEveryOtherOccurrenceStillCounts) {
+  countries::UseCountry de("DE");
+  session::Session s;
+  const auto r = anonymize(U"Zuständig ist das Amtsgericht Köln. Der Beklagte wohnt Ringstraße 4, 50667 Köln.", &s, lawyer());
+  ASSERT_NE(r.text.find(U"Amtsgericht Köln"), Text::npos) << core::to_utf8(r.text);
+  ASSERT_TRUE(find_leaks(r.text, &s).empty());
+  ASSERT_TRUE(s.real_to_fake.count(U"Köln"));
+  for (const char32_t* payload : {U"Er zog nach Köln.", U"Die Kölner Bucht", U"LG Bonn, dann Köln"})
+    EXPECT_FALSE(find_leaks(payload, &s).empty()) << core::to_utf8(payload);
+  EXPECT_TRUE(find_leaks(U"vor dem LG Köln und dem AG „Köln“", &s).empty());
+}
+
+TEST(OutputTripwire, ASurrogateNeverHoldsARealValue) {
+  countries::UseCountry ie("IE");
+  // A generator that first offers surrogates holding a real value: the
+  // place itself, then a place the text names.
+  int calls = 0;
+  AnonymizeOptions o;
+  o.pattern_groups = std::vector<std::string>{"standard", "ie"};
+  o.generator = [&](std::string_view category, std::u32string_view value, session::Session*, const GenContext*) {
+    ++calls;
+    const Text v(value);
+    const bool retry = v.find(U'\0') != Text::npos;
+    if (category == "ORT") {
+      if (retry) return Text(U"Athlone");
+      // first the place itself, or a place the text names elsewhere
+      return v.find(U"Galway") != Text::npos ? U"H91 E2K3 " + v : Text(U"Limerick");
+    }
+    return Text(U"X") + Text(1, static_cast<char32_t>(U'0' + calls % 10));
+  };
+  session::Session s;
+  const auto r = anonymize(
+      U"Your payslips will be sent to 14 Rockfield Park, Galway H91 K2T8. Her sister lives in Limerick. "
+      U"The office is at 3 Main Street, Ennis V95 E2K4.",
+      &s, o);
+  ASSERT_TRUE(recorded(r, U"Galway") || s.real_to_fake.count(U"Galway")) << core::to_utf8(r.text);
+  EXPECT_EQ(r.text.find(U"Galway"), Text::npos) << core::to_utf8(r.text);
+  std::size_t places = 0;
+  for (const auto& [real, category] : s.real_categories) places += category == "ORT";
+  EXPECT_GE(places, 2u);
+  // Limerick stays where the text names it, and is no surrogate.
+  for (const auto& [fake, real] : s.fake_to_real) EXPECT_EQ(fake.find(U"Limerick"), Text::npos) << core::to_utf8(fake);
+  EXPECT_TRUE(find_leaks(r.text, &s).empty()) << core::to_utf8(r.text);
+}
+
+}  // namespace
+}  // namespace kestravane::engine
