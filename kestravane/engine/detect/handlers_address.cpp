@@ -310,6 +310,8 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
     }
   }
   if (strong_street_suffix(last)) return m.str();  // the suffix rows take it
+  // A post-office box is no street ("an Postfach 12 34 56").
+  if (core::casefold(first) == U"postfach") return m.str();
   if (name_words.size() == 1 && street_prep_prose_stops().count(core::lower(first)) && !address_context(m))
     return m.str();
   if (lexicon::active() == "en" && core::is_lower_char(m.group(0).front())) return m.str();
@@ -370,10 +372,23 @@ std::u32string handle_place_echo(const Match& m, const PatternStep& step, Pipeli
   return splice_match(m, m.start("tok"), m.end("tok"), marker);
 }
 
+bool post_code_before_prose(const Match& m) {
+  const View g = m.group(0);
+  std::size_t i = 0;
+  while (i < g.size() && core::is_digit(g[i])) ++i;
+  while (i < g.size() && core::is_space(g[i])) ++i;
+  std::size_t e = i;
+  while (e < g.size() && core::is_alpha(g[e])) ++e;
+  const View lead = g.substr(i, e - i);
+  if (lead.empty() || !core::is_lower_char(lead.front())) return false;
+  const std::string lang = lexicon::dictionary_language();
+  return lexicon::STOPWORDS().count(Text(lead)) || (!lang.empty() && lexicon::is_ordinary_word(lead, lang));
+}
+
 std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::size_t cut = step.name.rfind('_');
   const std::string needed = cut == std::string::npos ? std::string() : step.name.substr(cut + 1);
-  if (!active_is(needed)) return m.str();
+  if (!active_is(needed) || post_code_before_prose(m)) return m.str();
   return replace_whole(m, step, ctx, step.position);
 }
 

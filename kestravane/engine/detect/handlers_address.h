@@ -70,5 +70,9 @@ bool street_locative_evidence(std::u32string_view text, std::size_t start);
 // (Amtsgericht, LG, Finanzamt, ...): a place name there is a court's seat,
 // public and not a person's place.
 bool court_word_before(std::u32string_view text, std::size_t start);
+// A post code match whose town is an ordinary word of the language in small
+// letters is no post code with a town written in small letters: "Invoice
+// 40218 from Brightwater", "Rechnung 40218 bis Freitag".
+bool post_code_before_prose(const core::Match& m);
 
 }  // namespace kestravane::engine

@@ -99,6 +99,7 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     return true;
   auto words = words_after_code(matched);
   if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
+  if (post_code_before_prose(m)) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;
 }

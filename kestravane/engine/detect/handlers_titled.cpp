@@ -378,9 +378,10 @@ std::optional<TitledPlacement> place_titled_value(View titled) {
   const std::size_t end = parts[n.kept.back().first].end();
   const Text surface(titled.substr(begin, end - begin));
   Text value = join_kept(n.kept, from);
-  // Dropped inner tokens, a dot cut from an initial or a quote inside the
-  // span make the normalised value another text: record the span itself.
-  if (lexicon::norm(value) != lexicon::norm(surface)) value = surface;
+  // Dropped inner tokens, a dot cut from an initial, a quote inside the span
+  // or a title written in capitals (HERR) make the normalised value another
+  // text: record the span itself, so that restore gives the text back.
+  if (value != surface) value = surface;
   return TitledPlacement{Text(titled.substr(0, begin)), value, Text(titled.substr(end))};
 }
 

@@ -59,7 +59,13 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"FUEHRERSCHEIN", U"(?:F(?:ü|u)hrerschein(?:nummer)?|Fahrerlaubnis)" + LS + U"([A-Za-z0-9]{9,12})",
                  RE_IGNORECASE});
-  out.push_back({"POSTFACH", U"\\bPostfach" + LS + UR"~((\d{1,3}(?:\s?\d{2,3}){0,3}))~", RE_IGNORECASE});
+  // A post-office box also under its English, French and Spanish labels;
+  // the number never ends inside a longer run of digits.
+  out.push_back({"POSTFACH",
+                 U"\\b(?:Postfach|P\\.\\s?O\\.\\s?Box|PO\\s?Box|Post\\s+Office\\s+Box|Bo[iî]te\\s+postale|"
+                 U"Apartado\\s+de\\s+correos)" +
+                     LS + UR"~((\d{1,3}(?:\s?\d{2,3}){0,3})(?!\d))~",
+                 RE_IGNORECASE});
 
   // Health care.
   out.push_back({"ICD_CODE", UR"~(\b[A-TV-Z]\d{2}(?:\.\d{1,2})?\b)~"});
@@ -144,11 +150,13 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
 
   // Invoices and accounting.
+  // The label also in English, French and Spanish (Invoice No., Facture
+  // n°, Factura n.º): invoices of foreign firms carry the same numbers.
   out.push_back({"RECHNUNGSNR",
-                 U"\\b(?:RE|RG|RN)[\\-/\\s]?\\d{4}[\\-/]\\d{1,6}\\b|\\bR[EGN]?-?\\d{6,12}\\b|Rechnungs?[\\-\\s]?(?:"
-                 U"Nummer|Nr)\\.?" +
-                     LS +
-                     UR"~(([A-Za-z]{0,3}-?\d{5,12}|[A-Za-z]{0,3}[\-/\s]?\d{2,4}(?:[\-/]\d{1,6})?|(?-i:[A-Z]{2,10}(?![a-z]))))~",
+                 U"\\b(?:RE|RG|RN)[\\-/\\s]?\\d{4}[\\-/]\\d{1,6}\\b|\\bR[EGN]?-?\\d{6,12}\\b|(?:Rechnungs?[\\-\\s]?(?:"
+                 U"Nummer|Nr)\\.?|\\bInvoice(?:[\\-\\s]?(?:Number|No|Nr)\\.?|(?=\\s?[#:]))|\\bInv\\.?[\\-\\s]?No\\.?|"
+                 U"\\bFacture(?:\\s?n[°o]\\.?|(?=\\s?:))|\\bFactura(?:\\s?n\\.?[º°o]\\.?|(?=\\s?:)))[\\s:.#]+"
+                     UR"~(([A-Za-z]{0,3}-?\d{5,12}|[A-Za-z]{0,3}[\-/\s]?\d{2,4}(?:[\-/]\d{1,6})?|(?-i:[A-Z]{2,10}(?![a-z])))(?!\d))~",
                  RE_IGNORECASE});
   out.push_back({"DATEV_BELEG",
                  U"\\bBU[\\s\\-]\\d{3,8}\\b|(?:Beleg[\\-\\s]?(?:Nummer|Nr)\\.?|Belegnummer|Buchungs[\\-\\s]?(?:"

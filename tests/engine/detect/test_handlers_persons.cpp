@@ -69,7 +69,7 @@ TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
   {
     Probe r;
     r("PERSON_TITLED", "AN HERR DR. MÜLLER");
-    EXPECT_EQ(r.only().value, "Herr Dr. MÜLLER");
+    EXPECT_EQ(r.only().value, "HERR DR. MÜLLER");  // as written, so restore gives it back
     EXPECT_DOUBLE_EQ(r.only().args.confidence, 0.65);
   }
   {

@@ -113,7 +113,7 @@ TEST(EdgeCasesE2E, TitledNameResolution) {
   check_edges({
       {"DE", kStandard, "Herr Dr. Müllers Antrag wurde abgelehnt.", "Herr Dr. Müller", "P", true, {"s Antrag"}, {}, false},
       {"DE", kStandard, "Bitte Herrn Müller von der Stadt fragen.", "Herrn Müller", "P", true, {" von der Stadt"}},
-      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "Herr Dr. MÜLLER", "P", true, {}, {"MÜLLER"}, true},
+      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "HERR DR. MÜLLER", "P", true, {}, {"MÜLLER"}, true},
       // the only name word is blocked (a weekday) and stays in the value
       {"DE", kStandard, "Sehr geehrte Frau Sonntag, danke.", "Frau Sonntag", "P", true, {}, {"Sonntag"}},
       {"DE", kLawyer, "Kläger: Müller, Hans Peter\n", "Hans Peter Müller", "P", true, {"Kläger: "}},
@@ -128,7 +128,7 @@ TEST(EdgeCasesE2E, TitledAndLabelledNames) {
        {"Meier"}, false, "Meier"},
       {"DE", kStandard, "Ich danke Herrn Kollegen Schmidt für den Hinweis.", "Schmidt", "P", true,
        {"Herrn Kollegen "}, {"Schmidt"}, false, "Schmidt"},
-      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "Herr Dr. MÜLLER", "P", true, {}, {}, true},
+      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "HERR DR. MÜLLER", "P", true, {}, {}, true},
       {"DE", kStandard, "Herr Müller. IBAN folgt.", "Herr Müller", "P", true, {". IBAN"}, {}, false},
       {"DE", kStandard, "Dr. Müllers Anwalt schrieb.", "Dr. Müller", "P", true, {"s Anwalt"}},
       {"DE", kStandard, "Das ist das Gutachten von Dr. Müllers", "Dr. Müllers", "P", true},
@@ -241,7 +241,7 @@ TEST(PersonNamesE2E, TitledAndLabelledGerman) {
   check({
       {"DE", kStandard, "Sehr geehrte Frau Dr. Anna Schmidt, vielen Dank.", "Frau Dr. Anna Schmidt", "P", true},
       {"DE", kStandard, "Herr Dr. Müllers Antrag wurde abgelehnt.", "Herr Dr. Müller", "P", true, "s Antrag"},
-      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "Herr Dr. MÜLLER", "P", true},
+      {"DE", kStandard, "AN HERR DR. MÜLLER, bitte", "HERR DR. MÜLLER", "P", true},
       {"DE", kStandard, "Frau Rechtsanwältin Meier hat geschrieben.", "Meier", "P", true, "Frau Rechtsanwältin "},
       {"DE", kStandard, "Bitte an Herrn Steuerberater Kowalczyk weiterleiten.", "Kowalczyk", "P", true,
        "Herrn Steuerberater "},

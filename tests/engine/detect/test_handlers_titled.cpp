@@ -92,7 +92,7 @@ TEST(TitledSpan, PlacementRecordsTheTextItReplaces) {
   };
   for (const C& c : std::vector<C>{
            {"Herr Dr. Müller", "", "Herr Dr. Müller", ""},
-           {"HERRN Dr. Müller", "", "Herrn Dr. Müller", ""},     // case only: the normalised value
+           {"HERRN Dr. Müller", "", "HERRN Dr. Müller", ""},     // a title in capitals stays as written
            {"„Herr Müller", "„", "Herr Müller", ""},   // a leading quote stays before it
            {"Frau H. Wt", "", "Frau H. Wt", ""},                 // the dot of the initial is kept
            {"D. „Zt", "D. „", "Zt", ""},               // an inner quote stays in place
@@ -103,9 +103,8 @@ TEST(TitledSpan, PlacementRecordsTheTextItReplaces) {
     EXPECT_EQ(s8(p->before), c.before) << c.titled;
     EXPECT_EQ(s8(p->value), c.value) << c.titled;
     EXPECT_EQ(s8(p->after), c.after) << c.titled;
-    // Nothing is lost: the three parts give the text back (the normalised
-    // value may differ in case only).
-    EXPECT_EQ(core::casefold(p->before + p->value + p->after), core::casefold(u(c.titled))) << c.titled;
+    // Nothing is lost: the three parts give the text back as written.
+    EXPECT_EQ(p->before + p->value + p->after, u(c.titled)) << c.titled;
   }
 }
 

@@ -1,0 +1,65 @@
+// Anonymise, then plain restore, gives the input back, and no internal
+// marker reaches any output: a title written in capitals, a post-office box
+// (also under its English label, and a number the pattern must not cut), a
+// number followed by an ordinary word that is no post code with a town.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/session/markers.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+bool has_marker(const Text& t) {
+  if (t.find(session::MARKER_PREFIX) != Text::npos) return true;
+  for (char32_t c : t)
+    if (c >= 0xE000 && c <= 0xF8FF) return true;
+  return false;
+}
+
+TEST(RoundTripClasses, RestoreGivesTheInputBack) {
+  struct Row {
+    const char* country;
+    const char32_t* text;
+    const char32_t* value;     // recorded as a real value ("" when nothing is)
+    const char* category;
+    const char32_t* not_value;  // must not be recorded
+  } rows[] = {
+      {"DE", U"SEHR GEEHRTER HERR WALDMANN,\nIHRE BESTELLUNG IST UNTERWEGS.", U"HERR WALDMANN", "P", U"Herr WALDMANN"},
+      {"DE", U"Bitte an Postfach: 1234 senden.", U"1234", "POSTFACH", U"123"},
+      {"DE", U"Postfach 12 34 56, 50667 Köln", U"12 34 56", "POSTFACH", U"an Postfach 12"},
+      {"GB", U"Please write to P.O. Box 4471, Hamburg.", U"4471", "POSTFACH", U""},
+      {"GB", U"Please find attached Invoice No. 40218 from Brightwater Components Ltd.", U"40218", "RECHNR",
+       U"40218 from Brightwater Components"},
+      {"DE", U"Die Rechnung 40218 bis Freitag begleichen.", U"", "", U"40218 bis Freitag"},
+      {"ES", U"La factura de 68984820T sigue pendiente.", U"", "", U"de 6898"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = std::vector<std::string>{"standard", "identifiers", "lawyer", "secrets", "intl"};
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    if (*r.value) {
+      ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+      EXPECT_EQ(s.real_categories[r.value], r.category);
+    }
+    if (*r.not_value) {
+      EXPECT_FALSE(s.real_to_fake.count(r.not_value));
+    }
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+    const Text answer = deanonymize_text(result.text, &s);
+    EXPECT_EQ(answer, Text(r.text));
+    EXPECT_FALSE(has_marker(result.text) || has_marker(answer));
+  }
+}
+
+}  // namespace
+}  // namespace kestravane::engine
