@@ -12,6 +12,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/tr_places.h"
 #include "kestravane/lexicon/turkish.h"
@@ -404,6 +405,21 @@ std::u32string handle_en_gated_full(const Match& m, const PatternStep& step, Pip
   return handle_full(m, step, ctx);
 }
 
+std::u32string handle_town_after_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("town")) return m.str();
+  const std::string country = countries::active();
+  if (country != "GB" && country != "IE" && country != "US" && lexicon::active() != "en") return m.str();
+  const auto words = core::split(m.group("town"));
+  for (const Text& w : words) {
+    const Text low = core::lower(w);
+    if (lexicon::STOPWORDS().count(w) || lexicon::STOPWORDS_EN().count(low) || lexicon::is_known_first_name(w))
+      return m.str();
+  }
+  ReplaceArgs args;
+  args.position = pos_of(m.start("town"));
+  return splice_match(m, m.start("town"), m.end("town"), ctx.replace_or_reuse(m.group("town"), step.category, args));
+}
+
 std::u32string handle_eircode_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("IE") && !eircode_word().search(window_before(m.subject(), m.start(), 30))) return m.str();
   return replace_whole(m, step, ctx, false);
@@ -463,6 +479,7 @@ const HandlerTable& address_handlers() {
       {"plz_city_4_gated", handle_plz_city_4_gated},
       {"en_gated_full", handle_en_gated_full},
       {"eircode_gated", handle_eircode_gated},
+      {"town_after_street", handle_town_after_street},
       {"fr_address_gated", handle_fr_address_gated},
       {"es_address_gated", handle_es_address_gated},
       {"us_address_gated", handle_us_address_gated},

@@ -40,6 +40,11 @@ std::u32string handle_place_echo(const core::Match& m, const PatternStep& step, 
 std::u32string handle_plz_city_4_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_en_gated_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_eircode_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+// A bare town on the line after a street, or after the street and a comma,
+// in an English-language address block ("14 Elm Grove / Reading / RG1 4PL",
+// "27 Harcourt Road, Bristol"): GB, IE and US cases and English texts only;
+// a stop word or a first name is no town.
+std::u32string handle_town_after_street(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_fr_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_es_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_us_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

@@ -161,7 +161,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   const std::u32string tail_test = UR"~((?![\w@\-])(?!\.[A-Za-z0-9]))~";
 
   // The generic IBAN: two letters of one case, two digits, 4-9 digit groups.
-  out.push_back({"IBAN", UR"~((?<!(?i:ISIN)[ :])\b(?:[A-Z]{2}|[a-z]{2})\d{2}(?:\s?\d{1,4}){4,9}\b)~"});
+  // The groups of an IBAN stand on one line: a line break ends it (a date
+  // on the next booking line is no part of it).
+  out.push_back({"IBAN", UR"~((?<!(?i:ISIN)[ :])\b(?:[A-Z]{2}|[a-z]{2})\d{2}(?:[^\S\r\n]?\d{1,4}){4,9}\b)~"});
 
   // E-mail: local part and domain may hold letters of any script.
   out.push_back({"EMAIL", UR"~(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)~"});
@@ -193,6 +195,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|" + WEAK_ENDINGS +
                      house_number() + U")\\b",
                  RE_IGNORECASE});
+  // A town right after a replaced street in an English address block.
+  out.push_back({"TOWN_AFTER_STREET",
+                 UR"~(__KQ_ORT_STREET_\d+__(?:,[ 	]*|[ 	]*
+?
+[ 	]*)(?P<town>[A-Z][a-z]+(?:[ \-](?:upon[ \-]|on[ \-]|under[ \-])?[A-Z][a-z]+){0,2})(?=[ 	]*(?:,|\.|
+?
+|\Z|__KQ_(?:POSTGB|EIRCODE|USZIP)_)))~"});
   out.push_back({"STREET_TWO_WORD",
                  U"\\b[" + CITY_CAPITALS + U"][" + CITY_LOWER + U"]{2,25}" + BLANKS +
                      UR"~((?:Straße|Strasse|Str\.|Allee|Platz|Gasse|Ring|Damm|Ufer|Höfe|Hofe|Kehre|Pfad|Chaussee|Zeile|Steig|Weg))~" +
@@ -264,6 +273,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back(
       {"CONNECTION_URI",
        UR"~(\b(?:postgresql|postgres|mysql|mongodb\+srv|mongodb|redis|amqp|ftp|ssh|https|http)://[^\s:@/]{1,64}:[^\s@/]{1,128}@[^\s/]{1,255})~",
+       RE_IGNORECASE});
+  // A password after its label and a colon or equals sign: group 1, four to
+  // 64 characters with at least one digit or sign (a phrase such as
+  // "Passwort: siehe Anlage" is no password), a final full stop or comma
+  // left out.
+  out.push_back(
+      {"PASSWORD_LABELED",
+       UR"~((?<![\w.])(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)\s*[:=]\s*((?=\S*[0-9!#$%&*+=?@^_~\-/])\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",

@@ -114,6 +114,16 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  U"(?:Arbeitgeberfirma|Arbeitgeberin|Arbeitgeber|Beschaeftigungsbetrieb|Beschäftigungsbetrieb|AG-"
                  U"Betrieb)\\s*[:\\-]?[ \\t]*" +
                      org_value});
+  // A law firm after the role it holds, also without a legal form:
+  // "Prozessbevollmächtigte: Rechtsanwälte Brenner & Kollegen", "Kanzlei
+  // Behr & Partner", "Solicitors for the Claimant: Harper Lowe". Counsel may
+  // be one person: only a name with "&" counts after that label.
+  out.push_back({"FIRMA_ROLE_CTX",
+                 U"(?:(?:Prozess|Verfahrens)bevollm(?:ä|ae)chtigte[rn]?\\s*:\\s*(?:Rechtsanw(?:ä|ae)lte|"
+                 U"Rechtsanwaltskanzlei|Kanzlei|Soziet(?:ä|ae)t)\\s+|\\b(?:Rechtsanwaltskanzlei|Anwaltskanzlei|Kanzlei|"
+                 U"Soziet(?:ä|ae)t)[ \\t]+|\\b(?:Solicitors|Attorneys|Law\\s+firm)(?:\\s+for\\s+(?:the\\s+)?\\w+)?\\s*:[ \\t]*|"
+                 U"\\bCounsel(?:\\s+for\\s+(?:the\\s+)?\\w+)?\\s*:[ \\t]*(?=[^\\n]*?\\s&\\s))" +
+                     org_value});
   out.push_back({"UNFALLBETRIEB",
                  U"(?:Unfallbetrieb(?:es|s)?|Betrieb\\s+des\\s+Unfalls|Unfallunternehmen|UFB)\\s*[:\\-]?[ \\t]*" +
                      org_value});

@@ -60,11 +60,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                              U"Gardens", U"Drive",  U"Place",    U"Court",   U"Crescent", U"Terrace",
                                              U"Square",  U"Grove",  U"Row",      U"Mews",    U"Hill",   U"Park",
                                              U"Walk",    U"Rise",   U"View",     U"Green"};
-  out.push_back({"GB_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + word + U" ){1,3}" + alt(gb_suffixes) + U")\\b"});
-  out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:\s?[A-Za-z0-9]{4}){4}\s?[A-Za-z0-9]{2}\b)~"});
+  // A possessive word stands in street names too ("61 Queen's Road").
+  const std::u32string gb_street_word = word + U"(?:['’]s)?";
+  out.push_back({"GB_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + gb_street_word + U" ){1,3}" + alt(gb_suffixes) + U")\\b"});
+  out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
 
   // Ireland.
-  out.push_back({"IBAN_IE", UR"~(\b(?i:IE)\d{2}(?:\s?[A-Za-z0-9]{4}){4}\s?[A-Za-z0-9]{2}\b)~"});
+  out.push_back({"IBAN_IE", UR"~(\b(?i:IE)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
   const std::u32string ppsn_value = UR"~((\d{7}[A-Z][AHW]?))~";
   out.push_back({"IE_PPSN", U"(?:PPSN|PPS(?:[\\s\\-]?(?:No\\.?|Number))?)" + opt_is + LS + ppsn_value,
                  RE_IGNORECASE});
@@ -81,8 +83,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"IE_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + ie_word + U" ){1,3}" + alt(ie_suffixes) + U")\\b"});
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
-  out.push_back({"IE_TOWNLAND", U"\\b(" + place_phrase + U"(?:, " + place_phrase + U")?, Co\\. " + place_word +
-                                    U")\\b"});
+  // A townland never begins with the last word of a street ("3 Main Street,
+  // Ennis, Co. Clare": the town is Ennis).
+  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(ie_suffixes) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
+                                    U")?, Co\\. " + place_word + U")\\b"});
   out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
                                         U"?\\d{4}\\b"});
 
@@ -114,7 +118,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"SIRET", UR"~(\b\d{14}\b)~"});
   out.push_back({"SIREN", UR"~(\b\d{9}\b)~"});
-  out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:\s?[A-Z0-9]{4}){5}\s?[A-Z0-9]{3}\b)~"});
+  out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:[^\S\r\n]?[A-Z0-9]{4}){5}[^\S\r\n]?[A-Z0-9]{3}\b)~"});
   out.push_back(
       {"SPI",
        UR"~((?:num(?:é|e)ro\s+fiscal(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?|SPI|(?:n°|no)\s*fiscal)(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?[\s:.#]+([0-3]\d{12}))~",
@@ -137,7 +141,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"NIE", UR"~(\b([XYZxyz])(\d{7})[\-\s]?([A-Za-z])\b)~"});
   out.push_back({"CIF", UR"~(\b([ABCDEFGHJNPQRSUVWabcdefghjnpqrsuvw])(\d{7})([0-9A-Za-z])\b)~"});
   out.push_back({"NSS", UR"~(\b(\d{2})[\s/\-]?(\d{8})[\s/\-]?(\d{2})\b)~"});
-  out.push_back({"IBAN_ES", UR"~(\bES\d{2}(?:\s?\d{4}){5}\b)~"});
+  out.push_back({"IBAN_ES", UR"~(\bES\d{2}(?:[^\S\r\n]?\d{4}){5}\b)~"});
   const std::u32string es_chunk = U"(?:(?:de la|de los|de las|del|de) )?" + street_word;
   out.push_back({"ES_STREET", U"\\b((?i:Calle|Avenida|Plaza|Paseo) " + es_chunk + U"(?: " + es_chunk +
                                   U"){0,2}, \\d{1,4}(?:, \\d{1,2}[º°ª] ?[A-Za-z]|, piso \\d{1,2}(?:, puerta [A-Za-z])?)?)"});

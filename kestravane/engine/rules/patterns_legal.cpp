@@ -69,7 +69,12 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   out.push_back(
       {"AZ_MARKED_CTX",
        U"(?<![\\w.])(?i:(?:unser|ihr)e?\\s+(?:Aktenzeichen|Zeichen|Gesch(?:ä|a)ftszeichen|Az\\.?)|Gesch(?:ä|a)"
-       U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|Az\\.?)(?:\\s*[:.]\\s*|\\s+)(?P<az>(?!"
+       U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|Az\\.?|"
+       // the same labels of English, French and Spanish firms and courts
+       U"(?:our|your)\\s+ref(?:erence)?\\.?|ref(?:erence)?\\.?|file\\s+(?:ref(?:erence)?|no)\\.?|"
+       U"(?:claim|case)\\s+(?:no|number)\\.?|(?:notre|votre)\\s+r(?:é|e)f(?:(?:é|e)rence)?\\.?|[nv]/\\s?r(?:é|e)f\\.?|"
+       U"(?:nuestra|su)\\s+ref(?:erencia)?\\.?|n\\.?(?:º|°)\\s+de\\s+expediente|expediente)"
+       U"(?:\\s*[:.]\\s*|\\s+)(?P<az>(?!"
        U"\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}(?!" +
            ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}(?!" + refsep + U"))(?=" +
            refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")(?!" +
@@ -78,8 +83,12 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
 
   // Registers and legal numbers.
   out.push_back({"MANDANTENNR", UR"~(\b(?:MA|MN|KN)\d{4,8}\b)~"});
+  // German plates, and British registrations of the current form (area
+  // letters, age digits 02-29 or 51-79, three letters; I, Q and Z are not
+  // issued in the letters).
   out.push_back({"KFZ", U"\\b(?!(?:XIII|XII|XI|IX|VIII|VII|VI|IV|III|II|X|V|I)[a-z]?\\s+[A-Z]{1,3}\\s+\\d{1,5}\\s*/"
-                        U"\\s*\\d{2,4}\\b)[A-ZÜÖÄ]{1,3}\\s*(?:-|\\s)\\s*[A-Z]{1,2}\\s+\\d{1,4}(?:\\s*[HE])?\\b"});
+                        U"\\s*\\d{2,4}\\b)[A-ZÜÖÄ]{1,3}\\s*(?:-|\\s)\\s*[A-Z]{1,2}\\s+\\d{1,4}(?:\\s*[HE])?\\b|"
+                        U"\\b[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\\d|5[1-9]|[67]\\d)\\s?[A-HJ-PR-Z]{3}\\b"});
   out.push_back({"HANDELSREGISTER",
                  UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*[A-Z]{1,3})?\b)~"});
   out.push_back({"NOTAR_URNR",

@@ -295,6 +295,18 @@ Text generate_svnr(std::u32string_view value, session::Session* s, const GenCont
 }
 
 Text generate_kfz(std::u32string_view value) {
+  // A British registration (two letters, the age digits, three letters)
+  // gets a British one: the letters I, Q and Z are not issued.
+  static const auto uk = core::Regex::compile(std::u32string_view(U"[A-Z]{2}\\d{2}(\\s?)[A-Z]{3}"));
+  if (auto m = uk->fullmatch(value)) {
+    static constexpr std::u32string_view letters = U"ABCDEFGHJKLMNOPRSTUVWXY";
+    auto letter = [&](const char32_t* salt) { return Text(1, letters[pick(letters.size(), value, salt)]); };
+    const int age = static_cast<int>(I(value, 0, 45, U"kuka"));
+    const int digits = age < 23 ? age + 2 : age + 28;  // 02-24 (March) or 51-72 (September)
+    Text num = N(digits);
+    if (num.size() < 2) num = U"0" + num;
+    return letter(U"kuk1") + letter(U"kuk2") + num + m->str(1) + letter(U"kuk3") + letter(U"kuk4") + letter(U"kuk5");
+  }
   return S(KFZ_PREFIXES()[pick(KFZ_PREFIXES().size(), value, U"kpx")]) + U"-" +
          Text(1, static_cast<char32_t>(U'A' + pick(26, value, U"kl1"))) +
          Text(1, static_cast<char32_t>(U'A' + pick(26, value, U"kl2"))) + U" " + N(I(value, 100, 9999, U"knum"));

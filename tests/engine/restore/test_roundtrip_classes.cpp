@@ -1,7 +1,8 @@
 // Anonymise, then plain restore, gives the input back, and no internal
 // marker reaches any output: a title written in capitals, a post-office box
 // (also under its English label, and a number the pattern must not cut), a
-// number followed by an ordinary word that is no post code with a town.
+// number followed by an ordinary word that is no post code with a town, an
+// IBAN before a line break.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -38,6 +39,9 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       {"GB", U"Please find attached Invoice No. 40218 from Brightwater Components Ltd.", U"40218", "RECHNR",
        U"40218 from Brightwater Components"},
       {"DE", U"Die Rechnung 40218 bis Freitag begleichen.", U"", "", U"40218 bis Freitag"},
+      // an IBAN ends at the line break; the date on the next line is its own value
+      {"DE", U"05.02.2024 Miete an DE61 4306 0967 8217 4653 00\n12.02.2024 Gutschrift", U"DE61 4306 0967 8217 4653 00",
+       "IBAN", U"DE61 4306 0967 8217 4653 00\n12"},
       {"ES", U"La factura de 68984820T sigue pendiente.", U"", "", U"de 6898"},
   };
   for (const auto& r : rows) {

@@ -1,0 +1,77 @@
+// Values of English and international texts that were missed: British
+// vehicle registrations, a bare town in an English address block, a law
+// firm without a legal form after its role, a register number "HRA 123456",
+// a password after its label, file references of English firms. Each row
+// names the value that must be recorded, and the category.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+struct Row {
+  const char* country;
+  const char32_t* text;
+  const char32_t* value;  // "" when nothing may be recorded
+  const char* category;
+};
+
+void check(const Row& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country(r.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(
+      std::vector<std::string>{"standard", "identifiers", "lawyer", "secrets", "intl"}, r.country);
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  if (*r.value) {
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+    EXPECT_EQ(result.text.find(r.value), Text::npos);
+  } else {
+    EXPECT_EQ(result.text, Text(r.text));
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+}
+
+TEST(InternationalGaps, ValuesAreFound) {
+  const Row rows[] = {
+      {"GB", U"Vehicle: Ford Focus, registration LK68 XRT, parked outside.", U"LK68 XRT", "KFZ"},
+      {"GB", U"Vehicle registration: YD21KPN", U"YD21KPN", "KFZ"},
+      {"GB", U"Mr John Carver\n14 Elm Grove\nReading\nRG1 4PL", U"Reading", "ORT"},
+      {"GB", U"We act for her in the lease of 27 Harcourt Road, Bristol, from May.", U"Bristol", "ORT"},
+      {"IE", U"Re: Mrs Bridget Kavanagh, 3 Main Street, Ennis, Co. Clare", U"3 Main Street", "ORT_STREET"},
+      {"GB", U"Her address is 61 Queen's Road, Brighton BN1 3XE.", U"61 Queen's Road", "ORT_STREET"},
+      {"GB", U"Solicitors for the Claimant: Harper Lowe", U"Harper Lowe", "FIRMA"},
+      {"US", U"Counsel for plaintiff: Hollis & Grant", U"Hollis & Grant", "FIRMA"},
+      {"DE", U"Prozessbevollmächtigte: Rechtsanwälte Brenner & Kollegen, Hohenzollernring 48", U"Brenner & Kollegen",
+       "FIRMA"},
+      {"DE", U"Mit freundlichen Grüßen\nIhre Kanzlei Behr & Partner", U"Behr & Partner", "FIRMA"},
+      {"DE", U"The company is registered under HRA 123456 at the Local Court.", U"HRA 123456", "HRNR"},
+      {"DE", U"Login: j.brandt@meyer-logistik.de\nPassword: Kranich#2024!", U"Kranich#2024!", "SECRET"},
+      {"DE", U"Das neue Kennwort = Sommer2024, bitte ändern.", U"Sommer2024", "SECRET"},
+      {"GB", U"Our ref: JHS/4471/23\nYour ref: MK-2023-118", U"JHS/4471/23", "AZ"},
+      {"GB", U"Our ref: JHS/4471/23\nYour ref: MK-2023-118", U"MK-2023-118", "AZ"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(InternationalGaps, LookalikesStay) {
+  const Row rows[] = {
+      // a label with a phrase is no password; a counsel named alone may be a person
+      {"DE", U"Passwort: siehe Anlage.", U"", ""},
+      {"GB", U"Counsel for the claimant: please see the attached note.", U"", ""},
+      // a salutation after a street is no town
+      {"GB", U"14 Elm Grove\nDear Sir,", U"14 Elm Grove", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+}  // namespace
+}  // namespace kestravane::engine
