@@ -34,6 +34,14 @@ class CitationError : public core::UserError {
   using core::UserError::UserError;
 };
 
+// A reference that only names a document (hash and file name).
+inline SourceRef document_ref(std::string doc_sha, std::string file_name) {
+  SourceRef ref;
+  ref.doc_sha = std::move(doc_sha);
+  ref.file_name = std::move(file_name);
+  return ref;
+}
+
 // "Bescheid.pdf, S. 2–3, Blatt 1": the file name (else the first 8 hash
 // digits, else "?"), then "S. {page}" or "S. {page}–{page_end}" when page > 0,
 // then the locator; "ohne Seitenangabe" when there is neither page nor

@@ -1,0 +1,56 @@
+#include "kestravane/case/model_slices.h"
+
+#include <algorithm>
+
+#include "kestravane/case/restored_document.h"
+#include "kestravane/case/table_values.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/guard/tripwire.h"
+
+namespace kestravane::cases {
+
+ModelCall model_call_for(api::ChatClient& client, const std::string& case_id) {
+  return [&client, case_id](const std::string& prompt) { return client.generate_raw(prompt, "", case_id); };
+}
+
+core::Json CallLedger::usage_json() const {
+  core::Json d = core::Json::object();
+  for (const auto& [key, value] : usage) d[key] = value;
+  return d;
+}
+
+std::vector<std::u32string_view> budget_slices(std::u32string_view text) {
+  std::vector<std::u32string_view> out;
+  for (std::size_t pos = 0; pos < text.size(); pos += CHAR_BUDGET) out.push_back(text.substr(pos, CHAR_BUDGET));
+  return out;
+}
+
+std::string document_prompt(std::string_view instructions, const std::string& type_label, std::u32string_view slice) {
+  std::string prompt(instructions);
+  prompt += "\n\n";
+  if (!type_label.empty()) prompt += "Dokumentart laut Klassifikation: " + type_label + ".\n\n";
+  prompt += "<<<DOKUMENT>>>\n" + core::to_utf8(slice) + "\n<<<ENDE>>>";
+  return prompt;
+}
+
+std::string ask_model(const std::string& prompt, const session::Session& session, const ModelCall& call,
+                      CallLedger& ledger) {
+  engine::assert_safe(std::u32string_view(core::to_u32_lenient(prompt)), &session);
+  api::RawResult answer = call(prompt);
+  ++ledger.calls;
+  for (const auto& [key, value] : answer.usage) ledger.usage[key] += value;
+  return answer.text;
+}
+
+std::vector<core::Json> chunks_of(const core::Json& chunks, const std::string& doc_sha) {
+  std::vector<core::Json> out;
+  if (chunks.is_array())
+    for (const auto& c : chunks)
+      if (c.is_object() && !doc_sha.empty() && table_text(c, "sha256") == doc_sha) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const core::Json& a, const core::Json& b) {
+    return chunk_number(a, "index") < chunk_number(b, "index");
+  });
+  return out;
+}
+
+}  // namespace kestravane::cases
