@@ -33,6 +33,7 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_eval_methods(registry_);
   register_case_methods(registry_);
   register_client_methods(registry_);
+  register_analysis_methods(registry_);
   install_case_services(services_);
   register_profile_suggest_methods(registry_);
   register_preview_methods(registry_);
@@ -41,7 +42,10 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   install_provider_services(services_);
   register_provider_methods(registry_);
   apply_detection_settings(*settings_);
-  if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") register_test_methods(registry_);
+  if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") {
+    register_test_methods(registry_);
+    register_test_ingest_methods(registry_);
+  }
 }
 
 KestraVaneAPI::~KestraVaneAPI() = default;

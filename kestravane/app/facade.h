@@ -120,6 +120,7 @@ void register_export_methods(MethodRegistry& registry);
 void register_eval_methods(MethodRegistry& registry);
 void register_case_methods(MethodRegistry& registry);
 void register_client_methods(MethodRegistry& registry);
+void register_analysis_methods(MethodRegistry& registry);
 void register_profile_suggest_methods(MethodRegistry& registry);
 void register_preview_methods(MethodRegistry& registry);
 void register_send_methods(MethodRegistry& registry);
@@ -127,5 +128,7 @@ void register_table_methods(MethodRegistry& registry);
 void register_provider_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
+// The plain-text stand-in of the case ingest for the integration tests.
+void register_test_ingest_methods(MethodRegistry& registry);
 
 }  // namespace kestravane::app

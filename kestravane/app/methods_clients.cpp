@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "kestravane/app/case_records.h"
 #include "kestravane/app/case_services.h"
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/envelope.h"
@@ -55,11 +56,6 @@ clients::Client client_from_data(const Json& data, const std::string& forced_id 
   c.id.clear();
   return c;
 }
-
-// Gives the party of a bound client its role. The party index belongs to
-// the case analyses, which set the role here; until they do, binding sets
-// no party role.
-void apply_client_role(vault::Vault&, const std::string&, const session::Session&, const clients::Client&) {}
 
 // ---- client register ---------------------------------------------------------------
 
