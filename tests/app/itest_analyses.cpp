@@ -229,6 +229,11 @@ TEST_F(Analyses, TheSamePersonInOpposedRolesOfTwoCasesIsAHitInEach) {
   const Json set = data("case_party_set_role", {{"case_id", "Akte Gegner"}, {"party_id", gegner["party_id"]}, {"role", "gegner"}});
   EXPECT_EQ(set["role_source"], "gesetzt");
   EXPECT_EQ(set["role_evidence"], "vom Nutzer gesetzt");
+  // A client's role never replaces a role the user set.
+  const Json opponent = data("clients_add", {{"data", {{"display_name", "Dr. Hans Müller"}, {"role", "mandant"}}}});
+  data("bind_client", {{"case_id", "Akte Gegner"}, {"client_id", opponent["id"]}});
+  EXPECT_EQ(party_named("Akte Gegner", "Müller")["role"], "gegner");
+  EXPECT_EQ(party_named("Akte Gegner", "Müller")["role_evidence"], "vom Nutzer gesetzt");
   const Json roles = data("case_parties", {{"case_id", "Akte Gegner"}})["roles"];
   EXPECT_NE(std::find(roles.begin(), roles.end(), Json("gegner")), roles.end());
 
@@ -406,6 +411,23 @@ TEST_F(Analyses, SummaryAndTimelineSendOnlySurrogatesAndCiteTheRealText) {
   // before it has another length in the pseudonymised text.
   EXPECT_EQ(e["refs"][0]["char_start"], cp_offset(real, "06.03.2025"));
   EXPECT_EQ(e["refs"][0]["char_end"], cp_offset(real, "06.03.2025") + 10);
+
+  // Without a key for the active provider the model analyses are refused.
+  data("provider_delete_key", {{"provider", "claude"}});
+  EXPECT_EQ(error("case_summary", {{"case_id", "Chronik"}}),
+            "Kein API-Schlüssel für Claude (Anthropic) hinterlegt — die Zusammenfassung braucht ein Modell (ein Aufruf je "
+            "Dokument). Bitte in den Einstellungen unter API-Keys eintragen.");
+  EXPECT_NE(error("case_timeline", {{"case_id", "Chronik"}}).find("— die Chronologie braucht ein Modell"), std::string::npos);
+  data("test_store_api_key", {{"provider", "claude"}, {"key", "sk-test"}});
+
+  // A case type whose detection groups the active profile lacks is refused
+  // before anything is sent.
+  make_case("Schaden", "versicherung_schaden", {"gegner_notiz.txt"});
+  EXPECT_EQ(error("case_summary", {{"case_id", "Schaden"}})
+                .rfind("Der gewählte Fall-Typ 'Versicherung – Schadenakte' braucht die Pattern-Gruppe(n) 'versicherung', "
+                       "die im aktuellen Profil",
+                       0),
+            0u);
 
   ASSERT_EQ(fake_->count(), 2u);
   for (const auto& r : fake_->requests()) {
