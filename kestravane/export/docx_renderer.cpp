@@ -42,7 +42,9 @@ DocxCell cell_of(std::vector<DocxParagraph> paragraphs) {
   return c;
 }
 
-std::vector<DocxRun> inline_runs(std::string_view text) {
+// Report blocks are taken literally (see add_docx_blocks).
+std::vector<DocxRun> inline_runs(std::string_view text, bool literal) {
+  if (literal) return {run(std::string(text), 11, false, std::nullopt, false)};
   std::vector<DocxRun> runs;
   for (const auto& r : parse_inline(text)) runs.push_back(run(r.text, 11, r.bold, std::nullopt, r.italic));
   return runs;
@@ -91,7 +93,7 @@ void add_table_block(DocxDocument& doc, const Block& b) {
 
 }  // namespace
 
-void add_docx_blocks(DocxDocument& doc, const std::vector<Block>& blocks, std::string_view lang) {
+void add_docx_blocks(DocxDocument& doc, const std::vector<Block>& blocks, std::string_view lang, bool literal) {
   for (const auto& b : blocks) {
     if (b.kind == "table") {
       add_table_block(doc, b);
@@ -103,7 +105,7 @@ void add_docx_blocks(DocxDocument& doc, const std::vector<Block>& blocks, std::s
       const int level = std::clamp(b.level, 1, 3);
       doc.add_paragraph(paragraph_of({run(b.text, 0)}, "Heading" + std::to_string(level)));
     } else if (b.kind == "bullet") {
-      doc.add_paragraph(paragraph_of(inline_runs(b.text), "ListBullet"));
+      doc.add_paragraph(paragraph_of(inline_runs(b.text, literal), "ListBullet"));
     } else if (b.kind == "kpi") {
       DocxTable t;
       t.style = "TableGrid";
@@ -135,7 +137,7 @@ void add_docx_blocks(DocxDocument& doc, const std::vector<Block>& blocks, std::s
       doc.add_paragraph(paragraph_of({run(b.text, 8.5, false, GREY_SECONDARY, true)}));
     } else {
       DocxParagraph p;
-      if (!core::strip(b.text).empty()) p.runs = inline_runs(b.text);
+      if (!core::strip(b.text).empty()) p.runs = inline_runs(b.text, literal);
       if (is_closing_line(b.text, lang)) p.space_after_pt = 48;
       doc.add_paragraph(std::move(p));
     }
@@ -257,7 +259,7 @@ std::filesystem::path export_report_docx(const std::vector<Block>& blocks, const
                 meta_cell(labels.report_id, m.report_id, std::nullopt), std::move(status)}};
   doc.add_table(std::move(meta));
   doc.add_paragraph();
-  add_docx_blocks(doc, blocks, "de");
+  add_docx_blocks(doc, blocks, "de", true);
 
   DocxParagraph footer = paragraph_of(
       {run(docx_footer_text(m.profile, m.lang, true) + "  ·  " + m.report_id + "  ·  ", 8, false, GREY_META)});

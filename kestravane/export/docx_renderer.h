@@ -37,6 +37,9 @@ std::filesystem::path export_report_docx(const std::vector<Block>& blocks, const
 void apply_docx_letterhead(DocxDocument& doc, const CompanyProfile* profile);
 
 // Appends blocks in the DOCX block layout; closing lines are tested in `lang`.
-void add_docx_blocks(DocxDocument& doc, const std::vector<Block>& blocks, std::string_view lang);
+// With `literal` paragraph and bullet texts carry no inline markup (the
+// report's built texts, whose masked values end in "***").
+void add_docx_blocks(DocxDocument& doc, const std::vector<Block>& blocks, std::string_view lang,
+                     bool literal = false);
 
 }  // namespace kestravane::exports

@@ -65,7 +65,15 @@ void layout_table(PdfCanvas& c, const Block& b) {
   c.y += 3;
 }
 
-void layout_blocks(PdfCanvas& c, const std::vector<Block>& blocks, std::string_view lang) {
+// Inline markup of a paragraph or bullet text; report blocks are taken
+// literally (their texts are built, not written in Markdown, and masked
+// values such as "M***" must keep their stars).
+std::vector<InlineRun> runs_of(const std::string& text, bool literal) {
+  if (literal) return {InlineRun{text, false, false}};
+  return parse_inline(text);
+}
+
+void layout_blocks(PdfCanvas& c, const std::vector<Block>& blocks, std::string_view lang, bool literal = false) {
   const double W = c.text_width(), L = c.left_margin();
   for (const auto& b : blocks) {
     if (b.kind == "kpi") {
@@ -141,7 +149,7 @@ void layout_blocks(PdfCanvas& c, const std::vector<Block>& blocks, std::string_v
     } else if (b.kind == "bullet") {
       c.set_font(false, false, 10);
       c.x = L + 4;
-      std::vector<InlineRun> runs = parse_inline("- " + b.text);
+      std::vector<InlineRun> runs = runs_of("- " + b.text, literal);
       c.write_runs(5, runs);
       c.x = L;
     } else if (b.kind == "table") {
@@ -151,7 +159,7 @@ void layout_blocks(PdfCanvas& c, const std::vector<Block>& blocks, std::string_v
     } else {
       c.set_font(false, false, 10);
       c.x = L;
-      c.write_runs(5, parse_inline(b.text));
+      c.write_runs(5, runs_of(b.text, literal));
       if (is_closing_line(b.text, lang)) c.y += 15;
     }
   }
@@ -351,7 +359,7 @@ void render_report(PdfCanvas& c, const std::vector<Block>& blocks, const ReportM
   c.set_text_color(BLACK);
   c.y += 3;
   c.set_font(false, false, 10);
-  layout_blocks(c, blocks, "de");
+  layout_blocks(c, blocks, "de", true);
   c.close();
 }
 
