@@ -31,6 +31,7 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_profile_methods(registry_);
   register_export_methods(registry_);
   register_eval_methods(registry_);
+  register_report_methods(registry_);
   register_case_methods(registry_);
   register_client_methods(registry_);
   register_analysis_methods(registry_);

@@ -118,6 +118,7 @@ void register_settings_methods(MethodRegistry& registry);
 void register_profile_methods(MethodRegistry& registry);
 void register_export_methods(MethodRegistry& registry);
 void register_eval_methods(MethodRegistry& registry);
+void register_report_methods(MethodRegistry& registry);
 void register_case_methods(MethodRegistry& registry);
 void register_client_methods(MethodRegistry& registry);
 void register_analysis_methods(MethodRegistry& registry);

@@ -15,6 +15,7 @@
 #include "kestravane/app/case_turn.h"
 #include "kestravane/app/envelope.h"
 #include "kestravane/app/export_state.h"
+#include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/rule_sources.h"
@@ -28,6 +29,10 @@
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/export/case_exports.h"
+#include "kestravane/export/deletion_certificate.h"
+#include "kestravane/export/export_gate.h"
+#include "kestravane/export/export_paths.h"
+#include "kestravane/export/fonts.h"
 #include "kestravane/templates/template_generator.h"
 #include "kestravane/vault/vault.h"
 
@@ -68,13 +73,15 @@ std::int64_t message_count(const core::Json& meta) {
 }
 
 // Logs the deletion (statistics and the proof hash over the real values)
-// and deletes the case with its buckets and backups. The caller holds the
-// case's lock.
-vault::DeleteCaseResult delete_logged(vault::Vault& v, const std::string& case_id, const session::Session& s) {
+// and deletes the case with its buckets and backups; answers the proof
+// hash (none without mappings) and the vault's result. The caller holds
+// the case's lock.
+std::pair<std::optional<std::string>, vault::DeleteCaseResult> delete_logged(vault::Vault& v, const std::string& case_id,
+                                                                             const session::Session& s) {
   std::vector<std::string> reals;
   for (const auto& [real, _] : s.real_to_fake) reals.push_back(core::to_utf8(real));
-  v.log_deletion(case_id, session::field_to_json(s, "statistics"), reals);
-  return v.delete_case(case_id);
+  auto proof = v.log_deletion(case_id, session::field_to_json(s, "statistics"), reals);
+  return {std::move(proof), v.delete_case(case_id)};
 }
 
 // The output folder of the settings (exports, reports).
@@ -268,25 +275,60 @@ Json case_summary_refresh(KestraVaneAPI& api, const Args& args) {
   return ok(data);
 }
 
-// The deletion certificate is written by the report area; until then a
-// request for one is refused before anything is deleted, so the user never
-// loses a case without the certificate asked for.
+// The certificate asked for is checked before anything is deleted: its
+// target must pass the path rule (certificate family) and its text must be
+// settable in a shipped font, so that a refused certificate never costs the
+// user a case. A failure while writing it afterwards leaves the deletion in
+// place and says so.
 Json delete_case(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   auto v = require_vault(api);
-  if (!args.is_null("cert_path") && !core::strip(args.text("cert_path")).empty())
-    return err(
-        "Die Löschbescheinigung kann in dieser Version noch nicht erstellt werden. Der Fall wurde nicht gelöscht — "
-        "bitte ohne Bescheinigung löschen oder die Bescheinigung später erstellen.");
   std::lock_guard<std::mutex> guard(api.case_lock(case_id));
   const auto s = v->load_session(case_id);
   if (!s) return err(not_found(case_id));
-  const vault::DeleteCaseResult result = delete_logged(*v, case_id, *s);
+
+  const bool want_certificate = !args.is_null("cert_path") && !core::strip(args.text("cert_path")).empty();
+  std::filesystem::path cert_target;
+  exports::CertificateOptions cert;
+  if (want_certificate) {
+    try {
+      cert_target = safe_out_path(api, args.text("cert_path"), exports::FAMILY_CERTIFICATE);
+    } catch (const exports::ExportPathError& e) {
+      return err(e.what());
+    }
+    cert.lang = args.text("lang");
+    if (countries::is_shipped(s->country))
+      cert.country = countries::assert_shipped(s->country);
+    else
+      cert.country_is_fallback = true;  // no country of its own: the active one, said so
+    try {
+      exports::check_certificate_renderable(case_id, s->statistics, cert);
+    } catch (const exports::UnsupportedScriptError& e) {
+      return err(std::string(e.what()) + " Der Fall wurde nicht gelöscht.");
+    }
+  }
+
+  const auto [proof, result] = delete_logged(*v, case_id, *s);
   api.export_state().print_staging.discard_case(case_id);  // staged printouts hold the case's real data
   Json data = Json::object();
   data["deleted"] = case_id;
   data["pii_count"] = pii_count(*s);
   data["cert_path"] = nullptr;
+  if (want_certificate) {
+    cert.proof_hash = proof;
+    cert.purge_ok = result.purge_ok;
+    cert.template_candidates_purged = result.template_candidates_purged;
+    try {
+      data["cert_path"] = exports::generate_deletion_certificate_pdf(case_id, s->statistics, cert, cert_target).string();
+    } catch (const core::UserError& e) {
+      return err("Der Fall '" + case_id + "' wurde gelöscht, das Löschzertifikat konnte aber nicht geschrieben werden: " +
+                 e.what());
+    } catch (const core::DiskFullError&) {
+      return err("Der Fall '" + case_id +
+                 "' wurde gelöscht, das Löschzertifikat konnte aber nicht geschrieben werden: Auf dem Datenträger ist "
+                 "nicht mehr genug Speicherplatz frei.");
+    }
+  }
   data["purge_ok"] = result.purge_ok;
   data["template_candidates_purged"] = result.template_candidates_purged;
   data["exports"] = exports::to_json(exports::find_case_exports(output_dir(api), case_id));

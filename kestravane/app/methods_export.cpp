@@ -12,6 +12,7 @@
 
 #include "kestravane/app/envelope.h"
 #include "kestravane/app/export_state.h"
+#include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -35,18 +36,6 @@ using namespace kestravane::exports;
 
 std::string document_case_id(const std::string& case_id) {
   return KestraVaneAPI::is_chat_case(case_id) ? std::string() : case_id;
-}
-
-// Resolves and checks an export target: the output folder is the base of
-// relative paths and an allowed root, plus the dialog roots of the family.
-fs::path safe_out_path(KestraVaneAPI& api, const std::string& path, std::string_view family) {
-  const auto settings = api.settings();
-  std::vector<fs::path> extra;
-  if (!family.empty())
-    for (const auto& root : api.export_state().dialog_roots.roots_for(family)) extra.emplace_back(root);
-  std::optional<fs::path> output;
-  if (!settings->output_dir.empty()) output = fs::path(settings->output_dir);
-  return safe_export_path(path, output, extra);
 }
 
 Json residual_fakes(KestraVaneAPI& api, const std::string& case_id, const std::string& content) {
@@ -181,45 +170,24 @@ Json email_draft(KestraVaneAPI& api, const Args& args) {
   return ok(Json{{"url", url}, {"truncated", core::to_u32_lenient(text).size() > MAILTO_BODY_LIMIT}});
 }
 
-// Refusals of the path rule, the guard, the font choice and the opener are
-// answered with their own texts: they often name the user's own folders,
-// which the general classification would take for a technical report.
-MethodFn refusals_as_answers(Json (*fn)(KestraVaneAPI&, const Args&)) {
-  return [fn](KestraVaneAPI& api, const Args& args) -> Json {
-    try {
-      return fn(api, args);
-    } catch (const ExportPathError& e) {
-      return err(e.what());
-    } catch (const ExportGateError& e) {
-      return err(e.what());
-    } catch (const UnsupportedScriptError& e) {
-      return err(e.what());
-    } catch (const OpenNotAllowed& e) {
-      return err(e.what());
-    } catch (const OpenNotFound& e) {
-      return err(e.what());
-    }
-  };
-}
-
 }  // namespace
 
 void register_export_methods(MethodRegistry& registry) {
   const Json doc_params_default_lang = "de";
   registry.add({"export_precheck",
                 {{"case_id", ""}, {"path", ""}, {"kind", "pdf"}, {"acknowledged", false}, {"lang", "de"}, {"content", ""}},
-                refusals_as_answers(&export_precheck)});
+                answer_refusals(&export_precheck)});
   for (auto [name, fn] : {std::pair{"export_pdf", &export_pdf_method}, std::pair{"export_docx", &export_docx_method},
                           std::pair{"export_markdown", &export_markdown_method},
                           std::pair{"export_text", &export_text_method}})
     registry.add({name,
                   {{"content"}, {"path"}, {"title", ""}, {"case_id", ""}, {"lang", doc_params_default_lang}, {"token", ""}},
-                  refusals_as_answers(fn)});
-  registry.add({"print_document", {{"content"}, {"title", ""}, {"case_id", ""}, {"lang", "de"}, {"token", ""}}, refusals_as_answers(&print_document)});
-  registry.add({"clipboard_payload", {{"content"}, {"title", ""}, {"case_id", ""}, {"lang", "de"}}, refusals_as_answers(&clipboard_payload_method)});
+                  answer_refusals(fn)});
+  registry.add({"print_document", {{"content"}, {"title", ""}, {"case_id", ""}, {"lang", "de"}, {"token", ""}}, answer_refusals(&print_document)});
+  registry.add({"clipboard_payload", {{"content"}, {"title", ""}, {"case_id", ""}, {"lang", "de"}}, answer_refusals(&clipboard_payload_method)});
   registry.add({"email_draft",
                 {{"content"}, {"subject", ""}, {"to", ""}, {"title", ""}, {"case_id", ""}, {"lang", "de"}},
-                refusals_as_answers(&email_draft)});
+                answer_refusals(&email_draft)});
 }
 
 }  // namespace kestravane::app

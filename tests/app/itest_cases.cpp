@@ -235,9 +235,10 @@ TEST_F(Cases, DeleteCaseLeavesNoTraceInVaultOrBackups) {
   EXPECT_EQ(history[1]["intent"], "draft");
   EXPECT_EQ(data("case_state", {{"case_id", "Fall Löschung"}})["message_count"], 1);
 
-  // A certificate cannot be written yet: refused before anything is deleted.
-  EXPECT_NE(error("delete_case", {{"case_id", "Fall Löschung"}, {"cert_path", (dir_ / "cert.pdf").string()}})
-                .find("Der Fall wurde nicht gelöscht"),
+  // A certificate whose target the path rule refuses is refused before
+  // anything is deleted.
+  EXPECT_NE(error("delete_case", {{"case_id", "Fall Löschung"}, {"cert_path", "/etc/kestravane-zertifikat.pdf"}})
+                .find("Zielpfad ausserhalb der erlaubten Ordner"),
             std::string::npos);
   EXPECT_EQ(data("case_state", {{"case_id", "Fall Löschung"}})["case_id"], "Fall Löschung");
 
