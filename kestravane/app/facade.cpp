@@ -6,6 +6,7 @@
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/provider_endpoints.h"
 #include "kestravane/app/provider_services.h"
+#include "kestravane/app/skill_services.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
 
@@ -43,6 +44,10 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   install_provider_services(services_);
   register_provider_methods(registry_);
   apply_detection_settings(*settings_);
+  register_template_methods(registry_);
+  register_skill_methods(registry_);
+  register_brain_methods(registry_);
+  install_skill_services(services_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") {
     register_test_methods(registry_);
     register_test_ingest_methods(registry_);

@@ -157,7 +157,10 @@ TEST_F(MainRoad, PreviewThenSendCarriesOnlySurrogatesAndTheExactSystemPrompt) {
     EXPECT_EQ(d["residual_fakes"], Json::array());
     EXPECT_TRUE(d["reply_language"].is_null());
     EXPECT_TRUE(d["history_window"].is_null());
-    EXPECT_EQ(d["template_suggestion"], (Json{{"similar", false}, {"similarity", 0.0}}));
+    // The first drafting request has nothing to compare with; the same
+    // request again matches the kept candidate.
+    EXPECT_EQ(d["template_suggestion"], provider == "claude" ? (Json{{"similar", false}, {"similarity", 0.0}})
+                                                             : (Json{{"similar", true}, {"similarity", 1.0}}));
   }
 }
 
