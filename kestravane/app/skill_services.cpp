@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "kestravane/api/ollama_setup.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/memory/brain_store.h"
 #include "kestravane/memory/company_brain.h"
 #include "kestravane/memory/embedder.h"
 #include "kestravane/skills/guide.h"
 #include "kestravane/skills/guide_suggestion.h"
+#include "kestravane/skills/skill_registry.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -56,6 +58,15 @@ void install_skill_services(NeighbourServices& services) {
   services.embedder = [](const std::vector<std::string>& texts) {
     return memory::get_embedder()->embed_utf8(texts);
   };
+  // A local-only skill needs the runtime to answer and to hold the model it
+  // would use for the configured name.
+  namespace local = api::ollama_setup;
+  skills::set_local_runtime_probe(
+      {[](const std::string& model) {
+         return local::is_running() && local::model_present(local::resolve_model(model.empty() ? std::nullopt
+                                                                                                : std::optional(model)));
+       },
+       [] { return local::recommended_model(); }});
 }
 
 }  // namespace kestravane::app

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "kestravane/core/files.h"
+#include "tests/api/fake_runtime.h"
 #include "tests/app/backend_process.h"
 #include "tests/app/fake_ai_server.h"
 
@@ -43,6 +44,12 @@ class SkillsOverHttp : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     fake_ = std::make_unique<FakeAiServer>("claude");
+    runtime_ = std::make_unique<FakeRuntime>();
+    runtime_->on_chat([](const RuntimeRequest&) {
+      RuntimeReply reply;
+      reply.body = FakeRuntime::chat_body("Lokaler Prüfbericht");
+      return reply;
+    });
     dir_ = fs::temp_directory_path() / ("kv-itest-skills-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -52,17 +59,22 @@ class SkillsOverHttp : public ::testing::Test {
   static void TearDownTestSuite() {
     backend_.reset();
     fake_.reset();
+    runtime_.reset();
     fs::remove_all(dir_);
   }
   void SetUp() override {
     fake_->clear();
     fake_->respond([](const AiRequest& r) { return "Entwurf: " + r.last_user(); });
+    runtime_->clear();
+    runtime_->set_models({});
   }
 
   static std::unique_ptr<BackendProcess> start(const fs::path& data) {
     fs::create_directories(data);
     auto b = std::make_unique<BackendProcess>();
-    b->start(data, {}, {"KESTRAVANE_TEST_PROVIDER_URLS=claude=" + fake_->base_url(), "LANG=de_DE.UTF-8", "LC_ALL="});
+    b->start(data, {},
+             {"KESTRAVANE_TEST_PROVIDER_URLS=claude=" + fake_->base_url(), "OLLAMA_HOST=" + runtime_->base_url(),
+              "LANG=de_DE.UTF-8", "LC_ALL="});
     EXPECT_EQ(b->call("unlock_vault", dump_utf8({{"password", "richtig-und-lang"}}))["ok"], true);
     return b;
   }
@@ -81,6 +93,7 @@ class SkillsOverHttp : public ::testing::Test {
   }
 
   static inline std::unique_ptr<FakeAiServer> fake_;
+  static inline std::unique_ptr<FakeRuntime> runtime_;
   static inline fs::path dir_;
   static inline std::unique_ptr<BackendProcess> backend_;
 };
@@ -138,14 +151,35 @@ TEST_F(SkillsOverHttp, ASkillRunsThroughPreviewAndSend) {
   EXPECT_EQ(fake_->count(), 1u);
 }
 
-TEST_F(SkillsOverHttp, ALocalOnlySkillIsNeverSentToACloud) {
-  const Json r = call("skills_run", {{"skill_id", "kontoauszug-pruefbericht"},
-                                     {"profile", "banking"},
-                                     {"inputs", {{"umsaetze", "01.03.; Miete; -950,00"}, {"zweck", "Kreditantrag"}}}});
+TEST_F(SkillsOverHttp, ALocalOnlySkillRunsOnlyOnTheLocalRuntime) {
+  ASSERT_EQ(call("settings_save", {{"data", {{"model_ollama", "gemma3:4b"}}}})["ok"], true);
+  const Json args = {{"skill_id", "kontoauszug-pruefbericht"},
+                     {"profile", "banking"},
+                     {"inputs", {{"umsaetze", "01.03.; Miete Thomas Müller; -950,00"}, {"zweck", "Kreditantrag"}}}};
+  // Not the configured model in the runtime: refused, and nothing goes to a
+  // cloud provider.
+  runtime_->set_models({"llama3.2:1b"});
+  const Json r = call("skills_run", args);
   EXPECT_EQ(r["ok"], false);
   EXPECT_EQ(r["gate"], "local_model_unavailable");
-  EXPECT_TRUE(r["readiness"].is_object());
-  EXPECT_NE(r["error"].get<std::string>().find("ollama pull"), std::string::npos);
+  EXPECT_EQ(r["readiness"]["state"], "model_missing");
+  EXPECT_NE(r["error"].get<std::string>().find("ollama pull gemma3:4b"), std::string::npos) << r.dump();
+  EXPECT_EQ(call("skills_preview", args)["gate"], "local_model_unavailable");
+  EXPECT_EQ(fake_->count(), 0u);
+  EXPECT_EQ(runtime_->count("/api/chat"), 0u);
+
+  // With the model installed the skill runs there, whatever provider is asked for.
+  runtime_->set_models({"gemma3:4b"});
+  Json preview_args = args;
+  preview_args["provider"] = "claude";
+  const Json p = data("skills_preview", preview_args);
+  EXPECT_EQ(p["provider_local"], true);
+  Json run_args = preview_args;
+  run_args["expected_hash"] = p["prompt_hash"];
+  const Json done = data("skills_run", run_args);
+  EXPECT_EQ(done["provider"], "ollama");
+  EXPECT_EQ(done["deanonymized_response"], "Lokaler Prüfbericht");
+  EXPECT_EQ(runtime_->count("/api/chat"), 1u);
   EXPECT_EQ(fake_->count(), 0u);
 }
 
