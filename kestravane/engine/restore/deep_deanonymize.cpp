@@ -14,6 +14,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 
@@ -44,7 +45,12 @@ const std::unordered_set<Text>& name_particles() {
 
 }  // namespace
 
-bool is_title_word(std::u32string_view word) { return lexicon::HONORIFIC_WORDS().count(core::lower(word)) != 0; }
+// The honorifics, and the academic and professional title pieces of the
+// person rules (Dr., med., dent., Dipl.-Ing., Prof.): a surrogate such as
+// "Dr. med. Stefan Weber" is the name Stefan Weber with titles.
+bool is_title_word(std::u32string_view word) {
+  return lexicon::HONORIFIC_WORDS().count(core::lower(word)) != 0 || persons::is_title_token(word);
+}
 
 bool is_name_word(std::u32string_view word) {
   if (word.size() < 2) return false;
@@ -122,6 +128,9 @@ Text restore_tr_numbers(std::u32string_view text, const session::Session& sessio
 
 namespace {
 
+// One capital letter and a dot: a middle initial.
+bool is_initial(const Text& w) { return w.size() == 2 && w[1] == U'.' && core::is_upper_char(w[0]); }
+
 // Every word of every real value, title words dropped, exact case.
 std::unordered_set<Text> real_words(const RestorePairs& pairs) {
   std::unordered_set<Text> words;
@@ -186,8 +195,10 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
       sw = drop_tr_post_titles(sw);
       rw = drop_tr_post_titles(rw);
     }
-    std::erase_if(sw, [](const Text& w) { return is_title_word(w); });
-    std::erase_if(rw, [](const Text& w) { return is_title_word(w); });
+    // Titles and middle initials ("Marcus J. Henderson") are no name parts
+    // that a model repeats alone.
+    std::erase_if(sw, [](const Text& w) { return is_title_word(w) || is_initial(w); });
+    std::erase_if(rw, [](const Text& w) { return is_title_word(w) || is_initial(w); });
     if (rw.size() >= 3 &&
         std::all_of(rw.begin() + 1, rw.end() - 1, [](const Text& w) { return is_name_particle_word(w); })) {
       std::vector<Text> rest(rw.begin() + 1, rw.end());
@@ -213,7 +224,14 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
   session::OrderedMap<Text, Text> aliases;
   for (const auto& [s, list] : pairings) {
     if (std::any_of(list.begin(), list.end(), [&](const Text& r) { return r != list.front(); })) continue;
-    if (pairs.count(s) != 0 || reals.count(s) != 0) continue;
+    if (reals.count(s) != 0) continue;
+    // A part that is a surrogate of its own keeps its own restore, unless
+    // that surrogate stands for the same real word ("Meyer" for "Becker"
+    // alone and in "Julia Meyer" for "Anna Becker").
+    if (auto own = pairs.find(s); own != pairs.end()) {
+      const auto own_words = words_without_titles(own->second);
+      if (own_words.size() != 1 || own_words.front() != list.front()) continue;
+    }
     aliases.insert({s, list.front()});
   }
   return aliases;
@@ -250,9 +268,21 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
   std::set<Text> female_surnames;
   for (const auto& [fake, real] : pairs) {
     const auto words = words_without_titles(real);
-    if (words.size() < 2 || !std::all_of(words.begin(), words.end(), [](const Text& w) {
+    if (words.empty() || !std::all_of(words.begin(), words.end(), [](const Text& w) {
           return is_name_word(w) || is_name_particle_word(w);
         })) {
+      continue;
+    }
+    if (words.size() == 1) {
+      // A person known by the surname alone under a male or no honorific
+      // ("Herr Ostermann" beside "Frau Daniela Ostermann") is a second
+      // person of that name.
+      const auto raw = core::split(real);
+      static const std::set<Text> female_honorifics = {U"frau", U"fr.", U"mrs", U"mrs.", U"ms", U"ms.", U"miss",
+                                                       U"madame", U"mme", U"mme.", U"mlle", U"mlle.", U"señora",
+                                                       U"sra.", U"sra", U"doña", U"dña.", U"dña"};
+      if (raw.empty() || !female_honorifics.count(core::lower(raw.front())))
+        cores_by_surname[words.front()].insert(core::strip(real));
       continue;
     }
     cores_by_surname[words.back()].insert(core::join(U" ", words));

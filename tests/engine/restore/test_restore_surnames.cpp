@@ -1,0 +1,72 @@
+// A person named by the surname alone in a model's answer comes back: after
+// a title-bearing surrogate, after a role word or a colon, on a signature
+// line, beside another surname, with a middle initial in the real name, and
+// where the surname stands as a surrogate of its own for the same person.
+// The refusals stay: a surrogate part that two persons share, and a word that
+// is a real value elsewhere in the case.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "tests/engine/restore_session.h"
+
+namespace kestravane::engine {
+namespace {
+
+using test::add_pair;
+using test::restore_session;
+
+TEST(RestoreSurnames, ShapesOfTheSurnameAlone) {
+  auto s = restore_session({});
+  add_pair(s, "Dipl.-Ing. Michael Meyer", "Herr Dipl.-Ing. Rüdiger Krausnick", "P");
+  add_pair(s, "Dr. med. Stefan Weber", "Dr. med. Konstantin Reuter", "P");
+  add_pair(s, "Julia Becker", "Anna Schmidt", "P");
+  add_pair(s, "Klaus Herrmann", "Peter Vogt", "P");
+  add_pair(s, "Robert Williams", "Marcus J. Henderson", "P");
+  struct Case {
+    std::string answer, restored;
+  } cases[] = {
+      {"Der Sachverständige Meyer bestätigt den Schaden.", "Der Sachverständige Krausnick bestätigt den Schaden."},
+      {"Hausarzt: Weber, Praxis am Markt", "Hausarzt: Reuter, Praxis am Markt"},
+      {"Mit freundlichen Grüßen\nBecker", "Mit freundlichen Grüßen\nSchmidt"},
+      {"Gemeinschaftspraxis Weber · Meyer", "Gemeinschaftspraxis Reuter · Krausnick"},
+      {"Anbei die Bescheinigung von Herrmann.", "Anbei die Bescheinigung von Vogt."},
+      {"Herrmanns Bescheinigung liegt vor.", "Vogts Bescheinigung liegt vor."},
+      {"Mr Williams signed on Friday.", "Mr Henderson signed on Friday."},
+      {"WEBER und meyer", "Reuter und Krausnick"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
+}
+
+TEST(RestoreSurnames, ASurnameThatIsASurrogateOfItsOwnForTheSamePerson) {
+  auto s = restore_session({});
+  add_pair(s, "Julia Meyer", "Anna Becker", "P");
+  add_pair(s, "Meyer", "Becker", "P");
+  add_pair(s, "Frau Meyer", "Frau Becker", "P");
+  EXPECT_EQ(deanonymize_text("Meyers Antrag; laut Meyer erledigt.", &s), "Beckers Antrag; laut Becker erledigt.");
+}
+
+TEST(RestoreSurnames, RefusalsStay) {
+  // Two persons whose surrogates share the surname: the surname alone stays.
+  auto shared = restore_session({});
+  add_pair(shared, "Julia Meyer", "Anna Becker", "P");
+  add_pair(shared, "Thomas Meyer", "Karl Vogt", "P");
+  EXPECT_EQ(deanonymize_text("Laut Meyer ist alles erledigt.", &shared), "Laut Meyer ist alles erledigt.");
+  // A surrogate part that is a word of a real value elsewhere is not changed.
+  auto real_word = restore_session({});
+  add_pair(real_word, "Julia Weber", "Anna Becker", "P");
+  add_pair(real_word, "Stefan Brandt", "Hans Weber", "P");
+  EXPECT_EQ(deanonymize_text("Weber hat unterschrieben.", &real_word), "Weber hat unterschrieben.");
+}
+
+TEST(RestoreSurnames, TheHonorificOfASecondPersonOfTheSameNameStays) {
+  auto s = restore_session({});
+  add_pair(s, "Herr Lehmann", "Herr Ostermann", "P");
+  add_pair(s, "Frau Sabine Lehmann", "Frau Daniela Ostermann", "P");
+  EXPECT_EQ(deanonymize_text("Herr Lehmann erhält den Entwurf; Frau Lehmann stimmt zu.", &s),
+            "Herr Ostermann erhält den Entwurf; Frau Ostermann stimmt zu.");
+}
+
+}  // namespace
+}  // namespace kestravane::engine
