@@ -252,8 +252,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Cards (16 digits in 4-4-4-4, and 15 digits in 4-6-5) and vehicles.
   out.push_back({"KREDITKARTE",
                  UR"~(\b(\d{4}(?:[\s\-]?\d{4}){3}|\d{4}[\s\-]?\d{6}[\s\-]?\d{5})\b)~"});
+  // Besides the keywords, the star of register extracts and family trees
+  // ("Ohlsen, Jens, Flensburg, *14.08.1975") marks a birth date.
   out.push_back({"GEBURTSDATUM",
-                 U"\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() +
+                 U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
                      UR"~((\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}/\d{1,2}/\d{2,4}|)~" + date_spelled_core(U"\\s") + U"|" +
                      DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +
                      U")\\s+\\d{4}|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")",

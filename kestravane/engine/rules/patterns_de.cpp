@@ -77,7 +77,9 @@ void add_de_patterns(std::vector<PatternSource>& out) {
        RE_IGNORECASE});
   out.push_back({"PATIENT_NR",
                  U"\\b(?:PAT|P)-?\\d{4,10}\\b|(?:Patient(?:en)?[\\-\\s]?(?:Nummer|Nr|ID)|" + NPL +
-                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr))" + LS + U"(\\d{4,10})",
+                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr)|\\bMRN|\\bMedical\\s+Record\\s+(?:No\\.?|Number)|"
+                     U"\\bPatient\\s+No\\.?|\\bN°\\s+(?:de\\s+)?patient|\\bHistoria\\s+cl[íi]nica)" +
+                     LS + U"(\\d{4,10})(?!\\d)",
                  RE_IGNORECASE});
   out.push_back(
       {"VERSICHERTENNR",
@@ -145,7 +147,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   out.push_back({"ISIN", UR"~(\b[A-Z]{2}[A-Z0-9]{9}\d\b)~"});
   out.push_back({"WKN", UR"~(WKN[\s:.\-]+([A-Za-z0-9]{6}))~", RE_IGNORECASE});
   out.push_back({"BLZ", UR"~((?:BLZ|Bankleitzahl)[\s:.\-]+(\d{8}))~", RE_IGNORECASE});
-  out.push_back({"KONTONUMMER", U"(?:Kto\\.?[\\-\\s]?Nr\\.?|Kontonummer|Konto[\\-\\s]?Nr\\.?)" + LS + U"(\\d{6,12})",
+  // Also after English, French and Spanish account labels; the number never
+  // ends inside a longer run of digits.
+  out.push_back({"KONTONUMMER",
+                 U"(?:Kto\\.?[\\-\\s]?Nr\\.?|Kontonummer|Konto[\\-\\s]?Nr\\.?|\\bAccount(?:\\s+(?:No\\.?|Number|#))?|"
+                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
+                     LS + U"(\\d{6,12})(?!\\d)",
                  RE_IGNORECASE});
   out.push_back({"VERTRAGSKONTO", U"(?:Vertragskonto(?:nummer)?|VK[\\-\\s]?Nr\\.?)" + LS + U"(\\d{6,14})",
                  RE_IGNORECASE});

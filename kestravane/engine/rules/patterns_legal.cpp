@@ -31,8 +31,12 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                                 ROMAN_SENATE() + U"\\s+(?:[A-Z]{1,3}|" + REGISTER_SIGNS() + U"))";
   const std::u32string tail = UR"~(\s+\d{1,5}\s*/\s*\d{2,4}\b)~";
 
-  out.push_back({"COURT_AZ", U"\\b" + courts_short + U"\\s+\\d{1,3}\\s+[A-Z]{1,3}" + tail});
-  out.push_back({"SIMPLE_AZ", U"\\b\\d{1,3}\\s+[A-Z]{1,3}" + tail});
+  // A chamber number may carry the court's prefix ("2-04 O 215/22", Frankfurt).
+  const std::u32string chamber = U"(?:\\d{1,2}-)?\\d{1,3}";
+  out.push_back({"COURT_AZ", U"\\b" + courts_short + U"\\s+" + chamber + U"\\s+[A-Z]{1,3}" + tail});
+  // Also a US federal case number ("2:24-cv-01187", with judge's initials).
+  out.push_back({"SIMPLE_AZ", U"\\b" + chamber + U"\\s+[A-Z]{1,3}" + tail +
+                                  U"|\\b\\d:\\d{2}-[a-z]{2}-\\d{3,6}(?:-[A-Z]{2,4})?\\b"});
   out.push_back({"SIMPLE_AZ_EXT", U"\\b" + middle + tail});
   out.push_back({"COURT_AZ_EXT", U"\\b" + courts_ext + U"\\s+" + middle + tail});
   out.push_back({"BVERWG_AZ", UR"~(\bBVerwG\s+\d{1,2}\s+[A-Z]{1,2}\s+\d{1,3}\.\d{2}\b)~"});

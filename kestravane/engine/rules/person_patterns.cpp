@@ -429,6 +429,16 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
+  // Persons named by the surname alone where a legal text marks them: the
+  // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after
+  // "geb." or "née", a judge after the court.
+  const std::u32string surname = U"([A-ZÄÖÜ][a-zäöüß]+(?:-[A-ZÄÖÜ][a-zäöüß]+)?)";
+  out.push_back({"PARTY_BEFORE_VERSUS", U"\\b" + surname + U"(?=[ \\t]+\\./\\.[ \\t])"});
+  out.push_back({"PERSON_LEGAL_CTX",
+                 U"(?:(?<=\\./\\.)[ \\t]+|\\bgeb\\.[ \\t]+|\\bn(?:é|e)e[ \\t]+|\\b(?:Richter(?:in)?|Vorsitzende[rn]?|"
+                 U"Rechtspfleger(?:in)?)[ \\t]+(?:am|beim)[ \\t]+(?:Amts|Land|Oberlandes|Arbeits|Landesarbeits|Sozial|"
+                 U"Landessozial|Verwaltungs|Finanz|Familien)gericht[ \\t]+)" +
+                     surname + U"\\b(?![ \\t]*(?:GmbH|AG|KG|UG|OHG|e\\.[ \\t]?V))"});
   out.push_back({"GAZETTEER_NAME", gazetteer_name()});
   out.push_back({"SINGLE_NAME_BEFORE_VERB", single_name_before_verb()});
   out.push_back({"SINGLE_NAME_AFTER_CTX", single_name_after_ctx()});

@@ -27,7 +27,7 @@ void check(const Row& r) {
   countries::UseCountry country(r.country);
   AnonymizeOptions o;
   o.pattern_groups = countries::effective_groups(
-      std::vector<std::string>{"standard", "identifiers", "lawyer", "secrets", "intl"}, r.country);
+      std::vector<std::string>{"standard", "identifiers", "lawyer", "health", "secrets", "intl"}, r.country);
   session::Session s;
   const auto result = anonymize(r.text, &s, o);
   if (*r.value) {
@@ -58,6 +58,21 @@ TEST(InternationalGaps, ValuesAreFound) {
       {"DE", U"Das neue Kennwort = Sommer2024, bitte ändern.", U"Sommer2024", "SECRET"},
       {"GB", U"Our ref: JHS/4471/23\nYour ref: MK-2023-118", U"JHS/4471/23", "AZ"},
       {"GB", U"Our ref: JHS/4471/23\nYour ref: MK-2023-118", U"MK-2023-118", "AZ"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(InternationalGaps, LegalContextsAndLabels) {
+  const Row rows[] = {
+      {"DE", U"In dem Rechtsstreit\nAchterberg ./. Rheinblick Immobilien GmbH", U"Achterberg", "P"},
+      {"DE", U"in der Sache Vogt ./. Lindner nehmen wir Bezug", U"Lindner", "P"},
+      {"DE", U"2. Frau Simone Rottmann geb. Lechner, geboren am 27.06.1972", U"Lechner", "P"},
+      {"DE", U"durch die Richterin am Amtsgericht Behrendt für Recht erkannt", U"Behrendt", "P"},
+      {"DE", U"Gesellschafter: Jens Ohlsen, Flensburg, *14.08.1975", U"14.08.1975", "GEBDAT"},
+      {"DE", U"das Urteil des Landgerichts vom 07.11.2023, Az. 2-04 O 215/22, wird bestätigt", U"2-04 O 215/22", "AZ"},
+      {"US", U"Case No. 2:24-cv-01187 is set for trial.", U"2:24-cv-01187", "AZ"},
+      {"GB", U"Bank: sort code 20-34-15, account 65432187", U"65432187", "KTONR"},
+      {"US", U"Patient: Gloria Ramirez\nMRN: 00482713", U"00482713", "PATNR"},
   };
   for (const auto& r : rows) check(r);
 }

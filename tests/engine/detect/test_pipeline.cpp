@@ -55,10 +55,11 @@ std::string run(const std::string& text, std::vector<std::string> groups, Record
 }  // namespace
 
 TEST(StepTable, RowsAsTranscribed) {
-  // The transcribed table and three rows of our own: PASSWORD_LABELED (3.5),
-  // TOWN_AFTER_STREET (371.5) and FIRMA_ROLE_CTX (391.2).
+  // The transcribed table and five rows of our own: PASSWORD_LABELED (3.5),
+  // TOWN_AFTER_STREET (371.5), FIRMA_ROLE_CTX (391.2), PARTY_BEFORE_VERSUS
+  // (398.5) and PERSON_LEGAL_CTX (398.6).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 215u);
+  ASSERT_EQ(rows.size(), 217u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -77,17 +78,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 215u);
-  EXPECT_EQ(names.size(), 215u);
+  EXPECT_EQ(orders.size(), 217u);
+  EXPECT_EQ(names.size(), 217u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 90u);
   EXPECT_EQ(positions, 136);
-  EXPECT_EQ(low_conf, 9);
-  EXPECT_EQ(decimals, 21);
+  EXPECT_EQ(low_conf, 11);
+  EXPECT_EQ(decimals, 23);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 42}, {"standard", 37}, {"ids_ctx", 25}, {"lawyer", 19}, {"fr", 9}, {"ie", 9}, {"steuerberater", 9},
+      {"tr", 42}, {"standard", 37}, {"ids_ctx", 25}, {"lawyer", 21}, {"fr", 9}, {"ie", 9}, {"steuerberater", 9},
       {"es", 8},  {"gb", 8},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 7},
       {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"hr", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
