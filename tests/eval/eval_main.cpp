@@ -9,7 +9,11 @@
 //   kestravane-eval --make-id KIND PART...
 //
 // --details lists every miss, false alarm, failed row and failed answer
-// slot; --check exits with 1 when a corpus is below its floor (floor_of).
+// slot; --check exits with 1 when a corpus is below its floor (floor_of:
+// recall of the critical categories; every row passes the tripwire, both
+// restores give it back and no marker shows; at least 95 % of the prose rows
+// unchanged; every reworded value of the answers set restored). The Turkish
+// corpus is measured, not gated.
 // --make-id completes an invented identifier with its check digits, with
 // the engine's own check-digit code, for writing corpus rows (see make_id).
 #include <cstdio>
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
   const bool all = corpora == kCorpora;
 
   int failed = 0;
+  std::int64_t prose_rows = 0, prose_unchanged = 0;
   std::map<std::string, std::vector<CorpusRecord>> loaded;
   for (const auto& name : corpora) {
     loaded[name] = load_corpus(corpus_path(name));
@@ -136,13 +141,22 @@ int main(int argc, char** argv) {
     print_corpus(q, details);
     const Floor f = floor_of(name);
     if (!f.gated) continue;
+    prose_rows += q.prose_rows;
+    prose_unchanged += q.prose_unchanged;
     const bool ok = q.critical.recall().value_or(1.0) >= f.critical_recall && q.round_trip == q.rows &&
-                    q.marker_free == q.rows;
+                    q.answer_round_trip == q.rows && q.marker_free == q.rows && q.tripwire_pass == q.rows;
     if (!ok) {
       ++failed;
-      std::printf("    below the floor: critical recall >= %s, every row round trip and marker-free\n",
+      std::printf("    below the floor: critical recall >= %s, every row passes the tripwire, round trips and is "
+                  "marker-free\n",
                   percent(f.critical_recall).c_str());
     }
+  }
+  // Ordinary prose: at most one row in twenty may be changed.
+  if (prose_rows && prose_unchanged * 20 < prose_rows * 19) {
+    ++failed;
+    std::printf("prose rows unchanged %lld/%lld: below 95%%\n", static_cast<long long>(prose_unchanged),
+                static_cast<long long>(prose_rows));
   }
 
   if (loaded.count("corpus_tr.jsonl")) {
@@ -172,6 +186,11 @@ int main(int argc, char** argv) {
                       .c_str(),
                   static_cast<long long>(r.restored), static_cast<long long>(r.total),
                   r.not_found ? ("  not detected: " + std::to_string(r.not_found)).c_str() : "");
+    }
+    // Every slot of the answers set comes back, and nothing around it changes.
+    if (!a.failures.empty() || a.literal_damage) {
+      ++failed;
+      std::printf("  below the floor: every reworded value restored, no text around it changed\n");
     }
     if (details) {
       for (const auto& f : a.failures)
