@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kestravane/case/case_document.h"
+
 namespace kestravane::ingest {
 
 // The stretch of a document text that came from one page or worksheet.
@@ -76,9 +78,8 @@ struct IngestReport {
   int files = 0;                    // documents chunked and pseudonymised
   int chunks = 0;                   // chunks produced
   std::vector<std::string> errors;  // one entry per file that failed to read
-  // One record per document read (the case's document record in its
-  // dictionary form), ignored ones included.
-  std::vector<nlohmann::ordered_json> documents;
+  // One record per document read, ignored ones included.
+  std::vector<cases::CaseDocument> documents;
   int ignored = 0;                  // documents the case type ignores
 };
 
