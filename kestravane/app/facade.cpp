@@ -1,5 +1,6 @@
 #include "kestravane/app/facade.h"
 
+#include "kestravane/app/case_documents.h"
 #include "kestravane/app/case_services.h"
 #include "kestravane/app/error_envelope.h"
 #include "kestravane/app/export_state.h"
@@ -40,6 +41,8 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_profile_suggest_methods(registry_);
   register_preview_methods(registry_);
   register_send_methods(registry_);
+  register_document_methods(registry_);
+  install_document_services(services_);
   register_table_methods(registry_);
   install_provider_services(services_);
   register_provider_methods(registry_);

@@ -112,6 +112,18 @@ Json test_store_api_key(KestraVaneAPI& api, const Args& args) {
   return ok();
 }
 
+// Marks the case's stored semantic index as built by another embedder, so
+// that questions over the case's documents take the road without it.
+Json test_index_embedder(KestraVaneAPI& api, const Args& args) {
+  auto vault = api.vault();
+  if (!vault) throw core::UserError("Vault ist gesperrt. Bitte entsperren.");
+  auto index = vault->load_index(args.text("case_id"));
+  if (!index) return ok(false);
+  (*index)["embedder_name"] = args.text("name");
+  vault->save_index(args.text("case_id"), *index);
+  return ok(true);
+}
+
 }  // namespace
 
 void register_test_methods(MethodRegistry& registry) {
@@ -121,6 +133,7 @@ void register_test_methods(MethodRegistry& registry) {
   registry.add({"test_case_hold", {"case_id", {"real", "Gerda Geheim"}, {"seconds", 20}}, &test_case_hold});
   registry.add({"test_case_hold_state", {}, &test_case_hold_state});
   registry.add({"test_store_api_key", {"provider", "key"}, &test_store_api_key});
+  registry.add({"test_index_embedder", {"case_id", "name"}, &test_index_embedder});
 }
 
 }  // namespace kestravane::app

@@ -8,6 +8,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/name_prescan.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/ingest/chunker.h"
 #include "kestravane/ingest/extractors.h"
 #include "kestravane/ingest/file_list.h"
@@ -15,6 +16,8 @@
 
 namespace kestravane::ingest {
 namespace {
+
+constexpr int REPAIR_ROUNDS = 3;
 
 std::string last_component(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -68,6 +71,37 @@ cases::SourceRef ref_for(const cases::CaseDocument& d, const Chunk& c) {
   return r;
 }
 
+// A chunk's real text, its citation and the replacements of its final
+// pseudonymisation.
+struct ChunkWork {
+  std::u32string real;
+  cases::SourceRef ref;
+  std::vector<session::ChangeRecord> changes;
+};
+
+// A surrogate minted for an early chunk can clash with a real value that a
+// later document of the same ingest brings in (a surname shared with a
+// person named further on). Such a chunk would be refused by every later
+// send. Chunks whose stored text holds a real value of the case are
+// pseudonymised again from their real text: the anonymisation then knows
+// the later value and gives the clashing value a new surrogate. That can
+// make other chunks stale, hence a few rounds.
+void repair_clashes(std::vector<AnonChunk>& chunks, std::vector<ChunkWork>& work, session::Session& session,
+                    const engine::AnonymizeOptions& options) {
+  for (int round = 0; round < REPAIR_ROUNDS; ++round) {
+    bool repaired = false;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      if (!engine::find_leak(core::to_u32_lenient(chunks[i].anon_text), &session)) continue;
+      session::AnonymizeResult anon = engine::anonymize(work[i].real, &session, options);
+      const std::string text = core::to_utf8(anon.text);
+      repaired = repaired || text != chunks[i].anon_text;
+      chunks[i].anon_text = text;
+      work[i].changes = std::move(anon.changes);
+    }
+    if (!repaired) return;
+  }
+}
+
 }  // namespace
 
 IngestResult ingest_paths(const std::vector<std::string>& paths, session::Session& session,
@@ -85,6 +119,7 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
   options.mode = session.mode;
   const engine::AnonymizeOptions engine_options = api::to_engine_options(options);
 
+  std::vector<ChunkWork> work;  // parallel to result.chunks
   IngestProgress p;
   p.phase = "pseudonymisieren";
   p.files_total = static_cast<int>(docs.size());
@@ -109,11 +144,11 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
     p.chunks_done = 0;
     for (const Chunk& piece : pieces) {
       report_progress(in, p);
-      const session::AnonymizeResult anon = engine::anonymize(core::to_u32(piece.text), &session, engine_options);
-      const cases::SourceRef ref = ref_for(record, piece);
-      if (in.parties)
-        for (const session::ChangeRecord& change : anon.changes)
-          cases::merge_change(*in.parties, change.category, core::to_utf8(change.fake), ref);
+      ChunkWork w;
+      w.real = core::to_u32(piece.text);
+      w.ref = ref_for(record, piece);
+      session::AnonymizeResult anon = engine::anonymize(w.real, &session, engine_options);
+      w.changes = std::move(anon.changes);
       AnonChunk c;
       c.source_path = doc.source_path;
       c.sha256 = doc.sha256;
@@ -125,6 +160,7 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
       c.char_end = piece.char_end;
       c.locator = piece.locator;
       result.chunks.push_back(std::move(c));
+      work.push_back(std::move(w));
       ++record.chunk_count;
       ++p.chunks_done;
     }
@@ -132,6 +168,13 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
     ++report.files;
     ++p.files_done;
   }
+  if (!docs.empty()) report_progress(in, p);
+
+  repair_clashes(result.chunks, work, session, engine_options);
+  if (in.parties)
+    for (const ChunkWork& w : work)
+      for (const session::ChangeRecord& change : w.changes)
+        cases::merge_change(*in.parties, change.category, core::to_utf8(change.fake), w.ref);
   report.chunks = static_cast<int>(result.chunks.size());
   return result;
 }

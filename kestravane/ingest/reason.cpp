@@ -38,10 +38,10 @@ std::u32string block_text(const std::vector<ChunkItem>& items) {
 }
 
 // Sends one prompt after the tripwire passed it and the system prompt.
-std::u32string send(const std::u32string& prompt, const std::u32string& system_prompt, session::Session& session,
-                    api::ChatClient& client, AnswerResult& result) {
+std::u32string send(const std::u32string& prompt, const std::u32string& system_prompt, const api::AllowSet* allow,
+                    session::Session& session, api::ChatClient& client, AnswerResult& result) {
   engine::assert_safe(prompt, &session);
-  if (!system_prompt.empty()) engine::assert_safe(system_prompt, &session);
+  if (!system_prompt.empty()) engine::assert_safe(system_prompt, &session, allow);
   api::RawResult raw = client.generate_raw(core::to_utf8(prompt), core::to_utf8(system_prompt), session.case_id);
   ++result.calls;
   for (const auto& [key, value] : raw.usage) result.usage[key] += value;
@@ -106,7 +106,8 @@ std::u32string _reduce_prompt(const std::u32string& question, const std::vector<
 }
 
 AnswerResult answer(const std::u32string& question, const std::vector<AnonChunk>& chunks, session::Session& session,
-                    api::ChatClient& client, const std::u32string& system_prompt, const api::AnonymizeOptions& rules) {
+                    api::ChatClient& client, const std::u32string& system_prompt, const api::AnonymizeOptions& rules,
+                    const api::AllowSet* system_allow) {
   api::AnonymizeOptions options = rules;
   options.mode = session.mode;
   const std::u32string q = engine::anonymize(question, &session, api::to_engine_options(options)).text;
@@ -118,17 +119,17 @@ AnswerResult answer(const std::u32string& question, const std::vector<AnonChunk>
   AnswerResult result;
   std::u32string last;
   if (items.empty()) {
-    last = send(q, system_prompt, session, client, result);
+    last = send(q, system_prompt, system_allow, session, client, result);
   } else if (total <= CHAR_BUDGET || items.size() == 1) {
-    last = send(_answer_prompt(q, items), system_prompt, session, client, result);
+    last = send(_answer_prompt(q, items), system_prompt, system_allow, session, client, result);
     for (const ChunkItem& it : items) result.refs.push_back(it.ref);
   } else {
     std::vector<std::u32string> partials;
     for (const auto& batch : _batches(items)) {
-      partials.push_back(send(_answer_prompt(q, batch), system_prompt, session, client, result));
+      partials.push_back(send(_answer_prompt(q, batch), system_prompt, system_allow, session, client, result));
       for (const ChunkItem& it : batch) result.refs.push_back(it.ref);
     }
-    last = send(_reduce_prompt(q, partials), system_prompt, session, client, result);
+    last = send(_reduce_prompt(q, partials), system_prompt, system_allow, session, client, result);
   }
   if (!result.refs.empty()) {
     std::set<std::string> known;

@@ -62,10 +62,13 @@ std::u32string _answer_prompt(const std::u32string& question, const std::vector<
 std::u32string _reduce_prompt(const std::u32string& question, const std::vector<std::u32string>& partials);
 
 // `rules` carries the pattern groups, custom abbreviations, learned rules
-// and user categories; its mode is ignored. Throws LeakError, CitationError
-// and whatever the client throws.
+// and user categories; its mode is ignored. `system_allow` holds texts of
+// the system itself that the tripwire takes out of the system prompt before
+// it searches it (the profile instruction, whose fixed rules may name an
+// example person). Throws LeakError, CitationError and whatever the client
+// throws.
 AnswerResult answer(const std::u32string& question, const std::vector<AnonChunk>& chunks, session::Session& session,
                     api::ChatClient& client, const std::u32string& system_prompt = {},
-                    const api::AnonymizeOptions& rules = {});
+                    const api::AnonymizeOptions& rules = {}, const api::AllowSet* system_allow = nullptr);
 
 }  // namespace kestravane::ingest

@@ -34,7 +34,7 @@ std::u32string grounded_prompt(const std::vector<const IndexEntry*>& hits, const
 RetrievalAnswer answer_with_retrieval(const std::u32string& question, const MemoryStore& store,
                                       const Embedder& embedder, session::Session& session, api::ChatClient& client,
                                       long k, const std::u32string& system_prompt,
-                                      const api::AnonymizeOptions& rules) {
+                                      const api::AnonymizeOptions& rules, const api::AllowSet* system_allow) {
   api::AnonymizeOptions options = rules;
   options.mode = session.mode;
   const std::u32string q = engine::anonymize(question, &session, api::to_engine_options(options)).text;
@@ -50,7 +50,7 @@ RetrievalAnswer answer_with_retrieval(const std::u32string& question, const Memo
   }
   const std::u32string prompt = grounded_prompt(hits, q);
   engine::assert_safe(prompt, &session);
-  if (!system_prompt.empty()) engine::assert_safe(system_prompt, &session);
+  if (!system_prompt.empty()) engine::assert_safe(system_prompt, &session, system_allow);
   const api::RawResult raw =
       client.generate_raw(core::to_utf8(prompt), core::to_utf8(system_prompt), session.case_id);
 

@@ -37,11 +37,13 @@ struct RetrievalAnswer {
 std::u32string grounded_prompt(const std::vector<const IndexEntry*>& hits, const std::u32string& question);
 
 // `rules` carries the pattern groups, custom abbreviations, learned rules
-// and user categories; its mode is ignored. Throws LeakError, CitationError
-// and whatever the client throws.
+// and user categories; its mode is ignored. `system_allow` holds texts of
+// the system itself that the tripwire takes out of the system prompt.
+// Throws LeakError, CitationError and whatever the client throws.
 RetrievalAnswer answer_with_retrieval(const std::u32string& question, const MemoryStore& store,
                                       const Embedder& embedder, session::Session& session, api::ChatClient& client,
                                       long k = 5, const std::u32string& system_prompt = {},
-                                      const api::AnonymizeOptions& rules = {});
+                                      const api::AnonymizeOptions& rules = {},
+                                      const api::AllowSet* system_allow = nullptr);
 
 }  // namespace kestravane::memory

@@ -260,13 +260,14 @@ std::string _extract_prompt(std::string_view anonymized_text) {
 }
 
 InvoiceExtraction extract_invoice(const std::u32string& text, session::Session& session, api::ChatClient& client,
-                                  const std::u32string& system_prompt, const api::AnonymizeOptions& rules) {
+                                  const std::u32string& system_prompt, const api::AnonymizeOptions& rules,
+                                  const api::AllowSet* system_allow) {
   api::AnonymizeOptions options = rules;
   options.mode = session.mode;
   const session::AnonymizeResult anon = engine::anonymize(text, &session, api::to_engine_options(options));
   const std::string prompt = _extract_prompt(core::to_utf8(anon.text));
   engine::assert_safe(core::to_u32(prompt), &session);
-  if (!system_prompt.empty()) engine::assert_safe(system_prompt, &session);
+  if (!system_prompt.empty()) engine::assert_safe(system_prompt, &session, system_allow);
   const api::StructuredResult result =
       client.generate_structured(prompt, INVOICE_SCHEMA(), INVOICE_SCHEMA_NAME, core::to_utf8(system_prompt),
                                  session.case_id);

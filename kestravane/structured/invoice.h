@@ -90,9 +90,12 @@ struct InvoiceExtraction {
 
 // `rules` carries the pattern groups, custom abbreviations, learned rules
 // and user categories; its mode is ignored (the session keeps its own).
-// Throws LeakError before anything is sent when the prompt or the system
-// prompt holds a real value; the client's errors pass through.
+// `system_allow` holds texts of the system itself that the tripwire takes
+// out of the system prompt. Throws LeakError before anything is sent when
+// the prompt or the system prompt holds a real value; the client's errors
+// pass through.
 InvoiceExtraction extract_invoice(const std::u32string& text, session::Session& session, api::ChatClient& client,
-                                  const std::u32string& system_prompt = {}, const api::AnonymizeOptions& rules = {});
+                                  const std::u32string& system_prompt = {}, const api::AnonymizeOptions& rules = {},
+                                  const api::AllowSet* system_allow = nullptr);
 
 }  // namespace kestravane::structured

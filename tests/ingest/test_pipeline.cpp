@@ -6,6 +6,7 @@
 #include "kestravane/case/blueprint_loader.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/ingest/pipeline.h"
 #include "tests/ingest/fixtures/ingest_fixtures.h"
 
@@ -153,7 +154,7 @@ TEST(Pipeline, ProgressReportsReadingThenEveryChunk) {
   in.progress = [&](const IngestProgress& p) { seen.push_back(p); };
   const auto r = ingest_paths({dir.path().string()}, s, in);
   ASSERT_EQ(r.chunks.size(), 4u);  // 3 chunks of a.txt, 1 of b.txt
-  ASSERT_EQ(seen.size(), 2u + 4u);
+  ASSERT_EQ(seen.size(), 2u + 4u + 1u);
   EXPECT_EQ(seen[0].phase, "lesen");
   EXPECT_EQ(seen[0].files_total, 2);
   EXPECT_EQ(seen[1].file_name, "b.txt");
@@ -164,6 +165,38 @@ TEST(Pipeline, ProgressReportsReadingThenEveryChunk) {
   EXPECT_EQ(seen[4].chunks_done, 2);
   EXPECT_EQ(seen[5].file_name, "b.txt");
   EXPECT_EQ(seen[5].files_done, 1);
+  EXPECT_EQ(seen[6].files_done, 2);  // the closing report
+  EXPECT_EQ(seen[6].chunks_done, 1);
+}
+
+// A surrogate minted for an early document must not hold a real value that
+// a later document of the same ingest brings in (here a surname of a person
+// named only in the mail); every stored chunk passes the leak check.
+TEST(Pipeline, ChunksOfOneIngestNeverHoldARealValueLearnedFromALaterDocument) {
+  ScratchDir dir;
+  write_file(dir / "a_brief.pdf", fixtures::text_pdf_bytes({{"Sehr geehrter Herr Thomas Müller,",
+                                                            "Ihre Kündigungsfrist endet am 30.06.2024."},
+                                                           {"Mit freundlichen Grüßen", "Sabine Krüger"}}));
+  write_file(dir / "b_liste.csv", "Name;Ort\nKarl Becker;Köln\nMaria Hoffmann;Bonn\n");
+  write_file(dir / "c_rueckfrage.eml",
+             fixtures::eml_bytes("Rückfrage zum Vertrag", "Sehr geehrte Frau Vogt,\n\nbitte rufen Sie mich unter 030 "
+                                                          "1234567 an.\n\nMit freundlichen Grüßen\nJürgen Wagner"));
+  write_file(dir / "d_vertrag.docx", fixtures::docx_bytes({"Mietvertrag zwischen Frau Ingrid Vogt und der Vermieterin."}));
+  session::Session s;
+  cases::CasePartyIndex parties;
+  IngestInputs in;
+  in.parties = &parties;
+  const auto r = ingest_paths({dir.path().string()}, s, in);
+  ASSERT_EQ(r.chunks.size(), 4u);
+  ASSERT_TRUE(s.real_to_fake.count(U"Jürgen Wagner"));
+  for (const AnonChunk& c : r.chunks)
+    EXPECT_EQ(engine::find_leaks(core::to_u32(c.anon_text), &s), std::vector<std::string>{}) << c.anon_text;
+  // The parties carry the surrogates that stand in the stored chunks.
+  for (const cases::Party& p : parties.parties()) {
+    bool stored = false;
+    for (const AnonChunk& c : r.chunks) stored = stored || c.anon_text.find(p.display_name) != std::string::npos;
+    EXPECT_TRUE(stored) << p.display_name;
+  }
 }
 
 }  // namespace

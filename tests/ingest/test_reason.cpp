@@ -150,5 +150,17 @@ TEST(Reason, ARealValueInTheSystemPromptSendsNothing) {
   EXPECT_TRUE(client.calls.empty());
 }
 
+TEST(Reason, FixedTextsOfTheSystemPromptAreNotTakenForRealValues) {
+  session::Session s;
+  testing::ScriptedClient client;
+  const std::u32string rule = U"Anrede mit dem Nachnamen, nicht 'Sehr geehrter Herr Thomas'.";
+  EXPECT_THROW(answer(U"Was will Thomas Müller?", {stored(SHA_A, 0, "Inhalt")}, s, client, rule), engine::LeakError);
+  EXPECT_TRUE(client.calls.empty());
+  const api::AllowSet fixed = {rule};
+  const auto r = answer(U"Was will Thomas Müller?", {stored(SHA_A, 0, "Inhalt")}, s, client, rule, {}, &fixed);
+  EXPECT_EQ(client.calls.size(), 1u);
+  EXPECT_EQ(r.chunks_used, 1);
+}
+
 }  // namespace
 }  // namespace kestravane::ingest
