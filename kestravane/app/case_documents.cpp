@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/case/conflicts.h"
+#include "kestravane/app/case_records.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/ingest/reason.h"
 #include "kestravane/memory/case_index.h"
@@ -18,11 +18,6 @@ namespace {
 
 using core::Json;
 
-std::string real_name_of(const session::Session& session, const std::string& pseudonym) {
-  auto it = session.fake_to_real.find(core::to_u32_lenient(pseudonym));
-  return it == session.fake_to_real.end() ? std::string() : core::to_utf8(it->second);
-}
-
 std::map<std::string, std::string> paths_by_sha(const std::vector<ingest::AnonChunk>& chunks) {
   std::map<std::string, std::string> out;
   for (const auto& c : chunks)
@@ -31,37 +26,6 @@ std::map<std::string, std::string> paths_by_sha(const std::vector<ingest::AnonCh
 }
 
 }  // namespace
-
-cases::CaseDocumentIndex case_document_index(vault::Vault& vault, const std::string& case_id) {
-  return cases::CaseDocumentIndex::from_dict(vault.load_case_documents(case_id));
-}
-
-void save_case_document_index(vault::Vault& vault, const std::string& case_id, const cases::CaseDocumentIndex& index) {
-  vault.save_case_documents(case_id, index.to_dict());
-}
-
-cases::CasePartyIndex case_party_index(vault::Vault& vault, const std::string& case_id,
-                                       const session::Session& session) {
-  cases::CasePartyIndex parties = cases::CasePartyIndex::from_dict(vault.load_case_parties(case_id));
-  const std::size_t by_tokens = parties.compact();
-  const std::size_t by_real = parties.compact_by_real_name(
-      [&](const cases::Party& p) { return real_name_of(session, p.display_name); });
-  if (by_tokens + by_real > 0) vault.save_case_parties(case_id, parties.to_dict());
-  return parties;
-}
-
-void refresh_party_hashes(vault::Vault& vault, const std::string& case_id, const cases::CasePartyIndex& parties,
-                          const session::Session& session) {
-  const std::string salt = vault.conflict_salt();
-  Json hashes = Json::object();
-  for (const cases::Party& p : parties.parties()) {
-    if (p.role.empty()) continue;
-    const std::string real = real_name_of(session, p.display_name);
-    if (real.empty()) continue;
-    hashes[cases::name_hmac(real, salt)] = p.role;
-  }
-  vault.save_party_hashes(case_id, hashes);
-}
 
 std::size_t rebuild_index(vault::Vault& vault, const std::string& case_id) {
   const std::vector<ingest::AnonChunk> chunks = ingest::chunks_from_dicts(vault.load_documents(case_id));

@@ -1,12 +1,12 @@
-// The facade's helpers for a case's documents: the document index, the
-// party index with its repair and its name hashes, the semantic index, the
-// documents awaiting review, the merge of citations for display, and the
-// answer over a case's documents (by the index when it fits the embedder
-// in use, else from all chunks).
+// The facade's helpers for a case's documents beside those of the case
+// records (case_records.h: document index, party index, party hashes): the
+// semantic index, the documents awaiting review, the merge of citations for
+// display, and the answer over a case's documents (by the index when it
+// fits the embedder in use, else from all chunks).
 //
-// The helpers that change something (party index repair, hashes, index
-// rebuild, the answer, which stores the session) expect the caller to
-// hold the case's lock; the readers do not need it.
+// The helpers that change something (index rebuild, the answer, which
+// stores the session) expect the caller to hold the case's lock; the
+// readers do not need it.
 //
 // Thread-safety: they touch only the vault (which locks itself) and what
 // the caller passes in.
@@ -19,8 +19,6 @@
 #include "kestravane/api/provider.h"
 #include "kestravane/app/neighbour_services.h"
 #include "kestravane/app/rule_options.h"
-#include "kestravane/case/case_document.h"
-#include "kestravane/case/parties.h"
 #include "kestravane/case/source_ref.h"
 #include "kestravane/core/json.h"
 #include "kestravane/session/session.h"
@@ -33,21 +31,6 @@ namespace kestravane::app {
 
 inline constexpr const char* REVIEW_OPEN = "offen";
 inline constexpr const char* REVIEW_CONFIRMED = "bestaetigt";
-
-// The case's document index; an empty index when none is stored.
-cases::CaseDocumentIndex case_document_index(vault::Vault& vault, const std::string& case_id);
-void save_case_document_index(vault::Vault& vault, const std::string& case_id, const cases::CaseDocumentIndex& index);
-
-// The case's party index with duplicates merged (by name tokens, then by
-// the real names behind the pseudonyms in `session`); saved at once when a
-// merge changed it. Caller holds the case's lock.
-cases::CasePartyIndex case_party_index(vault::Vault& vault, const std::string& case_id,
-                                       const session::Session& session);
-
-// Stores the case's map name hash -> role over its parties that have a
-// role and a real value in the session. Caller holds the case's lock.
-void refresh_party_hashes(vault::Vault& vault, const std::string& case_id, const cases::CasePartyIndex& parties,
-                          const session::Session& session);
 
 // Rebuilds the case's semantic index from all stored chunks with the
 // embedder in use (unchanged chunks keep their stored vectors) and stores

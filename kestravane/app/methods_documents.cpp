@@ -15,6 +15,7 @@
 #include <set>
 
 #include "kestravane/app/case_documents.h"
+#include "kestravane/app/case_records.h"
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
@@ -102,7 +103,7 @@ CaseIngest prepare_ingest(CaseSession& cs, const RuleOptions& rules) {
   CaseIngest ci;
   ci.index = case_document_index(cs.vault(), cs.case_id());
   ci.parties = case_party_index(cs.vault(), cs.case_id(), cs.session());
-  if (!ci.index.blueprint.empty()) ci.blueprint = cases::get(ci.index.blueprint);
+  ci.blueprint = case_blueprint(ci.index);
   ci.inputs.rules = rules.anonymize_options(cs.session().mode);
   ci.inputs.blueprint = ci.blueprint.get();
   for (const cases::CaseDocument& d : ci.index.documents())
@@ -226,11 +227,7 @@ Json ingest_paths(KestraVaneAPI& api, const Args& args) {
   ci.inputs.progress = progress.callback();
   ingest::IngestResult result = ingest::ingest_paths(paths, cs.session(), ci.inputs);
 
-  for (cases::CaseDocument& d : result.report.documents) {
-    const cases::CaseDocument* earlier = ci.index.get(d.doc_sha);
-    d.pii_review = earlier ? earlier->pii_review : REVIEW_OPEN;
-    ci.index.put(d);
-  }
+  for (const cases::CaseDocument& d : result.report.documents) put_ingested_document(ci.index, d);
   if (!result.report.documents.empty()) save_case_document_index(cs.vault(), case_id, ci.index);
   store_parties(cs, ci.parties);
   cs.store();
@@ -240,7 +237,8 @@ Json ingest_paths(KestraVaneAPI& api, const Args& args) {
   progress.done();
 
   Json documents = Json::array();
-  for (const cases::CaseDocument& d : result.report.documents) documents.push_back(d.to_dict());
+  for (const cases::CaseDocument& d : result.report.documents)
+    documents.push_back(ci.index.get(d.doc_sha) ? ci.index.get(d.doc_sha)->to_dict() : d.to_dict());
   Json data = Json::object();
   data["files"] = result.report.files;
   data["chunks"] = result.report.chunks;
