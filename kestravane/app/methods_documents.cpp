@@ -41,6 +41,7 @@
 #include "kestravane/ingest/raster.h"
 #include "kestravane/ingest/reason.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/structured/datev_format.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -156,6 +157,10 @@ Json attachment_extract(KestraVaneAPI&, const Args& args) {
   data["source"] = doc.source;
   data["pages"] = doc.pages.size();
   data["text"] = doc.text;
+  if (lower_extension(path) == ".csv") {
+    if (const auto info = structured::datev::sniff_file(path))
+      data["datev"] = Json{{"kategorie", info->kategorie}, {"formatname", info->formatname}, {"supported", info->supported}};
+  }
   return ok(data);
 }
 

@@ -400,6 +400,14 @@ TEST_F(Documents, ChatAttachmentsUpToTheLimit) {
             "einlesen.");
   EXPECT_EQ(call("attachment_extract", {{"path", (dir_ / "fehlt.pdf").string()}})["error"],
             "Datei nicht gefunden: fehlt.pdf");
+  // A DATEV export attached to a message says what it is.
+  const fs::path datev = dir_ / "EXTF_Buchungsstapel.csv";
+  fx::write_file(datev, "\"EXTF\";700;21;\"Buchungsstapel\";13;;;;;;1001;20001;20240101;4;;;\"\";\"\"\n"
+                        "Umsatz (ohne Soll/Haben-Kz);Soll/Haben-Kennzeichen;Konto;Buchungstext\n"
+                        "119,00;S;8400;Rechnung Müller\n");
+  const Json booked = data_of("attachment_extract", {{"path", datev.string()}});
+  EXPECT_EQ(booked["datev"], (Json{{"kategorie", 21}, {"formatname", "Buchungsstapel"}, {"supported", true}}));
+  EXPECT_FALSE(ok.contains("datev"));
   const fs::path odt = dir_ / "akte" / "notiz.odt";
   EXPECT_EQ(call("attachment_extract", {{"path", odt.string()}})["error"].get<std::string>().rfind(
                 "Nicht unterstuetztes Format '.odt'.", 0),
