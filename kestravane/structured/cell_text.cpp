@@ -51,6 +51,8 @@ bool has_letter_word(TextView s) {
   return false;
 }
 
+std::string extra_column_name(std::size_t index) { return "Spalte " + std::to_string(index + 1); }
+
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 

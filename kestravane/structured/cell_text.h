@@ -31,6 +31,10 @@ bool has_ascii_digit(TextView s);
 // Holds a decimal digit of any script (Python's isdigit on one character).
 bool has_digit(TextView s);
 bool is_ascii_letter(char32_t c);
+
+// The name of a column beyond the header's width (index from 0): "Spalte n",
+// n from 1.
+std::string extra_column_name(std::size_t index);
 bool is_ascii_digit(char32_t c);
 
 }  // namespace kestravane::structured

@@ -1,6 +1,9 @@
 #include "kestravane/structured/datev_restore.h"
 
+#include <algorithm>
+
 #include "kestravane/core/regex.h"
+#include "kestravane/core/utf.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/structured/datev_rules.h"
 #include "kestravane/structured/reverse_substitution.h"
@@ -157,6 +160,40 @@ Restored restore(const Info& info, const std::vector<Text>& header_fields, const
     out.rows.push_back(std::move(row));
   }
   return out;
+}
+
+RestoreCheck check_restore(const Info& info, const std::vector<Text>& header_fields, const std::vector<Text>& headers,
+                           const std::vector<std::vector<Text>>& rows, const std::vector<Text>& new_header_fields,
+                           const std::vector<std::vector<Text>>& new_rows, const session::Session& session) {
+  const Restored back = restore(info, new_header_fields, headers, new_rows, session);
+  RestoreCheck check;
+  auto lost = [&](const std::string& name) {
+    ++check.not_restorable;
+    if (std::find(check.columns.begin(), check.columns.end(), name) == check.columns.end()) check.columns.push_back(name);
+  };
+  for (const HeaderRule& h : header_rules()) {
+    if (h.index >= header_fields.size() || h.index >= new_header_fields.size()) continue;
+    if (new_header_fields[h.index] == header_fields[h.index]) continue;
+    ++check.cells;
+    if (back.preamble[h.index] != header_fields[h.index]) lost(header_field_name(h.name));
+  }
+  for (std::size_t r = 0; r < rows.size() && r < new_rows.size(); ++r) {
+    for (std::size_t i = 0; i < rows[r].size() && i < new_rows[r].size(); ++i) {
+      if (new_rows[r][i] == rows[r][i]) continue;
+      ++check.cells;
+      if (back.rows[r][i] != rows[r][i]) lost(i < headers.size() ? core::to_utf8(headers[i]) : extra_column_name(i));
+    }
+  }
+  return check;
+}
+
+std::string restore_check_warning(const RestoreCheck& check) {
+  std::string list;
+  for (const auto& c : check.columns) list += (list.empty() ? "" : ", ") + ("„" + c + "“");
+  return "Die Rückprüfung ist fehlgeschlagen: " + std::to_string(check.not_restorable) + " von " +
+         std::to_string(check.cells) + " ersetzten Feldern lassen sich mit den Paaren dieser Akte nicht zurückführen "
+         "(Spalten: " + list + "). Die Datei wurde geschrieben; diese Spalten kommen bei der Rückführung nicht "
+         "vollständig zurück.";
 }
 
 }  // namespace kestravane::structured::datev

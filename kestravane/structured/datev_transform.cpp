@@ -230,8 +230,6 @@ Attempt transform_once(const Columns& cols, const Approvals& approvals, const Fi
 
 }  // namespace
 
-std::string extra_column_name(std::size_t index) { return "Spalte " + std::to_string(index + 1); }
-
 bool may_stay(const Rule& rule, TextView value) {
   if (rule.is_free_text()) return true;
   const std::string& m = rule.mode;

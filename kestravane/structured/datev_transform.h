@@ -53,9 +53,6 @@ struct TransformResult {
   std::size_t earlier_pairs_changed = 0;
 };
 
-// The name of a column beyond the header's width (n from 1).
-std::string extra_column_name(std::size_t index);
-
 // Replaces the approved fields and columns; the inputs are not changed, the
 // session receives every pair. Throws TableUnstable.
 TransformResult transform(const Info& info, const std::vector<Text>& header_fields, const std::vector<Text>& headers,

@@ -76,46 +76,13 @@ datev::Approvals approvals_from(const core::Json& plan) {
   return out;
 }
 
-// Replaced data cells and header fields, and those that do not come back.
-core::Json restore_check(const CsvDoc& doc, const datev::Info& info, const datev::TransformResult& t,
-                         const session::Session& session, std::string* warning) {
-  const datev::Restored back = datev::restore(info, t.preamble, doc.headers, t.rows, session);
-  std::size_t cells = 0, lost = 0;
-  std::vector<std::string> columns;
-  auto note = [&](const std::string& name) {
-    if (std::find(columns.begin(), columns.end(), name) == columns.end()) columns.push_back(name);
-  };
-  const std::vector<Text>& original = *doc.preamble;
-  for (const datev::HeaderRule& h : datev::header_rules()) {
-    if (h.index >= original.size() || t.preamble[h.index] == original[h.index]) continue;
-    ++cells;
-    if (back.preamble[h.index] != original[h.index]) {
-      ++lost;
-      note(datev::header_field_name(h.name));
-    }
-  }
-  for (std::size_t r = 0; r < doc.rows.size() && r < t.rows.size(); ++r) {
-    for (std::size_t i = 0; i < doc.rows[r].size() && i < t.rows[r].size(); ++i) {
-      if (t.rows[r][i] == doc.rows[r][i]) continue;
-      ++cells;
-      if (back.rows[r][i] != doc.rows[r][i]) {
-        ++lost;
-        note(i < doc.headers.size() ? core::to_utf8(doc.headers[i]) : datev::extra_column_name(i));
-      }
-    }
-  }
+core::Json restore_check_json(const datev::RestoreCheck& check, std::string* warning) {
   core::Json j = core::Json::object();
-  j["cells"] = cells;
-  j["not_restorable"] = lost;
-  j["passed"] = lost == 0;
-  j["columns"] = columns;
-  if (lost > 0) {
-    std::string list;
-    for (const auto& c : columns) list += (list.empty() ? "" : ", ") + ("„" + c + "“");
-    *warning = "Die Rückprüfung ist fehlgeschlagen: " + std::to_string(lost) + " von " + std::to_string(cells) +
-               " ersetzten Feldern lassen sich mit den Paaren dieser Akte nicht zurückführen (Spalten: " + list +
-               "). Die Datei wurde geschrieben; diese Spalten kommen bei der Rückführung nicht vollständig zurück.";
-  }
+  j["cells"] = check.cells;
+  j["not_restorable"] = check.not_restorable;
+  j["passed"] = check.not_restorable == 0;
+  j["columns"] = check.columns;
+  if (check.not_restorable > 0) *warning = datev::restore_check_warning(check);
   return j;
 }
 
@@ -152,7 +119,8 @@ core::Json anonymize_datev(const CsvDoc& doc, const fs::path& output, session::S
     if (t.stats[name].replaced > 0) anonymized.push_back(name);
 
   std::string warning;
-  core::Json check = restore_check(doc, info, t, session, &warning);
+  core::Json check = restore_check_json(
+      datev::check_restore(info, *doc.preamble, doc.headers, doc.rows, t.preamble, t.rows, session), &warning);
 
   const std::optional<std::string> bytes = encode_csv(doc, csv_text(doc, doc.headers, t.rows, t.preamble));
   if (!bytes) return not_written(ENCODING, rows);

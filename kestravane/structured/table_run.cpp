@@ -87,7 +87,7 @@ TableRun run_table_once(const std::vector<Text>& headers, const std::vector<std:
         col.approved = col.category.has_value();
       }
     } else {
-      col.header = "Spalte " + std::to_string(i + 1);
+      col.header = extra_column_name(i);
       col.extra = true;
     }
     run.columns.push_back(std::move(col));

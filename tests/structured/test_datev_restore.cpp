@@ -109,3 +109,22 @@ TEST(DatevRestore, HeaderFieldsAndMarkerPairs) {
   EXPECT_EQ(kept.rows[0][0], U"Anna Fischer");
   EXPECT_EQ(kept.rows[0][1], U"mit Anna Fischer");
 }
+
+TEST(DatevRestore, TheCheckNamesTheColumnsThatDoNotComeBack) {
+  const std::vector<Text> headers = {U"Konto", U"Bemerkung", U"Telefon"};
+  const std::vector<std::vector<Text>> rows = {{U"10001", U"Anruf Hans Müller", U"0221 1234567"}};
+  const std::vector<std::vector<Text>> replaced = {{U"52796", U"Anruf Anna Fischer", U"0351 7654321"}};
+  std::vector<Text> header(18), new_header(18);
+  header[8] = U"Maria Schneider";
+  new_header[8] = U"Petra Lang";
+  // The telephone number and the exporter have no pair: they cannot come back.
+  const session::Session s = with_pairs({{U"52796", U"10001"}, {U"Anna Fischer", U"Hans Müller"}});
+  const RestoreCheck check = check_restore(CAT16, header, headers, rows, new_header, replaced, s);
+  EXPECT_EQ(check.cells, 4u);
+  EXPECT_EQ(check.not_restorable, 2u);
+  EXPECT_EQ(check.columns, (std::vector<std::string>{"Kopfzeile: Exportiert von", "Telefon"}));
+  EXPECT_EQ(restore_check_warning(check),
+            "Die Rückprüfung ist fehlgeschlagen: 2 von 4 ersetzten Feldern lassen sich mit den Paaren dieser Akte "
+            "nicht zurückführen (Spalten: „Kopfzeile: Exportiert von“, „Telefon“). Die Datei wurde geschrieben; "
+            "diese Spalten kommen bei der Rückführung nicht vollständig zurück.");
+}
