@@ -9,6 +9,7 @@ import { startHealthPoll } from './core/health';
 import { checkVault, lockApp, wireLockScreen } from './core/lock';
 import { checkForUpdate } from './core/update';
 import { shell } from './shell';
+import { installWorkspace } from './workspace/install';
 import { byId } from './toolkit/dom';
 import { applyI18n, currentLang, cycleLanguage, onLanguageChange } from './toolkit/i18n';
 import { applyMotionPreference, applyTheme, currentTheme, refreshThemeButton, toggleTheme, watchSystemMotion } from './toolkit/theme';
@@ -34,6 +35,7 @@ function wireTopBar(): void {
 async function start(): Promise<void> {
   shell(); // takes over the shell events kept by the head script
   apiHooks.lockApp = lockApp;
+  installWorkspace();
   setupSplash();
   wireGateLayout();
   byId('btnBootRetry')?.addEventListener('click', () => window.location.reload());

@@ -29,7 +29,7 @@ export const VAULT_LOCKED_MARK = 'Vault ist gesperrt';
 export const apiHooks = {
   lockApp: async (_options: { restarted?: boolean; idle?: boolean } = {}): Promise<void> => {},
   showLeakValue: (_caseId: string, _hash: string): void => {},
-  addLeakWarning: (_hash: string, _errorText: string): void => {},
+  addLeakWarning: (_caseId: string, _hash: string, _errorText: string): void => {},
 };
 
 /**
@@ -63,7 +63,7 @@ function handleRefusal(envelope: Envelope, args: Record<string, unknown>, option
     showToast(text, 'err', {
       action: { label: translate('leak_show_value'), onClick: () => apiHooks.showLeakValue(caseId, hashes[0]) },
     });
-    for (const hash of hashes) apiHooks.addLeakWarning(hash, error);
+    for (const hash of hashes) apiHooks.addLeakWarning(caseId, hash, error);
     return;
   }
   showToast(text, 'err');

@@ -1,10 +1,17 @@
 // The one in-memory state record of the page, read and changed by every part
 // of the user interface. Nothing of it is written to disk.
+import type { Approval, Attachment, HistoryMessage, ReviewResult, Turn } from './records';
 import { readStored, STORAGE_KEYS } from './storage';
 
 export type AnonymizationMode = 'fake' | 'token' | 'noise';
 export type BusyKind = 'preview' | 'send' | 'none';
 export type Json = Record<string, unknown>;
+
+/** A drafting guide as the preview suggests it. */
+export interface GuideRef {
+  id: string;
+  label: string;
+}
 
 export interface State {
   settings: Json | undefined;
@@ -25,15 +32,15 @@ export interface State {
   agent: 'auto' | 'chat' | 'draft' | 'ask' | 'invoice';
   quickMenuCat: string;
   lastResult: unknown;
-  lastPreview: unknown;
-  pendingApproval: unknown;
+  lastPreview: ReviewResult | null;
+  pendingApproval: Approval | null;
   pendingSkill: unknown;
-  suggestedSkill: unknown;
-  acceptedGuide: unknown;
+  suggestedSkill: GuideRef | null;
+  acceptedGuide: GuideRef | null;
   dismissedGuides: Set<string>;
   activeTemplate: unknown;
   fieldValues: Map<string, string>;
-  attachments: unknown[];
+  attachments: Attachment[];
   busy: boolean;
   busyKind: BusyKind;
   loadingBubbleText: string;
@@ -45,8 +52,8 @@ export interface State {
   backendOk: boolean;
   dpoOpen: number;
   localAiReadiness: unknown;
-  historyByCase: Map<string, unknown[]>;
-  turnsByCase: Map<string, unknown[]>;
+  historyByCase: Map<string, HistoryMessage[]>;
+  turnsByCase: Map<string, Turn[]>;
   activeTurnId: string | null;
 }
 

@@ -11,7 +11,7 @@ import { state, type Json } from './state';
  * missing one does not greet every unlock with an error; each moves to the
  * normal call (with the wrapper's error toast) once the backend has it.
  */
-export const NOT_YET_SERVED = new Set(['get_ai_mode', 'list_cases', 'clients_list', 'providers_status', 'ollama_status']);
+export const NOT_YET_SERVED = new Set<string>();
 
 /** The data of a call, or null when it fails. */
 async function loadData(method: string): Promise<unknown> {

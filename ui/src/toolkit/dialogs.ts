@@ -83,7 +83,7 @@ export function trapFocus(backdrop: HTMLElement, dialog: HTMLElement): () => voi
   };
 }
 
-interface DialogFrame {
+export interface DialogFrame {
   backdrop: HTMLElement;
   dialog: HTMLElement;
   body: HTMLElement;
@@ -91,7 +91,8 @@ interface DialogFrame {
   closeButton: HTMLButtonElement;
 }
 
-function dialogFrame(title: string, maxWidth: number, extraClass = ''): DialogFrame {
+/** A dialog on its own backdrop: head with title and close button, body and actions. */
+export function dialogFrame(title: string, maxWidth: number, extraClass = ''): DialogFrame {
   const closeButton = el('button', {
     type: 'button',
     class: 'icon-btn kq-dialog-close',

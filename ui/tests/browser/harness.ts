@@ -114,12 +114,12 @@ export class Backend {
     });
   }
 
-  static async start(configDir: string, devOrigin: string): Promise<Backend> {
+  static async start(configDir: string, devOrigin: string, env: Record<string, string> = {}): Promise<Backend> {
     if (!existsSync(BACKEND_PROGRAM)) throw new Error(`backend program not built: ${BACKEND_PROGRAM}`);
     const runtimeFile = path.join(configDir, 'runtime', 'server.json');
     rmSync(runtimeFile, { force: true });
     const child = spawn(BACKEND_PROGRAM, ['--quiet'], {
-      env: { ...process.env, KESTRAVANE_CONFIG_DIR: configDir, KESTRAVANE_DEV_ORIGINS: devOrigin },
+      env: { ...process.env, KESTRAVANE_CONFIG_DIR: configDir, KESTRAVANE_DEV_ORIGINS: devOrigin, ...env },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     let stderr = '';
@@ -284,4 +284,44 @@ export async function unlockThroughPage(page: Page, password: string): Promise<v
   await page.fill('#lockPassword', password);
   await page.press('#lockPassword', 'Enter');
   await page.locator('#app').waitFor({ state: 'visible' });
+}
+
+// ----------------------------------------------------------- calls of a page
+
+export interface ApiCall {
+  method: string;
+  args: Record<string, any>;
+  answer: any;
+}
+
+export interface ApiLog {
+  /** The calls whose answers have arrived, in order of their requests. */
+  calls: () => Promise<ApiCall[]>;
+  of: (method: string) => Promise<ApiCall[]>;
+}
+
+/** Records every backend call the page makes, with its arguments and answer. */
+export function recordApi(page: Page): ApiLog {
+  const pending: Promise<ApiCall | null>[] = [];
+  page.on('request', (request) => {
+    const match = /\/api\/([a-z_]+)$/.exec(new URL(request.url()).pathname);
+    if (!match || request.method() !== 'POST') return;
+    pending.push(
+      request
+        .response()
+        .then(async (response) => ({
+          method: match[1],
+          args: request.postDataJSON() ?? {},
+          answer: response ? await response.json().catch(() => null) : null,
+        }))
+        .catch(() => null),
+    );
+  });
+  const calls = async () => (await Promise.all(pending)).filter((c): c is ApiCall => c !== null);
+  return { calls, of: async (method) => (await calls()).filter((c) => c.method === method) };
+}
+
+/** Whether the backend serves a method (an unknown one answers HTTP 404). */
+export async function serves(backend: Backend, method: string): Promise<boolean> {
+  return (await backend.call(method, {})).status !== 404;
 }

@@ -49,7 +49,7 @@ describe('idle lock', () => {
     const tp = await openPage(browser, server.origin, backend.info, { clock: true });
     const { page, problems } = tp;
     await createVaultThroughPage(page, PASSWORD);
-    await page.fill('#composerInput', 'Entwurf an Herrn Mustermann');
+    await page.fill('#freeText', 'Entwurf an Herrn Mustermann');
 
     // Input shortly before the limit keeps the workspace open past it.
     await page.clock.fastForward(minutes(expectedMinutes) - 20_000);
@@ -70,7 +70,7 @@ describe('idle lock', () => {
 
     // Unlocking continues exactly where the user was.
     await unlockThroughPage(page, PASSWORD);
-    expect(await page.inputValue('#composerInput')).toBe('Entwurf an Herrn Mustermann');
+    expect(await page.inputValue('#freeText')).toBe('Entwurf an Herrn Mustermann');
     expect(await page.locator('#lockIdleNotice').isVisible()).toBe(false);
 
     // The watch runs again after the unlock.

@@ -77,7 +77,7 @@ describe('callApi', () => {
     request.mockResolvedValue({ ok: false, error });
     await callApi('send_to_ai', { case_id: 'Akte 1' });
     expect(toasts()).toEqual([`toast err|${error} — Wert anzeigen …`]);
-    expect(addLeakWarning.mock.calls).toEqual([['1a2b3c4d', error]]);
+    expect(addLeakWarning.mock.calls).toEqual([['Akte 1', '1a2b3c4d', error]]);
     (document.querySelector('.toast-action') as HTMLButtonElement).click();
     expect(showLeakValue).toHaveBeenCalledWith('Akte 1', '1a2b3c4d');
   });
