@@ -6,7 +6,7 @@ export interface EmphasisRun {
   text: string;
 }
 
-const EMPHASIS = /\*\*(\S(?:[^*]*?\S)?)\*\*|\*(\S(?:[^*]*?\S)?)\*/gu;
+const EMPHASIS = /\*\*([^\s*](?:[^*]*?[^\s*])?)\*\*|\*([^\s*](?:[^*]*?[^\s*])?)\*/gu;
 
 export function emphasisRuns(text: string): EmphasisRun[] {
   const out: EmphasisRun[] = [];

@@ -197,8 +197,11 @@ function renderModelButton(): void {
 export async function chooseProvider(provider: string): Promise<void> {
   if (provider === state.activeProvider) return;
   state.activeProvider = provider;
-  await callApi('provider_use', { provider });
+  const envelope = await callApi('provider_use', { provider });
   await refreshSettings();
+  // A refused switch (for example a cloud provider in local mode) keeps the stored one.
+  const stored = asText(asRecord(state.settings).provider);
+  if (!envelope.ok && stored) state.activeProvider = stored;
   await refreshProviders();
   renderSelectors();
   renderComposer();

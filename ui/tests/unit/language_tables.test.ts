@@ -50,3 +50,19 @@ describe('language tables', () => {
     expect(Object.keys(COUNTRY_TR).sort()).toEqual(['de', 'en', 'es', 'fr']);
   });
 });
+
+describe('feature tables', () => {
+  it('give every language the placeholders of the German text', async () => {
+    const features = await import('../../src/i18n/features');
+    for (const [name, table] of Object.entries(features)) {
+      const de = (table as Record<string, Record<string, string>>).de;
+      for (const lang of others) {
+        const texts = (table as Record<string, Record<string, string>>)[lang];
+        for (const key of Object.keys(de)) {
+          expect(texts[key]?.trim(), `${name}.${lang}.${key}`).toBeTruthy();
+          expect(placeholders(texts[key]).join(), `${name}.${lang}.${key}`).toBe(placeholders(de[key]).join());
+        }
+      }
+    }
+  });
+});
