@@ -108,8 +108,9 @@ function answerWarnings(turn: Turn): HTMLElement | null {
   return items.length ? el('div', { class: 'turn-warnings' }, items) : null;
 }
 
+/** The comparison of the AI's answer (not a local edit) with the previous one. */
 function diffView(turn: Turn, view: TurnView): HTMLElement | null {
-  const answer = shownAnswer(turn);
+  const answer = turn.answer;
   if (turn.plainText || !turn.prevAnswer || !answer) return null;
   if (!view.diff || view.diff.before !== turn.prevAnswer || view.diff.after !== answer) {
     view.diff = { before: turn.prevAnswer, after: answer, result: wordDiff(turn.prevAnswer, answer) };
@@ -174,9 +175,9 @@ export function documentView(answer: string): HTMLElement {
   head.append(el('div', { class: 'letter-date' }, translate('letter_created', { d: germanDate(new Date()) })));
   const parts = splitLetter(answer);
   const page = el('div', { class: 'letter-page' }, [head]);
-  for (const p of parts.body) page.append(el('p', {}, p));
+  for (const p of parts.body) page.append(el('p', {}, emphasised(p)));
   if (parts.closing) {
-    const signature = el('div', { class: 'letter-signature' }, [el('p', {}, parts.closing)]);
+    const signature = el('div', { class: 'letter-signature' }, [el('p', {}, emphasised(parts.closing))]);
     if (parts.signer) signature.append(el('p', { class: 'letter-signer' }, parts.signer));
     for (const line of parts.more) signature.append(el('p', { class: 'muted' }, line));
     page.append(signature);
