@@ -373,6 +373,7 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
   renderSendButton();
   const intent = asText(data.intent);
   if (intent === 'ask_memory') {
+    data.export_text = asText(data.answer);
     clearReview();
     pushTurn({ ...baseTurn(sent, data), answer: asText(data.answer) });
     showToast(translate('toast_answered_from_docs', { n: Number(data.chunks_used) || 0 }), 'ok');
