@@ -77,6 +77,9 @@ struct Session {
   // Not stored: the values released as "not personal data" for this run.
   // Absent until a call or the facade sets it.
   std::optional<std::unordered_set<Text>> kein_pii_allow;
+  // Not stored: review flags dropped by the cut to the newest flags since
+  // the session was loaded (the facade reports it with the flag list).
+  std::size_t dpo_flags_dropped = 0;
 
   // Appends a name part unless it is already confirmed.
   void confirm_name_part(const Text& part);

@@ -1,5 +1,6 @@
 #include "kestravane/engine/review/dpo_flags.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kestravane/core/numbers.h"
@@ -41,6 +42,33 @@ core::Json base_flag(std::u32string_view value, std::string_view guess, double c
   return f;
 }
 
+bool is_resolved(const core::Json& f) {
+  return f.is_object() && f.contains("resolved") && f["resolved"].is_boolean() && f["resolved"].get<bool>();
+}
+
+// Keeps at most MAX_FLAGS: the oldest resolved flags go first, an open flag
+// only while more than MAX_FLAGS are open (oldest first). The new flag is
+// open and the newest, so the highest number always stays.
+void cut_to_limit(session::Session& s) {
+  auto& flags = s.dpo_flags;
+  if (flags.size() <= MAX_FLAGS) return;
+  std::size_t excess = flags.size() - MAX_FLAGS;
+  std::vector<core::Json> kept;
+  kept.reserve(MAX_FLAGS);
+  std::size_t resolved = static_cast<std::size_t>(std::count_if(flags.begin(), flags.end(), is_resolved));
+  std::size_t drop_resolved = std::min(excess, resolved);
+  std::size_t drop_open = excess - drop_resolved;
+  for (auto& f : flags) {
+    if (is_resolved(f) ? drop_resolved > 0 : drop_open > 0) {
+      (is_resolved(f) ? drop_resolved : drop_open) -= 1;
+      continue;
+    }
+    kept.push_back(std::move(f));
+  }
+  flags = std::move(kept);
+  s.dpo_flags_dropped += excess;
+}
+
 // Numbers the flag, appends it, keeps the newest MAX_FLAGS; returns the id.
 std::string append(session::Session& s, core::Json flag) {
   std::int64_t highest = 0;
@@ -50,10 +78,7 @@ std::string append(session::Session& s, core::Json flag) {
   ordered["id"] = id;
   for (auto it = flag.begin(); it != flag.end(); ++it) ordered[it.key()] = it.value();
   s.dpo_flags.push_back(std::move(ordered));
-  if (s.dpo_flags.size() > MAX_FLAGS) {
-    s.dpo_flags.erase(s.dpo_flags.begin(),
-                      s.dpo_flags.begin() + static_cast<std::ptrdiff_t>(s.dpo_flags.size() - MAX_FLAGS));
-  }
+  cut_to_limit(s);
   return id;
 }
 

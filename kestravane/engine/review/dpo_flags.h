@@ -4,8 +4,10 @@
 // confidence below DPO_THRESHOLD, a name candidate that was not replaced, a
 // real value the AI model repeated, a replacement the local arbitrator judged
 // not personal. Ids are "DPO_FLAG_" + a number of at least three digits, one
-// above the highest held, so they never repeat while the list keeps only the
-// MAX_FLAGS newest.
+// above the highest held, so they never repeat. The list keeps MAX_FLAGS
+// flags: when a new flag makes it longer, the oldest resolved flags are
+// dropped first, an open flag only while more than MAX_FLAGS are open; the
+// session counts the dropped flags (dpo_flags_dropped).
 //
 // Thread-safety: changes the given session; one call at a time per session.
 #pragma once

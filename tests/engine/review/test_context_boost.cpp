@@ -67,3 +67,24 @@ TEST(DpoFlags, CandidateReusedWhileUnresolved) {
   df::find_flag(s, a)->operator[]("resolved") = true;
   EXPECT_NE(df::flag_candidate(U"Kessler", "P", 9, s), a);
 }
+
+TEST(DpoFlags, CutDropsResolvedFlagsFirst) {
+  Session s;
+  for (int i = 1; i <= 50; ++i) df::flag_arbitration_override(U"v" + std::u32string(1, U'a' + i % 26), s);
+  // Resolve flags 10 and 20; the next two flags push those out, not flag 1.
+  df::find_flag(s, "DPO_FLAG_010")->operator[]("resolved") = true;
+  df::find_flag(s, "DPO_FLAG_020")->operator[]("resolved") = true;
+  EXPECT_EQ(df::flag_regurgitation(U"x", s), "DPO_FLAG_051");
+  EXPECT_EQ(df::flag_regurgitation(U"y", s), "DPO_FLAG_052");
+  EXPECT_EQ(s.dpo_flags.size(), 50u);
+  EXPECT_EQ(s.dpo_flags.front()["id"], "DPO_FLAG_001");
+  EXPECT_EQ(df::find_flag(s, "DPO_FLAG_010"), nullptr);
+  EXPECT_EQ(df::find_flag(s, "DPO_FLAG_020"), nullptr);
+  EXPECT_EQ(s.dpo_flags_dropped, 2u);
+  // With every flag open, the oldest open flag goes.
+  EXPECT_EQ(df::flag_regurgitation(U"z", s), "DPO_FLAG_053");
+  EXPECT_EQ(s.dpo_flags.front()["id"], "DPO_FLAG_002");
+  EXPECT_EQ(s.dpo_flags_dropped, 3u);
+  // The count is not stored with the session.
+  EXPECT_FALSE(kestravane::session::to_json(s).contains("dpo_flags_dropped"));
+}
