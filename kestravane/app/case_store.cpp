@@ -35,6 +35,11 @@ session::Session load_or_new_session(const KestraVaneAPI& api, vault::Vault* vau
   return fresh;
 }
 
+std::optional<session::Session> load_case_session(const KestraVaneAPI& api, vault::Vault& vault,
+                                                  const std::string& case_id) {
+  return load_stored(api, &vault, case_id);
+}
+
 bool case_is_stored(vault::Vault& vault, const std::string& case_id) {
   if (case_id.empty()) return false;
   const std::vector<std::string> ids = vault.list_cases();

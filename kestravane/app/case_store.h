@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "kestravane/session/session.h"
@@ -41,6 +42,11 @@ std::shared_ptr<vault::Vault> require_vault(const KestraVaneAPI& api);
 // The case's stored session (with the mappings of flags resolved as false
 // positives retired), or a new session with this case id.
 session::Session load_or_new_session(const KestraVaneAPI& api, vault::Vault* vault, const std::string& case_id);
+
+// The case's stored session (with the mappings of flags resolved as false
+// positives retired), or none when the case has none. Reads only.
+std::optional<session::Session> load_case_session(const KestraVaneAPI& api, vault::Vault& vault,
+                                                  const std::string& case_id);
 
 // Whether the vault holds a session for the case.
 bool case_is_stored(vault::Vault& vault, const std::string& case_id);

@@ -8,6 +8,7 @@
 #include "kestravane/app/provider_endpoints.h"
 #include "kestravane/app/provider_services.h"
 #include "kestravane/app/skill_services.h"
+#include "kestravane/app/review_services.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
 
@@ -51,6 +52,8 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_skill_methods(registry_);
   register_brain_methods(registry_);
   install_skill_services(services_);
+  install_review_services(services_);
+  register_flag_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") {
     register_test_methods(registry_);
     register_test_ingest_methods(registry_);

@@ -149,6 +149,7 @@ Json anonymize_preview(KestraVaneAPI& api, const Args& args) {
   data["has_mappings"] = !session.real_to_fake.empty();
   data["stats"] = statistics_json(session);
   data["dpo_flags"] = session.dpo_flags;
+  data["dpo_flags_dropped"] = session.dpo_flags_dropped;
   data["combination_risks"] = result.combination_risks;
   data["unresolved_candidates"] = api.services().unresolved_candidates(session, text, replaced);
   data["context_hints"] = api.services().context_hints(text, result.changes, replaced);

@@ -498,6 +498,7 @@ Json run_turn(Turn& t) {
   data["citations"] = findings.citations;
   data["residual_fakes"] = residual_json(residual);
   data["dpo_flags"] = session->dpo_flags;
+  data["dpo_flags_dropped"] = session->dpo_flags_dropped;
   data["mcp_tool_calls"] = mcp_json(result.mcp_tool_calls);
   data["template_suggestion"] = template_suggestion;
   data["self_report"] = findings.self_report;

@@ -124,6 +124,32 @@ Json test_index_embedder(KestraVaneAPI& api, const Args& args) {
   return ok(true);
 }
 
+// The stored session of a case as the vault keeps it (null when none).
+Json test_case_session(KestraVaneAPI& api, const Args& args) {
+  auto vault = api.vault();
+  if (!vault) throw core::UserError("Vault ist gesperrt. Bitte entsperren.");
+  auto session = vault->load_session(args.text("case_id"));
+  return ok(session ? session::to_json(*session) : Json(nullptr));
+}
+
+// The case's learning entries (the learning methods are not part of this
+// build yet).
+Json test_case_learning(KestraVaneAPI& api, const Args& args) {
+  auto vault = api.vault();
+  if (!vault) throw core::UserError("Vault ist gesperrt. Bitte entsperren.");
+  return ok(vault->load_case_learning(args.text("case_id")));
+}
+
+// Replaces the global learned patterns ("patterns") or the user categories
+// ("categories") of the open vault.
+Json test_store_learning(KestraVaneAPI& api, const Args& args) {
+  auto vault = api.vault();
+  if (!vault) throw core::UserError("Vault ist gesperrt. Bitte entsperren.");
+  if (args.text("kind") == "categories") vault->save_learned_categories(args.json("entries"));
+  else vault->save_learned_patterns(args.json("entries"));
+  return ok();
+}
+
 }  // namespace
 
 void register_test_methods(MethodRegistry& registry) {
@@ -134,6 +160,9 @@ void register_test_methods(MethodRegistry& registry) {
   registry.add({"test_case_hold_state", {}, &test_case_hold_state});
   registry.add({"test_store_api_key", {"provider", "key"}, &test_store_api_key});
   registry.add({"test_index_embedder", {"case_id", "name"}, &test_index_embedder});
+  registry.add({"test_case_session", {"case_id"}, &test_case_session});
+  registry.add({"test_case_learning", {"case_id"}, &test_case_learning});
+  registry.add({"test_store_learning", {"kind", "entries"}, &test_store_learning});
 }
 
 }  // namespace kestravane::app

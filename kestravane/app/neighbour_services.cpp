@@ -54,6 +54,9 @@ NeighbourServices standin_services() {
     return out;
   };
   s.collect_corpus_turn = [](vault::Vault&, const CorpusTurn&) {};
+  s.collect_corpus_signal = [](vault::Vault&, const CorpusSignal&) {};
+  s.learn_name = [](std::u32string_view) { return false; };
+  s.remove_learning_entry = [](vault::Vault&, const std::string&) { return false; };
   // Until the local runtime client exists, the runtime counts as not running.
   s.local_model_readiness = [](const std::string& model) {
     core::Json r = core::Json::object();

@@ -62,6 +62,18 @@ struct AnswerFindings {
   core::Json self_report = nullptr;            // null or {missing, confirmed, unconfirmed, in_sources}
 };
 
+// A user decision offered to the opt-in corpus (a learned word, an accepted
+// correction, a resolved review flag).
+struct CorpusSignal {
+  std::string source;  // "names_learn", "learning_accept", "dpo_flag"
+  std::string event;   // e.g. "confirmed_pii", "false_positive", "learned"
+  std::string value;
+  std::string case_id;
+  std::string scope;
+  core::Json flag = nullptr;  // the flag record, or null
+  bool is_pii = false;        // the value counts as personal data
+};
+
 // What a chat turn offers to the opt-in corpus.
 struct CorpusTurn {
   const api::ChatResult* result = nullptr;
@@ -150,6 +162,14 @@ struct NeighbourServices {
   std::function<std::vector<core::Json>(const core::Json& case_entries, const std::vector<core::Json>& global)>
       merge_learned;
   std::function<void(vault::Vault& vault, const CorpusTurn& turn)> collect_corpus_turn;
+  // Records a user decision in the opt-in corpus; swallows its own errors.
+  std::function<void(vault::Vault& vault, const CorpusSignal& signal)> collect_corpus_signal;
+  // Learns a word as a name in the learned-name store; whether it was stored.
+  std::function<bool(std::u32string_view word)> learn_name;
+  // Removes one learning entry by id (a global learned pattern, a user
+  // category, case entries "case:{case}:{ids}", ...), without clean-up of
+  // the cases; whether anything was removed.
+  std::function<bool(vault::Vault& vault, const std::string& entry_id)> remove_learning_entry;
 
   // ---- local runtime ----------------------------------------------------
   // The readiness record of a local model ({state, model, recommended,
