@@ -10,6 +10,9 @@
 #include <set>
 #include <thread>
 
+#include "kestravane/api/self_report_support.h"
+#include "kestravane/config/settings.h"
+#include "kestravane/engine/guard/self_report.h"
 #include "kestravane/profiles/builtin_profiles.h"
 #include "tests/app/backend_process.h"
 #include "tests/app/fake_ai_server.h"
@@ -59,10 +62,15 @@ std::string today_de() {
 }
 
 // profil, datum, datenminimierung: a German drafting turn of a lawyer
-// without letterhead, client, knowledge, guide or extra instruction.
-std::string expected_draft_system_prompt() {
-  return lawyer_prompt_de() + "\n\n" + STYLE_DE + "\n\n" + FORMAT_DE + "\n\nHeute ist der " + today_de() +
-         ". Von dir gesetzte Fristen muessen nach diesem Datum liegen.\n\n" + DATA_MIN_DE;
+// without letterhead, client, knowledge, guide or extra instruction; then
+// the self-report instruction for the provider models that give one.
+std::string expected_draft_system_prompt(const std::string& provider) {
+  std::string prompt = lawyer_prompt_de() + "\n\n" + STYLE_DE + "\n\n" + FORMAT_DE + "\n\nHeute ist der " +
+                       today_de() + ". Von dir gesetzte Fristen muessen nach diesem Datum liegen.\n\n" + DATA_MIN_DE;
+  const config::Settings defaults;
+  if (api::self_report_status(provider, defaults.model_for(provider), defaults).active)
+    prompt += "\n\n" + std::string(engine::self_report::PROMPT_ADDITION_DE);
+  return prompt;
 }
 
 std::string dump_utf8(const Json& j) {
@@ -139,7 +147,7 @@ TEST_F(MainRoad, PreviewThenSendCarriesOnlySurrogatesAndTheExactSystemPrompt) {
     const auto requests = fake(provider).requests();
     ASSERT_EQ(requests.size(), 1u);
     const AiRequest& got = requests[0];
-    EXPECT_EQ(got.system_prompt, expected_draft_system_prompt());
+    EXPECT_EQ(got.system_prompt, expected_draft_system_prompt(provider));
     ASSERT_EQ(got.messages.size(), 1u);
     EXPECT_EQ(got.messages[0].second, p["anonymized"].get<std::string>());
     const std::string wire = dump_utf8(got.body);
