@@ -210,6 +210,16 @@ describe('values that block a send', () => {
     await screenshot(page, 'main-road-leak-dialog-de');
     await dialog.locator('.kq-dialog-actions').getByRole('button', { name: 'Schließen' }).click();
     await dialog.waitFor({ state: 'detached' });
+    expect(await warning.count()).toBe(1);
+
+    // Marked as unproblematic: the warning goes and the text is checked again.
+    const api = recordApi(page);
+    await warning.getByRole('button', { name: 'Wert anzeigen …' }).click();
+    await dialog.getByRole('button', { name: 'Als unproblematisch merken' }).click();
+    await page.locator('#toastHost .toast', { hasText: 'Als unproblematisch gemerkt' }).waitFor();
+    expect((await api.of('leak_dismiss'))[0].args).toEqual({ case_id: expect.stringMatching(/^~chat~/), hash, remove_rule_ids: [] });
+    await expect.poll(() => page.locator('#warningBar .warn-item[data-leak]').count()).toBe(0);
+    await expect.poll(async () => (await api.of('anonymize_preview')).length).toBe(1);
     await page.context().close();
   });
 });
