@@ -44,10 +44,6 @@ export const attachmentHooks = {
 let counter = 0;
 let changeNumber = 0;
 
-export function attachmentChangeNumber(): number {
-  return changeNumber;
-}
-
 export const readyAttachments = (): Attachment[] => state.attachments.filter((a) => a.state === 'ready');
 export const hasUnreadyAttachments = (): boolean => state.attachments.some((a) => a.state !== 'ready');
 export const readingAttachments = (): boolean => state.attachments.some((a) => a.state === 'reading');

@@ -11,7 +11,7 @@ import { renderProtectionRail } from '../review/rail';
 import { confirmDialog } from '../toolkit/dialogs';
 import { byId, el } from '../toolkit/dom';
 import { currentLang, featureText, translate } from '../toolkit/i18n';
-import { closePopover, openPopover } from '../toolkit/popover';
+import { openPopover } from '../toolkit/popover';
 import { showToast } from '../toolkit/toast';
 import { renderChips } from './attachments';
 import { renderComposer } from './composer';
@@ -409,8 +409,4 @@ export function actionChip(): HTMLElement | null {
       '×',
     ),
   ]);
-}
-
-export function closeMenus(): void {
-  closePopover();
 }

@@ -282,8 +282,6 @@ export async function onSendClick(): Promise<void> {
   await doSend(text, '');
 }
 
-let sendController: AbortController | null = null;
-
 /** Sends the composed text with the confirmed preview's hash. */
 export async function doSend(text: string, hash: string): Promise<void> {
   if (!(await ensureCase())) return;
@@ -292,8 +290,7 @@ export async function doSend(text: string, hash: string): Promise<void> {
   const notes = ready.map((a) => ({ name: a.name, size: a.size, chars: a.chars }));
   const bubble = notes.length ? [typed, ...notes.map((n) => bubbleLine(n.name, n.size))].filter(Boolean).join('\n') : text;
   clearComposer();
-  sendController = new AbortController();
-  const controller = sendController;
+  const controller = new AbortController();
   state.loadingBubbleText = notes.length ? bubble : '';
   const provider = state.activeProvider;
   setBusy(true, translate('toast_sending', { provider: providerLabel(provider) }), 'send', text, () => controller.abort());
@@ -324,7 +321,6 @@ export async function doSend(text: string, hash: string): Promise<void> {
   } finally {
     setBusy(false);
     state.loadingBubbleText = '';
-    sendController = null;
   }
   if (!envelope.ok) {
     if (envelope.gate === 'guide_unavailable') guideEvent({ type: 'rejected' });
@@ -441,9 +437,4 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
   if (window.anchor_over_budget === true) showToast(translate('toast_history_anchor'));
   void refreshCaseList();
   if (asRecord(data.template_suggestion).similar === true) skillHooks.showTemplateSuggestion(data);
-}
-
-/** The cancel button of the loading turn. */
-export function cancelSend(): void {
-  sendController?.abort();
 }
