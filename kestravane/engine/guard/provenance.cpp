@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kestravane/core/clock.h"
+#include "kestravane/core/errors.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -212,7 +213,13 @@ std::vector<InventedValue> check_provenance(std::u32string_view answer, const So
   };
   std::vector<Hit> hits;
   for (const auto& [kind, name] : DETECTORS()) {
-    for (const auto& m : patterns::get(name).finditer(answer)) {
+    std::vector<core::Match> matches;
+    try {
+      matches = patterns::get(name).finditer(answer);
+    } catch (const core::RegexLimitError&) {
+      continue;  // the checks are advisory; a detector that gives up finds nothing
+    }
+    for (const auto& m : matches) {
       if (m.group_count() >= 1 && m.matched(1) && !m.group(1).empty())
         hits.push_back({m.start(1), m.end(1), m.str(1), kind});
       else

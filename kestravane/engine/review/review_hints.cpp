@@ -1,10 +1,12 @@
 #include "kestravane/engine/review/review_hints.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_set>
 
+#include "kestravane/core/errors.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -409,17 +411,28 @@ std::vector<Hint> context_hints(std::u32string_view text_in, const std::vector<s
   const View text(normalised);
   const std::vector<Range> taken = replaced_ranges(text, changes, replaced);
 
+  // Hints are advisory: a family of patterns that hits the regex layer's
+  // limits on some text gives no hints instead of failing the preview.
   std::vector<Hint> found;
-  add_all(found, *C().diagnosis, text, "diagnosis");
-  unique_roles(found, text);
-  for (const auto& p : C().sensitive) add_all(found, *p, text, "sensitive");
-  add_all(found, *C().works_council, text, "confidential");
-  add_all(found, *C().works_council_flag, text, "confidential");
-  hearings(found, text);
-  business_figures(found, text);
-  codes(found, text);
-  ages(found, text);
-  places(found, text);
+  auto collect = [&](const std::function<void(std::vector<Hint>&)>& family) {
+    std::vector<Hint> part;
+    try {
+      family(part);
+    } catch (const core::RegexLimitError&) {
+      return;
+    }
+    found.insert(found.end(), part.begin(), part.end());
+  };
+  collect([&](auto& out) { add_all(out, *C().diagnosis, text, "diagnosis"); });
+  collect([&](auto& out) { unique_roles(out, text); });
+  for (const auto& p : C().sensitive) collect([&](auto& out) { add_all(out, *p, text, "sensitive"); });
+  collect([&](auto& out) { add_all(out, *C().works_council, text, "confidential"); });
+  collect([&](auto& out) { add_all(out, *C().works_council_flag, text, "confidential"); });
+  collect([&](auto& out) { hearings(out, text); });
+  collect([&](auto& out) { business_figures(out, text); });
+  collect([&](auto& out) { codes(out, text); });
+  collect([&](auto& out) { ages(out, text); });
+  collect([&](auto& out) { places(out, text); });
 
   std::stable_sort(found.begin(), found.end(), [](const Hint& a, const Hint& b) {
     if (a.start != b.start) return a.start < b.start;

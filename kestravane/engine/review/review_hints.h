@@ -13,7 +13,9 @@
 // unresolved_candidates lists the open candidate review flags whose value
 // still stands in the text and was not replaced.
 //
-// Both are advisory: they change neither the text nor the session.
+// Both are advisory: they change neither the text nor the session, and
+// neither throws (a pattern family that hits the regex layer's limits on
+// some text gives no hints).
 //
 // Thread-safety: pure functions over immutable, lazily compiled tables.
 #pragma once
