@@ -10,6 +10,7 @@ import { checkVault, lockApp, wireLockScreen } from './core/lock';
 import { checkForUpdate } from './core/update';
 import { shell } from './shell';
 import { installWorkspace } from './workspace/install';
+import { installDialogs } from './dialogs/install';
 import { byId } from './toolkit/dom';
 import { applyI18n, currentLang, cycleLanguage, onLanguageChange } from './toolkit/i18n';
 import { applyMotionPreference, applyTheme, currentTheme, refreshThemeButton, toggleTheme, watchSystemMotion } from './toolkit/theme';
@@ -36,6 +37,7 @@ async function start(): Promise<void> {
   shell(); // takes over the shell events kept by the head script
   apiHooks.lockApp = lockApp;
   installWorkspace();
+  installDialogs();
   setupSplash();
   wireGateLayout();
   byId('btnBootRetry')?.addEventListener('click', () => window.location.reload());

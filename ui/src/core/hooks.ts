@@ -8,8 +8,8 @@ export const coreHooks = {
   dropAttachments: (): void => {},
   /** Draws the protection rail again (backend state changed). */
   renderRail: (): void => {},
-  /** Menu items of the shell. */
-  promptNewCase: (): void => {},
+  /** Menu items of the shell (the new-case prompt also from the quick menu, next to an anchor). */
+  promptNewCase: (_anchor?: HTMLElement | null): void => {},
   openSettings: (): void => {},
   createPrivacyReport: (): void => {},
 };

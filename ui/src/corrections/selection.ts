@@ -20,15 +20,16 @@ function selectionInside(box: HTMLElement): string | null {
 /**
  * Calls `onSelect` for a selection made inside `box`: on the release of a
  * press that began in the box, or on a selection change while no press is
- * under way (keyboard selection; taken once it rests for a moment).
+ * under way (keyboard selection; taken once it rests for a moment). The
+ * returned function ends the watch.
  */
-export function watchSelection(box: HTMLElement, onSelect: (text: string) => void): void {
+export function watchSelection(box: HTMLElement, onSelect: (text: string) => void): () => void {
   let pressing = false;
   let timer: ReturnType<typeof setTimeout> | null = null;
   box.addEventListener('mousedown', () => {
     pressing = true;
   });
-  document.addEventListener('mouseup', () => {
+  const onMouseUp = () => {
     if (!pressing) return;
     pressing = false;
     // After the browser has settled the selection of this release.
@@ -36,8 +37,8 @@ export function watchSelection(box: HTMLElement, onSelect: (text: string) => voi
       const text = selectionInside(box);
       if (text) onSelect(text);
     }, 0);
-  });
-  document.addEventListener('selectionchange', () => {
+  };
+  const onSelectionChange = () => {
     if (pressing) return;
     if (timer) clearTimeout(timer);
     timer = setTimeout(() => {
@@ -46,5 +47,13 @@ export function watchSelection(box: HTMLElement, onSelect: (text: string) => voi
       const text = selectionInside(box);
       if (text) onSelect(text);
     }, 400);
-  });
+  };
+  document.addEventListener('mouseup', onMouseUp);
+  document.addEventListener('selectionchange', onSelectionChange);
+  // Ends the watch (for boxes that leave the page).
+  return () => {
+    if (timer) clearTimeout(timer);
+    document.removeEventListener('mouseup', onMouseUp);
+    document.removeEventListener('selectionchange', onSelectionChange);
+  };
 }

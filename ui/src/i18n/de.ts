@@ -2,6 +2,8 @@
 // key here; the other languages translate these keys, and a key missing in
 // another language falls back to this table. Placeholders `{name}` are
 // filled by translate().
+import { DIALOGS_DE } from './dialogs/de';
+
 export const de = {
   // Start gate
   boot_subtitle: 'Entwickelt für datenschutzkonforme KI-Prozesse',
@@ -469,6 +471,7 @@ export const de = {
   out_email_sub: 'Im Mailprogramm öffnen',
   letter_no_letterhead: 'Kein Briefkopf hinterlegt — siehe Einstellungen → Logo & Briefkopf',
   letter_created: 'Erstellt {d}',
+  ...DIALOGS_DE,
 } as const;
 
 export type MessageKey = keyof typeof de;

@@ -1,5 +1,6 @@
 // English.
 import type { MessageTable } from './de';
+import { DIALOGS_EN } from './dialogs/en';
 
 export const en: MessageTable = {
   boot_subtitle: 'Built for privacy-compliant AI workflows',
@@ -456,4 +457,5 @@ export const en: MessageTable = {
   out_email_sub: 'Open in the mail program',
   letter_no_letterhead: 'No letterhead set up — see Settings → Logo & letterhead',
   letter_created: 'Created {d}',
+  ...DIALOGS_EN,
 };

@@ -1,6 +1,7 @@
 // Spanish. Keys listed in ES_GERMAN_FALLBACKS (none at present) are left out
 // on purpose and show the German text.
 import type { MessageKey, MessageTable } from './de';
+import { DIALOGS_ES } from './dialogs/es';
 
 export const ES_GERMAN_FALLBACKS = [] as const satisfies readonly MessageKey[];
 
@@ -461,4 +462,5 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   out_email_sub: 'Abrir en el programa de correo',
   letter_no_letterhead: 'No hay membrete configurado: vea Ajustes → Logotipo y membrete',
   letter_created: 'Creado el {d}',
+  ...DIALOGS_ES,
 };

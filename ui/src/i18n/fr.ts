@@ -1,6 +1,7 @@
 // French. Keys listed in FR_GERMAN_FALLBACKS (none at present) are left out on
 // purpose and show the German text.
 import type { MessageKey, MessageTable } from './de';
+import { DIALOGS_FR } from './dialogs/fr';
 
 export const FR_GERMAN_FALLBACKS = [] as const satisfies readonly MessageKey[];
 
@@ -467,4 +468,5 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   out_email_sub: 'Ouvrir dans le logiciel de messagerie',
   letter_no_letterhead: 'Aucun en-tête enregistré — voir Paramètres → Logo et en-tête',
   letter_created: 'Créé le {d}',
+  ...DIALOGS_FR,
 };

@@ -1,5 +1,6 @@
 // Turkish.
 import type { MessageTable } from './de';
+import { DIALOGS_TR } from './dialogs/tr';
 
 export const tr: MessageTable = {
   boot_subtitle: 'Veri koruma uyumlu yapay zekâ süreçleri için geliştirildi',
@@ -453,4 +454,5 @@ export const tr: MessageTable = {
   out_email_sub: 'E-posta programında aç',
   letter_no_letterhead: 'Kayıtlı antet yok — bkz. Ayarlar → Logo ve antet',
   letter_created: '{d} tarihinde oluşturuldu',
+  ...DIALOGS_TR,
 };

@@ -69,8 +69,20 @@ function hitTitle(span: HighlightSpan): string {
   return title;
 }
 
+export interface SourceTextOptions {
+  /** Where the correction popover opens (default: the review column's host). */
+  popoverHost?: HTMLElement | null;
+  /** Runs after a correction (default: the composed text is checked again). */
+  onCorrected?: () => void;
+}
+
 /** Draws the text with its hits; a click on a hit opens its correction. */
-export function renderSourceText(box: HTMLElement, text: string, spans: readonly HighlightSpan[]): void {
+export function renderSourceText(
+  box: HTMLElement,
+  text: string,
+  spans: readonly HighlightSpan[],
+  options: SourceTextOptions = {},
+): void {
   const nodes: (Node | string)[] = [];
   for (const segment of sourceSegments(text, spans)) {
     const span = segment.span;
@@ -88,7 +100,13 @@ export function renderSourceText(box: HTMLElement, text: string, spans: readonly
     if (!span.generalized) {
       mark.tabIndex = 0;
       const open = () =>
-        openCorrection(byId('origPopoverHost'), span.real || segment.text, () => reviewHooks.recheck(), span.category, box);
+        openCorrection(
+          options.popoverHost ?? byId('origPopoverHost'),
+          span.real || segment.text,
+          options.onCorrected ?? (() => reviewHooks.recheck()),
+          span.category,
+          box,
+        );
       mark.addEventListener('click', open);
       mark.addEventListener('keydown', (event) => {
         if (event.key === 'Enter') open();

@@ -25,6 +25,9 @@ class NoShell implements ShellAdapter {
   openDialog(): Promise<null> {
     return Promise.reject(new Error('no desktop shell'));
   }
+  saveDialog(): Promise<null> {
+    return Promise.reject(new Error('no desktop shell'));
+  }
   async onDragDrop(): Promise<() => void> {
     return () => {};
   }

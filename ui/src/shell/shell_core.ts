@@ -1,7 +1,8 @@
 // What both shell adapters share: event listeners (events that arrive before
 // anyone listens to them are kept for the first listener of that event),
-// and the open dialog, file drags and updater built on commands and events.
-import type { DragDropEvent, OpenDialogOptions, ShellAdapter, UpdateInfo, Unsubscribe } from './types';
+// and the open and save dialogs, file drags and updater built on commands
+// and events.
+import type { DragDropEvent, OpenDialogOptions, SaveDialogOptions, ShellAdapter, UpdateInfo, Unsubscribe } from './types';
 
 const DRAG_EVENTS: Record<string, DragDropEvent['type']> = {
   'drag-enter': 'enter',
@@ -62,6 +63,14 @@ export abstract class ShellCore implements ShellAdapter {
 
   openDialog(options: OpenDialogOptions): Promise<string | string[] | null> {
     return this.invoke<string | string[] | null>('dialog_open', { ...options });
+  }
+
+  async saveDialog(options: SaveDialogOptions): Promise<string | null> {
+    const args: Record<string, unknown> = {};
+    if (options.defaultPath) args.default_path = options.defaultPath;
+    if (options.filters) args.filters = options.filters;
+    const answer = await this.invoke<unknown>('dialog_save', args);
+    return typeof answer === 'string' && answer ? answer : null;
   }
 
   async onDragDrop(handler: (event: DragDropEvent) => void): Promise<Unsubscribe> {

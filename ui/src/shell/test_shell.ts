@@ -11,6 +11,11 @@ export interface TestShellRecord {
   autostart?: boolean;
   /** The open dialog's answer; left undefined, the dialog cannot be called. */
   dialogResult?: string | string[] | null;
+  /**
+   * The save dialog's answers, taken one per call (null: cancelled). With
+   * none left the dialog cannot be called.
+   */
+  saveResults?: (string | null)[];
   update?: { version: string } | null;
   updateFails?: boolean;
   installed?: string[];
@@ -46,6 +51,9 @@ export class TestShell extends ShellCore {
       case 'dialog_open':
         if (record.dialogResult === undefined) throw new Error('dialog unavailable');
         return record.dialogResult;
+      case 'dialog_save':
+        if (!record.saveResults || record.saveResults.length === 0) throw new Error('dialog unavailable');
+        return record.saveResults.shift() ?? null;
       case 'update_check':
         if (record.updateFails) throw new Error('update check failed');
         return record.update ?? null;

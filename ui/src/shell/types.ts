@@ -26,6 +26,12 @@ export interface OpenDialogOptions {
   filters?: { name: string; extensions: string[] }[];
 }
 
+export interface SaveDialogOptions {
+  /** The proposed path (folder and file name, or the file name alone). */
+  defaultPath?: string;
+  filters?: { name: string; extensions: string[] }[];
+}
+
 export interface UpdateInfo {
   version: string;
   /** Downloads and installs the update; it takes effect at the next start. */
@@ -43,6 +49,8 @@ export interface ShellAdapter {
   listen(event: string, handler: (payload: unknown) => void): Promise<Unsubscribe>;
   /** The native open dialog: a path, several, or null when cancelled. Rejects when there is none. */
   openDialog(options: OpenDialogOptions): Promise<string | string[] | null>;
+  /** The native save dialog: the chosen path, or null when cancelled. Rejects when there is none. */
+  saveDialog(options: SaveDialogOptions): Promise<string | null>;
   /** Files dragged over and dropped on the window. */
   onDragDrop(handler: (event: DragDropEvent) => void): Promise<Unsubscribe>;
   /** The update the updater finds, or null. Rejects when the check fails. */

@@ -4,7 +4,7 @@ import { callApi } from '../core/api';
 import { asList, asRecord, asText } from '../core/records';
 import { state, type AnonymizationMode } from '../core/state';
 import { renderProtectionRail } from '../review/rail';
-import { el } from '../toolkit/dom';
+import { byId, el } from '../toolkit/dom';
 import { translate } from '../toolkit/i18n';
 import { openPopover } from '../toolkit/popover';
 import { coreHooks } from '../core/hooks';
@@ -55,15 +55,35 @@ function casePane(host: HTMLElement): void {
   host.append(
     select,
     el('div', { class: 'qm-actions' }, [
-      el('button', { type: 'button', class: 'btn small', onclick: () => coreHooks.promptNewCase() }, translate('qm_new_case')),
+      // The prompt replaces this popover (one popover at a time), so it
+      // stands at the composer's popover host instead of this button.
       el(
         'button',
-        { type: 'button', class: 'btn small', disabled: noCase, onclick: () => coreHooks.createPrivacyReport() },
+        { type: 'button', id: 'btnNewCase', class: 'btn small', onclick: () => coreHooks.promptNewCase(byId('composerPopoverHost')) },
+        translate('qm_new_case'),
+      ),
+      el(
+        'button',
+        {
+          type: 'button',
+          id: 'btnPrivacyReport',
+          class: 'btn small',
+          title: translate('title_privacy_report'),
+          disabled: noCase,
+          onclick: () => coreHooks.createPrivacyReport(),
+        },
         translate('qm_privacy_report'),
       ),
       el(
         'button',
-        { type: 'button', class: 'btn small danger', disabled: noCase, onclick: () => dialogHooks.deleteActiveCase() },
+        {
+          type: 'button',
+          id: 'btnDeleteCase',
+          class: 'btn small danger',
+          title: translate('title_delete_case'),
+          disabled: noCase,
+          onclick: () => dialogHooks.deleteActiveCase(),
+        },
         translate('qm_delete_case'),
       ),
     ]),
@@ -88,7 +108,13 @@ function clientPane(host: HTMLElement): void {
   });
   const manage = el(
     'button',
-    { type: 'button', class: state.activeClient ? 'btn small active' : 'btn small', onclick: () => dialogHooks.openClientsDialog() },
+    {
+      type: 'button',
+      id: 'btnManageClients',
+      class: state.activeClient ? 'btn small active' : 'btn small',
+      title: translate('title_manage_clients'),
+      onclick: () => dialogHooks.openClientsDialog(),
+    },
     translate('qm_manage_clients'),
   );
   host.append(select, el('div', { class: 'qm-actions' }, [manage]));

@@ -52,6 +52,13 @@ export function dropQueuedRecheck(): void {
   queuedRecheck = false;
 }
 
+/** Runs the check asked for while a preview was running (a skill preview too). */
+export function runQueuedRecheck(): void {
+  if (!queuedRecheck) return;
+  queuedRecheck = false;
+  recheck();
+}
+
 export function clearApproval(): void {
   state.pendingApproval = null;
   renderSendButton();

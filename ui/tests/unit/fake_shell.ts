@@ -21,6 +21,9 @@ export class FakeShell implements ShellAdapter {
   openDialog(): Promise<string | string[] | null> {
     return this.dialog ? this.dialog() : Promise.reject(new Error('no dialog'));
   }
+  saveDialog(): Promise<string | null> {
+    return Promise.reject(new Error('no dialog'));
+  }
   async onDragDrop(handler: (event: DragDropEvent) => void): Promise<() => void> {
     this.dropHandlers.add(handler);
     return () => this.dropHandlers.delete(handler);

@@ -83,6 +83,17 @@ describe('IpcShell', () => {
     ]);
   });
 
+  it('asks dialog_save with the proposed path and filters; a cancel or an empty answer gives null', async () => {
+    const chosen = ipcWith({ dialog_save: '/home/u/Bericht.pdf' });
+    const filters = [{ name: 'PDF', extensions: ['pdf'] }];
+    expect(await chosen.shell.saveDialog({ defaultPath: '/home/u/out/Bericht.pdf', filters })).toBe('/home/u/Bericht.pdf');
+    expect(chosen.sent).toEqual([{ cmd: 'dialog_save', args: { default_path: '/home/u/out/Bericht.pdf', filters } }]);
+    for (const answer of [null, '', undefined]) {
+      expect(await ipcWith({ dialog_save: answer }).shell.saveDialog({ defaultPath: 'a.pdf' })).toBeNull();
+    }
+    await expect(ipcWith({ dialog_save: new Error('kein Fenster') }).shell.saveDialog({})).rejects.toThrow('kein Fenster');
+  });
+
   it('reads the updater answer', async () => {
     const none = ipcWith({ update_check: null });
     expect(await none.shell.checkUpdate()).toBeNull();
@@ -111,5 +122,13 @@ describe('TestShell', () => {
     record.emit!('menu-settings');
     expect(seen).toEqual([null]);
     expect(record.calls!.map((c) => c.cmd)).toEqual(['backend_info', 'backend_info', 'nope', 'dialog_open']);
+  });
+
+  it('answers the save dialog from its queue, one answer per call', async () => {
+    const record: TestShellRecord = { backendInfo: null, saveResults: ['/tmp/a.pdf', null] };
+    const shell = new TestShell(record);
+    expect(await shell.saveDialog({ defaultPath: 'a.pdf' })).toBe('/tmp/a.pdf');
+    expect(await shell.saveDialog({ defaultPath: 'b.pdf' })).toBeNull();
+    await expect(shell.saveDialog({ defaultPath: 'c.pdf' })).rejects.toThrow('dialog unavailable');
   });
 });
