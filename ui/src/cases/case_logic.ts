@@ -3,9 +3,9 @@
 // history entry.
 import { asList, asRecord, asText } from '../core/records';
 import { fileStem, utcDate } from '../export/export_logic';
+import { isChatContainer as isChatId } from '../workspace/cases';
 
-export const CHAT_PREFIX = '~chat~';
-export const isChatId = (id: string): boolean => id.startsWith(CHAT_PREFIX);
+export { isChatId };
 
 /** "Löschzertifikat_{case}_{date}"; a chat container is named by the word Chat. */
 export function certificateStem(prefix: string, caseId: string, now: Date): string {

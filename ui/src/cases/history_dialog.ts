@@ -7,7 +7,7 @@ import { openModal } from '../dialogs/modal';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
 import { selectCase } from '../workspace/cases';
-import { historyTime } from './case_logic';
+import { historyTime, isChatId } from './case_logic';
 
 export async function openHistoryDialog(): Promise<void> {
   const modal = openModal({ title: translate('history_title'), width: 560, className: 'history-dialog' });
@@ -25,8 +25,9 @@ export async function openHistoryDialog(): Promise<void> {
     const caseId = asText(entry.case_id);
     const client = asText(entry.client);
     const summary = asText(entry.summary);
+    const label = isChatId(caseId) ? translate('chat_case_label') : caseId;
     const row = el('button', { type: 'button', class: 'history-row' }, [
-      el('div', { class: 'history-head' }, client ? `${caseId} · ${client}` : caseId),
+      el('div', { class: 'history-head' }, client ? `${label} · ${client}` : label),
       el(
         'div',
         { class: 'muted history-meta' },
