@@ -49,10 +49,7 @@ export function exportContent(turn: Turn, result: Record<string, unknown> | null
   if (turn.editedAnswer !== undefined && turn.editedAnswer !== null) return turn.editedAnswer;
   if (turn.restored) return turn.answer ?? '';
   if (!result) return '';
-  for (const key of ['exportText', 'export_text']) {
-    if (typeof result[key] === 'string') return result[key] as string;
-  }
-  if (asText(result.intent) === 'ask_memory' && typeof result.answer === 'string') return result.answer;
+  if (typeof result.export_text === 'string') return result.export_text;
   return asText(result.deanonymized_response);
 }
 

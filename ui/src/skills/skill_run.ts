@@ -131,14 +131,14 @@ export function showSkillResult(data: Record<string, unknown>, skill: PendingSki
   const shownProvider = asText(data.provider) || provider;
   if (intent === 'ask_memory') {
     const answer = asText(data.answer);
-    state.lastResult = { ...data, exportText: answer };
+    state.lastResult = { ...data, export_text: answer };
     clearReview();
     pushTurn({ prompt, answer, intent, provider: shownProvider, changes: [], result: state.lastResult as Record<string, unknown> });
     return;
   }
   if (intent === 'extract_invoice') {
     const text = invoiceText(data.invoice, data.validation);
-    state.lastResult = { ...data, exportText: text };
+    state.lastResult = { ...data, export_text: text };
     clearReview();
     pushTurn({
       prompt,

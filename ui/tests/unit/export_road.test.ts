@@ -49,9 +49,8 @@ describe('what a turn exports', () => {
     ['the edited answer wins', turn({ result: sent, editedAnswer: 'Bearbeitet' }), null, 'Bearbeitet'],
     ['an edited restored turn', turn({ restored: true, editedAnswer: 'Bearbeitet' }), sent, 'Bearbeitet'],
     ['a restored turn exports its shown answer', turn({ restored: true }), sent, 'Antwort im Verlauf'],
-    ['the export text of an invoice', turn({ result: { exportText: '{"x":1}', deanonymized_response: 'nein' } }), null, '{"x":1}'],
-    ['the workspace spelling of the export text', turn({ result: { export_text: 'JSON' } }), null, 'JSON'],
-    ['a question over documents exports its answer', turn({ result: { intent: 'ask_memory', answer: 'Laut Akte …' } }), null, 'Laut Akte …'],
+    ['the export text of an invoice', turn({ result: { export_text: '{"x":1}', deanonymized_response: 'nein' } }), null, '{"x":1}'],
+    ['an empty export text counts', turn({ result: { export_text: '', deanonymized_response: 'nein' } }), null, ''],
     ['no result of its own: the last one', turn({}), sent, 'Antwort des Modells'],
   ];
   it.each(cases)('%s', (_name, t, last, expected) => expect(exportContent(t, exportResult(t, last))).toBe(expected));
