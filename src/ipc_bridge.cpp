@@ -84,7 +84,7 @@ void IpcBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
     return;
   }
   const CommandCall& command = std::get<CommandCall>(call);
-  if (trace_enabled()) std::cerr << "[ipc] " << command.spec->name << std::endl;
+  if (trace_enabled()) std::cerr << "[ipc] " << command.desc->name << std::endl;
   // The reply may come from a worker thread; the WebKit objects are
   // answered and released on the main thread only.
   run_command(command, services_, [pending](CommandResult result) mutable {

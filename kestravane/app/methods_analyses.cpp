@@ -475,16 +475,16 @@ Json case_work_products(KestraVaneAPI& api, const Args& args) {
   if (auto refusal = require_blueprint(v, NO_TYPE)) return *refusal;
   const auto& phases = cases::PHASE_SOURCES();
   Json out = Json::array();
-  for (const auto& spec : v.bp->work_products) {
-    const std::string source = cases::table_text(spec, "source", cases::TEMPLATE_SOURCE);
+  for (const auto& desc : v.bp->work_products) {
+    const std::string source = cases::table_text(desc, "source", cases::TEMPLATE_SOURCE);
     const bool available = source == cases::TEMPLATE_SOURCE
-                               ? cases::template_available(spec)
+                               ? cases::template_available(desc)
                                : std::find(phases.begin(), phases.end(), source) != phases.end();
-    out.push_back({{"id", cases::table_text(spec, "id")},
-                   {"label", cases::table_text(spec, "label", cases::table_text(spec, "id"))},
+    out.push_back({{"id", cases::table_text(desc, "id")},
+                   {"label", cases::table_text(desc, "label", cases::table_text(desc, "id"))},
                    {"source", source},
                    {"available", available},
-                   {"requires_citation", cases::table_filled(spec, "requires_citation")}});
+                   {"requires_citation", cases::table_filled(desc, "requires_citation")}});
   }
   return ok(out);
 }
@@ -495,11 +495,11 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
   auto a = analysis_of(api, case_id, NO_TYPE);
   if (!a.value) return a.refusal;
   Analysis& an = *a.value;
-  const Json* spec = nullptr;
+  const Json* desc = nullptr;
   for (const auto& wp : an.view.bp->work_products)
-    if (cases::table_text(wp, "id") == product_id) spec = &wp;
-  if (!spec) return err("'" + product_id + "' ist in dieser Aktenart kein Arbeitsprodukt.");
-  const std::string source = cases::table_text(*spec, "source", cases::TEMPLATE_SOURCE);
+    if (cases::table_text(wp, "id") == product_id) desc = &wp;
+  if (!desc) return err("'" + product_id + "' ist in dieser Aktenart kein Arbeitsprodukt.");
+  const std::string source = cases::table_text(*desc, "source", cases::TEMPLATE_SOURCE);
 
   cases::WorkProductInputs in;
   in.documents = &an.view.index;
@@ -557,7 +557,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
     in.timeline = &*timeline.value;
   }
   try {
-    return ok(cases::build_work_product(*spec, in).to_dict());
+    return ok(cases::build_work_product(*desc, in).to_dict());
   } catch (const cases::WorkProductError& e) {
     return err(e.what());
   }

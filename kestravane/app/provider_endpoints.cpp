@@ -11,8 +11,8 @@ namespace kestravane::app {
 api::ClientFactoryOptions client_factory_options() {
   api::ClientFactoryOptions options;
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") != "1") return options;
-  const std::string spec = core::getenv("KESTRAVANE_TEST_PROVIDER_URLS").value_or("");
-  for (const std::string& entry : core::split(spec, ",")) {
+  const std::string desc = core::getenv("KESTRAVANE_TEST_PROVIDER_URLS").value_or("");
+  for (const std::string& entry : core::split(desc, ",")) {
     const auto eq = entry.find('=');
     if (eq == std::string::npos) continue;
     const std::string id = core::strip(std::string_view(entry).substr(0, eq));

@@ -311,22 +311,22 @@ Rendered render_extraction(const std::vector<ExtractionResult>& results) {
 
 namespace {
 
-std::string title_of(const core::Json& spec) {
-  const std::string label = table_text(spec, "label");
-  return label.empty() ? table_text(spec, "id") : label;
+std::string title_of(const core::Json& desc) {
+  const std::string label = table_text(desc, "label");
+  return label.empty() ? table_text(desc, "id") : label;
 }
 
-std::optional<templates::Template> spec_template(const core::Json& spec) {
-  const std::string id = table_text(spec, "template");
+std::optional<templates::Template> definition_template(const core::Json& desc) {
+  const std::string id = table_text(desc, "template");
   if (id.empty()) return std::nullopt;
-  return templates::load_template(table_text(spec, "template_profile"), id, "DE");
+  return templates::load_template(table_text(desc, "template_profile"), id, "DE");
 }
 
-WorkProduct template_product(const core::Json& spec, const WorkProductInputs& in) {
-  WorkProduct p{table_text(spec, "id"), title_of(spec), "", TEMPLATE_SOURCE, 0, {}};
-  const auto t = spec_template(spec);
+WorkProduct template_product(const core::Json& desc, const WorkProductInputs& in) {
+  WorkProduct p{table_text(desc, "id"), title_of(desc), "", TEMPLATE_SOURCE, 0, {}};
+  const auto t = definition_template(desc);
   if (!t) {
-    const std::string id = table_text(spec, "template"), group = table_text(spec, "template_profile");
+    const std::string id = table_text(desc, "template"), group = table_text(desc, "template_profile");
     throw WorkProductError("'" + p.title + "' verweist auf die Vorlage '" + (id.empty() ? "?" : id) + "' im Profil '" +
                            (group.empty() ? "?" : group) + "' — die es in dieser Version nicht gibt.");
   }
@@ -342,7 +342,7 @@ WorkProduct template_product(const core::Json& spec, const WorkProductInputs& in
   std::string body = templates::render_template(*t, values);
   if (!unfilled.empty()) body += "\n\n---\n_Noch auszufüllen: " + core::join(", ", unfilled) + "._";
   p.citations = in.bindings ? static_cast<long long>(in.bindings->citation_count) : 0;
-  if (table_filled(spec, "requires_citation") && p.citations == 0) p.warnings.push_back(TEMPLATE_WITHOUT_VALUES_WARNING);
+  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(TEMPLATE_WITHOUT_VALUES_WARNING);
   p.markdown = "# " + p.title + "\n\n" + body + "\n";
   return p;
 }
@@ -370,12 +370,12 @@ Rendered render_source(const std::string& source, const WorkProductInputs& in) {
 
 }  // namespace
 
-bool template_available(const core::Json& spec) { return spec_template(spec).has_value(); }
+bool template_available(const core::Json& desc) { return definition_template(desc).has_value(); }
 
-WorkProduct build_work_product(const core::Json& spec, const WorkProductInputs& inputs) {
-  const std::string source = table_text(spec, "source", TEMPLATE_SOURCE);
-  if (source == TEMPLATE_SOURCE) return template_product(spec, inputs);
-  WorkProduct p{table_text(spec, "id"), title_of(spec), "", source, 0, {}};
+WorkProduct build_work_product(const core::Json& desc, const WorkProductInputs& inputs) {
+  const std::string source = table_text(desc, "source", TEMPLATE_SOURCE);
+  if (source == TEMPLATE_SOURCE) return template_product(desc, inputs);
+  WorkProduct p{table_text(desc, "id"), title_of(desc), "", source, 0, {}};
   const auto& phases = PHASE_SOURCES();
   if (std::find(phases.begin(), phases.end(), source) == phases.end())
     throw WorkProductError("'" + p.title + "' wird aus '" + source +
@@ -383,7 +383,7 @@ WorkProduct build_work_product(const core::Json& spec, const WorkProductInputs& 
                            "Entwürfe folgen mit den Feldbindungen, s. N-7.)");
   const Rendered r = render_source(source, inputs);
   p.citations = r.citations;
-  if (table_filled(spec, "requires_citation") && p.citations == 0) p.warnings.push_back(MISSING_CITATION_WARNING);
+  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(MISSING_CITATION_WARNING);
   p.markdown = "# " + p.title + "\n\n" + r.body;
   return p;
 }

@@ -96,12 +96,12 @@ Rendered render_extraction(const std::vector<ExtractionResult>& results);
 // table.
 std::string markdown_table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows);
 
-// Builds the product of a work-product spec (a table of the case type).
+// Builds the product of a work-product definition (a table of the case type).
 // Raises WorkProductError for a source that does not exist and for a
 // template that does not load.
-WorkProduct build_work_product(const core::Json& spec, const WorkProductInputs& inputs);
+WorkProduct build_work_product(const core::Json& desc, const WorkProductInputs& inputs);
 
-// Whether the spec's template loads (template products only).
-bool template_available(const core::Json& spec);
+// Whether the definition's template loads (template products only).
+bool template_available(const core::Json& desc);
 
 }  // namespace kestravane::cases

@@ -251,15 +251,15 @@ Stage3Result tr_stage3_report(const std::vector<CorpusRecord>& rows) {
     out.critical_recall[code] = s.recall();
     met = met && *s.recall() >= CRITICAL_RECALL_MIN;
   }
-  for (const auto& spec : TR_STAGE3_GROUPS()) {
+  for (const auto& desc : TR_STAGE3_GROUPS()) {
     std::vector<CorpusRecord> members;
     for (const auto& row : gate)
-      if (row_in_group(row, spec)) members.push_back(row);
+      if (row_in_group(row, desc)) members.push_back(row);
     GateGroup g;
-    g.name = spec.name;
+    g.name = desc.name;
     g.rows = static_cast<std::int64_t>(members.size());
     const EvalReport gr = members.empty() ? EvalReport{} : evaluate(members);
-    for (const auto& ms : group_metrics().at(spec.name)) {
+    for (const auto& ms : group_metrics().at(desc.name)) {
       GateMetric m;
       m.kind = ms.kind;
       m.category = ms.category;

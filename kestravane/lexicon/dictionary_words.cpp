@@ -47,10 +47,10 @@ std::optional<std::size_t> language_index(std::string_view lang) {
   return std::nullopt;
 }
 
-Dictionary load(const LanguageFiles& spec) {
+Dictionary load(const LanguageFiles& desc) {
   Dictionary d;
   std::vector<std::string> missing;
-  for (std::string_view name : spec.files) {
+  for (std::string_view name : desc.files) {
     if (name.empty()) continue;
     const std::filesystem::path path = dictionary_dir() / std::string(name);
     std::ifstream in(path, std::ios::binary);
@@ -67,9 +67,9 @@ Dictionary load(const LanguageFiles& spec) {
   if (!missing.empty()) {
     std::string files;
     for (const auto& m : missing) files += (files.empty() ? "" : ", ") + m;
-    std::cerr << "Kestravane: Wortliste fehlt (" << files << ", Paket " << spec.package << ")";
+    std::cerr << "Kestravane: Wortliste fehlt (" << files << ", Paket " << desc.package << ")";
     if (!d.present)
-      std::cerr << "; gewoehnliche Woerter der Sprache '" << spec.lang
+      std::cerr << "; gewoehnliche Woerter der Sprache '" << desc.lang
                 << "' werden bei schwachen Namensregeln nicht erkannt";
     std::cerr << "." << std::endl;
   }

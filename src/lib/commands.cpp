@@ -109,8 +109,8 @@ void answer(const Reply& reply, const std::function<core::Json()>& work) {
 const std::vector<CommandSpec>& command_table() { return COMMANDS; }
 
 const CommandSpec* find_command(std::string_view name) {
-  for (const auto& spec : COMMANDS) {
-    if (spec.name == name) return &spec;
+  for (const auto& desc : COMMANDS) {
+    if (desc.name == name) return &desc;
   }
   return nullptr;
 }
@@ -120,23 +120,23 @@ std::variant<CommandCall, std::string> read_command_message(const core::Json& me
     return std::string("invalid message: expected {\"cmd\": name, \"args\": {...}}");
   }
   const std::string name = message["cmd"].get<std::string>();
-  const CommandSpec* spec = find_command(name);
-  if (!spec) return "command " + name + " not found";
+  const CommandSpec* desc = find_command(name);
+  if (!desc) return "command " + name + " not found";
   core::Json args = core::Json::object();
   if (message.contains("args") && !message["args"].is_null()) {
     if (!message["args"].is_object()) return "invalid args for command `" + name + "`: expected an object";
     args = message["args"];
   }
-  if (auto error = check_arguments(*spec, args)) return *error;
-  return CommandCall{spec, std::move(args)};
+  if (auto error = check_arguments(*desc, args)) return *error;
+  return CommandCall{desc, std::move(args)};
 }
 
-std::optional<std::string> check_arguments(const CommandSpec& spec, const core::Json& args) {
-  for (const ArgSpec& arg : spec.args) {
+std::optional<std::string> check_arguments(const CommandSpec& desc, const core::Json& args) {
+  for (const ArgSpec& arg : desc.args) {
     const std::string key(arg.key);
     const core::Json* value = args.is_object() && args.contains(key) ? &args[key] : nullptr;
     if (auto reason = mismatch(arg.type, value)) {
-      return "invalid args `" + key + "` for command `" + std::string(spec.name) + "`: " + *reason;
+      return "invalid args `" + key + "` for command `" + std::string(desc.name) + "`: " + *reason;
     }
   }
   return std::nullopt;
@@ -146,7 +146,7 @@ std::string_view app_version() { return PRODUCT_VERSION; }
 
 DialogOptions dialog_options(const CommandCall& call) {
   DialogOptions o;
-  o.save = call.spec->name == "dialog_save";
+  o.save = call.desc->name == "dialog_save";
   o.multiple = flag_or(call.args, "multiple");
   o.directory = flag_or(call.args, "directory");
   o.title = text_or(call.args, "title");
@@ -162,13 +162,13 @@ DialogOptions dialog_options(const CommandCall& call) {
 }
 
 void run_command(const CommandCall& call, ShellServices& services, Reply reply) {
-  const std::string_view name = call.spec->name;
+  const std::string_view name = call.desc->name;
   const core::Json& args = call.args;
-  if (call.spec->thread == CommandThread::Worker) {
+  if (call.desc->thread == CommandThread::Worker) {
     // The job owns copies of what it needs; the call may be gone when it runs.
-    CommandCall copy{call.spec, args};
+    CommandCall copy{call.desc, args};
     services.run_on_worker([copy, &services, reply] {
-      const std::string_view n = copy.spec->name;
+      const std::string_view n = copy.desc->name;
       answer(reply, [&]() -> core::Json {
         if (n == "set_autostart") {
           services.set_autostart(copy.args["enable"].get<bool>());

@@ -57,15 +57,15 @@ const std::vector<CommandSpec>& command_table();
 const CommandSpec* find_command(std::string_view name);
 
 struct CommandCall {
-  const CommandSpec* spec = nullptr;
+  const CommandSpec* desc = nullptr;
   core::Json args;  // always an object
 };
 
 // Reads a page message; the call, or the error text to answer with.
 std::variant<CommandCall, std::string> read_command_message(const core::Json& message);
 
-// The error text for the first argument that breaks its spec, or none.
-std::optional<std::string> check_arguments(const CommandSpec& spec, const core::Json& args);
+// The error text for the first argument that breaks its rules, or none.
+std::optional<std::string> check_arguments(const CommandSpec& desc, const core::Json& args);
 
 struct CommandResult {
   bool ok = true;

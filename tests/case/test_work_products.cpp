@@ -10,7 +10,7 @@ namespace {
 
 using testing::doc;
 
-core::Json spec(const std::string& id, const std::string& source, bool requires_citation = false,
+core::Json product_def(const std::string& id, const std::string& source, bool requires_citation = false,
                 const std::string& label = "") {
   core::Json s = {{"id", id}, {"source", source}};
   if (!label.empty()) s["label"] = label;
@@ -37,7 +37,7 @@ TEST(WorkProducts, DocumentsTable) {
   index.put(typed);
   index.put(doc("a.txt", ""));
   index.put(doc("w.txt", "werbung", "", true));
-  const WorkProduct p = build_work_product(spec("dokumente", "phase3", false, "Dokumentenübersicht"), with_documents(index));
+  const WorkProduct p = build_work_product(product_def("dokumente", "phase3", false, "Dokumentenübersicht"), with_documents(index));
   EXPECT_EQ(p.markdown,
             "# Dokumentenübersicht\n\n"
             "2 Dokument(e) in der Akte.\n\n"
@@ -51,10 +51,10 @@ TEST(WorkProducts, DocumentsTable) {
 
   CaseDocumentIndex ignored_only;
   ignored_only.put(doc("w.txt", "werbung", "", true));
-  EXPECT_NE(build_work_product(spec("d", "phase3"), with_documents(ignored_only)).markdown.find("# d\n\n0 Dokument(e) in der Akte."),
+  EXPECT_NE(build_work_product(product_def("d", "phase3"), with_documents(ignored_only)).markdown.find("# d\n\n0 Dokument(e) in der Akte."),
             std::string::npos);
   const CaseDocumentIndex none;
-  EXPECT_EQ(build_work_product(spec("d", "phase3"), with_documents(none)).markdown,
+  EXPECT_EQ(build_work_product(product_def("d", "phase3"), with_documents(none)).markdown,
             "# d\n\n0 Dokument(e) in der Akte.\n\n_Keine Einträge._");
 }
 
@@ -80,7 +80,7 @@ TEST(WorkProducts, PartiesAndTheMissingCitationWarning) {
   WorkProductInputs in;
   in.parties = &parties;
   in.real_name_of = [](const Party& p) { return p.display_name == "Vera Vorlauf" ? "Gerda Geheim" : ""; };
-  WorkProduct p = build_work_product(spec("beteiligte", "phase2", true), in);
+  WorkProduct p = build_work_product(product_def("beteiligte", "phase2", true), in);
   EXPECT_EQ(p.markdown,
             "# beteiligte\n\n"
             "| Beteiligte(r) | Art | Rolle | Nennungen | Zuerst |\n"
@@ -91,7 +91,7 @@ TEST(WorkProducts, PartiesAndTheMissingCitationWarning) {
                             "Dieses Arbeitsprodukt soll jede Aussage belegen, enthält aber keine Fundstelle — bitte "
                             "prüfen, ob die Akte die nötigen Dokumente enthält."}));
   parties.get("p_a")->first_seen = cited("brief.txt", 2);
-  p = build_work_product(spec("beteiligte", "phase2", true), in);
+  p = build_work_product(product_def("beteiligte", "phase2", true), in);
   EXPECT_EQ(p.citations, 1);
   EXPECT_TRUE(p.warnings.empty());
   EXPECT_NE(p.markdown.find("| 2× | brief.txt, S. 2 |"), std::string::npos);
@@ -266,14 +266,14 @@ TEST(WorkProducts, TemplateProducts) {
 
 TEST(WorkProducts, UnknownSource) {
   try {
-    build_work_product(spec("x", "phase9"), {});
+    build_work_product(product_def("x", "phase9"), {});
     FAIL();
   } catch (const WorkProductError& e) {
     EXPECT_STREQ(e.what(),
                  "'x' wird aus 'phase9' erzeugt — diese Quelle gibt es in dieser Version noch nicht. "
                  "(Vorlagen-gebundene Entwürfe folgen mit den Feldbindungen, s. N-7.)");
   }
-  EXPECT_EQ(build_work_product(spec("d", "phase5"), {}).markdown, "# d\n\n0 berechnete Frist(en).\n\n_Keine Einträge._");
+  EXPECT_EQ(build_work_product(product_def("d", "phase5"), {}).markdown, "# d\n\n0 berechnete Frist(en).\n\n_Keine Einträge._");
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(Commands, ArgumentChecks) {
 
 TEST(Commands, OnlyTheCommandsThePageNeedsExist) {
   std::vector<std::string> names;
-  for (const auto& spec : command_table()) names.emplace_back(spec.name);
+  for (const auto& desc : command_table()) names.emplace_back(desc.name);
   EXPECT_EQ(names, (std::vector<std::string>{"backend_info", "set_autostart", "is_autostart_enabled", "lock_vault",
                                              "set_dock_badge", "app_version", "open_url", "dialog_open", "dialog_save",
                                              "update_check", "update_install"}));
