@@ -161,6 +161,35 @@ TEST_F(Flags, ARepeatedRealValueRaisesACriticalFlagThatResolvesAsFalsePositive) 
   EXPECT_EQ(lookup["data"]["already_dismissed"], true);
 }
 
+// Confirming a flag or marking it as learned (the user corrected it
+// separately) closes the flag only: the mapping stays, the case learns
+// nothing, and the flag list shows the resolution.
+TEST_F(Flags, ConfirmedAndLearnedResolutionsCloseTheFlagOnly) {
+  for (const std::string resolution : {"confirmed_pii", "learned"}) {
+    const std::string case_id = "Akte " + resolution;
+    const Json p = preview(LETTER, case_id);
+    const std::string name = real_of(p, "P");
+    fake_->respond([name](const AiRequest&) { return "Entwurf an " + name + "."; });
+    const Json r = send(LETTER, case_id, {{"expected_hash", p["prompt_hash"]}});
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    ASSERT_EQ(r["data"]["regurgitation_hits"].size(), 1u) << r["data"].dump();
+    const std::string flag_id = r["data"]["regurgitation_hits"][0]["flag_id"];
+    const Json before = session_of(case_id);
+
+    const Json resolved = call("resolve_dpo_flag", {{"case_id", case_id}, {"flag_id", flag_id}, {"resolution", resolution}});
+    ASSERT_EQ(resolved["ok"], true) << resolved.dump();
+    const Json after = session_of(case_id);
+    EXPECT_EQ(after["real_to_fake"], before["real_to_fake"]) << resolution;
+    EXPECT_EQ(after["statistics"], before["statistics"]) << resolution;
+    EXPECT_TRUE(after["retired"].empty()) << resolution;
+    EXPECT_TRUE(call("test_case_learning", {{"case_id", case_id}})["data"].empty()) << resolution;
+    const Json flag = flag_by_id(preview("", case_id)["dpo_flags"], flag_id);
+    ASSERT_FALSE(flag.is_null()) << resolution;
+    EXPECT_EQ(flag["resolved"], true);
+    EXPECT_EQ(flag["resolution"], resolution);
+  }
+}
+
 TEST_F(Flags, ALeakFromABlockedSendIsLookedUpAndDismissed) {
   const std::string case_id = "Akte Sperre";
   const Json p = preview(LETTER, case_id);

@@ -161,6 +161,15 @@ TEST(ReviewHints, CodesAgesAndPlaces) {
       {U"OPS vorgesehen. Dann 5-470 gemacht", {}},
       {U"DRG I68D abgerechnet", {"code:I68D"}},
       {U"tanı: J45 konuldu", {"code:J45"}},
+      {U"TANI: J45", {"code:J45"}},
+      {U"Tani J45", {"code:J45"}},
+      {U"TANISI J45", {"code:J45"}},
+      {U"hastalık kodu J45", {"code:J45"}},
+      {U"İşlem kodu 5-470", {"code:5-470"}},
+      {U"ISLEM KODU 5-470", {}},  // ş is no s
+      {U"islem kodu J45", {}},
+      {U"Işlem kodu J45", {"code:J45"}},
+      {U"tanıdık J45", {}},  // a longer word is no key
       {U"92-jähriger Mandant", {"age:92-jähriger"}},
       {U"Sie ist 95 Jahre alt.", {"age:95 Jahre alt"}},
       {U"89 Jahre alt", {}},
