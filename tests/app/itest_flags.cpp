@@ -258,6 +258,38 @@ TEST_F(Flags, ALeakFromABlockedSendIsLookedUpAndDismissed) {
   EXPECT_EQ(lookup_again["data"]["matching_rules"].size(), 1u);
 }
 
+// A surname standing alone is a confirmed name part, not a mapped value:
+// its leak is found among the name parts and dismissing it removes the part
+// while the full name keeps its mapping.
+TEST_F(Flags, ALeakedNamePartIsDismissedFromTheNameParts) {
+  const std::string case_id = "Akte Namensteil";
+  const Json p = preview(LETTER, case_id);
+  const std::string name = real_of(p, "P");
+  Json parts = session_of(case_id)["confirmed_name_parts"];
+  ASSERT_NE(std::find(parts.begin(), parts.end(), Json("Müller")), parts.end()) << parts.dump();
+
+  const Json blocked = send(LETTER, case_id, {{"expected_hash", p["prompt_hash"]}, {"system_prompt", "Frag Müller."}});
+  ASSERT_EQ(blocked["ok"], false) << blocked.dump();
+  const std::string hash = leak_hash("Müller");
+  EXPECT_NE(blocked["error"].get<std::string>().find(hash), std::string::npos) << blocked["error"];
+
+  const Json lookup = call("leak_lookup", {{"case_id", case_id}, {"hash", hash}});
+  ASSERT_EQ(lookup["ok"], true) << lookup.dump();
+  EXPECT_EQ(lookup["data"]["value"], "Müller");
+  EXPECT_EQ(lookup["data"]["already_dismissed"], false);
+  const Json dismissed = call("leak_dismiss", {{"case_id", case_id}, {"hash", hash}});
+  ASSERT_EQ(dismissed["ok"], true) << dismissed.dump();
+  EXPECT_EQ(dismissed["data"]["removed"], true);
+  EXPECT_EQ(dismissed["data"]["will_repoison"], false);
+
+  const Json s = session_of(case_id);
+  parts = s["confirmed_name_parts"];
+  EXPECT_EQ(std::find(parts.begin(), parts.end(), Json("Müller")), parts.end()) << parts.dump();
+  EXPECT_TRUE(s["real_to_fake"].contains(name));
+  EXPECT_EQ(call("leak_lookup", {{"case_id", case_id}, {"hash", hash}})["error"],
+            "Wert zu diesem Hash nicht (mehr) gefunden — vermutlich bereits verworfen oder aus einem anderen Fall.");
+}
+
 TEST_F(Flags, TheVaultMustBeOpen) {
   ASSERT_EQ(call("lock_vault")["ok"], true);
   for (const char* method : {"resolve_dpo_flag", "leak_lookup", "leak_dismiss"}) {

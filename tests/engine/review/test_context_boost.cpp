@@ -43,6 +43,28 @@ TEST(ContextBoost, WindowIsSixtyCharacters) {
   EXPECT_NEAR(cb::adjust(U"Kessler", "P", -1, near, 0.6).confidence, 0.75, 1e-9);
 }
 
+// The window stands around the occurrence at the position; a position that
+// does not point at the value falls back to the first occurrence.
+TEST(ContextBoost, WindowFollowsThePosition) {
+  const std::u32string gap(80, U' ');
+  const std::u32string text = U"Kessler" + gap + U"Herr Kessler";  // only the second one has Herr nearby
+  const auto second = static_cast<std::int64_t>(text.rfind(U"Kessler"));
+  struct Case {
+    std::int64_t position;
+    double want;
+  } cases[] = {
+      {second, 0.75},                                   // the second occurrence
+      {0, 0.6},                                         // the first one
+      {-1, 0.6},                                        // none given: the first one
+      {second - 1, 0.6},                                // not the value there
+      {static_cast<std::int64_t>(text.size()) + 5, 0.6},  // beyond the text
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(cb::adjust(U"Kessler", "P", c.position, text, 0.6).confidence, c.want, 1e-9) << c.position;
+  // The text is compared in NFC: a decomposed trigger still counts.
+  EXPECT_NEAR(cb::adjust(U"Kessler", "P", -1, U"Kla\u0308ger Kessler", 0.6).confidence, 0.75, 1e-9);
+}
+
 TEST(DpoFlags, ThresholdNumberingAndCut) {
   Session s;
   EXPECT_FALSE(df::maybe_flag(U"x", "P", 0.7, 3, s).has_value());
