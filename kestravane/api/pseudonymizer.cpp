@@ -2,6 +2,7 @@
 // the leak tripwire, the regurgitation check and the restore of answers.
 #include "kestravane/api/pseudonymizer.h"
 
+#include "kestravane/core/utf.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/guard/regurgitation.h"
@@ -9,12 +10,42 @@
 
 namespace kestravane::api {
 
+namespace {
+
+std::string text_of(const core::Json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A user category as the anonymisation call takes it: a category with
+// `match` "pattern" is found by its pattern (none yet: inactive), any other
+// by its examples.
+engine::DynamicCategory dynamic_category(const core::Json& record) {
+  engine::DynamicCategory c;
+  c.id = text_of(record, "id");
+  c.label = text_of(record, "label");
+  const std::string strategy = text_of(record, "strategy");
+  if (!strategy.empty()) c.strategy = strategy;
+  c.fixed_value = core::to_u32_lenient(text_of(record, "fixed_value"));
+  if (text_of(record, "match") == "pattern") {
+    c.pattern = core::to_u32_lenient(text_of(record, "pattern"));
+  } else if (auto ex = record.find("examples"); ex != record.end() && ex->is_array()) {
+    for (const auto& e : *ex)
+      if (e.is_string()) c.examples.push_back(core::to_u32_lenient(e.get<std::string>()));
+  }
+  return c;
+}
+
+}  // namespace
+
 engine::AnonymizeOptions to_engine_options(const AnonymizeOptions& o) {
   engine::AnonymizeOptions e;
   e.mode = o.mode;
   e.pattern_groups = o.pattern_groups;
   e.custom_patterns = o.custom_patterns;
   e.learned_patterns = o.learned_patterns;
+  for (const auto& record : o.dynamic_categories)
+    if (record.is_object()) e.dynamic_categories.push_back(dynamic_category(record));
   e.supersede_enabled = o.supersede;
   e.flag_candidates = o.candidate_flags;
   return e;

@@ -32,8 +32,8 @@ namespace kestravane::api {
 
 // Everything an anonymisation call is given besides the text and session.
 // The clients hand the lists through unchanged. The user-defined categories
-// travel as their JSON records; the engine's call has no slot for them yet
-// (learned categories reach it through the learned entries).
+// travel as their stored JSON records; to_engine_options turns them into the
+// engine's records.
 struct AnonymizeOptions {
   std::string mode = "fake";
   std::optional<std::vector<std::string>> pattern_groups;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,6 +30,8 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/learn/corrections.h"
+#include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/engine/local_model_passes.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -75,6 +78,31 @@ std::shared_ptr<const core::Regex> try_re(const Text& pattern, unsigned flags) {
 Text sub(const core::Regex& re, const Text& text, const std::function<Text(const core::Match&)>& fn) {
   auto [out, n] = re.subn(fn, text);
   return n ? out : text;
+}
+
+// Like sub, for a rule the user made (custom abbreviation, learned rule,
+// learned category): the matches are found before anything is replaced, so
+// a rule that hits the regex layer's limits changes nothing; it is skipped
+// with a line on the error stream (never naming the rule, which may hold
+// personal data), and one bad rule never stops preview and send.
+Text sub_user_rule(const core::Regex& re, const Text& text, const std::function<Text(const core::Match&)>& fn) {
+  std::vector<core::Match> found;
+  try {
+    found = re.finditer(text);
+  } catch (const core::RegexLimitError&) {
+    std::cerr << "Kestravane: eine gelernte Regel hat die Suchgrenzen erreicht und wurde uebersprungen." << std::endl;
+    return text;
+  }
+  if (found.empty()) return text;
+  Text out;
+  std::size_t pos = 0;
+  for (const auto& m : found) {
+    out.append(text, pos, m.start() - pos);
+    out += fn(m);
+    pos = m.end();
+  }
+  out.append(text, pos);
+  return out;
 }
 
 std::string tr_or_active_country(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
@@ -306,7 +334,7 @@ class Call {
     for (const auto& cp : opt_.custom_patterns) {
       auto re = try_re(cp.pattern, core::RE_IGNORECASE);
       if (!re) continue;
-      work_ = sub(*re, work_, [&](const core::Match& m) {
+      work_ = sub_user_rule(*re, work_, [&](const core::Match& m) {
         ReplaceOptions o;
         o.source = "learned";
         return replace(m.group(0), "CUSTOM", o);
@@ -487,7 +515,7 @@ class Call {
         re = try_re(lexicon::pattern(e.value), lexicon::flags(e.value));
       }
       if (!re) continue;
-      work_ = sub(*re, work_, [&](const core::Match& m) {
+      work_ = sub_user_rule(*re, work_, [&](const core::Match& m) {
         ReplaceOptions o;
         o.source = "learned";
         if (e.category == "NUMMER") o.fixed_fake = learned_number_fake(core::strip(m.group(0)));
@@ -659,7 +687,7 @@ class Call {
         if (bad) continue;
       }
       for (const auto& re : res) {
-        work_ = sub(*re, work_, [&](const core::Match& m) {
+        work_ = sub_user_rule(*re, work_, [&](const core::Match& m) {
           ReplaceOptions o;
           o.source = "learned";
           o.display_category = c->label.empty() ? key : c->label;
@@ -1038,6 +1066,13 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
     std::optional<mirror_salt::Token> token = mirror_salt::pin();
     ~KeyPin() { mirror_salt::unpin(token); }
   } pin;
+  // The case's own learned names and non-names hold for this call only.
+  std::vector<Text> case_names, case_non_names;
+  for (const auto& e : options.learned_patterns) {
+    if (e.category == learn::CASE_LEARN_NAME) case_names.push_back(e.value);
+    if (e.category == learn::CASE_SUPPRESS_NAME) case_non_names.push_back(e.value);
+  }
+  const auto overlay = learn::push_case_overlay(case_names, case_non_names);
   const Text input = core::nfc(text);
   const std::string text_lang = lexicon::set_active(input);
 

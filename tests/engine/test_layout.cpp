@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; "" is the top of the area (the anonymisation call).
-const std::vector<std::string> STAGES = {"rules", "review", "surrogate", "detect", "restore", "guard", ""};
+const std::vector<std::string> STAGES = {"rules", "learn", "review", "surrogate", "detect", "restore", "guard", ""};
 
 int rank_of(const std::string& stage) {
   for (std::size_t i = 0; i < STAGES.size(); ++i)
