@@ -5,6 +5,7 @@
 #include "kestravane/app/error_envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade_tables.h"
+#include "kestravane/app/learning_services.h"
 #include "kestravane/app/provider_endpoints.h"
 #include "kestravane/app/provider_services.h"
 #include "kestravane/app/skill_services.h"
@@ -47,6 +48,8 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_table_methods(registry_);
   install_provider_services(services_);
   register_provider_methods(registry_);
+  install_learning_services(services_, *this);
+  register_learning_methods(registry_);
   apply_detection_settings(*settings_);
   register_template_methods(registry_);
   register_skill_methods(registry_);

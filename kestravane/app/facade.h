@@ -132,6 +132,7 @@ void register_skill_methods(MethodRegistry& registry);
 void register_brain_methods(MethodRegistry& registry);
 void register_document_methods(MethodRegistry& registry);
 void register_flag_methods(MethodRegistry& registry);
+void register_learning_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 // The plain-text stand-in of the case ingest for the integration tests.

@@ -14,6 +14,7 @@
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
+#include "kestravane/app/rule_sources.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/restore/residual_fakes.h"
@@ -58,11 +59,15 @@ Json residual_fakes(KestraVaneAPI& api, const std::string& case_id, const std::s
 }
 
 // The file-name check runs with the pattern groups of the settings' profile
-// for the active country.
+// for the active country, that profile's custom abbreviations and the
+// learned rules.
 engine::AnonymizeOptions filename_options(KestraVaneAPI& api) {
   engine::AnonymizeOptions options;
+  const std::string profile_name = api.settings()->profile;
+  options.custom_patterns = api.services().custom_patterns(profile_name);
+  options.learned_patterns = learned_for_profile(api, api.vault().get(), profile_name, "").learned;
   std::optional<std::vector<std::string>> groups;
-  if (auto profile = profiles::get(api.settings()->profile); profile && !profile->pattern_groups.empty())
+  if (auto profile = profiles::get(profile_name); profile && !profile->pattern_groups.empty())
     groups = profile->pattern_groups;
   try {
     options.pattern_groups = countries::effective_groups(groups, countries::active());

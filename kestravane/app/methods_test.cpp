@@ -1,6 +1,7 @@
 // Methods that exist only for the integration tests of the bridge (added
 // when KESTRAVANE_TEST_METHODS=1): a request that blocks until released,
-// and requests that fail in each way the envelope distinguishes.
+// and requests that fail in each way the envelope distinguishes, and
+// shortcuts that fill stores faster than the user could.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -150,6 +151,27 @@ Json test_store_learning(KestraVaneAPI& api, const Args& args) {
   return ok();
 }
 
+// Appends many small corpus entries in one save (numbered ids "t_n" and
+// "s_n"), so that the corpus limits can be reached over HTTP quickly.
+Json test_anon_corpus_seed(KestraVaneAPI& api, const Args& args) {
+  auto vault = api.vault();
+  if (!vault) throw core::UserError("Vault ist gesperrt. Bitte entsperren.");
+  Json corpus = vault->load_anon_corpus();
+  for (std::int64_t i = 0; i < args.integer("texts"); ++i)
+    corpus["texts"].push_back(Json{{"id", "t_" + std::to_string(i)},
+                                   {"ts", "2026-01-01T00:00:00"},
+                                   {"kind", "chat_turn"},
+                                   {"case_ref", ""},
+                                   {"anonymized_prompt", args.text("prompt")},
+                                   {"anonymized_response", "Antwort " + std::to_string(i)},
+                                   {"changes", Json::array()},
+                                   {"redactions", Json::array()}});
+  for (std::int64_t i = 0; i < args.integer("signals"); ++i)
+    corpus["signals"].push_back(Json{{"id", "s_" + std::to_string(i)}, {"ts", "2026-01-01T00:00:00"}, {"case_ref", ""}});
+  vault->save_anon_corpus(corpus);
+  return ok();
+}
+
 }  // namespace
 
 void register_test_methods(MethodRegistry& registry) {
@@ -163,6 +185,7 @@ void register_test_methods(MethodRegistry& registry) {
   registry.add({"test_case_session", {"case_id"}, &test_case_session});
   registry.add({"test_case_learning", {"case_id"}, &test_case_learning});
   registry.add({"test_store_learning", {"kind", "entries"}, &test_store_learning});
+  registry.add({"test_anon_corpus_seed", {{"texts", 0}, {"signals", 0}, {"prompt", "Frage"}}, &test_anon_corpus_seed});
 }
 
 }  // namespace kestravane::app

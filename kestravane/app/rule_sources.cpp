@@ -1,6 +1,9 @@
 #include "kestravane/app/rule_sources.h"
 
+#include <iostream>
+
 #include "kestravane/app/facade.h"
+#include "kestravane/core/regex.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/profiles/registry.h"
@@ -17,6 +20,18 @@ std::string text_field(const core::Json& record, const char* key) {
 bool for_profile(const core::Json& record, std::string_view profile) {
   const std::string p = text_field(record, "profile");
   return p.empty() || p == profile;
+}
+
+// A stored rule whose pattern does not compile is left out with a line on
+// the error stream (never naming the rule), so one bad record cannot stop
+// preview and send.
+bool usable(const core::Json& record) {
+  const std::string pattern = text_field(record, "pattern");
+  if (pattern.empty()) return true;
+  std::string error;
+  if (core::Regex::try_compile(core::to_u32_lenient(pattern), core::RE_IGNORECASE, &error)) return true;
+  std::cerr << "Kestravane: eine gelernte Regel mit ungueltigem Muster wird uebersprungen." << std::endl;
+  return false;
 }
 
 engine::LearnedEntry learned_entry(const core::Json& record) {
@@ -46,16 +61,23 @@ LearnedRules learned_for_profile(const KestraVaneAPI& api, vault::Vault* vault, 
   try {
     std::vector<core::Json> global;
     for (const core::Json& r : vault->load_learned_patterns())
-      if (r.is_object() && for_profile(r, profile)) global.push_back(r);
+      if (r.is_object() && for_profile(r, profile) && usable(r)) global.push_back(r);
     std::vector<core::Json> merged = global;
     if (!case_id.empty()) merged = api.services().merge_learned(vault->load_case_learning(case_id), global);
     for (const core::Json& r : merged)
-      if (r.is_object()) out.learned.push_back(learned_entry(r));
+      if (r.is_object() && usable(r)) out.learned.push_back(learned_entry(r));
     for (const core::Json& c : vault->load_learned_categories())
-      if (c.is_object() && for_profile(c, profile)) out.user_categories.push_back(c);
+      if (c.is_object() && for_profile(c, profile) && usable(c)) out.user_categories.push_back(c);
   } catch (...) {
     return {};
   }
+  return out;
+}
+
+std::vector<engine::LearnedEntry> learned_entries(const std::vector<core::Json>& records) {
+  std::vector<engine::LearnedEntry> out;
+  for (const core::Json& r : records)
+    if (r.is_object()) out.push_back(learned_entry(r));
   return out;
 }
 

@@ -47,6 +47,10 @@ RuleOptions rule_options_for(const KestraVaneAPI& api, vault::Vault* vault, std:
 session::AnonymizeResult anonymize_with(std::u32string_view text, session::Session& session, const std::string& mode,
                                         const RuleOptions& rules);
 
+// The anonymisation call's form of stored learned rules (maps that are no
+// objects are left out).
+std::vector<engine::LearnedEntry> learned_entries(const std::vector<core::Json>& records);
+
 // The values the learned rules release as "not personal data".
 std::vector<std::u32string> released_values(const std::vector<engine::LearnedEntry>& learned);
 

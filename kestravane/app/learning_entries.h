@@ -1,0 +1,53 @@
+// The learned rules kept in the vault and the ids that name them.
+//
+// Global learned patterns, user categories and case learning entries are
+// read-change-write sequences on the vault; each runs under the learning
+// lock (engine/learn/learning_lock.h), so concurrent corrections never lose
+// one another.
+//
+// A learning entry id, as learning_accept answers it:
+//   "case:{case_id}:{id}|{id}|…"                   case learning entries
+//   "name_overrides:{action}:{token}|…[:{pattern id}][:displaced={token}|…]"
+//   "title_overrides:{token}|…"
+//   the id of a global learned pattern or of a user category.
+//
+// Thread-safety: see above; the case clean-ups take one case lock at a time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kestravane/core/json.h"
+
+namespace kestravane::vault {
+class Vault;
+}
+
+namespace kestravane::app {
+
+class KestraVaneAPI;
+
+// ---- the stores ---------------------------------------------------------------------------
+void append_learned_pattern(vault::Vault& vault, const core::Json& entry);
+// Removes the pattern with the id; the removed record, or none.
+std::optional<core::Json> take_learned_pattern(vault::Vault& vault, const std::string& id);
+void append_learned_category(vault::Vault& vault, const core::Json& category);
+std::optional<core::Json> take_learned_category(vault::Vault& vault, const std::string& id);
+// Adds the trimmed text to a user category's examples (match "exact");
+// false when there is no category with the id.
+bool add_category_example(vault::Vault& vault, const std::string& id, const std::string& text);
+// Stores the case entries that are new (category, lower-cased value and
+// pattern differ from every stored one) and returns, per given entry, the
+// id it is stored under: its own when new, else the stored equal entry's.
+std::vector<std::string> store_case_entries(vault::Vault& vault, const std::string& case_id,
+                                            const std::vector<core::Json>& entries);
+
+// ---- removal by entry id ----------------------------------------------------------------------
+// Removes what the id names; true when anything was removed.
+bool remove_learning_entry(KestraVaneAPI& api, const std::string& entry_id);
+// Removes it and cleans up the cases it affected: {removed, released,
+// cleanup_errors}.
+core::Json remove_learning_entry_and_cleanup(KestraVaneAPI& api, const std::string& entry_id);
+
+}  // namespace kestravane::app
