@@ -48,7 +48,6 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_table_methods(registry_);
   install_provider_services(services_);
   register_provider_methods(registry_);
-  install_learning_services(services_, *this);
   register_learning_methods(registry_);
   apply_detection_settings(*settings_);
   register_template_methods(registry_);
@@ -56,6 +55,7 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_brain_methods(registry_);
   install_skill_services(services_);
   install_review_services(services_);
+  install_learning_services(services_, *this);
   register_flag_methods(registry_);
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") {
     register_test_methods(registry_);

@@ -8,7 +8,8 @@
 #include "kestravane/api/pseudonymizer.h"
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/mapping_retire.h"
+#include "kestravane/app/retired_mappings.h"
+#include "kestravane/app/rule_match.h"
 #include "kestravane/app/rule_sources.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -67,14 +68,7 @@ bool with_stored_session(KestraVaneAPI& api, vault::Vault& v, const std::string&
   return true;
 }
 
-// The country a case's dry run runs for: the case's own only where the
-// Turkish rules differ from the active country's.
-std::string dry_run_country(const session::Session& s) {
-  const std::string active = countries::active();
-  const std::string own = core::upper(core::strip(s.country));
-  if (!own.empty() && countries::is_shipped(own) && own != active && (own == "TR" || active == "TR")) return own;
-  return active;
-}
+std::string dry_run_country(const session::Session& s) { return cleanup_case_country(s.country); }
 
 // Whether the detection still finds the value on its own, with these rules.
 bool still_detected(std::u32string_view value, const std::string& country,
@@ -118,6 +112,21 @@ std::vector<Text> folded_words(std::u32string_view value) {
   return out;
 }
 
+// Brings a retired surrogate back as the mapping of its real value when
+// neither is mapped again meanwhile; the retirement record goes in any case.
+// True when the pair was mapped again.
+bool restore_retired(session::Session& session, const Text& fake) {
+  auto it = session.retired.find(fake);
+  if (it == session.retired.end()) return false;
+  const Text real = it->second;
+  session.retired.erase(it);
+  session.retired_by.erase(fake);
+  if (session.real_to_fake.count(real) || session.fake_to_real.count(fake)) return false;
+  session.real_to_fake[real] = fake;
+  session.fake_to_real[fake] = real;
+  return true;
+}
+
 // After person values were retired: their words stop being confirmed name
 // parts unless a person value still mapped in the case holds them, since a
 // confirmed part is replaced again in the next text (and would trip the leak
@@ -156,6 +165,13 @@ Json CleanupReport::released_json() const {
   Json out = Json::array();
   for (const auto& [id, n] : released) out.push_back(Json{{"case_id", id}, {"count", n}});
   return out;
+}
+
+std::string cleanup_case_country(std::string_view case_country) {
+  const std::string active = countries::active();
+  const std::string own = core::upper(core::strip(case_country));
+  if (!own.empty() && countries::is_shipped(own) && own != active && (own == "TR" || active == "TR")) return own;
+  return active;
 }
 
 // ---- after a correction ----------------------------------------------------------------
@@ -251,29 +267,6 @@ std::size_t close_released_dpo_flags(KestraVaneAPI& api, const std::string& case
 }
 
 // ---- after a rule goes away ------------------------------------------------------------------
-
-bool rule_matches(const Json& rule, std::u32string_view value) {
-  if (!rule.is_object()) return false;
-  const Text pattern = core::to_u32_lenient(text_field(rule, "pattern"));
-  if (text_field(rule, "match") == "pattern" && !pattern.empty()) {
-    std::string error;
-    const auto re = core::Regex::try_compile(pattern, core::RE_IGNORECASE, &error);
-    try {
-      return re && re->fullmatch(value).has_value();
-    } catch (const core::RegexLimitError&) {
-      return false;
-    }
-  }
-  const Text v = fold(value);
-  if (auto ex = rule.find("examples"); ex != rule.end() && ex->is_array()) {
-    for (const auto& e : *ex)
-      if (e.is_string() && !core::strip(e.get<std::string>()).empty() &&
-          fold(core::to_u32_lenient(e.get<std::string>())) == v)
-        return true;
-    return false;
-  }
-  return fold(core::to_u32_lenient(text_field(rule, "value"))) == v;
-}
 
 CleanupReport cleanup_after_rule_removal(KestraVaneAPI& api, const Json& removed_rule, const std::string& only_case,
                                          const std::optional<std::vector<Json>>& remaining) {

@@ -48,10 +48,10 @@ void purge_stale_case_mapping(KestraVaneAPI& api, const std::string& case_id,
 // (0 on any error).
 std::size_t close_released_dpo_flags(KestraVaneAPI& api, const std::string& case_id, std::u32string_view text);
 
-// Whether a learned pattern or user category takes the value: by its
-// pattern (whole value, ignoring case), else by its examples, else by its
-// value (folded comparison).
-bool rule_matches(const core::Json& rule, std::u32string_view value);
+// The country a case's values are dry-run in: the case's own (trimmed,
+// upper-cased) only where it is shipped and it or the active country is
+// Turkey, whose rules differ; else the active country.
+std::string cleanup_case_country(std::string_view case_country);
 
 // `only_case` empty: every case of the vault. `remaining` (the case's
 // entries left after a removal) is used in single-case mode.

@@ -76,18 +76,10 @@ bool same_entry(const Json& a, const Json& b) {
 
 // ---- what a removal needs cleaning up, looked up before the removal ------------------------
 
-struct Lookup {
-  std::optional<Json> removed_rule;
-  std::vector<Text> names, non_names;
-  bool case_entries = false;
-  std::string case_id;
-  std::vector<Json> case_names, case_rules, case_suppressions;
-};
-
 std::vector<std::string> split_colons(const std::string& id) { return core::split(std::string_view(id), ":"); }
 
-Lookup lookup(vault::Vault& v, const std::string& entry_id) {
-  Lookup l;
+LearningLookup lookup(vault::Vault& v, const std::string& entry_id) {
+  LearningLookup l;
   if (entry_id.rfind("case:", 0) == 0) {
     const auto parts = core::split(std::string_view(entry_id), ":", 2);
     if (parts.size() < 3) return l;
@@ -131,6 +123,8 @@ std::vector<Text> values_of(const std::vector<Json>& entries) {
 }
 
 }  // namespace
+
+LearningLookup learning_entry_lookup(vault::Vault& v, const std::string& entry_id) { return lookup(v, entry_id); }
 
 // ---- the stores ---------------------------------------------------------------------------
 
@@ -199,8 +193,8 @@ std::vector<std::string> store_case_entries(vault::Vault& v, const std::string& 
 
 // ---- removal ------------------------------------------------------------------------------
 
-bool remove_learning_entry(KestraVaneAPI& api, const std::string& entry_id) {
-  auto v = require_vault(api);
+bool remove_learning_entry(vault::Vault& vault, const std::string& entry_id) {
+  vault::Vault* v = &vault;
   if (entry_id.rfind("case:", 0) == 0) {
     const auto parts = core::split(std::string_view(entry_id), ":", 2);
     if (parts.size() < 3) return false;
@@ -236,7 +230,7 @@ bool remove_learning_entry(KestraVaneAPI& api, const std::string& entry_id) {
       else if (action == "learn_non_name") removed |= learn::unlearn_non_name(t);
       else removed |= learn::unlearn(t);
     }
-    if (!pattern_id.empty()) removed |= remove_learning_entry(api, pattern_id);
+    if (!pattern_id.empty()) removed |= remove_learning_entry(vault, pattern_id);
     for (const auto& t : displaced) {
       if (action == "learn_non_name") learn::learn_name(t);
       else learn::learn_non_name(t);
@@ -258,8 +252,8 @@ bool remove_learning_entry(KestraVaneAPI& api, const std::string& entry_id) {
 
 Json remove_learning_entry_and_cleanup(KestraVaneAPI& api, const std::string& entry_id) {
   auto v = require_vault(api);
-  const Lookup l = lookup(*v, entry_id);
-  const bool removed = remove_learning_entry(api, entry_id);
+  const LearningLookup l = lookup(*v, entry_id);
+  const bool removed = remove_learning_entry(*v, entry_id);
   CleanupReport report;
   if (removed) {
     if (l.removed_rule) report.add(cleanup_after_rule_removal(api, *l.removed_rule));

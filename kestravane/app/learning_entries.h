@@ -44,8 +44,27 @@ std::vector<std::string> store_case_entries(vault::Vault& vault, const std::stri
                                             const std::vector<core::Json>& entries);
 
 // ---- removal by entry id ----------------------------------------------------------------------
-// Removes what the id names; true when anything was removed.
-bool remove_learning_entry(KestraVaneAPI& api, const std::string& entry_id);
+// What removing an entry leaves to clean up in the cases, read before the
+// removal: a learned rule or user category that goes away, words that stop
+// being names or non-names, and for case entries the case with its entries
+// that were names, rules, or released words and phrases (a released value
+// alone needs no clean-up).
+struct LearningLookup {
+  std::optional<core::Json> removed_rule;
+  std::vector<std::u32string> names, non_names;
+  bool case_entries = false;
+  std::string case_id;
+  std::vector<core::Json> case_names, case_rules, case_suppressions;
+  bool nothing_to_clean() const {
+    return !removed_rule && names.empty() && non_names.empty() && case_names.empty() && case_rules.empty() &&
+           case_suppressions.empty();
+  }
+};
+LearningLookup learning_entry_lookup(vault::Vault& vault, const std::string& entry_id);
+
+// Removes what the id names (without cleaning up the cases); true when
+// anything was removed.
+bool remove_learning_entry(vault::Vault& vault, const std::string& entry_id);
 // Removes it and cleans up the cases it affected: {removed, released,
 // cleanup_errors}.
 core::Json remove_learning_entry_and_cleanup(KestraVaneAPI& api, const std::string& entry_id);

@@ -1,6 +1,8 @@
 #include "kestravane/app/learning_services.h"
 
 #include "kestravane/app/facade.h"
+#include "kestravane/app/learning_entries.h"
+#include "kestravane/core/utf.h"
 #include "kestravane/corpus/corpus_collector.h"
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/custom_abbreviations.h"
@@ -38,6 +40,21 @@ void install_learning_services(NeighbourServices& services, const KestraVaneAPI&
     r.intent = turn.intent;
     r.with_history = turn.with_history;
     corpus::collect_turn(vault, facade->settings()->anon_corpus_enabled, r);
+  };
+  services.collect_corpus_signal = [facade](vault::Vault& vault, const CorpusSignal& signal) {
+    corpus::SignalRecord r;
+    r.source = signal.source;
+    r.event = signal.event;
+    r.value = core::to_u32_lenient(signal.value);
+    r.case_id = signal.case_id;
+    r.scope = signal.scope;
+    if (!signal.flag.is_null()) r.flag = signal.flag;
+    r.is_pii = signal.is_pii;
+    corpus::collect_signal(&vault, facade->settings()->anon_corpus_enabled, r);
+  };
+  services.learn_name = [](std::u32string_view word) { return engine::learn::learn_name(word); };
+  services.remove_learning_entry = [](vault::Vault& vault, const std::string& entry_id) {
+    return remove_learning_entry(vault, entry_id);
   };
 }
 

@@ -24,6 +24,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/learn/learning_lock.h"
 #include "kestravane/engine/rules/learnable_tokens.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/vault/vault.h"
@@ -50,6 +51,9 @@ Json case_missing(const std::string& case_id) { return err("Mandant '" + case_id
 // A false positive: every learnable word of the value that the case does not
 // yet treat as no name becomes a SUPPRESS_NAME entry of the case.
 void suppress_words_in_case(vault::Vault& vault, const std::string& case_id, const std::u32string& value) {
+  // One step with respect to the other learning writes (the case's lock is
+  // held already; the learning lock comes after it).
+  engine::learn::LearningLock lock(engine::learn::learning_mutex());
   Json entries = vault.load_case_learning(case_id);
   if (!entries.is_array()) entries = Json::array();
   std::set<std::string> known;

@@ -19,7 +19,6 @@
 #include "kestravane/core/json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/corpus/corpus_collector.h"
 #include "kestravane/corpus/corpus_entries.h"
 #include "kestravane/corpus/corpus_preview.h"
 #include "kestravane/engine/learn/corrections.h"
@@ -73,14 +72,16 @@ bool corpus_enabled(const KestraVaneAPI& api) { return api.settings()->anon_corp
 
 void record_signal(KestraVaneAPI& api, const std::string& source, const std::string& event, const Text& value,
                    const std::string& case_id, const std::string& scope, bool is_pii) {
-  corpus::SignalRecord s;
+  auto v = api.vault();
+  if (!v) return;
+  CorpusSignal s;
   s.source = source;
   s.event = event;
-  s.value = value;
+  s.value = core::to_utf8(value);
   s.case_id = case_id;
   s.scope = scope;
   s.is_pii = is_pii;
-  corpus::collect_signal(api.vault().get(), corpus_enabled(api), s);
+  api.services().collect_corpus_signal(*v, s);
 }
 
 // ---- corpus ---------------------------------------------------------------------------------

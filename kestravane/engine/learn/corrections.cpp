@@ -8,7 +8,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/learn/shape_pattern.h"
-#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/engine/rules/learnable_tokens.h"
 #include "kestravane/lexicon/caution_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
@@ -104,29 +104,12 @@ Text boundary_pattern(std::u32string_view value) { return lexicon::pattern(value
 
 std::string new_id(std::string_view prefix) { return std::string(prefix) + "_" + core::random().token_hex(4); }
 
-std::vector<Text> learnable_tokens(std::u32string_view text) {
-  std::vector<Text> out;
-  if (script_of(text) == SCRIPT_NON_LATIN) {
-    Text whole = core::strip(text);
-    if (!whole.empty()) out.push_back(std::move(whole));
-    return out;
-  }
-  static const std::vector<Text> skip = {U"Frau", U"Herr", U"Sehr", U"Dr.", U"Fr.", U"Hr.", U"Prof.", U"Dipl.-Ing."};
-  for (const Text& w : core::split(text)) {
-    if (w.size() < 3 || std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
-    const Text low = core::lower(w);
-    if (patterns::is_name_particle(low) || lexicon::LOWERCASE_NON_SURNAMES().count(low)) continue;
-    out.push_back(w);
-  }
-  return out;
-}
-
 RoutedEntry route_correction(std::u32string_view text, std::string_view kind, std::string_view profile) {
   const Text t = core::strip(text);
   if (t.empty()) throw LearningError("Leerer Text kann nicht gelernt werden.");
   if (!has(FIXED_CATEGORIES(), kind)) throw LearningError("Unbekannte Kategorie: " + quoted(kind));
   RoutedEntry r;
-  const std::vector<Text> tokens = learnable_tokens(t);
+  const std::vector<Text> tokens = _learnable_tokens(t);
   const bool several_words = core::split(t).size() > 1;
   if (kind == "name_vorname") {
     r.store = "name_overrides";

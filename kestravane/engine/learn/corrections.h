@@ -62,12 +62,6 @@ std::u32string boundary_pattern(std::u32string_view value);
 // A prefix, "_" and 8 random lower-case hex digits.
 std::string new_id(std::string_view prefix);
 
-// The words of a text a correction learns: a non-Latin text as one word;
-// otherwise the words of 3 or more characters that are no salutation or
-// title abbreviation ("Frau", "Herr", "Sehr", "Dr.", "Fr.", "Hr.", "Prof.",
-// "Dipl.-Ing."), name particle or lower-case verb form.
-std::vector<std::u32string> learnable_tokens(std::u32string_view text);
-
 struct RoutedEntry {
   std::string store;   // "name_overrides", "title_overrides" or "learned_patterns"
   std::string action;  // "", "learn_name", "learn_non_name", "learn_phrase_term", "learn_title"
