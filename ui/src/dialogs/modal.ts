@@ -39,6 +39,8 @@ export function openModal(options: ModalOptions): Modal {
   const host = openModalHost();
   if (!options.layered) host.replaceChildren();
   const frame = dialogFrame(options.title, options.width ?? 640);
+  // A long dialog scrolls as a whole; its title and "×" stay in sight.
+  frame.dialog.classList.add('sticky-head');
   if (options.className) frame.dialog.classList.add(options.className);
   if (options.closeTitle) {
     frame.closeButton.title = options.closeTitle;

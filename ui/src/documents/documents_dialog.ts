@@ -25,6 +25,11 @@ export const DOCUMENT_TYPES = [
 /** How often the ingest progress is asked while an ingest runs. */
 export const INGEST_POLL_MS = 700;
 
+/** Scrolls a result below the fold of the dialog into sight (it appears where the user is not looking). */
+function reveal(node: HTMLElement): void {
+  if (node.isConnected) node.scrollIntoView?.({ block: 'nearest' });
+}
+
 export function openDocumentsDialog(): void {
   const caseId = state.activeCase;
   if (!caseId) {
@@ -236,7 +241,7 @@ export function openDocumentsDialog(): void {
     button.addEventListener('click', () => {
       for (const [id, b] of buttons) b.classList.toggle('on', id === pane.id);
       for (const [id, p] of panes) setShown(p, id === pane.id);
-      void PANE_LOADERS[pane.id](box, caseId);
+      void PANE_LOADERS[pane.id](box, caseId).then(() => reveal(box));
     });
     buttons.set(pane.id, button);
     tabs.append(button);
@@ -267,6 +272,7 @@ export function openDocumentsDialog(): void {
     searchButton.disabled = true;
     searchButton.textContent = translate('docs_searching');
     answer.replaceChildren(el('span', { class: 'spinner', 'aria-hidden': 'true' }), ` ${translate('docs_answer_generating')}`);
+    reveal(answer);
     setBusy(true, translate('docs_searching'));
     let envelope: Envelope;
     try {
@@ -312,6 +318,7 @@ export function openDocumentsDialog(): void {
       );
     }
     answer.replaceChildren(...nodes);
+    reveal(answer);
   };
   searchButton.addEventListener('click', () => void search());
   question.addEventListener('keydown', (event) => {
