@@ -147,18 +147,8 @@ const core::Regex& itin_context() {
   return *re;
 }
 
-// The Turkish identity-number context. The Turkish pattern table provides
-// it as TR_TCKN_CONTEXT; until that table is loaded into the library the
-// same phrase set is compiled here.
-const core::Regex& tckn_context() {
-  static const std::shared_ptr<const core::Regex> re = [] {
-    const auto& lib = patterns::library();
-    if (lib.contains("TR_TCKN_CONTEXT")) return lib.get_ptr("TR_TCKN_CONTEXT");
-    return ci(
-        UR"~(\bTCKN\b|Kimlik\s*(?:No|Numaras[ıi])|\bT\.?\s?C\.?\s*(?:Kimlik\s+)?No\b|Vatanda[şs]l[ıi]k)~");
-  }();
-  return *re;
-}
+// The Turkish identity-number context ("T.C. Kimlik No", "TCKN", ...).
+const core::Regex& tckn_context() { return patterns::get("TR_TCKN_CONTEXT"); }
 
 // A whole tax-number header cell of a Turkish table.
 const core::Regex& vkn_header_cell() {

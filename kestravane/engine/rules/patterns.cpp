@@ -1,5 +1,6 @@
 #include "kestravane/engine/rules/patterns.h"
 
+#include "kestravane/engine/rules/patterns_tr.h"
 #include "kestravane/engine/rules/person_patterns.h"
 
 #include <stdexcept>
@@ -61,6 +62,7 @@ std::vector<PatternSource> pattern_sources() {
   // The person-name patterns live in their own file; the step table finds
   // every pattern by name in this one library.
   for (auto& s : person_pattern_sources()) out.push_back(std::move(s));
+  for (auto& s : tr_pattern_sources()) out.push_back(std::move(s));
   return out;
 }
 

@@ -14,7 +14,8 @@
 // calculation test, secrets and technical values), court, register and
 // legal-file numbers, German identifiers, and the Austrian, Swiss, EU,
 // British, Irish, US, French and Spanish identifiers and addresses. Person
-// names and Turkish patterns live in their own modules.
+// names (person_patterns.h) and Turkish patterns (patterns_tr.h) live in
+// their own modules and join this one table.
 //
 // Thread-safety: the table, the fragments and the compiled patterns are
 // built once (thread-safe static initialisation) and are immutable

@@ -28,9 +28,8 @@ constexpr RowSource kRows[] = {
 #include "kestravane/engine/rules/pipeline_rows.inc"
 };
 
-// Every step pattern, the person-name patterns included, lives in the one
-// pattern library. The Turkish rows stay unresolved until their patterns
-// join the library.
+// Every step pattern, the person-name and Turkish patterns included, lives
+// in the one pattern library.
 std::shared_ptr<const core::Regex> resolve_pattern(std::string_view name) {
   const auto& lib = patterns::library();
   if (lib.contains(name)) return lib.get_ptr(name);

@@ -1,6 +1,6 @@
-// Address, place and phone handlers, run through the step table where their
-// patterns are in the library, and called directly on matches of stand-in
-// patterns of the same shape for the Turkish rows.
+// Address, place and phone handlers, run through the step table, and called
+// directly on matches of their rows' patterns where a handler's own
+// decisions are tested (the Turkish rows).
 #include <gtest/gtest.h>
 
 #include "kestravane/core/unicode.h"
@@ -277,29 +277,13 @@ TEST(Telephone, MarkedNumberKeepsItsLabelAndOneBlank) {
   }
 }
 
-// ---- Turkish rows (stand-in patterns of the Turkish pattern shapes) ---------------------------------
+// ---- Turkish rows ------------------------------------------------------------------------------------
 
 namespace {
-const core::Regex& ilce_il() {
-  static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<![\w/])([A-ZÇĞİÖŞÜ][a-zçğıöşü]+) ?/ ?([A-ZÇĞİÖŞÜa-zçğıöşü]+)(?!\w))~"));
-  return *re;
-}
-const core::Regex& plz_ilce() {
-  static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<![\w.])(\d{5}) +([A-ZÇĞİÖŞÜa-zçğıöşü]+)(?!\w))~"));
-  return *re;
-}
-const core::Regex& addr_list() {
-  static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)((?:[A-ZÇĞİÖŞÜa-zçğıöşü]+,? )?\d+\. Sokak No: \d+))~"));
-  return *re;
-}
-const core::Regex& tr_tel() {
-  static const auto re =
-      core::Regex::compile(std::u32string_view(UR"~((?<![\w+.,/-])(?:\+90 ?|0)([2-58]\d{2}) ?\d{3} ?\d{2} ?\d{2}(?!\w))~"));
-  return *re;
-}
+const core::Regex& ilce_il() { return patterns::get("TR_ILCE_IL"); }
+const core::Regex& plz_ilce() { return patterns::get("TR_PLZ_ILCE"); }
+const core::Regex& addr_list() { return patterns::get("TR_ADDR_LIST"); }
+const core::Regex& tr_tel() { return patterns::get("TR_TEL"); }
 }  // namespace
 
 TEST(TurkishAddresses, DistrictAndProvince) {
@@ -333,7 +317,7 @@ TEST(TurkishAddresses, PostCodeWithAnAmountWordStays) {
   countries::UseCountry tr("TR");
   const PatternStep& step = row("TR_PLZ_ILCE");
   Recorder rec;
-  EXPECT_EQ(apply_first(plz_ilce(), "toplam 34710 TL", "tr_address_gated", step, rec), "toplam 34710 TL");
+  EXPECT_EQ(apply_first(plz_ilce(), "toplam 34710 TUTAR", "tr_address_gated", step, rec), "toplam 34710 TUTAR");
   Recorder rec2;
   EXPECT_EQ(apply_first(plz_ilce(), "Adres 34710 Kadıköy", "tr_address_gated", step, rec2),
             "Adres __KQ_ORT_1__");
@@ -346,8 +330,8 @@ TEST(TurkishAddresses, AddressListKeepsALeadingStopWord) {
   countries::UseCountry tr("TR");
   const PatternStep& step = row("TR_ADDR_LIST");
   Recorder rec;
-  const std::string out = apply_first(addr_list(), "madde 12. Sokak No: 5", "tr_address_gated", step, rec);
-  EXPECT_EQ(out, "madde __KQ_ORT_STREET_1__");
+  const std::string out = apply_first(addr_list(), "Madde 12. Sokak No: 5", "tr_address_gated", step, rec);
+  EXPECT_EQ(out, "Madde __KQ_ORT_STREET_1__");
   EXPECT_EQ(rec.calls.at(0).value, "12. Sokak No: 5");
   EXPECT_EQ(rec.calls.at(0).args.position, 6);
   Recorder rec2;

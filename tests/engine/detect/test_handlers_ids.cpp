@@ -1,7 +1,6 @@
-// Identifier and number handlers, run through the step table where their
-// patterns are in the library (German, British, Irish, US, French and
-// Spanish rows), and called directly on matches of stand-in patterns of the
-// same shape for the Turkish rows, whose pattern table is not loaded yet.
+// Identifier and number handlers, run through the step table, and called
+// directly on matches of their rows' patterns where a handler's own
+// decisions are tested (the Turkish rows).
 #include <gtest/gtest.h>
 
 #include "kestravane/countries/country.h"
@@ -535,20 +534,11 @@ TEST(CountryGates, SpanishNumbers) {
   }
 }
 
-// ---- Turkish rows (stand-in patterns of the Turkish pattern shapes) ---------------------------------
+// ---- Turkish rows ------------------------------------------------------------------------------------
 
 namespace {
-
-const core::Regex& tckn_shape() {
-  static const auto re = core::Regex::compile(std::u32string_view(UR"~((?<![\w+])[1-9]\d{10}(?!\w))~"));
-  return *re;
-}
-const core::Regex& plate_shape() {
-  static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)((?:0[1-9]|[1-7]\d|8[01]) ?([ABCDEFGHIJKLMNOPRSTUVYZ]{1,3}) ?(\d{2,4}))(?!\w))~"));
-  return *re;
-}
-
+const core::Regex& tckn_shape() { return patterns::get("TCKN"); }
+const core::Regex& plate_shape() { return patterns::get("TR_PLAKA"); }
 }  // namespace
 
 TEST(TurkishRows, IdentityNumber) {
@@ -600,7 +590,7 @@ TEST(TurkishRows, PlateCurrencyAndMonthStay) {
 TEST(TurkishRows, TaxNumbers) {
   const std::string vkn = valid_vkn();
   ASSERT_TRUE(lexicon::vkn_valid(vkn));
-  const auto post = core::Regex::compile(std::u32string_view(UR"~((\d{10})(?=\s+VKN))~"));
+  const core::Regex* post = &patterns::get("TR_VKN_POST");
   const PatternStep& step = row("VKN_POST");
   {
     // The session country comes first.
@@ -620,8 +610,8 @@ TEST(TurkishRows, TaxNumbers) {
 
 TEST(TurkishRows, LabelledTaxNumberAndUpperCaseIban) {
   const std::string vkn = valid_vkn();
-  const auto labelled = core::Regex::compile(std::u32string_view(UR"~(Vergi No: (\d{10}))~"));
-  const auto iban_tr = core::Regex::compile(std::u32string_view(UR"~(TR\d{2}(?: ?[A-Z0-9]{4}){5} ?[A-Z0-9]{2})~"));
+  const core::Regex* labelled = &patterns::get("TR_VKN");
+  const core::Regex* iban_tr = &patterns::get("IBAN_TR");
   const std::string bban = "0006100519786457841326";
   const std::string iban = "TR" + lexicon::iban_check_digits("TR", bban) + bban;
   {
@@ -648,7 +638,7 @@ TEST(TurkishRows, LabelledTaxNumberAndUpperCaseIban) {
 TEST(TurkishRows, TaxNumberTableColumn) {
   const std::string vkn = valid_vkn();
   const std::string bad = flip_last_digit(vkn);
-  const auto block = core::Regex::compile(std::u32string_view(UR"~([\s\S]+)~"));
+  const core::Regex* block = &patterns::get("TR_VKN_TABLE");
   const PatternStep& step = row("VKN_TABLE");
   countries::UseCountry tr("TR");
   const std::string text = "Firma | Vergi No | Tutar\nA | " + vkn + " | " + vkn + "\nB |" + bad +
@@ -671,7 +661,7 @@ TEST(TurkishRows, TaxNumberTableColumn) {
 }
 
 TEST(TurkishRows, LowerCaseIbanPrefersTheSessionCountry) {
-  const auto iban_tr = core::Regex::compile(std::u32string_view(UR"~((?i:TR)\d{2}(?: ?[A-Za-z0-9]{4}){5} ?[A-Za-z0-9]{2})~"));
+  const core::Regex* iban_tr = &patterns::get("IBAN_TR_LOWER");
   const std::string bban = "0006100519786457841326";
   const std::string iban = "tr" + lexicon::iban_check_digits("TR", bban) + bban;
   countries::UseCountry de("DE");
@@ -682,8 +672,9 @@ TEST(TurkishRows, LowerCaseIbanPrefersTheSessionCountry) {
 }
 
 TEST(TurkishRows, GatedGroupFullAndAmount) {
-  const auto labelled = core::Regex::compile(std::u32string_view(UR"~(Esas No: (\d{4}/\d+))~"));
-  const auto amount = core::Regex::compile(std::u32string_view(UR"~( iki yüz lira )~"));
+  const core::Regex* labelled = &patterns::get("TR_ESAS_MARKED");
+  const core::Regex* amount = &patterns::get("TR_AMOUNT_SPELLED");
+  const core::Regex* dash = &patterns::get("TR_DATE_DASH");
   {
     countries::UseCountry tr("TR");
     Recorder rec;
@@ -691,8 +682,8 @@ TEST(TurkishRows, GatedGroupFullAndAmount) {
               "Esas No: __KQ_ESASNO_1__");
     EXPECT_EQ(rec.calls.at(0).args.position, 9);
     Recorder rec2;
-    EXPECT_EQ(apply_first(*labelled, "Esas No: 2023/15", "tr_gated_full", row("TR_DATE_DASH"), rec2),
-              "__KQ_DAT_1__");
+    EXPECT_EQ(apply_first(*dash, "tarih 12-03-2020.", "tr_gated_full", row("TR_DATE_DASH"), rec2),
+              "tarih __KQ_DAT_1__.");
     Recorder rec3;
     EXPECT_EQ(apply_first(*amount, "toplam iki yüz lira ödendi", "tr_amount_word", row("TR_AMOUNT_SPELLED"), rec3),
               "toplam __KQ_B_1__ ödendi");

@@ -109,13 +109,12 @@ TEST(StepTable, EveryHandlerKeyIsRegistered) {
   EXPECT_EQ(HANDLERS().size(), 90u);
 }
 
-TEST(StepTable, OnlyTheTurkishRowsWaitForTheirPatterns) {
-  // The Turkish patterns are not in the pattern library yet; every other row,
-  // the person-name rows included, must resolve.
-  const auto unresolved = unresolved_step_patterns();
-  for (const auto& name : unresolved) EXPECT_EQ(find_step(name)->group, "tr") << name;
-  EXPECT_EQ(unresolved.size(), 42u);
-  for (const char* name : {"FULL_NAME", "PERSON_TITLED", "GAZETTEER_NAME", "LEARNED_NAME_BARE", "SINGLE_NAME_AGGRESSIVE"})
+TEST(StepTable, EveryRowFindsItsPattern) {
+  // Every pattern of the table, the person-name and Turkish rows included,
+  // lives in the one pattern library.
+  EXPECT_TRUE(unresolved_step_patterns().empty());
+  for (const char* name : {"FULL_NAME", "PERSON_TITLED", "GAZETTEER_NAME", "LEARNED_NAME_BARE", "SINGLE_NAME_AGGRESSIVE",
+                           "TCKN", "VKN", "TR_FIRMA", "TR_NOAPO_NAME", "TR_ADDR_LIST"})
     EXPECT_TRUE(find_step(name)->pattern) << name;
 }
 
