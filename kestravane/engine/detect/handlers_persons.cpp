@@ -6,6 +6,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
@@ -397,7 +398,8 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const View first = m.group(1);
   const View surname = m.group(3);
   if (_is_brand_pair(first, surname)) return m.str();
-  // The Turkish full-name check belongs to the Turkish name handlers.
+  if (persons::is_tr_active())
+    if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
   const auto [particles, final_word] = _split_particle_surname(surname);
   if (_surname_blocked(final_word, known_first(first))) {
     reject(ctx, final_word);
@@ -476,10 +478,11 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  if (persons::is_tr_active())
+    if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly
   // in small letters ("nur" is not the name Nur).
   if (core::is_lower_char(first.front()) && !ctx.lower_case_text) return m.str();
-  // The Turkish first-name check belongs to the Turkish name handlers.
   if (lexicon::tr_ascii_out_of_scope(first)) return m.str();
   if (_blocked_as_name(first)) return m.str();
   if (!with_surname) {

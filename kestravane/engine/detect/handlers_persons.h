@@ -18,9 +18,8 @@
 // a handler refuses it records in the context (rejected candidates, verb
 // rejections, candidate flags, role-title evidence).
 //
-// The Turkish checks that the full-name and first-name handlers consult
-// while Turkey is the active country belong to the Turkish name handlers and
-// are not wired here.
+// While Turkey is the active country the full-name and first-name handlers
+// ask the Turkish checks of handlers_tr_names.h first.
 //
 // Thread-safety: pure over their arguments, the read-only word lists and the
 // context-local country; the context belongs to one call and one thread.

@@ -5,25 +5,10 @@
 #include "kestravane/engine/detect/handlers_ids.h"
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine {
-namespace {
-
-// Handler keys whose detection logic lands with the Turkish-name handlers.
-// Until then each keeps its match.
-constexpr const char* kStandins[] = {
-    // Turkish names
-    "tr_firma", "tr_titled_name", "tr_name_honorific_post", "tr_sayin_name", "tr_double_given",
-    "tr_role_titled_name", "tr_gazetteer_name", "tr_short_surname", "tr_noapo_name", "tr_family_name"};
-
-}  // namespace
-
-const std::set<std::string>& standin_handler_keys() {
-  static const std::set<std::string> keys(std::begin(kStandins), std::end(kStandins));
-  return keys;
-}
-
 const HandlerMap& HANDLERS() {
   static const std::map<std::string, Handler, std::less<>> handlers = [] {
     std::map<std::string, Handler, std::less<>> h = {
@@ -34,11 +19,11 @@ const HandlerMap& HANDLERS() {
         {"icd_show", handle_keep},
         {"icd_ctx_show", handle_keep},
     };
-    for (const char* key : kStandins) h.emplace(key, handle_keep);
     register_id_handlers(h);
     register_address_handlers(h);
     register_person_handlers(h);
     register_org_handlers(h);
+    register_tr_name_handlers(h);
     return h;
   }();
   return handlers;

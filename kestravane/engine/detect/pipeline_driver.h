@@ -94,14 +94,10 @@ using HandlerMap = std::map<std::string, Handler, std::less<>>;
 using HandlerTable = std::vector<std::pair<std::string, Handler>>;
 
 const HandlerMap& HANDLERS();
-// Puts every entry of `table` into `map`, replacing an entry of the same key
-// (a stand-in that kept the match).
+// Puts every entry of `table` into `map`, replacing an entry of the same key.
 void register_handlers(HandlerMap& map, const HandlerTable& table);
 // The keys of a handler table.
 std::set<std::string> handler_keys(const HandlerTable& table);
-// Handler keys that are registered but still keep every match because the
-// detection logic behind them is not built yet.
-const std::set<std::string>& standin_handler_keys();
 
 // How one run of the table is set up.
 struct PipelineRun {

@@ -16,6 +16,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/engine/surrogate/tr_surrogates.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/value_patterns.h"
@@ -236,8 +237,8 @@ Text _extract_name_core(std::u32string_view value) {
 
 bool _looks_female(std::u32string_view value) {
   if (kq_female_hint().get()) return true;
-  // The Turkish gender rule is not part of this module yet; Turkish values
-  // fall through to the general markers below.
+  if (is_tr_active())
+    if (auto tr = _looks_female_tr(value)) return *tr;
   static const std::vector<Text> markers = {U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña",
                                             U"Dña", U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta",
                                             U"Srta.", U"Estimada"};
@@ -298,8 +299,8 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
                                                           const session::Session* session) {
   if (!session) return std::nullopt;
   const std::string country = country_of(session);
-  const bool tr = country == "TR";
-  auto fold = [&](std::u32string_view t) { return tr ? core::lower(lexicon::ascii_translit(t)) : core::lower(t); };
+  if (country == "TR") return _find_persona_for_email_tr(value, session);
+  auto fold = [](std::u32string_view t) { return core::lower(t); };
   const auto at = value.find(U'@');
   Text local = fold(value.substr(0, at));
   for (auto& c : local) {
@@ -319,6 +320,7 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
 // ---- persons ------------------------------------------------------------------------
 Text generate_person(std::u32string_view value, session::Session* session) {
   const auto persona = _get_persona(value, session);
+  if (persona.country == "TR") return _generate_person_tr(value, persona);
   const std::u32string_view shape = shape_of(value);
   const std::string pc = persona.country;
   const auto words = core::split(shape);
@@ -429,8 +431,7 @@ Text generate_email(std::u32string_view value, session::Session* session) {
     }
     return Text(base.substr(0, at)) + U"@" + domain;
   }
-  // The Turkish e-mail rules are not part of this module yet: Turkish values
-  // take the general form below.
+  if (tr) return _generate_email_tr(value);
   const Text first = core::lower(_seeded_choice(FIRST_NAMES_MALE(), value, U"efirst"));
   const Text last = core::lower(_seeded_choice(LAST_NAMES(), value, U"elast"));
   return first + U"." + last + U"@" + _seeded_choice(EMAIL_DOMAINS(), value, U"edom");
@@ -442,6 +443,7 @@ Text generate_phone(std::u32string_view value, session::Session* session, const 
       return core::to_u32(personas::phone(*p));
     }
   }
+  if (is_tr_active()) return _generate_phone_tr(value);
   return _seeded_choice(AREA_CODES(), value, U"area") + U" " +
          core::to_u32(std::to_string(_seeded_int(value, 1000000, 9999999, U"pnum")));
 }
@@ -502,7 +504,7 @@ Text format_like(const Date& date, std::u32string_view template_text) {
                : two_digits(d) + U"/" + two_digits(m) + U"/" + four_digits(y);
   }
   if (fmt == "spelled") return format_spelled(date, spelled_lang(template_text));
-  if (fmt == "tr_spelled") return tr_format_spelled(date);
+  if (fmt == "tr_spelled") return _format_tr_spelled_like(date, template_text);
   if (fmt == "dash") {
     const Text t = core::strip(template_text);
     const bool padded = t.find(U'-') == 2;
@@ -546,6 +548,7 @@ Text generate_time(std::u32string_view value) {
 
 // ---- streets and places ------------------------------------------------------------------
 Text generate_street(std::u32string_view value, session::Session* session, const GenContext* context) {
+  if (is_tr_active()) return _generate_street_tr(value, session, context);
   if (context && session) {
     if (auto p = _persona_for_position(session, context->position, context->full_text)) {
       return core::to_u32(personas::address(*p));
@@ -560,6 +563,7 @@ Text generate_street(std::u32string_view value, session::Session* session, const
 }
 
 Text generate_plz_city(std::u32string_view value, session::Session* session, const GenContext* context) {
+  if (is_tr_active()) return _generate_plz_city_tr(value, session, context);
   if (context && session) {
     if (auto p = _persona_for_position(session, context->position, context->full_text)) {
       return core::to_u32(personas::plz_city(*p));
@@ -614,7 +618,8 @@ Text currency_of(std::u32string_view shape) {
 Text generate_amount(std::u32string_view value) {
   const std::u32string_view shape = shape_of(value);
   const auto& fmt = countries::formats_for(countries::active());
-  // The Turkish amount rules are not part of this module yet.
+  if (is_tr_active())
+    if (auto tr = _generate_amount_tr(value)) return *tr;
   const double real = fmt.parse_amount(core::to_utf8(shape)).value_or(100.0);
   const std::int64_t magnitude = std::max<std::int64_t>(10, static_cast<std::int64_t>(real * 0.5));
   const std::int64_t fake = _seeded_int(value, magnitude, 3 * magnitude, U"amt");

@@ -118,24 +118,8 @@ TEST(StepTable, EveryRowFindsItsPattern) {
     EXPECT_TRUE(find_step(name)->pattern) << name;
 }
 
-TEST(StepTable, StandInsKeepEveryMatch) {
-  // A stand-in returns the match unchanged and never calls the mapping.
-  PipelineContext ctx;
-  bool called = false;
-  ctx.replace_or_reuse = [&](std::u32string_view, const std::string&, const ReplaceArgs&) {
-    called = true;
-    return std::u32string(U"X");
-  };
-  const auto re = core::Regex::compile(std::u32string_view(U"\\w+ \\w+"));
-  const std::u32string text = U"Mehmet Yılmaz";
-  const auto m = re->search(text);
-  ASSERT_TRUE(m);
-  const PatternStep& step = PIPELINE_SORTED().front();
-  for (const auto& key : standin_handler_keys()) {
-    ASSERT_TRUE(HANDLERS().count(key)) << key;
-    EXPECT_EQ(HANDLERS().at(key)(*m, step, ctx), text) << key;
-  }
-  EXPECT_FALSE(called);
+TEST(StepTable, EveryHandlerTheTableNamesIsRegistered) {
+  for (const auto& step : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(step.handler)) << step.name;
 }
 
 TEST(GroupClosure, Table) {

@@ -1,0 +1,219 @@
+#include "kestravane/engine/detect/handlers_tr_firma.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_orgs.h"
+#include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/tr_everyday_names.h"
+#include "kestravane/lexicon/tr_places.h"
+
+namespace kestravane::engine {
+namespace {
+
+using core::Match;
+using Text = std::u32string;
+using View = std::u32string_view;
+
+bool has(const Match& m, std::size_t g) { return m.group_count() >= g && m.matched(g); }
+
+const lexicon::WordSet& place_keys() {
+  static const lexicon::WordSet s = [] {
+    lexicon::WordSet out;
+    for (const auto* list : {&lexicon::TR_IL_LIST(), &lexicon::TR_IL_ALIASES()})
+      for (const auto& p : *list) out.insert(lexicon::fold_key(p));
+    for (View w : {U"Türkiye", U"Anadolu", U"Trakya", U"Ege", U"Marmara", U"Akdeniz", U"Karadeniz", U"Avrupa", U"Asya",
+                   U"Kıbrıs"})
+      out.insert(lexicon::fold_key(w));
+    return out;
+  }();
+  return s;
+}
+
+// Words of Turkish court names that read like a given name with an ending
+// (Asliye: Asli + ye).
+const lexicon::WordSet& court_words() {
+  static const lexicon::WordSet s = {U"asliye", U"asliyede", U"asliyenin"};
+  return s;
+}
+
+bool is_connector(View w) {
+  const Text low = lexicon::tr_lower(w);
+  return low == U"ve" || low == U"ile" || low == U"&";
+}
+
+bool has_apostrophe_letter(View w) {
+  for (std::size_t i = 0; i + 1 < w.size(); ++i)
+    if ((w[i] == U'\'' || w[i] == U'\u2019') && core::is_alpha(w[i + 1])) return true;
+  return false;
+}
+
+// A word in front of the company core that ends the company name.
+bool stops_walk(View w) {
+  if (lexicon::is_tr_firm_word(w)) return false;
+  if (!w.empty() && w.back() == U',') return true;
+  const Text bare = core::rstrip(w, U",");
+  if (has_apostrophe_letter(bare)) return true;
+  return lexicon::is_tr_stopword(bare) || lexicon::is_tr_role_title(bare) || _is_title_token(bare) ||
+         lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(bare)) != 0;
+}
+
+struct Word {
+  Text text;
+  std::size_t start;  // offset in the subject
+};
+
+std::vector<Word> words_of(View s, std::size_t base) {
+  std::vector<Word> out;
+  for (const auto& [w, b, e] : _tr_run_words(s)) out.push_back({w, base + b});
+  return out;
+}
+
+bool vowel_end(View stem) {
+  static constexpr View vowels = U"aeıioöuüâîûAEIİOÖUÜÂÎÛ";
+  return !stem.empty() && vowels.find(stem.back()) != View::npos;
+}
+
+bool buffer_start(View rest) { return !rest.empty() && View(U"nsyNSY").find(rest.front()) != View::npos; }
+
+std::unordered_set<Text> known_parts(const PipelineContext& ctx) {
+  std::unordered_set<Text> known;
+  if (ctx.name_parts)
+    for (const auto& p : *ctx.name_parts) known.insert(lexicon::fold_key(p));
+  return known;
+}
+
+}  // namespace
+
+bool _tr_place_word(View token) {
+  if (token.empty() || !is_capitalised(token)) return false;
+  if (token.find_first_of(U"'’,") != View::npos) return false;
+  return place_keys().count(lexicon::fold_key(token)) != 0;
+}
+
+bool _tr_noapo_stem_ok(View stem, const std::unordered_set<Text>& known) {
+  const Text key = lexicon::fold_key(stem);
+  if (lexicon::TR_NOAPO_HARD_EXCLUDED().count(key)) return false;
+  if (known.count(key)) return true;
+  if (lexicon::TR_ABSTRACT_NAME_WORDS().count(key) || lexicon::STOPWORDS_TR_FOLDED().count(key) ||
+      lexicon::EVERYDAY_NAME_KEYS().count(key))
+    return false;
+  return lexicon::TR_ALL_FIRST_NAMES().count(key) != 0 && lexicon::TR_NEEDS_EVIDENCE_NAMES().count(key) == 0;
+}
+
+std::optional<lexicon::NoapoReading> _tr_noapo_pick(View word, const std::unordered_set<Text>& known) {
+  const Text key = lexicon::fold_key(word);
+  if (lexicon::STOPWORDS_TR_FOLDED().count(key) || court_words().count(key)) return std::nullopt;
+  auto readings = lexicon::split_noapo(word, [&](View stem) { return _tr_noapo_stem_ok(stem, known); });
+  if (readings.empty()) return std::nullopt;
+  const bool any_known = std::any_of(readings.begin(), readings.end(),
+                                     [&](const auto& r) { return known.count(lexicon::fold_key(r.stem)) != 0; });
+  if (any_known)
+    std::erase_if(readings, [&](const auto& r) { return known.count(lexicon::fold_key(r.stem)) == 0; });
+  std::stable_sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) {
+    const bool ab = vowel_end(a.stem) && buffer_start(a.rest);
+    const bool bb = vowel_end(b.stem) && buffer_start(b.rest);
+    if (ab != bb) return ab;
+    return a.stem.size() > b.stem.size();
+  });
+  return readings.front();
+}
+
+Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 1)) return m.str();
+  const View text = m.subject();
+  const View g1 = m.group(1);
+  const auto form = patterns::get("_TR_FIRMA_FORM_END").search(g1);
+  if (!form) return m.str();
+  const Text name_part = core::rstrip(g1.substr(0, form->start()));
+  std::vector<Word> words = words_of(name_part, m.start(1));
+  if (words.empty()) return m.str();
+  words.push_back({Text(form->group()), m.start(1) + form->start()});
+  const std::size_t core = words.size() - 2;
+
+  std::size_t first = core;
+  while (first > 0 && (is_connector(words[first - 1].text) || !stops_walk(words[first - 1].text))) --first;
+  while (first < core && is_connector(words[first].text)) ++first;
+  if (first > 0 && _tr_place_word(words[first - 1].text)) --first;
+
+  std::vector<Text> company;
+  for (std::size_t i = first; i < words.size(); ++i) company.push_back(words[i].text);
+  std::size_t company_start = words[first].start;
+
+  const auto before_words = core::split(text.substr(0, company_start));
+  const Text pre_word = before_words.empty() ? Text() : before_words.back();
+  const PersonBoundary b = split_person_prefix(
+      company, static_cast<int>(company.size()) - 2, pre_word,
+      [](View w) { return lexicon::learned_non_name(w); }, true);
+  Text person;
+  if (b.kind == "no_room" && (b.given_name || b.title_at)) return m.str();
+  if (b.person_end > 0 && b.kind != "no_room") {
+    const auto n = static_cast<std::size_t>(b.person_end);
+    if (n >= company.size()) return m.str();
+    const std::size_t person_end = words[first + n - 1].start + words[first + n - 1].text.size();
+    person = Text(text.substr(company_start, person_end - company_start)) + U" ";
+    company.erase(company.begin(), company.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  if (company.size() < 2) return m.str();
+  const Text value = core::join(U" ", company);
+  ReplaceArgs a;
+  return Text(text.substr(m.start(), company_start - m.start())) + person +
+         ctx.replace_or_reuse(value, step.category, a) + Text(text.substr(m.end(1), m.end() - m.end(1)));
+}
+
+Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_country(ctx) || !has(m, 1)) return m.str();
+  const View text = m.subject();
+  const View word = m.group(1);
+  if (lexicon::STOPWORDS_TR_FOLDED().count(lexicon::fold_key(word))) return m.str();
+  const auto known = known_parts(ctx);
+
+  Text stem, ending;
+  const std::size_t after = m.end(1);
+  if (after < text.size() && lexicon::is_apostrophe(text[after])) {
+    // Only a plural before the apostrophe: Ayşeler'in.
+    std::size_t j = after + 1;
+    while (j < text.size() && core::is_alpha(text[j])) ++j;
+    const auto parsed = lexicon::parse_ending(text.substr(after + 1, j - after - 1));
+    const Text key = lexicon::fold_key(word);
+    for (View plural : {View(U"ler"), View(U"lar")}) {
+      if (!parsed || parsed->case_code.empty() || !core::endswith(key, plural) || word.size() < 6) continue;
+      const View candidate = word.substr(0, word.size() - 3);
+      if (lexicon::plural_for(candidate) == plural &&
+          (_tr_noapo_stem_ok(candidate, known) || lexicon::is_tr_surname(candidate))) {
+        stem = Text(candidate);
+        ending = Text(word.substr(word.size() - 3));
+      }
+      break;
+    }
+    if (stem.empty()) return m.str();
+  } else {
+    const auto pick = _tr_noapo_pick(word, known);
+    if (!pick) return m.str();
+    stem = pick->stem;
+    const lexicon::Parsed& p = pick->parsed;
+    if (!p.plural.empty() && !p.case_code.empty()) {
+      ending = p.plural + U"'" + p.case_text + p.tail;
+    } else if (!p.plural.empty()) {
+      ending = p.plural + p.tail;
+    } else {
+      ending = U"'" + pick->rest;
+    }
+  }
+  ReplaceArgs a;
+  a.position = static_cast<std::int64_t>(m.start(1));
+  a.confidence = step.confidence;
+  a.source = "genitive";
+  return Text(text.substr(m.start(), m.start(1) - m.start())) + ctx.replace_or_reuse(stem, step.category, a) + ending +
+         Text(text.substr(m.end(1), m.end() - m.end(1)));
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,462 @@
+#include "kestravane/engine/detect/handlers_tr_names.h"
+
+#include <algorithm>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/handlers_tr_firma.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine {
+namespace {
+
+using core::Match;
+using Text = std::u32string;
+using View = std::u32string_view;
+
+std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
+bool has(const Match& m, std::size_t g) { return m.group_count() >= g && m.matched(g); }
+Text match_before(const Match& m, std::size_t at) { return Text(m.subject().substr(m.start(), at - m.start())); }
+Text match_after(const Match& m, std::size_t at) { return Text(m.subject().substr(at, m.end() - at)); }
+
+ReplaceArgs args_with(std::int64_t position, double confidence) {
+  ReplaceArgs a;
+  a.position = position;
+  a.confidence = confidence;
+  return a;
+}
+
+const core::Regex& re(std::u32string_view pattern) { return *core::Regex::cached(pattern); }
+
+// An upper of the Turkish alphabet and one or more lowers.
+constexpr std::u32string_view CAP_WORD = U"[A-ZÇĞİÖŞÜ][a-zçğıöşüâîû]+";
+
+const core::Regex& pre_token_re() { return re(U"(\\S+)[ \\t]*\\Z"); }
+const core::Regex& pre_list_re() {
+  static const Text p = U"(" + Text(CAP_WORD) + U")[ \\t]*(?:,|\\bve)[ \\t]*\\Z";
+  return re(p);
+}
+const core::Regex& post_list_re() {
+  static const Text p = U"[ \\t]*(?:,|ve\\b)[ \\t]*(" + Text(CAP_WORD) + U")";
+  return re(p);
+}
+const core::Regex& post_apostrophe_re() {
+  static const Text p = U"[" + core::regex_escape(lexicon::APOSTROPHES) + U"][a-zçğıöşü]";
+  return re(p);
+}
+const core::Regex& run_boundary_re() {
+  static const Text p = U"(?:[" + core::regex_escape(lexicon::APOSTROPHES) +
+                        U"][^\\W\\d_]|[,.;:!?)\\]\"”]|[^\\S\\n]*(?:\\n|\\Z))";
+  return re(p);
+}
+const core::Regex& next_word_re() { return re(U"[^\\S\\n]+([^\\W\\d_]+\\.?)"); }
+
+lexicon::WordSet fold_set(std::initializer_list<View> words) {
+  lexicon::WordSet s;
+  for (View w : words) s.insert(lexicon::fold_key(w));
+  return s;
+}
+
+const lexicon::WordSet& calendar_words() {
+  static const auto s = fold_set({U"Nisan", U"Eylül", U"Ekim", U"Kasım", U"Cuma", U"Pazar", U"Salı", U"Çarşamba",
+                                  U"Perşembe", U"Cumartesi", U"Pazartesi", U"Mayıs", U"Haziran", U"Temmuz",
+                                  U"Ağustos", U"Aralık", U"Ocak", U"Şubat", U"Mart"});
+  return s;
+}
+const lexicon::WordSet& fold_in_front() {
+  static const auto s = fold_set({U"dr", U"bay", U"prof", U"bayan"});
+  return s;
+}
+const lexicon::WordSet& family_not_names() {
+  static const auto s =
+      fold_set({U"Türk", U"Kürt", U"Rum", U"Arap", U"Alman", U"Fransız", U"İngiliz", U"Amerikan", U"Rus", U"Yunan",
+                U"Ermeni", U"Laz", U"Çerkes", U"Kraliyet", U"Osmanlı", U"Selçuklu", U"Bu", U"Şu", U"O", U"Aynı",
+                U"Diğer", U"Tüm", U"Bütün", U"Her"});
+  return s;
+}
+const lexicon::WordSet& family_adjectives() {
+  static const auto s = fold_set({U"Mutlu", U"Zengin", U"Yoksul", U"Varlıklı", U"Kalabalık", U"Sevimli", U"Güçlü",
+                                  U"Ünlü", U"Tanınmış"});
+  return s;
+}
+
+bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
+bool is_all_lower(View w) {
+  bool letters = false;
+  for (char32_t c : w) {
+    if (!core::is_alpha(c)) return false;
+    if (!core::is_lower_char(c)) return false;
+    letters = true;
+  }
+  return letters;
+}
+Text collapse(View s) { return core::collapse_whitespace(s); }
+
+using Run = std::vector<RunWord>;
+
+// Trims a run: stops before an inflected ordinary word, or before a third
+// (or later) unlisted, not surname-shaped word that no boundary follows.
+Run trim_run(const Run& kept, View text, std::size_t base) {
+  Run out;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const auto& [word, start, end] = kept[i];
+    const bool listed = _tr_listed_name_word(word);
+    if (!listed && lexicon::tr_looks_inflected_ordinary_word(word)) break;
+    if (i >= 2 && !listed && !lexicon::tr_is_surname_shaped(word) &&
+        !run_boundary_re().match(text, base + end))
+      break;
+    out.push_back(kept[i]);
+  }
+  return out;
+}
+
+// The words a run keeps, or nothing when a firm word shows that the run
+// names a company.
+std::optional<Run> run_kept(const Run& words, View after, View text, std::size_t base) {
+  Run kept;
+  bool stopped = false;
+  for (const auto& rw : words) {
+    const Text& word = std::get<0>(rw);
+    if (lexicon::is_tr_firm_word(word)) {
+      if (kept.size() >= 2) return kept;
+      return std::nullopt;
+    }
+    if (_blocked_as_name(word) || _is_title_token(word) || lexicon::is_tr_role_title(word)) {
+      stopped = true;
+      break;
+    }
+    kept.push_back(rw);
+  }
+  if (!stopped) {
+    if (auto nx = next_word_re().match(after); nx && lexicon::is_tr_firm_word(nx->group(1)) && kept.size() < 2)
+      return std::nullopt;
+  }
+  return trim_run(kept, text, base);
+}
+
+double run_confidence(const Run& kept) {
+  for (const auto& rw : kept)
+    if (_tr_listed_name_word(std::get<0>(rw))) return 0.85;
+  return 0.75;
+}
+
+// Replaces text[from, to) of the match (whitespace runs as single blanks).
+Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx,
+                  double confidence, std::optional<std::size_t> position) {
+  const View text = m.subject();
+  ReplaceArgs a;
+  a.confidence = confidence;
+  if (position) a.position = pos_of(*position);
+  const Text value = collapse(text.substr(from, to - from));
+  return match_before(m, from) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, to);
+}
+
+Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, std::size_t chain_g,
+                 std::size_t names_g, std::size_t hon_g, bool only_dr_prof_keeps) {
+  if (!_tr_active() || !has(m, names_g)) return m.str();
+  const View text = m.subject();
+  const std::size_t names_start = m.start(names_g);
+  const Run words = _tr_run_words(m.group(names_g));
+  const auto kept = run_kept(words, text.substr(m.end(names_g)), text, names_start);
+  if (!kept || kept->empty()) return m.str();
+
+  std::size_t value_start = names_start;
+  if (has(m, chain_g)) {
+    const View chain = m.group(chain_g);
+    if (only_dr_prof_keeps) {
+      bool all = true;
+      for (const auto& [w, s, e] : _tr_run_words(chain)) {
+        const Text key = _tr_title_key(w);
+        if (key != U"dr" && key != U"prof") all = false;
+      }
+      if (all) return m.str();
+    }
+    const std::size_t cut = _tr_split_chain(chain);
+    if (cut < chain.size()) value_start = m.start(chain_g) + cut;
+  }
+  std::size_t value_end = names_start + std::get<2>(kept->back());
+  if (has(m, hon_g) && kept->size() == words.size()) value_end = m.end(hon_g);
+  return replace_span(m, value_start, value_end, step, ctx, run_confidence(*kept), value_start);
+}
+
+}  // namespace
+
+// ---- words, titles and evidence ------------------------------------------------------------
+
+std::vector<RunWord> _tr_run_words(View run) {
+  std::vector<RunWord> out;
+  std::size_t i = 0;
+  while (i < run.size()) {
+    while (i < run.size() && core::is_space(run[i])) ++i;
+    const std::size_t start = i;
+    while (i < run.size() && !core::is_space(run[i])) ++i;
+    if (i > start) out.emplace_back(Text(run.substr(start, i - start)), start, i);
+  }
+  return out;
+}
+
+bool _tr_listed_name_word(View word) {
+  return lexicon::is_tr_first_name(word) || lexicon::is_known_first_name(word) || lexicon::is_tr_surname(word);
+}
+
+Text _tr_title_key(View token) {
+  View t = token;
+  while (!t.empty() && t.back() == U'.') t.remove_suffix(1);
+  return lexicon::fold_key(t);
+}
+
+std::size_t _tr_split_chain(View chain) {
+  const auto words = _tr_run_words(chain);
+  std::size_t cut = 0;
+  bool any_kept = false;
+  for (const auto& [w, s, e] : words) {
+    if (!fold_in_front().count(_tr_title_key(w))) {
+      cut = e;
+      any_kept = true;
+    }
+  }
+  if (!any_kept) return 0;
+  while (cut < chain.size() && core::is_space(chain[cut]) && chain[cut] != U'\n') ++cut;
+  return cut;
+}
+
+bool _is_title_token(View token) { return persons::is_title_token(token); }
+
+bool _tr_name_evidence(const Match& m) {
+  if (!has(m, 1)) return false;
+  const View text = m.subject();
+  const std::size_t s = m.start(1), e = m.end(1);
+  const std::size_t from = s > 60 ? s - 60 : 0;
+  const View before = text.substr(from, s - from);
+  if (auto t = pre_token_re().search(before); t && t->end(1) < before.size()) {
+    const Text token = core::strip(t->group(1), U"(\"'“”‘’,;:");
+    if (!token.empty()) {
+      if (lexicon::TR_NAME_EVIDENCE_PRE_WORDS().count(_tr_title_key(token))) return true;
+      if (lexicon::is_role_title(token) || _is_title_token(token)) return true;
+    }
+  }
+  if (auto l = pre_list_re().search(before)) {
+    const View w = l->group(1);
+    if (lexicon::is_tr_first_name(w) || lexicon::is_known_first_name(w)) return true;
+  }
+  const View after = text.substr(e, std::min<std::size_t>(40, text.size() - e));
+  if (post_apostrophe_re().match(after) && !calendar_words().count(lexicon::fold_key(m.group(1)))) return true;
+  if (auto l = post_list_re().match(after)) {
+    const View w = l->group(1);
+    if (lexicon::is_tr_first_name(w) || lexicon::is_known_first_name(w)) return true;
+  }
+  return false;
+}
+
+// ---- shared decisions ----------------------------------------------------------------------
+
+std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return std::nullopt;
+  const View first = m.group(1);
+  const bool with_last = has(m, 2);
+  const View last = with_last ? m.group(2) : View();
+  const bool honorific_last = with_last && is_post_honorific(last);
+  const bool single_last = with_last && last.find_first_of(U" \t\u00a0") == View::npos;
+  const bool capitalised_last = single_last && is_capitalised(last);
+  auto first_alone = [&]() -> Text {
+    return match_before(m, m.start(1)) +
+           ctx.replace_or_reuse(first, step.category, args_with(pos_of(m.start(1)), 1.0)) + match_after(m, m.end(1));
+  };
+  auto with_surname = [&](double confidence) -> Text {
+    ReplaceArgs a;
+    a.confidence = confidence;
+    const Text value = Text(first) + U" " + collapse(last);
+    return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
+  };
+
+  if (lexicon::is_tr_ambiguous_first_name(first)) {
+    if (lexicon::learned_non_name(lexicon::tr_lower(first))) return m.str();
+    if (!is_capitalised(first)) return m.str();
+    if (honorific_last || (capitalised_last && !_surname_blocked(last, true))) return with_surname(1.0);
+    if (single_last && !capitalised_last && lexicon::is_tr_surname(last)) return with_surname(0.65);
+    if (_tr_name_evidence(m)) return first_alone();
+    return m.str();
+  }
+  if (!is_capitalised(first)) {
+    if (!lexicon::TR_ONLY_FIRST_NAMES().count(lexicon::fold_key(first))) return std::nullopt;
+    if (_tr_name_evidence(m)) return std::nullopt;
+    return m.str();
+  }
+  if (_blocked_as_name(first)) return m.str();
+  if (single_last && !capitalised_last && !honorific_last && !lexicon::is_tr_surname(last)) return first_alone();
+  // A listed surname that is also a place or an everyday word (Aydın, Kaya)
+  // is bound by the given name before it; the general rule would block it
+  // as a stop word and leave the surname in clear.
+  if (capitalised_last && !honorific_last && lexicon::is_tr_surname(last) && !lexicon::is_tr_role_title(last) &&
+      !_is_title_token(last) && !lexicon::is_tr_firm_word(last))
+    return with_surname(1.0);
+  return std::nullopt;
+}
+
+std::optional<Text> _tr_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1) || !has(m, 3) || has(m, 2) || has(m, 4)) return std::nullopt;
+  const View first = m.group(1), last = m.group(3);
+  if (last.find_first_of(U" \t\u00a0") != View::npos || !is_capitalised(first)) return std::nullopt;
+  if (lexicon::is_tr_ambiguous_first_name(first) && _blocked_as_name(first) && is_capitalised(last) &&
+      lexicon::is_tr_surname(last) && !_blocked_as_name(last)) {
+    const Text value = Text(first) + U" " + Text(last);
+    return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) +
+           match_after(m, m.end(3));
+  }
+  return std::nullopt;
+}
+
+// ---- handlers --------------------------------------------------------------------------------
+
+Text _h_tr_short_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 1) || !has(m, 2)) return m.str();
+  const View first = m.group(1), last = m.group(2);
+  if (!is_capitalised(first)) return m.str();
+  if (_blocked_as_name(first) && !lexicon::is_tr_first_name(first)) return m.str();
+  if (last.size() > 2) {
+    const bool taken = is_capitalised(last) && lexicon::is_tr_first_name(last) && !lexicon::is_tr_stopword(last) &&
+                       !is_post_honorific(last) && _surname_blocked(last, true);
+    if (!taken) return m.str();
+  }
+  const Text value = Text(first) + U" " + Text(last);
+  return match_before(m, m.start(1)) +
+         ctx.replace_or_reuse(value, step.category, args_with(pos_of(m.start(1)), 1.0)) + match_after(m, m.end(2));
+}
+
+Text _h_tr_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  return bind_titled(m, step, ctx, 1, 2, 3, true);
+}
+
+Text _h_tr_sayin_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  return bind_titled(m, step, ctx, 2, 3, 4, false);
+}
+
+Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 1) || !has(m, 2)) return m.str();
+  const Run words = _tr_run_words(m.group(1));
+  std::size_t first_kept = words.size();
+  for (std::size_t i = words.size(); i-- > 0;) {
+    const Text& w = std::get<0>(words[i]);
+    if (lexicon::is_tr_firm_word(w) || _is_title_token(w) || lexicon::is_tr_role_title(w)) break;
+    if (_blocked_as_name(w) &&
+        !(is_capitalised(w) && lexicon::is_tr_first_name(w) && !lexicon::is_tr_stopword(w)))
+      break;
+    if (is_capitalised(w) || (is_all_lower(w) && _tr_listed_name_word(w))) {
+      first_kept = i;
+      continue;
+    }
+    break;
+  }
+  if (first_kept == words.size()) return m.str();
+  const Run kept(words.begin() + static_cast<std::ptrdiff_t>(first_kept), words.end());
+  const View honorific = m.group(2);
+  if (kept.size() == 1 && !honorific.empty() && core::is_lower_char(honorific.front()) &&
+      lexicon::TR_ADJECTIVE_SURNAMES().count(lexicon::fold_key(std::get<0>(kept[0]))))
+    return m.str();
+  const std::size_t from = m.start(1) + std::get<1>(kept[0]);
+  return replace_span(m, from, m.end(), step, ctx, run_confidence(kept), from);
+}
+
+Text _h_tr_double_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 3)) return m.str();
+  const View g1 = m.group(1), g2 = m.group(2), third = m.group(3);
+  const Text core_name = Text(g1) + U" " + Text(g2) + U" " + Text(third);
+  if (!lexicon::tr_has_double_given(core_name)) return m.str();
+  const bool surname = lexicon::is_tr_surname(third);
+  if (_blocked_as_name(third) || _is_title_token(third) || lexicon::is_tr_role_title(third) ||
+      lexicon::is_tr_firm_word(third) || (!surname && lexicon::tr_looks_inflected_ordinary_word(third)))
+    return m.str();
+  if (auto nx = next_word_re().match(m.subject(), m.end()); nx && lexicon::is_tr_firm_word(nx->group(1)))
+    return m.str();
+  if ((lexicon::is_tr_ambiguous_first_name(g1) || lexicon::is_tr_ambiguous_first_name(g2)) && !surname &&
+      !_tr_name_evidence(m))
+    return m.str();
+  Text value = core_name;
+  if (has(m, 4)) value += U" " + Text(m.group(4));
+  return ctx.replace_or_reuse(value, step.category, args_with(pos_of(m.start()), 1.0));
+}
+
+Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 3) || !lexicon::is_tr_role_title(m.group(1))) return m.str();
+  const View text = m.subject();
+  Run words;
+  for (const auto& rw : _tr_run_words(m.group(3))) {
+    const Text& w = std::get<0>(rw);
+    if (_blocked_as_name(w) || lexicon::is_tr_role_title(w)) break;
+    words.push_back(rw);
+  }
+  const Run kept = trim_run(words, text, m.start(3));
+  if (kept.empty()) return m.str();
+  const bool label = text.substr(m.end(1), m.start(3) - m.end(1)).find(U':') != View::npos;
+  bool listed = false, non_name = false;
+  for (const auto& rw : kept) {
+    listed = listed || _tr_listed_name_word(std::get<0>(rw));
+    non_name = non_name || lexicon::looks_like_non_name_v2(std::get<0>(rw));
+  }
+  if (kept.size() == 1 && !listed && !label) return m.str();
+  if (kept.size() >= 2 && !listed && non_name) return m.str();
+  const std::size_t to = m.start(3) + std::get<2>(kept.back());
+  return replace_span(m, m.start(3), to, step, ctx, listed || label ? 0.85 : 0.75, m.start(3));
+}
+
+Text _h_tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active()) return m.str();
+  return _h_gazetteer_name(m, step, ctx);
+}
+
+Text _h_tr_family_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 1)) return m.str();
+  const View word = m.group(1);
+  const Text key = lexicon::fold_key(word);
+  const bool name_word =
+      lexicon::is_tr_surname(word) || lexicon::is_tr_first_name(word) || lexicon::is_known_first_name(word);
+  if (family_not_names().count(key) || lexicon::is_tr_role_title(word) || _is_title_token(word) ||
+      lexicon::is_tr_firm_word(word) || lexicon::is_tr_stopword(word) || (_blocked_as_name(word) && !name_word))
+    return m.str();
+  if (!name_word || lexicon::TR_ADJECTIVE_SURNAMES().count(key) || family_adjectives().count(key)) {
+    const Text before = core::strip(m.subject().substr(0, m.start(1)));
+    const bool in_sentence = !before.empty() && View(U".!?:;\"”“)»").find(before.back()) == View::npos;
+    const Text low = lexicon::tr_lower(word);
+    static const auto& shaped = re(U"(?:[cç][ıiuü]|oğlu|oglu|zade|gil)\\Z");
+    if (!in_sentence && !shaped.search(low)) return m.str();
+  }
+  return match_before(m, m.start(1)) +
+         ctx.replace_or_reuse(word, step.category, args_with(pos_of(m.start(1)), name_word ? 1.0 : 0.85)) +
+         match_after(m, m.end(1));
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+namespace {
+const HandlerTable& table() {
+  static const HandlerTable t = {
+      {"tr_firma", _h_tr_firma},
+      {"tr_short_surname", _h_tr_short_surname},
+      {"tr_titled_name", _h_tr_titled_name},
+      {"tr_name_honorific_post", _h_tr_name_honorific_post},
+      {"tr_sayin_name", _h_tr_sayin_name},
+      {"tr_double_given", _h_tr_double_given},
+      {"tr_role_titled_name", _h_tr_role_titled_name},
+      {"tr_gazetteer_name", _h_tr_gazetteer_name},
+      {"tr_noapo_name", _h_tr_noapo_name},
+      {"tr_family_name", _h_tr_family_name},
+  };
+  return t;
+}
+}  // namespace
+
+void register_tr_name_handlers(HandlerMap& map) { register_handlers(map, table()); }
+
+const std::set<std::string>& tr_name_handler_keys() {
+  static const std::set<std::string> keys = handler_keys(table());
+  return keys;
+}
+
+}  // namespace kestravane::engine
