@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <unordered_set>
 
@@ -73,55 +72,22 @@ bool is_female_first_name(std::u32string_view word) { return female_first_names(
 
 bool is_name_particle_word(std::u32string_view word) { return name_particles().count(core::lower(word)) != 0; }
 
-// ---- Turkish hook --------------------------------------------------------------------------
-
-namespace {
-
-std::mutex& hooks_mutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<const TurkishRestoreHooks>& hooks_slot() {
-  static std::shared_ptr<const TurkishRestoreHooks> slot;
-  return slot;
-}
-
-std::shared_ptr<const TurkishRestoreHooks> current_hooks() {
-  std::lock_guard lock(hooks_mutex());
-  return hooks_slot();
-}
-
-std::vector<Text> drop_tr_post_titles(const std::vector<Text>& words) {
-  auto hooks = current_hooks();
-  if (!hooks || !hooks->drop_post_titles) return words;
-  return hooks->drop_post_titles(words);
-}
-
-}  // namespace
-
-void install_turkish_restore(TurkishRestoreHooks hooks) {
-  std::lock_guard lock(hooks_mutex());
-  hooks_slot() = std::make_shared<const TurkishRestoreHooks>(std::move(hooks));
-}
+// ---- Turkish restore ------------------------------------------------------------------------
 
 Text restore_tr_names(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
                       bool aliases, std::vector<RestoreFinding>* findings) {
-  auto hooks = current_hooks();
-  if (!hooks || !hooks->restore_names) return Text(text);
-  std::vector<RestoreFinding> throwaway;
   countries::UseCountry scope("TR");
-  return hooks->restore_names(text, _restorable_pairs(session), session.real_categories, map, aliases,
-                              findings ? *findings : throwaway);
+  const RestorePairs pairs = _restorable_pairs(session);
+  Text t = restore_mails(text, pairs, map);
+  t = protect_mails(t, map);
+  t = restore_tokens(t, pairs, session.real_categories, map, _token_variant_regex, findings);
+  return restore_names(t, pairs, session.real_categories, map, aliases, findings);
 }
 
 Text restore_tr_numbers(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
                         std::vector<RestoreFinding>* findings) {
-  auto hooks = current_hooks();
-  if (!hooks || !hooks->restore_numbers) return Text(text);
-  std::vector<RestoreFinding> throwaway;
   countries::UseCountry scope("TR");
-  return hooks->restore_numbers(text, _restorable_pairs(session), map, findings ? *findings : throwaway);
+  return restore_numbers(text, _restorable_pairs(session), map, findings);
 }
 
 // ---- shared helpers ------------------------------------------------------------------------
@@ -192,8 +158,8 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     std::vector<Text> rw = core::split(real);
     const Text first_raw = rw.empty() ? Text() : rw.front();
     if (turkish) {
-      sw = drop_tr_post_titles(sw);
-      rw = drop_tr_post_titles(rw);
+      sw = drop_post_titles(sw);
+      rw = drop_post_titles(rw);
     }
     // Titles and middle initials ("Marcus J. Henderson") are no name parts
     // that a model repeats alone.

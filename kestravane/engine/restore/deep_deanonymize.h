@@ -16,16 +16,14 @@
 // stands as a whole word. Where a reworded form could stand for more than
 // one real value, the step concerned leaves it as written.
 //
-// Turkish cases: the Turkish name and number restore is a module of its own
-// that installs itself through install_turkish_restore(); until it is
-// installed, the Turkish steps leave the text to the plain restore.
+// Turkish cases: the Turkish name and number restore (tr_restore.h) rebuilds
+// the endings and honorifics of restored names and numbers.
 //
 // Thread-safety: the restore reads the Session and never writes it; no state
 // survives a call. Callers that may change the same Session concurrently
 // hold the case lock. The Turkish steps switch the active country to "TR"
 // for their duration, local to the calling thread, and undo it on every exit
-// path. install_turkish_restore() is meant for start-up; it is guarded by a
-// lock, and a restore call uses the hooks it found when it started.
+// path.
 #pragma once
 
 #include <cstdint>
@@ -37,17 +35,10 @@
 
 #include "kestravane/core/json.h"
 #include "kestravane/engine/restore/restore_reworded.h"
+#include "kestravane/engine/restore/tr_restore.h"
 #include "kestravane/session/session.h"
 
 namespace kestravane::engine {
-
-// A note of the Turkish name and number restore: what it did or refused.
-struct RestoreFinding {
-  std::string kind;
-  Text value;
-  std::int64_t start = 0;
-  bool operator==(const RestoreFinding&) const = default;
-};
 
 // Restores one text. Returns the text exactly as received when the session
 // is absent or has no restorable pair. `aliases` switches the name-part
@@ -101,32 +92,13 @@ Text restore_honorific_capitals(std::u32string_view text, const RestorePairs& pa
 // "Sayın yılmaz" -> "Sayın Yılmaz" when the words are words of real values.
 Text restore_turkish_capitals(std::u32string_view text, const RestorePairs& pairs);
 
-// ---- Turkish restore hook ---------------------------------------------------------------------
-//
-// The Turkish name and number restore (endings, honorifics after names,
-// surnames that are everyday words) installs these functions. They receive
-// the restorable pairs, the session's real_categories and the call's
-// placeholder map, park every span they restore or freeze in that map, and
-// append their notes to `findings` (never null when called).
-struct TurkishRestoreHooks {
-  // restore_mails, protect_mails, restore_tokens and restore_names, in this order.
-  std::function<Text(std::u32string_view text, const RestorePairs& pairs,
-                     const session::OrderedMap<Text, std::string>& categories, RestorePlaceholders& map,
-                     bool aliases, std::vector<RestoreFinding>& findings)>
-      restore_names;
-  // restore_numbers.
-  std::function<Text(std::u32string_view text, const RestorePairs& pairs, RestorePlaceholders& map,
-                     std::vector<RestoreFinding>& findings)>
-      restore_numbers;
-  // Trailing Turkish post-titles (Bey, Hanım, ...) dropped while more than one word remains.
-  std::function<std::vector<Text>(const std::vector<Text>& words)> drop_post_titles;
-};
+// ---- Turkish restore --------------------------------------------------------------------------
 
-// Installs (or, with empty functions, removes) the Turkish restore.
-void install_turkish_restore(TurkishRestoreHooks hooks);
-
-// Run the installed Turkish restore with the active country "TR"; without
-// an installed hook the text is returned unchanged.
+// The Turkish restore (tr_restore.h) over the session's restorable pairs
+// and real categories, with the active country "TR" for its duration:
+// restore_tr_names runs restore_mails, protect_mails, restore_tokens and
+// restore_names (name parts only with `aliases`), restore_tr_numbers runs
+// restore_numbers. Both park their spans in `map`.
 Text restore_tr_names(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
                       bool aliases = true, std::vector<RestoreFinding>* findings = nullptr);
 Text restore_tr_numbers(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,

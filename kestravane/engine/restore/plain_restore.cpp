@@ -5,6 +5,8 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/restore_reworded.h"
 #include "kestravane/engine/surrogate/token_mode.h"
 
@@ -86,7 +88,7 @@ std::vector<Text> _spelling_variants(std::u32string_view surrogate) {
   return out;
 }
 
-Text deanonymize(std::u32string_view text_in, const session::Session* session, bool) {
+Text deanonymize(std::u32string_view text_in, const session::Session* session, bool _tr_endings) {
   if (!session || (session->fake_to_real.empty() && session->retired.empty())) return Text(text_in);
   // Retired first, live entries win over a retired one with the same surrogate.
   std::vector<std::pair<Text, Text>> pairs;
@@ -113,6 +115,8 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
   for (const auto& [fake, real] : pairs) placeholders.reserve_chars_of(real);
   Text text = placeholders.protect(text_in);
   auto park = [&](const Text& real) { return placeholders.park(text, real); };
+  const std::string country = session->country.empty() ? countries::active() : session->country;
+  if (_tr_endings && country == "TR") text = restore_tr_names(text, *session, placeholders, false);
   for (const auto& [fake, real] : pairs) {
     if (core::strip(fake).empty()) continue;
     if (auto re = _token_variant_regex(fake)) {

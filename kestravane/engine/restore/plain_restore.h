@@ -16,8 +16,9 @@
 
 namespace kestravane::engine {
 
-// `_tr_endings` is accepted for the Turkish name step; that step belongs to
-// the Turkish restore and is not run here yet.
+// With `_tr_endings` and a Turkish case (the session's country, else the
+// active country, is TR) the Turkish name restore runs first, without name
+// parts (tr_restore.h); the answer restore runs it itself and passes false.
 std::u32string deanonymize(std::u32string_view text, const session::Session* session, bool _tr_endings = true);
 
 // The variant pattern of a token-shaped surrogate (bracket placeholder or

@@ -1,8 +1,6 @@
 #include "kestravane/engine/restore/residual_fakes.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <set>
 
 #include "kestravane/core/regex.h"
@@ -11,6 +9,7 @@
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/engine/restore/tr_restore.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
@@ -23,21 +22,6 @@ namespace {
 constexpr std::size_t CONTEXT_RADIUS = 30;
 constexpr std::size_t MIN_FULL_LENGTH = 4;
 constexpr std::size_t MIN_PART_LENGTH = 3;
-
-std::mutex& search_mutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<const TurkishResidualSearch>& search_slot() {
-  static std::shared_ptr<const TurkishResidualSearch> slot;
-  return slot;
-}
-
-std::shared_ptr<const TurkishResidualSearch> current_search() {
-  std::lock_guard lock(search_mutex());
-  return search_slot();
-}
 
 Text remove_invisible(std::u32string_view text) {
   static const std::u32string_view invisible = U"\u200B\u200C\u200D\u2060\u00AD\uFEFF";
@@ -104,10 +88,6 @@ bool parses_as_date(std::u32string_view text) {
 
 }  // namespace
 
-void install_turkish_residuals(TurkishResidualSearch search) {
-  std::lock_guard lock(search_mutex());
-  search_slot() = std::make_shared<const TurkishResidualSearch>(std::move(search));
-}
 
 Text residual_context(std::u32string_view text, std::size_t start, std::size_t end) {
   const std::size_t from = start > CONTEXT_RADIUS ? start - CONTEXT_RADIUS : 0;
@@ -181,12 +161,9 @@ std::vector<ResidualHit> find_residual_fakes(std::u32string_view input, const se
   }
 
   if (turkish) {
-    auto search = current_search();
-    if (search && *search) {
-      countries::UseCountry scope("TR");
-      auto more = (*search)(text, pairs, session->real_categories, known.keys, consumed, residual_context);
-      hits.insert(hits.end(), more.begin(), more.end());
-    }
+    countries::UseCountry scope("TR");
+    auto more = find_residuals(text, pairs, session->real_categories, known.keys, consumed, residual_context);
+    hits.insert(hits.end(), more.begin(), more.end());
     return hits;
   }
 

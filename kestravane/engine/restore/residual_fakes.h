@@ -11,13 +11,12 @@
 // equals a real value of the case is never reported.
 //
 // Thread-safety: reads the Session only and changes neither it nor the text.
-// The Turkish search runs with the active country "TR", local to the calling
-// thread. install_turkish_residuals() is meant for start-up and is guarded by
-// a lock.
+// In a Turkish case the name parts are searched by the Turkish restore's
+// residual search (tr_restore.h), with the active country "TR", local to the
+// calling thread.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -48,19 +47,5 @@ std::vector<ResidualHit> find_residual_fakes(std::u32string_view text, const ses
 // The text from 30 characters before [start, end) to 30 after it, with "…"
 // in front when cut at the start and behind when cut at the end.
 Text residual_context(std::u32string_view text, std::size_t start, std::size_t end);
-
-// ---- Turkish hook ----------------------------------------------------------------------------
-//
-// The Turkish restore installs its residual search for Turkish cases: it gets
-// the restorable pairs, the session's real_categories, the known real values
-// and name parts (fold keys), the spans already reported, and the context
-// builder, and returns its hits. Without it a Turkish case reports the
-// whole-surrogate and reformatted hits only.
-using TurkishResidualSearch = std::function<std::vector<ResidualHit>(
-    std::u32string_view text, const RestorePairs& pairs, const session::OrderedMap<Text, std::string>& categories,
-    const std::unordered_set<Text>& known_keys, const std::vector<std::pair<std::size_t, std::size_t>>& skip_spans,
-    const std::function<Text(std::u32string_view, std::size_t, std::size_t)>& context)>;
-
-void install_turkish_residuals(TurkishResidualSearch search);
 
 }  // namespace kestravane::engine

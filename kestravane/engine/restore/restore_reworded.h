@@ -103,6 +103,8 @@ class RestorePlaceholders {
 
   // True when the character is a single placeholder of this object.
   bool is_key(char32_t c) const;
+  // (placeholder, final text) in the order handed out.
+  const std::vector<std::pair<Text, Text>>& entries() const { return finals_; }
   std::size_t size() const { return finals_.size(); }
   bool empty() const { return finals_.empty(); }
 

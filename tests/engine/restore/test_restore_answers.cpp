@@ -146,29 +146,14 @@ TEST(DeepDeanonymize, RestoresValuesNotKeys) {
   EXPECT_EQ(deep_deanonymize(core::Json(42), &s), core::Json(42));
 }
 
-// ---- Turkish hook ----------------------------------------------------------------------------
+// ---- Turkish cases ---------------------------------------------------------------------------
 
-TEST(RestoreTurkish, HookRunsUnderTurkeyAndParksItsSpans) {
+TEST(RestoreTurkish, EndingsAreRebuiltUnderTurkeyAndTheCountryComesBack) {
   auto s = restore_session({{"Burak Kaya", "Ahmet Yılmaz"}}, 0, "TR");
-  std::vector<std::string> seen_country;
-  TurkishRestoreHooks hooks;
-  hooks.restore_names = [&](std::u32string_view text, const RestorePairs&, const session::OrderedMap<Text, std::string>&,
-                            RestorePlaceholders& map, bool, std::vector<RestoreFinding>& findings) {
-    seen_country.push_back(countries::active());
-    findings.push_back({"name", U"Kaya'ya", 0});
-    Text t(text);
-    const auto at = t.find(U"Kaya'ya");
-    if (at != Text::npos) t.replace(at, 7, map.park(t, U"Yılmaz'a"));
-    return t;
-  };
-  install_turkish_restore(hooks);
   std::vector<RestoreFinding> findings;
   EXPECT_EQ(deanonymize_text(std::string("Sayın Burak Kaya'ya ve sayın yılmaz"), &s, true, &findings),
             "Sayın Ahmet Yılmaz'a ve sayın yılmaz");
-  EXPECT_EQ(findings.size(), 1u);
-  EXPECT_EQ(seen_country, std::vector<std::string>{"TR"});
   EXPECT_EQ(countries::active(), "DE");
-  install_turkish_restore({});
   // Turkish capitals after an honorific.
   EXPECT_EQ(restore(s, "Sayın yılmaz"), "Sayın Yılmaz");
 }
