@@ -134,10 +134,14 @@ Place address_place(View value, const std::optional<countries::Persona>& persona
 
 // ---- address lines ---------------------------------------------------------------------------
 
+// The name of a neighbourhood: one or two capitalised words (the keyword
+// "Mahallesi" not among them) or one word.
 const Text& LEAD_NAME() {
-  static const Text s = U"(?:[" + patterns::NAME_UPPER() + U"][" + patterns::NAME_UPPER() + patterns::NAME_LOWER() +
-                        U"]{2,24}(?: [" + patterns::NAME_UPPER() + U"][" + patterns::NAME_UPPER() +
-                        patterns::NAME_LOWER() + U"]{2,24})?|[^\\W\\d_]{2,25})";
+  static const Text s = [] {
+    const Text cap =
+        U"[" + patterns::NAME_UPPER() + U"][" + patterns::NAME_UPPER() + patterns::NAME_LOWER() + U"]{2,24}";
+    return U"(?:" + cap + U"(?: (?!(?i:mahallesi|mahalle|mah)(?!\\w))" + cap + U")?|[^\\W\\d_]{2,25})";
+  }();
   return s;
 }
 

@@ -1,0 +1,175 @@
+// Turkish person and firm handlers, called on matches of their rows'
+// patterns under Turkey and under another country.
+#include <gtest/gtest.h>
+
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_tr_firma.h"
+#include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "tests/engine/test_handlers_ids_support.h"
+
+namespace {
+
+using namespace kv_test;
+
+struct HCase {
+  const char* step;     // step row (pattern and handler)
+  std::string text;
+  std::string want;     // the text after the handler ran on the first match
+  std::string value;    // the value passed to the mapping ("" when none)
+};
+
+std::string apply_row(const HCase& c, Recorder& rec, const std::string& session_country = "") {
+  const PatternStep& step = row(c.step);
+  return apply_first(*step.pattern, c.text, step.handler, step, rec, session_country);
+}
+
+void run_cases(const std::vector<HCase>& cases) {
+  for (const auto& c : cases) {
+    Recorder rec;
+    EXPECT_EQ(apply_row(c, rec), c.want) << c.step << ": " << c.text;
+    if (c.value.empty()) {
+      EXPECT_TRUE(rec.calls.empty()) << c.step << ": " << c.text;
+    } else {
+      ASSERT_FALSE(rec.calls.empty()) << c.step << ": " << c.text;
+      EXPECT_EQ(rec.calls.back().value, c.value) << c.step << ": " << c.text;
+    }
+  }
+}
+
+TEST(TurkishNames, GazetteerNeedsEvidenceForEverydayGivenNames) {
+  countries::UseCountry tr("TR");
+  run_cases({
+      {"TR_GAZETTEER_NAME", "Deniz Bey geldi", "__KQ_P_1__ geldi", "Deniz Bey"},
+      {"TR_GAZETTEER_NAME", "Deniz Yılmaz geldi", "__KQ_P_1__ geldi", "Deniz Yılmaz"},
+      {"TR_GAZETTEER_NAME", "deniz kenarı", "deniz kenarı", ""},
+      {"TR_GAZETTEER_NAME", "Deniz çok güzel", "Deniz çok güzel", ""},
+      {"TR_GAZETTEER_NAME", "Sayın Deniz, merhaba", "Sayın __KQ_P_1__, merhaba", "Deniz"},
+      {"TR_GAZETTEER_NAME", "Deniz'e yazdık", "__KQ_P_1__'e yazdık", "Deniz"},
+      {"TR_GAZETTEER_NAME", "Gülsüm Aydın geldi", "__KQ_P_1__ geldi", "Gülsüm Aydın"},
+  });
+}
+
+TEST(TurkishNames, TitledAndSayinNames) {
+  countries::UseCountry tr("TR");
+  run_cases({
+      {"TR_TITLED_NAME", "Av. Dr. Ahmet Yılmaz Bey geldi", "Av. __KQ_P_1__ geldi", "Dr. Ahmet Yılmaz Bey"},
+      {"TR_TITLED_NAME", "Dr. Ahmet Yılmaz geldi", "Dr. Ahmet Yılmaz geldi", ""},
+      {"TR_TITLED_NAME", "SMMM Elif Şahin imzaladı", "SMMM __KQ_P_1__ imzaladı", "Elif Şahin"},
+      {"TR_SAYIN_NAME", "Sayın Ahmet Yılmaz Holding yetkilisi", "Sayın __KQ_P_1__ Holding yetkilisi", "Ahmet Yılmaz"},
+      {"TR_SAYIN_NAME", "Sayın Ahmet Holding", "Sayın Ahmet Holding", ""},
+      {"TR_SAYIN_NAME", "SAYIN MUSTAFA ÖZTÜRK, BORCUNUZ", "SAYIN __KQ_P_1__, BORCUNUZ", "MUSTAFA ÖZTÜRK"},
+      {"TR_SAYIN_NAME", "Sn. Prof. Dr. Ayşe Kaya Hanım", "Sn. __KQ_P_1__", "Prof. Dr. Ayşe Kaya Hanım"},
+      {"TR_SAYIN_NAME", "Sayın Av. Prof. Ayşe Kaya", "Sayın Av. __KQ_P_1__", "Prof. Ayşe Kaya"},
+  });
+}
+
+TEST(TurkishNames, HonorificsRolesDoubleGivenNamesAndFamilies) {
+  countries::UseCountry tr("TR");
+  run_cases({
+      {"TR_NAME_HONORIFIC_POST", "Merhaba Ahmet Bey, nasılsınız", "Merhaba __KQ_P_1__, nasılsınız", "Ahmet Bey"},
+      {"TR_NAME_HONORIFIC_POST", "Genç hanım geldi", "Genç hanım geldi", ""},
+      {"TR_NAME_HONORIFIC_POST", "AYŞE YILMAZ HANIM", "__KQ_P_1__", "AYŞE YILMAZ HANIM"},
+      {"TR_ROLE_TITLED_NAME", "Davacı Hatice Güneş beyanında", "Davacı __KQ_P_1__ beyanında", "Hatice Güneş"},
+      {"TR_ROLE_TITLED_NAME", "Davalı vekili Av. Cem Erdoğan katıldı", "Davalı vekili Av. __KQ_P_1__ katıldı",
+       "Cem Erdoğan"},
+      {"TR_ROLE_TITLED_NAME", "Tanık Toplantı yaptı", "Tanık Toplantı yaptı", ""},
+      {"TR_DOUBLE_GIVEN", "Mehmet Ali Yılmaz geldi", "__KQ_P_1__ geldi", "Mehmet Ali Yılmaz"},
+      {"TR_DOUBLE_GIVEN", "Mehmet Ali Yılmaz Bey", "__KQ_P_1__", "Mehmet Ali Yılmaz Bey"},
+      {"TR_SHORT_SURNAME", "Ali Ak geldi", "__KQ_P_1__ geldi", "Ali Ak"},
+      {"TR_FAMILY_NAME", "Dün Yılmaz ailesinin evine gittik", "Dün __KQ_P_1__ ailesinin evine gittik", "Yılmaz"},
+      {"TR_FAMILY_NAME", "Mutlu ailesi geldi", "Mutlu ailesi geldi", ""},
+      {"TR_FAMILY_NAME", "Kayaoğlu ailesi geldi", "__KQ_P_1__ ailesi geldi", "Kayaoğlu"},
+      {"TR_FAMILY_NAME", "Türk ailesi", "Türk ailesi", ""},
+  });
+}
+
+TEST(TurkishNames, GluedEndings) {
+  countries::UseCountry tr("TR");
+  run_cases({
+      {"TR_NOAPO_NAME", "Ahmedin kitabı", "__KQ_P_1__'in kitabı", "Ahmet"},
+      {"TR_NOAPO_NAME", "Ayşeye verdik", "__KQ_P_1__'ye verdik", "Ayşe"},
+      {"TR_NOAPO_NAME", "Ahmetlerin evi", "__KQ_P_1__ler'in evi", "Ahmet"},
+      {"TR_NOAPO_NAME", "Ahmetlerki geldi", "__KQ_P_1__lerki geldi", "Ahmet"},
+      {"TR_NOAPO_NAME", "Ahmetler'e", "__KQ_P_1__ler'e", "Ahmet"},
+      {"TR_NOAPO_NAME", "Ayşeler'in", "__KQ_P_1__ler'in", "Ayşe"},
+      {"TR_NOAPO_NAME", "Ahmet'in", "Ahmet'in", ""},
+      {"TR_NOAPO_NAME", "Asliye Ticaret Mahkemesi", "Asliye Ticaret Mahkemesi", ""},
+      {"TR_NOAPO_NAME", "Hakkı saklıdır", "Hakkı saklıdır", ""},
+  });
+  Recorder rec;
+  const HCase c{"TR_NOAPO_NAME", "Ahmedin", "", ""};
+  apply_row(c, rec);
+  ASSERT_EQ(rec.calls.size(), 1u);
+  EXPECT_EQ(rec.calls[0].args.source, "genitive");
+  EXPECT_DOUBLE_EQ(rec.calls[0].args.confidence, 0.65);
+  // The case's country comes first: a German case keeps every match.
+  Recorder de_rec;
+  EXPECT_EQ(apply_row(c, de_rec, "DE"), "Ahmedin");
+}
+
+TEST(TurkishNames, FirmNames) {
+  countries::UseCountry tr("TR");
+  run_cases({
+      {"TR_FIRMA", "Yılmaz İnşaat Ticaret A.Ş. ile", "__KQ_FIRMA_1__ ile", "Yılmaz İnşaat Ticaret A.Ş."},
+      {"TR_FIRMA", "İstanbul Ticaret A.Ş.", "__KQ_FIRMA_1__", "İstanbul Ticaret A.Ş."},
+      {"TR_FIRMA", "Müvekkil Deniz Holding A.Ş. adına", "Müvekkil __KQ_FIRMA_1__ adına", "Deniz Holding A.Ş."},
+      {"TR_FIRMA", "Karadeniz İnşaat Limited Şirketi'nin", "__KQ_FIRMA_1__'nin", "Karadeniz İnşaat Limited Şirketi"},
+  });
+  // The connector is walked over, in capitals too.
+  for (const std::string text : {"Ahmet ile Mehmet Gıda A.Ş.", "AHMET İLE MEHMET GIDA A.Ş."}) {
+    Recorder rec;
+    const std::string out = apply_row({"TR_FIRMA", text, "", ""}, rec);
+    ASSERT_FALSE(rec.calls.empty()) << text;
+    EXPECT_NE(out.find("__KQ_FIRMA_1__"), std::string::npos) << out;
+    EXPECT_EQ(rec.calls[0].category, "FIRMA");
+  }
+}
+
+TEST(TurkishNames, EveryHandlerKeepsItsMatchOutsideTurkey) {
+  countries::UseCountry de("DE");
+  const std::vector<HCase> cases = {
+      {"TR_GAZETTEER_NAME", "Deniz Bey geldi", "", ""},     {"TR_TITLED_NAME", "Av. Ahmet Yılmaz", "", ""},
+      {"TR_SAYIN_NAME", "Sayın Ahmet Yılmaz", "", ""},      {"TR_NAME_HONORIFIC_POST", "Ahmet Bey", "", ""},
+      {"TR_ROLE_TITLED_NAME", "Davacı Hatice Güneş", "", ""}, {"TR_DOUBLE_GIVEN", "Mehmet Ali Yılmaz", "", ""},
+      {"TR_SHORT_SURNAME", "Ali Ak", "", ""},               {"TR_FAMILY_NAME", "Dün Yılmaz ailesi", "", ""},
+      {"TR_FIRMA", "Yılmaz Gıda A.Ş.", "", ""},             {"TR_NOAPO_NAME", "Ahmedin", "", ""},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    EXPECT_EQ(apply_row(c, rec), c.text) << c.step;
+    EXPECT_TRUE(rec.calls.empty()) << c.step;
+  }
+  // With Turkey active but a German case, the firm handler still works.
+  countries::UseCountry tr("TR");
+  Recorder rec;
+  EXPECT_EQ(apply_row({"TR_FIRMA", "Yılmaz Gıda A.Ş.", "", ""}, rec, "DE"), "__KQ_FIRMA_1__");
+}
+
+TEST(TurkishNames, NoapoPickAndPlaceWords) {
+  EXPECT_TRUE(_tr_place_word(U"İstanbul"));
+  EXPECT_TRUE(_tr_place_word(U"Karadeniz"));
+  EXPECT_FALSE(_tr_place_word(U"istanbul"));
+  EXPECT_FALSE(_tr_place_word(U"İstanbul'da"));
+  const std::unordered_set<std::u32string> none;
+  auto pick = _tr_noapo_pick(U"Ahmedin", none);
+  ASSERT_TRUE(pick);
+  EXPECT_EQ(pick->stem, U"Ahmet");
+  EXPECT_FALSE(_tr_noapo_pick(U"Kayaya", none));  // an everyday surname needs a known part
+  const std::unordered_set<std::u32string> known = {U"kaya"};
+  pick = _tr_noapo_pick(U"Kayaya", known);
+  ASSERT_TRUE(pick);
+  EXPECT_EQ(pick->stem, U"Kaya");
+  EXPECT_EQ(pick->rest, U"ya");
+  EXPECT_FALSE(_tr_noapo_stem_ok(U"Hakkı", known));
+}
+
+TEST(TurkishNames, RegisteredForEveryTurkishRow) {
+  EXPECT_EQ(tr_name_handler_keys().size(), 10u);
+  for (const auto& step : PIPELINE_SORTED())
+    if (step.group == "tr" && step.category == "P") {
+      EXPECT_TRUE(tr_name_handler_keys().count(step.handler)) << step.name;
+    }
+}
+
+}  // namespace

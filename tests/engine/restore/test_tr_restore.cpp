@@ -1,0 +1,153 @@
+// The Turkish restore: endings rebuilt for the real word, honorifics made to
+// agree with the real person, everyday-word surnames left alone without
+// evidence, number endings, e-mail addresses and token surrogates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/engine/restore/residual_fakes.h"
+#include "kestravane/engine/restore/tr_restore.h"
+#include "tests/engine/restore_session.h"
+
+namespace kestravane::engine {
+namespace {
+
+using test::add_pair;
+using test::restore_session;
+
+std::string restore_tr(const session::Session& s, const std::string& text,
+                       std::vector<RestoreFinding>* findings = nullptr) {
+  return deanonymize_text(text, &s, true, findings);
+}
+
+bool noted(const std::vector<RestoreFinding>& f, const std::string& kind) {
+  return std::any_of(f.begin(), f.end(), [&](const RestoreFinding& r) { return r.kind == kind; });
+}
+
+struct Case {
+  std::string text;
+  std::string want;
+  std::string note;  // a finding kind the restore must note, or ""
+};
+
+void run_cases(const session::Session& s, const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    std::vector<RestoreFinding> findings;
+    EXPECT_EQ(restore_tr(s, c.text, &findings), c.want) << c.text;
+    if (!c.note.empty()) {
+      EXPECT_TRUE(noted(findings, c.note)) << c.text << " lacks note " << c.note;
+    }
+  }
+}
+
+TEST(TurkishRestore, EndingsFollowTheRealWord) {
+  const auto s = restore_session({{"Ahmet Yılmaz", "Zeynep Demir"}}, 0, "TR");
+  run_cases(s, {
+                   {"Ahmet Yılmaz'ın dosyası", "Zeynep Demir'in dosyası", ""},
+                   {"Yılmaz'ın dosyası", "Demir'in dosyası", ""},
+                   {"Yılmazlar'ın evi", "Demirler'in evi", ""},
+                   {"AHMET YILMAZ'A bildirildi", "ZEYNEP DEMİR'E bildirildi", ""},
+                   {"Ahmet Yılmaz’dan aldık", "Zeynep Demir’den aldık", ""},
+                   {"Yılmazı aradık", "Demir'i aradık", "noapo"},
+                   {"yılmazı aradık", "yılmazı aradık", "noapo_lower"},
+                   {"Yılmazlık duygusu", "Yılmazlık duygusu", "derived"},
+                   {"Ahmet-Yılmaz'a", "Zeynep Demir'e", ""},
+               });
+}
+
+TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
+  const auto s = restore_session({{"Burak Kaya", "Ali Demir"}}, 0, "TR");
+  run_cases(s, {
+                   {"Yol kaya ile kapandı.", "Yol kaya ile kapandı.", "homonym_skipped"},
+                   {"Kaya düştü.", "Kaya düştü.", "homonym_skipped"},
+                   {"Sayın Kaya geldi.", "Sayın Demir geldi.", ""},
+                   {"Av. Kaya geldi.", "Av. Demir geldi.", ""},
+                   {"Kaya Bey geldi.", "Demir Bey geldi.", ""},
+                   {"Görüşme notu:\nKaya\nson.", "Görüşme notu:\nDemir\nson.", ""},
+                   {"Burak Kaya geldi. Kaya imzaladı.", "Ali Demir geldi. Demir imzaladı.", ""},
+                   {"Kaya'ya yazdık.", "Demir'e yazdık.", ""},
+               });
+}
+
+TEST(TurkishRestore, HonorificsFollowTheRealGender) {
+  const auto s = restore_session({{"Ahmet Yılmaz", "Zeynep Demir"}}, 0, "TR");
+  run_cases(s, {
+                   {"Ahmet Yılmaz Bey geldi.", "Zeynep Demir Hanım geldi.", "title_flip"},
+                   {"Ahmet Yılmaz Bey'e yazdık.", "Zeynep Demir Hanım'a yazdık.", "title_flip"},
+                   {"Bay Ahmet Yılmaz geldi.", "Bayan Zeynep Demir geldi.", "title_flip"},
+                   {"AHMET YILMAZ BEY", "ZEYNEP DEMİR HANIM", "title_flip"},
+               });
+  const auto male = restore_session({{"Elif Kara", "Mehmet Öz"}}, 0, "TR");
+  run_cases(male, {{"Elif Kara Hanım'a sorduk.", "Mehmet Öz Bey'e sorduk.", "title_flip"}});
+}
+
+TEST(TurkishRestore, AmbiguousPartsStay) {
+  auto s = restore_session({{"Ahmet Yılmaz", "Zeynep Demir"}, {"Ahmet Kılıç", "Mehmet Aslan"}}, 0, "TR");
+  run_cases(s, {
+                   {"Ahmet geldi.", "Ahmet geldi.", "ambiguous_stem"},
+                   {"Ahmet Kılıç geldi.", "Mehmet Aslan geldi.", ""},
+               });
+}
+
+TEST(TurkishRestore, MailsTokensAndNumbers) {
+  auto s = restore_session({}, 0, "TR");
+  add_pair(s, "Ahmet Yılmaz", "Zeynep Demir", "P");
+  add_pair(s, "ahmet.yilmaz@posta.example", "zeynep.demir@ornek.com.tr", "MAIL");
+  add_pair(s, "PERSON_001", "Selin Koç", "P");
+  add_pair(s, "2021/455", "2023/120", "ESASNO");
+  run_cases(s, {
+                   {"Yazı AHMET.YILMAZ@POSTA.EXAMPLE adresine", "Yazı zeynep.demir@ornek.com.tr adresine", ""},
+                   {"yilmaz@baska.example adresi", "yilmaz@baska.example adresi", ""},
+                   {"PERSON_001'in dilekçesi", "Selin Koç'un dilekçesi", "token_mode"},
+                   {"Person 1'e bildirim", "Selin Koç'a bildirim", "token_mode"},
+                   {"2021/455'te görüldü", "2023/120'de görüldü", "number_suffix"},
+               });
+  EXPECT_EQ(countries::active(), "DE");
+}
+
+TEST(TurkishRestore, DateEndingsFollowTheRealDate) {
+  auto s = restore_session({}, 0, "TR");
+  add_pair(s, "14.02.2020", "03.05.2023", "DAT");
+  run_cases(s, {{"Dava 14.02.2020'de açıldı.", "Dava 03.05.2023'te açıldı.", "number_suffix"}});
+}
+
+TEST(TurkishRestore, PlainRestoreKeepsEndings) {
+  const auto s = restore_session({{"Ahmet Yılmaz", "Zeynep Demir"}}, 0, "TR");
+  EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("Ahmet Yılmaz'ın dosyası"), &s)), "Zeynep Demir'in dosyası");
+}
+
+TEST(TurkishRestore, NumeralWordsAndGender) {
+  struct N {
+    const char32_t* number;
+    const char32_t* word;
+  } numbers[] = {{U"2023", U"üç"}, {U"2020", U"yirmi"}, {U"1900", U"yüz"}, {U"5000", U"bin"},
+                 {U"3000000", U"milyon"}, {U"0", U"sıfır"}, {U"14.02.2020", U"yirmi"}};
+  for (const auto& n : numbers) EXPECT_EQ(last_numeral_word(n.number), std::u32string(n.word)) << core::to_utf8(n.number);
+  EXPECT_FALSE(last_numeral_word(U"abc"));
+  countries::UseCountry tr("TR");
+  EXPECT_EQ(gender_of(U"Zeynep Demir"), std::optional<bool>(true));
+  EXPECT_EQ(gender_of(U"Mehmet Demir"), std::optional<bool>(false));
+  EXPECT_EQ(gender_of(U"Demir Hanım"), std::optional<bool>(true));
+  EXPECT_EQ(gender_of(U"Xyz Qwe"), std::nullopt);
+  EXPECT_EQ(drop_post_titles({U"Ahmet", U"Bey"}), (std::vector<std::u32string>{U"Ahmet"}));
+  EXPECT_EQ(drop_post_titles({U"Bey"}), (std::vector<std::u32string>{U"Bey"}));
+  EXPECT_TRUE(is_everyday_word(U"KAYA"));
+  EXPECT_FALSE(is_everyday_word(U"Yılmaz"));
+}
+
+TEST(TurkishRestore, ResidualNamePartsAreReported) {
+  const auto s = restore_session({{"Burak Kaya", "Ali Demir"}}, 0, "TR");
+  const std::string restored = restore_tr(s, "Kaya düştü. Burak'a sorduk.");
+  EXPECT_EQ(restored, "Kaya düştü. Ali'ye sorduk.");
+  const auto hits = find_residual_fakes(core::to_u32(restored), &s);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].value, U"Kaya");
+  EXPECT_EQ(hits[0].kind, "name_part");
+}
+
+}  // namespace
+}  // namespace kestravane::engine
