@@ -38,13 +38,6 @@ const lexicon::WordSet& place_keys() {
   return s;
 }
 
-// Words of Turkish court names that read like a given name with an ending
-// (Asliye: Asli + ye).
-const lexicon::WordSet& court_words() {
-  static const lexicon::WordSet s = {U"asliye", U"asliyede", U"asliyenin"};
-  return s;
-}
-
 bool is_connector(View w) {
   const Text low = lexicon::tr_lower(w);
   return low == U"ve" || low == U"ile" || low == U"&";
@@ -110,8 +103,7 @@ bool _tr_noapo_stem_ok(View stem, const std::unordered_set<Text>& known) {
 }
 
 std::optional<lexicon::NoapoReading> _tr_noapo_pick(View word, const std::unordered_set<Text>& known) {
-  const Text key = lexicon::fold_key(word);
-  if (lexicon::STOPWORDS_TR_FOLDED().count(key) || court_words().count(key)) return std::nullopt;
+  if (lexicon::STOPWORDS_TR_FOLDED().count(lexicon::fold_key(word))) return std::nullopt;
   auto readings = lexicon::split_noapo(word, [&](View stem) { return _tr_noapo_stem_ok(stem, known); });
   if (readings.empty()) return std::nullopt;
   const bool any_known = std::any_of(readings.begin(), readings.end(),

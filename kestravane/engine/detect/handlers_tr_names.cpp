@@ -87,6 +87,16 @@ const lexicon::WordSet& family_adjectives() {
   return s;
 }
 
+// An office or institution noun in its possessive form (Hakimliği,
+// Müdürlüğü, Başkanlığı, Noterliği): the heading of a petition or letter,
+// never a person's name.
+bool is_institution_word(View w) {
+  const Text key = lexicon::fold_key(w);
+  for (View tail : {View(U"liği"), View(U"luğu"), View(U"lüğü")})
+    if (key.size() > tail.size() + 2 && core::endswith(key, tail)) return true;
+  return false;
+}
+
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
 bool is_all_lower(View w) {
   bool letters = false;
@@ -128,7 +138,8 @@ std::optional<Run> run_kept(const Run& words, View after, View text, std::size_t
       if (kept.size() >= 2) return kept;
       return std::nullopt;
     }
-    if (_blocked_as_name(word) || _is_title_token(word) || lexicon::is_tr_role_title(word)) {
+    if (_blocked_as_name(word) || _is_title_token(word) || lexicon::is_tr_role_title(word) ||
+        is_institution_word(word)) {
       stopped = true;
       break;
     }
