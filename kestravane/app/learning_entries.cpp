@@ -6,6 +6,8 @@
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/learning_cleanup.h"
+#include "kestravane/core/errors.h"
+#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/learn/corrections.h"
@@ -66,6 +68,16 @@ std::optional<Json> take_by_id(const std::string& id, Load load, Save save) {
   list.erase(it);
   save(to_array(list));
   return removed;
+}
+
+// A rule whose pattern does not compile is refused before it is stored, so
+// it never reaches the detection (where it would only be skipped).
+void require_usable_pattern(const Json& record) {
+  const std::string pattern = text_field(record, "pattern");
+  if (pattern.empty()) return;
+  std::string error;
+  if (!core::Regex::try_compile(core::to_u32_lenient(pattern), core::RE_IGNORECASE, &error))
+    throw core::UserError("Das Muster der Regel ist ungültig und wurde nicht gespeichert.");
 }
 
 bool same_entry(const Json& a, const Json& b) {
@@ -129,6 +141,7 @@ LearningLookup learning_entry_lookup(vault::Vault& v, const std::string& entry_i
 // ---- the stores ---------------------------------------------------------------------------
 
 void append_learned_pattern(vault::Vault& v, const Json& entry) {
+  require_usable_pattern(entry);
   learn::LearningLock lock(learn::learning_mutex());
   Json list = v.load_learned_patterns();
   if (!list.is_array()) list = Json::array();
@@ -141,6 +154,7 @@ std::optional<Json> take_learned_pattern(vault::Vault& v, const std::string& id)
 }
 
 void append_learned_category(vault::Vault& v, const Json& category) {
+  require_usable_pattern(category);
   learn::LearningLock lock(learn::learning_mutex());
   Json list = v.load_learned_categories();
   if (!list.is_array()) list = Json::array();
@@ -173,6 +187,7 @@ bool add_category_example(vault::Vault& v, const std::string& id, const std::str
 
 std::vector<std::string> store_case_entries(vault::Vault& v, const std::string& case_id,
                                             const std::vector<Json>& entries) {
+  for (const auto& e : entries) require_usable_pattern(e);
   learn::LearningLock lock(learn::learning_mutex());
   std::vector<Json> stored = as_list(v.load_case_learning(case_id));
   std::vector<std::string> ids;

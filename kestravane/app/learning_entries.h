@@ -29,6 +29,8 @@ namespace kestravane::app {
 class KestraVaneAPI;
 
 // ---- the stores ---------------------------------------------------------------------------
+// A record whose `pattern` does not compile is refused (core::UserError)
+// and nothing is stored.
 void append_learned_pattern(vault::Vault& vault, const core::Json& entry);
 // Removes the pattern with the id; the removed record, or none.
 std::optional<core::Json> take_learned_pattern(vault::Vault& vault, const std::string& id);

@@ -345,7 +345,6 @@ Json learning_accept(KestraVaneAPI& api, const Args& args) {
                                            [](const Text& t) { return learn::learnable_word(t); });
     if (!any_learnable && routed.action != "learn_phrase_term")
       return err("'" + text8 + "' kann nicht gelernt werden.");
-    if (release) purge_stale_case_mapping(api, case_id, purge_texts, category);
     Learned l;
     std::string pattern_id;
     {
@@ -362,7 +361,8 @@ Json learning_accept(KestraVaneAPI& api, const Args& args) {
       }
     }
     d["entry_id"] = name_override_id(routed.action, l, pattern_id);
-    if (!release) purge_stale_case_mapping(api, case_id, purge_texts, category);
+    // Only once the correction is stored: a refused one leaves the case alone.
+    purge_stale_case_mapping(api, case_id, purge_texts, category);
     d["scope"] = learn::SCOPE_GLOBAL;
   } else if (routed.store == "title_overrides") {
     std::vector<Text> stored;

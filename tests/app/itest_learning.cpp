@@ -195,6 +195,64 @@ TEST_F(Learning, ARefusedReleaseChangesNothing) {
   EXPECT_EQ(preview(text, case_id)["anonymized"], before["anonymized"]);
 }
 
+// The entry ids of global corrections, and what undoing each takes back.
+TEST_F(Learning, GlobalEntryIdsNameWhatTheirUndoTakesBack) {
+  // A full name with a title: a pattern for the whole text and both words as names.
+  Json r = accept("Dr. Quirin Zwackelmann", "name_voll", "", "global");
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  std::string id = r["data"]["entry_id"];
+  EXPECT_EQ(id.rfind("name_overrides:learn_name:Quirin|Zwackelmann:lp_", 0), 0u) << id;
+  Json names = learned_names();
+  EXPECT_TRUE(listed(names, "quirin") && listed(names, "zwackelmann") && !listed(names, "dr."));
+  EXPECT_FALSE(contains(preview("Zwackelmann rief an.", "")["anonymized"], "Zwackelmann"));
+  EXPECT_EQ(ok_data("learning_undo", {{"entry_id", id}})["removed"], true);
+  names = learned_names();
+  EXPECT_FALSE(listed(names, "quirin") || listed(names, "zwackelmann"));
+  EXPECT_EQ(preview("Zwackelmann rief an.", "")["anonymized"], "Zwackelmann rief an.");
+
+  // A release of a learned name moves it; undoing the release puts it back among the names.
+  ASSERT_EQ(call("names_learn", {{"word", "Tannwieser"}, {"kind", "name"}})["ok"], true);
+  r = accept("Tannwieser", "kein_pii", "", "global");
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  id = r["data"]["entry_id"];
+  EXPECT_EQ(id.rfind("name_overrides:learn_non_name:Tannwieser:cl_", 0), 0u) << id;
+  EXPECT_NE(id.find(":displaced=Tannwieser"), std::string::npos) << id;
+  EXPECT_FALSE(listed(learned_names(), "tannwieser"));
+  EXPECT_EQ(ok_data("learning_undo", {{"entry_id", id}})["removed"], true);
+  EXPECT_TRUE(listed(learned_names(), "tannwieser"));
+  EXPECT_FALSE(listed(ok_data("names_list")["learned_non_names"], "tannwieser"));
+
+  // A released phrase whose words are all known: an empty word part, then the release's id.
+  ASSERT_EQ(call("names_learn", {{"word", "Moorbach"}, {"kind", "non_name"}})["ok"], true);
+  ASSERT_EQ(call("names_learn", {{"word", "Flurwiese"}, {"kind", "non_name"}})["ok"], true);
+  r = accept("Moorbach Flurwiese", "kein_pii", "", "global");
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  id = r["data"]["entry_id"];
+  EXPECT_EQ(id.rfind("name_overrides:learn_phrase_term::cl_", 0), 0u) << id;
+  EXPECT_EQ(ok_data("learning_undo", {{"entry_id", id}})["removed"], true);
+  EXPECT_EQ(ok_data("learning_undo", {{"entry_id", id}})["removed"], false);
+  EXPECT_TRUE(listed(ok_data("names_list")["learned_non_names"], "moorbach"));
+}
+
+// Stored rules that cannot run (a pattern that does not compile, one that
+// hits the match limits) are skipped; the others still work.
+TEST_F(Learning, StoredRulesThatCannotRunAreSkipped) {
+  const Json patterns = Json::array(
+      {Json{{"id", "lp_kaputt01"}, {"category", "NUMMER"}, {"match", "pattern"}, {"pattern", "(VN-\\d+"}, {"value", ""}},
+       Json{{"id", "lp_grenze01"}, {"category", "NUMMER"}, {"match", "pattern"}, {"pattern", "(?:\\d+)+x"},
+            {"value", ""}},
+       Json{{"id", "lp_gut00001"}, {"category", "NUMMER"}, {"match", "pattern"}, {"pattern", "VN-\\d{6}"},
+            {"value", ""}}});
+  const Json categories = Json::array({Json{{"id", "cat_kaputt01"}, {"label", "Kaputt"}, {"strategy", "placeholder"},
+                                            {"match", "pattern"}, {"pattern", "[a-"}, {"examples", Json::array()}}});
+  ASSERT_EQ(call("test_store_learning", {{"kind", "patterns"}, {"entries", patterns}})["ok"], true);
+  ASSERT_EQ(call("test_store_learning", {{"kind", "categories"}, {"entries", categories}})["ok"], true);
+  const Json p = preview("Vertrag VN-123456, Ziffern 1111111111111111111111111111111111 ohne Ende.", "");
+  EXPECT_EQ(changes(p), (std::set<std::string>{"NUMMER:VN-123456"})) << p.dump();
+  ASSERT_EQ(call("test_store_learning", {{"kind", "patterns"}, {"entries", Json::array()}})["ok"], true);
+  ASSERT_EQ(call("test_store_learning", {{"kind", "categories"}, {"entries", Json::array()}})["ok"], true);
+}
+
 TEST_F(Learning, ACustomAbbreviationIsOneChange) {
   EXPECT_EQ(call("custom_add", {{"profile", "lawyer"}, {"abbreviation", "AZ"}, {"description", "Aktenzeichen"}}),
             (Json{{"ok", true}}));

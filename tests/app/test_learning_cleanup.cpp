@@ -1,6 +1,6 @@
 // Clean-ups of the case sessions when learned rules go away: mappings a
 // removed rule alone justified are retired, undone releases come back, and
-// the country a value is dry-run in.
+// the country a value is dry-run in; and what the learning stores accept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -197,6 +197,61 @@ TEST_F(LearningCleanup, LookupBeforeRemoval) {
             std::vector<Text>{U"Rote Liste"});
   EXPECT_TRUE(learning_entry_lookup(*vault_, "title_overrides:Dr").nothing_to_clean());
   EXPECT_TRUE(learning_entry_lookup(*vault_, "unbekannt").nothing_to_clean());
+}
+
+using LearningStores = LearningCleanup;
+
+TEST_F(LearningStores, APatternThatDoesNotCompileIsRefusedAndNothingIsStored) {
+  struct Case {
+    const char* pattern;  // nullptr: no pattern at all
+    bool stored;
+  } cases[] = {{"VN-\\d{6}", true}, {nullptr, true},   {"", true},
+               {"(unclosed", false},  {"[a-", false},    {"a{2,1}", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string id = "x_" + std::to_string(++n);
+    Json rule = {{"id", id}, {"category", "NUMMER"}, {"match", "pattern"}, {"value", "VN-123456"}};
+    if (c.pattern) rule["pattern"] = c.pattern;
+    const auto patterns = vault_->load_learned_patterns().size();
+    const auto categories = vault_->load_learned_categories().size();
+    const auto entries = vault_->load_case_learning("Akte").size();
+    auto attempt = [&](auto&& add) {
+      try {
+        add();
+        return true;
+      } catch (const core::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Das Muster der Regel ist ungültig und wurde nicht gespeichert.");
+        return false;
+      }
+    };
+    EXPECT_EQ(attempt([&] { append_learned_pattern(*vault_, rule); }), c.stored) << n;
+    EXPECT_EQ(attempt([&] { append_learned_category(*vault_, rule); }), c.stored) << n;
+    const std::vector<Json> case_entries = {
+        Json{{"id", "cl_" + id}, {"category", "NUMMER"}, {"value", "VN-" + id}, {"pattern", rule.value("pattern", "")}},
+        Json{{"id", "cl_ok_" + id}, {"category", "P"}, {"value", id}}};
+    EXPECT_EQ(attempt([&] { store_case_entries(*vault_, "Akte", case_entries); }), c.stored) << n;
+    const std::size_t added = c.stored ? 1 : 0;
+    EXPECT_EQ(vault_->load_learned_patterns().size(), patterns + added) << n;
+    EXPECT_EQ(vault_->load_learned_categories().size(), categories + added) << n;
+    EXPECT_EQ(vault_->load_case_learning("Akte").size(), entries + 2 * added) << n;  // all or nothing
+  }
+}
+
+TEST_F(LearningStores, ARepeatedCaseEntryAnswersTheStoredId) {
+  const auto first =
+      store_case_entries(*vault_, "Akte",
+                         {Json{{"id", "cl_a"}, {"category", "SUPPRESS_NAME"}, {"value", "Brenner"}},
+                          Json{{"id", "cl_b"}, {"category", "SUPPRESS_VALUE"}, {"value", "Brenner"}}});
+  EXPECT_EQ(first, (std::vector<std::string>{"cl_a", "cl_b"}));
+  const auto again =
+      store_case_entries(*vault_, "Akte",
+                         {Json{{"id", "cl_c"}, {"category", "SUPPRESS_NAME"}, {"value", " BRENNER "}},
+                          Json{{"id", "cl_d"}, {"category", "SUPPRESS_NAME"}, {"value", "Kessler"}}});
+  EXPECT_EQ(again, (std::vector<std::string>{"cl_a", "cl_d"}));
+  EXPECT_EQ(vault_->load_case_learning("Akte").size(), 3u);
+  // So the answered id undoes what it names.
+  EXPECT_TRUE(remove_learning_entry(*vault_, "case:Akte:cl_a|cl_d"));
+  EXPECT_EQ(vault_->load_case_learning("Akte").size(), 1u);
 }
 
 }  // namespace
