@@ -295,6 +295,13 @@ describe('the case road', () => {
     expect(search.args).toMatchObject({ case_id: CASE, question: 'Wie hoch ist der Nettobetrag der Rechnung?', provider: 'claude', lang: 'de' });
     expect(fake.requests[fake.requests.length - 1].body).not.toContain('Jonas Meier');
     await answerBox.locator('.answer-refs', { hasText: 'Fundstellen:' }).waitFor();
+    // The answer stands below the fold of the long dialog: it is scrolled into sight, under the dialog's head.
+    const inSight = await page.evaluate(() => {
+      const box = document.getElementById('docsAnswer')!.getBoundingClientRect();
+      const head = document.querySelector('#docsDialog .kq-dialog-head')!.getBoundingClientRect();
+      return box.top >= head.bottom && box.bottom <= window.innerHeight && head.top >= 0;
+    });
+    expect(inSight).toBe(true);
     await screenshot(page, 'case-road-documents-de');
 
     // The review of a document, confirmed.
