@@ -11,6 +11,7 @@ import { checkForUpdate } from './core/update';
 import { shell } from './shell';
 import { installWorkspace } from './workspace/install';
 import { installDialogs } from './dialogs/install';
+import { installSettings } from './settings/install_settings';
 import { byId } from './toolkit/dom';
 import { applyI18n, currentLang, cycleLanguage, onLanguageChange } from './toolkit/i18n';
 import { applyMotionPreference, applyTheme, currentTheme, refreshThemeButton, toggleTheme, watchSystemMotion } from './toolkit/theme';
@@ -38,6 +39,7 @@ async function start(): Promise<void> {
   apiHooks.lockApp = lockApp;
   installWorkspace();
   installDialogs();
+  installSettings();
   setupSplash();
   wireGateLayout();
   byId('btnBootRetry')?.addEventListener('click', () => window.location.reload());

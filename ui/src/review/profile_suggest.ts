@@ -72,17 +72,23 @@ export async function askProfileSuggestion(text: string): Promise<void> {
 
 const UNAVAILABLE = /^Das Profil '(.*)' ist fuer ([A-Z]{2}) nicht verfuegbar\.$/;
 
+/**
+ * The backend's refusal of a profile for a country in the page's words,
+ * with the profile's label in place of its id; other errors as they are.
+ */
+export function profileErrorText(error: string): string {
+  const match = UNAVAILABLE.exec(error);
+  if (match) return featureText(NOTE_TEXTS, 'profile_unavailable', { profile: profileLabel(match[1]) || match[1], cc: match[2] });
+  return error || translate('err_generic');
+}
+
 /** Makes a profile the active one (also used by the settings' profile list). */
 export async function selectProfile(id: string): Promise<boolean> {
   const envelope = await callApi('settings_save', { data: { profile: id } }, { silent: true });
   if (!envelope.ok) {
     const error = envelope.error ?? '';
     if (envelope.aborted || error.includes('Vault ist gesperrt')) return false;
-    const match = UNAVAILABLE.exec(error);
-    const text = match
-      ? featureText(NOTE_TEXTS, 'profile_unavailable', { profile: profileLabel(match[1]) || match[1], cc: match[2] })
-      : error || translate('err_generic');
-    showToast(text, 'err');
+    showToast(profileErrorText(error), 'err');
     return false;
   }
   state.activeProfile = id;

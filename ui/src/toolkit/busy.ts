@@ -90,7 +90,7 @@ function showSendLoading(bubbleText: string, cancel?: () => void): void {
   const transcript = byId('transcript');
   if (!transcript) return;
   byId('transcriptEmpty')?.remove();
-  transcript.querySelectorAll('.scenes').forEach((n) => n.remove());
+  transcript.querySelectorAll('.scenes, .onboarding').forEach((n) => n.remove());
   const turn = el('div', { class: 'turn loading-turn' });
   const text = state.loadingBubbleText || bubbleText;
   if (text) turn.append(el('div', { class: 'bubble user local' }, text));

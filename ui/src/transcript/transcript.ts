@@ -2,15 +2,12 @@
 // per case), drawn in order with sticky user messages; a click on a turn
 // shows what was sent for it in the review column.
 import type { Turn } from '../core/records';
-import { asList, asRecord } from '../core/records';
 import { state } from '../core/state';
 import { renderReview } from '../review/review';
-import { byId, el } from '../toolkit/dom';
-import { activeCountryCode, translate } from '../toolkit/i18n';
+import { byId } from '../toolkit/dom';
 import { closePopover } from '../toolkit/popover';
 import { dialogHooks } from '../workspace/hooks';
 import { TURNS_KEPT } from '../workspace/history';
-import { transcriptHooks } from './transcript_hooks';
 import { renderTurn } from './turn_view';
 
 export const NO_CASE_KEY = '__no_case__';
@@ -54,36 +51,9 @@ export function scrollTranscriptToEnd(): void {
   if (transcript) transcript.scrollTop = transcript.scrollHeight;
 }
 
-/** No cloud provider has a key while a local runtime is present. */
-function offerLocalAi(): boolean {
-  const providers = asList<Record<string, unknown>>(state.providers).map(asRecord);
-  const cloudKey = providers.some((p) => p.id !== 'ollama' && p.has_key === true);
-  const ollama = asRecord(state.ollamaStatus);
-  return !cloudKey && ollama.host_allowed !== false && (ollama.binary === true || ollama.running === true);
-}
-
+/** The start view (or the plain empty hint while none is installed). */
 function drawEmpty(host: HTMLElement): void {
-  if (offerLocalAi()) {
-    host.append(
-      el('div', { class: 'local-cta' }, [
-        el('p', {}, translate('cta_local_ai')),
-        el(
-          'button',
-          {
-            type: 'button',
-            class: 'btn primary',
-            onclick: () => {
-              void transcriptHooks.chooseProvider('ollama');
-              dialogHooks.openSettings('providers');
-            },
-          },
-          translate('cta_local_ai_button'),
-        ),
-      ]),
-    );
-  }
   dialogHooks.mountStartView(host);
-  if (activeCountryCode() === 'TR') host.append(el('p', { class: 'muted scenes-note' }, translate('scenes_tr_skills')));
 }
 
 let stickyObserver: IntersectionObserver | null = null;

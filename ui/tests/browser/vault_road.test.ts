@@ -139,7 +139,7 @@ describe('vault road', () => {
     await page.click('#btnLang');
     await expect.poll(() => page.textContent('#btnLang')).toBe('DE');
     expect(await page.evaluate(() => localStorage.getItem('kq-lang'))).toBe('de');
-    expect(await page.textContent('#transcriptEmpty p')).toMatch(/^Noch keine Nachrichten/);
+    expect(await page.textContent('.onboarding-block .onboarding-headline')).toMatch(/anlegen\./);
 
     expect(await page.getAttribute('html', 'data-theme')).toBe('dark');
     expect(await page.getAttribute('#btnTheme', 'title')).toBe('Zum hellen Modus wechseln');

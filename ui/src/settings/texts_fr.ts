@@ -1,0 +1,5 @@
+// French texts of the settings dialog; a key left out shows the German text.
+import type { SettingsKey } from './texts_de';
+
+export const settingsFr: Partial<Record<SettingsKey, string>> = {
+};
