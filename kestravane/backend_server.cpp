@@ -112,9 +112,12 @@ int serve(unsigned short port, bool quiet) {
   // written and the banner printed, so a stop signal that follows the
   // banner at once still ends the loop cleanly and removes the file.
   server->stop_on_signals([quiet] { say(quiet, "\nBeende Server …"); });
-  // 8. The runtime file.
+  // 8. The runtime file. A factory reset deletes it with the runtime folder
+  // while this backend keeps serving; the facade then writes it again.
+  const core::Json record = app::runtime_record(bound, token, own_pid, core::clock().time());
+  api->set_runtime_file_writer([runtime_file, record] { app::write_runtime_file(runtime_file, record); });
   try {
-    app::write_runtime_file(runtime_file, app::runtime_record(bound, token, own_pid, core::clock().time()));
+    app::write_runtime_file(runtime_file, record);
   } catch (const std::exception& e) {
     std::cerr << "Kestravane-Backend: server.json kann nicht geschrieben werden: " << e.what() << std::endl;
     server->close();

@@ -12,6 +12,9 @@
 #include "kestravane/app/review_services.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
+#include "kestravane/core/files.h"
+#include "kestravane/config/paths.h"
+#include "kestravane/export/export_ledger.h"
 
 namespace kestravane::app {
 
@@ -57,13 +60,35 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   install_review_services(services_);
   install_learning_services(services_, *this);
   register_flag_methods(registry_);
+  register_reset_methods(registry_);
+  // Every file written below the output folder is recorded there, so that
+  // a factory reset removes the product's files and nothing else.
+  core::set_write_observer([this](const std::filesystem::path& written) {
+    const auto current = this->settings();
+    if (current && !current->output_dir.empty())
+      exports::record_export(current->output_dir, written, config::config_dir());
+  });
   if (core::getenv("KESTRAVANE_TEST_METHODS").value_or("") == "1") {
     register_test_methods(registry_);
     register_test_ingest_methods(registry_);
   }
 }
 
-KestraVaneAPI::~KestraVaneAPI() = default;
+KestraVaneAPI::~KestraVaneAPI() { core::set_write_observer(nullptr); }
+
+void KestraVaneAPI::set_runtime_file_writer(std::function<void()> writer) {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  runtime_file_writer_ = std::move(writer);
+}
+
+void KestraVaneAPI::rewrite_runtime_file() const {
+  std::function<void()> writer;
+  {
+    std::lock_guard<std::mutex> guard(snapshot_mu_);
+    writer = runtime_file_writer_;
+  }
+  if (writer) writer();
+}
 
 core::Json KestraVaneAPI::call(std::string_view name, const core::Json& arguments) {
   const std::string method_name(name);

@@ -13,6 +13,7 @@
 // The registry is filled in the constructor and read-only afterwards.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,6 +88,13 @@ class KestraVaneAPI {
   void dismiss_profile_suggestion(const std::string& case_id);
   bool profile_suggestion_dismissed(const std::string& case_id) const;
 
+  // The backend process installs how its runtime file is written; a factory
+  // reset deletes the runtime folder while the backend keeps serving, and
+  // calls rewrite_runtime_file() afterwards so that a supervising shell
+  // still finds it. Without a writer (tests) nothing happens.
+  void set_runtime_file_writer(std::function<void()> writer);
+  void rewrite_runtime_file() const;
+
   // ---- shared helpers ----------------------------------------------------
   static bool is_chat_case(std::string_view case_id);
   static bool is_hidden_case(std::string_view case_id);
@@ -108,6 +116,7 @@ class KestraVaneAPI {
   MethodRegistry registry_;
   std::unique_ptr<ModelDownload> model_download_;
   std::unique_ptr<ExportState> export_state_;
+  std::function<void()> runtime_file_writer_;  // guarded by snapshot_mu_
 };
 
 // Registration functions, one per area of methods; each adds its methods
@@ -133,6 +142,7 @@ void register_brain_methods(MethodRegistry& registry);
 void register_document_methods(MethodRegistry& registry);
 void register_flag_methods(MethodRegistry& registry);
 void register_learning_methods(MethodRegistry& registry);
+void register_reset_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
 void register_test_methods(MethodRegistry& registry);
 // The plain-text stand-in of the case ingest for the integration tests.

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "kestravane/core/errors.h"
 #include "kestravane/core/random.h"
@@ -99,6 +101,37 @@ void atomic_write(const fs::path& path, std::string_view data, unsigned mode, bo
   if (int err = file.close_checked()) abort_with("Cannot write", err);
   if (::rename(tmp.c_str(), path.c_str()) != 0) abort_with("Cannot replace", errno);
   if (sync) sync_folder(dir);
+  notify_written(path);
+}
+
+namespace {
+
+std::mutex g_observer_mu;
+std::shared_ptr<const WriteObserver> g_observer;
+thread_local bool t_in_observer = false;
+
+}  // namespace
+
+void set_write_observer(WriteObserver observer) {
+  auto next = observer ? std::make_shared<const WriteObserver>(std::move(observer)) : nullptr;
+  std::lock_guard<std::mutex> guard(g_observer_mu);
+  g_observer = std::move(next);
+}
+
+void notify_written(const fs::path& written) {
+  if (t_in_observer) return;
+  std::shared_ptr<const WriteObserver> observer;
+  {
+    std::lock_guard<std::mutex> guard(g_observer_mu);
+    observer = g_observer;
+  }
+  if (!observer) return;
+  t_in_observer = true;
+  try {
+    (*observer)(written);
+  } catch (...) {
+  }
+  t_in_observer = false;
 }
 
 std::optional<std::string> read_file_if_exists(const fs::path& path) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,16 @@ bool remove_file(const fs::path& path);
 
 // Appends a line (plus "\n") to a file, creating it with `mode`.
 void append_line(const fs::path& path, std::string_view line, unsigned mode = MODE_SECRET);
+
+// The write observer: one process-wide slot, empty by default. It is told
+// the target of every completed atomic_write and of the other writers of
+// whole files that call notify_written (the export writer), so that a
+// higher layer can keep account of what the product wrote where (the
+// output folder's record of its own files). notify_written never throws:
+// an observer's exception is swallowed, and a write the observer itself
+// makes is not reported again. Thread-safe.
+using WriteObserver = std::function<void(const fs::path& written)>;
+void set_write_observer(WriteObserver observer);
+void notify_written(const fs::path& written);
 
 }  // namespace kestravane::core

@@ -97,6 +97,7 @@ fs::path atomic_export(const fs::path& target, const WriteStep& write) {
     throw;
   }
   if (!folder.empty()) sync_file(folder);
+  core::notify_written(target);
   return target;
 }
 

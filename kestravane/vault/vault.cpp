@@ -159,6 +159,13 @@ std::uint32_t Vault::iterations() const {
   return key_.iterations;
 }
 
+void Vault::lock() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  locked_ = true;
+  key_ = KeyState{};
+  store_ = Json::object();
+}
+
 bool Vault::is_locked() const {
   std::lock_guard<std::recursive_mutex> g(mu_);
   return locked_;

@@ -99,6 +99,13 @@ class Vault : public std::enable_shared_from_this<Vault> {
   // failure the object keeps its previous key, store and locked flag.
   void unlock(std::string_view password);
 
+  // Locks the vault at once: waits for a running operation (and its save)
+  // to finish, then forgets the key and the store; every later operation
+  // fails with the locked message and writes nothing, until `unlock`. Used
+  // before the vault's files are deleted, so that a request still holding
+  // this object cannot write the file again.
+  void lock();
+
   const VaultPaths& paths() const { return paths_; }
   std::uint32_t iterations() const;
   bool is_locked() const;

@@ -467,4 +467,21 @@ TEST(VaultInterop, OlderVaultMadeByAStandardImplementationOpensAndMigrates) {
   EXPECT_THROW(kv::Vault(p.vault, "falsch", o), kv::VaultError);
 }
 
+// A vault locked on purpose (before its files are deleted) writes nothing
+// more, also for a caller that still holds the object, until it is unlocked.
+TEST_F(VaultFile, LockedOnPurposeWritesNothingUntilUnlocked) {
+  kv::Vault v(path(), PW, fast_options());
+  v.save_case_summary("Fall", "Stand 1");
+  const std::string before = read_bytes(path());
+  v.lock();
+  EXPECT_TRUE(v.is_locked());
+  EXPECT_EQ(vault_error_message([&] { v.save_case_summary("Fall", "Stand 2"); }),
+            "Vault ist gesperrt. Bitte erneut entsperren.");
+  EXPECT_EQ(vault_error_message([&] { v.get_deletion_log(); }), "Vault ist gesperrt. Bitte erneut entsperren.");
+  EXPECT_EQ(read_bytes(path()), before);
+  fs::remove(path());
+  EXPECT_THROW(v.save_case_summary("Fall", "Stand 3"), kv::VaultError);
+  EXPECT_FALSE(fs::exists(path())) << "a deleted vault file is not written again";
+}
+
 }  // namespace
