@@ -1,0 +1,292 @@
+// The API is complete: every method of the facade's method table answers a
+// POST with the token over HTTP with status 200 and an envelope, and the
+// facade's internal operations are not reachable (404).
+//
+// Methods whose area has not landed yet are listed in NOT_SERVED_YET with
+// the reason. The test fails for a listed name that is served (take it off
+// the list) and for any missing name that is not listed, so the list only
+// shrinks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "tests/app/backend_process.h"
+
+namespace kestravane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using core::Json;
+
+// The 145 bridge-exposed methods, by area.
+const std::vector<std::string> API_METHODS = {
+    // settings and letterhead
+    "settings_get", "settings_save", "preview_logo_data_uri",
+    // profiles and categories
+    "list_profiles", "list_categories", "profile_suggest", "profile_suggest_dismiss",
+    // templates
+    "list_templates_for", "get_template", "render_template", "render_template_for_client", "template_generator_create",
+    // skills
+    "skills_list", "skills_get", "skills_preview", "skills_run", "skills_user_list", "skills_user_scan",
+    "skills_user_install", "skills_user_remove",
+    // clients
+    "clients_list", "clients_get", "clients_add", "clients_update", "clients_remove", "clients_import_csv",
+    "bind_client",
+    // connectors
+    "mcp_connectors_list", "mcp_connectors_add", "mcp_connectors_remove", "mcp_connector_set_active",
+    // knowledge base
+    "brain_add", "brain_list", "brain_search", "brain_remove", "brain_export", "brain_import",
+    // vault and files
+    "vault_status", "unlock_vault", "lock_vault", "pick_paths", "path_kinds",
+    // cases and chat containers
+    "list_cases", "create_case", "delete_case", "case_state", "case_history", "case_summaries_list",
+    "case_summary_refresh", "case_exports", "delete_case_exports", "chat_container_new", "chat_containers_list",
+    // documents and search
+    "ingest_ocr_status", "attachment_extract", "document_redact", "ingest_paths", "case_document_set_type",
+    "list_documents", "delete_documents", "documents_review_status", "document_review_confirm", "document_reingest",
+    "document_original", "search_case",
+    // case analyses
+    "blueprints_list", "case_blueprint_get", "case_blueprint_set", "case_documents", "case_parties",
+    "case_party_set_role", "case_conflicts", "case_compare", "case_contradictions", "case_work_products",
+    "case_work_product", "case_summary", "case_timeline", "case_extract", "case_deadlines", "case_deadlines_ics",
+    "case_completeness",
+    // providers, models, local AI, AI mode
+    "providers_status", "models_list", "detection_status", "local_ai_readiness", "ollama_status", "hardware_info",
+    "ollama_pull_start", "ollama_pull_progress", "provider_set_key", "provider_delete_key", "provider_use",
+    "eu_key_guide", "eu_key_test", "get_ai_mode", "set_ai_mode", "generation_progress", "save_as",
+    // custom abbreviations and tables
+    "custom_list", "custom_add", "custom_remove", "table_profile", "table_anonymize",
+    // protection preview and send
+    "anonymize_preview", "send_to_ai",
+    // learning and corpus
+    "anon_corpus_status", "anon_corpus_list", "anon_corpus_get", "anon_corpus_remove", "anon_corpus_clear",
+    "anon_corpus_preview_text", "names_list", "names_learn", "names_unlearn", "learning_suggest",
+    "learning_fake_preview", "learning_accept", "learning_category_create", "learning_undo", "learning_remove",
+    "learning_list", "learning_reset_all",
+    // data-protection flags and leaks
+    "resolve_dpo_flag", "leak_lookup", "leak_dismiss",
+    // exports and reports
+    "export_precheck", "export_pdf", "export_docx", "export_markdown", "export_text", "print_document",
+    "clipboard_payload", "email_draft", "generate_privacy_report",
+    // logs, evaluation, status
+    "audit_log_get", "audit_log_export", "audit_log_clear", "incidents_get", "incidents_export", "incidents_clear",
+    "run_eval", "ping", "check_updates",
+    // reset
+    "factory_reset",
+};
+
+// Methods not served yet, each with the area that brings it. Take a name
+// off this list when its area lands.
+const std::map<std::string, std::string> NOT_SERVED_YET = {
+    // Learning and corpus methods and the custom abbreviations: the learning
+    // area (learned names, custom abbreviations, learning from corrections,
+    // the corpus collector) has not landed.
+    {"anon_corpus_status", "learning area"},
+    {"anon_corpus_list", "learning area"},
+    {"anon_corpus_get", "learning area"},
+    {"anon_corpus_remove", "learning area"},
+    {"anon_corpus_clear", "learning area"},
+    {"anon_corpus_preview_text", "learning area"},
+    {"names_list", "learning area"},
+    {"names_learn", "learning area"},
+    {"names_unlearn", "learning area"},
+    {"learning_suggest", "learning area"},
+    {"learning_fake_preview", "learning area"},
+    {"learning_accept", "learning area"},
+    {"learning_category_create", "learning area"},
+    {"learning_undo", "learning area"},
+    {"learning_remove", "learning area"},
+    {"learning_list", "learning area"},
+    {"learning_reset_all", "learning area"},
+    {"custom_list", "learning area"},
+    {"custom_add", "learning area"},
+    {"custom_remove", "learning area"},
+    // Data-protection flag and leak methods: the review area (review flags,
+    // provenance and self-report checks, review hints) has not landed.
+    {"resolve_dpo_flag", "review area"},
+    {"leak_lookup", "review area"},
+    {"leak_dismiss", "review area"},
+    // Case document and search methods: the case ingest and questions over
+    // documents have not landed.
+    {"ingest_ocr_status", "ingest area"},
+    {"attachment_extract", "ingest area"},
+    {"document_redact", "ingest area"},
+    {"ingest_paths", "ingest area"},
+    {"case_document_set_type", "ingest area"},
+    {"list_documents", "ingest area"},
+    {"delete_documents", "ingest area"},
+    {"documents_review_status", "ingest area"},
+    {"document_review_confirm", "ingest area"},
+    {"document_reingest", "ingest area"},
+    {"document_original", "ingest area"},
+    {"search_case", "ingest area"},
+};
+
+// Operations of the facade that are not bridge-exposed, and the reset's
+// module functions behind factory_reset.
+const std::vector<std::string> INTERNAL_NAMES = {
+    "set_window", "_case_lock", "_load_or_new_session", "_case_country_conflict", "_pattern_groups_for",
+    "_learned_for_profile", "_case_text_lang", "is_chat_case", "is_hidden_case", "_curated_for",
+    "_local_model_readiness", "_local_model_block_message", "prompt_hash", "_dedup_refs", "_require_vault",
+    "_safe_out_path", "_safe", "_err", "plan_reset", "preview_reset", "run_reset", "list_export_files",
+    "deletion_log_target_error", "config_dir",
+};
+
+// The required arguments of the served methods, each sent as an empty
+// text, so that a call reaches its method and answers with the method's own
+// refusal: a call that cannot be bound is a fault, and a fault records an
+// incident with a symbolised trace, which is slow. A method whose arguments
+// change still answers an envelope (a fault), so this table only speeds the
+// test up. The evaluation asks for the classifier, which is refused at once,
+// instead of running the harness.
+const std::map<std::string, std::vector<std::string>> REQUIRED = {
+    {"anonymize_preview", {"text", "profile"}},
+    {"audit_log_export", {"path"}},
+    {"bind_client", {"case_id", "client_id"}},
+    {"brain_add", {"content"}},
+    {"brain_export", {"path", "password"}},
+    {"brain_import", {"path", "password"}},
+    {"brain_remove", {"entry_id"}},
+    {"brain_search", {"query"}},
+    {"case_blueprint_get", {"case_id"}},
+    {"case_blueprint_set", {"case_id", "name"}},
+    {"case_compare", {"case_id"}},
+    {"case_completeness", {"case_id"}},
+    {"case_conflicts", {"case_id"}},
+    {"case_contradictions", {"case_id"}},
+    {"case_deadlines", {"case_id"}},
+    {"case_deadlines_ics", {"case_id"}},
+    {"case_documents", {"case_id"}},
+    {"case_exports", {"case_id"}},
+    {"case_extract", {"case_id"}},
+    {"case_history", {"case_id"}},
+    {"case_parties", {"case_id"}},
+    {"case_party_set_role", {"case_id", "party_id", "role"}},
+    {"case_state", {"case_id"}},
+    {"case_summary", {"case_id"}},
+    {"case_summary_refresh", {"case_id"}},
+    {"case_timeline", {"case_id"}},
+    {"case_work_product", {"case_id", "product_id"}},
+    {"case_work_products", {"case_id"}},
+    {"clients_add", {"data"}},
+    {"clients_get", {"client_id"}},
+    {"clients_import_csv", {"path"}},
+    {"clients_remove", {"client_id"}},
+    {"clients_update", {"client_id", "data"}},
+    {"clipboard_payload", {"content"}},
+    {"create_case", {"case_id"}},
+    {"delete_case", {"case_id"}},
+    {"delete_case_exports", {"case_id"}},
+    {"email_draft", {"content"}},
+    {"export_docx", {"content", "path"}},
+    {"export_markdown", {"content", "path"}},
+    {"export_pdf", {"content", "path"}},
+    {"export_text", {"content", "path"}},
+    {"generate_privacy_report", {"case_id", "path"}},
+    {"get_template", {"template_group", "template_id"}},
+    {"incidents_export", {"path"}},
+    {"list_templates_for", {"profile"}},
+    {"mcp_connector_set_active", {"case_id", "connector_id", "active"}},
+    {"mcp_connectors_add", {"name", "url"}},
+    {"mcp_connectors_remove", {"connector_id"}},
+    {"ollama_pull_start", {"model"}},
+    {"path_kinds", {"paths"}},
+    {"preview_logo_data_uri", {"path"}},
+    {"print_document", {"content"}},
+    {"profile_suggest", {"text"}},
+    {"provider_delete_key", {"provider"}},
+    {"provider_set_key", {"provider", "api_key"}},
+    {"provider_use", {"provider"}},
+    {"render_template", {"template_group", "template_id", "values"}},
+    {"render_template_for_client", {"template_group", "template_id"}},
+    {"send_to_ai", {"text", "profile"}},
+    {"set_ai_mode", {"mode"}},
+    {"settings_save", {"data"}},
+    {"skills_get", {"skill_id"}},
+    {"skills_preview", {"skill_id", "profile"}},
+    {"skills_run", {"skill_id", "profile"}},
+    {"skills_user_remove", {"skill_id"}},
+    {"table_anonymize", {"path", "plan"}},
+    {"table_profile", {"path"}},
+    {"template_generator_create", {"profile", "label"}},
+    {"unlock_vault", {"password"}},
+};
+
+std::string body_for(const std::string& name) {
+  if (name == "run_eval") return R"({"with_classifier": true})";
+  Json body = Json::object();
+  if (auto it = REQUIRED.find(name); it != REQUIRED.end())
+    for (const auto& arg : it->second) body[arg] = "";
+  return body.dump();
+}
+
+class ApiComplete : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string tmpl = (fs::temp_directory_path() / "kv-itest-api-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = new fs::path(tmpl);
+    fs::create_directories(*root_ / "home");
+    fs::create_directories(*root_ / "tmp");
+    backend_ = new BackendProcess();
+    backend_->start(*root_ / "home" / ".kestravane", {},
+                    {"HOME=" + (*root_ / "home").string(), "TMPDIR=" + (*root_ / "tmp").string(),
+                     "OLLAMA_HOST=http://127.0.0.1:9", "LANG=de_DE.UTF-8", "LC_ALL="});
+  }
+  static void TearDownTestSuite() {
+    delete backend_;
+    std::error_code ec;
+    fs::remove_all(*root_, ec);
+    delete root_;
+  }
+  static HttpReply post(const std::string& name, const std::string& body = "{}") {
+    return http_post(backend_->port(), "/api/" + name, backend_->token(), body);
+  }
+
+  static fs::path* root_;
+  static BackendProcess* backend_;
+};
+
+fs::path* ApiComplete::root_ = nullptr;
+BackendProcess* ApiComplete::backend_ = nullptr;
+
+TEST(ApiTable, HasTheMethodsOnceAndTheListsFitIt) {
+  const std::set<std::string> names(API_METHODS.begin(), API_METHODS.end());
+  EXPECT_EQ(API_METHODS.size(), 145u);
+  EXPECT_EQ(names.size(), API_METHODS.size()) << "a name is listed twice";
+  for (const auto& [name, reason] : NOT_SERVED_YET) EXPECT_TRUE(names.count(name)) << name;
+  for (const auto& name : INTERNAL_NAMES) EXPECT_FALSE(names.count(name)) << name;
+}
+
+TEST_F(ApiComplete, EveryMethodAnswersWithAnEnvelope) {
+  for (const auto& name : API_METHODS) {
+    const HttpReply reply = post(name, body_for(name));
+    const auto missing = NOT_SERVED_YET.find(name);
+    if (missing != NOT_SERVED_YET.end()) {
+      EXPECT_EQ(reply.status, 404) << name << " is served now: take it off NOT_SERVED_YET in " << __FILE__;
+      continue;
+    }
+    ASSERT_EQ(reply.status, 200) << name << " is not served (" << reply.body << ")";
+    const Json envelope = reply.json();
+    ASSERT_TRUE(envelope.is_object()) << name;
+    ASSERT_TRUE(envelope.contains("ok") && envelope["ok"].is_boolean()) << name << ": " << reply.body;
+    if (envelope["ok"].get<bool>())
+      EXPECT_FALSE(envelope.contains("error")) << name;
+    else
+      EXPECT_TRUE(envelope["error"].is_string()) << name << ": " << reply.body;
+  }
+}
+
+TEST_F(ApiComplete, InternalOperationsAreNotReachable) {
+  for (const auto& name : INTERNAL_NAMES) {
+    const HttpReply reply = post(name);
+    EXPECT_EQ(reply.status, 404) << name;
+    EXPECT_EQ(reply.json(), Json({{"ok", false}, {"error", "Unknown method '" + name + "'"}})) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kestravane::testing
