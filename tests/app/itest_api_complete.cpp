@@ -109,20 +109,6 @@ const std::map<std::string, std::string> NOT_SERVED_YET = {
     {"resolve_dpo_flag", "review area"},
     {"leak_lookup", "review area"},
     {"leak_dismiss", "review area"},
-    // Case document and search methods: the case ingest and questions over
-    // documents have not landed.
-    {"ingest_ocr_status", "ingest area"},
-    {"attachment_extract", "ingest area"},
-    {"document_redact", "ingest area"},
-    {"ingest_paths", "ingest area"},
-    {"case_document_set_type", "ingest area"},
-    {"list_documents", "ingest area"},
-    {"delete_documents", "ingest area"},
-    {"documents_review_status", "ingest area"},
-    {"document_review_confirm", "ingest area"},
-    {"document_reingest", "ingest area"},
-    {"document_original", "ingest area"},
-    {"search_case", "ingest area"},
 };
 
 // Operations of the facade that are not bridge-exposed, and the reset's
