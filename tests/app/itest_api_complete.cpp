@@ -104,11 +104,6 @@ const std::map<std::string, std::string> NOT_SERVED_YET = {
     {"custom_list", "learning area"},
     {"custom_add", "learning area"},
     {"custom_remove", "learning area"},
-    // Data-protection flag and leak methods: the review area (review flags,
-    // provenance and self-report checks, review hints) has not landed.
-    {"resolve_dpo_flag", "review area"},
-    {"leak_lookup", "review area"},
-    {"leak_dismiss", "review area"},
 };
 
 // Operations of the facade that are not bridge-exposed, and the reset's
