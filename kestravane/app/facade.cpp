@@ -81,6 +81,16 @@ void KestraVaneAPI::set_runtime_file_writer(std::function<void()> writer) {
   runtime_file_writer_ = std::move(writer);
 }
 
+void KestraVaneAPI::set_window(std::shared_ptr<DialogWindow> window) {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  window_ = std::move(window);
+}
+
+std::shared_ptr<DialogWindow> KestraVaneAPI::window() const {
+  std::lock_guard<std::mutex> guard(snapshot_mu_);
+  return window_;
+}
+
 void KestraVaneAPI::rewrite_runtime_file() const {
   std::function<void()> writer;
   {

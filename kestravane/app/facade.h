@@ -23,6 +23,7 @@
 
 #include "kestravane/api/provider.h"
 #include "kestravane/app/case_locks.h"
+#include "kestravane/app/dialog_window.h"
 #include "kestravane/app/method_registry.h"
 #include "kestravane/app/model_download.h"
 #include "kestravane/app/neighbour_services.h"
@@ -95,6 +96,11 @@ class KestraVaneAPI {
   void set_runtime_file_writer(std::function<void()> writer);
   void rewrite_runtime_file() const;
 
+  // The window of a window front end (see dialog_window.h); null in the
+  // backend service.
+  void set_window(std::shared_ptr<DialogWindow> window);
+  std::shared_ptr<DialogWindow> window() const;
+
   // ---- shared helpers ----------------------------------------------------
   static bool is_chat_case(std::string_view case_id);
   static bool is_hidden_case(std::string_view case_id);
@@ -117,6 +123,7 @@ class KestraVaneAPI {
   std::unique_ptr<ModelDownload> model_download_;
   std::unique_ptr<ExportState> export_state_;
   std::function<void()> runtime_file_writer_;  // guarded by snapshot_mu_
+  std::shared_ptr<DialogWindow> window_;       // guarded by snapshot_mu_
 };
 
 // Registration functions, one per area of methods; each adds its methods

@@ -238,8 +238,15 @@ Json mcp_connector_set_active(KestraVaneAPI& api, const Args& args) {
 // ---- paths -------------------------------------------------------------------------
 
 // The backend service has no window of its own; the user interface calls
-// this only when the shell's native dialog failed.
-Json pick_paths(KestraVaneAPI&, const Args&) { return err("Kein UI-Fenster verbunden (GUI nicht gestartet?)."); }
+// this only when the shell's native dialog failed. A window front end hands
+// its window to the facade, and then the toolkit's dialog opens.
+Json pick_paths(KestraVaneAPI& api, const Args& args) {
+  const auto window = api.window();
+  if (!window) return err("Kein UI-Fenster verbunden (GUI nicht gestartet?).");
+  Json data = Json::object();
+  data["paths"] = window->pick(args.flag("folder"));
+  return ok(data);
+}
 
 // What each given path is, keyed by the text as given. No path rule
 // applies: nothing is read or written.
