@@ -79,32 +79,8 @@ const std::vector<std::string> API_METHODS = {
 };
 
 // Methods not served yet, each with the area that brings it. Take a name
-// off this list when its area lands.
-const std::map<std::string, std::string> NOT_SERVED_YET = {
-    // Learning and corpus methods and the custom abbreviations: the learning
-    // area (learned names, custom abbreviations, learning from corrections,
-    // the corpus collector) has not landed.
-    {"anon_corpus_status", "learning area"},
-    {"anon_corpus_list", "learning area"},
-    {"anon_corpus_get", "learning area"},
-    {"anon_corpus_remove", "learning area"},
-    {"anon_corpus_clear", "learning area"},
-    {"anon_corpus_preview_text", "learning area"},
-    {"names_list", "learning area"},
-    {"names_learn", "learning area"},
-    {"names_unlearn", "learning area"},
-    {"learning_suggest", "learning area"},
-    {"learning_fake_preview", "learning area"},
-    {"learning_accept", "learning area"},
-    {"learning_category_create", "learning area"},
-    {"learning_undo", "learning area"},
-    {"learning_remove", "learning area"},
-    {"learning_list", "learning area"},
-    {"learning_reset_all", "learning area"},
-    {"custom_list", "learning area"},
-    {"custom_add", "learning area"},
-    {"custom_remove", "learning area"},
-};
+// off this list when its area lands. Every method of the table is served.
+const std::map<std::string, std::string> NOT_SERVED_YET = {};
 
 // Operations of the facade that are not bridge-exposed, and the reset's
 // module functions behind factory_reset.
@@ -124,7 +100,10 @@ const std::vector<std::string> INTERNAL_NAMES = {
 // test up. The evaluation asks for the classifier, which is refused at once,
 // instead of running the harness.
 const std::map<std::string, std::vector<std::string>> REQUIRED = {
+    {"anon_corpus_get", {"entry_id"}},
+    {"anon_corpus_remove", {"entry_id"}},
     {"anonymize_preview", {"text", "profile"}},
+    {"attachment_extract", {"path"}},
     {"audit_log_export", {"path"}},
     {"bind_client", {"case_id", "client_id"}},
     {"brain_add", {"content"}},
@@ -140,6 +119,7 @@ const std::map<std::string, std::vector<std::string>> REQUIRED = {
     {"case_contradictions", {"case_id"}},
     {"case_deadlines", {"case_id"}},
     {"case_deadlines_ics", {"case_id"}},
+    {"case_document_set_type", {"case_id", "doc_sha", "doc_type"}},
     {"case_documents", {"case_id"}},
     {"case_exports", {"case_id"}},
     {"case_extract", {"case_id"}},
@@ -159,8 +139,17 @@ const std::map<std::string, std::vector<std::string>> REQUIRED = {
     {"clients_update", {"client_id", "data"}},
     {"clipboard_payload", {"content"}},
     {"create_case", {"case_id"}},
+    {"custom_add", {"profile", "abbreviation"}},
+    {"custom_list", {"profile"}},
+    {"custom_remove", {"profile", "abbreviation"}},
     {"delete_case", {"case_id"}},
     {"delete_case_exports", {"case_id"}},
+    {"delete_documents", {"case_id"}},
+    {"document_original", {"case_id", "source"}},
+    {"document_redact", {"path"}},
+    {"document_reingest", {"case_id", "source"}},
+    {"document_review_confirm", {"case_id", "source"}},
+    {"documents_review_status", {"case_id"}},
     {"email_draft", {"content"}},
     {"export_docx", {"content", "path"}},
     {"export_markdown", {"content", "path"}},
@@ -169,10 +158,22 @@ const std::map<std::string, std::vector<std::string>> REQUIRED = {
     {"generate_privacy_report", {"case_id", "path"}},
     {"get_template", {"template_group", "template_id"}},
     {"incidents_export", {"path"}},
+    {"ingest_paths", {"paths", "case_id"}},
+    {"leak_dismiss", {"case_id", "hash"}},
+    {"leak_lookup", {"case_id", "hash"}},
+    {"learning_accept", {"text", "category"}},
+    {"learning_category_create", {"label", "strategy", "match"}},
+    {"learning_fake_preview", {"text", "strategy"}},
+    {"learning_remove", {"entry_id"}},
+    {"learning_suggest", {"text"}},
+    {"learning_undo", {"entry_id"}},
+    {"list_documents", {"case_id"}},
     {"list_templates_for", {"profile"}},
     {"mcp_connector_set_active", {"case_id", "connector_id", "active"}},
     {"mcp_connectors_add", {"name", "url"}},
     {"mcp_connectors_remove", {"connector_id"}},
+    {"names_learn", {"word", "kind"}},
+    {"names_unlearn", {"word"}},
     {"ollama_pull_start", {"model"}},
     {"path_kinds", {"paths"}},
     {"preview_logo_data_uri", {"path"}},
@@ -183,6 +184,8 @@ const std::map<std::string, std::vector<std::string>> REQUIRED = {
     {"provider_use", {"provider"}},
     {"render_template", {"template_group", "template_id", "values"}},
     {"render_template_for_client", {"template_group", "template_id"}},
+    {"resolve_dpo_flag", {"case_id", "flag_id", "resolution"}},
+    {"search_case", {"case_id", "question"}},
     {"send_to_ai", {"text", "profile"}},
     {"set_ai_mode", {"mode"}},
     {"settings_save", {"data"}},
