@@ -26,16 +26,20 @@ class ConsoleIo {
   // the user just presses Enter. Nothing at the end of input or when the
   // user aborts the prompt.
   virtual std::optional<std::string> ask(const std::string& prompt, const std::string& fallback) = 0;
+  // Like ask(), for a password or key: the typed text is not echoed.
+  virtual std::optional<std::string> ask_secret(const std::string& prompt) = 0;
   // Prints text as it stands (the caller adds line feeds).
   virtual void write(const std::string& text) = 0;
   void print(const std::string& line) { write(line + "\n"); }
 };
 
-// A console on two standard streams (the program's stdin and stdout).
+// A console on two streams; on the terminal (std::cin on a tty) a secret's
+// echo is switched off while it is typed.
 class StreamConsole : public ConsoleIo {
  public:
   StreamConsole(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
   std::optional<std::string> ask(const std::string& prompt, const std::string& fallback) override;
+  std::optional<std::string> ask_secret(const std::string& prompt) override;
   void write(const std::string& text) override;
 
  private:

@@ -24,6 +24,15 @@ class ScriptedConsole : public ConsoleIo {
     if (answer && answer->empty()) return fallback;
     return answer;
   }
+  // Records the prompt, never the answer.
+  std::optional<std::string> ask_secret(const std::string& prompt) override {
+    output += "\n" + prompt + ": ";
+    if (answers_.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers_.front();
+    answers_.pop_front();
+    output += "\n";
+    return answer;
+  }
   void write(const std::string& text) override { output += text; }
 
   std::string output;
