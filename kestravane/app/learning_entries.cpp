@@ -190,20 +190,19 @@ std::vector<std::string> store_case_entries(vault::Vault& v, const std::string& 
   for (const auto& e : entries) require_usable_pattern(e);
   learn::LearningLock lock(learn::learning_mutex());
   std::vector<Json> stored = as_list(v.load_case_learning(case_id));
-  std::vector<std::string> ids;
-  bool added = false;
+  std::vector<std::string> added, existing;
   for (const auto& e : entries) {
     auto same = std::find_if(stored.begin(), stored.end(), [&](const Json& s) { return same_entry(s, e); });
     if (same != stored.end()) {
-      ids.push_back(text_field(*same, "id"));
+      existing.push_back(text_field(*same, "id"));
       continue;
     }
     stored.push_back(e);
-    ids.push_back(text_field(e, "id"));
-    added = true;
+    added.push_back(text_field(e, "id"));
   }
-  if (added) v.save_case_learning(case_id, to_array(stored));
-  return ids;
+  if (added.empty()) return existing;
+  v.save_case_learning(case_id, to_array(stored));
+  return added;
 }
 
 // ---- removal ------------------------------------------------------------------------------

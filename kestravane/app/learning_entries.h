@@ -40,8 +40,10 @@ std::optional<core::Json> take_learned_category(vault::Vault& vault, const std::
 // false when there is no category with the id.
 bool add_category_example(vault::Vault& vault, const std::string& id, const std::string& text);
 // Stores the case entries that are new (category, lower-cased value and
-// pattern differ from every stored one) and returns, per given entry, the
-// id it is stored under: its own when new, else the stored equal entry's.
+// pattern differ from every stored one) and returns their ids; when none is
+// new, the ids of the stored equal entries, so that the answered id always
+// names entries that exist (and undoing it never takes back more than this
+// correction, nor nothing).
 std::vector<std::string> store_case_entries(vault::Vault& vault, const std::string& case_id,
                                             const std::vector<core::Json>& entries);
 

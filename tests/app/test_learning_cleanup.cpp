@@ -237,7 +237,7 @@ TEST_F(LearningStores, APatternThatDoesNotCompileIsRefusedAndNothingIsStored) {
   }
 }
 
-TEST_F(LearningStores, ARepeatedCaseEntryAnswersTheStoredId) {
+TEST_F(LearningStores, ACaseCorrectionAnswersIdsThatExist) {
   const auto first =
       store_case_entries(*vault_, "Akte",
                          {Json{{"id", "cl_a"}, {"category", "SUPPRESS_NAME"}, {"value", "Brenner"}},
@@ -247,10 +247,16 @@ TEST_F(LearningStores, ARepeatedCaseEntryAnswersTheStoredId) {
       store_case_entries(*vault_, "Akte",
                          {Json{{"id", "cl_c"}, {"category", "SUPPRESS_NAME"}, {"value", " BRENNER "}},
                           Json{{"id", "cl_d"}, {"category", "SUPPRESS_NAME"}, {"value", "Kessler"}}});
-  EXPECT_EQ(again, (std::vector<std::string>{"cl_a", "cl_d"}));
+  EXPECT_EQ(again, std::vector<std::string>{"cl_d"});  // the earlier correction's entry stays its own
+  EXPECT_EQ(vault_->load_case_learning("Akte").size(), 3u);
+  const auto repeated =
+      store_case_entries(*vault_, "Akte",
+                         {Json{{"id", "cl_e"}, {"category", "SUPPRESS_NAME"}, {"value", "brenner"}},
+                          Json{{"id", "cl_f"}, {"category", "SUPPRESS_VALUE"}, {"value", "Brenner"}}});
+  EXPECT_EQ(repeated, (std::vector<std::string>{"cl_a", "cl_b"}));
   EXPECT_EQ(vault_->load_case_learning("Akte").size(), 3u);
   // So the answered id undoes what it names.
-  EXPECT_TRUE(remove_learning_entry(*vault_, "case:Akte:cl_a|cl_d"));
+  EXPECT_TRUE(remove_learning_entry(*vault_, "case:Akte:cl_a|cl_b"));
   EXPECT_EQ(vault_->load_case_learning("Akte").size(), 1u);
 }
 
