@@ -187,8 +187,13 @@ Json names_learn(KestraVaneAPI& api, const Args& args) {
 Json names_unlearn(KestraVaneAPI& api, const Args& args) {
   const std::string word = args.text("word");
   const Text w = core::to_u32_lenient(word);
-  const bool was_name = learn::get_learned_names()->count(learn::canon(w)) > 0;
-  const bool removed = learn::unlearn(w);
+  bool was_name = false, removed = false;
+  {
+    // One step, so the word cannot become a name between the test and the removal.
+    learn::LearningLock lock(learn::learning_mutex());
+    was_name = learn::get_learned_names()->count(learn::canon(w)) > 0;
+    removed = learn::unlearn(w);
+  }
   CleanupReport report;
   if (removed && was_name) report = cleanup_name_unlearn(api, {core::lower(core::strip(w))});
   return ok(Json{{"word", word},
