@@ -189,6 +189,31 @@ TEST_F(ResetOverHttp, StageThreeLetsTheLogGoWithTheVault) {
   EXPECT_EQ(report["stages"], Json({{"app", true}, {"exporte", false}, {"nachweise", true}}));
 }
 
+// A link in the data directory is never followed: the folder it points to
+// keeps its files, the link stays and the report says the reset is not
+// complete, while the call itself succeeds.
+TEST_F(ResetOverHttp, SymbolicLinkInTheDataDirectoryIsNotFollowed) {
+  const fs::path outside = home_ / "Briefkopf";
+  core::ensure_dir(outside);
+  core::atomic_write(outside / "logo.png", "logo", core::MODE_PLAIN, false);
+  fs::create_directory_symlink(outside, data_ / "branding");
+
+  const Json preview = data("factory_reset", {{"dry_run", true}});
+  const Json report = data("factory_reset", {{"confirm_app_data", true}, {"confirm_token", preview["confirm_token"]}});
+  EXPECT_EQ(report["ok"], false);
+  bool reported = false;
+  for (const auto& o : report["outcomes"])
+    if (o["key"] == "branding") {
+      reported = true;
+      EXPECT_EQ(o["status"], "fehlgeschlagen");
+      EXPECT_EQ(o["detail"], "Symlink — nicht gelöscht");
+    }
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(report["remaining"], Json::array({(data_ / "branding").string()}));
+  EXPECT_TRUE(fs::is_symlink(data_ / "branding"));
+  EXPECT_EQ(core::read_file(outside / "logo.png"), "logo");
+}
+
 // In Turkey deletion records are kept for three years: a log that cannot be
 // saved stops the reset before anything is deleted, and the vault stays open.
 TEST_F(ResetOverHttp, TurkishAbortDeletesNothing) {
