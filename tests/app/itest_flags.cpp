@@ -114,6 +114,7 @@ TEST_F(Flags, ARepeatedRealValueRaisesACriticalFlagThatResolvesAsFalsePositive) 
   const Json flag = flag_by_id(flags, flag_id);
   ASSERT_FALSE(flag.is_null()) << flags.dump();
   EXPECT_EQ(flag["source"], "regurgitation");
+  EXPECT_EQ(flag["category_guess"], "name_voll");  // the kind a correction would propose
   EXPECT_EQ(flag["value"], name);
   EXPECT_EQ(flag["resolved"], false);
   EXPECT_EQ(flag["confidence"], 1.0);

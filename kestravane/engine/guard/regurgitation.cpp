@@ -4,6 +4,7 @@
 
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/review/dpo_flags.h"
 #include "kestravane/lexicon/turkish.h"
 
@@ -55,6 +56,19 @@ std::optional<std::pair<std::size_t, std::u32string>> fuzzy_find(std::u32string_
   return std::nullopt;
 }
 
+namespace {
+
+// The kind the learning rules would propose for the value, so the review
+// column can offer it when the user turns the flag into a correction.
+std::string suggested_kind(std::u32string_view value) {
+  const core::Json s = learn::suggest_category(value);
+  return s.contains("suggested_category") && s["suggested_category"].is_string()
+             ? s["suggested_category"].get<std::string>()
+             : std::string();
+}
+
+}  // namespace
+
 std::vector<RegurgitationHit> check_regurgitation(std::u32string_view answer, session::Session& session) {
   std::vector<RegurgitationHit> hits;
   const bool tr = session.country.empty() ? countries::active() == "TR" : session.country == "TR";
@@ -76,7 +90,7 @@ std::vector<RegurgitationHit> check_regurgitation(std::u32string_view answer, se
       h.value = real;
       h.severity = "critical";
       h.position = static_cast<std::int64_t>(pos);
-      h.flag_id = dpo_flags::flag_regurgitation(real, session);
+      h.flag_id = dpo_flags::flag_regurgitation(real, session, suggested_kind(real));
       hits.push_back(std::move(h));
       continue;
     }

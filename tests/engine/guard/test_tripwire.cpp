@@ -144,6 +144,29 @@ TEST(Regurgitation, ExactFuzzyAndTooShort) {
   EXPECT_EQ(regurgitation::bounded_distance(U"abcdef", U"abcxyz"), 3u);
 }
 
+// The flag of an exact hit carries the kind the learning rules propose for
+// the value, or none.
+TEST(Regurgitation, FlagsCarryTheSuggestedKind) {
+  struct Case {
+    std::u32string real;
+    std::string guess;
+  } cases[] = {
+      {U"Anna Schmidt", "name_voll"},
+      {U"Müller Logistik GmbH", "firma"},
+      {U"Hauptstraße 5", "adresse"},
+      {U"Akte 4711-2024", "nummer"},
+      {U"Zeughausgasse", ""},
+  };
+  for (const auto& c : cases) {
+    Session s = with({{c.real, U"Ersatzwert"}});
+    const auto hits = regurgitation::check_regurgitation(U"Antwort: " + c.real + U".", s);
+    ASSERT_EQ(hits.size(), 1u) << c.guess;
+    ASSERT_EQ(s.dpo_flags.size(), 1u);
+    EXPECT_EQ(s.dpo_flags[0]["category_guess"], c.guess) << core::to_utf8(c.real);
+    EXPECT_EQ(s.dpo_flags[0]["source"], "regurgitation");
+  }
+}
+
 TEST(Regurgitation, TurkishFoldedHit) {
   countries::UseCountry tr("TR");
   Session s = with({{U"Ayşe Yıldırım", U"Fatma Kaya"}});
