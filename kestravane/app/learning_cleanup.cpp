@@ -91,7 +91,7 @@ std::vector<std::string> cases_to_visit(vault::Vault& v, const std::string& only
 }
 
 // Runs `per_case` for each case, counting failures; reports cases with a count.
-CleanupReport for_each_case(KestraVaneAPI& api, vault::Vault& v, const std::string& only_case,
+CleanupReport for_each_case(vault::Vault& v, const std::string& only_case,
                             const std::function<std::size_t(const std::string&)>& per_case) {
   CleanupReport report;
   for (const auto& case_id : cases_to_visit(v, only_case)) {
@@ -102,7 +102,6 @@ CleanupReport for_each_case(KestraVaneAPI& api, vault::Vault& v, const std::stri
       ++report.errors;
     }
   }
-  (void)api;
   return report;
 }
 
@@ -276,7 +275,7 @@ CleanupReport cleanup_after_rule_removal(KestraVaneAPI& api, const Json& removed
   const std::vector<Json> globals = as_list(v->load_learned_patterns());
   const std::vector<Json> rules = remaining ? learn::merge_learned(*remaining, globals) : globals;
   const auto learned = learned_entries(rules);
-  return for_each_case(api, *v, only_case, [&](const std::string& case_id) {
+  return for_each_case(*v, only_case, [&](const std::string& case_id) {
     std::size_t n = 0;
     with_stored_session(api, *v, case_id, [&](session::Session& s) {
       const std::string country = dry_run_country(s);
@@ -306,7 +305,7 @@ CleanupReport cleanup_name_unlearn(KestraVaneAPI& api, const std::vector<Text>& 
   std::unordered_set<Text> wanted;
   for (const auto& t : tokens) wanted.insert(core::lower(core::strip(t)));
   const auto learned = !only_case.empty() && remaining ? learned_entries(*remaining) : std::vector<engine::LearnedEntry>{};
-  return for_each_case(api, *v, only_case, [&](const std::string& case_id) {
+  return for_each_case(*v, only_case, [&](const std::string& case_id) {
     std::size_t n = 0;
     with_stored_session(api, *v, case_id, [&](session::Session& s) {
       if (s.real_to_fake.empty()) return false;
@@ -359,7 +358,7 @@ CleanupReport cleanup_non_name_unlearn(KestraVaneAPI& api, const std::vector<Tex
   const std::vector<Json> globals = as_list(v->load_learned_patterns());
   const std::vector<Json>* case_entries = !only_case.empty() && remaining ? &*remaining : nullptr;
   auto suppressed = [&](std::u32string_view value) { return value_still_suppressed(value, globals, case_entries); };
-  return for_each_case(api, *v, only_case, [&](const std::string& case_id) {
+  return for_each_case(*v, only_case, [&](const std::string& case_id) {
     std::size_t n = 0;
     with_stored_session(api, *v, case_id, [&](session::Session& s) {
       if (s.retired.empty() && s.purged_name_parts.empty()) return false;
