@@ -399,6 +399,12 @@ TEST_F(Learning, ConcurrentLearningLosesNothing) {
       EXPECT_EQ(accept("Parallelname" + suffix, "name_vorname")["ok"], true);
       EXPECT_EQ(accept("Parallelfirma" + suffix + " GmbH", "firma")["ok"], true);
       EXPECT_EQ(call("custom_add", {{"profile", "tax"}, {"abbreviation", "P" + suffix}})["ok"], true);
+      EXPECT_EQ(accept("Parallelhof" + suffix, "kein_pii", "Akte Parallel", "case")["ok"], true);
+      EXPECT_EQ(call("learning_category_create", {{"label", "Parallel " + suffix},
+                                                  {"strategy", "placeholder"},
+                                                  {"match", "exact"},
+                                                  {"example", "Parallelwert" + suffix}})["ok"],
+                true);
     });
   for (auto& th : threads) th.join();
   const Json names = learned_names();
@@ -408,6 +414,13 @@ TEST_F(Learning, ConcurrentLearningLosesNothing) {
     if (e["category"] == "FIRMA" && contains(e["value"], "Parallelfirma")) ++firms;
   EXPECT_EQ(firms, 6u);
   EXPECT_EQ(ok_data("custom_list", {{"profile", "tax"}}).size(), 6u);
+  std::size_t case_entries = 0, categories = 0;
+  for (const auto& e : ok_data("learning_list", {{"case_id", "Akte Parallel"}})) {
+    if (e["kind"] == "case" && contains(e["value"], "Parallelhof")) ++case_entries;
+    if (e["kind"] == "category" && contains(e["label"], "Parallel ")) ++categories;
+  }
+  EXPECT_EQ(case_entries, 12u);  // a word entry and a value entry per release
+  EXPECT_EQ(categories, 6u);
 }
 
 TEST_F(Learning, LearningWhileLockedIsRefused) {
