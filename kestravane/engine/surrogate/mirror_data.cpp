@@ -17,6 +17,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
 #include "kestravane/engine/surrogate/tr_surrogates.h"
+#include "kestravane/engine/surrogate/written_number.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/value_patterns.h"
@@ -613,6 +614,46 @@ Text currency_of(std::u32string_view shape) {
   return Text();
 }
 
+// The surrogate of an amount written with digits: only the digits change,
+// everything around them (currency, sign, blanks) stays as written, and the
+// number keeps its writer's separators and number of decimals, whatever the
+// case's country ("$3,412.50" stays "$d,ddd.dd" in a German case). The whole
+// part is drawn between half and one and a half times the real one, within
+// the same number of digits; below 10 it follows the pool rule (10..30).
+// Decimals written as zeros stay zeros; others are drawn.
+std::optional<Text> _amount_as_written(std::u32string_view value, std::u32string_view shape) {
+  const auto num = read_written_number(shape);
+  if (!num || num->whole.size() > 15 || num->fraction.size() > 9) return std::nullopt;
+  const std::int64_t real = std::stoll(core::to_utf8(num->whole));
+  const bool zero_fraction = std::all_of(num->fraction.begin(), num->fraction.end(), [](char32_t c) { return c == U'0'; });
+  std::int64_t low = 0, high = 0;
+  if (real >= 10) {
+    std::int64_t floor_digits = 1;
+    for (std::size_t i = 1; i < num->whole.size(); ++i) floor_digits *= 10;
+    low = std::max({std::int64_t{10}, real / 2, floor_digits});
+    high = std::min(3 * std::max<std::int64_t>(10, real / 2), floor_digits * 10 - 1);
+  } else if (zero_fraction) {
+    low = 10;
+    high = 30;
+  } else {
+    // Small amounts with cents stay small: 0,99 stays below one, 4,50 below ten.
+    low = real == 0 ? 0 : 1;
+    high = real == 0 ? 0 : 9;
+  }
+  const Text whole = core::to_u32(std::to_string(_seeded_int(value, low, std::max(low, high), U"amt")));
+  Text fraction = num->fraction;
+  if (!zero_fraction) {
+    std::int64_t top = 1;
+    for (std::size_t i = 0; i < fraction.size(); ++i) top *= 10;
+    const std::string drawn = std::to_string(_seeded_int(value, 1, top - 1, U"amtc"));
+    fraction = core::to_u32(std::string(fraction.size() - drawn.size(), '0') + drawn);
+  }
+  Text out(shape.substr(0, num->start));
+  out += write_like(*num, whole, fraction);
+  out += shape.substr(num->end);
+  return out;
+}
+
 }  // namespace
 
 Text generate_amount(std::u32string_view value) {
@@ -620,6 +661,9 @@ Text generate_amount(std::u32string_view value) {
   const auto& fmt = countries::formats_for(countries::active());
   if (is_tr_active())
     if (auto tr = _generate_amount_tr(value)) return *tr;
+  if (auto written = _amount_as_written(value, shape)) return *written;
+  // No number written with digits (an amount in words, an unreadable one):
+  // a pool amount in the country's notation with the value's currency.
   const double real = fmt.parse_amount(core::to_utf8(shape)).value_or(100.0);
   const std::int64_t magnitude = std::max<std::int64_t>(10, static_cast<std::int64_t>(real * 0.5));
   const std::int64_t fake = _seeded_int(value, magnitude, 3 * magnitude, U"amt");

@@ -165,13 +165,14 @@ TEST(MirrorValues, StreetsAmountsTimesProjects) {
     std::u32string pattern;
     int low, high;
   } amounts[] = {
-      {U"5", U"(\\d+),00", 10, 30},
+      // Written without decimals, the surrogates have none either.
+      {U"5", U"(\\d+)", 10, 30},
       {U"unleserlich", U"(\\d+),00", 50, 150},
-      {U"1.500 €", U"([\\d.]+),00 €", 750, 2250},
-      {U"EUR 1.500", U"EUR ([\\d.]+),00", 750, 2250},
-      {U"500 Euro", U"(\\d+),00 Euro", 250, 750},
-      {U"Fr. 80", U"Fr\\. (\\d+),00", 40, 120},
-      {U"300 zł", U"(\\d+),00 zł", 150, 450},
+      {U"1.500 €", U"([\\d.]+) €", 750, 2250},
+      {U"EUR 1.500", U"EUR ([\\d.]+)", 750, 2250},
+      {U"500 Euro", U"(\\d+) Euro", 250, 750},
+      {U"Fr. 80", U"Fr\\. (\\d+)", 40, 120},
+      {U"300 zł", U"(\\d+) zł", 150, 450},
   };
   for (const auto& a : amounts) {
     const auto out = generate_amount(a.value);
