@@ -331,8 +331,13 @@ Json eu_key_test(KestraVaneAPI& api, const Args& args) {
   if (model.empty()) model = api::eu_keys::default_model(provider);
   if (s->ai_mode == "local") return test_failure(api::eu_keys::connection_test(provider, std::nullopt, model, "local"));
   auto vault = require_vault(api);
-  const Json r = api::eu_keys::connection_test(provider, vault->get_api_key(provider), model, s->ai_mode, {},
-                                               api.client_factory(), key_test_timeout_seconds());
+  // A key given with the call is tested without being stored: the key
+  // assistant stores a new key only once it passed, so a mistyped key never
+  // replaces a working one.
+  const std::string candidate = core::strip(args.text("api_key"));
+  const std::optional<std::string> key = candidate.empty() ? vault->get_api_key(provider) : std::optional<std::string>(candidate);
+  const Json r = api::eu_keys::connection_test(provider, key, model, s->ai_mode, {}, api.client_factory(),
+                                               key_test_timeout_seconds());
   if (!r.value("ok", false)) return test_failure(r);
   Json d = Json::object();
   for (const char* key : {"endpoint", "model", "duration_ms", "reply", "reply_is_ok", "usage"}) d[key] = r[key];
@@ -467,7 +472,7 @@ void register_provider_methods(MethodRegistry& registry) {
   registry.add({"provider_delete_key", {"provider"}, &provider_delete_key});
   registry.add({"provider_use", {"provider"}, &provider_use});
   registry.add({"eu_key_guide", {{"provider", "mistral"}}, &eu_key_guide});
-  registry.add({"eu_key_test", {{"provider", "mistral"}, {"model", ""}}, &eu_key_test});
+  registry.add({"eu_key_test", {{"provider", "mistral"}, {"model", ""}, {"api_key", ""}}, &eu_key_test});
   registry.add({"get_ai_mode", {}, &get_ai_mode});
   registry.add({"set_ai_mode", {"mode"}, &set_ai_mode});
   registry.add({"generation_progress", {}, &generation_progress});

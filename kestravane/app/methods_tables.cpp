@@ -54,6 +54,7 @@ Json table_anonymize(KestraVaneAPI& api, const Args& args) {
 
   const fs::path output = output_path(api, input, args.text("out_path"));
   Json result = structured::anonymize_file(input, output, &session, &plan);
+  if (result.value("written", false)) result["path"] = output.string();  // where the copy went
   if (!case_id.empty() && vault && result.value("written", false)) store_case_session(*vault, case_id, session);
   return ok(result);
 }

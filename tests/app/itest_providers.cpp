@@ -403,6 +403,11 @@ TEST_F(Providers, KeyTestReasons) {
   const auto last = mistral_->requests().back();
   EXPECT_EQ(last.headers.at("authorization"), "Bearer mistral-test-key");
   EXPECT_NE(last.body.find("Antworte mit OK."), std::string::npos);
+  // A key given with the call is tested without being stored: the stored key stays.
+  ASSERT_EQ(call("eu_key_test", {{"provider", "mistral"}, {"api_key", " candidate-key "}})["ok"], true);
+  EXPECT_EQ(mistral_->requests().back().headers.at("authorization"), "Bearer candidate-key");
+  ASSERT_EQ(call("eu_key_test", {{"provider", "mistral"}})["ok"], true);
+  EXPECT_EQ(mistral_->requests().back().headers.at("authorization"), "Bearer mistral-test-key");
 
   data("set_ai_mode", {{"mode", "local"}});
   EXPECT_EQ(reason("mistral"), "local_mode");

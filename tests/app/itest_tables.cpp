@@ -67,6 +67,7 @@ TEST_F(Tables, DatevExportInACase) {
   EXPECT_EQ(result["restore_check"]["not_restorable"], 0);
   const fs::path out = dir_ / "files" / "EXTF_Buchungsstapel_pseudonymisiert.csv";
   ASSERT_TRUE(fs::exists(out));
+  EXPECT_TRUE(fs::equivalent(fs::path(result["path"].get<std::string>()), out)) << result.dump();
   const std::string text = tf::read_bytes(out);
   EXPECT_EQ(text.find("Maria Schneider"), std::string::npos);
   EXPECT_EQ(text.find("Sabine Keller"), std::string::npos);

@@ -51,3 +51,62 @@ export function filterManual(sections: readonly ManualSection[], search: string,
     }))
     .filter((section) => section.entries.length > 0);
 }
+
+/** The logo preview's height in pixels for a size in millimetres (14 when not a number). */
+export function logoPreviewPx(mm: string | number): number {
+  const value = typeof mm === 'number' ? mm : String(mm).trim() === '' ? Number.NaN : Number(mm);
+  return Math.round(((Number.isFinite(value) ? value : 14) * 96) / 25.4);
+}
+
+/** What a learned entry shows as its value, by kind and strategy. */
+export function learnedValueText(entry: Record<string, unknown>, patternBased: string): string {
+  const text = (v: unknown) => (typeof v === 'string' ? v : '');
+  if (entry.kind !== 'category') return text(entry.value);
+  const examples = Array.isArray(entry.examples) ? entry.examples.map(String).filter(Boolean).join(', ') : '';
+  const pattern = text(entry.pattern) ? patternBased : '';
+  const strategy = text(entry.strategy) || 'format_preserving';
+  if (strategy === 'fixed') {
+    const fixed = text(entry.fixed_value);
+    if (examples && fixed) return `${examples} → ${fixed}`;
+    return examples || fixed || pattern;
+  }
+  if (strategy === 'placeholder') {
+    const slug = (text(entry.label_slug) || text(entry.id) || 'kategorie').toUpperCase();
+    return `[${slug}-#]`;
+  }
+  return examples || pattern;
+}
+
+/** The self-report trust key of a provider and model. */
+export function pairKey(provider: string, model: string): string {
+  return `${provider}/${model}`.toLowerCase();
+}
+
+/** The trusted-model list from the stored value (a list or its JSON text); unreadable gives none. */
+export function trustedList(stored: unknown): string[] {
+  let value = stored;
+  if (typeof stored === 'string') {
+    try {
+      value = JSON.parse(stored);
+    } catch {
+      return [];
+    }
+  }
+  return Array.isArray(value) ? value.map(String) : [];
+}
+
+/** The list without the pair (any case), with it appended when trusted. */
+export function withTrust(list: readonly string[], pair: string, trusted: boolean): string[] {
+  const rest = list.filter((item) => item.toLowerCase() !== pair.toLowerCase());
+  return trusted ? [...rest, pair] : rest;
+}
+
+/** Whether the typed text is the confirm word (trimmed, case-insensitive). */
+export function confirmWordMatches(typed: string, word: string): boolean {
+  return typed.trim().toUpperCase() === word.toUpperCase();
+}
+
+/** The first six export file names, then the suffix for the rest. */
+export function stage2Files(files: readonly string[], more: (n: number) => string): string {
+  return files.slice(0, 6).join(', ') + (files.length > 6 ? more(files.length - 6) : '');
+}

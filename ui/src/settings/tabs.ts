@@ -4,6 +4,9 @@ import { generalPanel } from './general_panel';
 import { manualPanel } from './manual_panel';
 import { profilePanel } from './profile_panel';
 import { providersPanel } from './providers_panel';
+import { auditPanel, incidentsPanel, learnedPanel, privacyPanel } from './record_panels';
+import { abbreviationsPanel, connectorsPanel, knowledgePanel, letterheadPanel } from './reference_panels';
+import { toolsPanel } from './tools_panel';
 
 export interface TabSpec {
   id: string;
@@ -13,7 +16,16 @@ export interface TabSpec {
 export const PANELS: Record<string, () => HTMLElement> = {
   profile: profilePanel,
   providers: providersPanel,
+  tools: toolsPanel,
+  branding: letterheadPanel,
+  custom: abbreviationsPanel,
+  brain: knowledgePanel,
+  audit: auditPanel,
+  incidents: incidentsPanel,
   dpo: flagReviewPanel,
+  privacy: privacyPanel,
+  learning: learnedPanel,
+  mcp: connectorsPanel,
   app: generalPanel,
   handbuch: manualPanel,
 };

@@ -46,6 +46,8 @@ export class TestShell extends ShellCore {
         return null;
       case 'set_dock_badge':
         return null;
+      case 'open_url':
+        return null;
       case 'app_version':
         return '0.1.0';
       case 'dialog_open':
