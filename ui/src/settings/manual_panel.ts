@@ -8,7 +8,7 @@ import { st } from './texts';
 
 export function manualPanel(): HTMLElement {
   const lang = currentLang();
-  const sections = MANUALS[lang] ?? MANUALS.de ?? [];
+  const sections = MANUALS[lang] ?? MANUALS.de;
   const search = el('input', {
     type: 'search',
     id: 'manualSearch',

@@ -5,11 +5,13 @@ import { currentLang } from '../toolkit/i18n';
 import type { BlockId, BlockTexts, SceneTexts } from './start_model';
 import { scenesDe, startDe } from './start_texts_de';
 import { scenesEn, startEn } from './start_texts_en';
+import { scenesEs, startEs } from './start_texts_es';
+import { scenesFr, startFr } from './start_texts_fr';
 import { scenesTr, startTr } from './start_texts_tr';
 
 type Texts = Record<string, Record<string, Partial<BlockTexts>>>;
-const BLOCKS: Partial<Record<Lang, Texts>> = { de: startDe, en: startEn, tr: startTr };
-const SCENES: Partial<Record<Lang, Record<string, SceneTexts>>> = { de: scenesDe, en: scenesEn, tr: scenesTr };
+const BLOCKS: Record<Lang, Texts> = { de: startDe, en: startEn, fr: startFr, es: startEs, tr: startTr };
+const SCENES: Record<Lang, Record<string, SceneTexts>> = { de: scenesDe, en: scenesEn, fr: scenesFr, es: scenesEs, tr: scenesTr };
 
 export const ctaTexts: Partial<Record<Lang, Record<'chip' | 'headline' | 'sub' | 'button' | 'hint_tr', string>>> = {
   de: {
@@ -25,6 +27,20 @@ export const ctaTexts: Partial<Record<Lang, Record<'chip' | 'headline' | 'sub' |
     sub: 'No cloud, no API key, no costs — your texts never leave the device.',
     button: 'Start now with Ollama',
     hint_tr: 'Skills are not yet available for Turkey.',
+  },
+  fr: {
+    chip: 'IA locale',
+    headline: 'Commencez tout de suite, gratuitement, avec une IA qui tourne sur cet appareil.',
+    sub: 'Pas de cloud, pas de clé API, pas de frais — vos textes ne quittent jamais l’appareil.',
+    button: 'Commencer avec Ollama',
+    hint_tr: 'Les skills ne sont pas encore disponibles pour la Turquie.',
+  },
+  es: {
+    chip: 'IA local',
+    headline: 'Empiece ahora mismo, gratis, con una IA que funciona en este dispositivo.',
+    sub: 'Sin nube, sin clave API, sin costes — sus textos nunca salen del dispositivo.',
+    button: 'Empezar ahora con Ollama',
+    hint_tr: 'Los skills aún no están disponibles para Turquía.',
   },
   tr: {
     chip: 'Yerel yapay zekâ',

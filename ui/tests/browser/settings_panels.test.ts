@@ -89,7 +89,8 @@ async function settingsOn(tab: string, lang = 'de'): Promise<TestPage> {
 
 /** Waits for a toast of the kind with exactly this text. */
 async function toast(page: Page, kind: string, text: string): Promise<void> {
-  await page.locator(`#toastHost .toast.${kind} .toast-text`, { hasText: text }).first().waitFor();
+  const cls = kind ? `.toast.${kind}` : '.toast';
+  await page.locator(`#toastHost ${cls} .toast-text`, { hasText: text }).first().waitFor();
 }
 
 async function lastToast(page: Page, kind: string): Promise<string> {
@@ -274,7 +275,7 @@ describe('records and reset', () => {
     expect(await page.isDisabled('#resetFinal')).toBe(false);
     await screenshot(page, 'reset-dialog-de');
     await page.click('.reset-dialog .kq-dialog-actions .btn:not(.danger)');
-    expect(await lastToast(page, '')).toBe('Abgebrochen — es wurde nichts gelöscht.');
+    await toast(page, '', 'Abgebrochen — es wurde nichts gelöscht.');
     expect(await api.of('factory_reset')).toHaveLength(1);
     expect((await backend.call('settings_get')).body.ok).toBe(true);
   });

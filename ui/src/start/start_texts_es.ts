@@ -1,0 +1,39 @@
+// Spanish texts of the start view.
+import type { BlockTexts, SceneTexts } from './start_model';
+
+const block = (chip: string, headline: string, sub: string): BlockTexts => ({ chip, headline, sub });
+
+const baseEs: Record<string, BlockTexts> = {
+  akten: block('Casos', 'Cree un caso. Así Kestravane sabe de quién protege los datos.', 'Cada caso tiene sus propios nombres sustitutos: la misma persona conserva un nombre en todo el caso y otro distinto fuera de él.'),
+  dokumente: block('Documentos', 'Añada carpetas y documentos. Cada dato recibe su fuente.', 'Kestravane lee PDF, archivos Word, tablas y escaneos y remite en sus respuestas a la página y al párrafo.'),
+  skills: block('Skills', 'Pasos de trabajo preparados en el campo de entrada. Escriba «/s» para las tareas más frecuentes.', 'Revisión, resumen o borrador — con instrucciones probadas, sin redactarlas cada vez.'),
+  pruefen: block('Revisar', 'Nada sale del dispositivo sin su aprobación. Primero la vista previa, luego el envío.', 'La vista previa muestra cada sustitución. Un clic corrige lo que la detección pasó por alto o encontró de más.'),
+  wissen: block('Conocimiento de la empresa', 'Conocimiento que va más allá de un caso. Guardado una vez, disponible en todos.', 'Cláusulas estándar, plazos y contactos se añaden a cada solicitud si lo desea — seudonimizados.'),
+  export: block('Exportar', 'Exporte. Word o PDF, con su propio membrete.', 'El membrete se añade en el dispositivo; la IA nunca lo ve.'),
+};
+
+export const startEs: Record<string, Record<string, BlockTexts>> = {
+  base: baseEs,
+  lawyer: {
+    ...baseEs,
+    akten: block('Expedientes', 'Abra un expediente. Así Kestravane sabe a qué clientes protege.', 'Clientes, partes contrarias y testigos conservan los mismos nombres sustitutos en todo el expediente.'),
+    dokumente: block('Documentos', 'Añada escritos y anexos. Cada dato recibe su fuente.', 'Demanda, contrato, correspondencia: las respuestas remiten a la hoja y al párrafo del expediente.'),
+    pruefen: block('Revisar', 'Nada sale del despacho sin su aprobación. Primero la vista previa, luego el envío.', 'Nombres, números de expediente y datos bancarios se sustituyen antes de que una frase salga del dispositivo.'),
+    export: block('Exportar', 'Exporte. Escritos en Word o PDF, con el membrete del despacho.', 'El membrete se añade localmente; ningún dato del despacho va a la IA.'),
+  },
+  health: baseEs,
+  banking: baseEs,
+  steuerberater: baseEs,
+  personal: baseEs,
+};
+
+const baseScenesEs: SceneTexts = {
+  pruefen: { lead: 'Conteste hoy a', real1: 'María Keller', fake1: 'Sandra Vogt', mid: 'sobre el expediente', real2: '4 C 118/25', fake2: '7 C 903/21', tail: 'por favor.', foot: 'Esto es lo que ve la IA. Los datos reales se quedan en este dispositivo.' },
+  dokumente: { doc1: 'Escrito.pdf', doc2: 'Anexo.pdf', doc3: 'Nota.pdf', cite: 'p. 4', foot: 'Cada afirmación con su fuente.' },
+  akten: { title: 'Caso nuevo', k1: 'Nombre', v1: 'Keller c. Ayuntamiento', k2: 'Creado', v2: 'hoy', foot: 'Un caso, sus propios nombres sustitutos.' },
+  skills: { trigger: '/s', opt1: 'Revisión', opt2: 'Resumen', opt3: 'Borrador', foot: 'Las tareas frecuentes de un golpe.' },
+  wissen: { entry: 'Cláusula estándar de responsabilidad', c1: 'Caso A', c2: 'Caso B', c3: 'Caso C', foot: 'Guardado una vez, disponible en todas partes.' },
+  export: { title: 'Carta de respuesta', fmt1: 'Word', fmt2: 'PDF', foot: 'Con su membrete, añadido localmente.' },
+};
+
+export const scenesEs: Record<string, SceneTexts> = { base: baseScenesEs, lawyer: baseScenesEs };
