@@ -76,7 +76,7 @@ const std::vector<Operation> OPERATIONS = {
     {"setup",
      {{.method = "provider_set_key",
        .prompts = {{.label = "Provider (z. B. mistral, leer = überspringen)", .argument = "provider", .optional = true},
-                   {.label = "API-Key", .argument = "api_key", .secret = true}},
+                   {.label = "API-Key (leer = überspringen)", .argument = "api_key", .optional = true, .secret = true}},
        .done = "API-Key gespeichert."},
       {.method = "settings_save",
        .prompts = {{.label = "Profil (leer = unverändert)", .argument = "data.profile", .optional = true}},

@@ -72,6 +72,8 @@ TEST(MenuOperations, AskTheirArgumentsAndCallTheirMethods) {
         {"unlock_vault", {{"password", "Vault-Passwort-1"}}}}},
       // Empty optional answers skip their step; the secret of a skipped step is not asked.
       {"setup", {"", "", "Vault-Passwort-1"}, {{"unlock_vault", {{"password", "Vault-Passwort-1"}}}}},
+      // A provider without a key skips the key, not the rest of the setup.
+      {"setup", {"mistral", "", "", "Vault-Passwort-1"}, {{"unlock_vault", {{"password", "Vault-Passwort-1"}}}}},
       {"ingest",
        {"Müller ./. Schmidt", " /home/a/Klage.pdf ; /home/a/Akte ;"},
        {{"ingest_paths", {{"case_id", "Müller ./. Schmidt"}, {"paths", {"/home/a/Klage.pdf", "/home/a/Akte"}}}}}},
