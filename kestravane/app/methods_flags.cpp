@@ -190,10 +190,7 @@ Json leak_dismiss(KestraVaneAPI& api, const Args& args) {
   const Json matching = matching_rules(cs.vault(), found->real);
   if (found->name_part) {
     const std::u32string folded = lexicon::norm(found->real);
-    auto& parts = session.confirmed_name_parts;
-    parts.erase(std::remove_if(parts.begin(), parts.end(),
-                               [&](const std::u32string& p) { return lexicon::norm(p) == folded; }),
-                parts.end());
+    session.confirmed_name_parts.erase_if([&](const std::u32string& p) { return lexicon::norm(p) == folded; });
   } else {
     retire_mapping(session, found->real, "dismiss");
   }

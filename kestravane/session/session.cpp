@@ -8,13 +8,9 @@ namespace kestravane::session {
 
 using core::Json;
 
-void Session::confirm_name_part(const Text& part) {
-  if (!is_confirmed_name_part(part)) confirmed_name_parts.push_back(part);
-}
+void Session::confirm_name_part(const Text& part) { confirmed_name_parts.push_back(part); }
 
-bool Session::is_confirmed_name_part(const Text& part) const {
-  return std::find(confirmed_name_parts.begin(), confirmed_name_parts.end(), part) != confirmed_name_parts.end();
-}
+bool Session::is_confirmed_name_part(const Text& part) const { return confirmed_name_parts.contains(part); }
 
 void Session::add_role_title_evidence(const Text& word) {
   if (std::find(role_title_evidence.begin(), role_title_evidence.end(), word) == role_title_evidence.end())
@@ -118,7 +114,8 @@ const Json* array_at(const Json& j, const char* key) {
   return (it != j.end() && it->is_array()) ? &*it : nullptr;
 }
 
-void read_text_list(const Json& j, const char* key, std::vector<Text>& out) {
+template <class List>
+void read_text_list(const Json& j, const char* key, List& out) {
   if (const Json* a = array_at(j, key))
     for (const auto& v : *a)
       if (v.is_string()) out.push_back(t32(v.get<std::string>()));
@@ -130,10 +127,11 @@ void read_string_list(const Json& j, const char* key, std::vector<std::string>& 
       if (v.is_string()) out.push_back(v.get<std::string>());
 }
 
-void read_text_text_map(const Json& j, const char* key, OrderedMap<Text, Text>& out) {
+template <class Map>
+void read_text_text_map(const Json& j, const char* key, Map& out) {
   if (const Json* o = object_at(j, key))
     for (const auto& [k, v] : o->items())
-      if (v.is_string()) out[t32(k)] = t32(v.get<std::string>());
+      if (v.is_string()) out[t32(k)] = t32(v.template get<std::string>());
 }
 
 void read_text_string_map(const Json& j, const char* key, OrderedMap<Text, std::string>& out) {

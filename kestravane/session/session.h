@@ -23,15 +23,13 @@
 #include <utility>
 #include <vector>
 
-#include <tsl/ordered_map.h>
-
 #include "kestravane/core/json.h"
+#include "kestravane/session/indexed_map.h"
+#include "kestravane/session/name_part_list.h"
 
 namespace kestravane::session {
 
 using Text = std::u32string;
-template <class K, class V>
-using OrderedMap = tsl::ordered_map<K, V>;
 
 // One entry of the person coreference register: the words of a real name
 // core and the words of its surrogate, position by position.
@@ -48,10 +46,13 @@ struct Session {
   bool assisted_ever = false;
   bool rechnung = false;
   OrderedMap<std::string, std::int64_t> counters;       // category key -> minted count
-  OrderedMap<Text, Text> real_to_fake;
-  OrderedMap<Text, Text> fake_to_real;
+  // The maps of real values and surrogates keep indexes over their keys
+  // (indexed_map.h), so that a call's questions about all known values
+  // cost what the text needs, not what the case holds.
+  IndexedMap<Text, Text> real_to_fake;
+  IndexedMap<Text, Text> fake_to_real;
   OrderedMap<Text, std::string> mapping_sources;        // real -> change-record source
-  std::vector<Text> confirmed_name_parts;               // no duplicates, first-confirmed order
+  NamePartList confirmed_name_parts;                    // no duplicates, first-confirmed order
   std::vector<Text> purged_name_parts;
   OrderedMap<std::string, std::int64_t> statistics;     // category key -> found count
   OrderedMap<Text, std::int64_t> persona_map;           // name core -> persona index
@@ -67,7 +68,7 @@ struct Session {
   std::string bound_client_id;
   std::vector<std::string> active_mcp_connectors;       // sorted
   std::int64_t date_shift_days = 0;                     // 0 = not fixed yet
-  OrderedMap<Text, Text> retired;                       // former surrogate -> real value
+  IndexedMap<Text, Text> retired;                       // former surrogate -> real value
   OrderedMap<Text, std::string> retired_by;             // former surrogate -> reason
   std::vector<Text> role_title_evidence;                // no duplicates
   std::string country;                                  // two-letter code, "" until the first call

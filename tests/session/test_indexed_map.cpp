@@ -1,0 +1,98 @@
+// The session's indexed containers keep attached indexes exact through
+// every kind of change.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "kestravane/session/indexed_map.h"
+#include "kestravane/session/name_part_list.h"
+
+namespace kestravane::session {
+namespace {
+
+using Text = std::u32string;
+
+// An index that mirrors the keys it is told of, so a test can compare it
+// with the container.
+class KeyMirror : public KeyIndex<Text> {
+ public:
+  explicit KeyMirror(const IndexedMap<Text, Text>& m) {
+    for (const auto& [k, v] : m) keys.insert(k);
+  }
+  explicit KeyMirror(const NamePartList& l) : keys(l.begin(), l.end()) {}
+  void added(const Text& k) override { EXPECT_TRUE(keys.insert(k).second) << "added twice"; }
+  void removed(const Text& k) override { EXPECT_EQ(keys.erase(k), 1u) << "removed unknown key"; }
+  std::unique_ptr<KeyIndex<Text>> clone() const override { return std::make_unique<KeyMirror>(*this); }
+  std::set<Text> keys;
+};
+
+std::set<Text> keys_of(const IndexedMap<Text, Text>& m) {
+  std::set<Text> out;
+  for (const auto& [k, v] : m) out.insert(k);
+  return out;
+}
+
+TEST(IndexedMap, IndexFollowsEveryWrite) {
+  IndexedMap<Text, Text> m;
+  m[U"a"] = U"1";
+  const KeyMirror& idx = m.index<KeyMirror>();  // built from the keys present
+  EXPECT_EQ(idx.keys, keys_of(m));
+  m[U"a"] = U"2";  // an existing key is not added again
+  m[U"b"] = U"3";
+  m.insert_or_assign(U"c", U"4");
+  m.insert_or_assign(U"c", U"5");
+  m.insert({U"d", U"6"});
+  m.insert({U"d", U"7"});
+  m.emplace(U"e", U"8");
+  EXPECT_EQ(idx.keys, keys_of(m));
+  EXPECT_EQ(m.erase(U"b"), 1u);
+  EXPECT_EQ(m.erase(U"zz"), 0u);
+  m.erase(m.find(U"d"));
+  EXPECT_EQ(idx.keys, keys_of(m));
+  for (auto it = m.begin(); it != m.end(); ++it) it.value() = U"x";  // values only
+  EXPECT_EQ(idx.keys, keys_of(m));
+  EXPECT_EQ(&m.index<KeyMirror>(), &idx);  // attached once
+}
+
+TEST(IndexedMap, CopiesCarryTheirOwnIndexesAndResetsDropThem) {
+  IndexedMap<Text, Text> m{{U"a", U"1"}};
+  m.index<KeyMirror>();
+  IndexedMap<Text, Text> copy = m;
+  copy[U"b"] = U"2";
+  EXPECT_EQ(copy.index<KeyMirror>().keys, keys_of(copy));
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
+  IndexedMap<Text, Text> moved = std::move(copy);
+  moved[U"c"] = U"3";
+  EXPECT_EQ(moved.index<KeyMirror>().keys, keys_of(moved));
+  m = {{U"z", U"9"}};
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
+  m.clear();
+  EXPECT_TRUE(m.index<KeyMirror>().keys.empty());
+  // The map order is the insertion order, as the stored JSON keeps it.
+  IndexedMap<Text, Text> o;
+  for (const char32_t* k : {U"q", U"b", U"m"}) o[k] = k;
+  std::vector<Text> order;
+  for (const auto& [k, v] : o) order.push_back(k);
+  EXPECT_EQ(order, (std::vector<Text>{U"q", U"b", U"m"}));
+}
+
+TEST(NamePartList, KeepsFirstConfirmedOrderWithoutRepeatsAndItsIndexExact) {
+  NamePartList l{U"Anna", U"Berg", U"Anna"};
+  EXPECT_EQ(l, (std::vector<Text>{U"Anna", U"Berg"}));
+  const KeyMirror& idx = l.index<KeyMirror>();
+  EXPECT_FALSE(l.push_back(U"Berg"));
+  EXPECT_TRUE(l.push_back(U"Cora"));
+  EXPECT_TRUE(l.contains(U"Cora"));
+  EXPECT_EQ(l.erase_if([](const Text& p) { return p.front() == U'A'; }), 1u);
+  EXPECT_TRUE(l.erase(U"Berg"));
+  EXPECT_FALSE(l.erase(U"Berg"));
+  EXPECT_EQ(l, (std::vector<Text>{U"Cora"}));
+  EXPECT_EQ(idx.keys, (std::set<Text>{U"Cora"}));
+  l = std::vector<Text>{U"Dora", U"Dora", U"Emil"};
+  EXPECT_EQ(l.index<KeyMirror>().keys, (std::set<Text>{U"Dora", U"Emil"}));
+  EXPECT_FALSE(l.contains(U"Cora"));
+}
+
+}  // namespace
+}  // namespace kestravane::session
