@@ -15,6 +15,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/callbacks.h"
+#include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
@@ -358,10 +359,13 @@ class Call {
     }
   }
 
+  // Every known value found again in the text is replaced again, the
+  // longest first. Only the values the echo index offers for this text can
+  // be found, so only their patterns run.
   void echo_known_values() {
     std::vector<Text> reals;
-    for (const auto& [real, fake] : s_.real_to_fake)
-      if (core::strip(real).size() >= lexicon::MIN_LEN) reals.push_back(real);
+    for (Text& real : s_.real_to_fake.index<EchoIndex>().candidates(work_, false))
+      if (core::strip(real).size() >= lexicon::MIN_LEN) reals.push_back(std::move(real));
     sort_longest_first(reals);
     for (const Text& real : reals) {
       auto cat_it = s_.real_categories.find(real);
@@ -435,7 +439,7 @@ class Call {
 
   void echo_name_parts() {
     std::vector<Text> parts;
-    for (const auto& p : s_.confirmed_name_parts)
+    for (const auto& p : s_.confirmed_name_parts.index<EchoIndex>().candidates(work_, true))
       if (core::strip(p).size() >= lexicon::MIN_LEN) parts.push_back(core::strip(p));
     echo_parts(std::move(parts));
   }
@@ -966,9 +970,13 @@ class Call {
     }
   }
 
+  // The values recorded under a category marker of this call get their
+  // surrogate in the session (only they hold a marker there).
   void resolve_session() {
     auto& mm = map_.marker_map();
-    for (auto it = s_.real_to_fake.begin(); it != s_.real_to_fake.end(); ++it) {
+    for (const auto& [marker, real] : map_.marker_reals()) {
+      auto it = s_.real_to_fake.find(real);
+      if (it == s_.real_to_fake.end()) continue;
       auto m = mm.find(it->second);
       if (m != mm.end()) it.value() = m->second;
     }
@@ -1094,7 +1102,8 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
     Call call(s, input, options);
     result = call.run(text_lang);
   }
-  result.session = session ? *session : std::move(local);
+  if (!session) result.session = std::move(local);
+  else if (options.session_in_result) result.session = *session;
   return result;
 }
 

@@ -64,9 +64,15 @@ struct AnonymizeOptions {
   bool supersede_enabled = true;
   // Surrogate generator for fake mode; empty uses the engine's dispatcher.
   SurrogateGenerator generator;
+  // With a session of the caller: whether the result carries a copy of it.
+  // Callers that anonymise many small texts against one large session (a
+  // table, cell by cell) turn this off, as the copy would cost what the
+  // case holds on every call; the caller's session holds the same state.
+  bool session_in_result = true;
 };
 
-// `session` is changed in place; when null a new session with the mode is
+// `session` is changed in place (and copied into the result unless
+// `session_in_result` is off); when null a new session with the mode is
 // created and returned in the result.
 session::AnonymizeResult anonymize(std::u32string_view text, session::Session* session,
                                    const AnonymizeOptions& options = {});

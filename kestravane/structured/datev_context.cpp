@@ -98,6 +98,7 @@ Text ReplacementContext::run(TextView text, const std::vector<std::string>& grou
   options.mode = "fake";
   options.pattern_groups = groups;
   options.learned_patterns = forced;
+  options.session_in_result = false;
   Text out = engine::anonymize(text, &session_, options).text;
   if (out != text && out == core::nfc(text)) return Text(text);
   return out;

@@ -43,6 +43,7 @@ Text anonymize_cell(TextView header, TextView cell, session::Session& session, c
   engine::AnonymizeOptions options;
   options.mode = "fake";
   options.pattern_groups = groups;
+  options.session_in_result = false;
   const Text result = engine::anonymize(prefix + Text(cell), &session, options).text;
   Text out;
   if (result.starts_with(prefix)) {

@@ -182,9 +182,9 @@ std::optional<Text> PipelineCallbacks::marker_real(std::u32string_view marker) c
       if (r.marker == mk) return r.real;
     return std::nullopt;
   }
-  for (const auto& [real, fake] : m_.session().real_to_fake)
-    if (fake == mk) return real;
-  return std::nullopt;
+  // A category marker stands in the session for the real value recorded
+  // under it in this call.
+  return m_.marker_real(mk);
 }
 
 std::optional<OrgAlias> PipelineCallbacks::org_alias(std::u32string_view word) {

@@ -1,6 +1,8 @@
 #include "kestravane/engine/detect/name_prescan.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/regex.h"
@@ -68,6 +70,33 @@ void add_fold_keys(View text, std::unordered_set<Text>& keys) {
   }
 }
 
+// The fold keys of the words of every real value of a case, counted, kept
+// by the session's real_to_fake map (see session/indexed_map.h): a new
+// persona must not carry a word of a real value, and asking every value for
+// every new name would cost what the case holds.
+class RealWordKeys : public session::KeyIndex<Text> {
+ public:
+  explicit RealWordKeys(const session::IndexedMap<Text, Text>& real_to_fake) {
+    for (const auto& [real, _] : real_to_fake) added(real);
+  }
+  void added(const Text& real) override { apply(real, +1); }
+  void removed(const Text& real) override { apply(real, -1); }
+  std::unique_ptr<session::KeyIndex<Text>> clone() const override { return std::make_unique<RealWordKeys>(*this); }
+  bool has(const Text& key) const { return counts_.count(key) > 0; }
+
+ private:
+  void apply(const Text& real, int delta) {
+    std::unordered_set<Text> keys;
+    add_fold_keys(real, keys);
+    for (const Text& k : keys) {
+      auto& n = counts_[k];
+      n += delta;
+      if (n <= 0) counts_.erase(k);
+    }
+  }
+  std::unordered_map<Text, long> counts_;
+};
+
 class Prescan {
  public:
   Prescan(Session& s, View text) : s_(s), text_(text), country_(country_of(s)) {}
@@ -95,14 +124,13 @@ class Prescan {
     // known real value) would carry a real name into the surrogates; such
     // indices are passed over, as in the Turkish assignment.
     const auto space = static_cast<int>(s_.persona_space_version);
-    const std::unordered_set<Text> taken = taken_keys();
     std::int64_t index = s_.persona_counter;
     countries::Persona persona;
     for (int i = 0; i < 64; ++i) {
       index = s_.persona_counter + i;
       persona = personas::persona_at(index, female, country_, space);
-      if (!taken.count(lexicon::fold_key(core::to_u32(persona.first_name))) &&
-          !taken.count(lexicon::fold_key(core::to_u32(persona.last_name))))
+      if (!taken(lexicon::fold_key(core::to_u32(persona.first_name))) &&
+          !taken(lexicon::fold_key(core::to_u32(persona.last_name))))
         break;
     }
     s_.persona_map[core_name] = index;
@@ -121,20 +149,18 @@ class Prescan {
   }
 
  private:
-  // Fold keys of the words of the text and of every mapped real value.
-  std::unordered_set<Text> taken_keys() {
+  // Is the fold key that of a word of the text or of a mapped real value?
+  bool taken(const Text& key) {
     if (!text_keys_ready_) {
       add_fold_keys(text_, text_keys_);
       text_keys_ready_ = true;
     }
-    std::unordered_set<Text> taken = text_keys_;
-    for (const auto& [real, _] : s_.real_to_fake) add_fold_keys(real, taken);
-    return taken;
+    return text_keys_.count(key) || s_.real_to_fake.index<RealWordKeys>().has(key);
   }
 
   // ---- Turkish assignment -------------------------------------------------------
   void assign_tr(const Text& core_name, bool female) {
-    std::unordered_set<Text> taken = taken_keys();
+    std::unordered_set<Text> other_personas;  // names of the personas of the other kind
     const bool dbl = lexicon::tr_has_double_given(core_name);
     const auto space = static_cast<int>(s_.persona_space_version);
     auto names_of = [](const countries::Persona& p) {
@@ -146,7 +172,7 @@ class Prescan {
       const bool other_dbl = idx >= personas::TR_DOUBLE_GIVEN_BASE;
       if (other_dbl == dbl) continue;
       for (const auto& n : names_of(personas::persona_at(idx, _looks_female(key), "TR", space)))
-        taken.insert(lexicon::fold_key(n));
+        other_personas.insert(lexicon::fold_key(n));
     }
     const std::int64_t offset = dbl ? personas::TR_DOUBLE_GIVEN_BASE : 0;
     std::int64_t chosen = s_.persona_counter;
@@ -155,7 +181,10 @@ class Prescan {
       chosen = s_.persona_counter + i;
       persona = personas::persona_at(chosen + offset, female, "TR", space);
       const auto names = names_of(persona);
-      if (std::none_of(names.begin(), names.end(), [&](const Text& n) { return taken.count(lexicon::fold_key(n)); }))
+      if (std::none_of(names.begin(), names.end(), [&](const Text& n) {
+            const Text key = lexicon::fold_key(n);
+            return other_personas.count(key) || taken(key);
+          }))
         break;
     }
     s_.persona_map[core_name] = chosen + offset;

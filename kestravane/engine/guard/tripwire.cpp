@@ -17,10 +17,7 @@ namespace {
 
 using Text = std::u32string;
 
-bool tr_scope(const session::Session* s) {
-  if (s && !s->country.empty()) return s->country == "TR";
-  return countries::active() == "TR";
-}
+bool tr_scope(const session::Session* s) { return leak_turkish_scope(s); }
 
 void sort_longest_first(std::vector<Text>& v) {
   std::stable_sort(v.begin(), v.end(), [](const Text& a, const Text& b) { return a.size() > b.size(); });
@@ -36,14 +33,14 @@ void blank_out(Text& text, std::u32string_view what) {
   }
 }
 
-Text normalised(std::u32string_view t) { return core::strip(core::collapse_whitespace(core::nfc(t))); }
+Text normalised(std::u32string_view t) { return leak_normalise(t); }
 
 bool has_whitespace(std::u32string_view t) {
   return std::any_of(t.begin(), t.end(), [](char32_t c) { return core::is_space(c); });
 }
 
 Text whole_word_pattern(std::u32string_view literal, std::u32string_view ending) {
-  return U"(?<!\\w)" + core::regex_escape(literal) + Text(ending) + U"(?!\\w)";
+  return leak_word_pattern(literal, ending);
 }
 
 bool contains_whole_word(std::u32string_view haystack, std::u32string_view needle, unsigned flags) {
@@ -93,8 +90,6 @@ Text without_court_seats(std::u32string_view payload, const session::Session& s)
 
 std::string leak_digest(std::u32string_view value) { return core::digest8(core::to_utf8(core::strip(value))); }
 
-Text leak_fold(std::u32string_view text) { return lexicon::fold_dotless_i(lexicon::norm(text)); }
-
 ReleaseTest release_matcher(const std::vector<Text>& released, FoldFn fold) {
   if (!fold) fold = [](std::u32string_view t) { return lexicon::norm(t); };
   auto folded = std::make_shared<std::unordered_set<Text>>();
@@ -126,7 +121,7 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
   if (s.fake_to_real.empty() && s.real_to_fake.empty() && s.confirmed_name_parts.empty()) return digests;
 
   const bool tr = tr_scope(session);
-  const Text ending = tr ? lexicon::TR_FOLDED_ENDINGS : Text(U"s?");
+  const Text ending = leak_part_ending(tr);
   auto fold = [](std::u32string_view t) { return leak_fold(t); };
 
   // The payload as given, normalised and folded, with the vouched-for texts
@@ -165,7 +160,7 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
   Text name_form = folded;
   for (const auto& rf : released_folded) {
     if (rf.empty()) continue;
-    name_form = core::Regex::cached(whole_word_pattern(rf, U"(?:" + ending + U")"), core::RE_NONE)
+    name_form = core::Regex::cached(whole_word_pattern(rf, ending), core::RE_NONE)
                     ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form);
   }
 
@@ -199,7 +194,7 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
     const Text word = core::strip(part);
     if (word.size() < _MIN_SHORT_LEN || lexicon::is_case_ambiguous(word)) continue;
     if (lexicon::is_non_latin(word)) continue;  // no word guards in that script
-    const Text pattern = whole_word_pattern(fold(word), U"(?:" + ending + U")");
+    const Text pattern = whole_word_pattern(fold(word), ending);
     if (core::Regex::cached(pattern, core::RE_IGNORECASE)->search(name_form)) add(word);
   }
   return digests;

@@ -17,6 +17,10 @@
 // The release test (release_matcher / release_covers) tells whether a value
 // is covered by the values the user released as not personal data.
 //
+// The matching rule (folds, lengths, endings) lives in rules/leak_rule.h,
+// shared with the surrogate collision test (trips_on in rules/leak_folds.h),
+// which keeps every surrogate clear of it.
+//
 // Thread-safety: pure functions; they read the session and the
 // context-local active country only.
 #pragma once
@@ -29,14 +33,11 @@
 #include <vector>
 
 #include "kestravane/core/errors.h"
+#include "kestravane/engine/rules/leak_folds.h"
+#include "kestravane/engine/rules/leak_rule.h"
 #include "kestravane/session/session.h"
 
 namespace kestravane::engine {
-
-// Values shorter than this (after trimming) are checked as whole words;
-// values shorter than 2 are not checked at all.
-inline constexpr std::size_t _MIN_LEN = 4;
-inline constexpr std::size_t _MIN_SHORT_LEN = 2;
 
 // A send refused because the payload still holds a real value.
 class LeakError : public core::UserError {
@@ -51,9 +52,6 @@ class LeakError : public core::UserError {
 
 // First 8 lower-case hex digits of the SHA-256 of the trimmed value (UTF-8).
 std::string leak_digest(std::u32string_view value);
-
-// The tripwire's fold: name folding, then dotted and dotless i to plain i.
-std::u32string leak_fold(std::u32string_view text);
 
 using FoldFn = std::function<std::u32string(std::u32string_view)>;
 using ReleaseTest = std::function<bool(std::u32string_view value, bool case_ambiguous)>;

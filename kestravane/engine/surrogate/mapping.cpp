@@ -13,8 +13,11 @@
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/noise_engine.h"
 #include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/engine/rules/leak_folds.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/engine/surrogate/real_value_folds.h"
+#include "kestravane/engine/surrogate/surrogate_key_folds.h"
 #include "kestravane/engine/surrogate/token_mode.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -109,6 +112,22 @@ std::vector<Text> folded_targets(std::u32string_view core_text) {
 
 Text category_u32(std::string_view category) { return core::to_u32(category); }
 
+// The keys, without repeats, in the order of the map they come from.
+std::vector<Text> in_map_order(const session::IndexedMap<Text, Text>& map, std::vector<Text> keys) {
+  std::vector<std::pair<std::ptrdiff_t, Text>> placed;
+  placed.reserve(keys.size());
+  for (auto& k : keys) {
+    auto it = map.find(k);
+    if (it != map.end()) placed.emplace_back(it - map.begin(), std::move(k));
+  }
+  std::sort(placed.begin(), placed.end());
+  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+  std::vector<Text> out;
+  out.reserve(placed.size());
+  for (auto& p : placed) out.push_back(std::move(p.second));
+  return out;
+}
+
 }  // namespace
 
 bool _is_learned_name(std::u32string_view value) { return lexicon::learned_name(value); }
@@ -121,11 +140,7 @@ Mapping::Mapping(session::Session& session, std::u32string_view input, bool cont
       boost_enabled_(context_boost_enabled),
       supersede_enabled_(supersede_enabled),
       generator_(std::move(generator)),
-      counter_(input_) {
-  for (const auto& p : session_.confirmed_name_parts) {
-    if (name_part_set_.insert(p).second) name_parts_.push_back(p);
-  }
-}
+      counter_(input_) {}
 
 const GenContext& Mapping::gen_context(std::int64_t position, bool female_hint, bool single_word) {
   if (!gen_ctx_ready_) {
@@ -183,17 +198,6 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   return false;
 }
 
-const Mapping::FoldedReal& Mapping::folded_real(const Text& real) const {
-  auto it = folded_reals_.find(real);
-  if (it != folded_reals_.end()) return it->second;
-  FoldedReal fr;
-  fr.folded = core::casefold(real);
-  fr.words = core::split(real);
-  fr.folded_words.reserve(fr.words.size());
-  for (const auto& w : fr.words) fr.folded_words.push_back(core::casefold(w));
-  return folded_reals_.emplace(real, std::move(fr)).first->second;
-}
-
 const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
   // The title words (and so the folds) follow the active country; a call
   // runs under one country, but a change empties the memo all the same.
@@ -227,16 +231,19 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   // A surrogate that holds the very value it stands for ("Galway" for
   // Galway with a post code in front) would send that value out.
   if (own.size() >= 4 && c.find(own) != Text::npos) return true;
-  for (const auto& [real, fake] : session_.real_to_fake) {
-    const Text& r = folded_real(real).folded;
-    if (r.empty()) continue;
-    if (r.find(c) != Text::npos || c.find(r) != Text::npos) return true;
-  }
+  const RealValueFolds& reals = session_.real_to_fake.index<RealValueFolds>();
+  if (reals.holds_real(c) || reals.inside_real(c)) return true;
   if (occurs_as_word(c)) return true;
+  // What the leak tripwire would find in the surrogate it must never find
+  // there: a real value or a confirmed name part by the tripwire's own rule
+  // (a name part also with a genitive "s": "Peters" holds "Peter").
+  if (trips_on(candidate, session_)) return true;
   if (category == "ORT") {
     // A fake place whose place name is a place of this text or of the case
     // ("40213 Düsseldorf" while Düsseldorf is a real value) would send that
     // name out. Noise mode moves the post code and keeps the place itself.
+    // Words of the own value are skipped then, so the own value never
+    // counts among the real values holding a word.
     const bool keeps_place = session_.mode == "noise";
     std::vector<Text> own_words;
     for (const auto& w : core::split(own_real)) own_words.push_back(core::casefold(w));
@@ -245,45 +252,53 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
       const Text fw = core::casefold(word);
       if (keeps_place && std::find(own_words.begin(), own_words.end(), fw) != own_words.end()) continue;
       if (occurs_as_word(fw)) return true;
-      for (const auto& [real, fake] : session_.real_to_fake) {
-        if (keeps_place && real == own_real) continue;
-        const FoldedReal& fr = folded_real(real);
-        if (std::find(fr.folded_words.begin(), fr.folded_words.end(), fw) != fr.folded_words.end()) return true;
-      }
+      if (reals.word_count(fw) > 0) return true;
     }
     return false;
   }
   if (category != "P") return false;
+  // The own value's words, when it is a real value of the case: it does not
+  // count against its own surrogate.
+  std::vector<Text> own_spelt;
+  if (session_.real_to_fake.contains(Text(own_real))) own_spelt = core::split(own_real);
   for (const auto& word : core::split(candidate)) {
     if (!is_name_evidence(word)) continue;
     const Text fw = core::casefold(word);
     if (occurs_as_word(fw)) return true;
-    for (const auto& [real, fake] : session_.real_to_fake) {
-      if (real == own_real) continue;
-      // The cheap comparison first; the word test only for an equal word.
-      const FoldedReal& fr = folded_real(real);
-      for (std::size_t i = 0; i < fr.words.size(); ++i) {
-        if (fr.folded_words[i] == fw && is_name_evidence(fr.words[i])) return true;
-      }
+    const auto* spellings = reals.spellings(fw);
+    if (!spellings) continue;
+    for (const auto& [spelt, holders] : *spellings) {
+      const bool own = std::find(own_spelt.begin(), own_spelt.end(), spelt) != own_spelt.end();
+      if (holders > (own ? 1u : 0u) && is_name_evidence(spelt)) return true;
     }
   }
   return false;
 }
 
-std::optional<Text> Mapping::_folded_match_key(const session::OrderedMap<Text, Text>& mapping,
+std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, Text>& mapping,
                                                std::u32string_view value, std::string_view category) const {
   const Text v(value);
   if (mapping.count(v)) return v;
   if (lexicon::is_case_ambiguous(value)) return std::nullopt;
+  const SurrogateKeyFolds& keys = mapping.index<SurrogateKeyFolds>();
   const Text nv = lexicon::norm(value);
-  for (const auto& [key, real] : mapping) {
-    if (key_folds(key).norm == nv) return key;
-  }
+  if (auto key = keys.first_with_norm(nv)) return key;
   const Text core_v = persons::strip_titles(value).core;
   if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v)) {
     auto targets = folded_targets(core_v);
     if (targets.empty()) targets.push_back(lexicon::norm(core_v));
-    for (const auto& [key, real] : mapping) {
+    // Every surrogate with a core target equal to one of the value's holds
+    // that target's first and last word among its own (see the index);
+    // the rarer of the two gives the surrogates to compare.
+    std::vector<Text> offered;
+    for (const Text& t : targets) {
+      const std::size_t first_blank = t.find(U' ');
+      const Text first = t.substr(0, first_blank);
+      const Text last = first_blank == Text::npos ? first : t.substr(t.rfind(U' ') + 1);
+      const auto more = keys.with_word(keys.word_hits(first) <= keys.word_hits(last) ? first : last);
+      offered.insert(offered.end(), more.begin(), more.end());
+    }
+    for (const Text& key : in_map_order(mapping, std::move(offered))) {
       for (const auto& c : key_folds(key).core_targets) {
         if (std::find(targets.begin(), targets.end(), c) != targets.end()) return key;
       }
@@ -292,7 +307,8 @@ std::optional<Text> Mapping::_folded_match_key(const session::OrderedMap<Text, T
   if (category == "P" && core::split(core_v).size() == 1 && lexicon::is_known_first_name(core_v) &&
       !lexicon::is_case_ambiguous(core_v)) {
     const Text nc = lexicon::norm(core_v);
-    for (const auto& [key, real] : mapping) {
+    for (const Text& key : keys.with_word(nc)) {
+      const Text& real = mapping.at(key);
       auto rc = session_.real_categories.find(real);
       if (rc != session_.real_categories.end() && rc->second != "P") continue;
       const auto& first = key_folds(key).first_word;
@@ -422,7 +438,6 @@ std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bo
 void Mapping::confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed) {
   for (const auto& tok : persons::confirmed_name_tokens(value)) {
     if (unconfirmed.count(tok)) continue;
-    if (name_part_set_.insert(tok).second) name_parts_.push_back(tok);
     session_.confirm_name_part(tok);
   }
 }
@@ -539,6 +554,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
 
   // Record.
   s.real_to_fake[value] = marker;
+  marker_reals_[marker] = value;
   s.fake_to_real[surrogate] = value;
   s.real_categories[value] = cat;
   if (cat == "FIRMA" && s.mode != "fake" && !o.fixed_fake) {
@@ -579,6 +595,14 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   }
   if (!o.silent) changes_.push_back(std::move(rec));
   return marker;
+}
+
+std::optional<Text> Mapping::marker_real(const Text& marker) const {
+  auto it = marker_reals_.find(marker);
+  if (it == marker_reals_.end()) return std::nullopt;
+  auto rf = session_.real_to_fake.find(it->second);
+  if (rf == session_.real_to_fake.end() || rf->second != marker) return std::nullopt;
+  return it->second;
 }
 
 std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool female) {

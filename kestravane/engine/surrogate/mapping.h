@@ -2,8 +2,8 @@
 //
 // One Mapping object is built for every anonymisation call and works on
 // that call's state: the case session (changed in place), the call's input
-// after NFC normalisation, the marker map and counter, the change list, the
-// reuse list and the call's set of confirmed name parts. Every value any
+// after NFC normalisation, the marker map and counter, the change list and
+// the reuse list. Every value any
 // pass decides to replace goes through replace_or_reuse, which reuses what
 // the session knows, takes back retired mappings, makes an older surrogate
 // give way when a new real value equals it, and otherwise mints a surrogate
@@ -14,6 +14,12 @@
 //
 // Every retry loop is bounded: generators that keep producing unusable
 // surrogates end in a token that is not in use yet.
+//
+// The questions about all values of the case (does a candidate surrogate
+// meet a real value, which surrogate would a new value be taken for) are
+// answered from indexes the session's maps keep (real_value_folds.h,
+// surrogate_key_folds.h), so a new value costs what its text needs, not
+// what the case holds.
 //
 // Thread-safety: none; one call at a time per session, and the object
 // belongs to that call.
@@ -98,7 +104,7 @@ class Mapping {
                                  std::u32string_view own_real) const;
   // The surrogate key of `mapping` (fake_to_real or retired) that the value
   // would be taken for, by name folding.
-  std::optional<Text> _folded_match_key(const session::OrderedMap<Text, Text>& mapping, std::u32string_view value,
+  std::optional<Text> _folded_match_key(const session::IndexedMap<Text, Text>& mapping, std::u32string_view value,
                                         std::string_view category = "") const;
   // A new fake-mode surrogate for a value whose surrogate must change.
   Text _remint_fake(std::u32string_view real, std::string_view category, const GenContext& context);
@@ -112,7 +118,14 @@ class Mapping {
   session::MarkerCounter& marker_counter() { return counter_; }
   std::vector<session::ChangeRecord>& changes() { return changes_; }
   std::vector<ReuseEntry>& reuse_entries() { return reuse_; }
-  const std::vector<Text>& name_parts() const { return name_parts_; }
+  // The case's confirmed name parts: the session's own list, which only
+  // this call's mapping extends while the call runs.
+  const std::vector<Text>& name_parts() const { return session_.confirmed_name_parts.items(); }
+  // The real value the session holds under a category marker of this call
+  // (its surrogate until the call ends), if it still does.
+  std::optional<Text> marker_real(const Text& marker) const;
+  // Category marker of this call -> the real value recorded under it.
+  const std::unordered_map<Text, Text>& marker_reals() const { return marker_reals_; }
 
  private:
   // The generator context for one surrogate. It holds the call's whole
@@ -132,14 +145,6 @@ class Mapping {
   std::optional<Coref> coreference(std::u32string_view value, bool female, bool split_honorifics);
   void confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed);
   bool occurs_as_word(std::u32string_view folded_word) const;
-  // A real value casefolded whole and word by word; both depend on the
-  // string alone, so they are worked out once per call and value.
-  struct FoldedReal {
-    Text folded;
-    std::vector<Text> words;
-    std::vector<Text> folded_words;
-  };
-  const FoldedReal& folded_real(const Text& real) const;
   // What _folded_match_key compares of a surrogate key: its name fold, the
   // folded candidates of its title-less core, and the fold of the core's
   // first word (absent when too short or case-ambiguous). Worked out once
@@ -158,7 +163,6 @@ class Mapping {
   // offsets, built on the first whole-word test of the call.
   mutable std::unordered_map<Text, std::vector<std::size_t>> word_index_;
   mutable bool word_index_built_ = false;
-  mutable std::unordered_map<Text, FoldedReal> folded_reals_;
   mutable std::unordered_map<Text, KeyFolds> key_folds_;
   GenContext gen_ctx_;
   bool gen_ctx_ready_ = false;
@@ -170,8 +174,7 @@ class Mapping {
   session::MarkerCounter counter_;
   std::vector<session::ChangeRecord> changes_;
   std::vector<ReuseEntry> reuse_;
-  std::vector<Text> name_parts_;
-  std::unordered_set<Text> name_part_set_;
+  std::unordered_map<Text, Text> marker_reals_;
 };
 
 // True when the value's canonical form is one of the user's learned names.

@@ -175,3 +175,38 @@ TEST(Regurgitation, TurkishFoldedHit) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].type, "exact");
 }
+
+// The surrogate test answers as the tripwire does for a text standing
+// alone, over values of every kind the tripwire treats differently.
+TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
+  Session s = with({{U"Thomas Kessler", U"Jan Berg"},
+                    {U"Kessler", U"Berg"},
+                    {U"Işık Yılmaz", U"Ece Kaya"},
+                    {U"AB", U"CD"},
+                    {U"und", U"oder"},
+                    {U"Aber", U"Doch"},
+                    {U"Straße 12", U"Weg 3"}},
+                   {U"Peter", U"Işık", U"Anna", U"Li"});
+  struct Case {
+    std::u32string text;
+    bool trips;
+  } cases[] = {
+      {U"Jonas Peters", true},     {U"Jonas Peterson", false}, {U"Peter", true},
+      {U"PETER", true},            {U"Isik Demir", false},     {U"IŞIK", true},
+      {U"Thomas  Kessler", true},  {U"Kesslerstraße", true},   {U"AB Bau", true},
+      {U"ABC Bau", false},         {U"Aber", true},            {U"aber", false},
+      {U"Hannah", false},          {U"Annas Buch", true},      {U"Bruno Falk", false},
+      {U"Hund und Katze", true},   {U"Hundund", false},        {U"STRASSE 12", true},
+      {U"Li Wang", true},          {U"Lia", false},            {U"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(!find_leaks(c.text, &s).empty(), c.trips) << core::to_utf8(c.text);
+    EXPECT_EQ(trips_on(c.text, s), c.trips) << core::to_utf8(c.text);
+  }
+  // Changes to the session reach the test at once.
+  s.confirmed_name_parts.push_back(U"Bruno");
+  EXPECT_TRUE(trips_on(U"Bruno Falk", s));
+  s.real_to_fake.erase(U"Kessler");
+  s.real_to_fake.erase(U"Thomas Kessler");
+  EXPECT_FALSE(trips_on(U"Kesslerstraße", s));
+}

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 
@@ -188,6 +189,39 @@ TEST(Mapping, TokenAndNoiseModes) {
   EXPECT_EQ(mn.marker_map()[mn.replace_or_reuse(U"Berlin", "ORT", 0)], U"LOCATION_001");
   EXPECT_EQ(mn.marker_map()[mn.replace_or_reuse(U"Anton Kessler", "P", 0)], U"PERSON_001");
   EXPECT_EQ(g.calls, 0);
+}
+
+// A surrogate the leak tripwire would find in the output is never handed
+// out: the tripwire finds a confirmed name part also with a genitive "s"
+// and folds dotted and dotless i alike, so "Peters" and "IŞIK" are taken.
+TEST(Mapping, NoSurrogateTripsTheTripwire) {
+  Session s;
+  s.country = "DE";
+  s.real_to_fake[U"Peter Brandl"] = U"Bruno Falk";
+  s.fake_to_real[U"Bruno Falk"] = U"Peter Brandl";
+  s.real_categories[U"Peter Brandl"] = "P";
+  s.confirm_name_part(U"Peter");
+  s.confirm_name_part(U"Brandl");
+  s.confirm_name_part(U"Işık");
+  Scripted g;
+  Mapping m(s, U"x", true, true, g.fn());
+  struct Case {
+    std::u32string candidate;
+    std::string category;
+    bool want;
+  } cases[] = {
+      {U"Jonas Peters", "P", true},       {U"Peters Bau GmbH", "FIRMA", true}, {U"IŞIK Demir", "P", true},
+      {U"Jonas Peterson", "P", false},    {U"Brandls Hof", "ORT", true},      {U"Jonas Brandt", "P", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(m._collides_with_known_real(c.candidate, c.category, U"Maria Lehmann"), c.want)
+        << kestravane::core::to_utf8(c.candidate);
+
+  g.answers[U"Maria Lehmann"] = U"Jonas Peters";
+  const auto marker = m.replace_or_reuse(U"Maria Lehmann", "P", 0);
+  const std::u32string fake = m.marker_map()[marker];
+  EXPECT_EQ(fake, U"Otto Normal");
+  EXPECT_NO_THROW(assert_safe(fake, &s));
 }
 
 TEST(Mapping, CollisionTest) {

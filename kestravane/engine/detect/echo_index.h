@@ -1,0 +1,75 @@
+// EchoIndex: which stored values of a case may stand in a text.
+//
+// The echo passes search every text for every value the case knows (its
+// real values, its confirmed name parts) and replace them again. Searching
+// the text once per value makes a call's cost grow with the case. This index
+// narrows the search to the values that can match at all, so the passes run
+// their own patterns for those few values only and keep their results.
+//
+// A value is found with its whole-word pattern (its words joined by white
+// space, matched ignoring case unless the value is case-ambiguous, neither
+// right after nor right before a word character). Each of its runs of word
+// characters is then a whole run of word characters in the text, equal to
+// it but for letter case. The index keeps every value under the fold of its
+// longest run and offers it for a text whose runs, folded the same way, hold
+// that run and all its others. The fold (full case folding, Turkish dotted
+// and dotless i as plain i) is looser than the pattern's letter-case rule,
+// so the index may offer a value that then does not match, never miss one
+// that does. With `genitive`, a run of the text may also stand for itself
+// without a last "s" (the name-part echo allows a genitive "s").
+//
+// Values in a non-Latin script (their patterns have no word guards) and
+// values without a word character are offered for every text.
+//
+// The index is attached to the session's map or name-part list it covers
+// (see session/indexed_map.h) and is kept up to date on every change there;
+// it hands back the values in the container's order.
+//
+// Thread-safety: none, as the session it belongs to.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kestravane/session/indexed_map.h"
+#include "kestravane/session/name_part_list.h"
+
+namespace kestravane::engine {
+
+class EchoIndex : public session::KeyIndex<std::u32string> {
+ public:
+  using Text = std::u32string;
+
+  explicit EchoIndex(const session::IndexedMap<Text, Text>& map);
+  explicit EchoIndex(const session::NamePartList& parts);
+
+  void added(const Text& value) override;
+  void removed(const Text& value) override;
+  std::unique_ptr<session::KeyIndex<Text>> clone() const override;
+
+  // The values that may be found in `text`, in the container's order.
+  std::vector<Text> candidates(std::u32string_view text, bool genitive) const;
+
+  // The fold the index compares runs of word characters under.
+  static Text fold(std::u32string_view run);
+
+ private:
+  EchoIndex() = default;
+
+  std::uint64_t next_seq_ = 0;
+  struct Entry {
+    Text value;
+    std::vector<Text> runs;  // folded; empty for a value offered for every text
+  };
+  std::map<std::uint64_t, Entry> by_seq_;               // every value, container order
+  std::unordered_map<Text, std::uint64_t> seq_of_;
+  std::unordered_map<Text, std::vector<std::uint64_t>> by_run_;  // folded longest run -> values
+  std::vector<std::uint64_t> always_;                  // offered for every text
+};
+
+}  // namespace kestravane::engine

@@ -1,0 +1,126 @@
+#include "kestravane/engine/rules/leak_folds.h"
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/leak_rule.h"
+#include "kestravane/lexicon/fold.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+bool word_bounded(std::u32string_view text, std::size_t start, std::size_t length) {
+  const std::size_t end = start + length;
+  return (start == 0 || !core::is_word_char(text[start - 1])) && (end == text.size() || !core::is_word_char(text[end]));
+}
+
+}  // namespace
+
+void FoldedForms::add(const Text& form, bool whole_word) {
+  if (form.empty()) return;
+  Count& c = forms_[form];
+  if (c.anywhere + c.whole_word == 0) ++lengths_[form.size()];
+  ++(whole_word ? c.whole_word : c.anywhere);
+}
+
+void FoldedForms::remove(const Text& form, bool whole_word) {
+  auto it = forms_.find(form);
+  if (it == forms_.end()) return;
+  std::size_t& n = whole_word ? it->second.whole_word : it->second.anywhere;
+  if (n == 0) return;
+  --n;
+  if (it->second.anywhere + it->second.whole_word) return;
+  forms_.erase(it);
+  auto len = lengths_.find(form.size());
+  if (len != lengths_.end() && --len->second == 0) lengths_.erase(len);
+}
+
+bool FoldedForms::found_in(std::u32string_view text) const {
+  for (const auto& [len, n] : lengths_) {
+    if (len > text.size()) break;
+    for (std::size_t i = 0; i + len <= text.size(); ++i) {
+      auto it = forms_.find(Text(text.substr(i, len)));
+      if (it == forms_.end()) continue;
+      if (it->second.anywhere || word_bounded(text, i, len)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Text> FoldedForms::at_word_starts(std::u32string_view text) const {
+  std::vector<Text> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && core::is_word_char(text[i - 1])) continue;
+    for (const auto& [len, n] : lengths_) {
+      if (i + len > text.size()) break;
+      Text piece(text.substr(i, len));
+      if (forms_.count(piece)) out.push_back(std::move(piece));
+    }
+  }
+  return out;
+}
+
+// ---- real values -------------------------------------------------------
+
+RealLeakFolds::RealLeakFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
+  for (const auto& [real, fake] : real_to_fake) apply(real, true);
+}
+
+std::unique_ptr<session::KeyIndex<Text>> RealLeakFolds::clone() const { return std::make_unique<RealLeakFolds>(*this); }
+
+void RealLeakFolds::added(const Text& real) { apply(real, true); }
+void RealLeakFolds::removed(const Text& real) { apply(real, false); }
+
+void RealLeakFolds::apply(const Text& real, bool add) {
+  const Text v = core::strip(real);
+  if (v.size() < _MIN_SHORT_LEN) return;
+  const bool whole_word = v.size() < _MIN_LEN;
+  auto put = [&](FoldedForms& forms, const Text& form) {
+    if (add) forms.add(form, whole_word);
+    else forms.remove(form, whole_word);
+  };
+  if (lexicon::is_case_ambiguous(v)) {
+    put(exact_, v);
+    put(normalised_, leak_normalise(v));
+  } else {
+    put(folded_, leak_fold(v));
+  }
+}
+
+bool RealLeakFolds::found_in(std::u32string_view text) const {
+  return exact_.found_in(text) || normalised_.found_in(leak_normalise(text)) || folded_.found_in(leak_fold(text));
+}
+
+// ---- name parts --------------------------------------------------------
+
+NamePartFolds::NamePartFolds(const session::NamePartList& parts) {
+  for (const auto& p : parts) apply(p, true);
+}
+
+std::unique_ptr<session::KeyIndex<Text>> NamePartFolds::clone() const { return std::make_unique<NamePartFolds>(*this); }
+
+void NamePartFolds::added(const Text& part) { apply(part, true); }
+void NamePartFolds::removed(const Text& part) { apply(part, false); }
+
+void NamePartFolds::apply(const Text& part, bool add) {
+  const Text word = core::strip(part);
+  if (word.size() < _MIN_SHORT_LEN || lexicon::is_case_ambiguous(word) || lexicon::is_non_latin(word)) return;
+  if (add) parts_.add(leak_fold(word), true);
+  else parts_.remove(leak_fold(word), true);
+}
+
+std::vector<Text> NamePartFolds::starting_in(std::u32string_view folded) const { return parts_.at_word_starts(folded); }
+
+bool trips_on(std::u32string_view text, const session::Session& s) {
+  if (s.real_to_fake.index<RealLeakFolds>().found_in(text)) return true;
+  const Text folded = leak_fold(text);
+  const auto parts = s.confirmed_name_parts.index<NamePartFolds>().starting_in(folded);
+  if (parts.empty()) return false;
+  const Text ending = leak_part_ending(leak_turkish_scope(&s));
+  for (const Text& part : parts)
+    if (core::Regex::cached(leak_word_pattern(part, ending), core::RE_IGNORECASE)->search(folded)) return true;
+  return false;
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,95 @@
+// Indexes of the leak tripwire's rule (leak_rule.h) over a case's values,
+// so that a short text (a candidate surrogate) can be tested against all of
+// them at the cost of the text, not of the case.
+//
+// RealLeakFolds holds every real value (trimmed, two characters or more) in
+// the form the tripwire compares it: a case-ambiguous value in its own
+// letters and normalised (NFC, white space collapsed), any other value
+// under the tripwire's fold (leak_fold). Each form is marked as found
+// anywhere (values of four characters or more) or as a whole word only.
+// NamePartFolds holds the confirmed name parts the tripwire looks for
+// (trimmed, two characters or more, not case-ambiguous, Latin script),
+// folded.
+//
+// Attached to the session's real_to_fake map and confirmed_name_parts list
+// (see session/indexed_map.h) and kept up to date on every change there.
+//
+// Thread-safety: none, as the session they belong to.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kestravane/session/indexed_map.h"
+#include "kestravane/session/name_part_list.h"
+#include "kestravane/session/session.h"
+
+namespace kestravane::engine {
+
+// Strings of one comparison form, each counted by how many values give it
+// and whether it must stand as a whole word.
+class FoldedForms {
+ public:
+  void add(const std::u32string& form, bool whole_word);
+  void remove(const std::u32string& form, bool whole_word);
+  // Does a form stand in `text` (anywhere, or as a whole word where the form
+  // asks for it)?
+  bool found_in(std::u32string_view text) const;
+  // The forms that begin in `text` right after a non-word character (or at
+  // its start).
+  std::vector<std::u32string> at_word_starts(std::u32string_view text) const;
+
+ private:
+  struct Count {
+    std::size_t anywhere = 0;
+    std::size_t whole_word = 0;
+  };
+  std::unordered_map<std::u32string, Count> forms_;
+  std::map<std::size_t, std::size_t> lengths_;  // form length -> forms
+};
+
+class RealLeakFolds : public session::KeyIndex<std::u32string> {
+ public:
+  explicit RealLeakFolds(const session::IndexedMap<std::u32string, std::u32string>& real_to_fake);
+  void added(const std::u32string& real) override;
+  void removed(const std::u32string& real) override;
+  std::unique_ptr<session::KeyIndex<std::u32string>> clone() const override;
+
+  // Would the tripwire find a real value in `text`?
+  bool found_in(std::u32string_view text) const;
+
+ private:
+  void apply(const std::u32string& real, bool add);
+  FoldedForms exact_;       // case-ambiguous values, as given
+  FoldedForms normalised_;  // case-ambiguous values, normalised
+  FoldedForms folded_;      // all other values, folded
+};
+
+class NamePartFolds : public session::KeyIndex<std::u32string> {
+ public:
+  explicit NamePartFolds(const session::NamePartList& parts);
+  void added(const std::u32string& part) override;
+  void removed(const std::u32string& part) override;
+  std::unique_ptr<session::KeyIndex<std::u32string>> clone() const override;
+
+  // The folded parts that begin somewhere in the folded text `folded`; the
+  // caller runs the tripwire's own pattern for them.
+  std::vector<std::u32string> starting_in(std::u32string_view folded) const;
+
+ private:
+  void apply(const std::u32string& part, bool add);
+  FoldedForms parts_;
+};
+
+// Would the tripwire find a real value or a confirmed name part of the
+// session in `text` standing alone? Released values and court seats count
+// here too: a surrogate must not depend on either to pass. The surrogate
+// collision test asks it of every candidate, so that no surrogate ever
+// trips the tripwire.
+bool trips_on(std::u32string_view text, const session::Session& session);
+
+}  // namespace kestravane::engine

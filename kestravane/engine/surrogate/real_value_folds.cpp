@@ -1,0 +1,151 @@
+#include "kestravane/engine/surrogate/real_value_folds.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kestravane/core/unicode.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+std::uint64_t gram(const Text& s, std::size_t i) {
+  return (static_cast<std::uint64_t>(s[i]) << 42) | (static_cast<std::uint64_t>(s[i + 1]) << 21) |
+         static_cast<std::uint64_t>(s[i + 2]);
+}
+
+template <class Map>
+void decrement(Map& m, const typename Map::key_type& key) {
+  auto it = m.find(key);
+  if (it == m.end()) return;
+  if (--it->second == 0) m.erase(it);
+}
+
+}  // namespace
+
+RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
+  for (const auto& [real, fake] : real_to_fake) added(real);
+}
+
+std::unique_ptr<session::KeyIndex<Text>> RealValueFolds::clone() const {
+  return std::make_unique<RealValueFolds>(*this);
+}
+
+void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
+  if (folded.size() < 3) return;
+  std::unordered_set<std::uint64_t> seen;
+  for (std::size_t i = 0; i + 3 <= folded.size(); ++i) {
+    const std::uint64_t g = gram(folded, i);
+    if (seen.insert(g).second) grams_[g].push_back(id);
+  }
+}
+
+void RealValueFolds::added(const Text& real) {
+  if (id_of_.count(real)) return;
+  Entry e;
+  e.real = real;
+  e.folded = core::casefold(real);
+  std::unordered_set<Text> spelt;
+  for (auto& w : core::split(real))
+    if (spelt.insert(w).second) e.words.push_back(std::move(w));
+  std::unordered_set<Text> folded_words;
+  for (const Text& w : e.words) {
+    Text fw = core::casefold(w);
+    ++spellings_[fw][w];
+    if (folded_words.insert(fw).second) ++word_count_[fw];
+  }
+  const auto id = static_cast<std::uint32_t>(entries_.size());
+  if (!e.folded.empty()) {
+    ++folded_count_[e.folded];
+    ++lengths_[e.folded.size()];
+    index_grams(id, e.folded);
+  }
+  id_of_.emplace(real, id);
+  entries_.push_back(std::move(e));
+  live_.push_back(true);
+}
+
+void RealValueFolds::removed(const Text& real) {
+  auto it = id_of_.find(real);
+  if (it == id_of_.end()) return;
+  const std::uint32_t id = it->second;
+  id_of_.erase(it);
+  Entry& e = entries_[id];
+  std::unordered_set<Text> folded_words;
+  for (const Text& w : e.words) {
+    const Text fw = core::casefold(w);
+    auto sp = spellings_.find(fw);
+    if (sp != spellings_.end()) {
+      decrement(sp->second, w);
+      if (sp->second.empty()) spellings_.erase(sp);
+    }
+    if (folded_words.insert(fw).second) decrement(word_count_, fw);
+  }
+  if (!e.folded.empty()) {
+    decrement(folded_count_, e.folded);
+    decrement(lengths_, e.folded.size());
+  }
+  e = Entry{};
+  live_[id] = false;
+  if (++dead_ > 1024 && dead_ > id_of_.size()) compact();
+}
+
+// Drops the removed values from the trigram lists by indexing the live
+// values afresh.
+void RealValueFolds::compact() {
+  std::vector<Entry> live;
+  live.reserve(id_of_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (live_[i]) live.push_back(std::move(entries_[i]));
+  entries_.clear();
+  live_.assign(live.size(), true);
+  grams_.clear();
+  id_of_.clear();
+  dead_ = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const auto id = static_cast<std::uint32_t>(i);
+    id_of_.emplace(live[i].real, id);
+    if (!live[i].folded.empty()) index_grams(id, live[i].folded);
+  }
+  entries_ = std::move(live);
+}
+
+bool RealValueFolds::holds_real(const Text& folded) const {
+  for (const auto& [len, n] : lengths_) {
+    if (len > folded.size()) break;
+    for (std::size_t i = 0; i + len <= folded.size(); ++i)
+      if (folded_count_.count(folded.substr(i, len))) return true;
+  }
+  return false;
+}
+
+bool RealValueFolds::inside_real(const Text& folded) const {
+  if (folded.empty()) return false;
+  if (folded.size() < 3) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (live_[i] && entries_[i].folded.find(folded) != Text::npos) return true;
+    return false;
+  }
+  const std::vector<std::uint32_t>* rarest = nullptr;
+  for (std::size_t i = 0; i + 3 <= folded.size(); ++i) {
+    auto it = grams_.find(gram(folded, i));
+    if (it == grams_.end()) return false;
+    if (!rarest || it->second.size() < rarest->size()) rarest = &it->second;
+  }
+  for (const std::uint32_t id : *rarest)
+    if (live_[id] && entries_[id].folded.find(folded) != Text::npos) return true;
+  return false;
+}
+
+std::size_t RealValueFolds::word_count(const Text& folded_word) const {
+  auto it = word_count_.find(folded_word);
+  return it == word_count_.end() ? 0 : it->second;
+}
+
+const std::unordered_map<Text, std::size_t>* RealValueFolds::spellings(const Text& folded_word) const {
+  auto it = spellings_.find(folded_word);
+  return it == spellings_.end() ? nullptr : &it->second;
+}
+
+}  // namespace kestravane::engine

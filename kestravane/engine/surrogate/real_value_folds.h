@@ -1,0 +1,78 @@
+// RealValueFolds: the case's real values, case-folded, indexed for the
+// collision test of new surrogates.
+//
+// A new surrogate must not equal, hold or lie inside a real value of the
+// case, and for places and persons none of its words may be a word of one.
+// Asking this of every real value for every candidate surrogate would make
+// each new value cost what the whole case holds. The index answers the same
+// questions from the candidate's side:
+//   - holds_real:   some folded real value is a substring of the candidate
+//                   (the candidate's substrings of the lengths present are
+//                   looked up);
+//   - inside_real:  the candidate is a substring of some folded real value
+//                   (the real values sharing the candidate's rarest
+//                   three-letter piece are searched);
+//   - word counts:  how many real values hold a folded word, and for each
+//                   of its spellings.
+// Every real value counts under its full case folding (core::casefold), as
+// a whole and word by word (words split at white space).
+//
+// Attached to the session's real_to_fake map (see session/indexed_map.h)
+// and kept up to date on every change there.
+//
+// Thread-safety: none, as the session it belongs to.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kestravane/session/indexed_map.h"
+
+namespace kestravane::engine {
+
+class RealValueFolds : public session::KeyIndex<std::u32string> {
+ public:
+  using Text = std::u32string;
+
+  explicit RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fake);
+
+  void added(const Text& real) override;
+  void removed(const Text& real) override;
+  std::unique_ptr<session::KeyIndex<Text>> clone() const override;
+
+  // `folded` is a case-folded candidate (not empty).
+  bool holds_real(const Text& folded) const;
+  bool inside_real(const Text& folded) const;
+
+  // Real values holding the folded word.
+  std::size_t word_count(const Text& folded_word) const;
+  // Spellings of the folded word in real values, each with the number of
+  // real values holding it.
+  const std::unordered_map<Text, std::size_t>* spellings(const Text& folded_word) const;
+
+ private:
+  struct Entry {
+    Text real;
+    Text folded;
+    std::vector<Text> words;  // distinct words, as spelt
+  };
+  void index_grams(std::uint32_t id, const Text& folded);
+  void compact();
+
+  std::unordered_map<Text, std::uint32_t> id_of_;
+  std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
+  std::vector<bool> live_;
+  std::size_t dead_ = 0;
+  std::unordered_map<Text, std::size_t> folded_count_;  // folded real -> values
+  std::map<std::size_t, std::size_t> lengths_;          // folded length -> values
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grams_;  // trigram -> ids (may hold removed ids)
+  std::unordered_map<Text, std::size_t> word_count_;
+  std::unordered_map<Text, std::unordered_map<Text, std::size_t>> spellings_;
+};
+
+}  // namespace kestravane::engine

@@ -1,0 +1,85 @@
+#include "kestravane/engine/surrogate/surrogate_key_folds.h"
+
+#include <algorithm>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/fold.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+void erase_seq(std::unordered_map<Text, std::vector<std::uint64_t>>& m, const Text& key, std::uint64_t seq) {
+  auto it = m.find(key);
+  if (it == m.end()) return;
+  auto& v = it->second;
+  auto pos = std::lower_bound(v.begin(), v.end(), seq);
+  if (pos != v.end() && *pos == seq) v.erase(pos);
+  if (v.empty()) m.erase(it);
+}
+
+}  // namespace
+
+SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map) {
+  for (const auto& [key, value] : map) added(key);
+}
+
+std::unique_ptr<session::KeyIndex<Text>> SurrogateKeyFolds::clone() const {
+  return std::make_unique<SurrogateKeyFolds>(*this);
+}
+
+std::vector<Text> SurrogateKeyFolds::word_keys(const Text& key) {
+  std::vector<Text> out;
+  auto add = [&](std::u32string_view w) {
+    Text n = lexicon::norm(w);
+    if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+  };
+  for (const Text& w : core::split(key)) {
+    add(w);
+    // A genitive: the word without its last "s" (see persons::genitive_base).
+    if (w.size() >= 4 && core::casefold(w.substr(w.size() - 1)) == U"s") add(std::u32string_view(w).substr(0, w.size() - 1));
+  }
+  return out;
+}
+
+void SurrogateKeyFolds::added(const Text& key) {
+  if (seq_of_.count(key)) return;
+  const std::uint64_t seq = next_seq_++;
+  seq_of_.emplace(key, seq);
+  by_seq_.emplace(seq, key);
+  by_norm_[lexicon::norm(key)].push_back(seq);
+  for (const Text& w : word_keys(key)) by_word_[w].push_back(seq);
+}
+
+void SurrogateKeyFolds::removed(const Text& key) {
+  auto it = seq_of_.find(key);
+  if (it == seq_of_.end()) return;
+  const std::uint64_t seq = it->second;
+  seq_of_.erase(it);
+  by_seq_.erase(seq);
+  erase_seq(by_norm_, lexicon::norm(key), seq);
+  for (const Text& w : word_keys(key)) erase_seq(by_word_, w, seq);
+}
+
+std::optional<Text> SurrogateKeyFolds::first_with_norm(const Text& norm) const {
+  auto it = by_norm_.find(norm);
+  if (it == by_norm_.end()) return std::nullopt;
+  return by_seq_.at(it->second.front());
+}
+
+std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
+  std::vector<Text> out;
+  auto it = by_word_.find(word);
+  if (it == by_word_.end()) return out;
+  out.reserve(it->second.size());
+  for (const std::uint64_t s : it->second) out.push_back(by_seq_.at(s));
+  return out;
+}
+
+std::size_t SurrogateKeyFolds::word_hits(const Text& word) const {
+  auto it = by_word_.find(word);
+  return it == by_word_.end() ? 0 : it->second.size();
+}
+
+}  // namespace kestravane::engine

@@ -1,0 +1,66 @@
+// SurrogateKeyFolds: the surrogates of a case (live or retired), indexed by
+// their name folds, to find the surrogate a new real value would be taken
+// for.
+//
+// Before a new real value gets a surrogate, the mapping looks for an older
+// surrogate that equals it under name folding, or whose name core does, or
+// whose first name does (Mapping::_folded_match_key); the first such
+// surrogate in the map's order wins. Comparing the value with every
+// surrogate would make each new value cost what the case holds. This index
+// offers the few surrogates that can match:
+//   - by the name fold of the whole surrogate (lexicon::norm), exactly;
+//   - by the name fold of any one of its words, and of any such word without
+//     a last "s" (a genitive). The folds of a name core are made of the
+//     surrogate's words, whichever leading words the title rules strip off,
+//     so every surrogate whose core could match is offered; the mapping then
+//     runs its own comparison on those alone.
+// Surrogates come back in the map's order.
+//
+// Attached to the session's fake_to_real and retired maps (see
+// session/indexed_map.h) and kept up to date on every change there.
+//
+// Thread-safety: none, as the session it belongs to.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kestravane/session/indexed_map.h"
+
+namespace kestravane::engine {
+
+class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
+ public:
+  using Text = std::u32string;
+
+  explicit SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map);
+
+  void added(const Text& key) override;
+  void removed(const Text& key) override;
+  std::unique_ptr<session::KeyIndex<Text>> clone() const override;
+
+  // The first surrogate whose name fold is `norm`.
+  std::optional<Text> first_with_norm(const Text& norm) const;
+  // The surrogates with a word folding to `word` (see the file comment), in
+  // the map's order.
+  std::vector<Text> with_word(const Text& word) const;
+  // How many surrogates with_word would give.
+  std::size_t word_hits(const Text& word) const;
+
+ private:
+  // The word folds a surrogate is listed under, without repeats.
+  static std::vector<Text> word_keys(const Text& key);
+
+  std::uint64_t next_seq_ = 0;
+  std::unordered_map<Text, std::uint64_t> seq_of_;
+  std::map<std::uint64_t, Text> by_seq_;
+  std::unordered_map<Text, std::vector<std::uint64_t>> by_norm_;  // ascending
+  std::unordered_map<Text, std::vector<std::uint64_t>> by_word_;  // ascending
+};
+
+}  // namespace kestravane::engine

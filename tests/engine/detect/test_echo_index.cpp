@@ -1,0 +1,88 @@
+// The echo index offers every stored value that the echo's own pattern can
+// find in a text, whatever its letter case, punctuation or script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/detect/echo_index.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/session/value_patterns.h"
+
+using namespace kestravane;
+using engine::EchoIndex;
+
+namespace {
+
+using Text = std::u32string;
+
+const std::vector<Text>& values() {
+  static const std::vector<Text> v = {
+      U"Anna Berger",   U"Berger",           U"O'Connor",       U"Müller-Lüdenscheid", U"RE-2023-000002",
+      U"+49 171 55501", U"(Haus 4) Südflügel", U"Straße 12",     U"STRASSE 12",         U"İpek Işık",
+      U"Νίκος",         U"Kessler GmbH",     U" Lena  Hoff ",   U"Weiß",               U"---",
+      U"aber",          U"Peter"};
+  return v;
+}
+
+const std::vector<Text>& texts() {
+  static const std::vector<Text> t = {
+      U"Frau ANNA BERGER schreibt an anna berger.", U"Sehr geehrter Herr O'CONNOR,",
+      U"Müller-Lüdenscheid und Müller", U"Rechnung re-2023-000002 offen", U"Ruf +49 171 55501 an",
+      U"Im (Haus 4) Südflügel", U"Die strasse 12 und STRAẞE 12", U"ipek ışık kam", U"Ο ΝΊΚΟΣ είπε",
+      U"KESSLER GMBH.", U"Lena\nHoff", U"WEISS und weiß", U"a --- b", U"Aber aber", U"Peters Buch",
+      U"Ein Text ohne Treffer", U"Annaberger Straße"};
+  return t;
+}
+
+bool found(const Text& value, const Text& text, bool genitive) {
+  const Text v = genitive ? core::strip(value) : value;
+  auto re = core::Regex::try_compile(session::_hyphen_guarded_pattern(v, genitive), lexicon::flags(v), nullptr);
+  return re && re->search(text).has_value();
+}
+
+TEST(EchoIndex, OffersEveryValueThePatternFinds) {
+  session::IndexedMap<Text, Text> map;
+  session::NamePartList parts;
+  for (const Text& v : values()) {
+    map[v] = U"x";
+    parts.push_back(v);
+  }
+  const EchoIndex& by_map = map.index<EchoIndex>();
+  const EchoIndex& by_parts = parts.index<EchoIndex>();
+  std::size_t hits = 0;
+  for (const Text& text : texts()) {
+    for (const bool genitive : {false, true}) {
+      const auto offered = (genitive ? by_parts : by_map).candidates(text, genitive);
+      for (const Text& v : values()) {
+        if (!found(v, text, genitive)) continue;
+        ++hits;
+        EXPECT_NE(std::find(offered.begin(), offered.end(), v), offered.end())
+            << core::to_utf8(v) << " in " << core::to_utf8(text) << (genitive ? " (genitive)" : "");
+      }
+    }
+  }
+  EXPECT_GT(hits, 20u);  // the table exercises the patterns
+  // A text without any of the values' runs gets only the values offered for
+  // every text (non-Latin script, no word character).
+  const auto none = by_map.candidates(U"Ein Text ohne Treffer", false);
+  EXPECT_EQ(none, (std::vector<Text>{U"Νίκος", U"---"}));
+}
+
+TEST(EchoIndex, FollowsTheContainerAndKeepsItsOrder) {
+  session::IndexedMap<Text, Text> map;
+  map[U"Zora Brandt"] = U"a";
+  map[U"Brandt"] = U"b";
+  const EchoIndex& idx = map.index<EchoIndex>();
+  map[U"brandt & Co"] = U"c";
+  EXPECT_EQ(idx.candidates(U"BRANDT & CO", false), (std::vector<Text>{U"Brandt", U"brandt & Co"}));
+  EXPECT_EQ(idx.candidates(U"Brandt", false), (std::vector<Text>{U"Brandt"}));  // "Co" is not there
+  map.erase(U"Brandt");
+  EXPECT_EQ(idx.candidates(U"Zora BRANDT & co", false), (std::vector<Text>{U"Zora Brandt", U"brandt & Co"}));
+  map[U"Brandt"] = U"d";  // back, now last in the map
+  EXPECT_EQ(idx.candidates(U"brandt & co", false), (std::vector<Text>{U"brandt & Co", U"Brandt"}));
+}
+
+}  // namespace
