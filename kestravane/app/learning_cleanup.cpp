@@ -143,7 +143,7 @@ void drop_orphaned_name_parts(session::Session& s, const std::vector<Text>& reti
   for (const auto& [real, fake] : s.real_to_fake)
     if (is_person(real))
       for (auto& w : folded_words(core_of(real))) still.insert(std::move(w));
-  std::erase_if(s.confirmed_name_parts, [&](const Text& part) {
+  s.confirmed_name_parts.erase_if([&](const Text& part) {
     const Text f = fold(part);
     return gone.count(f) && !still.count(f);
   });

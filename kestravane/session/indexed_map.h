@@ -8,9 +8,10 @@
 // told of every key that is added or removed, so it stays exact however the
 // map is changed (the map offers no way to change a key in place).
 //
-// Indexes are attached by type (`index<T>()`), each at most once. A copy of
-// the map copies its indexes, a move takes them along; assigning or clearing
-// the map drops them (they are built again on their next use).
+// Indexes are attached by type (`index<T>()`), each at most once. A move
+// takes them along; a copy starts without them, and assigning or clearing
+// the map drops them: they are built again on their next use, so copies
+// that are never searched (a result's snapshot of the session) stay cheap.
 //
 // Thread-safety: none, as the session it belongs to. `index<T>()` builds on
 // first use, so even const use must stay on one thread at a time.
@@ -37,20 +38,17 @@ class KeyIndex {
   virtual ~KeyIndex() = default;
   virtual void added(const K& key) = 0;
   virtual void removed(const K& key) = 0;
-  virtual std::unique_ptr<KeyIndex> clone() const = 0;
 };
 
-// Holds the indexes of one container: copied with it, moved with it.
+// Holds the indexes of one container: moved with it, not copied.
 template <class K>
 class KeyIndexes {
  public:
   KeyIndexes() = default;
-  KeyIndexes(const KeyIndexes& o) {
-    for (const auto& i : o.list_) list_.push_back(i->clone());
-  }
+  KeyIndexes(const KeyIndexes&) {}
   KeyIndexes(KeyIndexes&& o) noexcept : list_(std::move(o.list_)) { o.list_.clear(); }
   KeyIndexes& operator=(const KeyIndexes& o) {
-    if (this != &o) *this = KeyIndexes(o);
+    if (this != &o) list_.clear();
     return *this;
   }
   KeyIndexes& operator=(KeyIndexes&& o) noexcept {

@@ -159,7 +159,7 @@ void read_records(const Json& j, const char* key, std::vector<Json>& out) {
       if (v.is_object()) out.push_back(v);
 }
 
-void read_person_index(const Json& j, OrderedMap<Text, PersonIndexEntry>& out) {
+void read_person_index(const Json& j, IndexedMap<Text, PersonIndexEntry>& out) {
   const Json* o = object_at(j, "person_index");
   if (!o) return;
   for (const auto& [k, v] : o->items()) {

@@ -63,7 +63,7 @@ struct Session {
   std::vector<core::Json> combination_risks;            // records of the combination rules
   std::vector<core::Json> regurgitation_hits;           // records of the regurgitation check
   std::vector<core::Json> dpo_flags;                    // review flags, at most 50
-  OrderedMap<Text, PersonIndexEntry> person_index;      // real name core -> parts
+  IndexedMap<Text, PersonIndexEntry> person_index;      // real name core -> parts (the words of the core)
   std::string client_gender;                            // "", "female" or "male"
   std::string bound_client_id;
   std::vector<std::string> active_mcp_connectors;       // sorted

@@ -23,7 +23,6 @@ class KeyMirror : public KeyIndex<Text> {
   explicit KeyMirror(const NamePartList& l) : keys(l.begin(), l.end()) {}
   void added(const Text& k) override { EXPECT_TRUE(keys.insert(k).second) << "added twice"; }
   void removed(const Text& k) override { EXPECT_EQ(keys.erase(k), 1u) << "removed unknown key"; }
-  std::unique_ptr<KeyIndex<Text>> clone() const override { return std::make_unique<KeyMirror>(*this); }
   std::set<Text> keys;
 };
 
@@ -55,11 +54,11 @@ TEST(IndexedMap, IndexFollowsEveryWrite) {
   EXPECT_EQ(&m.index<KeyMirror>(), &idx);  // attached once
 }
 
-TEST(IndexedMap, CopiesCarryTheirOwnIndexesAndResetsDropThem) {
+TEST(IndexedMap, CopiesBuildTheirOwnIndexesAndResetsDropThem) {
   IndexedMap<Text, Text> m{{U"a", U"1"}};
   m.index<KeyMirror>();
   IndexedMap<Text, Text> copy = m;
-  copy[U"b"] = U"2";
+  copy[U"b"] = U"2";  // the copy's index is built on its first use
   EXPECT_EQ(copy.index<KeyMirror>().keys, keys_of(copy));
   EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
   IndexedMap<Text, Text> moved = std::move(copy);

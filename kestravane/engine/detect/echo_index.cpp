@@ -84,10 +84,6 @@ void EchoIndex::removed(const Text& value) {
   by_seq_.erase(entry);
 }
 
-std::unique_ptr<session::KeyIndex<Text>> EchoIndex::clone() const {
-  return std::unique_ptr<EchoIndex>(new EchoIndex(*this));
-}
-
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
   if (!by_run_.empty()) {

@@ -50,7 +50,6 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
 
   void added(const Text& value) override;
   void removed(const Text& value) override;
-  std::unique_ptr<session::KeyIndex<Text>> clone() const override;
 
   // The values that may be found in `text`, in the container's order.
   std::vector<Text> candidates(std::u32string_view text, bool genitive) const;
@@ -59,8 +58,6 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   static Text fold(std::u32string_view run);
 
  private:
-  EchoIndex() = default;
-
   std::uint64_t next_seq_ = 0;
   struct Entry {
     Text value;

@@ -81,7 +81,6 @@ class RealWordKeys : public session::KeyIndex<Text> {
   }
   void added(const Text& real) override { apply(real, +1); }
   void removed(const Text& real) override { apply(real, -1); }
-  std::unique_ptr<session::KeyIndex<Text>> clone() const override { return std::make_unique<RealWordKeys>(*this); }
   bool has(const Text& key) const { return counts_.count(key) > 0; }
 
  private:

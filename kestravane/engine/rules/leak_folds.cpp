@@ -67,8 +67,6 @@ RealLeakFolds::RealLeakFolds(const session::IndexedMap<Text, Text>& real_to_fake
   for (const auto& [real, fake] : real_to_fake) apply(real, true);
 }
 
-std::unique_ptr<session::KeyIndex<Text>> RealLeakFolds::clone() const { return std::make_unique<RealLeakFolds>(*this); }
-
 void RealLeakFolds::added(const Text& real) { apply(real, true); }
 void RealLeakFolds::removed(const Text& real) { apply(real, false); }
 
@@ -97,8 +95,6 @@ bool RealLeakFolds::found_in(std::u32string_view text) const {
 NamePartFolds::NamePartFolds(const session::NamePartList& parts) {
   for (const auto& p : parts) apply(p, true);
 }
-
-std::unique_ptr<session::KeyIndex<Text>> NamePartFolds::clone() const { return std::make_unique<NamePartFolds>(*this); }
 
 void NamePartFolds::added(const Text& part) { apply(part, true); }
 void NamePartFolds::removed(const Text& part) { apply(part, false); }

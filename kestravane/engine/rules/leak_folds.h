@@ -57,7 +57,6 @@ class RealLeakFolds : public session::KeyIndex<std::u32string> {
   explicit RealLeakFolds(const session::IndexedMap<std::u32string, std::u32string>& real_to_fake);
   void added(const std::u32string& real) override;
   void removed(const std::u32string& real) override;
-  std::unique_ptr<session::KeyIndex<std::u32string>> clone() const override;
 
   // Would the tripwire find a real value in `text`?
   bool found_in(std::u32string_view text) const;
@@ -74,7 +73,6 @@ class NamePartFolds : public session::KeyIndex<std::u32string> {
   explicit NamePartFolds(const session::NamePartList& parts);
   void added(const std::u32string& part) override;
   void removed(const std::u32string& part) override;
-  std::unique_ptr<session::KeyIndex<std::u32string>> clone() const override;
 
   // The folded parts that begin somewhere in the folded text `folded`; the
   // caller runs the tripwire's own pattern for them.

@@ -1,6 +1,8 @@
 #include "kestravane/engine/rules/person_registry.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
@@ -174,6 +176,68 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   return out;
 }
 
+// The register's entries by the case-folded words of their real parts,
+// kept by the session's person_index map (see session/indexed_map.h): a
+// mention is compared only with the entries that share a word with it,
+// not with every person of the case. An entry is listed under the words of
+// its key (the real core, whose words are its real parts) and, for the
+// entries present when the index is built, under its stored parts as well.
+class RegisterWords : public session::KeyIndex<Text> {
+ public:
+  explicit RegisterWords(const session::IndexedMap<Text, session::PersonIndexEntry>& index) {
+    for (const auto& [key, entry] : index) {
+      add(key, core::split(key));
+      add(key, entry.real_parts);
+    }
+  }
+  void added(const Text& key) override { add(key, core::split(key)); }
+  void removed(const Text& key) override {
+    auto it = words_of_.find(key);
+    if (it == words_of_.end()) return;
+    for (const Text& w : it->second) {
+      auto p = keys_.find(w);
+      if (p == keys_.end()) continue;
+      p->second.erase(key);
+      if (p->second.empty()) keys_.erase(p);
+    }
+    words_of_.erase(it);
+  }
+
+  // The keys listed under the folded word.
+  const TextSet* keys(const Text& folded_word) const {
+    auto it = keys_.find(folded_word);
+    return it == keys_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  void add(const Text& key, const std::vector<Text>& parts) {
+    auto& words = words_of_[key];
+    for (const Text& part : parts) {
+      Text w = core::casefold(part);
+      if (std::find(words.begin(), words.end(), w) != words.end()) continue;
+      keys_[w].insert(key);
+      words.push_back(std::move(w));
+    }
+  }
+  std::unordered_map<Text, TextSet> keys_;
+  std::unordered_map<Text, std::vector<Text>> words_of_;
+};
+
+const RegisterWords& register_words(const session::Session& s) {
+  return s.person_index.index<RegisterWords>();
+}
+
+// The keys that may hold a word equal to `word`, or (with `genitive`) its
+// genitive base; case-folded comparison, so a superset of both tests.
+TextSet keys_for_word(const RegisterWords& words, const Text& word, bool genitive) {
+  TextSet out;
+  if (const TextSet* k = words.keys(core::casefold(word))) out.insert(k->begin(), k->end());
+  if (genitive)
+    if (const auto base = genitive_base(word))
+      if (const TextSet* k = words.keys(core::casefold(*base))) out.insert(k->begin(), k->end());
+  return out;
+}
+
 // ---- the register -------------------------------------------------------------------
 
 void register_person(session::Session& s, std::u32string_view real_core, std::u32string_view fake_core) {
@@ -183,8 +247,13 @@ void register_person(session::Session& s, std::u32string_view real_core, std::u3
   const Text key(real_core);
   // A surname recorded alone gives way to the full name that contains it.
   std::vector<Text> doomed;
-  for (const auto& [k, entry] : s.person_index)
-    if (k != key && entry.real_parts.size() == 1 && contains(real, entry.real_parts[0])) doomed.push_back(k);
+  for (const Text& word : real)
+    for (const Text& k : keys_for_word(register_words(s), word, false)) {
+      auto it = s.person_index.find(k);
+      if (it == s.person_index.end()) continue;
+      const auto& entry = it->second;
+      if (k != key && entry.real_parts.size() == 1 && contains(real, entry.real_parts[0])) doomed.push_back(k);
+    }
   for (const Text& k : doomed) s.person_index.erase(k);
   s.person_index[key] = session::PersonIndexEntry{std::move(real), std::move(fake)};
 }
@@ -194,8 +263,10 @@ void register_surname(session::Session& s, std::u32string_view real_surname, std
   const Text fake = core::strip(fake_surname);
   if (real.size() < MIN_TOKEN_LEN || fake.empty() || has_whitespace(real) || has_whitespace(fake)) return;
   if (s.person_index.count(real)) return;
-  for (const auto& [k, entry] : s.person_index)
-    if (contains(entry.real_parts, real)) return;
+  for (const Text& k : keys_for_word(register_words(s), real, false)) {
+    auto it = s.person_index.find(k);
+    if (it != s.person_index.end() && contains(it->second.real_parts, real)) return;
+  }
   s.person_index[real] = session::PersonIndexEntry{{real}, {fake}};
 }
 
@@ -218,7 +289,14 @@ std::optional<Text> genitive_base(std::u32string_view word) {
   return Text(word.substr(0, word.size() - 1));
 }
 
-std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view core_text, bool genitive_allowed) {
+namespace {
+
+// The resolution over `index`, comparing the mention with the entries
+// `offered` gives for its words (every entry that could hold all of them),
+// in the index's order.
+template <class Offered>
+std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string_view core_text,
+                                        bool genitive_allowed, Offered&& offered) {
   if (index.empty()) return std::nullopt;
   const std::vector<Text> words = core::split(core_text);
   std::vector<Text> lookup;
@@ -227,17 +305,19 @@ std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view 
   if (lookup.empty()) return std::nullopt;
 
   std::vector<const Text*> found;
-  for (const auto& [k, entry] : index) {
+  for (const Text* k : offered(lookup, false)) {
+    const auto& entry = index.at(*k);
     const bool all = std::all_of(lookup.begin(), lookup.end(),
                                  [&](const Text& t) { return contains(entry.real_parts, t); });
-    if (all) found.push_back(&k);
+    if (all) found.push_back(k);
   }
   if (found.empty()) {
-    for (const auto& [k, entry] : index) {
+    for (const Text* k : offered(lookup, genitive_allowed)) {
+      const auto& entry = index.at(*k);
       const bool all = std::all_of(lookup.begin(), lookup.end(), [&](const Text& t) {
         return guarded_match(t, entry.real_parts, genitive_allowed).has_value();
       });
-      if (all) found.push_back(&k);
+      if (all) found.push_back(k);
     }
   }
   // An ambiguous mention is never resolved.
@@ -254,8 +334,36 @@ std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view 
   return Resolution{key, core::join(U" ", fake_words)};
 }
 
+}  // namespace
+
+std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view core_text, bool genitive_allowed) {
+  return resolve_among(index, core_text, genitive_allowed, [&](const std::vector<Text>&, bool) {
+    std::vector<const Text*> all;
+    all.reserve(index.size());
+    for (const auto& [k, entry] : index) all.push_back(&k);
+    return all;
+  });
+}
+
 std::optional<Resolution> resolve(const session::Session& s, std::u32string_view core_text, bool genitive_allowed) {
-  return resolve(s.person_index, core_text, genitive_allowed);
+  const auto& index = s.person_index;
+  return resolve_among(index.map(), core_text, genitive_allowed, [&](const std::vector<Text>& lookup, bool genitive) {
+    // An entry must hold every word: the words of the rarest one suffice.
+    std::optional<TextSet> fewest;
+    for (const Text& t : lookup) {
+      TextSet keys = keys_for_word(register_words(s), t, genitive);
+      if (!fewest || keys.size() < fewest->size()) fewest = std::move(keys);
+    }
+    std::vector<std::pair<std::ptrdiff_t, const Text*>> placed;
+    for (const Text& k : *fewest) {
+      auto it = index.find(k);
+      if (it != index.end()) placed.emplace_back(it - index.begin(), &it->first);
+    }
+    std::sort(placed.begin(), placed.end());
+    std::vector<const Text*> out;
+    for (const auto& p : placed) out.push_back(p.second);
+    return out;
+  });
 }
 
 }  // namespace kestravane::engine::persons

@@ -28,10 +28,6 @@ RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fa
   for (const auto& [real, fake] : real_to_fake) added(real);
 }
 
-std::unique_ptr<session::KeyIndex<Text>> RealValueFolds::clone() const {
-  return std::make_unique<RealValueFolds>(*this);
-}
-
 void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
   if (folded.size() < 3) return;
   std::unordered_set<std::uint64_t> seen;

@@ -43,7 +43,6 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
 
   void added(const Text& real) override;
   void removed(const Text& real) override;
-  std::unique_ptr<session::KeyIndex<Text>> clone() const override;
 
   // `folded` is a case-folded candidate (not empty).
   bool holds_real(const Text& folded) const;

@@ -25,10 +25,6 @@ SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map)
   for (const auto& [key, value] : map) added(key);
 }
 
-std::unique_ptr<session::KeyIndex<Text>> SurrogateKeyFolds::clone() const {
-  return std::make_unique<SurrogateKeyFolds>(*this);
-}
-
 std::vector<Text> SurrogateKeyFolds::word_keys(const Text& key) {
   std::vector<Text> out;
   auto add = [&](std::u32string_view w) {

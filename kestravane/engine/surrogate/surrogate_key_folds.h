@@ -42,7 +42,6 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
 
   void added(const Text& key) override;
   void removed(const Text& key) override;
-  std::unique_ptr<session::KeyIndex<Text>> clone() const override;
 
   // The first surrogate whose name fold is `norm`.
   std::optional<Text> first_with_norm(const Text& norm) const;

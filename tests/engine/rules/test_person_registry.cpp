@@ -194,5 +194,32 @@ TEST_F(PersonRegistry, DamagedEntryNeverResolvesOutOfRange) {
   EXPECT_EQ(fake_of(U"Berger"), "-");
 }
 
+// The session's lookup compares only the entries sharing a word with the
+// mention; it must answer as the walk over every entry does, also for a
+// loaded entry whose stored parts are not the words of its key.
+TEST_F(PersonRegistry, IndexedLookupAnswersAsTheFullWalk) {
+  s.person_index[U"Hr. Lutz"] = session::PersonIndexEntry{{U"Lutz"}, {U"Kunz"}};
+  register_person(s, U"Anna Berger", U"Julia Keller");
+  register_person(s, U"Tom Berger", U"Paul Weber");
+  register_person(s, U"Eva Maria Stein", U"Ida Lena Voss");
+  register_surname(s, U"Hansen", U"Lorenz");
+  const std::u32string mentions[] = {U"Berger", U"Bergers", U"Tom Berger", U"Toms Berger", U"Stein",
+                                     U"Steins",  U"Maria Stein", U"Hansen", U"Hansens", U"Lutz",
+                                     U"LUTZ", U"Eva", U"Anna Bergers", U"Unbekannt"};
+  for (const auto& m : mentions)
+    for (const bool genitive : {true, false}) {
+      const auto indexed = resolve(s, m, genitive);
+      const auto walked = resolve(s.person_index.map(), m, genitive);
+      EXPECT_EQ(indexed.has_value(), walked.has_value()) << u8(m);
+      if (indexed && walked) {
+        EXPECT_EQ(*indexed, *walked) << u8(m);
+      }
+    }
+  EXPECT_EQ(fake_of(U"Lutz"), "Kunz");
+  // Changes reach the lookup at once.
+  s.person_index.erase(U"Tom Berger");
+  EXPECT_EQ(fake_of(U"Berger"), "Keller");
+}
+
 }  // namespace
 }  // namespace kestravane::engine::persons
