@@ -325,6 +325,36 @@ TEST_F(Flags, ThePreviewHintsADiagnosisLeftInClearUntilItIsReplaced) {
   for (const Json& h : p["context_hints"]) EXPECT_NE(h["kind"], "diagnosis") << p["context_hints"].dump();
 }
 
+// A birth date near a post code and place: in token and noise mode both go
+// out coarsened and the case records the rule; in fake mode nothing is.
+TEST_F(Flags, ThePreviewCoarsensABirthDateNearAPlaceOutsideFakeMode) {
+  const std::string text = "Geburtsdatum: 12.03.1985, wohnhaft 10115 Berlin.";
+  struct Row {
+    std::string mode;
+    bool coarsened;
+  } rows[] = {{"token", true}, {"noise", true}, {"fake", false}};
+  for (const auto& row : rows) {
+    const std::string case_id = "Akte Kombination " + row.mode;
+    const Json r = call("anonymize_preview", {{"text", text}, {"profile", "lawyer"}, {"case_id", case_id}, {"mode", row.mode}});
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    const std::string out = r["data"]["anonymized"];
+    EXPECT_EQ(out.find("12.03.1985"), std::string::npos) << row.mode << ": " << out;
+    EXPECT_EQ(out.find("10115"), std::string::npos) << row.mode << ": " << out;
+    if (!row.coarsened) {
+      EXPECT_TRUE(r["data"]["combination_risks"].empty()) << row.mode;
+      EXPECT_TRUE(session_of(case_id)["combination_risks"].empty()) << row.mode;
+      continue;
+    }
+    EXPECT_NE(out.find("1985"), std::string::npos) << row.mode << ": " << out;
+    EXPECT_NE(out.find("***15 Berlin"), std::string::npos) << row.mode << ": " << out;
+    ASSERT_EQ(r["data"]["combination_risks"].size(), 1u) << row.mode;
+    EXPECT_EQ(r["data"]["combination_risks"][0]["rule"], "CNIL_REGEL_01");
+    const Json stored = session_of(case_id)["combination_risks"];
+    ASSERT_EQ(stored.size(), 1u) << row.mode;
+    EXPECT_EQ(stored[0]["actions"].size(), 2u);
+  }
+}
+
 TEST_F(Flags, ADraftsInventedValuesAndSelfReportAreChecked) {
   const std::string case_id = "Akte Entwurf";
   const std::string text = "Bitte entwerfen Sie eine Mahnung über 500 € an Herrn Thomas Müller.";
