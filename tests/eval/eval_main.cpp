@@ -13,7 +13,8 @@
 // recall of the critical categories; every row passes the tripwire, both
 // restores give it back and no marker shows; at least 95 % of the prose rows
 // unchanged; every reworded value of the answers set restored). The Turkish
-// corpus is measured, not gated.
+// corpus has the floor of the other languages; its own stricter gates are
+// printed beside it.
 // --make-id completes an invented identifier with its check digits, with
 // the engine's own check-digit code, for writing corpus rows (see make_id).
 #include <cstdio>
@@ -40,15 +41,13 @@ const std::vector<std::string> kCorpora = {"corpus_de.jsonl", "legal_de.jsonl", 
                                            "corpus_fr.jsonl", "corpus_es.jsonl", "corpus_tr.jsonl"};
 
 // What --check demands of a corpus: recall of the critical categories, rows
-// that come out right. Turkish detection is measured, not gated here.
+// that come out right.
 struct Floor {
   double critical_recall;
-  bool gated;
 };
 Floor floor_of(const std::string& corpus) {
-  if (corpus == "corpus_tr.jsonl") return {0.0, false};
-  if (corpus == "corpus_de.jsonl" || corpus == "legal_de.jsonl") return {CRITICAL_RECALL_MIN, true};
-  return {CRITICAL_RECALL_MIN_EN, true};
+  if (corpus == "corpus_de.jsonl" || corpus == "legal_de.jsonl") return {CRITICAL_RECALL_MIN};
+  return {CRITICAL_RECALL_MIN_EN};
 }
 
 std::string frac(std::int64_t a, std::int64_t b) { return std::to_string(a) + "/" + std::to_string(b); }
@@ -140,7 +139,6 @@ int main(int argc, char** argv) {
     const CorpusQuality q = check_corpus(name, loaded[name]);
     print_corpus(q, details);
     const Floor f = floor_of(name);
-    if (!f.gated) continue;
     prose_rows += q.prose_rows;
     prose_unchanged += q.prose_unchanged;
     const bool ok = q.critical.recall().value_or(1.0) >= f.critical_recall && q.round_trip == q.rows &&

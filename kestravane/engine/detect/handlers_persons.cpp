@@ -513,6 +513,10 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
     // An ordinary word of the language in small letters ("lucía para") is
     // not a surname.
     if (lexicon::is_ordinary_word(surname, lexicon::dictionary_language())) return first_alone();
+    // Turkish has no word list here: in a Turkish case a word in small
+    // letters after a given name is its surname only when it is a Turkish
+    // surname ("ayşe hasta" is Ayşe, who is ill).
+    if (persons::is_tr_active() && !lexicon::is_tr_surname(surname)) return first_alone();
   }
   if (!_surname_blocked(surname, true)) {
     const bool lower_first = !first.empty() && core::is_lower_char(first.front());

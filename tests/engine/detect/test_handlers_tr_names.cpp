@@ -50,6 +50,31 @@ TEST(TurkishNames, GazetteerNeedsEvidenceForEverydayGivenNames) {
   });
 }
 
+// In a text written wholly in small letters (a chat) the general gazetteer
+// row decides for a given name in small letters; in a Turkish case the word
+// after it joins the name only when it is a Turkish surname.
+TEST(TurkishNames, SmallLetterChatNamesTakeOnlySurnamesAlong) {
+  countries::UseCountry tr("TR");
+  struct C {
+    std::string text, value;
+  };
+  for (const C& c : std::vector<C>{{"yarın gelmesin, ayşe hasta", "ayşe"},
+                                   {"ayşe yorgun", "ayşe"},
+                                   {"ayşe yılmaz geldi", "ayşe yılmaz"},
+                                   {"mehmet öztürk aradı", "mehmet öztürk"}}) {
+    Recorder rec;
+    PipelineContext ctx = rec.ctx();
+    ctx.lower_case_text = true;
+    const PatternStep& step = row("GAZETTEER_NAME");
+    const std::u32string text = u(c.text);
+    const auto m = step.pattern->search(text);
+    ASSERT_TRUE(m) << c.text;
+    HANDLERS().at(step.handler)(*m, step, ctx);
+    ASSERT_EQ(rec.calls.size(), 1u) << c.text;
+    EXPECT_EQ(rec.calls[0].value, c.value) << c.text;
+  }
+}
+
 TEST(TurkishNames, TitledAndSayinNames) {
   countries::UseCountry tr("TR");
   run_cases({
