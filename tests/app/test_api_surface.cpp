@@ -33,7 +33,9 @@ TEST(ApiSurface, TheRegistryServesTheTableAndTheListedAdditions) {
   }
   const std::string dir = (std::filesystem::temp_directory_path() / "kv-api-surface").string();
   const std::set<std::string> served = registered({{"KESTRAVANE_CONFIG_DIR", dir}});
-  for (const auto& name : served) EXPECT_TRUE(expected.count(name)) << name << " is served but not listed";
+  for (const auto& name : served)
+    EXPECT_TRUE(expected.count(name)) << name << " is served but not in the method table: add it to API_ADDITIONS "
+                                      << "in tests/app/api_method_table.h with what it is for";
   for (const auto& name : expected) EXPECT_TRUE(served.count(name)) << name << " is listed but not served";
   for (const auto& name : INTERNAL_NAMES) EXPECT_FALSE(served.count(name)) << name;
 
