@@ -436,15 +436,15 @@ const geminiEs: Table = {
   reason_model_unknown: 'Google no conoce este modelo o la clave no puede usarlo. Elija otro modelo.',
 };
 
-const TABLES: Record<'mistral' | 'gemini', Partial<Record<Lang, Table>>> = {
+export const KA_TABLES: Record<'mistral' | 'gemini', Partial<Record<Lang, Table>>> = {
   mistral: { de: mistralDe, en: mistralEn, fr: mistralFr, es: mistralEs, tr: mistralTr },
   gemini: { de: geminiDe, en: geminiEn, fr: geminiFr, es: geminiEs, tr: geminiTr },
 };
 
 /** A text of the provider's table: language, German; Gemini falls back to Mistral. */
 export function kaText(provider: string, lang: Lang, key: KaKey, params?: Params): string {
-  const own = provider === 'gemini' ? TABLES.gemini : TABLES.mistral;
+  const own = provider === 'gemini' ? KA_TABLES.gemini : KA_TABLES.mistral;
   const text =
-    own[lang]?.[key] ?? own.de?.[key] ?? TABLES.mistral[lang]?.[key] ?? TABLES.mistral.de?.[key] ?? key;
+    own[lang]?.[key] ?? own.de?.[key] ?? KA_TABLES.mistral[lang]?.[key] ?? KA_TABLES.mistral.de?.[key] ?? key;
   return fillPlaceholders(text, params);
 }

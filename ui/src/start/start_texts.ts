@@ -10,8 +10,8 @@ import { scenesFr, startFr } from './start_texts_fr';
 import { scenesTr, startTr } from './start_texts_tr';
 
 type Texts = Record<string, Record<string, Partial<BlockTexts>>>;
-const BLOCKS: Record<Lang, Texts> = { de: startDe, en: startEn, fr: startFr, es: startEs, tr: startTr };
-const SCENES: Record<Lang, Record<string, SceneTexts>> = { de: scenesDe, en: scenesEn, fr: scenesFr, es: scenesEs, tr: scenesTr };
+export const BLOCKS: Record<Lang, Texts> = { de: startDe, en: startEn, fr: startFr, es: startEs, tr: startTr };
+export const SCENES: Record<Lang, Record<string, SceneTexts>> = { de: scenesDe, en: scenesEn, fr: scenesFr, es: scenesEs, tr: scenesTr };
 
 export const ctaTexts: Partial<Record<Lang, Record<'chip' | 'headline' | 'sub' | 'button' | 'hint_tr', string>>> = {
   de: {
@@ -55,8 +55,8 @@ export function ctaText(key: 'chip' | 'headline' | 'sub' | 'button' | 'hint_tr')
   return ctaTexts[currentLang()]?.[key] ?? ctaTexts.de?.[key] ?? '';
 }
 
-export function blockText(profile: string, block: BlockId, part: keyof BlockTexts): string {
-  return BLOCKS[currentLang()]?.[profile]?.[block]?.[part] ?? startDe[profile]?.[block]?.[part] ?? '';
+export function blockText(profile: string, block: BlockId, part: keyof BlockTexts, lang: Lang = currentLang()): string {
+  return BLOCKS[lang]?.[profile]?.[block]?.[part] ?? startDe[profile]?.[block]?.[part] ?? '';
 }
 
 /** A scene's part, or null when neither the language nor German has it. */

@@ -21,10 +21,34 @@ export const startEs: Record<string, Record<string, BlockTexts>> = {
     pruefen: block('Revisar', 'Nada sale del despacho sin su aprobación. Primero la vista previa, luego el envío.', 'Nombres, números de expediente y datos bancarios se sustituyen antes de que una frase salga del dispositivo.'),
     export: block('Exportar', 'Exporte. Escritos en Word o PDF, con el membrete del despacho.', 'El membrete se añade localmente; ningún dato del despacho va a la IA.'),
   },
-  health: baseEs,
-  banking: baseEs,
-  steuerberater: baseEs,
-  personal: baseEs,
+  health: {
+    ...baseEs,
+    akten: block('Casos', 'Cree un caso. Así Kestravane sabe qué datos de pacientes protege.', 'Pacientes, familiares y profesionales conservan los mismos nombres sustitutos en todo el caso.'),
+    dokumente: block('Documentos', 'Añada informes y cartas médicas. Cada dato recibe su fuente.', 'Las respuestas remiten a la página y la sección del informe — comprobables en lugar de supuestas.'),
+    pruefen: block('Revisar', 'Nada sale de la consulta sin su aprobación. Primero la vista previa, luego el envío.', 'Nombres, fechas de nacimiento y números de asegurado se sustituyen; los datos de salud se marcan aparte.'),
+    export: block('Exportar', 'Exporte. Carta médica en Word o PDF, con el membrete de la consulta.', 'El membrete se añade localmente; la IA no ve datos de la consulta.'),
+  },
+  banking: {
+    ...baseEs,
+    akten: block('Casos', 'Cree un caso. Así Kestravane sabe qué datos de clientes protege.', 'Clientes, avalistas y cuentas conservan los mismos sustitutos en todo el caso.'),
+    dokumente: block('Documentos', 'Añada expedientes de crédito y extractos. Cada dato recibe su fuente.', 'Las respuestas remiten a la página y la línea del documento — para una documentación a prueba de auditoría.'),
+    pruefen: block('Revisar', 'Nada sale de la entidad sin su aprobación. Primero la vista previa, luego el envío.', 'IBAN, números de cuenta y nombres se sustituyen; las cifras de negocio se marcan aparte.'),
+    export: block('Exportar', 'Exporte. Word o PDF, con el membrete de la entidad.', 'El membrete se añade localmente; la IA nunca lo ve.'),
+  },
+  steuerberater: {
+    ...baseEs,
+    akten: block('Mandatos', 'Abra un mandato. Así Kestravane sabe de quién protege los datos.', 'Clientes, números fiscales y partes conservan los mismos sustitutos en todo el mandato.'),
+    dokumente: block('Justificantes', 'Añada justificantes y liquidaciones. Cada dato recibe su fuente.', 'También exportaciones DATEV y tablas: las respuestas remiten al justificante, la página y la línea.'),
+    pruefen: block('Revisar', 'Nada sale del despacho sin su aprobación. Primero la vista previa, luego el envío.', 'NIF, IBAN y nombres se sustituyen antes de que una frase salga del dispositivo.'),
+    export: block('Exportar', 'Exporte. Word o PDF, con el membrete del despacho.', 'El membrete se añade localmente; la IA no ve datos del despacho.'),
+  },
+  personal: {
+    ...baseEs,
+    akten: block('Casos', 'Cree un caso de personal. Así Kestravane sabe de quién protege los datos.', 'Empleados, candidatos y responsables conservan los mismos nombres sustitutos en todo el asunto.'),
+    dokumente: block('Documentos', 'Añada certificados, contratos y notas. Cada dato recibe su fuente.', 'Las respuestas remiten a la página y el párrafo del expediente de personal.'),
+    pruefen: block('Revisar', 'Nada sale de RR. HH. sin su aprobación. Primero la vista previa, luego el envío.', 'Nombres, números de personal y datos de salud se sustituyen o se marcan aparte.'),
+    export: block('Exportar', 'Exporte. Word o PDF, con el membrete de la empresa.', 'El membrete se añade localmente; la IA nunca lo ve.'),
+  },
 };
 
 const baseScenesEs: SceneTexts = {

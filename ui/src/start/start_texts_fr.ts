@@ -21,10 +21,34 @@ export const startFr: Record<string, Record<string, BlockTexts>> = {
     pruefen: block('Vérifier', 'Rien ne quitte le cabinet sans votre accord. D’abord l’aperçu, ensuite l’envoi.', 'Noms, références de dossier et coordonnées bancaires sont remplacés avant qu’une phrase ne quitte l’appareil.'),
     export: block('Export', 'Exportez. Conclusions en Word ou PDF, avec l’en-tête du cabinet.', 'L’en-tête est ajouté localement ; aucune donnée du cabinet ne va à l’IA.'),
   },
-  health: baseFr,
-  banking: baseFr,
-  steuerberater: baseFr,
-  personal: baseFr,
+  health: {
+    ...baseFr,
+    akten: block('Dossiers', 'Créez un dossier. Kestravane sait alors quelles données de patients il protège.', 'Patients, proches et soignants gardent les mêmes noms de substitution dans tout le dossier.'),
+    dokumente: block('Documents', 'Ajoutez comptes rendus et courriers médicaux. Chaque indication reçoit sa source.', 'Les réponses renvoient à la page et à la section du compte rendu — vérifiables plutôt que devinées.'),
+    pruefen: block('Vérifier', 'Rien ne quitte le cabinet sans votre accord. D’abord l’aperçu, ensuite l’envoi.', 'Noms, dates de naissance et numéros d’assuré sont remplacés, les données de santé signalées à part.'),
+    export: block('Export', 'Exportez. Courrier médical en Word ou PDF, avec l’en-tête du cabinet.', 'L’en-tête est ajouté localement ; l’IA ne voit aucune donnée du cabinet.'),
+  },
+  banking: {
+    ...baseFr,
+    akten: block('Dossiers', 'Créez un dossier. Kestravane sait alors quelles données clients il protège.', 'Clients, cautions et comptes gardent les mêmes substitutions dans tout le dossier.'),
+    dokumente: block('Documents', 'Ajoutez dossiers de crédit et relevés. Chaque indication reçoit sa source.', 'Les réponses renvoient à la page et à la ligne du document — pour une traçabilité solide.'),
+    pruefen: block('Vérifier', 'Rien ne quitte la banque sans votre accord. D’abord l’aperçu, ensuite l’envoi.', 'IBAN, numéros de compte et noms sont remplacés, les chiffres d’affaires signalés à part.'),
+    export: block('Export', 'Exportez. Word ou PDF, avec l’en-tête de la banque.', 'L’en-tête est ajouté localement ; l’IA ne le voit jamais.'),
+  },
+  steuerberater: {
+    ...baseFr,
+    akten: block('Mandats', 'Ouvrez un mandat. Kestravane sait alors de qui il protège les données.', 'Clients, numéros fiscaux et parties gardent les mêmes substitutions dans tout le mandat.'),
+    dokumente: block('Justificatifs', 'Ajoutez justificatifs et avis d’imposition. Chaque indication reçoit sa source.', 'Exports DATEV et tableaux compris : les réponses renvoient au justificatif, à la page et à la ligne.'),
+    pruefen: block('Vérifier', 'Rien ne quitte le cabinet sans votre accord. D’abord l’aperçu, ensuite l’envoi.', 'Identifiants fiscaux, IBAN et noms sont remplacés avant qu’une phrase ne quitte l’appareil.'),
+    export: block('Export', 'Exportez. Word ou PDF, avec l’en-tête du cabinet.', 'L’en-tête est ajouté localement ; l’IA ne voit aucune donnée du cabinet.'),
+  },
+  personal: {
+    ...baseFr,
+    akten: block('Dossiers', 'Créez un dossier du personnel. Kestravane sait alors de qui il protège les données.', 'Salariés, candidats et responsables gardent les mêmes noms de substitution dans tout le dossier.'),
+    dokumente: block('Documents', 'Ajoutez certificats, contrats et notes. Chaque indication reçoit sa source.', 'Les réponses renvoient à la page et au paragraphe du dossier du personnel.'),
+    pruefen: block('Vérifier', 'Rien ne quitte les RH sans votre accord. D’abord l’aperçu, ensuite l’envoi.', 'Noms, matricules et données de santé sont remplacés ou signalés à part.'),
+    export: block('Export', 'Exportez. Word ou PDF, avec l’en-tête de l’entreprise.', 'L’en-tête est ajouté localement ; l’IA ne le voit jamais.'),
+  },
 };
 
 const baseScenesFr: SceneTexts = {

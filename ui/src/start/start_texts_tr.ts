@@ -21,10 +21,34 @@ export const startTr: Record<string, Record<string, BlockTexts>> = {
     pruefen: block('Denetim', 'Onayınız olmadan hiçbir şey bürodan çıkmaz. Önce önizleme, sonra gönderim.', 'Adlar, dosya numaraları ve banka bilgileri, tek bir cümle cihazdan çıkmadan değiştirilir.'),
     export: block('Dışa aktarım', 'Dışa aktarın. Dilekçe Word ya da PDF olarak, büro antetiyle.', 'Antet yerelde eklenir; yapay zekâya büro verisi gitmez.'),
   },
-  health: baseTr,
-  banking: baseTr,
-  steuerberater: baseTr,
-  personal: baseTr,
+  health: {
+    ...baseTr,
+    akten: block('Dosyalar', 'Dosya açın. Kestravane böylece hangi hasta verilerini koruduğunu bilir.', 'Hastalar, yakınları ve hekimler dosya boyunca aynı takma adları taşır.'),
+    dokumente: block('Belgeler', 'Bulguları ve hekim mektuplarını ekleyin. Her bilginin bir kaynağı olur.', 'Yanıtlar bulgunun sayfa ve bölümüne atıf yapar — tahmin yerine denetlenebilir.'),
+    pruefen: block('Denetim', 'Onayınız olmadan hiçbir şey muayenehaneden çıkmaz. Önce önizleme, sonra gönderim.', 'Adlar, doğum tarihleri ve sigorta numaraları değiştirilir, sağlık bilgileri ayrıca işaretlenir.'),
+    export: block('Dışa aktarım', 'Dışa aktarın. Hekim mektubu Word ya da PDF olarak, muayenehane antetiyle.', 'Antet yerelde eklenir; yapay zekâ muayenehane verisi görmez.'),
+  },
+  banking: {
+    ...baseTr,
+    akten: block('Dosyalar', 'Dosya açın. Kestravane böylece hangi müşteri verilerini koruduğunu bilir.', 'Müşteriler, kefiller ve hesaplar dosya boyunca aynı takma değerleri taşır.'),
+    dokumente: block('Belgeler', 'Kredi dosyalarını ve hesap dökümlerini ekleyin. Her bilginin bir kaynağı olur.', 'Yanıtlar belgenin sayfa ve satırına atıf yapar — denetime dayanıklı kayıt için.'),
+    pruefen: block('Denetim', 'Onayınız olmadan hiçbir şey kurumdan çıkmaz. Önce önizleme, sonra gönderim.', 'IBAN, hesap numaraları ve adlar değiştirilir, iş rakamları ayrıca işaretlenir.'),
+    export: block('Dışa aktarım', 'Dışa aktarın. Word ya da PDF, kurumun antetiyle.', 'Antet yerelde eklenir; yapay zekâ onu hiç görmez.'),
+  },
+  steuerberater: {
+    ...baseTr,
+    akten: block('Vekâletler', 'Vekâlet dosyası açın. Kestravane böylece kimin verilerini koruduğunu bilir.', 'Mükellefler, vergi numaraları ve ilgililer dosya boyunca aynı takma değerleri taşır.'),
+    dokumente: block('Belgeler', 'Makbuzları ve tarhiyatları ekleyin. Her bilginin bir kaynağı olur.', 'Tablolar da dahil: yanıtlar belgeye, sayfaya ve satıra atıf yapar.'),
+    pruefen: block('Denetim', 'Onayınız olmadan hiçbir şey bürodan çıkmaz. Önce önizleme, sonra gönderim.', 'Vergi kimlik numaraları, IBAN ve adlar, tek bir cümle cihazdan çıkmadan değiştirilir.'),
+    export: block('Dışa aktarım', 'Dışa aktarın. Word ya da PDF, büro antetiyle.', 'Antet yerelde eklenir; yapay zekâ büro verisi görmez.'),
+  },
+  personal: {
+    ...baseTr,
+    akten: block('Dosyalar', 'Personel dosyası açın. Kestravane böylece kimin verilerini koruduğunu bilir.', 'Çalışanlar, adaylar ve yöneticiler dosya boyunca aynı takma adları taşır.'),
+    dokumente: block('Belgeler', 'Bonservis, sözleşme ve notları ekleyin. Her bilginin bir kaynağı olur.', 'Yanıtlar personel belgesinin sayfa ve paragrafına atıf yapar.'),
+    pruefen: block('Denetim', 'Onayınız olmadan hiçbir şey insan kaynaklarından çıkmaz. Önce önizleme, sonra gönderim.', 'Adlar, sicil numaraları ve sağlık bilgileri değiştirilir ya da ayrıca işaretlenir.'),
+    export: block('Dışa aktarım', 'Dışa aktarın. Word ya da PDF, şirket antetiyle.', 'Antet yerelde eklenir; yapay zekâ onu hiç görmez.'),
+  },
 };
 
 const baseScenesTr: SceneTexts = {

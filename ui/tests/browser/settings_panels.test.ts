@@ -289,3 +289,12 @@ describe('records and reset', () => {
     await page.locator('#learnedNames > *').first().waitFor();
   });
 });
+
+describe('Turkish', () => {
+  it.each(['tools', 'brain', 'privacy'])('draws the %s tab in Turkish', async (tab) => {
+    const { page } = await settingsOn(tab, 'tr');
+    expect(await page.textContent('.modal-settings .kq-dialog-title')).toBe('Ayarlar');
+    await page.locator('.settings-panel .settings-heading, .settings-panel .settings-box').first().waitFor();
+    await screenshot(page, `settings-${tab}-tr`);
+  });
+});
