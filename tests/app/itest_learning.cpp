@@ -337,6 +337,37 @@ TEST_F(Learning, RepeatedCaseReleasesSuggestAGlobalRuleOnce) {
   }
 }
 
+// A value the user marks as personal data leaves every stored corpus text.
+TEST_F(Learning, AValueLearnedAsPersonalIsScrubbedFromTheCorpus) {
+  ASSERT_EQ(call("settings_save", {{"data", {{"anon_corpus_enabled", true}}}})["ok"], true);
+  ASSERT_EQ(call("anon_corpus_clear")["ok"], true);
+  const std::string text = "Gestern hat Schnurzelberg angerufen.";
+  const Json p = preview(text, "Akte Korpus Schwamm");
+  ASSERT_EQ(p["anonymized"], text);
+  ASSERT_EQ(call("send_to_ai", {{"text", text}, {"profile", "lawyer"}, {"case_id", "Akte Korpus Schwamm"},
+                                {"expected_hash", p["prompt_hash"]}, {"agent", "draft"}})["ok"],
+            true);
+  const std::string text_id = ok_data("anon_corpus_list", {{"kind", "texts"}})["items"][0]["id"];
+  ASSERT_TRUE(contains(ok_data("anon_corpus_get", {{"entry_id", text_id}})["anonymized_prompt"], "Schnurzelberg"));
+
+  const Json r = accept("Schnurzelberg", "name_vorname", "Akte Korpus Schwamm", "global");
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  const Json stored = ok_data("anon_corpus_get", {{"entry_id", text_id}});
+  EXPECT_EQ(stored["anonymized_prompt"], "Gestern hat [[KQ_MISS]] angerufen.");
+  EXPECT_FALSE(contains(Json(dump_utf8(stored)), "Schnurzelberg"));
+  ASSERT_EQ(stored["redactions"].size(), 1u);
+  const Json signal = ok_data("anon_corpus_list", {{"kind", "signals"}})["items"][0];
+  EXPECT_EQ(signal["source"], "learning_accept");
+  EXPECT_EQ(signal["event"], "name_vorname");
+  EXPECT_EQ(signal["scope"], "global");
+  EXPECT_EQ(signal["scrubbed_text_ids"], Json::array({text_id}));
+  EXPECT_EQ(stored["redactions"][0]["signal_id"], signal["id"]);
+
+  ok_data("learning_undo", {{"entry_id", r["data"]["entry_id"]}});
+  ASSERT_EQ(call("anon_corpus_clear")["ok"], true);
+  ASSERT_EQ(call("settings_save", {{"data", {{"anon_corpus_enabled", false}}}})["ok"], true);
+}
+
 TEST_F(Learning, TheCorpusCollectsPagesAndKeepsItsLimits) {
   EXPECT_EQ(call("anon_corpus_list", {{"kind", "changes"}})["error"], "kind muss 'texts' oder 'signals' sein.");
   ASSERT_EQ(call("anon_corpus_clear")["ok"], true);
