@@ -1,7 +1,7 @@
 #include "kestravane/engine/detect/echo_index.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <optional>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/fold.h"
@@ -12,33 +12,46 @@ namespace {
 
 using Text = std::u32string;
 
-// The runs of word characters of the value, folded, when its pattern has
-// word guards (see the file comment of the header); none otherwise.
-std::vector<Text> folded_runs(std::u32string_view value) {
-  std::vector<Text> out;
-  if (lexicon::is_non_latin(value)) return out;
+// Separates the runs of a key; never part of a run.
+constexpr char32_t kRunSeparator = U'\x1F';
+
+struct Run {
+  std::size_t start;
+  std::size_t end;
+};
+
+// The runs of word characters of a text, in order.
+std::vector<Run> runs_of(std::u32string_view text) {
+  std::vector<Run> out;
   std::size_t i = 0;
-  while (i < value.size()) {
-    if (!core::is_word_char(value[i])) {
+  while (i < text.size()) {
+    if (!core::is_word_char(text[i])) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    while (j < value.size() && core::is_word_char(value[j])) ++j;
-    out.push_back(EchoIndex::fold(value.substr(i, j - i)));
+    while (j < text.size() && core::is_word_char(text[j])) ++j;
+    out.push_back({i, j});
     i = j;
   }
   return out;
 }
 
-// The run a value is listed under: its longest (the first of equal
-// length), which sets it apart best ("RE-2023-000417" under "000417").
-const Text& key_run(const std::vector<Text>& runs) {
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < runs.size(); ++k)
-    if (runs[k].size() > runs[best].size()) best = k;
-  return runs[best];
+// The key of a value: its runs, folded, in order; none (offered for every
+// text) when its pattern has no word guards or it has no run.
+std::optional<Text> key_of(std::u32string_view value) {
+  if (lexicon::is_non_latin(value)) return std::nullopt;
+  const auto runs = runs_of(value);
+  if (runs.empty()) return std::nullopt;
+  Text key;
+  for (const Run& r : runs) {
+    if (!key.empty()) key += kRunSeparator;
+    key += EchoIndex::fold(value.substr(r.start, r.end - r.start));
+  }
+  return key;
 }
+
+std::size_t run_count(const Text& key) { return 1 + static_cast<std::size_t>(std::count(key.begin(), key.end(), kRunSeparator)); }
 
 void erase_seq(std::vector<std::uint64_t>& v, std::uint64_t seq) {
   auto it = std::find(v.begin(), v.end(), seq);
@@ -61,10 +74,13 @@ void EchoIndex::added(const Text& value) {
   if (seq_of_.count(value)) return;
   const std::uint64_t seq = next_seq_++;
   seq_of_.emplace(value, seq);
-  std::vector<Text> runs = folded_runs(value);
-  if (runs.empty()) always_.push_back(seq);
-  else by_run_[key_run(runs)].push_back(seq);
-  by_seq_.emplace(seq, Entry{value, std::move(runs)});
+  by_seq_.emplace(seq, value);
+  if (const auto key = key_of(value)) {
+    by_runs_[*key].push_back(seq);
+    ++run_counts_[run_count(*key)];
+  } else {
+    always_.push_back(seq);
+  }
 }
 
 void EchoIndex::removed(const Text& value) {
@@ -72,45 +88,50 @@ void EchoIndex::removed(const Text& value) {
   if (it == seq_of_.end()) return;
   const std::uint64_t seq = it->second;
   seq_of_.erase(it);
-  auto entry = by_seq_.find(seq);
-  if (entry == by_seq_.end()) return;
-  const std::vector<Text>& runs = entry->second.runs;
-  if (runs.empty()) {
+  by_seq_.erase(seq);
+  const auto key = key_of(value);
+  if (!key) {
     erase_seq(always_, seq);
-  } else if (auto r = by_run_.find(key_run(runs)); r != by_run_.end()) {
-    erase_seq(r->second, seq);
-    if (r->second.empty()) by_run_.erase(r);
+    return;
   }
-  by_seq_.erase(entry);
+  if (auto r = by_runs_.find(*key); r != by_runs_.end()) {
+    erase_seq(r->second, seq);
+    if (r->second.empty()) by_runs_.erase(r);
+  }
+  auto n = run_counts_.find(run_count(*key));
+  if (n != run_counts_.end() && --n->second == 0) run_counts_.erase(n);
 }
 
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
-  if (!by_run_.empty()) {
-    // The text's runs, folded; with `genitive` also without a last "s".
-    std::unordered_set<Text> runs;
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (!core::is_word_char(text[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < text.size() && core::is_word_char(text[j])) ++j;
-      const std::u32string_view run = text.substr(i, j - i);
-      runs.insert(fold(run));
-      if (genitive && run.size() > 1 && core::casefold(run.substr(run.size() - 1)) == U"s")
-        runs.insert(fold(run.substr(0, run.size() - 1)));
-      i = j;
+  if (!by_runs_.empty()) {
+    // The text's runs, folded, and (with `genitive`) each without a last "s".
+    const auto runs = runs_of(text);
+    std::vector<Text> folded, plain;
+    folded.reserve(runs.size());
+    for (const Run& r : runs) {
+      const std::u32string_view run = text.substr(r.start, r.end - r.start);
+      folded.push_back(fold(run));
+      const bool s_end = genitive && run.size() > 1 && core::casefold(run.substr(run.size() - 1)) == U"s";
+      plain.push_back(s_end ? fold(run.substr(0, run.size() - 1)) : Text());
     }
-    // Every run of a value found stands whole in the text.
-    for (const Text& run : runs) {
-      auto it = by_run_.find(run);
-      if (it == by_run_.end()) continue;
-      for (const std::uint64_t seq : it->second) {
-        const auto& value_runs = by_seq_.at(seq).runs;
-        if (std::all_of(value_runs.begin(), value_runs.end(), [&](const Text& r) { return runs.count(r) > 0; }))
-          seqs.push_back(seq);
+    auto take = [&](const Text& key) {
+      auto it = by_runs_.find(key);
+      if (it != by_runs_.end()) seqs.insert(seqs.end(), it->second.begin(), it->second.end());
+    };
+    // A value found stands as consecutive whole runs of the text, equal to
+    // its own runs (the last one may carry the genitive "s").
+    for (const auto& [count, values] : run_counts_) {
+      if (count > folded.size()) break;
+      for (std::size_t i = 0; i + count <= folded.size(); ++i) {
+        Text key;
+        for (std::size_t k = i; k + 1 < i + count; ++k) {
+          key += folded[k];
+          key += kRunSeparator;
+        }
+        const std::size_t last = i + count - 1;
+        take(key + folded[last]);
+        if (!plain[last].empty()) take(key + plain[last]);
       }
     }
   }
@@ -118,7 +139,7 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
   seqs.erase(std::unique(seqs.begin(), seqs.end()), seqs.end());
   std::vector<Text> out;
   out.reserve(seqs.size());
-  for (const std::uint64_t s : seqs) out.push_back(by_seq_.at(s).value);
+  for (const std::uint64_t s : seqs) out.push_back(by_seq_.at(s));
   return out;
 }
 

@@ -8,15 +8,17 @@
 //
 // A value is found with its whole-word pattern (its words joined by white
 // space, matched ignoring case unless the value is case-ambiguous, neither
-// right after nor right before a word character). Each of its runs of word
-// characters is then a whole run of word characters in the text, equal to
-// it but for letter case. The index keeps every value under the fold of its
-// longest run and offers it for a text whose runs, folded the same way, hold
-// that run and all its others. The fold (full case folding, Turkish dotted
-// and dotless i as plain i) is looser than the pattern's letter-case rule,
-// so the index may offer a value that then does not match, never miss one
-// that does. With `genitive`, a run of the text may also stand for itself
-// without a last "s" (the name-part echo allows a genitive "s").
+// right after nor right before a word character). Its runs of word
+// characters then stand in the text as consecutive whole runs of word
+// characters (what separates them in the value is no word character, in the
+// text too), equal to its own but for letter case. The index keeps every
+// value under its runs, folded, in order; each stretch of consecutive runs
+// of a text, folded the same way, gives the values that can match there.
+// The fold (full case folding, Turkish dotted and dotless i as plain i) is
+// looser than the pattern's letter-case rule, so the index may offer a
+// value that then does not match, never miss one that does. With
+// `genitive`, the last run of a stretch may also stand for itself without
+// a last "s" (the name-part echo allows a genitive "s").
 //
 // Values in a non-Latin script (their patterns have no word guards) and
 // values without a word character are offered for every text.
@@ -59,14 +61,11 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
 
  private:
   std::uint64_t next_seq_ = 0;
-  struct Entry {
-    Text value;
-    std::vector<Text> runs;  // folded; empty for a value offered for every text
-  };
-  std::map<std::uint64_t, Entry> by_seq_;               // every value, container order
+  std::map<std::uint64_t, Text> by_seq_;  // every value, container order
   std::unordered_map<Text, std::uint64_t> seq_of_;
-  std::unordered_map<Text, std::vector<std::uint64_t>> by_run_;  // folded longest run -> values
-  std::vector<std::uint64_t> always_;                  // offered for every text
+  std::unordered_map<Text, std::vector<std::uint64_t>> by_runs_;  // folded runs -> values
+  std::map<std::size_t, std::size_t> run_counts_;  // runs per key -> keyed values
+  std::vector<std::uint64_t> always_;              // offered for every text
 };
 
 }  // namespace kestravane::engine

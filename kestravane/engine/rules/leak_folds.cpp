@@ -40,7 +40,7 @@ bool FoldedForms::found_in(std::u32string_view text) const {
   for (const auto& [len, n] : lengths_) {
     if (len > text.size()) break;
     for (std::size_t i = 0; i + len <= text.size(); ++i) {
-      auto it = forms_.find(Text(text.substr(i, len)));
+      auto it = forms_.find(text.substr(i, len));
       if (it == forms_.end()) continue;
       if (it->second.anywhere || word_bounded(text, i, len)) return true;
     }
@@ -54,8 +54,8 @@ std::vector<Text> FoldedForms::at_word_starts(std::u32string_view text) const {
     if (i > 0 && core::is_word_char(text[i - 1])) continue;
     for (const auto& [len, n] : lengths_) {
       if (i + len > text.size()) break;
-      Text piece(text.substr(i, len));
-      if (forms_.count(piece)) out.push_back(std::move(piece));
+      const std::u32string_view piece = text.substr(i, len);
+      if (forms_.find(piece) != forms_.end()) out.emplace_back(piece);
     }
   }
   return out;

@@ -48,7 +48,12 @@ class FoldedForms {
     std::size_t anywhere = 0;
     std::size_t whole_word = 0;
   };
-  std::unordered_map<std::u32string, Count> forms_;
+  // Looked up by views of the text, without a copy per piece.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>{}(v); }
+  };
+  std::unordered_map<std::u32string, Count, Hash, std::equal_to<>> forms_;
   std::map<std::size_t, std::size_t> lengths_;  // form length -> forms
 };
 

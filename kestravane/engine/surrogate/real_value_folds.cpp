@@ -111,7 +111,7 @@ bool RealValueFolds::holds_real(const Text& folded) const {
   for (const auto& [len, n] : lengths_) {
     if (len > folded.size()) break;
     for (std::size_t i = 0; i + len <= folded.size(); ++i)
-      if (folded_count_.count(folded.substr(i, len))) return true;
+      if (folded_count_.find(std::u32string_view(folded).substr(i, len)) != folded_count_.end()) return true;
   }
   return false;
 }

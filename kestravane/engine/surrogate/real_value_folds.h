@@ -67,7 +67,12 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
   std::vector<bool> live_;
   std::size_t dead_ = 0;
-  std::unordered_map<Text, std::size_t> folded_count_;  // folded real -> values
+  // Looked up by views of a candidate, without a copy per piece.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>{}(v); }
+  };
+  std::unordered_map<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::map<std::size_t, std::size_t> lengths_;          // folded length -> values
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grams_;  // trigram -> ids (may hold removed ids)
   std::unordered_map<Text, std::size_t> word_count_;
