@@ -33,7 +33,12 @@ void run(benchmark::State& state) {
   for (auto _ : state) {
     session::Session s;
     const core::Json r = structured::anonymize_file(in, dir / "out.csv", &s, &plan);
-    if (!r.value("written", false)) state.SkipWithError(r.dump().c_str());
+    if (!r.value("written", false)) {
+      core::Json reason = r;
+      reason.erase("plan");
+      state.SkipWithError(reason.dump().c_str());
+      break;
+    }
     written_rows = r.value("rows", 0);
     state.counters["not_restorable"] = r["restore_check"].value("not_restorable", 0);
   }

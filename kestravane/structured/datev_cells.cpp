@@ -1,7 +1,9 @@
 #include "kestravane/structured/datev_cells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -13,6 +15,10 @@ namespace kestravane::structured::datev {
 namespace {
 
 constexpr int SHAPE_TRIES = 600;
+// The walk through a shape's space after the draws: numbers of up to this
+// many digits, at most this many steps.
+constexpr std::size_t WALK_MAX_DIGITS = 18;
+constexpr std::uint64_t WALK_MAX_STEPS = 2'000'000;
 constexpr int DATE_TRIES = 60;
 
 std::string seed_of(std::string_view word, int attempt, TextView value) {
@@ -139,6 +145,41 @@ bool place_ok(TextView real_place, TextView candidate) {
   return !shares_word(real_place, candidate);
 }
 
+namespace {
+
+// When every drawn value of a shape is taken (a five-digit number in a file
+// of 100,000 bookings holds nearly every five-digit number somewhere), the
+// digits are counted on from the last draw through the whole space of the
+// shape, so a free value is found whenever there is one; the start depends
+// on the value and the case key, as the draws do.
+std::optional<Text> walk_digits(ReplacementContext& ctx, const Text& value, const Text& start,
+                                bool avoid_leading_zero) {
+  std::vector<std::size_t> digits;
+  for (std::size_t i = 0; i < start.size(); ++i)
+    if (is_ascii_digit(start[i])) digits.push_back(i);
+  if (digits.empty() || digits.size() > WALK_MAX_DIGITS) return std::nullopt;
+  std::uint64_t space = 1;
+  for (std::size_t k = 0; k < digits.size(); ++k) space *= 10;
+  const std::uint64_t steps = std::min<std::uint64_t>(space, WALK_MAX_STEPS);
+  Text candidate = start;
+  for (std::uint64_t step = 0; step < steps; ++step) {
+    // The number formed by the digits, plus one, wrapping round.
+    for (std::size_t k = digits.size(); k-- > 0;) {
+      char32_t& c = candidate[digits[k]];
+      if (c != U'9') {
+        ++c;
+        break;
+      }
+      c = U'0';
+    }
+    if (avoid_leading_zero && candidate[digits.front()] == U'0') continue;
+    if (ctx.accept(value, candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Text shape_cell(ReplacementContext& ctx, TextView cell, std::string_view kind, bool letters,
                 bool avoid_leading_zero) {
   const Text value = core::strip(cell);
@@ -148,6 +189,7 @@ Text shape_cell(ReplacementContext& ctx, TextView cell, std::string_view kind, b
   const Text memo_key = ReplacementContext::key({U"shape", kind32, value});
   if (auto hit = ctx.memo(memo_key)) return replace_trimmed(cell, *hit);
   const std::string word = "datev-shape-" + std::string(kind);
+  Text last = value;
   for (int attempt = 0; attempt < SHAPE_TRIES; ++attempt) {
     const std::string bytes = ctx.hash_bytes(seed_of(word, attempt, value), value.size());
     Text candidate = value;
@@ -168,6 +210,13 @@ Text shape_cell(ReplacementContext& ctx, TextView cell, std::string_view kind, b
     if (ctx.accept(value, candidate)) {
       ctx.remember(memo_key, candidate);
       return replace_trimmed(cell, candidate);
+    }
+    last = std::move(candidate);
+  }
+  if (!letters) {
+    if (auto walked = walk_digits(ctx, value, last, avoid_leading_zero)) {
+      ctx.remember(memo_key, *walked);
+      return replace_trimmed(cell, *walked);
     }
   }
   ctx.remember(memo_key, value);

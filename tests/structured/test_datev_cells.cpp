@@ -105,6 +105,24 @@ TEST(DatevCells, ShapingThatFindsNoFreeCandidateIsRecorded) {
   EXPECT_EQ(ctx.failed_where()[0], (Location{"Belegfeld 1", 3}));
 }
 
+TEST(DatevCells, ShapingFindsTheOneFreeValueOfADenseFile) {
+  Env env;
+  // Every four-digit number but one stands in the file, as nearly every
+  // number of a short field does in a file of 100,000 bookings.
+  std::vector<Text> cells;
+  for (int n = 1000; n <= 9999; ++n)
+    if (n != 6174) cells.push_back(core::to_u32(std::to_string(n)));
+  const FileText dense = file_of(std::move(cells));
+  session::Session s;
+  ReplacementContext ctx(s, &dense);
+  EXPECT_EQ(shape_cell(ctx, U" 4711 ", "numfield", false), U" 6174 ");
+  EXPECT_EQ(ctx.shape_failures(), 0u);
+  EXPECT_EQ(s.fake_to_real.at(U"6174"), U"4711");
+  // Taken now: the next value has none left.
+  EXPECT_EQ(shape_cell(ctx, U"4712", "numfield", false), U"4712");
+  EXPECT_EQ(ctx.shape_failures(), 1u);
+}
+
 TEST(DatevCells, Dates) {
   Env env;
   session::Session s;
