@@ -78,6 +78,13 @@ TEST(TurkishPatterns, Addresses) {
       {"TR_STREET_CI", U"moda mah. bahariye cad. no:5 d:3", {U"moda mah. bahariye cad. no:5 d:3"}, 1},
       {"TR_PLZ_ILCE", U"34710 Kadıköy/İstanbul", {U"34710 Kadıköy/İstanbul"}},
       {"TR_ILCE_IL", U"Çankaya / ankara ve Karşıyaka/IZMIR", {U"Çankaya / ankara", U"Karşıyaka/IZMIR"}},
+      // Capitals with dotted or plain I, small letters with dotted or dotless i
+      // (the regex layer pairs I with ı and İ with i)
+      {"TR_ILCE_IL", U"KADIKÖY/İSTANBUL, Kadıköy/istanbul, Kadikoy/ISTANBUL ve Sarıyer/ıstanbul",
+       {U"KADIKÖY/İSTANBUL", U"Kadıköy/istanbul", U"Kadikoy/ISTANBUL", U"Sarıyer/ıstanbul"}},
+      {"TR_PLZ_ILCE", U"34710 KADIKÖY/İSTANBUL ve 35220 KONAK İZMİR", {U"34710 KADIKÖY/İSTANBUL", U"35220 KONAK İZMİR"}},
+      {"TR_STREET", U"İSTİKLAL CADDESİ NO: 12 ve ISTIKLAL CADDESI NO: 12",
+       {U"İSTİKLAL CADDESİ NO: 12", U"ISTIKLAL CADDESI NO: 12"}, 1},
       {"TR_ADDR_LIST", U"Moda Mahallesi, 12. Sokak, No: 5 Daire 3, Kadıköy/İstanbul",
        {U"Moda Mahallesi, 12. Sokak, No: 5 Daire 3, Kadıköy/İstanbul"}, 1},
       {"TR_ADDR_LIST", U"Lale Sokak No: 4 Zümrüt Apt. Daire 2", {U"Lale Sokak No: 4 Zümrüt Apt. Daire 2"}, 1},
