@@ -156,8 +156,9 @@ void check_subject(std::u32string_view text) {
 // Runs one match; returns PCRE2's count or PCRE2_ERROR_NOMATCH; throws for
 // every other outcome.
 int run(const pcre2_code* code, std::u32string_view subject, std::size_t start, std::uint32_t options,
-        pcre2_match_data* md, const RegexLimits& limits) {
+        pcre2_match_data* md, const RegexLimits& limits, PCRE2_SIZE offset_limit = PCRE2_UNSET) {
   pcre2_match_context* ctx = thread_context(limits);
+  pcre2_set_offset_limit(ctx, offset_limit);
   const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
   int rc = pcre2_match(code, s, subject.size(), start, options | PCRE2_NO_UTF_CHECK, md, ctx);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
@@ -296,8 +297,9 @@ struct Regex::Impl {
   std::size_t python_length = 0;
   std::vector<std::size_t> origin;
   CodePtr search;
-  std::once_flag anchored_once, full_once;
+  std::once_flag anchored_once, full_once, limited_once;
   CodePtr anchored, full;
+  CodePtr limited;  // the search form that honours an offset limit (for_each_in)
   std::size_t captures = 0;
 
   CodePtr build(const std::u32string& pattern, std::uint32_t extra) const {
@@ -407,6 +409,8 @@ std::shared_ptr<const Regex> Regex::cached(std::string_view utf8_pattern, unsign
 
 std::size_t Regex::group_count() const { return impl_->captures; }
 
+bool Regex::ignores_case() const { return (impl_->options & PCRE2_CASELESS) != 0; }
+
 int Regex::group_index(std::string_view name) const {
   const std::u32string n = to_u32_lenient(name);
   const int rc = pcre2_substring_number_from_name(impl_->search.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
@@ -437,10 +441,15 @@ std::optional<Match> Regex::exec(std::u32string_view text, std::size_t pos, std:
   if (!md) throw InternalError("cannot create PCRE2 match data");
   const int rc = run(code, subject, pos, options, md.get(), limits_);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
+  return make_match(text, md.get(), rc);
+}
+
+Match Regex::make_match(std::u32string_view text, void* match_data, int rc) const {
+  auto* md = static_cast<pcre2_match_data*>(match_data);
   Match m;
   m.re_ = shared_from_this();
   m.subject_ = text;
-  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
   const std::size_t pairs = impl_->captures + 1;
   m.ovector_.resize(pairs * 2, Match::npos);
   for (std::size_t g = 0; g < pairs && g < static_cast<std::size_t>(rc); ++g) {
@@ -475,6 +484,32 @@ void Regex::for_each(std::u32string_view text, const std::function<bool(const Ma
     if (!fn(*m)) break;
     must_advance = m->end() == m->start();
     start = m->end();
+  }
+}
+
+// An unanchored search from the window's first position whose start may
+// not pass the window's last one (PCRE2's offset limit) finds the leftmost
+// match starting inside the window, as the search over the whole text
+// would, since no match starts between the windows.
+void Regex::for_each_in(std::u32string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& windows,
+                        const std::function<bool(const Match&)>& fn) const {
+  check_subject(text);
+  std::call_once(impl_->limited_once,
+                 [&] { impl_->limited = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT); });
+  const pcre2_code* code = impl_->limited.get();
+  MatchDataPtr md(pcre2_match_data_create_from_pattern(code, nullptr));
+  if (!md) throw InternalError("cannot create PCRE2 match data");
+  std::size_t next = 0;  // no match may start before the end of the previous one
+  for (const auto& [from, to] : windows) {
+    const std::size_t last = std::min(to, text.size() + 1);
+    for (std::size_t at = std::max(from, next); at < last;) {
+      const int rc = run(code, text, at, 0, md.get(), limits_, last - 1);
+      if (rc == PCRE2_ERROR_NOMATCH) break;
+      const Match m = make_match(text, md.get(), rc);
+      if (m.end() == m.start()) throw InternalError("for_each_in: the pattern matched the empty text");
+      if (!fn(m)) return;
+      next = at = m.end();
+    }
   }
 }
 

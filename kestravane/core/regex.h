@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestravane::core {
@@ -108,6 +109,13 @@ class Regex : public std::enable_shared_from_this<Regex> {
   std::vector<Match> finditer(std::u32string_view text, std::size_t pos = 0, std::size_t endpos = npos) const;
   // Streaming form: the callback returns false to stop.
   void for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn) const;
+  // The same matches as for_each, for a caller that knows no match can
+  // start outside `windows` ([first, second) ranges of start positions,
+  // ascending, not overlapping) and that the pattern never matches the
+  // empty text: only the window positions are tried, each anchored, with
+  // the whole text around them in view.
+  void for_each_in(std::u32string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& windows,
+                   const std::function<bool(const Match&)>& fn) const;
   // Python findall: group 0 when the pattern has no group, group 1 when it
   // has one; with several groups, use finditer.
   std::vector<std::u32string> findall(std::u32string_view text) const;
@@ -130,11 +138,15 @@ class Regex : public std::enable_shared_from_this<Regex> {
   const std::u32string& pattern() const { return pattern_; }  // as given (Python dialect)
   const std::u32string& translated() const { return translated_; }  // as handed to PCRE2
   unsigned flags() const { return flags_; }
+  // The whole pattern is caseless (RE_IGNORECASE or a leading (?i)).
+  bool ignores_case() const;
 
  private:
   struct Impl;
   Regex(std::u32string_view pattern, unsigned flags, RegexLimits limits);
   std::optional<Match> exec(std::u32string_view text, std::size_t pos, std::size_t endpos, std::uint32_t options) const;
+  // The match PCRE2 left in `match_data` (a pcre2_match_data) with result `rc`.
+  Match make_match(std::u32string_view text, void* match_data, int rc) const;
 
   std::u32string pattern_;
   std::u32string translated_;

@@ -6,6 +6,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine {
@@ -55,8 +56,18 @@ bool step_enabled(const PatternStep& step, const PipelineRun& run) {
 
 std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
   const auto& handlers = HANDLERS();
-  for (const PatternStep& step : PIPELINE_SORTED()) {
+  const auto& steps = PIPELINE_SORTED();
+  const StepPrefilter& prefilter = STEP_PREFILTER();
+  StepPrefilter::Facts facts = prefilter.scan(text);
+  std::vector<std::pair<std::size_t, std::size_t>> replaced;  // spans of the matches in the old text
+  std::vector<std::pair<std::size_t, std::size_t>> written;   // spans of handler results in the new text
+  std::vector<std::pair<std::size_t, std::size_t>> windows;  // where a step's matches can start
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    const PatternStep& step = steps[index];
     if (!step.pattern || !step_enabled(step, run)) continue;
+    // A step whose pattern needs literals the text does not hold cannot
+    // match: skipping it is what running it would do.
+    if (!prefilter.may_match(index, facts)) continue;
     const Handler& handler = handlers.at(step.handler);  // a missing key is a programming error
     const bool person_row = step.category == "P";
     // The substitution loop of Regex::subn, but the new text is only built
@@ -65,23 +76,34 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     std::u32string out;
     std::size_t last = 0;
     bool matched = false;
-    step.pattern->for_each(text, [&](const core::Match& m) {
+    replaced.clear();
+    written.clear();
+    const auto on_match = [&](const core::Match& m) {
       if (!matched) {
         out.reserve(text.size() + text.size() / 8);
         matched = true;
       }
       out.append(text, last, m.start() - last);
+      const std::size_t at = out.size();
       if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) {
-        out += m.str();
+        out += m.group();
       } else {
         out += handler(m, step, ctx);
       }
+      replaced.emplace_back(m.start(), m.end());
+      written.emplace_back(at, out.size());
       last = m.end();
       return true;
-    });
+    };
+    if (prefilter.windows(index, facts, text.size(), windows)) {
+      step.pattern->for_each_in(text, windows, on_match);
+    } else {
+      step.pattern->for_each(text, on_match);
+    }
     if (matched) {
       out.append(text, last, std::u32string::npos);
       text = std::move(out);
+      prefilter.update(facts, text, replaced, written);
     }
   }
   return text;

@@ -1,0 +1,717 @@
+// Literal needs of a pattern. The analysis reads the translated pattern (the
+// PCRE2 syntax regex_translate writes, a small and regular subset) and gives
+// every node four facts about the texts it can match:
+//   - exact:  the node matches one of these strings and nothing else;
+//   - prefix: every match begins with one of these;
+//   - suffix: every match ends with one of these;
+//   - need:   literals every match holds inside.
+// Concatenation multiplies exact sets while they stay small and otherwise
+// turns them into needs; the meeting point of two parts (suffixes of the
+// left times prefixes of the right) is a need of its own, which keeps a
+// short word bound to its neighbours (" ag" rather than "ag"). Sets are
+// bounded; prefixes and suffixes are shortened to fit, which only weakens
+// them. Anything the analysis does not follow gives "any".
+#include "kestravane/core/regex_literals.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "kestravane/core/utf.h"
+
+namespace kestravane::core {
+namespace {
+
+using Lit = RegexLiteral;
+using LitSet = std::set<Lit>;
+
+constexpr std::size_t kMaxSet = 32;       // strings in an exact, prefix or suffix set
+constexpr std::size_t kMaxExactLen = 48;  // longest string kept in an exact set
+constexpr std::size_t kMaxEdge = 12;      // longest prefix or suffix kept
+constexpr std::size_t kMaxClass = 4;      // folded units a class may have to count as literal
+
+struct Unsupported : std::runtime_error {
+  Unsupported() : std::runtime_error("unsupported construct") {}
+};
+
+Lit concat(const Lit& a, const Lit& b) { return {a.folded + b.folded, a.cased + b.cased}; }
+
+bool has_empty(const LitSet& s) {
+  return std::any_of(s.begin(), s.end(), [](const Lit& l) { return l.folded.empty(); });
+}
+
+LitSet cross(const LitSet& a, const LitSet& b) {
+  LitSet out;
+  for (const auto& x : a)
+    for (const auto& y : b) out.insert(concat(x, y));
+  return out;
+}
+
+// Shortens every string to its first (front) or last `len` units.
+LitSet cut(const LitSet& s, std::size_t len, bool front) {
+  LitSet out;
+  for (const auto& l : s) {
+    if (l.folded.size() <= len) {
+      out.insert(l);
+    } else if (front) {
+      out.insert({l.folded.substr(0, len), l.cased.substr(0, len)});
+    } else {
+      const std::size_t from = l.folded.size() - len;
+      out.insert({l.folded.substr(from), l.cased.substr(from)});
+    }
+  }
+  return out;
+}
+
+// A prefix or suffix set within the bounds, or nothing.
+std::optional<LitSet> bounded_edge(const LitSet& s, bool front) {
+  for (std::size_t len = kMaxEdge; len >= 1; --len) {
+    LitSet c = cut(s, len, front);
+    if (c.size() <= kMaxSet) return c;
+  }
+  return std::nullopt;
+}
+
+LiteralNeed any() { return {}; }
+
+LiteralNeed one_of(const LitSet& s) {
+  if (s.empty() || has_empty(s)) return any();
+  if (s.size() == 1) return {LiteralNeed::Kind::literal, *s.begin(), {}};
+  LiteralNeed n{LiteralNeed::Kind::any_of, {}, {}};
+  for (const auto& l : s) n.parts.push_back({LiteralNeed::Kind::literal, l, {}});
+  return n;
+}
+
+LiteralNeed all_of(std::vector<LiteralNeed> parts) {
+  LiteralNeed n{LiteralNeed::Kind::all_of, {}, {}};
+  for (auto& p : parts) {
+    if (p.kind == LiteralNeed::Kind::any) continue;
+    if (p.kind == LiteralNeed::Kind::all_of) {
+      for (auto& q : p.parts) n.parts.push_back(std::move(q));
+    } else {
+      n.parts.push_back(std::move(p));
+    }
+  }
+  if (n.parts.empty()) return any();
+  if (n.parts.size() == 1) return std::move(n.parts.front());
+  return n;
+}
+
+LiteralNeed either(LiteralNeed a, LiteralNeed b) {
+  if (a.kind == LiteralNeed::Kind::any || b.kind == LiteralNeed::Kind::any) return any();
+  LiteralNeed n{LiteralNeed::Kind::any_of, {}, {}};
+  for (auto* p : {&a, &b}) {
+    if (p->kind == LiteralNeed::Kind::any_of) {
+      for (auto& q : p->parts) n.parts.push_back(std::move(q));
+    } else {
+      n.parts.push_back(std::move(*p));
+    }
+  }
+  return n;
+}
+
+using Length = std::optional<std::size_t>;  // nullopt: unbounded
+
+Length add(Length a, Length b) { return a && b ? Length(*a + *b) : std::nullopt; }
+
+std::size_t longest_of(const LitSet& s) {
+  std::size_t n = 0;
+  for (const auto& l : s) n = std::max(n, l.folded.size());
+  return n;
+}
+
+// Literals one of which every match holds, starting at most `distance`
+// characters after the start of the match.
+struct Lead {
+  LitSet literals;
+  std::size_t distance = 0;
+};
+
+std::size_t strength_of(const LitSet& s) {
+  std::size_t weakest = SIZE_MAX;
+  for (const auto& l : s) weakest = std::min(weakest, l.folded.size());
+  return weakest;
+}
+
+// The better of two leads: stronger literals, then the shorter distance.
+std::optional<Lead> better(std::optional<Lead> a, std::optional<Lead> b) {
+  if (!a) return b;
+  if (!b) return a;
+  const std::size_t sa = strength_of(a->literals), sb = strength_of(b->literals);
+  if (sa != sb) return sa > sb ? a : b;
+  return a->distance <= b->distance ? a : b;
+}
+
+struct Info {
+  std::optional<LitSet> exact;
+  std::optional<LitSet> prefix, suffix;  // used when exact is unknown
+  LiteralNeed need;                      // used when exact is unknown
+  bool can_be_empty = true;              // used when exact is unknown
+  Length maxlen;                         // used when exact is unknown
+  std::optional<Lead> lead;              // used when exact is unknown
+
+  static Info of(LitSet s) {
+    Info i;
+    i.exact = std::move(s);
+    return i;
+  }
+  static Info empty() { return of({Lit{}}); }
+  static Info unknown(bool can_be_empty, Length maxlen) {
+    Info i;
+    i.can_be_empty = can_be_empty;
+    i.maxlen = maxlen;
+    return i;
+  }
+
+  Length longest() const { return exact ? Length(longest_of(*exact)) : maxlen; }
+  std::optional<Lead> leading() const {
+    if (!exact) return lead;
+    if (has_empty(*exact)) return std::nullopt;
+    return Lead{*exact, 0};
+  }
+  bool may_be_empty() const { return exact ? has_empty(*exact) : can_be_empty; }
+  std::optional<LitSet> front() const { return exact ? bounded_edge(*exact, true) : prefix; }
+  std::optional<LitSet> back() const { return exact ? bounded_edge(*exact, false) : suffix; }
+  // Everything known as one need.
+  LiteralNeed full_need() const {
+    if (exact) return one_of(*exact);
+    return all_of({need, prefix ? one_of(*prefix) : any(), suffix ? one_of(*suffix) : any()});
+  }
+};
+
+// A node that may match the empty text has no prefix or suffix to speak of.
+Info edges_checked(Info r) {
+  if (r.can_be_empty) {
+    r.prefix.reset();
+    r.suffix.reset();
+  }
+  if (r.prefix && has_empty(*r.prefix)) r.prefix.reset();
+  if (r.suffix && has_empty(*r.suffix)) r.suffix.reset();
+  return r;
+}
+
+// The exact set when it fits the bounds, else the facts it implies.
+Info settle(LitSet s) {
+  const bool fits = s.size() <= kMaxSet &&
+                    std::all_of(s.begin(), s.end(), [](const Lit& l) { return l.folded.size() <= kMaxExactLen; });
+  if (fits) return Info::of(std::move(s));
+  Info i = Info::unknown(has_empty(s), longest_of(s));
+  if (!has_empty(s) && s.size() <= 4 * kMaxSet) i.lead = Lead{s, 0};
+  i.prefix = bounded_edge(s, true);
+  i.suffix = bounded_edge(s, false);
+  i.need = one_of(s.size() <= 4 * kMaxSet ? s : LitSet{});
+  return edges_checked(std::move(i));
+}
+
+Info concat(const Info& a, const Info& b) {
+  if (a.exact && b.exact && a.exact->size() * b.exact->size() <= kMaxSet) return settle(cross(*a.exact, *b.exact));
+  Info r = Info::unknown(a.may_be_empty() && b.may_be_empty(), add(a.longest(), b.longest()));
+  std::vector<LiteralNeed> needs = {a.full_need(), b.full_need()};
+  const auto a_back = a.back(), b_front = b.front();
+  r.lead = a.leading();
+  const Length a_len = a.longest();
+  if (a_back && b_front && a_back->size() * b_front->size() <= 4 * kMaxSet) {
+    LitSet meeting = cross(*a_back, *b_front);
+    needs.push_back(one_of(meeting));
+    // The meeting point starts where a suffix of the left side starts.
+    if (a_len && !has_empty(meeting)) r.lead = better(r.lead, Lead{std::move(meeting), *a_len});
+  }
+  if (const auto bl = b.leading(); bl && a_len) r.lead = better(r.lead, Lead{bl->literals, *a_len + bl->distance});
+  r.need = all_of(std::move(needs));
+  // Prefix: an exact left side extends into the right side's prefix.
+  if (a.exact) {
+    if (b_front && a.exact->size() * b_front->size() <= 16 * kMaxSet) {
+      r.prefix = bounded_edge(cross(*a.exact, *b_front), true);
+    } else if (!has_empty(*a.exact)) {
+      r.prefix = bounded_edge(*a.exact, true);
+    }
+  } else if (!a.can_be_empty) {
+    r.prefix = a.prefix;
+  }
+  if (b.exact) {
+    if (a_back && a_back->size() * b.exact->size() <= 16 * kMaxSet) {
+      r.suffix = bounded_edge(cross(*a_back, *b.exact), false);
+    } else if (!has_empty(*b.exact)) {
+      r.suffix = bounded_edge(*b.exact, false);
+    }
+  } else if (!b.can_be_empty) {
+    r.suffix = b.suffix;
+  }
+  return edges_checked(std::move(r));
+}
+
+Info alternate(const Info& a, const Info& b) {
+  if (a.exact && b.exact) {
+    LitSet u = *a.exact;
+    u.insert(b.exact->begin(), b.exact->end());
+    return settle(std::move(u));
+  }
+  const Length al = a.longest(), bl = b.longest();
+  Info r = Info::unknown(a.may_be_empty() || b.may_be_empty(), al && bl ? Length(std::max(*al, *bl)) : std::nullopt);
+  r.need = either(a.full_need(), b.full_need());
+  if (const auto la = a.leading(), lb = b.leading(); la && lb) {
+    LitSet u = la->literals;
+    u.insert(lb->literals.begin(), lb->literals.end());
+    if (u.size() <= 4 * kMaxSet) r.lead = Lead{std::move(u), std::max(la->distance, lb->distance)};
+  }
+  const auto af = a.front(), bf = b.front(), ab = a.back(), bb = b.back();
+  auto join = [](const std::optional<LitSet>& x, const std::optional<LitSet>& y, bool front) -> std::optional<LitSet> {
+    if (!x || !y || has_empty(*x) || has_empty(*y)) return std::nullopt;
+    LitSet u = *x;
+    u.insert(y->begin(), y->end());
+    return bounded_edge(u, front);
+  };
+  r.prefix = join(af, bf, true);
+  r.suffix = join(ab, bb, false);
+  return edges_checked(std::move(r));
+}
+
+Info repeat(const Info& x, std::size_t min, std::optional<std::size_t> max) {
+  if (max && *max == 0) return Info::empty();
+  if (min == 1 && max && *max == 1) return x;
+  if (min == 0 && max && *max == 1) return alternate(x, Info::empty());
+  const Length one = x.longest();
+  const Length most = one && max ? Length(*one * *max) : (one && *one == 0 ? Length(0) : std::nullopt);
+  if (min == 0) return Info::unknown(true, most);
+  if (x.exact && max && *max == min) {
+    Info r = x;
+    for (std::size_t k = 1; k < min; ++k) r = concat(r, x);
+    return r;
+  }
+  Info r = Info::unknown(x.may_be_empty(), most);
+  r.need = x.full_need();
+  r.lead = x.leading();
+  r.prefix = x.front();
+  r.suffix = x.back();
+  return edges_checked(std::move(r));
+}
+
+// Parser over the translated pattern.
+class Analyzer {
+ public:
+  Analyzer(std::u32string_view p, bool caseless) : p_(p), caseless_(caseless) {}
+
+  Info run() {
+    Info i = alternation();
+    if (pos_ != p_.size()) throw Unsupported();
+    return i;
+  }
+
+ private:
+  bool at_end() const { return pos_ >= p_.size(); }
+  char32_t peek(std::size_t k = 0) const { return pos_ + k < p_.size() ? p_[pos_ + k] : 0; }
+  bool take(std::u32string_view s) {
+    if (p_.substr(pos_, s.size()) != s) return false;
+    pos_ += s.size();
+    return true;
+  }
+
+  Info alternation() {
+    Info r = sequence();
+    while (!at_end() && peek() == U'|') {
+      ++pos_;
+      r = alternate(r, sequence());
+    }
+    return r;
+  }
+
+  Info sequence() {
+    Info r = Info::empty();
+    while (!at_end() && peek() != U'|' && peek() != U')') r = concat(r, quantified(atom()));
+    return r;
+  }
+
+  std::size_t number() {
+    std::size_t n = 0, digits = 0;
+    while (!at_end() && peek() >= U'0' && peek() <= U'9') {
+      n = n * 10 + (peek() - U'0');
+      ++pos_;
+      if (++digits > 6) throw Unsupported();
+    }
+    if (!digits) throw Unsupported();
+    return n;
+  }
+
+  Info quantified(Info a) {
+    for (;;) {
+      std::size_t min = 0;
+      std::optional<std::size_t> max;
+      const char32_t c = peek();
+      if (c == U'*') {
+        ++pos_;
+      } else if (c == U'+') {
+        ++pos_;
+        min = 1;
+      } else if (c == U'?') {
+        ++pos_;
+        max = 1;
+      } else if (c == U'{') {
+        ++pos_;
+        min = number();
+        if (take(U",")) {
+          if (peek() != U'}') max = number();
+        } else {
+          max = min;
+        }
+        if (!take(U"}")) throw Unsupported();
+      } else {
+        return a;
+      }
+      if (peek() == U'?' || peek() == U'+') ++pos_;  // lazy or possessive: same texts
+      a = repeat(a, min, max);
+    }
+  }
+
+  Info literal(char32_t c) {
+    const char32_t f = literal_fold(c);
+    return Info::of({Lit{std::u32string(1, f), std::u32string(1, caseless_ ? 0 : c)}});
+  }
+
+  char32_t hex_escape() {  // after "\x"
+    if (!take(U"{")) throw Unsupported();
+    char32_t v = 0;
+    std::size_t digits = 0;
+    while (!at_end() && peek() != U'}') {
+      const char32_t h = peek();
+      int d = -1;
+      if (h >= U'0' && h <= U'9') d = static_cast<int>(h - U'0');
+      if (h >= U'a' && h <= U'f') d = static_cast<int>(h - U'a' + 10);
+      if (h >= U'A' && h <= U'F') d = static_cast<int>(h - U'A' + 10);
+      if (d < 0 || ++digits > 8) throw Unsupported();
+      v = v * 16 + static_cast<char32_t>(d);
+      ++pos_;
+    }
+    if (!take(U"}") || !digits) throw Unsupported();
+    return v;
+  }
+
+  Info atom() {
+    const char32_t c = peek();
+    switch (c) {
+      case U'(':
+        return group();
+      case U'[':
+        return char_class();
+      case U'.':
+        ++pos_;
+        return Info::unknown(false, 1);
+      case U'^':
+      case U'$':
+        ++pos_;
+        return Info::empty();
+      case U'\\':
+        return escape();
+      case U'*':
+      case U'+':
+      case U'?':
+      case U'{':
+        throw Unsupported();
+      default:
+        ++pos_;
+        return literal(c);
+    }
+  }
+
+  Info escape() {
+    ++pos_;
+    if (at_end()) throw Unsupported();
+    const char32_t d = peek();
+    ++pos_;
+    switch (d) {
+      case U'A': case U'z': case U'Z': case U'b': case U'B':
+        return Info::empty();
+      case U'G':
+        throw Unsupported();  // true only where a search starts: anchored tries would differ
+      case U'd': case U'D': case U'w': case U'W': case U's': case U'S': case U'h': case U'H': case U'v':
+      case U'V': case U'N':
+        return Info::unknown(false, 1);
+      case U'R': case U'X':
+        throw Unsupported();  // may match more than one character
+      case U'x':
+        return literal(hex_escape());
+      case U'g':
+      case U'k':
+        throw Unsupported();  // back reference: the text of another group
+      default:
+        break;
+    }
+    if ((d >= U'0' && d <= U'9') || (d >= U'a' && d <= U'z') || (d >= U'A' && d <= U'Z')) throw Unsupported();
+    return literal(d);  // an escaped punctuation character
+  }
+
+  // Skips a group body whose texts do not count (lookarounds), keeping the
+  // parser's place and flags right.
+  void skip_body() {
+    const bool saved = caseless_;
+    alternation();
+    caseless_ = saved;
+    if (!take(U")")) throw Unsupported();
+  }
+
+  Info body() {
+    const bool saved = caseless_;
+    Info i = alternation();
+    caseless_ = saved;
+    if (!take(U")")) throw Unsupported();
+    return i;
+  }
+
+  Info group() {
+    ++pos_;  // '('
+    if (peek() != U'?') return body();
+    ++pos_;
+    if (take(U":") || take(U">")) return body();
+    if (take(U"=") || take(U"!") || take(U"<=") || take(U"<!")) {
+      skip_body();
+      return Info::empty();
+    }
+    if (take(U"P<") || take(U"<")) {
+      while (!at_end() && peek() != U'>') ++pos_;
+      if (!take(U">")) throw Unsupported();
+      return body();
+    }
+    // Scoped flags: (?i:  (?-i:  (?im-s:
+    bool on = true, seen = false;
+    std::optional<bool> caseless;
+    while (!at_end()) {
+      const char32_t f = peek();
+      if (f == U'-') {
+        on = false;
+      } else if (f == U'i') {
+        caseless = on;
+      } else if (f != U'm' && f != U's' && f != U'x' && f != U'n' && f != U'u') {
+        break;
+      }
+      seen = true;
+      ++pos_;
+    }
+    if (!seen || !take(U":")) throw Unsupported();  // conditionals, named references, verbs
+    const bool saved = caseless_;
+    if (caseless) caseless_ = *caseless;
+    Info i = alternation();
+    caseless_ = saved;
+    if (!take(U")")) throw Unsupported();
+    return i;
+  }
+
+  // Adds the folded units of [lo, hi] to `units`; false when there are too
+  // many to count.
+  static bool class_units(char32_t lo, char32_t hi, std::set<char32_t>& units, std::set<char32_t>& members) {
+    for (char32_t c = lo; c <= hi && c < 0x80; ++c) {
+      units.insert(literal_fold(c));
+      members.insert(c);
+      if (units.size() > kMaxClass) return false;
+    }
+    if (hi >= 0x80) {
+      const char32_t from = std::max<char32_t>(lo, 0x80);
+      bool other = false;
+      for (char32_t special : {char32_t(0x130), char32_t(0x131), char32_t(0x17F), char32_t(0x212A)})
+        if (from <= special && special <= hi) {
+          units.insert(literal_fold(special));
+          members.insert(special);
+        }
+      // Any member that is not one of the four specials folds to the stand-in.
+      const std::size_t span = hi - from + 1;
+      std::size_t specials = 0;
+      for (char32_t special : {char32_t(0x130), char32_t(0x131), char32_t(0x17F), char32_t(0x212A)})
+        specials += (from <= special && special <= hi) ? 1 : 0;
+      other = span > specials;
+      if (other) {
+        units.insert(kLiteralOther);
+        for (char32_t c = from; c <= hi && members.size() < 64; ++c) members.insert(c);
+      }
+    }
+    return units.size() <= kMaxClass;
+  }
+
+  Info char_class() {
+    ++pos_;  // '['
+    bool negated = false, countable = true;
+    if (take(U"^")) negated = true;
+    std::set<char32_t> units, members;
+    bool first = true;
+    for (;;) {
+      if (at_end()) throw Unsupported();
+      if (peek() == U']' && !first) {
+        ++pos_;
+        break;
+      }
+      first = false;
+      char32_t lo;
+      if (peek() == U'\\') {
+        ++pos_;
+        const char32_t d = peek();
+        ++pos_;
+        if (d == U'x') {
+          lo = hex_escape();
+        } else if ((d >= U'a' && d <= U'z') || (d >= U'A' && d <= U'Z') || (d >= U'0' && d <= U'9')) {
+          countable = false;  // \d, \w and the like: a large set
+          continue;
+        } else {
+          lo = d;
+        }
+      } else if (peek() == U'[') {
+        throw Unsupported();  // POSIX classes never come out of the translator
+      } else {
+        lo = peek();
+        ++pos_;
+      }
+      char32_t hi = lo;
+      if (peek() == U'-' && peek(1) != U']') {
+        ++pos_;
+        if (peek() == U'\\') {
+          ++pos_;
+          if (!take(U"x")) throw Unsupported();
+          hi = hex_escape();
+        } else {
+          hi = peek();
+          ++pos_;
+        }
+        if (hi < lo) throw Unsupported();
+      }
+      if (countable && !class_units(lo, hi, units, members)) countable = false;
+    }
+    if (negated || !countable || units.empty()) return Info::unknown(false, 1);
+    LitSet s;
+    for (char32_t u : units) {
+      // The exact character is kept only when the class holds one member
+      // that folds to this unit and the pattern is case-sensitive there.
+      char32_t only = 0;
+      std::size_t n = 0;
+      for (char32_t m : members)
+        if (literal_fold(m) == u) {
+          only = m;
+          ++n;
+        }
+      s.insert(Lit{std::u32string(1, u), std::u32string(1, (!caseless_ && n == 1) ? only : 0)});
+    }
+    return Info::of(std::move(s));
+  }
+
+  std::u32string_view p_;
+  std::size_t pos_ = 0;
+  bool caseless_;
+};
+
+// `big` holds `small` at some offset, with the same case demands there.
+bool contains(const Lit& big, const Lit& small) {
+  const std::size_t n = small.folded.size();
+  if (n > big.folded.size()) return false;
+  for (std::size_t at = 0; at + n <= big.folded.size(); ++at)
+    if (big.folded.compare(at, n, small.folded) == 0 && big.cased.compare(at, n, small.cased) == 0) return true;
+  return false;
+}
+
+// Smaller equivalent form: in all_of, a literal contained in another part's
+// literal is implied by it; in any_of, a literal containing another
+// alternative adds nothing. Duplicates go, single parts are lifted.
+void tidy(LiteralNeed& n) {
+  if (n.kind != LiteralNeed::Kind::all_of && n.kind != LiteralNeed::Kind::any_of) return;
+  for (auto& p : n.parts) tidy(p);
+  const bool all = n.kind == LiteralNeed::Kind::all_of;
+  std::vector<LiteralNeed> kept;
+  for (std::size_t i = 0; i < n.parts.size(); ++i) {
+    const LiteralNeed& p = n.parts[i];
+    if (all && p.kind == LiteralNeed::Kind::any) continue;
+    if (!all && p.kind == LiteralNeed::Kind::any) {
+      n = LiteralNeed{};
+      return;
+    }
+    bool drop = false;
+    for (std::size_t j = 0; j < i && !drop; ++j) drop = n.parts[j] == p;  // a repeated part adds nothing
+    if (!drop && p.kind == LiteralNeed::Kind::literal) {
+      for (std::size_t j = 0; j < n.parts.size() && !drop; ++j) {
+        const LiteralNeed& q = n.parts[j];
+        if (j == i || q.kind != LiteralNeed::Kind::literal) continue;
+        const bool same = q.literal == p.literal;
+        if (same) {
+          drop = j < i;  // keep the first of equal literals
+        } else {
+          drop = all ? contains(q.literal, p.literal) : contains(p.literal, q.literal);
+        }
+      }
+    }
+    if (!drop) kept.push_back(p);
+  }
+  n.parts = std::move(kept);
+  if (n.parts.empty()) {
+    n = LiteralNeed{};
+  } else if (n.parts.size() == 1) {
+    LiteralNeed only = std::move(n.parts.front());
+    n = std::move(only);
+  }
+}
+
+void describe_into(const LiteralNeed& n, std::string& out) {
+  switch (n.kind) {
+    case LiteralNeed::Kind::any:
+      out += "any";
+      return;
+    case LiteralNeed::Kind::literal: {
+      out += '"';
+      for (std::size_t i = 0; i < n.literal.folded.size(); ++i) {
+        const char32_t c = n.literal.cased[i] ? n.literal.cased[i] : n.literal.folded[i];
+        const std::string s = c == kLiteralOther ? std::string("~") : to_utf8(std::u32string(1, c));
+        out += n.literal.cased[i] ? "[" + s + "]" : s;
+      }
+      out += '"';
+      return;
+    }
+    case LiteralNeed::Kind::all_of:
+    case LiteralNeed::Kind::any_of:
+      out += n.kind == LiteralNeed::Kind::all_of ? "all(" : "one(";
+      for (std::size_t i = 0; i < n.parts.size(); ++i) {
+        if (i) out += ", ";
+        describe_into(n.parts[i], out);
+      }
+      out += ')';
+      return;
+  }
+}
+
+}  // namespace
+
+LiteralNeed literal_need(const Regex& re) {
+  try {
+    LiteralNeed n = Analyzer(re.translated(), re.ignores_case()).run().full_need();
+    tidy(n);
+    return n;
+  } catch (const Unsupported&) {
+    return {};
+  }
+}
+
+std::optional<LiteralLead> literal_lead(const Regex& re) {
+  try {
+    const auto lead = Analyzer(re.translated(), re.ignores_case()).run().leading();
+    if (!lead) return std::nullopt;
+    return LiteralLead{std::vector<RegexLiteral>(lead->literals.begin(), lead->literals.end()), lead->distance};
+  } catch (const Unsupported&) {
+    return std::nullopt;
+  }
+}
+
+bool text_has_literal(std::u32string_view text, const RegexLiteral& lit) {
+  const std::size_t n = lit.folded.size();
+  if (n == 0) return true;
+  for (std::size_t at = 0; at + n <= text.size(); ++at) {
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < n; ++k) {
+      const char32_t t = text[at + k];
+      ok = literal_fold(t) == lit.folded[k] && (!lit.cased[k] || lit.cased[k] == t);
+    }
+    if (ok) return true;
+  }
+  return false;
+}
+
+std::string describe(const LiteralNeed& need) {
+  std::string out;
+  describe_into(need, out);
+  return out;
+}
+
+}  // namespace kestravane::core

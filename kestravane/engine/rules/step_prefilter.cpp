@@ -1,0 +1,309 @@
+#include "kestravane/engine/rules/step_prefilter.h"
+
+#include <algorithm>
+#include <deque>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <set>
+
+namespace kestravane::engine {
+
+namespace {
+
+using Clause = std::set<core::RegexLiteral>;  // one of these literals
+using Clauses = std::vector<Clause>;          // all of these clauses
+
+constexpr std::size_t kKeptClauses = 4;
+constexpr std::size_t kMaxProduct = 16;
+
+// How much a clause narrows: its weakest literal's length, fewer
+// alternatives first among equals.
+std::pair<std::size_t, std::size_t> strength(const Clause& c) {
+  std::size_t weakest = SIZE_MAX;
+  for (const auto& l : c) weakest = std::min(weakest, l.folded.size());
+  return {weakest, SIZE_MAX - c.size()};
+}
+
+Clauses strongest(Clauses cs) {
+  std::sort(cs.begin(), cs.end());
+  cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
+  std::stable_sort(cs.begin(), cs.end(), [](const Clause& a, const Clause& b) { return strength(a) > strength(b); });
+  if (cs.size() > kKeptClauses) cs.resize(kKeptClauses);
+  return cs;
+}
+
+// Clauses implied by the need: every text the need admits satisfies them.
+// An "any of" distributes over its parts' clauses while the product stays
+// small, and otherwise joins each part's strongest clause into one.
+Clauses implied_clauses(const core::LiteralNeed& need) {
+  using Kind = core::LiteralNeed::Kind;
+  switch (need.kind) {
+    case Kind::any:
+      return {};
+    case Kind::literal:
+      return {Clause{need.literal}};
+    case Kind::all_of: {
+      Clauses all;
+      for (const auto& p : need.parts) {
+        Clauses c = implied_clauses(p);
+        all.insert(all.end(), c.begin(), c.end());
+      }
+      return strongest(std::move(all));
+    }
+    case Kind::any_of: {
+      std::vector<Clauses> parts;
+      for (const auto& p : need.parts) {
+        parts.push_back(implied_clauses(p));
+        if (parts.back().empty()) return {};  // one part needs nothing
+      }
+      Clauses product = {Clause{}};
+      for (const auto& part : parts) {
+        if (product.size() * part.size() > kMaxProduct) {
+          Clause joined;
+          for (const auto& q : parts) joined.insert(q.front().begin(), q.front().end());
+          return {joined};
+        }
+        Clauses next;
+        for (const auto& a : product)
+          for (const auto& b : part) {
+            Clause c = a;
+            c.insert(b.begin(), b.end());
+            next.push_back(std::move(c));
+          }
+        product = std::move(next);
+      }
+      return strongest(std::move(product));
+    }
+  }
+  return {};
+}
+
+// Lead literals shorter than this occur too often to narrow the search.
+constexpr std::size_t kMinLeadLiteral = 3;
+
+struct PatternFacts {
+  Clauses clauses;
+  std::optional<core::LiteralLead> lead;
+};
+
+PatternFacts pattern_facts(const core::Regex& re) {
+  PatternFacts f{implied_clauses(core::literal_need(re)), core::literal_lead(re)};
+  if (f.lead)
+    for (const auto& lit : f.lead->literals)
+      if (lit.folded.size() < kMinLeadLiteral) f.lead.reset();
+  return f;
+}
+
+}  // namespace
+
+std::uint32_t StepPrefilter::intern(const core::RegexLiteral& lit, std::map<core::RegexLiteral, std::uint32_t>& ids) {
+  auto [at, fresh] = ids.emplace(lit, static_cast<std::uint32_t>(literals_.size()));
+  if (fresh) {
+    literals_.push_back(lit);
+    longest_ = std::max(longest_, lit.folded.size());
+  }
+  return at->second;
+}
+
+StepPrefilter::StepPrefilter(const std::vector<PatternStep>& steps) {
+  std::map<const core::Regex*, PatternFacts> by_pattern;  // rows sharing a pattern share its facts
+  std::map<core::RegexLiteral, std::uint32_t> ids;
+  for (const PatternStep& s : steps) {
+    PatternFacts facts;
+    if (s.pattern) {
+      auto it = by_pattern.find(s.pattern.get());
+      if (it == by_pattern.end()) it = by_pattern.emplace(s.pattern.get(), pattern_facts(*s.pattern)).first;
+      facts = it->second;
+    }
+    const auto first_clause = static_cast<std::uint32_t>(clauses_.size());
+    for (const Clause& c : facts.clauses) {
+      const auto first_literal = static_cast<std::uint32_t>(clause_literals_.size());
+      for (const auto& lit : c) clause_literals_.push_back(intern(lit, ids));
+      clauses_.emplace_back(first_literal, static_cast<std::uint32_t>(clause_literals_.size()));
+    }
+    step_clauses_.emplace_back(first_clause, static_cast<std::uint32_t>(clauses_.size()));
+    lead_literals_.emplace_back();
+    lead_distance_.push_back(facts.lead ? facts.lead->distance : 0);
+    if (facts.lead) {
+      for (const auto& lit : facts.lead->literals) lead_literals_.back().push_back(intern(lit, ids));
+      std::sort(lead_literals_.back().begin(), lead_literals_.back().end());
+    }
+  }
+  is_lead_.assign(literals_.size(), 0);
+  for (const auto& lead : lead_literals_)
+    for (std::uint32_t id : lead) is_lead_[id] = 1;
+  build_automaton();
+}
+
+void StepPrefilter::build_automaton() {
+  for (const auto& lit : literals_)
+    for (char32_t u : lit.folded)
+      if (!symbol_[u]) symbol_[u] = static_cast<std::uint8_t>(symbols_++);
+  // The trie; 0 in next_ means "no edge yet" (the root is never a target).
+  next_.assign(symbols_, 0);
+  ends_.emplace_back();
+  for (std::uint32_t id = 0; id < literals_.size(); ++id) {
+    std::uint32_t state = 0;
+    for (char32_t u : literals_[id].folded) {
+      const std::size_t slot = state * symbols_ + symbol_[u];
+      if (!next_[slot]) {
+        next_[slot] = static_cast<std::uint32_t>(ends_.size());
+        ends_.emplace_back();
+        next_.resize(next_.size() + symbols_, 0);
+      }
+      state = next_[slot];
+    }
+    ends_[state].push_back(id);
+  }
+  const std::size_t states = ends_.size();
+  fail_.assign(states, 0);
+  out_link_.assign(states, 0);
+  // Breadth first: fail links, then every missing edge becomes the fail
+  // state's edge, so scanning is one table look-up per character.
+  std::deque<std::uint32_t> queue;
+  for (std::size_t s = 0; s < symbols_; ++s)
+    if (next_[s]) queue.push_back(next_[s]);
+  while (!queue.empty()) {
+    const std::uint32_t state = queue.front();
+    queue.pop_front();
+    const std::uint32_t f = fail_[state];
+    out_link_[state] = ends_[f].empty() ? out_link_[f] : f;
+    for (std::size_t sym = 0; sym < symbols_; ++sym) {
+      std::uint32_t& edge = next_[state * symbols_ + sym];
+      const std::uint32_t via_fail = next_[f * symbols_ + sym];
+      if (edge) {
+        fail_[edge] = via_fail;
+        queue.push_back(edge);
+      } else {
+        edge = via_fail;
+      }
+    }
+  }
+}
+
+void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const {
+  std::uint32_t state = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    state = next_[state * symbols_ + symbol_[core::literal_fold(text[i])]];
+    for (std::uint32_t s = ends_[state].empty() ? out_link_[state] : state; s; s = out_link_[s]) {
+      for (std::uint32_t id : ends_[s]) {
+        if ((facts.present_[id] && !is_lead_[id]) || !occurs_at(id, text, i + 1)) continue;
+        facts.present_[id] = 1;
+        if (is_lead_[id])
+          facts.leads_.push_back({static_cast<std::uint32_t>(i + 1 - literals_[id].folded.size()), id});
+      }
+    }
+  }
+}
+
+// The folded units matched at [end - length, end); the cased ones must
+// stand there as written.
+bool StepPrefilter::occurs_at(std::uint32_t literal, std::u32string_view text, std::size_t end) const {
+  const core::RegexLiteral& lit = literals_[literal];
+  const std::size_t start = end - lit.folded.size();
+  for (std::size_t k = 0; k < lit.cased.size(); ++k)
+    if (lit.cased[k] && lit.cased[k] != text[start + k]) return false;
+  return true;
+}
+
+bool StepPrefilter::windows(std::size_t step, const Facts& facts, std::size_t text_size,
+                            std::vector<std::pair<std::size_t, std::size_t>>& out) const {
+  const auto& lead = lead_literals_[step];
+  out.clear();
+  if (lead.empty()) return false;
+  const std::size_t distance = lead_distance_[step];
+  std::size_t covered = 0;
+  for (const auto& occ : facts.leads_) {  // ascending starts give ascending windows
+    if (!std::binary_search(lead.begin(), lead.end(), occ.literal)) continue;
+    const std::size_t from = occ.start > distance ? occ.start - distance : 0, to = occ.start + 1;
+    if (!out.empty() && from <= out.back().second) {
+      covered += to - out.back().second;
+      out.back().second = to;
+    } else {
+      covered += to - from;
+      out.emplace_back(from, to);
+    }
+    if (covered * 2 >= text_size) return false;
+  }
+  return true;
+}
+
+StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
+  Facts f;
+  f.present_.assign(literals_.size(), 0);
+  run(f, text, 0, text.size());
+  std::sort(f.leads_.begin(), f.leads_.end());
+  return f;
+}
+
+void StepPrefilter::update(Facts& facts, std::u32string_view text,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& replaced,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& written) const {
+  if (!longest_) return;
+  // Lead occurrences outside every replaced span keep their text: they move
+  // by the growth of the spans before them. Those a span touched are gone;
+  // the scan below finds what stands there now.
+  std::vector<Facts::Occurrence> kept;
+  kept.reserve(facts.leads_.size() + 8);
+  std::size_t k = 0;
+  std::ptrdiff_t shift = 0;
+  for (const auto& occ : facts.leads_) {
+    const std::size_t end = occ.start + literals_[occ.literal].folded.size();
+    for (; k < replaced.size() && replaced[k].second <= occ.start; ++k)
+      shift += static_cast<std::ptrdiff_t>(written[k].second - written[k].first) -
+               static_cast<std::ptrdiff_t>(replaced[k].second - replaced[k].first);
+    if (k < replaced.size() && replaced[k].first < end && replaced[k].second > occ.start) continue;
+    kept.push_back({static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(occ.start) + shift), occ.literal});
+  }
+  facts.leads_ = std::move(kept);
+  // A literal that overlaps a written span lies within longest_ - 1
+  // characters of it; windows that touch are scanned as one.
+  const std::size_t reach = longest_ - 1;
+  std::size_t win_from = 0, win_to = 0;
+  bool open = false;
+  for (const auto& [a, b] : written) {
+    const std::size_t from = a > reach ? a - reach : 0;
+    const std::size_t to = std::min(text.size(), b + reach);
+    if (open && from <= win_to) {
+      win_to = std::max(win_to, to);
+      continue;
+    }
+    if (open) run(facts, text, win_from, win_to);
+    win_from = from;
+    win_to = to;
+    open = true;
+  }
+  if (open) run(facts, text, win_from, win_to);
+  // The scans found again some of the kept occurrences near the spans.
+  std::sort(facts.leads_.begin(), facts.leads_.end());
+  facts.leads_.erase(std::unique(facts.leads_.begin(), facts.leads_.end()), facts.leads_.end());
+}
+
+bool StepPrefilter::may_match(std::size_t step, const Facts& facts) const {
+  const auto [first, last] = step_clauses_[step];
+  for (std::uint32_t c = first; c < last; ++c) {
+    bool one = false;
+    for (std::uint32_t k = clauses_[c].first; !one && k < clauses_[c].second; ++k)
+      one = facts.present_[clause_literals_[k]] != 0;
+    if (!one) return false;
+  }
+  return true;
+}
+
+std::vector<std::vector<core::RegexLiteral>> StepPrefilter::clauses(std::size_t step) const {
+  std::vector<std::vector<core::RegexLiteral>> out;
+  for (std::uint32_t c = step_clauses_[step].first; c < step_clauses_[step].second; ++c) {
+    out.emplace_back();
+    for (std::uint32_t k = clauses_[c].first; k < clauses_[c].second; ++k)
+      out.back().push_back(literals_[clause_literals_[k]]);
+  }
+  return out;
+}
+
+const StepPrefilter& STEP_PREFILTER() {
+  static const StepPrefilter prefilter(PIPELINE_SORTED());
+  return prefilter;
+}
+
+}  // namespace kestravane::engine

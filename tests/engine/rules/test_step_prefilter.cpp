@@ -1,0 +1,160 @@
+// The step table's prefilter against the real patterns: on every gold
+// corpus text and the letter fixture (as written, in capitals and in small
+// letters), a step that finds a match is never skipped, and where the step
+// has start windows, searching only them finds the same matches.
+#include "kestravane/engine/rules/step_prefilter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestravane/core/json.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
+
+namespace kestravane::engine {
+namespace {
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::u32string> sample_texts() {
+  std::vector<std::u32string> base = {core::to_u32(read_file(std::string(KV_FIXTURES_DIR) + "/engine/brief_de.txt"))};
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/tests/eval")) {
+    if (entry.path().extension() != ".jsonl" || entry.path().filename() == "answers.jsonl") continue;
+    std::istringstream lines(read_file(entry.path()));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) base.push_back(core::to_u32(core::json_loads(line).at("text").get<std::string>()));
+  }
+  std::vector<std::u32string> out;
+  for (const auto& t : base) {
+    out.push_back(t);
+    out.push_back(core::upper(t));
+    out.push_back(core::lower(t));
+  }
+  return out;
+}
+
+using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+TEST(StepPrefilter, NeverSkipsAStepThatMatchesAndItsWindowsHoldEveryMatch) {
+  const auto texts = sample_texts();
+  ASSERT_GT(texts.size(), 300u);
+  const auto& steps = PIPELINE_SORTED();
+  const StepPrefilter& pre = STEP_PREFILTER();
+  std::size_t skipped = 0, windowed = 0;
+  for (const auto& text : texts) {
+    const auto facts = pre.scan(text);
+    Spans windows;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (!steps[i].pattern) continue;
+      Spans full;
+      steps[i].pattern->for_each(text, [&](const core::Match& m) {
+        full.emplace_back(m.start(), m.end());
+        return true;
+      });
+      if (!pre.may_match(i, facts)) {
+        ++skipped;
+        EXPECT_TRUE(full.empty()) << steps[i].name << " skipped on: " << core::to_utf8(text);
+        continue;
+      }
+      if (!pre.windows(i, facts, text.size(), windows)) continue;
+      ++windowed;
+      Spans within;
+      steps[i].pattern->for_each_in(text, windows, [&](const core::Match& m) {
+        within.emplace_back(m.start(), m.end());
+        return true;
+      });
+      EXPECT_EQ(within, full) << steps[i].name << " on: " << core::to_utf8(text);
+    }
+  }
+  // The filter does its job on these texts at all.
+  EXPECT_GT(skipped, texts.size() * 20);
+  EXPECT_GT(windowed, 0u);
+}
+
+// Facts kept up to date after a step rewrites parts of the text: a literal
+// that only the new text holds is found, across the edge of a rewritten
+// span too.
+TEST(StepPrefilter, UpdateFindsLiteralsTheRewriteBroughtIn) {
+  const StepPrefilter& pre = STEP_PREFILTER();
+  const auto& steps = PIPELINE_SORTED();
+  std::size_t step = steps.size();
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].name == "FIRMA") step = i;
+  ASSERT_LT(step, steps.size());
+  const std::u32string before = U"Die Firma Schneider Bau in Berlin.";
+  auto facts = pre.scan(before);
+  EXPECT_FALSE(pre.may_match(step, facts));
+  // " GmbH" was written after "Bau".
+  const std::u32string after = U"Die Firma Schneider Bau GmbH in Berlin.";
+  pre.update(facts, after, {{23, 23}}, {{23, 28}});
+  EXPECT_TRUE(pre.may_match(step, facts));
+  std::vector<std::u32string> found;
+  steps[step].pattern->for_each(after, [&](const core::Match& m) {
+    found.emplace_back(m.group());
+    return true;
+  });
+  EXPECT_FALSE(found.empty());
+}
+
+// Facts carried through a rewrite say what a fresh scan of the new text
+// says: every literal it finds is recorded (more may stay recorded), and the
+// lead places, hence every step's windows, are the same. The rewrite
+// replaces each match of a step by a text holding literals of other steps,
+// longer or shorter than the match.
+TEST(StepPrefilter, FactsCarriedThroughARewriteAgreeWithAFreshScan) {
+  const auto texts = sample_texts();
+  const auto& steps = PIPELINE_SORTED();
+  const StepPrefilter& pre = STEP_PREFILTER();
+  const std::vector<std::u32string> inserts = {U"[P_1]", U"M\u00fcller GmbH", U"", U"Herrn Dr. Schneider & Co. KG Az. 12/3"};
+  std::size_t rewrites = 0;
+  for (std::size_t t = 0; t < texts.size(); t += 2) {
+    const auto& text = texts[t];
+    for (std::size_t i = t % 7; i < steps.size(); i += 7) {
+      if (!steps[i].pattern) continue;
+      Spans replaced, written;
+      std::u32string out;
+      std::size_t last = 0;
+      steps[i].pattern->for_each(text, [&](const core::Match& m) {
+        out.append(text, last, m.start() - last);
+        const auto& insert = inserts[(replaced.size() + t) % inserts.size()];
+        replaced.emplace_back(m.start(), m.end());
+        written.emplace_back(out.size(), out.size() + insert.size());
+        out += insert;
+        last = m.end();
+        return true;
+      });
+      if (replaced.empty()) continue;
+      out.append(text, last, std::u32string::npos);
+      ++rewrites;
+      auto carried = pre.scan(text);
+      pre.update(carried, out, replaced, written);
+      const auto fresh = pre.scan(out);
+      for (std::size_t lit = 0; lit < pre.literal_count(); ++lit)
+        ASSERT_TRUE(!fresh.holds(lit) || carried.holds(lit)) << steps[i].name << " on: " << core::to_utf8(text);
+      Spans a, b;
+      for (std::size_t j = 0; j < steps.size(); ++j) {
+        const bool wa = pre.windows(j, carried, out.size(), a), wb = pre.windows(j, fresh, out.size(), b);
+        ASSERT_EQ(wa, wb) << steps[j].name << " after " << steps[i].name << " on: " << core::to_utf8(text);
+        if (wa) {
+          ASSERT_EQ(a, b) << steps[j].name << " after " << steps[i].name << " on: " << core::to_utf8(text);
+        }
+      }
+    }
+  }
+  EXPECT_GT(rewrites, 50u);
+}
+
+}  // namespace
+}  // namespace kestravane::engine
