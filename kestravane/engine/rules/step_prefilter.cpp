@@ -97,7 +97,14 @@ PatternFacts pattern_facts(const core::Regex& re) {
 
 }  // namespace
 
-std::uint32_t StepPrefilter::intern(const core::RegexLiteral& lit, std::map<core::RegexLiteral, std::uint32_t>& ids) {
+// Literals are cut to their first kMaxLiteral units: a text that holds a
+// literal holds its beginning, and short literals keep the automaton small
+// and the rescans after a rewrite short.
+constexpr std::size_t kMaxLiteral = 12;
+
+std::uint32_t StepPrefilter::intern(const core::RegexLiteral& whole,
+                                    std::map<core::RegexLiteral, std::uint32_t>& ids) {
+  const core::RegexLiteral lit{whole.folded.substr(0, kMaxLiteral), whole.cased.substr(0, kMaxLiteral)};
   auto [at, fresh] = ids.emplace(lit, static_cast<std::uint32_t>(literals_.size()));
   if (fresh) {
     literals_.push_back(lit);
@@ -157,6 +164,12 @@ void StepPrefilter::build_automaton() {
     ends_[state].push_back(id);
   }
   const std::size_t states = ends_.size();
+  // Flat lists of the literals each state ends, for the scan.
+  end_first_.assign(states + 1, 0);
+  for (std::size_t st = 0; st < states; ++st) {
+    end_first_[st + 1] = end_first_[st] + static_cast<std::uint32_t>(ends_[st].size());
+    end_ids_.insert(end_ids_.end(), ends_[st].begin(), ends_[st].end());
+  }
   fail_.assign(states, 0);
   out_link_.assign(states, 0);
   // Breadth first: fail links, then every missing edge becomes the fail
@@ -180,14 +193,20 @@ void StepPrefilter::build_automaton() {
       }
     }
   }
+  report_.resize(states);
+  for (std::size_t st = 0; st < states; ++st)
+    report_[st] = ends_[st].empty() ? out_link_[st] : static_cast<std::uint32_t>(st);
+  ends_.clear();
+  ends_.shrink_to_fit();
 }
 
 void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const {
   std::uint32_t state = 0;
   for (std::size_t i = from; i < to; ++i) {
     state = next_[state * symbols_ + symbol_[core::literal_fold(text[i])]];
-    for (std::uint32_t s = ends_[state].empty() ? out_link_[state] : state; s; s = out_link_[s]) {
-      for (std::uint32_t id : ends_[s]) {
+    for (std::uint32_t s = report_[state]; s; s = out_link_[s]) {
+      for (std::uint32_t k = end_first_[s]; k < end_first_[s + 1]; ++k) {
+        const std::uint32_t id = end_ids_[k];
         if ((facts.present_[id] && !is_lead_[id]) || !occurs_at(id, text, i + 1)) continue;
         facts.present_[id] = 1;
         if (is_lead_[id])

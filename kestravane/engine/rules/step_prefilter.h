@@ -106,8 +106,11 @@ class StepPrefilter {
   std::size_t symbols_ = 1;
   std::vector<std::uint32_t> next_;
   std::vector<std::uint32_t> fail_;
-  std::vector<std::vector<std::uint32_t>> ends_;
+  std::vector<std::vector<std::uint32_t>> ends_;  // while building
+  std::vector<std::uint32_t> end_first_;          // per state, into end_ids_
+  std::vector<std::uint32_t> end_ids_;
   std::vector<std::uint32_t> out_link_;
+  std::vector<std::uint32_t> report_;  // the first state down the fail chain (itself included) that ends literals
 };
 
 // The prefilter of PIPELINE_SORTED(), step indexes as there.
