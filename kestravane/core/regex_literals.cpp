@@ -175,10 +175,18 @@ struct Info {
   bool may_be_empty() const { return exact ? has_empty(*exact) : can_be_empty; }
   std::optional<LitSet> front() const { return exact ? bounded_edge(*exact, true) : prefix; }
   std::optional<LitSet> back() const { return exact ? bounded_edge(*exact, false) : suffix; }
-  // Everything known as one need.
-  LiteralNeed full_need() const {
+  // Everything known as one need; the rvalue form moves the need out.
+  LiteralNeed full_need() const& {
     if (exact) return one_of(*exact);
     return all_of({need, prefix ? one_of(*prefix) : any(), suffix ? one_of(*suffix) : any()});
+  }
+  LiteralNeed full_need() && {
+    if (exact) return one_of(*exact);
+    std::vector<LiteralNeed> parts;
+    parts.push_back(std::move(need));
+    if (prefix) parts.push_back(one_of(*prefix));
+    if (suffix) parts.push_back(one_of(*suffix));
+    return all_of(std::move(parts));
   }
 };
 
@@ -206,11 +214,14 @@ Info settle(LitSet s) {
   return edges_checked(std::move(i));
 }
 
-Info concat(const Info& a, const Info& b) {
+// `a` is taken by value: a sequence's need grows with every part, and
+// moving it on keeps the analysis of long patterns linear.
+Info concat(Info a, const Info& b) {
   if (a.exact && b.exact && a.exact->size() * b.exact->size() <= kMaxSet) return settle(cross(*a.exact, *b.exact));
   Info r = Info::unknown(a.may_be_empty() && b.may_be_empty(), add(a.longest(), b.longest()));
-  std::vector<LiteralNeed> needs = {a.full_need(), b.full_need()};
   const auto a_back = a.back(), b_front = b.front();
+  std::vector<LiteralNeed> needs;
+  needs.push_back(b.full_need());
   r.lead = a.leading();
   const Length a_len = a.longest();
   if (a_back && b_front && a_back->size() * b_front->size() <= 4 * kMaxSet) {
@@ -220,7 +231,6 @@ Info concat(const Info& a, const Info& b) {
     if (a_len && !has_empty(meeting)) r.lead = better(r.lead, Lead{std::move(meeting), *a_len});
   }
   if (const auto bl = b.leading(); bl && a_len) r.lead = better(r.lead, Lead{bl->literals, *a_len + bl->distance});
-  r.need = all_of(std::move(needs));
   // Prefix: an exact left side extends into the right side's prefix.
   if (a.exact) {
     if (b_front && a.exact->size() * b_front->size() <= 16 * kMaxSet) {
@@ -240,10 +250,13 @@ Info concat(const Info& a, const Info& b) {
   } else if (!b.can_be_empty) {
     r.suffix = b.suffix;
   }
+  needs.insert(needs.begin(), std::move(a).full_need());
+  r.need = all_of(std::move(needs));
   return edges_checked(std::move(r));
 }
 
-Info alternate(const Info& a, const Info& b) {
+// By value, as concat: the needs move into the result.
+Info alternate(Info a, Info b) {
   if (a.exact && b.exact) {
     LitSet u = *a.exact;
     u.insert(b.exact->begin(), b.exact->end());
@@ -251,7 +264,6 @@ Info alternate(const Info& a, const Info& b) {
   }
   const Length al = a.longest(), bl = b.longest();
   Info r = Info::unknown(a.may_be_empty() || b.may_be_empty(), al && bl ? Length(std::max(*al, *bl)) : std::nullopt);
-  r.need = either(a.full_need(), b.full_need());
   if (const auto la = a.leading(), lb = b.leading(); la && lb) {
     LitSet u = la->literals;
     u.insert(lb->literals.begin(), lb->literals.end());
@@ -266,6 +278,7 @@ Info alternate(const Info& a, const Info& b) {
   };
   r.prefix = join(af, bf, true);
   r.suffix = join(ab, bb, false);
+  r.need = either(std::move(a).full_need(), std::move(b).full_need());
   return edges_checked(std::move(r));
 }
 
@@ -313,14 +326,14 @@ class Analyzer {
     Info r = sequence();
     while (!at_end() && peek() == U'|') {
       ++pos_;
-      r = alternate(r, sequence());
+      r = alternate(std::move(r), sequence());
     }
     return r;
   }
 
   Info sequence() {
     Info r = Info::empty();
-    while (!at_end() && peek() != U'|' && peek() != U')') r = concat(r, quantified(atom()));
+    while (!at_end() && peek() != U'|' && peek() != U')') r = concat(std::move(r), quantified(atom()));
     return r;
   }
 
@@ -612,30 +625,36 @@ void tidy(LiteralNeed& n) {
   if (n.kind != LiteralNeed::Kind::all_of && n.kind != LiteralNeed::Kind::any_of) return;
   for (auto& p : n.parts) tidy(p);
   const bool all = n.kind == LiteralNeed::Kind::all_of;
-  std::vector<LiteralNeed> kept;
+  std::vector<char> drop(n.parts.size(), 0);
   for (std::size_t i = 0; i < n.parts.size(); ++i) {
     const LiteralNeed& p = n.parts[i];
-    if (all && p.kind == LiteralNeed::Kind::any) continue;
-    if (!all && p.kind == LiteralNeed::Kind::any) {
-      n = LiteralNeed{};
-      return;
+    if (p.kind == LiteralNeed::Kind::any) {
+      if (!all) {
+        n = LiteralNeed{};
+        return;
+      }
+      drop[i] = 1;
+      continue;
     }
-    bool drop = false;
-    for (std::size_t j = 0; j < i && !drop; ++j) drop = n.parts[j] == p;  // a repeated part adds nothing
-    if (!drop && p.kind == LiteralNeed::Kind::literal) {
-      for (std::size_t j = 0; j < n.parts.size() && !drop; ++j) {
-        const LiteralNeed& q = n.parts[j];
-        if (j == i || q.kind != LiteralNeed::Kind::literal) continue;
-        const bool same = q.literal == p.literal;
-        if (same) {
-          drop = j < i;  // keep the first of equal literals
-        } else {
-          drop = all ? contains(q.literal, p.literal) : contains(p.literal, q.literal);
-        }
+    if (p.kind != LiteralNeed::Kind::literal) {
+      // A repeated part adds nothing.
+      for (std::size_t j = 0; j < i && !drop[i]; ++j)
+        drop[i] = n.parts[j].kind == p.kind && n.parts[j].parts.size() == p.parts.size() && n.parts[j] == p;
+      continue;
+    }
+    for (std::size_t j = 0; j < n.parts.size() && !drop[i]; ++j) {
+      const LiteralNeed& q = n.parts[j];
+      if (j == i || q.kind != LiteralNeed::Kind::literal) continue;
+      if (q.literal == p.literal) {
+        drop[i] = j < i;  // keep the first of equal literals
+      } else {
+        drop[i] = all ? contains(q.literal, p.literal) : contains(p.literal, q.literal);
       }
     }
-    if (!drop) kept.push_back(p);
   }
+  std::vector<LiteralNeed> kept;
+  for (std::size_t i = 0; i < n.parts.size(); ++i)
+    if (!drop[i]) kept.push_back(std::move(n.parts[i]));
   n.parts = std::move(kept);
   if (n.parts.empty()) {
     n = LiteralNeed{};
@@ -674,25 +693,23 @@ void describe_into(const LiteralNeed& n, std::string& out) {
 
 }  // namespace
 
-LiteralNeed literal_need(const Regex& re) {
+LiteralFacts literal_facts(const Regex& re) {
+  LiteralFacts out;
   try {
-    LiteralNeed n = Analyzer(re.translated(), re.ignores_case()).run().full_need();
-    tidy(n);
-    return n;
+    Info info = Analyzer(re.translated(), re.ignores_case()).run();
+    if (const auto lead = info.leading())
+      out.lead = LiteralLead{std::vector<RegexLiteral>(lead->literals.begin(), lead->literals.end()), lead->distance};
+    out.need = std::move(info).full_need();
+    tidy(out.need);
   } catch (const Unsupported&) {
     return {};
   }
+  return out;
 }
 
-std::optional<LiteralLead> literal_lead(const Regex& re) {
-  try {
-    const auto lead = Analyzer(re.translated(), re.ignores_case()).run().leading();
-    if (!lead) return std::nullopt;
-    return LiteralLead{std::vector<RegexLiteral>(lead->literals.begin(), lead->literals.end()), lead->distance};
-  } catch (const Unsupported&) {
-    return std::nullopt;
-  }
-}
+LiteralNeed literal_need(const Regex& re) { return literal_facts(re).need; }
+
+std::optional<LiteralLead> literal_lead(const Regex& re) { return literal_facts(re).lead; }
 
 bool text_has_literal(std::u32string_view text, const RegexLiteral& lit) {
   const std::size_t n = lit.folded.size();

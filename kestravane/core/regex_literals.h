@@ -68,6 +68,13 @@ struct LiteralLead {
 };
 std::optional<LiteralLead> literal_lead(const Regex& re);
 
+// Both at once, from one reading of the pattern.
+struct LiteralFacts {
+  LiteralNeed need;
+  std::optional<LiteralLead> lead;
+};
+LiteralFacts literal_facts(const Regex& re);
+
 // True when the need holds for a text in which exactly the literals for
 // which `present` answers true occur.
 template <class Present>

@@ -47,7 +47,7 @@ Clauses implied_clauses(const core::LiteralNeed& need) {
       Clauses all;
       for (const auto& p : need.parts) {
         Clauses c = implied_clauses(p);
-        all.insert(all.end(), c.begin(), c.end());
+        all.insert(all.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
       }
       return strongest(std::move(all));
     }
@@ -88,7 +88,8 @@ struct PatternFacts {
 };
 
 PatternFacts pattern_facts(const core::Regex& re) {
-  PatternFacts f{implied_clauses(core::literal_need(re)), core::literal_lead(re)};
+  core::LiteralFacts lf = core::literal_facts(re);
+  PatternFacts f{implied_clauses(lf.need), std::move(lf.lead)};
   if (f.lead)
     for (const auto& lit : f.lead->literals)
       if (lit.folded.size() < kMinLeadLiteral) f.lead.reset();
