@@ -166,23 +166,32 @@ export function providersPanel(): HTMLElement {
 /** One running download watcher at a time. */
 let watching = false;
 
-/** The watcher's loop; `done` runs after a download that ended without an error. */
-async function watchDownload(line: HTMLElement, done: (model: string) => void): Promise<void> {
+/**
+ * The watcher's loop; `done` runs after a download that ended without an
+ * error. `started` says this watcher follows a download it just started.
+ */
+async function watchDownload(line: HTMLElement, done: (model: string) => void, started = false): Promise<void> {
   if (watching) return;
   watching = true;
+  // A download that had ended before this watcher began is not shown or
+  // announced again: otherwise every drawing of the tab after a download
+  // would toast it and redraw the dialog.
+  let sawRunning = started;
   try {
     for (;;) {
       const envelope = await callApi('ollama_pull_progress', {}, { silent: true });
       if (!envelope.ok) return;
       const p = asRecord(envelope.data);
       if (p.running !== true && p.done !== true) return;
+      if (p.running !== true && !sawRunning) return;
       const model = asText(p.model);
       line.hidden = false;
       line.textContent = asText(p.error)
         ? st('hw_pull_error', { err: asText(p.error) })
         : st('hw_pull_progress', { model, pct: Math.round(Number(p.percent) || 0), status: asText(p.status) });
-      if (p.running !== true) {
-        if (!asText(p.error)) {
+      if (p.running === true) sawRunning = true;
+      else {
+        if (!asText(p.error) && sawRunning) {
           showToast(st('hw_pull_done', { model }), 'ok');
           done(model);
         }
@@ -341,13 +350,13 @@ async function fillLocalModels(box: HTMLElement, body: HTMLElement): Promise<voi
   }
   const progress = el('p', { class: 'pull-progress', hidden: true, 'aria-live': 'polite' });
   body.append(progress);
-  const watch = () => void watchDownload(progress, () => reopenSettings('providers'));
+  const watch = (started: boolean) => void watchDownload(progress, () => reopenSettings('providers'), started);
   const startDownload = async (id: string) => {
     const started = await callApi('ollama_pull_start', { model: id });
-    if (started.ok) watch();
+    if (started.ok) watch(true);
   };
   for (const model of asList(data.models).map(asRecord)) body.append(modelRow(model, configured, (id) => void startDownload(id)));
-  watch();
+  watch(false);
 }
 
 // ------------------------------------------------------------ local detection
@@ -417,7 +426,7 @@ async function fillDetection(box: HTMLElement, body: HTMLElement): Promise<void>
           class: 'btn primary',
           onclick: async () => {
             const started = await callApi('ollama_pull_start', { model: asText(d.model) });
-            if (started.ok) void watchDownload(progress, redraw);
+            if (started.ok) void watchDownload(progress, redraw, true);
           },
         },
         st('det_download', { model: asText(d.model) }),
