@@ -100,9 +100,12 @@ describe('local models', () => {
     const list = await tiers();
     expect(await page.locator('#localModelsBox .model-row').count()).toBe(list.length);
     expect(await page.textContent('#localModelsBox p.small')).toMatch(/^(Erkannt: .* GB RAM .* Kerne|Hardware nicht messbar)/);
-    const fitting = list.find((t) => t.fits && !t.installed);
-    expect(fitting, 'a tier that fits this machine').toBeDefined();
+    // A tier that fits where the machine offers one; on a machine too small
+    // for every tier the download is confirmed in the question first.
+    const fitting = list.find((t) => t.fits && !t.installed) ?? list.find((t) => !t.installed);
+    expect(fitting, 'a tier not yet loaded').toBeDefined();
     await page.click(`#localModelsBox .model-row[data-model="${fitting!.id}"] button`);
+    if (!fitting!.fits) await page.click('.kq-backdrop-top .kq-dialog-actions .btn.primary');
     await page.locator('#toastHost .toast.ok .toast-text', { hasText: `${fitting!.id} ist geladen und einsatzbereit.` }).waitFor();
     expect(runtime.pulls).toEqual([fitting!.id]);
     // The dialog was drawn again: the loaded model can now be used.
