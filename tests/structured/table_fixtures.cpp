@@ -125,8 +125,12 @@ std::string datev21_bytes(bool utf8, std::size_t extra_rows) {
     const std::string text = std::string(texts[rng() % 5]) + " " + names[rng() % 8] + " " + std::to_string(i % 997);
     char amount[32];
     std::snprintf(amount, sizeof amount, "%u,%02u", static_cast<unsigned>(rng() % 5000), static_cast<unsigned>(rng() % 100));
+    // Invoice numbers run on with six digits, as an invoicing program
+    // numbers them ("RE-2024-000417").
+    char invoice[32];
+    std::snprintf(invoice, sizeof invoice, "RE-2024-%06zu", i + 1);
     rows.push_back(std::string(amount) + ";\"S\";\"EUR\";;;;" + account + ";8400;;" + "0" +
-                   std::to_string(1 + rng() % 9) + "01;\"RE-2024-" + std::to_string(1000 + i) + "\";\"\";;\"" + text +
+                   std::to_string(1 + rng() % 9) + "01;\"" + invoice + "\";\"\";;\"" + text +
                    "\";;;;;;;\"\";\"\";\"100\";\"\";\"\";;\"\";\"\";\"\";0");
   }
   const std::string text = join_records(DATEV21_HEADER, DATEV21_COLUMNS, rows);
