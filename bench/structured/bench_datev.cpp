@@ -41,6 +41,7 @@ void run(benchmark::State& state) {
     }
     written_rows = r.value("rows", 0);
     state.counters["not_restorable"] = r["restore_check"].value("not_restorable", 0);
+    if (r["restore_check"].value("not_restorable", 0) > 0) state.SetLabel(r["restore_check"].dump());
   }
   state.counters["rows_per_s"] =
       benchmark::Counter(static_cast<double>(written_rows), benchmark::Counter::kIsIterationInvariantRate);
@@ -51,4 +52,4 @@ void run(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(run)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(run)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
