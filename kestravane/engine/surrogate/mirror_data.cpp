@@ -17,6 +17,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
 #include "kestravane/engine/surrogate/tr_surrogates.h"
+#include "kestravane/engine/surrogate/written_address.h"
 #include "kestravane/engine/surrogate/written_number.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
@@ -548,30 +549,39 @@ Text generate_time(std::u32string_view value) {
 }
 
 // ---- streets and places ------------------------------------------------------------------
+// Streets and places follow the country whose layout the value is written
+// in (written_address.h); a persona's street or place stands in for it only
+// when the persona's country writes it the same way.
 Text generate_street(std::u32string_view value, session::Session* session, const GenContext* context) {
   if (is_tr_active()) return _generate_street_tr(value, session, context);
+  const std::u32string_view shape = shape_of(value);
+  const std::string written = street_written_country(shape, country_of(session));
   if (context && session) {
-    if (auto p = _persona_for_position(session, context->position, context->full_text)) {
-      return core::to_u32(personas::address(*p));
+    auto p = _persona_for_position(session, context->position, context->full_text);
+    if (p && same_street_layout(p->country, written)) {
+      return keep_capitals(shape, write_street(written, core::to_u32(p->street), p->house_number));
     }
   }
-  const std::u32string_view shape = shape_of(value);
-  Text out = _seeded_choice(STREET_NAMES(), value, U"str");
+  std::optional<int> number;
   if (std::any_of(shape.begin(), shape.end(), [](char32_t c) { return core::is_digit(c); })) {
-    out += U" " + core::to_u32(std::to_string(_seeded_int(value, 1, 120, U"hnum")));
+    number = static_cast<int>(_seeded_int(value, 1, 120, U"hnum"));
   }
-  return out;
+  return keep_capitals(shape, write_street(written, _seeded_choice(street_pool_of(written), value, U"str"), number));
 }
 
 Text generate_plz_city(std::u32string_view value, session::Session* session, const GenContext* context) {
   if (is_tr_active()) return _generate_plz_city_tr(value, session, context);
+  const std::u32string_view shape = shape_of(value);
+  const std::string written = place_written_country(shape, country_of(session));
+  const int district = static_cast<int>(_seeded_int(value, 1, 24, U"dubd"));
   if (context && session) {
-    if (auto p = _persona_for_position(session, context->position, context->full_text)) {
-      return core::to_u32(personas::plz_city(*p));
+    auto p = _persona_for_position(session, context->position, context->full_text);
+    if (p && p->country == written) {
+      return keep_capitals(shape, write_place(written, core::to_u32(p->plz), core::to_u32(p->city), shape, district));
     }
   }
-  const auto& row = _seeded_choice(CITIES(), value, U"city");
-  return row.first + U" " + row.second;
+  const auto& row = _seeded_choice(city_pool_of(written), value, U"city");
+  return keep_capitals(shape, write_place(written, row.first, row.second, shape, district));
 }
 
 // ---- amounts -------------------------------------------------------------------------------

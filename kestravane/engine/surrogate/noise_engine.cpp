@@ -10,12 +10,12 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/formats.h"
+#include "kestravane/engine/surrogate/written_number.h"
 
 namespace kestravane::engine::noise_engine {
 namespace {
 
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_amount_char(char32_t c) { return is_ascii_digit(c) || c == U'.' || c == U','; }
 
 // The largest |c| used: u = 0 gives c = -0.5, where ln(1 - 2|c|) would be
 // ln(0). Held just inside so the noise stays finite.
@@ -34,37 +34,38 @@ double laplace_noise(double sensitivity, double epsilon) {
 }
 
 std::u32string add_noise_to_amount(std::u32string_view value, double epsilon) {
-  // The first run of digits, stops and commas that holds a digit (a lone
-  // full stop such as the one of "ca." is no amount).
-  std::size_t start = 0;
-  std::size_t end = 0;
-  bool found = false;
-  for (std::size_t i = 0; i < value.size() && !found;) {
-    if (!is_amount_char(value[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    bool digit = false;
-    while (j < value.size() && is_amount_char(value[j])) digit |= is_ascii_digit(value[j++]);
-    if (digit) {
-      start = i;
-      end = j;
-      found = true;
-    }
-    i = j;
-  }
-  if (!found) return std::u32string(value);
-  const auto& fmt = countries::formats_for(countries::active());
-  const std::string run = core::to_utf8(value.substr(start, end - start));
-  const auto amount = fmt.parse_amount(run);
-  if (!amount) return std::u32string(value);
-  const double sensitivity = std::max(std::fabs(*amount) * 0.1, 10.0);
-  double noisy = core::round_half_even(*amount + laplace_noise(sensitivity, epsilon), 2);
+  // The first number of the value, read with the separators it was written
+  // with ("$3,412.50" is 3412.50 in every case country; the stop of "ca." is
+  // no number), and the noisy amount written back the same way with as many
+  // decimals as the value had.
+  const auto num = read_written_number(value);
+  if (!num) return std::u32string(value);
+  const std::string real_text = core::to_utf8(num->whole) + (num->fraction.empty() ? "" : "." + core::to_utf8(num->fraction));
+  const double amount = std::stod(real_text);
+  const int decimals = static_cast<int>(std::min<std::size_t>(num->fraction.size(), 6));
+  const double sensitivity = std::max(std::fabs(amount) * 0.1, 10.0);
+  double noisy = core::round_half_even(amount + laplace_noise(sensitivity, epsilon), decimals);
   if (!(noisy >= 0.0)) noisy = 0.0;
-  std::u32string out(value.substr(0, start));
-  out += core::to_u32(fmt.format_amount(noisy));
-  out += value.substr(end);
+  std::string digits = std::to_string(std::llround(noisy * std::pow(10.0, decimals)));
+  if (digits.size() <= static_cast<std::size_t>(decimals)) digits.insert(0, decimals + 1 - digits.size(), '0');
+  const std::u32string whole = core::to_u32(digits.substr(0, digits.size() - decimals));
+  const std::u32string fraction = core::to_u32(digits.substr(digits.size() - decimals));
+  WrittenNumber like = *num;
+  if (!like.group_sep && whole.size() > 3 && num->whole.size() <= 3) {
+    // The value was too short to show its thousands separator: the one that
+    // goes with its decimal separator, else the country's.
+    if (like.decimal_sep == U',') {
+      like.group_sep = U'.';
+    } else if (like.decimal_sep == U'.') {
+      like.group_sep = U',';
+    } else {
+      const std::u32string sep = core::to_u32(countries::formats_for(countries::active()).thousands_separator);
+      like.group_sep = sep.empty() ? 0 : sep[0];
+    }
+  }
+  std::u32string out(value.substr(0, num->start));
+  out += write_like(like, whole, fraction);
+  out += value.substr(num->end);
   return out;
 }
 

@@ -276,6 +276,26 @@ std::int64_t capacity_for(std::string_view country, bool female) {
                               "' — noch nicht gebaut (SPEC-INTL-2026-09).");
 }
 
+std::vector<std::string> street_pool(std::string_view country) {
+  const std::string code = countries::normalize(country);
+  if (is_german(code)) return STREETS();
+  if (is_foreign_listed(code)) return foreign_list(code).streets;
+  throw std::invalid_argument("Kein Persona-Paket fuer Land '" + std::string(country) + "'");
+}
+
+std::vector<std::pair<std::string, std::string>> city_pool(std::string_view country) {
+  const std::string code = countries::normalize(country);
+  std::vector<std::pair<std::string, std::string>> out;
+  if (is_german(code)) {
+    for (const CityRow& c : CITIES()) out.emplace_back(c.plz, c.city);
+  } else if (is_foreign_listed(code)) {
+    for (const ForeignCity& c : foreign_list(code).cities) out.emplace_back(c.plz, c.city);
+  } else {
+    throw std::invalid_argument("Kein Persona-Paket fuer Land '" + std::string(country) + "'");
+  }
+  return out;
+}
+
 Persona persona_at_strict(std::int64_t index, bool female, std::string_view country, int space_version) {
   if (index < 0) throw std::invalid_argument("Persona-Index darf nicht negativ sein: " + std::to_string(index));
   const std::string code = countries::normalize(country);

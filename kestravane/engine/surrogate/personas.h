@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kestravane/countries/model/persona.h"
@@ -48,6 +49,13 @@ const std::vector<std::string>& EXTRA_LAST();          // 60
 const std::vector<std::string>& STREETS();             // 24
 const std::vector<CityRow>& CITIES();                  // 20
 const std::vector<std::string>& EMAIL_DOMAINS();       // 7
+
+// The street names and (post code, city) rows of a country's persona
+// pools, for surrogates written in that country's layout: GB, IE, US, FR and
+// ES their own, DE, AT and CH the German ones. std::invalid_argument for a
+// country without persona list.
+std::vector<std::string> street_pool(std::string_view country);
+std::vector<std::pair<std::string, std::string>> city_pool(std::string_view country);
 
 // The persona at `index`. Country code in any case ("de", " AT ").
 // std::invalid_argument for a negative index ("Persona-Index darf nicht

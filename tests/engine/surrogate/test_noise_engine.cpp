@@ -75,6 +75,12 @@ TEST(AmountNoise, SensitivityFloorAndFormat) {
       {"DE", U"12,50 €", 0, U"0,00 €"},                            // never below zero
       {"GB", U"£1,200.50", 750000, U"£1,283.71"},                  // read and written the British way
       {"DE", U"ohne Betrag", 750000, U"ohne Betrag"},
+      // Read and written as written, whatever the case's country.
+      {"DE", U"$3,412.50", 750000, U"$3,649.04"},
+      {"GB", U"3.412,50 €", 750000, U"3.649,04 €"},
+      {"DE", U"CHF 1'200.50", 750000, U"CHF 1'283.71"},
+      {"DE", U"500 €", 750000, U"535 €"},
+      {"DE", U"999,00 €", 750000, U"1.068,25 €"},
   };
   for (const auto& c : cases) {
     kestravane::countries::UseCountry country(c.country);
