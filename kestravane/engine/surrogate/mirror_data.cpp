@@ -624,22 +624,20 @@ Text currency_of(std::u32string_view shape) {
   return Text();
 }
 
-// The surrogate of an amount written with digits: only the digits change,
-// everything around them (currency, sign, blanks) stays as written, and the
-// number keeps its writer's separators and number of decimals, whatever the
-// case's country ("$3,412.50" stays "$d,ddd.dd" in a German case). The whole
-// part is drawn between half and one and a half times the real one, within
-// the same number of digits; below 10 it follows the pool rule (10..30).
-// Decimals written as zeros stay zeros; others are drawn.
-std::optional<Text> _amount_as_written(std::u32string_view value, std::u32string_view shape) {
-  const auto num = read_written_number(shape);
-  if (!num || num->whole.size() > 15 || num->fraction.size() > 9) return std::nullopt;
-  const std::int64_t real = std::stoll(core::to_utf8(num->whole));
-  const bool zero_fraction = std::all_of(num->fraction.begin(), num->fraction.end(), [](char32_t c) { return c == U'0'; });
+// A surrogate for one number of an amount, written like it. The whole part
+// is drawn between half and one and a half times the real one, within the
+// same number of digits; below 10 it follows the pool rule (10..30) unless
+// it has cents, which keep it small. Decimals written as zeros stay zeros;
+// others are drawn. `salt` and `cents_salt` are the draws' salt words.
+std::optional<Text> number_like(std::u32string_view value, const WrittenNumber& num, std::u32string_view salt,
+                                std::u32string_view cents_salt) {
+  if (num.whole.size() > 15 || num.fraction.size() > 9) return std::nullopt;
+  const std::int64_t real = std::stoll(core::to_utf8(num.whole));
+  const bool zero_fraction = std::all_of(num.fraction.begin(), num.fraction.end(), [](char32_t c) { return c == U'0'; });
   std::int64_t low = 0, high = 0;
   if (real >= 10) {
     std::int64_t floor_digits = 1;
-    for (std::size_t i = 1; i < num->whole.size(); ++i) floor_digits *= 10;
+    for (std::size_t i = 1; i < num.whole.size(); ++i) floor_digits *= 10;
     low = std::max({std::int64_t{10}, real / 2, floor_digits});
     high = std::min(3 * std::max<std::int64_t>(10, real / 2), floor_digits * 10 - 1);
   } else if (zero_fraction) {
@@ -650,17 +648,39 @@ std::optional<Text> _amount_as_written(std::u32string_view value, std::u32string
     low = real == 0 ? 0 : 1;
     high = real == 0 ? 0 : 9;
   }
-  const Text whole = core::to_u32(std::to_string(_seeded_int(value, low, std::max(low, high), U"amt")));
-  Text fraction = num->fraction;
+  const Text whole = core::to_u32(std::to_string(_seeded_int(value, low, std::max(low, high), salt)));
+  Text fraction = num.fraction;
   if (!zero_fraction) {
     std::int64_t top = 1;
     for (std::size_t i = 0; i < fraction.size(); ++i) top *= 10;
-    const std::string drawn = std::to_string(_seeded_int(value, 1, top - 1, U"amtc"));
+    const std::string drawn = std::to_string(_seeded_int(value, 1, top - 1, cents_salt));
     fraction = core::to_u32(std::string(fraction.size() - drawn.size(), '0') + drawn);
   }
-  Text out(shape.substr(0, num->start));
-  out += write_like(*num, whole, fraction);
-  out += shape.substr(num->end);
+  return write_like(num, whole, fraction);
+}
+
+// The surrogate of an amount written with digits: only the digits change,
+// everything around them (currency, sign, blanks) stays as written, and each
+// number keeps its writer's separators and number of decimals, whatever the
+// case's country ("$3,412.50" stays "$d,ddd.dd" in a German case). Every
+// number of the value changes, so the upper end of a range ("1.000–2.000 €")
+// is no real value left standing.
+std::optional<Text> _amount_as_written(std::u32string_view value, std::u32string_view shape) {
+  Text out;
+  std::size_t done = 0;
+  for (std::int64_t i = 0;; ++i) {
+    auto num = read_written_number(shape.substr(done));
+    if (!num) break;
+    const Text salt = i == 0 ? Text(U"amt") : salt_word(U"amt", U"n", i);
+    const Text cents_salt = i == 0 ? Text(U"amtc") : salt_word(U"amtc", U"n", i);
+    const auto text = number_like(value, *num, salt, cents_salt);
+    if (!text) return std::nullopt;
+    out += shape.substr(done, num->start);
+    out += *text;
+    done += num->end;
+  }
+  if (done == 0) return std::nullopt;
+  out += shape.substr(done);
   return out;
 }
 

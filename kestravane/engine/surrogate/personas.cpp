@@ -10,8 +10,10 @@
 #include "kestravane/core/data_files.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/tr/personas.h"
+#include "kestravane/engine/surrogate/written_address.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::personas {
@@ -347,7 +349,11 @@ std::string email(const Persona& p) {
 }
 
 std::string phone(const Persona& p) { return p.area_code + " " + p.phone_suffix; }
-std::string address(const Persona& p) { return p.street + " " + std::to_string(p.house_number); }
-std::string plz_city(const Persona& p) { return p.plz + " " + p.city; }
+std::string address(const Persona& p) {
+  return core::to_utf8(write_street(p.country, core::to_u32(p.street), p.house_number));
+}
+std::string plz_city(const Persona& p) {
+  return core::to_utf8(write_full_place(p.country, core::to_u32(p.plz), core::to_u32(p.city)));
+}
 
 }  // namespace kestravane::engine::personas

@@ -82,7 +82,10 @@ std::int64_t capacity_for(std::string_view country, bool female);
 std::string full_name(const Persona& p);  // first [second first] [middle] last [second last]
 std::string email(const Persona& p);      // TR: ASCII; others: lower-cased names as written
 std::string phone(const Persona& p);      // area code, blank, subscriber number
-std::string address(const Persona& p);    // street, blank, house number
-std::string plz_city(const Persona& p);   // post code, blank, city
+// Street and house number, post code and city, in the layout of the
+// persona's country ("Gartenweg 12", "12 High Street"; "50667 Köln",
+// "London EC1A 1BB", "New York, NY 10001").
+std::string address(const Persona& p);
+std::string plz_city(const Persona& p);
 
 }  // namespace kestravane::engine::personas

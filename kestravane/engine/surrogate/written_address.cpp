@@ -181,6 +181,21 @@ const auto& leading_code() {
   return re;
 }
 
+// A post code behind a country letter: "D-50667 Köln", "A-1010 Wien",
+// "CH-8001 Zürich", "F-69003 Lyon", "E-28009 Madrid".
+const auto& prefixed_code() {
+  static const auto re = core::Regex::compile(std::u32string_view(U"(D-|A-|CH-|F-|E-)(?=\\d{4,5}\\s+\\S)"));
+  return re;
+}
+
+std::string prefix_country(std::u32string_view prefix) {
+  if (prefix == U"D-") return "DE";
+  if (prefix == U"A-") return "AT";
+  if (prefix == U"CH-") return "CH";
+  if (prefix == U"F-") return "FR";
+  return "ES";
+}
+
 std::vector<std::pair<Text, Text>> load_city_file(std::string_view name) {
   std::vector<std::pair<Text, Text>> out;
   for (const auto& line : core::load_word_list(core::data_file("engine", std::string("surrogates/") + std::string(name)))) {
@@ -217,6 +232,7 @@ std::string place_written_country(std::u32string_view place, std::string_view ca
     // British code, "M14 6BG" no Eircode); the case's country breaks ties.
     if (!gb_place()->fullmatch(p) || own == "IE") return "IE";
   }
+  if (auto m = prefixed_code()->match(p)) return prefix_country(m->str(1));
   if (gb_place()->fullmatch(p)) return "GB";
   if (auto m = us_place()->fullmatch(p)) return "US";
   if (auto m = leading_code()->fullmatch(p)) {
@@ -282,20 +298,27 @@ Text write_street(std::string_view country, std::u32string_view name, std::optio
   return Text(name) + U" " + n;
 }
 
+Text write_full_place(std::string_view country, std::u32string_view plz, std::u32string_view city) {
+  if (english_speaking(country)) return Text(city) + U" " + Text(plz);
+  return Text(plz) + U" " + Text(city);
+}
+
 Text write_place(std::string_view country, std::u32string_view plz, std::u32string_view city,
                  std::u32string_view written, int district) {
   const Text w = core::strip(written);
   const bool has_digit = std::any_of(w.begin(), w.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
   if (country == "US") {
     // City and state always; the ZIP code when one was written.
-    return has_digit ? Text(city) + U" " + Text(plz) : Text(city);
+    return has_digit ? write_full_place(country, plz, city) : Text(city);
   }
-  if (country == "GB") return gb_place()->fullmatch(w) ? Text(city) + U" " + Text(plz) : Text(city);
+  if (country == "GB") return gb_place()->fullmatch(w) ? write_full_place(country, plz, city) : Text(city);
   if (country == "IE") {
     if (dublin_district()->fullmatch(w)) return U"Dublin " + u32(std::to_string(district));
-    return ie_place()->fullmatch(w) ? Text(city) + U" " + Text(plz) : Text(city);
+    return ie_place()->fullmatch(w) ? write_full_place(country, plz, city) : Text(city);
   }
-  return Text(plz) + U" " + Text(city);
+  // A country letter before the post code stays ("A-1010 Wien").
+  if (auto m = prefixed_code()->match(w)) return m->str(1) + write_full_place(country, plz, city);
+  return write_full_place(country, plz, city);
 }
 
 Text keep_capitals(std::u32string_view written, Text surrogate) {

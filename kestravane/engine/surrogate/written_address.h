@@ -43,9 +43,14 @@ const std::vector<std::pair<std::u32string, std::u32string>>& city_pool_of(std::
 // "12 rue Victor Hugo", "Calle Mayor 12"; the name alone without a number.
 std::u32string write_street(std::string_view country, std::u32string_view name, std::optional<int> number);
 
+// A post code and city as `country` writes them in full: "50667 Köln",
+// "Manchester M1 1AE", "Dublin D02 X285", "Chicago, IL 60601".
+std::u32string write_full_place(std::string_view country, std::u32string_view plz, std::u32string_view city);
+
 // A place as `country` writes it, with the parts the real value `written`
 // had: "50667 Köln"; "Manchester M1 1AE" or "Manchester"; "Dublin D02 X285",
-// "Cork" or a Dublin postal district; "Chicago, IL 60601" or "Chicago, IL".
+// "Cork" or a Dublin postal district; "Chicago, IL 60601" or "Chicago, IL";
+// a country letter before the post code stays ("A-1010 Wien").
 // `district` is the Dublin district number to use when the value was one.
 std::u32string write_place(std::string_view country, std::u32string_view plz, std::u32string_view city,
                            std::u32string_view written, int district);

@@ -182,5 +182,27 @@ TEST(Personas, DerivedTexts) {
   EXPECT_EQ(full_name(p), "Ana García");
 }
 
+TEST(PersonaTexts, AddressAndPlaceInTheLayoutOfThePersonasCountry) {
+  struct Case {
+    const char* country;
+    const char* street;  // pattern
+    const char* place;
+  } cases[] = {
+      {"DE", "\\D+ \\d+", "\\d{5} \\D+"},
+      {"GB", "\\d+ \\D+", "\\D+ [A-Z]{1,2}\\d[A-Z\\d]? \\d[A-Z]{2}"},
+      {"IE", "\\d+ \\D+", "\\D+ [A-Z\\d]{3} [A-Z\\d]{4}"},
+      {"US", "\\d+ \\D+", "[^,\\d]+, [A-Z]{2} \\d{5}"},
+      {"FR", "\\d+ \\D+", "\\d{5} \\D+"},
+      {"ES", "\\D+ \\d+", "\\d{5} \\D+"},
+  };
+  for (const auto& c : cases) {
+    for (std::int64_t i : {0, 7, 123}) {
+      const Persona p = persona_at(i, i % 2 == 1, c.country);
+      EXPECT_TRUE(std::regex_match(address(p), std::regex(c.street))) << c.country << ": " << address(p);
+      EXPECT_TRUE(std::regex_match(plz_city(p), std::regex(c.place))) << c.country << ": " << plz_city(p);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestravane::engine::personas

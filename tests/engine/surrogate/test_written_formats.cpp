@@ -120,6 +120,16 @@ TEST(WrittenAmounts, KeepTheirOwnNotationInEveryCountry) {
   }
 }
 
+TEST(WrittenAmounts, EveryNumberOfARangeChanges) {
+  ms::Scope key(KEY);
+  UseCountry use("DE");
+  const auto out = generate_amount(U"1.000–2.000 €");
+  const auto m = full(U"(\\d\\.\\d{3})–(\\d\\.\\d{3}) €", out);
+  ASSERT_TRUE(m) << u8(out);
+  EXPECT_NE(m->str(1), U"1.000");
+  EXPECT_NE(m->str(2), U"2.000");
+}
+
 TEST(WrittenAmounts, WordsFallBackToThePoolWithTheirCurrency) {
   ms::Scope key(KEY);
   UseCountry use("DE");
@@ -226,6 +236,8 @@ TEST(WrittenPlaces, FollowTheLayoutTheyAreWrittenIn) {
       {U"8001 Zürich", "DE", "CH", U"\\d{4} \\S.*"},
       {U"6003 Luzern", "AT", "AT", U"\\d{4} \\S.*"},
       {U"1010 Wien", "CH", "CH", U"\\d{4} \\S.*"},
+      {U"A-1010 Wien", "DE", "AT", U"A-\\d{4} \\S.*"},
+      {U"D-50667 Köln", "CH", "DE", U"D-\\d{5} \\S.*"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(place_written_country(c.value, c.case_country), c.written) << u8(c.value) << " in " << c.case_country;
