@@ -308,8 +308,10 @@ Text write_place(std::string_view country, std::u32string_view plz, std::u32stri
   const Text w = core::strip(written);
   const bool has_digit = std::any_of(w.begin(), w.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
   if (country == "US") {
-    // City and state always; the ZIP code when one was written.
-    return has_digit ? write_full_place(country, plz, city) : Text(city);
+    // The ZIP code when one was written, the state when one was written.
+    if (has_digit) return write_full_place(country, plz, city);
+    if (w.find(U',') != Text::npos) return Text(city);
+    return Text(city.substr(0, std::min(city.size(), city.find(U','))));
   }
   if (country == "GB") return gb_place()->fullmatch(w) ? write_full_place(country, plz, city) : Text(city);
   if (country == "IE") {

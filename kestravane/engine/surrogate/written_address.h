@@ -49,7 +49,8 @@ std::u32string write_full_place(std::string_view country, std::u32string_view pl
 
 // A place as `country` writes it, with the parts the real value `written`
 // had: "50667 Köln"; "Manchester M1 1AE" or "Manchester"; "Dublin D02 X285",
-// "Cork" or a Dublin postal district; "Chicago, IL 60601" or "Chicago, IL";
+// "Cork" or a Dublin postal district; "Chicago, IL 60601", "Chicago, IL" or
+// "Chicago";
 // a country letter before the post code stays ("A-1010 Wien").
 // `district` is the Dublin district number to use when the value was one.
 std::u32string write_place(std::string_view country, std::u32string_view plz, std::u32string_view city,
