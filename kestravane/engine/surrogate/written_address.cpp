@@ -157,8 +157,14 @@ std::optional<std::string> city_country(std::u32string_view city) {
 
 const auto& us_place() {
   // "Springfield, IL 62704", "Springfield, IL", "Springfield IL 62704".
-  static const auto re = core::Regex::compile(std::u32string_view(
-      U"(.+?)(?:,\\s*[A-Z]{2}\\.?(?:\\s+\\d{5}(?:-\\d{4})?)?|\\s+[A-Z]{2}\\s+\\d{5}(?:-\\d{4})?)"));
+  static const auto re = [] {
+    const Text st =
+        U"(?:A[KLRZ]|C[AOT]|D[CE]|FL|GA|HI|I[ADLN]|K[SY]|LA|M[ADEINOST]|N[CDEHJMVY]|O[HKR]|PA|RI|S[CD]|T[NX]|UT|"
+        U"V[AT]|W[AIVY])";
+    const Text zip = U"\\d{5}(?:-\\d{4})?";
+    return core::Regex::compile(std::u32string_view(U"(.+?)(?:,\\s*" + st + U"\\.?(?:\\s+" + zip + U")?|\\s+" + st +
+                                                    U"\\s+" + zip + U")"));
+  }();
   return re;
 }
 const auto& gb_place() {

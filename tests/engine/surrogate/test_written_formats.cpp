@@ -228,6 +228,7 @@ TEST(WrittenPlaces, FollowTheLayoutTheyAreWrittenIn) {
       {U"Burlington, VT 05401", "US", "US", U"[^,\\d]+, [A-Z]{2} \\d{5}"},
       {U"Springfield, IL", "GB", "US", U"[^,\\d]+, [A-Z]{2}"},
       {U"Springfield", "US", "US", U"[^,\\d]+"},
+      {U"Zürich, CH", "DE", "DE", U"\\d{5} \\S.*"},
       {U"Dublin 4", "IE", "IE", U"Dublin \\d{1,2}"},
       {U"Galway H91 K2T8", "DE", "IE", U"\\D+ [A-Z\\d]{3} [A-Z\\d]{4}"},
       {U"Galway", "DE", "IE", U"\\D+"},
