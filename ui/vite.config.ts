@@ -27,5 +27,10 @@ export default defineConfig(({ mode }) => ({
     include: ['tests/unit/**/*.test.ts'],
     environment: 'node',
     setupFiles: ['tests/unit/setup.ts'],
+    // Bounds for a loaded two-core machine (the default five seconds can
+    // pass while a test waits for the CPU): every test waits for a state.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
+    expect: { poll: { timeout: 20_000 } },
   },
 }));

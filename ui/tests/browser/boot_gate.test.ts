@@ -41,9 +41,9 @@ async function runUntil(page: Page, ms: number): Promise<void> {
 
 describe('boot gate', () => {
   it('tells a slow start apart and connects when the backend appears', async () => {
-    // Page time also flows with real time here, so the checks keep a margin
-    // around the thresholds (the exact ones are unit-tested).
-    const { page, problems, close } = await openPage(browser, server.origin, null, { clock: true });
+    // Page time stands still between the steps, so the status lines are
+    // read at exactly 2, 11 and 26 s whatever the machine's load.
+    const { page, problems, close } = await openPage(browser, server.origin, null, { clock: 'paused' });
     await page.locator('#boot.is-boot').waitFor();
     await runUntil(page, 2_000);
     expect(await text(page, '#bootStatus')).toBe('Hintergrunddienst startet …');
@@ -51,12 +51,12 @@ describe('boot gate', () => {
     expect(await barWidth(page)).toBe('92%');
     expect(await text(page, '#bootStatus')).toBe('Dauert etwas länger als sonst. Der Dienst packt sich noch aus …');
     await runUntil(page, 15_000);
-    const still = (await text(page, '#bootStatus')) ?? '';
-    expect(still).toMatch(/^Noch dabei … \(\d+ s\)$/);
-    expect(Number(still.match(/\d+/)![0])).toBeGreaterThanOrEqual(25);
+    expect(await text(page, '#bootStatus')).toBe('Noch dabei … (26 s)');
 
+    // Once the shell names the backend, the next attempt connects; page
+    // time flows again for what follows the gate.
     await setShellBackend(page, backend.info);
-    await runUntil(page, 500);
+    await page.clock.resume();
     await page.locator('#boot.is-lock').waitFor();
     expect(await barWidth(page)).toBe('100%');
     expect(await text(page, '#bootStatus')).toBe('Verbunden. Tresor wird geprüft …');
@@ -65,7 +65,7 @@ describe('boot gate', () => {
   });
 
   it('gives up after 75 s with the hint and the retry button', async () => {
-    const { page, close } = await openPage(browser, server.origin, null, { clock: true });
+    const { page, close } = await openPage(browser, server.origin, null, { clock: 'paused' });
     await page.locator('#boot.is-boot').waitFor();
     await page.clock.runFor(76_000);
     await page.locator('#boot.is-error').waitFor();
@@ -87,7 +87,8 @@ describe('boot gate', () => {
     await page.click('#btnBootRetry');
     await page.locator('#boot.is-boot').waitFor();
     await emitShellEvent(page, 'backend-spawn-failed', 'kestravane-backend: Datei nicht gefunden');
-    await expect.poll(() => text(page, '#bootError')).toBe('kestravane-backend: Datei nicht gefunden');
+    await page.locator('#boot.is-error').waitFor();
+    expect(await text(page, '#bootError')).toBe('kestravane-backend: Datei nicht gefunden');
     await close();
   });
 });

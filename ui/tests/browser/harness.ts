@@ -195,8 +195,12 @@ export function launchBrowser(): Promise<Browser> {
 
 export interface OpenPageOptions {
   lang?: string;
-  /** Fake timers (page.clock) from the first script on. */
-  clock?: boolean;
+  /**
+   * Fake timers (page.clock) from the first script on. With 'paused' page
+   * time stands still until the test moves it (runFor, fastForward, resume),
+   * so what the page shows never depends on how fast the machine is.
+   */
+  clock?: boolean | 'paused';
   /** Stored as kq-theme before the page loads. */
   theme?: string;
 }
@@ -239,6 +243,8 @@ export async function openPage(
     { info: backendInfo, lang: options.lang ?? '', theme: options.theme ?? '' },
   );
   if (options.clock) await page.clock.install();
+  // A moment ahead of the installed (current) time, where page time stops.
+  if (options.clock === 'paused') await page.clock.pauseAt(Date.now() + 1_000);
   await page.goto(`${origin}/`);
   return { page, context, problems, close: () => context.close() };
 }

@@ -94,7 +94,9 @@ describe('print, copy and mail', () => {
 describe('answers that may hold real values', () => {
   it('a declined question ends the road before anything is asked of the backend', async () => {
     const pending = exportToFile('pdf', turn({ deanonymized_response: 'x', regurgitation_hits: [{ value: 'a' }, { value: 'b' }] }));
-    await vi.waitFor(() => expect(document.querySelector('.kq-backdrop-top .kq-dialog-message')).not.toBeNull());
+    await vi.waitFor(() => expect(document.querySelector('.kq-backdrop-top .kq-dialog-message')).not.toBeNull(), {
+      timeout: 20_000,
+    });
     expect(document.querySelector('.kq-dialog-message')?.textContent).toBe(
       'Die KI-Antwort könnte an 2 Stelle(n) echte Original-Daten enthalten. Trotzdem exportieren?',
     );
