@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/app/backend_process.h"
+#include "tests/app/file_watch.h"
 
 namespace kestravane::testing {
 namespace {
@@ -44,6 +43,8 @@ class ExportRoad : public ::testing::Test {
     proc_->start(*dir_ / "config", {},
                  {"HOME=" + (*dir_ / "home").string(), "PATH=" + (*dir_ / "bin").string() + ":" + std::getenv("PATH")});
   }
+  // Every test awaits the record of each opener it started: an opener
+  // still running here would write into the folder while it is removed.
   static void TearDownTestSuite() {
     delete proc_;
     fs::remove_all(*dir_);
@@ -54,17 +55,9 @@ class ExportRoad : public ::testing::Test {
   }
   static fs::path home() { return *dir_ / "home"; }
   static fs::path output() { return home() / "Kestravane-Dokumente"; }
-  // Whether the fake opener recorded `target`; the opener runs detached,
-  // so its record is awaited (at most 5 s).
-  static bool was_opened(const std::string& target) {
-    for (int i = 0; i < 200; ++i) {
-      std::istringstream in(read_text(*dir_ / "opened.txt"));
-      for (std::string line; std::getline(in, line);)
-        if (line == target) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-  }
+  // Whether the fake opener recorded `target`. The opener runs detached,
+  // so the request returns before it writes: its record is awaited.
+  static bool was_opened(const std::string& target) { return wait_for_line(*dir_ / "opened.txt", target); }
   // A token for a document export to `path` in case `case_id`.
   static std::string token_for(const std::string& path, const std::string& case_id = "Akte 1") {
     core::Json r = call("export_precheck", {{"case_id", case_id}, {"path", path}, {"acknowledged", true}});
@@ -199,6 +192,7 @@ TEST_F(ExportRoad, DeletingTheCaseRemovesItsStagedPrintouts) {
   const fs::path pdf = r["data"]["path"].get<std::string>();
   EXPECT_EQ(pdf.filename(), "Druckfall.pdf");
   ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(was_opened(pdf.string()));
   core::Json deleted = call("delete_case", {{"case_id", "Druckfall"}});
   ASSERT_EQ(deleted["ok"], true) << deleted.dump();
   EXPECT_FALSE(fs::exists(pdf.parent_path()));
@@ -214,6 +208,7 @@ TEST_F(ExportRoad, MailDraftAndClipboard) {
 
   core::Json long_mail = call("email_draft", {{"content", std::string(2000, 'x')}, {"subject", "Betreff"}});
   EXPECT_EQ(long_mail["data"]["truncated"], true);
+  EXPECT_TRUE(was_opened(long_mail["data"]["url"].get<std::string>()));
 
   core::Json clip = call("clipboard_payload", {{"content", "## Titel\n**fett**"}, {"case_id", "Akte 1"}});
   ASSERT_EQ(clip["ok"], true);
