@@ -7,7 +7,7 @@ export default defineConfig({
   test: {
     include: ['tests/browser/**/*.test.ts'],
     environment: 'node',
-    testTimeout: 60_000,
+    testTimeout: 120_000,
     hookTimeout: 60_000,
     // expect.poll waits for a state; its default bound of one second is
     // shorter than a single round trip to Chromium can take under load.

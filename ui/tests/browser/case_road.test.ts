@@ -129,7 +129,8 @@ afterAll(async () => {
 async function workspace(lang = 'de'): Promise<TestPage> {
   const tp = await openPage(browser, server.origin, backend.info, { lang });
   pages.push(tp);
-  tp.page.setDefaultTimeout(8_000);
+  // Each wait is for a state; the bound is one a loaded machine keeps.
+  tp.page.setDefaultTimeout(30_000);
   await tp.page.locator('#app').waitFor({ state: 'visible' });
   await tp.page.locator('#freeText').waitFor();
   return tp;

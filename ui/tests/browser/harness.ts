@@ -126,7 +126,7 @@ export class Backend {
     child.stderr?.on('data', (chunk) => {
       stderr += String(chunk);
     });
-    for (let waited = 0; waited < 20_000; waited += 20) {
+    for (let waited = 0; waited < 45_000; waited += 20) {
       if (child.exitCode !== null) throw new Error(`backend exited (${child.exitCode}): ${stderr}`);
       if (existsSync(runtimeFile)) {
         try {

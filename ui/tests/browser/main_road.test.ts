@@ -251,7 +251,7 @@ describe('corrections', () => {
       selection.addRange(range);
     });
     const panel = page.locator('.corr-popover');
-    await panel.waitFor({ timeout: 5_000 }).catch(async (e) => {
+    await panel.waitFor().catch(async (e) => {
       await screenshot(page, 'debug-correction');
       throw e;
     });
