@@ -1,7 +1,8 @@
-// Test helper: waits until a file that another process appends to holds a
-// given line. The wait follows the file's changes (inotify on its folder),
-// so it ends as soon as the line is there and never sleeps; the bound only
-// ends a wait for something that never comes.
+// Test helper: waits until another process has changed a folder as
+// expected (a line in a file it appends to, a file it writes). The wait
+// follows the folder's changes (inotify), so it ends as soon as the state
+// is there and never sleeps; the bound only ends a wait for something that
+// never comes.
 #pragma once
 
 #include <poll.h>
@@ -24,16 +25,18 @@ inline bool file_has_line(const std::filesystem::path& file, const std::string& 
   return false;
 }
 
-// Whether `file` holds the line `wanted` within `bound` (a generous limit
-// for a loaded machine, not a timing the test depends on).
-inline bool wait_for_line(const std::filesystem::path& file, const std::string& wanted,
-                          std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+// Whether `done()` holds within `bound`, looked at afresh after every
+// change in `folder` (a generous limit for a loaded machine, not a timing
+// the test depends on).
+template <typename Done>
+bool wait_for_change(const std::filesystem::path& folder, Done done,
+                     std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (fd < 0) return file_has_line(file, wanted);
-  // Watched before the first look: a write after that look is an event.
-  ::inotify_add_watch(fd, file.parent_path().c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+  if (fd < 0) return done();
+  // Watched before the first look: a change after that look is an event.
+  ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
   const auto deadline = std::chrono::steady_clock::now() + bound;
-  bool found = file_has_line(file, wanted);
+  bool found = done();
   while (!found) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -42,10 +45,16 @@ inline bool wait_for_line(const std::filesystem::path& file, const std::string& 
     char events[4096];
     while (::read(fd, events, sizeof events) > 0) {
     }
-    found = file_has_line(file, wanted);
+    found = done();
   }
   ::close(fd);
   return found;
+}
+
+// Whether `file` holds the line `wanted` within `bound`.
+inline bool wait_for_line(const std::filesystem::path& file, const std::string& wanted,
+                          std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+  return wait_for_change(file.parent_path(), [&] { return file_has_line(file, wanted); }, bound);
 }
 
 }  // namespace kestravane::testing

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/app/backend_process.h"
+#include "tests/app/file_watch.h"
 
 namespace kestravane::testing {
 namespace {
@@ -258,14 +259,15 @@ TEST(BackendLifecycle, QuietWritesNothingAndDamagedRuntimeFileIsReplaced) {
   std::ofstream(dir / "runtime" / "server.json") << "{not json";
   BackendProcess b;
   b.start(dir, {"--quiet"}, {}, false);
-  for (int i = 0; i < 200; ++i) {
+  // The quiet backend prints no banner: its runtime file says it serves.
+  ASSERT_TRUE(wait_for_change(dir / "runtime", [&] {
     try {
       b.load_runtime_file();
-      break;
+      return true;
     } catch (...) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      return false;
     }
-  }
+  }));
   EXPECT_EQ(http_get(b.port(), "/health").status, 200);
   b.signal(SIGINT);
   EXPECT_EQ(b.wait_exit(), 0);
