@@ -300,23 +300,30 @@ Text fulltext_cell(ReplacementContext& ctx, TextView cell) {
   return result;
 }
 
+namespace {
+
+// Removes the pair the core has just made for `value` (each direction only
+// while it still points at this value), so a shaped pair takes its place.
+void drop_core_pair(session::Session& s, const Text& value) {
+  const auto it = s.real_to_fake.find(value);
+  if (it == s.real_to_fake.end()) return;
+  const Text fake = it->second;
+  s.real_to_fake.erase(it);
+  const auto back = s.fake_to_real.find(fake);
+  if (back != s.fake_to_real.end() && back->second == value) s.fake_to_real.erase(back);
+}
+
+}  // namespace
+
 Text numeric_free_cell(ReplacementContext& ctx, TextView cell) {
   session::Session& s = ctx.session();
   const Text value(cell);
   const bool was_known = s.real_to_fake.count(value) != 0;
   const Text result = fulltext_cell(ctx, cell);
   if (result == cell) return value;
-  if (!was_known) {
-    // The core's pair for the bare number gives way to a shaped one of the
-    // same length.
-    const auto it = s.real_to_fake.find(value);
-    if (it != s.real_to_fake.end()) {
-      const Text fake = it->second;
-      s.real_to_fake.erase(it);
-      const auto back = s.fake_to_real.find(fake);
-      if (back != s.fake_to_real.end() && back->second == value) s.fake_to_real.erase(back);
-    }
-  }
+  // The core's pair for the bare number gives way to a shaped one of the
+  // same length.
+  if (!was_known) drop_core_pair(s, value);
   return shape_cell(ctx, cell, "numfree", false);
 }
 
@@ -340,10 +347,23 @@ Text ustid_cell(ReplacementContext& ctx, const Rule& rule, TextView cell, const 
   return shape_cell(ctx, cell, "ustid", false);
 }
 
+// A personal account stays an account of five digits. When the core's
+// replacement has another form (a case whose real values hold every
+// five-digit number inside them leaves the core no number to use, and it
+// falls back to a token), the account is shaped instead: an account column
+// holding a token is no valid booking file, and the way back restores only
+// five-digit accounts.
 Text konto_cell(ReplacementContext& ctx, const Rule& rule, TextView cell) {
   const Text value = core::strip(cell);
   if (value.size() != PERSONAL_ACCOUNT_DIGITS || !all_ascii_digits(value)) return Text(cell);
-  return replace_trimmed(cell, label_cell(ctx, rule.label, value, rule.force));
+  session::Session& s = ctx.session();
+  const bool was_known = s.real_to_fake.count(value) != 0;
+  const Text r = label_cell(ctx, rule.label, value, rule.force);
+  if (r == value) return Text(cell);
+  if (r.size() == value.size() && all_ascii_digits(r) && (r[0] != U'0' || value[0] == U'0'))
+    return replace_trimmed(cell, r);
+  if (!was_known) drop_core_pair(s, value);
+  return shape_cell(ctx, cell, "konto", false);
 }
 
 Text kundnr_cell(ReplacementContext& ctx, const Rule& rule, TextView cell) {
