@@ -35,17 +35,8 @@ Text fold(std::u32string_view t) { return lexicon::norm(t); }
 
 Text core_of(std::u32string_view value) { return core::strip(engine::persons::strip_titles(value).core); }
 
-std::string text_field(const Json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::vector<Json> as_list(const Json& j) {
-  std::vector<Json> out;
-  if (j.is_array())
-    for (const auto& e : j) out.push_back(e);
-  return out;
-}
+using core::text_field;
+using core::as_list;
 
 // `needle` stands in `haystack` as a whole word (both folded already).
 bool whole_word_in(const Text& haystack, const Text& needle) {

@@ -23,17 +23,8 @@ using core::Json;
 using Text = std::u32string;
 namespace learn = engine::learn;
 
-std::string text_field(const Json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::vector<Json> as_list(const Json& j) {
-  std::vector<Json> out;
-  if (j.is_array())
-    for (const auto& e : j) out.push_back(e);
-  return out;
-}
+using core::text_field;
+using core::as_list;
 
 Json to_array(const std::vector<Json>& list) {
   Json out = Json::array();

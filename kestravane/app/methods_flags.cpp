@@ -40,9 +40,7 @@ const std::set<std::string>& RESOLUTIONS() {
   return r;
 }
 
-std::string text_field(const Json& j, const char* key) {
-  return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-}
+using core::text_field;
 
 Json case_missing(const std::string& case_id) { return err("Mandant '" + case_id + "' nicht gefunden."); }
 

@@ -42,17 +42,8 @@ namespace learn = engine::learn;
 constexpr std::u32string_view PREVIEW_SALT = U"kq-lernvorschau";
 constexpr std::size_t CORPUS_PREVIEW_CHARS = 200;
 
-std::string text_field(const Json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::vector<Json> as_list(const Json& j) {
-  std::vector<Json> out;
-  if (j.is_array())
-    for (const auto& e : j) out.push_back(e);
-  return out;
-}
+using core::text_field;
+using core::as_list;
 
 std::string join(const std::vector<Text>& words, std::string_view sep) {
   std::string out;

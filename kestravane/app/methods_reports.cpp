@@ -122,9 +122,7 @@ Json audit_log_clear(KestraVaneAPI&, const Args&) {
   return ok();
 }
 
-std::string text_field(const Json& record, const char* key) {
-  return record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
-}
+using core::text_field;
 
 Json incidents_get(KestraVaneAPI&, const Args& args) {
   const std::vector<Json> all = audit::IncidentLog().get_all();

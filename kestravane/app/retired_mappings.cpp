@@ -10,9 +10,7 @@
 namespace kestravane::app {
 namespace {
 
-std::string text_field(const core::Json& j, const char* key) {
-  return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-}
+using core::text_field;
 
 bool bool_field(const core::Json& j, const char* key) {
   return j.is_object() && j.contains(key) && j[key].is_boolean() && j[key].get<bool>();

@@ -78,9 +78,7 @@ AnswerFindings check_answer(std::u32string_view answer, std::u32string_view type
   return out;
 }
 
-std::string text_field(const core::Json& j, const char* key) {
-  return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-}
+using core::text_field;
 
 // Removes the entries with one of the ids; whether any was removed.
 bool remove_by_id(core::Json& entries, const std::set<std::string>& ids) {

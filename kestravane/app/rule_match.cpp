@@ -9,9 +9,7 @@
 namespace kestravane::app {
 namespace {
 
-std::string text_field(const core::Json& j, const char* key) {
-  return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-}
+using core::text_field;
 
 bool pattern_matches(const std::string& pattern, std::u32string_view value) {
   std::u32string u32;

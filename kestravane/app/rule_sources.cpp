@@ -12,10 +12,7 @@
 namespace kestravane::app {
 namespace {
 
-std::string text_field(const core::Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using core::text_field;
 
 bool for_profile(const core::Json& record, std::string_view profile) {
   const std::string p = text_field(record, "profile");

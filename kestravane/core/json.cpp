@@ -268,4 +268,16 @@ Json json_loads(std::string_view text) {
   }
 }
 
+std::string text_field(const Json& j, const char* key) {
+  if (!j.is_object()) return {};
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::vector<Json> as_list(const Json& j) {
+  std::vector<Json> out;
+  if (j.is_array()) out.assign(j.begin(), j.end());
+  return out;
+}
+
 }  // namespace kestravane::core

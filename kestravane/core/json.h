@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestravane::core {
 
@@ -33,5 +34,13 @@ std::string json_dumps_compact(const Json& value, bool ensure_ascii = false);
 // Parses; throws JsonError with the position on bad input. NaN/Infinity
 // are rejected. Duplicate keys: the last one wins, at the first one's place.
 Json json_loads(std::string_view text);
+
+// Lenient readers of stored records, whose fields may be missing or of
+// another type after a hand edit or an older version:
+// the string under `key`, or "" when `j` is no object, the key is missing
+// or its value is not a string;
+std::string text_field(const Json& j, const char* key);
+// the elements of an array, or none when `j` is not an array.
+std::vector<Json> as_list(const Json& j);
 
 }  // namespace kestravane::core
