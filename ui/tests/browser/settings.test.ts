@@ -54,6 +54,16 @@ async function openTab(page: Page, tab: string): Promise<void> {
   await page.locator(`.settings-tab[data-tab="${tab}"][aria-selected="true"]`).waitFor();
 }
 
+/**
+ * Stops page time where it stands, so that each later runFor moves it by
+ * exactly its amount however slow the machine is (a running clock would add
+ * the test's own real time to every step).
+ */
+async function holdClock(page: Page): Promise<void> {
+  const now = await page.evaluate(() => Date.now());
+  await page.clock.pauseAt(now + 500);
+}
+
 /** Holds every running scene animation at one point of its loop, for a stable picture. */
 async function freezeScenes(page: Page, atMs: number): Promise<void> {
   await page.evaluate((t) => {
@@ -169,11 +179,12 @@ describe('start view', () => {
     await block.waitFor();
     expect(await block.getAttribute('data-block')).toBe('akten');
     expect(await page.textContent('.onboarding-block .hl-first')).toBe('Akte anlegen.');
+    await holdClock(page);
     await freezeScenes(page, 4000);
     await screenshot(page, 'start-view-de');
     const seen: string[] = [];
     for (let i = 0; i < 6; i++) {
-      await page.clock.runFor(7000 + 200);
+      await page.clock.runFor(7000);
       seen.push((await block.getAttribute('data-block')) ?? '');
     }
     expect(seen).toEqual(['dokumente', 'skills', 'pruefen', 'wissen', 'export', 'akten']);
@@ -187,12 +198,13 @@ describe('start view', () => {
     await block.waitFor();
     expect(await page.textContent('.onboarding-hint')).toBe('Skills Türkiye için henüz kullanılamıyor.');
     const seen: string[] = [(await block.getAttribute('data-block')) ?? ''];
+    await holdClock(page);
     for (let i = 0; i < 5; i++) {
-      await page.clock.runFor(7200);
+      await page.clock.runFor(7000);
       seen.push((await block.getAttribute('data-block')) ?? '');
     }
     expect(seen).toEqual(['akten', 'dokumente', 'pruefen', 'wissen', 'export', 'akten']);
-    await page.clock.runFor(7200 * 3);
+    await page.clock.runFor(7000 * 3);
     await freezeScenes(page, 4000);
     await screenshot(page, 'start-view-tr');
     await saveSettings({ country: 'DE' });
