@@ -55,9 +55,9 @@ int launch(const LaunchSetup& setup) {
     return EXIT_NO_PAGE;
   }
   const std::shared_ptr<app::KestraVaneAPI> api = setup.make_api();
-  WindowSpec spec;
-  spec.page = setup.page;
-  api->set_window(toolkit->create_window(spec, *api));
+  WindowSpec desc;
+  desc.page = setup.page;
+  api->set_window(toolkit->create_window(desc, *api));
   toolkit->start(EventLoopOptions{});
   api->set_window(nullptr);
   return 0;

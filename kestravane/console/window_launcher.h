@@ -48,7 +48,7 @@ class WindowToolkit {
   virtual ~WindowToolkit() = default;
   // Opens the window showing the page, with the facade exposed to the
   // page's scripts as its API. The answer serves the facade's file dialogs.
-  virtual std::shared_ptr<app::DialogWindow> create_window(const WindowSpec& spec, app::KestraVaneAPI& api) = 0;
+  virtual std::shared_ptr<app::DialogWindow> create_window(const WindowSpec& desc, app::KestraVaneAPI& api) = 0;
   // Runs the event loop; returns when the last window closes.
   virtual void start(const EventLoopOptions& options) = 0;
 };

@@ -14,7 +14,7 @@ namespace kestravane::console {
 namespace {
 
 struct Seen {
-  std::optional<WindowSpec> spec;
+  std::optional<WindowSpec> desc;
   std::optional<EventLoopOptions> loop;
   core::Json picked;  // pick_paths answered inside the event loop
   bool folder_asked = false;
@@ -35,8 +35,8 @@ class FakeWindow : public app::DialogWindow {
 class FakeToolkit : public WindowToolkit {
  public:
   explicit FakeToolkit(Seen& seen) : seen_(seen) {}
-  std::shared_ptr<app::DialogWindow> create_window(const WindowSpec& spec, app::KestraVaneAPI& api) override {
-    seen_.spec = spec;
+  std::shared_ptr<app::DialogWindow> create_window(const WindowSpec& desc, app::KestraVaneAPI& api) override {
+    seen_.desc = desc;
     api_ = &api;
     return std::make_shared<FakeWindow>(seen_);
   }
@@ -79,13 +79,13 @@ class WindowLauncher : public ::testing::Test {
 TEST_F(WindowLauncher, OpensThePageWithTheFacade) {
   EXPECT_EQ(launch(setup_), 0);
   EXPECT_EQ(errors_.str(), "");
-  ASSERT_TRUE(seen_.spec);
-  EXPECT_EQ(seen_.spec->title, "Kestravane");
-  EXPECT_EQ(seen_.spec->page, setup_.page);
-  EXPECT_EQ((std::array{seen_.spec->width, seen_.spec->height, seen_.spec->min_width, seen_.spec->min_height}),
+  ASSERT_TRUE(seen_.desc);
+  EXPECT_EQ(seen_.desc->title, "Kestravane");
+  EXPECT_EQ(seen_.desc->page, setup_.page);
+  EXPECT_EQ((std::array{seen_.desc->width, seen_.desc->height, seen_.desc->min_width, seen_.desc->min_height}),
             (std::array{1400, 900, 1100, 700}));
-  EXPECT_TRUE(seen_.spec->resizable);
-  EXPECT_TRUE(seen_.spec->text_select);
+  EXPECT_TRUE(seen_.desc->resizable);
+  EXPECT_TRUE(seen_.desc->text_select);
   ASSERT_TRUE(seen_.loop);
   EXPECT_FALSE(seen_.loop->private_mode);
   EXPECT_FALSE(seen_.loop->debug);
@@ -131,7 +131,7 @@ TEST_F(WindowLauncher, MissingToolkitOrPage) {
     EXPECT_EQ(launch(setup), c.code) << c.why;
     EXPECT_NE(errors.str().find(c.message), std::string::npos) << c.why << ": " << errors.str();
     EXPECT_FALSE(built) << c.why;
-    EXPECT_FALSE(seen_.spec) << c.why;
+    EXPECT_FALSE(seen_.desc) << c.why;
   }
 }
 
