@@ -82,6 +82,7 @@ class XSession {
  public:
   XSession() : dpy_(XOpenDisplay(nullptr)) {
     if (!dpy_) throw std::runtime_error("no X display (run under xvfb-run)");
+    install_error_handler();
   }
   ~XSession() { XCloseDisplay(dpy_); }
   XSession(const XSession&) = delete;
@@ -214,6 +215,20 @@ class XSession {
   }
 
  private:
+  // The shell's windows belong to another client and can vanish at any
+  // moment: between listing the top-level windows and reading a name, or
+  // between finding a dialog and asking it to close. Xlib's default handler
+  // ends the process on the resulting BadWindow; here a vanished window is
+  // simply one that is not found or already closed. Other errors keep the
+  // default handling.
+  static void install_error_handler() {
+    static const XErrorHandler fallback = XSetErrorHandler(nullptr);
+    XSetErrorHandler([](Display* d, XErrorEvent* e) -> int {
+      if (e->error_code == BadWindow) return 0;
+      return fallback ? fallback(d, e) : 0;
+    });
+  }
+
   Display* dpy_;
 };
 
