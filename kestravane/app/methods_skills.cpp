@@ -119,20 +119,22 @@ Json skills_get(KestraVaneAPI& api, const Args& args) {
   return ok(skills::to_dict(*skill));
 }
 
+// The arguments a skill's preview and run pass on to the main road: the
+// skill's prompt and provider with the caller's case, client and options.
+Json main_road_call(const PreparedSkill& prepared, const Args& args) {
+  Json call = Json::object();
+  call["text"] = prepared.prompt;
+  call["profile"] = args.text("profile");
+  call["provider"] = prepared.provider;
+  for (const char* key : {"case_id", "mode", "client_id", "use_company_brain", "lang", "use_letterhead"})
+    call[key] = args.json(key);
+  return call;
+}
+
 Json skills_preview(KestraVaneAPI& api, const Args& args) {
   auto [prepared, refusal] = skill_prepare(api, args);
   if (!prepared) return refusal;
-  Json call = Json::object();
-  call["text"] = prepared->prompt;
-  call["profile"] = args.text("profile");
-  call["case_id"] = args.json("case_id");
-  call["mode"] = args.json("mode");
-  call["client_id"] = args.json("client_id");
-  call["use_company_brain"] = args.json("use_company_brain");
-  call["lang"] = args.json("lang");
-  call["use_letterhead"] = args.json("use_letterhead");
-  call["provider"] = prepared->provider;
-  Json r = api.call("anonymize_preview", call);
+  Json r = api.call("anonymize_preview", main_road_call(*prepared, args));
   if (r.value("ok", false) && r.contains("data") && r["data"].is_object()) {
     r["data"]["original_prompt"] = prepared->prompt;
     r["data"]["skill_id"] = prepared->skill.id;
@@ -144,18 +146,9 @@ Json skills_preview(KestraVaneAPI& api, const Args& args) {
 Json skills_run(KestraVaneAPI& api, const Args& args) {
   auto [prepared, refusal] = skill_prepare(api, args);
   if (!prepared) return refusal;
-  Json call = Json::object();
-  call["text"] = prepared->prompt;
-  call["profile"] = args.text("profile");
-  call["provider"] = prepared->provider;
-  call["case_id"] = args.json("case_id");
-  call["lang"] = args.json("lang");
-  call["client_id"] = args.json("client_id");
-  call["mode"] = args.json("mode");
-  call["use_company_brain"] = args.json("use_company_brain");
+  Json call = main_road_call(*prepared, args);
   call["expected_hash"] = args.json("expected_hash");
   call["thinking"] = args.json("thinking");
-  call["use_letterhead"] = args.json("use_letterhead");
   call["agent"] = intent_for_agent(prepared->skill.agent);
   Json r = api.call("send_to_ai", call);
   if (r.value("ok", false) && r.contains("data") && r["data"].is_object()) r["data"]["original_prompt"] = prepared->prompt;
