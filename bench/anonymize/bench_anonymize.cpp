@@ -10,11 +10,14 @@
 #include <sstream>
 
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
+#include "kestravane/session/change_record.h"
 
 using namespace kestravane;
 
@@ -294,7 +297,42 @@ void BM_Anonymize_ShortLetterSet(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(run_letter_set());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
+// --dump FILE: the outputs of the measured calls (every short letter, the
+// 2 KB letter in the known case, the 200 KB document) under a fixed
+// surrogate key, one JSON line each; a faster engine must write the same file.
+int dump_outputs(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return 1;
+  engine::mirror_salt::Scope key(std::string(engine::mirror_salt::SALT_BYTES, 'k'));
+  auto write = [&](const std::string& what, const session::AnonymizeResult& r) {
+    core::Json changes = core::Json::array();
+    for (const auto& c : r.changes) changes.push_back(session::to_json(c));
+    out << core::json_dumps_compact(core::Json{{"what", what}, {"text", core::to_utf8(r.text)}, {"changes", changes}})
+        << "\n";
+  };
+  const auto& set = short_letters();
+  for (std::size_t k = 0; k < set.size(); ++k) {
+    countries::UseCountry country(k >= set.size() / 2 ? "GB" : "DE");
+    session::Session s;
+    write("letter " + std::to_string(k), engine::anonymize(set[k], &s));
+  }
+  countries::UseCountry de("DE");
+  session::Session known;
+  write("document", engine::anonymize(corpus(200 * 1024), &known));
+  write("known case", engine::anonymize(corpus(2 * 1024), &known));
+  return out ? 0 : 1;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--dump") return dump_outputs(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 // bytes_per_second is per core on one thread; on eight threads it is the sum
 // over the threads (real time), so scaling = eight-thread / one-thread rate.

@@ -5,7 +5,7 @@
 // the rows free of internal markers; then the Turkish gates, the German
 // legal report and the restore rates of the model-like answers per kind.
 //
-//   kestravane-eval [--details] [--check] [--corpus NAME]...
+//   kestravane-eval [--details] [--check] [--corpus NAME]... [--dump FILE]
 //   kestravane-eval --make-id KIND PART...
 //
 // --details lists every miss, false alarm, failed row and failed answer
@@ -15,21 +15,31 @@
 // unchanged; every reworded value of the answers set restored). The Turkish
 // corpus has the floor of the other languages; its own stricter gates are
 // printed beside it.
+// --dump writes, per row, the pseudonymised text, the change records and
+// the session, once with a fresh session per row and once with one session
+// carried through the corpus (the case road); two engines that find and
+// replace alike write the same file, which is how a change meant to keep
+// the findings (a faster road) is checked.
 // --make-id completes an invented identifier with its check digits, with
 // the engine's own check-digit code, for writing corpus rows (see make_id).
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kestravane/core/json.h"
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/eval_harness.h"
 #include "kestravane/engine/eval_quality.h"
 #include "kestravane/engine/eval_tr_gates.h"
 #include "kestravane/engine/rules/checksums.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/lexicon/turkish.h"
+#include "kestravane/session/change_record.h"
+#include "kestravane/session/session.h"
 
 namespace {
 
@@ -106,6 +116,32 @@ std::string make_id(const std::vector<std::string>& a) {
   throw std::invalid_argument("unknown kind or no check digit: " + k);
 }
 
+void dump_corpora(const std::vector<std::string>& corpora, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  // A fixed surrogate key, so two runs (two builds) draw the same surrogates.
+  engine::mirror_salt::Scope key(std::string(engine::mirror_salt::SALT_BYTES, 'k'));
+  auto row = [&](const std::string& corpus, std::size_t i, const char* road, const session::AnonymizeResult& r,
+                 const session::Session& s) {
+    core::Json changes = core::Json::array();
+    for (const auto& c : r.changes) changes.push_back(session::to_json(c));
+    core::Json j = {{"corpus", corpus}, {"row", i},           {"road", road},
+                    {"text", core::to_utf8(r.text)}, {"changes", changes}, {"session", session::to_json(s)}};
+    out << core::json_dumps_compact(j) << "\n";
+  };
+  for (const auto& name : corpora) {
+    const auto records = load_corpus(corpus_path(name));
+    session::Session carried;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      session::Session fresh;
+      const auto alone = anonymize_record(records[i], fresh);
+      row(name, i, "fresh", alone, fresh);
+      const auto in_case = anonymize_record(records[i], carried);
+      row(name, i, "case", in_case, carried);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +150,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool details = false, check = false;
+  std::string dump;
   std::vector<std::string> corpora;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -123,12 +160,18 @@ int main(int argc, char** argv) {
       check = true;
     } else if (a == "--corpus" && i + 1 < argc) {
       corpora.push_back(argv[++i]);
+    } else if (a == "--dump" && i + 1 < argc) {
+      dump = argv[++i];
     } else {
-      std::cerr << "usage: kestravane-eval [--details] [--check] [--corpus NAME]...\n";
+      std::cerr << "usage: kestravane-eval [--details] [--check] [--corpus NAME]... [--dump FILE]\n";
       return 2;
     }
   }
   if (corpora.empty()) corpora = kCorpora;
+  if (!dump.empty()) {
+    dump_corpora(corpora, dump);
+    return 0;
+  }
   const bool all = corpora == kCorpora;
 
   int failed = 0;
