@@ -16,3 +16,18 @@ endif()
 if(KV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The memory allocator of the backend and of the benchmarks that measure it.
+# An anonymisation call makes many small, short-lived allocations (strings of
+# values, words, match groups); jemalloc serves them markedly faster than
+# glibc's malloc and keeps per-thread caches, so parallel calls do not meet
+# in the allocator. Sanitizer builds keep the sanitizers' own allocator.
+set(KV_ALLOCATOR_LIBS "")
+if(NOT KV_SANITIZE)
+  pkg_check_modules(JEMALLOC IMPORTED_TARGET jemalloc)
+  if(JEMALLOC_FOUND)
+    set(KV_ALLOCATOR_LIBS PkgConfig::JEMALLOC)
+  else()
+    message(WARNING "jemalloc not found: the backend uses the C library's allocator")
+  endif()
+endif()
