@@ -1,6 +1,10 @@
 #include "kestravane/lexicon/lang.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -15,11 +19,30 @@ namespace {
 
 constexpr std::size_t CHAR_CACHE_SIZE = 8192;
 
-// A bounded per-character memo, safe to fill from several threads.
+// A per-character memo of a function with few distinct results, read by
+// every thread on every letter of a text. Characters of the Basic
+// Multilingual Plane have one atomic slot each holding the index of their
+// result (0: not computed yet), so a read takes no lock and writes no shared
+// memory; the results themselves are appended once under the mutex and
+// never move. Other characters go through a bounded map under the mutex.
 class CharCache {
  public:
-  explicit CharCache(std::function<std::string(char32_t)> compute) : compute_(std::move(compute)) {}
+  explicit CharCache(std::string (*compute)(char32_t)) : compute_(compute) {}
   std::string get(char32_t c) {
+    if (c < kSlots) {
+      const std::uint8_t k = slots_[c].load(std::memory_order_acquire);
+      if (k) return results_[k - 1];
+      std::string value = compute_(c);
+      std::lock_guard<std::mutex> lock(mu_);
+      std::size_t at = 0;
+      while (at < count_ && results_[at] != value) ++at;
+      if (at == count_) {
+        if (count_ == kResults) return value;  // more distinct results than expected: not memoised
+        results_[count_++] = value;
+      }
+      slots_[c].store(static_cast<std::uint8_t>(at + 1), std::memory_order_release);
+      return value;
+    }
     {
       std::lock_guard<std::mutex> lock(mu_);
       if (auto it = map_.find(c); it != map_.end()) return it->second;
@@ -31,7 +54,12 @@ class CharCache {
   }
 
  private:
-  std::function<std::string(char32_t)> compute_;
+  static constexpr char32_t kSlots = 0x10000;
+  static constexpr std::size_t kResults = 32;
+  std::string (*compute_)(char32_t);
+  std::unique_ptr<std::atomic<std::uint8_t>[]> slots_{new std::atomic<std::uint8_t>[kSlots]{}};
+  std::array<std::string, kResults> results_;
+  std::size_t count_ = 0;  // under mu_
   std::mutex mu_;
   std::unordered_map<char32_t, std::string> map_;
 };

@@ -3,19 +3,38 @@
 #include "kestravane/lexicon/active_country_slot.h"
 #include "kestravane/lexicon/lang.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "kestravane/core/unicode.h"
 
 namespace kestravane::lexicon {
 namespace {
 
+// The installed context changes rarely (at start-up, in tests) but is read
+// by every word test of every call on every thread. Each thread keeps its
+// own copy of the pointer and takes the lock only when the generation moved,
+// so readers share no written memory (no lock, no reference count). Every
+// context ever installed is kept for the life of the process (installs are
+// few), so a reference a reader holds stays valid while a newer context is
+// installed meanwhile, even across nested reads on one thread.
 std::mutex g_mu;
 std::shared_ptr<const LexiconContext> g_ctx;
+std::vector<std::shared_ptr<const LexiconContext>> g_installed;  // under g_mu
+std::atomic<std::uint64_t> g_generation{1};
 
-std::shared_ptr<const LexiconContext> snapshot() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  return g_ctx;
+const std::shared_ptr<const LexiconContext>& snapshot() {
+  thread_local std::uint64_t seen = 0;
+  thread_local std::shared_ptr<const LexiconContext> mine;
+  const std::uint64_t now = g_generation.load(std::memory_order_acquire);
+  if (seen != now) {
+    std::lock_guard<std::mutex> lock(g_mu);
+    mine = g_ctx;
+    seen = g_generation.load(std::memory_order_relaxed);
+  }
+  return mine;
 }
 
 bool in_learned(const std::function<std::shared_ptr<const WordSet>()>& provider, std::u32string_view word) {
@@ -30,38 +49,41 @@ bool in_learned(const std::function<std::shared_ptr<const WordSet>()>& provider,
 void install_lexicon_context(LexiconContext ctx) {
   auto next = std::make_shared<const LexiconContext>(std::move(ctx));
   std::lock_guard<std::mutex> lock(g_mu);
+  g_installed.push_back(next);
   g_ctx = std::move(next);
+  g_generation.fetch_add(1, std::memory_order_release);
 }
 
 void reset_lexicon_context() {
   std::lock_guard<std::mutex> lock(g_mu);
   g_ctx.reset();
+  g_generation.fetch_add(1, std::memory_order_release);
 }
 
 std::string active_country() {
-  auto ctx = snapshot();
+  const auto& ctx = snapshot();
   if (ctx && ctx->active_country) return ctx->active_country();
   return active_country_slot().get();
 }
 
 std::string active_text_language() {
-  auto ctx = snapshot();
+  const auto& ctx = snapshot();
   if (ctx && ctx->text_language) return ctx->text_language();
   return kestravane_active_lang().get();
 }
 
 bool learned_name(std::u32string_view word) {
-  auto ctx = snapshot();
+  const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_names, word);
 }
 
 bool learned_non_name(std::u32string_view word) {
-  auto ctx = snapshot();
+  const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_non_names, word);
 }
 
 bool learned_title(std::u32string_view word) {
-  auto ctx = snapshot();
+  const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_titles, word);
 }
 
