@@ -1,6 +1,8 @@
 #include "kestravane/lexicon/name_lexicons.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -377,14 +379,37 @@ bool looks_like_verb_form(std::u32string_view token) {
 
 namespace {
 
-const WordList& long_non_name_words() {
-  static const WordList s = [] {
-    WordList out;
-    for (const auto& w : NON_NAME_WORDS())
-      if (w.size() >= 4) out.push_back(w);
-    return out;
-  }();
-  return s;
+// The ordinary words that make a longer word a non-name when it ends with
+// them (four letters and more), with the lengths they come in: a token is
+// tested by looking up each of its endings, not by comparing it with every
+// word of the list. The views point into NON_NAME_WORDS, which lives as long.
+struct EndingWords {
+  std::unordered_set<std::u32string_view> words;
+  std::size_t shortest = SIZE_MAX, longest = 0;
+
+  bool ends(std::u32string_view t) const {
+    for (std::size_t n = std::min(t.size(), longest); n >= shortest; --n)
+      if (words.count(t.substr(t.size() - n))) return true;
+    return false;
+  }
+};
+
+EndingWords ending_words(bool without_suffix_rule_exclusions) {
+  EndingWords out;
+  for (const auto& w : NON_NAME_WORDS()) {
+    if (w.size() < 4) continue;
+    if (without_suffix_rule_exclusions && has(SUFFIX_RULE_EXCLUDE(), w)) continue;
+    out.words.insert(w);
+    out.shortest = std::min(out.shortest, w.size());
+    out.longest = std::max(out.longest, w.size());
+  }
+  return out;
+}
+
+const EndingWords& non_name_endings(bool v2) {
+  static const EndingWords all = ending_words(false);
+  static const EndingWords v2_words = ending_words(true);
+  return v2 ? v2_words : all;
 }
 
 bool non_name_test(std::u32string_view token, bool v2) {
@@ -394,10 +419,7 @@ bool non_name_test(std::u32string_view token, bool v2) {
   if (learned_non_name(t)) return true;
   if (has(FIRST_NAMES(), t)) return false;
   if (has(NON_NAME_WORDS(), t) || has(NON_NAME_COMPOUNDS(), t)) return true;
-  for (const auto& w : long_non_name_words()) {
-    if (v2 && has(SUFFIX_RULE_EXCLUDE(), w)) continue;
-    if (ends_with(t, w)) return true;
-  }
+  if (non_name_endings(v2).ends(t)) return true;
   if (t.size() >= MIN_SUFFIX_TOKEN_LEN)
     for (const auto& suf : NON_NAME_SUFFIXES())
       if (ends_with(t, suf)) return true;

@@ -60,13 +60,17 @@ Text last_word(View s) {
   return words.empty() ? Text() : words.back();
 }
 
-// The Turkish fold keys of the words of a text.
+// The Turkish fold keys of the words of a text (a word: a run without white
+// space, of which only the letters count).
 void add_fold_keys(View text, std::unordered_set<Text>& keys) {
-  for (const auto& w : core::split(text)) {
-    Text word;
-    for (char32_t c : w)
-      if (core::is_alpha(c)) word += c;
+  Text word;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    word.clear();
+    for (; i < text.size() && !core::is_space(text[i]); ++i)
+      if (core::is_alpha(text[i])) word += text[i];
     if (!word.empty()) keys.insert(lexicon::fold_key(word));
+    while (i < text.size() && core::is_space(text[i])) ++i;
   }
 }
 
