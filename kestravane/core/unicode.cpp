@@ -124,7 +124,25 @@ std::u32string from_icu(const icu::UnicodeString& s) {
 
 enum class Form { nfc, nfd, nfkc, nfkd };
 
+// The quick check of the normalisation forms: a text in which every
+// character is valid, has canonical combining class 0 and may stand in NFC
+// as it is (NFC_Quick_Check = Yes) is in NFC. Everything below U+0300 (the
+// first combining mark) passes without a look-up. Most texts pass, and they
+// skip the round trip through ICU's UTF-16 normaliser.
+bool already_nfc(std::u32string_view s) {
+  for (char32_t c : s) {
+    if (c < 0x300) continue;
+    if (!is_scalar(c)) return false;
+    const auto uc = static_cast<UChar32>(c);
+    if (u_getCombiningClass(uc) != 0 || u_getIntPropertyValue(uc, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) return false;
+  }
+  return true;
+}
+
 std::u32string normalize(std::u32string_view s, Form form) {
+  // Pure ASCII is already normalised in every form.
+  if (std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(s);
+  if (form == Form::nfc && already_nfc(s)) return std::u32string(s);
   UErrorCode err = U_ZERO_ERROR;
   const icu::Normalizer2* n = nullptr;
   switch (form) {
@@ -142,8 +160,6 @@ std::u32string normalize(std::u32string_view s, Form form) {
       break;
   }
   if (U_FAILURE(err)) throw InternalError(std::string("ICU normaliser unavailable: ") + u_errorName(err));
-  // Pure ASCII is already normalised in every form.
-  if (std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(s);
   for (char32_t c : s) {
     if (!is_scalar(c)) throw EncodingError("text to normalise holds an invalid code point");
   }
@@ -520,7 +536,21 @@ std::string join(std::string_view sep, const std::vector<std::string>& parts) {
   return out;
 }
 
-std::u32string collapse_whitespace(std::u32string_view s) { return join(U" ", split(s)); }
+// join(" ", split(s)) in one pass, without the list of words.
+std::u32string collapse_whitespace(std::u32string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && is_space(s[i])) ++i;
+    if (i == s.size()) break;
+    const std::size_t start = i;
+    while (i < s.size() && !is_space(s[i])) ++i;
+    if (!out.empty()) out += U' ';
+    out.append(s, start, i - start);
+  }
+  return out;
+}
 std::string collapse_whitespace(std::string_view s) { return to_utf8(collapse_whitespace(to_u32(s))); }
 
 bool startswith(std::u32string_view s, std::u32string_view prefix) { return s.substr(0, prefix.size()) == prefix; }

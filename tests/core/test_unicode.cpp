@@ -338,4 +338,30 @@ TEST(Unicode, NormalisationTable) {
   EXPECT_EQ(kc::strip_accents(std::string("Crème Brûlée")), "Creme Brulee");
 }
 
+// Texts already in NFC come back unchanged without ICU's normaliser; every
+// character that may change under NFC, alone or next to another one, must
+// still send the text through it.
+TEST(Unicode, NfcKeepsNormalTextAndComposesTheRest) {
+  struct Row {
+    std::u32string in, nfc;
+  };
+  const std::vector<Row> rows = {
+      {U"\u201EGr\u00FC\u00DFe\u201C \u2013 5 \u20AC, \u0130stanbul", U"\u201EGr\u00FC\u00DFe\u201C \u2013 5 \u20AC, \u0130stanbul"},
+      {U"\u00C5ngstr\u00F6m \u03A9 \u0416 \u4E2D", U"\u00C5ngstr\u00F6m \u03A9 \u0416 \u4E2D"},
+      {U"e\u0301t\u00E9", U"\u00E9t\u00E9"},                  // combining mark after a base letter
+      {U"\u0340", U"\u0300"},                                  // a mark that never stays
+      {U"\u2126 \u212A", U"\u03A9 K"},                         // singletons (ohm, kelvin)
+      {U"\u0958", U"\u0915\u093C"},                             // excluded from composition
+      {U"\u1100\u1161", U"\uAC00"},                             // Hangul jamo compose
+      {U"a\u0301\u0323", U"\u1EA1\u0301"},                     // marks out of canonical order
+      {U"\u0301", U"\u0301"},                                  // a lone mark stays
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(show(r.in));
+    EXPECT_EQ(kc::nfc(r.in), r.nfc);
+  }
+  EXPECT_THROW(kc::nfc(std::u32string(1, char32_t(0xD800))), kc::EncodingError);
+  EXPECT_THROW(kc::nfc(U"\u00E9" + std::u32string(1, char32_t(0x110000))), kc::EncodingError);
+}
+
 }  // namespace
