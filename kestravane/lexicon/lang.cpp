@@ -124,6 +124,28 @@ const std::shared_ptr<const core::Regex>& structural_re() {
   return re;
 }
 
+enum class Script { none, latin, other };
+
+Script script_of(const std::string& key) {
+  return key == "latin" ? Script::latin : key.empty() ? Script::none : Script::other;
+}
+
+// letter_script as a small value: ASCII is decided inline, the rest of the
+// first 2048 code points (Latin-1, the Latin extensions, Greek, Cyrillic)
+// comes from a table built once, and only rarer characters go through the
+// shared memo. Language detection asks this for every character of a text.
+Script letter_script_kind(char32_t c) {
+  if (c < 128) return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? Script::latin : Script::none;
+  constexpr char32_t kTable = 0x800;
+  static const auto table = [] {
+    std::array<Script, kTable> t{};
+    for (char32_t k = 128; k < kTable; ++k) t[k] = script_of(compute_letter_script(k));
+    return t;
+  }();
+  if (c < kTable) return table[c];
+  return script_of(letter_cache().get(c));
+}
+
 }  // namespace
 
 std::string letter_script(char32_t c) { return letter_cache().get(c); }
@@ -160,14 +182,17 @@ std::string detect(std::u32string_view text) {
   if (is_blank(text)) return "de";
   std::u32string cleaned = strip_structural_tokens(text);
   int latin_tokens = 0, other_tokens = 0, latin_letters = 0, other_letters = 0;
-  for (const std::u32string& token : core::split(cleaned)) {
+  // The tokens of core::split (runs between white space), read in place.
+  for (std::size_t i = 0; i < cleaned.size();) {
+    while (i < cleaned.size() && core::is_space(cleaned[i])) ++i;
+    if (i == cleaned.size()) break;
     bool has_latin = false, has_other = false;
-    for (char32_t c : token) {
-      std::string script = letter_script(c);
-      if (script == "latin") {
+    for (; i < cleaned.size() && !core::is_space(cleaned[i]); ++i) {
+      const Script script = letter_script_kind(cleaned[i]);
+      if (script == Script::latin) {
         has_latin = true;
         ++latin_letters;
-      } else if (script == "other") {
+      } else if (script == Script::other) {
         has_other = true;
         ++other_letters;
       }
