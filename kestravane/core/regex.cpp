@@ -153,6 +153,36 @@ void check_subject(std::u32string_view text) {
   if (remember) checked.add(text);  // only texts that passed
 }
 
+// Match data for one pcre2_match call on this thread, with room for at
+// least `pairs` offset pairs; kept from call to call instead of allocated
+// per match. A caller fetches it right before each match and copies what it
+// needs before anything else runs: a callback between two matches may run
+// other patterns on the same thread, which reuse (or regrow) it.
+pcre2_match_data* thread_match_data(std::size_t pairs) {
+  thread_local MatchDataPtr md;
+  thread_local std::size_t room = 0;
+  if (pairs > room) {
+    const std::size_t want = std::max<std::size_t>(pairs, 16);
+    md.reset(pcre2_match_data_create(static_cast<std::uint32_t>(want), nullptr));
+    room = md ? want : 0;
+    if (!md) throw InternalError("cannot create PCRE2 match data");
+  }
+  return md.get();
+}
+
+// The offsets of the first `pairs` groups PCRE2 left in `md` after a match
+// with result `rc`, npos for the groups that did not take part. The vector
+// keeps its capacity, so a loop that refills one Match does not allocate.
+void copy_offsets(std::vector<std::size_t>& out, pcre2_match_data* md, int rc, std::size_t pairs) {
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+  out.assign(pairs * 2, Match::npos);
+  for (std::size_t g = 0; g < pairs && g < static_cast<std::size_t>(rc); ++g) {
+    if (ov[2 * g] == PCRE2_UNSET) continue;
+    out[2 * g] = ov[2 * g];
+    out[2 * g + 1] = ov[2 * g + 1];
+  }
+}
+
 // Runs one match; returns PCRE2's count or PCRE2_ERROR_NOMATCH; throws for
 // every other outcome.
 int run(const pcre2_code* code, std::u32string_view subject, std::size_t start, std::uint32_t options,
@@ -437,26 +467,17 @@ std::optional<Match> Regex::exec(std::u32string_view text, std::size_t pos, std:
     code = impl_->anchored.get();
   }
   options &= ~(PCRE2_ANCHORED | PCRE2_ENDANCHORED);
-  MatchDataPtr md(pcre2_match_data_create_from_pattern(code, nullptr));
-  if (!md) throw InternalError("cannot create PCRE2 match data");
-  const int rc = run(code, subject, pos, options, md.get(), limits_);
+  pcre2_match_data* md = thread_match_data(impl_->captures + 1);
+  const int rc = run(code, subject, pos, options, md, limits_);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
-  return make_match(text, md.get(), rc);
+  return make_match(text, md, rc);
 }
 
 Match Regex::make_match(std::u32string_view text, void* match_data, int rc) const {
-  auto* md = static_cast<pcre2_match_data*>(match_data);
   Match m;
   m.re_ = shared_from_this();
   m.subject_ = text;
-  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-  const std::size_t pairs = impl_->captures + 1;
-  m.ovector_.resize(pairs * 2, Match::npos);
-  for (std::size_t g = 0; g < pairs && g < static_cast<std::size_t>(rc); ++g) {
-    if (ov[2 * g] == PCRE2_UNSET) continue;
-    m.ovector_[2 * g] = ov[2 * g];
-    m.ovector_[2 * g + 1] = ov[2 * g + 1];
-  }
+  copy_offsets(m.ovector_, static_cast<pcre2_match_data*>(match_data), rc, impl_->captures + 1);
   return m;
 }
 
@@ -474,16 +495,24 @@ std::optional<Match> Regex::fullmatch(std::u32string_view text, std::size_t pos,
 
 // Python 3.7+ iteration: after an empty match the next match may start at
 // the same place only if it is not empty (PCRE2_NOTEMPTY_ATSTART).
+// One Match is refilled for every match: the callback sees it only for the
+// time of its call (a callback that keeps a match copies it).
 void Regex::for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn) const {
   check_subject(text);
+  const pcre2_code* code = impl_->search.get();
+  Match m;
+  m.re_ = shared_from_this();
+  m.subject_ = text;
   std::size_t start = 0;
   bool must_advance = false;
   while (start <= text.size()) {
-    auto m = exec(text, start, text.size(), PCRE2_NO_UTF_CHECK | (must_advance ? PCRE2_NOTEMPTY_ATSTART : 0));
-    if (!m) break;
-    if (!fn(*m)) break;
-    must_advance = m->end() == m->start();
-    start = m->end();
+    pcre2_match_data* md = thread_match_data(impl_->captures + 1);
+    const int rc = run(code, text, start, must_advance ? PCRE2_NOTEMPTY_ATSTART : 0, md, limits_);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    copy_offsets(m.ovector_, md, rc, impl_->captures + 1);
+    if (!fn(m)) break;
+    must_advance = m.end() == m.start();
+    start = m.end();
   }
 }
 
@@ -497,15 +526,17 @@ void Regex::for_each_in(std::u32string_view text, const std::vector<std::pair<st
   std::call_once(impl_->limited_once,
                  [&] { impl_->limited = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT); });
   const pcre2_code* code = impl_->limited.get();
-  MatchDataPtr md(pcre2_match_data_create_from_pattern(code, nullptr));
-  if (!md) throw InternalError("cannot create PCRE2 match data");
+  Match m;
+  m.re_ = shared_from_this();
+  m.subject_ = text;
   std::size_t next = 0;  // no match may start before the end of the previous one
   for (const auto& [from, to] : windows) {
     const std::size_t last = std::min(to, text.size() + 1);
     for (std::size_t at = std::max(from, next); at < last;) {
-      const int rc = run(code, text, at, 0, md.get(), limits_, last - 1);
+      pcre2_match_data* md = thread_match_data(impl_->captures + 1);
+      const int rc = run(code, text, at, 0, md, limits_, last - 1);
       if (rc == PCRE2_ERROR_NOMATCH) break;
-      const Match m = make_match(text, md.get(), rc);
+      copy_offsets(m.ovector_, md, rc, impl_->captures + 1);
       if (m.end() == m.start()) throw InternalError("for_each_in: the pattern matched the empty text");
       if (!fn(m)) return;
       next = at = m.end();
