@@ -71,25 +71,27 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     const Handler& handler = handlers.at(step.handler);  // a missing key is a programming error
     const bool person_row = step.category == "P";
     // The substitution loop of Regex::subn, but the new text is only built
-    // once a step matches: most steps match nothing, and copying the whole
-    // text for each of them cost more than their search on long inputs.
+    // once a handler changes a match: most steps match nothing, many match
+    // words their handler keeps as they are, and copying the whole text for
+    // each of them cost more than their search. A kept match leaves the
+    // text as it was, so it needs neither a copy nor a new look at the
+    // literals around it.
     std::u32string out;
     std::size_t last = 0;
     bool matched = false;
     replaced.clear();
     written.clear();
     const auto on_match = [&](const core::Match& m) {
+      if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
+      std::u32string result = handler(m, step, ctx);
+      if (result == m.group()) return true;
       if (!matched) {
         out.reserve(text.size() + text.size() / 8);
         matched = true;
       }
       out.append(text, last, m.start() - last);
       const std::size_t at = out.size();
-      if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) {
-        out += m.group();
-      } else {
-        out += handler(m, step, ctx);
-      }
+      out += result;
       replaced.emplace_back(m.start(), m.end());
       written.emplace_back(at, out.size());
       last = m.end();
