@@ -1,5 +1,6 @@
 #include "kestravane/lexicon/fold.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "kestravane/core/regex.h"
@@ -32,8 +33,41 @@ const std::unordered_set<std::u32string>& ambiguous_words() {
 
 }  // namespace
 
+namespace {
+
+// Runs of white space to one blank, trimmed (as core::collapse_whitespace),
+// appended to `out` in one pass instead of through a list of words.
+void append_collapsed(std::u32string& out, std::u32string_view text) {
+  bool blank = false;
+  for (char32_t c : text) {
+    if (core::is_space(c)) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += U' ';
+    blank = false;
+    out += c;
+  }
+}
+
+bool is_ascii(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+}
+
+}  // namespace
+
 std::u32string norm(std::u32string_view text) {
-  return core::casefold(std::u32string_view(core::collapse_whitespace(std::u32string_view(core::nfc(text)))));
+  std::u32string out;
+  out.reserve(text.size());
+  if (is_ascii(text)) {
+    // Pure ASCII is already NFC, and its case folding is its lower case.
+    append_collapsed(out, text);
+    for (char32_t& c : out)
+      if (c >= U'A' && c <= U'Z') c += 32;
+    return out;
+  }
+  append_collapsed(out, core::nfc(text));
+  return core::casefold(out);
 }
 
 std::string norm(std::string_view utf8_text) {

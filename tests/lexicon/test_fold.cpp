@@ -14,6 +14,25 @@ TEST(Fold, Norm) {
   EXPECT_EQ(norm(std::string_view("")), "");
 }
 
+// Pure ASCII values take a shorter road than the others; both must collapse
+// every kind of white space and fold alike.
+TEST(Fold, NormWhiteSpaceAndCaseOnBothRoads) {
+  struct Case {
+    std::u32string_view in, out;
+  } cases[] = {
+      {U"", U""},
+      {U" \t\r\n ", U""},
+      {U"ABC xyz", U"abc xyz"},
+      {U"\tMax\x1c\x1fMUSTER\v", U"max muster"},
+      {U"Jörg\t\tMÜLLER ", U"jörg müller"},
+      {U"\u00a0Jörg\u2003Groß\u3000", U"jörg gross"},
+      {U"Anna\u00a0Schmidt", U"anna schmidt"},
+      {U"  İlker ", U"i\u0307lker"},
+      {U"A\u030a", U"\u00e5"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(norm(cases[i].in), cases[i].out) << "case " << i;
+}
+
 TEST(Fold, CaseAmbiguity) {
   struct Case {
     std::u32string value;
