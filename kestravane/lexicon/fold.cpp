@@ -31,9 +31,14 @@ const std::unordered_set<std::u32string>& ambiguous_words() {
   return words;
 }
 
-}  // namespace
-
-namespace {
+std::size_t ambiguous_words_longest() {
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const auto& w : ambiguous_words()) n = std::max(n, w.size());
+    return n;
+  }();
+  return longest;
+}
 
 // Runs of white space to one blank, trimmed (as core::collapse_whitespace),
 // appended to `out` in one pass instead of through a list of words.
@@ -84,13 +89,18 @@ bool is_non_latin(std::u32string_view value) {
 }
 
 bool is_case_ambiguous(std::u32string_view value) {
-  const std::u32string v = core::strip(value);
-  if (v.empty()) return false;
+  std::size_t a = 0, b = value.size();
+  while (a < b && core::is_space(value[a])) ++a;
+  while (b > a && core::is_space(value[b - 1])) --b;
+  const std::u32string_view v = value.substr(a, b - a);
+  // Case folding never shortens a text: a value longer than the longest
+  // folded word cannot be one of them.
+  if (v.empty() || v.size() > ambiguous_words_longest()) return false;
   for (char32_t c : v)
     if (core::is_space(c)) return false;
-  if (!core::isalpha(std::u32string_view(v))) return false;
+  if (!core::isalpha(v)) return false;
   if (is_non_latin(v)) return false;
-  return ambiguous_words().count(core::casefold(std::u32string_view(v))) != 0;
+  return ambiguous_words().count(core::casefold(v)) != 0;
 }
 
 unsigned flags(std::u32string_view value) {

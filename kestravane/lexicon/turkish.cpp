@@ -129,7 +129,17 @@ std::u32string tr_capitalize(std::u32string_view s) {
   return tr_upper(std::u32string_view(t).substr(0, 1)) + tr_lower(std::u32string_view(t).substr(1));
 }
 
+namespace {
+bool below_combining_marks(std::u32string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x300; });
+}
+}  // namespace
+
 std::u32string fold_dotless_i(std::u32string_view s) {
+  // Below U+0300 (Latin up to the combining marks) every text is already NFC:
+  // nothing there composes or decomposes canonically. Without İ and ı such a
+  // text stays as it is.
+  if (below_combining_marks(s) && s.find(U'İ') == s.npos && s.find(U'ı') == s.npos) return std::u32string(s);
   std::u32string t = core::nfc(s);
   std::u32string out;
   out.reserve(t.size());

@@ -15,6 +15,7 @@
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/session/markers.h"
@@ -558,6 +559,29 @@ TEST(Prescan, PersonasWithNamesOfTheTextArePassedOver) {
   for (const auto& [core_name, index] : s.persona_map) {
     const auto p = personas::persona_at(index, false, "DE");
     EXPECT_EQ(text.find(core::to_u32(p.last_name)), std::u32string::npos) << core::to_utf8(core_name);
+  }
+}
+
+// The personas of the assignment are kept per thread by index; the same
+// index must still give each country and gender its own persona.
+TEST(Prescan, SameIndexGivesEachCountryAndGenderItsOwnPersona) {
+  DeScope scope;
+  struct Case {
+    std::string country;
+    std::u32string name;
+  } cases[] = {
+      {"DE", U"Jonas Krause"}, {"DE", U"Anna Berger"}, {"GB", U"Jonas Krause"}, {"GB", U"Anna Berger"},
+      {"FR", U"Anna Berger"},  {"AT", U"Jonas Krause"}, {"DE", U"Jonas Krause"}, {"US", U"Anna Berger"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = c.country;
+    _prescan_assign(c.name, s, U"");
+    ASSERT_EQ(s.persona_map.count(c.name), 1u) << c.country;
+    const auto p = personas::persona_at(s.persona_map.at(c.name), _looks_female(c.name), c.country);
+    const auto found = persons::resolve(s, c.name);
+    ASSERT_TRUE(found.has_value()) << c.country;
+    EXPECT_EQ(found->fake_core, core::to_u32(p.first_name + " " + p.last_name)) << c.country;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::lexicon {
@@ -29,6 +30,20 @@ TEST(TurkishFolding, KeysIgnoreEveryFormOfI) {
   // ş and s stay distinct
   EXPECT_NE(fold_key(U"şirket"), fold_key(U"sirket"));
   EXPECT_EQ(fold_dotless_i(U"I"), U"I");
+  // Full case folding may leave a combining mark (ǰ folds to j + U+030C);
+  // the key is composed again.
+  EXPECT_EQ(fold_key(U"\u01F0"), U"\u01F0");
+  EXPECT_EQ(fold_key(U"MÜLLER"), U"müller");
+  EXPECT_EQ(fold_dotless_i(U"Mu\u0308ller"), U"Müller");
+}
+
+// Texts below U+0300 are taken as already composed by the folding; every
+// code point there must indeed be its own NFC form.
+TEST(Turkish, CodePointsBelowCombiningMarksAreComposed) {
+  for (char32_t c = 1; c < 0x300; ++c) {
+    const std::u32string one(1, c);
+    ASSERT_EQ(core::nfc(one), one) << static_cast<unsigned>(c);
+  }
 }
 
 TEST(TurkishFolding, AsciiTransliteration) {

@@ -100,6 +100,45 @@ class RealWordKeys : public session::KeyIndex<Text> {
   std::unordered_map<Text, long> counts_;
 };
 
+// What the assignment reads of a persona: its names and the fold keys of
+// first name and surname.
+struct PersonaNames {
+  Text first, last, second_last;
+  Text first_key, last_key;
+};
+
+// The names of personas::persona_at(index, female, country, space), kept per
+// thread: the persona at an index never changes, and every new case hands
+// out the same first indices again, so building the persona (and folding its
+// names) each time would repeat the same work for every letter. Bounded; the
+// table is emptied when it grows past its size.
+const PersonaNames& persona_names(std::int64_t index, bool female, const std::string& country, int space) {
+  struct Key {
+    std::int64_t index;
+    bool female;
+    int space;
+    std::string country;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<std::int64_t>()(k.index);
+      h = h * 31 + std::hash<std::string>()(k.country);
+      return (h * 31 + static_cast<std::size_t>(k.space)) * 2 + (k.female ? 1 : 0);
+    }
+  };
+  constexpr std::size_t kMaxEntries = 4096;
+  thread_local std::unordered_map<Key, PersonaNames, KeyHash> known;
+  Key key{index, female, space, country};
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const countries::Persona p = personas::persona_at(index, female, country, space);
+  PersonaNames names{core::to_u32(p.first_name), core::to_u32(p.last_name), core::to_u32(p.second_last_name), {}, {}};
+  names.first_key = lexicon::fold_key(names.first);
+  names.last_key = lexicon::fold_key(names.last);
+  if (known.size() >= kMaxEntries) known.clear();
+  return known.emplace(std::move(key), std::move(names)).first->second;
+}
+
 class Prescan {
  public:
   Prescan(Session& s, View text) : s_(s), text_(text), country_(country_of(s)) {}
@@ -128,24 +167,21 @@ class Prescan {
     // indices are passed over, as in the Turkish assignment.
     const auto space = static_cast<int>(s_.persona_space_version);
     std::int64_t index = s_.persona_counter;
-    countries::Persona persona;
+    const PersonaNames* persona = nullptr;  // valid until the next persona_names call
     for (int i = 0; i < 64; ++i) {
       index = s_.persona_counter + i;
-      persona = personas::persona_at(index, female, country_, space);
-      if (!taken(lexicon::fold_key(core::to_u32(persona.first_name))) &&
-          !taken(lexicon::fold_key(core::to_u32(persona.last_name))))
-        break;
+      persona = &persona_names(index, female, country_, space);
+      if (!taken(persona->first_key) && !taken(persona->last_key)) break;
     }
     s_.persona_map[core_name] = index;
     s_.persona_counter = index + 1;
     const auto words = core::split(core_name);
     if (words.size() == 2) {
-      persons::register_person(s_, core_name, core::to_u32(persona.first_name + " " + persona.last_name));
+      persons::register_person(s_, core_name, persona->first + U" " + persona->last);
     } else if (words.size() == 3 && country_ == "ES") {
-      if (!persona.second_last_name.empty())
-        persons::register_person(
-            s_, core_name,
-            core::to_u32(persona.first_name + " " + persona.last_name + " " + persona.second_last_name));
+      if (!persona->second_last.empty())
+        persons::register_person(s_, core_name,
+                                 persona->first + U" " + persona->last + U" " + persona->second_last);
       const Text two = words[0] + U" " + words[1];
       if (!s_.persona_map.count(two)) s_.persona_map[two] = index;
     }
