@@ -3,7 +3,9 @@
 #include <blake2.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/core_names.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 
 #include <cmath>
 #include <memory>
@@ -54,6 +56,43 @@ Bytes hmac_sha256(std::string_view key, std::string_view data) {
 }
 
 std::string hmac_sha256_hex(std::string_view key, std::string_view data) { return hex_encode(hmac_sha256(key, data)); }
+
+HmacSha256::HmacSha256(std::string_view key) {
+  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+  char digest_name[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_name, 0),
+                               OSSL_PARAM_construct_end()};
+  // A zero-length key is valid for HMAC; a null key would mean "keep the
+  // previous key" to EVP_MAC_init.
+  static const unsigned char kEmpty = 0;
+  const unsigned char* k = key.empty() ? &kEmpty : u8(key);
+  if (!ctx || EVP_MAC_init(ctx, k, key.size(), params) != 1) {
+    EVP_MAC_CTX_free(ctx);
+    EVP_MAC_free(mac);
+    throw CryptoError("HMAC-SHA256 failed");
+  }
+  mac_ = mac;
+  ctx_ = ctx;
+}
+
+HmacSha256::~HmacSha256() {
+  EVP_MAC_CTX_free(static_cast<EVP_MAC_CTX*>(ctx_));
+  EVP_MAC_free(static_cast<EVP_MAC*>(mac_));
+}
+
+Bytes HmacSha256::digest(std::string_view data) {
+  auto* ctx = static_cast<EVP_MAC_CTX*>(ctx_);
+  unsigned char out[EVP_MAX_MD_SIZE];
+  std::size_t len = 0;
+  // Re-initialising without a key starts a new message under the prepared
+  // key (the inner and outer pads are kept).
+  if (EVP_MAC_init(ctx, nullptr, 0, nullptr) != 1 || EVP_MAC_update(ctx, u8(data), data.size()) != 1 ||
+      EVP_MAC_final(ctx, out, &len, sizeof out) != 1) {
+    throw CryptoError("HMAC-SHA256 failed");
+  }
+  return Bytes(reinterpret_cast<char*>(out), len);
+}
 
 Bytes pbkdf2_hmac_sha256(std::string_view password, std::string_view salt, std::uint32_t iterations,
                          std::size_t length) {

@@ -26,6 +26,24 @@ std::string digest8(std::string_view data);
 Bytes hmac_sha256(std::string_view key, std::string_view data);
 std::string hmac_sha256_hex(std::string_view key, std::string_view data);
 
+// HMAC-SHA256 under one key, prepared once: each digest() gives the same
+// bytes as hmac_sha256(key, data) without setting the key up again, for
+// callers that hash many short messages under one key. Not copyable; one
+// object serves one thread at a time.
+class HmacSha256 {
+ public:
+  explicit HmacSha256(std::string_view key);  // throws CryptoError
+  ~HmacSha256();
+  HmacSha256(const HmacSha256&) = delete;
+  HmacSha256& operator=(const HmacSha256&) = delete;
+
+  Bytes digest(std::string_view data);
+
+ private:
+  void* mac_ = nullptr;  // EVP_MAC
+  void* ctx_ = nullptr;  // EVP_MAC_CTX, keyed
+};
+
 Bytes pbkdf2_hmac_sha256(std::string_view password, std::string_view salt, std::uint32_t iterations,
                          std::size_t length = 32);
 

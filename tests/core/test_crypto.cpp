@@ -36,6 +36,15 @@ TEST(Digests, KnownValues) {
   EXPECT_EQ(hmac_sha256_hex("Jefe", "what do ya want for nothing?"),
             "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 
+  // A prepared key gives the one-shot bytes, message after message (a key
+  // longer than the block is hashed first).
+  const std::string keys[] = {"", "Jefe", std::string(32, 'k'), std::string(131, '\xaa')};
+  const std::string messages[] = {"", "what do ya want for nothing?", "J\xc3\xbcrgen", std::string(200, 'x'), ""};
+  for (const auto& key : keys) {
+    HmacSha256 prepared(key);
+    for (const auto& m : messages) EXPECT_EQ(prepared.digest(m), hmac_sha256(key, m)) << key.size() << " " << m;
+  }
+
   const struct {
     std::string data;
     std::size_t length;

@@ -277,6 +277,7 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
 
 std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, Text>& mapping,
                                                std::u32string_view value, std::string_view category) const {
+  if (mapping.empty()) return std::nullopt;
   const Text v(value);
   if (mapping.count(v)) return v;
   if (lexicon::is_case_ambiguous(value)) return std::nullopt;

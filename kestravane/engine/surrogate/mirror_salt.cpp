@@ -71,7 +71,22 @@ void unpin(const std::optional<Token>& token) {
   if (token) pop(*token);
 }
 
-core::Bytes digest(std::string_view utf8_message) { return core::hmac_sha256(current(), utf8_message); }
+core::Bytes digest(std::string_view utf8_message) {
+  // Every surrogate takes several digests under the same key: the calling
+  // thread keeps the key it used last prepared, and prepares afresh when
+  // the key in force differs.
+  struct Prepared {
+    std::string key;
+    std::unique_ptr<core::HmacSha256> mac;
+  };
+  thread_local Prepared prepared;
+  std::string key = current();
+  if (!prepared.mac || key != prepared.key) {
+    prepared.mac = std::make_unique<core::HmacSha256>(key);
+    prepared.key = std::move(key);
+  }
+  return prepared.mac->digest(utf8_message);
+}
 
 core::Bytes digest(std::u32string_view message) { return digest(core::to_utf8(message)); }
 

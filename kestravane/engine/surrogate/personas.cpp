@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/data_files.h"
@@ -314,7 +315,9 @@ Persona persona_at_strict(std::int64_t index, bool female, std::string_view coun
                               "' — noch nicht gebaut (SPEC-INTL-2026-09).");
 }
 
-Persona persona_at(std::int64_t index, bool female, std::string_view country, int space_version) {
+namespace {
+
+Persona persona_at_uncached(std::int64_t index, bool female, std::string_view country, int space_version) {
   try {
     return persona_at_strict(index, female, country, space_version);
   } catch (const PersonaSpaceExhausted&) {
@@ -324,6 +327,39 @@ Persona persona_at(std::int64_t index, bool female, std::string_view country, in
     p.last_name += " " + std::to_string(index / cap + 1);
     return p;
   }
+}
+
+// The personas a thread built lately. A generated persona takes a dozen
+// SHA-256 draws, and one call asks for the persona of a case person again
+// for every street, place, phone number and mail address near the name.
+// The answer depends on the arguments only, so it is kept per thread (no
+// lock) and the memo is emptied when it grows past a bound.
+struct PersonaMemoKey {
+  std::int64_t index;
+  bool female;
+  int space_version;
+  std::string country;
+  bool operator==(const PersonaMemoKey&) const = default;
+};
+struct PersonaMemoHash {
+  std::size_t operator()(const PersonaMemoKey& k) const {
+    std::size_t h = std::hash<std::string>{}(k.country);
+    h ^= std::hash<std::int64_t>{}(k.index) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h ^ (static_cast<std::size_t>(k.space_version) << 1) ^ static_cast<std::size_t>(k.female);
+  }
+};
+constexpr std::size_t PERSONA_MEMO_LIMIT = 4096;
+
+}  // namespace
+
+Persona persona_at(std::int64_t index, bool female, std::string_view country, int space_version) {
+  thread_local std::unordered_map<PersonaMemoKey, Persona, PersonaMemoHash> memo;
+  PersonaMemoKey key{index, female, space_version, std::string(country)};
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
+  Persona p = persona_at_uncached(index, female, country, space_version);
+  if (memo.size() >= PERSONA_MEMO_LIMIT) memo.clear();
+  memo.emplace(std::move(key), p);
+  return p;
 }
 
 std::string full_name(const Persona& p) {
