@@ -325,6 +325,19 @@ bool Mapping::is_bad(std::u32string_view surrogate, std::string_view category, s
          _collides_with_known_real(s, category, own_real);
 }
 
+std::optional<Text> Mapping::first_usable(Text candidate, std::string_view category, std::u32string_view own_real,
+                                          const std::function<Text(int)>& retry) const {
+  // Each candidate is judged once: nothing changes between the judgement
+  // and the next candidate.
+  bool bad = is_bad(candidate, category, own_real);
+  for (int r = 1; r <= MAX_SURROGATE_RETRIES && bad; ++r) {
+    candidate = retry(r);
+    bad = is_bad(candidate, category, own_real);
+  }
+  if (bad) return std::nullopt;
+  return candidate;
+}
+
 Text Mapping::fresh_token(std::string_view category) const {
   auto it = session_.counters.find(std::string(category));
   std::int64_t n = (it == session_.counters.end() ? 0 : it->second) + 1;
@@ -345,15 +358,13 @@ Text Mapping::_remint_fake(std::u32string_view real, std::string_view category, 
     return token_mode::make_token("", c);
   }
   session::Session* sess = (category == "P" || is_org(category)) ? &session_ : nullptr;
-  Text s = generate_with(category, with_suffix(real, U"restale"), sess, &context);
-  for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(s, category, real); ++r) {
-    s = generate_with(category, with_suffix(real, U"restale", r), sess, &context);
-  }
-  if (is_bad(s, category, real)) {
+  auto s = first_usable(generate_with(category, with_suffix(real, U"restale"), sess, &context), category, real,
+                        [&](int r) { return generate_with(category, with_suffix(real, U"restale", r), sess, &context); });
+  if (!s) {
     s = fresh_token(category);
     session_.counters[std::string(category)] += 1;
   }
-  return s;
+  return std::move(*s);
 }
 
 void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
@@ -544,12 +555,11 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
     }
     if (!from_coref) {
       const GenContext& ctx = gen_context(o.position, o.female, o.single_word);
-      surrogate = generate_with(cat, value, &s, &ctx);
       session::Session* retry_session = (cat == "P" || is_org(cat)) ? &s : nullptr;
-      for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, cat, value); ++r) {
-        surrogate = generate_with(cat, with_suffix(value, U"retry", r), retry_session, &ctx);
-      }
-      if (is_bad(surrogate, cat, value)) surrogate = fresh_token(cat);
+      auto usable = first_usable(generate_with(cat, value, &s, &ctx), cat, value, [&](int r) {
+        return generate_with(cat, with_suffix(value, U"retry", r), retry_session, &ctx);
+      });
+      surrogate = usable ? std::move(*usable) : fresh_token(cat);
     }
   }
 
@@ -621,11 +631,10 @@ std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool fe
     from_coref = true;
   } else {
     const GenContext& ctx = gen_context(-1, female);
-    surrogate = generate_with("P", value, &s, &ctx);
-    for (int r = 1; r <= MAX_SURROGATE_RETRIES && is_bad(surrogate, "P", value); ++r) {
-      surrogate = generate_with("P", with_suffix(value, U"retry", r), &s, &ctx);
-    }
-    if (is_bad(surrogate, "P", value)) return std::nullopt;
+    auto usable = first_usable(generate_with("P", value, &s, &ctx), "P", value,
+                               [&](int r) { return generate_with("P", with_suffix(value, U"retry", r), &s, &ctx); });
+    if (!usable) return std::nullopt;
+    surrogate = std::move(*usable);
   }
   s.real_to_fake[value] = surrogate;
   s.fake_to_real[surrogate] = value;

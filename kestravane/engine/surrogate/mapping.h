@@ -135,6 +135,10 @@ class Mapping {
   Text generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                      const GenContext* context);
   bool is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const;
+  // `candidate`, or the first of retry(1), retry(2), ... up to
+  // MAX_SURROGATE_RETRIES that is not bad; absent when every one is.
+  std::optional<Text> first_usable(Text candidate, std::string_view category, std::u32string_view own_real,
+                                   const std::function<Text(int)>& retry) const;
   // A token of the category numbered above its counter and not in use as
   // a surrogate yet.
   Text fresh_token(std::string_view category) const;
