@@ -69,7 +69,7 @@ struct Draw {
 
 std::optional<Persona> bound_persona(session::Session* s, const GenContext* ctx) {
   if (!s || !ctx) return std::nullopt;
-  return _persona_for_position(s, ctx->position, ctx->full_text);
+  return _persona_for_position(s, *ctx);
 }
 
 Draw draw_for(std::u32string_view value, session::Session* s, const GenContext* ctx) {

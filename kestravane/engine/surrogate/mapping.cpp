@@ -145,6 +145,8 @@ Mapping::Mapping(session::Session& session, std::u32string_view input, bool cont
 const GenContext& Mapping::gen_context(std::int64_t position, bool female_hint, bool single_word) {
   if (!gen_ctx_ready_) {
     gen_ctx_.full_text = input_;
+    full_text_starts_ = std::make_unique<TextStarts>(gen_ctx_.full_text);
+    gen_ctx_.full_text_starts = full_text_starts_.get();
     gen_ctx_ready_ = true;
   }
   gen_ctx_.position = position;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,6 +170,7 @@ class Mapping {
   mutable bool word_index_built_ = false;
   mutable std::unordered_map<Text, KeyFolds> key_folds_;
   GenContext gen_ctx_;
+  std::unique_ptr<TextStarts> full_text_starts_;  // over gen_ctx_.full_text
   bool gen_ctx_ready_ = false;
   mutable std::string key_folds_country_;
   bool boost_enabled_;

@@ -273,8 +273,29 @@ countries::Persona _get_persona(std::u32string_view value, session::Session* ses
   return persona;
 }
 
+std::size_t TextStarts::last_at_or_before(const std::u32string& key, std::size_t at) {
+  auto it = starts_.find(key);
+  if (it == starts_.end()) {
+    std::vector<std::size_t> found;
+    for (std::size_t p = text_.find(key); p != std::u32string_view::npos; p = text_.find(key, p + 1)) found.push_back(p);
+    it = starts_.emplace(key, std::move(found)).first;
+  }
+  const auto& found = it->second;
+  const auto after = std::upper_bound(found.begin(), found.end(), at);
+  if (after == found.begin()) return std::u32string_view::npos;
+  return *std::prev(after);
+}
+
+std::optional<countries::Persona> _persona_for_position(const session::Session* session, const GenContext& context) {
+  return _persona_for_position(session, context.position, context.full_text, context.full_text_starts);
+}
+
 std::optional<countries::Persona> _persona_for_position(const session::Session* session, std::int64_t position,
-                                                        std::u32string_view full_text) {
+                                                        std::u32string_view full_text, TextStarts* starts) {
+  // Starts kept for another text (or another copy of it) are not used.
+  if (starts && (starts->text().data() != full_text.data() || starts->text().size() != full_text.size())) {
+    starts = nullptr;
+  }
   if (!session || session->persona_map.empty() || position < 0 || full_text.empty()) return std::nullopt;
   const auto pos = static_cast<std::size_t>(position);
   const Text* best_key = nullptr;
@@ -284,7 +305,8 @@ std::optional<countries::Persona> _persona_for_position(const session::Session* 
     if (key.empty() || key.size() > pos) continue;
     const std::size_t limit = std::min(pos, full_text.size());
     if (key.size() > limit) continue;
-    const auto start = full_text.rfind(key, limit - key.size());
+    const auto start =
+        starts ? starts->last_at_or_before(key, limit - key.size()) : full_text.rfind(key, limit - key.size());
     if (start == std::u32string_view::npos) continue;
     if (!best_key || start > best_start) {
       best_key = &key;
@@ -441,7 +463,7 @@ Text generate_email(std::u32string_view value, session::Session* session) {
 
 Text generate_phone(std::u32string_view value, session::Session* session, const GenContext* context) {
   if (context && session) {
-    if (auto p = _persona_for_position(session, context->position, context->full_text)) {
+    if (auto p = _persona_for_position(session, *context)) {
       return core::to_u32(personas::phone(*p));
     }
   }
@@ -557,7 +579,7 @@ Text generate_street(std::u32string_view value, session::Session* session, const
   const std::u32string_view shape = shape_of(value);
   const std::string written = street_written_country(shape, country_of(session));
   if (context && session) {
-    auto p = _persona_for_position(session, context->position, context->full_text);
+    auto p = _persona_for_position(session, *context);
     if (p && same_street_layout(p->country, written)) {
       return keep_capitals(shape, write_street(written, core::to_u32(p->street), p->house_number));
     }
@@ -575,7 +597,7 @@ Text generate_plz_city(std::u32string_view value, session::Session* session, con
   const std::string written = place_written_country(shape, country_of(session));
   const int district = static_cast<int>(_seeded_int(value, 1, 24, U"dubd"));
   if (context && session) {
-    auto p = _persona_for_position(session, context->position, context->full_text);
+    auto p = _persona_for_position(session, *context);
     if (p && p->country == written) {
       return keep_capitals(shape, write_place(written, core::to_u32(p->plz), core::to_u32(p->city), shape, district));
     }

@@ -74,7 +74,10 @@ bool _looks_female(std::u32string_view value);
 // Persona errors (space exhausted, no list) pass through.
 countries::Persona _get_persona(std::u32string_view value, session::Session* session);
 std::optional<countries::Persona> _persona_for_position(const session::Session* session, std::int64_t position,
-                                                        std::u32string_view full_text);
+                                                        std::u32string_view full_text,
+                                                        TextStarts* starts = nullptr);
+// The same for a generator context (its position, full text and starts).
+std::optional<countries::Persona> _persona_for_position(const session::Session* session, const GenContext& context);
 std::optional<countries::Persona> _find_persona_for_email(std::u32string_view value,
                                                           const session::Session* session);
 

@@ -102,7 +102,7 @@ bool is_salutation(View w) {
 
 std::optional<countries::Persona> bound_persona(session::Session* session, const GenContext* context) {
   if (!session || !context) return std::nullopt;
-  auto p = _persona_for_position(session, context->position, context->full_text);
+  auto p = _persona_for_position(session, *context);
   if (!p || p->country != "TR") return std::nullopt;
   return p;
 }

@@ -132,6 +132,19 @@ TEST(MirrorPersona, MailPhoneStreetAndPlaceFollowThePerson) {
   EXPECT_EQ(generate_plz_city(U"12345 Ort", &s, &after), kestravane::core::to_u32(personas::plz_city(p)));
 }
 
+// The kept starts answer as a backward search of the text would, at every
+// offset: overlapping, repeated, absent and over-long keys.
+TEST(MirrorPersona, KeptStartsAnswerAsABackwardSearch) {
+  const std::u32string text = U"Anna Berg, aaaa; Berg. Anna Bergmann";
+  TextStarts starts(text);
+  for (const std::u32string key : {U"Berg", U"aa", U"Anna", U"Zoe", U"Anna Bergmann and more text"}) {
+    for (std::size_t at = 0; at <= text.size() + 1; ++at) {
+      EXPECT_EQ(starts.last_at_or_before(key, at), std::u32string_view(text).rfind(key, at))
+          << kestravane::core::to_utf8(key) << " at " << at;
+    }
+  }
+}
+
 TEST(MirrorPersona, SalutationsTitlesAndSingleWord) {
   ms::Scope scope(KEY_A);
   Session s;
