@@ -180,7 +180,12 @@ std::u32string strip_structural_tokens(std::u32string_view text) {
 
 std::string detect(std::u32string_view text) {
   if (is_blank(text)) return "de";
-  std::u32string cleaned = strip_structural_tokens(text);
+  // Without a letter of another script the text cannot count as "other":
+  // stripping e-mail addresses and IBANs only removes letters, so the count
+  // below would find none. Most texts skip that search over the whole text.
+  const bool any_other = std::any_of(text.begin(), text.end(),
+                                     [](char32_t c) { return letter_script_kind(c) == Script::other; });
+  std::u32string cleaned = any_other ? strip_structural_tokens(text) : std::u32string();
   int latin_tokens = 0, other_tokens = 0, latin_letters = 0, other_letters = 0;
   // The tokens of core::split (runs between white space), read in place.
   for (std::size_t i = 0; i < cleaned.size();) {
