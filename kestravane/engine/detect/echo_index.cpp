@@ -53,6 +53,9 @@ std::optional<Text> key_of(std::u32string_view value) {
 
 std::size_t run_count(const Text& key) { return 1 + static_cast<std::size_t>(std::count(key.begin(), key.end(), kRunSeparator)); }
 
+// The first run of a key of several runs.
+Text first_run(const Text& key) { return key.substr(0, key.find(kRunSeparator)); }
+
 void erase_seq(std::vector<std::uint64_t>& v, std::uint64_t seq) {
   auto it = std::find(v.begin(), v.end(), seq);
   if (it != v.end()) v.erase(it);
@@ -77,7 +80,9 @@ void EchoIndex::added(const Text& value) {
   by_seq_.emplace(seq, value);
   if (const auto key = key_of(value)) {
     by_runs_[*key].push_back(seq);
-    ++run_counts_[run_count(*key)];
+    const std::size_t count = run_count(*key);
+    ++run_counts_[count];
+    if (count > 1) ++first_runs_[first_run(*key)];
   } else {
     always_.push_back(seq);
   }
@@ -98,8 +103,13 @@ void EchoIndex::removed(const Text& value) {
     erase_seq(r->second, seq);
     if (r->second.empty()) by_runs_.erase(r);
   }
-  auto n = run_counts_.find(run_count(*key));
+  const std::size_t count = run_count(*key);
+  auto n = run_counts_.find(count);
   if (n != run_counts_.end() && --n->second == 0) run_counts_.erase(n);
+  if (count > 1) {
+    auto f = first_runs_.find(first_run(*key));
+    if (f != first_runs_.end() && --f->second == 0) first_runs_.erase(f);
+  }
 }
 
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
@@ -112,7 +122,9 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
     for (const Run& r : runs) {
       const std::u32string_view run = text.substr(r.start, r.end - r.start);
       folded.push_back(fold(run));
-      const bool s_end = genitive && run.size() > 1 && core::casefold(run.substr(run.size() - 1)) == U"s";
+      const char32_t end = run.back();
+      const bool s_end = genitive && run.size() > 1 &&
+                         (end < 0x80 ? (end == U's' || end == U'S') : core::casefold(run.substr(run.size() - 1)) == U"s");
       plain.push_back(s_end ? fold(run.substr(0, run.size() - 1)) : Text());
     }
     auto take = [&](const Text& key) {
@@ -120,11 +132,21 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
       if (it != by_runs_.end()) seqs.insert(seqs.end(), it->second.begin(), it->second.end());
     };
     // A value found stands as consecutive whole runs of the text, equal to
-    // its own runs (the last one may carry the genitive "s").
+    // its own runs (the last one may carry the genitive "s"). A stretch of
+    // several runs is only put together where its first run begins a key.
+    Text key;
     for (const auto& [count, values] : run_counts_) {
       if (count > folded.size()) break;
+      if (count == 1) {
+        for (std::size_t i = 0; i < folded.size(); ++i) {
+          take(folded[i]);
+          if (!plain[i].empty()) take(plain[i]);
+        }
+        continue;
+      }
       for (std::size_t i = 0; i + count <= folded.size(); ++i) {
-        Text key;
+        if (!first_runs_.count(folded[i])) continue;
+        key.clear();
         for (std::size_t k = i; k + 1 < i + count; ++k) {
           key += folded[k];
           key += kRunSeparator;

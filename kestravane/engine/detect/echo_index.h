@@ -65,6 +65,7 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   std::unordered_map<Text, std::uint64_t> seq_of_;
   std::unordered_map<Text, std::vector<std::uint64_t>> by_runs_;  // folded runs -> values
   std::map<std::size_t, std::size_t> run_counts_;  // runs per key -> keyed values
+  std::unordered_map<Text, std::size_t> first_runs_;  // first run of keys of several runs -> their number
   std::vector<std::uint64_t> always_;              // offered for every text
 };
 

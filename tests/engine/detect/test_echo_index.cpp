@@ -85,4 +85,23 @@ TEST(EchoIndex, FollowsTheContainerAndKeepsItsOrder) {
   EXPECT_EQ(idx.candidates(U"brandt & co", false), (std::vector<Text>{U"brandt & Co", U"Brandt"}));
 }
 
+// Values of several words that begin with the same word: the index keeps
+// offering the others when one of them leaves, and forgets the word only
+// with the last of them.
+TEST(EchoIndex, ValuesSharingAFirstWordStayOfferedWhenOneLeaves) {
+  session::IndexedMap<Text, Text> map;
+  map[U"Anna Berger"] = U"a";
+  map[U"Anna Maria Keller"] = U"b";
+  map[U"anna berger-ott"] = U"c";
+  const EchoIndex& idx = map.index<EchoIndex>();
+  map.erase(U"Anna Berger");
+  EXPECT_EQ(idx.candidates(U"Frau ANNA MARIA KELLER und Anna Berger-Ott", false),
+            (std::vector<Text>{U"Anna Maria Keller", U"anna berger-ott"}));
+  map.erase(U"Anna Maria Keller");
+  map.erase(U"anna berger-ott");
+  EXPECT_TRUE(idx.candidates(U"Anna Maria Keller, Anna Berger-Ott", false).empty());
+  map[U"Anna Maria Keller"] = U"d";
+  EXPECT_EQ(idx.candidates(U"anna maria keller", false), (std::vector<Text>{U"Anna Maria Keller"}));
+}
+
 }  // namespace
