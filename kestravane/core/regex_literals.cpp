@@ -145,6 +145,52 @@ std::optional<Lead> better(std::optional<Lead> a, std::optional<Lead> b) {
   return a->distance <= b->distance ? a : b;
 }
 
+using High = FirstChars::High;
+
+FirstChars all_chars() {
+  FirstChars f;
+  f.ascii.set();
+  f.high = High::any;
+  return f;
+}
+
+FirstChars digit_chars() {
+  FirstChars f;
+  for (char32_t c = U'0'; c <= U'9'; ++c) f.ascii.set(c);
+  f.high = High::from_0300;
+  return f;
+}
+
+void add(FirstChars& into, const FirstChars& more) {
+  into.ascii |= more.ascii;
+  into.high = std::max(into.high, more.high);
+}
+
+// The characters the literals of a set can begin with. A unit without its
+// exact character stands for every character that folds to it: both cases
+// of an ASCII letter and the non-ASCII characters that fold to k, s or i;
+// the stand-in unit for any character above U+007F.
+FirstChars first_of(const LitSet& s) {
+  FirstChars f;
+  for (const auto& l : s) {
+    if (l.folded.empty()) continue;
+    const char32_t u = l.folded[0], exact = l.cased[0];
+    if (exact) {
+      if (exact < 0x80) f.ascii.set(exact);
+      else f.high = High::any;
+    } else if (u >= 0x80) {
+      f.high = High::any;
+    } else {
+      f.ascii.set(u);
+      if (u >= U'a' && u <= U'z') {
+        f.ascii.set(u - 32);
+        f.high = High::any;
+      }
+    }
+  }
+  return f;
+}
+
 struct Info {
   std::optional<LitSet> exact;
   std::optional<LitSet> prefix, suffix;  // used when exact is unknown
@@ -152,6 +198,7 @@ struct Info {
   bool can_be_empty = true;              // used when exact is unknown
   Length maxlen;                         // used when exact is unknown
   std::optional<Lead> lead;              // used when exact is unknown
+  FirstChars first = all_chars();        // used when exact is unknown: what a non-empty match begins with
 
   static Info of(LitSet s) {
     Info i;
@@ -173,6 +220,7 @@ struct Info {
     return Lead{*exact, 0};
   }
   bool may_be_empty() const { return exact ? has_empty(*exact) : can_be_empty; }
+  FirstChars firsts() const { return exact ? first_of(*exact) : first; }
   std::optional<LitSet> front() const { return exact ? bounded_edge(*exact, true) : prefix; }
   std::optional<LitSet> back() const { return exact ? bounded_edge(*exact, false) : suffix; }
   // Everything known as one need; the rvalue form moves the need out.
@@ -207,6 +255,7 @@ Info settle(LitSet s) {
                     std::all_of(s.begin(), s.end(), [](const Lit& l) { return l.folded.size() <= kMaxExactLen; });
   if (fits) return Info::of(std::move(s));
   Info i = Info::unknown(has_empty(s), longest_of(s));
+  i.first = first_of(s);
   if (!has_empty(s) && s.size() <= 4 * kMaxSet) i.lead = Lead{s, 0};
   i.prefix = bounded_edge(s, true);
   i.suffix = bounded_edge(s, false);
@@ -219,6 +268,8 @@ Info settle(LitSet s) {
 Info concat(Info a, const Info& b) {
   if (a.exact && b.exact && a.exact->size() * b.exact->size() <= kMaxSet) return settle(cross(*a.exact, *b.exact));
   Info r = Info::unknown(a.may_be_empty() && b.may_be_empty(), add(a.longest(), b.longest()));
+  r.first = a.firsts();
+  if (a.may_be_empty()) add(r.first, b.firsts());
   const auto a_back = a.back(), b_front = b.front();
   std::vector<LiteralNeed> needs;
   needs.push_back(b.full_need());
@@ -264,6 +315,8 @@ Info alternate(Info a, Info b) {
   }
   const Length al = a.longest(), bl = b.longest();
   Info r = Info::unknown(a.may_be_empty() || b.may_be_empty(), al && bl ? Length(std::max(*al, *bl)) : std::nullopt);
+  r.first = a.firsts();
+  add(r.first, b.firsts());
   if (const auto la = a.leading(), lb = b.leading(); la && lb) {
     LitSet u = la->literals;
     u.insert(lb->literals.begin(), lb->literals.end());
@@ -288,13 +341,18 @@ Info repeat(const Info& x, std::size_t min, std::optional<std::size_t> max) {
   if (min == 0 && max && *max == 1) return alternate(x, Info::empty());
   const Length one = x.longest();
   const Length most = one && max ? Length(*one * *max) : (one && *one == 0 ? Length(0) : std::nullopt);
-  if (min == 0) return Info::unknown(true, most);
+  if (min == 0) {
+    Info r = Info::unknown(true, most);
+    r.first = x.firsts();
+    return r;
+  }
   if (x.exact && max && *max == min) {
     Info r = x;
     for (std::size_t k = 1; k < min; ++k) r = concat(r, x);
     return r;
   }
   Info r = Info::unknown(x.may_be_empty(), most);
+  r.first = x.firsts();
   r.need = x.full_need();
   r.lead = x.leading();
   r.prefix = x.front();
@@ -438,7 +496,12 @@ class Analyzer {
         return Info::empty();
       case U'G':
         throw Unsupported();  // true only where a search starts: anchored tries would differ
-      case U'd': case U'D': case U'w': case U'W': case U's': case U'S': case U'h': case U'H': case U'v':
+      case U'd': {
+        Info digit = Info::unknown(false, 1);
+        digit.first = digit_chars();
+        return digit;
+      }
+      case U'D': case U'w': case U'W': case U's': case U'S': case U'h': case U'H': case U'v':
       case U'V': case U'N':
         return Info::unknown(false, 1);
       case U'R': case U'X':
@@ -540,11 +603,29 @@ class Analyzer {
     return units.size() <= kMaxClass;
   }
 
+  // The characters of [lo, hi] as first characters; in a caseless part an
+  // ASCII letter also stands for its other case and the non-ASCII letters
+  // that match it, and a non-ASCII member may match ASCII letters.
+  FirstChars range_first(char32_t lo, char32_t hi) const {
+    if (caseless_ && hi >= 0x80) return all_chars();
+    FirstChars f;
+    for (char32_t c = lo; c <= hi && c < 0x80; ++c) {
+      f.ascii.set(c);
+      if (caseless_ && ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'))) {
+        f.ascii.set(c ^ 0x20);
+        f.high = High::any;
+      }
+    }
+    if (hi >= 0x80) f.high = High::any;
+    return f;
+  }
+
   Info char_class() {
     ++pos_;  // '['
     bool negated = false, countable = true;
     if (take(U"^")) negated = true;
     std::set<char32_t> units, members;
+    FirstChars members_first;  // the members, for a class too large to count as literal
     bool first = true;
     for (;;) {
       if (at_end()) throw Unsupported();
@@ -562,6 +643,7 @@ class Analyzer {
           lo = hex_escape();
         } else if ((d >= U'a' && d <= U'z') || (d >= U'A' && d <= U'Z') || (d >= U'0' && d <= U'9')) {
           countable = false;  // \d, \w and the like: a large set
+          add(members_first, d == U'd' ? digit_chars() : all_chars());
           continue;
         } else {
           lo = d;
@@ -586,8 +668,13 @@ class Analyzer {
         if (hi < lo) throw Unsupported();
       }
       if (countable && !class_units(lo, hi, units, members)) countable = false;
+      add(members_first, range_first(lo, hi));
     }
-    if (negated || !countable || units.empty()) return Info::unknown(false, 1);
+    if (negated || !countable || units.empty()) {
+      Info i = Info::unknown(false, 1);
+      if (!negated) i.first = members_first;
+      return i;
+    }
     LitSet s;
     for (char32_t u : units) {
       // The exact character is kept only when the class holds one member
@@ -699,6 +786,7 @@ LiteralFacts literal_facts(const Regex& re) {
     Info info = Analyzer(re.translated(), re.ignores_case()).run();
     if (const auto lead = info.leading())
       out.lead = LiteralLead{std::vector<RegexLiteral>(lead->literals.begin(), lead->literals.end()), lead->distance};
+    if (!info.may_be_empty()) out.first = info.firsts();
     out.need = std::move(info).full_need();
     tidy(out.need);
   } catch (const Unsupported&) {
@@ -710,6 +798,8 @@ LiteralFacts literal_facts(const Regex& re) {
 LiteralNeed literal_need(const Regex& re) { return literal_facts(re).need; }
 
 std::optional<LiteralLead> literal_lead(const Regex& re) { return literal_facts(re).lead; }
+
+std::optional<FirstChars> first_chars(const Regex& re) { return literal_facts(re).first; }
 
 bool text_has_literal(std::u32string_view text, const RegexLiteral& lit) {
   const std::size_t n = lit.folded.size();

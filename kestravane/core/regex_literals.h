@@ -19,6 +19,7 @@
 // Thread-safety: pure functions.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -68,10 +69,28 @@ struct LiteralLead {
 };
 std::optional<LiteralLead> literal_lead(const Regex& re);
 
-// Both at once, from one reading of the pattern.
+// The characters a match can begin with, for a pattern that never matches
+// the empty text: ASCII characters one by one; above U+007F none, only
+// characters from U+0300 up (where every decimal digit but 0-9 lies, so a
+// match that begins with \d is described without taking in letters such as
+// "ä"), or any.
+struct FirstChars {
+  enum class High : unsigned char { none, from_0300, any };
+  std::bitset<128> ascii;
+  High high = High::none;
+  bool admits(char32_t c) const {
+    if (c < 0x80) return ascii[c];
+    return high == High::any || (high == High::from_0300 && c >= 0x300);
+  }
+  bool operator==(const FirstChars&) const = default;
+};
+std::optional<FirstChars> first_chars(const Regex& re);
+
+// All three at once, from one reading of the pattern.
 struct LiteralFacts {
   LiteralNeed need;
   std::optional<LiteralLead> lead;
+  std::optional<FirstChars> first;  // none when the pattern may match the empty text or is not followed
 };
 LiteralFacts literal_facts(const Regex& re);
 

@@ -177,4 +177,94 @@ TEST(RegexLiterals, NoLeadWhereAMatchNeedNotHoldALiteral) {
   }
 }
 
+// The characters a match can begin with: ASCII ones listed, then "+hi"
+// for characters from U+0300 up (other scripts' digits) or "+any" for every
+// character above U+007F; "none" when the pattern may match the empty text.
+std::string first_of(std::u32string_view pattern, unsigned flags) {
+  const auto f = kc::first_chars(*Regex::compile(pattern, flags));
+  if (!f) return "none";
+  std::string out;
+  for (std::size_t c = 0; c < 128; ++c)
+    if (f->ascii[c]) out += static_cast<char>(c);
+  if (f->high == kc::FirstChars::High::from_0300) out += "+hi";
+  if (f->high == kc::FirstChars::High::any) out += "+any";
+  return out;
+}
+
+TEST(RegexLiterals, FirstCharacterTable) {
+  const std::vector<std::pair<std::u32string, std::pair<unsigned, std::string>>> cases = {
+      {U"\\b\\d{5}\\b", {RE_NONE, "0123456789+hi"}},
+      {U"(?<![\\d\\-/])(?:\\d{1,2}-)?\\d{1,3}\\s+[A-Z]", {RE_NONE, "0123456789+hi"}},
+      {U"\\d*x", {RE_NONE, "0123456789x+hi"}},
+      {U"(?:\\+|00)49 ?\\d", {RE_NONE, "+0"}},
+      {U"[0-9]{4}|[\\d]{2}/", {RE_NONE, "0123456789+hi"}},
+      {U"[A-C]{2}\\d{2}", {RE_NONE, "ABC"}},
+      {U"(?=\\w)\\d+", {RE_NONE, "0123456789+hi"}},
+      // Caseless letters stand for both cases and the non-ASCII letters
+      // that match them (Kelvin sign, long s, dotted and dotless i).
+      {U"ab", {RE_IGNORECASE, "Aa+any"}},
+      {U"(?i:k)1", {RE_NONE, "Kk+any"}},
+      {U"[a-b]", {RE_IGNORECASE, "ABab+any"}},
+      {U"\u00e4x", {RE_NONE, "+any"}},
+      {U"[\u20ac$]\\d", {RE_NONE, "$+any"}},
+      // Nothing narrower than "anything" is known, or an empty match is possible.
+      {U"\\w+", {RE_NONE, "none"}},
+      {U"[^0-9]x", {RE_NONE, "none"}},
+      {U".\\d", {RE_NONE, "none"}},
+      {U"\\d?", {RE_NONE, "none"}},
+      {U"(\\d)\\1", {RE_NONE, "none"}},
+  };
+  for (const auto& [pattern, expect] : cases) {
+    SCOPED_TRACE(kc::to_utf8(pattern));
+    const std::string got = first_of(pattern, expect.first);
+    if (expect.second == "none") {
+      // Either unknown or every character: no narrowing.
+      const auto f = kc::first_chars(*Regex::compile(pattern, expect.first));
+      EXPECT_TRUE(!f || (f->ascii.all() && f->high == kc::FirstChars::High::any)) << got;
+    } else {
+      EXPECT_EQ(got, expect.second);
+    }
+  }
+}
+
+// Searching only at the characters a match can begin with finds what the
+// search over the whole text finds, digits of other scripts included.
+TEST(RegexLiterals, FirstCharacterWindowsFindWhatTheFullSearchFinds) {
+  const std::vector<std::pair<std::u32string, unsigned>> patterns = {
+      {U"\\b\\d{5}[^\\S\\n]+[A-Z]\\w+", RE_NONE},
+      {U"\\b(?:\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}|\\d{4}-\\d{2}-\\d{2})\\b", RE_NONE},
+      {U"(?<!\\d)(?:\\+|00)\\d{2}[ /]?\\d+", RE_NONE},
+      {U"\\d+(?:[.,]\\d+)?\\s?(?:EUR|\u20ac)", RE_IGNORECASE},
+  };
+  const std::vector<std::u32string> texts = {
+      U"10115 Berlin, am 3.4.2024 und 2024-04-03; Tel. +49 30 1234, 0049/301 oder 12,50 EUR und 7 \u20ac",
+      U"\u0661\u0662\u0663\u0664\u0665 Kairo, \u0663.\u0664.\u0662\u0660\u0662\u0664 \u0967\u0968 eur",
+      U"ohne Ziffern",
+      U"",
+  };
+  for (const auto& [pattern, flags] : patterns) {
+    SCOPED_TRACE(kc::to_utf8(pattern));
+    const auto re = Regex::compile(pattern, flags);
+    const auto first = kc::first_chars(*re);
+    ASSERT_TRUE(first.has_value());
+    for (const auto& text : texts) {
+      std::vector<std::pair<std::size_t, std::size_t>> windows, full, within;
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!first->admits(text[at])) continue;
+        if (!windows.empty() && windows.back().second == at) windows.back().second = at + 1;
+        else windows.emplace_back(at, at + 1);
+      }
+      re->for_each(text, [&](const kc::Match& m) {
+        full.emplace_back(m.start(), m.end());
+        return true;
+      });
+      re->for_each_in(text, windows, [&](const kc::Match& m) {
+        within.emplace_back(m.start(), m.end());
+        return true;
+      });
+      EXPECT_EQ(within, full) << kc::to_utf8(text);
+    }
+  }
+}
+
 }  // namespace

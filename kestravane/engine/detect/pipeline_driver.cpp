@@ -99,6 +99,8 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     };
     if (prefilter.windows(index, facts, text.size(), windows)) {
       step.pattern->for_each_in(text, windows, on_match);
+    } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
+      step.pattern->for_each_in(text, *first, on_match);
     } else {
       step.pattern->for_each(text, on_match);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace kestravane::engine {
 
@@ -85,11 +86,21 @@ constexpr std::size_t kMinLeadLiteral = 3;
 struct PatternFacts {
   Clauses clauses;
   std::optional<core::LiteralLead> lead;
+  std::optional<core::FirstChars> first;
 };
+
+// A first-character set worth windows: a few ASCII characters and, above
+// U+007F, at most the range where the other decimal digits lie. Letters
+// and the like occur too often for windows to pay.
+constexpr std::size_t kMaxFirstAscii = 16;
+bool narrow(const core::FirstChars& f) {
+  return f.high != core::FirstChars::High::any && f.ascii.count() <= kMaxFirstAscii;
+}
 
 PatternFacts pattern_facts(const core::Regex& re) {
   core::LiteralFacts lf = core::literal_facts(re);
-  PatternFacts f{implied_clauses(lf.need), std::move(lf.lead)};
+  PatternFacts f{implied_clauses(lf.need), std::move(lf.lead), std::move(lf.first)};
+  if (f.first && !narrow(*f.first)) f.first.reset();
   if (f.lead)
     for (const auto& lit : f.lead->literals)
       if (lit.folded.size() < kMinLeadLiteral) f.lead.reset();
@@ -136,6 +147,12 @@ StepPrefilter::StepPrefilter(const std::vector<PatternStep>& steps) {
     if (facts.lead) {
       for (const auto& lit : facts.lead->literals) lead_literals_.back().push_back(intern(lit, ids));
       std::sort(lead_literals_.back().begin(), lead_literals_.back().end());
+    }
+    first_set_.push_back(-1);
+    if (facts.first) {
+      auto at = std::find(first_sets_.begin(), first_sets_.end(), *facts.first);
+      if (at == first_sets_.end()) at = first_sets_.insert(first_sets_.end(), *facts.first);
+      first_set_.back() = static_cast<std::int16_t>(at - first_sets_.begin());
     }
   }
   is_lead_.assign(literals_.size(), 0);
@@ -249,6 +266,40 @@ bool StepPrefilter::windows(std::size_t step, const Facts& facts, std::size_t te
   return true;
 }
 
+// Windows at the characters a match can begin with. Each window costs a
+// match call, so with more than one window per kMinWindowGap characters
+// (or half the text covered) searching the whole text is the better deal.
+constexpr std::size_t kMinWindowGap = 16;
+
+const std::vector<std::pair<std::size_t, std::size_t>>* StepPrefilter::first_windows(std::size_t step, Facts& facts,
+                                                                                     std::u32string_view text) const {
+  const std::int16_t set = first_set_[step];
+  if (set < 0) return nullptr;
+  for (const auto& [id, windows] : facts.first_windows_)
+    if (id == set) return windows.empty() ? nullptr : &windows;
+  const core::FirstChars& first = first_sets_[static_cast<std::size_t>(set)];
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  std::size_t covered = 0;
+  bool worth = true;
+  for (std::size_t i = 0; i < text.size() && worth; ++i) {
+    if (!first.admits(text[i])) continue;
+    ++covered;
+    if (!out.empty() && out.back().second == i) {
+      out.back().second = i + 1;
+    } else {
+      out.emplace_back(i, i + 1);
+    }
+    worth = out.size() * kMinWindowGap <= text.size() && covered * 2 < text.size();
+  }
+  // A text without any such character gets one empty window: nothing can
+  // match, and for_each_in then tries nothing.
+  if (!worth) out.clear();
+  else if (out.empty()) out.emplace_back(0, 0);
+  facts.first_windows_.emplace_back(static_cast<std::uint8_t>(set), std::move(out));
+  const auto& kept = facts.first_windows_.back().second;
+  return kept.empty() ? nullptr : &kept;
+}
+
 StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
   Facts f;
   f.present_.assign(literals_.size(), 0);
@@ -260,6 +311,7 @@ StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
 void StepPrefilter::update(Facts& facts, std::u32string_view text,
                            const std::vector<std::pair<std::size_t, std::size_t>>& replaced,
                            const std::vector<std::pair<std::size_t, std::size_t>>& written) const {
+  facts.first_windows_.clear();
   if (!longest_) return;
   // Lead occurrences outside every replaced span keep their text: they move
   // by the growth of the spans before them. Those a span touched are gone;

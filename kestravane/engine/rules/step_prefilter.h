@@ -15,6 +15,10 @@
 // the replacement removed stay recorded, which can only let a step run that
 // finds nothing.
 //
+// A step whose matches can only begin with a few characters (a digit, say)
+// and that has no such literals gets windows at the places of those
+// characters instead.
+//
 // A step whose matches hold one of some literals near their start (a legal
 // form within a few words of a company name's start) also gets windows:
 // the start positions within that distance before each occurrence, the only
@@ -58,6 +62,9 @@ class StepPrefilter {
     };
     std::vector<std::uint8_t> present_;
     std::vector<Occurrence> leads_;  // ascending by start
+    // Start windows by first-character set, for the text as it stands;
+    // every rewrite of the text drops them.
+    std::vector<std::pair<std::uint8_t, std::vector<std::pair<std::size_t, std::size_t>>>> first_windows_;
   };
 
   explicit StepPrefilter(const std::vector<PatternStep>& steps);
@@ -78,6 +85,12 @@ class StepPrefilter {
   // than half of the text; false otherwise (search the whole text).
   bool windows(std::size_t step, const Facts& facts, std::size_t text_size,
                std::vector<std::pair<std::size_t, std::size_t>>& out) const;
+  // Start windows from the characters the step's matches begin with (the
+  // positions of `text` holding one of them, runs merged), when they are
+  // few; nullptr otherwise. The windows are kept in the facts until the
+  // text changes (update).
+  const std::vector<std::pair<std::size_t, std::size_t>>* first_windows(std::size_t step, Facts& facts,
+                                                                        std::u32string_view text) const;
 
   // The clauses of a step: each a list of literals one of which every match
   // holds; none when nothing is known.
@@ -98,6 +111,8 @@ class StepPrefilter {
   std::vector<std::vector<std::uint32_t>> lead_literals_;  // per step, ascending; empty: no lead
   std::vector<std::size_t> lead_distance_;                 // per step
   std::vector<std::uint8_t> is_lead_;                      // per literal: leads some step
+  std::vector<core::FirstChars> first_sets_;               // the narrow first-character sets of the table
+  std::vector<std::int16_t> first_set_;                    // per step, into first_sets_; -1: none
   std::size_t longest_ = 0;
   // Automaton over folded units: symbols, transitions (state * symbols +
   // symbol), fail links, the literals ending in each state and the next

@@ -156,5 +156,54 @@ TEST(StepPrefilter, FactsCarriedThroughARewriteAgreeWithAFreshScan) {
   EXPECT_GT(rewrites, 50u);
 }
 
+// Steps whose matches begin with one of a few characters (a digit) are
+// searched only where such a character stands: the same matches on every
+// sample text; and once the text is rewritten, the windows are those of the
+// new text, not the ones kept for the old.
+TEST(StepPrefilter, FirstCharacterWindowsHoldEveryMatchAndFollowRewrites) {
+  const auto texts = sample_texts();
+  const auto& steps = PIPELINE_SORTED();
+  const StepPrefilter& pre = STEP_PREFILTER();
+  std::size_t windowed = 0, rewrites = 0;
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const auto& text = texts[t];
+    auto facts = pre.scan(text);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (!steps[i].pattern) continue;
+      const Spans* windows = pre.first_windows(i, facts, text);
+      if (!windows) continue;
+      ++windowed;
+      Spans full, within;
+      steps[i].pattern->for_each(text, [&](const core::Match& m) {
+        full.emplace_back(m.start(), m.end());
+        return true;
+      });
+      steps[i].pattern->for_each_in(text, *windows, [&](const core::Match& m) {
+        within.emplace_back(m.start(), m.end());
+        return true;
+      });
+      EXPECT_EQ(within, full) << steps[i].name << " on: " << core::to_utf8(text);
+    }
+    if (t % 5 || text.size() < 40) continue;
+    // Digits written into the middle of the text, then every step asked again.
+    const std::size_t at = text.size() / 2;
+    const std::u32string insert = U" 10115 Berlin, 12.03.2024 ";
+    const std::u32string out = text.substr(0, at) + insert + text.substr(at + 1);
+    pre.update(facts, out, {{at, at + 1}}, {{at, at + insert.size()}});
+    auto fresh = pre.scan(out);
+    ++rewrites;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Spans* a = pre.first_windows(i, facts, out);
+      const Spans* b = pre.first_windows(i, fresh, out);
+      ASSERT_EQ(a == nullptr, b == nullptr) << steps[i].name << " on: " << core::to_utf8(out);
+      if (a) {
+        ASSERT_EQ(*a, *b) << steps[i].name << " on: " << core::to_utf8(out);
+      }
+    }
+  }
+  EXPECT_GT(windowed, texts.size());
+  EXPECT_GT(rewrites, 20u);
+}
+
 }  // namespace
 }  // namespace kestravane::engine
