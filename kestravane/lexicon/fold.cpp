@@ -45,7 +45,9 @@ std::size_t ambiguous_words_longest() {
 void append_collapsed(std::u32string& out, std::u32string_view text) {
   bool blank = false;
   for (char32_t c : text) {
-    if (core::is_space(c)) {
+    // No ASCII character above the blank is white space: most characters
+    // need no look-up.
+    if ((c <= U' ' || c >= 0x80) && core::is_space(c)) {
       blank = !out.empty();
       continue;
     }

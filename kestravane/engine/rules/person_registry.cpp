@@ -134,12 +134,27 @@ bool is_tr_honorific_token(std::u32string_view word) {
 }
 
 TitleSplit strip_titles(std::u32string_view value) {
-  const std::vector<Text> words = core::split(value);
-  std::size_t i = 0;
-  while (i < words.size() && is_title_token(words[i])) ++i;
+  // The words of the value (runs without white space), read in place: the
+  // leading title words go to the prefix, each followed by a blank, the
+  // rest to the core, joined by single blanks.
   TitleSplit out;
-  if (i > 0) out.prefix = core::join(U" ", std::vector<Text>(words.begin(), words.begin() + i)) + U" ";
-  out.core = core::join(U" ", std::vector<Text>(words.begin() + i, words.end()));
+  bool in_core = false;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && core::is_space(value[i])) ++i;
+    const std::size_t start = i;
+    while (i < value.size() && !core::is_space(value[i])) ++i;
+    if (start == i) break;
+    const std::u32string_view word = value.substr(start, i - start);
+    if (!in_core && is_title_token(word)) {
+      out.prefix.append(word);
+      out.prefix += U' ';
+      continue;
+    }
+    in_core = true;
+    if (!out.core.empty()) out.core += U' ';
+    out.core.append(word);
+  }
   return out;
 }
 
