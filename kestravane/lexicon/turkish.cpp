@@ -157,17 +157,22 @@ std::u32string fold_dotless_i(std::u32string_view s) {
   return out;
 }
 
-std::u32string fold_key(std::u32string_view s) {
-  if (s.empty()) return {};
+void fold_key_into(std::u32string_view s, std::u32string& out) {
   // Pure ASCII is already NFC and holds no dotted or dotless i: its key is
   // its lower case, without the three passes below.
   if (std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x80; })) {
-    std::u32string out(s);
+    out.assign(s);
     for (char32_t& c : out)
       if (c >= U'A' && c <= U'Z') c += 32;
-    return out;
+    return;
   }
-  return fold_dotless_i(core::casefold(fold_dotless_i(s)));
+  out = fold_dotless_i(core::casefold(fold_dotless_i(s)));
+}
+
+std::u32string fold_key(std::u32string_view s) {
+  std::u32string out;
+  fold_key_into(s, out);
+  return out;
 }
 
 std::u32string ascii_translit(std::u32string_view s) {

@@ -36,6 +36,9 @@ std::u32string fold_dotless_i(std::u32string_view s);
 // fold_dotless_i, full case folding, fold_dotless_i: the key under which
 // Turkish words are compared ("Işık", "IŞIK", "ışık" -> "işik").
 std::u32string fold_key(std::u32string_view s);
+// fold_key written into `out` (replacing its content, keeping its storage):
+// for callers that fold many words one after another.
+void fold_key_into(std::u32string_view s, std::u32string& out);
 // ı→i İ→I ş→s Ş→S ğ→g Ğ→G ç→c Ç→C ö→o Ö→O ü→u Ü→U â→a Â→A î→i Î→I û→u Û→U,
 // every combining dot above removed; case kept, other letters unchanged.
 std::u32string ascii_translit(std::u32string_view s);

@@ -223,7 +223,7 @@ BlockedNameMemo::~BlockedNameMemo() { t_blocked_memo = outer_; }
 bool _blocked_as_name(std::u32string_view token) {
   if (!t_blocked_memo) return blocked_as_name_uncached(token);
   auto& known = t_blocked_memo->answers_;
-  auto it = known.find(std::u32string(token));
+  auto it = known.find(token);
   if (it != known.end()) return it->second;
   const bool blocked = blocked_as_name_uncached(token);
   known.emplace(std::u32string(token), blocked);

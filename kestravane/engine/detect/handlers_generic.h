@@ -13,6 +13,7 @@
 // lists; they read the context-local active country and text language.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,8 +64,13 @@ class BlockedNameMemo {
 
  private:
   friend bool _blocked_as_name(std::u32string_view token);
+  // Looked up by the token's view: a known word needs no copy.
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>()(v); }
+  };
   BlockedNameMemo* outer_;
-  std::unordered_map<std::u32string, bool> answers_;
+  std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>> answers_;
 };
 // True when the word cannot be the surname of a person match.
 bool _surname_blocked(std::u32string_view word, bool name_evidence);

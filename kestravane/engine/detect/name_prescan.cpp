@@ -63,14 +63,20 @@ Text last_word(View s) {
 // The Turkish fold keys of the words of a text (a word: a run without white
 // space, of which only the letters count).
 void add_fold_keys(View text, std::unordered_set<Text>& keys) {
-  Text word;
+  // No ASCII character above the blank is white space: most characters
+  // need no look-up.
+  auto blank = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
+  Text word, key;
   std::size_t i = 0;
   while (i < text.size()) {
     word.clear();
-    for (; i < text.size() && !core::is_space(text[i]); ++i)
+    for (; i < text.size() && !blank(text[i]); ++i)
       if (core::is_alpha(text[i])) word += text[i];
-    if (!word.empty()) keys.insert(lexicon::fold_key(word));
-    while (i < text.size() && core::is_space(text[i])) ++i;
+    if (!word.empty()) {
+      lexicon::fold_key_into(word, key);
+      keys.insert(key);  // copied only when new
+    }
+    while (i < text.size() && blank(text[i])) ++i;
   }
 }
 
