@@ -86,8 +86,12 @@ void RealLeakFolds::apply(const Text& real, bool add) {
   }
 }
 
-bool RealLeakFolds::found_in(std::u32string_view text) const {
-  return exact_.found_in(text) || normalised_.found_in(leak_normalise(text)) || folded_.found_in(leak_fold(text));
+bool RealLeakFolds::found_in(std::u32string_view text) const { return found_in(text, leak_fold(text)); }
+
+bool RealLeakFolds::found_in(std::u32string_view text, std::u32string_view folded) const {
+  // A form kind without forms finds nothing: its fold of the text is not made.
+  return exact_.found_in(text) || (!normalised_.empty() && normalised_.found_in(leak_normalise(text))) ||
+         folded_.found_in(folded);
 }
 
 // ---- name parts --------------------------------------------------------
@@ -109,8 +113,8 @@ void NamePartFolds::apply(const Text& part, bool add) {
 std::vector<Text> NamePartFolds::starting_in(std::u32string_view folded) const { return parts_.at_word_starts(folded); }
 
 bool trips_on(std::u32string_view text, const session::Session& s) {
-  if (s.real_to_fake.index<RealLeakFolds>().found_in(text)) return true;
   const Text folded = leak_fold(text);
+  if (s.real_to_fake.index<RealLeakFolds>().found_in(text, folded)) return true;
   const auto parts = s.confirmed_name_parts.index<NamePartFolds>().starting_in(folded);
   if (parts.empty()) return false;
   const Text ending = leak_part_ending(leak_turkish_scope(&s));

@@ -42,6 +42,7 @@ class FoldedForms {
   // The forms that begin in `text` right after a non-word character (or at
   // its start).
   std::vector<std::u32string> at_word_starts(std::u32string_view text) const;
+  bool empty() const { return forms_.empty(); }
 
  private:
   struct Count {
@@ -65,6 +66,8 @@ class RealLeakFolds : public session::KeyIndex<std::u32string> {
 
   // Would the tripwire find a real value in `text`?
   bool found_in(std::u32string_view text) const;
+  // The same, with `folded` = leak_fold(text) made by the caller.
+  bool found_in(std::u32string_view text, std::u32string_view folded) const;
 
  private:
   void apply(const std::u32string& real, bool add);
