@@ -171,28 +171,37 @@ Text Mapping::generate_with(std::string_view category, std::u32string_view value
 bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   if (folded_word.empty()) return false;
   if (!core::is_word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
+  const std::u32string_view text(folded_input_);
   if (!word_index_built_) {
-    const std::size_t n = folded_input_.size();
+    // One entry per run: its hash, start and length, sorted by hash and
+    // start (no string per run).
+    const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-      if (!core::is_word_char(folded_input_[i])) {
+      if (!core::is_word_char(text[i])) {
         ++i;
         continue;
       }
       std::size_t e = i + 1;
-      while (e < n && core::is_word_char(folded_input_[e])) ++e;
-      word_index_[folded_input_.substr(i, e - i)].push_back(i);
+      while (e < n && core::is_word_char(text[e])) ++e;
+      word_runs_.push_back({std::hash<std::u32string_view>{}(text.substr(i, e - i)), i, e - i});
       i = e;
     }
+    std::sort(word_runs_.begin(), word_runs_.end(), [](const WordRun& a, const WordRun& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.start < b.start;
+    });
     word_index_built_ = true;
   }
   std::size_t lead = 1;
   while (lead < folded_word.size() && core::is_word_char(folded_word[lead])) ++lead;
-  const auto it = word_index_.find(Text(folded_word.substr(0, lead)));
-  if (it == word_index_.end()) return false;
-  if (lead == folded_word.size()) return true;
-  const std::u32string_view text(folded_input_);
-  for (const std::size_t p : it->second) {
+  const std::u32string_view lead_run = folded_word.substr(0, lead);
+  const std::size_t h = std::hash<std::u32string_view>{}(lead_run);
+  auto run = std::lower_bound(word_runs_.begin(), word_runs_.end(), h,
+                              [](const WordRun& r, std::size_t key) { return r.hash < key; });
+  for (; run != word_runs_.end() && run->hash == h; ++run) {
+    if (run->length != lead || text.substr(run->start, lead) != lead_run) continue;
+    if (lead == folded_word.size()) return true;
+    const std::size_t p = run->start;
     const std::size_t e = p + folded_word.size();
     if (e > text.size() || text.substr(p + lead, folded_word.size() - lead) != folded_word.substr(lead)) continue;
     if (e == text.size() || !core::is_word_char(text[e])) return true;

@@ -164,9 +164,15 @@ class Mapping {
   session::Session& session_;
   Text input_;
   Text folded_input_;
-  // Maximal runs of word characters in folded_input_ with their start
-  // offsets, built on the first whole-word test of the call.
-  mutable std::unordered_map<Text, std::vector<std::size_t>> word_index_;
+  // The maximal runs of word characters in folded_input_, sorted by the
+  // hash of their text, then by start; built on the first whole-word test
+  // of the call.
+  struct WordRun {
+    std::size_t hash;
+    std::size_t start;
+    std::size_t length;
+  };
+  mutable std::vector<WordRun> word_runs_;
   mutable bool word_index_built_ = false;
   mutable std::unordered_map<Text, KeyFolds> key_folds_;
   GenContext gen_ctx_;

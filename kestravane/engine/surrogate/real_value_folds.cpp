@@ -30,34 +30,39 @@ RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fa
 
 void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
   if (folded.size() < 3) return;
-  std::unordered_set<std::uint64_t> seen;
-  for (std::size_t i = 0; i + 3 <= folded.size(); ++i) {
-    const std::uint64_t g = gram(folded, i);
-    if (seen.insert(g).second) grams_[g].push_back(id);
-  }
+  // Each distinct trigram lists the value once.
+  std::vector<std::uint64_t> grams;
+  grams.reserve(folded.size() - 2);
+  for (std::size_t i = 0; i + 3 <= folded.size(); ++i) grams.push_back(gram(folded, i));
+  std::sort(grams.begin(), grams.end());
+  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+  for (const std::uint64_t g : grams) grams_[g].push_back(id);
 }
 
 void RealValueFolds::added(const Text& real) {
-  if (id_of_.count(real)) return;
+  const auto id = static_cast<std::uint32_t>(entries_.size());
+  if (!id_of_.try_emplace(real, id).second) return;
   Entry e;
   e.real = real;
   e.folded = core::casefold(real);
-  std::unordered_set<Text> spelt;
+  // A value has few words: repeats are found by looking through them.
   for (auto& w : core::split(real))
-    if (spelt.insert(w).second) e.words.push_back(std::move(w));
-  std::unordered_set<Text> folded_words;
+    if (std::find(e.words.begin(), e.words.end(), w) == e.words.end()) e.words.push_back(std::move(w));
+  std::vector<Text> folded_words;
+  folded_words.reserve(e.words.size());
   for (const Text& w : e.words) {
     Text fw = core::casefold(w);
     ++spellings_[fw][w];
-    if (folded_words.insert(fw).second) ++word_count_[fw];
+    if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
+      ++word_count_[fw];
+      folded_words.push_back(std::move(fw));
+    }
   }
-  const auto id = static_cast<std::uint32_t>(entries_.size());
   if (!e.folded.empty()) {
     ++folded_count_[e.folded];
     ++lengths_[e.folded.size()];
     index_grams(id, e.folded);
   }
-  id_of_.emplace(real, id);
   entries_.push_back(std::move(e));
   live_.push_back(true);
 }
@@ -68,15 +73,18 @@ void RealValueFolds::removed(const Text& real) {
   const std::uint32_t id = it->second;
   id_of_.erase(it);
   Entry& e = entries_[id];
-  std::unordered_set<Text> folded_words;
+  std::vector<Text> folded_words;
   for (const Text& w : e.words) {
-    const Text fw = core::casefold(w);
+    Text fw = core::casefold(w);
     auto sp = spellings_.find(fw);
     if (sp != spellings_.end()) {
       decrement(sp->second, w);
       if (sp->second.empty()) spellings_.erase(sp);
     }
-    if (folded_words.insert(fw).second) decrement(word_count_, fw);
+    if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
+      decrement(word_count_, fw);
+      folded_words.push_back(std::move(fw));
+    }
   }
   if (!e.folded.empty()) {
     decrement(folded_count_, e.folded);

@@ -19,6 +19,12 @@ void erase_seq(std::unordered_map<Text, std::vector<std::uint64_t>>& m, const Te
   if (v.empty()) m.erase(it);
 }
 
+// Does the character case-fold to "s"? ASCII answers directly.
+bool folds_to_s(char32_t c) {
+  if (c < 0x80) return c == U's' || c == U'S';
+  return core::casefold(std::u32string_view(&c, 1)) == U"s";
+}
+
 }  // namespace
 
 SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map) {
@@ -34,16 +40,16 @@ std::vector<Text> SurrogateKeyFolds::word_keys(const Text& key) {
   for (const Text& w : core::split(key)) {
     add(w);
     // A genitive: the word without its last "s" (see persons::genitive_base).
-    if (w.size() >= 4 && core::casefold(w.substr(w.size() - 1)) == U"s") add(std::u32string_view(w).substr(0, w.size() - 1));
+    if (w.size() >= 4 && folds_to_s(w.back())) add(std::u32string_view(w).substr(0, w.size() - 1));
   }
   return out;
 }
 
 void SurrogateKeyFolds::added(const Text& key) {
-  if (seq_of_.count(key)) return;
+  const auto [at, fresh] = seq_of_.try_emplace(key, next_seq_);
+  if (!fresh) return;
   const std::uint64_t seq = next_seq_++;
-  seq_of_.emplace(key, seq);
-  by_seq_.emplace(seq, key);
+  by_seq_.emplace(seq, &at->first);
   by_norm_[lexicon::norm(key)].push_back(seq);
   for (const Text& w : word_keys(key)) by_word_[w].push_back(seq);
 }
@@ -61,7 +67,7 @@ void SurrogateKeyFolds::removed(const Text& key) {
 std::optional<Text> SurrogateKeyFolds::first_with_norm(const Text& norm) const {
   auto it = by_norm_.find(norm);
   if (it == by_norm_.end()) return std::nullopt;
-  return by_seq_.at(it->second.front());
+  return *by_seq_.at(it->second.front());
 }
 
 std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
@@ -69,7 +75,7 @@ std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
   auto it = by_word_.find(word);
   if (it == by_word_.end()) return out;
   out.reserve(it->second.size());
-  for (const std::uint64_t s : it->second) out.push_back(by_seq_.at(s));
+  for (const std::uint64_t s : it->second) out.push_back(*by_seq_.at(s));
   return out;
 }
 

@@ -57,7 +57,7 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
 
   std::uint64_t next_seq_ = 0;
   std::unordered_map<Text, std::uint64_t> seq_of_;
-  std::map<std::uint64_t, Text> by_seq_;
+  std::map<std::uint64_t, const Text*> by_seq_;  // the key held by seq_of_
   std::unordered_map<Text, std::vector<std::uint64_t>> by_norm_;  // ascending
   std::unordered_map<Text, std::vector<std::uint64_t>> by_word_;  // ascending
 };
