@@ -854,6 +854,12 @@ class Call {
     if (s_.mode != "fake" || s_.persona_map.empty()) return;
     static const std::set<std::string> kinds = {"MAIL", "TEL", "ORT", "ORT_STREET", "GEBDAT"};
     auto& mm = map_.marker_map();
+    // One context for all records: the input is copied once, and the starts
+    // of person keys in it are found once.
+    GenContext ctx;
+    ctx.full_text = input_;
+    TextStarts starts(ctx.full_text);
+    ctx.full_text_starts = &starts;
     for (auto& rec : map_.changes()) {
       if (!kinds.count(rec.category) || rec.reused) continue;
       if (rec.category == "MAIL") {
@@ -861,9 +867,7 @@ class Call {
         if (at != Text::npos && is_generic_mailbox(rec.real.substr(0, at)) && !_find_persona_for_email(rec.real, &s_))
           continue;
       }
-      GenContext ctx;
       ctx.position = rec.position;
-      ctx.full_text = input_;
       Text fresh = generate_for(rec.category, rec.real, &s_, &ctx);
       if (fresh.empty() || fresh == rec.fake) continue;
       auto bad = [&](const Text& f) {
