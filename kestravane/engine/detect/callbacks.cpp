@@ -17,6 +17,7 @@ using Text = std::u32string;
 
 Text fold_umlauts(std::u32string_view text) {
   Text out;
+  out.reserve(text.size());
   for (char32_t c : core::lower(text)) {
     switch (c) {
       case U'ß': out += U"ss"; break;
@@ -109,7 +110,7 @@ void PipelineCallbacks::register_place(std::u32string_view plz_city) {
   if (folded_input_.empty()) folded_input_ = place_fold(m_.input());
   if (whole_word_in(folded_input_, ff)) return;
   for (const auto& [real, _] : s.real_to_fake)
-    if (place_fold(real).find(ff) != Text::npos) return;
+    if (real_place_fold(real).find(ff) != Text::npos) return;
   for (const auto& [_, real] : s.fake_to_real) {
     auto [a, rest] = split_code_city(real);
     if (!rest.empty() && place_fold(rest) == ff) return;
@@ -118,6 +119,12 @@ void PipelineCallbacks::register_place(std::u32string_view plz_city) {
   s.real_categories[city] = "ORT";
   if (!is_place_homograph(core::lower(fcity))) s.fake_to_real[fcity] = city;
   places_[city] = fcity;
+}
+
+const Text& PipelineCallbacks::real_place_fold(const Text& real) {
+  auto it = real_place_folds_.find(real);
+  if (it == real_place_folds_.end()) it = real_place_folds_.emplace(real, place_fold(real)).first;
+  return it->second;
 }
 
 bool PipelineCallbacks::place_echo(std::u32string_view word) const { return places_.count(Text(word)) > 0; }

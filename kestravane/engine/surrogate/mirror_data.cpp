@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <unordered_set>
 
 #include "kestravane/core/crypto.h"
@@ -273,13 +274,34 @@ countries::Persona _get_persona(std::u32string_view value, session::Session* ses
   return persona;
 }
 
-std::size_t TextStarts::last_at_or_before(const std::u32string& key, std::size_t at) {
-  auto it = starts_.find(key);
-  if (it == starts_.end()) {
-    std::vector<std::size_t> found;
-    for (std::size_t p = text_.find(key); p != std::u32string_view::npos; p = text_.find(key, p + 1)) found.push_back(p);
-    it = starts_.emplace(key, std::move(found)).first;
+namespace {
+
+// Every start of a non-empty `key` in `text`, overlapping ones too, in
+// ascending order. The first character is looked for with wmemchr (wchar_t
+// holds a code point here), which scans far faster than a character loop.
+std::vector<std::size_t> all_starts(std::u32string_view text, std::u32string_view key) {
+  static_assert(sizeof(wchar_t) == sizeof(char32_t));
+  std::vector<std::size_t> found;
+  if (key.size() > text.size()) return found;
+  const std::size_t last = text.size() - key.size();
+  const auto* base = reinterpret_cast<const wchar_t*>(text.data());
+  const auto first = static_cast<wchar_t>(key.front());
+  for (std::size_t p = 0; p <= last;) {
+    const wchar_t* hit = std::wmemchr(base + p, first, last - p + 1);
+    if (!hit) break;
+    p = static_cast<std::size_t>(hit - base);
+    if (text.substr(p, key.size()) == key) found.push_back(p);
+    ++p;
   }
+  return found;
+}
+
+}  // namespace
+
+std::size_t TextStarts::last_at_or_before(const std::u32string& key, std::size_t at) {
+  if (key.empty()) return std::min(at, text_.size());
+  auto it = starts_.find(key);
+  if (it == starts_.end()) it = starts_.emplace(key, all_starts(text_, key)).first;
   const auto& found = it->second;
   const auto after = std::upper_bound(found.begin(), found.end(), at);
   if (after == found.begin()) return std::u32string_view::npos;

@@ -137,7 +137,7 @@ TEST(MirrorPersona, MailPhoneStreetAndPlaceFollowThePerson) {
 TEST(MirrorPersona, KeptStartsAnswerAsABackwardSearch) {
   const std::u32string text = U"Anna Berg, aaaa; Berg. Anna Bergmann";
   TextStarts starts(text);
-  for (const std::u32string key : {U"Berg", U"aa", U"Anna", U"Zoe", U"Anna Bergmann and more text"}) {
+  for (const std::u32string key : {U"Berg", U"aa", U"Anna", U"Zoe", U"Anna Bergmann and more text", U"", U"t"}) {
     for (std::size_t at = 0; at <= text.size() + 1; ++at) {
       EXPECT_EQ(starts.last_at_or_before(key, at), std::u32string_view(text).rfind(key, at))
           << kestravane::core::to_utf8(key) << " at " << at;
