@@ -22,6 +22,23 @@ void decrement(Map& m, const typename Map::key_type& key) {
   if (--it->second == 0) m.erase(it);
 }
 
+void increment(RealValueFolds::Spellings& spellings, const Text& spelt) {
+  for (auto& [s, n] : spellings)
+    if (s == spelt) {
+      ++n;
+      return;
+    }
+  spellings.emplace_back(spelt, 1);
+}
+
+void decrement(RealValueFolds::Spellings& spellings, const Text& spelt) {
+  for (auto it = spellings.begin(); it != spellings.end(); ++it)
+    if (it->first == spelt) {
+      if (--it->second == 0) spellings.erase(it);
+      return;
+    }
+}
+
 }  // namespace
 
 RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
@@ -36,7 +53,10 @@ void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
   for (std::size_t i = 0; i + 3 <= folded.size(); ++i) grams.push_back(gram(folded, i));
   std::sort(grams.begin(), grams.end());
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-  for (const std::uint64_t g : grams) grams_[g].push_back(id);
+  for (const std::uint64_t g : grams) {
+    auto [at, fresh] = grams_.try_emplace(g, id);
+    if (!fresh) at->second.push_back(id);
+  }
 }
 
 void RealValueFolds::added(const Text& real) {
@@ -52,7 +72,7 @@ void RealValueFolds::added(const Text& real) {
   folded_words.reserve(e.words.size());
   for (const Text& w : e.words) {
     Text fw = core::casefold(w);
-    ++spellings_[fw][w];
+    increment(spellings_[fw], w);
     if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
       ++word_count_[fw];
       folded_words.push_back(std::move(fw));
@@ -131,15 +151,13 @@ bool RealValueFolds::inside_real(const Text& folded) const {
       if (live_[i] && entries_[i].folded.find(folded) != Text::npos) return true;
     return false;
   }
-  const std::vector<std::uint32_t>* rarest = nullptr;
+  const Ids* rarest = nullptr;
   for (std::size_t i = 0; i + 3 <= folded.size(); ++i) {
     auto it = grams_.find(gram(folded, i));
     if (it == grams_.end()) return false;
     if (!rarest || it->second.size() < rarest->size()) rarest = &it->second;
   }
-  for (const std::uint32_t id : *rarest)
-    if (live_[id] && entries_[id].folded.find(folded) != Text::npos) return true;
-  return false;
+  return rarest->any_of([&](std::uint32_t id) { return live_[id] && entries_[id].folded.find(folded) != Text::npos; });
 }
 
 std::size_t RealValueFolds::word_count(const Text& folded_word) const {
@@ -147,7 +165,7 @@ std::size_t RealValueFolds::word_count(const Text& folded_word) const {
   return it == word_count_.end() ? 0 : it->second;
 }
 
-const std::unordered_map<Text, std::size_t>* RealValueFolds::spellings(const Text& folded_word) const {
+const RealValueFolds::Spellings* RealValueFolds::spellings(const Text& folded_word) const {
   auto it = spellings_.find(folded_word);
   return it == spellings_.end() ? nullptr : &it->second;
 }

@@ -51,14 +51,34 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   // Real values holding the folded word.
   std::size_t word_count(const Text& folded_word) const;
   // Spellings of the folded word in real values, each with the number of
-  // real values holding it.
-  const std::unordered_map<Text, std::size_t>* spellings(const Text& folded_word) const;
+  // real values holding it (in no particular order).
+  using Spellings = std::vector<std::pair<Text, std::size_t>>;
+  const Spellings* spellings(const Text& folded_word) const;
 
  private:
   struct Entry {
     Text real;
     Text folded;
     std::vector<Text> words;  // distinct words, as spelt
+  };
+  // The ids of the values holding one trigram. Most trigrams of a case
+  // stand in one value only, so the first id is kept in place.
+  class Ids {
+   public:
+    std::size_t size() const { return rest_.size() + 1; }
+    void push_back(std::uint32_t id) { rest_.push_back(id); }
+    template <class F>
+    bool any_of(F&& f) const {
+      if (f(first_)) return true;
+      for (const std::uint32_t id : rest_)
+        if (f(id)) return true;
+      return false;
+    }
+    explicit Ids(std::uint32_t first) : first_(first) {}
+
+   private:
+    std::uint32_t first_;
+    std::vector<std::uint32_t> rest_;
   };
   void index_grams(std::uint32_t id, const Text& folded);
   void compact();
@@ -74,9 +94,9 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   };
   std::unordered_map<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::map<std::size_t, std::size_t> lengths_;          // folded length -> values
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grams_;  // trigram -> ids (may hold removed ids)
+  std::unordered_map<std::uint64_t, Ids> grams_;  // trigram -> ids (may hold removed ids)
   std::unordered_map<Text, std::size_t> word_count_;
-  std::unordered_map<Text, std::unordered_map<Text, std::size_t>> spellings_;
+  std::unordered_map<Text, Spellings> spellings_;
 };
 
 }  // namespace kestravane::engine

@@ -1,0 +1,69 @@
+// The real-value index stays exact while values come and go: what it
+// answers must always equal a plain look through the values it holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/surrogate/real_value_folds.h"
+#include "kestravane/session/indexed_map.h"
+
+using kestravane::engine::RealValueFolds;
+using Map = kestravane::session::IndexedMap<std::u32string, std::u32string>;
+namespace core = kestravane::core;
+
+namespace {
+
+// The answers worked out from the map's values one by one.
+bool plain_inside(const Map& map, const std::u32string& folded) {
+  return std::any_of(map.begin(), map.end(),
+                     [&](const auto& kv) { return core::casefold(kv.first).find(folded) != std::u32string::npos; });
+}
+bool plain_holds(const Map& map, const std::u32string& folded) {
+  return std::any_of(map.begin(), map.end(), [&](const auto& kv) {
+    const auto f = core::casefold(kv.first);
+    return !f.empty() && folded.find(f) != std::u32string::npos;
+  });
+}
+std::size_t plain_spelt(const Map& map, const std::u32string& folded_word, const std::u32string& spelt) {
+  std::size_t n = 0;
+  for (const auto& [real, fake] : map) {
+    const auto words = core::split(real);
+    if (std::find(words.begin(), words.end(), spelt) != words.end() && core::casefold(spelt) == folded_word) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
+  Map map;
+  map[U"Anna Berg"] = U"x";
+  const RealValueFolds& folds = map.index<RealValueFolds>();
+  const std::u32string probes[] = {U"anna", U"berg", U"nna b", U"bergmann", U"anna berg", U"weg", U"x",
+                                   U"müller", U"mülle", U"hauptweg 12", U"ab"};
+  const struct {
+    bool add;
+    std::u32string real;
+  } steps[] = {{true, U"BERG Bau"},    {true, U"Anna Müller"}, {true, U"Hauptweg 12"}, {false, U"Anna Berg"},
+               {true, U"anna berg"},   {false, U"BERG Bau"},   {true, U"Ab"},          {false, U"Anna Müller"},
+               {false, U"anna berg"},  {true, U"Berg Berg"}};
+  for (const auto& step : steps) {
+    if (step.add) map[step.real] = U"x";
+    else map.erase(step.real);
+    for (const auto& p : probes) {
+      const std::string what = core::to_utf8(step.real) + " / " + core::to_utf8(p);
+      EXPECT_EQ(folds.inside_real(p), plain_inside(map, p)) << what;
+      EXPECT_EQ(folds.holds_real(p), plain_holds(map, p)) << what;
+    }
+    for (const std::u32string spelt : {U"Berg", U"BERG", U"berg", U"Anna", U"anna"}) {
+      const auto fw = core::casefold(spelt);
+      std::size_t indexed = 0;
+      if (const auto* sp = folds.spellings(fw))
+        for (const auto& [s, n] : *sp)
+          if (s == spelt) indexed = n;
+      EXPECT_EQ(indexed, plain_spelt(map, fw, spelt)) << core::to_utf8(step.real) << " / " << core::to_utf8(spelt);
+    }
+  }
+}
