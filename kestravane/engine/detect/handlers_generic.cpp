@@ -8,6 +8,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -228,6 +229,19 @@ bool _blocked_as_name(std::u32string_view token) {
   const bool blocked = blocked_as_name_uncached(token);
   known.emplace(std::u32string(token), blocked);
   return blocked;
+}
+
+bool _is_ordinary_word(std::u32string_view word, const std::string& lang) {
+  BlockedNameMemo* memo = t_blocked_memo;
+  if (!memo) return lexicon::is_ordinary_word(word, lang);
+  if (memo->ordinary_lang_ != lang) {
+    memo->ordinary_.clear();
+    memo->ordinary_lang_ = lang;
+  }
+  if (auto it = memo->ordinary_.find(word); it != memo->ordinary_.end()) return it->second;
+  const bool ordinary = lexicon::is_ordinary_word(word, lang);
+  memo->ordinary_.emplace(std::u32string(word), ordinary);
+  return ordinary;
 }
 
 bool _surname_blocked(std::u32string_view word, bool name_evidence) {

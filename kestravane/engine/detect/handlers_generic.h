@@ -64,6 +64,7 @@ class BlockedNameMemo {
 
  private:
   friend bool _blocked_as_name(std::u32string_view token);
+  friend bool _is_ordinary_word(std::u32string_view word, const std::string& lang);
   // Looked up by the token's view: a known word needs no copy.
   struct ViewHash {
     using is_transparent = void;
@@ -71,7 +72,13 @@ class BlockedNameMemo {
   };
   BlockedNameMemo* outer_;
   std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>> answers_;
+  std::string ordinary_lang_;
+  std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>> ordinary_;
 };
+// lexicon::is_ordinary_word, kept by the thread's BlockedNameMemo while one
+// lives: the dictionaries are fixed, and the first names, country and
+// learned words the test reads do not change within a call.
+bool _is_ordinary_word(std::u32string_view word, const std::string& lang);
 // True when the word cannot be the surname of a person match.
 bool _surname_blocked(std::u32string_view word, bool name_evidence);
 // (particle head with its trailing blank, final word); one word gives an

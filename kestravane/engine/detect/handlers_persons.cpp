@@ -102,6 +102,8 @@ bool _is_brand_pair(View first, View second) {
 }
 
 bool _brand_follows(View name, View text, std::size_t end) {
+  // The one pair is "Mercedes Benz": after any other word nothing need be read.
+  if (core::casefold(name) != U"mercedes") return false;
   auto m = brand_next_re().match(text_after(text, end, 80));
   return m && _is_brand_pair(name, m->group(1));
 }

@@ -218,13 +218,20 @@ bool _genitive_name_context(View value, View after) {
   // in s (Hughes, Dubois) keeps its s. A word on the next line is no
   // possessed noun either, so the following word must stand on the same line.
   if (!lexicon::german_path_active()) return false;
-  const std::size_t lead = after.size() - core::lstrip(after).size();
+  // Only the last word of the value and the first word after it are read,
+  // in place (`after` may run on for a whole window of text).
+  std::size_t lead = 0;
+  while (lead < after.size() && core::is_space(after[lead])) ++lead;
   if (after.substr(0, lead).find_first_of(U"\n\r\u2028\u2029\u0085") != View::npos) return false;
-  const auto vt = core::split(value);
-  if (vt.empty() || !genitive_looking_name(vt.back())) return false;
-  const auto at = core::split(after);
-  if (at.empty()) return false;
-  const Text next = core::strip(at.front(), U".,;:!?()\"'\u201E\u201C");
+  std::size_t last_end = value.size();
+  while (last_end > 0 && core::is_space(value[last_end - 1])) --last_end;
+  std::size_t last_start = last_end;
+  while (last_start > 0 && !core::is_space(value[last_start - 1])) --last_start;
+  if (last_start == last_end || !genitive_looking_name(value.substr(last_start, last_end - last_start))) return false;
+  std::size_t first_end = lead;
+  while (first_end < after.size() && !core::is_space(after[first_end])) ++first_end;
+  if (first_end == lead) return false;
+  const Text next = core::strip(after.substr(lead, first_end - lead), U".,;:!?()\"'\u201E\u201C");
   if (next.empty() || !is_capitalised(next)) return false;
   return persons::is_title_token(next) || _blocked_as_name(next) || lexicon::is_role_title(next) ||
          _is_pure_role_word(next);

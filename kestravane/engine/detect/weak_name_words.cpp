@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/lexicon/dictionary_words.h"
 
 namespace kestravane::engine {
@@ -93,7 +94,7 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (determiner_before(text, start)) return true;
   const std::string lang = lexicon::dictionary_language();
-  return !lang.empty() && lexicon::is_ordinary_word(word, lang);
+  return !lang.empty() && _is_ordinary_word(word, lang);
 }
 
 }  // namespace kestravane::engine
