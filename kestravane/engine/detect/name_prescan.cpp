@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,6 +17,8 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
+#include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/surrogate/personas.h"
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -31,9 +34,45 @@ using session::Session;
 
 std::string country_of(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
 
-const core::Regex* family(std::string_view name) {
-  const auto& lib = patterns::library();
-  return lib.contains(name) ? &lib.get(name) : nullptr;
+// The pattern families of the prescan, in the order of the list below.
+enum Family : std::size_t {
+  kTitled,
+  kMarked,
+  kRoleTitled,
+  kEsDouble,
+  kFullName,
+  kGazetteer,
+  kTrDoubleGiven,
+  kTrGazetteer,
+  kTrNoApostrophe,
+  kFamilies
+};
+
+// The families' patterns with a prefilter of their own (see
+// step_prefilter.h; the patterns are rows of the step table, whose driver
+// searches them the same way): one pass over a text tells which families
+// can match at all and where their matches can start, so a family is
+// searched only there instead of over the whole text. Built once.
+struct Families {
+  std::vector<PatternStep> steps;  // index: Family
+  std::unique_ptr<StepPrefilter> prefilter;
+};
+
+const Families& families() {
+  static const Families f = [] {
+    Families out;
+    const auto& lib = patterns::library();
+    for (const char* name : {"PERSON_TITLED", "NAMED_MARKER", "ROLE_TITLED_NAME", "ES_DOUBLE_SURNAME", "FULL_NAME",
+                             "GAZETTEER_NAME", "TR_DOUBLE_GIVEN", "TR_GAZETTEER_NAME", "TR_NOAPO_NAME"}) {
+      PatternStep step;
+      step.name = step.pattern_name = name;
+      if (lib.contains(name)) step.pattern = lib.get_ptr(name);
+      out.steps.push_back(std::move(step));
+    }
+    out.prefilter = std::make_unique<StepPrefilter>(out.steps);
+    return out;
+  }();
+  return f;
 }
 
 bool matched(const core::Match& m, int g) { return m.matched(g) && !m.group(g).empty(); }
@@ -149,6 +188,29 @@ class Prescan {
  public:
   Prescan(Session& s, View text) : s_(s), text_(text), country_(country_of(s)) {}
 
+  // The matches of a family over the text, as the pattern's finditer gives
+  // them; none when its pattern is unavailable.
+  std::vector<core::Match> matches(Family which) {
+    const Families& f = families();
+    const auto& re = f.steps[which].pattern;
+    if (!re) return {};
+    if (!facts_) facts_ = f.prefilter->scan(text_);
+    if (!f.prefilter->may_match(which, *facts_)) return {};
+    std::vector<core::Match> out;
+    const auto keep = [&out](const core::Match& m) {
+      out.push_back(m);
+      return true;
+    };
+    if (f.prefilter->windows(which, *facts_, text_.size(), windows_)) {
+      re->for_each_in(text_, windows_, keep);
+    } else if (const auto* first = f.prefilter->first_windows(which, *facts_, text_)) {
+      re->for_each_in(text_, *first, keep);
+    } else {
+      return re->finditer(text_);
+    }
+    return out;
+  }
+
   void run() {
     titled();
     marked();
@@ -256,13 +318,11 @@ class Prescan {
 
   // ---- families ---------------------------------------------------------------------
   void titled() {
-    const auto* re = family("PERSON_TITLED");
-    if (!re) return;
     // A match seen before with the same text after it gives the same value,
     // and assigning a value twice changes nothing: letters and forms repeat
     // the same titled names many times.
     std::unordered_set<Text> seen;
-    for (const auto& m : re->finditer(text_)) {
+    for (const auto& m : matches(kTitled)) {
       Text whole = m.str();
       if (auto key = repeat_key(whole, m.end())) {
         if (!seen.insert(*key).second) continue;
@@ -295,16 +355,12 @@ class Prescan {
   }
 
   void marked() {
-    const auto* re = family("NAMED_MARKER");
-    if (!re) return;
-    for (const auto& m : re->finditer(text_))
+    for (const auto& m : matches(kMarked))
       if (matched(m, 1)) assign(core::strip(m.group(1)));
   }
 
   void role_titled() {
-    const auto* re = family("ROLE_TITLED_NAME");
-    if (!re) return;
-    for (const auto& m : re->finditer(text_)) {
+    for (const auto& m : matches(kRoleTitled)) {
       if (!matched(m, 2) || !lexicon::is_role_title(m.group(1))) continue;
       const auto words = core::split(m.group(2));
       if (words.empty() || stop_or_non_name(words[0])) continue;
@@ -316,9 +372,7 @@ class Prescan {
   }
 
   void es_double() {
-    const auto* re = family("ES_DOUBLE_SURNAME");
-    if (!re) return;
-    for (const auto& m : re->finditer(text_)) {
+    for (const auto& m : matches(kEsDouble)) {
       if (!matched(m, 2) || !matched(m, 3)) continue;
       const Text given(m.group(2)), first_sur(m.group(3));
       const Text second_sur = matched(m, 4) ? Text(m.group(4)) : Text();
@@ -348,10 +402,8 @@ class Prescan {
   }
 
   void full_names() {
-    const auto* re = family("FULL_NAME");
-    if (!re) return;
     const bool es = countries::active() == "ES", tr = countries::active() == "TR";
-    for (const auto& m : re->finditer(text_)) {
+    for (const auto& m : matches(kFullName)) {
       if (!matched(m, 1) || !matched(m, 3)) continue;
       const Text given(m.group(1));
       Text surname(m.group(3));
@@ -369,9 +421,7 @@ class Prescan {
   }
 
   void gazetteer() {
-    const auto* re = family("GAZETTEER_NAME");
-    if (!re) return;
-    for (const auto& m : re->finditer(text_)) {
+    for (const auto& m : matches(kGazetteer)) {
       if (!matched(m, 1)) continue;
       const Text given(m.group(1));
       if (lexicon::STOPWORDS().count(given) || lexicon::tr_ascii_out_of_scope(given)) continue;
@@ -402,8 +452,8 @@ class Prescan {
   }
 
   void turkish() {
-    if (const auto* re = family("TR_DOUBLE_GIVEN")) {
-      for (const auto& m : re->finditer(text_)) {
+    {
+      for (const auto& m : matches(kTrDoubleGiven)) {
         const auto words = core::split(m.str());
         if (words.size() != 3) continue;
         const Text three = words[0] + U" " + words[1] + U" " + words[2];
@@ -414,8 +464,8 @@ class Prescan {
         assign(three);
       }
     }
-    if (const auto* re = family("TR_GAZETTEER_NAME")) {
-      for (const auto& m : re->finditer(text_)) {
+    {
+      for (const auto& m : matches(kTrGazetteer)) {
         const Text given = matched(m, 1) ? Text(m.group(1)) : Text();
         if (given.empty() || lexicon::is_tr_ambiguous_first_name(given) || lexicon::is_tr_stopword(given) ||
             lexicon::is_tr_role_title(given))
@@ -426,8 +476,8 @@ class Prescan {
         assign(surname ? given + U" " + *surname : given);
       }
     }
-    if (const auto* re = family("TR_NOAPO_NAME")) {
-      for (const auto& m : re->finditer(text_)) {
+    {
+      for (const auto& m : matches(kTrNoApostrophe)) {
         if (!matched(m, 1)) continue;
         const auto readings = lexicon::split_noapo(
             m.group(1), [](std::u32string_view stem) { return lexicon::is_tr_first_name(stem); });
@@ -474,6 +524,8 @@ class Prescan {
   std::string country_;
   std::unordered_set<Text> text_keys_;
   bool text_keys_ready_ = false;
+  std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
+  std::vector<std::pair<std::size_t, std::size_t>> windows_;
 };
 
 }  // namespace
