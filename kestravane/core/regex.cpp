@@ -497,8 +497,8 @@ std::optional<Match> Regex::fullmatch(std::u32string_view text, std::size_t pos,
 // the same place only if it is not empty (PCRE2_NOTEMPTY_ATSTART).
 // One Match is refilled for every match: the callback sees it only for the
 // time of its call (a callback that keeps a match copies it).
-void Regex::for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn) const {
-  check_subject(text);
+void Regex::for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn, TextCheck check) const {
+  if (check == TextCheck::scan) check_subject(text);
   const pcre2_code* code = impl_->search.get();
   Match m;
   m.re_ = shared_from_this();
@@ -521,8 +521,8 @@ void Regex::for_each(std::u32string_view text, const std::function<bool(const Ma
 // match starting inside the window, as the search over the whole text
 // would, since no match starts between the windows.
 void Regex::for_each_in(std::u32string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& windows,
-                        const std::function<bool(const Match&)>& fn) const {
-  check_subject(text);
+                        const std::function<bool(const Match&)>& fn, TextCheck check) const {
+  if (check == TextCheck::scan) check_subject(text);
   std::call_once(impl_->limited_once,
                  [&] { impl_->limited = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT); });
   const pcre2_code* code = impl_->limited.get();
@@ -666,6 +666,8 @@ std::u32string Match::expand(std::u32string_view repl_template) const {
 }
 
 // ---- free functions ------------------------------------------------------------
+
+void check_text(std::u32string_view text) { check_subject(text); }
 
 std::u32string translate_python_regex(std::u32string_view pattern, unsigned flags) {
   return regex_detail::translate(pattern, flags).pattern;

@@ -48,6 +48,16 @@ struct RegexLimits {
 
 class Regex;
 
+// How a match loop treats its text: `scan` checks every code point first
+// (a surrogate or a value above U+10FFFF throws EncodingError); `checked`
+// is for a caller that ran check_text on that very text, or built it only
+// from checked pieces, and runs many patterns over it.
+enum class TextCheck { scan, checked };
+
+// Throws EncodingError naming the first code point of `text` that is not a
+// Unicode scalar value.
+void check_text(std::u32string_view text);
+
 // One match. Holds a view of the subject: the subject must outlive it.
 // Group 0 is the whole match. A group that did not take part has
 // matched(g) == false, start(g) == end(g) == npos and an empty group(g)
@@ -108,14 +118,15 @@ class Regex : public std::enable_shared_from_this<Regex> {
   // after the previous match is allowed, as in Python 3.7+.
   std::vector<Match> finditer(std::u32string_view text, std::size_t pos = 0, std::size_t endpos = npos) const;
   // Streaming form: the callback returns false to stop.
-  void for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn) const;
+  void for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn,
+                TextCheck check = TextCheck::scan) const;
   // The same matches as for_each, for a caller that knows no match can
   // start outside `windows` ([first, second) ranges of start positions,
   // ascending, not overlapping) and that the pattern never matches the
   // empty text: only the window positions are tried, each anchored, with
   // the whole text around them in view.
   void for_each_in(std::u32string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& windows,
-                   const std::function<bool(const Match&)>& fn) const;
+                   const std::function<bool(const Match&)>& fn, TextCheck check = TextCheck::scan) const;
   // Python findall: group 0 when the pattern has no group, group 1 when it
   // has one; with several groups, use finditer.
   std::vector<std::u32string> findall(std::u32string_view text) const;

@@ -401,6 +401,20 @@ TEST(Regex, BadTemplatesThrowPatternError) {
   EXPECT_THROW((void)re->search(U"ab")->expand(U"\\g<zz>"), kc::PatternError);
 }
 
+TEST(Regex, CheckTextNamesTheFirstInvalidCodePoint) {
+  EXPECT_NO_THROW(kc::check_text(U"Gr\u00fc\u00dfe \U0001F600"));
+  const std::u32string bad{U'a', U'b', char32_t(0xDC00), char32_t(0x110000)};
+  try {
+    kc::check_text(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const kc::EncodingError& e) {
+    EXPECT_NE(std::string(e.what()).find("U+DC00 at offset 2"), std::string::npos) << e.what();
+  }
+  const auto re = Regex::compile(std::u32string_view(U"a"));
+  EXPECT_THROW(re->for_each(bad, [](const kc::Match&) { return true; }), kc::EncodingError);
+  EXPECT_THROW(re->for_each_in(bad, {{0, 1}}, [](const kc::Match&) { return true; }), kc::EncodingError);
+}
+
 TEST(Regex, InvalidTextThrowsEncodingError) {
   EXPECT_THROW((void)Regex::compile(std::string("caf\xc3")), kc::EncodingError);
   EXPECT_THROW((void)Regex::cached(std::string("\xff")), kc::EncodingError);

@@ -1,5 +1,7 @@
 #include "kestravane/engine/detect/pipeline_driver.h"
 
+#include "kestravane/core/errors.h"
+
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_ids.h"
@@ -62,6 +64,28 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   std::vector<std::pair<std::size_t, std::size_t>> replaced;  // spans of the matches in the old text
   std::vector<std::pair<std::size_t, std::size_t>> written;   // spans of handler results in the new text
   std::vector<std::pair<std::size_t, std::size_t>> windows;  // where a step's matches can start
+  // The code points of the text are checked before the first search; after
+  // that only what a rewrite brought in (the handlers' results) is checked,
+  // before the next search, as the rest was checked before. A bad code
+  // point throws the error a check of the whole text gives, where a search
+  // of the whole text would have thrown it.
+  bool checked = false;
+  std::vector<std::pair<std::size_t, std::size_t>> unchecked;  // handler results in the text, not yet checked
+  const auto check = [&] {
+    if (!checked) {
+      core::check_text(text);
+      checked = true;
+    }
+    for (const auto& [a, b] : unchecked) {
+      try {
+        core::check_text(std::u32string_view(text).substr(a, b - a));
+      } catch (const core::EncodingError&) {
+        core::check_text(text);
+        throw;
+      }
+    }
+    unchecked.clear();
+  };
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const PatternStep& step = steps[index];
     if (!step.pattern || !step_enabled(step, run)) continue;
@@ -97,17 +121,19 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       last = m.end();
       return true;
     };
+    check();
     if (prefilter.windows(index, facts, text.size(), windows)) {
-      step.pattern->for_each_in(text, windows, on_match);
+      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
-      step.pattern->for_each_in(text, *first, on_match);
+      step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
     } else {
-      step.pattern->for_each(text, on_match);
+      step.pattern->for_each(text, on_match, core::TextCheck::checked);
     }
     if (matched) {
       out.append(text, last, std::u32string::npos);
       text = std::move(out);
       prefilter.update(facts, text, replaced, written);
+      unchecked = written;
     }
   }
   return text;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_generic.h"
@@ -238,6 +239,24 @@ TEST(Driver, EachStepSearchesTheTextAsTheEarlierStepsLeftIt) {
   int dates = 0;
   for (auto& [v, c, p] : rec.calls) dates += c == "DAT";
   EXPECT_EQ(dates, 1);
+}
+
+// A text holding a code point that is no Unicode scalar value is refused
+// before the first search, and so is one a handler's result brought in,
+// before the search after it.
+TEST(Driver, InvalidCodePointsAreRefused) {
+  PipelineRun r;
+  r.active_groups = expand_groups(std::vector<std::string>{"standard"});
+  Recorder rec;
+  auto ctx = rec.ctx();
+  std::u32string bad = U"Termin am 12.03.2024 um 14:30 Uhr ";
+  bad += char32_t(0xD800);
+  EXPECT_THROW(run_pipeline(bad, r, ctx), core::EncodingError);
+  ctx.replace_or_reuse = [](std::u32string_view, const std::string&, const ReplaceArgs&) {
+    return std::u32string(1, char32_t(0x110000));
+  };
+  EXPECT_THROW(run_pipeline(U"Termin am 12.03.2024 um 14:30 Uhr mit Herrn Jonas Becker.", r, ctx),
+               core::EncodingError);
 }
 
 TEST(Handlers, PrefixGroupKeepsTheLabel) {
