@@ -11,8 +11,17 @@
 namespace kestravane::lexicon {
 namespace {
 
-std::u32string lower_key(std::u32string_view word) { return core::lower(core::strip(word)); }
-std::u32string tr_key(std::u32string_view word) { return fold_key(core::strip(word)); }
+// The word without white space around it, as a view (core::strip without
+// the copy).
+std::u32string_view trimmed(std::u32string_view word) {
+  std::size_t a = 0, b = word.size();
+  while (a < b && core::is_space(word[a])) ++a;
+  while (b > a && core::is_space(word[b - 1])) --b;
+  return word.substr(a, b - a);
+}
+
+std::u32string lower_key(std::u32string_view word) { return core::lower(trimmed(word)); }
+std::u32string tr_key(std::u32string_view word) { return fold_key(trimmed(word)); }
 
 bool has(const WordSet& set, const std::u32string& key) { return set.count(key) != 0; }
 
@@ -317,8 +326,18 @@ const WordSet& UNISEX_FIRST_NAMES_TR() {
 // ---- predicates ---------------------------------------------------------------------
 
 bool german_path_active() {
-  const std::string country = core::upper(core::strip(std::string_view(active_country())));
-  return has(GERMAN_PATH_COUNTRIES(), std::u32string(country.begin(), country.end()));
+  // The answer for the last country code seen on this thread: the code
+  // rarely changes, and its test converts and folds it every time.
+  thread_local std::string last_code;
+  thread_local bool last_answer = false;
+  thread_local bool known = false;
+  std::string code = active_country();
+  if (known && code == last_code) return last_answer;
+  const std::string country = core::upper(core::strip(std::string_view(code)));
+  last_answer = has(GERMAN_PATH_COUNTRIES(), std::u32string(country.begin(), country.end()));
+  last_code = std::move(code);
+  known = true;
+  return last_answer;
 }
 
 bool tr_ascii_out_of_scope(std::u32string_view first) {

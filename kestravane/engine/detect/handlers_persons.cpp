@@ -97,6 +97,8 @@ std::optional<bool> caps_gazetteer_binds_surname(View, std::optional<View> surna
 }
 
 bool _is_brand_pair(View first, View second) {
+  // The pair's key is "mercedes benz": its first word must fold to "mercedes".
+  if (core::casefold(first) != U"mercedes") return false;
   const Text key = core::replace_all(core::casefold(Text(first) + U" " + Text(second)), U"-", U" ");
   return key == U"mercedes benz";
 }

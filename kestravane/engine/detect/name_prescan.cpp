@@ -106,6 +106,7 @@ void add_fold_keys(View text, std::unordered_set<Text>& keys) {
   // need no look-up.
   auto blank = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
   Text word, key;
+  keys.reserve(keys.size() + text.size() / 6);  // about one word in six characters
   std::size_t i = 0;
   while (i < text.size()) {
     word.clear();
