@@ -160,13 +160,15 @@ std::u32string fold_dotless_i(std::u32string_view s) {
 void fold_key_into(std::u32string_view s, std::u32string& out) {
   // Pure ASCII is already NFC and holds no dotted or dotless i: its key is
   // its lower case, without the three passes below.
-  if (std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x80; })) {
-    out.assign(s);
-    for (char32_t& c : out)
-      if (c >= U'A' && c <= U'Z') c += 32;
-    return;
+  out.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char32_t c = s[i];
+    if (c >= 0x80) {
+      out = fold_dotless_i(core::casefold(fold_dotless_i(s)));
+      return;
+    }
+    out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
   }
-  out = fold_dotless_i(core::casefold(fold_dotless_i(s)));
 }
 
 std::u32string fold_key(std::u32string_view s) {
