@@ -10,7 +10,8 @@ namespace {
 
 using Text = std::u32string;
 
-void erase_seq(std::unordered_map<Text, std::vector<std::uint64_t>>& m, const Text& key, std::uint64_t seq) {
+template <class Map>
+void erase_seq(Map& m, const Text& key, std::uint64_t seq) {
   auto it = m.find(key);
   if (it == m.end()) return;
   auto& v = it->second;
@@ -49,7 +50,7 @@ void SurrogateKeyFolds::added(const Text& key) {
   const auto [at, fresh] = seq_of_.try_emplace(key, next_seq_);
   if (!fresh) return;
   const std::uint64_t seq = next_seq_++;
-  by_seq_.emplace(seq, &at->first);
+  by_seq_.push_back(&at->first);
   by_norm_[lexicon::norm(key)].push_back(seq);
   for (const Text& w : word_keys(key)) by_word_[w].push_back(seq);
 }
@@ -59,7 +60,7 @@ void SurrogateKeyFolds::removed(const Text& key) {
   if (it == seq_of_.end()) return;
   const std::uint64_t seq = it->second;
   seq_of_.erase(it);
-  by_seq_.erase(seq);
+  by_seq_[seq] = nullptr;
   erase_seq(by_norm_, lexicon::norm(key), seq);
   for (const Text& w : word_keys(key)) erase_seq(by_word_, w, seq);
 }
@@ -67,7 +68,7 @@ void SurrogateKeyFolds::removed(const Text& key) {
 std::optional<Text> SurrogateKeyFolds::first_with_norm(const Text& norm) const {
   auto it = by_norm_.find(norm);
   if (it == by_norm_.end()) return std::nullopt;
-  return *by_seq_.at(it->second.front());
+  return *by_seq_[it->second.front()];
 }
 
 std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
@@ -75,7 +76,7 @@ std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
   auto it = by_word_.find(word);
   if (it == by_word_.end()) return out;
   out.reserve(it->second.size());
-  for (const std::uint64_t s : it->second) out.push_back(*by_seq_.at(s));
+  for (const std::uint64_t s : it->second) out.push_back(*by_seq_[s]);
   return out;
 }
 

@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "kestravane/session/indexed_map.h"
 
 namespace kestravane::engine {
@@ -55,11 +57,15 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   // The word folds a surrogate is listed under, without repeats.
   static std::vector<Text> word_keys(const Text& key);
 
+  // Sequence numbers of surrogates, ascending; most folds belong to one
+  // surrogate, which is kept in place.
+  using Seqs = boost::container::small_vector<std::uint64_t, 1>;
+
   std::uint64_t next_seq_ = 0;
   std::unordered_map<Text, std::uint64_t> seq_of_;
-  std::map<std::uint64_t, const Text*> by_seq_;  // the key held by seq_of_
-  std::unordered_map<Text, std::vector<std::uint64_t>> by_norm_;  // ascending
-  std::unordered_map<Text, std::vector<std::uint64_t>> by_word_;  // ascending
+  std::vector<const Text*> by_seq_;  // the key held by seq_of_; null once removed
+  std::unordered_map<Text, Seqs> by_norm_;
+  std::unordered_map<Text, Seqs> by_word_;
 };
 
 }  // namespace kestravane::engine
