@@ -332,7 +332,7 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
 
 bool Mapping::is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const {
   const Text s(surrogate);
-  return s == own_real || session_.fake_to_real.count(s) || session_.retired.count(s) ||
+  return s == own_real || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
          _collides_with_known_real(s, category, own_real);
 }
 
@@ -448,12 +448,13 @@ std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bo
       _collides_with_known_real(candidate, "P", value)) {
     return std::nullopt;
   }
-  const Text key_core = _extract_name_core(res->key);
-  const Text value_core = _extract_name_core(core_text);
-  auto kit = session_.persona_map.find(key_core);
-  if (kit != session_.persona_map.end() && !session_.persona_map.count(value_core)) {
-    const auto idx = kit->second;
-    session_.persona_map[value_core] = idx;
+  auto kit = session_.persona_map.find(_extract_name_core(res->key));
+  if (kit != session_.persona_map.end()) {
+    const Text value_core = _extract_name_core(core_text);
+    if (!session_.persona_map.count(value_core)) {
+      const auto idx = kit->second;
+      session_.persona_map[value_core] = idx;
+    }
   }
   return Coref{candidate, res->key};
 }
