@@ -88,11 +88,18 @@ std::vector<Text> candidate_cores(std::u32string_view core_text) {
   std::vector<Text> out;
   if (words.empty()) return out;
   auto add_run = [&](std::size_t len) {
-    std::vector<Text> run(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(len));
-    out.push_back(core::join(U" ", run));
-    if (auto base = persons::genitive_base(run.back())) {
-      run.back() = *base;
-      out.push_back(core::join(U" ", run));
+    Text joined = words[0];
+    for (std::size_t i = 1; i < len; ++i) {
+      joined += U' ';
+      joined += words[i];
+    }
+    const Text& last = words[len - 1];
+    auto base = persons::genitive_base(last);
+    out.push_back(joined);
+    if (base) {
+      joined.resize(joined.size() - last.size());
+      joined += *base;
+      out.push_back(std::move(joined));
     }
   };
   add_run(words.size());

@@ -61,9 +61,10 @@ void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
 
 void RealValueFolds::added(const Text& real) {
   const auto id = static_cast<std::uint32_t>(entries_.size());
-  if (!id_of_.try_emplace(real, id).second) return;
+  const auto [at, fresh] = id_of_.try_emplace(real, id);
+  if (!fresh) return;
   Entry e;
-  e.real = real;
+  e.real = &at->first;
   e.folded = core::casefold(real);
   // A value has few words: repeats are found by looking through them.
   for (auto& w : core::split(real))
@@ -72,9 +73,10 @@ void RealValueFolds::added(const Text& real) {
   folded_words.reserve(e.words.size());
   for (const Text& w : e.words) {
     Text fw = core::casefold(w);
-    increment(spellings_[fw], w);
+    Word& word = words_[fw];
+    increment(word.spellings, w);
     if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
-      ++word_count_[fw];
+      ++word.values;
       folded_words.push_back(std::move(fw));
     }
   }
@@ -91,18 +93,18 @@ void RealValueFolds::removed(const Text& real) {
   auto it = id_of_.find(real);
   if (it == id_of_.end()) return;
   const std::uint32_t id = it->second;
-  id_of_.erase(it);
   Entry& e = entries_[id];
+  e.real = nullptr;
+  id_of_.erase(it);
   std::vector<Text> folded_words;
   for (const Text& w : e.words) {
     Text fw = core::casefold(w);
-    auto sp = spellings_.find(fw);
-    if (sp != spellings_.end()) {
-      decrement(sp->second, w);
-      if (sp->second.empty()) spellings_.erase(sp);
-    }
+    auto word = words_.find(fw);
+    if (word == words_.end()) continue;
+    decrement(word->second.spellings, w);
     if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
-      decrement(word_count_, fw);
+      // No value holds the word any more: none of its spellings either.
+      if (--word->second.values == 0) words_.erase(word);
       folded_words.push_back(std::move(fw));
     }
   }
@@ -125,11 +127,10 @@ void RealValueFolds::compact() {
   entries_.clear();
   live_.assign(live.size(), true);
   grams_.clear();
-  id_of_.clear();
   dead_ = 0;
   for (std::size_t i = 0; i < live.size(); ++i) {
     const auto id = static_cast<std::uint32_t>(i);
-    id_of_.emplace(live[i].real, id);
+    id_of_.find(*live[i].real)->second = id;
     if (!live[i].folded.empty()) index_grams(id, live[i].folded);
   }
   entries_ = std::move(live);
@@ -161,13 +162,13 @@ bool RealValueFolds::inside_real(const Text& folded) const {
 }
 
 std::size_t RealValueFolds::word_count(const Text& folded_word) const {
-  auto it = word_count_.find(folded_word);
-  return it == word_count_.end() ? 0 : it->second;
+  auto it = words_.find(folded_word);
+  return it == words_.end() ? 0 : it->second.values;
 }
 
 const RealValueFolds::Spellings* RealValueFolds::spellings(const Text& folded_word) const {
-  auto it = spellings_.find(folded_word);
-  return it == spellings_.end() ? nullptr : &it->second;
+  auto it = words_.find(folded_word);
+  return it == words_.end() ? nullptr : &it->second.spellings;
 }
 
 }  // namespace kestravane::engine

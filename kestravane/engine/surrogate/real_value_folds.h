@@ -57,7 +57,7 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
 
  private:
   struct Entry {
-    Text real;
+    const Text* real = nullptr;  // the key held by id_of_
     Text folded;
     std::vector<Text> words;  // distinct words, as spelt
   };
@@ -95,8 +95,12 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   std::unordered_map<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::map<std::size_t, std::size_t> lengths_;          // folded length -> values
   std::unordered_map<std::uint64_t, Ids> grams_;  // trigram -> ids (may hold removed ids)
-  std::unordered_map<Text, std::size_t> word_count_;
-  std::unordered_map<Text, Spellings> spellings_;
+  // A folded word: how many real values hold it, and its spellings.
+  struct Word {
+    std::size_t values = 0;
+    Spellings spellings;
+  };
+  std::unordered_map<Text, Word> words_;
 };
 
 }  // namespace kestravane::engine

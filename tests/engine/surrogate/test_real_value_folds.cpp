@@ -26,6 +26,14 @@ bool plain_holds(const Map& map, const std::u32string& folded) {
     return !f.empty() && folded.find(f) != std::u32string::npos;
   });
 }
+std::size_t plain_holding(const Map& map, const std::u32string& folded_word) {
+  std::size_t n = 0;
+  for (const auto& [real, fake] : map) {
+    const auto words = core::split(real);
+    if (std::any_of(words.begin(), words.end(), [&](const auto& w) { return core::casefold(w) == folded_word; })) ++n;
+  }
+  return n;
+}
 std::size_t plain_spelt(const Map& map, const std::u32string& folded_word, const std::u32string& spelt) {
   std::size_t n = 0;
   for (const auto& [real, fake] : map) {
@@ -64,6 +72,7 @@ TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
         for (const auto& [s, n] : *sp)
           if (s == spelt) indexed = n;
       EXPECT_EQ(indexed, plain_spelt(map, fw, spelt)) << core::to_utf8(step.real) << " / " << core::to_utf8(spelt);
+      EXPECT_EQ(folds.word_count(fw), plain_holding(map, fw)) << core::to_utf8(step.real) << " / " << core::to_utf8(fw);
     }
   }
 }
