@@ -199,6 +199,10 @@ struct Info {
   Length maxlen;                         // used when exact is unknown
   std::optional<Lead> lead;              // used when exact is unknown
   FirstChars first = all_chars();        // used when exact is unknown: what a non-empty match begins with
+  // Literals the subject holds next to every match (the texts of positive
+  // lookarounds): needed in the text, though not inside the match, so they
+  // take no part in prefixes, suffixes and leads. Always in use.
+  LiteralNeed side;
 
   static Info of(LitSet s) {
     Info i;
@@ -225,15 +229,19 @@ struct Info {
   std::optional<LitSet> back() const { return exact ? bounded_edge(*exact, false) : suffix; }
   // Everything known as one need; the rvalue form moves the need out.
   LiteralNeed full_need() const& {
-    if (exact) return one_of(*exact);
-    return all_of({need, prefix ? one_of(*prefix) : any(), suffix ? one_of(*suffix) : any()});
+    if (exact) return all_of({one_of(*exact), side});
+    return all_of({need, prefix ? one_of(*prefix) : any(), suffix ? one_of(*suffix) : any(), side});
   }
   LiteralNeed full_need() && {
-    if (exact) return one_of(*exact);
     std::vector<LiteralNeed> parts;
-    parts.push_back(std::move(need));
-    if (prefix) parts.push_back(one_of(*prefix));
-    if (suffix) parts.push_back(one_of(*suffix));
+    if (exact) {
+      parts.push_back(one_of(*exact));
+    } else {
+      parts.push_back(std::move(need));
+      if (prefix) parts.push_back(one_of(*prefix));
+      if (suffix) parts.push_back(one_of(*suffix));
+    }
+    parts.push_back(std::move(side));
     return all_of(std::move(parts));
   }
 };
@@ -266,7 +274,11 @@ Info settle(LitSet s) {
 // `a` is taken by value: a sequence's need grows with every part, and
 // moving it on keeps the analysis of long patterns linear.
 Info concat(Info a, const Info& b) {
-  if (a.exact && b.exact && a.exact->size() * b.exact->size() <= kMaxSet) return settle(cross(*a.exact, *b.exact));
+  if (a.exact && b.exact && a.exact->size() * b.exact->size() <= kMaxSet) {
+    Info r = settle(cross(*a.exact, *b.exact));
+    r.side = all_of({std::move(a.side), b.side});
+    return r;
+  }
   Info r = Info::unknown(a.may_be_empty() && b.may_be_empty(), add(a.longest(), b.longest()));
   r.first = a.firsts();
   if (a.may_be_empty()) add(r.first, b.firsts());
@@ -311,7 +323,9 @@ Info alternate(Info a, Info b) {
   if (a.exact && b.exact) {
     LitSet u = *a.exact;
     u.insert(b.exact->begin(), b.exact->end());
-    return settle(std::move(u));
+    Info r = settle(std::move(u));
+    r.side = either(std::move(a.side), std::move(b.side));  // what the side that matched brings
+    return r;
   }
   const Length al = a.longest(), bl = b.longest();
   Info r = Info::unknown(a.may_be_empty() || b.may_be_empty(), al && bl ? Length(std::max(*al, *bl)) : std::nullopt);
@@ -540,7 +554,14 @@ class Analyzer {
     if (peek() != U'?') return body();
     ++pos_;
     if (take(U":") || take(U">")) return body();
-    if (take(U"=") || take(U"!") || take(U"<=") || take(U"<!")) {
+    if (take(U"=") || take(U"<=")) {
+      // The text a positive lookaround looks at stands next to the match.
+      Info looked_at = body();
+      Info r = Info::empty();
+      r.side = std::move(looked_at).full_need();
+      return r;
+    }
+    if (take(U"!") || take(U"<!")) {
       skip_body();
       return Info::empty();
     }

@@ -61,9 +61,18 @@ TEST(RegexLiterals, NeedTable) {
       {U"(\\w+) \\1", RE_NONE, "any"},
       {U"(?P<q>['\"]).*?(?P=q)", RE_NONE, "any"},
       {U"(\\()?\\d+(?(1)\\))", RE_NONE, "any"},
-      // Lookarounds do not consume: their text is not needed by the match.
-      {U"(?<=Herr )\\w+", RE_NONE, "any"},
-      {U"\\d{5}(?= Berlin)", RE_NONE, "any"},
+      // A positive lookaround's text stands next to the match: the text
+      // holds it. A negative one says nothing.
+      {U"(?<=Herr )\\w+", RE_NONE, "\"[H][e][r][r][ ]\""},
+      {U"\\d{5}(?= Berlin)", RE_NONE, "\"[ ][B][e][r][l][i][n]\""},
+      {U"\\w+(?=[ \\t]+\\./\\.)", RE_NONE,
+       "all(one(\"[\t]\", \"[ ]\"), \"[.]\", one(\"[\t][.]\", \"[ ][.]\"), \"[/]\", one(\"[\t][.][/]\", "
+       "\"[ ][.][/]\"), one(\"[\t][.][/][.]\", \"[ ][.][/][.]\"))"},
+      {U"(?:(?<=\\./\\.)[ \\t]+|\\bgeb\\.[ \\t]+)[A-Z]\\w+", RE_NONE,
+       "all(one(all(\"[.][/][.]\", one(\"[\t]\", \"[ ]\")), all(\"[g][e][b][.]\", one(\"[\t]\", \"[ ]\"), "
+       "one(\"[g][e][b][.][\t]\", \"[g][e][b][.][ ]\"))), one(\"[\t]\", \"[ ]\"))"},
+      {U"(?<!kein )\\d{5}(?!\\d)", RE_NONE, "any"},
+      {U"(?:x(?=y))?\\d", RE_NONE, "any"},
       // A needed part after a free one, and two needs together.
       {U"\\w+ GmbH & Co\\. KG", RE_NONE,
        "all(\"[ ][G][m][b][H][ ][&][ ][C][o][.][ ][K]\", \"[G][m][b][H][ ][&][ ][C][o][.][ ][K][G]\")"},
