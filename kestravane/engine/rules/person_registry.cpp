@@ -298,6 +298,9 @@ PersonIndex confirmed_only(const PersonIndex& index, const std::vector<Text>& co
 
 std::optional<Text> genitive_base(std::u32string_view word) {
   if (word.size() < 4) return std::nullopt;
+  // Case folding maps each character on its own: a word ending in an ASCII
+  // character other than s or S cannot fold to a word ending in s.
+  if (const char32_t last = word.back(); last < 0x80 && last != U's' && last != U'S') return std::nullopt;
   const Text folded = core::casefold(word);
   if (!core::endswith(folded, U"s") || core::endswith(folded, U"ss")) return std::nullopt;
   if (is_tr_active()) return std::nullopt;
