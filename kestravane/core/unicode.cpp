@@ -37,6 +37,36 @@ bool is_title_char(char32_t c) { return is_scalar(c) && u_charType(static_cast<U
 
 enum class CaseKind { lower, upper, title, fold };
 
+void append_icu_mapping(std::u32string& out, char32_t c, CaseKind kind);
+
+// The lower-case, upper-case and folded forms of the first kSmallCase code
+// points (ASCII, Latin-1, Latin Extended-A and -B: the letters of the
+// languages the engine reads), from ICU once; 0 where a form is longer than
+// one character (ß upper-cased, İ lower-cased), which ICU then gives.
+constexpr char32_t kSmallCase = 0x250;
+struct SmallCaseTable {
+  std::array<char32_t, kSmallCase> lower{}, upper{}, fold{};
+};
+
+const SmallCaseTable& small_case_table() {
+  static const SmallCaseTable table = [] {
+    SmallCaseTable t;
+    std::u32string m;
+    auto one = [&m](char32_t c, CaseKind kind) {
+      m.clear();
+      append_icu_mapping(m, c, kind);
+      return m.size() == 1 ? m[0] : char32_t(0);
+    };
+    for (char32_t c = 0; c < kSmallCase; ++c) {
+      t.lower[c] = one(c, CaseKind::lower);
+      t.upper[c] = one(c, CaseKind::upper);
+      t.fold[c] = one(c, CaseKind::fold);
+    }
+    return t;
+  }();
+  return table;
+}
+
 // Appends the full (possibly multi-character) mapping of one character.
 void append_full_mapping(std::u32string& out, char32_t c, CaseKind kind) {
   if (c < 0x80) {  // ASCII: no special cases in the root locale
@@ -47,6 +77,19 @@ void append_full_mapping(std::u32string& out, char32_t c, CaseKind kind) {
     }
     return;
   }
+  if (c < kSmallCase && kind != CaseKind::title) {
+    const SmallCaseTable& t = small_case_table();
+    const char32_t m = kind == CaseKind::lower ? t.lower[c] : kind == CaseKind::upper ? t.upper[c] : t.fold[c];
+    if (m) {
+      out += m;
+      return;
+    }
+  }
+  append_icu_mapping(out, c, kind);
+}
+
+// The mapping as ICU gives it.
+void append_icu_mapping(std::u32string& out, char32_t c, CaseKind kind) {
   if (!is_scalar(c)) {  // not a character: nothing to map
     out += c;
     return;

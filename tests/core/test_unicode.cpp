@@ -44,6 +44,10 @@ TEST(Unicode, CaseMappingTable) {
       {U"ǅemal", U"ǆemal", U"ǄEMAL", U"ǆemal", U"ǅemal", U"ǅemal"},
       {U"ǆ", U"ǆ", U"Ǆ", U"ǆ", U"ǅ", U"ǅ"},
       {U"ǳwon", U"ǳwon", U"ǱWON", U"ǳwon", U"ǲwon", U"ǲwon"},
+      // Latin letters whose forms differ in length or leave ASCII.
+      {U"ſ", U"ſ", U"S", U"s", U"S", U"S"},
+      {U"ǰ", U"ǰ", U"J\u030C", U"j\u030C", U"J\u030C", U"J\u030C"},
+      {U"ÿŸ", U"ÿÿ", U"ŸŸ", U"ÿÿ", U"Ÿÿ", U"Ÿÿ"},
       // Final sigma: at the end of a word only, case-ignorables skipped.
       {U"ΣΊΣΥΦΟΣ ΟΔΥΣΣΕΥΣ", U"σίσυφος οδυσσευς", U"ΣΊΣΥΦΟΣ ΟΔΥΣΣΕΥΣ", U"σίσυφοσ οδυσσευσ", U"Σίσυφος Οδυσσευς",
        U"Σίσυφος οδυσσευς"},
