@@ -244,8 +244,10 @@ const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                         std::u32string_view own_real) const {
   const Text c = core::casefold(candidate);
-  const Text own = core::casefold(core::strip(own_real));
-  if (c.empty() || c == core::casefold(own_real)) return false;
+  const Text stripped = core::strip(own_real);
+  const Text own = core::casefold(stripped);
+  // A value with nothing to strip folds as its stripped form.
+  if (c.empty() || c == (stripped.size() == own_real.size() ? own : core::casefold(own_real))) return false;
   // A surrogate that holds the very value it stands for ("Galway" for
   // Galway with a post code in front) would send that value out.
   if (own.size() >= 4 && c.find(own) != Text::npos) return true;
@@ -337,8 +339,7 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
   return std::nullopt;
 }
 
-bool Mapping::is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const {
-  const Text s(surrogate);
+bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real) const {
   return s == own_real || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
          _collides_with_known_real(s, category, own_real);
 }

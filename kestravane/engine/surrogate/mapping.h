@@ -135,7 +135,7 @@ class Mapping {
   const GenContext& gen_context(std::int64_t position, bool female_hint = false, bool single_word = false);
   Text generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                      const GenContext* context);
-  bool is_bad(std::u32string_view surrogate, std::string_view category, std::u32string_view own_real) const;
+  bool is_bad(const Text& surrogate, std::string_view category, std::u32string_view own_real) const;
   // `candidate`, or the first of retry(1), retry(2), ... up to
   // MAX_SURROGATE_RETRIES that is not bad; absent when every one is.
   std::optional<Text> first_usable(Text candidate, std::string_view category, std::u32string_view own_real,
