@@ -7,6 +7,7 @@
 
 #include "kestravane/core/clock.h"
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
@@ -583,6 +584,35 @@ TEST(Prescan, SameIndexGivesEachCountryAndGenderItsOwnPersona) {
     ASSERT_TRUE(found.has_value()) << c.country;
     EXPECT_EQ(found->fake_core, core::to_u32(p.first_name + " " + p.last_name)) << c.country;
   }
+}
+
+// The text's words are folded by groups of their first letter; a surname of
+// the text in capitals, after punctuation, or beginning with a letter that
+// only folds to the persona's (the long s) must still be found.
+TEST(Prescan, PersonaSurnameWrittenOtherwiseIsPassedOver) {
+  DeScope scope;
+  std::int64_t index = -1;
+  std::u32string last;
+  for (std::int64_t i = 0; i < 200 && index < 0; ++i) {
+    const auto p = personas::persona_at(i, false, "DE");
+    if (!p.last_name.empty() && p.last_name[0] == 'S') {
+      index = i;
+      last = core::to_u32(p.last_name);
+    }
+  }
+  ASSERT_GE(index, 0);
+  const std::u32string variants[] = {core::upper(last), U"(" + last + U"),", U"\u017F" + last.substr(1)};
+  for (const auto& v : variants) {
+    Session s;
+    s.persona_counter = index;
+    _prescan_assign(U"Jonas Krause", s, U"Herr Jonas Krause und " + v + U" trafen sich.");
+    ASSERT_TRUE(s.persona_map.count(U"Jonas Krause"));
+    EXPECT_NE(s.persona_map.at(U"Jonas Krause"), index) << core::to_utf8(v);
+  }
+  Session control;
+  control.persona_counter = index;
+  _prescan_assign(U"Jonas Krause", control, U"Herr Jonas Krause trafen sich.");
+  EXPECT_EQ(control.persona_map.at(U"Jonas Krause"), index);
 }
 
 TEST(Prescan, TurkishAssignmentSkipsTakenNames) {

@@ -259,11 +259,60 @@ class Prescan {
  private:
   // Is the fold key that of a word of the text or of a mapped real value?
   bool taken(const Text& key) {
-    if (!text_keys_ready_) {
-      add_fold_keys(text_, text_keys_);
-      text_keys_ready_ = true;
-    }
+    fold_words_for(key);
     return text_keys_.count(key) || s_.real_to_fake.index<RealWordKeys>().has(key);
+  }
+
+  // The words of the text (as add_fold_keys reads them) grouped by their
+  // first letter: a-z for an ASCII letter in either case, one group for
+  // every other letter. Case folding maps each character on its own, and an
+  // ASCII letter to its small form, so a word whose first letter is ASCII
+  // can only fold to a key beginning with that small letter; a word
+  // beginning with another letter may fold to a key beginning with anything.
+  // Only the groups a key can be found in are folded into text_keys_.
+  static constexpr std::size_t kOtherLetters = 26;
+  void fold_words_for(const Text& key) {
+    if (!words_grouped_) group_words();
+    if (!key.empty() && key[0] >= U'a' && key[0] <= U'z') {
+      fold_group(static_cast<std::size_t>(key[0] - U'a'));
+      fold_group(kOtherLetters);
+      return;
+    }
+    for (std::size_t g = 0; g <= kOtherLetters; ++g) fold_group(g);
+  }
+
+  void group_words() {
+    words_grouped_ = true;
+    // No ASCII character above the blank is white space: most characters
+    // need no look-up.
+    auto blank = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
+    std::size_t i = 0;
+    while (i < text_.size()) {
+      const std::size_t start = i;
+      std::optional<char32_t> first;
+      for (; i < text_.size() && !blank(text_[i]); ++i)
+        if (!first && core::is_alpha(text_[i])) first = text_[i];
+      if (first) {
+        std::size_t g = kOtherLetters;
+        if (*first >= U'a' && *first <= U'z') g = *first - U'a';
+        else if (*first >= U'A' && *first <= U'Z') g = *first - U'A';
+        word_groups_[g].emplace_back(start, i - start);
+      }
+      while (i < text_.size() && blank(text_[i])) ++i;
+    }
+  }
+
+  void fold_group(std::size_t g) {
+    if (group_folded_[g]) return;
+    group_folded_[g] = true;
+    Text letters, key;
+    for (const auto& [start, size] : word_groups_[g]) {
+      letters.clear();
+      for (char32_t c : text_.substr(start, size))
+        if (core::is_alpha(c)) letters += c;
+      lexicon::fold_key_into(letters, key);
+      text_keys_.insert(key);  // copied only when new
+    }
   }
 
   // ---- Turkish assignment -------------------------------------------------------
@@ -523,8 +572,10 @@ class Prescan {
   Session& s_;
   View text_;
   std::string country_;
-  std::unordered_set<Text> text_keys_;
-  bool text_keys_ready_ = false;
+  std::unordered_set<Text> text_keys_;  // fold keys of the word groups folded so far
+  bool words_grouped_ = false;
+  std::vector<std::pair<std::size_t, std::size_t>> word_groups_[kOtherLetters + 1];  // (start, size)
+  bool group_folded_[kOtherLetters + 1] = {};
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
   std::vector<std::pair<std::size_t, std::size_t>> windows_;
 };
