@@ -444,16 +444,29 @@ bool isdigit(std::string_view s) { return isdigit(to_u32(s)); }
 
 // ---- splitting and trimming ----------------------------------------------
 
-std::vector<std::u32string> split(std::u32string_view s) {
-  std::vector<std::u32string> parts;
+namespace {
+// The word spans of split() into `spans` (cleared first).
+void word_spans(std::u32string_view s, std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  spans.clear();
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && is_space(s[i])) ++i;
     if (i == s.size()) break;
     const std::size_t start = i;
     while (i < s.size() && !is_space(s[i])) ++i;
-    parts.emplace_back(s.substr(start, i - start));
+    spans.emplace_back(start, i);
   }
+}
+}  // namespace
+
+// The words are found first and the list sized once: split runs on many
+// short texts, where growing the list cost more than the words.
+std::vector<std::u32string> split(std::u32string_view s) {
+  thread_local std::vector<std::pair<std::size_t, std::size_t>> spans;
+  word_spans(s, spans);
+  std::vector<std::u32string> parts;
+  parts.reserve(spans.size());
+  for (const auto& [a, b] : spans) parts.emplace_back(s.substr(a, b - a));
   return parts;
 }
 
