@@ -185,11 +185,22 @@ TEST(StepPrefilter, FirstCharacterWindowsHoldEveryMatchAndFollowRewrites) {
       EXPECT_EQ(within, full) << steps[i].name << " on: " << core::to_utf8(text);
     }
     if (t % 5 || text.size() < 40) continue;
-    // Digits written into the middle of the text, then every step asked again.
-    const std::size_t at = text.size() / 2;
-    const std::u32string insert = U" 10115 Berlin, 12.03.2024 ";
-    const std::u32string out = text.substr(0, at) + insert + text.substr(at + 1);
-    pre.update(facts, out, {{at, at + 1}}, {{at, at + insert.size()}});
+    // A rewrite that removes a stretch, inserts digits between two
+    // characters and replaces another stretch, then every step asked again.
+    const std::size_t n = text.size();
+    const Spans replaced = {{n / 4, n / 4 + 3}, {n / 2, n / 2}, {3 * n / 4, 3 * n / 4 + 2}};
+    const std::vector<std::u32string> inserts = {U"", U" 10115 Berlin ", U"12.03.2024"};
+    std::u32string out;
+    Spans written;
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < replaced.size(); ++k) {
+      out.append(text, last, replaced[k].first - last);
+      written.emplace_back(out.size(), out.size() + inserts[k].size());
+      out += inserts[k];
+      last = replaced[k].second;
+    }
+    out.append(text, last, std::u32string::npos);
+    pre.update(facts, out, replaced, written);
     auto fresh = pre.scan(out);
     ++rewrites;
     for (std::size_t i = 0; i < steps.size(); ++i) {
