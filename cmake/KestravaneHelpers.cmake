@@ -26,6 +26,7 @@ function(kv_add_library area)
   target_link_libraries(kv_${area} PUBLIC ${ARG_DEPS})
   # Data files that ship beside the code are found through this definition.
   target_compile_definitions(kv_${area} PUBLIC KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  kv_build_speed(kv_${area} LIB)
 endfunction()
 
 # kv_add_test(<name> LABEL unit|integration SOURCES ... [DEPS ...])
@@ -41,6 +42,11 @@ function(kv_add_test name)
   target_compile_definitions(${name} PRIVATE
     KV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if("PkgConfig::HTTPLIB" IN_LIST ARG_DEPS)
+    kv_build_speed(${name} HTTP_TEST)
+  else()
+    kv_build_speed(${name} TEST)
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
@@ -52,6 +58,7 @@ function(kv_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main ${KV_ALLOCATOR_LIBS})
+  kv_build_speed(${name} LIB)
 endfunction()
 
 # kv_area(<area> [DEPS ...])

@@ -1,0 +1,2 @@
+// Compiled only to produce the shared precompiled headers (see
+// KestravaneBuildSpeed.cmake).
