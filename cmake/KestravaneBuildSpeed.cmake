@@ -61,9 +61,10 @@ if(KV_PCH)
   endif()
 endif()
 
-# kv_build_speed(<target> LIB|TEST|HTTP_TEST)
+# kv_build_speed(<target> LIB|TEST|HTTP_TEST [NO_UNITY])
 # Gives a target the shared precompiled header of its kind and unity batches.
 function(kv_build_speed target kind)
+  cmake_parse_arguments(ARG "NO_UNITY" "" "" ${ARGN})
   if(KV_PCH)
     if(kind STREQUAL "HTTP_TEST" AND TARGET kv_pch_http_test)
       target_precompile_headers(${target} REUSE_FROM kv_pch_http_test)
@@ -73,7 +74,7 @@ function(kv_build_speed target kind)
       target_precompile_headers(${target} REUSE_FROM kv_pch_lib)
     endif()
   endif()
-  if(KV_UNITY)
+  if(KV_UNITY AND NOT ARG_NO_UNITY)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH_SIZE})
@@ -82,10 +83,13 @@ function(kv_build_speed target kind)
     # meant for headers. GCC 12 also reports false array bounds and buffer
     # overflows inside std::basic_string once a batch inlines more (as it
     # does for -Wrestrict, see KV_WARNINGS).
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # (Given only while the target is still built in batches, as a folder
+    # may turn them off for its target.)
+    set(in_batches "$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>")
+    target_compile_options(${target} PRIVATE $<${in_batches}:-Wno-subobject-linkage>)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
       target_compile_options(${target} PRIVATE
-        -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+        "$<${in_batches}:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
     endif()
   endif()
 endfunction()
