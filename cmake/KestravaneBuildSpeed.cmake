@@ -17,6 +17,10 @@
 # file includes what it uses.
 
 option(KV_PCH "Precompile the common headers once for all targets" ON)
+# The test programs' own code (test bodies, fakes, fixtures) is optimised
+# less than the product: -O1 compiles it about a third faster, and the code
+# under test, the libraries, keeps the build type's -O2.
+set(KV_TEST_OPT "$<$<CONFIG:RelWithDebInfo,Release>:-O1>")
 option(KV_UNITY "Compile the sources of each target in batches (unity build)" ON)
 set(KV_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 
@@ -47,14 +51,14 @@ if(KV_PCH)
   target_precompile_headers(kv_pch_lib PRIVATE ${KV_PCH_HEADERS})
   if(KV_BUILD_TESTS)
     add_library(kv_pch_test OBJECT ${anchor})
-    target_compile_options(kv_pch_test PRIVATE ${KV_WARNINGS})
+    target_compile_options(kv_pch_test PRIVATE ${KV_WARNINGS} ${KV_TEST_OPT})
     target_link_libraries(kv_pch_test PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
     target_precompile_headers(kv_pch_test PRIVATE ${KV_PCH_TEST_HEADERS})
     if(NOT TARGET PkgConfig::HTTPLIB)
       pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
     endif()
     add_library(kv_pch_http_test OBJECT ${anchor})
-    target_compile_options(kv_pch_http_test PRIVATE ${KV_WARNINGS})
+    target_compile_options(kv_pch_http_test PRIVATE ${KV_WARNINGS} ${KV_TEST_OPT})
     target_link_libraries(kv_pch_http_test PRIVATE
       nlohmann_json::nlohmann_json GTest::gtest GTest::gmock PkgConfig::HTTPLIB)
     target_precompile_headers(kv_pch_http_test PRIVATE ${KV_PCH_HTTP_TEST_HEADERS})
@@ -80,17 +84,19 @@ function(kv_build_speed target kind)
       UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH_SIZE})
     # In a batch every file but the generated one counts as a header to GCC,
     # so a class with a member from an anonymous namespace draws a warning
-    # meant for headers. GCC 12 also reports false array bounds and buffer
-    # overflows inside std::basic_string once a batch inlines more (as it
-    # does for -Wrestrict, see KV_WARNINGS).
-    # (Given only while the target is still built in batches, as a folder
-    # may turn them off for its target.)
+    # meant for headers. (Given only while the target is still built in
+    # batches, as a folder may turn them off for its target.)
     set(in_batches "$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>")
     target_compile_options(${target} PRIVATE $<${in_batches}:-Wno-subobject-linkage>)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE
-        "$<${in_batches}:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
-    endif()
+  endif()
+  if((KV_PCH OR KV_UNITY) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports false array bounds and buffer overflows inside
+    # std::basic_string depending on what else the translation unit holds
+    # (as it does for -Wrestrict, see KV_WARNINGS); the shared header and
+    # the batches change exactly that.
+    target_compile_options(${target} PRIVATE
+      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 

@@ -37,7 +37,7 @@ function(kv_add_test name)
     set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${KV_WARNINGS})
+  target_compile_options(${name} PRIVATE ${KV_WARNINGS} ${KV_TEST_OPT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
