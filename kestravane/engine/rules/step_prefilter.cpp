@@ -214,6 +214,11 @@ void StepPrefilter::build_automaton() {
   report_.resize(states);
   for (std::size_t st = 0; st < states; ++st)
     report_[st] = ends_[st].empty() ? out_link_[st] : static_cast<std::uint32_t>(st);
+  reports_lead_.assign(states, 0);
+  for (std::size_t st = 0; st < states; ++st)
+    for (std::uint32_t r = report_[st]; r && !reports_lead_[st]; r = out_link_[r])
+      for (std::uint32_t id : ends_[r])
+        if (is_lead_[id]) reports_lead_[st] = 1;
   ends_.clear();
   ends_.shrink_to_fit();
 }
@@ -222,15 +227,23 @@ void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from
   std::uint32_t state = 0;
   for (std::size_t i = from; i < to; ++i) {
     state = next_[state * symbols_ + symbol_[core::literal_fold(text[i])]];
+    // A state whose literals are all recorded, none of them a lead, has
+    // nothing more to report in this text.
+    if (facts.settled_[state]) continue;
+    bool settled = !reports_lead_[state];
     for (std::uint32_t s = report_[state]; s; s = out_link_[s]) {
       for (std::uint32_t k = end_first_[s]; k < end_first_[s + 1]; ++k) {
         const std::uint32_t id = end_ids_[k];
-        if ((facts.present_[id] && !is_lead_[id]) || !occurs_at(id, text, i + 1)) continue;
+        if ((facts.present_[id] && !is_lead_[id]) || !occurs_at(id, text, i + 1)) {
+          settled &= facts.present_[id] != 0;
+          continue;
+        }
         facts.present_[id] = 1;
         if (is_lead_[id])
           facts.leads_.push_back({static_cast<std::uint32_t>(i + 1 - literals_[id].folded.size()), id});
       }
     }
+    if (settled) facts.settled_[state] = 1;
   }
 }
 
@@ -303,6 +316,7 @@ const std::vector<std::pair<std::size_t, std::size_t>>* StepPrefilter::first_win
 StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
   Facts f;
   f.present_.assign(literals_.size(), 0);
+  f.settled_.assign(report_.size(), 0);
   run(f, text, 0, text.size());
   std::sort(f.leads_.begin(), f.leads_.end());
   return f;

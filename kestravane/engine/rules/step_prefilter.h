@@ -61,6 +61,7 @@ class StepPrefilter {
       auto operator<=>(const Occurrence&) const = default;
     };
     std::vector<std::uint8_t> present_;
+    std::vector<std::uint8_t> settled_;  // per state: every literal it reports is recorded, none leads
     std::vector<Occurrence> leads_;  // ascending by start
     // Start windows by first-character set, for the text as it stands;
     // every rewrite of the text drops them.
@@ -126,6 +127,7 @@ class StepPrefilter {
   std::vector<std::uint32_t> end_ids_;
   std::vector<std::uint32_t> out_link_;
   std::vector<std::uint32_t> report_;  // the first state down the fail chain (itself included) that ends literals
+  std::vector<std::uint8_t> reports_lead_;  // per state: a literal it reports leads some step
 };
 
 // The prefilter of PIPELINE_SORTED(), step indexes as there.
