@@ -77,6 +77,13 @@ bool learned_name(std::u32string_view word) {
   return ctx && in_learned(ctx->learned_names, word);
 }
 
+bool any_learned_name() {
+  const auto& ctx = snapshot();
+  if (!ctx || !ctx->learned_names) return false;
+  const auto set = ctx->learned_names();
+  return set && !set->empty();
+}
+
 bool learned_non_name(std::u32string_view word) {
   const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_non_names, word);

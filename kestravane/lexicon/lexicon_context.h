@@ -44,6 +44,9 @@ std::string active_text_language();
 bool learned_name(std::u32string_view word);      // canon(word) is a learned name
 bool learned_non_name(std::u32string_view word);  // canon(word) is a learned non-name
 bool learned_title(std::u32string_view word);     // canon(word) is a learned title
+// False when learned_name is false for every word (no name learned): steps
+// that only replace learned names can then be skipped.
+bool any_learned_name();
 
 // The canonical form of a learned word: NFC, trimmed, case-folded, with
 // ä/ö/ü written ae/oe/ue and ß as ss (after folding ß is already "ss").

@@ -9,9 +9,15 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/rules/step_prefilter.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine {
+
+namespace {
+constexpr std::string_view LEARNED_NAME_HANDLER = "learned_name_bare";
+}  // namespace
+
 const HandlerMap& HANDLERS() {
   static const std::map<std::string, Handler, std::less<>> handlers = [] {
     std::map<std::string, Handler, std::less<>> h = {
@@ -86,9 +92,13 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     }
     unchecked.clear();
   };
+  // The learned-name steps replace a word only when it is a learned name:
+  // with none learned (the set is fixed for the call) they find nothing.
+  const bool no_learned_names = !lexicon::any_learned_name();
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const PatternStep& step = steps[index];
     if (!step.pattern || !step_enabled(step, run)) continue;
+    if (no_learned_names && step.handler == LEARNED_NAME_HANDLER) continue;
     // A step whose pattern needs literals the text does not hold cannot
     // match: skipping it is what running it would do.
     if (!prefilter.may_match(index, facts)) continue;

@@ -11,6 +11,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
+#include "kestravane/lexicon/lexicon_context.h"
 
 using namespace kestravane;
 using namespace kestravane::engine;
@@ -153,6 +154,27 @@ TEST(Driver, ConditionsSkipSteps) {
   EXPECT_TRUE(step_enabled(*amount, r));
   r.is_math = true;
   EXPECT_FALSE(step_enabled(*amount, r));
+}
+
+// The learned-name rows are skipped while no name is learned; once one is,
+// the table finds it written in small letters as well.
+TEST(Driver, LearnedNameRowsRunOnceANameIsLearned) {
+  countries::UseCountry de("DE");
+  const std::string text = "gestern kam kowalczyk vorbei";
+  {
+    Recorder rec;
+    EXPECT_EQ(run(text, {"standard"}, rec), text);
+  }
+  lexicon::LexiconContext lc;
+  auto names = std::make_shared<lexicon::WordSet>(lexicon::WordSet{lexicon::canon(U"kowalczyk")});
+  lc.learned_names = [names] { return std::shared_ptr<const lexicon::WordSet>(names); };
+  lexicon::install_lexicon_context(lc);
+  EXPECT_TRUE(lexicon::any_learned_name());
+  Recorder rec;
+  const std::string out = run(text, {"standard"}, rec);
+  lexicon::reset_lexicon_context();
+  EXPECT_EQ(out, "gestern kam __KQ_P_1__ vorbei");
+  EXPECT_FALSE(lexicon::any_learned_name());
 }
 
 TEST(Driver, AmountsAreNotReplacedInACalculationRequest) {
