@@ -221,12 +221,26 @@ void StepPrefilter::build_automaton() {
         if (is_lead_[id]) reports_lead_[st] = 1;
   ends_.clear();
   ends_.shrink_to_fit();
+  if (states <= 0x10000) {
+    next16_.assign(next_.begin(), next_.end());
+    next_.clear();
+    next_.shrink_to_fit();
+  }
 }
 
 void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const {
+  if (!next16_.empty())
+    run_on(next16_, facts, text, from, to);
+  else
+    run_on(next_, facts, text, from, to);
+}
+
+template <class State>
+void StepPrefilter::run_on(const std::vector<State>& next, Facts& facts, std::u32string_view text, std::size_t from,
+                           std::size_t to) const {
   std::uint32_t state = 0;
   for (std::size_t i = from; i < to; ++i) {
-    state = next_[state * symbols_ + symbol_[core::literal_fold(text[i])]];
+    state = next[state * symbols_ + symbol_[core::literal_fold(text[i])]];
     // A state whose literals are all recorded, none of them a lead, has
     // nothing more to report in this text.
     if (facts.settled_[state]) continue;

@@ -102,6 +102,9 @@ class StepPrefilter {
   using Range = std::pair<std::uint32_t, std::uint32_t>;  // [first, last) into a flat list
   void build_automaton();
   void run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const;
+  template <class State>
+  void run_on(const std::vector<State>& next, Facts& facts, std::u32string_view text, std::size_t from,
+              std::size_t to) const;
   std::uint32_t intern(const core::RegexLiteral& lit, std::map<core::RegexLiteral, std::uint32_t>& ids);
   bool occurs_at(std::uint32_t literal, std::u32string_view text, std::size_t end) const;
 
@@ -121,6 +124,10 @@ class StepPrefilter {
   std::uint8_t symbol_[core::kLiteralOther + 1] = {};
   std::size_t symbols_ = 1;
   std::vector<std::uint32_t> next_;
+  // The same transitions in 16 bits when the states fit (they do for the
+  // step table): half the memory, so the table a scan jumps around in stays
+  // in the core's own cache. next_ is then empty.
+  std::vector<std::uint16_t> next16_;
   std::vector<std::uint32_t> fail_;
   std::vector<std::vector<std::uint32_t>> ends_;  // while building
   std::vector<std::uint32_t> end_first_;          // per state, into end_ids_
