@@ -445,17 +445,24 @@ bool isdigit(std::string_view s) { return isdigit(to_u32(s)); }
 // ---- splitting and trimming ----------------------------------------------
 
 namespace {
-// The word spans of split() into `spans` (cleared first).
-void word_spans(std::u32string_view s, std::vector<std::pair<std::size_t, std::size_t>>& spans) {
-  spans.clear();
+// Calls fn(start, end) for each run of non-space characters (the words of
+// split()), left to right.
+template <class Fn>
+void for_each_word(std::u32string_view s, Fn&& fn) {
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && is_space(s[i])) ++i;
     if (i == s.size()) break;
     const std::size_t start = i;
     while (i < s.size() && !is_space(s[i])) ++i;
-    spans.emplace_back(start, i);
+    fn(start, i);
   }
+}
+
+// The word spans of split() into `spans` (cleared first).
+void word_spans(std::u32string_view s, std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  spans.clear();
+  for_each_word(s, [&](std::size_t a, std::size_t b) { spans.emplace_back(a, b); });
 }
 }  // namespace
 
@@ -596,15 +603,10 @@ std::string join(std::string_view sep, const std::vector<std::string>& parts) {
 std::u32string collapse_whitespace(std::u32string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && is_space(s[i])) ++i;
-    if (i == s.size()) break;
-    const std::size_t start = i;
-    while (i < s.size() && !is_space(s[i])) ++i;
+  for_each_word(s, [&](std::size_t a, std::size_t b) {
     if (!out.empty()) out += U' ';
-    out.append(s, start, i - start);
-  }
+    out.append(s, a, b - a);
+  });
   return out;
 }
 std::string collapse_whitespace(std::string_view s) { return to_utf8(collapse_whitespace(to_u32(s))); }

@@ -123,6 +123,21 @@ TEST(RegexLiterals, CaselessNeedsHoldWhereverThePatternMatches) {
   }
 }
 
+// A search over `windows` finds exactly the matches of the whole text.
+void expect_windows_find_what_the_full_search_finds(const Regex& re, std::u32string_view text,
+                                                    const std::vector<std::pair<std::size_t, std::size_t>>& windows) {
+  std::vector<std::pair<std::size_t, std::size_t>> full, within;
+  re.for_each(text, [&](const kc::Match& m) {
+    full.emplace_back(m.start(), m.end());
+    return true;
+  });
+  re.for_each_in(text, windows, [&](const kc::Match& m) {
+    within.emplace_back(m.start(), m.end());
+    return true;
+  });
+  EXPECT_EQ(within, full) << kc::to_utf8(text);
+}
+
 // Every match starts at most `distance` characters before an occurrence of
 // one of the lead literals, and for_each_in over the windows that follow
 // from that finds exactly what for_each finds.
@@ -145,7 +160,7 @@ TEST(RegexLiterals, LeadWindowsFindWhatTheFullSearchFinds) {
     const auto lead = kc::literal_lead(*re);
     ASSERT_TRUE(lead.has_value());
     for (const auto& text : texts) {
-      std::vector<std::pair<std::size_t, std::size_t>> windows, full, within;
+      std::vector<std::pair<std::size_t, std::size_t>> windows;
       for (std::size_t at = 0; at < text.size(); ++at)
         for (const auto& lit : lead->literals)
           if (at + lit.folded.size() <= text.size() &&
@@ -161,15 +176,7 @@ TEST(RegexLiterals, LeadWindowsFindWhatTheFullSearchFinds) {
         }
       }
       windows = std::move(merged);
-      re->for_each(text, [&](const kc::Match& m) {
-        full.emplace_back(m.start(), m.end());
-        return true;
-      });
-      re->for_each_in(text, windows, [&](const kc::Match& m) {
-        within.emplace_back(m.start(), m.end());
-        return true;
-      });
-      EXPECT_EQ(within, full) << kc::to_utf8(text);
+      expect_windows_find_what_the_full_search_finds(*re, text, windows);
     }
   }
 }
@@ -257,21 +264,13 @@ TEST(RegexLiterals, FirstCharacterWindowsFindWhatTheFullSearchFinds) {
     const auto first = kc::first_chars(*re);
     ASSERT_TRUE(first.has_value());
     for (const auto& text : texts) {
-      std::vector<std::pair<std::size_t, std::size_t>> windows, full, within;
+      std::vector<std::pair<std::size_t, std::size_t>> windows;
       for (std::size_t at = 0; at < text.size(); ++at) {
         if (!first->admits(text[at])) continue;
         if (!windows.empty() && windows.back().second == at) windows.back().second = at + 1;
         else windows.emplace_back(at, at + 1);
       }
-      re->for_each(text, [&](const kc::Match& m) {
-        full.emplace_back(m.start(), m.end());
-        return true;
-      });
-      re->for_each_in(text, windows, [&](const kc::Match& m) {
-        within.emplace_back(m.start(), m.end());
-        return true;
-      });
-      EXPECT_EQ(within, full) << kc::to_utf8(text);
+      expect_windows_find_what_the_full_search_finds(*re, text, windows);
     }
   }
 }
