@@ -22,9 +22,13 @@ function openDialog(build: (body: HTMLElement, footer: HTMLElement, close: () =>
   document.body.append(frame.backdrop);
   const endTrap = trapFocus(frame.backdrop, frame.dialog);
   let done = false;
+  // The first footer button takes the focus once the dialog is painted;
+  // a dialog closed before that leaves the focus where it went.
+  let focusTimer: ReturnType<typeof setTimeout> | undefined;
   const close = () => {
     if (done) return;
     done = true;
+    clearTimeout(focusTimer);
     frame.backdrop.remove();
     endTrap();
   };
@@ -33,7 +37,7 @@ function openDialog(build: (body: HTMLElement, footer: HTMLElement, close: () =>
     if (event.target === frame.backdrop) close();
   });
   build(frame.body, frame.footer, close);
-  setTimeout(() => (frame.footer.querySelector('button') as HTMLButtonElement | null)?.focus(), 30);
+  focusTimer = setTimeout(() => (frame.footer.querySelector('button') as HTMLButtonElement | null)?.focus(), 30);
 }
 
 function resolvedLocally(hash: string): void {

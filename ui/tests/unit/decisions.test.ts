@@ -2,7 +2,7 @@
 // Two behaviours mended on purpose: a send pressed while the local model's
 // readiness is still being asked says so; a leak lookup that is refused
 // (other than for a locked vault) is an error, and its warning stays.
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../src/core/client', async (original) => ({
   ...(await original<typeof import('../../src/core/client')>()),
@@ -73,6 +73,12 @@ describe('leak lookup', () => {
     lockApp.mockClear();
     Object.assign(leakHooks, { removeLeakWarning, recheck });
     apiHooks.lockApp = lockApp;
+  });
+
+  // A dialog left open keeps its focus timer running past the end of the
+  // file, when the page is gone: close what a test opened.
+  afterEach(() => {
+    document.querySelectorAll<HTMLButtonElement>('.kq-backdrop .kq-dialog-close').forEach((button) => button.click());
   });
 
   it('shows a refusal as an error and keeps the block', async () => {
