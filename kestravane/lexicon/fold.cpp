@@ -1,6 +1,7 @@
 #include "kestravane/lexicon/fold.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "kestravane/core/regex.h"
@@ -57,52 +58,100 @@ void append_collapsed(std::u32string& out, std::u32string_view text) {
   }
 }
 
-bool is_ascii(std::u32string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+// norm of a pure ASCII text in one pass (ASCII is already NFC, and its case
+// folding is its lower case); false, with `out` unspecified, at the first
+// character outside ASCII.
+bool norm_ascii(std::u32string_view text, std::u32string& out) {
+  out.resize(text.size());
+  std::size_t n = 0;
+  bool blank = false;
+  for (char32_t c : text) {
+    if (c >= 0x80) return false;
+    if (c <= U' ' && core::is_space(c)) {
+      blank = n != 0;
+      continue;
+    }
+    if (blank) out[n++] = U' ';
+    blank = false;
+    out[n++] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+  out.resize(n);
+  return true;
 }
 
 }  // namespace
 
 std::u32string norm(std::u32string_view text) {
   std::u32string out;
+  if (norm_ascii(text, out)) return out;
+  out.clear();
   out.reserve(text.size());
-  if (is_ascii(text)) {
-    // Pure ASCII is already NFC, and its case folding is its lower case.
-    append_collapsed(out, text);
-    for (char32_t& c : out)
-      if (c >= U'A' && c <= U'Z') c += 32;
-    return out;
-  }
   append_collapsed(out, core::nfc(text));
   return core::casefold(out);
 }
+
+namespace {
+
+// Whether the character is a letter outside ASCII whose Unicode name does
+// not begin with LATIN. The Latin-1 and Latin Extended-A/B letters, which
+// most texts here hold, are looked up once into a table; others ask ICU.
+bool non_latin_letter(char32_t c) {
+  constexpr char32_t kTableEnd = 0x250;
+  auto uncached = [](char32_t ch) {
+    return core::is_alpha(ch) && ch >= 128 && core::char_name(ch).rfind("LATIN", 0) != 0;
+  };
+  static const auto table = [&] {
+    std::array<bool, kTableEnd> t{};
+    for (char32_t ch = 0; ch < kTableEnd; ++ch) t[ch] = uncached(ch);
+    return t;
+  }();
+  return c < kTableEnd ? table[c] : uncached(c);
+}
+
+// The case folding of `v` in `out`: ASCII folds to its lower case in place,
+// anything else through core::casefold.
+void casefold_into(std::u32string_view v, std::u32string& out) {
+  out.resize(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char32_t c = v[i];
+    if (c >= 0x80) {
+      out = core::casefold(v);
+      return;
+    }
+    out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+}
+
+}  // namespace
 
 std::string norm(std::string_view utf8_text) {
   return core::to_utf8(norm(std::u32string_view(core::to_u32(utf8_text))));
 }
 
 bool is_non_latin(std::u32string_view value) {
-  for (char32_t c : value) {
-    if (!core::is_alpha(c)) continue;
-    if (c < 128) continue;
-    if (core::char_name(c).rfind("LATIN", 0) != 0) return true;
-  }
+  for (char32_t c : value)
+    if (c >= 128 && non_latin_letter(c)) return true;
   return false;
 }
 
 bool is_case_ambiguous(std::u32string_view value) {
+  // No ASCII character above the blank is white space: most characters
+  // need no look-up.
+  auto space = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
   std::size_t a = 0, b = value.size();
-  while (a < b && core::is_space(value[a])) ++a;
-  while (b > a && core::is_space(value[b - 1])) --b;
+  while (a < b && space(value[a])) ++a;
+  while (b > a && space(value[b - 1])) --b;
   const std::u32string_view v = value.substr(a, b - a);
   // Case folding never shortens a text: a value longer than the longest
   // folded word cannot be one of them.
   if (v.empty() || v.size() > ambiguous_words_longest()) return false;
-  for (char32_t c : v)
-    if (core::is_space(c)) return false;
-  if (!core::isalpha(v)) return false;
-  if (is_non_latin(v)) return false;
-  return ambiguous_words().count(core::casefold(v)) != 0;
+  // The look-up first: most values are in no list, and the word, letter and
+  // script tests that must also hold cost more.
+  thread_local std::u32string folded;
+  casefold_into(v, folded);
+  if (!ambiguous_words().count(folded)) return false;
+  if (std::any_of(v.begin(), v.end(), space)) return false;
+  return core::isalpha(v) && !is_non_latin(v);
 }
 
 unsigned flags(std::u32string_view value) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -21,6 +23,23 @@ std::u32string_view trimmed(std::u32string_view word) {
 }
 
 std::u32string lower_key(std::u32string_view word) { return core::lower(trimmed(word)); }
+
+// lower_key written into `out`: ASCII is lowered in place (its lower case
+// maps letter to letter), anything else through core::lower. The word tests
+// below pass a buffer of their own thread, so a look-up needs no new string.
+const std::u32string& lower_key_into(std::u32string_view word, std::u32string& out) {
+  const std::u32string_view t = trimmed(word);
+  out.resize(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    if (c >= 0x80) {
+      out = core::lower(t);
+      return out;
+    }
+    out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+  return out;
+}
 std::u32string tr_key(std::u32string_view word) { return fold_key(trimmed(word)); }
 
 bool has(const WordSet& set, const std::u32string& key) { return set.count(key) != 0; }
@@ -346,7 +365,8 @@ bool tr_ascii_out_of_scope(std::u32string_view first) {
 }
 
 bool is_role_title(std::u32string_view token) {
-  const std::u32string t = lower_key(token);
+  thread_local std::u32string key;
+  const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
   if (has(ROLE_TITLE_WORDS(), t)) return true;
   if (t.size() >= MIN_ROLE_TITLE_LEN)
@@ -356,7 +376,8 @@ bool is_role_title(std::u32string_view token) {
 }
 
 bool is_known_first_name(std::u32string_view token) {
-  const std::u32string t = lower_key(token);
+  thread_local std::u32string key;
+  const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
   if (has(FIRST_NAMES(), t)) return true;
   if (has(FIRST_NAMES_TR_ASCII(), t) && german_path_active()) return true;
@@ -367,6 +388,14 @@ bool is_known_first_name(std::u32string_view token) {
 }
 
 bool is_abbreviation_use(std::u32string_view token, std::u32string_view text, std::size_t end) {
+  // Lower-casing never makes a word shorter: a token longer than every
+  // listed name is none of them.
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const auto& w : ABBREVIATION_GIVEN_NAMES()) n = std::max(n, w.size());
+    return n;
+  }();
+  if (token.size() > longest) return false;
   const std::u32string lowered = core::lower(token);
   if (!has(ABBREVIATION_GIVEN_NAMES(), lowered)) return false;
   if (end >= text.size() || text[end] != U'.') return false;
@@ -399,16 +428,20 @@ bool looks_like_verb_form(std::u32string_view token) {
 namespace {
 
 // The ordinary words that make a longer word a non-name when it ends with
-// them (four letters and more), with the lengths they come in: a token is
-// tested by looking up each of its endings, not by comparing it with every
-// word of the list. The views point into NON_NAME_WORDS, which lives as long.
+// them (four letters and more). They are filed under their last four
+// letters: a token is tested by one look-up of its own last four letters
+// and a comparison with the few words filed there, not by looking up every
+// ending of it. The views point into NON_NAME_WORDS, which lives as long.
 struct EndingWords {
-  std::unordered_set<std::u32string_view> words;
-  std::size_t shortest = SIZE_MAX, longest = 0;
+  static constexpr std::size_t kTail = 4;
+  std::unordered_map<std::u32string_view, std::vector<std::u32string_view>> by_tail;
 
   bool ends(std::u32string_view t) const {
-    for (std::size_t n = std::min(t.size(), longest); n >= shortest; --n)
-      if (words.count(t.substr(t.size() - n))) return true;
+    if (t.size() < kTail) return false;
+    auto it = by_tail.find(t.substr(t.size() - kTail));
+    if (it == by_tail.end()) return false;
+    for (std::u32string_view w : it->second)
+      if (ends_with(t, w)) return true;
     return false;
   }
 };
@@ -416,11 +449,10 @@ struct EndingWords {
 EndingWords ending_words(bool without_suffix_rule_exclusions) {
   EndingWords out;
   for (const auto& w : NON_NAME_WORDS()) {
-    if (w.size() < 4) continue;
+    if (w.size() < EndingWords::kTail) continue;
     if (without_suffix_rule_exclusions && has(SUFFIX_RULE_EXCLUDE(), w)) continue;
-    out.words.insert(w);
-    out.shortest = std::min(out.shortest, w.size());
-    out.longest = std::max(out.longest, w.size());
+    const std::u32string_view word(w);
+    out.by_tail[word.substr(word.size() - EndingWords::kTail)].push_back(word);
   }
   return out;
 }
@@ -432,7 +464,8 @@ const EndingWords& non_name_endings(bool v2) {
 }
 
 bool non_name_test(std::u32string_view token, bool v2) {
-  const std::u32string t = lower_key(token);
+  thread_local std::u32string key;
+  const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
   if (learned_name(t)) return false;
   if (learned_non_name(t)) return true;
@@ -451,7 +484,8 @@ bool looks_like_non_name(std::u32string_view token) { return non_name_test(token
 bool looks_like_non_name_v2(std::u32string_view token) { return non_name_test(token, true); }
 
 bool is_ambiguous_surname(std::u32string_view token) {
-  const std::u32string t = lower_key(token);
+  thread_local std::u32string key;
+  const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
   return has(AMBIGUOUS_SURNAMES(), t) || learned_name(t);
 }

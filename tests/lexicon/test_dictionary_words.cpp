@@ -44,8 +44,20 @@ TEST(DictionaryWords, OrdinaryWordsProperNounsAndSurnames) {
   EXPECT_TRUE(dictionary_available("de"));
   EXPECT_TRUE(dictionary_available("en"));  // one of its two files is enough
   EXPECT_FALSE(dictionary_available("fr"));
-  EXPECT_TRUE(dictionary_has("de", U"Gärtner"));
-  EXPECT_FALSE(dictionary_has("de", U"gärtner"));
+  // Exact entries only: no prefix, extension or other case of an entry, and
+  // a word written decomposed is found in its composed form.
+  struct Lookup {
+    const char32_t* word;
+    const char* lang;
+    bool found;
+  } lookups[] = {
+      {U"Gärtner", "de", true},  {U"gärtner", "de", false},   {U"Ga\u0308rtner", "de", true},
+      {U"Gärtne", "de", false},  {U"Gärtnerin", "de", false}, {U"Medizin", "de", true},
+      {U"Medizi", "de", false},  {U"", "de", false},          {U"montaña", "es", true},
+      {U"montan\u0303a", "es", true}, {U"Innenhof", "en", false},
+  };
+  for (const auto& c : lookups)
+    EXPECT_EQ(dictionary_has(c.lang, c.word), c.found) << c.lang << " " << std::u32string_view(c.word).size();
   for (const char32_t* name : {U"Koch", U"Bauer", U"Wolf", U"Vogel", U"Müller", U"García", U"O'Brien"})
     EXPECT_TRUE(is_common_surname(name));
   EXPECT_TRUE(is_common_surname(U"koch"));

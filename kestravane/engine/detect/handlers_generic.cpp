@@ -208,13 +208,28 @@ bool _tr_country(const PipelineContext& ctx) {
 namespace {
 thread_local BlockedNameMemo* t_blocked_memo = nullptr;
 
+// The token without white space around it, as a view (core::strip without
+// the copy).
+std::u32string_view stripped(std::u32string_view token) {
+  std::size_t a = 0, b = token.size();
+  while (a < b && core::is_space(token[a])) ++a;
+  while (b > a && core::is_space(token[b - 1])) --b;
+  return token.substr(a, b - a);
+}
+
+bool in_stopwords(std::u32string_view token) {
+  thread_local std::u32string key;
+  key.assign(token);
+  return lexicon::STOPWORDS().count(key) > 0;
+}
+
 bool blocked_as_name_uncached(std::u32string_view token) {
-  const std::u32string t = core::strip(token);
+  const std::u32string_view t = stripped(token);
   if (t.empty()) return false;
   if (lexicon::learned_name(t)) return false;
   if (lexicon::active() == "en" && lexicon::STOPWORDS_EN().count(core::lower(t))) return true;
   if (_tr_active() && (lexicon::is_tr_stopword(t) || lexicon::is_tr_role_title(t))) return true;
-  return lexicon::STOPWORDS().count(std::u32string(token)) > 0 || lexicon::looks_like_non_name_v2(token);
+  return in_stopwords(token) || lexicon::looks_like_non_name_v2(token);
 }
 }  // namespace
 

@@ -38,7 +38,25 @@ bool known_first(View w) { return lexicon::is_known_first_name(w); }
 bool name_evidence(View w, const PipelineContext& ctx) { return known_first(w) || is_call_name_part(ctx, w); }
 
 void reject(PipelineContext& ctx, View word) {
-  if (is_capitalised(word)) ctx.rejected_candidates.insert(Text(word));
+  if (!is_capitalised(word)) return;
+  // The same words are rejected again and again: a copy is made only for
+  // a word the set does not hold yet.
+  thread_local Text key;
+  key.assign(word);
+  ctx.rejected_candidates.insert(key);
+}
+
+// Whether the word's case folding is `folded` (a lower-case ASCII word):
+// ASCII is compared letter by letter, anything else through core::casefold.
+bool folds_to(View word, View folded) {
+  if (std::any_of(word.begin(), word.end(), [](char32_t c) { return c >= 0x80; }))
+    return core::casefold(word) == folded;
+  if (word.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (((c >= U'A' && c <= U'Z') ? c + 32 : c) != folded[i]) return false;
+  }
+  return true;
 }
 
 void verb_reject(PipelineContext& ctx, View word) {
@@ -98,14 +116,14 @@ std::optional<bool> caps_gazetteer_binds_surname(View, std::optional<View> surna
 
 bool _is_brand_pair(View first, View second) {
   // The pair's key is "mercedes benz": its first word must fold to "mercedes".
-  if (core::casefold(first) != U"mercedes") return false;
+  if (!folds_to(first, U"mercedes")) return false;
   const Text key = core::replace_all(core::casefold(Text(first) + U" " + Text(second)), U"-", U" ");
   return key == U"mercedes benz";
 }
 
 bool _brand_follows(View name, View text, std::size_t end) {
   // The one pair is "Mercedes Benz": after any other word nothing need be read.
-  if (core::casefold(name) != U"mercedes") return false;
+  if (!folds_to(name, U"mercedes")) return false;
   auto m = brand_next_re().match(text_after(text, end, 80));
   return m && _is_brand_pair(name, m->group(1));
 }
@@ -404,11 +422,19 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   if (_is_brand_pair(first, surname)) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
-  const auto [particles, final_word] = _split_particle_surname(surname);
-  if (_surname_blocked(final_word, known_first(first))) {
+  // The surname's last word, after any particles (as _split_particle_surname).
+  const std::size_t cut = surname.rfind(U' ');
+  const bool particles = cut != View::npos;
+  const View final_word = particles ? surname.substr(cut + 1) : surname;
+  const bool first_known = known_first(first);
+  if (_surname_blocked(final_word, first_known)) {
     reject(ctx, final_word);
     return m.str();
   }
+  const bool first_blocked = _blocked_as_name(first);
+  // An unblocked first word without evidence declines before any value is
+  // put together.
+  if (!first_blocked && !first_known && !is_call_name_part(ctx, first)) return m.str();
   const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
   const Text surname_full(text.substr(m.start(3), sur_end - m.start(3)));
   // A middle initial belongs to the name: it is replaced with it, never left
@@ -418,8 +444,8 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
       has(m, 2) ? m.str(2) + U" " + surname_full : surname_full;
   const Text rest_of_match = match_after(m, sur_end);
 
-  if (_blocked_as_name(first)) {
-    if (particles.empty() && lexicon::is_abbreviation_use(surname, text, m.end(3))) return m.str();
+  if (first_blocked) {
+    if (!particles && lexicon::is_abbreviation_use(surname, text, m.end(3))) return m.str();
     bool next_counts = false;
     if (auto nx = next_word_re().match(text_after(text, m.end(), 80))) next_counts = !_blocked_as_name(nx->group(1));
     const bool role = lexicon::is_role_title(first);
@@ -439,7 +465,6 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
         ctx.replace_or_reuse(value_after_first, step.category, args_with(pos_of(value_start), confidence));
     return Text(first) + U" " + marker + rest_of_match;
   }
-  if (!name_evidence(first, ctx)) return m.str();
   const Text value = Text(first) + U" " + value_after_first;
   return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + rest_of_match;
 }

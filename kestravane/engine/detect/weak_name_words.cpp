@@ -48,8 +48,9 @@ bool is_letter_or_apostrophe(char32_t c) { return core::is_alpha(c) || c == U'\'
 
 }  // namespace
 
-bool determiner_before(std::u32string_view text, std::size_t start) {
-  const std::string lang = lexicon::dictionary_language();
+namespace {
+// determiner_before under the dictionary language `lang`.
+bool determiner_before_in(const std::string& lang, std::u32string_view text, std::size_t start) {
   if (lang.empty() || start == 0 || start > text.size()) return false;
   std::size_t i = start;
   // French elision: the article is glued to the word ("l'Avocat").
@@ -67,6 +68,11 @@ bool determiner_before(std::u32string_view text, std::size_t start) {
   if (i == end) return false;
   if (i > 0 && (core::is_word_char(text[i - 1]) || text[i - 1] == U'-')) return false;
   return determiners(lang).count(core::lower(text.substr(i, end - i))) != 0;
+}
+}  // namespace
+
+bool determiner_before(std::u32string_view text, std::size_t start) {
+  return determiner_before_in(lexicon::dictionary_language(), text, start);
 }
 
 bool text_in_lower_case(std::u32string_view text) {
@@ -92,8 +98,8 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
                         const PipelineContext& ctx) {
   if (word.empty() || is_call_name_part(ctx, word)) return false;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
-  if (determiner_before(text, start)) return true;
   const std::string lang = lexicon::dictionary_language();
+  if (determiner_before_in(lang, text, start)) return true;
   return !lang.empty() && _is_ordinary_word(word, lang);
 }
 

@@ -34,6 +34,26 @@ const TextSet& title_words_lower() {
   return s;
 }
 
+// Whether the word in lower case is a title word. Lower-casing never makes
+// a word shorter, so a word longer than every title is none; ASCII is
+// lowered in a buffer of the thread instead of a new string.
+bool in_title_words_lower(std::u32string_view word) {
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const auto& w : title_words_lower()) n = std::max(n, w.size());
+    return n;
+  }();
+  if (word.size() > longest) return false;
+  thread_local Text lowered;
+  lowered.resize(word.size());
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (c >= 0x80) return title_words_lower().count(core::lower(word)) != 0;
+    lowered[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+  return title_words_lower().count(lowered) != 0;
+}
+
 const TextSet& title_words_as_written() {
   static const TextSet s(TITLE_WORDS().begin(), TITLE_WORDS().end());
   return s;
@@ -122,7 +142,7 @@ bool is_tr_active() { return lexicon::active_country() == "TR"; }
 
 bool is_title_token(std::u32string_view word) {
   if (word.empty()) return false;
-  if (title_words_lower().count(core::lower(word))) return true;
+  if (in_title_words_lower(word)) return true;
   if (is_tr_active() && tr_titles_folded().count(lexicon::fold_key(word))) return true;
   return lexicon::learned_title(word);
 }
