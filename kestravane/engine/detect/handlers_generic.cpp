@@ -233,7 +233,12 @@ bool blocked_as_name_uncached(std::u32string_view token) {
 }
 }  // namespace
 
-BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) { t_blocked_memo = this; }
+BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) {
+  // A letter asks about some hundred words: room for them from the start
+  // instead of growing the table step by step.
+  answers_.reserve(128);
+  t_blocked_memo = this;
+}
 BlockedNameMemo::~BlockedNameMemo() { t_blocked_memo = outer_; }
 
 bool _blocked_as_name(std::u32string_view token) {

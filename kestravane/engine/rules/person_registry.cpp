@@ -383,20 +383,53 @@ std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view 
   });
 }
 
+namespace {
+
+// The keys keys_for_word gives for a word, read in place: the word's own
+// keys and, with the genitive, those of its base that the own ones lack.
+struct WordKeys {
+  const TextSet* own = nullptr;
+  const TextSet* base = nullptr;
+  std::size_t size = 0;  // of the union
+
+  WordKeys(const RegisterWords& words, const Text& word, bool genitive) {
+    own = words.keys(core::casefold(word));
+    size = own ? own->size() : 0;
+    if (!genitive) return;
+    if (const auto b = genitive_base(word)) base = words.keys(core::casefold(*b));
+    if (base)
+      for (const Text& k : *base)
+        if (!own || !own->count(k)) ++size;
+  }
+
+  template <class F>
+  void for_each(F&& f) const {
+    if (own)
+      for (const Text& k : *own) f(k);
+    if (base)
+      for (const Text& k : *base)
+        if (!own || !own->count(k)) f(k);
+  }
+};
+
+}  // namespace
+
 std::optional<Resolution> resolve(const session::Session& s, std::u32string_view core_text, bool genitive_allowed) {
   const auto& index = s.person_index;
   return resolve_among(index.map(), core_text, genitive_allowed, [&](const std::vector<Text>& lookup, bool genitive) {
     // An entry must hold every word: the words of the rarest one suffice.
-    std::optional<TextSet> fewest;
+    // The key sets are read where they stand, not copied.
+    const RegisterWords& words = register_words(s);
+    std::optional<WordKeys> fewest;
     for (const Text& t : lookup) {
-      TextSet keys = keys_for_word(register_words(s), t, genitive);
-      if (!fewest || keys.size() < fewest->size()) fewest = std::move(keys);
+      WordKeys keys(words, t, genitive);
+      if (!fewest || keys.size < fewest->size) fewest = keys;
     }
     std::vector<std::pair<std::ptrdiff_t, const Text*>> placed;
-    for (const Text& k : *fewest) {
+    fewest->for_each([&](const Text& k) {
       auto it = index.find(k);
       if (it != index.end()) placed.emplace_back(it - index.begin(), &it->first);
-    }
+    });
     std::sort(placed.begin(), placed.end());
     std::vector<const Text*> out;
     for (const auto& p : placed) out.push_back(p.second);
