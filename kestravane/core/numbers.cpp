@@ -14,6 +14,11 @@ namespace kestravane::core {
 
 namespace {
 
+// The quick path of round_half_even: at most this many decimals of a value
+// below this magnitude (the fixed text stays within a small buffer).
+constexpr int QUICK_ROUND_MAX_DIGITS = 17;
+constexpr double QUICK_ROUND_LIMIT = 1e15;
+
 // Shortest round-trip digits of a finite, non-zero |value| in scientific form:
 // `digits` without a point, `exp10` the exponent of the first digit.
 void shortest_digits(double value, std::string* digits, int* exp10) {
@@ -105,6 +110,25 @@ std::string float_repr(double value) {
 }
 
 double round_half_even(double value, int ndigits) {
+  if (!std::isfinite(value) || value == 0) return value;
+  // Everyday values (a confidence to two places, an amount to cents):
+  // to_chars with a precision rounds the exact binary value half to even,
+  // as the digit walk below does, and from_chars reads the decimal text
+  // back correctly rounded, as strtod does. The text is the same number as
+  // the walk's "<digits>e<-ndigits>", so the result is the same double,
+  // without writing out the 1074 fractional digits first.
+  if (ndigits >= 0 && ndigits <= QUICK_ROUND_MAX_DIGITS && std::fabs(value) < QUICK_ROUND_LIMIT) {
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, ndigits);
+    double result = 0;
+    if (written.ec == std::errc() && std::from_chars(buf, written.ptr, result).ec == std::errc()) {
+      return result == 0 ? std::copysign(0.0, value) : result;
+    }
+  }
+  return round_half_even_exact(value, ndigits);
+}
+
+double round_half_even_exact(double value, int ndigits) {
   if (!std::isfinite(value) || value == 0) return value;
   // Beyond these bounds Python returns the value itself (nothing to round)
   // or a zero of the value's sign.

@@ -15,6 +15,10 @@ std::string float_repr(double value);
 // Python round(value, ndigits): round half to even on the exact binary
 // value (round(2.675, 2) == 2.67, round(0.5) == 0, round(1.5) == 2).
 double round_half_even(double value, int ndigits = 0);
+// The same rounding done on the value's full decimal expansion, for every
+// value and number of digits: the reference round_half_even's quick path
+// for everyday values is checked against.
+double round_half_even_exact(double value, int ndigits = 0);
 
 // Python format(value, ".Nf"): correctly rounded fixed-point text.
 std::string format_fixed(double value, int decimals);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -91,6 +92,41 @@ TEST(RoundHalfEven, MatchesPythonRound) {
   EXPECT_TRUE(std::isnan(round_half_even(std::nan(""), 2)));
   EXPECT_EQ(round_half_even(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
   EXPECT_THROW(round_half_even(0x1.fffffffffffffp+1023, -308), std::overflow_error);
+}
+
+// round_half_even takes a quick path for everyday values; it must give the
+// very double (sign of zero included) of the exact digit walk.
+TEST(RoundHalfEven, QuickPathMatchesExactRounding) {
+  auto same = [](double value, int ndigits) {
+    const double quick = round_half_even(value, ndigits);
+    const double exact = round_half_even_exact(value, ndigits);
+    EXPECT_TRUE(quick == exact && std::signbit(quick) == std::signbit(exact))
+        << float_repr(value) << " at " << ndigits << ": " << float_repr(quick) << " vs " << float_repr(exact);
+  };
+  const double hard[] = {
+      0.5, 1.5, 2.5, -0.5, -2.5, 0.125, 0.375, -0.125, 2.675, 1.005, 0.285, 0.045, 0.055, 0.615, 1234.5,
+      0.1 + 0.2, 1.0 / 3.0, -2.0 / 3.0, 0.9999999999999999, 0.995, -0.995, 9.995, 99.995, 0.05, 0.15, 0.25, 0.35,
+      1e-20, -1e-20, 5e-324, -5e-324, 2.2250738585072014e-308, 0.4999999999999999, 0.5000000000000001,
+      999999999999999.5, 999999999999998.5, 999999999999999.9, -999999999999999.5, 123456789012345.67,
+      4503599627370495.5, 0.6, 0.7, 0.85, 0.95, 0.849999999999, 0.855, 0.8549999999999999, 12.345678901234567};
+  for (double v : hard) {
+    for (int nd = 0; nd <= 18; ++nd) same(v, nd);
+  }
+  // Every value with three decimals between -3 and 3, every exact
+  // eighth, and a spread of magnitudes from a fixed generator.
+  for (int k = -3000; k <= 3000; ++k) {
+    for (int nd = 0; nd <= 3; ++nd) same(k / 1000.0, nd);
+    same(k / 8.0, 0);
+    same(k / 8.0, 1);
+  }
+  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+  for (int i = 0; i < 5000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>((state >> 3) % 40) - 20;
+    const double v = (state & 1 ? -1.0 : 1.0) * std::ldexp(mantissa, exponent * 2);
+    same(v, static_cast<int>(state % 19));
+  }
 }
 
 TEST(FormatFixed, MatchesPythonFormat) {
