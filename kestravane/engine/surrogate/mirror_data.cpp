@@ -61,12 +61,47 @@ std::uint32_t be32(const std::string& bytes) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3]));
 }
 
-const std::unordered_set<Text>& female_first_names() {
-  static const std::unordered_set<Text> set = [] {
-    auto v = load_pool("female_first_names.txt");
-    return std::unordered_set<Text>(v.begin(), v.end());
-  }();
+// Views into a list kept for the life of the process: looked up without
+// building a string per word.
+using ViewSet = std::unordered_set<std::u32string_view>;
+
+const ViewSet& female_first_names() {
+  static const std::vector<Text> list = load_pool("female_first_names.txt");
+  static const ViewSet set(list.begin(), list.end());
   return set;
+}
+
+const ViewSet& title_words() {
+  static const ViewSet set(persons::TITLE_WORDS().begin(), persons::TITLE_WORDS().end());
+  return set;
+}
+
+// Calls f with every run of non-blanks of `text` (the words of core::split).
+template <class F>
+void for_each_word(std::u32string_view text, F&& f) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (core::is_space(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t e = i + 1;
+    while (e < text.size() && !core::is_space(text[e])) ++e;
+    f(text.substr(i, e - i));
+    i = e;
+  }
+}
+
+// The first word of _extract_name_core(value) outside Turkish cases: the
+// first word that is no title word, else the first word; empty for a blank
+// value.
+std::u32string_view first_core_word(std::u32string_view value) {
+  std::u32string_view first, first_name;
+  for_each_word(value, [&](std::u32string_view w) {
+    if (first.empty()) first = w;
+    if (first_name.empty() && !title_words().count(w)) first_name = w;
+  });
+  return first_name.empty() ? first : first_name;
 }
 
 std::string country_of(const session::Session* s) {
@@ -191,13 +226,13 @@ const core::ContextVar<bool>& kq_single_word_hint() {
 // ---- keyed seeding -------------------------------------------------------------
 std::size_t _seeded_pick(std::size_t pool_size, std::u32string_view value, std::u32string_view salt) {
   if (pool_size == 0) return 0;
-  return be32(mirror_salt::digest(cat(value, salt))) % pool_size;
+  return be32(mirror_salt::digest(value, salt)) % pool_size;
 }
 
 std::int64_t _seeded_int(std::u32string_view value, std::int64_t low, std::int64_t high, std::u32string_view salt) {
   if (high < low) std::swap(low, high);
   const auto span = static_cast<std::uint64_t>(high - low) + 1;
-  return low + static_cast<std::int64_t>(be32(mirror_salt::digest(cat(value, salt))) % span);
+  return low + static_cast<std::int64_t>(be32(mirror_salt::digest(value, salt)) % span);
 }
 
 core::SeededRandom _seeded_rng(std::u32string_view value) {
@@ -218,13 +253,23 @@ std::int64_t _persona_seeded_int(const countries::Persona& p, std::int64_t low, 
 
 // ---- person key and gender -------------------------------------------------------
 Text _extract_name_core(std::u32string_view value) {
+  if (!is_tr_active()) {
+    // The words that are no title words, one blank apart; the trimmed
+    // value when there are none.
+    Text out;
+    for_each_word(value, [&](std::u32string_view w) {
+      if (title_words().count(w)) return;
+      if (!out.empty()) out += U' ';
+      out += w;
+    });
+    return out.empty() ? core::strip(value) : out;
+  }
   const Text trimmed = core::strip(value);
-  const auto& titles = persons::TITLE_WORDS();
   std::vector<Text> words;
   for (auto& w : core::split(trimmed)) {
-    if (!contains(titles, w)) words.push_back(std::move(w));
+    if (!title_words().count(w)) words.push_back(std::move(w));
   }
-  if (is_tr_active() && !words.empty()) {
+  if (!words.empty()) {
     std::vector<Text> kept;
     for (const auto& w : words) {
       if (!persons::is_title_token(w)) kept.push_back(w);
@@ -240,13 +285,18 @@ Text _extract_name_core(std::u32string_view value) {
 
 bool _looks_female(std::u32string_view value) {
   if (kq_female_hint().get()) return true;
-  if (is_tr_active())
-    if (auto tr = _looks_female_tr(value)) return *tr;
+  const bool tr = is_tr_active();
+  if (tr)
+    if (auto tr_female = _looks_female_tr(value)) return *tr_female;
   static const std::vector<Text> markers = {U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña",
                                             U"Dña", U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta",
                                             U"Srta.", U"Estimada"};
   for (const auto& m : markers) {
     if (value.find(m) != std::u32string_view::npos) return true;
+  }
+  if (!tr) {
+    const std::u32string_view first = first_core_word(value);
+    return !first.empty() && female_first_names().count(first) != 0;
   }
   const auto words = core::split(_extract_name_core(value));
   return !words.empty() && female_first_names().count(words.front()) != 0;
@@ -617,7 +667,9 @@ Text generate_plz_city(std::u32string_view value, session::Session* session, con
   if (is_tr_active()) return _generate_plz_city_tr(value, session, context);
   const std::u32string_view shape = shape_of(value);
   const std::string written = place_written_country(shape, country_of(session));
-  const int district = static_cast<int>(_seeded_int(value, 1, 24, U"dubd"));
+  // The Dublin district is drawn only for a place written the Irish way,
+  // the one layout that shows it (a draw changes nothing else).
+  const int district = written == "IE" ? static_cast<int>(_seeded_int(value, 1, 24, U"dubd")) : 0;
   if (context && session) {
     auto p = _persona_for_position(session, *context);
     if (p && p->country == written) {

@@ -90,4 +90,26 @@ core::Bytes digest(std::string_view utf8_message) {
 
 core::Bytes digest(std::u32string_view message) { return digest(core::to_utf8(message)); }
 
+core::Bytes digest(std::u32string_view message, std::u32string_view tail) {
+  // The UTF-8 bytes go into a buffer the thread keeps: a digest is taken
+  // for every drawn part of every surrogate. A character that is no
+  // Unicode scalar value goes the strict way, which refuses it as before.
+  thread_local std::string utf8;
+  utf8.clear();
+  for (const std::u32string_view part : {message, tail}) {
+    for (const char32_t c : part) {
+      if (c < 0x80) {
+        utf8.push_back(static_cast<char>(c));
+      } else if (c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) {
+        utf8 += core::to_utf8(c);
+      } else {
+        std::u32string joined(message);
+        joined += tail;
+        return digest(core::to_utf8(joined));
+      }
+    }
+  }
+  return digest(std::string_view(utf8));
+}
+
 }  // namespace kestravane::engine::mirror_salt

@@ -78,5 +78,8 @@ class Scope {
 // HMAC-SHA256 under current() over the UTF-8 bytes of the message.
 core::Bytes digest(std::string_view utf8_message);
 core::Bytes digest(std::u32string_view message);
+// The digest of `message` followed by `tail` (a value and its salt word),
+// without building the joined text.
+core::Bytes digest(std::u32string_view message, std::u32string_view tail);
 
 }  // namespace kestravane::engine::mirror_salt
