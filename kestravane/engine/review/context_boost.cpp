@@ -1,6 +1,7 @@
 #include "kestravane/engine/review/context_boost.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 
 #include "kestravane/core/unicode.h"
@@ -36,6 +37,26 @@ const std::map<std::string, Words, std::less<>>& POSITIVE_CONTEXT() {
       {"ICD", medical},
   };
   return table;
+}
+
+// Whether `word` (not empty) occurs in `text`. The first character is
+// looked for with wmemchr (wchar_t holds a code point here), which scans
+// far faster than a character loop; about forty words are looked for in
+// every window.
+bool holds(std::u32string_view text, std::u32string_view word) {
+  static_assert(sizeof(wchar_t) == sizeof(char32_t));
+  if (word.size() > text.size()) return false;
+  const std::size_t last = text.size() - word.size();
+  const auto* base = reinterpret_cast<const wchar_t*>(text.data());
+  const auto first = static_cast<wchar_t>(word.front());
+  for (std::size_t p = 0; p <= last;) {
+    const wchar_t* hit = std::wmemchr(base + p, first, last - p + 1);
+    if (!hit) return false;
+    p = static_cast<std::size_t>(hit - base);
+    if (text.substr(p, word.size()) == word) return true;
+    ++p;
+  }
+  return false;
 }
 
 }  // namespace
@@ -75,14 +96,14 @@ Adjusted adjust(std::u32string_view value, std::string_view category, std::int64
 
   const std::u32string* positive = nullptr;
   for (const auto& w : positive_context(category)) {
-    if (window.find(w) != std::u32string::npos) {
+    if (holds(window, w)) {
       positive = &w;
       break;
     }
   }
   const std::u32string* negative = nullptr;
   for (const auto& w : NEGATIVE_CONTEXT()) {
-    if (window.find(w) != std::u32string::npos) {
+    if (holds(window, w)) {
       negative = &w;
       break;
     }
