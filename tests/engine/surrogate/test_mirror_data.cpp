@@ -60,6 +60,49 @@ TEST(MirrorSeeding, SameKeySameDrawOtherKeyOtherDraws) {
   EXPECT_NE(a, b);
 }
 
+// A value and its salt word are digested as one text, whatever characters
+// they hold; a text that is no valid Unicode is refused as before.
+TEST(MirrorSeeding, ValueAndSaltDigestAsTheirJoinedText) {
+  ms::Scope scope(KEY_A);
+  using namespace std::literals;
+  const std::u32string_view parts[][2] = {
+      {U"Anna Berg"sv, U"persona"sv}, {U""sv, U"salt"sv},         {U"Köln"sv, U""sv},
+      {U"Jörg\u00a0Weiß"sv, U"ßü"sv}, {U"a\0retry"sv, U"\0"sv}, {U"\U0001F600 ½"sv, U"€"sv},
+  };
+  for (const auto& [value, salt] : parts) {
+    std::u32string joined(value);
+    joined += salt;
+    EXPECT_EQ(ms::digest(value, salt), ms::digest(std::u32string_view(joined))) << u8(joined);
+  }
+  const char32_t lone_surrogate[] = {U'a', static_cast<char32_t>(0xD800)};
+  EXPECT_ANY_THROW(ms::digest(std::u32string_view(lone_surrogate, 2), U"x"));
+}
+
+// The name core drops title words wherever they stand and joins the rest
+// with one blank; a value of titles only stays as written (trimmed). The
+// female test reads the first name of that core.
+TEST(MirrorPersona, NameCoreAndFemaleFirstName) {
+  const struct {
+    std::u32string value, core;
+    bool female;
+  } cases[] = {
+      {U"Anna Berg", U"Anna Berg", true},
+      {U"Dr. Anna  Berg ", U"Anna Berg", true},
+      {U"\tProf. Dr.\u00a0Maria\nBerg", U"Maria Berg", true},
+      {U"Herr Dr. Jonas Berg", U"Jonas Berg", false},
+      {U"Berg Anna", U"Berg Anna", false},
+      {U" Dr. Prof. ", U"Dr. Prof.", false},
+      {U"Dr.", U"Dr.", false},
+      {U"Frau Berg", U"Berg", true},
+      {U"", U"", false},
+      {U"   ", U"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(_extract_name_core(c.value), c.core) << u8(c.value);
+    EXPECT_EQ(_looks_female(c.value), c.female) << u8(c.value);
+  }
+}
+
 TEST(MirrorDates, SessionShiftKeepsDistancesNotationAndWeekday) {
   ms::Scope scope(KEY_A);
   Session s;
