@@ -615,6 +615,29 @@ TEST(Prescan, PersonaSurnameWrittenOtherwiseIsPassedOver) {
   EXPECT_EQ(control.persona_map.at(U"Jonas Krause"), index);
 }
 
+// A persona whose surname is a word of a value the case has mapped is passed
+// over, whether the value was mapped before the case's first assignment or
+// after it (the word index of the mapped values is built on first need).
+TEST(Prescan, PersonaSurnameOfAMappedValueIsPassedOver) {
+  DeScope scope;
+  const auto p = personas::persona_at(5, false, "DE");
+  const std::u32string value = U"Praxis " + core::to_u32(p.last_name);
+  for (const bool mapped_first : {true, false}) {
+    Session s;
+    if (mapped_first) s.real_to_fake[value] = U"Praxis Lorenz";
+    _prescan_assign(U"Jonas Krause", s, U"Herr Jonas Krause");  // the case's first assignment
+    if (!mapped_first) s.real_to_fake[value] = U"Praxis Lorenz";
+    s.persona_counter = 5;
+    _prescan_assign(U"Peter Lang", s, U"Herr Peter Lang");
+    ASSERT_TRUE(s.persona_map.count(U"Peter Lang")) << mapped_first;
+    EXPECT_NE(s.persona_map.at(U"Peter Lang"), 5) << mapped_first;
+  }
+  Session control;
+  control.persona_counter = 5;
+  _prescan_assign(U"Peter Lang", control, U"Herr Peter Lang");
+  EXPECT_EQ(control.persona_map.at(U"Peter Lang"), 5);
+}
+
 TEST(Prescan, TurkishAssignmentSkipsTakenNames) {
   countries::UseCountry tr("TR");
   const auto p0 = personas::persona_at(0, false, "TR");

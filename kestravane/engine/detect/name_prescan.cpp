@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/name_prescan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -259,8 +260,14 @@ class Prescan {
  private:
   // Is the fold key that of a word of the text or of a mapped real value?
   bool taken(const Text& key) {
-    fold_words_for(key);
-    return text_keys_.count(key) || s_.real_to_fake.index<RealWordKeys>().has(key);
+    return text_has_key(key) || extra_keys_.count(key) || real_value_has_key(key);
+  }
+
+  // An empty map holds no word: its index is left unbuilt then, as every
+  // value the call goes on to map would otherwise pay for keeping it; the
+  // next call that needs it builds it from the values then mapped.
+  bool real_value_has_key(const Text& key) const {
+    return !s_.real_to_fake.empty() && s_.real_to_fake.index<RealWordKeys>().has(key);
   }
 
   // The words of the text (as add_fold_keys reads them) grouped by their
@@ -269,16 +276,47 @@ class Prescan {
   // ASCII letter to its small form, so a word whose first letter is ASCII
   // can only fold to a key beginning with that small letter; a word
   // beginning with another letter may fold to a key beginning with anything.
-  // Only the groups a key can be found in are folded into text_keys_.
+  // A key is compared only with the words of the groups it can be found in,
+  // each folded as it is compared: a case asks for a few keys, so folding
+  // every word into a set would cost more than the look-ups.
   static constexpr std::size_t kOtherLetters = 26;
-  void fold_words_for(const Text& key) {
+  struct Word {
+    std::uint32_t start, size;
+    bool ascii;  // no character beyond ASCII: the key is the small form of its letters
+  };
+
+  bool text_has_key(const Text& key) {
     if (!words_grouped_) group_words();
-    if (!key.empty() && key[0] >= U'a' && key[0] <= U'z') {
-      fold_group(static_cast<std::size_t>(key[0] - U'a'));
-      fold_group(kOtherLetters);
-      return;
+    const auto in_group = [&](std::size_t g) {
+      return std::any_of(word_groups_[g].begin(), word_groups_[g].end(),
+                         [&](const Word& w) { return folds_to(w, key); });
+    };
+    if (!key.empty() && key[0] >= U'a' && key[0] <= U'z')
+      return in_group(static_cast<std::size_t>(key[0] - U'a')) || in_group(kOtherLetters);
+    for (std::size_t g = 0; g <= kOtherLetters; ++g)
+      if (in_group(g)) return true;
+    return false;
+  }
+
+  // Does the word's fold key (that of its letters) equal `key`?
+  bool folds_to(const Word& w, const Text& key) {
+    const View word = text_.substr(w.start, w.size);
+    if (w.ascii) {
+      // The key of ASCII letters is their small form (as fold_key_into
+      // makes it), compared letter by letter until the first difference.
+      std::size_t k = 0;
+      for (char32_t c : word) {
+        if (!core::is_alpha(c)) continue;
+        if (k == key.size() || key[k] != (c >= U'A' && c <= U'Z' ? c + 32 : c)) return false;
+        ++k;
+      }
+      return k == key.size();
     }
-    for (std::size_t g = 0; g <= kOtherLetters; ++g) fold_group(g);
+    letters_.clear();
+    for (char32_t c : word)
+      if (core::is_alpha(c)) letters_ += c;
+    lexicon::fold_key_into(letters_, folded_);
+    return folded_ == key;
   }
 
   void group_words() {
@@ -289,29 +327,20 @@ class Prescan {
     std::size_t i = 0;
     while (i < text_.size()) {
       const std::size_t start = i;
-      std::optional<char32_t> first;
-      for (; i < text_.size() && !blank(text_[i]); ++i)
-        if (!first && core::is_alpha(text_[i])) first = text_[i];
+      char32_t first = 0;
+      bool ascii = true;
+      for (; i < text_.size() && !blank(text_[i]); ++i) {
+        const char32_t c = text_[i];
+        if (c >= 0x80) ascii = false;
+        if (!first && core::is_alpha(c)) first = c;
+      }
       if (first) {
         std::size_t g = kOtherLetters;
-        if (*first >= U'a' && *first <= U'z') g = *first - U'a';
-        else if (*first >= U'A' && *first <= U'Z') g = *first - U'A';
-        word_groups_[g].emplace_back(start, i - start);
+        if (first >= U'a' && first <= U'z') g = first - U'a';
+        else if (first >= U'A' && first <= U'Z') g = first - U'A';
+        word_groups_[g].push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), ascii});
       }
       while (i < text_.size() && blank(text_[i])) ++i;
-    }
-  }
-
-  void fold_group(std::size_t g) {
-    if (group_folded_[g]) return;
-    group_folded_[g] = true;
-    Text letters, key;
-    for (const auto& [start, size] : word_groups_[g]) {
-      letters.clear();
-      for (char32_t c : text_.substr(start, size))
-        if (core::is_alpha(c)) letters += c;
-      lexicon::fold_key_into(letters, key);
-      text_keys_.insert(key);  // copied only when new
     }
   }
 
@@ -535,7 +564,7 @@ class Prescan {
         const std::size_t after = m.end(1);
         if (after < text_.size() && lexicon::is_apostrophe(text_[after])) continue;
         const Text stem = readings.front().stem;
-        text_keys_.insert(lexicon::fold_key(stem));
+        extra_keys_.insert(lexicon::fold_key(stem));
         assign(stem);
       }
     }
@@ -572,10 +601,10 @@ class Prescan {
   Session& s_;
   View text_;
   std::string country_;
-  std::unordered_set<Text> text_keys_;  // fold keys of the word groups folded so far
+  std::unordered_set<Text> extra_keys_;  // keys taken besides the words of the text (Turkish stems)
   bool words_grouped_ = false;
-  std::vector<std::pair<std::size_t, std::size_t>> word_groups_[kOtherLetters + 1];  // (start, size)
-  bool group_folded_[kOtherLetters + 1] = {};
+  std::vector<Word> word_groups_[kOtherLetters + 1];
+  Text letters_, folded_;  // buffers of folds_to
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
   std::vector<std::pair<std::size_t, std::size_t>> windows_;
 };
