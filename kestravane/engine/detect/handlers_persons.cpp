@@ -180,9 +180,8 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
     auto head = caps_titled_head(whole);
     if (!head) return whole;
     const Text tail = whole.substr(head->size());
-    const auto value = normalize_titled_match(*head).second;
+    const auto [value, place] = read_titled_value(*head);
     if (value.empty() || _is_title_only_value(value)) return whole;
-    const auto place = place_titled_value(*head);
     if (!place) return whole;
     ReplaceArgs a;
     a.confidence = 0.65;
@@ -201,9 +200,8 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   tail = dropped + tail;
   for (const Text& t : core::split(dropped)) reject(ctx, strip_quotes(t));
 
-  const Text value = normalize_titled_match(whole).second;
+  auto [value, place] = read_titled_value(whole);
   if (value.empty() || _is_title_only_value(value)) return whole + tail;
-  auto place = place_titled_value(whole);
   if (!place) return whole + tail;
 
   ReplaceArgs a;

@@ -369,9 +369,8 @@ std::pair<Text, Text> normalize_titled_match(View titled) {
   return {n.quote, join_kept(n.kept, 0)};
 }
 
-std::optional<TitledPlacement> place_titled_value(View titled) {
-  const auto parts = tokens_at(titled);
-  const Normalised n = normalise_tokens(parts);
+namespace {
+std::optional<TitledPlacement> place_normalised(View titled, const std::vector<TokenAt>& parts, const Normalised& n) {
   if (n.kept.empty()) return std::nullopt;
   // A quote before a later token opens the quoted name: the titles and the
   // quote stay in the text where they stand, and the name after it is the
@@ -390,6 +389,18 @@ std::optional<TitledPlacement> place_titled_value(View titled) {
   // text: record the span itself, so that restore gives the text back.
   if (value != surface) value = surface;
   return TitledPlacement{Text(titled.substr(0, begin)), value, Text(titled.substr(end))};
+}
+}  // namespace
+
+std::optional<TitledPlacement> place_titled_value(View titled) {
+  const auto parts = tokens_at(titled);
+  return place_normalised(titled, parts, normalise_tokens(parts));
+}
+
+TitledReading read_titled_value(View titled) {
+  const auto parts = tokens_at(titled);
+  const Normalised n = normalise_tokens(parts);
+  return TitledReading{join_kept(n.kept, 0), place_normalised(titled, parts, n)};
 }
 
 bool is_caps_titled_match(View titled) {
@@ -479,9 +490,8 @@ Text _bind_after_role_words(const std::pair<Text, Text>& split, View whole, cons
   const Text first = core::split(name).front();
   if (!persons::is_title_token(first) && (_blocked_as_name(first) || lexicon::is_role_title(first)))
     return Text(whole);
-  const auto normalised = normalize_titled_match(name).second;
+  const auto [normalised, place] = read_titled_value(name);
   if (normalised.empty() || _is_title_only_value(normalised)) return Text(whole);
-  const auto place = place_titled_value(name);
   if (!place) return Text(whole);
   bool female = false;
   for (const Text& t : core::split(split.first))

@@ -91,6 +91,13 @@ struct TitledPlacement {
   std::u32string after;
 };
 std::optional<TitledPlacement> place_titled_value(std::u32string_view titled);
+// normalize_titled_match's value and place_titled_value's placement of one
+// titled text, from one walk over its tokens (callers that need both).
+struct TitledReading {
+  std::u32string value;
+  std::optional<TitledPlacement> place;
+};
+TitledReading read_titled_value(std::u32string_view titled);
 bool is_caps_titled_match(std::u32string_view titled);
 std::optional<std::u32string> caps_titled_head(std::u32string_view titled);
 std::optional<std::u32string> titled_zweig0_head(std::u32string_view titled);

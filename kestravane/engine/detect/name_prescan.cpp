@@ -485,11 +485,14 @@ class Prescan {
     for (const auto& m : matches(kFullName)) {
       if (!matched(m, 1) || !matched(m, 3)) continue;
       const Text given(m.group(1));
+      // A given name that is no name rules the match out whatever the surname
+      // reads: asked first, as most matches end here.
+      if (_blocked_as_name(given)) continue;
       Text surname(m.group(3));
       if (_genitive_name_context(given + U" " + surname, next_word_window(text_, m.end()))) surname.pop_back();
       const Text final_word = _split_particle_surname(surname).second;
       const bool known = lexicon::is_known_first_name(given);
-      if (_blocked_as_name(given) || _surname_blocked(final_word, known)) continue;
+      if (_surname_blocked(final_word, known)) continue;
       if (persons::genitive_base(given) && !known) continue;
       if (es && lexicon::STOPWORDS_ES().count(core::lower(given))) continue;
       if (tr && (lexicon::is_tr_stopword(given) || lexicon::is_tr_role_title(given))) continue;
