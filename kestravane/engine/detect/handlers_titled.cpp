@@ -240,21 +240,33 @@ bool _genitive_name_context(View value, View after) {
 // ---- titled spans -------------------------------------------------------------------------------
 
 std::pair<Text, Text> resolve_titled_span(View titled, View subject, std::size_t start) {
-  const auto toks = core::split(titled);
-  bool has_particle = false, chain_ambiguity = false;
-  std::optional<std::size_t> last_chain;
-  for (std::size_t i = 0; i < toks.size(); ++i) {
-    if (patterns::is_name_particle(toks[i])) has_particle = true;
-    if (is_abbreviation_shaped(toks[i]) && !persons::is_title_token(toks[i])) last_chain = i;
-  }
-  chain_ambiguity = has_particle || last_chain.has_value();
-  bool single_after_blocked_chain = false;
-  if (last_chain && toks.size() - 1 - *last_chain == 1) {
-    const Text stem = before_first_dot(toks[*last_chain]);
-    const bool blocked = persons::is_title_token(stem) || (is_all_caps(stem) && caps_token_blocked(stem)) ||
-                         (!is_all_caps(stem) && _surname_blocked(stem, true));
-    single_after_blocked_chain = blocked;
-  }
+  // What the tokens of the whole titled text say about an abbreviation
+  // chain; read only when a trailing token is a blocked surname, which few
+  // matches end with.
+  struct Chain {
+    bool ambiguity = false;                   // a particle or a non-title abbreviation
+    bool single_after_blocked_chain = false;  // one token after a blocked last abbreviation
+  };
+  std::optional<Chain> chain;
+  const auto chain_of = [&]() -> const Chain& {
+    if (chain) return *chain;
+    const auto toks = core::split(titled);
+    bool has_particle = false;
+    std::optional<std::size_t> last_chain;
+    for (std::size_t i = 0; i < toks.size(); ++i) {
+      if (patterns::is_name_particle(toks[i])) has_particle = true;
+      if (is_abbreviation_shaped(toks[i]) && !persons::is_title_token(toks[i])) last_chain = i;
+    }
+    Chain c;
+    c.ambiguity = has_particle || last_chain.has_value();
+    if (last_chain && toks.size() - 1 - *last_chain == 1) {
+      const Text stem = before_first_dot(toks[*last_chain]);
+      c.single_after_blocked_chain = persons::is_title_token(stem) ||
+                                     (is_all_caps(stem) && caps_token_blocked(stem)) ||
+                                     (!is_all_caps(stem) && _surname_blocked(stem, true));
+    }
+    return chain.emplace(c);
+  };
 
   Text current(titled);
   Text tail;
@@ -273,8 +285,9 @@ std::pair<Text, Text> resolve_titled_span(View titled, View subject, std::size_t
       break;
     } else if (lexicon::is_abbreviation_use(tok, subject, start + current.size())) {
       drop = true;
-    } else if (_surname_blocked(tok, true) && (chain_ambiguity || _genitive_name_precedes(head)) &&
-               !(drops == 0 && single_after_blocked_chain) && !persons::is_title_token(strip_quotes(last_token(head)))) {
+    } else if (_surname_blocked(tok, true) && (chain_of().ambiguity || _genitive_name_precedes(head)) &&
+               !(drops == 0 && chain_of().single_after_blocked_chain) &&
+               !persons::is_title_token(strip_quotes(last_token(head)))) {
       drop = true;
     }
     if (!drop) break;
@@ -292,12 +305,14 @@ std::pair<Text, Text> resolve_titled_span(View titled, const core::Match& m) {
 std::optional<Text> bl69_unconfirmed_trailing_token(View titled) {
   const auto toks = core::split(titled);
   if (toks.size() < 2) return std::nullopt;
+  // The token before must be a non-title abbreviation: asked first, as it
+  // rules out nearly every titled name.
+  const Text& prev = toks[toks.size() - 2];
+  if (!is_abbreviation_shaped(prev) || persons::is_title_token(prev)) return std::nullopt;
   const Text last = strip_quotes(toks.back());
   if (last.empty() || persons::is_title_token(last) || _is_caps_name_token(last) || is_abbreviation_shaped(last))
     return std::nullopt;
   if (!_surname_blocked(last, true)) return std::nullopt;
-  const Text& prev = toks[toks.size() - 2];
-  if (!is_abbreviation_shaped(prev) || persons::is_title_token(prev)) return std::nullopt;
   return last;
 }
 
