@@ -68,6 +68,13 @@ bool is_name_evidence(std::u32string_view word) {
   return NAME_SUFFIXES().count(w) == 0;
 }
 
+// core::is_word_char, answered inline for ASCII: the whole-word test reads
+// every character of the call's input once.
+bool word_char(char32_t c) {
+  if (c < 0x80) return ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') || (c >= U'0' && c <= U'9') || c == U'_';
+  return core::is_word_char(c);
+}
+
 // Whole-word occurrence in an already folded text.
 bool has_whole_word(const Text& folded_text, const Text& folded_word) {
   if (folded_word.empty()) return false;
@@ -177,7 +184,7 @@ Text Mapping::generate_with(std::string_view category, std::u32string_view value
 // start with a non-word character take the plain search.
 bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   if (folded_word.empty()) return false;
-  if (!core::is_word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
+  if (!word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
   const std::u32string_view text(folded_input_);
   if (!word_index_built_) {
     // One entry per run: its hash, start and length, sorted by hash and
@@ -185,12 +192,12 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-      if (!core::is_word_char(text[i])) {
+      if (!word_char(text[i])) {
         ++i;
         continue;
       }
       std::size_t e = i + 1;
-      while (e < n && core::is_word_char(text[e])) ++e;
+      while (e < n && word_char(text[e])) ++e;
       word_runs_.push_back({std::hash<std::u32string_view>{}(text.substr(i, e - i)), i, e - i});
       i = e;
     }
@@ -200,7 +207,7 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
     word_index_built_ = true;
   }
   std::size_t lead = 1;
-  while (lead < folded_word.size() && core::is_word_char(folded_word[lead])) ++lead;
+  while (lead < folded_word.size() && word_char(folded_word[lead])) ++lead;
   const std::u32string_view lead_run = folded_word.substr(0, lead);
   const std::size_t h = std::hash<std::u32string_view>{}(lead_run);
   auto run = std::lower_bound(word_runs_.begin(), word_runs_.end(), h,
@@ -211,7 +218,7 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
     const std::size_t p = run->start;
     const std::size_t e = p + folded_word.size();
     if (e > text.size() || text.substr(p + lead, folded_word.size() - lead) != folded_word.substr(lead)) continue;
-    if (e == text.size() || !core::is_word_char(text[e])) return true;
+    if (e == text.size() || !word_char(text[e])) return true;
   }
   return false;
 }

@@ -15,11 +15,24 @@ std::uint64_t gram(const Text& s, std::size_t i) {
          static_cast<std::uint64_t>(s[i + 2]);
 }
 
-template <class Map>
-void decrement(Map& m, const typename Map::key_type& key) {
+template <class Map, class Key>
+void decrement(Map& m, const Key& key) {
   auto it = m.find(key);
   if (it == m.end()) return;
-  if (--it->second == 0) m.erase(it);
+  if (--it.value() == 0) m.unordered_erase(it);
+}
+
+// Counts of a sorted (length, count) list.
+void increment(std::vector<std::pair<std::size_t, std::size_t>>& lengths, std::size_t len) {
+  auto it = std::lower_bound(lengths.begin(), lengths.end(), std::make_pair(len, std::size_t{0}));
+  if (it != lengths.end() && it->first == len) ++it->second;
+  else lengths.insert(it, {len, 1});
+}
+
+void decrement(std::vector<std::pair<std::size_t, std::size_t>>& lengths, std::size_t len) {
+  auto it = std::lower_bound(lengths.begin(), lengths.end(), std::make_pair(len, std::size_t{0}));
+  if (it == lengths.end() || it->first != len) return;
+  if (--it->second == 0) lengths.erase(it);
 }
 
 void increment(RealValueFolds::Spellings& spellings, const Text& spelt) {
@@ -39,50 +52,58 @@ void decrement(RealValueFolds::Spellings& spellings, const Text& spelt) {
     }
 }
 
+// The folded forms of a value's words, without repeats (a value has few).
+using FoldedWords = boost::container::small_vector<Text, 4>;
+
 }  // namespace
 
 RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
+  // Room for the values of a letter or two, so that the tables are not
+  // grown step by step while a short text's values arrive.
+  const std::size_t values = std::max<std::size_t>(real_to_fake.size(), 32);
+  id_of_.reserve(values);
+  folded_count_.reserve(values);
+  words_.reserve(2 * values);
+  grams_.reserve(12 * values);
   for (const auto& [real, fake] : real_to_fake) added(real);
 }
 
 void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
   if (folded.size() < 3) return;
   // Each distinct trigram lists the value once.
-  std::vector<std::uint64_t> grams;
-  grams.reserve(folded.size() - 2);
+  std::vector<std::uint64_t>& grams = gram_scratch_;
+  grams.clear();
   for (std::size_t i = 0; i + 3 <= folded.size(); ++i) grams.push_back(gram(folded, i));
   std::sort(grams.begin(), grams.end());
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
   for (const std::uint64_t g : grams) {
     auto [at, fresh] = grams_.try_emplace(g, id);
-    if (!fresh) at->second.push_back(id);
+    if (!fresh) at.value().push_back(id);
   }
 }
 
 void RealValueFolds::added(const Text& real) {
   const auto id = static_cast<std::uint32_t>(entries_.size());
-  const auto [at, fresh] = id_of_.try_emplace(real, id);
-  if (!fresh) return;
+  if (!id_of_.try_emplace(real, id).second) return;
   Entry e;
-  e.real = &at->first;
   e.folded = core::casefold(real);
   // A value has few words: repeats are found by looking through them.
   for (auto& w : core::split(real))
     if (std::find(e.words.begin(), e.words.end(), w) == e.words.end()) e.words.push_back(std::move(w));
-  std::vector<Text> folded_words;
-  folded_words.reserve(e.words.size());
+  FoldedWords folded_words;
   for (const Text& w : e.words) {
     Text fw = core::casefold(w);
-    Word& word = words_[fw];
+    const bool first_spelling = std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end();
+    Word& word = first_spelling ? words_[fw] : words_.find(fw).value();
     increment(word.spellings, w);
-    if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
+    if (first_spelling) {
       ++word.values;
       folded_words.push_back(std::move(fw));
     }
   }
   if (!e.folded.empty()) {
     ++folded_count_[e.folded];
-    ++lengths_[e.folded.size()];
+    increment(lengths_, e.folded.size());
     index_grams(id, e.folded);
   }
   entries_.push_back(std::move(e));
@@ -93,18 +114,17 @@ void RealValueFolds::removed(const Text& real) {
   auto it = id_of_.find(real);
   if (it == id_of_.end()) return;
   const std::uint32_t id = it->second;
+  id_of_.unordered_erase(it);
   Entry& e = entries_[id];
-  e.real = nullptr;
-  id_of_.erase(it);
-  std::vector<Text> folded_words;
+  FoldedWords folded_words;
   for (const Text& w : e.words) {
     Text fw = core::casefold(w);
     auto word = words_.find(fw);
     if (word == words_.end()) continue;
-    decrement(word->second.spellings, w);
+    decrement(word.value().spellings, w);
     if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
       // No value holds the word any more: none of its spellings either.
-      if (--word->second.values == 0) words_.erase(word);
+      if (--word.value().values == 0) words_.unordered_erase(word);
       folded_words.push_back(std::move(fw));
     }
   }
@@ -122,18 +142,19 @@ void RealValueFolds::removed(const Text& real) {
 void RealValueFolds::compact() {
   std::vector<Entry> live;
   live.reserve(id_of_.size());
+  std::vector<std::uint32_t> new_id(entries_.size(), 0);
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (live_[i]) live.push_back(std::move(entries_[i]));
-  entries_.clear();
-  live_.assign(live.size(), true);
+    if (live_[i]) {
+      new_id[i] = static_cast<std::uint32_t>(live.size());
+      live.push_back(std::move(entries_[i]));
+    }
+  for (auto it = id_of_.begin(); it != id_of_.end(); ++it) it.value() = new_id[it->second];
+  entries_ = std::move(live);
+  live_.assign(entries_.size(), true);
   grams_.clear();
   dead_ = 0;
-  for (std::size_t i = 0; i < live.size(); ++i) {
-    const auto id = static_cast<std::uint32_t>(i);
-    id_of_.find(*live[i].real)->second = id;
-    if (!live[i].folded.empty()) index_grams(id, live[i].folded);
-  }
-  entries_ = std::move(live);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].folded.empty()) index_grams(static_cast<std::uint32_t>(i), entries_[i].folded);
 }
 
 bool RealValueFolds::holds_real(const Text& folded) const {

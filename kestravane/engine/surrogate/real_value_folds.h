@@ -24,12 +24,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
+#include <tsl/ordered_map.h>
 
 #include "kestravane/session/indexed_map.h"
 
@@ -52,12 +54,11 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   std::size_t word_count(const Text& folded_word) const;
   // Spellings of the folded word in real values, each with the number of
   // real values holding it (in no particular order).
-  using Spellings = std::vector<std::pair<Text, std::size_t>>;
+  using Spellings = boost::container::small_vector<std::pair<Text, std::size_t>, 1>;
   const Spellings* spellings(const Text& folded_word) const;
 
  private:
   struct Entry {
-    const Text* real = nullptr;  // the key held by id_of_
     Text folded;
     std::vector<Text> words;  // distinct words, as spelt
   };
@@ -83,24 +84,41 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   void index_grams(std::uint32_t id, const Text& folded);
   void compact();
 
-  std::unordered_map<Text, std::uint32_t> id_of_;
-  std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
-  std::vector<bool> live_;
-  std::size_t dead_ = 0;
+  // The tables below are flat (open addressing over one array of pairs):
+  // a value adds a few dozen keys, and a node of its own for each would
+  // cost an allocation to build and another to free. Their order carries
+  // no meaning; a removed key is swapped out (unordered_erase).
+  template <class K, class V, class H = std::hash<K>, class E = std::equal_to<K>>
+  using FlatMap = tsl::ordered_map<K, V, H, E, std::allocator<std::pair<K, V>>, std::vector<std::pair<K, V>>>;
   // Looked up by views of a candidate, without a copy per piece.
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>{}(v); }
   };
-  std::unordered_map<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
-  std::map<std::size_t, std::size_t> lengths_;          // folded length -> values
-  std::unordered_map<std::uint64_t, Ids> grams_;  // trigram -> ids (may hold removed ids)
+  // A trigram packs three characters into the low 63 bits: mixed, so that
+  // the table's low bits depend on all three.
+  struct GramHash {
+    std::size_t operator()(std::uint64_t g) const {
+      g ^= g >> 31;
+      g *= 0x9E3779B97F4A7C15ull;
+      return static_cast<std::size_t>(g ^ (g >> 29));
+    }
+  };
+
+  FlatMap<Text, std::uint32_t, Hash, std::equal_to<>> id_of_;
+  std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
+  std::vector<bool> live_;
+  std::size_t dead_ = 0;
+  FlatMap<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
+  std::vector<std::pair<std::size_t, std::size_t>> lengths_;        // folded length -> values, ascending
+  FlatMap<std::uint64_t, Ids, GramHash> grams_;  // trigram -> ids (may hold removed ids)
+  std::vector<std::uint64_t> gram_scratch_;      // one value's trigrams while it is indexed
   // A folded word: how many real values hold it, and its spellings.
   struct Word {
     std::size_t values = 0;
     Spellings spellings;
   };
-  std::unordered_map<Text, Word> words_;
+  FlatMap<Text, Word, Hash, std::equal_to<>> words_;
 };
 
 }  // namespace kestravane::engine

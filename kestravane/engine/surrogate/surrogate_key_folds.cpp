@@ -14,10 +14,10 @@ template <class Map>
 void erase_seq(Map& m, const Text& key, std::uint64_t seq) {
   auto it = m.find(key);
   if (it == m.end()) return;
-  auto& v = it->second;
+  auto& v = it.value();
   auto pos = std::lower_bound(v.begin(), v.end(), seq);
   if (pos != v.end() && *pos == seq) v.erase(pos);
-  if (v.empty()) m.erase(it);
+  if (v.empty()) m.unordered_erase(it);
 }
 
 // Does the character case-fold to "s"? ASCII answers directly.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
+#include <tsl/ordered_map.h>
 
 #include "kestravane/session/indexed_map.h"
 
@@ -64,8 +65,14 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   std::uint64_t next_seq_ = 0;
   std::unordered_map<Text, std::uint64_t> seq_of_;
   std::vector<const Text*> by_seq_;  // the key held by seq_of_; null once removed
-  std::unordered_map<Text, Seqs> by_norm_;
-  std::unordered_map<Text, Seqs> by_word_;
+  // Flat tables (open addressing over one array of pairs): a surrogate adds
+  // a few folds, and a node of its own for each would cost an allocation to
+  // build and another to free. A removed fold is swapped out
+  // (unordered_erase); their order carries no meaning.
+  using FoldMap = tsl::ordered_map<Text, Seqs, std::hash<Text>, std::equal_to<Text>,
+                                   std::allocator<std::pair<Text, Seqs>>, std::vector<std::pair<Text, Seqs>>>;
+  FoldMap by_norm_;
+  FoldMap by_word_;
 };
 
 }  // namespace kestravane::engine

@@ -76,3 +76,30 @@ TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
     }
   }
 }
+
+// Many removals make the index drop its dead entries and renumber the live
+// ones; its answers must not change by that.
+TEST(RealValueFolds, StaysExactAfterManyRemovals) {
+  Map map;
+  const RealValueFolds& folds = map.index<RealValueFolds>();
+  auto value = [](int i) { return core::to_u32("Wert" + std::to_string(i) + " Feld" + std::to_string(i % 7)); };
+  for (int i = 0; i < 1500; ++i) map[value(i)] = U"x";
+  for (int i = 0; i < 1500; ++i)
+    if (i % 10 != 3) map.erase(value(i));
+  map[U"Anna Berg"] = U"x";
+  const std::u32string probes[] = {U"wert13 feld6", U"wert13", U"ert1403 f", U"wert14",  U"feld6",
+                                   U"wert1403 feld3", U"anna", U"berg",  U"xwert993 feld6y", U"wert1500"};
+  for (const auto& p : probes) {
+    EXPECT_EQ(folds.inside_real(p), plain_inside(map, p)) << core::to_utf8(p);
+    EXPECT_EQ(folds.holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
+  }
+  for (const std::u32string w : {U"feld6", U"feld3", U"wert13", U"wert14", U"berg"})
+    EXPECT_EQ(folds.word_count(w), plain_holding(map, w)) << core::to_utf8(w);
+  // Values added after the renumbering are found alike.
+  map[U"Wert99999 Feld1"] = U"x";
+  map.erase(U"Wert13 Feld6");
+  for (const std::u32string p : {U"wert99999", U"wert13 feld6", U"wert23 feld2"}) {
+    EXPECT_EQ(folds.inside_real(p), plain_inside(map, p)) << core::to_utf8(p);
+    EXPECT_EQ(folds.holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
+  }
+}
