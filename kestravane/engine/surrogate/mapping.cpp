@@ -124,6 +124,19 @@ std::vector<Text> folded_targets(std::u32string_view core_text) {
   return out;
 }
 
+// Can the index offer a surrogate for some folded target of a core with
+// these words? Every target begins with the fold of the first word (a
+// one-word core's genitive base begins its own target), since a name fold
+// works within words; and a target offers surrogates only when the index
+// holds its first word. So when it holds none of these, none is offered.
+bool may_offer(const SurrogateKeyFolds& keys, const std::vector<Text>& words) {
+  if (words.empty()) return true;
+  if (keys.word_hits(lexicon::norm(words.front())) > 0) return true;
+  if (words.size() > 1) return false;
+  const auto base = persons::genitive_base(words.front());
+  return base && keys.word_hits(lexicon::norm(*base)) > 0;
+}
+
 Text category_u32(std::string_view category) { return core::to_u32(category); }
 
 // The keys, without repeats, in the order of the map they come from.
@@ -312,7 +325,8 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
   const Text nv = lexicon::norm(value);
   if (auto key = keys.first_with_norm(nv)) return key;
   const Text core_v = persons::strip_titles(value).core;
-  if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v)) {
+  const auto core_words = core::split(core_v);
+  if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v) && may_offer(keys, core_words)) {
     auto targets = folded_targets(core_v);
     if (targets.empty()) targets.push_back(lexicon::norm(core_v));
     // Every surrogate with a core target equal to one of the value's holds
@@ -332,7 +346,7 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
       }
     }
   }
-  if (category == "P" && core::split(core_v).size() == 1 && lexicon::is_known_first_name(core_v) &&
+  if (category == "P" && core_words.size() == 1 && lexicon::is_known_first_name(core_v) &&
       !lexicon::is_case_ambiguous(core_v)) {
     const Text nc = lexicon::norm(core_v);
     for (const Text& key : keys.with_word(nc)) {
