@@ -65,6 +65,7 @@ RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fa
   folded_count_.reserve(values);
   words_.reserve(2 * values);
   grams_.reserve(12 * values);
+  starts_.reserve(values);
   for (const auto& [real, fake] : real_to_fake) added(real);
 }
 
@@ -104,6 +105,7 @@ void RealValueFolds::added(const Text& real) {
   if (!e.folded.empty()) {
     ++folded_count_[e.folded];
     increment(lengths_, e.folded.size());
+    if (e.folded.size() >= 3) ++starts_[gram(e.folded, 0)];
     index_grams(id, e.folded);
   }
   entries_.push_back(std::move(e));
@@ -131,6 +133,7 @@ void RealValueFolds::removed(const Text& real) {
   if (!e.folded.empty()) {
     decrement(folded_count_, e.folded);
     decrement(lengths_, e.folded.size());
+    if (e.folded.size() >= 3) decrement(starts_, gram(e.folded, 0));
   }
   e = Entry{};
   live_[id] = false;
@@ -158,10 +161,25 @@ void RealValueFolds::compact() {
 }
 
 bool RealValueFolds::holds_real(const Text& folded) const {
-  for (const auto& [len, n] : lengths_) {
-    if (len > folded.size()) break;
-    for (std::size_t i = 0; i + len <= folded.size(); ++i)
-      if (folded_count_.find(std::u32string_view(folded).substr(i, len)) != folded_count_.end()) return true;
+  if (lengths_.empty()) return false;
+  // Every piece whose length some real value has, start by start: the
+  // piece's hash grows with it, one character at a time. A piece of three
+  // or more characters needs a real value that begins with its first
+  // three, which most starts lack.
+  const std::u32string_view text(folded);
+  const bool short_values = lengths_.front().first < 3;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool long_pieces = i + 3 <= text.size() && starts_.find(gram(folded, i)) != starts_.end();
+    if (!long_pieces && !short_values) continue;
+    std::uint64_t h = 0;
+    auto len = lengths_.begin();
+    for (std::size_t n = 1; i + n <= text.size() && len != lengths_.end(); ++n) {
+      if (n == 3 && !long_pieces) break;
+      h = PieceHash::step(h, text[i + n - 1]);
+      if (len->first != n) continue;
+      ++len;
+      if (folded_count_.find(text.substr(i, n), PieceHash::finish(h)) != folded_count_.end()) return true;
+    }
   }
   return false;
 }
