@@ -441,6 +441,34 @@ std::size_t Regex::group_count() const { return impl_->captures; }
 
 bool Regex::ignores_case() const { return (impl_->options & PCRE2_CASELESS) != 0; }
 
+RegexStart Regex::start() const {
+  RegexStart out;
+  const pcre2_code* code = impl_->search.get();
+  std::uint32_t type = 0, length = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
+  pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &length);
+  out.min_length = length;
+  if (type == 1) {
+    std::uint32_t unit = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+    out.kind = RegexStart::Kind::first_unit;
+    out.unit = unit;
+    return out;
+  }
+  if (type == 2) {
+    out.kind = RegexStart::Kind::line_start;
+    return out;
+  }
+  const std::uint8_t* bits = nullptr;
+  pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bits);
+  if (type == 0 && bits) {
+    out.kind = RegexStart::Kind::bitmap;
+    for (std::size_t b = 0; b < 256; ++b)
+      if (bits[b / 8] & (1u << (b % 8))) out.bitmap.set(b);
+  }
+  return out;
+}
+
 int Regex::group_index(std::string_view name) const {
   const std::u32string n = to_u32_lenient(name);
   const int rc = pcre2_substring_number_from_name(impl_->search.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));

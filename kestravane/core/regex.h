@@ -20,6 +20,7 @@
 // threads at once; match data is per call. The compile cache is thread-safe.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,18 @@ class Match {
   std::vector<std::size_t> ovector_;  // pairs of start/end, npos when unset
 };
 
+// Where PCRE2 itself knows a match can start, so that a caller can judge
+// how much a search of the whole text costs: at one code unit, at the code
+// units of a bitmap (bit 255 standing for every character from U+00FF up),
+// at the start of a line, or anywhere.
+struct RegexStart {
+  enum class Kind { anywhere, first_unit, bitmap, line_start };
+  Kind kind = Kind::anywhere;
+  char32_t unit = 0;               // Kind::first_unit; a caseless pattern also takes its other case
+  std::bitset<256> bitmap;         // Kind::bitmap
+  std::size_t min_length = 0;      // no match is shorter
+};
+
 class Regex : public std::enable_shared_from_this<Regex> {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -151,6 +164,8 @@ class Regex : public std::enable_shared_from_this<Regex> {
   unsigned flags() const { return flags_; }
   // The whole pattern is caseless (RE_IGNORECASE or a leading (?i)).
   bool ignores_case() const;
+  // PCRE2's start-of-match facts of the search form.
+  RegexStart start() const;
 
  private:
   struct Impl;

@@ -9,6 +9,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/rules/step_prefilter.h"
+#include "kestravane/engine/rules/step_windows.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
@@ -66,6 +67,8 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   const auto& handlers = HANDLERS();
   const auto& steps = PIPELINE_SORTED();
   const StepPrefilter& prefilter = STEP_PREFILTER();
+  const StepAnchors& anchors = STEP_ANCHORS();
+  StepAnchors::Runs anchor_runs;  // of the text as it stands
   StepPrefilter::Facts facts = prefilter.scan(text);
   std::vector<std::pair<std::size_t, std::size_t>> replaced;  // spans of the matches in the old text
   std::vector<std::pair<std::size_t, std::size_t>> written;   // spans of handler results in the new text
@@ -136,12 +139,15 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
+    } else if (anchors.windows(index, anchor_runs, text, windows)) {
+      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else {
       step.pattern->for_each(text, on_match, core::TextCheck::checked);
     }
     if (matched) {
       out.append(text, last, std::u32string::npos);
       text = std::move(out);
+      anchor_runs.clear();
       prefilter.update(facts, text, replaced, written);
       unchecked = written;
     }

@@ -1,0 +1,709 @@
+#include "kestravane/engine/rules/step_windows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace kestravane::engine {
+
+namespace {
+
+using High = AnchorChars::High;
+
+struct Unsupported : std::runtime_error {
+  Unsupported() : std::runtime_error("unsupported construct") {}
+};
+
+AnchorChars all_chars() {
+  AnchorChars c;
+  c.ascii.set();
+  c.high = High::any;
+  return c;
+}
+
+AnchorChars join(AnchorChars a, const AnchorChars& b) {
+  a.ascii |= b.ascii;
+  a.high = std::max(a.high, b.high);
+  return a;
+}
+
+// How often a character of the set stands at a given place of an everyday
+// letter, roughly: small letters and blanks are common, the rest is rare.
+double frequency(const AnchorChars& s) {
+  double f = 0;
+  for (char32_t c = 0; c < 0x80; ++c) {
+    if (!s.ascii[c]) continue;
+    if (c >= U'a' && c <= U'z') f += 0.03;
+    else if (c == U' ') f += 0.15;
+    else if (c == U'\n') f += 0.02;
+    else if (c < 0x20 || c == 0x7F) f += 0.0001;
+    else f += 0.004;
+  }
+  if (s.high == High::any) f += 0.02;
+  if (s.high == High::from_0300) f += 0.0005;
+  return std::min(f, 1.0);
+}
+
+// The cost model, in processor cycles per character of the text, measured
+// on everyday letters. A search of the whole text scans every character and
+// tries a match wherever one can start by PCRE2's own knowledge; each try
+// costs about kTryCost. Windows cost a scan of the text for the anchor's
+// characters, a match call per window and a try per position in it. Runs
+// of a kind of character begin less often than the characters stand (a
+// number is a run of digits): kRunStarts.
+constexpr double kTryCost = 30.0;
+constexpr double kPcreScan = 2.0;
+constexpr double kAnchorScan = 4.0;
+constexpr double kCallCost = 300.0;
+constexpr double kRunStarts = 0.3;
+
+double windows_cost(const RunAnchor& a) {
+  const double p =
+      kRunStarts * std::pow(frequency(a.chars), static_cast<double>(std::min<std::size_t>(a.run, 4)));
+  double width = static_cast<double>(a.far - a.near + 1);
+  // A gap run is as long as its characters are common: a run of name
+  // characters a few words, a run of anything the whole text.
+  if (a.gap) width += 1.0 / (1.0 - std::min(0.99, frequency(*a.gap)));
+  return kAnchorScan + p * (kCallCost + kTryCost * width);
+}
+
+// Windows of a higher cost than trying every position cannot pay.
+constexpr double kMaxCost = kPcreScan + kTryCost;
+// Windows are taken when they cost less than this share of the whole
+// search (the model is rough; a small gain is not worth the risk).
+constexpr double kPays = 0.8;
+
+constexpr std::size_t kKeptAnchors = 6;
+
+void keep_best(std::vector<RunAnchor>& as) {
+  std::stable_sort(as.begin(), as.end(),
+                   [](const RunAnchor& x, const RunAnchor& y) { return windows_cost(x) < windows_cost(y); });
+  if (as.size() > kKeptAnchors) as.resize(kKeptAnchors);
+}
+
+// The lengths of the texts a node matches: a bounded part of lo..hi
+// characters, followed (elastic) by any number of `tail` characters, or
+// unbounded.
+struct Shape {
+  enum class Kind { fixed, elastic, unbounded };
+  Kind kind = Kind::fixed;
+  std::size_t lo = 0, hi = 0;
+  AnchorChars tail;
+};
+
+struct Node {
+  Shape len;
+  std::vector<RunAnchor> anchors;     // relative to the node's start
+  std::optional<AnchorChars> single;  // the node matches exactly one character of this set
+};
+
+Node zero_width() { return {}; }
+
+Node one_char(const AnchorChars& s) {
+  Node n;
+  n.len = {Shape::Kind::fixed, 1, 1, {}};
+  n.anchors.push_back({s, 1, 0, 0, std::nullopt});
+  n.single = s;
+  return n;
+}
+
+Node unknown_length() {
+  Node n;
+  n.len.kind = Shape::Kind::unbounded;
+  return n;
+}
+
+// The anchor `b` of a node that follows a node of shape `a`.
+std::optional<RunAnchor> shifted(const Shape& a, RunAnchor b) {
+  switch (a.kind) {
+    case Shape::Kind::fixed:
+      b.near += a.lo;
+      b.far += a.hi;
+      return b;
+    case Shape::Kind::elastic:
+      // The tail run stands right before the anchor only when the anchor
+      // begins the following node.
+      if (b.near != 0 || b.far != 0) return std::nullopt;
+      b.gap = b.gap ? join(*b.gap, a.tail) : a.tail;
+      b.near = a.lo;
+      b.far = a.hi;
+      return b;
+    case Shape::Kind::unbounded:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Shape concat_shape(const Shape& a, const Shape& b) {
+  using K = Shape::Kind;
+  if (a.kind == K::unbounded || b.kind == K::unbounded) return {K::unbounded, 0, 0, {}};
+  if (a.kind == K::fixed) return {b.kind, a.lo + b.lo, a.hi + b.hi, b.tail};
+  // a is elastic: only what adds no bounded length keeps its tail last.
+  if (b.hi != 0) return {K::unbounded, 0, 0, {}};
+  return {K::elastic, a.lo, a.hi, b.kind == K::elastic ? join(a.tail, b.tail) : a.tail};
+}
+
+Node concat(Node a, const Node& b) {
+  Node r;
+  r.len = concat_shape(a.len, b.len);
+  r.anchors = std::move(a.anchors);
+  for (const RunAnchor& x : b.anchors)
+    if (auto s = shifted(a.len, x)) r.anchors.push_back(std::move(*s));
+  keep_best(r.anchors);
+  const bool a_empty = a.len.kind == Shape::Kind::fixed && a.len.hi == 0;
+  const bool b_empty = b.len.kind == Shape::Kind::fixed && b.len.hi == 0;
+  if (a_empty && b.single) r.single = b.single;
+  if (b_empty && a.single) r.single = a.single;
+  return r;
+}
+
+RunAnchor merged(const RunAnchor& a, const RunAnchor& b) {
+  RunAnchor m;
+  m.chars = join(a.chars, b.chars);
+  m.run = std::min(a.run, b.run);
+  m.near = std::min(a.near, b.near);
+  m.far = std::max(a.far, b.far);
+  if (a.gap || b.gap) m.gap = join(a.gap.value_or(AnchorChars{}), b.gap.value_or(AnchorChars{}));
+  return m;
+}
+
+Node alternate(const Node& a, const Node& b) {
+  using K = Shape::Kind;
+  Node r;
+  if (a.len.kind == K::unbounded || b.len.kind == K::unbounded) {
+    r.len.kind = K::unbounded;
+  } else {
+    r.len.lo = std::min(a.len.lo, b.len.lo);
+    r.len.hi = std::max(a.len.hi, b.len.hi);
+    // A bounded text is also "bounded part and an empty tail".
+    if (a.len.kind == K::elastic || b.len.kind == K::elastic) {
+      r.len.kind = K::elastic;
+      r.len.tail = join(a.len.kind == K::elastic ? a.len.tail : AnchorChars{},
+                        b.len.kind == K::elastic ? b.len.tail : AnchorChars{});
+    }
+  }
+  for (const RunAnchor& x : a.anchors)
+    for (const RunAnchor& y : b.anchors) r.anchors.push_back(merged(x, y));
+  keep_best(r.anchors);
+  if (a.single && b.single) r.single = join(*a.single, *b.single);
+  return r;
+}
+
+Node repeat(const Node& x, std::size_t min, std::optional<std::size_t> max) {
+  using K = Shape::Kind;
+  if (max && *max == 0) return zero_width();
+  if (min == 1 && max && *max == 1) return x;
+  Node r;
+  if (min >= 1) {
+    r.anchors = x.anchors;  // those of the first repetition
+    if (x.single && min >= 2) r.anchors.push_back({*x.single, min, 0, 0, std::nullopt});
+    keep_best(r.anchors);
+  }
+  if (x.len.kind == K::fixed && max) {
+    r.len = {K::fixed, x.len.lo * min, x.len.hi * *max, {}};
+  } else if (x.single && !max) {
+    r.len = {K::elastic, 0, 0, *x.single};  // a run of the class, however long
+  } else if (x.len.kind == K::elastic && max && *max == 1) {
+    r.len = {K::elastic, min == 0 ? 0 : x.len.lo, x.len.hi, x.len.tail};
+  } else {
+    r.len.kind = K::unbounded;
+  }
+  return r;
+}
+
+// The characters of [lo, hi]; in a caseless part an ASCII letter also
+// stands for its other case and for the non-ASCII letters that match it.
+AnchorChars range_chars(char32_t lo, char32_t hi, bool caseless) {
+  AnchorChars s;
+  for (char32_t c = lo; c <= hi && c < 0x80; ++c) {
+    s.ascii.set(c);
+    if (caseless && ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'))) {
+      s.ascii.set(c ^ 0x20);
+      s.high = High::any;
+    }
+  }
+  if (hi >= 0x80) {
+    s.high = High::any;
+    // The Kelvin sign and the long s match k and s without regard to case.
+    if (caseless)
+      for (char32_t c : {U'k', U'K', U's', U'S', U'i', U'I'}) s.ascii.set(c);
+  }
+  return s;
+}
+
+AnchorChars digits() {
+  AnchorChars s;
+  for (char32_t c = U'0'; c <= U'9'; ++c) s.ascii.set(c);
+  s.high = High::from_0300;
+  return s;
+}
+
+AnchorChars word_chars() {
+  AnchorChars s = digits();
+  for (char32_t c = U'a'; c <= U'z'; ++c) {
+    s.ascii.set(c);
+    s.ascii.set(c - 32);
+  }
+  s.ascii.set(U'_');
+  s.high = High::any;
+  return s;
+}
+
+AnchorChars space_chars() {
+  AnchorChars s;
+  for (char32_t c = 0x09; c <= 0x0D; ++c) s.ascii.set(c);
+  for (char32_t c = 0x1C; c <= 0x20; ++c) s.ascii.set(c);
+  s.high = High::any;
+  return s;
+}
+
+// The set a class escape (\d, \w, ...) stands for; all characters for the
+// negated ones and anything unknown.
+AnchorChars escape_class(char32_t d) {
+  switch (d) {
+    case U'd': return digits();
+    case U'w': return word_chars();
+    case U's': return space_chars();
+    case U'h': {
+      AnchorChars s;
+      s.ascii.set(U'\t');
+      s.ascii.set(U' ');
+      s.high = High::any;
+      return s;
+    }
+    case U'v': {
+      AnchorChars s;
+      for (char32_t c = 0x0A; c <= 0x0D; ++c) s.ascii.set(c);
+      s.high = High::any;
+      return s;
+    }
+    default: return all_chars();
+  }
+}
+
+bool is_ascii_alnum(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// Parser over the translated pattern (PCRE2 syntax as regex_translate
+// writes it).
+class Parser {
+ public:
+  Parser(std::u32string_view p, bool caseless) : p_(p), caseless_(caseless) {}
+
+  Node run() {
+    Node n = alternation();
+    if (pos_ != p_.size()) throw Unsupported();
+    return n;
+  }
+
+ private:
+  bool at_end() const { return pos_ >= p_.size(); }
+  char32_t peek(std::size_t k = 0) const { return pos_ + k < p_.size() ? p_[pos_ + k] : 0; }
+  bool take(std::u32string_view s) {
+    if (p_.substr(pos_, s.size()) != s) return false;
+    pos_ += s.size();
+    return true;
+  }
+
+  Node alternation() {
+    Node r = sequence();
+    while (!at_end() && peek() == U'|') {
+      ++pos_;
+      r = alternate(r, sequence());
+    }
+    return r;
+  }
+
+  Node sequence() {
+    Node r = zero_width();
+    while (!at_end() && peek() != U'|' && peek() != U')') r = concat(std::move(r), quantified(atom()));
+    return r;
+  }
+
+  std::size_t number() {
+    std::size_t n = 0, digits = 0;
+    while (!at_end() && peek() >= U'0' && peek() <= U'9') {
+      n = n * 10 + (peek() - U'0');
+      ++pos_;
+      if (++digits > 6) throw Unsupported();
+    }
+    if (!digits) throw Unsupported();
+    return n;
+  }
+
+  Node quantified(Node a) {
+    for (;;) {
+      std::size_t min = 0;
+      std::optional<std::size_t> max;
+      const char32_t c = peek();
+      if (c == U'*') {
+        ++pos_;
+      } else if (c == U'+') {
+        ++pos_;
+        min = 1;
+      } else if (c == U'?') {
+        ++pos_;
+        max = 1;
+      } else if (c == U'{') {
+        ++pos_;
+        min = number();
+        if (take(U",")) {
+          if (peek() != U'}') max = number();
+        } else {
+          max = min;
+        }
+        if (!take(U"}")) throw Unsupported();
+      } else {
+        return a;
+      }
+      if (peek() == U'?' || peek() == U'+') ++pos_;  // lazy or possessive: same texts
+      a = repeat(a, min, max);
+    }
+  }
+
+  Node literal(char32_t c) { return one_char(range_chars(c, c, caseless_)); }
+
+  char32_t hex_escape() {  // after "\x"
+    if (!take(U"{")) throw Unsupported();
+    char32_t v = 0;
+    std::size_t n = 0;
+    while (!at_end() && peek() != U'}') {
+      const char32_t h = peek();
+      int d = -1;
+      if (h >= U'0' && h <= U'9') d = static_cast<int>(h - U'0');
+      if (h >= U'a' && h <= U'f') d = static_cast<int>(h - U'a' + 10);
+      if (h >= U'A' && h <= U'F') d = static_cast<int>(h - U'A' + 10);
+      if (d < 0 || ++n > 8) throw Unsupported();
+      v = v * 16 + static_cast<char32_t>(d);
+      ++pos_;
+    }
+    if (!take(U"}") || !n) throw Unsupported();
+    return v;
+  }
+
+  Node atom() {
+    const char32_t c = peek();
+    switch (c) {
+      case U'(':
+        return group();
+      case U'[':
+        return one_char(char_class());
+      case U'.':
+        ++pos_;
+        return one_char(all_chars());
+      case U'^':
+      case U'$':
+        ++pos_;
+        return zero_width();
+      case U'\\':
+        return escape();
+      case U'*':
+      case U'+':
+      case U'?':
+      case U'{':
+        throw Unsupported();
+      default:
+        ++pos_;
+        return literal(c);
+    }
+  }
+
+  Node escape() {
+    ++pos_;
+    if (at_end()) throw Unsupported();
+    const char32_t d = peek();
+    ++pos_;
+    switch (d) {
+      case U'A': case U'z': case U'Z': case U'b': case U'B':
+        return zero_width();
+      case U'G': case U'R': case U'X': case U'K': case U'Q': case U'E': case U'C':
+        throw Unsupported();
+      case U'g': case U'k':
+        // A back reference: the text of another group, of any length. Its
+        // name or number is skipped.
+        if (take(U"{")) {
+          while (!at_end() && peek() != U'}') ++pos_;
+          if (!take(U"}")) throw Unsupported();
+        } else if (take(U"<")) {
+          while (!at_end() && peek() != U'>') ++pos_;
+          if (!take(U">")) throw Unsupported();
+        } else {
+          throw Unsupported();
+        }
+        return unknown_length();
+      case U'x':
+        return literal(hex_escape());
+      case U'p': case U'P':
+        if (take(U"{")) {
+          while (!at_end() && peek() != U'}') ++pos_;
+          if (!take(U"}")) throw Unsupported();
+        } else {
+          ++pos_;
+        }
+        return one_char(all_chars());
+      default:
+        break;
+    }
+    if (d >= U'0' && d <= U'9') throw Unsupported();  // back references by number, octal escapes
+    if (is_ascii_alnum(d)) return one_char(escape_class(d));
+    return literal(d);  // an escaped punctuation character
+  }
+
+  Node body() {
+    const bool saved = caseless_;
+    Node n = alternation();
+    caseless_ = saved;
+    if (!take(U")")) throw Unsupported();
+    return n;
+  }
+
+  Node group() {
+    ++pos_;  // '('
+    if (peek() != U'?') return body();
+    ++pos_;
+    if (take(U":") || take(U">")) return body();
+    // Lookarounds look at the text next to the match: they take no part in
+    // its length.
+    if (take(U"=") || take(U"!") || take(U"<=") || take(U"<!")) {
+      body();
+      return zero_width();
+    }
+    if (take(U"P<") || take(U"<")) {
+      while (!at_end() && peek() != U'>') ++pos_;
+      if (!take(U">")) throw Unsupported();
+      return body();
+    }
+    // Scoped flags: (?i:  (?-i:  (?im-s:
+    bool on = true, seen = false;
+    std::optional<bool> caseless;
+    while (!at_end()) {
+      const char32_t f = peek();
+      if (f == U'-') {
+        on = false;
+      } else if (f == U'i') {
+        caseless = on;
+      } else if (f != U'm' && f != U's' && f != U'x' && f != U'n' && f != U'u') {
+        break;
+      }
+      seen = true;
+      ++pos_;
+    }
+    if (!seen || !take(U":")) throw Unsupported();  // conditionals, flags to the group's end, verbs
+    const bool saved = caseless_;
+    if (caseless) caseless_ = *caseless;
+    Node n = alternation();
+    caseless_ = saved;
+    if (!take(U")")) throw Unsupported();
+    return n;
+  }
+
+  char32_t class_char() {
+    if (peek() != U'\\') return p_[pos_++];
+    ++pos_;
+    const char32_t d = peek();
+    ++pos_;
+    if (d == U'x') return hex_escape();
+    if (is_ascii_alnum(d)) throw Unsupported();  // handled by the caller
+    return d;
+  }
+
+  AnchorChars char_class() {
+    ++pos_;  // '['
+    const bool negated = take(U"^");
+    AnchorChars s;
+    bool first = true;
+    for (;;) {
+      if (at_end()) throw Unsupported();
+      if (peek() == U']' && !first) {
+        ++pos_;
+        break;
+      }
+      first = false;
+      if (peek() == U'[') throw Unsupported();  // POSIX classes never come out of the translator
+      if (peek() == U'\\' && is_ascii_alnum(peek(1)) && peek(1) != U'x') {
+        const char32_t d = peek(1);
+        pos_ += 2;
+        if (d == U'p' || d == U'P') {
+          if (take(U"{")) {
+            while (!at_end() && peek() != U'}') ++pos_;
+            if (!take(U"}")) throw Unsupported();
+          } else {
+            ++pos_;
+          }
+          s = all_chars();
+        } else {
+          s = join(s, escape_class(d));
+        }
+        continue;
+      }
+      const char32_t lo = class_char();
+      char32_t hi = lo;
+      if (peek() == U'-' && peek(1) != U']') {
+        ++pos_;
+        hi = class_char();
+        if (hi < lo) throw Unsupported();
+      }
+      s = join(s, range_chars(lo, hi, caseless_));
+    }
+    // The members of a negated class are everything but a set this
+    // reading may widen: take all characters.
+    return negated ? all_chars() : s;
+  }
+
+  std::u32string_view p_;
+  std::size_t pos_ = 0;
+  bool caseless_;
+};
+
+}  // namespace
+
+std::optional<RunAnchor> run_anchor(const core::Regex& re) {
+  try {
+    Node n = Parser(re.translated(), re.ignores_case()).run();
+    if (n.anchors.empty()) return std::nullopt;
+    const RunAnchor& best = n.anchors.front();  // keep_best sorted them
+    if (windows_cost(best) >= kMaxCost) return std::nullopt;
+    return best;
+  } catch (const Unsupported&) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
+// What a search of the whole text costs by the model above.
+double whole_cost(const core::RegexStart& start) {
+  AnchorChars tried;
+  switch (start.kind) {
+    case core::RegexStart::Kind::anywhere:
+      return kPcreScan + kTryCost;
+    case core::RegexStart::Kind::first_unit:
+      if (start.unit < 0x80) {
+        tried.ascii.set(start.unit);
+        if ((start.unit | 0x20) >= U'a' && (start.unit | 0x20) <= U'z') tried.ascii.set(start.unit ^ 0x20);
+      } else {
+        tried.high = AnchorChars::High::any;
+      }
+      break;
+    case core::RegexStart::Kind::line_start:
+      tried.ascii.set(U'\n');
+      break;
+    case core::RegexStart::Kind::bitmap:
+      for (std::size_t b = 0; b < 256; ++b) {
+        if (!start.bitmap[b]) continue;
+        if (b < 0x80) tried.ascii.set(b);
+        else tried.high = AnchorChars::High::any;
+      }
+      break;
+  }
+  return kPcreScan + kTryCost * frequency(tried);
+}
+
+// Each window costs a match call, so with more than one window per
+// kMinWindowGap characters (or half the text covered) searching the whole
+// text is the better deal.
+constexpr std::size_t kMinWindowGap = 16;
+
+// The maximal runs of `chars` in `text`, ascending.
+void find_runs(const AnchorChars& chars, std::u32string_view text, std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+  out.clear();
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    if (!chars.admits(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t from = i;
+    while (i < n && chars.admits(text[i])) ++i;
+    out.emplace_back(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(i));
+  }
+}
+
+bool windows_from_runs(const RunAnchor& a, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs,
+                       std::u32string_view text, Windows& out) {
+  out.clear();
+  const std::size_t n = text.size();
+  std::size_t covered = 0;
+  for (const auto& [run_start, run_end] : runs) {
+    if (run_end - run_start < a.run) continue;
+    const std::size_t last_anchor = run_end - a.run;  // the anchor run may begin anywhere in [run_start, last_anchor]
+    if (last_anchor < a.near) continue;
+    std::size_t q = run_start;  // where the gap run in front of the anchor begins at the earliest
+    if (a.gap)
+      while (q > 0 && a.gap->admits(text[q - 1])) --q;
+    const std::size_t from = q > a.far ? q - a.far : 0;
+    const std::size_t to = last_anchor - a.near + 1;
+    if (from >= to) continue;
+    if (!out.empty() && from <= out.back().second) {
+      if (to > out.back().second) {
+        covered += to - out.back().second;
+        out.back().second = to;
+      }
+    } else {
+      covered += to - from;
+      out.emplace_back(from, to);
+    }
+    if (out.size() * kMinWindowGap > n || covered * 2 >= n) return false;
+  }
+  // No place for a match: one empty window, so the search tries nothing.
+  if (out.empty()) out.emplace_back(0, 0);
+  return true;
+}
+
+}  // namespace
+
+bool anchor_windows(const RunAnchor& anchor, std::u32string_view text, Windows& out) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+  find_runs(anchor.chars, text, runs);
+  return windows_from_runs(anchor, runs, text, out);
+}
+
+bool anchor_pays(const RunAnchor& anchor, const core::Regex& re) {
+  return windows_cost(anchor) < kPays * whole_cost(re.start());
+}
+
+StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
+  std::vector<std::pair<const core::Regex*, int>> seen;  // rows sharing a pattern share its anchor
+  for (const PatternStep& s : steps) {
+    int id = -1;
+    if (s.pattern) {
+      auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == s.pattern.get(); });
+      if (at != seen.end()) {
+        id = at->second;
+      } else {
+        if (auto a = run_anchor(*s.pattern); a && anchor_pays(*a, *s.pattern)) {
+          id = static_cast<int>(anchors_.size());
+          auto set = std::find(sets_.begin(), sets_.end(), a->chars);
+          if (set == sets_.end()) set = sets_.insert(sets_.end(), a->chars);
+          set_of_.push_back(static_cast<std::size_t>(set - sets_.begin()));
+          anchors_.push_back(std::move(*a));
+        }
+        seen.emplace_back(s.pattern.get(), id);
+      }
+    }
+    anchor_of_.push_back(id);
+  }
+}
+
+bool StepAnchors::windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const {
+  const int id = anchor_of_[step];
+  if (id < 0) return false;
+  const std::size_t set = set_of_[static_cast<std::size_t>(id)];
+  if (runs.found_.size() < sets_.size()) runs.found_.resize(sets_.size());
+  auto& [fresh, found] = runs.found_[set];
+  if (!fresh) {
+    find_runs(sets_[set], text, found);
+    fresh = true;
+  }
+  return windows_from_runs(anchors_[static_cast<std::size_t>(id)], found, text, out);
+}
+
+const StepAnchors& STEP_ANCHORS() {
+  static const StepAnchors anchors(PIPELINE_SORTED());
+  return anchors;
+}
+
+}  // namespace kestravane::engine

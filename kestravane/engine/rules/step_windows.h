@@ -1,0 +1,114 @@
+// Start windows of a step's matches from a run of characters every match
+// holds at a bounded distance from its start.
+//
+// Many steps have no literal to look for, or only short and common ones,
+// yet every match holds a run of characters of a narrow kind not far from
+// its start: an IBAN two digits after its two letters, a vehicle number
+// seventeen letters and digits, an account number six digits after a label
+// and the separators behind it, an e-mail address an "@" after the run of
+// name characters in front of it. From the pattern text a RunAnchor is
+// derived that says exactly that: every match holds `run` characters of
+// `chars` starting `near`..`far` characters after the match's start, plus,
+// when `gap` is set, any number of `gap` characters in between (the
+// separators behind a label, the name in front of an "@"). In a text, such
+// a run can only stand inside a maximal run of `chars`; the start of the
+// match then lies at most `far` characters before the gap run in front of
+// it and at least `near` characters before the anchor run. Those positions
+// are the windows: the only places a match can start, so searching just
+// them finds exactly the matches a search of the whole text finds.
+//
+// The analysis reads the translated pattern (core::Regex::translated) and
+// gives up (no anchor) on anything it does not follow. Character classes
+// above U+007F are taken coarsely (a class with any such member admits
+// them all, \d every character from U+0300 up), which can only widen the
+// windows.
+//
+// Thread-safety: the table's anchors are built once (thread-safe static
+// initialisation) and read-only afterwards; a Runs cache belongs to one
+// call.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
+
+namespace kestravane::engine {
+
+// A set of characters: exact for ASCII; above U+007F none, the characters
+// from U+0300 up (where every decimal digit but 0-9 lies), or all.
+struct AnchorChars {
+  enum class High : unsigned char { none, from_0300, any };
+  std::bitset<128> ascii;
+  High high = High::none;
+  bool admits(char32_t c) const {
+    if (c < 0x80) return ascii[c];
+    return high == High::any || (high == High::from_0300 && c >= 0x300);
+  }
+  bool operator==(const AnchorChars&) const = default;
+};
+
+struct RunAnchor {
+  AnchorChars chars;
+  std::size_t run = 1;  // at least this many characters of `chars` in a row
+  std::size_t near = 0, far = 0;  // their start, counted from the match's start (gap run not counted)
+  std::optional<AnchorChars> gap;  // characters that may stand in any number right before the run
+};
+
+// The most selective anchor every match of `re` holds, or none.
+std::optional<RunAnchor> run_anchor(const core::Regex& re);
+
+using Windows = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The windows of `anchor` in `text` (ascending, merged), when they are few
+// enough to beat a search of the whole text; false otherwise.
+bool anchor_windows(const RunAnchor& anchor, std::u32string_view text, Windows& out);
+
+// Whether searching the anchor's windows is expected to cost clearly less
+// than a search of the whole text with PCRE2's own start-of-match
+// knowledge (a rough model, measured on everyday letters).
+bool anchor_pays(const RunAnchor& anchor, const core::Regex& re);
+
+// The anchors of a step table, one per step whose pattern has one that
+// pays.
+class StepAnchors {
+ public:
+  // The runs of the anchors' characters in the text of one call, found
+  // when first needed and kept until the text changes (clear).
+  class Runs {
+   public:
+    void clear() {
+      for (auto& f : found_) f.first = false;
+    }
+
+   private:
+    friend class StepAnchors;
+    std::vector<std::pair<bool, std::vector<std::pair<std::uint32_t, std::uint32_t>>>> found_;  // per character set
+  };
+
+  explicit StepAnchors(const std::vector<PatternStep>& steps);
+  const RunAnchor* anchor(std::size_t step) const {
+    return anchor_of_[step] < 0 ? nullptr : &anchors_[static_cast<std::size_t>(anchor_of_[step])];
+  }
+  // The step's anchor windows in `text` (as anchor_windows), with the runs
+  // kept in `runs`; false when the step has no anchor or its windows do not
+  // pay in this text.
+  bool windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const;
+
+ private:
+  std::vector<RunAnchor> anchors_;
+  std::vector<std::size_t> set_of_;  // per anchor, into sets_
+  std::vector<AnchorChars> sets_;    // the distinct character sets of the anchors
+  std::vector<int> anchor_of_;       // per step, into anchors_; -1: none
+};
+
+// The anchors of PIPELINE_SORTED(), step indexes as there.
+const StepAnchors& STEP_ANCHORS();
+
+}  // namespace kestravane::engine

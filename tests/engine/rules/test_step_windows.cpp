@@ -1,0 +1,157 @@
+// Windows from a run of characters near a match's start: searching only
+// the windows finds exactly the matches a search of the whole text finds,
+// for hand-picked patterns and texts at the edges of the windows, and for
+// every step of the real table on the gold corpus texts.
+#include "kestravane/engine/rules/step_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestravane/core/json.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/pipeline_spec.h"
+
+namespace kestravane::engine {
+namespace step_windows_test {
+
+using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+Spans all_matches(const core::Regex& re, std::u32string_view text) {
+  Spans out;
+  re.for_each(text, [&](const core::Match& m) {
+    out.emplace_back(m.start(), m.end());
+    return true;
+  });
+  return out;
+}
+
+Spans window_matches(const core::Regex& re, std::u32string_view text, const Spans& windows) {
+  Spans out;
+  re.for_each_in(text, windows, [&](const core::Match& m) {
+    out.emplace_back(m.start(), m.end());
+    return true;
+  });
+  return out;
+}
+
+struct Case {
+  const char* pattern;
+  unsigned flags;
+  const char* text;
+  std::size_t matches;  // found by a search of the whole text
+};
+
+// Each pattern has an anchor; the texts put matches at the edges of the
+// windows: at the text's start and end, right after other runs of the
+// anchor characters, with the longest and shortest parts in front.
+const Case kCases[] = {
+    // Fixed distance: two letters, then the digit run.
+    {R"(\b(?:[A-Z]{2}|[a-z]{2})\d{2}(?:[^\S\r\n]?\d{1,4}){4,9}\b)", 0,
+     "DE89 3704 0044 0532 0130 00 und de89370400440532013000, 12 34 AB12 3456 7890 1234 5", 3},
+    {R"(\b[A-Z]{2}\d{2}[A-Z0-9]{3}\d{11}\b)", 0, "DE98ZZZ09999999999 x DE98ZZZ0999999999 12345678901 AT12ABC12345678901", 2},
+    // A long run of a class, at the match's start.
+    {R"(\b[A-HJ-NPR-Z0-9]{17}\b)", 0, "WVWZZZ1JZXW000001 WVWZZZ1JZXW00000 WVWZZZ1JZXW0000012 ABCDEFGHJKLMNPRST", 2},
+    // A gap of any length in front of the run: the name before an "@".
+    {R"(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)", 0,
+     "@x.de a@b.de, ganz.langer.name+tag@beispiel-firma.example und m\u00fcller@m\u00fcller.de @", 3},
+    // Alternatives of different lengths in front of the digits, caseless.
+    {R"(\b(?:(?i:dollar(?:s)?|eur(?:o(?:s)?)?|pfund|tl)|(?-i:TRY|PLN))\s?\d+(?:[.,]\d+)*(?!\w))", core::RE_IGNORECASE,
+     "EUR 12,50 und euros 3 und Dollars100 TRY 5 try 6 tl9 x 77 PLN", 5},
+    // A label, then any run of separators, then the digits.
+    {R"((?:Kto\.?|Konto)[\s:.]+(\d{6,12})(?!\d))", core::RE_IGNORECASE, "Kto. : . 1234567 Konto 12345 KONTO\n\n123456789012", 2},
+    // A caseless label of letters that the anchor run must not take in.
+    {R"(\b(Tel\.?|Nr\.?)[\s:.](\+?\d[\d\s\-/]{3,25}\d))", core::RE_IGNORECASE, "Tel. 030 1234567 nr:+49 30 123 tel 1", 2},
+    // Months spelled out in front of a day, or a day in front of them.
+    {R"(\b(?:\d{1,2}\.?\s+(?:Januar|M\u00e4rz)|(?:January|March)\s+\d{1,2}(?:st|nd)?,?\s+\d{4})\b)", core::RE_IGNORECASE,
+     "1. Januar, 12 M\u00c4RZ und March   3rd, 2024 and january 21st 2023", 3},
+};
+
+TEST(StepWindows, AnchorWindowsHoldEveryMatch) {
+  for (const Case& c : kCases) {
+    const auto re = core::Regex::compile(std::string_view(c.pattern), c.flags);
+    const auto anchor = run_anchor(*re);
+    ASSERT_TRUE(anchor.has_value()) << c.pattern;
+    const std::u32string text = core::to_u32(c.text);
+    const Spans full = all_matches(*re, text);
+    EXPECT_EQ(full.size(), c.matches) << c.pattern;
+    // The windows as they are, and with the text cut at every place, so
+    // that matches and anchor runs meet the text's edges.
+    for (std::size_t from = 0; from <= text.size(); from += 3) {
+      const std::u32string part = text.substr(from);
+      Spans windows;
+      if (!anchor_windows(*anchor, part, windows)) continue;
+      EXPECT_EQ(window_matches(*re, part, windows), all_matches(*re, part)) << c.pattern << " on: " << core::to_utf8(part);
+    }
+  }
+}
+
+// Patterns without a narrow run, or whose search PCRE2 already starts only
+// at rare characters, get no windows: the step then searches the whole
+// text as before.
+TEST(StepWindows, NoWindowsWithoutANarrowRun) {
+  for (const char* p : {R"(\b[A-Z][a-z]+\b)", R"((\w+)\s\1\d)", R"([^a]+\d)", R"(\w+\s+\d+)", R"((?=\d)\w)",
+                        R"(\#\d{2})"}) {
+    const auto re = core::Regex::compile(std::string_view(p));
+    const auto anchor = run_anchor(*re);
+    EXPECT_TRUE(!anchor || !anchor_pays(*anchor, *re)) << p;
+  }
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::u32string> sample_texts() {
+  std::vector<std::u32string> base = {core::to_u32(read_file(std::string(KV_FIXTURES_DIR) + "/engine/brief_de.txt"))};
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/tests/eval")) {
+    if (entry.path().extension() != ".jsonl" || entry.path().filename() == "answers.jsonl") continue;
+    std::istringstream lines(read_file(entry.path()));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) base.push_back(core::to_u32(core::json_loads(line).at("text").get<std::string>()));
+  }
+  std::vector<std::u32string> out;
+  for (const auto& t : base) {
+    out.push_back(t);
+    out.push_back(core::upper(t));
+    out.push_back(core::lower(t));
+  }
+  return out;
+}
+
+TEST(StepWindows, EveryStepsAnchorWindowsHoldEveryMatch) {
+  const auto texts = sample_texts();
+  ASSERT_GT(texts.size(), 300u);
+  const auto& steps = PIPELINE_SORTED();
+  const StepAnchors& anchors = STEP_ANCHORS();
+  std::size_t anchored = 0, windowed = 0, found = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const RunAnchor* anchor = anchors.anchor(i);
+    if (!anchor) continue;
+    ++anchored;
+    for (const auto& text : texts) {
+      Spans windows;
+      if (!anchor_windows(*anchor, text, windows)) continue;
+      ++windowed;
+      const Spans full = all_matches(*steps[i].pattern, text);
+      found += full.size();
+      EXPECT_EQ(window_matches(*steps[i].pattern, text, windows), full) << steps[i].name << " on: " << core::to_utf8(text);
+    }
+  }
+  // The anchors do their job on these texts at all.
+  EXPECT_GT(anchored, 20u);
+  EXPECT_GT(windowed, texts.size() * 10);
+  EXPECT_GT(found, 100u);
+}
+
+}  // namespace step_windows_test
+}  // namespace kestravane::engine
