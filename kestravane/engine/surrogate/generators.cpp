@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/crypto.h"
@@ -1008,6 +1009,34 @@ const std::map<std::string, GeneratorEntry, std::less<>>& GENERATORS() {
   return table;
 }
 
+namespace {
+
+// What a generator is handed besides the value.
+enum class Pass { ValueOnly, Session, SessionAndContext };
+struct Route {
+  const GeneratorEntry* entry;
+  Pass pass;
+};
+
+// GENERATORS with each category's hand-over settled once: one hashed
+// look-up per surrogate instead of a walk through four ordered tables. The
+// keys view GENERATORS' own keys, which live as long as the process.
+const std::unordered_map<std::string_view, Route>& ROUTES() {
+  static const std::unordered_map<std::string_view, Route> table = [] {
+    std::unordered_map<std::string_view, Route> out;
+    for (const auto& [code, entry] : GENERATORS()) {
+      Pass pass = Pass::ValueOnly;
+      if (CONTEXT_AWARE().count(code)) pass = Pass::SessionAndContext;
+      else if (PERSONA_AWARE().count(code) || ORG_AWARE().count(code)) pass = Pass::Session;
+      out.emplace(code, Route{&entry, pass});
+    }
+    return out;
+  }();
+  return table;
+}
+
+}  // namespace
+
 Text generate(std::string_view category, std::u32string_view value, session::Session* session, const GenContext* ctx) {
   auto bracketed = [&] {
     return U"[" + core::to_u32(category) + U"_" + N(static_cast<std::int64_t>(_seeded_pick(10000, value))) + U"]";
@@ -1022,9 +1051,10 @@ Text generate(std::string_view category, std::u32string_view value, session::Ses
   }
   Text out;
   {
-    auto it = GENERATORS().find(category);
-    if (it == GENERATORS().end()) return bracketed();
-    const auto& fn = it->second.fn;
+    auto it = ROUTES().find(category);
+    if (it == ROUTES().end()) return bracketed();
+    const auto& fn = it->second.entry->fn;
+    const Pass pass = it->second.pass;
     if (category == "P" && ctx && (ctx->single_word || ctx->female_hint)) {
       // The hints live for this one generation; the scopes undo them on
       // every exit, also when the generator throws.
@@ -1032,9 +1062,9 @@ Text generate(std::string_view category, std::u32string_view value, session::Ses
       if (ctx->single_word) single.emplace(kq_single_word_hint().set(true));
       if (ctx->female_hint) female.emplace(kq_female_hint().set(true));
       out = fn(value, session, nullptr);
-    } else if (CONTEXT_AWARE().count(category)) {
+    } else if (pass == Pass::SessionAndContext) {
       out = fn(value, session, ctx);
-    } else if (PERSONA_AWARE().count(category) || ORG_AWARE().count(category)) {
+    } else if (pass == Pass::Session) {
       out = fn(value, session, nullptr);
     } else {
       out = fn(value, nullptr, nullptr);

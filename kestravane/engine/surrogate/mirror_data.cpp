@@ -403,11 +403,12 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
     if (c == U'.' || c == U'-' || c == U'_') c = U' ';
   }
   for (const auto& [key, index] : session->persona_map) {
-    for (const auto& w : core::split(fold(key))) {
-      if (w.size() > 2 && local.find(w) != Text::npos) {
-        return personas::persona_at(index, _looks_female(key), country,
-                                    static_cast<int>(session->persona_space_version));
-      }
+    bool named = false;
+    for_each_word(fold(key), [&](std::u32string_view w) {
+      named = named || (w.size() > 2 && local.find(w) != Text::npos);
+    });
+    if (named) {
+      return personas::persona_at(index, _looks_female(key), country, static_cast<int>(session->persona_space_version));
     }
   }
   return std::nullopt;
@@ -558,9 +559,10 @@ std::string _detect_date_format(std::u32string_view text) {
   return "de";
 }
 
-std::optional<Date> parse_date(std::u32string_view text) {
-  const Text t = core::strip(text);
-  const std::string fmt = _detect_date_format(t);
+namespace {
+
+// parse_date for a trimmed text whose format is detected already.
+std::optional<Date> parse_date_as(const Text& t, const std::string& fmt) {
   if (fmt == "spelled") {
     auto s = parse_spelled(t);
     if (s) return s->date;
@@ -588,8 +590,8 @@ std::optional<Date> parse_date(std::u32string_view text) {
   return make_date((*f)[2], (*f)[1], (*f)[0]);
 }
 
-Text format_like(const Date& date, std::u32string_view template_text) {
-  const std::string fmt = _detect_date_format(template_text);
+// format_like for a template whose format is detected already.
+Text format_like_as(const Date& date, std::u32string_view template_text, const std::string& fmt) {
   const int y = static_cast<int>(date.year());
   const unsigned m = static_cast<unsigned>(date.month());
   const unsigned d = static_cast<unsigned>(date.day());
@@ -610,6 +612,17 @@ Text format_like(const Date& date, std::u32string_view template_text) {
   return two_digits(d) + U"." + two_digits(m) + U"." + four_digits(y);
 }
 
+}  // namespace
+
+std::optional<Date> parse_date(std::u32string_view text) {
+  const Text t = core::strip(text);
+  return parse_date_as(t, _detect_date_format(t));
+}
+
+Text format_like(const Date& date, std::u32string_view template_text) {
+  return format_like_as(date, template_text, _detect_date_format(template_text));
+}
+
 std::int64_t session_date_shift(session::Session& session, std::u32string_view seed_value) {
   if (session.date_shift_days == 0) {
     const auto weeks = _seeded_int(seed_value, 5, 52, U"sessdshift");
@@ -622,10 +635,14 @@ std::int64_t session_date_shift(session::Session& session, std::u32string_view s
 Text generate_date(std::u32string_view value, session::Session* session) {
   const std::u32string_view shape = shape_of(value);
   if (session) {
-    if (auto real = parse_date(shape)) {
+    // The format is detected once when the shape has nothing to trim (the
+    // parse reads the trimmed text, the surrogate follows the shape).
+    const Text trimmed = core::strip(shape);
+    const std::string fmt = _detect_date_format(trimmed);
+    if (auto real = parse_date_as(trimmed, fmt)) {
       const auto shift = session_date_shift(*session, value);
       const Date moved{sys_days{*real} + days{shift}};
-      return format_like(moved, shape);
+      return format_like_as(moved, shape, trimmed.size() == shape.size() ? fmt : _detect_date_format(shape));
     }
   }
   const Date base{sys_days{Date{year{2024}, June, day{15}}} + days{_seeded_int(value, -180, 180, U"doff")}};

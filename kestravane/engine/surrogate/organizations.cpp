@@ -270,18 +270,17 @@ Text assign_core(session::Session& s, std::u32string_view value) {
 // ---- alias words -------------------------------------------------------------------------
 
 Text _fold_word(std::u32string_view word) {
-  Text low = core::lower(word);
-  Text spelled;
-  for (char32_t c : low) {
-    if (c == U'ß') spelled += U"ss";
-    else if (c == U'ä') spelled += U"ae";
-    else if (c == U'ö') spelled += U"oe";
-    else if (c == U'ü') spelled += U"ue";
-    else spelled += c;
-  }
+  // ß and umlauts spelled out, then only a-z and 0-9 kept, in one pass (the
+  // spelled letters are kept ones).
+  const Text low = core::lower(word);
   Text out;
-  for (char32_t c : spelled) {
-    if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) out += c;
+  out.reserve(low.size() + 2);
+  for (char32_t c : low) {
+    if (c == U'ß') out += U"ss";
+    else if (c == U'ä') out += U"ae";
+    else if (c == U'ö') out += U"oe";
+    else if (c == U'ü') out += U"ue";
+    else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) out += c;
   }
   return out;
 }
