@@ -291,8 +291,21 @@ bool _looks_female(std::u32string_view value) {
   static const std::vector<Text> markers = {U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña",
                                             U"Dña", U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta",
                                             U"Srta.", U"Estimada"};
-  for (const auto& m : markers) {
-    if (value.find(m) != std::u32string_view::npos) return true;
+  // Whether any marker occurs: one walk over the value, trying the markers
+  // only where a character opens one of them.
+  static const Text openers = [] {
+    Text out;
+    for (const auto& m : markers) {
+      if (out.find(m.front()) == Text::npos) out += m.front();
+    }
+    return out;
+  }();
+  for (std::size_t p = 0; p < value.size(); ++p) {
+    if (openers.find(value[p]) == Text::npos) continue;
+    const std::u32string_view rest = value.substr(p);
+    for (const auto& m : markers) {
+      if (rest.starts_with(m)) return true;
+    }
   }
   if (!tr) {
     const std::u32string_view first = first_core_word(value);
@@ -327,8 +340,9 @@ countries::Persona _get_persona(std::u32string_view value, session::Session* ses
 namespace {
 
 // Every start of a non-empty `key` in `text`, overlapping ones too, in
-// ascending order. The first character is looked for with wmemchr (wchar_t
-// holds a code point here), which scans far faster than a character loop.
+// ascending order. The first character is looked for with wmemchr and the
+// rest compared with wmemcmp (wchar_t holds a code point here), which scan
+// far faster than character loops.
 std::vector<std::size_t> all_starts(std::u32string_view text, std::u32string_view key) {
   static_assert(sizeof(wchar_t) == sizeof(char32_t));
   std::vector<std::size_t> found;
@@ -340,7 +354,7 @@ std::vector<std::size_t> all_starts(std::u32string_view text, std::u32string_vie
     const wchar_t* hit = std::wmemchr(base + p, first, last - p + 1);
     if (!hit) break;
     p = static_cast<std::size_t>(hit - base);
-    if (text.substr(p, key.size()) == key) found.push_back(p);
+    if (std::wmemcmp(base + p, reinterpret_cast<const wchar_t*>(key.data()), key.size()) == 0) found.push_back(p);
     ++p;
   }
   return found;
