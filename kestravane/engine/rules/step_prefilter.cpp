@@ -1,11 +1,11 @@
 #include "kestravane/engine/rules/step_prefilter.h"
 
 #include <algorithm>
-#include <deque>
 #include <climits>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 namespace kestravane::engine {
@@ -158,116 +158,170 @@ StepPrefilter::StepPrefilter(const std::vector<PatternStep>& steps) {
   is_lead_.assign(literals_.size(), 0);
   for (const auto& lead : lead_literals_)
     for (std::uint32_t id : lead) is_lead_[id] = 1;
+  cased_first_.push_back(0);
+  for (const auto& lit : literals_) {
+    for (std::size_t k = 0; k < lit.cased.size(); ++k)
+      if (lit.cased[k]) cased_.emplace_back(static_cast<std::uint32_t>(lit.cased.size() - k), lit.cased[k]);
+    cased_first_.push_back(static_cast<std::uint32_t>(cased_.size()));
+  }
   build_automaton();
 }
+
+// States up to this depth get full rows of transitions (652 states of the
+// step table, 73 KB in 16 bits).
+constexpr std::size_t kDenseDepth = 2;
 
 void StepPrefilter::build_automaton() {
   for (const auto& lit : literals_)
     for (char32_t u : lit.folded)
       if (!symbol_[u]) symbol_[u] = static_cast<std::uint8_t>(symbols_++);
-  // The trie; 0 in next_ means "no edge yet" (the root is never a target).
-  next_.assign(symbols_, 0);
-  ends_.emplace_back();
+  for (char32_t c = 0; c < 0x80; ++c) ascii_symbol_[c] = symbol_[core::literal_fold(c)];
+  // The trie, states numbered as inserted; 0 in next means "no edge yet"
+  // (the root is never a target).
+  std::vector<std::uint32_t> next(symbols_, 0);
+  std::vector<std::vector<std::uint32_t>> ends(1);
   for (std::uint32_t id = 0; id < literals_.size(); ++id) {
     std::uint32_t state = 0;
     for (char32_t u : literals_[id].folded) {
       const std::size_t slot = state * symbols_ + symbol_[u];
-      if (!next_[slot]) {
-        next_[slot] = static_cast<std::uint32_t>(ends_.size());
-        ends_.emplace_back();
-        next_.resize(next_.size() + symbols_, 0);
+      if (!next[slot]) {
+        next[slot] = static_cast<std::uint32_t>(ends.size());
+        ends.emplace_back();
+        next.resize(next.size() + symbols_, 0);
       }
-      state = next_[slot];
+      state = next[slot];
     }
-    ends_[state].push_back(id);
+    ends[state].push_back(id);
   }
-  const std::size_t states = ends_.size();
-  // Flat lists of the literals each state ends, for the scan.
-  end_first_.assign(states + 1, 0);
-  for (std::size_t st = 0; st < states; ++st) {
-    end_first_[st + 1] = end_first_[st] + static_cast<std::uint32_t>(ends_[st].size());
-    end_ids_.insert(end_ids_.end(), ends_[st].begin(), ends_[st].end());
-  }
-  fail_.assign(states, 0);
-  out_link_.assign(states, 0);
-  // Breadth first: fail links, then every missing edge becomes the fail
-  // state's edge, so scanning is one table look-up per character.
-  std::deque<std::uint32_t> queue;
-  for (std::size_t s = 0; s < symbols_; ++s)
-    if (next_[s]) queue.push_back(next_[s]);
-  while (!queue.empty()) {
-    const std::uint32_t state = queue.front();
-    queue.pop_front();
-    const std::uint32_t f = fail_[state];
-    out_link_[state] = ends_[f].empty() ? out_link_[f] : f;
+  const std::size_t states = ends.size();
+  // Breadth first: the new numbering (the children of a state get
+  // consecutive numbers), depths, trie edges, fail links; then every
+  // missing edge becomes the fail state's edge, so each state has a full
+  // row, of which the shallow states keep theirs.
+  std::vector<std::uint32_t> order{0}, number(states, 0), depth(states, 0), fail(states, 0), out_link(states, 0);
+  std::vector<std::uint8_t> in_symbol(states, 0);
+  order.reserve(states);
+  for (std::size_t sym = 0; sym < symbols_; ++sym)
+    if (next[sym]) {
+      depth[next[sym]] = 1;
+      in_symbol[next[sym]] = static_cast<std::uint8_t>(sym);
+      order.push_back(next[sym]);
+    }
+  for (std::size_t at = 1; at < order.size(); ++at) {
+    const std::uint32_t state = order[at];
+    const std::uint32_t f = fail[state];
+    out_link[state] = ends[f].empty() ? out_link[f] : f;
     for (std::size_t sym = 0; sym < symbols_; ++sym) {
-      std::uint32_t& edge = next_[state * symbols_ + sym];
-      const std::uint32_t via_fail = next_[f * symbols_ + sym];
+      std::uint32_t& edge = next[state * symbols_ + sym];
+      const std::uint32_t via_fail = next[f * symbols_ + sym];
       if (edge) {
-        fail_[edge] = via_fail;
-        queue.push_back(edge);
+        fail[edge] = via_fail;
+        depth[edge] = depth[state] + 1;
+        in_symbol[edge] = static_cast<std::uint8_t>(sym);
+        order.push_back(edge);
       } else {
         edge = via_fail;
       }
     }
   }
-  report_.resize(states);
-  for (std::size_t st = 0; st < states; ++st)
-    report_[st] = ends_[st].empty() ? out_link_[st] : static_cast<std::uint32_t>(st);
-  reports_lead_.assign(states, 0);
-  for (std::size_t st = 0; st < states; ++st)
-    for (std::uint32_t r = report_[st]; r && !reports_lead_[st]; r = out_link_[r])
-      for (std::uint32_t id : ends_[r])
-        if (is_lead_[id]) reports_lead_[st] = 1;
-  ends_.clear();
-  ends_.shrink_to_fit();
+  for (std::uint32_t n = 0; n < states; ++n) number[order[n]] = n;
+  while (dense_states_ < states && depth[order[dense_states_]] <= kDenseDepth) ++dense_states_;
+  dense_.resize(dense_states_ * symbols_);
+  for (std::uint32_t n = 0; n < dense_states_; ++n)
+    for (std::size_t sym = 0; sym < symbols_; ++sym)
+      dense_[n * symbols_ + sym] = number[next[order[n] * symbols_ + sym]];
+  // Children in breadth-first order: those of state n follow those of
+  // n - 1. The literals each state reports: its own, then those down its
+  // fail chain; those a visit must check first.
+  nodes_.assign(states + 1, Node{0, 0, 0, 0, 0, 0});
+  in_symbol_.assign(states, 0);
+  initial_.assign(states, 0);
+  std::uint32_t child = 1;
+  std::vector<std::uint32_t> plain;
+  for (std::uint32_t n = 0; n < states; ++n) {
+    const std::uint32_t old = order[n];
+    Node& node = nodes_[n];
+    node.children = child;
+    node.fail = number[fail[old]];
+    in_symbol_[n] = in_symbol[old];
+    // A filled-in edge leads to a state no deeper than this one.
+    for (std::size_t sym = 0; sym < symbols_; ++sym)
+      if (depth[next[old * symbols_ + sym]] == depth[old] + 1) ++child;
+    node.reports = static_cast<std::uint32_t>(report_ids_.size());
+    plain.clear();
+    for (std::uint32_t r = ends[old].empty() ? out_link[old] : old; r; r = out_link[r])
+      for (std::uint32_t id : ends[r]) {
+        if (is_lead_[id]) {
+          node.lead = 1;
+          report_ids_.push_back(id | kLeadBit);
+        } else if (cased_first_[id + 1] > cased_first_[id]) {
+          report_ids_.push_back(id);
+        } else {
+          plain.push_back(id);
+        }
+      }
+    node.checked = static_cast<std::uint16_t>(report_ids_.size() - node.reports);
+    node.plain = static_cast<std::uint8_t>(plain.size());
+    report_ids_.insert(report_ids_.end(), plain.begin(), plain.end());
+    // Distinct literals of one folded form differ in their cased characters,
+    // so a state reports at most one plain literal per state of its chain.
+    if (node.checked != report_ids_.size() - node.reports - plain.size() || node.plain != plain.size())
+      throw std::logic_error("literal automaton: too many literals end in one state");
+    if (!node.checked && !node.plain) initial_[n] |= Facts::kSettled;
+    if (!node.plain) initial_[n] |= Facts::kWalked;
+  }
+  nodes_[states].children = child;
   if (states <= 0x10000) {
-    next16_.assign(next_.begin(), next_.end());
-    next_.clear();
-    next_.shrink_to_fit();
+    dense16_.assign(dense_.begin(), dense_.end());
+    dense_.clear();
+    dense_.shrink_to_fit();
   }
 }
 
 void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const {
-  if (!next16_.empty())
-    run_on(next16_, facts, text, from, to);
+  if (!dense16_.empty())
+    run_on(dense16_, facts, text, from, to);
   else
-    run_on(next_, facts, text, from, to);
+    run_on(dense_, facts, text, from, to);
 }
 
-template <class State>
-void StepPrefilter::run_on(const std::vector<State>& next, Facts& facts, std::u32string_view text, std::size_t from,
+template <class Target>
+void StepPrefilter::run_on(const std::vector<Target>& dense, Facts& facts, std::u32string_view text, std::size_t from,
                            std::size_t to) const {
   std::uint32_t state = 0;
   for (std::size_t i = from; i < to; ++i) {
-    state = next[state * symbols_ + symbol_[core::literal_fold(text[i])]];
+    state = step(dense, state, symbol_of(text[i]));
     // A state whose literals are all recorded, none of them a lead, has
-    // nothing more to report in this text.
-    if (facts.settled_[state]) continue;
-    bool settled = !reports_lead_[state];
-    for (std::uint32_t s = report_[state]; s; s = out_link_[s]) {
-      for (std::uint32_t k = end_first_[s]; k < end_first_[s + 1]; ++k) {
-        const std::uint32_t id = end_ids_[k];
-        if ((facts.present_[id] && !is_lead_[id]) || !occurs_at(id, text, i + 1)) {
-          settled &= facts.present_[id] != 0;
-          continue;
-        }
-        facts.present_[id] = 1;
-        if (is_lead_[id])
-          facts.leads_.push_back({static_cast<std::uint32_t>(i + 1 - literals_[id].folded.size()), id});
+    // nothing more to report in this text (nor has one that reports none).
+    std::uint8_t& flags = facts.states_[state];
+    if (flags & Facts::kSettled) continue;
+    const Node& node = nodes_[state];
+    bool settled = !node.lead;
+    for (std::uint32_t k = node.reports, last = node.reports + node.checked; k < last; ++k) {
+      const std::uint32_t id = report_ids_[k] & ~kLeadBit;
+      const bool lead = report_ids_[k] & kLeadBit;
+      if (!lead && facts.present_[id]) continue;
+      if (!occurs_at(id, text, i + 1)) {
+        settled = false;
+        continue;
       }
+      facts.present_[id] = 1;
+      if (lead) facts.leads_.push_back({static_cast<std::uint32_t>(i + 1 - literals_[id].folded.size()), id});
     }
-    if (settled) facts.settled_[state] = 1;
+    if (!(flags & Facts::kWalked)) {
+      for (std::uint32_t k = node.reports + node.checked, last = k + node.plain; k < last; ++k)
+        facts.present_[report_ids_[k]] = 1;
+      flags |= Facts::kWalked;
+    }
+    if (settled) flags |= Facts::kSettled;
   }
 }
 
 // The folded units matched at [end - length, end); the cased ones must
 // stand there as written.
 bool StepPrefilter::occurs_at(std::uint32_t literal, std::u32string_view text, std::size_t end) const {
-  const core::RegexLiteral& lit = literals_[literal];
-  const std::size_t start = end - lit.folded.size();
-  for (std::size_t k = 0; k < lit.cased.size(); ++k)
-    if (lit.cased[k] && lit.cased[k] != text[start + k]) return false;
+  for (std::uint32_t k = cased_first_[literal]; k < cased_first_[literal + 1]; ++k)
+    if (text[end - cased_[k].first] != cased_[k].second) return false;
   return true;
 }
 
@@ -298,39 +352,51 @@ bool StepPrefilter::windows(std::size_t step, const Facts& facts, std::size_t te
 // (or half the text covered) searching the whole text is the better deal.
 constexpr std::size_t kMinWindowGap = 16;
 
+void StepPrefilter::gather_firsts(std::size_t set, std::vector<std::uint32_t>& out, std::u32string_view text,
+                                  std::size_t from, std::size_t to) const {
+  const core::FirstChars& first = first_sets_[set];
+  for (std::size_t i = from; i < to; ++i)
+    if (first.admits(text[i])) out.push_back(static_cast<std::uint32_t>(i));
+}
+
 const std::vector<std::pair<std::size_t, std::size_t>>* StepPrefilter::first_windows(std::size_t step, Facts& facts,
                                                                                      std::u32string_view text) const {
   const std::int16_t set = first_set_[step];
   if (set < 0) return nullptr;
-  for (const auto& [id, windows] : facts.first_windows_)
-    if (id == set) return windows.empty() ? nullptr : &windows;
-  const core::FirstChars& first = first_sets_[static_cast<std::size_t>(set)];
-  std::vector<std::pair<std::size_t, std::size_t>> out;
-  std::size_t covered = 0;
-  bool worth = true;
-  for (std::size_t i = 0; i < text.size() && worth; ++i) {
-    if (!first.admits(text[i])) continue;
-    ++covered;
-    if (!out.empty() && out.back().second == i) {
-      out.back().second = i + 1;
-    } else {
-      out.emplace_back(i, i + 1);
-    }
-    worth = out.size() * kMinWindowGap <= text.size() && covered * 2 < text.size();
+  auto places = std::find_if(facts.firsts_.begin(), facts.firsts_.end(),
+                             [set](const Facts::FirstPlaces& p) { return p.set == set; });
+  if (places == facts.firsts_.end()) {
+    places = facts.firsts_.insert(facts.firsts_.end(), {static_cast<std::uint8_t>(set), false, {}, {}});
+    gather_firsts(static_cast<std::size_t>(set), places->at, text, 0, text.size());
   }
-  // A text without any such character gets one empty window: nothing can
-  // match, and for_each_in then tries nothing.
-  if (!worth) out.clear();
-  else if (out.empty()) out.emplace_back(0, 0);
-  facts.first_windows_.emplace_back(static_cast<std::uint8_t>(set), std::move(out));
-  const auto& kept = facts.first_windows_.back().second;
-  return kept.empty() ? nullptr : &kept;
+  auto& out = places->windows;
+  if (!places->current) {
+    places->current = true;
+    out.clear();
+    std::size_t covered = 0;
+    bool worth = true;
+    for (std::size_t k = 0; k < places->at.size() && worth; ++k) {
+      const std::size_t i = places->at[k];
+      ++covered;
+      if (!out.empty() && out.back().second == i) {
+        out.back().second = i + 1;
+      } else {
+        out.emplace_back(i, i + 1);
+      }
+      worth = out.size() * kMinWindowGap <= text.size() && covered * 2 < text.size();
+    }
+    // A text without any such character gets one empty window: nothing can
+    // match, and for_each_in then tries nothing.
+    if (!worth) out.clear();
+    else if (out.empty()) out.emplace_back(0, 0);
+  }
+  return out.empty() ? nullptr : &out;
 }
 
 StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
   Facts f;
   f.present_.assign(literals_.size(), 0);
-  f.settled_.assign(report_.size(), 0);
+  f.states_ = initial_;
   run(f, text, 0, text.size());
   std::sort(f.leads_.begin(), f.leads_.end());
   return f;
@@ -339,7 +405,26 @@ StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
 void StepPrefilter::update(Facts& facts, std::u32string_view text,
                            const std::vector<std::pair<std::size_t, std::size_t>>& replaced,
                            const std::vector<std::pair<std::size_t, std::size_t>>& written) const {
-  facts.first_windows_.clear();
+  // The places of first characters outside every replaced span keep their
+  // character and move by the growth of the spans before them; the written
+  // spans are read.
+  for (auto& places : facts.firsts_) {
+    places.current = false;
+    std::vector<std::uint32_t>& at = places.at;
+    std::vector<std::uint32_t> moved;
+    moved.reserve(at.size() + 8);
+    std::size_t j = 0;
+    std::ptrdiff_t shift = 0;
+    for (std::size_t k = 0; k < replaced.size(); ++k) {
+      for (; j < at.size() && at[j] < replaced[k].first; ++j) moved.push_back(static_cast<std::uint32_t>(at[j] + shift));
+      while (j < at.size() && at[j] < replaced[k].second) ++j;
+      gather_firsts(places.set, moved, text, written[k].first, written[k].second);
+      shift += static_cast<std::ptrdiff_t>(written[k].second - written[k].first) -
+               static_cast<std::ptrdiff_t>(replaced[k].second - replaced[k].first);
+    }
+    for (; j < at.size(); ++j) moved.push_back(static_cast<std::uint32_t>(at[j] + shift));
+    at = std::move(moved);
+  }
   if (!longest_) return;
   // Lead occurrences outside every replaced span keep their text: they move
   // by the growth of the spans before them. Those a span touched are gone;

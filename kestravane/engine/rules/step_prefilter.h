@@ -61,11 +61,22 @@ class StepPrefilter {
       auto operator<=>(const Occurrence&) const = default;
     };
     std::vector<std::uint8_t> present_;
-    std::vector<std::uint8_t> settled_;  // per state: every literal it reports is recorded, none leads
+    // Per state: kSettled (every literal it reports is recorded, none
+    // leads) and kWalked (those it records at the first visit are).
+    std::vector<std::uint8_t> states_;
+    static constexpr std::uint8_t kSettled = 1, kWalked = 2;
     std::vector<Occurrence> leads_;  // ascending by start
-    // Start windows by first-character set, for the text as it stands;
-    // every rewrite of the text drops them.
-    std::vector<std::pair<std::uint8_t, std::vector<std::pair<std::size_t, std::size_t>>>> first_windows_;
+    // Per first-character set asked for: the positions of the text holding
+    // one of its characters (ascending), moved along by every rewrite, and
+    // the start windows made of them for the text as it stands (`current`
+    // false: a rewrite came since).
+    struct FirstPlaces {
+      std::uint8_t set;
+      bool current;
+      std::vector<std::uint32_t> at;
+      std::vector<std::pair<std::size_t, std::size_t>> windows;
+    };
+    std::vector<FirstPlaces> firsts_;
   };
 
   explicit StepPrefilter(const std::vector<PatternStep>& steps);
@@ -88,8 +99,9 @@ class StepPrefilter {
                std::vector<std::pair<std::size_t, std::size_t>>& out) const;
   // Start windows from the characters the step's matches begin with (the
   // positions of `text` holding one of them, runs merged), when they are
-  // few; nullptr otherwise. The windows are kept in the facts until the
-  // text changes (update).
+  // few; nullptr otherwise. The places of those characters are kept in the
+  // facts and moved along by update, so a set's windows after a rewrite
+  // cost no new pass over the text.
   const std::vector<std::pair<std::size_t, std::size_t>>* first_windows(std::size_t step, Facts& facts,
                                                                         std::u32string_view text) const;
 
@@ -97,44 +109,81 @@ class StepPrefilter {
   // holds; none when nothing is known.
   std::vector<std::vector<core::RegexLiteral>> clauses(std::size_t step) const;
   std::size_t literal_count() const { return literals_.size(); }
+  const core::RegexLiteral& literal(std::size_t id) const { return literals_[id]; }
 
  private:
   using Range = std::pair<std::uint32_t, std::uint32_t>;  // [first, last) into a flat list
   void build_automaton();
+  std::uint32_t symbol_of(char32_t c) const {
+    return c < 0x80 ? ascii_symbol_[c] : symbol_[core::literal_fold(c)];
+  }
+  // The state after `state` reads `symbol`: a table look-up for the
+  // shallow states, the trie edges and fail links below them.
+  template <class Target>
+  std::uint32_t step(const std::vector<Target>& dense, std::uint32_t state, std::uint32_t symbol) const {
+    while (state >= dense_states_) {
+      for (std::uint32_t child = nodes_[state].children, last = nodes_[state + 1].children; child < last; ++child)
+        if (in_symbol_[child] == symbol) return child;
+      state = nodes_[state].fail;
+    }
+    return dense[state * symbols_ + symbol];
+  }
   void run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const;
-  template <class State>
-  void run_on(const std::vector<State>& next, Facts& facts, std::u32string_view text, std::size_t from,
+  template <class Target>
+  void run_on(const std::vector<Target>& dense, Facts& facts, std::u32string_view text, std::size_t from,
               std::size_t to) const;
   std::uint32_t intern(const core::RegexLiteral& lit, std::map<core::RegexLiteral, std::uint32_t>& ids);
   bool occurs_at(std::uint32_t literal, std::u32string_view text, std::size_t end) const;
+  void gather_firsts(std::size_t set, std::vector<std::uint32_t>& out, std::u32string_view text, std::size_t from,
+                     std::size_t to) const;
 
   std::vector<Range> step_clauses_;     // per step, into clauses_
   std::vector<Range> clauses_;          // per clause, into clause_literals_
   std::vector<std::uint32_t> clause_literals_;
   std::vector<core::RegexLiteral> literals_;
+  // Per literal, the characters whose case it fixes: (distance from the
+  // literal's end, character), as ranges of cased_.
+  std::vector<std::uint32_t> cased_first_;  // per literal, plus one end entry
+  std::vector<std::pair<std::uint32_t, char32_t>> cased_;
   std::vector<std::vector<std::uint32_t>> lead_literals_;  // per step, ascending; empty: no lead
   std::vector<std::size_t> lead_distance_;                 // per step
   std::vector<std::uint8_t> is_lead_;                      // per literal: leads some step
   std::vector<core::FirstChars> first_sets_;               // the narrow first-character sets of the table
   std::vector<std::int16_t> first_set_;                    // per step, into first_sets_; -1: none
   std::size_t longest_ = 0;
-  // Automaton over folded units: symbols, transitions (state * symbols +
-  // symbol), fail links, the literals ending in each state and the next
-  // state down the fail chain that ends literals.
+  // Automaton over folded units, states numbered breadth first. Reading a
+  // text visits a few hundred states, mostly shallow ones; a full table of
+  // transitions for all states (a megabyte for the step table) would make
+  // nearly every step a cache miss. So only the shallow states
+  // (dense_states_ of them) have full rows; a deeper state keeps its trie
+  // edges (its children are consecutive states, each entered by one
+  // symbol) and its fail link, and a symbol none of its children takes
+  // moves down the fail chain, which ends in a shallow state. The states
+  // both forms visit, and so the literals reported, are the same.
   std::uint8_t symbol_[core::kLiteralOther + 1] = {};
+  std::uint8_t ascii_symbol_[0x80] = {};  // symbol_ of literal_fold, for ASCII characters
   std::size_t symbols_ = 1;
-  std::vector<std::uint32_t> next_;
-  // The same transitions in 16 bits when the states fit (they do for the
-  // step table): half the memory, so the table a scan jumps around in stays
-  // in the core's own cache. next_ is then empty.
-  std::vector<std::uint16_t> next16_;
-  std::vector<std::uint32_t> fail_;
-  std::vector<std::vector<std::uint32_t>> ends_;  // while building
-  std::vector<std::uint32_t> end_first_;          // per state, into end_ids_
-  std::vector<std::uint32_t> end_ids_;
-  std::vector<std::uint32_t> out_link_;
-  std::vector<std::uint32_t> report_;  // the first state down the fail chain (itself included) that ends literals
-  std::vector<std::uint8_t> reports_lead_;  // per state: a literal it reports leads some step
+  std::uint32_t dense_states_ = 1;
+  std::vector<std::uint32_t> dense_;  // dense_states_ rows of symbols_ entries
+  std::vector<std::uint16_t> dense16_;  // the same in 16 bits when the states fit (dense_ is then empty)
+  // What a scan needs of a state, in one place.
+  struct Node {
+    std::uint32_t children;  // its first child; the next state's entry ends the range
+    std::uint32_t fail;
+    // The literals it reports (those ending there and down its fail chain),
+    // from report_ids_[reports]: first `checked` that fix some character's
+    // case or lead a step (each visit checks them), then `plain` others
+    // (they occur wherever the state is reached: recorded at the first visit).
+    std::uint32_t reports;
+    std::uint16_t checked;
+    std::uint8_t plain;
+    std::uint8_t lead;  // one of them leads a step
+  };
+  std::vector<Node> nodes_;               // per state, plus one end entry
+  std::vector<std::uint8_t> in_symbol_;  // per state: the symbol its trie edge reads
+  static constexpr std::uint32_t kLeadBit = 0x80000000u;  // in report_ids_: the literal leads a step
+  std::vector<std::uint32_t> report_ids_;
+  std::vector<std::uint8_t> initial_;  // per state: the facts' flags before a scan
 };
 
 // The prefilter of PIPELINE_SORTED(), step indexes as there.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kestravane/core/json.h"
+#include "kestravane/core/regex_literals.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
@@ -81,6 +82,46 @@ TEST(StepPrefilter, NeverSkipsAStepThatMatchesAndItsWindowsHoldEveryMatch) {
   // The filter does its job on these texts at all.
   EXPECT_GT(skipped, texts.size() * 20);
   EXPECT_GT(windowed, 0u);
+}
+
+// The automaton records exactly the literals a text holds, compared with a
+// plain search for each literal: on sample texts, on texts made of the
+// literals themselves (as written, in capitals, in small letters, glued
+// together, so that deep states and their fail links are walked), and on
+// the characters that fold to ASCII letters. Two tables: the step table's
+// and a small one over a few person-name rows.
+TEST(StepPrefilter, RecordsExactlyTheLiteralsATextHolds) {
+  std::vector<PatternStep> names;
+  for (const auto& step : PIPELINE_SORTED())
+    for (const char* n : {"PERSON_TITLED", "FULL_NAME", "GAZETTEER_NAME", "ROLE_TITLED_NAME"})
+      if (step.pattern_name == n) names.push_back(step);
+  ASSERT_FALSE(names.empty());
+  const StepPrefilter small(names);
+  const auto samples = sample_texts();
+  for (const StepPrefilter* pre : {&STEP_PREFILTER(), &small}) {
+    std::vector<std::u32string> texts = {U"",
+                                         U"\u212Aonto \u017Fie \u0130stanbul \u0131stanbul KONTO kOnTo",
+                                         U"Stra\u00dfe M\u00fcller GmbH & Co. KG, Herrn Dr. Schmidt"};
+    for (std::size_t t = 0; t < samples.size(); t += 9) texts.push_back(samples[t]);
+    std::u32string as_written, glued;
+    for (std::size_t id = 0; id < pre->literal_count(); ++id) {
+      const core::RegexLiteral& lit = pre->literal(id);
+      std::u32string word;
+      for (std::size_t k = 0; k < lit.folded.size(); ++k) word += lit.cased[k] ? lit.cased[k] : lit.folded[k];
+      as_written += word + U" ";
+      glued += word;
+    }
+    texts.push_back(as_written);
+    texts.push_back(core::upper(as_written));
+    texts.push_back(core::lower(as_written));
+    texts.push_back(glued);
+    for (const auto& text : texts) {
+      const auto facts = pre->scan(text);
+      for (std::size_t id = 0; id < pre->literal_count(); ++id)
+        ASSERT_EQ(facts.holds(id), core::text_has_literal(text, pre->literal(id)))
+            << "literal " << core::to_utf8(pre->literal(id).folded) << " in: " << core::to_utf8(text);
+    }
+  }
 }
 
 // Facts kept up to date after a step rewrites parts of the text: a literal
