@@ -99,6 +99,22 @@ Text last_token(View s) {
   return toks.empty() ? Text() : toks.back();
 }
 
+// The white-space separated tokens of `text` as views into it, as
+// core::split reads them: for tests that only read the tokens, without a
+// string per token.
+std::vector<View> token_views(View text) {
+  std::vector<View> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && core::is_space(text[i])) ++i;
+    if (i >= text.size()) break;
+    const std::size_t a = i;
+    while (i < text.size() && !core::is_space(text[i])) ++i;
+    out.push_back(text.substr(a, i - a));
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---- helpers ----------------------------------------------------------------------------
@@ -176,7 +192,7 @@ bool _is_female_evidence_word(View token) {
 }
 
 bool _has_salutation(View value) {
-  for (const Text& tok : core::split(value))
+  for (const View tok : token_views(value))
     if (salutation_lower().count(core::rstrip(core::lower(tok), U"."))) return true;
   return false;
 }
@@ -193,9 +209,9 @@ bool _female_context(View text, std::size_t start, View value) {
 }
 
 bool _is_title_only_value(View value) {
-  const auto toks = core::split(value);
+  const auto toks = token_views(value);
   if (toks.empty()) return false;
-  return std::all_of(toks.begin(), toks.end(), [](const Text& t) { return persons::is_title_token(t); });
+  return std::all_of(toks.begin(), toks.end(), [](View t) { return persons::is_title_token(t); });
 }
 
 // ---- genitive -------------------------------------------------------------------------------
@@ -303,11 +319,11 @@ std::pair<Text, Text> resolve_titled_span(View titled, const core::Match& m) {
 }
 
 std::optional<Text> bl69_unconfirmed_trailing_token(View titled) {
-  const auto toks = core::split(titled);
+  const auto toks = token_views(titled);
   if (toks.size() < 2) return std::nullopt;
   // The token before must be a non-title abbreviation: asked first, as it
   // rules out nearly every titled name.
-  const Text& prev = toks[toks.size() - 2];
+  const View prev = toks[toks.size() - 2];
   if (!is_abbreviation_shaped(prev) || persons::is_title_token(prev)) return std::nullopt;
   const Text last = strip_quotes(toks.back());
   if (last.empty() || persons::is_title_token(last) || _is_caps_name_token(last) || is_abbreviation_shaped(last))
@@ -420,8 +436,8 @@ TitledReading read_titled_value(View titled) {
 
 bool is_caps_titled_match(View titled) {
   bool any = false;
-  for (const Text& t : core::split(titled)) {
-    if (caps_titles().count(t)) continue;
+  for (const View t : token_views(titled)) {
+    if (caps_titles().count(Text(t))) continue;
     if (!_is_caps_name_token(t)) return false;
     any = true;
   }
@@ -454,9 +470,9 @@ std::optional<Text> caps_titled_head(View titled) {
 }
 
 std::optional<Text> titled_zweig0_head(View titled) {
-  const auto toks = core::split(titled);
+  const auto toks = token_views(titled);
   if (toks.empty() || !_is_caps_name_token(toks.back())) return std::nullopt;
-  const Text& last = toks.back();
+  const View last = toks.back();
   if (!caps_token_blocked(last) && !patterns::is_caps_abbreviation(strip_quotes(last))) return std::nullopt;
   Text head = core::rstrip(titled.substr(0, titled.rfind(last)));
   const auto ht = core::split(head);
@@ -467,14 +483,14 @@ std::optional<Text> titled_zweig0_head(View titled) {
 }
 
 bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t titled_end) {
-  const auto parts = tokens_at(titled);
-  if (parts.empty() || !_is_caps_name_token(parts.back().text)) return false;
+  const auto parts = token_views(titled);
+  if (parts.empty() || !_is_caps_name_token(parts.back())) return false;
   if (titled_end < titled.size()) return false;
-  const std::size_t at = titled_end - titled.size() + parts.back().start;
+  const std::size_t at = titled_end - titled.size() + static_cast<std::size_t>(parts.back().data() - titled.data());
   auto m = patterns::get("FIRMA_STUB_SUFFIX").match(text_after(text, at, 80));
   if (!m || m->start() != 0) return false;
   const Text stub(m->group("stub"));
-  if (stub != strip_quotes(parts.back().text)) return false;
+  if (stub != strip_quotes(parts.back())) return false;
   return !caps_token_blocked(stub) && !patterns::is_caps_abbreviation(stub);
 }
 
@@ -487,14 +503,14 @@ bool tr_title_fragment_tail(View titled) {
 // ---- role words inside a titled match ------------------------------------------------
 
 std::optional<std::pair<Text, Text>> _titled_role_split(View titled) {
-  const auto parts = tokens_at(titled);
+  const auto parts = token_views(titled);
   std::size_t i = 0;
-  while (i < parts.size() && persons::is_title_token(parts[i].text)) ++i;
+  while (i < parts.size() && persons::is_title_token(parts[i])) ++i;
   if (i == 0 || i == parts.size()) return std::nullopt;
   std::size_t j = i;
-  while (j < parts.size() && _is_pure_role_word(parts[j].text)) ++j;
+  while (j < parts.size() && _is_pure_role_word(parts[j])) ++j;
   if (j == i) return std::nullopt;
-  const std::size_t split = j < parts.size() ? parts[j].start : titled.size();
+  const std::size_t split = j < parts.size() ? static_cast<std::size_t>(parts[j].data() - titled.data()) : titled.size();
   return std::make_pair(Text(titled.substr(0, split)), Text(titled.substr(split)));
 }
 
