@@ -56,17 +56,63 @@ bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token) {
   return false;
 }
 
-bool step_enabled(const PatternStep& step, const PipelineRun& run) {
-  if (!run.active_groups.count(step.group)) return false;
+namespace {
+
+// What the driver asks of every step on every call, looked up once: the
+// handler (null for a key the map lacks, so that the step fails as the
+// look-up by key would when it runs), the group's number and the row's
+// kind.
+struct StepFacts {
+  const Handler* handler = nullptr;
+  std::size_t group = 0;
+  bool learned_name = false;
+  bool person_row = false;
+};
+
+struct TableFacts {
+  std::vector<StepFacts> steps;     // as PIPELINE_SORTED()
+  std::map<std::string, std::size_t, std::less<>> groups;  // group name -> number
+};
+
+const TableFacts& table_facts() {
+  static const TableFacts facts = [] {
+    TableFacts f;
+    const auto& handlers = HANDLERS();
+    for (const PatternStep& step : PIPELINE_SORTED()) {
+      StepFacts s;
+      if (auto it = handlers.find(step.handler); it != handlers.end()) s.handler = &it->second;
+      s.group = f.groups.emplace(step.group, f.groups.size()).first->second;
+      s.learned_name = step.handler == LEARNED_NAME_HANDLER;
+      s.person_row = step.category == "P";
+      f.steps.push_back(s);
+    }
+    return f;
+  }();
+  return facts;
+}
+
+// The step's condition holds under `run` (its group aside).
+bool condition_met(const PatternStep& step, const PipelineRun& run) {
   if (step.condition == StepCondition::not_math && run.is_math) return false;
   if (step.condition == StepCondition::has_changes && !run.has_changes()) return false;
   return true;
+}
+
+}  // namespace
+
+bool step_enabled(const PatternStep& step, const PipelineRun& run) {
+  return run.active_groups.count(step.group) && condition_met(step, run);
 }
 
 std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
   const auto& handlers = HANDLERS();
   const auto& steps = PIPELINE_SORTED();
   const StepPrefilter& prefilter = STEP_PREFILTER();
+  const TableFacts& table = table_facts();
+  // The active groups by number: one look-up per group instead of one per step.
+  std::vector<char> group_on(table.groups.size(), 0);
+  for (const std::string& g : run.active_groups)
+    if (auto it = table.groups.find(g); it != table.groups.end()) group_on[it->second] = 1;
   const StepAnchors& anchors = STEP_ANCHORS();
   StepAnchors::Runs anchor_runs;  // of the text as it stands
   StepPrefilter::Facts facts = prefilter.scan(text);
@@ -100,13 +146,16 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   const bool no_learned_names = !lexicon::any_learned_name();
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const PatternStep& step = steps[index];
-    if (!step.pattern || !step_enabled(step, run)) continue;
-    if (no_learned_names && step.handler == LEARNED_NAME_HANDLER) continue;
+    const StepFacts& known = table.steps[index];
+    // step_enabled, with the group looked up by number.
+    if (!step.pattern || !group_on[known.group] || !condition_met(step, run)) continue;
+    if (no_learned_names && known.learned_name) continue;
     // A step whose pattern needs literals the text does not hold cannot
     // match: skipping it is what running it would do.
     if (!prefilter.may_match(index, facts)) continue;
-    const Handler& handler = handlers.at(step.handler);  // a missing key is a programming error
-    const bool person_row = step.category == "P";
+    // A missing key is a programming error: at() throws for it.
+    const Handler& handler = known.handler ? *known.handler : handlers.at(step.handler);
+    const bool person_row = known.person_row;
     // The substitution loop of Regex::subn, but the new text is only built
     // once a handler changes a match: most steps match nothing, many match
     // words their handler keeps as they are, and copying the whole text for

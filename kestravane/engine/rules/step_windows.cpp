@@ -84,78 +84,76 @@ void keep_best(std::vector<RunAnchor>& as) {
 }
 
 // The lengths of the texts a node matches: a bounded part of lo..hi
-// characters, followed (elastic) by any number of `tail` characters, or
-// unbounded.
+// characters, then (elastic) a run of any length of `tail` characters.
+// Anything whose length the analysis cannot bound is elastic: a bounded
+// part of nothing and a run of the characters it may hold.
 struct Shape {
-  enum class Kind { fixed, elastic, unbounded };
-  Kind kind = Kind::fixed;
+  bool elastic = false;
   std::size_t lo = 0, hi = 0;
   AnchorChars tail;
 };
 
 struct Node {
   Shape len;
+  AnchorChars alphabet;               // every character the node's texts may hold
   std::vector<RunAnchor> anchors;     // relative to the node's start
   std::optional<AnchorChars> single;  // the node matches exactly one character of this set
 };
+
+bool empty(const Shape& s) { return !s.elastic && s.hi == 0; }
 
 Node zero_width() { return {}; }
 
 Node one_char(const AnchorChars& s) {
   Node n;
-  n.len = {Shape::Kind::fixed, 1, 1, {}};
+  n.len = {false, 1, 1, {}};
+  n.alphabet = s;
   n.anchors.push_back({s, 1, 0, 0, std::nullopt});
   n.single = s;
   return n;
 }
 
-Node unknown_length() {
+// Any text of any length.
+Node any_text() {
   Node n;
-  n.len.kind = Shape::Kind::unbounded;
+  n.len = {true, 0, 0, all_chars()};
+  n.alphabet = all_chars();
   return n;
 }
 
-// The anchor `b` of a node that follows a node of shape `a`.
-std::optional<RunAnchor> shifted(const Shape& a, RunAnchor b) {
-  switch (a.kind) {
-    case Shape::Kind::fixed:
-      b.near += a.lo;
-      b.far += a.hi;
-      return b;
-    case Shape::Kind::elastic:
-      // The tail run stands right before the anchor only when the anchor
-      // begins the following node.
-      if (b.near != 0 || b.far != 0) return std::nullopt;
-      b.gap = b.gap ? join(*b.gap, a.tail) : a.tail;
-      b.near = a.lo;
-      b.far = a.hi;
-      return b;
-    case Shape::Kind::unbounded:
-      return std::nullopt;
+// The anchor `x` of a node `b` that follows a node of shape `a`.
+RunAnchor shifted(const Shape& a, const Node& b, RunAnchor x) {
+  if (!a.elastic) {
+    x.near += a.lo;
+    x.far += a.hi;
+    return x;
   }
-  return std::nullopt;
+  // The tail run of `a`, and what of `b` stands before the anchor, make one
+  // gap run in front of it.
+  AnchorChars gap = a.tail;
+  if (x.near != 0 || x.far != 0) gap = join(gap, b.alphabet);
+  x.gap = x.gap ? join(*x.gap, gap) : gap;
+  x.near = a.lo;
+  x.far = a.hi;
+  return x;
 }
 
-Shape concat_shape(const Shape& a, const Shape& b) {
-  using K = Shape::Kind;
-  if (a.kind == K::unbounded || b.kind == K::unbounded) return {K::unbounded, 0, 0, {}};
-  if (a.kind == K::fixed) return {b.kind, a.lo + b.lo, a.hi + b.hi, b.tail};
-  // a is elastic: only what adds no bounded length keeps its tail last.
-  if (b.hi != 0) return {K::unbounded, 0, 0, {}};
-  return {K::elastic, a.lo, a.hi, b.kind == K::elastic ? join(a.tail, b.tail) : a.tail};
+Shape concat_shape(const Shape& a, const Node& b) {
+  if (!a.elastic) return {b.len.elastic, a.lo + b.len.lo, a.hi + b.len.hi, b.len.tail};
+  if (empty(b.len)) return a;
+  // The tail run of `a` takes in all of `b`.
+  return {true, a.lo, a.hi, join(a.tail, b.alphabet)};
 }
 
 Node concat(Node a, const Node& b) {
   Node r;
-  r.len = concat_shape(a.len, b.len);
+  r.len = concat_shape(a.len, b);
+  r.alphabet = join(a.alphabet, b.alphabet);
   r.anchors = std::move(a.anchors);
-  for (const RunAnchor& x : b.anchors)
-    if (auto s = shifted(a.len, x)) r.anchors.push_back(std::move(*s));
+  for (const RunAnchor& x : b.anchors) r.anchors.push_back(shifted(a.len, b, x));
   keep_best(r.anchors);
-  const bool a_empty = a.len.kind == Shape::Kind::fixed && a.len.hi == 0;
-  const bool b_empty = b.len.kind == Shape::Kind::fixed && b.len.hi == 0;
-  if (a_empty && b.single) r.single = b.single;
-  if (b_empty && a.single) r.single = a.single;
+  if (empty(a.len) && b.single) r.single = b.single;
+  if (empty(b.len) && a.single) r.single = a.single;
   return r;
 }
 
@@ -170,20 +168,13 @@ RunAnchor merged(const RunAnchor& a, const RunAnchor& b) {
 }
 
 Node alternate(const Node& a, const Node& b) {
-  using K = Shape::Kind;
   Node r;
-  if (a.len.kind == K::unbounded || b.len.kind == K::unbounded) {
-    r.len.kind = K::unbounded;
-  } else {
-    r.len.lo = std::min(a.len.lo, b.len.lo);
-    r.len.hi = std::max(a.len.hi, b.len.hi);
-    // A bounded text is also "bounded part and an empty tail".
-    if (a.len.kind == K::elastic || b.len.kind == K::elastic) {
-      r.len.kind = K::elastic;
-      r.len.tail = join(a.len.kind == K::elastic ? a.len.tail : AnchorChars{},
-                        b.len.kind == K::elastic ? b.len.tail : AnchorChars{});
-    }
-  }
+  r.len.lo = std::min(a.len.lo, b.len.lo);
+  r.len.hi = std::max(a.len.hi, b.len.hi);
+  // A bounded text is also "bounded part and an empty tail run".
+  r.len.elastic = a.len.elastic || b.len.elastic;
+  r.len.tail = join(a.len.tail, b.len.tail);
+  r.alphabet = join(a.alphabet, b.alphabet);
   for (const RunAnchor& x : a.anchors)
     for (const RunAnchor& y : b.anchors) r.anchors.push_back(merged(x, y));
   keep_best(r.anchors);
@@ -192,23 +183,26 @@ Node alternate(const Node& a, const Node& b) {
 }
 
 Node repeat(const Node& x, std::size_t min, std::optional<std::size_t> max) {
-  using K = Shape::Kind;
   if (max && *max == 0) return zero_width();
   if (min == 1 && max && *max == 1) return x;
   Node r;
+  r.alphabet = x.alphabet;
   if (min >= 1) {
     r.anchors = x.anchors;  // those of the first repetition
     if (x.single && min >= 2) r.anchors.push_back({*x.single, min, 0, 0, std::nullopt});
     keep_best(r.anchors);
   }
-  if (x.len.kind == K::fixed && max) {
-    r.len = {K::fixed, x.len.lo * min, x.len.hi * *max, {}};
+  const std::size_t first_lo = min == 0 ? 0 : x.len.lo;
+  if (!x.len.elastic && max) {
+    r.len = {false, x.len.lo * min, x.len.hi * *max, {}};
   } else if (x.single && !max) {
-    r.len = {K::elastic, 0, 0, *x.single};  // a run of the class, however long
-  } else if (x.len.kind == K::elastic && max && *max == 1) {
-    r.len = {K::elastic, min == 0 ? 0 : x.len.lo, x.len.hi, x.len.tail};
+    r.len = {true, 0, 0, *x.single};  // a run of the class, however long
+  } else if (max && *max == 1) {
+    r.len = {true, first_lo, x.len.hi, x.len.tail};  // an elastic node or nothing
   } else {
-    r.len.kind = K::unbounded;
+    // The first repetition's bounded part, then a run of whatever the
+    // others hold.
+    r.len = {true, first_lo, x.len.hi, x.alphabet};
   }
   return r;
 }
@@ -433,7 +427,7 @@ class Parser {
         } else {
           throw Unsupported();
         }
-        return unknown_length();
+        return any_text();
       case U'x':
         return literal(hex_escape());
       case U'p': case U'P':
@@ -606,19 +600,27 @@ double whole_cost(const core::RegexStart& start) {
 // kMinWindowGap characters (or half the text covered) searching the whole
 // text is the better deal.
 constexpr std::size_t kMinWindowGap = 16;
+constexpr std::size_t kMaxGapWalk = 512;
 
 // The maximal runs of `chars` in `text`, ascending.
-void find_runs(const AnchorChars& chars, std::u32string_view text, std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+void find_runs(const AnchorChars& chars, std::u32string_view text,
+               std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
   out.clear();
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    if (!chars.admits(text[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t from = i;
-    while (i < n && chars.admits(text[i])) ++i;
-    out.emplace_back(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(i));
+  bool table[0x80];
+  for (char32_t c = 0; c < 0x80; ++c) table[c] = chars.ascii[c];
+  // Characters from `high` up are members (none: never).
+  const char32_t high = chars.high == AnchorChars::High::any         ? 0x80
+                        : chars.high == AnchorChars::High::from_0300 ? 0x300
+                                                                     : 0xFFFFFFFF;
+  const auto admits = [&](char32_t c) { return c < 0x80 ? table[c] : c >= high; };
+  const char32_t* p = text.data();
+  const auto n = static_cast<std::uint32_t>(text.size());
+  for (std::uint32_t i = 0; i < n;) {
+    while (i < n && !admits(p[i])) ++i;
+    if (i == n) break;
+    const std::uint32_t from = i;
+    while (i < n && admits(p[i])) ++i;
+    out.emplace_back(from, i);
   }
 }
 
@@ -626,14 +628,21 @@ bool windows_from_runs(const RunAnchor& a, const std::vector<std::pair<std::uint
                        std::u32string_view text, Windows& out) {
   out.clear();
   const std::size_t n = text.size();
-  std::size_t covered = 0;
+  std::size_t covered = 0, walked = 0;
   for (const auto& [run_start, run_end] : runs) {
     if (run_end - run_start < a.run) continue;
     const std::size_t last_anchor = run_end - a.run;  // the anchor run may begin anywhere in [run_start, last_anchor]
     if (last_anchor < a.near) continue;
     std::size_t q = run_start;  // where the gap run in front of the anchor begins at the earliest
-    if (a.gap)
-      while (q > 0 && a.gap->admits(text[q - 1])) --q;
+    if (a.gap) {
+      // Long gap runs make wide windows; past these bounds the whole text
+      // is searched instead of walking on.
+      const std::size_t stop = q > kMaxGapWalk ? q - kMaxGapWalk : 0;
+      while (q > stop && a.gap->admits(text[q - 1])) --q;
+      if (q == stop && q > 0 && a.gap->admits(text[q - 1])) return false;
+      walked += run_start - q;
+      if (walked * 4 >= n) return false;
+    }
     const std::size_t from = q > a.far ? q - a.far : 0;
     const std::size_t to = last_anchor - a.near + 1;
     if (from >= to) continue;

@@ -68,6 +68,12 @@ const Case kCases[] = {
     {R"((?:Kto\.?|Konto)[\s:.]+(\d{6,12})(?!\d))", core::RE_IGNORECASE, "Kto. : . 1234567 Konto 12345 KONTO\n\n123456789012", 2},
     // A caseless label of letters that the anchor run must not take in.
     {R"(\b(Tel\.?|Nr\.?)[\s:.](\+?\d[\d\s\-/]{3,25}\d))", core::RE_IGNORECASE, "Tel. 030 1234567 nr:+49 30 123 tel 1", 2},
+    // Labels with blanks inside, then any run of separators, then the digits.
+    {R"(\bAccount(?:\s+(?:No\.?|Number|#))?[\s:.]+(\d{6,12})(?!\d))", core::RE_IGNORECASE,
+     "Account No. 12345678, account number: 1234567 and Account 123 and ACCOUNT #\n\n   987654321", 3},
+    // Host names of words and placeholders of any length before a dot.
+    {R"((?<![\w@./:\-])(?:(?:[A-Za-z0-9]|(?-i:__KQ_[A-Z][A-Z_]*_\d+__))+(?:\-+[A-Za-z0-9]+)*\.)+(?:de|com|org)\b)",
+     core::RE_IGNORECASE, "kanzlei-muster.de, www.__KQ_ORG_1__.com und ende. Die Seite beispiel.org.", 3},
     // Months spelled out in front of a day, or a day in front of them.
     {R"(\b(?:\d{1,2}\.?\s+(?:Januar|M\u00e4rz)|(?:January|March)\s+\d{1,2}(?:st|nd)?,?\s+\d{4})\b)", core::RE_IGNORECASE,
      "1. Januar, 12 M\u00c4RZ und March   3rd, 2024 and january 21st 2023", 3},
@@ -151,6 +157,38 @@ TEST(StepWindows, EveryStepsAnchorWindowsHoldEveryMatch) {
   EXPECT_GT(anchored, 20u);
   EXPECT_GT(windowed, texts.size() * 10);
   EXPECT_GT(found, 100u);
+}
+
+// The runs a call keeps for all anchors at once give every step the windows
+// a fresh look at the text gives, through a chain of rewrites that add and
+// remove digits, dots and "@" (the runs are dropped at each rewrite).
+TEST(StepWindows, KeptRunsFollowRewrites) {
+  const auto& steps = PIPELINE_SORTED();
+  const StepAnchors& anchors = STEP_ANCHORS();
+  std::u32string text = U"IBAN DE89 3704 0044 0532 0130 00, mail an a.b@c.de, am 3. M\u00e4rz 2024; www.x.org.";
+  const std::vector<std::pair<std::u32string, std::u32string>> rewrites = {
+      {U"DE89 3704 0044 0532 0130 00", U"[IBAN_1]"}, {U"a.b@c.de", U"Anna Beispiel, Nr. 1234567"},
+      {U"3. M\u00e4rz 2024", U"12.03.2024 EUR 15"}, {U"www.x.org", U"\u0661\u0662\u0663\u0664\u0665\u0666 @@"}};
+  StepAnchors::Runs runs;
+  std::size_t compared = 0;
+  for (std::size_t round = 0; round <= rewrites.size(); ++round) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const RunAnchor* anchor = anchors.anchor(i);
+      if (!anchor) continue;
+      Spans kept, fresh;
+      const bool a = anchors.windows(i, runs, text, kept), b = anchor_windows(*anchor, text, fresh);
+      ASSERT_EQ(a, b) << steps[i].name << " on: " << core::to_utf8(text);
+      if (a) {
+        EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text);
+      }
+      ++compared;
+    }
+    if (round == rewrites.size()) break;
+    const auto& [from, to] = rewrites[round];
+    text.replace(text.find(from), from.size(), to);
+    runs.clear();
+  }
+  EXPECT_GT(compared, 50u);
 }
 
 }  // namespace step_windows_test
