@@ -188,6 +188,16 @@ Text Mapping::generate_with(std::string_view category, std::u32string_view value
   return generate(category, value, session, context);
 }
 
+// The hash the whole-word index files runs under: a few operations per
+// character, for the runs of a whole letter.
+std::size_t run_hash(std::u32string_view run) {
+  std::uint64_t h = 0;
+  for (const char32_t c : run) h = (h + c + 1) * 0x100000001B3ull;
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 // An occurrence of a word that starts with a word character, with no word
 // character before it, begins a maximal run of word characters; when the
 // word's own leading run ends inside the word (at a non-word character),
@@ -200,8 +210,9 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   if (!word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
   const std::u32string_view text(folded_input_);
   if (!word_index_built_) {
-    // One entry per run: its hash, start and length, sorted by hash and
-    // start (no string per run).
+    // Every run (its hash, start and length) in a table of open addressing
+    // with linear probing, at most half full; an empty slot has length 0.
+    std::vector<WordRun> runs;
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
@@ -211,24 +222,29 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
       }
       std::size_t e = i + 1;
       while (e < n && word_char(text[e])) ++e;
-      word_runs_.push_back({std::hash<std::u32string_view>{}(text.substr(i, e - i)), i, e - i});
+      runs.push_back({run_hash(text.substr(i, e - i)), i, e - i});
       i = e;
     }
-    std::sort(word_runs_.begin(), word_runs_.end(), [](const WordRun& a, const WordRun& b) {
-      return a.hash != b.hash ? a.hash < b.hash : a.start < b.start;
-    });
+    std::size_t slots = 16;
+    while (slots < 2 * runs.size()) slots *= 2;
+    word_runs_.assign(slots, WordRun{0, 0, 0});
+    for (const WordRun& r : runs) {
+      std::size_t at = r.hash & (slots - 1);
+      while (word_runs_[at].length != 0) at = (at + 1) & (slots - 1);
+      word_runs_[at] = r;
+    }
     word_index_built_ = true;
   }
   std::size_t lead = 1;
   while (lead < folded_word.size() && word_char(folded_word[lead])) ++lead;
   const std::u32string_view lead_run = folded_word.substr(0, lead);
-  const std::size_t h = std::hash<std::u32string_view>{}(lead_run);
-  auto run = std::lower_bound(word_runs_.begin(), word_runs_.end(), h,
-                              [](const WordRun& r, std::size_t key) { return r.hash < key; });
-  for (; run != word_runs_.end() && run->hash == h; ++run) {
-    if (run->length != lead || text.substr(run->start, lead) != lead_run) continue;
+  const std::size_t h = run_hash(lead_run);
+  const std::size_t mask = word_runs_.size() - 1;
+  for (std::size_t at = h & mask; word_runs_[at].length != 0; at = (at + 1) & mask) {
+    const WordRun& run = word_runs_[at];
+    if (run.hash != h || run.length != lead || text.substr(run.start, lead) != lead_run) continue;
     if (lead == folded_word.size()) return true;
-    const std::size_t p = run->start;
+    const std::size_t p = run.start;
     const std::size_t e = p + folded_word.size();
     if (e > text.size() || text.substr(p + lead, folded_word.size() - lead) != folded_word.substr(lead)) continue;
     if (e == text.size() || !word_char(text[e])) return true;

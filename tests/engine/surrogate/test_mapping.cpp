@@ -237,6 +237,10 @@ TEST(Mapping, CollisionTest) {
       {U"", "P", false},          {U"anton kessler", "P", true}, {U"Kessler", "KUNDNR", true},
       {U"Schulz", "KUNDNR", true}, {U"Weber", "KUNDNR", false},  {U"Otto Schulz", "P", true},
       {U"Otto Kessler", "P", true}, {U"Otto von Mai", "P", false}, {U"Dr. Otto Lang", "P", false},
+      // Words of the input, alone or several in a row, and only as whole words.
+      {U"Brief an", "KUNDNR", true}, {U"Brief a", "KUNDNR", false}, {U"an Weber", "KUNDNR", false},
+      {U"und Schulz", "KUNDNR", true}, {U"Schulz.", "KUNDNR", true}, {U"Ein", "KUNDNR", true},
+      {U"Briefe", "KUNDNR", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(m._collides_with_known_real(c.candidate, c.category, U"Someone Else"), c.want)
