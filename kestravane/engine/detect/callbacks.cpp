@@ -15,17 +15,33 @@ namespace {
 
 using Text = std::u32string;
 
+void append_folded(Text& out, char32_t c) {
+  switch (c) {
+    case U'ß': out += U"ss"; break;
+    case U'ä': out += U"ae"; break;
+    case U'ö': out += U"oe"; break;
+    case U'ü': out += U"ue"; break;
+    default: out += c;
+  }
+}
+
 Text fold_umlauts(std::u32string_view text) {
   Text out;
   out.reserve(text.size());
-  for (char32_t c : core::lower(text)) {
-    switch (c) {
-      case U'ß': out += U"ss"; break;
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      default: out += c;
+  // core::lower maps character by character, but for the capital sigma,
+  // whose small form depends on its neighbours. Without one, ASCII is
+  // lowered in place and only the other characters go through core::lower
+  // (the whole input of a call comes through here once).
+  if (text.find(U'\u03A3') != std::u32string_view::npos) {
+    for (char32_t c : core::lower(text)) append_folded(out, c);
+    return out;
+  }
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      append_folded(out, c >= U'A' && c <= U'Z' ? c + 32 : c);
+      continue;
     }
+    for (const char32_t l : core::lower(std::u32string_view(&c, 1))) append_folded(out, l);
   }
   return out;
 }
