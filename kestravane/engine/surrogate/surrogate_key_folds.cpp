@@ -29,6 +29,13 @@ bool folds_to_s(char32_t c) {
 }  // namespace
 
 SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map) {
+  // Room for the surrogates of a letter or two, so that the tables are not
+  // grown step by step while a short text's values arrive.
+  const std::size_t keys = std::max<std::size_t>(map.size(), 32);
+  seq_of_.reserve(keys);
+  by_seq_.reserve(keys);
+  by_norm_.reserve(keys);
+  by_word_.reserve(2 * keys);
   for (const auto& [key, value] : map) added(key);
 }
 
