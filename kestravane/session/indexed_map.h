@@ -58,26 +58,30 @@ class KeyIndexes {
   }
 
   void added(const K& key) {
-    for (auto& i : list_) i->added(key);
+    for (auto& [tag, i] : list_) i->added(key);
   }
   void removed(const K& key) {
-    for (auto& i : list_) i->removed(key);
+    for (auto& [tag, i] : list_) i->removed(key);
   }
   void clear() { list_.clear(); }
 
   // The attached index of type T, or one made by `make` and attached.
+  // Indexes are found by the address of a tag of their exact type, which
+  // costs a comparison where a dynamic_cast would walk the type info.
   template <class T, class Make>
   T& get(Make&& make) const {
-    for (const auto& i : list_)
-      if (auto* t = dynamic_cast<T*>(i.get())) return *t;
+    for (const auto& [tag, i] : list_)
+      if (tag == &type_tag<T>) return static_cast<T&>(*i);
     std::unique_ptr<T> made = make();
     T& ref = *made;
-    list_.push_back(std::move(made));
+    list_.emplace_back(&type_tag<T>, std::move(made));
     return ref;
   }
 
  private:
-  mutable std::vector<std::unique_ptr<KeyIndex<K>>> list_;
+  template <class T>
+  static constexpr char type_tag = 0;
+  mutable std::vector<std::pair<const void*, std::unique_ptr<KeyIndex<K>>>> list_;
 };
 
 template <class K, class V>
@@ -129,10 +133,8 @@ class IndexedMap {
 
   // ---- writing ----
   V& operator[](const K& key) {
-    auto it = map_.find(key);
-    if (it != map_.end()) return it.value();
     auto ins = map_.try_emplace(key);
-    indexes_.added(key);
+    if (ins.second) indexes_.added(key);
     return ins.first.value();
   }
   template <class M>

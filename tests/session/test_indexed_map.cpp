@@ -26,6 +26,15 @@ class KeyMirror : public KeyIndex<Text> {
   std::set<Text> keys;
 };
 
+// A second kind of index: it counts the keys it is told of.
+class KeyCount : public KeyIndex<Text> {
+ public:
+  explicit KeyCount(const IndexedMap<Text, Text>& m) : n(m.size()) {}
+  void added(const Text&) override { ++n; }
+  void removed(const Text&) override { --n; }
+  std::size_t n;
+};
+
 std::set<Text> keys_of(const IndexedMap<Text, Text>& m) {
   std::set<Text> out;
   for (const auto& [k, v] : m) out.insert(k);
@@ -52,6 +61,21 @@ TEST(IndexedMap, IndexFollowsEveryWrite) {
   for (auto it = m.begin(); it != m.end(); ++it) it.value() = U"x";  // values only
   EXPECT_EQ(idx.keys, keys_of(m));
   EXPECT_EQ(&m.index<KeyMirror>(), &idx);  // attached once
+}
+
+// Indexes of several kinds on one map: each kind is found as itself and
+// told of every write.
+TEST(IndexedMap, IndexesOfSeveralKindsStayApart) {
+  IndexedMap<Text, Text> m{{U"a", U"1"}};
+  const KeyCount& count = m.index<KeyCount>();
+  const KeyMirror& mirror = m.index<KeyMirror>();
+  m[U"b"] = U"2";
+  m.erase(U"a");
+  m[U"c"] = U"3";
+  EXPECT_EQ(&m.index<KeyCount>(), &count);
+  EXPECT_EQ(&m.index<KeyMirror>(), &mirror);
+  EXPECT_EQ(m.index<KeyCount>().n, 2u);
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
 }
 
 TEST(IndexedMap, CopiesBuildTheirOwnIndexesAndResetsDropThem) {
