@@ -233,6 +233,27 @@ TEST(Callbacks, RegisteredPlaceAndHomographs) {
   EXPECT_EQ(org_word_fold(U"Müller-Straße 1"), U"muellerstrasse1");
 }
 
+// The place fold lowers ASCII itself and other characters one by one: it
+// must equal lowering the whole text first (a capital sigma's small form
+// depends on its neighbours), then folding ß and umlauts.
+TEST(Callbacks, PlaceFoldEqualsFoldOfTheLoweredText) {
+  auto plain = [](std::u32string_view text) {
+    std::u32string out;
+    for (char32_t c : core::lower(text)) {
+      if (c == U'ß') out += U"ss";
+      else if (c == U'ä') out += U"ae";
+      else if (c == U'ö') out += U"oe";
+      else if (c == U'ü') out += U"ue";
+      else out += c;
+    }
+    return out;
+  };
+  for (const std::u32string text :
+       {U"", U"Straße 5, KÖLN-Süd", U"ÄÖÜ äöü ẞ", U"İstanbul IŞIK", U"ΟΔΟΣ ΣΟΦΙΑ Σ", U"Mr. O'Neil, 10115 Berlin"}) {
+    EXPECT_EQ(place_fold(text), plain(text)) << core::to_utf8(text);
+  }
+}
+
 TEST(PlainRestore, TokenVariantsAndSpellings) {
   Session s;
   auto map = [&](std::u32string real, std::u32string fake) {

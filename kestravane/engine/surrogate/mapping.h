@@ -164,9 +164,9 @@ class Mapping {
   session::Session& session_;
   Text input_;
   Text folded_input_;
-  // The maximal runs of word characters in folded_input_, sorted by the
-  // hash of their text, then by start; built on the first whole-word test
-  // of the call.
+  // The maximal runs of word characters in folded_input_, in a table of
+  // open addressing keyed by the hash of their text (an empty slot has
+  // length 0); built on the first whole-word test of the call.
   struct WordRun {
     std::size_t hash;
     std::size_t start;
