@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/crypto.h"
@@ -248,7 +249,18 @@ std::int64_t _persona_seeded_int(const countries::Persona& p, std::int64_t low, 
   key += salt;
   if (high < low) std::swap(low, high);
   const auto span = static_cast<std::uint64_t>(high - low) + 1;
-  return low + static_cast<std::int64_t>(be32(core::sha256(key)) % span);
+  // The digest depends on the names and the salt word alone (no key), and
+  // every case binds its first persons to the same first personas: the
+  // thread keeps the numbers it drew lately (no lock), emptied past a bound.
+  constexpr std::size_t MEMO_LIMIT = 4096;
+  thread_local std::unordered_map<std::string, std::uint32_t> memo;
+  auto it = memo.find(key);
+  if (it == memo.end()) {
+    if (memo.size() >= MEMO_LIMIT) memo.clear();
+    const std::uint32_t drawn = be32(core::sha256(key));
+    it = memo.emplace(std::move(key), drawn).first;
+  }
+  return low + static_cast<std::int64_t>(it->second % span);
 }
 
 // ---- person key and gender -------------------------------------------------------
