@@ -121,15 +121,15 @@ Text collapse_non_alnum(std::u32string_view s) {
   return out;
 }
 
-const std::unordered_set<Text>& set_of(const std::vector<Text>& v) {
-  // One set per list; the lists are function-local statics, so the address
-  // identifies the list for the life of the process.
-  static std::mutex mu;
-  static std::map<const void*, std::unordered_set<Text>> sets;
-  std::lock_guard<std::mutex> lock(mu);
-  auto it = sets.find(&v);
-  if (it == sets.end()) it = sets.emplace(&v, std::unordered_set<Text>(v.begin(), v.end())).first;
-  return it->second;
+// The word lists as sets, each built at its first use (function-local
+// statics: no lock on the reads that follow).
+const std::unordered_set<Text>& tr_addition_set() {
+  static const std::unordered_set<Text> set(TR_ADDITIONS().begin(), TR_ADDITIONS().end());
+  return set;
+}
+const std::unordered_set<Text>& generic_core_word_set() {
+  static const std::unordered_set<Text> set(GENERIC_CORE_WORDS().begin(), GENERIC_CORE_WORDS().end());
+  return set;
 }
 
 bool is_org_category(const std::string& cat) { return cat == "FIRMA" || cat == "AGEB" || cat == "UFB"; }
@@ -204,7 +204,7 @@ LegalSplitTr split_legal_form_tr(std::u32string_view value) {
   }
   std::vector<Text> words = split_ws(rest);
   std::vector<Text> addition;
-  const auto& adds = set_of(TR_ADDITIONS());
+  const auto& adds = tr_addition_set();
   while (words.size() > 1) {
     Text f = core::rstrip(tr_fold(words.back()), U".");
     if (!adds.count(f)) break;
@@ -295,7 +295,7 @@ std::vector<Text> alias_words(std::u32string_view value) {
     if (piece && !piece->empty() && core::is_upper_char((*piece)[0])) words.push_back(*piece);
   }
   if (words.size() > 3) words.resize(3);
-  const auto& generic = set_of(GENERIC_CORE_WORDS());
+  const auto& generic = generic_core_word_set();
   for (const Text& w : words) {
     const Text folded = _fold_word(w);
     if (folded.size() < _MIN_ALIAS_LEN) continue;

@@ -94,12 +94,7 @@ std::vector<Persona> load_fixed(const std::string& name) {
   return out;
 }
 
-const CountryList& foreign_list(const std::string& code) {
-  static std::mutex mu;
-  static std::map<std::string, CountryList> cache;
-  std::lock_guard<std::mutex> lock(mu);
-  auto it = cache.find(code);
-  if (it != cache.end()) return it->second;
+CountryList load_country_list(const std::string& code) {
   std::string dir;
   for (char ch : code) dir.push_back(static_cast<char>(ch - 'A' + 'a'));
   CountryList l;
@@ -115,7 +110,39 @@ const CountryList& foreign_list(const std::string& code) {
     l.cities.push_back({c[0], c[1], c[2], c[3]});
   }
   if (l.cities.size() < 10) data_fault(dir + "/cities.tsv has too few rows");
-  return cache.emplace(code, std::move(l)).first->second;
+  return l;
+}
+
+// Each listed country's pools, loaded at their first use: function-local
+// statics, so reads take no lock (a failed load is tried again next time).
+// Any other code goes through a locked cache.
+const CountryList& foreign_list(const std::string& code) {
+  if (code == "GB") {
+    static const CountryList gb = load_country_list("GB");
+    return gb;
+  }
+  if (code == "IE") {
+    static const CountryList ie = load_country_list("IE");
+    return ie;
+  }
+  if (code == "US") {
+    static const CountryList us = load_country_list("US");
+    return us;
+  }
+  if (code == "FR") {
+    static const CountryList fr = load_country_list("FR");
+    return fr;
+  }
+  if (code == "ES") {
+    static const CountryList es = load_country_list("ES");
+    return es;
+  }
+  static std::mutex mu;
+  static std::map<std::string, CountryList> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto it = cache.find(code);
+  if (it != cache.end()) return it->second;
+  return cache.emplace(code, load_country_list(code)).first->second;
 }
 
 bool is_german(const std::string& code) { return code == "DE" || code == "AT" || code == "CH"; }
