@@ -411,8 +411,8 @@ void StepPrefilter::update(Facts& facts, std::u32string_view text,
   for (auto& places : facts.firsts_) {
     places.current = false;
     std::vector<std::uint32_t>& at = places.at;
-    std::vector<std::uint32_t> moved;
-    moved.reserve(at.size() + 8);
+    std::vector<std::uint32_t>& moved = facts.spare_;
+    moved.clear();
     std::size_t j = 0;
     std::ptrdiff_t shift = 0;
     for (std::size_t k = 0; k < replaced.size(); ++k) {
@@ -423,15 +423,13 @@ void StepPrefilter::update(Facts& facts, std::u32string_view text,
                static_cast<std::ptrdiff_t>(replaced[k].second - replaced[k].first);
     }
     for (; j < at.size(); ++j) moved.push_back(static_cast<std::uint32_t>(at[j] + shift));
-    at = std::move(moved);
+    at.swap(moved);
   }
   if (!longest_) return;
   // Lead occurrences outside every replaced span keep their text: they move
   // by the growth of the spans before them. Those a span touched are gone;
   // the scan below finds what stands there now.
-  std::vector<Facts::Occurrence> kept;
-  kept.reserve(facts.leads_.size() + 8);
-  std::size_t k = 0;
+  std::size_t k = 0, kept = 0;
   std::ptrdiff_t shift = 0;
   for (const auto& occ : facts.leads_) {
     const std::size_t end = occ.start + literals_[occ.literal].folded.size();
@@ -439,9 +437,9 @@ void StepPrefilter::update(Facts& facts, std::u32string_view text,
       shift += static_cast<std::ptrdiff_t>(written[k].second - written[k].first) -
                static_cast<std::ptrdiff_t>(replaced[k].second - replaced[k].first);
     if (k < replaced.size() && replaced[k].first < end && replaced[k].second > occ.start) continue;
-    kept.push_back({static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(occ.start) + shift), occ.literal});
+    facts.leads_[kept++] = {static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(occ.start) + shift), occ.literal};
   }
-  facts.leads_ = std::move(kept);
+  facts.leads_.resize(kept);
   // A literal that overlaps a written span lies within longest_ - 1
   // characters of it; windows that touch are scanned as one.
   const std::size_t reach = longest_ - 1;

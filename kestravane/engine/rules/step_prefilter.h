@@ -77,6 +77,7 @@ class StepPrefilter {
       std::vector<std::pair<std::size_t, std::size_t>> windows;
     };
     std::vector<FirstPlaces> firsts_;
+    std::vector<std::uint32_t> spare_;  // the buffer update moves places into
   };
 
   explicit StepPrefilter(const std::vector<PatternStep>& steps);
