@@ -130,6 +130,16 @@ export function letterheadPanel(): HTMLElement {
     el('div', { class: 'row-actions' }, save),
   ]);
   settingsFrame.setGuard(async () => snapshot() === baseline || discardConfirm(st('discard_branding_confirm')));
+  // The stored values arrive after the panel is shown. Until then the fields
+  // take no input: what was typed before would be overwritten by them and
+  // counted as unchanged.
+  const editable = [...Object.values(inputs), logoPath];
+  const setLoading = (loading: boolean) => {
+    for (const input of editable) input.readOnly = loading;
+    slider.disabled = loading;
+    save.disabled = loading;
+  };
+  setLoading(true);
   void (async () => {
     const answer = await callApi('settings_get', {}, { silent: true });
     const s = answer.ok ? asRecord(answer.data) : asRecord(state.settings);
@@ -142,6 +152,7 @@ export function letterheadPanel(): HTMLElement {
     if (uri) preview.src = uri;
     applySize();
     baseline = snapshot();
+    setLoading(false);
   })();
   applySize();
   return panel;
