@@ -297,20 +297,21 @@ bool is_risky_permanent_non_name(std::u32string_view word) {
 struct CaseOverlay {
   WordSet names, non_names;
   // The combined sets for the last stored snapshot seen (per thread, so the
-  // mutex is uncontended).
+  // mutex is uncontended). The snapshot itself is held as the key: a key
+  // kept only as an address could match a newer snapshot that happens to be
+  // allocated where a replaced one was, and hand out stale combined sets.
   mutable std::mutex mu;
-  mutable const void* names_for = nullptr;
-  mutable const void* non_names_for = nullptr;
+  mutable WordSetPtr names_for, non_names_for;
   mutable WordSetPtr names_combined, non_names_combined;
 
-  WordSetPtr combine(const WordSetPtr& base, const WordSet& add, const WordSet& remove, const void*& memo_key,
+  WordSetPtr combine(const WordSetPtr& base, const WordSet& add, const WordSet& remove, WordSetPtr& memo_key,
                      WordSetPtr& memo) const {
     std::lock_guard<std::mutex> lock(mu);
-    if (memo && memo_key == base.get()) return memo;
+    if (memo && memo_key == base) return memo;
     auto out = std::make_shared<WordSet>(*base);
     out->insert(add.begin(), add.end());
     for (const auto& w : remove) out->erase(w);
-    memo_key = base.get();
+    memo_key = base;
     memo = std::move(out);
     return memo;
   }

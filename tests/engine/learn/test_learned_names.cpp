@@ -176,6 +176,23 @@ TEST_F(LearnedNames, TheCaseOverlayHoldsForItsScopeAndThreadOnly) {
   EXPECT_TRUE(lexicon::learned_non_name(U"Wald"));
 }
 
+// Every learning replaces the stored snapshot; a replaced snapshot's memory
+// is often reused at once for the next one. The overlay's combined sets must
+// follow each new snapshot, wherever it lies.
+TEST_F(LearnedNames, TheCaseOverlayFollowsEveryNewStoredSnapshot) {
+  auto overlay = learn::push_case_overlay({U"Berta"}, {});
+  const std::vector<std::u32string> words = {U"Anna", U"Clara", U"Dora", U"Emma", U"Frida", U"Greta"};
+  // Two learnings between reads: the second snapshot may lie where the
+  // one read last did.
+  for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+    EXPECT_TRUE(lexicon::learned_name(U"Berta"));
+    ASSERT_TRUE(learn::learn_name(words[i]));
+    ASSERT_TRUE(learn::learn_name(words[i + 1]));
+    EXPECT_TRUE(lexicon::learned_name(words[i])) << core::to_utf8(words[i]);
+    EXPECT_TRUE(lexicon::learned_name(words[i + 1])) << core::to_utf8(words[i + 1]);
+  }
+}
+
 TEST_F(LearnedNames, ResetCountsAndWritesOnlyWhatWasThere) {
   EXPECT_EQ(learn::reset().names, 0u);
   EXPECT_TRUE(vault_->get_name_overrides().empty());
