@@ -110,10 +110,27 @@ std::set<std::u32string> as_set(const std::vector<std::u32string>& words) { retu
 
 bool is_blank(std::u32string_view text) { return core::strip(text).empty(); }
 
-bool is_detect_letter(char32_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == U'Ä' || c == U'Ö' || c == U'Ü' || c == U'ä' ||
-         c == U'ö' || c == U'ü' || c == U'ß';
+inline bool is_detect_letter(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  return c == U'Ä' || c == U'Ö' || c == U'Ü' || c == U'ä' || c == U'ö' || c == U'ü' || c == U'ß';
 }
+
+// core::lower of a letter is_detect_letter accepts.
+char32_t lower_detect_letter(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c == U'Ä' || c == U'Ö' || c == U'Ü') return c + 0x20;  // ä ö ü
+  return c;
+}
+
+// DE_WORDS and EN_WORDS as one hash table: word -> the lists that hold it.
+// Detection looks up every word of every text.
+constexpr unsigned char kGerman = 1, kEnglish = 2;
+struct WordHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u32string_view w) const { return std::hash<std::u32string_view>{}(w); }
+};
+using DetectWords = std::unordered_map<std::u32string, unsigned char, WordHash, std::equal_to<>>;
+const DetectWords& detect_words();
 
 const std::shared_ptr<const core::Regex>& structural_re() {
   // E-mail addresses (letters of any script in local part and domain) and
@@ -183,8 +200,9 @@ std::string detect(std::u32string_view text) {
   // Without a letter of another script the text cannot count as "other":
   // stripping e-mail addresses and IBANs only removes letters, so the count
   // below would find none. Most texts skip that search over the whole text.
-  const bool any_other = std::any_of(text.begin(), text.end(),
-                                     [](char32_t c) { return letter_script_kind(c) == Script::other; });
+  const bool any_other = std::any_of(text.begin(), text.end(), [](char32_t c) {
+    return c >= 0x80 && letter_script_kind(c) == Script::other;  // ASCII is never another script
+  });
   std::u32string cleaned = any_other ? strip_structural_tokens(text) : std::u32string();
   int latin_tokens = 0, other_tokens = 0, latin_letters = 0, other_letters = 0;
   // The tokens of core::split (runs between white space), read in place.
@@ -208,18 +226,20 @@ std::string detect(std::u32string_view text) {
   if (other_tokens > latin_tokens || other_letters > latin_letters) return "other";
 
   int de_hits = 0, en_hits = 0;
+  const DetectWords& words = detect_words();
+  std::u32string run;
   std::size_t i = 0;
   while (i < text.size()) {
     if (!is_detect_letter(text[i])) {
       ++i;
       continue;
     }
-    std::size_t j = i;
-    while (j < text.size() && is_detect_letter(text[j])) ++j;
-    std::u32string run = core::lower(text.substr(i, j - i));
-    de_hits += DE_WORDS().count(run);
-    en_hits += EN_WORDS().count(run);
-    i = j;
+    run.clear();
+    for (; i < text.size() && is_detect_letter(text[i]); ++i) run += lower_detect_letter(text[i]);
+    if (auto it = words.find(run); it != words.end()) {
+      de_hits += (it->second & kGerman) != 0;
+      en_hits += (it->second & kEnglish) != 0;
+    }
   }
   return en_hits > de_hits ? "en" : "de";
 }
@@ -384,6 +404,18 @@ const std::set<std::u32string>& EN_WORDS() {
   static const auto words = as_set(load("lang_detect_en.txt"));
   return words;
 }
+
+namespace {
+const DetectWords& detect_words() {
+  static const DetectWords words = [] {
+    DetectWords out;
+    for (const std::u32string& w : DE_WORDS()) out[w] |= kGerman;
+    for (const std::u32string& w : EN_WORDS()) out[w] |= kEnglish;
+    return out;
+  }();
+  return words;
+}
+}  // namespace
 
 const std::map<std::string, std::u32string>& SPECIAL_CHARS() {
   static const std::map<std::string, std::u32string> table = {

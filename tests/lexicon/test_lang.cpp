@@ -49,6 +49,7 @@ TEST(Detect, Table) {
       {"Der Vertrag ist unterschrieben und die Zahlung ist fällig", "de"},
       {"the und", "de"},  // as many English as German hits
       {"the and und", "en"},
+      {"FÜR Für THE AND", "de"},  // words count in any letter case, umlauts too
       {"Ist иван.петров@почта.рф da", "de"},
       {"Überweisung auf DE89 3704 0044 0532 0130 00 ist erfolgt", "de"},
       {"Hallo", "de"},

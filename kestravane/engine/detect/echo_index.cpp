@@ -20,17 +20,23 @@ struct Run {
   std::size_t end;
 };
 
+// core::is_word_char, with ASCII decided inline (a text is mostly ASCII).
+bool word_char(char32_t c) {
+  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+  return core::is_word_char(c);
+}
+
 // The runs of word characters of a text, in order.
 std::vector<Run> runs_of(std::u32string_view text) {
   std::vector<Run> out;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (!core::is_word_char(text[i])) {
+    if (!word_char(text[i])) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    while (j < text.size() && core::is_word_char(text[j])) ++j;
+    while (j < text.size() && word_char(text[j])) ++j;
     out.push_back({i, j});
     i = j;
   }
@@ -63,6 +69,25 @@ void erase_seq(std::vector<std::uint64_t>& v, std::uint64_t seq) {
 
 }  // namespace
 
+std::size_t EchoIndex::RunFilter::slot(std::u32string_view run) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const char32_t c : run) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>((h ^ (h >> 29)) % kSlots);
+}
+
+void EchoIndex::RunFilter::add(std::u32string_view run) {
+  std::uint16_t& n = counts_[slot(run)];
+  if (n != UINT16_MAX) ++n;
+}
+
+void EchoIndex::RunFilter::remove(std::u32string_view run) {
+  std::uint16_t& n = counts_[slot(run)];
+  if (n != UINT16_MAX && n != 0) --n;
+}
+
 EchoIndex::EchoIndex(const session::IndexedMap<Text, Text>& map) {
   for (const auto& [key, value] : map) added(key);
 }
@@ -79,10 +104,15 @@ void EchoIndex::added(const Text& value) {
   seq_of_.emplace(value, seq);
   by_seq_.emplace(seq, value);
   if (const auto key = key_of(value)) {
-    by_runs_[*key].push_back(seq);
     const std::size_t count = run_count(*key);
+    auto& values = by_runs_[*key];
+    if (values.empty() && count == 1) filter_.add(*key);
+    values.push_back(seq);
     ++run_counts_[count];
-    if (count > 1) ++first_runs_[first_run(*key)];
+    if (count > 1) {
+      const Text first = first_run(*key);
+      if (first_runs_[first]++ == 0) filter_.add(first);
+    }
   } else {
     always_.push_back(seq);
   }
@@ -99,61 +129,91 @@ void EchoIndex::removed(const Text& value) {
     erase_seq(always_, seq);
     return;
   }
+  const std::size_t count = run_count(*key);
   if (auto r = by_runs_.find(*key); r != by_runs_.end()) {
     erase_seq(r->second, seq);
-    if (r->second.empty()) by_runs_.erase(r);
+    if (r->second.empty()) {
+      by_runs_.erase(r);
+      if (count == 1) filter_.remove(*key);
+    }
   }
-  const std::size_t count = run_count(*key);
   auto n = run_counts_.find(count);
   if (n != run_counts_.end() && --n->second == 0) run_counts_.erase(n);
   if (count > 1) {
-    auto f = first_runs_.find(first_run(*key));
-    if (f != first_runs_.end() && --f->second == 0) first_runs_.erase(f);
+    const Text first = first_run(*key);
+    auto f = first_runs_.find(first);
+    if (f != first_runs_.end() && --f->second == 0) {
+      first_runs_.erase(f);
+      filter_.remove(first);
+    }
   }
 }
 
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
   if (!by_runs_.empty()) {
-    // The text's runs, folded, and (with `genitive`) each without a last "s".
+    // The text's runs, folded into one buffer (and, with `genitive`, each
+    // without a last "s"). Most runs of a text begin no key: the run filter
+    // rules them out before any look-up.
     const auto runs = runs_of(text);
-    std::vector<Text> folded, plain;
+    Text buffer, scratch;
+    std::vector<Run> folded, plain;  // spans in `buffer`; plain is empty without the "s"
+    std::vector<char> starts;        // the run is a key of one run or the first run of a longer key
     folded.reserve(runs.size());
+    plain.reserve(runs.size());
+    starts.reserve(runs.size());
+    auto append = [&](std::u32string_view run) {
+      lexicon::fold_key_into(run, scratch);
+      const Run at{buffer.size(), buffer.size() + scratch.size()};
+      buffer += scratch;
+      return at;
+    };
     for (const Run& r : runs) {
       const std::u32string_view run = text.substr(r.start, r.end - r.start);
-      folded.push_back(fold(run));
+      folded.push_back(append(run));
       const char32_t end = run.back();
       const bool s_end = genitive && run.size() > 1 &&
                          (end < 0x80 ? (end == U's' || end == U'S') : core::casefold(run.substr(run.size() - 1)) == U"s");
-      plain.push_back(s_end ? fold(run.substr(0, run.size() - 1)) : Text());
+      plain.push_back(s_end ? append(run.substr(0, run.size() - 1)) : Run{0, 0});
     }
-    auto take = [&](const Text& key) {
+    auto view = [&](const Run& r) { return std::u32string_view(buffer).substr(r.start, r.end - r.start); };
+    auto take = [&](std::u32string_view key) {
       auto it = by_runs_.find(key);
       if (it != by_runs_.end()) seqs.insert(seqs.end(), it->second.begin(), it->second.end());
     };
-    // A value found stands as consecutive whole runs of the text, equal to
-    // its own runs (the last one may carry the genitive "s"). A stretch of
-    // several runs is only put together where its first run begins a key.
+    const bool longer_keys = !first_runs_.empty();
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+      const std::u32string_view run = view(folded[i]);
+      const bool may_start = filter_.may_hold(run);
+      starts.push_back(may_start && longer_keys && first_runs_.find(run) != first_runs_.end());
+      // A value of one run stands as one whole run of the text (which may
+      // carry the genitive "s").
+      if (may_start) take(run);
+      if (plain[i].end != plain[i].start && filter_.may_hold(view(plain[i]))) take(view(plain[i]));
+    }
+    // A value of several runs stands as consecutive whole runs of the text,
+    // equal to its own runs (the last one may carry the genitive "s"). A
+    // stretch is only put together where its first run begins a key.
     Text key;
     for (const auto& [count, values] : run_counts_) {
       if (count > folded.size()) break;
-      if (count == 1) {
-        for (std::size_t i = 0; i < folded.size(); ++i) {
-          take(folded[i]);
-          if (!plain[i].empty()) take(plain[i]);
-        }
-        continue;
-      }
+      if (count == 1) continue;
       for (std::size_t i = 0; i + count <= folded.size(); ++i) {
-        if (!first_runs_.count(folded[i])) continue;
+        if (!starts[i]) continue;
         key.clear();
         for (std::size_t k = i; k + 1 < i + count; ++k) {
-          key += folded[k];
+          key += view(folded[k]);
           key += kRunSeparator;
         }
         const std::size_t last = i + count - 1;
-        take(key + folded[last]);
-        if (!plain[last].empty()) take(key + plain[last]);
+        const std::size_t stem = key.size();
+        key += view(folded[last]);
+        take(key);
+        if (plain[last].end != plain[last].start) {
+          key.resize(stem);
+          key += view(plain[last]);
+          take(key);
+        }
       }
     }
   }

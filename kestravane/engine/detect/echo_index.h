@@ -23,6 +23,10 @@
 // Values in a non-Latin script (their patterns have no word guards) and
 // values without a word character are offered for every text.
 //
+// Most runs of a text begin no key: a small counting filter over the runs
+// that can begin one (keys of one run, first runs of longer keys) rules
+// them out with one cheap hash, before any look-up.
+//
 // The index is attached to the session's map or name-part list it covers
 // (see session/indexed_map.h) and is kept up to date on every change there;
 // it hands back the values in the container's order.
@@ -31,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,13 +65,38 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   static Text fold(std::u32string_view run);
 
  private:
+  // Hashes runs for the maps: a text's runs are looked up as views, without
+  // a string made for each.
+  struct RunHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view run) const { return std::hash<std::u32string_view>{}(run); }
+  };
+  template <class V>
+  using RunMap = std::unordered_map<Text, V, RunHash, std::equal_to<>>;
+
+  // Which runs may begin a key: a count per slot of a cheap hash. A slot
+  // that is zero holds no such run; one that reaches the counter's limit
+  // stays set for good (it only costs look-ups).
+  class RunFilter {
+   public:
+    void add(std::u32string_view run);
+    void remove(std::u32string_view run);
+    bool may_hold(std::u32string_view run) const { return counts_[slot(run)] != 0; }
+
+   private:
+    static constexpr std::size_t kSlots = 4096;
+    static std::size_t slot(std::u32string_view run);
+    std::vector<std::uint16_t> counts_ = std::vector<std::uint16_t>(kSlots, 0);
+  };
+
   std::uint64_t next_seq_ = 0;
   std::map<std::uint64_t, Text> by_seq_;  // every value, container order
   std::unordered_map<Text, std::uint64_t> seq_of_;
-  std::unordered_map<Text, std::vector<std::uint64_t>> by_runs_;  // folded runs -> values
+  RunMap<std::vector<std::uint64_t>> by_runs_;  // folded runs -> values
   std::map<std::size_t, std::size_t> run_counts_;  // runs per key -> keyed values
-  std::unordered_map<Text, std::size_t> first_runs_;  // first run of keys of several runs -> their number
+  RunMap<std::size_t> first_runs_;                 // first run of keys of several runs -> their number
   std::vector<std::uint64_t> always_;              // offered for every text
+  RunFilter filter_;                               // keys of one run and first runs of longer keys
 };
 
 }  // namespace kestravane::engine

@@ -104,4 +104,31 @@ TEST(EchoIndex, ValuesSharingAFirstWordStayOfferedWhenOneLeaves) {
   EXPECT_EQ(idx.candidates(U"anna maria keller", false), (std::vector<Text>{U"Anna Maria Keller"}));
 }
 
+// A word that is a value of its own and the first word of a longer value:
+// the index (and its filter of first words) keeps the word for the value
+// that stays, whichever leaves first.
+TEST(EchoIndex, AWordThatIsAValueAndAFirstWordStaysForTheOther) {
+  struct Case {
+    Text leaves;
+    Text text;
+    std::vector<Text> offered;
+  };
+  const std::vector<Case> cases = {
+      {U"Anna", U"anna berger", {U"Anna Berger"}},
+      {U"Anna Berger", U"ANNA BERGER", {U"Anna"}},
+  };
+  for (const Case& c : cases) {
+    session::IndexedMap<Text, Text> map;
+    map[U"Anna"] = U"a";
+    map[U"Anna Berger"] = U"b";
+    const EchoIndex& idx = map.index<EchoIndex>();
+    map.erase(c.leaves);
+    EXPECT_EQ(idx.candidates(c.text, false), c.offered) << core::to_utf8(c.leaves);
+    map[c.leaves] = U"c";  // back again: both are offered, the returning one last
+    std::vector<Text> both = c.offered;
+    both.push_back(c.leaves);
+    EXPECT_EQ(idx.candidates(U"Anna Berger", false), both) << core::to_utf8(c.leaves);
+  }
+}
+
 }  // namespace
