@@ -251,6 +251,10 @@ const core::Regex& caps_shape_before_re(bool line_break) {
   return line_break ? *tr : *plain;
 }
 
+// What the shapes above put between a name and its neighbour (blanks, a
+// line break), or what stands at the end of a text with a final line break.
+constexpr bool is_gap_char(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n'; }
+
 // Label slug of a learned category: ASCII letters and digits, other runs as
 // one underscore, upper case.
 std::string label_slug(const std::string& label) {
@@ -759,13 +763,21 @@ class Call {
         // Bounded windows around the value: the shapes are short, and a
         // look at the whole text per occurrence would make the sweep
         // quadratic in the length of the text.
+        // A shape after the value begins with a blank or a line break, one
+        // before it ends with one: without, its patterns need not run.
         const std::u32string_view after = window_after(m.end());
-        if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
+        const bool gap_after = !after.empty() && is_gap_char(after.front());
         const std::size_t from = m.start() > 80 ? m.start() - 80 : 0;
         const std::u32string_view before = std::u32string_view(input_).substr(from, m.start() - from);
-        if (auto b = name_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, false});
-        if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
-        if (auto b = caps_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, true});
+        const bool gap_before = !before.empty() && is_gap_char(before.back());
+        if (gap_after)
+          if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
+        if (gap_before)
+          if (auto b = name_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, false});
+        if (gap_after)
+          if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
+        if (gap_before)
+          if (auto b = caps_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, true});
         return true;
       });
     }
