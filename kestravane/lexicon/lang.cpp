@@ -129,7 +129,10 @@ struct WordHash {
   using is_transparent = void;
   std::size_t operator()(std::u32string_view w) const { return std::hash<std::u32string_view>{}(w); }
 };
-using DetectWords = std::unordered_map<std::u32string, unsigned char, WordHash, std::equal_to<>>;
+struct DetectWords {
+  std::unordered_map<std::u32string, unsigned char, WordHash, std::equal_to<>> lists;
+  std::size_t longest = 0;  // a longer word is in neither list
+};
 const DetectWords& detect_words();
 
 const std::shared_ptr<const core::Regex>& structural_re() {
@@ -236,7 +239,8 @@ std::string detect(std::u32string_view text) {
     }
     run.clear();
     for (; i < text.size() && is_detect_letter(text[i]); ++i) run += lower_detect_letter(text[i]);
-    if (auto it = words.find(run); it != words.end()) {
+    if (run.size() > words.longest) continue;
+    if (auto it = words.lists.find(run); it != words.lists.end()) {
       de_hits += (it->second & kGerman) != 0;
       en_hits += (it->second & kEnglish) != 0;
     }
@@ -409,8 +413,9 @@ namespace {
 const DetectWords& detect_words() {
   static const DetectWords words = [] {
     DetectWords out;
-    for (const std::u32string& w : DE_WORDS()) out[w] |= kGerman;
-    for (const std::u32string& w : EN_WORDS()) out[w] |= kEnglish;
+    for (const std::u32string& w : DE_WORDS()) out.lists[w] |= kGerman;
+    for (const std::u32string& w : EN_WORDS()) out.lists[w] |= kEnglish;
+    for (const auto& [w, lists] : out.lists) out.longest = std::max(out.longest, w.size());
     return out;
   }();
   return words;
