@@ -205,6 +205,21 @@ std::size_t spaced_word_count(std::u32string_view text, std::u32string_view valu
   return n;
 }
 
+// The whole-word, case-sensitive pattern of a value (lexicon::pattern),
+// compiled. The residual sweep asks for it for every person value of every
+// call, so each thread keeps the ones it used (a pattern depends on the value
+// alone), without building the pattern text or taking the shared store's
+// lock again; the memo is emptied when it grows past its bound.
+std::shared_ptr<const core::Regex> value_word_re(const Text& value) {
+  thread_local std::unordered_map<Text, std::shared_ptr<const core::Regex>> memo;
+  constexpr std::size_t kMaxValues = 4096;
+  if (auto it = memo.find(value); it != memo.end()) return it->second;
+  auto re = try_re(lexicon::pattern(value), core::RE_NONE);
+  if (memo.size() >= kMaxValues) memo.clear();
+  memo.emplace(value, re);
+  return re;
+}
+
 // Whole-word, case-sensitive occurrence of `token` in `text`.
 std::shared_ptr<const core::Regex> exact_word_re(std::u32string_view token) {
   return try_re(U"(?<!\\w)" + core::regex_escape(Text(token)) + U"(?!\\w)", core::RE_NONE);
@@ -756,7 +771,7 @@ class Call {
     for (const Text& value : reals) {
       const Text real = core::strip(value);
       if (real.empty() || !seen_reals.insert(real).second) continue;
-      auto re = try_re(lexicon::pattern(real), core::RE_NONE);
+      auto re = value_word_re(real);
       if (!re) continue;
       const bool evidence = real.find(U' ') == Text::npos && lexicon::is_known_first_name(real);
       re->for_each(input_, [&](const core::Match& m) {

@@ -158,7 +158,7 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
     const auto runs = runs_of(text);
     Text buffer, scratch;
     std::vector<Run> folded, plain;  // spans in `buffer`; plain is empty without the "s"
-    std::vector<char> starts;        // the run is a key of one run or the first run of a longer key
+    std::vector<char> starts;        // the run is the first run of a key of several runs
     folded.reserve(runs.size());
     plain.reserve(runs.size());
     starts.reserve(runs.size());
