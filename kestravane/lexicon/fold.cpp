@@ -10,6 +10,7 @@
 #include "kestravane/lexicon/caution_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/word_lists.h"
 
 namespace kestravane::lexicon {
 
@@ -17,9 +18,9 @@ namespace {
 
 // The case-folded forms of every word that makes a single-word value
 // case-ambiguous. Built once.
-const std::unordered_set<std::u32string>& ambiguous_words() {
-  static const std::unordered_set<std::u32string> words = [] {
-    std::unordered_set<std::u32string> out{U"schmidt"};
+const WordSet& ambiguous_words() {
+  static const WordSet words = [] {
+    WordSet out{U"schmidt"};
     auto add = [&out](const auto& set) {
       for (const auto& w : set) out.insert(core::casefold(std::u32string_view(w)));
     };
@@ -149,7 +150,8 @@ bool is_case_ambiguous(std::u32string_view value) {
   // script tests that must also hold cost more.
   thread_local std::u32string folded;
   casefold_into(v, folded);
-  if (!ambiguous_words().count(folded)) return false;
+  static const WordFilter filter(ambiguous_words());
+  if (!contains(ambiguous_words(), filter, folded)) return false;
   if (std::any_of(v.begin(), v.end(), space)) return false;
   return core::isalpha(v) && !is_non_latin(v);
 }

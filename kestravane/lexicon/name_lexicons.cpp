@@ -344,6 +344,30 @@ const WordSet& UNISEX_FIRST_NAMES_TR() {
 
 // ---- predicates ---------------------------------------------------------------------
 
+namespace {
+// The lists every name candidate is looked up in, each behind its filter.
+bool in_first_names(const std::u32string& t) {
+  static const WordFilter filter(FIRST_NAMES());
+  return contains(FIRST_NAMES(), filter, t);
+}
+bool in_non_name_words(const std::u32string& t) {
+  static const WordFilter filter(NON_NAME_WORDS());
+  return contains(NON_NAME_WORDS(), filter, t);
+}
+bool in_non_name_compounds(const std::u32string& t) {
+  static const WordFilter filter(NON_NAME_COMPOUNDS());
+  return contains(NON_NAME_COMPOUNDS(), filter, t);
+}
+bool in_role_title_words(const std::u32string& t) {
+  static const WordFilter filter(ROLE_TITLE_WORDS());
+  return contains(ROLE_TITLE_WORDS(), filter, t);
+}
+bool in_ambiguous_surnames(const std::u32string& t) {
+  static const WordFilter filter(AMBIGUOUS_SURNAMES());
+  return contains(AMBIGUOUS_SURNAMES(), filter, t);
+}
+}  // namespace
+
 bool german_path_active() {
   // The answer for the last country code seen on this thread: the code
   // rarely changes, and its test converts and folds it every time.
@@ -368,7 +392,7 @@ bool is_role_title(std::u32string_view token) {
   thread_local std::u32string key;
   const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
-  if (has(ROLE_TITLE_WORDS(), t)) return true;
+  if (in_role_title_words(t)) return true;
   if (t.size() >= MIN_ROLE_TITLE_LEN)
     for (const auto& suf : ROLE_TITLE_SUFFIXES())
       if (ends_with(t, suf)) return true;
@@ -379,11 +403,11 @@ bool is_known_first_name(std::u32string_view token) {
   thread_local std::u32string key;
   const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
-  if (has(FIRST_NAMES(), t)) return true;
+  if (in_first_names(t)) return true;
   if (has(FIRST_NAMES_TR_ASCII(), t) && german_path_active()) return true;
   if (learned_name(t)) return true;
   const auto hyphen = t.find(U'-');
-  if (hyphen != std::u32string::npos && hyphen > 0) return has(FIRST_NAMES(), t.substr(0, hyphen));
+  if (hyphen != std::u32string::npos && hyphen > 0) return in_first_names(t.substr(0, hyphen));
   return false;
 }
 
@@ -469,8 +493,8 @@ bool non_name_test(std::u32string_view token, bool v2) {
   if (t.empty()) return false;
   if (learned_name(t)) return false;
   if (learned_non_name(t)) return true;
-  if (has(FIRST_NAMES(), t)) return false;
-  if (has(NON_NAME_WORDS(), t) || has(NON_NAME_COMPOUNDS(), t)) return true;
+  if (in_first_names(t)) return false;
+  if (in_non_name_words(t) || in_non_name_compounds(t)) return true;
   if (non_name_endings(v2).ends(t)) return true;
   if (t.size() >= MIN_SUFFIX_TOKEN_LEN)
     for (const auto& suf : NON_NAME_SUFFIXES())
@@ -487,7 +511,7 @@ bool is_ambiguous_surname(std::u32string_view token) {
   thread_local std::u32string key;
   const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
-  return has(AMBIGUOUS_SURNAMES(), t) || learned_name(t);
+  return in_ambiguous_surnames(t) || learned_name(t);
 }
 
 bool is_tr_first_name(std::u32string_view token) { return has(TR_ALL_FIRST_NAMES(), tr_key(token)); }

@@ -17,4 +17,11 @@ WordSet make_set(std::initializer_list<std::u32string_view> words) {
   return out;
 }
 
+WordFilter::WordFilter(const WordSet& words) {
+  for (const auto& w : words) {
+    const std::size_t h = std::hash<std::u32string_view>()(w);
+    bits_[(h >> 6) % kWords] |= std::uint64_t{1} << (h & 63);
+  }
+}
+
 }  // namespace kestravane::lexicon

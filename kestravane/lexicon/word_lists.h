@@ -7,6 +7,9 @@
 // immutable and may be read from any thread.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -26,5 +29,29 @@ WordSet load_set(std::string_view name);
 
 // A set from literal UTF-32 words (the small tables written in code).
 WordSet make_set(std::initializer_list<std::u32string_view> words);
+
+// A bit filter over a word set, for the sets asked about on every token:
+// "no" means the word is certainly not in the set, "yes" that it may be.
+// It answers from 8 KB that stay in the core's cache, where a look-up in the
+// set follows two or three pointers to places far apart in memory, and most
+// words asked about are in no list. Built once from a finished set;
+// read-only afterwards, so any thread may read it.
+class WordFilter {
+ public:
+  explicit WordFilter(const WordSet& words);
+  bool may_contain(std::u32string_view word) const {
+    const std::size_t h = std::hash<std::u32string_view>()(word);
+    return (bits_[(h >> 6) % kWords] >> (h & 63)) & 1;
+  }
+
+ private:
+  static constexpr std::size_t kWords = 1024;  // 65,536 bits
+  std::array<std::uint64_t, kWords> bits_{};
+};
+
+// The word is in `set`, asked through its filter first.
+inline bool contains(const WordSet& set, const WordFilter& filter, const std::u32string& word) {
+  return filter.may_contain(word) && set.count(word) != 0;
+}
 
 }  // namespace kestravane::lexicon

@@ -4,6 +4,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
+#include "kestravane/lexicon/word_lists.h"
 
 namespace kestravane::lexicon {
 namespace {
@@ -87,6 +88,20 @@ TEST(TurkishPlaces, ProvincesAndAliases) {
   EXPECT_EQ(TR_IL_LIST()[33], U"İstanbul");  // plate code 34
   EXPECT_EQ(TR_IL_LIST().back(), U"Düzce");
   EXPECT_EQ(TR_IL_ALIASES().size(), 6u);
+}
+
+// The filter in front of a list may let a word through that the list lacks,
+// but must never turn away a word the list holds: every entry of the big
+// lists passes, and the filtered look-up answers as the set does.
+TEST(Stopwords, FilterPassesEveryListedWord) {
+  for (const WordSet* set : {&STOPWORDS(), &STOPWORDS_EN(), &TRADE_WORDS(), &LEGAL_ROLE_STOPWORDS()}) {
+    const WordFilter filter(*set);
+    for (const auto& w : *set) EXPECT_TRUE(filter.may_contain(w)) << core::to_utf8(w);
+    for (const std::u32string& w : {std::u32string(U"Gartenzwergverein"), std::u32string(U"xq"), std::u32string()})
+      EXPECT_EQ(contains(*set, filter, w), set->count(w) != 0);
+  }
+  const WordFilter empty{WordSet{}};
+  EXPECT_FALSE(empty.may_contain(U"Rechnung"));
 }
 
 }  // namespace

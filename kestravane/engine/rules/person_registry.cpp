@@ -10,6 +10,7 @@
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
+#include "kestravane/lexicon/word_lists.h"
 
 namespace kestravane::engine::persons {
 
@@ -44,6 +45,7 @@ bool in_title_words_lower(std::u32string_view word) {
     return n;
   }();
   if (word.size() > longest) return false;
+  static const lexicon::WordFilter filter(title_words_lower());
   thread_local Text lowered;
   lowered.resize(word.size());
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -51,7 +53,7 @@ bool in_title_words_lower(std::u32string_view word) {
     if (c >= 0x80) return title_words_lower().count(core::lower(word)) != 0;
     lowered[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
   }
-  return title_words_lower().count(lowered) != 0;
+  return lexicon::contains(title_words_lower(), filter, lowered);
 }
 
 const TextSet& title_words_as_written() {
