@@ -161,13 +161,25 @@ unsigned flags(std::u32string_view value) {
 }
 
 std::u32string pattern(std::u32string_view value) {
-  std::u32string body;
-  for (const auto& part : core::split(value)) {
-    if (!body.empty()) body += U"\\s+";
-    body += core::regex_escape(std::u32string_view(part));
+  // The words of the value (as core::split) read in place and written into
+  // one string.
+  const bool guarded = !is_non_latin(value);
+  std::u32string out;
+  out.reserve(2 * value.size() + 16);
+  if (guarded) out += U"(?<!\\w)";
+  bool first = true;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && core::is_space(value[i])) ++i;
+    if (i == value.size()) break;
+    const std::size_t start = i;
+    while (i < value.size() && !core::is_space(value[i])) ++i;
+    if (!first) out += U"\\s+";
+    first = false;
+    out += core::regex_escape(value.substr(start, i - start));
   }
-  if (is_non_latin(value)) return body;
-  return U"(?<!\\w)" + body + U"(?!\\w)";
+  if (guarded) out += U"(?!\\w)";
+  return out;
 }
 
 }  // namespace kestravane::lexicon

@@ -160,12 +160,16 @@ TitleSplit strip_titles(std::u32string_view value) {
   // leading title words go to the prefix, each followed by a blank, the
   // rest to the core, joined by single blanks.
   TitleSplit out;
+  out.core.reserve(value.size());
+  // No ASCII character above the blank is white space: most characters
+  // need no look-up.
+  auto space = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
   bool in_core = false;
   std::size_t i = 0;
   while (i < value.size()) {
-    while (i < value.size() && core::is_space(value[i])) ++i;
+    while (i < value.size() && space(value[i])) ++i;
     const std::size_t start = i;
-    while (i < value.size() && !core::is_space(value[i])) ++i;
+    while (i < value.size() && !space(value[i])) ++i;
     if (start == i) break;
     const std::u32string_view word = value.substr(start, i - start);
     if (!in_core && is_title_token(word)) {
