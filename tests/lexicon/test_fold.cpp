@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/core/regex.h"
+#include "kestravane/core/utf.h"
 #include "kestravane/lexicon/fold.h"
 
 namespace kestravane::lexicon {
@@ -82,6 +83,21 @@ TEST(Fold, WholeWordPattern) {
   const auto lit = core::Regex::compile(pattern(U"A.B (C)"), core::RE_IGNORECASE);
   EXPECT_TRUE(lit->search(std::u32string_view(U"x A.B (C) y")).has_value());
   EXPECT_FALSE(lit->search(std::u32string_view(U"x AxB (C) y")).has_value());
+
+  // The pattern as written: white space around and between the words
+  // collapses to one \s+ and leaves no empty word behind.
+  struct Written {
+    std::u32string value;
+    std::u32string pattern;
+  } written[] = {
+      {U"Anna Maria", UR"((?<!\w)Anna\s+Maria(?!\w))"},
+      {U"  Anna \t\n Maria  ", UR"((?<!\w)Anna\s+Maria(?!\w))"},
+      {U"Anna", UR"((?<!\w)Anna(?!\w))"},
+      {U"Иванов  Пётр", UR"(Иванов\s+Пётр)"},
+      {U"", UR"((?<!\w)(?!\w))"},
+      {U" \u00a0 ", UR"((?<!\w)(?!\w))"},
+  };
+  for (const auto& c : written) EXPECT_EQ(core::to_utf8(pattern(c.value)), core::to_utf8(c.pattern));
 }
 
 }  // namespace
