@@ -133,13 +133,17 @@ namespace {
 bool below_combining_marks(std::u32string_view s) {
   return std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x300; });
 }
+// fold_dotless_i would give the text back unchanged.
+bool dotless_i_fold_is_identity(std::u32string_view s) {
+  return below_combining_marks(s) && s.find(U'İ') == s.npos && s.find(U'ı') == s.npos;
+}
 }  // namespace
 
 std::u32string fold_dotless_i(std::u32string_view s) {
   // Below U+0300 (Latin up to the combining marks) every text is already NFC:
   // nothing there composes or decomposes canonically. Without İ and ı such a
   // text stays as it is.
-  if (below_combining_marks(s) && s.find(U'İ') == s.npos && s.find(U'ı') == s.npos) return std::u32string(s);
+  if (dotless_i_fold_is_identity(s)) return std::u32string(s);
   std::u32string t = core::nfc(s);
   std::u32string out;
   out.reserve(t.size());
@@ -164,7 +168,10 @@ void fold_key_into(std::u32string_view s, std::u32string& out) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t c = s[i];
     if (c >= 0x80) {
-      out = fold_dotless_i(core::casefold(fold_dotless_i(s)));
+      // fold_dotless_i(casefold(fold_dotless_i(s))), without the copies the
+      // passes that change nothing (the common case) would make.
+      out = dotless_i_fold_is_identity(s) ? core::casefold(s) : core::casefold(fold_dotless_i(s));
+      if (!dotless_i_fold_is_identity(out)) out = fold_dotless_i(out);
       return;
     }
     out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
