@@ -84,6 +84,16 @@ bool any_learned_name() {
   return set && !set->empty();
 }
 
+std::shared_ptr<const WordSet> learned_names_set() {
+  const auto& ctx = snapshot();
+  return ctx && ctx->learned_names ? ctx->learned_names() : nullptr;
+}
+
+std::shared_ptr<const WordSet> learned_non_names_set() {
+  const auto& ctx = snapshot();
+  return ctx && ctx->learned_non_names ? ctx->learned_non_names() : nullptr;
+}
+
 bool learned_non_name(std::u32string_view word) {
   const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_non_names, word);

@@ -47,6 +47,11 @@ bool learned_title(std::u32string_view word);     // canon(word) is a learned ti
 // False when learned_name is false for every word (no name learned): steps
 // that only replace learned names can then be skipped.
 bool any_learned_name();
+// The learned-word sets the tests above read now (null when none is
+// installed). A set is immutable: while one is held, the same pointer
+// always means the same words, so a memo of word answers may be keyed by it.
+std::shared_ptr<const WordSet> learned_names_set();
+std::shared_ptr<const WordSet> learned_non_names_set();
 
 // The canonical form of a learned word: NFC, trimmed, case-folded, with
 // ä/ö/ü written ae/oe/ue and ß as ss (after folding ß is already "ss").

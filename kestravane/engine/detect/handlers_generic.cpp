@@ -233,15 +233,57 @@ bool blocked_as_name_uncached(std::u32string_view token) {
   if (_tr_active() && (lexicon::is_tr_stopword(t) || lexicon::is_tr_role_title(t))) return true;
   return in_stopwords(token) || lexicon::looks_like_non_name_v2(token);
 }
+
+// The answers the last outermost memo of the thread handed on, with what
+// they were made under.
+struct KeptAnswers {
+  bool valid = false;
+  BlockedNameMemo::Key key;
+  BlockedNameMemo::Answers answers;
+  std::string ordinary_lang;
+  BlockedNameMemo::Answers ordinary;
+};
+thread_local KeptAnswers t_kept;
+// Beyond this many words the kept answers are dropped, not handed on.
+constexpr std::size_t kMaxKeptAnswers = 4096;
+
+BlockedNameMemo::Key current_memo_key() {
+  BlockedNameMemo::Key k;
+  k.country = countries::active();
+  k.lexicon_country = lexicon::active_country();
+  k.language = lexicon::active_text_language();
+  k.language_slot = lexicon::active();
+  k.learned_names = lexicon::learned_names_set();
+  k.learned_non_names = lexicon::learned_non_names_set();
+  return k;
+}
 }  // namespace
 
 BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) {
+  if (!outer_) {
+    key_ = current_memo_key();
+    if (t_kept.valid && t_kept.key == key_) {
+      answers_ = std::move(t_kept.answers);
+      ordinary_lang_ = std::move(t_kept.ordinary_lang);
+      ordinary_ = std::move(t_kept.ordinary);
+    }
+    t_kept = KeptAnswers{};
+  }
   // A letter asks about some hundred words: room for them from the start
   // instead of growing the table step by step.
   answers_.reserve(128);
   t_blocked_memo = this;
 }
-BlockedNameMemo::~BlockedNameMemo() { t_blocked_memo = outer_; }
+
+BlockedNameMemo::~BlockedNameMemo() {
+  t_blocked_memo = outer_;
+  if (outer_ || answers_.size() + ordinary_.size() > kMaxKeptAnswers) return;
+  t_kept.valid = true;
+  t_kept.key = std::move(key_);
+  t_kept.answers = std::move(answers_);
+  t_kept.ordinary_lang = std::move(ordinary_lang_);
+  t_kept.ordinary = std::move(ordinary_);
+}
 
 bool _blocked_as_name(std::u32string_view token) {
   if (!t_blocked_memo) return blocked_as_name_uncached(token);

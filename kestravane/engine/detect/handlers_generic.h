@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,7 +55,13 @@ bool _blocked_as_name(std::u32string_view token);
 // thread. The anonymisation call holds one for its duration: the active
 // country, the text language and the learned words it reads do not change
 // within a call, and a long document asks about the same words many times.
-// Not copyable; nests (the inner one wins until it is destroyed).
+// The outermost memo of a thread hands its answers on to the next one made
+// on that thread when they read the same country, language and learned-word
+// sets (the next letter asks about many of the same words); answers made
+// under anything else are dropped, and so are the kept ones once they grow
+// past a few thousand words.
+// Not copyable; nests (the inner one wins until it is destroyed; inner ones
+// start empty and hand nothing on).
 class BlockedNameMemo {
  public:
   BlockedNameMemo();
@@ -62,18 +69,30 @@ class BlockedNameMemo {
   BlockedNameMemo(const BlockedNameMemo&) = delete;
   BlockedNameMemo& operator=(const BlockedNameMemo&) = delete;
 
- private:
-  friend bool _blocked_as_name(std::u32string_view token);
-  friend bool _is_ordinary_word(std::u32string_view word, const std::string& lang);
+  // What the answers depend on besides the fixed word lists.
+  struct Key {
+    std::string country;          // countries' active country
+    std::string lexicon_country;  // the lexicon's active country
+    std::string language;         // the text language (as the lexicon's context gives it)
+    std::string language_slot;    // the text language slot
+    std::shared_ptr<const void> learned_names, learned_non_names;
+    bool operator==(const Key&) const = default;
+  };
   // Looked up by the token's view: a known word needs no copy.
   struct ViewHash {
     using is_transparent = void;
     std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>()(v); }
   };
+  using Answers = std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>>;
+
+ private:
+  friend bool _blocked_as_name(std::u32string_view token);
+  friend bool _is_ordinary_word(std::u32string_view word, const std::string& lang);
   BlockedNameMemo* outer_;
-  std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>> answers_;
+  Key key_;
+  Answers answers_;
   std::string ordinary_lang_;
-  std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>> ordinary_;
+  Answers ordinary_;
 };
 // lexicon::is_ordinary_word, kept by the thread's BlockedNameMemo while one
 // lives: the dictionaries are fixed, and the first names, country and

@@ -322,3 +322,37 @@ TEST(SharedChecks, BlockedNameMemoGivesTheSameAnswers) {
   EXPECT_NE(std::count(plain.begin(), plain.end(), true), 0);
   EXPECT_NE(std::count(plain.begin(), plain.end(), false), 0);
 }
+
+// One memo after another on a thread: the answers handed on hold only while
+// the country, language and learned words they were made under hold.
+TEST(SharedChecks, BlockedNameMemoHandsOnOnlyUnderTheSameSetting) {
+  auto learned_rechnung = std::make_shared<lexicon::WordSet>(lexicon::WordSet{lexicon::canon(U"Rechnung")});
+  auto learned_none = std::make_shared<lexicon::WordSet>();
+  auto learn = [](const std::shared_ptr<lexicon::WordSet>& names) {
+    lexicon::LexiconContext lc;
+    lc.learned_names = [names] { return std::shared_ptr<const lexicon::WordSet>(names); };
+    lexicon::install_lexicon_context(lc);
+  };
+  struct Step {
+    const char* country;
+    const std::shared_ptr<lexicon::WordSet>* learned;  // null: no context installed
+    const char32_t* token;
+    bool blocked;
+  } steps[] = {
+      {"DE", nullptr, U"Rechnung", true},             {"DE", &learned_rechnung, U"Rechnung", false},
+      {"DE", &learned_rechnung, U"Rechnung", false},  {"DE", &learned_none, U"Rechnung", true},
+      {"DE", nullptr, U"ve", false},                   {"TR", nullptr, U"ve", true},
+      {"DE", nullptr, U"ve", false},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& st = steps[i];
+    if (st.learned) learn(*st.learned);
+    else lexicon::reset_lexicon_context();
+    countries::UseCountry country(st.country);
+    for (int round = 0; round < 2; ++round) {
+      BlockedNameMemo memo;
+      EXPECT_EQ(_blocked_as_name(st.token), st.blocked) << i;
+    }
+  }
+  lexicon::reset_lexicon_context();
+}
