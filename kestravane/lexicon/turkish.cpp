@@ -130,12 +130,11 @@ std::u32string tr_capitalize(std::u32string_view s) {
 }
 
 namespace {
-bool below_combining_marks(std::u32string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x300; });
-}
-// fold_dotless_i would give the text back unchanged.
+// fold_dotless_i would give the text back unchanged: below U+0300 (Latin up
+// to the combining marks) every text is already NFC, and it holds no İ or ı
+// (both below U+0300 too, so one pass tests all three).
 bool dotless_i_fold_is_identity(std::u32string_view s) {
-  return below_combining_marks(s) && s.find(U'İ') == s.npos && s.find(U'ı') == s.npos;
+  return std::none_of(s.begin(), s.end(), [](char32_t c) { return c >= 0x300 || c == U'İ' || c == U'ı'; });
 }
 }  // namespace
 
