@@ -49,6 +49,30 @@ bool ends_with(std::u32string_view s, std::u32string_view suffix) {
 }
 bool starts_with(std::u32string_view s, std::u32string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// Words a token is tested to end with, filed under their last letters (as
+// many as the shortest of them has): a token is tested by one look-up of its
+// own last letters and a comparison with the few words filed there, not by
+// comparing it with every word of the list. The views point into lists that
+// live as long.
+struct EndingWords {
+  std::size_t tail = SIZE_MAX;
+  std::unordered_map<std::u32string_view, std::vector<std::u32string_view>> by_tail;
+
+  explicit EndingWords(const std::vector<std::u32string_view>& words) {
+    for (std::u32string_view w : words) tail = std::min(tail, w.size());
+    for (std::u32string_view w : words) by_tail[w.substr(w.size() - tail)].push_back(w);
+  }
+
+  bool ends(std::u32string_view t) const {
+    if (by_tail.empty() || t.size() < tail) return false;
+    auto it = by_tail.find(t.substr(t.size() - tail));
+    if (it == by_tail.end()) return false;
+    for (std::u32string_view w : it->second)
+      if (ends_with(t, w)) return true;
+    return false;
+  }
+};
+
 // Folded form and folded ASCII form of each word.
 WordSet folded_with_ascii(const WordList& words) {
   WordSet out;
@@ -393,9 +417,9 @@ bool is_role_title(std::u32string_view token) {
   const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
   if (in_role_title_words(t)) return true;
-  if (t.size() >= MIN_ROLE_TITLE_LEN)
-    for (const auto& suf : ROLE_TITLE_SUFFIXES())
-      if (ends_with(t, suf)) return true;
+  static const EndingWords role_suffixes(
+      std::vector<std::u32string_view>(ROLE_TITLE_SUFFIXES().begin(), ROLE_TITLE_SUFFIXES().end()));
+  if (t.size() >= MIN_ROLE_TITLE_LEN && role_suffixes.ends(t)) return true;
   return learned_title(t);
 }
 
@@ -452,33 +476,15 @@ bool looks_like_verb_form(std::u32string_view token) {
 namespace {
 
 // The ordinary words that make a longer word a non-name when it ends with
-// them (four letters and more). They are filed under their last four
-// letters: a token is tested by one look-up of its own last four letters
-// and a comparison with the few words filed there, not by looking up every
-// ending of it. The views point into NON_NAME_WORDS, which lives as long.
-struct EndingWords {
-  static constexpr std::size_t kTail = 4;
-  std::unordered_map<std::u32string_view, std::vector<std::u32string_view>> by_tail;
-
-  bool ends(std::u32string_view t) const {
-    if (t.size() < kTail) return false;
-    auto it = by_tail.find(t.substr(t.size() - kTail));
-    if (it == by_tail.end()) return false;
-    for (std::u32string_view w : it->second)
-      if (ends_with(t, w)) return true;
-    return false;
-  }
-};
-
+// them (four letters and more).
 EndingWords ending_words(bool without_suffix_rule_exclusions) {
-  EndingWords out;
+  std::vector<std::u32string_view> words;
   for (const auto& w : NON_NAME_WORDS()) {
-    if (w.size() < EndingWords::kTail) continue;
+    if (w.size() < 4) continue;
     if (without_suffix_rule_exclusions && has(SUFFIX_RULE_EXCLUDE(), w)) continue;
-    const std::u32string_view word(w);
-    out.by_tail[word.substr(word.size() - EndingWords::kTail)].push_back(word);
+    words.emplace_back(w);
   }
-  return out;
+  return EndingWords(words);
 }
 
 const EndingWords& non_name_endings(bool v2) {

@@ -106,6 +106,10 @@ TEST_F(NameLexicons, RoleTitle) {
   EXPECT_TRUE(is_role_title(U"Gruppenleiter"));
   EXPECT_TRUE(is_role_title(U"Teamleiter"));
   EXPECT_TRUE(is_role_title(U"Rechtsanwalt"));
+  // The ending rule, for words of nine letters and more.
+  for (const char32_t* w : {U"Abteilungsleiterin", U"Oberärztin", U"Steuerberater", U"Kfz-Meisterin"})
+    EXPECT_TRUE(is_role_title(w)) << std::u32string_view(w).size();
+  for (const char32_t* w : {U"Leiterbahn", U"Zahnärztinnen", U"Beratung"}) EXPECT_FALSE(is_role_title(w));
 }
 
 TEST_F(NameLexicons, NonNameTests) {

@@ -198,21 +198,35 @@ PostTitleSplit strip_post_titles(std::u32string_view value) {
 }
 
 std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
-  std::vector<Text> tokens;
-  for (const Text& w : core::split(value)) {
-    tokens.push_back(w);
-    if (w.find(U'-') != Text::npos)
-      for (const Text& part : core::split(w, U"-")) tokens.push_back(part);
-  }
+  // The words and their hyphen parts are read in place; only the tokens
+  // kept become strings.
   const bool tr = is_tr_active();
+  static const lexicon::WordFilter titles(title_words_as_written());
   std::vector<Text> out;
-  for (const Text& t : tokens) {
-    if (t.size() <= 1) continue;
-    if (title_words_as_written().count(t)) continue;
-    if (t.back() == U'.') continue;
-    if (patterns::is_name_particle(t)) continue;
-    if (tr && is_tr_honorific_token(t)) continue;
-    out.push_back(t);
+  auto consider = [&](std::u32string_view t) {
+    if (t.size() <= 1) return;
+    if (titles.may_contain(t) && title_words_as_written().count(Text(t))) return;
+    if (t.back() == U'.') return;
+    if (patterns::is_name_particle(t)) return;
+    if (tr && is_tr_honorific_token(t)) return;
+    out.emplace_back(t);
+  };
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && core::is_space(value[i])) ++i;
+    if (i == value.size()) break;
+    const std::size_t start = i;
+    while (i < value.size() && !core::is_space(value[i])) ++i;
+    const std::u32string_view word = value.substr(start, i - start);
+    consider(word);
+    if (word.find(U'-') == std::u32string_view::npos) continue;
+    // The parts as core::split(word, "-") gives them, empty ones included.
+    std::size_t from = 0;
+    for (std::size_t at = word.find(U'-'); at != std::u32string_view::npos; at = word.find(U'-', from)) {
+      consider(word.substr(from, at - from));
+      from = at + 1;
+    }
+    consider(word.substr(from));
   }
   return out;
 }

@@ -108,6 +108,9 @@ TEST_F(PersonRegistry, ConfirmedNameTokens) {
   EXPECT_EQ(tokens(U"Frau A. Berger Berger"), (V{"Berger", "Berger"}));          // repeats stay
   EXPECT_EQ(tokens(U"herr Anna Van der Berg"), (V{"herr", "Anna", "Berg"}));     // titles as written only
   EXPECT_EQ(tokens(U"Ahmet Yılmaz Bey"), (V{"Ahmet", "Yılmaz", "Bey"}));
+  // Any white space between words; empty and one-letter hyphen parts drop out.
+  EXPECT_EQ(tokens(U"  Anna\t\nMaria  "), (V{"Anna", "Maria"}));
+  EXPECT_EQ(tokens(U"Hans--Peter -Jo- A-B"), (V{"Hans--Peter", "Hans", "Peter", "-Jo-", "Jo", "A-B"}));
   use_country("TR");
   EXPECT_EQ(tokens(U"Sayın Ahmet Yılmaz Bey"), (V{"Ahmet", "Yılmaz"}));
 }
