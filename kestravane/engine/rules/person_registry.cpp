@@ -71,7 +71,7 @@ const TextSet& tr_post_titles_folded() {
   return s;
 }
 
-bool contains(const std::vector<Text>& v, const Text& w) { return std::find(v.begin(), v.end(), w) != v.end(); }
+bool contains(const std::vector<Text>& v, std::u32string_view w) { return std::find(v.begin(), v.end(), w) != v.end(); }
 
 bool has_whitespace(std::u32string_view s) {
   return std::any_of(s.begin(), s.end(), [](char32_t c) { return core::is_space(c); });
@@ -84,7 +84,8 @@ struct PartMatch {
   bool genitive;
 };
 
-std::optional<PartMatch> guarded_match(const Text& word, const std::vector<Text>& real_parts, bool genitive_allowed) {
+std::optional<PartMatch> guarded_match(std::u32string_view word, const std::vector<Text>& real_parts,
+                                       bool genitive_allowed) {
   for (std::size_t i = 0; i < real_parts.size(); ++i)
     if (real_parts[i] == word) return PartMatch{i, false};
   if (!genitive_allowed) return std::nullopt;
@@ -142,10 +143,25 @@ const std::vector<Text>& TR_POST_TITLES() {
 
 bool is_tr_active() { return lexicon::active_country() == "TR"; }
 
+namespace {
+// Whether the word may fold to a Turkish title at all: an ASCII word folds
+// to its lower case, of the same length, so one longer than every folded
+// title is none (other words are always asked).
+bool may_be_tr_title(std::u32string_view word) {
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const auto& w : tr_titles_folded()) n = std::max(n, w.size());
+    return n;
+  }();
+  if (word.size() <= longest) return true;
+  return std::any_of(word.begin(), word.end(), [](char32_t c) { return c >= 0x80; });
+}
+}  // namespace
+
 bool is_title_token(std::u32string_view word) {
   if (word.empty()) return false;
   if (in_title_words_lower(word)) return true;
-  if (is_tr_active() && tr_titles_folded().count(lexicon::fold_key(word))) return true;
+  if (may_be_tr_title(word) && is_tr_active() && tr_titles_folded().count(lexicon::fold_key(word))) return true;
   return lexicon::learned_title(word);
 }
 
@@ -356,9 +372,17 @@ template <class Offered>
 std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string_view core_text,
                                         bool genitive_allowed, Offered&& offered) {
   if (index.empty()) return std::nullopt;
-  const std::vector<Text> words = core::split(core_text);
-  std::vector<Text> lookup;
-  for (const Text& w : words)
+  // The words (as core::split gives them) read in place.
+  std::vector<std::u32string_view> words;
+  for (std::size_t i = 0; i < core_text.size();) {
+    while (i < core_text.size() && core::is_space(core_text[i])) ++i;
+    if (i == core_text.size()) break;
+    const std::size_t start = i;
+    while (i < core_text.size() && !core::is_space(core_text[i])) ++i;
+    words.push_back(core_text.substr(start, i - start));
+  }
+  std::vector<std::u32string_view> lookup;
+  for (std::u32string_view w : words)
     if (w.size() >= MIN_TOKEN_LEN) lookup.push_back(w);
   if (lookup.empty()) return std::nullopt;
 
@@ -366,13 +390,13 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
   for (const Text* k : offered(lookup, false)) {
     const auto& entry = index.at(*k);
     const bool all = std::all_of(lookup.begin(), lookup.end(),
-                                 [&](const Text& t) { return contains(entry.real_parts, t); });
+                                 [&](std::u32string_view t) { return contains(entry.real_parts, t); });
     if (all) found.push_back(k);
   }
   if (found.empty()) {
     for (const Text* k : offered(lookup, genitive_allowed)) {
       const auto& entry = index.at(*k);
-      const bool all = std::all_of(lookup.begin(), lookup.end(), [&](const Text& t) {
+      const bool all = std::all_of(lookup.begin(), lookup.end(), [&](std::u32string_view t) {
         return guarded_match(t, entry.real_parts, genitive_allowed).has_value();
       });
       if (all) found.push_back(k);
@@ -384,7 +408,7 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
   const Text& key = *found.front();
   const session::PersonIndexEntry& entry = index.at(key);
   std::vector<Text> fake_words;
-  for (const Text& w : words) {
+  for (std::u32string_view w : words) {
     const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
     if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
     fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
@@ -395,7 +419,7 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
 }  // namespace
 
 std::optional<Resolution> resolve(const PersonIndex& index, std::u32string_view core_text, bool genitive_allowed) {
-  return resolve_among(index, core_text, genitive_allowed, [&](const std::vector<Text>&, bool) {
+  return resolve_among(index, core_text, genitive_allowed, [&](const std::vector<std::u32string_view>&, bool) {
     std::vector<const Text*> all;
     all.reserve(index.size());
     for (const auto& [k, entry] : index) all.push_back(&k);
@@ -412,7 +436,7 @@ struct WordKeys {
   const TextSet* base = nullptr;
   std::size_t size = 0;  // of the union
 
-  WordKeys(const RegisterWords& words, const Text& word, bool genitive) {
+  WordKeys(const RegisterWords& words, std::u32string_view word, bool genitive) {
     own = words.keys(core::casefold(word));
     size = own ? own->size() : 0;
     if (!genitive) return;
@@ -436,12 +460,13 @@ struct WordKeys {
 
 std::optional<Resolution> resolve(const session::Session& s, std::u32string_view core_text, bool genitive_allowed) {
   const auto& index = s.person_index;
-  return resolve_among(index.map(), core_text, genitive_allowed, [&](const std::vector<Text>& lookup, bool genitive) {
+  return resolve_among(index.map(), core_text, genitive_allowed,
+                       [&](const std::vector<std::u32string_view>& lookup, bool genitive) {
     // An entry must hold every word: the words of the rarest one suffice.
     // The key sets are read where they stand, not copied.
     const RegisterWords& words = register_words(s);
     std::optional<WordKeys> fewest;
-    for (const Text& t : lookup) {
+    for (std::u32string_view t : lookup) {
       WordKeys keys(words, t, genitive);
       if (!fewest || keys.size < fewest->size) fewest = keys;
     }
