@@ -445,20 +445,6 @@ bool isdigit(std::string_view s) { return isdigit(to_u32(s)); }
 // ---- splitting and trimming ----------------------------------------------
 
 namespace {
-// Calls fn(start, end) for each run of non-space characters (the words of
-// split()), left to right.
-template <class Fn>
-void for_each_word(std::u32string_view s, Fn&& fn) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && is_space(s[i])) ++i;
-    if (i == s.size()) break;
-    const std::size_t start = i;
-    while (i < s.size() && !is_space(s[i])) ++i;
-    fn(start, i);
-  }
-}
-
 // The word spans of split() into `spans` (cleared first).
 void word_spans(std::u32string_view s, std::vector<std::pair<std::size_t, std::size_t>>& spans) {
   spans.clear();

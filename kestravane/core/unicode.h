@@ -63,6 +63,20 @@ bool isalpha(std::string_view s);
 bool isdigit(std::string_view s);
 
 // ---- splitting and trimming (Python whitespace set) ---------------------
+// Calls fn(start, end) for each run of non-space characters (the words of
+// split()), left to right: for callers that only read the words, without a
+// string per word.
+template <class Fn>
+void for_each_word(std::u32string_view s, Fn&& fn) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && is_space(s[i])) ++i;
+    if (i == s.size()) break;
+    const std::size_t start = i;
+    while (i < s.size() && !is_space(s[i])) ++i;
+    fn(start, i);
+  }
+}
 // split(): runs of whitespace separate; no empty parts.
 std::vector<std::u32string> split(std::u32string_view s);
 // split(sep): every occurrence separates; empty parts kept. maxsplit < 0 = all.

@@ -168,16 +168,11 @@ std::u32string pattern(std::u32string_view value) {
   out.reserve(2 * value.size() + 16);
   if (guarded) out += U"(?<!\\w)";
   bool first = true;
-  std::size_t i = 0;
-  while (i < value.size()) {
-    while (i < value.size() && core::is_space(value[i])) ++i;
-    if (i == value.size()) break;
-    const std::size_t start = i;
-    while (i < value.size() && !core::is_space(value[i])) ++i;
+  core::for_each_word(value, [&](std::size_t start, std::size_t end) {
     if (!first) out += U"\\s+";
     first = false;
-    out += core::regex_escape(value.substr(start, i - start));
-  }
+    out += core::regex_escape(value.substr(start, end - start));
+  });
   if (guarded) out += U"(?!\\w)";
   return out;
 }

@@ -104,14 +104,7 @@ Text last_token(View s) {
 // string per token.
 std::vector<View> token_views(View text) {
   std::vector<View> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && core::is_space(text[i])) ++i;
-    if (i >= text.size()) break;
-    const std::size_t a = i;
-    while (i < text.size() && !core::is_space(text[i])) ++i;
-    out.push_back(text.substr(a, i - a));
-  }
+  core::for_each_word(text, [&](std::size_t a, std::size_t b) { out.push_back(text.substr(a, b - a)); });
   return out;
 }
 
@@ -121,14 +114,7 @@ std::vector<View> token_views(View text) {
 
 std::vector<TokenAt> tokens_at(View text) {
   std::vector<TokenAt> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && core::is_space(text[i])) ++i;
-    if (i >= text.size()) break;
-    const std::size_t a = i;
-    while (i < text.size() && !core::is_space(text[i])) ++i;
-    out.push_back({Text(text.substr(a, i - a)), a});
-  }
+  core::for_each_word(text, [&](std::size_t a, std::size_t b) { out.push_back({Text(text.substr(a, b - a)), a}); });
   return out;
 }
 

@@ -203,13 +203,9 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
 
 std::vector<RunWord> _tr_run_words(View run) {
   std::vector<RunWord> out;
-  std::size_t i = 0;
-  while (i < run.size()) {
-    while (i < run.size() && core::is_space(run[i])) ++i;
-    const std::size_t start = i;
-    while (i < run.size() && !core::is_space(run[i])) ++i;
-    if (i > start) out.emplace_back(Text(run.substr(start, i - start)), start, i);
-  }
+  core::for_each_word(run, [&](std::size_t start, std::size_t end) {
+    out.emplace_back(Text(run.substr(start, end - start)), start, end);
+  });
   return out;
 }
 

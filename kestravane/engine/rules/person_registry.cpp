@@ -227,15 +227,10 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
     if (tr && is_tr_honorific_token(t)) return;
     out.emplace_back(t);
   };
-  std::size_t i = 0;
-  while (i < value.size()) {
-    while (i < value.size() && core::is_space(value[i])) ++i;
-    if (i == value.size()) break;
-    const std::size_t start = i;
-    while (i < value.size() && !core::is_space(value[i])) ++i;
-    const std::u32string_view word = value.substr(start, i - start);
+  core::for_each_word(value, [&](std::size_t start, std::size_t end) {
+    const std::u32string_view word = value.substr(start, end - start);
     consider(word);
-    if (word.find(U'-') == std::u32string_view::npos) continue;
+    if (word.find(U'-') == std::u32string_view::npos) return;
     // The parts as core::split(word, "-") gives them, empty ones included.
     std::size_t from = 0;
     for (std::size_t at = word.find(U'-'); at != std::u32string_view::npos; at = word.find(U'-', from)) {
@@ -243,7 +238,7 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
       from = at + 1;
     }
     consider(word.substr(from));
-  }
+  });
   return out;
 }
 
@@ -374,13 +369,8 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
   if (index.empty()) return std::nullopt;
   // The words (as core::split gives them) read in place.
   std::vector<std::u32string_view> words;
-  for (std::size_t i = 0; i < core_text.size();) {
-    while (i < core_text.size() && core::is_space(core_text[i])) ++i;
-    if (i == core_text.size()) break;
-    const std::size_t start = i;
-    while (i < core_text.size() && !core::is_space(core_text[i])) ++i;
-    words.push_back(core_text.substr(start, i - start));
-  }
+  core::for_each_word(core_text,
+                      [&](std::size_t start, std::size_t end) { words.push_back(core_text.substr(start, end - start)); });
   std::vector<std::u32string_view> lookup;
   for (std::u32string_view w : words)
     if (w.size() >= MIN_TOKEN_LEN) lookup.push_back(w);
