@@ -2,6 +2,7 @@
 // corpus text and the letter fixture (as written, in capitals and in small
 // letters), a step that finds a match is never skipped, and where the step
 // has start windows, searching only them finds the same matches.
+#include "tests/engine/rules/sample_texts.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 
 #include <gtest/gtest.h>
@@ -22,29 +23,8 @@
 namespace kestravane::engine {
 namespace {
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::u32string> sample_texts() {
-  std::vector<std::u32string> base = {core::to_u32(read_file(std::string(KV_FIXTURES_DIR) + "/engine/brief_de.txt"))};
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/tests/eval")) {
-    if (entry.path().extension() != ".jsonl" || entry.path().filename() == "answers.jsonl") continue;
-    std::istringstream lines(read_file(entry.path()));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty()) base.push_back(core::to_u32(core::json_loads(line).at("text").get<std::string>()));
-  }
-  std::vector<std::u32string> out;
-  for (const auto& t : base) {
-    out.push_back(t);
-    out.push_back(core::upper(t));
-    out.push_back(core::lower(t));
-  }
-  return out;
-}
+using test_texts::read_file;
+using test_texts::sample_texts;
 
 using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
 

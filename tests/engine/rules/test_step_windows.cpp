@@ -2,6 +2,7 @@
 // the windows finds exactly the matches a search of the whole text finds,
 // for hand-picked patterns and texts at the edges of the windows, and for
 // every step of the real table on the gold corpus texts.
+#include "tests/engine/rules/sample_texts.h"
 #include "kestravane/engine/rules/step_windows.h"
 
 #include <gtest/gtest.h>
@@ -110,29 +111,8 @@ TEST(StepWindows, NoWindowsWithoutANarrowRun) {
   }
 }
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::u32string> sample_texts() {
-  std::vector<std::u32string> base = {core::to_u32(read_file(std::string(KV_FIXTURES_DIR) + "/engine/brief_de.txt"))};
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/tests/eval")) {
-    if (entry.path().extension() != ".jsonl" || entry.path().filename() == "answers.jsonl") continue;
-    std::istringstream lines(read_file(entry.path()));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty()) base.push_back(core::to_u32(core::json_loads(line).at("text").get<std::string>()));
-  }
-  std::vector<std::u32string> out;
-  for (const auto& t : base) {
-    out.push_back(t);
-    out.push_back(core::upper(t));
-    out.push_back(core::lower(t));
-  }
-  return out;
-}
+using test_texts::read_file;
+using test_texts::sample_texts;
 
 TEST(StepWindows, EveryStepsAnchorWindowsHoldEveryMatch) {
   const auto texts = sample_texts();
