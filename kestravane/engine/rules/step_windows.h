@@ -28,7 +28,6 @@
 // call.
 #pragma once
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,22 +36,15 @@
 #include <vector>
 
 #include "kestravane/core/regex.h"
+#include "kestravane/core/regex_literals.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 
 namespace kestravane::engine {
 
 // A set of characters: exact for ASCII; above U+007F none, the characters
-// from U+0300 up (where every decimal digit but 0-9 lies), or all.
-struct AnchorChars {
-  enum class High : unsigned char { none, from_0300, any };
-  std::bitset<128> ascii;
-  High high = High::none;
-  bool admits(char32_t c) const {
-    if (c < 0x80) return ascii[c];
-    return high == High::any || (high == High::from_0300 && c >= 0x300);
-  }
-  bool operator==(const AnchorChars&) const = default;
-};
+// from U+0300 up (where every decimal digit but 0-9 lies), or all. The same
+// description the literal analysis gives a match's first characters.
+using AnchorChars = core::FirstChars;
 
 struct RunAnchor {
   AnchorChars chars;
