@@ -247,10 +247,10 @@ bool contains_char(std::u32string_view chars, char32_t c) { return chars.find(c)
 
 // ---- single characters --------------------------------------------------
 
-bool is_space(char32_t c) {
-  // Python: general category Zs, or bidirectional class WS, B or S. This is
-  // White_Space plus U+001C..U+001F.
-  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+namespace unicode_detail {
+
+bool is_space_beyond_ascii(char32_t c) {
+  // Python: general category Zs, or bidirectional class WS, B or S.
   if (!is_scalar(c)) return false;
   const auto uc = static_cast<UChar32>(c);
   if (u_charType(uc) == U_SPACE_SEPARATOR) return true;
@@ -258,22 +258,21 @@ bool is_space(char32_t c) {
   return d == U_WHITE_SPACE_NEUTRAL || d == U_BLOCK_SEPARATOR || d == U_SEGMENT_SEPARATOR;
 }
 
-bool is_alpha(char32_t c) {
-  if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+bool is_alpha_beyond_ascii(char32_t c) {
   return is_scalar(c) && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
 }
 
-bool is_digit(char32_t c) {
-  if (c < 0x80) return c >= U'0' && c <= U'9';
+bool is_digit_beyond_ascii(char32_t c) {
   if (!is_scalar(c)) return false;
   const auto t = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE);
   return t == U_NT_DECIMAL || t == U_NT_DIGIT;
 }
 
-bool is_decimal(char32_t c) {
-  if (c < 0x80) return c >= U'0' && c <= U'9';
+bool is_decimal_beyond_ascii(char32_t c) {
   return is_scalar(c) && u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
 }
+
+}  // namespace unicode_detail
 
 bool is_alnum(char32_t c) {
   // Python: isalpha, isdecimal, isdigit or isnumeric (any Numeric_Type).
@@ -335,9 +334,25 @@ std::u32string upper(std::u32string_view s) {
 }
 
 std::u32string casefold(std::u32string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (char32_t c : s) append_full_mapping(out, c, CaseKind::fold);
+  // Characters that fold to one character are written in place; from the
+  // first one that needs the character database on, the general path.
+  std::u32string out(s.size(), U'\0');
+  const SmallCaseTable& t = small_case_table();
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
+    const char32_t c = s[i];
+    char32_t m = 0;
+    if (c < 0x80) {
+      m = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    } else if (c < kSmallCase) {
+      m = t.fold[c];
+    }
+    if (!m) break;
+    out[i] = m;
+  }
+  if (i == s.size()) return out;
+  out.resize(i);
+  for (; i < s.size(); ++i) append_full_mapping(out, s[i], CaseKind::fold);
   return out;
 }
 

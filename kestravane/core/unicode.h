@@ -19,10 +19,35 @@
 namespace kestravane::core {
 
 // ---- single characters --------------------------------------------------
-bool is_space(char32_t c);    // Python str.isspace for one character
-bool is_alpha(char32_t c);    // categories L*
-bool is_digit(char32_t c);    // Python isdigit: Numeric_Type Digit or Decimal
-bool is_decimal(char32_t c);  // category Nd
+// The single-character predicates answer ASCII inline (most characters of a
+// text are ASCII and the engine asks per character); the rest goes to the
+// character database.
+namespace unicode_detail {
+bool is_space_beyond_ascii(char32_t c);
+bool is_alpha_beyond_ascii(char32_t c);
+bool is_digit_beyond_ascii(char32_t c);
+bool is_decimal_beyond_ascii(char32_t c);
+}  // namespace unicode_detail
+// Python str.isspace for one character: White_Space plus U+001C..U+001F.
+inline bool is_space(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+  return unicode_detail::is_space_beyond_ascii(c);
+}
+// Categories L*.
+inline bool is_alpha(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+  return unicode_detail::is_alpha_beyond_ascii(c);
+}
+// Python isdigit: Numeric_Type Digit or Decimal.
+inline bool is_digit(char32_t c) {
+  if (c < 0x80) return c >= U'0' && c <= U'9';
+  return unicode_detail::is_digit_beyond_ascii(c);
+}
+// Category Nd.
+inline bool is_decimal(char32_t c) {
+  if (c < 0x80) return c >= U'0' && c <= U'9';
+  return unicode_detail::is_decimal_beyond_ascii(c);
+}
 bool is_alnum(char32_t c);    // Python isalnum
 bool is_upper_char(char32_t c);  // Uppercase property
 bool is_lower_char(char32_t c);  // Lowercase property
