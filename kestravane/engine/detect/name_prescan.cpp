@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/name_prescan.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +75,137 @@ const Families& families() {
     return out;
   }();
   return f;
+}
+
+// The places where a match of the gazetteer family can begin. The pattern
+// tries its caseless list of given names at every word start (not after a
+// word character or "["); a name it takes must be followed by a character
+// that is no word character (a hyphen, a blank, a stop, the end), or the
+// match fails. Most words are no name, and telling so by a hash look-up of
+// the word costs far less than a pattern attempt. Only places that cannot
+// begin a match are left out, so searching the rest finds every match:
+//   - an ASCII text character matches, ignoring case, only the same ASCII
+//     letter or (by the pattern dialect's caseless rules) the Kelvin sign
+//     (k), the long s (s) and the dotted and dotless capital and small i
+//     (i); names and text are read through that mapping;
+//   - any other character beyond ASCII only matches such a character of a
+//     name: a word reaching one at some place may begin a match when a
+//     name has its first such character there, after the same mapped text,
+//     or when a name ends there (the character may be no word character:
+//     a no-break space, a dash, a quote);
+//   - a character beyond ASCII before the place may or may not be a word
+//     character, and is left to the pattern;
+//   - the names are kept as hashes: a collision only adds a place.
+// Built once from the fixed name lists; read-only afterwards.
+class NameStarts {
+ public:
+  explicit NameStarts(std::initializer_list<const lexicon::WordSet*> lists) {
+    std::vector<std::uint64_t> whole, partial;
+    for (const lexicon::WordSet* list : lists)
+      for (const Text& name : *list) {
+        if (name.empty()) continue;  // the pattern leaves empty words out
+        max_size_ = std::max(max_size_, name.size());
+        std::uint64_t h = kSeed;
+        bool mapped = true;
+        for (std::size_t i = 0; i < name.size() && mapped; ++i) {
+          const char32_t c = ascii_form(name[i]);
+          if (c == 0) {
+            mapped = false;
+          } else {
+            if (!is_word(c)) inner_[c] = true;
+            h = mix(h, c);
+          }
+        }
+        (mapped ? whole : partial).push_back(h);
+      }
+    whole_ = HashSet(whole);
+    partial_ = HashSet(partial);
+  }
+
+  // The start windows of the text, ascending and merged.
+  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
+    out.clear();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (at > 0 && text[at - 1] < 0x80 && (is_word(text[at - 1]) || text[at - 1] == U'[')) continue;
+      if (!may_begin(text, at)) continue;
+      if (!out.empty() && out.back().second == at) ++out.back().second;
+      else out.emplace_back(at, at + 1);
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;  // FNV-1a
+  static std::uint64_t mix(std::uint64_t h, char32_t c) { return ((h ^ c) * 0x100000001b3ull) | 1; }  // never 0
+
+  // Hashes, open addressing; 0 marks a free slot.
+  class HashSet {
+   public:
+    HashSet() = default;
+    explicit HashSet(const std::vector<std::uint64_t>& hashes) {
+      std::size_t size = 16;
+      while (size < hashes.size() * 4) size *= 2;
+      slots_.assign(size, 0);
+      for (std::uint64_t h : hashes) {
+        std::size_t i = h & (size - 1);
+        while (slots_[i] != 0 && slots_[i] != h) i = (i + 1) & (size - 1);
+        slots_[i] = h;
+      }
+    }
+    bool has(std::uint64_t h) const {
+      for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i] == h) return true;
+        if (slots_[i] == 0) return false;
+      }
+    }
+
+   private:
+    std::vector<std::uint64_t> slots_;
+  };
+
+  static bool is_word(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+  }
+  // The ASCII character (small for a letter) a character matches in ASCII
+  // text, ignoring case; 0 when it matches no ASCII character.
+  static char32_t ascii_form(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c < 0x80) return c;
+    if (c == 0x212A) return U'k';
+    if (c == 0x017F) return U's';
+    if (c == 0x0130 || c == 0x0131) return U'i';
+    return 0;
+  }
+
+  // Can a listed name begin at `at`? The text from there is read (mapped)
+  // as long as a name can be: where a name may end (before a character
+  // that is no word character, or at the end) the text read so far is
+  // looked up among the names; at another character beyond ASCII (which
+  // may or may not be a word character) among the names and among the
+  // names' texts before their first such character.
+  bool may_begin(View text, std::size_t at) const {
+    std::uint64_t h = kSeed;
+    for (std::size_t e = at;; ++e) {
+      if (e == text.size()) return e > at && whole_.has(h);
+      const char32_t c = ascii_form(text[e]);
+      if (c == 0) return partial_.has(h) || (e > at && whole_.has(h));  // it may be no word character
+      if (!is_word(c)) {
+        if (e > at && whole_.has(h)) return true;
+        if (!inner_[c]) return false;  // no name holds it: none reads on
+      }
+      if (e - at == max_size_) return false;
+      h = mix(h, c);
+    }
+  }
+
+  HashSet whole_;    // names of mapped characters only
+  HashSet partial_;  // the other names, up to their first character beyond the mapping
+  std::bitset<128> inner_;  // characters other than word characters the names hold
+  std::size_t max_size_ = 0;
+};
+
+const NameStarts& gazetteer_starts() {
+  static const NameStarts starts{&lexicon::FIRST_NAMES(), &lexicon::FIRST_NAMES_TR_ASCII()};
+  return starts;
 }
 
 bool matched(const core::Match& m, int g) { return m.matched(g) && !m.group(g).empty(); }
@@ -207,6 +339,9 @@ class Prescan {
       re->for_each_in(text_, windows_, keep);
     } else if (const auto* first = f.prefilter->first_windows(which, *facts_, text_)) {
       re->for_each_in(text_, *first, keep);
+    } else if (which == kGazetteer) {
+      gazetteer_starts().windows(text_, windows_);
+      re->for_each_in(text_, windows_, keep);
     } else {
       return re->finditer(text_);
     }
@@ -613,6 +748,10 @@ class Prescan {
 };
 
 }  // namespace
+
+void gazetteer_name_windows(std::u32string_view text, std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  gazetteer_starts().windows(text, out);
+}
 
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text) {
   Prescan(session, text).assign(name);

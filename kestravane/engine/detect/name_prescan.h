@@ -16,7 +16,10 @@
 // person_index) and sets the context-local text language.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kestravane/session/session.h"
 
@@ -32,5 +35,12 @@ void _prescan_names_language_set(std::u32string_view text, session::Session& ses
 // The assignment step for one accepted name text: persona index and, for
 // cores of two (Spanish: three) words, the register entry. Exposed for tests.
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text);
+
+// Where a match of the given-name pattern (GAZETTEER_NAME) can begin in
+// `text`: start windows, ascending and merged, outside which no match
+// starts (a word start where the text begins with a listed given name,
+// ignoring case). Any text will do; searching only the windows finds the
+// matches a search of the whole text finds.
+void gazetteer_name_windows(std::u32string_view text, std::vector<std::pair<std::size_t, std::size_t>>& out);
 
 }  // namespace kestravane::engine
