@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/rules/step_windows.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -67,6 +68,7 @@ struct StepFacts {
   std::size_t group = 0;
   bool learned_name = false;
   bool person_row = false;
+  bool given_names = false;  // the given-name pattern: searched where a listed name can begin
 };
 
 struct TableFacts {
@@ -84,6 +86,7 @@ const TableFacts& table_facts() {
       s.group = f.groups.emplace(step.group, f.groups.size()).first->second;
       s.learned_name = step.handler == LEARNED_NAME_HANDLER;
       s.person_row = step.category == "P";
+      s.given_names = step.pattern_name == "GAZETTEER_NAME";
       f.steps.push_back(s);
     }
     return f;
@@ -188,6 +191,9 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
+    } else if (known.given_names) {
+      gazetteer_name_windows(text, windows);
+      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (anchors.windows(index, anchor_runs, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else {
