@@ -895,7 +895,10 @@ class Call {
           continue;
       }
       ctx.position = rec.position;
-      Text fresh = generate_for(rec.category, rec.real, &s_, &ctx);
+      // The surrogate is generated again only when the persona bindings
+      // moved since the mapping drew it (a person found after the value).
+      auto before = map_.generated_before(rec.category, rec.real, rec.position);
+      Text fresh = before ? std::move(*before) : generate_for(rec.category, rec.real, &s_, &ctx);
       if (fresh.empty() || fresh == rec.fake) continue;
       auto bad = [&](const Text& f) {
         return f == rec.real || s_.fake_to_real.count(f) || s_.retired.count(f) ||

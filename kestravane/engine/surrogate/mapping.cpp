@@ -182,10 +182,45 @@ const GenContext& Mapping::gen_context(std::int64_t position, bool female_hint, 
   return gen_ctx_;
 }
 
+namespace {
+// The categories whose surrogate follows the persona bound at the value's
+// position, and which the call may generate a second time at its end.
+bool persona_bound_kind(std::string_view category) {
+  return category == "MAIL" || category == "TEL" || category == "ORT" || category == "ORT_STREET" ||
+         category == "GEBDAT";
+}
+}  // namespace
+
+Mapping::PersonaStamp Mapping::persona_stamp() const {
+  return {session_.persona_map.size(), session_.persona_counter, session_.persona_space_version};
+}
+
 Text Mapping::generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                             const GenContext* context) {
   if (generator_) return generator_(category, value, session, context);
-  return generate(category, value, session, context);
+  Text out = generate(category, value, session, context);
+  // A first draw for a person-bound value under the session and the call's
+  // own context is kept with what it read, for generated_before.
+  if (session == &session_ && context == &gen_ctx_ && persona_bound_kind(category)) {
+    auto& seen = generated_[Text(value)];
+    const auto same = std::find_if(seen.begin(), seen.end(), [&](const Generated& g) {
+      return g.category == category && g.position == context->position;
+    });
+    Generated g{std::string(category), context->position, out, persona_stamp()};
+    if (same == seen.end()) seen.push_back(std::move(g));
+    else *same = std::move(g);
+  }
+  return out;
+}
+
+std::optional<Text> Mapping::generated_before(std::string_view category, std::u32string_view value,
+                                              std::int64_t position) const {
+  if (generator_ || !persona_bound_kind(category)) return std::nullopt;
+  auto it = generated_.find(Text(value));
+  if (it == generated_.end()) return std::nullopt;
+  for (const Generated& g : it->second)
+    if (g.category == category && g.position == position && g.stamp == persona_stamp()) return g.surrogate;
+  return std::nullopt;
 }
 
 // The hash the whole-word index files runs under: a few operations per

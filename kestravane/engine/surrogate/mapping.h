@@ -127,6 +127,13 @@ class Mapping {
   std::optional<Text> marker_real(const Text& marker) const;
   // Category marker of this call -> the real value recorded under it.
   const std::unordered_map<Text, Text>& marker_reals() const { return marker_reals_; }
+  // The surrogate the dispatcher gave this call for a person-bound value
+  // (MAIL, TEL, ORT, ORT_STREET, GEBDAT) found at `position`, when the
+  // persona bindings it read are still as they were then: asking the
+  // dispatcher again would give the same answer. Absent otherwise, and
+  // always with a generator of the caller's own.
+  std::optional<Text> generated_before(std::string_view category, std::u32string_view value,
+                                       std::int64_t position) const;
 
  private:
   // The generator context for one surrogate. It holds the call's whole
@@ -187,6 +194,23 @@ class Mapping {
   std::vector<session::ChangeRecord> changes_;
   std::vector<ReuseEntry> reuse_;
   std::unordered_map<Text, Text> marker_reals_;
+  // What the persona-bound generators read of the session beyond the call's
+  // fixed state: the persona bindings only grow during a call, and a binding
+  // that changes in place comes with a new persona (the counter moves).
+  struct PersonaStamp {
+    std::size_t bindings = 0;
+    std::int64_t counter = 0;
+    std::int64_t space = 0;
+    bool operator==(const PersonaStamp&) const = default;
+  };
+  PersonaStamp persona_stamp() const;
+  struct Generated {
+    std::string category;
+    std::int64_t position;
+    Text surrogate;
+    PersonaStamp stamp;
+  };
+  std::unordered_map<Text, std::vector<Generated>> generated_;  // by value
 };
 
 // True when the value's canonical form is one of the user's learned names.

@@ -7,6 +7,8 @@
 
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/surrogate/gen_context.h"
 #include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 
@@ -189,6 +191,42 @@ TEST(Mapping, TokenAndNoiseModes) {
   EXPECT_EQ(mn.marker_map()[mn.replace_or_reuse(U"Berlin", "ORT", 0)], U"LOCATION_001");
   EXPECT_EQ(mn.marker_map()[mn.replace_or_reuse(U"Anton Kessler", "P", 0)], U"PERSON_001");
   EXPECT_EQ(g.calls, 0);
+}
+
+// The call asks again for the surrogates of person-bound values at its
+// end; what the mapping drew before stands in only while the persona
+// bindings are as they were, and never for another position or with a
+// generator of the caller's own.
+TEST(Mapping, PersonaBoundSurrogateIsReusedOnlyWhileTheBindingsStand) {
+  const std::u32string text = U"Anna Berg, Tel. 030 1234567";
+  const std::u32string phone = U"030 1234567";
+  const std::int64_t at = 16;
+  Session s;
+  s.mode = "fake";
+  s.country = "DE";
+  Mapping m(s, text);
+  const auto marker = m.replace_or_reuse(phone, "TEL", at);
+  const auto drawn = m.generated_before("TEL", phone, at);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(*drawn, m.marker_map()[marker]);
+  GenContext ctx;
+  ctx.full_text = text;
+  ctx.position = at;
+  EXPECT_EQ(*drawn, generate("TEL", phone, &s, &ctx));
+  EXPECT_FALSE(m.generated_before("TEL", phone, at + 1).has_value());
+  EXPECT_FALSE(m.generated_before("MAIL", phone, at).has_value());
+
+  // A person bound after the draw may own the number now.
+  s.persona_map[U"Anna Berg"] = s.persona_counter;
+  s.persona_counter += 1;
+  EXPECT_FALSE(m.generated_before("TEL", phone, at).has_value());
+  const auto bound = generate("TEL", phone, &s, &ctx);
+  EXPECT_NE(bound, *drawn);
+
+  Scripted g;
+  Mapping own(s, text, true, true, g.fn());
+  own.replace_or_reuse(U"040 7654321", "TEL", at);
+  EXPECT_FALSE(own.generated_before("TEL", U"040 7654321", at).has_value());
 }
 
 // A surrogate the leak tripwire would find in the output is never handed
