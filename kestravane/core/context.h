@@ -9,9 +9,15 @@
 // thread's override, for a pooled thread that starts a new request.
 //
 // Thread-safety: get/set/reset_thread act on the calling thread only;
-// set_default is process-wide and guarded by a mutex.
+// set_default is process-wide and guarded by a mutex. Reading the default
+// takes no lock: every distinct default a variable was given is kept, never
+// changed, for the variable's life (defaults are settings with few distinct
+// values), and a read follows an atomic pointer to the current one.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +34,10 @@ std::unordered_map<const void*, std::shared_ptr<void>>& thread_overrides();
 template <class T>
 class ContextVar {
  public:
-  explicit ContextVar(T process_default) : default_(std::move(process_default)) {}
+  explicit ContextVar(T process_default) {
+    defaults_.push_back(std::move(process_default));
+    default_.store(&defaults_.back(), std::memory_order_release);
+  }
   ContextVar(const ContextVar&) = delete;
   ContextVar& operator=(const ContextVar&) = delete;
   ~ContextVar() { detail::thread_overrides().erase(this); }
@@ -38,20 +47,21 @@ class ContextVar {
     auto& m = detail::thread_overrides();
     auto it = m.find(this);
     if (it != m.end()) return *static_cast<const T*>(it->second.get());
-    std::lock_guard<std::mutex> lock(mu_);
-    return default_;
+    return *default_.load(std::memory_order_acquire);
   }
 
   bool has_thread_value() const { return detail::thread_overrides().count(this) != 0; }
 
   void set_default(T value) {
     std::lock_guard<std::mutex> lock(mu_);
-    default_ = std::move(value);
+    auto known = std::find(defaults_.begin(), defaults_.end(), value);
+    if (known == defaults_.end()) {
+      defaults_.push_back(std::move(value));
+      known = std::prev(defaults_.end());
+    }
+    default_.store(&*known, std::memory_order_release);
   }
-  T get_default() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return default_;
-  }
+  T get_default() const { return *default_.load(std::memory_order_acquire); }
 
   // Restores the previous thread-local state when destroyed.
   class [[nodiscard]] Scope {
@@ -89,8 +99,9 @@ class ContextVar {
   void reset_thread() const { detail::thread_overrides().erase(this); }
 
  private:
-  mutable std::mutex mu_;
-  T default_;
+  std::mutex mu_;            // serialises set_default
+  std::deque<T> defaults_;   // every distinct default so far; elements never move or change
+  std::atomic<const T*> default_{nullptr};  // the current one, in defaults_
 };
 
 // Drops every context-local override of the calling thread (a request

@@ -131,7 +131,15 @@ TEST(ContextVar, DefaultIsProcessWide) {
   std::thread t([&] { seen = g_country.get(); });
   t.join();
   EXPECT_EQ(seen, "GB");
-  g_country.set_default("DE");
+  EXPECT_EQ(g_country.get_default(), "GB");
+  // Back to a default the variable held before, and on to a new one.
+  for (const std::string next : {"DE", "AT", "GB", "DE"}) {
+    g_country.set_default(next);
+    std::thread r([&] { seen = g_country.get(); });
+    r.join();
+    EXPECT_EQ(seen, next);
+    EXPECT_EQ(g_country.get_default(), next);
+  }
 }
 
 TEST(ContextVar, ResetThreadDropsOverrides) {
