@@ -270,6 +270,20 @@ const core::Regex& caps_shape_before_re(bool line_break) {
 // line break), or what stands at the end of a text with a final line break.
 constexpr bool is_gap_char(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n'; }
 
+// The end of `window` from the start of its last run of non-gap characters
+// before the gap it ends with. A shape before a name is a run of letters
+// followed by gap characters only, up to the end of the window, so it lies
+// in that run; and the character before the run is a gap character (or
+// none), which no shape's look-behind accepts: searching the tail finds
+// what searching the whole window finds.
+std::u32string_view last_word_before_gap(std::u32string_view window) {
+  std::size_t end = window.size();
+  while (end > 0 && is_gap_char(window[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !is_gap_char(window[start - 1])) --start;
+  return window.substr(start);
+}
+
 // Label slug of a learned category: ASCII letters and digits, other runs as
 // one underscore, upper case.
 std::string label_slug(const std::string& label) {
@@ -785,14 +799,15 @@ class Call {
         const std::size_t from = m.start() > 80 ? m.start() - 80 : 0;
         const std::u32string_view before = std::u32string_view(input_).substr(from, m.start() - from);
         const bool gap_before = !before.empty() && is_gap_char(before.back());
+        const std::u32string_view last_word = gap_before ? last_word_before_gap(before) : before;
         if (gap_after)
           if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
         if (gap_before)
-          if (auto b = name_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, false});
+          if (auto b = name_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, false});
         if (gap_after)
           if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
         if (gap_before)
-          if (auto b = caps_shape_before_re(tr).search(before)) found.push_back({Text(b->group(1)), false, true});
+          if (auto b = caps_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, true});
         return true;
       });
     }
