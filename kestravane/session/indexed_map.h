@@ -5,8 +5,19 @@
 // text, does a new surrogate overlap a real value). Walking every pair for
 // each question would make a call's cost grow with the case. Instead, an
 // index over the keys is built once, on its first use, and from then on is
-// told of every key that is added or removed, so it stays exact however the
-// map is changed (the map offers no way to change a key in place).
+// kept exact however the map is changed (the map offers no way to change a
+// key in place).
+//
+// An index learns of new keys when it is next read, not when they are
+// written: a key that is added comes last in the map's order, so each index
+// only remembers how many of the map's leading keys it has been told of,
+// and `index<T>()` tells it of the keys after those first. A call writes
+// far more values than some indexes are asked about afterwards (a fresh
+// session's last values, an index read only early in a call), and keys that
+// are added and removed again before the next read never reach it. A
+// removed key is told at once, to the indexes that know it. The keys reach
+// an index in map order either way. So a reference to an index is only
+// current until the next write: read it through `index<T>()` after writing.
 //
 // Indexes are attached by type (`index<T>()`), each at most once. A move
 // takes them along; a copy starts without them, and assigning or clearing
@@ -14,7 +25,8 @@
 // that are never searched (a result's snapshot of the session) stay cheap.
 //
 // Thread-safety: none, as the session it belongs to. `index<T>()` builds on
-// first use, so even const use must stay on one thread at a time.
+// first use and catches up on later writes, so even const use must stay on
+// one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +42,9 @@ namespace kestravane::session {
 template <class K, class V>
 using OrderedMap = tsl::ordered_map<K, V>;
 
-// What an index attached to an IndexedMap (or a NamePartList) is told. A
-// key that is added comes last in the map's order.
+// What an index attached to an IndexedMap (or a NamePartList) is told. Keys
+// are added in the container's order (each after those before it); a key
+// is removed only after it was added.
 template <class K>
 class KeyIndex {
  public:
@@ -40,7 +53,8 @@ class KeyIndex {
   virtual void removed(const K& key) = 0;
 };
 
-// Holds the indexes of one container: moved with it, not copied.
+// Holds the indexes of one container: moved with it, not copied. Each index
+// knows the container's first `told` keys (see the file comment).
 template <class K>
 class KeyIndexes {
  public:
@@ -57,31 +71,44 @@ class KeyIndexes {
     return *this;
   }
 
-  void added(const K& key) {
-    for (auto& [tag, i] : list_) i->added(key);
-  }
-  void removed(const K& key) {
-    for (auto& [tag, i] : list_) i->removed(key);
+  // The key that stood at `pos` of the container has left it: the indexes
+  // told of it forget it, and the keys they know move up by one.
+  void removed(const K& key, std::size_t pos) {
+    for (Attached& a : list_)
+      if (pos < a.told) {
+        a.index->removed(key);
+        --a.told;
+      }
   }
   void clear() { list_.clear(); }
 
-  // The attached index of type T, or one made by `make` and attached.
-  // Indexes are found by the address of a tag of their exact type, which
-  // costs a comparison where a dynamic_cast would walk the type info.
-  template <class T, class Make>
-  T& get(Make&& make) const {
-    for (const auto& [tag, i] : list_)
-      if (tag == &type_tag<T>) return static_cast<T&>(*i);
+  // The attached index of type T, told of the container's keys up to
+  // `size` (`key_at(i)` is the container's i-th key), or one made by
+  // `make` from the whole container and attached. Indexes are found by the
+  // address of a tag of their exact type, which costs a comparison where a
+  // dynamic_cast would walk the type info.
+  template <class T, class KeyAt, class Make>
+  T& get(std::size_t size, KeyAt&& key_at, Make&& make) const {
+    for (Attached& a : list_)
+      if (a.tag == &type_tag<T>) {
+        for (; a.told < size; ++a.told) a.index->added(key_at(a.told));
+        return static_cast<T&>(*a.index);
+      }
     std::unique_ptr<T> made = make();
     T& ref = *made;
-    list_.emplace_back(&type_tag<T>, std::move(made));
+    list_.push_back(Attached{&type_tag<T>, std::move(made), size});
     return ref;
   }
 
  private:
   template <class T>
   static constexpr char type_tag = 0;
-  mutable std::vector<std::pair<const void*, std::unique_ptr<KeyIndex<K>>>> list_;
+  struct Attached {
+    const void* tag;
+    std::unique_ptr<KeyIndex<K>> index;
+    std::size_t told;  // the container's leading keys the index was told of
+  };
+  mutable std::vector<Attached> list_;
 };
 
 template <class K, class V>
@@ -132,38 +159,27 @@ class IndexedMap {
   operator const Map&() const { return map_; }  // NOLINT: read-only view for existing readers
 
   // ---- writing ----
-  V& operator[](const K& key) {
-    auto ins = map_.try_emplace(key);
-    if (ins.second) indexes_.added(key);
-    return ins.first.value();
-  }
+  // A new key comes last; the indexes learn of it when next read.
+  V& operator[](const K& key) { return map_.try_emplace(key).first.value(); }
   template <class M>
   std::pair<iterator, bool> insert_or_assign(const K& key, M&& value) {
-    auto r = map_.insert_or_assign(key, std::forward<M>(value));
-    if (r.second) indexes_.added(key);
-    return r;
+    return map_.insert_or_assign(key, std::forward<M>(value));
   }
-  std::pair<iterator, bool> insert(const value_type& v) {
-    auto r = map_.insert(v);
-    if (r.second) indexes_.added(v.first);
-    return r;
-  }
+  std::pair<iterator, bool> insert(const value_type& v) { return map_.insert(v); }
   template <class... Args>
   std::pair<iterator, bool> emplace(Args&&... args) {
-    auto r = map_.emplace(std::forward<Args>(args)...);
-    if (r.second) indexes_.added(r.first->first);
-    return r;
+    return map_.emplace(std::forward<Args>(args)...);
   }
   size_type erase(const K& key) {
-    const size_type n = map_.erase(key);
-    if (n) indexes_.removed(key);
-    return n;
+    const auto it = map_.find(key);
+    if (it == map_.end()) return 0;
+    erase(const_iterator(it));
+    return 1;
   }
   iterator erase(const_iterator pos) {
-    const K key = pos->first;
-    auto next = map_.erase(pos);
-    indexes_.removed(key);
-    return next;
+    // Told while the key still stands in the map: no copy of it is needed.
+    indexes_.removed(pos->first, static_cast<std::size_t>(pos - map_.cbegin()));
+    return map_.erase(pos);
   }
   iterator erase(iterator pos) { return erase(const_iterator(pos)); }
   void clear() {
@@ -175,10 +191,13 @@ class IndexedMap {
   bool operator==(const Map& o) const { return map_ == o; }
 
   // The index of type T over this map's keys, built from the keys (in map
-  // order) on first use: T is constructed from the map.
+  // order) on first use (T is constructed from the map), and told of the
+  // keys added since its last read.
   template <class T>
   T& index() const {
-    return indexes_.template get<T>([this] { return std::make_unique<T>(*this); });
+    return indexes_.template get<T>(
+        map_.size(), [this](std::size_t i) -> const K& { return map_.values_container()[i].first; },
+        [this] { return std::make_unique<T>(*this); });
   }
 
  private:

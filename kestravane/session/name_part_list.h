@@ -4,7 +4,8 @@
 // The anonymisation call asks of every word it looks at whether it is a
 // confirmed part, and echoes all of them through every text; a case may
 // hold thousands. The list answers membership at once and keeps attached
-// indexes (see indexed_map.h) up to date as parts are added or removed.
+// indexes (see indexed_map.h) up to date as parts are added or removed:
+// an index learns of new parts when it is next read.
 // Elements cannot be changed in place.
 //
 // Thread-safety: none, as the session it belongs to.
@@ -46,11 +47,11 @@ class NamePartList {
   operator const std::vector<std::u32string>&() const { return items_; }  // NOLINT: read-only view
   bool contains(const std::u32string& part) const { return set_.count(part) != 0; }
 
-  // Appends the part unless it is there already; true when appended.
+  // Appends the part unless it is there already; true when appended. The
+  // indexes learn of it when next read (see indexed_map.h).
   bool push_back(const std::u32string& part) {
     if (!set_.insert(part).second) return false;
     items_.push_back(part);
-    indexes_.added(part);
     return true;
   }
   // Removes the part; true when it was there.
@@ -58,10 +59,10 @@ class NamePartList {
     if (!set_.erase(part)) return false;
     for (auto it = items_.begin(); it != items_.end(); ++it)
       if (*it == part) {
+        indexes_.removed(*it, static_cast<size_type>(it - items_.begin()));
         items_.erase(it);
         break;
       }
-    indexes_.removed(part);
     return true;
   }
   // Removes every part the predicate holds for; returns how many.
@@ -74,7 +75,7 @@ class NamePartList {
         continue;
       }
       set_.erase(*it);
-      indexes_.removed(*it);
+      indexes_.removed(*it, static_cast<size_type>(it - items_.begin()));
       it = items_.erase(it);
       ++n;
     }
@@ -98,7 +99,9 @@ class NamePartList {
   // The index of type T over the parts (see IndexedMap::index).
   template <class T>
   T& index() const {
-    return indexes_.template get<T>([this] { return std::make_unique<T>(*this); });
+    return indexes_.template get<T>(
+        items_.size(), [this](size_type i) -> const std::u32string& { return items_[i]; },
+        [this] { return std::make_unique<T>(*this); });
   }
 
  private:

@@ -2,7 +2,8 @@
 // every kind of change.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+#include <vector>
 #include <string>
 
 #include "kestravane/session/indexed_map.h"
@@ -13,17 +14,24 @@ namespace {
 
 using Text = std::u32string;
 
-// An index that mirrors the keys it is told of, so a test can compare it
-// with the container.
+// An index that mirrors the keys it is told of, in the order it is told of
+// them, so a test can compare it with the container and its order.
 class KeyMirror : public KeyIndex<Text> {
  public:
   explicit KeyMirror(const IndexedMap<Text, Text>& m) {
-    for (const auto& [k, v] : m) keys.insert(k);
+    for (const auto& [k, v] : m) keys.push_back(k);
   }
   explicit KeyMirror(const NamePartList& l) : keys(l.begin(), l.end()) {}
-  void added(const Text& k) override { EXPECT_TRUE(keys.insert(k).second) << "added twice"; }
-  void removed(const Text& k) override { EXPECT_EQ(keys.erase(k), 1u) << "removed unknown key"; }
-  std::set<Text> keys;
+  void added(const Text& k) override {
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), k), keys.end()) << "added twice";
+    keys.push_back(k);
+  }
+  void removed(const Text& k) override {
+    auto it = std::find(keys.begin(), keys.end(), k);
+    ASSERT_NE(it, keys.end()) << "removed unknown key";
+    keys.erase(it);
+  }
+  std::vector<Text> keys;
 };
 
 // A second kind of index: it counts the keys it is told of.
@@ -35,9 +43,10 @@ class KeyCount : public KeyIndex<Text> {
   std::size_t n;
 };
 
-std::set<Text> keys_of(const IndexedMap<Text, Text>& m) {
-  std::set<Text> out;
-  for (const auto& [k, v] : m) out.insert(k);
+// The keys in map order.
+std::vector<Text> keys_of(const IndexedMap<Text, Text>& m) {
+  std::vector<Text> out;
+  for (const auto& [k, v] : m) out.push_back(k);
   return out;
 }
 
@@ -53,14 +62,57 @@ TEST(IndexedMap, IndexFollowsEveryWrite) {
   m.insert({U"d", U"6"});
   m.insert({U"d", U"7"});
   m.emplace(U"e", U"8");
-  EXPECT_EQ(idx.keys, keys_of(m));
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
   EXPECT_EQ(m.erase(U"b"), 1u);
   EXPECT_EQ(m.erase(U"zz"), 0u);
   m.erase(m.find(U"d"));
-  EXPECT_EQ(idx.keys, keys_of(m));
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
   for (auto it = m.begin(); it != m.end(); ++it) it.value() = U"x";  // values only
-  EXPECT_EQ(idx.keys, keys_of(m));
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
   EXPECT_EQ(&m.index<KeyMirror>(), &idx);  // attached once
+}
+
+// An index learns of new keys when it is read. Whatever mix of additions
+// and removals (of keys it knows and of keys it has not been told of yet)
+// comes between two reads, each read leaves it with the map's keys in the
+// map's order, having been told of each key once and of no removal of a
+// key it did not know (KeyMirror fails the test on either). Two indexes
+// read at different times each keep their own place.
+TEST(IndexedMap, IndexesCatchUpOnReadWithWhatHappenedBetween) {
+  struct Step {
+    const char32_t* key;
+    bool add;
+    bool read_mirror;  // read the mirror after the step
+  };
+  const Step steps[] = {
+      {U"a", true, false},  {U"b", true, true},   {U"c", true, false},  {U"c", false, false},  // pending, gone
+      {U"a", false, false}, {U"d", true, true},   {U"b", false, false}, {U"b", true, false},   // told, back
+      {U"e", true, false},  {U"d", false, false}, {U"f", true, false},  {U"e", false, true},
+      {U"a", true, false},  {U"g", true, false},  {U"a", false, false}, {U"f", false, false},
+      {U"h", true, true},   {U"b", false, true},  {U"b", true, false},  {U"i", true, true},
+  };
+  IndexedMap<Text, Text> m{{U"z", U"0"}};
+  m.index<KeyMirror>();
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& st = steps[i];
+    if (st.add) m[st.key] = U"x";
+    else EXPECT_EQ(m.erase(st.key), 1u) << i;
+    if (i == 5) m.index<KeyCount>();  // a second index, attached midway
+    if (st.read_mirror) {
+      EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m)) << "after step " << i;
+    }
+    if (i % 3 == 2 && i > 5) {
+      EXPECT_EQ(m.index<KeyCount>().n, m.size()) << "after step " << i;
+    }
+  }
+  EXPECT_EQ(m.index<KeyMirror>().keys, keys_of(m));
+  EXPECT_EQ(m.index<KeyCount>().n, m.size());
+  // A moved map takes its indexes with what they were not told yet.
+  m[U"j"] = U"x";
+  IndexedMap<Text, Text> moved = std::move(m);
+  moved.erase(U"z");
+  EXPECT_EQ(moved.index<KeyMirror>().keys, keys_of(moved));
+  EXPECT_EQ(moved.index<KeyCount>().n, moved.size());
 }
 
 // Indexes of several kinds on one map: each kind is found as itself and
@@ -111,9 +163,16 @@ TEST(NamePartList, KeepsFirstConfirmedOrderWithoutRepeatsAndItsIndexExact) {
   EXPECT_TRUE(l.erase(U"Berg"));
   EXPECT_FALSE(l.erase(U"Berg"));
   EXPECT_EQ(l, (std::vector<Text>{U"Cora"}));
-  EXPECT_EQ(idx.keys, (std::set<Text>{U"Cora"}));
+  EXPECT_EQ(l.index<KeyMirror>().keys, (std::vector<Text>{U"Cora"}));
+  EXPECT_EQ(&l.index<KeyMirror>(), &idx);
+  // Parts added after the last read and removed again (one by erase, one by
+  // erase_if among known ones) never reach the index.
+  for (const char32_t* p : {U"Dora", U"Emil", U"Fritz", U"Gerd"}) l.push_back(p);
+  EXPECT_TRUE(l.erase(U"Emil"));
+  EXPECT_EQ(l.erase_if([](const Text& p) { return p == U"Cora" || p == U"Gerd"; }), 2u);
+  EXPECT_EQ(l.index<KeyMirror>().keys, (std::vector<Text>{U"Dora", U"Fritz"}));
   l = std::vector<Text>{U"Dora", U"Dora", U"Emil"};
-  EXPECT_EQ(l.index<KeyMirror>().keys, (std::set<Text>{U"Dora", U"Emil"}));
+  EXPECT_EQ(l.index<KeyMirror>().keys, (std::vector<Text>{U"Dora", U"Emil"}));
   EXPECT_FALSE(l.contains(U"Cora"));
 }
 

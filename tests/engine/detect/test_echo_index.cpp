@@ -75,14 +75,15 @@ TEST(EchoIndex, FollowsTheContainerAndKeepsItsOrder) {
   session::IndexedMap<Text, Text> map;
   map[U"Zora Brandt"] = U"a";
   map[U"Brandt"] = U"b";
-  const EchoIndex& idx = map.index<EchoIndex>();
+  map.index<EchoIndex>();  // built here; told of later writes when read
+  auto idx = [&]() -> const EchoIndex& { return map.index<EchoIndex>(); };
   map[U"brandt & Co"] = U"c";
-  EXPECT_EQ(idx.candidates(U"BRANDT & CO", false), (std::vector<Text>{U"Brandt", U"brandt & Co"}));
-  EXPECT_EQ(idx.candidates(U"Brandt", false), (std::vector<Text>{U"Brandt"}));  // "Co" is not there
+  EXPECT_EQ(idx().candidates(U"BRANDT & CO", false), (std::vector<Text>{U"Brandt", U"brandt & Co"}));
+  EXPECT_EQ(idx().candidates(U"Brandt", false), (std::vector<Text>{U"Brandt"}));  // "Co" is not there
   map.erase(U"Brandt");
-  EXPECT_EQ(idx.candidates(U"Zora BRANDT & co", false), (std::vector<Text>{U"Zora Brandt", U"brandt & Co"}));
+  EXPECT_EQ(idx().candidates(U"Zora BRANDT & co", false), (std::vector<Text>{U"Zora Brandt", U"brandt & Co"}));
   map[U"Brandt"] = U"d";  // back, now last in the map
-  EXPECT_EQ(idx.candidates(U"brandt & co", false), (std::vector<Text>{U"brandt & Co", U"Brandt"}));
+  EXPECT_EQ(idx().candidates(U"brandt & co", false), (std::vector<Text>{U"brandt & Co", U"Brandt"}));
 }
 
 // Values of several words that begin with the same word: the index keeps
@@ -93,15 +94,16 @@ TEST(EchoIndex, ValuesSharingAFirstWordStayOfferedWhenOneLeaves) {
   map[U"Anna Berger"] = U"a";
   map[U"Anna Maria Keller"] = U"b";
   map[U"anna berger-ott"] = U"c";
-  const EchoIndex& idx = map.index<EchoIndex>();
+  map.index<EchoIndex>();
+  auto idx = [&]() -> const EchoIndex& { return map.index<EchoIndex>(); };
   map.erase(U"Anna Berger");
-  EXPECT_EQ(idx.candidates(U"Frau ANNA MARIA KELLER und Anna Berger-Ott", false),
+  EXPECT_EQ(idx().candidates(U"Frau ANNA MARIA KELLER und Anna Berger-Ott", false),
             (std::vector<Text>{U"Anna Maria Keller", U"anna berger-ott"}));
   map.erase(U"Anna Maria Keller");
   map.erase(U"anna berger-ott");
-  EXPECT_TRUE(idx.candidates(U"Anna Maria Keller, Anna Berger-Ott", false).empty());
+  EXPECT_TRUE(idx().candidates(U"Anna Maria Keller, Anna Berger-Ott", false).empty());
   map[U"Anna Maria Keller"] = U"d";
-  EXPECT_EQ(idx.candidates(U"anna maria keller", false), (std::vector<Text>{U"Anna Maria Keller"}));
+  EXPECT_EQ(idx().candidates(U"anna maria keller", false), (std::vector<Text>{U"Anna Maria Keller"}));
 }
 
 // A word that is a value of its own and the first word of a longer value:
@@ -121,13 +123,14 @@ TEST(EchoIndex, AWordThatIsAValueAndAFirstWordStaysForTheOther) {
     session::IndexedMap<Text, Text> map;
     map[U"Anna"] = U"a";
     map[U"Anna Berger"] = U"b";
-    const EchoIndex& idx = map.index<EchoIndex>();
+    map.index<EchoIndex>();
+    auto idx = [&]() -> const EchoIndex& { return map.index<EchoIndex>(); };
     map.erase(c.leaves);
-    EXPECT_EQ(idx.candidates(c.text, false), c.offered) << core::to_utf8(c.leaves);
+    EXPECT_EQ(idx().candidates(c.text, false), c.offered) << core::to_utf8(c.leaves);
     map[c.leaves] = U"c";  // back again: both are offered, the returning one last
     std::vector<Text> both = c.offered;
     both.push_back(c.leaves);
-    EXPECT_EQ(idx.candidates(U"Anna Berger", false), both) << core::to_utf8(c.leaves);
+    EXPECT_EQ(idx().candidates(U"Anna Berger", false), both) << core::to_utf8(c.leaves);
   }
 }
 

@@ -48,7 +48,8 @@ std::size_t plain_spelt(const Map& map, const std::u32string& folded_word, const
 TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
   Map map;
   map[U"Anna Berg"] = U"x";
-  const RealValueFolds& folds = map.index<RealValueFolds>();
+  map.index<RealValueFolds>();  // built here; told of later writes when read
+  auto folds = [&]() -> const RealValueFolds& { return map.index<RealValueFolds>(); };
   const std::u32string probes[] = {U"anna", U"berg", U"nna b", U"bergmann", U"anna berg", U"weg", U"x",
                                    U"müller", U"mülle", U"hauptweg 12", U"ab"};
   const struct {
@@ -62,17 +63,17 @@ TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
     else map.erase(step.real);
     for (const auto& p : probes) {
       const std::string what = core::to_utf8(step.real) + " / " + core::to_utf8(p);
-      EXPECT_EQ(folds.inside_real(p), plain_inside(map, p)) << what;
-      EXPECT_EQ(folds.holds_real(p), plain_holds(map, p)) << what;
+      EXPECT_EQ(folds().inside_real(p), plain_inside(map, p)) << what;
+      EXPECT_EQ(folds().holds_real(p), plain_holds(map, p)) << what;
     }
     for (const std::u32string spelt : {U"Berg", U"BERG", U"berg", U"Anna", U"anna"}) {
       const auto fw = core::casefold(spelt);
       std::size_t indexed = 0;
-      if (const auto* sp = folds.spellings(fw))
+      if (const auto* sp = folds().spellings(fw))
         for (const auto& [s, n] : *sp)
           if (s == spelt) indexed = n;
       EXPECT_EQ(indexed, plain_spelt(map, fw, spelt)) << core::to_utf8(step.real) << " / " << core::to_utf8(spelt);
-      EXPECT_EQ(folds.word_count(fw), plain_holding(map, fw)) << core::to_utf8(step.real) << " / " << core::to_utf8(fw);
+      EXPECT_EQ(folds().word_count(fw), plain_holding(map, fw)) << core::to_utf8(step.real) << " / " << core::to_utf8(fw);
     }
   }
 }
@@ -81,25 +82,27 @@ TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
 // ones; its answers must not change by that.
 TEST(RealValueFolds, StaysExactAfterManyRemovals) {
   Map map;
-  const RealValueFolds& folds = map.index<RealValueFolds>();
+  map.index<RealValueFolds>();
+  auto folds = [&]() -> const RealValueFolds& { return map.index<RealValueFolds>(); };
   auto value = [](int i) { return core::to_u32("Wert" + std::to_string(i) + " Feld" + std::to_string(i % 7)); };
   for (int i = 0; i < 1500; ++i) map[value(i)] = U"x";
+  folds();  // told of them all, so that the removals below reach the index
   for (int i = 0; i < 1500; ++i)
     if (i % 10 != 3) map.erase(value(i));
   map[U"Anna Berg"] = U"x";
   const std::u32string probes[] = {U"wert13 feld6", U"wert13", U"ert1403 f", U"wert14",  U"feld6",
                                    U"wert1403 feld3", U"anna", U"berg",  U"xwert993 feld6y", U"wert1500"};
   for (const auto& p : probes) {
-    EXPECT_EQ(folds.inside_real(p), plain_inside(map, p)) << core::to_utf8(p);
-    EXPECT_EQ(folds.holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
+    EXPECT_EQ(folds().inside_real(p), plain_inside(map, p)) << core::to_utf8(p);
+    EXPECT_EQ(folds().holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
   }
   for (const std::u32string w : {U"feld6", U"feld3", U"wert13", U"wert14", U"berg"})
-    EXPECT_EQ(folds.word_count(w), plain_holding(map, w)) << core::to_utf8(w);
+    EXPECT_EQ(folds().word_count(w), plain_holding(map, w)) << core::to_utf8(w);
   // Values added after the renumbering are found alike.
   map[U"Wert99999 Feld1"] = U"x";
   map.erase(U"Wert13 Feld6");
   for (const std::u32string p : {U"wert99999", U"wert13 feld6", U"wert23 feld2"}) {
-    EXPECT_EQ(folds.inside_real(p), plain_inside(map, p)) << core::to_utf8(p);
-    EXPECT_EQ(folds.holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
+    EXPECT_EQ(folds().inside_real(p), plain_inside(map, p)) << core::to_utf8(p);
+    EXPECT_EQ(folds().holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
   }
 }
