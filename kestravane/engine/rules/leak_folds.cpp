@@ -1,5 +1,7 @@
 #include "kestravane/engine/rules/leak_folds.h"
 
+#include <algorithm>
+
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/leak_rule.h"
@@ -20,44 +22,65 @@ bool word_bounded(std::u32string_view text, std::size_t start, std::size_t lengt
 void FoldedForms::add(const Text& form, bool whole_word) {
   if (form.empty()) return;
   Count& c = forms_[form];
-  if (c.anywhere + c.whole_word == 0) ++lengths_[form.size()];
+  if (c.anywhere + c.whole_word == 0) {
+    auto len = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(form.size(), std::size_t{0}));
+    if (len != lengths_.end() && len->first == form.size()) ++len->second;
+    else lengths_.insert(len, {form.size(), 1});
+    ++starts_[start_key(form, 0, form.size())];
+  }
   ++(whole_word ? c.whole_word : c.anywhere);
 }
 
 void FoldedForms::remove(const Text& form, bool whole_word) {
   auto it = forms_.find(form);
   if (it == forms_.end()) return;
-  std::size_t& n = whole_word ? it->second.whole_word : it->second.anywhere;
+  std::size_t& n = whole_word ? it.value().whole_word : it.value().anywhere;
   if (n == 0) return;
   --n;
   if (it->second.anywhere + it->second.whole_word) return;
-  forms_.erase(it);
-  auto len = lengths_.find(form.size());
-  if (len != lengths_.end() && --len->second == 0) lengths_.erase(len);
+  forms_.unordered_erase(it);
+  auto len = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(form.size(), std::size_t{0}));
+  if (len != lengths_.end() && len->first == form.size() && --len->second == 0) lengths_.erase(len);
+  auto start = starts_.find(start_key(form, 0, form.size()));
+  if (start != starts_.end() && --start.value() == 0) starts_.unordered_erase(start);
 }
 
-bool FoldedForms::found_in(std::u32string_view text) const {
-  for (const auto& [len, n] : lengths_) {
-    if (len > text.size()) break;
-    for (std::size_t i = 0; i + len <= text.size(); ++i) {
-      auto it = forms_.find(text.substr(i, len));
-      if (it == forms_.end()) continue;
-      if (it->second.anywhere || word_bounded(text, i, len)) return true;
+template <class AtStart, class Found>
+bool FoldedForms::each_form(std::u32string_view text, AtStart&& at_start, Found&& found) const {
+  if (forms_.empty()) return false;
+  const bool singles = lengths_.front().first == 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!at_start(i)) continue;
+    const bool pairs = i + 1 < text.size() && starts_.find(start_key(text, i, 2)) != starts_.end();
+    if (!pairs && !(singles && starts_.find(start_key(text, i, 1)) != starts_.end())) continue;
+    std::uint64_t h = 0;
+    auto len = lengths_.begin();
+    for (std::size_t n = 1; i + n <= text.size() && len != lengths_.end(); ++n) {
+      if (n == 2 && !pairs) break;
+      h = PieceHash::step(h, text[i + n - 1]);
+      if (len->first != n) continue;
+      ++len;
+      auto it = forms_.find(text.substr(i, n), PieceHash::finish(h));
+      if (it != forms_.end() && found(i, n, it->second)) return true;
     }
   }
   return false;
 }
 
+bool FoldedForms::found_in(std::u32string_view text) const {
+  return each_form(
+      text, [](std::size_t) { return true; },
+      [&](std::size_t start, std::size_t length, const Count& c) { return c.anywhere || word_bounded(text, start, length); });
+}
+
 std::vector<Text> FoldedForms::at_word_starts(std::u32string_view text) const {
   std::vector<Text> out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i > 0 && core::is_word_char(text[i - 1])) continue;
-    for (const auto& [len, n] : lengths_) {
-      if (i + len > text.size()) break;
-      const std::u32string_view piece = text.substr(i, len);
-      if (forms_.find(piece) != forms_.end()) out.emplace_back(piece);
-    }
-  }
+  each_form(
+      text, [&](std::size_t i) { return i == 0 || !core::is_word_char(text[i - 1]); },
+      [&](std::size_t start, std::size_t length, const Count&) {
+        out.emplace_back(text.substr(start, length));
+        return false;
+      });
   return out;
 }
 

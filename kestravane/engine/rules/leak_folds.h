@@ -17,12 +17,14 @@
 // Thread-safety: none, as the session they belong to.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <tsl/ordered_map.h>
 
 #include "kestravane/session/indexed_map.h"
 #include "kestravane/session/name_part_list.h"
@@ -32,6 +34,12 @@ namespace kestravane::engine {
 
 // Strings of one comparison form, each counted by how many values give it
 // and whether it must stand as a whole word.
+//
+// A text is searched at every start for forms of every length present.
+// Most starts begin no form: a table of the forms' first two characters
+// (the first one for forms of one character) rules them out with one
+// look-up, and at the other starts the hash of a piece grows one character
+// at a time with its length instead of a pass over each piece.
 class FoldedForms {
  public:
   void add(const std::u32string& form, bool whole_word);
@@ -40,7 +48,7 @@ class FoldedForms {
   // asks for it)?
   bool found_in(std::u32string_view text) const;
   // The forms that begin in `text` right after a non-word character (or at
-  // its start).
+  // its start), by start, shorter ones first.
   std::vector<std::u32string> at_word_starts(std::u32string_view text) const;
   bool empty() const { return forms_.empty(); }
 
@@ -49,13 +57,46 @@ class FoldedForms {
     std::size_t anywhere = 0;
     std::size_t whole_word = 0;
   };
-  // Looked up by views of the text, without a copy per piece.
-  struct Hash {
+  // A polynomial hash over the characters (then mixed), so that the hashes
+  // of the pieces that begin at one place come one character at a time.
+  struct PieceHash {
     using is_transparent = void;
-    std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>{}(v); }
+    static std::uint64_t step(std::uint64_t h, char32_t c) { return (h + c + 1) * 0x100000001B3ull; }
+    static std::size_t finish(std::uint64_t h) {
+      h ^= h >> 32;
+      h *= 0xD6E8FEB86659FD93ull;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+    std::size_t operator()(std::u32string_view v) const {
+      std::uint64_t h = 0;
+      for (const char32_t c : v) h = step(h, c);
+      return finish(h);
+    }
   };
-  std::unordered_map<std::u32string, Count, Hash, std::equal_to<>> forms_;
-  std::map<std::size_t, std::size_t> lengths_;  // form length -> forms
+  // A form's first two characters (or its one) packed into a number.
+  struct StartHash {
+    std::size_t operator()(std::uint64_t k) const {
+      k ^= k >> 29;
+      k *= 0x9E3779B97F4A7C15ull;
+      return static_cast<std::size_t>(k ^ (k >> 32));
+    }
+  };
+  static std::uint64_t start_key(std::u32string_view text, std::size_t i, std::size_t length) {
+    return (static_cast<std::uint64_t>(text[i]) << 32) | (length >= 2 ? text[i + 1] : 0xFFFFFFFFu);
+  }
+  // Calls `found(start, length, count)` for each form in `text` at a start
+  // `at_start` accepts, by start, shorter forms first, until it returns true.
+  template <class AtStart, class Found>
+  bool each_form(std::u32string_view text, AtStart&& at_start, Found&& found) const;
+
+  // Flat tables (open addressing over one array of pairs): a value adds a
+  // form or two, and a node of its own for each would cost an allocation.
+  // Their order carries no meaning; a removed key is swapped out.
+  template <class K, class V, class H, class E = std::equal_to<K>>
+  using FlatMap = tsl::ordered_map<K, V, H, E, std::allocator<std::pair<K, V>>, std::vector<std::pair<K, V>>>;
+  FlatMap<std::u32string, Count, PieceHash, std::equal_to<>> forms_;
+  FlatMap<std::uint64_t, std::size_t, StartHash> starts_;  // start key -> forms
+  std::vector<std::pair<std::size_t, std::size_t>> lengths_;  // form length -> forms, ascending
 };
 
 class RealLeakFolds : public session::KeyIndex<std::u32string> {

@@ -185,7 +185,8 @@ TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
                     {U"AB", U"CD"},
                     {U"und", U"oder"},
                     {U"Aber", U"Doch"},
-                    {U"Straße 12", U"Weg 3"}},
+                    {U"Straße 12", U"Weg 3"},
+                    {U"e\u0301", U"o"}},  // one letter once composed
                    {U"Peter", U"Işık", U"Anna", U"Li"});
   struct Case {
     std::u32string text;
@@ -198,6 +199,7 @@ TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
       {U"Hannah", false},          {U"Annas Buch", true},      {U"Bruno Falk", false},
       {U"Hund und Katze", true},   {U"Hundund", false},        {U"STRASSE 12", true},
       {U"Li Wang", true},          {U"Lia", false},            {U"", false},
+      {U"Café \u00e9", true},       {U"Café", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(!find_leaks(c.text, &s).empty(), c.trips) << core::to_utf8(c.text);
