@@ -158,13 +158,36 @@ StepPrefilter::StepPrefilter(const std::vector<PatternStep>& steps) {
   is_lead_.assign(literals_.size(), 0);
   for (const auto& lead : lead_literals_)
     for (std::uint32_t id : lead) is_lead_[id] = 1;
+  // A character the pattern writes exactly, but which folding leaves as it
+  // is (an ASCII character other than a letter), stands as written wherever
+  // its folded unit does: it needs no check.
   cased_first_.push_back(0);
-  for (const auto& lit : literals_) {
-    for (std::size_t k = 0; k < lit.cased.size(); ++k)
-      if (lit.cased[k]) cased_.emplace_back(static_cast<std::uint32_t>(lit.cased.size() - k), lit.cased[k]);
+  literal_need_.assign(literals_.size(), 0);
+  for (std::uint32_t id = 0; id < literals_.size(); ++id) {
+    const auto& cased = literals_[id].cased;
+    for (std::size_t k = 0; k < cased.size(); ++k) {
+      const char32_t c = cased[k];
+      if (!c || (c < 0x80 && core::literal_fold(c) == c && (c < U'a' || c > U'z'))) continue;
+      cased_.emplace_back(static_cast<std::uint32_t>(cased.size() - k), c);
+    }
     cased_first_.push_back(static_cast<std::uint32_t>(cased_.size()));
+    literal_need_[id] = case_need(id);
   }
   build_automaton();
+}
+
+// One character a check of the literal needs, as a Facts::states_ bit: a
+// capital letter at distance 1..3 from its end (preferred: they are rare
+// in running text), else a small letter there, else kAnyText.
+std::uint8_t StepPrefilter::case_need(std::uint32_t literal) const {
+  std::uint8_t small = 0;
+  for (std::uint32_t k = cased_first_[literal + 1]; k-- > cased_first_[literal];) {
+    const auto [distance, c] = cased_[k];
+    if (distance > Facts::kCaseReach) break;  // read from the end: nearest first
+    if (c >= U'A' && c <= U'Z') return static_cast<std::uint8_t>(Facts::kCapitalAt << (distance - 1));
+    if (c >= U'a' && c <= U'z' && !small) small = static_cast<std::uint8_t>(Facts::kSmallAt << (distance - 1));
+  }
+  return small ? small : Facts::kAnyText;
 }
 
 // States up to this depth get full rows of transitions (652 states of the
@@ -233,7 +256,7 @@ void StepPrefilter::build_automaton() {
   // Children in breadth-first order: those of state n follow those of
   // n - 1. The literals each state reports: its own, then those down its
   // fail chain; those a visit must check first.
-  nodes_.assign(states + 1, Node{0, 0, 0, 0, 0, 0});
+  nodes_.assign(states + 1, Node{0, 0, 0, 0, 0});
   in_symbol_.assign(states, 0);
   initial_.assign(states, 0);
   std::uint32_t child = 1;
@@ -252,7 +275,6 @@ void StepPrefilter::build_automaton() {
     for (std::uint32_t r = ends[old].empty() ? out_link[old] : old; r; r = out_link[r])
       for (std::uint32_t id : ends[r]) {
         if (is_lead_[id]) {
-          node.lead = 1;
           report_ids_.push_back(id | kLeadBit);
         } else if (cased_first_[id + 1] > cased_first_[id]) {
           report_ids_.push_back(id);
@@ -267,8 +289,9 @@ void StepPrefilter::build_automaton() {
     // so a state reports at most one plain literal per state of its chain.
     if (node.checked != report_ids_.size() - node.reports - plain.size() || node.plain != plain.size())
       throw std::logic_error("literal automaton: too many literals end in one state");
-    if (!node.checked && !node.plain) initial_[n] |= Facts::kSettled;
-    if (!node.plain) initial_[n] |= Facts::kWalked;
+    for (std::uint32_t k = node.reports; k < node.reports + node.checked; ++k)
+      initial_[n] |= literal_need_[report_ids_[k] & ~kLeadBit];
+    if (node.plain) initial_[n] |= Facts::kUnwalked;
   }
   nodes_[states].children = child;
   if (states <= 0x10000) {
@@ -289,31 +312,41 @@ template <class Target>
 void StepPrefilter::run_on(const std::vector<Target>& dense, Facts& facts, std::u32string_view text, std::size_t from,
                            std::size_t to) const {
   std::uint32_t state = 0;
+  // Bit d - 1: the character d back from here (d = 1: this one) is an
+  // ASCII capital, resp. small, letter.
+  std::uint32_t capitals = 0, smalls = 0;
   for (std::size_t i = from; i < to; ++i) {
-    state = step(dense, state, symbol_of(text[i]));
-    // A state whose literals are all recorded, none of them a lead, has
-    // nothing more to report in this text (nor has one that reports none).
+    const char32_t c = text[i];
+    capitals = capitals << 1 | (c - U'A' < 26u);
+    smalls = smalls << 1 | (c - U'a' < 26u);
+    state = step(dense, state, symbol_of(c));
+    // The state's flags say what it may still report; a visit only looks
+    // closer when the characters here could make one of them occur.
     std::uint8_t& flags = facts.states_[state];
-    if (flags & Facts::kSettled) continue;
+    const auto here = static_cast<std::uint8_t>((capitals & Facts::kCaseMask) |
+                                                (smalls & Facts::kCaseMask) << Facts::kCaseReach |
+                                                Facts::kAnyText | Facts::kUnwalked);
+    if (!(flags & here)) continue;
     const Node& node = nodes_[state];
-    bool settled = !node.lead;
+    if (flags & Facts::kUnwalked) {
+      for (std::uint32_t k = node.reports + node.checked, last = k + node.plain; k < last; ++k)
+        facts.present_[report_ids_[k]] = 1;
+    }
+    // What the state may still report: the checked literals not recorded
+    // yet, and the leads (every occurrence of a lead counts).
+    std::uint8_t open = 0;
     for (std::uint32_t k = node.reports, last = node.reports + node.checked; k < last; ++k) {
       const std::uint32_t id = report_ids_[k] & ~kLeadBit;
       const bool lead = report_ids_[k] & kLeadBit;
       if (!lead && facts.present_[id]) continue;
-      if (!occurs_at(id, text, i + 1)) {
-        settled = false;
-        continue;
+      if ((literal_need_[id] & here) && occurs_at(id, text, i + 1)) {
+        facts.present_[id] = 1;
+        if (lead) facts.leads_.push_back({static_cast<std::uint32_t>(i + 1 - literals_[id].folded.size()), id});
+        if (!lead) continue;
       }
-      facts.present_[id] = 1;
-      if (lead) facts.leads_.push_back({static_cast<std::uint32_t>(i + 1 - literals_[id].folded.size()), id});
+      open |= literal_need_[id];
     }
-    if (!(flags & Facts::kWalked)) {
-      for (std::uint32_t k = node.reports + node.checked, last = k + node.plain; k < last; ++k)
-        facts.present_[report_ids_[k]] = 1;
-      flags |= Facts::kWalked;
-    }
-    if (settled) flags |= Facts::kSettled;
+    flags = open;
   }
 }
 

@@ -61,10 +61,15 @@ class StepPrefilter {
       auto operator<=>(const Occurrence&) const = default;
     };
     std::vector<std::uint8_t> present_;
-    // Per state: kSettled (every literal it reports is recorded, none
-    // leads) and kWalked (those it records at the first visit are).
+    // Per state, what a visit may still find there: kUnwalked (the
+    // literals it records at the first visit are not recorded yet), and for
+    // each checked literal not recorded yet (each lead, always) one
+    // character its check needs: kCapitalAt / kSmallAt shifted by distance
+    // - 1 from the literal's end (an ASCII capital / small letter there),
+    // or kAnyText. A state with no bit set has nothing more to report.
     std::vector<std::uint8_t> states_;
-    static constexpr std::uint8_t kSettled = 1, kWalked = 2;
+    static constexpr std::uint32_t kCaseReach = 3, kCaseMask = (1u << kCaseReach) - 1;
+    static constexpr std::uint8_t kCapitalAt = 1, kSmallAt = 1 << kCaseReach, kAnyText = 0x40, kUnwalked = 0x80;
     std::vector<Occurrence> leads_;  // ascending by start
     // Per first-character set asked for: the positions of the text holding
     // one of its characters (ascending), moved along by every rewrite, and
@@ -109,6 +114,7 @@ class StepPrefilter {
   // The clauses of a step: each a list of literals one of which every match
   // holds; none when nothing is known.
   std::vector<std::vector<core::RegexLiteral>> clauses(std::size_t step) const;
+  std::size_t step_count_dbg() const { return step_clauses_.size(); }
   std::size_t literal_count() const { return literals_.size(); }
   const core::RegexLiteral& literal(std::size_t id) const { return literals_[id]; }
 
@@ -178,13 +184,14 @@ class StepPrefilter {
     std::uint32_t reports;
     std::uint16_t checked;
     std::uint8_t plain;
-    std::uint8_t lead;  // one of them leads a step
   };
   std::vector<Node> nodes_;               // per state, plus one end entry
   std::vector<std::uint8_t> in_symbol_;  // per state: the symbol its trie edge reads
   static constexpr std::uint32_t kLeadBit = 0x80000000u;  // in report_ids_: the literal leads a step
   std::vector<std::uint32_t> report_ids_;
   std::vector<std::uint8_t> initial_;  // per state: the facts' flags before a scan
+  std::vector<std::uint8_t> literal_need_;  // per literal: a Facts::states_ bit its check needs
+  std::uint8_t case_need(std::uint32_t literal) const;
 };
 
 // The prefilter of PIPELINE_SORTED(), step indexes as there.
