@@ -190,14 +190,30 @@ std::uint8_t StepPrefilter::case_need(std::uint32_t literal) const {
   return small ? small : Facts::kAnyText;
 }
 
+// Folded units by how often they occur in German and English letters
+// (kLiteralOther stands for the umlauts and ß).
+constexpr std::u32string_view kFrequentUnits = U" enirstadhulocgmbfwkzpv.,\u0080yjxq-";
+// The first kHotColumns entries of a dense row (64 bytes in 16 bits) hold
+// the symbols of the frequent units; rows are padded to a multiple of it.
+constexpr std::size_t kHotColumns = 32;
+
 // States up to this depth get full rows of transitions (652 states of the
 // step table, 73 KB in 16 bits).
 constexpr std::size_t kDenseDepth = 2;
 
 void StepPrefilter::build_automaton() {
+  // Symbols in the order of how often their units occur in running text,
+  // so that the columns a text reads most lie together at the start of
+  // every dense row; the rest in the order of the literals.
+  std::vector<std::uint8_t> used(core::kLiteralOther + 1, 0);
+  for (const auto& lit : literals_)
+    for (char32_t u : lit.folded) used[u] = 1;
+  for (char32_t u : kFrequentUnits)
+    if (used[u] && !symbol_[u]) symbol_[u] = static_cast<std::uint8_t>(symbols_++);
   for (const auto& lit : literals_)
     for (char32_t u : lit.folded)
       if (!symbol_[u]) symbol_[u] = static_cast<std::uint8_t>(symbols_++);
+  stride_ = symbols_ <= kHotColumns ? symbols_ : (symbols_ + kHotColumns - 1) / kHotColumns * kHotColumns;
   for (char32_t c = 0; c < 0x80; ++c) ascii_symbol_[c] = symbol_[core::literal_fold(c)];
   // The trie, states numbered as inserted; 0 in next means "no edge yet"
   // (the root is never a target).
@@ -222,6 +238,13 @@ void StepPrefilter::build_automaton() {
   // missing edge becomes the fail state's edge, so each state has a full
   // row, of which the shallow states keep theirs.
   std::vector<std::uint32_t> order{0}, number(states, 0), depth(states, 0), fail(states, 0), out_link(states, 0);
+  // Per state: whether a plain literal ends there, and the nearest state
+  // down its fail chain where one does (0: none).
+  std::vector<std::uint8_t> own_plain(states, 0);
+  std::vector<std::uint32_t> plain_link(states, 0);
+  for (std::uint32_t st = 0; st < states; ++st)
+    for (std::uint32_t id : ends[st])
+      if (!is_lead_[id] && cased_first_[id + 1] == cased_first_[id]) own_plain[st] = 1;
   std::vector<std::uint8_t> in_symbol(states, 0);
   order.reserve(states);
   for (std::size_t sym = 0; sym < symbols_; ++sym)
@@ -234,6 +257,7 @@ void StepPrefilter::build_automaton() {
     const std::uint32_t state = order[at];
     const std::uint32_t f = fail[state];
     out_link[state] = ends[f].empty() ? out_link[f] : f;
+    plain_link[state] = own_plain[f] ? f : plain_link[f];
     for (std::size_t sym = 0; sym < symbols_; ++sym) {
       std::uint32_t& edge = next[state * symbols_ + sym];
       const std::uint32_t via_fail = next[f * symbols_ + sym];
@@ -249,14 +273,15 @@ void StepPrefilter::build_automaton() {
   }
   for (std::uint32_t n = 0; n < states; ++n) number[order[n]] = n;
   while (dense_states_ < states && depth[order[dense_states_]] <= kDenseDepth) ++dense_states_;
-  dense_.resize(dense_states_ * symbols_);
+  dense_.assign(dense_states_ * stride_, 0);
   for (std::uint32_t n = 0; n < dense_states_; ++n)
     for (std::size_t sym = 0; sym < symbols_; ++sym)
-      dense_[n * symbols_ + sym] = number[next[order[n] * symbols_ + sym]];
+      dense_[n * stride_ + sym] = number[next[order[n] * symbols_ + sym]];
   // Children in breadth-first order: those of state n follow those of
-  // n - 1. The literals each state reports: its own, then those down its
-  // fail chain; those a visit must check first.
-  nodes_.assign(states + 1, Node{0, 0, 0, 0, 0});
+  // n - 1. The literals a visit must check: its own and those down its fail
+  // chain; the plain ones: its own, the rest by its plain link.
+  links_.assign(states + 1, Links{0, 0});
+  nodes_.assign(states, Node{0, 0, 0, 0});
   in_symbol_.assign(states, 0);
   initial_.assign(states, 0);
   std::uint32_t child = 1;
@@ -264,13 +289,13 @@ void StepPrefilter::build_automaton() {
   for (std::uint32_t n = 0; n < states; ++n) {
     const std::uint32_t old = order[n];
     Node& node = nodes_[n];
-    node.children = child;
-    node.fail = number[fail[old]];
+    links_[n] = {child, number[fail[old]]};
     in_symbol_[n] = in_symbol[old];
     // A filled-in edge leads to a state no deeper than this one.
     for (std::size_t sym = 0; sym < symbols_; ++sym)
       if (depth[next[old * symbols_ + sym]] == depth[old] + 1) ++child;
     node.reports = static_cast<std::uint32_t>(report_ids_.size());
+    node.plain_link = number[plain_link[old]];
     plain.clear();
     for (std::uint32_t r = ends[old].empty() ? out_link[old] : old; r; r = out_link[r])
       for (std::uint32_t id : ends[r]) {
@@ -278,22 +303,22 @@ void StepPrefilter::build_automaton() {
           report_ids_.push_back(id | kLeadBit);
         } else if (cased_first_[id + 1] > cased_first_[id]) {
           report_ids_.push_back(id);
-        } else {
+        } else if (r == old) {
           plain.push_back(id);
         }
       }
     node.checked = static_cast<std::uint16_t>(report_ids_.size() - node.reports);
     node.plain = static_cast<std::uint8_t>(plain.size());
     report_ids_.insert(report_ids_.end(), plain.begin(), plain.end());
-    // Distinct literals of one folded form differ in their cased characters,
-    // so a state reports at most one plain literal per state of its chain.
+    // Distinct literals of one folded form differ in their cased characters:
+    // few plain ones end in one state.
     if (node.checked != report_ids_.size() - node.reports - plain.size() || node.plain != plain.size())
       throw std::logic_error("literal automaton: too many literals end in one state");
     for (std::uint32_t k = node.reports; k < node.reports + node.checked; ++k)
       initial_[n] |= literal_need_[report_ids_[k] & ~kLeadBit];
-    if (node.plain) initial_[n] |= Facts::kUnwalked;
+    if (node.plain || node.plain_link) initial_[n] |= Facts::kUnwalked;
   }
-  nodes_[states].children = child;
+  links_[states].children = child;
   if (states <= 0x10000) {
     dense16_.assign(dense_.begin(), dense_.end());
     dense_.clear();
@@ -327,11 +352,16 @@ void StepPrefilter::run_on(const std::vector<Target>& dense, Facts& facts, std::
                                                 (smalls & Facts::kCaseMask) << Facts::kCaseReach |
                                                 Facts::kAnyText | Facts::kUnwalked);
     if (!(flags & here)) continue;
-    const Node& node = nodes_[state];
-    if (flags & Facts::kUnwalked) {
-      for (std::uint32_t k = node.reports + node.checked, last = k + node.plain; k < last; ++k)
+    // The plain literals of the state and down its plain links, up to a
+    // state walked before (it recorded those below it).
+    for (std::uint32_t walk = state; walk && (facts.states_[walk] & Facts::kUnwalked);) {
+      const Node& at = nodes_[walk];
+      for (std::uint32_t k = at.reports + at.checked, last = k + at.plain; k < last; ++k)
         facts.present_[report_ids_[k]] = 1;
+      facts.states_[walk] &= static_cast<std::uint8_t>(~Facts::kUnwalked);
+      walk = at.plain_link;
     }
+    const Node& node = nodes_[state];
     // What the state may still report: the checked literals not recorded
     // yet, and the leads (every occurrence of a lead counts).
     std::uint8_t open = 0;

@@ -61,8 +61,8 @@ class StepPrefilter {
       auto operator<=>(const Occurrence&) const = default;
     };
     std::vector<std::uint8_t> present_;
-    // Per state, what a visit may still find there: kUnwalked (the
-    // literals it records at the first visit are not recorded yet), and for
+    // Per state, what a visit may still find there: kUnwalked (the plain
+    // literals it and its fail chain report may not be recorded yet), and for
     // each checked literal not recorded yet (each lead, always) one
     // character its check needs: kCapitalAt / kSmallAt shifted by distance
     // - 1 from the literal's end (an ASCII capital / small letter there),
@@ -129,11 +129,11 @@ class StepPrefilter {
   template <class Target>
   std::uint32_t step(const std::vector<Target>& dense, std::uint32_t state, std::uint32_t symbol) const {
     while (state >= dense_states_) {
-      for (std::uint32_t child = nodes_[state].children, last = nodes_[state + 1].children; child < last; ++child)
+      for (std::uint32_t child = links_[state].children, last = links_[state + 1].children; child < last; ++child)
         if (in_symbol_[child] == symbol) return child;
-      state = nodes_[state].fail;
+      state = links_[state].fail;
     }
-    return dense[state * symbols_ + symbol];
+    return dense[state * stride_ + symbol];
   }
   void run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const;
   template <class Target>
@@ -170,22 +170,31 @@ class StepPrefilter {
   std::uint8_t symbol_[core::kLiteralOther + 1] = {};
   std::uint8_t ascii_symbol_[0x80] = {};  // symbol_ of literal_fold, for ASCII characters
   std::size_t symbols_ = 1;
+  std::size_t stride_ = 1;  // entries per dense row
   std::uint32_t dense_states_ = 1;
-  std::vector<std::uint32_t> dense_;  // dense_states_ rows of symbols_ entries
+  std::vector<std::uint32_t> dense_;  // dense_states_ rows of stride_ entries
   std::vector<std::uint16_t> dense16_;  // the same in 16 bits when the states fit (dense_ is then empty)
-  // What a scan needs of a state, in one place.
-  struct Node {
+  // How a scan moves on from a deeper state (read on every step through
+  // it, so kept apart from the rest).
+  struct Links {
     std::uint32_t children;  // its first child; the next state's entry ends the range
     std::uint32_t fail;
-    // The literals it reports (those ending there and down its fail chain),
-    // from report_ids_[reports]: first `checked` that fix some character's
-    // case or lead a step (each visit checks them), then `plain` others
-    // (they occur wherever the state is reached: recorded at the first visit).
+  };
+  std::vector<Links> links_;  // per state, plus one end entry
+  // What a state reports (read when a visit may record something).
+  struct Node {
+    // The literals it reports, from report_ids_[reports]: first `checked`
+    // that fix some character's case or lead a step, ending there or down
+    // its fail chain (each visit may check them), then the `plain` others
+    // that end there (they occur wherever the state is reached: recorded at
+    // the first visit, with those of the states down `plain_link`, the
+    // nearest state of its fail chain where plain ones end; 0: none).
     std::uint32_t reports;
+    std::uint32_t plain_link;
     std::uint16_t checked;
     std::uint8_t plain;
   };
-  std::vector<Node> nodes_;               // per state, plus one end entry
+  std::vector<Node> nodes_;              // per state
   std::vector<std::uint8_t> in_symbol_;  // per state: the symbol its trie edge reads
   static constexpr std::uint32_t kLeadBit = 0x80000000u;  // in report_ids_: the literal leads a step
   std::vector<std::uint32_t> report_ids_;
