@@ -66,8 +66,9 @@ TEST(StepPrefilter, NeverSkipsAStepThatMatchesAndItsWindowsHoldEveryMatch) {
 
 // The automaton records exactly the literals a text holds, compared with a
 // plain search for each literal: on sample texts, on texts made of the
-// literals themselves (as written, in capitals, in small letters, glued
-// together, so that deep states and their fail links are walked), and on
+// literals themselves (as written, in capitals, in small letters, with the
+// case of every letter turned, glued together, so that deep states and
+// their fail links are walked, and one after the other), and on
 // the characters that fold to ASCII letters. Two tables: the step table's
 // and a small one over a few person-name rows.
 TEST(StepPrefilter, RecordsExactlyTheLiteralsATextHolds) {
@@ -91,10 +92,17 @@ TEST(StepPrefilter, RecordsExactlyTheLiteralsATextHolds) {
       as_written += word + U" ";
       glued += word;
     }
+    // ASCII letters in the other case: a cased literal read with the wrong
+    // case first, then as written, must still be found the second time.
+    std::u32string swapped = as_written;
+    for (char32_t& c : swapped)
+      if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) c ^= 0x20;
     texts.push_back(as_written);
     texts.push_back(core::upper(as_written));
     texts.push_back(core::lower(as_written));
     texts.push_back(glued);
+    texts.push_back(swapped);
+    texts.push_back(swapped + U" " + core::lower(glued) + U" " + glued + U" " + as_written);
     for (const auto& text : texts) {
       const auto facts = pre->scan(text);
       for (std::size_t id = 0; id < pre->literal_count(); ++id)
