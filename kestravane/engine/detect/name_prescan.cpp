@@ -77,47 +77,49 @@ const Families& families() {
   return f;
 }
 
-// The places where a match of the gazetteer family can begin. The pattern
-// tries its caseless list of given names at every word start (not after a
-// word character or "["); a name it takes must be followed by a character
-// that is no word character (a hyphen, a blank, a stop, the end), or the
-// match fails. Most words are no name, and telling so by a hash look-up of
-// the word costs far less than a pattern attempt. Only places that cannot
-// begin a match are left out, so searching the rest finds every match:
+// The places where a match of a family that begins with a listed word can
+// begin: the given names (GAZETTEER_NAME) and the titles (PERSON_TITLED).
+// The pattern tries its caseless list of words at every word start; a word
+// it takes must be followed by a character that is no word character (a
+// blank, a hyphen, a stop, the end), or the match fails. Most words are
+// none of the listed ones, and telling so by a hash look-up of the word
+// costs far less than a pattern attempt. Only places that cannot begin a
+// match are left out, so searching the rest finds every match:
 //   - an ASCII text character matches, ignoring case, only the same ASCII
 //     letter or (by the pattern dialect's caseless rules) the Kelvin sign
 //     (k), the long s (s) and the dotted and dotless capital and small i
-//     (i); names and text are read through that mapping;
+//     (i); words and text are read through that mapping;
 //   - any other character beyond ASCII only matches such a character of a
-//     name: a word reaching one at some place may begin a match when a
-//     name has its first such character there, after the same mapped text,
-//     or when a name ends there (the character may be no word character:
-//     a no-break space, a dash, a quote);
-//   - a character beyond ASCII before the place may or may not be a word
-//     character, and is left to the pattern;
-//   - the names are kept as hashes: a collision only adds a place.
-// Built once from the fixed name lists; read-only afterwards.
-class NameStarts {
+//     word: a text reaching one at some place may begin a match when a
+//     listed word has its first such character there, after the same
+//     mapped text, or when a listed word ends there (the character may be
+//     no word character: a no-break space, a dash, a quote);
+//   - a character beyond ASCII before the place may or may not rule the
+//     place out, and is left to the pattern;
+//   - the words are kept as hashes: a collision only adds a place.
+// Built once from fixed word lists; read-only afterwards.
+class ListedWordStarts {
  public:
-  explicit NameStarts(std::initializer_list<const lexicon::WordSet*> lists) {
+  // `not_after`: the ASCII characters that rule out a place right before it.
+  ListedWordStarts(const std::vector<Text>& words, View not_after) {
+    for (char32_t c : not_after) not_after_[c] = true;
     std::vector<std::uint64_t> whole, partial;
-    for (const lexicon::WordSet* list : lists)
-      for (const Text& name : *list) {
-        if (name.empty()) continue;  // the pattern leaves empty words out
-        max_size_ = std::max(max_size_, name.size());
-        std::uint64_t h = kSeed;
-        bool mapped = true;
-        for (std::size_t i = 0; i < name.size() && mapped; ++i) {
-          const char32_t c = ascii_form(name[i]);
-          if (c == 0) {
-            mapped = false;
-          } else {
-            if (!is_word(c)) inner_[c] = true;
-            h = mix(h, c);
-          }
+    for (const Text& word : words) {
+      if (word.empty()) continue;  // the pattern leaves empty words out
+      max_size_ = std::max(max_size_, word.size());
+      std::uint64_t h = kSeed;
+      bool mapped = true;
+      for (std::size_t i = 0; i < word.size() && mapped; ++i) {
+        const char32_t c = ascii_form(word[i]);
+        if (c == 0) {
+          mapped = false;
+        } else {
+          if (!is_word(c)) inner_[c] = true;
+          h = mix(h, c);
         }
-        (mapped ? whole : partial).push_back(h);
       }
+      (mapped ? whole : partial).push_back(h);
+    }
     whole_ = HashSet(whole);
     partial_ = HashSet(partial);
   }
@@ -126,7 +128,7 @@ class NameStarts {
   void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
     out.clear();
     for (std::size_t at = 0; at < text.size(); ++at) {
-      if (at > 0 && text[at - 1] < 0x80 && (is_word(text[at - 1]) || text[at - 1] == U'[')) continue;
+      if (at > 0 && text[at - 1] < 0x80 && not_after_[text[at - 1]]) continue;
       if (!may_begin(text, at)) continue;
       if (!out.empty() && out.back().second == at) ++out.back().second;
       else out.emplace_back(at, at + 1);
@@ -176,36 +178,67 @@ class NameStarts {
     return 0;
   }
 
-  // Can a listed name begin at `at`? The text from there is read (mapped)
-  // as long as a name can be: where a name may end (before a character
+  // Can a listed word begin at `at`? The text from there is read (mapped)
+  // as long as a word can be: where a word may end (before a character
   // that is no word character, or at the end) the text read so far is
-  // looked up among the names; at another character beyond ASCII (which
-  // may or may not be a word character) among the names and among the
-  // names' texts before their first such character.
+  // looked up among the words; at another character beyond ASCII (which
+  // may or may not be a word character) among the words and among the
+  // words' texts before their first such character.
   bool may_begin(View text, std::size_t at) const {
     std::uint64_t h = kSeed;
     for (std::size_t e = at;; ++e) {
       if (e == text.size()) return e > at && whole_.has(h);
       const char32_t c = ascii_form(text[e]);
-      if (c == 0) return partial_.has(h) || (e > at && whole_.has(h));  // it may be no word character
+      if (c == 0) return partial_.has(h) || (e > at && whole_.has(h));
       if (!is_word(c)) {
         if (e > at && whole_.has(h)) return true;
-        if (!inner_[c]) return false;  // no name holds it: none reads on
+        if (!inner_[c]) return false;  // no word holds it: none reads on
       }
       if (e - at == max_size_) return false;
       h = mix(h, c);
     }
   }
 
-  HashSet whole_;    // names of mapped characters only
-  HashSet partial_;  // the other names, up to their first character beyond the mapping
-  std::bitset<128> inner_;  // characters other than word characters the names hold
+  HashSet whole_;    // words of mapped characters only
+  HashSet partial_;  // the other words, up to their first character beyond the mapping
+  std::bitset<128> inner_;  // characters other than word characters the words hold
+  std::bitset<128> not_after_;
   std::size_t max_size_ = 0;
 };
 
-const NameStarts& gazetteer_starts() {
-  static const NameStarts starts{&lexicon::FIRST_NAMES(), &lexicon::FIRST_NAMES_TR_ASCII()};
+constexpr View kAsciiLetters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// The given-name pattern reads its list of given names after no word
+// character and no "[".
+const ListedWordStarts& given_name_starts() {
+  static const ListedWordStarts starts = [] {
+    std::vector<Text> names(lexicon::FIRST_NAMES().begin(), lexicon::FIRST_NAMES().end());
+    names.insert(names.end(), lexicon::FIRST_NAMES_TR_ASCII().begin(), lexicon::FIRST_NAMES_TR_ASCII().end());
+    return ListedWordStarts(names, Text(kAsciiLetters) + U"0123456789_[");
+  }();
   return starts;
+}
+
+// The titled-person pattern begins with a title (any case; the capital
+// forms of the titles, "Dr" and "DR" among them) after no letter and no
+// underscore.
+const ListedWordStarts& title_starts() {
+  static const ListedWordStarts starts = [] {
+    std::vector<Text> titles = {U"Dr", U"Dr.", U"DR", U"DR."};
+    for (const Text& t : persons::TITLE_WORDS()) {
+      titles.push_back(t);
+      titles.push_back(core::upper(t));
+    }
+    return ListedWordStarts(titles, Text(kAsciiLetters) + U"_");
+  }();
+  return starts;
+}
+
+// The listed-word windows of the families that have them.
+const ListedWordStarts* listed_word_starts(std::string_view pattern_name) {
+  if (pattern_name == "GAZETTEER_NAME") return &given_name_starts();
+  if (pattern_name == "PERSON_TITLED") return &title_starts();
+  return nullptr;
 }
 
 bool matched(const core::Match& m, int g) { return m.matched(g) && !m.group(g).empty(); }
@@ -339,8 +372,8 @@ class Prescan {
       re->for_each_in(text_, windows_, keep);
     } else if (const auto* first = f.prefilter->first_windows(which, *facts_, text_)) {
       re->for_each_in(text_, *first, keep);
-    } else if (which == kGazetteer) {
-      gazetteer_starts().windows(text_, windows_);
+    } else if (const ListedWordStarts* starts = listed_word_starts(f.steps[which].pattern_name)) {
+      starts->windows(text_, windows_);
       re->for_each_in(text_, windows_, keep);
     } else {
       return re->finditer(text_);
@@ -749,8 +782,14 @@ class Prescan {
 
 }  // namespace
 
-void gazetteer_name_windows(std::u32string_view text, std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  gazetteer_starts().windows(text, out);
+bool has_listed_word_windows(std::string_view pattern_name) { return listed_word_starts(pattern_name) != nullptr; }
+
+bool listed_word_windows(std::string_view pattern_name, std::u32string_view text,
+                         std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  const ListedWordStarts* starts = listed_word_starts(pattern_name);
+  if (!starts) return false;
+  starts->windows(text, out);
+  return true;
 }
 
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text) {

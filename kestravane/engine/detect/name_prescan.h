@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,11 +37,15 @@ void _prescan_names_language_set(std::u32string_view text, session::Session& ses
 // cores of two (Spanish: three) words, the register entry. Exposed for tests.
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text);
 
-// Where a match of the given-name pattern (GAZETTEER_NAME) can begin in
+// Where a match of a pattern that begins with a word of a fixed list (the
+// given names of GAZETTEER_NAME, the titles of PERSON_TITLED) can begin in
 // `text`: start windows, ascending and merged, outside which no match
-// starts (a word start where the text begins with a listed given name,
-// ignoring case). Any text will do; searching only the windows finds the
-// matches a search of the whole text finds.
-void gazetteer_name_windows(std::u32string_view text, std::vector<std::pair<std::size_t, std::size_t>>& out);
+// starts (a word start where the text begins with a listed word, ignoring
+// case). Any text will do; searching only the windows finds the matches a
+// search of the whole text finds. False (and `out` untouched) for a
+// pattern without such windows.
+bool has_listed_word_windows(std::string_view pattern_name);
+bool listed_word_windows(std::string_view pattern_name, std::u32string_view text,
+                         std::vector<std::pair<std::size_t, std::size_t>>& out);
 
 }  // namespace kestravane::engine

@@ -68,7 +68,7 @@ struct StepFacts {
   std::size_t group = 0;
   bool learned_name = false;
   bool person_row = false;
-  bool given_names = false;  // the given-name pattern: searched where a listed name can begin
+  bool listed_words = false;  // a pattern that begins with a listed word: searched where one can begin
 };
 
 struct TableFacts {
@@ -86,7 +86,7 @@ const TableFacts& table_facts() {
       s.group = f.groups.emplace(step.group, f.groups.size()).first->second;
       s.learned_name = step.handler == LEARNED_NAME_HANDLER;
       s.person_row = step.category == "P";
-      s.given_names = step.pattern_name == "GAZETTEER_NAME";
+      s.listed_words = has_listed_word_windows(step.pattern_name);
       f.steps.push_back(s);
     }
     return f;
@@ -191,8 +191,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
-    } else if (known.given_names) {
-      gazetteer_name_windows(text, windows);
+    } else if (known.listed_words && listed_word_windows(step.pattern_name, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (anchors.windows(index, anchor_runs, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
