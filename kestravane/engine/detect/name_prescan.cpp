@@ -124,18 +124,43 @@ class ListedWordStarts {
     partial_ = HashSet(partial);
   }
 
-  // The start windows of the text, ascending and merged.
-  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
+  // The start windows of the text, ascending and merged: the places not
+  // ruled out by the character before them where `may_begin` holds.
+  template <class MayBegin>
+  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out, const MayBegin& may_begin) const {
     out.clear();
     for (std::size_t at = 0; at < text.size(); ++at) {
       if (at > 0 && text[at - 1] < 0x80 && not_after_[text[at - 1]]) continue;
-      if (!may_begin(text, at)) continue;
+      if (!may_begin(at)) continue;
       if (!out.empty() && out.back().second == at) ++out.back().second;
       else out.emplace_back(at, at + 1);
     }
   }
+  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
+    windows(text, out, [&](std::size_t at) { return may_begin(text, at); });
+  }
 
- private:
+  // Can a listed word begin at `at`? The text from there is read (mapped)
+  // as long as a word can be: where a word may end (before a character
+  // that is no word character, or at the end) the text read so far is
+  // looked up among the words; at another character beyond ASCII (which
+  // may or may not be a word character) among the words and among the
+  // words' texts before their first such character.
+  bool may_begin(View text, std::size_t at) const {
+    std::uint64_t h = kSeed;
+    for (std::size_t e = at;; ++e) {
+      if (e == text.size()) return e > at && whole_.has(h);
+      const char32_t c = ascii_form(text[e]);
+      if (c == 0) return partial_.has(h) || (e > at && whole_.has(h));
+      if (!is_word(c)) {
+        if (e > at && whole_.has(h)) return true;
+        if (!inner_[c]) return false;  // no word holds it: none reads on
+      }
+      if (e - at == max_size_) return false;
+      h = mix(h, c);
+    }
+  }
+
   static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;  // FNV-1a
   static std::uint64_t mix(std::uint64_t h, char32_t c) { return ((h ^ c) * 0x100000001b3ull) | 1; }  // never 0
 
@@ -178,27 +203,7 @@ class ListedWordStarts {
     return 0;
   }
 
-  // Can a listed word begin at `at`? The text from there is read (mapped)
-  // as long as a word can be: where a word may end (before a character
-  // that is no word character, or at the end) the text read so far is
-  // looked up among the words; at another character beyond ASCII (which
-  // may or may not be a word character) among the words and among the
-  // words' texts before their first such character.
-  bool may_begin(View text, std::size_t at) const {
-    std::uint64_t h = kSeed;
-    for (std::size_t e = at;; ++e) {
-      if (e == text.size()) return e > at && whole_.has(h);
-      const char32_t c = ascii_form(text[e]);
-      if (c == 0) return partial_.has(h) || (e > at && whole_.has(h));
-      if (!is_word(c)) {
-        if (e > at && whole_.has(h)) return true;
-        if (!inner_[c]) return false;  // no word holds it: none reads on
-      }
-      if (e - at == max_size_) return false;
-      h = mix(h, c);
-    }
-  }
-
+ private:
   HashSet whole_;    // words of mapped characters only
   HashSet partial_;  // the other words, up to their first character beyond the mapping
   std::bitset<128> inner_;  // characters other than word characters the words hold
@@ -234,11 +239,82 @@ const ListedWordStarts& title_starts() {
   return starts;
 }
 
-// The listed-word windows of the families that have them.
-const ListedWordStarts* listed_word_starts(std::string_view pattern_name) {
-  if (pattern_name == "GAZETTEER_NAME") return &given_name_starts();
-  if (pattern_name == "PERSON_TITLED") return &title_starts();
-  return nullptr;
+// The role-titled pattern begins, after no word character and no "[",
+// with a listed role word (any case) or with a word of letters that starts
+// with a capital and ends with a listed role ending (any case), and the
+// word is followed by a blank. A word of ASCII letters is tested here; a
+// word with any other character is left to the pattern.
+class RoleStarts {
+ public:
+  RoleStarts()
+      : words_(std::vector<Text>(lexicon::ROLE_TITLE_WORDS().begin(), lexicon::ROLE_TITLE_WORDS().end()),
+               Text(kAsciiLetters) + U"0123456789_[") {
+    std::vector<std::uint64_t> hashes;
+    for (const Text& ending : lexicon::ROLE_TITLE_SUFFIXES()) {
+      if (ending.empty()) continue;
+      std::uint64_t h = ListedWordStarts::kSeed;
+      bool mapped = true;
+      for (char32_t c : ending) {
+        const char32_t a = ListedWordStarts::ascii_form(c);
+        if (a == 0) mapped = false;  // found in words with such a character only
+        h = ListedWordStarts::mix(h, a);
+      }
+      if (!mapped) continue;
+      hashes.push_back(h);
+      sizes_[std::min(ending.size(), kLongest)] = true;
+    }
+    endings_ = ListedWordStarts::HashSet(hashes);
+  }
+
+  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
+    words_.windows(text, out, [&](std::size_t at) { return words_.may_begin(text, at) || ending_may_begin(text, at); });
+  }
+
+ private:
+  static constexpr std::size_t kLongest = 32;  // role endings are shorter
+
+  static bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+  // A capital, two or more small letters and a role ending, then a blank.
+  bool ending_may_begin(View text, std::size_t at) const {
+    const char32_t first = text[at];
+    if (first >= 0x80) return true;
+    if (first < U'A' || first > U'Z') return false;
+    std::size_t e = at + 1;
+    for (; e < text.size() && text[e] < 0x80 && is_ascii_letter(text[e]); ++e) {
+    }
+    if (e < text.size() && text[e] >= 0x80) return true;  // a word with a character beyond ASCII
+    // The word must be followed by a blank: white space, but no line feed.
+    if (e == text.size() || text[e] > U' ' || text[e] == U'\n') return false;
+    const std::size_t size = e - at;
+    for (std::size_t n = 1; n < kLongest && n + 3 <= size; ++n) {
+      if (!sizes_[n]) continue;
+      std::uint64_t h = ListedWordStarts::kSeed;
+      for (std::size_t i = e - n; i < e; ++i) h = ListedWordStarts::mix(h, ListedWordStarts::ascii_form(text[i]));
+      if (endings_.has(h)) return true;
+    }
+    return false;
+  }
+
+  ListedWordStarts words_;
+  ListedWordStarts::HashSet endings_;  // role endings of mapped characters only
+  std::bitset<kLongest + 1> sizes_;    // their lengths
+};
+
+const RoleStarts& role_starts() {
+  static const RoleStarts starts;
+  return starts;
+}
+
+// The start windows of the families that begin with a listed word, in
+// `out`; false for another family.
+bool listed_word_windows_of(std::string_view pattern_name, View text,
+                            std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  if (pattern_name == "GAZETTEER_NAME") given_name_starts().windows(text, out);
+  else if (pattern_name == "PERSON_TITLED") title_starts().windows(text, out);
+  else if (pattern_name == "ROLE_TITLED_NAME") role_starts().windows(text, out);
+  else return false;
+  return true;
 }
 
 bool matched(const core::Match& m, int g) { return m.matched(g) && !m.group(g).empty(); }
@@ -372,8 +448,7 @@ class Prescan {
       re->for_each_in(text_, windows_, keep);
     } else if (const auto* first = f.prefilter->first_windows(which, *facts_, text_)) {
       re->for_each_in(text_, *first, keep);
-    } else if (const ListedWordStarts* starts = listed_word_starts(f.steps[which].pattern_name)) {
-      starts->windows(text_, windows_);
+    } else if (listed_word_windows_of(f.steps[which].pattern_name, text_, windows_)) {
       re->for_each_in(text_, windows_, keep);
     } else {
       return re->finditer(text_);
@@ -782,14 +857,13 @@ class Prescan {
 
 }  // namespace
 
-bool has_listed_word_windows(std::string_view pattern_name) { return listed_word_starts(pattern_name) != nullptr; }
+bool has_listed_word_windows(std::string_view pattern_name) {
+  return pattern_name == "GAZETTEER_NAME" || pattern_name == "PERSON_TITLED" || pattern_name == "ROLE_TITLED_NAME";
+}
 
 bool listed_word_windows(std::string_view pattern_name, std::u32string_view text,
                          std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  const ListedWordStarts* starts = listed_word_starts(pattern_name);
-  if (!starts) return false;
-  starts->windows(text, out);
-  return true;
+  return listed_word_windows_of(pattern_name, text, out);
 }
 
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text) {

@@ -1,5 +1,5 @@
 // Start windows of the patterns that begin with a listed word (given
-// names, titles): no match of a search of the whole text may start outside
+// names, titles, role words and endings): no match of a search of the whole text may start outside
 // them, so the search of the windows must find exactly the same matches,
 // whatever the case and the characters around.
 #include <gtest/gtest.h>
@@ -64,6 +64,19 @@ TEST(ListedWordWindows, EveryListedWordInEveryFrameAndCase) {
       const auto [windowed, whole] = listed_word_spans("PERSON_TITLED", word_frames(form));
       ASSERT_EQ(windowed, whole) << core::to_utf8(form);
     }
+  for (const std::u32string& role : lexicon::ROLE_TITLE_WORDS())
+    for (const std::u32string& form : cases_of(role)) {
+      const auto [windowed, whole] = listed_word_spans("ROLE_TITLED_NAME", word_frames(form));
+      ASSERT_EQ(windowed, whole) << core::to_utf8(form);
+    }
+  // A role ending after a capital and two or more small letters, or fewer.
+  for (const std::u32string& ending : lexicon::ROLE_TITLE_SUFFIXES())
+    for (const std::u32string_view stem : {U"Steuer", U"Ab", U"Abc", U"Mc", U"Ärzte", U"\u212Aassen"})
+      for (const std::u32string& form : {std::u32string(stem) + ending, std::u32string(stem) + core::upper(ending),
+                                        std::u32string(stem) + core::capitalize(ending)}) {
+        const auto [windowed, whole] = listed_word_spans("ROLE_TITLED_NAME", word_frames(form));
+        ASSERT_EQ(windowed, whole) << core::to_utf8(form);
+      }
 }
 
 TEST(ListedWordWindows, LettersTheCaselessRulesPairWithAscii) {
@@ -91,6 +104,10 @@ TEST(ListedWordWindows, LettersTheCaselessRulesPairWithAscii) {
       {"PERSON_TITLED", U"Herr\u00A0Meier, Frau\u2003Berg, Dr.\u00A0Kraus, DR.\u2009MED. LANG"},
       {"PERSON_TITLED", U"Herrn Dr. med. Hans Müller, HERRN DR. MED. HANS MÜLLER, Herren, Herr"},
       {"PERSON_TITLED", U"Dipl.-Ing. Berg, DIPL.-ING. BERG, Dipl.Ing Kraus, Univ.-Prof. Dr. Lang"},
+      {"ROLE_TITLED_NAME", U"Rechtsanwalt\tMeier, Rechtsanwalt\nMeier, RechtsanwaltMeier, Rechtsanwalt-Meier"},
+      {"ROLE_TITLED_NAME", U"Steuerberaterin Müller, STEUERBERATER Müller, SteuerBERATER Kraus, Steuerberater\u00A0Berg"},
+      {"ROLE_TITLED_NAME", U"Geschäftsführer Meier, Sachbearbeiterın Lang, Verwaltungsfachangestellter Wolf"},
+      {"ROLE_TITLED_NAME", U"2Rechtsanwalt Meier, [Notar Berg], _Notar Kraus, äNotar Lang, Notar"},
   };
   for (const auto& c : cases) {
     const auto [windowed, whole] = listed_word_spans(c.pattern, c.text);
