@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/name_prescan.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -102,7 +103,7 @@ class ListedWordStarts {
  public:
   // `not_after`: the ASCII characters that rule out a place right before it.
   ListedWordStarts(const std::vector<Text>& words, View not_after) {
-    for (char32_t c : not_after) not_after_[c] = true;
+    for (char32_t c : not_after) not_after_[c] = 1;
     std::vector<std::uint64_t> whole, partial;
     for (const Text& word : words) {
       if (word.empty()) continue;  // the pattern leaves empty words out
@@ -119,6 +120,13 @@ class ListedWordStarts {
         }
       }
       (mapped ? whole : partial).push_back(h);
+      // The first two characters, for the quick test of a place.
+      const char32_t first = ascii_form(word[0]);
+      if (first == 0) continue;
+      first_[first] = 1;
+      const char32_t second = word.size() > 1 ? ascii_form(word[1]) : 0;
+      if (second == 0) short_[first] = 1;  // one character, or a second one beyond ASCII
+      else pairs_[first * 128 + second] = true;
     }
     whole_ = HashSet(whole);
     partial_ = HashSet(partial);
@@ -129,8 +137,11 @@ class ListedWordStarts {
   template <class MayBegin>
   void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out, const MayBegin& may_begin) const {
     out.clear();
+    char32_t before = 0;  // none rules out the first place
     for (std::size_t at = 0; at < text.size(); ++at) {
-      if (at > 0 && text[at - 1] < 0x80 && not_after_[text[at - 1]]) continue;
+      const char32_t prev = before;
+      before = text[at];
+      if (prev < 0x80 && not_after_[prev]) continue;
       if (!may_begin(at)) continue;
       if (!out.empty() && out.back().second == at) ++out.back().second;
       else out.emplace_back(at, at + 1);
@@ -147,6 +158,16 @@ class ListedWordStarts {
   // may or may not be a word character) among the words and among the
   // words' texts before their first such character.
   bool may_begin(View text, std::size_t at) const {
+    // Quick test of the first two characters when they are ASCII.
+    const char32_t c0 = text[at];
+    if (c0 < 0x80) {
+      const char32_t m0 = c0 >= U'A' && c0 <= U'Z' ? c0 + 32 : c0;
+      if (!first_[m0]) return false;
+      if (!short_[m0] && at + 1 < text.size() && text[at + 1] < 0x80) {
+        const char32_t c1 = text[at + 1];
+        if (!pairs_[m0 * 128 + (c1 >= U'A' && c1 <= U'Z' ? c1 + 32 : c1)]) return false;
+      }
+    }
     std::uint64_t h = kSeed;
     for (std::size_t e = at;; ++e) {
       if (e == text.size()) return e > at && whole_.has(h);
@@ -207,7 +228,10 @@ class ListedWordStarts {
   HashSet whole_;    // words of mapped characters only
   HashSet partial_;  // the other words, up to their first character beyond the mapping
   std::bitset<128> inner_;  // characters other than word characters the words hold
-  std::bitset<128> not_after_;
+  std::array<std::uint8_t, 128> not_after_{};
+  std::array<std::uint8_t, 128> first_{};  // first characters of the words (mapped)
+  std::array<std::uint8_t, 128> short_{};  // ... of words without a mapped second character
+  std::bitset<128 * 128> pairs_;           // first and second characters of the words (mapped)
   std::size_t max_size_ = 0;
 };
 
