@@ -62,7 +62,8 @@ std::size_t run_count(const Text& key) { return 1 + static_cast<std::size_t>(std
 // The first run of a key of several runs.
 Text first_run(const Text& key) { return key.substr(0, key.find(kRunSeparator)); }
 
-void erase_seq(std::vector<std::uint64_t>& v, std::uint64_t seq) {
+template <class Seqs>
+void erase_seq(Seqs& v, std::uint64_t seq) {
   auto it = std::find(v.begin(), v.end(), seq);
   if (it != v.end()) v.erase(it);
 }
@@ -99,10 +100,10 @@ EchoIndex::EchoIndex(const session::NamePartList& parts) {
 Text EchoIndex::fold(std::u32string_view run) { return lexicon::fold_key(run); }
 
 void EchoIndex::added(const Text& value) {
-  if (seq_of_.count(value)) return;
+  const auto [at, fresh] = seq_of_.try_emplace(value, next_seq_);
+  if (!fresh) return;
   const std::uint64_t seq = next_seq_++;
-  seq_of_.emplace(value, seq);
-  by_seq_.emplace(seq, value);
+  by_seq_.push_back(&at->first);
   if (const auto key = key_of(value)) {
     const std::size_t count = run_count(*key);
     auto& values = by_runs_[*key];
@@ -122,8 +123,8 @@ void EchoIndex::removed(const Text& value) {
   auto it = seq_of_.find(value);
   if (it == seq_of_.end()) return;
   const std::uint64_t seq = it->second;
+  by_seq_[seq] = nullptr;
   seq_of_.erase(it);
-  by_seq_.erase(seq);
   const auto key = key_of(value);
   if (!key) {
     erase_seq(always_, seq);
@@ -221,7 +222,7 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
   seqs.erase(std::unique(seqs.begin(), seqs.end()), seqs.end());
   std::vector<Text> out;
   out.reserve(seqs.size());
-  for (const std::uint64_t s : seqs) out.push_back(by_seq_.at(s));
+  for (const std::uint64_t s : seqs) out.push_back(*by_seq_[s]);
   return out;
 }
 

@@ -43,8 +43,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "kestravane/session/indexed_map.h"
 #include "kestravane/session/name_part_list.h"
+#include "kestravane/session/text_hash.h"
 
 namespace kestravane::engine {
 
@@ -65,14 +68,12 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   static Text fold(std::u32string_view run);
 
  private:
-  // Hashes runs for the maps: a text's runs are looked up as views, without
-  // a string made for each.
-  struct RunHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u32string_view run) const { return std::hash<std::u32string_view>{}(run); }
-  };
+  // A text's runs are looked up as views, without a string made for each.
   template <class V>
-  using RunMap = std::unordered_map<Text, V, RunHash, std::equal_to<>>;
+  using RunMap = std::unordered_map<Text, V, session::TextHash, std::equal_to<>>;
+  // Sequence numbers of values, ascending; most keys belong to one value,
+  // which is kept in place.
+  using Seqs = boost::container::small_vector<std::uint64_t, 1>;
 
   // Which runs may begin a key: a count per slot of a cheap hash. A slot
   // that is zero holds no such run; one that reaches the counter's limit
@@ -90,9 +91,9 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   };
 
   std::uint64_t next_seq_ = 0;
-  std::map<std::uint64_t, Text> by_seq_;  // every value, container order
-  std::unordered_map<Text, std::uint64_t> seq_of_;
-  RunMap<std::vector<std::uint64_t>> by_runs_;  // folded runs -> values
+  RunMap<std::uint64_t> seq_of_;     // every value -> its sequence number (container order)
+  std::vector<const Text*> by_seq_;  // the value held by seq_of_; null once removed
+  RunMap<Seqs> by_runs_;             // folded runs -> values
   std::map<std::size_t, std::size_t> run_counts_;  // runs per key -> keyed values
   RunMap<std::size_t> first_runs_;                 // first run of keys of several runs -> their number
   std::vector<std::uint64_t> always_;              // offered for every text

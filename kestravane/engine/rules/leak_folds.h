@@ -29,6 +29,7 @@
 #include "kestravane/session/indexed_map.h"
 #include "kestravane/session/name_part_list.h"
 #include "kestravane/session/session.h"
+#include "kestravane/session/text_hash.h"
 
 namespace kestravane::engine {
 
@@ -57,22 +58,9 @@ class FoldedForms {
     std::size_t anywhere = 0;
     std::size_t whole_word = 0;
   };
-  // A polynomial hash over the characters (then mixed), so that the hashes
-  // of the pieces that begin at one place come one character at a time.
-  struct PieceHash {
-    using is_transparent = void;
-    static std::uint64_t step(std::uint64_t h, char32_t c) { return (h + c + 1) * 0x100000001B3ull; }
-    static std::size_t finish(std::uint64_t h) {
-      h ^= h >> 32;
-      h *= 0xD6E8FEB86659FD93ull;
-      return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-    std::size_t operator()(std::u32string_view v) const {
-      std::uint64_t h = 0;
-      for (const char32_t c : v) h = step(h, c);
-      return finish(h);
-    }
-  };
+  // The hashes of the pieces that begin at one place come one character
+  // at a time.
+  using PieceHash = session::TextHash;
   // A form's first two characters (or its one) packed into a number.
   struct StartHash {
     std::size_t operator()(std::uint64_t k) const {

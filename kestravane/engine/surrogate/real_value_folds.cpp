@@ -175,10 +175,10 @@ bool RealValueFolds::holds_real(const Text& folded) const {
     auto len = lengths_.begin();
     for (std::size_t n = 1; i + n <= text.size() && len != lengths_.end(); ++n) {
       if (n == 3 && !long_pieces) break;
-      h = PieceHash::step(h, text[i + n - 1]);
+      h = Hash::step(h, text[i + n - 1]);
       if (len->first != n) continue;
       ++len;
-      if (folded_count_.find(text.substr(i, n), PieceHash::finish(h)) != folded_count_.end()) return true;
+      if (folded_count_.find(text.substr(i, n), Hash::finish(h)) != folded_count_.end()) return true;
     }
   }
   return false;

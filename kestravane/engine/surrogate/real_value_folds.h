@@ -34,6 +34,7 @@
 #include <tsl/ordered_map.h>
 
 #include "kestravane/session/indexed_map.h"
+#include "kestravane/session/text_hash.h"
 
 namespace kestravane::engine {
 
@@ -90,11 +91,10 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   // no meaning; a removed key is swapped out (unordered_erase).
   template <class K, class V, class H = std::hash<K>, class E = std::equal_to<K>>
   using FlatMap = tsl::ordered_map<K, V, H, E, std::allocator<std::pair<K, V>>, std::vector<std::pair<K, V>>>;
-  // Looked up by views of a candidate, without a copy per piece.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>{}(v); }
-  };
+  // Looked up by views of a candidate, without a copy per piece; the hash
+  // of pieces that start at one place comes one character at a time
+  // (holds_real).
+  using Hash = session::TextHash;
   // A trigram packs three characters into the low 63 bits: mixed, so that
   // the table's low bits depend on all three.
   struct GramHash {
@@ -109,24 +109,7 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
   std::vector<bool> live_;
   std::size_t dead_ = 0;
-  // A polynomial hash over the characters (then mixed), so that the
-  // hashes of all pieces of a candidate that start at one place come one
-  // character at a time (holds_real) instead of a pass over each piece.
-  struct PieceHash {
-    using is_transparent = void;
-    static std::uint64_t step(std::uint64_t h, char32_t c) { return (h + c + 1) * 0x100000001B3ull; }
-    static std::size_t finish(std::uint64_t h) {
-      h ^= h >> 32;
-      h *= 0xD6E8FEB86659FD93ull;
-      return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-    std::size_t operator()(std::u32string_view v) const {
-      std::uint64_t h = 0;
-      for (const char32_t c : v) h = step(h, c);
-      return finish(h);
-    }
-  };
-  FlatMap<Text, std::size_t, PieceHash, std::equal_to<>> folded_count_;  // folded real -> values
+  FlatMap<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::vector<std::pair<std::size_t, std::size_t>> lengths_;        // folded length -> values, ascending
   FlatMap<std::uint64_t, std::size_t, GramHash> starts_;            // first trigram -> values (length >= 3)
   FlatMap<std::uint64_t, Ids, GramHash> grams_;  // trigram -> ids (may hold removed ids)

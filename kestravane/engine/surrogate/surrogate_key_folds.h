@@ -34,6 +34,7 @@
 #include <tsl/ordered_map.h>
 
 #include "kestravane/session/indexed_map.h"
+#include "kestravane/session/text_hash.h"
 
 namespace kestravane::engine {
 
@@ -63,13 +64,13 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   using Seqs = boost::container::small_vector<std::uint64_t, 1>;
 
   std::uint64_t next_seq_ = 0;
-  std::unordered_map<Text, std::uint64_t> seq_of_;
+  std::unordered_map<Text, std::uint64_t, session::TextHash, std::equal_to<>> seq_of_;
   std::vector<const Text*> by_seq_;  // the key held by seq_of_; null once removed
   // Flat tables (open addressing over one array of pairs): a surrogate adds
   // a few folds, and a node of its own for each would cost an allocation to
   // build and another to free. A removed fold is swapped out
   // (unordered_erase); their order carries no meaning.
-  using FoldMap = tsl::ordered_map<Text, Seqs, std::hash<Text>, std::equal_to<Text>,
+  using FoldMap = tsl::ordered_map<Text, Seqs, session::TextHash, std::equal_to<>,
                                    std::allocator<std::pair<Text, Seqs>>, std::vector<std::pair<Text, Seqs>>>;
   FoldMap by_norm_;
   FoldMap by_word_;
