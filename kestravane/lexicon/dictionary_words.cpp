@@ -230,9 +230,8 @@ const WordSet& common_surnames() {
 }
 // is_common_surname with the word's capitalised form already at hand.
 bool common_surname(std::u32string_view word, const std::u32string& cap) {
-  thread_local std::u32string key;
-  key.assign(word);
-  return common_surnames().count(key) || common_surnames().count(cap);
+  static const WordIndex index(common_surnames());
+  return index.contains(word) || index.contains(cap);
 }
 }  // namespace
 

@@ -150,8 +150,8 @@ bool is_case_ambiguous(std::u32string_view value) {
   // script tests that must also hold cost more.
   thread_local std::u32string folded;
   casefold_into(v, folded);
-  static const WordFilter filter(ambiguous_words());
-  if (!contains(ambiguous_words(), filter, folded)) return false;
+  static const WordIndex index(ambiguous_words());
+  if (!index.contains(folded)) return false;
   if (std::any_of(v.begin(), v.end(), space)) return false;
   return core::isalpha(v) && !is_non_latin(v);
 }

@@ -369,26 +369,26 @@ const WordSet& UNISEX_FIRST_NAMES_TR() {
 // ---- predicates ---------------------------------------------------------------------
 
 namespace {
-// The lists every name candidate is looked up in, each behind its filter.
+// The lists every name candidate is looked up in, each as a flat index.
 bool in_first_names(const std::u32string& t) {
-  static const WordFilter filter(FIRST_NAMES());
-  return contains(FIRST_NAMES(), filter, t);
+  static const WordIndex index(FIRST_NAMES());
+  return index.contains(t);
 }
 bool in_non_name_words(const std::u32string& t) {
-  static const WordFilter filter(NON_NAME_WORDS());
-  return contains(NON_NAME_WORDS(), filter, t);
+  static const WordIndex index(NON_NAME_WORDS());
+  return index.contains(t);
 }
 bool in_non_name_compounds(const std::u32string& t) {
-  static const WordFilter filter(NON_NAME_COMPOUNDS());
-  return contains(NON_NAME_COMPOUNDS(), filter, t);
+  static const WordIndex index(NON_NAME_COMPOUNDS());
+  return index.contains(t);
 }
 bool in_role_title_words(const std::u32string& t) {
-  static const WordFilter filter(ROLE_TITLE_WORDS());
-  return contains(ROLE_TITLE_WORDS(), filter, t);
+  static const WordIndex index(ROLE_TITLE_WORDS());
+  return index.contains(t);
 }
 bool in_ambiguous_surnames(const std::u32string& t) {
-  static const WordFilter filter(AMBIGUOUS_SURNAMES());
-  return contains(AMBIGUOUS_SURNAMES(), filter, t);
+  static const WordIndex index(AMBIGUOUS_SURNAMES());
+  return index.contains(t);
 }
 }  // namespace
 

@@ -54,4 +54,29 @@ inline bool contains(const WordSet& set, const WordFilter& filter, const std::u3
   return filter.may_contain(word) && set.count(word) != 0;
 }
 
+// A word set frozen into flat memory, for the lists asked about on every
+// token: the same answers as the set it was built from, but a look-up hashes
+// the word once, asks a bit filter of 8 KB first (most words are in no
+// list), and then reads one slot of an open-addressing table and compares
+// one entry in a single block of text, where the node-based set hashed the
+// word again, divided by its bucket count and followed two or three pointers
+// to places far apart in memory. Looked up by view: nothing is copied.
+// Built once from a finished set; read-only afterwards, so any thread may
+// read it.
+class WordIndex {
+ public:
+  explicit WordIndex(const WordSet& words);
+  bool contains(std::u32string_view word) const;
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t kFilterWords = 1024;  // 65,536 bits
+  std::array<std::uint64_t, kFilterWords> bits_{};
+  std::u32string block_;               // the entries one after another
+  std::vector<std::uint64_t> slots_;   // 0 = free, else tag << 48 | length << 32 | offset
+  std::uint64_t mask_ = 0;
+  std::size_t size_ = 0;
+  bool has_empty_ = false;
+};
+
 }  // namespace kestravane::lexicon

@@ -104,5 +104,26 @@ TEST(Stopwords, FilterPassesEveryListedWord) {
   EXPECT_FALSE(empty.may_contain(U"Rechnung"));
 }
 
+// The flat index answers as the set it was built from: every entry is found,
+// and words the set lacks (a prefix or an extension of an entry, another
+// case, the empty word) are not, also in a set that holds the empty word.
+TEST(Stopwords, FlatIndexAnswersAsItsSet) {
+  const WordSet with_empty = make_set({U"", U"Ab", U"abc", U"Straße", U"x"});
+  for (const WordSet* set :
+       {&STOPWORDS(), &STOPWORDS_EN(), &TRADE_WORDS(), &LEGAL_ROLE_STOPWORDS(), &with_empty}) {
+    const WordIndex index(*set);
+    EXPECT_EQ(index.size(), set->size());
+    for (const auto& w : *set) {
+      EXPECT_TRUE(index.contains(w)) << core::to_utf8(w);
+      for (const std::u32string& other : {w + U"x", w.substr(0, w.size() / 2), core::upper(w), core::lower(w)})
+        EXPECT_EQ(index.contains(other), set->count(other) != 0) << core::to_utf8(other);
+    }
+    for (const std::u32string& w : {std::u32string(U"Gartenzwergverein"), std::u32string(U"xq"), std::u32string()})
+      EXPECT_EQ(index.contains(w), set->count(w) != 0) << core::to_utf8(w);
+  }
+  EXPECT_FALSE(WordIndex(WordSet{}).contains(U"Rechnung"));
+  EXPECT_FALSE(WordIndex(WordSet{}).contains(U""));
+}
+
 }  // namespace
 }  // namespace kestravane::lexicon

@@ -218,11 +218,8 @@ std::u32string_view stripped(std::u32string_view token) {
 }
 
 bool in_stopwords(std::u32string_view token) {
-  static const lexicon::WordFilter filter(lexicon::STOPWORDS());
-  if (!filter.may_contain(token)) return false;
-  thread_local std::u32string key;
-  key.assign(token);
-  return lexicon::STOPWORDS().count(key) > 0;
+  static const lexicon::WordIndex index(lexicon::STOPWORDS());
+  return index.contains(token);
 }
 
 bool blocked_as_name_uncached(std::u32string_view token) {

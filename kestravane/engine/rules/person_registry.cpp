@@ -45,7 +45,7 @@ bool in_title_words_lower(std::u32string_view word) {
     return n;
   }();
   if (word.size() > longest) return false;
-  static const lexicon::WordFilter filter(title_words_lower());
+  static const lexicon::WordIndex index(title_words_lower());
   thread_local Text lowered;
   lowered.resize(word.size());
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -53,7 +53,7 @@ bool in_title_words_lower(std::u32string_view word) {
     if (c >= 0x80) return title_words_lower().count(core::lower(word)) != 0;
     lowered[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
   }
-  return lexicon::contains(title_words_lower(), filter, lowered);
+  return index.contains(lowered);
 }
 
 const TextSet& title_words_as_written() {
@@ -217,11 +217,11 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   // The words and their hyphen parts are read in place; only the tokens
   // kept become strings.
   const bool tr = is_tr_active();
-  static const lexicon::WordFilter titles(title_words_as_written());
+  static const lexicon::WordIndex titles(title_words_as_written());
   std::vector<Text> out;
   auto consider = [&](std::u32string_view t) {
     if (t.size() <= 1) return;
-    if (titles.may_contain(t) && title_words_as_written().count(Text(t))) return;
+    if (titles.contains(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
     if (tr && is_tr_honorific_token(t)) return;
