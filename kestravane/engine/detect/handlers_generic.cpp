@@ -238,11 +238,12 @@ struct KeptAnswers {
   BlockedNameMemo::Key key;
   BlockedNameMemo::Answers answers;
   std::string ordinary_lang;
-  BlockedNameMemo::Answers ordinary;
 };
 thread_local KeptAnswers t_kept;
 // Beyond this many words the kept answers are dropped, not handed on.
 constexpr std::size_t kMaxKeptAnswers = 4096;
+// Slots a memo starts with: a letter asks about some hundred words.
+constexpr std::size_t kFirstSlots = 256;
 
 BlockedNameMemo::Key current_memo_key() {
   BlockedNameMemo::Key k;
@@ -254,7 +255,60 @@ BlockedNameMemo::Key current_memo_key() {
   k.learned_non_names = lexicon::learned_non_names_set();
   return k;
 }
+
+std::uint64_t word_hash(std::u32string_view word) { return std::hash<std::u32string_view>()(word); }
+std::uint32_t tag_of(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 }  // namespace
+
+std::size_t BlockedNameMemo::Answers::slot_of(std::u32string_view word, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint32_t tag = tag_of(hash);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.length == 0) return i;
+    if (s.tag == tag && s.length == word.size() &&
+        std::u32string_view(arena_).substr(s.offset, s.length) == word)
+      return i;
+  }
+}
+
+const BlockedNameMemo::Answers::Answer* BlockedNameMemo::Answers::find(std::u32string_view word) const {
+  if (slots_.empty() || word.empty()) return nullptr;
+  const Slot& s = slots_[slot_of(word, word_hash(word))];
+  return s.length ? &s.answer : nullptr;
+}
+
+BlockedNameMemo::Answers::Answer& BlockedNameMemo::Answers::at(std::u32string_view word) {
+  // The empty word is never asked about through here (both checks answer
+  // it without the memo); it would not fit the free-slot mark.
+  if (slots_.empty() || 2 * (used_ + 1) > slots_.size()) grow();
+  const std::uint64_t hash = word_hash(word);
+  Slot& s = slots_[slot_of(word, hash)];
+  if (s.length == 0) {
+    s.offset = static_cast<std::uint32_t>(arena_.size());
+    s.length = static_cast<std::uint32_t>(word.size());
+    s.tag = tag_of(hash);
+    arena_ += word;
+    ++used_;
+  }
+  return s.answer;
+}
+
+void BlockedNameMemo::Answers::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.length == 0) continue;
+    std::size_t i = word_hash(std::u32string_view(arena_).substr(s.offset, s.length)) & mask;
+    while (slots_[i].length != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+void BlockedNameMemo::Answers::forget_ordinary() {
+  for (Slot& s : slots_) s.answer.ordinary = -1;
+}
 
 BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) {
   if (!outer_) {
@@ -262,46 +316,41 @@ BlockedNameMemo::BlockedNameMemo() : outer_(t_blocked_memo) {
     if (t_kept.valid && t_kept.key == key_) {
       answers_ = std::move(t_kept.answers);
       ordinary_lang_ = std::move(t_kept.ordinary_lang);
-      ordinary_ = std::move(t_kept.ordinary);
     }
     t_kept = KeptAnswers{};
   }
-  // A letter asks about some hundred words: room for them from the start
-  // instead of growing the table step by step.
-  answers_.reserve(128);
   t_blocked_memo = this;
 }
 
 BlockedNameMemo::~BlockedNameMemo() {
   t_blocked_memo = outer_;
-  if (outer_ || answers_.size() + ordinary_.size() > kMaxKeptAnswers) return;
+  if (outer_ || answers_.size() > kMaxKeptAnswers) return;
   t_kept.valid = true;
   t_kept.key = std::move(key_);
   t_kept.answers = std::move(answers_);
   t_kept.ordinary_lang = std::move(ordinary_lang_);
-  t_kept.ordinary = std::move(ordinary_);
 }
 
 bool _blocked_as_name(std::u32string_view token) {
-  if (!t_blocked_memo) return blocked_as_name_uncached(token);
+  if (!t_blocked_memo || token.empty()) return blocked_as_name_uncached(token);
   auto& known = t_blocked_memo->answers_;
-  auto it = known.find(token);
-  if (it != known.end()) return it->second;
+  if (const auto* a = known.find(token); a && a->blocked >= 0) return a->blocked != 0;
   const bool blocked = blocked_as_name_uncached(token);
-  known.emplace(std::u32string(token), blocked);
+  known.at(token).blocked = blocked ? 1 : 0;
   return blocked;
 }
 
 bool _is_ordinary_word(std::u32string_view word, const std::string& lang) {
   BlockedNameMemo* memo = t_blocked_memo;
-  if (!memo) return lexicon::is_ordinary_word(word, lang);
+  if (!memo || word.empty()) return lexicon::is_ordinary_word(word, lang);
   if (memo->ordinary_lang_ != lang) {
-    memo->ordinary_.clear();
+    memo->answers_.forget_ordinary();
     memo->ordinary_lang_ = lang;
   }
-  if (auto it = memo->ordinary_.find(word); it != memo->ordinary_.end()) return it->second;
+  auto& known = memo->answers_;
+  if (const auto* a = known.find(word); a && a->ordinary >= 0) return a->ordinary != 0;
   const bool ordinary = lexicon::is_ordinary_word(word, lang);
-  memo->ordinary_.emplace(std::u32string(word), ordinary);
+  known.at(word).ordinary = ordinary ? 1 : 0;
   return ordinary;
 }
 

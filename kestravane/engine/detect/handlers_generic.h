@@ -13,11 +13,12 @@
 // lists; they read the context-local active country and text language.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "kestravane/engine/detect/pipeline_driver.h"
 
@@ -78,12 +79,40 @@ class BlockedNameMemo {
     std::shared_ptr<const void> learned_names, learned_non_names;
     bool operator==(const Key&) const = default;
   };
-  // Looked up by the token's view: a known word needs no copy.
-  struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u32string_view v) const { return std::hash<std::u32string_view>()(v); }
+  // The answers kept per word, in one flat table: a look-up by the token's
+  // view hashes it once and reads a slot and the word's letters, where a
+  // node-based map followed pointers to places far apart in memory. A word
+  // holds both answers (blocked as a name; ordinary in `ordinary_lang_`),
+  // each unknown until first asked.
+  class Answers {
+   public:
+    struct Answer {
+      std::int8_t blocked = -1;   // -1 unknown, else 0 or 1
+      std::int8_t ordinary = -1;  // -1 unknown, else 0 or 1
+    };
+    // The word's answers; null when none is kept.
+    const Answer* find(std::u32string_view word) const;
+    // The word's answers, added (both unknown) when none is kept. The
+    // reference holds until the next call of at().
+    Answer& at(std::u32string_view word);
+    // Every ordinary answer becomes unknown again.
+    void forget_ordinary();
+    std::size_t size() const { return used_; }
+
+   private:
+    struct Slot {
+      std::uint32_t offset = 0;  // of the word in arena_
+      std::uint32_t length = 0;  // 0: free
+      std::uint32_t tag = 0;     // the hash's top bits
+      Answer answer;
+    };
+    // The slot of the word, or the free slot where it belongs.
+    std::size_t slot_of(std::u32string_view word, std::uint64_t hash) const;
+    void grow();
+    std::u32string arena_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
   };
-  using Answers = std::unordered_map<std::u32string, bool, ViewHash, std::equal_to<>>;
 
  private:
   friend bool _blocked_as_name(std::u32string_view token);
@@ -92,7 +121,6 @@ class BlockedNameMemo {
   Key key_;
   Answers answers_;
   std::string ordinary_lang_;
-  Answers ordinary_;
 };
 // lexicon::is_ordinary_word, kept by the thread's BlockedNameMemo while one
 // lives: the dictionaries are fixed, and the first names, country and

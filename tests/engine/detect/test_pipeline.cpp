@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 
 using namespace kestravane;
@@ -321,6 +323,37 @@ TEST(SharedChecks, BlockedNameMemoGivesTheSameAnswers) {
   }
   EXPECT_NE(std::count(plain.begin(), plain.end(), true), 0);
   EXPECT_NE(std::count(plain.begin(), plain.end(), false), 0);
+}
+
+// The memo's table grows past its first size and keeps both answers of a
+// word apart: after many words (a long document) every answer is still the
+// one the checks give without it, and ordinary-word answers made for one
+// language are not given for another.
+TEST(SharedChecks, BlockedNameMemoKeepsManyWordsAndBothAnswers) {
+  countries::UseCountry de("DE");
+  std::vector<std::u32string> tokens = {U"Müller", U"und", U"Rechnung", U"Anna", U"Haus", U"house", U"Garten",
+                                        U"Kessler", U"Zahlung", U"the", U"Straße", U"Koch"};
+  for (int i = 0; i < 700; ++i) tokens.push_back(U"Wort" + core::to_u32(std::to_string(i)));
+  std::vector<bool> blocked;
+  std::vector<std::array<bool, 2>> ordinary;
+  for (const auto& t : tokens) {
+    blocked.push_back(_blocked_as_name(t));
+    ordinary.push_back({lexicon::is_ordinary_word(t, "de"), lexicon::is_ordinary_word(t, "en")});
+  }
+  BlockedNameMemo memo;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      // Ordinary first for some words, blocked first for others.
+      if (i % 2) {
+        EXPECT_EQ(_is_ordinary_word(tokens[i], "de"), ordinary[i][0]) << i;
+      }
+      EXPECT_EQ(_blocked_as_name(tokens[i]), blocked[i]) << i;
+      EXPECT_EQ(_is_ordinary_word(tokens[i], "de"), ordinary[i][0]) << i;
+    }
+    for (std::size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(_is_ordinary_word(tokens[i], "en"), ordinary[i][1]) << i;
+  }
+  EXPECT_NE(std::count(blocked.begin(), blocked.end(), true), 0);
+  EXPECT_TRUE(std::any_of(ordinary.begin(), ordinary.end(), [](const auto& o) { return o[0] != o[1]; }));
 }
 
 // One memo after another on a thread: the answers handed on hold only while
