@@ -252,11 +252,12 @@ class RegisterWords : public session::KeyIndex<Text> {
  public:
   explicit RegisterWords(const session::IndexedMap<Text, session::PersonIndexEntry>& index) {
     for (const auto& [key, entry] : index) {
-      add(key, core::split(key));
-      add(key, entry.real_parts);
+      add_key_words(key);
+      auto& words = words_of_[key];
+      for (const Text& part : entry.real_parts) add(words, key, part);
     }
   }
-  void added(const Text& key) override { add(key, core::split(key)); }
+  void added(const Text& key) override { add_key_words(key); }
   void removed(const Text& key) override {
     auto it = words_of_.find(key);
     if (it == words_of_.end()) return;
@@ -276,14 +277,18 @@ class RegisterWords : public session::KeyIndex<Text> {
   }
 
  private:
-  void add(const Text& key, const std::vector<Text>& parts) {
+  // Lists the key under the folded part (once), recording the word in `words`.
+  void add(std::vector<Text>& words, const Text& key, std::u32string_view part) {
+    Text w = core::casefold(part);
+    if (std::find(words.begin(), words.end(), w) != words.end()) return;
+    keys_[w].insert(key);
+    words.push_back(std::move(w));
+  }
+  // Lists the key under the words of the key itself, read in place.
+  void add_key_words(const Text& key) {
     auto& words = words_of_[key];
-    for (const Text& part : parts) {
-      Text w = core::casefold(part);
-      if (std::find(words.begin(), words.end(), w) != words.end()) continue;
-      keys_[w].insert(key);
-      words.push_back(std::move(w));
-    }
+    const std::u32string_view k(key);
+    core::for_each_word(k, [&](std::size_t start, std::size_t end) { add(words, key, k.substr(start, end - start)); });
   }
   std::unordered_map<Text, TextSet> keys_;
   std::unordered_map<Text, std::vector<Text>> words_of_;
@@ -293,15 +298,10 @@ const RegisterWords& register_words(const session::Session& s) {
   return s.person_index.index<RegisterWords>();
 }
 
-// The keys that may hold a word equal to `word`, or (with `genitive`) its
-// genitive base; case-folded comparison, so a superset of both tests.
-TextSet keys_for_word(const RegisterWords& words, const Text& word, bool genitive) {
-  TextSet out;
-  if (const TextSet* k = words.keys(core::casefold(word))) out.insert(k->begin(), k->end());
-  if (genitive)
-    if (const auto base = genitive_base(word))
-      if (const TextSet* k = words.keys(core::casefold(*base))) out.insert(k->begin(), k->end());
-  return out;
+// The keys that may hold a word equal to `word`, compared case-folded (a
+// superset of the exact test); null when none. Read where they stand.
+const TextSet* keys_for_word(const RegisterWords& words, std::u32string_view word) {
+  return words.keys(core::casefold(word));
 }
 
 // ---- the register -------------------------------------------------------------------
@@ -313,13 +313,16 @@ void register_person(session::Session& s, std::u32string_view real_core, std::u3
   const Text key(real_core);
   // A surname recorded alone gives way to the full name that contains it.
   std::vector<Text> doomed;
-  for (const Text& word : real)
-    for (const Text& k : keys_for_word(register_words(s), word, false)) {
+  for (const Text& word : real) {
+    const TextSet* keys = keys_for_word(register_words(s), word);
+    if (!keys) continue;
+    for (const Text& k : *keys) {
       auto it = s.person_index.find(k);
       if (it == s.person_index.end()) continue;
       const auto& entry = it->second;
       if (k != key && entry.real_parts.size() == 1 && contains(real, entry.real_parts[0])) doomed.push_back(k);
     }
+  }
   for (const Text& k : doomed) s.person_index.erase(k);
   s.person_index[key] = session::PersonIndexEntry{std::move(real), std::move(fake)};
 }
@@ -329,10 +332,11 @@ void register_surname(session::Session& s, std::u32string_view real_surname, std
   const Text fake = core::strip(fake_surname);
   if (real.size() < MIN_TOKEN_LEN || fake.empty() || has_whitespace(real) || has_whitespace(fake)) return;
   if (s.person_index.count(real)) return;
-  for (const Text& k : keys_for_word(register_words(s), real, false)) {
-    auto it = s.person_index.find(k);
-    if (it != s.person_index.end() && contains(it->second.real_parts, real)) return;
-  }
+  if (const TextSet* keys = keys_for_word(register_words(s), real))
+    for (const Text& k : *keys) {
+      auto it = s.person_index.find(k);
+      if (it != s.person_index.end() && contains(it->second.real_parts, real)) return;
+    }
   s.person_index[real] = session::PersonIndexEntry{{real}, {fake}};
 }
 
