@@ -7,6 +7,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/word_lists.h"
 
 namespace kestravane::engine {
 namespace {
@@ -44,6 +45,30 @@ const std::set<Text>& determiners(const std::string& lang) {
   return it == table.end() ? none : it->second;
 }
 
+// Whether the word, in lower case, is a determiner of `lang`: the lists as
+// flat indexes, and an ASCII word lowered in a buffer of the thread instead
+// of a new string.
+bool is_determiner(const std::string& lang, std::u32string_view word) {
+  static const std::map<std::string, lexicon::WordIndex, std::less<>> indexes = [] {
+    std::map<std::string, lexicon::WordIndex, std::less<>> out;
+    for (const char* l : {"de", "en", "fr", "es"}) {
+      const std::set<Text>& words = determiners(l);
+      out.emplace(l, lexicon::WordIndex(lexicon::WordSet(words.begin(), words.end())));
+    }
+    return out;
+  }();
+  const auto it = indexes.find(lang);
+  if (it == indexes.end()) return determiners(lang).count(core::lower(word)) != 0;
+  thread_local Text lowered;
+  lowered.resize(word.size());
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (c >= 0x80) return it->second.contains(core::lower(word));
+    lowered[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+  return it->second.contains(lowered);
+}
+
 bool is_letter_or_apostrophe(char32_t c) { return core::is_alpha(c) || c == U'\'' || c == U'\u2019'; }
 
 }  // namespace
@@ -67,7 +92,7 @@ bool determiner_before_in(const std::string& lang, std::u32string_view text, std
   while (i > 0 && is_letter_or_apostrophe(text[i - 1])) --i;
   if (i == end) return false;
   if (i > 0 && (core::is_word_char(text[i - 1]) || text[i - 1] == U'-')) return false;
-  return determiners(lang).count(core::lower(text.substr(i, end - i))) != 0;
+  return is_determiner(lang, text.substr(i, end - i));
 }
 }  // namespace
 
