@@ -211,8 +211,7 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   // A German genitive s is cut from the value and written back after the
   // marker as it stood.
   Text genitive_s;
-  const Text after = place->after + tail + Text(text_after(m.subject(), m.end()));
-  if (place->after.empty() && _genitive_name_context(place->value, after)) {
+  if (place->after.empty() && _genitive_name_context(place->value, tail + Text(text_after(m.subject(), m.end())))) {
     genitive_s = Text(1, place->value.back());
     place->value.pop_back();
   }
@@ -434,13 +433,14 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   // put together.
   if (!first_blocked && !first_known && !is_call_name_part(ctx, first)) return m.str();
   const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
-  const Text surname_full(text.substr(m.start(3), sur_end - m.start(3)));
   // A middle initial belongs to the name: it is replaced with it, never left
-  // standing as a real initial in the text.
+  // standing as a real initial in the text. Put together only once the
+  // match is kept.
   const std::size_t value_start = has(m, 2) ? m.start(2) : m.start(3);
-  const Text value_after_first =
-      has(m, 2) ? m.str(2) + U" " + surname_full : surname_full;
-  const Text rest_of_match = match_after(m, sur_end);
+  auto value_after_first = [&] {
+    const Text surname_full(text.substr(m.start(3), sur_end - m.start(3)));
+    return has(m, 2) ? m.str(2) + U" " + surname_full : surname_full;
+  };
 
   if (first_blocked) {
     if (!particles && lexicon::is_abbreviation_use(surname, text, m.end(3))) return m.str();
@@ -460,11 +460,12 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
       return m.str();
     }
     const Text marker =
-        ctx.replace_or_reuse(value_after_first, step.category, args_with(pos_of(value_start), confidence));
-    return Text(first) + U" " + marker + rest_of_match;
+        ctx.replace_or_reuse(value_after_first(), step.category, args_with(pos_of(value_start), confidence));
+    return Text(first) + U" " + marker + match_after(m, sur_end);
   }
-  const Text value = Text(first) + U" " + value_after_first;
-  return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + rest_of_match;
+  const Text value = Text(first) + U" " + value_after_first();
+  return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) +
+         match_after(m, sur_end);
 }
 
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
