@@ -22,13 +22,10 @@ std::u32string_view trimmed(std::u32string_view word) {
   return word.substr(a, b - a);
 }
 
-std::u32string lower_key(std::u32string_view word) { return core::lower(trimmed(word)); }
-
-// lower_key written into `out`: ASCII is lowered in place (its lower case
+// core::lower written into `out`: ASCII is lowered in place (its lower case
 // maps letter to letter), anything else through core::lower. The word tests
 // below pass a buffer of their own thread, so a look-up needs no new string.
-const std::u32string& lower_key_into(std::u32string_view word, std::u32string& out) {
-  const std::u32string_view t = trimmed(word);
+const std::u32string& lower_into(std::u32string_view t, std::u32string& out) {
   out.resize(t.size());
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char32_t c = t[i];
@@ -39,6 +36,10 @@ const std::u32string& lower_key_into(std::u32string_view word, std::u32string& o
     out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
   }
   return out;
+}
+// lower_key written into `out`, as lower_into.
+const std::u32string& lower_key_into(std::u32string_view word, std::u32string& out) {
+  return lower_into(trimmed(word), out);
 }
 std::u32string tr_key(std::u32string_view word) { return fold_key(trimmed(word)); }
 
@@ -386,6 +387,14 @@ bool in_role_title_words(const std::u32string& t) {
   static const WordIndex index(ROLE_TITLE_WORDS());
   return index.contains(t);
 }
+bool in_first_names_tr_ascii(const std::u32string& t) {
+  static const WordIndex index(FIRST_NAMES_TR_ASCII());
+  return index.contains(t);
+}
+bool in_lowercase_non_surnames(const std::u32string& t) {
+  static const WordIndex index(LOWERCASE_NON_SURNAMES());
+  return index.contains(t);
+}
 bool in_ambiguous_surnames(const std::u32string& t) {
   static const WordIndex index(AMBIGUOUS_SURNAMES());
   return index.contains(t);
@@ -408,8 +417,9 @@ bool german_path_active() {
 }
 
 bool tr_ascii_out_of_scope(std::u32string_view first) {
-  const std::u32string t = core::lower(first);
-  return has(FIRST_NAMES_TR_ASCII(), t) && !has(FIRST_NAMES(), t) && !german_path_active();
+  thread_local std::u32string key;
+  const std::u32string& t = lower_into(first, key);
+  return in_first_names_tr_ascii(t) && !in_first_names(t) && !german_path_active();
 }
 
 bool is_role_title(std::u32string_view token) {
@@ -428,7 +438,7 @@ bool is_known_first_name(std::u32string_view token) {
   const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
   if (in_first_names(t)) return true;
-  if (has(FIRST_NAMES_TR_ASCII(), t) && german_path_active()) return true;
+  if (in_first_names_tr_ascii(t) && german_path_active()) return true;
   if (learned_name(t)) return true;
   const auto hyphen = t.find(U'-');
   if (hyphen != std::u32string::npos && hyphen > 0) return in_first_names(t.substr(0, hyphen));
@@ -461,15 +471,18 @@ bool is_abbreviation_use(std::u32string_view token, std::u32string_view text, st
 }
 
 bool looks_like_verb_form(std::u32string_view token) {
-  const std::u32string t = lower_key(token);
+  thread_local std::u32string key;
+  const std::u32string& t = lower_key_into(token, key);
   if (t.empty()) return false;
-  if (has(LOWERCASE_NON_SURNAMES(), t)) return true;
+  if (in_lowercase_non_surnames(t)) return true;
   const bool t_or_en = ends_with(t, U"t") || ends_with(t, U"en");
   if (starts_with(t, U"ge") && t.size() >= 5 && t_or_en) return true;
   for (const auto& suf : IERT_SUFFIXES())
     if (ends_with(t, suf)) return true;
   for (const auto& p : VERB_PARTICIPLE_PREFIXES())
-    if (starts_with(t, p + U"ge") && t.size() > p.size() + 2 && t_or_en) return true;
+    if (t.size() > p.size() + 2 && starts_with(t, p) && starts_with(std::u32string_view(t).substr(p.size()), U"ge") &&
+        t_or_en)
+      return true;
   return false;
 }
 
