@@ -161,19 +161,24 @@ std::u32string fold_dotless_i(std::u32string_view s) {
 }
 
 void fold_key_into(std::u32string_view s, std::u32string& out) {
-  // Pure ASCII is already NFC and holds no dotted or dotless i: its key is
-  // its lower case, without the three passes below.
+  // Latin-1 is already NFC and holds no dotted or dotless i: its key is its
+  // case folding, without the three passes below. Letter by letter that is
+  // the lower case of A-Z and of the capitals U+00C0-U+00DE but the sign ×;
+  // ß (folds to ss) and µ (folds to Greek mu) take the long way.
   out.resize(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t c = s[i];
-    if (c >= 0x80) {
+    if (c < 0x80) {
+      out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    } else if (c <= 0xFF && c != 0xDF && c != 0xB5) {
+      out[i] = (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
+    } else {
       // fold_dotless_i(casefold(fold_dotless_i(s))), without the copies the
       // passes that change nothing (the common case) would make.
       out = dotless_i_fold_is_identity(s) ? core::casefold(s) : core::casefold(fold_dotless_i(s));
       if (!dotless_i_fold_is_identity(out)) out = fold_dotless_i(out);
       return;
     }
-    out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
   }
 }
 

@@ -46,6 +46,17 @@ TEST(Turkish, CodePointsBelowCombiningMarksAreComposed) {
   }
 }
 
+// Latin-1 letters are folded letter by letter without the full passes:
+// every one of them, alone and inside a word, folds as case folding does
+// (ß to ss, µ to Greek mu).
+TEST(TurkishFolding, LatinOneFoldsAsCaseFolding) {
+  for (char32_t c = 0x80; c <= 0xFF; ++c) {
+    for (const std::u32string& w : {std::u32string(1, c), U"Ab" + std::u32string(1, c) + U"Cd"})
+      EXPECT_EQ(fold_key(w), core::casefold(w)) << static_cast<unsigned>(c);
+  }
+  EXPECT_EQ(fold_key(U"GRÜẞE"), fold_key(U"grüsse"));
+}
+
 TEST(TurkishFolding, AsciiTransliteration) {
   EXPECT_EQ(ascii_translit(U"Şükrü Öztürk"), U"Sukru Ozturk");
   EXPECT_EQ(ascii_translit(U"IĞDIR İzmir Çağlayan"), U"IGDIR Izmir Caglayan");

@@ -77,6 +77,22 @@ bool has_whitespace(std::u32string_view s) {
   return std::any_of(s.begin(), s.end(), [](char32_t c) { return core::is_space(c); });
 }
 
+// core::casefold of the word written into `out`: ASCII folds to its lower
+// case in place, anything else through core::casefold. For look-ups that
+// need the folded word only while they look.
+const Text& casefold_into(std::u32string_view word, Text& out) {
+  out.resize(word.size());
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (c >= 0x80) {
+      out = core::casefold(word);
+      return out;
+    }
+    out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+  return out;
+}
+
 // A word of a mention matched against an entry's real parts: the index of
 // the part, and whether the word was a genitive form of it.
 struct PartMatch {
@@ -301,7 +317,8 @@ const RegisterWords& register_words(const session::Session& s) {
 // The keys that may hold a word equal to `word`, compared case-folded (a
 // superset of the exact test); null when none. Read where they stand.
 const TextSet* keys_for_word(const RegisterWords& words, std::u32string_view word) {
-  return words.keys(core::casefold(word));
+  thread_local Text folded;
+  return words.keys(casefold_into(word, folded));
 }
 
 // ---- the register -------------------------------------------------------------------
@@ -431,10 +448,11 @@ struct WordKeys {
   std::size_t size = 0;  // of the union
 
   WordKeys(const RegisterWords& words, std::u32string_view word, bool genitive) {
-    own = words.keys(core::casefold(word));
+    thread_local Text folded;
+    own = words.keys(casefold_into(word, folded));
     size = own ? own->size() : 0;
     if (!genitive) return;
-    if (const auto b = genitive_base(word)) base = words.keys(core::casefold(*b));
+    if (const auto b = genitive_base(word)) base = words.keys(casefold_into(*b, folded));
     if (base)
       for (const Text& k : *base)
         if (!own || !own->count(k)) ++size;
