@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace kestravane::engine {
 
@@ -93,23 +95,163 @@ struct Shape {
   AnchorChars tail;
 };
 
+// ---- the short texts a match begins with --------------------------------
+//
+// A node's prefixes: the first kPrefixLength folded units (literal_fold) of
+// every text it matches, each marked `open` when the text may end right
+// after it (then what follows the node continues it). The set is kept only
+// while it is small; otherwise it widens to "any text" (one closed empty
+// prefix), which says nothing.
+
+constexpr std::size_t kPrefixLength = 4;
+constexpr std::size_t kMaxPrefixes = 4096;
+constexpr std::size_t kMaxUnits = 12;  // a class of more units than this counts as any character
+
+using Units = std::bitset<core::kLiteralOther + 1>;
+
+struct Prefix {
+  std::uint32_t units = 0;  // kPrefixLength folded units, 8 bits each, first in the lowest byte
+  std::uint8_t length = 0;
+  bool open = false;
+  auto operator<=>(const Prefix&) const = default;
+  Prefix then(const Prefix& b) const {
+    Prefix r;
+    r.length = static_cast<std::uint8_t>(std::min(kPrefixLength, std::size_t{length} + b.length));
+    r.units = units;
+    for (std::size_t i = length; i < r.length; ++i) r.units |= ((b.units >> (8 * (i - length))) & 0xFFu) << (8 * i);
+    r.open = b.open && r.length < kPrefixLength;
+    return r;
+  }
+};
+
+struct Prefixes {
+  std::vector<Prefix> list = {Prefix{0, 0, true}};  // the empty text
+  bool any_open() const {
+    return std::any_of(list.begin(), list.end(), [](const Prefix& p) { return p.open; });
+  }
+  bool says_nothing() const {
+    return std::any_of(list.begin(), list.end(), [](const Prefix& p) { return p.length == 0 && !p.open; });
+  }
+};
+
+Prefixes any_prefix() {
+  Prefixes p;
+  p.list = {Prefix{0, 0, false}};
+  return p;
+}
+
+// Sorted, without duplicates; a closed prefix takes in the open one of the
+// same text; too many widen to any text.
+Prefixes tidy(Prefixes p) {
+  if (p.list.size() > 4 * kMaxPrefixes || p.says_nothing()) return any_prefix();
+  std::sort(p.list.begin(), p.list.end(), [](const Prefix& a, const Prefix& b) {
+    return std::tie(a.length, a.units, a.open) < std::tie(b.length, b.units, b.open);
+  });
+  std::vector<Prefix> out;
+  for (const Prefix& x : p.list) {
+    if (!out.empty() && out.back().length == x.length && out.back().units == x.units) {
+      out.back().open = out.back().open && x.open;
+      continue;
+    }
+    out.push_back(x);
+  }
+  if (out.size() > kMaxPrefixes) return any_prefix();
+  p.list = std::move(out);
+  return p;
+}
+
+Prefixes prefixes_of(const Units& u) {
+  if (u.count() > kMaxUnits) return any_prefix();
+  Prefixes p;
+  p.list.clear();
+  for (std::size_t c = 0; c < u.size(); ++c)
+    if (u[c]) p.list.push_back({static_cast<std::uint32_t>(c), 1, kPrefixLength > 1});
+  return p;
+}
+
+Prefixes concat_prefixes(Prefixes a, const Prefixes& b) {
+  if (!a.any_open()) return a;
+  Prefixes r;
+  r.list.clear();
+  for (const Prefix& x : a.list) {
+    if (!x.open) {
+      r.list.push_back(x);
+      continue;
+    }
+    for (const Prefix& y : b.list) r.list.push_back(x.then(y));
+    if (r.list.size() > 4 * kMaxPrefixes) return any_prefix();
+  }
+  return tidy(std::move(r));
+}
+
+Prefixes alternate_prefixes(Prefixes a, const Prefixes& b) {
+  a.list.insert(a.list.end(), b.list.begin(), b.list.end());
+  return tidy(std::move(a));
+}
+
+// x{min,max}: beyond kPrefixLength repetitions nothing new shows in the
+// first kPrefixLength units (a repetition that matches the empty text
+// adds nothing, any other adds a unit).
+Prefixes repeat_prefixes(const Prefixes& x, std::size_t min, std::optional<std::size_t> max) {
+  Prefixes r;
+  for (std::size_t i = 0; i < std::min(min, kPrefixLength); ++i) r = concat_prefixes(std::move(r), x);
+  const Prefixes once_or_not = alternate_prefixes(Prefixes{}, x);
+  const std::size_t extra = std::min(max ? *max - min : kPrefixLength, kPrefixLength);
+  for (std::size_t i = 0; i < extra && r.any_open(); ++i) {
+    Prefixes next = concat_prefixes(r, once_or_not);
+    if (next.list == r.list) break;
+    r = std::move(next);
+  }
+  return r;
+}
+
+// The folded units of the characters lo..hi (any case, when caseless: the
+// folds are the same).
+Units range_units(char32_t lo, char32_t hi) {
+  Units u;
+  for (char32_t c = lo; c <= hi && c < 0x80; ++c) u.set(core::literal_fold(c));
+  if (hi >= 0x80) {
+    u.set(core::kLiteralOther);
+    for (char32_t c : {char32_t{0x212A}, char32_t{0x017F}, char32_t{0x0130}, char32_t{0x0131}})
+      if (lo <= c && c <= hi) u.set(core::literal_fold(c));
+  }
+  return u;
+}
+
+// What a one-character item of a pattern admits: the coarse set, the
+// folded units, and, where known, exactly which ASCII characters.
+struct CharInfo {
+  AnchorChars chars;
+  Units units;
+  std::optional<std::bitset<128>> ascii;
+};
+
 struct Node {
   Shape len;
   AnchorChars alphabet;               // every character the node's texts may hold
   std::vector<RunAnchor> anchors;     // relative to the node's start
   std::optional<AnchorChars> single;  // the node matches exactly one character of this set
+  std::optional<std::bitset<128>> single_ascii;  // ... and of ASCII exactly these
+  Prefixes prefixes;                  // the short texts its texts begin with
+  // Where a match of the node may start: not right after an ASCII
+  // character of `not_after`; with `boundary`, not between two ASCII
+  // characters that are both word characters or both not.
+  std::optional<std::bitset<128>> not_after;
+  bool boundary = false;
 };
 
 bool empty(const Shape& s) { return !s.elastic && s.hi == 0; }
 
 Node zero_width() { return {}; }
 
-Node one_char(const AnchorChars& s) {
+Node one_char(const CharInfo& c) {
   Node n;
   n.len = {false, 1, 1, {}};
-  n.alphabet = s;
-  n.anchors.push_back({s, 1, 0, 0, std::nullopt});
-  n.single = s;
+  n.alphabet = c.chars;
+  n.anchors.push_back({c.chars, 1, 0, 0, std::nullopt});
+  n.single = c.chars;
+  n.single_ascii = c.ascii;
+  n.prefixes = prefixes_of(c.units);
   return n;
 }
 
@@ -118,6 +260,7 @@ Node any_text() {
   Node n;
   n.len = {true, 0, 0, all_chars()};
   n.alphabet = all_chars();
+  n.prefixes = any_prefix();
   return n;
 }
 
@@ -152,8 +295,22 @@ Node concat(Node a, const Node& b) {
   r.anchors = std::move(a.anchors);
   for (const RunAnchor& x : b.anchors) r.anchors.push_back(shifted(a.len, b, x));
   keep_best(r.anchors);
-  if (empty(a.len) && b.single) r.single = b.single;
-  if (empty(b.len) && a.single) r.single = a.single;
+  if (empty(a.len) && b.single) {
+    r.single = b.single;
+    r.single_ascii = b.single_ascii;
+  }
+  if (empty(b.len) && a.single) {
+    r.single = a.single;
+    r.single_ascii = a.single_ascii;
+  }
+  r.prefixes = concat_prefixes(std::move(a.prefixes), b.prefixes);
+  // What stands before the start holds for both when `a` takes no text.
+  r.not_after = a.not_after;
+  r.boundary = a.boundary;
+  if (empty(a.len)) {
+    if (b.not_after) r.not_after = r.not_after ? (*r.not_after | *b.not_after) : b.not_after;
+    r.boundary = r.boundary || b.boundary;
+  }
   return r;
 }
 
@@ -179,6 +336,10 @@ Node alternate(const Node& a, const Node& b) {
     for (const RunAnchor& y : b.anchors) r.anchors.push_back(merged(x, y));
   keep_best(r.anchors);
   if (a.single && b.single) r.single = join(*a.single, *b.single);
+  if (a.single_ascii && b.single_ascii) r.single_ascii = *a.single_ascii | *b.single_ascii;
+  r.prefixes = alternate_prefixes(a.prefixes, b.prefixes);
+  if (a.not_after && b.not_after) r.not_after = *a.not_after & *b.not_after;
+  r.boundary = a.boundary && b.boundary;
   return r;
 }
 
@@ -187,7 +348,10 @@ Node repeat(const Node& x, std::size_t min, std::optional<std::size_t> max) {
   if (min == 1 && max && *max == 1) return x;
   Node r;
   r.alphabet = x.alphabet;
+  r.prefixes = repeat_prefixes(x.prefixes, min, max);
   if (min >= 1) {
+    r.not_after = x.not_after;  // the first repetition starts the match
+    r.boundary = x.boundary;
     r.anchors = x.anchors;  // those of the first repetition
     if (x.single && min >= 2) r.anchors.push_back({*x.single, min, 0, 0, std::nullopt});
     keep_best(r.anchors);
@@ -277,6 +441,35 @@ AnchorChars escape_class(char32_t d) {
   }
 }
 
+// The folded units of a coarse set: the characters above U+007F fold to
+// the stand-in unit, or to the letters the Kelvin sign, the long s and the
+// dotted and dotless i fold to.
+Units units_of(const AnchorChars& s) {
+  Units u;
+  for (char32_t c = 0; c < 0x80; ++c)
+    if (s.ascii[c]) u.set(core::literal_fold(c));
+  if (s.high != High::none)
+    for (char32_t c : {char32_t{core::kLiteralOther}, char32_t{U'k'}, char32_t{U's'}, char32_t{U'i'}}) u.set(c);
+  return u;
+}
+
+CharInfo all_info() { return {all_chars(), Units().set(), std::nullopt}; }
+
+CharInfo range_info(char32_t lo, char32_t hi, bool caseless) {
+  const AnchorChars chars = range_chars(lo, hi, caseless);
+  return {chars, range_units(lo, hi), chars.ascii};  // exact for ASCII
+}
+
+// A class escape: \d \w \s \h \v are exact for ASCII, and so are their
+// negations; anything else is taken as any character.
+CharInfo escape_info(char32_t d) {
+  const char32_t lower = (d >= U'A' && d <= U'Z') ? d + 32 : d;
+  if (lower != U'd' && lower != U'w' && lower != U's' && lower != U'h' && lower != U'v') return all_info();
+  const AnchorChars chars = escape_class(lower);
+  if (d == lower) return {chars, units_of(chars), chars.ascii};
+  return {all_chars(), Units().set(), ~chars.ascii};
+}
+
 bool is_ascii_alnum(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
@@ -358,7 +551,7 @@ class Parser {
     }
   }
 
-  Node literal(char32_t c) { return one_char(range_chars(c, c, caseless_)); }
+  Node literal(char32_t c) { return one_char(range_info(c, c, caseless_)); }
 
   char32_t hex_escape() {  // after "\x"
     if (!take(U"{")) throw Unsupported();
@@ -387,7 +580,7 @@ class Parser {
         return one_char(char_class());
       case U'.':
         ++pos_;
-        return one_char(all_chars());
+        return one_char(all_info());
       case U'^':
       case U'$':
         ++pos_;
@@ -411,7 +604,12 @@ class Parser {
     const char32_t d = peek();
     ++pos_;
     switch (d) {
-      case U'A': case U'z': case U'Z': case U'b': case U'B':
+      case U'b': {
+        Node n = zero_width();
+        n.boundary = true;
+        return n;
+      }
+      case U'A': case U'z': case U'Z': case U'B':
         return zero_width();
       case U'G': case U'R': case U'X': case U'K': case U'Q': case U'E': case U'C':
         throw Unsupported();
@@ -437,12 +635,12 @@ class Parser {
         } else {
           ++pos_;
         }
-        return one_char(all_chars());
+        return one_char(all_info());
       default:
         break;
     }
     if (d >= U'0' && d <= U'9') throw Unsupported();  // back references by number, octal escapes
-    if (is_ascii_alnum(d)) return one_char(escape_class(d));
+    if (is_ascii_alnum(d)) return one_char(escape_info(d));
     return literal(d);  // an escaped punctuation character
   }
 
@@ -461,7 +659,15 @@ class Parser {
     if (take(U":") || take(U">")) return body();
     // Lookarounds look at the text next to the match: they take no part in
     // its length.
-    if (take(U"=") || take(U"!") || take(U"<=") || take(U"<!")) {
+    if (take(U"<!")) {
+      // Not after one character of a set: what may stand before a match.
+      const Node behind = body();
+      Node n = zero_width();
+      if (behind.single_ascii && behind.len.lo == 1 && !behind.len.elastic && behind.len.hi == 1)
+        n.not_after = behind.single_ascii;
+      return n;
+    }
+    if (take(U"=") || take(U"!") || take(U"<=")) {
       body();
       return zero_width();
     }
@@ -504,10 +710,10 @@ class Parser {
     return d;
   }
 
-  AnchorChars char_class() {
+  CharInfo char_class() {
     ++pos_;  // '['
     const bool negated = take(U"^");
-    AnchorChars s;
+    CharInfo s{{}, {}, std::bitset<128>()};
     bool first = true;
     for (;;) {
       if (at_end()) throw Unsupported();
@@ -517,6 +723,7 @@ class Parser {
       }
       first = false;
       if (peek() == U'[') throw Unsupported();  // POSIX classes never come out of the translator
+      CharInfo item;
       if (peek() == U'\\' && is_ascii_alnum(peek(1)) && peek(1) != U'x') {
         const char32_t d = peek(1);
         pos_ += 2;
@@ -527,24 +734,32 @@ class Parser {
           } else {
             ++pos_;
           }
-          s = all_chars();
+          item = all_info();
         } else {
-          s = join(s, escape_class(d));
+          item = escape_info(d);
         }
-        continue;
+      } else {
+        const char32_t lo = class_char();
+        char32_t hi = lo;
+        if (peek() == U'-' && peek(1) != U']') {
+          ++pos_;
+          hi = class_char();
+          if (hi < lo) throw Unsupported();
+        }
+        item = range_info(lo, hi, caseless_);
       }
-      const char32_t lo = class_char();
-      char32_t hi = lo;
-      if (peek() == U'-' && peek(1) != U']') {
-        ++pos_;
-        hi = class_char();
-        if (hi < lo) throw Unsupported();
-      }
-      s = join(s, range_chars(lo, hi, caseless_));
+      s.chars = join(s.chars, item.chars);
+      s.units |= item.units;
+      if (s.ascii && item.ascii) *s.ascii |= *item.ascii;
+      else s.ascii.reset();
     }
     // The members of a negated class are everything but a set this
-    // reading may widen: take all characters.
-    return negated ? all_chars() : s;
+    // reading may widen: take all characters (of ASCII, exactly the
+    // others when the set is exact there).
+    if (!negated) return s;
+    CharInfo n = all_info();
+    if (s.ascii) n.ascii = ~*s.ascii;
+    return n;
   }
 
   std::u32string_view p_;
@@ -565,6 +780,111 @@ std::optional<RunAnchor> run_anchor(const core::Regex& re) {
     return std::nullopt;
   }
 }
+
+// A lead is kept when its prefixes say more than a first character: at
+// least two units each, or one together with what may stand before a match.
+std::optional<PrefixLead> prefix_lead(const core::Regex& re) {
+  Node n;
+  try {
+    n = Parser(re.translated(), re.ignores_case()).run();
+  } catch (const Unsupported&) {
+    return std::nullopt;
+  }
+  const auto& list = n.prefixes.list;
+  if (list.empty() || n.prefixes.says_nothing()) return std::nullopt;
+  std::size_t shortest = kPrefixLength;
+  for (const Prefix& p : list) shortest = std::min<std::size_t>(shortest, p.length);
+  if (shortest == 0 || (shortest == 1 && !n.not_after && !n.boundary)) return std::nullopt;
+  PrefixLead lead;
+  lead.not_after = n.not_after;
+  lead.boundary = n.boundary;
+  bool letters_not_after = n.not_after.has_value() && (*n.not_after)[U'_'];
+  for (char32_t c = U'a'; c <= U'z' && letters_not_after; ++c)
+    letters_not_after = (*n.not_after)[c] && (*n.not_after)[c - 32];
+  // At a word boundary, a match that begins with a word character or with
+  // a character above U+007F starts at a word start as Runs keeps them.
+  bool word_firsts = n.boundary;
+  for (const Prefix& p : list) {
+    const char32_t first = p.units & 0xFFu;
+    if (first < 0x80 && !PrefixLead::is_word_ascii(first)) word_firsts = false;
+  }
+  // Elsewhere a search of the whole text by PCRE2 costs less than looking
+  // at every position for the prefixes.
+  if (!letters_not_after && !word_firsts) return std::nullopt;
+  // The prefix tree, built breadth first so that every node's children
+  // stand together.
+  lead.first_.fill(-1);
+  struct Pending {
+    std::vector<Prefix> prefixes;  // the prefixes through this node
+    std::size_t depth;
+  };
+  std::vector<Pending> queue;
+  // The root's children: one per first unit.
+  std::map<std::uint8_t, std::vector<Prefix>> by_first;
+  for (const Prefix& p : list) by_first[static_cast<std::uint8_t>(p.units & 0xFFu)].push_back(p);
+  for (auto& [unit, ps] : by_first) {
+    lead.first_[unit] = static_cast<std::int32_t>(queue.size());
+    queue.push_back({std::move(ps), 1});
+  }
+  lead.nodes_.resize(queue.size());
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const std::size_t depth = queue[i].depth;
+    std::map<std::uint8_t, std::vector<Prefix>> next;
+    bool ends = false;
+    for (const Prefix& p : queue[i].prefixes) {
+      if (p.length == depth) ends = true;
+      else next[static_cast<std::uint8_t>((p.units >> (8 * depth)) & 0xFFu)].push_back(p);
+    }
+    lead.nodes_[i].ends = ends;
+    lead.nodes_[i].children = static_cast<std::uint32_t>(lead.edges_.size());
+    if (ends) continue;  // any text may follow
+    for (auto& [unit, ps] : next) {
+      lead.edges_.push_back({unit, static_cast<std::uint32_t>(queue.size())});
+      queue.push_back({std::move(ps), depth + 1});
+    }
+    lead.nodes_.resize(queue.size());
+    lead.nodes_[i].count = static_cast<std::uint16_t>(lead.edges_.size() - lead.nodes_[i].children);
+  }
+  return lead;
+}
+
+bool PrefixLead::starts_at(std::u32string_view text, std::size_t p) const {
+  return p < text.size() && allowed_at(text, p) && begins(text, p);
+}
+
+bool PrefixLead::begins(std::u32string_view text, std::size_t p) const {
+  std::int32_t node = first_[core::literal_fold(text[p])];
+  for (std::size_t i = p + 1; node >= 0; ++i) {
+    const Tree& t = nodes_[static_cast<std::size_t>(node)];
+    if (t.ends) return true;
+    if (i >= text.size()) return false;
+    const auto unit = static_cast<std::uint8_t>(core::literal_fold(text[i]));
+    node = -1;
+    for (std::uint32_t e = t.children, last = t.children + t.count; e < last; ++e) {
+      if (edges_[e].unit == unit) {
+        node = static_cast<std::int32_t>(edges_[e].node);
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+bool PrefixLead::allowed_at(std::u32string_view text, std::size_t p) const {
+  const char32_t c = text[p];
+  if (p > 0) {
+    const char32_t b = text[p - 1];
+    if (b < 0x80) {
+      if (not_after && (*not_after)[b]) return false;
+      if (boundary && c < 0x80 && is_word_ascii(b) == is_word_ascii(c)) return false;
+    }
+  } else if (boundary && c < 0x80 && !is_word_ascii(c)) {
+    return false;
+  }
+  return true;
+}
+
+bool PrefixLead::is_word_ascii(char32_t c) { return is_ascii_alnum(c) || c == U'_'; }
 
 namespace {
 
@@ -670,6 +990,42 @@ bool anchor_windows(const RunAnchor& anchor, std::u32string_view text, Windows& 
   return windows_from_runs(anchor, runs, text, out);
 }
 
+namespace {
+
+// Adds the start `p` to the windows; false when they have become too many.
+bool add_start(Windows& out, std::size_t p, std::size_t text_size) {
+  if (!out.empty() && out.back().second == p) {
+    out.back().second = p + 1;
+    return true;
+  }
+  out.emplace_back(p, p + 1);
+  return out.size() * kMinWindowGap <= text_size;
+}
+
+bool is_ascii_letter_or_underscore(char32_t c) {
+  return c == U'_' || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z');
+}
+
+// The word starts of text[from, to): the text's start, a character above
+// U+007F, and every place after a character that is no ASCII letter and
+// no "_".
+void gather_word_starts(std::vector<std::uint32_t>& out, std::u32string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t p = from; p < to; ++p)
+    if (p == 0 || text[p] >= 0x80 || !is_ascii_letter_or_underscore(text[p - 1]))
+      out.push_back(static_cast<std::uint32_t>(p));
+}
+
+}  // namespace
+
+bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out) {
+  out.clear();
+  for (std::size_t p = 0; p < text.size(); ++p)
+    if (lead.starts_at(text, p) && !add_start(out, p, text.size())) return false;
+  // No place for a match: one empty window, so the search tries nothing.
+  if (out.empty()) out.emplace_back(0, 0);
+  return true;
+}
+
 bool anchor_pays(const RunAnchor& anchor, const core::Regex& re) {
   return windows_cost(anchor) < kPays * whole_cost(re.start());
 }
@@ -694,6 +1050,14 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
       }
     }
     anchor_of_.push_back(id);
+    int lead = -1;
+    if (s.pattern && id < 0) {
+      if (auto l = prefix_lead(*s.pattern)) {
+        lead = static_cast<int>(leads_.size());
+        leads_.push_back(std::move(*l));
+      }
+    }
+    lead_of_.push_back(lead);
   }
 }
 
@@ -708,6 +1072,23 @@ bool StepAnchors::windows(std::size_t step, Runs& runs, std::u32string_view text
     fresh = true;
   }
   return windows_from_runs(anchors_[static_cast<std::size_t>(id)], found, text, out);
+}
+
+bool StepAnchors::lead_windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const {
+  const PrefixLead* l = lead(step);
+  if (!l) return false;
+  if (!runs.word_starts_fresh_) {
+    runs.word_starts_.clear();
+    gather_word_starts(runs.word_starts_, text, 0, text.size());
+    runs.word_starts_fresh_ = true;
+  }
+  out.clear();
+  for (const std::uint32_t p : runs.word_starts_) {
+    if (l->first_[core::literal_fold(text[p])] < 0) continue;  // most places end here
+    if (l->starts_at(text, p) && !add_start(out, p, text.size())) return false;
+  }
+  if (out.empty()) out.emplace_back(0, 0);
+  return true;
 }
 
 const StepAnchors& STEP_ANCHORS() {

@@ -28,6 +28,8 @@
 // call.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +64,53 @@ using Windows = std::vector<std::pair<std::size_t, std::size_t>>;
 // enough to beat a search of the whole text; false otherwise.
 bool anchor_windows(const RunAnchor& anchor, std::u32string_view text, Windows& out);
 
+// The short texts every match of a pattern begins with, read from the
+// pattern: the first few characters of each (compared folded, as the
+// literal analysis folds them), and what may stand right before a match
+// (a leading look-behind of one character, a word boundary). A match can
+// only start where the text begins with one of them and the character in
+// front allows it, so those positions are its windows. Words from a list
+// (titles, labels, given names) make such leads. Only leads whose matches
+// start at word starts are kept (at the text's start, after a character
+// that is no ASCII letter and no "_", or at a character above U+007F):
+// elsewhere PCRE2's own search costs less than a look at every position.
+class PrefixLead {
+ public:
+  // Whether a match may start at `p` by the lead.
+  bool starts_at(std::u32string_view text, std::size_t p) const;
+
+ private:
+  friend std::optional<PrefixLead> prefix_lead(const core::Regex& re);
+  friend class StepAnchors;
+  // The character in front of `p` lets a match start there.
+  bool allowed_at(std::u32string_view text, std::size_t p) const;
+  // The text at `p` begins with one of the prefixes.
+  bool begins(std::u32string_view text, std::size_t p) const;
+  static bool is_word_ascii(char32_t c);
+  struct Tree {
+    std::uint32_t children = 0;  // into edges_
+    std::uint16_t count = 0;
+    bool ends = false;  // a prefix ends here: any text may follow
+  };
+  struct Edge {
+    std::uint8_t unit;
+    std::uint32_t node;
+  };
+  std::array<std::int32_t, core::kLiteralOther + 1> first_{};  // node after the first unit; -1: none
+  std::vector<Tree> nodes_;
+  std::vector<Edge> edges_;
+  std::optional<std::bitset<128>> not_after;  // ASCII characters no match follows
+  bool boundary = false;                      // a match starts at a word boundary
+};
+
+// The lead of `re`, when its prefixes say more than its first character.
+std::optional<PrefixLead> prefix_lead(const core::Regex& re);
+
+// The positions of `text` where the lead lets a match start (ascending,
+// merged), when they are few enough to beat a search of the whole text;
+// false otherwise.
+bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out);
+
 // Whether searching the anchor's windows is expected to cost clearly less
 // than a search of the whole text with PCRE2's own start-of-match
 // knowledge (a rough model, measured on everyday letters).
@@ -77,10 +126,13 @@ class StepAnchors {
    public:
     void clear() {
       for (auto& f : found_) f.first = false;
+      word_starts_fresh_ = false;
     }
 
    private:
     friend class StepAnchors;
+    bool word_starts_fresh_ = false;
+    std::vector<std::uint32_t> word_starts_;  // ascending
     std::vector<std::pair<bool, std::vector<std::pair<std::uint32_t, std::uint32_t>>>> found_;  // per character set
   };
 
@@ -92,12 +144,22 @@ class StepAnchors {
   // kept in `runs`; false when the step has no anchor or its windows do not
   // pay in this text.
   bool windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const;
+  // The lead of a step without an anchor, or null.
+  const PrefixLead* lead(std::size_t step) const {
+    return lead_of_[step] < 0 ? nullptr : &leads_[static_cast<std::size_t>(lead_of_[step])];
+  }
+  // The step's lead windows in `text` (as lead_windows), with the word
+  // starts kept in `runs`; false when the step has no lead or its windows
+  // do not pay in this text.
+  bool lead_windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const;
 
  private:
   std::vector<RunAnchor> anchors_;
   std::vector<std::size_t> set_of_;  // per anchor, into sets_
   std::vector<AnchorChars> sets_;    // the distinct character sets of the anchors
   std::vector<int> anchor_of_;       // per step, into anchors_; -1: none
+  std::vector<PrefixLead> leads_;
+  std::vector<int> lead_of_;         // per step, into leads_; -1: none
 };
 
 // The anchors of PIPELINE_SORTED(), step indexes as there.

@@ -171,5 +171,105 @@ TEST(StepWindows, KeptRunsFollowRewrites) {
   EXPECT_GT(compared, 50u);
 }
 
+// Leads: the words a match begins with and what may stand in front of it.
+// The texts put matches at the text's start and end, after characters that
+// do and do not end a word, in other cases, and behind letters above U+007F
+// that fold to ASCII ones (the Kelvin sign, the dotless i).
+const Case kLeadCases[] = {
+    {R"((?<![\w\[])(?i:anna|bob|eva)(?:\s+[A-Z]\w+)?(?!\w))", 0,
+     "Anna Lux, [Bob], xAnna, ANNA und eva. 1Bob _eva \u00e4Anna Eva-Maria bob", 5},
+    {R"(\b(?:Tel\.?|Telefon|Fon)[:.\s]\s*\+?\d[\d\s/-]{3,20}\d)", core::RE_IGNORECASE,
+     "Tel. 030 1234567, fon:0171 555 12, Telefon 089/1234 und xTel 123456 TEL:12345", 4},
+    {R"((?<![^\W\d])(?:Herr|Frau|Dr\.?)\s+[A-Z\u00c4\u00d6\u00dc][a-z\u00e4\u00f6\u00fc\u00df]+)", 0,
+     "Herr M\u00fcller, 3Frau Lang, xHerr Kurz, Dr. Ost und Dr Weg, Frau \u00d6z", 5},
+    {R"(\b(?:mit|bei|von|\u00fcber)\s+([A-Z][a-z]+))", 0, "mit Anna, \u00fcber Bernd, zumit Carl, von Dora", 3},
+    {R"((?<![\w.])(?i:kim|li)\b)", 0, "Kim, \u212aim, .kim, akim, LI und l\u0131", 4},
+};
+
+TEST(StepWindows, LeadWindowsHoldEveryMatch) {
+  for (const Case& c : kLeadCases) {
+    const auto re = core::Regex::compile(std::string_view(c.pattern), c.flags);
+    const auto lead = prefix_lead(*re);
+    ASSERT_TRUE(lead.has_value()) << c.pattern;
+    const std::u32string text = core::to_u32(c.text);
+    EXPECT_EQ(all_matches(*re, text).size(), c.matches) << c.pattern;
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      const std::u32string part = text.substr(from);
+      Spans windows;
+      if (!lead_windows(*lead, part, windows)) continue;
+      EXPECT_EQ(window_matches(*re, part, windows), all_matches(*re, part)) << c.pattern << " on: " << core::to_utf8(part);
+    }
+  }
+}
+
+// Patterns whose matches need not begin with a few listed words, or need
+// not start at a word start, get no lead.
+TEST(StepWindows, NoLeadWithoutListedWordsAtWordStarts) {
+  for (const char* p : {R"(\b[A-Z][a-z]+\b)", R"(\w+)", R"((?:Tel|Fax)\s\d+)", R"(\b(?:Tel|[A-Z])\w*)",
+                        R"((?<!\d)(?:Tel|Fax))", R"(\b(?:@|Tel))", R"((?<![\w\[])(?:Anna)?\d+)"}) {
+    const auto re = core::Regex::compile(std::string_view(p));
+    EXPECT_FALSE(prefix_lead(*re).has_value()) << p;
+  }
+}
+
+// Every step's lead, on the gold corpus texts: the windows from the word
+// starts a call keeps are those of a look at every position, and they hold
+// every match; through rewrites the kept word starts follow the text.
+TEST(StepWindows, EveryStepsLeadWindowsHoldEveryMatch) {
+  const auto texts = sample_texts();
+  const auto& steps = PIPELINE_SORTED();
+  const StepAnchors& anchors = STEP_ANCHORS();
+  std::size_t leads = 0, windowed = 0, found = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PrefixLead* lead = anchors.lead(i);
+    if (!lead) continue;
+    ++leads;
+    for (const auto& text : texts) {
+      StepAnchors::Runs runs;
+      Spans kept, fresh;
+      const bool a = anchors.lead_windows(i, runs, text, kept), b = lead_windows(*lead, text, fresh);
+      ASSERT_EQ(a, b) << steps[i].name << " on: " << core::to_utf8(text);
+      if (!a) continue;
+      EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text);
+      ++windowed;
+      const Spans full = all_matches(*steps[i].pattern, text);
+      found += full.size();
+      EXPECT_EQ(window_matches(*steps[i].pattern, text, kept), full) << steps[i].name << " on: " << core::to_utf8(text);
+    }
+  }
+  // The leads do their job on these texts at all.
+  EXPECT_GT(leads, 5u);
+  EXPECT_GT(windowed, texts.size() * 3);
+  EXPECT_GT(found, 50u);
+}
+
+TEST(StepWindows, KeptWordStartsFollowRewrites) {
+  const auto& steps = PIPELINE_SORTED();
+  const StepAnchors& anchors = STEP_ANCHORS();
+  std::u32string text = U"Sehr geehrter Herr M\u00fcller, Tel. 030 1234567, mit Anna Lux \u00fcber Bernd.";
+  const std::vector<std::pair<std::u32string, std::u32string>> rewrites = {
+      {U"M\u00fcller", U"[P_1]Frau Kurz"}, {U"030 1234567", U"Tel:0171 5555555 "}, {U"Anna Lux", U"xAnna"}};
+  StepAnchors::Runs runs;
+  std::size_t compared = 0;
+  for (std::size_t round = 0; round <= rewrites.size(); ++round) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const PrefixLead* lead = anchors.lead(i);
+      if (!lead) continue;
+      Spans kept, fresh;
+      const bool a = anchors.lead_windows(i, runs, text, kept), b = lead_windows(*lead, text, fresh);
+      ASSERT_EQ(a, b) << steps[i].name << " on: " << core::to_utf8(text);
+      if (a) {
+        EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text);
+      }
+      ++compared;
+    }
+    if (round == rewrites.size()) break;
+    const auto& [from, to] = rewrites[round];
+    text.replace(text.find(from), from.size(), to);
+    runs.clear();
+  }
+  EXPECT_GT(compared, 15u);
+}
+
 }  // namespace step_windows_test
 }  // namespace kestravane::engine
