@@ -550,13 +550,13 @@ class Prescan {
   struct Word {
     std::uint32_t start, size;
     bool ascii;  // no character beyond ASCII: the key is the small form of its letters
+    std::int32_t key = -1;  // otherwise its key in word_keys_, once folded
   };
 
   bool text_has_key(const Text& key) {
     if (!words_grouped_) group_words();
     const auto in_group = [&](std::size_t g) {
-      return std::any_of(word_groups_[g].begin(), word_groups_[g].end(),
-                         [&](const Word& w) { return folds_to(w, key); });
+      return std::any_of(word_groups_[g].begin(), word_groups_[g].end(), [&](Word& w) { return folds_to(w, key); });
     };
     if (!key.empty() && key[0] >= U'a' && key[0] <= U'z')
       return in_group(static_cast<std::size_t>(key[0] - U'a')) || in_group(kOtherLetters);
@@ -565,8 +565,9 @@ class Prescan {
     return false;
   }
 
-  // Does the word's fold key (that of its letters) equal `key`?
-  bool folds_to(const Word& w, const Text& key) {
+  // Does the word's fold key (that of its letters) equal `key`? A word
+  // beyond ASCII is folded once, when first compared.
+  bool folds_to(Word& w, const Text& key) {
     const View word = text_.substr(w.start, w.size);
     if (w.ascii) {
       // The key of ASCII letters is their small form (as fold_key_into
@@ -579,11 +580,14 @@ class Prescan {
       }
       return k == key.size();
     }
-    letters_.clear();
-    for (char32_t c : word)
-      if (core::is_alpha(c)) letters_ += c;
-    lexicon::fold_key_into(letters_, folded_);
-    return folded_ == key;
+    if (w.key < 0) {
+      letters_.clear();
+      for (char32_t c : word)
+        if (core::is_alpha(c)) letters_ += c;
+      w.key = static_cast<std::int32_t>(word_keys_.size());
+      lexicon::fold_key_into(letters_, word_keys_.emplace_back());
+    }
+    return word_keys_[static_cast<std::size_t>(w.key)] == key;
   }
 
   void group_words() {
@@ -605,7 +609,7 @@ class Prescan {
         std::size_t g = kOtherLetters;
         if (first >= U'a' && first <= U'z') g = first - U'a';
         else if (first >= U'A' && first <= U'Z') g = first - U'A';
-        word_groups_[g].push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), ascii});
+        word_groups_[g].push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), ascii, -1});
       }
       while (i < text_.size() && blank(text_[i])) ++i;
     }
@@ -874,7 +878,8 @@ class Prescan {
   std::unordered_set<Text> extra_keys_;  // keys taken besides the words of the text (Turkish stems)
   bool words_grouped_ = false;
   std::vector<Word> word_groups_[kOtherLetters + 1];
-  Text letters_, folded_;  // buffers of folds_to
+  std::vector<Text> word_keys_;  // fold keys of the words beyond ASCII compared so far
+  Text letters_;                 // buffer of folds_to
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
   std::vector<std::pair<std::size_t, std::size_t>> windows_;
 };
