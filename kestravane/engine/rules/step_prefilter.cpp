@@ -184,8 +184,8 @@ std::uint8_t StepPrefilter::case_need(std::uint32_t literal) const {
   for (std::uint32_t k = cased_first_[literal + 1]; k-- > cased_first_[literal];) {
     const auto [distance, c] = cased_[k];
     if (distance > Facts::kCaseReach) break;  // read from the end: nearest first
-    if (c >= U'A' && c <= U'Z') return static_cast<std::uint8_t>(Facts::kCapitalAt << (distance - 1));
-    if (c >= U'a' && c <= U'z' && !small) small = static_cast<std::uint8_t>(Facts::kSmallAt << (distance - 1));
+    if (c >= U'A' && c <= U'Z') return static_cast<std::uint8_t>(Facts::kCapitalAt << 2 * (distance - 1));
+    if (c >= U'a' && c <= U'z' && !small) small = static_cast<std::uint8_t>(Facts::kSmallAt << 2 * (distance - 1));
   }
   return small ? small : Facts::kAnyText;
 }
@@ -214,7 +214,10 @@ void StepPrefilter::build_automaton() {
     for (char32_t u : lit.folded)
       if (!symbol_[u]) symbol_[u] = static_cast<std::uint8_t>(symbols_++);
   stride_ = symbols_ <= kHotColumns ? symbols_ : (symbols_ + kHotColumns - 1) / kHotColumns * kHotColumns;
-  for (char32_t c = 0; c < 0x80; ++c) ascii_symbol_[c] = symbol_[core::literal_fold(c)];
+  for (char32_t c = 0; c < 0x80; ++c) {
+    const std::uint32_t letter = c >= U'A' && c <= U'Z' ? Facts::kCapitalAt : c >= U'a' && c <= U'z' ? Facts::kSmallAt : 0;
+    ascii_unit_[c] = static_cast<std::uint16_t>(symbol_[core::literal_fold(c)] | letter << 8);
+  }
   // The trie, states numbered as inserted; 0 in next means "no edge yet"
   // (the root is never a target).
   std::vector<std::uint32_t> next(symbols_, 0);
@@ -337,20 +340,24 @@ template <class Target>
 void StepPrefilter::run_on(const std::vector<Target>& dense, Facts& facts, std::u32string_view text, std::size_t from,
                            std::size_t to) const {
   std::uint32_t state = 0;
-  // Bit d - 1: the character d back from here (d = 1: this one) is an
-  // ASCII capital, resp. small, letter.
-  std::uint32_t capitals = 0, smalls = 0;
+  // Bits 2(d - 1) and 2(d - 1) + 1: the character d back from here (d = 1:
+  // this one) is an ASCII capital, resp. small, letter.
+  std::uint32_t letters = 0;
   for (std::size_t i = from; i < to; ++i) {
     const char32_t c = text[i];
-    capitals = capitals << 1 | (c - U'A' < 26u);
-    smalls = smalls << 1 | (c - U'a' < 26u);
-    state = step(dense, state, symbol_of(c));
+    std::uint32_t symbol;
+    if (c < 0x80) {
+      symbol = ascii_unit_[c] & 0xFF;
+      letters = letters << 2 | ascii_unit_[c] >> 8;
+    } else {
+      symbol = symbol_[core::literal_fold(c)];
+      letters <<= 2;
+    }
+    state = step(dense, state, symbol);
     // The state's flags say what it may still report; a visit only looks
     // closer when the characters here could make one of them occur.
     std::uint8_t& flags = facts.states_[state];
-    const auto here = static_cast<std::uint8_t>((capitals & Facts::kCaseMask) |
-                                                (smalls & Facts::kCaseMask) << Facts::kCaseReach |
-                                                Facts::kAnyText | Facts::kUnwalked);
+    const auto here = static_cast<std::uint8_t>((letters & Facts::kCaseMask) | Facts::kAnyText | Facts::kUnwalked);
     if (!(flags & here)) continue;
     // The plain literals of the state and down its plain links, up to a
     // state walked before (it recorded those below it).

@@ -62,14 +62,15 @@ class StepPrefilter {
     };
     std::vector<std::uint8_t> present_;
     // Per state, what a visit may still find there: kUnwalked (the plain
-    // literals it and its fail chain report may not be recorded yet), and for
-    // each checked literal not recorded yet (each lead, always) one
-    // character its check needs: kCapitalAt / kSmallAt shifted by distance
-    // - 1 from the literal's end (an ASCII capital / small letter there),
-    // or kAnyText. A state with no bit set has nothing more to report.
+    // literals it and its fail chain report may not be recorded yet), and
+    // for each checked literal not recorded yet (each lead, always) one
+    // character its check needs: kCapitalAt / kSmallAt shifted by 2(d - 1)
+    // for distance d from the literal's end, up to kCaseReach (an ASCII
+    // capital / small letter there), or kAnyText. A state with no bit set
+    // has nothing more to report.
     std::vector<std::uint8_t> states_;
-    static constexpr std::uint32_t kCaseReach = 3, kCaseMask = (1u << kCaseReach) - 1;
-    static constexpr std::uint8_t kCapitalAt = 1, kSmallAt = 1 << kCaseReach, kAnyText = 0x40, kUnwalked = 0x80;
+    static constexpr std::uint32_t kCaseReach = 3, kCaseMask = (1u << 2 * kCaseReach) - 1;
+    static constexpr std::uint8_t kCapitalAt = 1, kSmallAt = 2, kAnyText = 0x40, kUnwalked = 0x80;
     std::vector<Occurrence> leads_;  // ascending by start
     // Per first-character set asked for: the positions of the text holding
     // one of its characters (ascending), moved along by every rewrite, and
@@ -121,9 +122,6 @@ class StepPrefilter {
  private:
   using Range = std::pair<std::uint32_t, std::uint32_t>;  // [first, last) into a flat list
   void build_automaton();
-  std::uint32_t symbol_of(char32_t c) const {
-    return c < 0x80 ? ascii_symbol_[c] : symbol_[core::literal_fold(c)];
-  }
   // The state after `state` reads `symbol`: a table look-up for the
   // shallow states, the trie edges and fail links below them.
   template <class Target>
@@ -168,7 +166,9 @@ class StepPrefilter {
   // moves down the fail chain, which ends in a shallow state. The states
   // both forms visit, and so the literals reported, are the same.
   std::uint8_t symbol_[core::kLiteralOther + 1] = {};
-  std::uint8_t ascii_symbol_[0x80] = {};  // symbol_ of literal_fold, for ASCII characters
+  // For ASCII characters: symbol_ of literal_fold, and above it
+  // (<< 8) Facts::kCapitalAt or kSmallAt for a letter.
+  std::uint16_t ascii_unit_[0x80] = {};
   std::size_t symbols_ = 1;
   std::size_t stride_ = 1;  // entries per dense row
   std::uint32_t dense_states_ = 1;
