@@ -122,8 +122,25 @@ char32_t lower_detect_letter(char32_t c) {
   return c;
 }
 
-// DE_WORDS and EN_WORDS as one hash table: word -> the lists that hold it.
-// Detection looks up every word of every text.
+// A word of at most kCodedLetters lower-case detection letters as one
+// number, five bits a letter (a-z 1..26, ä ö ü ß 27..30, never 0), so each
+// such word has a number of its own and detection reads a word without
+// building it.
+constexpr std::size_t kCodedLetters = 12;
+inline std::uint64_t letter_code(char32_t lowered) {
+  if (lowered >= U'a' && lowered <= U'z') return lowered - U'a' + 1;
+  switch (lowered) {
+    case U'ä': return 27;
+    case U'ö': return 28;
+    case U'ü': return 29;
+    case U'ß': return 30;
+    default: return 0;  // no lower-case detection letter
+  }
+}
+
+// DE_WORDS and EN_WORDS as one table: word -> the lists that hold it.
+// Detection looks up every word of every text: the words it can meet (lower
+// case detection letters only) by their number, longer ones by their text.
 constexpr unsigned char kGerman = 1, kEnglish = 2;
 struct WordHash {
   using is_transparent = void;
@@ -131,6 +148,7 @@ struct WordHash {
 };
 struct DetectWords {
   std::unordered_map<std::u32string, unsigned char, WordHash, std::equal_to<>> lists;
+  std::unordered_map<std::uint64_t, unsigned char> coded;  // the words of lists up to kCodedLetters letters
   std::size_t longest = 0;  // a longer word is in neither list
 };
 const DetectWords& detect_words();
@@ -237,13 +255,22 @@ std::string detect(std::u32string_view text) {
       ++i;
       continue;
     }
-    run.clear();
-    for (; i < text.size() && is_detect_letter(text[i]); ++i) run += lower_detect_letter(text[i]);
-    if (run.size() > words.longest) continue;
-    if (auto it = words.lists.find(run); it != words.lists.end()) {
-      de_hits += (it->second & kGerman) != 0;
-      en_hits += (it->second & kEnglish) != 0;
+    const std::size_t start = i;
+    std::uint64_t code = 0;
+    for (; i < text.size() && is_detect_letter(text[i]); ++i)
+      if (i - start < kCodedLetters) code = code << 5 | letter_code(lower_detect_letter(text[i]));
+    const std::size_t length = i - start;
+    if (length > words.longest) continue;
+    unsigned char lists = 0;
+    if (length <= kCodedLetters) {
+      if (auto it = words.coded.find(code); it != words.coded.end()) lists = it->second;
+    } else {
+      run.clear();
+      for (std::size_t k = start; k < i; ++k) run += lower_detect_letter(text[k]);
+      if (auto it = words.lists.find(run); it != words.lists.end()) lists = it->second;
     }
+    de_hits += (lists & kGerman) != 0;
+    en_hits += (lists & kEnglish) != 0;
   }
   return en_hits > de_hits ? "en" : "de";
 }
@@ -415,7 +442,18 @@ const DetectWords& detect_words() {
     DetectWords out;
     for (const std::u32string& w : DE_WORDS()) out.lists[w] |= kGerman;
     for (const std::u32string& w : EN_WORDS()) out.lists[w] |= kEnglish;
-    for (const auto& [w, lists] : out.lists) out.longest = std::max(out.longest, w.size());
+    for (const auto& [w, lists] : out.lists) {
+      out.longest = std::max(out.longest, w.size());
+      if (w.size() > kCodedLetters) continue;
+      std::uint64_t code = 0;
+      bool readable = true;  // a word with another character never equals a word of a text
+      for (char32_t c : w) {
+        const std::uint64_t letter = letter_code(c);
+        readable = readable && letter != 0;
+        code = code << 5 | letter;
+      }
+      if (readable) out.coded.emplace(code, lists);
+    }
     return out;
   }();
   return words;
