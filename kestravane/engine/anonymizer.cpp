@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <cwchar>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -282,6 +283,32 @@ std::u32string_view last_word_before_gap(std::u32string_view window) {
   std::size_t start = end;
   while (start > 0 && !is_gap_char(window[start - 1])) --start;
   return window.substr(start);
+}
+
+// Every start of the first word of `value` (as core::for_each_word splits
+// it) in `text`, overlapping ones too, ascending, each as a one-position
+// window for Regex::for_each_in. The first character is looked for with
+// wmemchr and the rest compared with wmemcmp (wchar_t holds a code point
+// here), which scan far faster than a character loop.
+std::vector<std::pair<std::size_t, std::size_t>> first_word_starts(std::u32string_view text, std::u32string_view value) {
+  static_assert(sizeof(wchar_t) == sizeof(char32_t));
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  std::u32string_view word;
+  core::for_each_word(value, [&](std::size_t start, std::size_t end) {
+    if (word.empty()) word = value.substr(start, end - start);
+  });
+  if (word.empty() || word.size() > text.size()) return found;
+  const std::size_t last = text.size() - word.size();
+  const auto* base = reinterpret_cast<const wchar_t*>(text.data());
+  const auto* key = reinterpret_cast<const wchar_t*>(word.data());
+  for (std::size_t p = 0; p <= last;) {
+    const wchar_t* hit = std::wmemchr(base + p, key[0], last - p + 1);
+    if (!hit) break;
+    p = static_cast<std::size_t>(hit - base);
+    if (std::wmemcmp(base + p, key, word.size()) == 0) found.emplace_back(p, p + 1);
+    ++p;
+  }
+  return found;
 }
 
 // Label slug of a learned category: ASCII letters and digits, other runs as
@@ -782,13 +809,23 @@ class Call {
       const std::string& first = src == s_.mapping_sources.end() ? r.source : src->second;
       if (!excluded(first) && first != "residual_sweep") reals.push_back(r.real);
     }
+    bool input_checked = false;
     for (const Text& value : reals) {
       const Text real = core::strip(value);
       if (real.empty() || !seen_reals.insert(real).second) continue;
       auto re = value_word_re(real);
       if (!re) continue;
+      // The value's pattern begins with its first word, matched as written:
+      // only where that word starts can the value start, so only those
+      // places are tried (the input is checked once for all values).
+      if (!input_checked) {
+        core::check_text(input_);
+        input_checked = true;
+      }
+      const auto starts = first_word_starts(input_, real);
+      if (starts.empty()) continue;
       const bool evidence = real.find(U' ') == Text::npos && lexicon::is_known_first_name(real);
-      re->for_each(input_, [&](const core::Match& m) {
+      re->for_each_in(input_, starts, [&](const core::Match& m) {
         // Bounded windows around the value: the shapes are short, and a
         // look at the whole text per occurrence would make the sweep
         // quadratic in the length of the text.
@@ -809,7 +846,7 @@ class Call {
         if (gap_before)
           if (auto b = caps_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, true});
         return true;
-      });
+      }, core::TextCheck::checked);
     }
     if (found.empty()) return;
     const bool en = lexicon::active() == "en";
