@@ -933,12 +933,6 @@ class Call {
     if (s_.mode != "fake" || s_.persona_map.empty()) return;
     static const std::set<std::string> kinds = {"MAIL", "TEL", "ORT", "ORT_STREET", "GEBDAT"};
     auto& mm = map_.marker_map();
-    // One context for all records: the input is copied once, and the starts
-    // of person keys in it are found once.
-    GenContext ctx;
-    ctx.full_text = input_;
-    TextStarts starts(ctx.full_text);
-    ctx.full_text_starts = &starts;
     for (auto& rec : map_.changes()) {
       if (!kinds.count(rec.category) || rec.reused) continue;
       if (rec.category == "MAIL") {
@@ -946,7 +940,9 @@ class Call {
         if (at != Text::npos && is_generic_mailbox(rec.real.substr(0, at)) && !_find_persona_for_email(rec.real, &s_))
           continue;
       }
-      ctx.position = rec.position;
+      // The mapping's context for the call: its copy of the input, with the
+      // starts of person keys it found already.
+      const GenContext& ctx = map_.call_context(rec.position);
       // The surrogate is generated again only when the persona bindings
       // moved since the mapping drew it (a person found after the value).
       auto before = map_.generated_before(rec.category, rec.real, rec.position);
@@ -1069,6 +1065,7 @@ class Call {
   }
 
   void reused_records() {
+    if (map_.reuse_entries().empty()) return;
     auto& changes = map_.changes();
     std::unordered_set<Text> have;
     for (const auto& c : changes) have.insert(c.real);

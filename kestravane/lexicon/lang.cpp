@@ -108,7 +108,10 @@ std::vector<std::u32string> load(std::string_view name) {
 
 std::set<std::u32string> as_set(const std::vector<std::u32string>& words) { return {words.begin(), words.end()}; }
 
-bool is_blank(std::u32string_view text) { return core::strip(text).empty(); }
+// Nothing but white space (what core::strip removes), read in place.
+bool is_blank(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char32_t c) { return core::is_space(c); });
+}
 
 inline bool is_detect_letter(char32_t c) {
   if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';

@@ -134,6 +134,9 @@ class Mapping {
   // always with a generator of the caller's own.
   std::optional<Text> generated_before(std::string_view category, std::u32string_view value,
                                        std::int64_t position) const;
+  // The generator context of the call (its input, no person hints) for a
+  // value at `position`; valid until the next use of the mapping.
+  const GenContext& call_context(std::int64_t position) { return gen_context(position); }
 
  private:
   // The generator context for one surrogate. It holds the call's whole
