@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,26 +140,25 @@ TEST(StepWindows, EveryStepsAnchorWindowsHoldEveryMatch) {
   EXPECT_GT(found, 100u);
 }
 
-// The runs a call keeps for all anchors at once give every step the windows
-// a fresh look at the text gives, through a chain of rewrites that add and
-// remove digits, dots and "@" (the runs are dropped at each rewrite).
-TEST(StepWindows, KeptRunsFollowRewrites) {
+// Through a chain of rewrites, the windows a call keeps (the runs are
+// dropped at each rewrite) equal those a fresh look at the text gives, for
+// every step `fresh` answers for (it returns false for the others). Returns
+// how many step-and-text pairs were compared.
+template <class Kept, class Fresh>
+std::size_t compare_through_rewrites(std::u32string text,
+                                     const std::vector<std::pair<std::u32string, std::u32string>>& rewrites,
+                                     Kept kept_windows, Fresh fresh_windows) {
   const auto& steps = PIPELINE_SORTED();
-  const StepAnchors& anchors = STEP_ANCHORS();
-  std::u32string text = U"IBAN DE89 3704 0044 0532 0130 00, mail an a.b@c.de, am 3. M\u00e4rz 2024; www.x.org.";
-  const std::vector<std::pair<std::u32string, std::u32string>> rewrites = {
-      {U"DE89 3704 0044 0532 0130 00", U"[IBAN_1]"}, {U"a.b@c.de", U"Anna Beispiel, Nr. 1234567"},
-      {U"3. M\u00e4rz 2024", U"12.03.2024 EUR 15"}, {U"www.x.org", U"\u0661\u0662\u0663\u0664\u0665\u0666 @@"}};
   StepAnchors::Runs runs;
   std::size_t compared = 0;
   for (std::size_t round = 0; round <= rewrites.size(); ++round) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      const RunAnchor* anchor = anchors.anchor(i);
-      if (!anchor) continue;
       Spans kept, fresh;
-      const bool a = anchors.windows(i, runs, text, kept), b = anchor_windows(*anchor, text, fresh);
-      ASSERT_EQ(a, b) << steps[i].name << " on: " << core::to_utf8(text);
-      if (a) {
+      const std::optional<bool> b = fresh_windows(i, text, fresh);
+      if (!b) continue;
+      const bool a = kept_windows(i, runs, text, kept);
+      EXPECT_EQ(a, *b) << steps[i].name << " on: " << core::to_utf8(text);
+      if (a && *b) {
         EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text);
       }
       ++compared;
@@ -168,6 +168,28 @@ TEST(StepWindows, KeptRunsFollowRewrites) {
     text.replace(text.find(from), from.size(), to);
     runs.clear();
   }
+  return compared;
+}
+
+// The runs a call keeps for all anchors at once give every step the windows
+// a fresh look at the text gives, through a chain of rewrites that add and
+// remove digits, dots and "@".
+TEST(StepWindows, KeptRunsFollowRewrites) {
+  const StepAnchors& anchors = STEP_ANCHORS();
+  const std::size_t compared = compare_through_rewrites(
+      U"IBAN DE89 3704 0044 0532 0130 00, mail an a.b@c.de, am 3. M\u00e4rz 2024; www.x.org.",
+      {{U"DE89 3704 0044 0532 0130 00", U"[IBAN_1]"},
+       {U"a.b@c.de", U"Anna Beispiel, Nr. 1234567"},
+       {U"3. M\u00e4rz 2024", U"12.03.2024 EUR 15"},
+       {U"www.x.org", U"\u0661\u0662\u0663\u0664\u0665\u0666 @@"}},
+      [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
+        return anchors.windows(i, runs, text, out);
+      },
+      [&](std::size_t i, std::u32string_view text, Spans& out) -> std::optional<bool> {
+        const RunAnchor* anchor = anchors.anchor(i);
+        if (!anchor) return std::nullopt;
+        return anchor_windows(*anchor, text, out);
+      });
   EXPECT_GT(compared, 50u);
 }
 
@@ -244,30 +266,18 @@ TEST(StepWindows, EveryStepsLeadWindowsHoldEveryMatch) {
 }
 
 TEST(StepWindows, KeptWordStartsFollowRewrites) {
-  const auto& steps = PIPELINE_SORTED();
   const StepAnchors& anchors = STEP_ANCHORS();
-  std::u32string text = U"Sehr geehrter Herr M\u00fcller, Tel. 030 1234567, mit Anna Lux \u00fcber Bernd.";
-  const std::vector<std::pair<std::u32string, std::u32string>> rewrites = {
-      {U"M\u00fcller", U"[P_1]Frau Kurz"}, {U"030 1234567", U"Tel:0171 5555555 "}, {U"Anna Lux", U"xAnna"}};
-  StepAnchors::Runs runs;
-  std::size_t compared = 0;
-  for (std::size_t round = 0; round <= rewrites.size(); ++round) {
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      const PrefixLead* lead = anchors.lead(i);
-      if (!lead) continue;
-      Spans kept, fresh;
-      const bool a = anchors.lead_windows(i, runs, text, kept), b = lead_windows(*lead, text, fresh);
-      ASSERT_EQ(a, b) << steps[i].name << " on: " << core::to_utf8(text);
-      if (a) {
-        EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text);
-      }
-      ++compared;
-    }
-    if (round == rewrites.size()) break;
-    const auto& [from, to] = rewrites[round];
-    text.replace(text.find(from), from.size(), to);
-    runs.clear();
-  }
+  const std::size_t compared = compare_through_rewrites(
+      U"Sehr geehrter Herr M\u00fcller, Tel. 030 1234567, mit Anna Lux \u00fcber Bernd.",
+      {{U"M\u00fcller", U"[P_1]Frau Kurz"}, {U"030 1234567", U"Tel:0171 5555555 "}, {U"Anna Lux", U"xAnna"}},
+      [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
+        return anchors.lead_windows(i, runs, text, out);
+      },
+      [&](std::size_t i, std::u32string_view text, Spans& out) -> std::optional<bool> {
+        const PrefixLead* lead = anchors.lead(i);
+        if (!lead) return std::nullopt;
+        return lead_windows(*lead, text, out);
+      });
   EXPECT_GT(compared, 15u);
 }
 
