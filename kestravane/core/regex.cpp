@@ -1,11 +1,15 @@
 // Python `re` semantics on PCRE2-32. See regex.h for the contract and
 // regex_translate.cpp for the dialect.
 //
-// Each Regex owns up to three compiled forms of one translated pattern:
-// the search form, an anchored form for match() and an anchored form ending
-// in \z for fullmatch(). PCRE2's JIT cannot honour ANCHORED/ENDANCHORED given
-// at match time, so the anchored forms are compiled (and JIT-compiled) on
-// first use instead; all three share the group numbering.
+// Each Regex owns up to two compiled forms of one translated pattern: the
+// search form, which honours an offset limit (the last position a match may
+// start at), and an anchored form ending in \z for fullmatch(). PCRE2's JIT
+// cannot honour ANCHORED/ENDANCHORED given at match time (it would fall back
+// to the interpreter), so match() runs the search form from `pos` with the
+// offset limit `pos`, which tries that one position only, and the fullmatch
+// form is compiled (and JIT-compiled) on first use; both share the group
+// numbering. One search form for searches, windows and anchored matches
+// keeps a single copy of a large pattern's machine code in the caches.
 #ifndef PCRE2_CODE_UNIT_WIDTH
 #define PCRE2_CODE_UNIT_WIDTH 32
 #endif
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -68,6 +73,11 @@ class ThreadMatchContext {
  public:
   ThreadMatchContext() {
     ctx_ = pcre2_match_context_create(nullptr);
+    if (ctx_) {
+      pcre2_set_match_limit(ctx_, match_limit_);
+      pcre2_set_depth_limit(ctx_, depth_limit_);
+      pcre2_set_offset_limit(ctx_, offset_limit_);
+    }
     if (ctx_ && jit_available()) {
       stack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
       if (stack_) pcre2_jit_stack_assign(ctx_, nullptr, stack_);
@@ -80,21 +90,37 @@ class ThreadMatchContext {
   ThreadMatchContext(const ThreadMatchContext&) = delete;
   ThreadMatchContext& operator=(const ThreadMatchContext&) = delete;
 
-  pcre2_match_context* get(const RegexLimits& limits) {
+  // The context with these limits and this offset limit; a value is handed
+  // to PCRE2 only when it differs from the one the context holds.
+  pcre2_match_context* get(const RegexLimits& limits, PCRE2_SIZE offset_limit) {
     if (!ctx_) throw InternalError("cannot create a PCRE2 match context");
-    pcre2_set_match_limit(ctx_, limits.match_limit);
-    pcre2_set_depth_limit(ctx_, limits.depth_limit);
+    if (limits.match_limit != match_limit_) {
+      pcre2_set_match_limit(ctx_, limits.match_limit);
+      match_limit_ = limits.match_limit;
+    }
+    if (limits.depth_limit != depth_limit_) {
+      pcre2_set_depth_limit(ctx_, limits.depth_limit);
+      depth_limit_ = limits.depth_limit;
+    }
+    if (offset_limit != offset_limit_) {
+      pcre2_set_offset_limit(ctx_, offset_limit);
+      offset_limit_ = offset_limit;
+    }
     return ctx_;
   }
 
  private:
   pcre2_match_context* ctx_ = nullptr;
   pcre2_jit_stack* stack_ = nullptr;
+  // What the context holds (set in the constructor, then by get()).
+  std::uint32_t match_limit_ = RegexLimits{}.match_limit;
+  std::uint32_t depth_limit_ = RegexLimits{}.depth_limit;
+  PCRE2_SIZE offset_limit_ = PCRE2_UNSET;
 };
 
-pcre2_match_context* thread_context(const RegexLimits& limits) {
+pcre2_match_context* thread_context(const RegexLimits& limits, PCRE2_SIZE offset_limit) {
   thread_local ThreadMatchContext t;
-  return t.get(limits);
+  return t.get(limits, offset_limit);
 }
 
 // PCRE2 would check the subject on every call; checking once here lets the
@@ -183,14 +209,23 @@ void copy_offsets(std::vector<std::size_t>& out, pcre2_match_data* md, int rc, s
   }
 }
 
-// Runs one match; returns PCRE2's count or PCRE2_ERROR_NOMATCH; throws for
-// every other outcome.
-int run(const pcre2_code* code, std::u32string_view subject, std::size_t start, std::uint32_t options,
+// A compiled pattern and whether its JIT code exists.
+struct Compiled {
+  CodePtr code;
+  bool jit = false;
+};
+
+// Runs one match from `start` (at most subject.size()) on a subject checked
+// before; returns PCRE2's count or PCRE2_ERROR_NOMATCH; throws for every
+// other outcome. JIT code is entered directly: the checks pcre2_match makes
+// first (arguments, UTF, offset limit allowed) hold here by construction.
+int run(const Compiled& compiled, std::u32string_view subject, std::size_t start, std::uint32_t options,
         pcre2_match_data* md, const RegexLimits& limits, PCRE2_SIZE offset_limit = PCRE2_UNSET) {
-  pcre2_match_context* ctx = thread_context(limits);
-  pcre2_set_offset_limit(ctx, offset_limit);
+  pcre2_match_context* ctx = thread_context(limits, offset_limit);
+  const pcre2_code* code = compiled.code.get();
   const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
-  int rc = pcre2_match(code, s, subject.size(), start, options | PCRE2_NO_UTF_CHECK, md, ctx);
+  int rc = compiled.jit ? pcre2_jit_match(code, s, subject.size(), start, options, md, ctx)
+                        : pcre2_match(code, s, subject.size(), start, options | PCRE2_NO_UTF_CHECK, md, ctx);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
     // The interpreter keeps its backtracking frames on the heap, bounded by
     // the depth limit: a deep but legitimate match can still finish there.
@@ -326,13 +361,12 @@ struct Regex::Impl {
   std::uint32_t options = 0;
   std::size_t python_length = 0;
   std::vector<std::size_t> origin;
-  CodePtr search;
-  std::once_flag anchored_once, full_once, limited_once;
-  CodePtr anchored, full;
-  CodePtr limited;  // the search form that honours an offset limit (for_each_in)
+  Compiled search;  // honours an offset limit: searches, windows and match()
+  std::once_flag full_once;
+  Compiled full;    // anchored at both ends: fullmatch()
   std::size_t captures = 0;
 
-  CodePtr build(const std::u32string& pattern, std::uint32_t extra) const {
+  Compiled build(const std::u32string& pattern, std::uint32_t extra) const {
     pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
     if (!cctx) throw InternalError("cannot create a PCRE2 compile context");
     pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
@@ -345,8 +379,11 @@ struct Regex::Impl {
       const std::size_t at = offset < origin.size() ? origin[offset] : python_length;
       throw PatternError(error_text(err) + " at position " + std::to_string(at));
     }
-    if (jit_available()) pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // on failure the interpreter runs
-    return CodePtr(code);
+    Compiled out;
+    out.code.reset(code);
+    // On failure the interpreter runs.
+    out.jit = jit_available() && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    return out;
   }
 };
 
@@ -357,9 +394,9 @@ Regex::Regex(std::u32string_view pattern, unsigned flags, RegexLimits limits)
   impl_->options = tr.compile_options;
   impl_->origin = std::move(tr.origin);
   impl_->python_length = pattern.size();
-  impl_->search = impl_->build(translated_, 0);
+  impl_->search = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT);
   std::uint32_t n = 0;
-  pcre2_pattern_info(impl_->search.get(), PCRE2_INFO_CAPTURECOUNT, &n);
+  pcre2_pattern_info(impl_->search.code.get(), PCRE2_INFO_CAPTURECOUNT, &n);
   impl_->captures = n;
 }
 
@@ -443,7 +480,7 @@ bool Regex::ignores_case() const { return (impl_->options & PCRE2_CASELESS) != 0
 
 RegexStart Regex::start() const {
   RegexStart out;
-  const pcre2_code* code = impl_->search.get();
+  const pcre2_code* code = impl_->search.code.get();
   std::uint32_t type = 0, length = 0;
   pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
   pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &length);
@@ -470,15 +507,28 @@ RegexStart Regex::start() const {
 }
 
 int Regex::group_index(std::string_view name) const {
-  const std::u32string n = to_u32_lenient(name);
-  const int rc = pcre2_substring_number_from_name(impl_->search.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
+  // Group names are short ASCII words: they are widened on the stack, as
+  // handlers ask for groups by name on every match.
+  char32_t ascii[32];
+  const bool short_ascii = name.size() < std::size(ascii) &&
+                           std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+  std::u32string wide;
+  const char32_t* n = ascii;
+  if (short_ascii) {
+    std::copy(name.begin(), name.end(), ascii);
+    ascii[name.size()] = 0;
+  } else {
+    wide = to_u32_lenient(name);
+    n = wide.c_str();
+  }
+  const int rc = pcre2_substring_number_from_name(impl_->search.code.get(), reinterpret_cast<PCRE2_SPTR>(n));
   return rc < 0 ? -1 : rc;
 }
 
 // `options` carries PCRE2_ANCHORED (match) or PCRE2_ANCHORED |
-// PCRE2_ENDANCHORED (fullmatch) to choose the compiled form, and
+// PCRE2_ENDANCHORED (fullmatch) to choose how the match is anchored, and
 // PCRE2_NO_UTF_CHECK when the caller has checked the text; the other bits go
-// to pcre2_match.
+// to PCRE2.
 std::optional<Match> Regex::exec(std::u32string_view text, std::size_t pos, std::size_t endpos,
                                  std::uint32_t options) const {
   endpos = std::min(endpos, text.size());
@@ -486,17 +536,17 @@ std::optional<Match> Regex::exec(std::u32string_view text, std::size_t pos, std:
   if (pos > endpos) return std::nullopt;
   const std::u32string_view subject = text.substr(0, endpos);
   if (!(options & PCRE2_NO_UTF_CHECK)) check_subject(subject);  // loops check once up front
-  const pcre2_code* code = impl_->search.get();
+  const Compiled* compiled = &impl_->search;
+  PCRE2_SIZE offset_limit = PCRE2_UNSET;
   if (options & PCRE2_ENDANCHORED) {
     std::call_once(impl_->full_once, [&] { impl_->full = impl_->build(U"(?:" + translated_ + U")\\z", PCRE2_ANCHORED); });
-    code = impl_->full.get();
+    compiled = &impl_->full;
   } else if (options & PCRE2_ANCHORED) {
-    std::call_once(impl_->anchored_once, [&] { impl_->anchored = impl_->build(translated_, PCRE2_ANCHORED); });
-    code = impl_->anchored.get();
+    offset_limit = pos;  // a match may start at `pos` only
   }
-  options &= ~(PCRE2_ANCHORED | PCRE2_ENDANCHORED);
+  options &= ~(PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_NO_UTF_CHECK);
   pcre2_match_data* md = thread_match_data(impl_->captures + 1);
-  const int rc = run(code, subject, pos, options, md, limits_);
+  const int rc = run(*compiled, subject, pos, options, md, limits_, offset_limit);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   return make_match(text, md, rc);
 }
@@ -527,7 +577,7 @@ std::optional<Match> Regex::fullmatch(std::u32string_view text, std::size_t pos,
 // time of its call (a callback that keeps a match copies it).
 void Regex::for_each(std::u32string_view text, const std::function<bool(const Match&)>& fn, TextCheck check) const {
   if (check == TextCheck::scan) check_subject(text);
-  const pcre2_code* code = impl_->search.get();
+  const Compiled& code = impl_->search;
   Match m;
   m.re_ = shared_from_this();
   m.subject_ = text;
@@ -551,9 +601,7 @@ void Regex::for_each(std::u32string_view text, const std::function<bool(const Ma
 void Regex::for_each_in(std::u32string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& windows,
                         const std::function<bool(const Match&)>& fn, TextCheck check) const {
   if (check == TextCheck::scan) check_subject(text);
-  std::call_once(impl_->limited_once,
-                 [&] { impl_->limited = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT); });
-  const pcre2_code* code = impl_->limited.get();
+  const Compiled& code = impl_->search;
   Match m;
   m.re_ = shared_from_this();
   m.subject_ = text;
@@ -651,25 +699,7 @@ std::vector<std::optional<std::u32string>> Regex::split(std::u32string_view text
 
 // ---- Match -------------------------------------------------------------------
 
-namespace {
-std::size_t checked_group(std::size_t g, std::size_t count) {
-  if (g > count) throw std::out_of_range("no such group: " + std::to_string(g));
-  return g;
-}
-}  // namespace
-
-std::size_t Match::group_count() const { return ovector_.size() / 2 - 1; }
-
-std::size_t Match::start(std::size_t g) const { return ovector_[2 * checked_group(g, group_count())]; }
-std::size_t Match::end(std::size_t g) const { return ovector_[2 * checked_group(g, group_count()) + 1]; }
-
-bool Match::matched(std::size_t g) const { return g <= group_count() && ovector_[2 * g] != npos; }
-
-std::u32string_view Match::group(std::size_t g) const {
-  checked_group(g, group_count());
-  if (!matched(g)) return {};
-  return subject_.substr(ovector_[2 * g], ovector_[2 * g + 1] - ovector_[2 * g]);
-}
+void Match::no_such_group(std::size_t g) { throw std::out_of_range("no such group: " + std::to_string(g)); }
 
 namespace {
 std::size_t named_group(const Regex& re, std::string_view name) {

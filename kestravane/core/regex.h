@@ -67,17 +67,23 @@ class Match {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  std::size_t start(std::size_t g = 0) const;
-  std::size_t end(std::size_t g = 0) const;
+  // Group numbers above group_count() throw std::out_of_range. The numbered
+  // accessors are inline: handlers call them many times per match.
+  std::size_t start(std::size_t g = 0) const { return ovector_[2 * checked(g)]; }
+  std::size_t end(std::size_t g = 0) const { return ovector_[2 * checked(g) + 1]; }
   std::size_t start(std::string_view name) const;
   std::size_t end(std::string_view name) const;
-  bool matched(std::size_t g) const;
+  bool matched(std::size_t g) const { return g <= group_count() && ovector_[2 * g] != npos; }
   bool matched(std::string_view name) const;  // false for an unknown name too
-  std::u32string_view group(std::size_t g = 0) const;
+  std::u32string_view group(std::size_t g = 0) const {
+    const std::size_t from = ovector_[2 * checked(g)];
+    if (from == npos) return {};
+    return subject_.substr(from, ovector_[2 * g + 1] - from);
+  }
   std::u32string_view group(std::string_view name) const;  // throws std::out_of_range for an unknown name
   std::u32string str(std::size_t g = 0) const { return std::u32string(group(g)); }
   std::u32string str(std::string_view name) const { return std::u32string(group(name)); }
-  std::size_t group_count() const;  // capturing groups, not counting group 0
+  std::size_t group_count() const { return ovector_.size() / 2 - 1; }  // capturing groups, not counting group 0
   std::u32string_view subject() const { return subject_; }
   const Regex& regex() const { return *re_; }
   // Python's Match.expand: a replacement template with \1, \g<1>, \g<name>.
@@ -85,6 +91,12 @@ class Match {
 
  private:
   friend class Regex;
+  std::size_t checked(std::size_t g) const {
+    if (g > group_count()) no_such_group(g);
+    return g;
+  }
+  [[noreturn]] static void no_such_group(std::size_t g);
+
   std::shared_ptr<const Regex> re_;
   std::u32string_view subject_;
   std::vector<std::size_t> ovector_;  // pairs of start/end, npos when unset

@@ -203,6 +203,12 @@ TEST(Regex, PosEndposTable) {
       {U"c", Op::search, U"abc", 0, 2, std::nullopt},
       {U"\\w+", Op::search, U"hallo welt", 3, 8, {{3, 5}}},
       {U"(?<=Herr )\\w+", Op::search, U"Herr Meier", 5, npos, {{5, 10}}},
+      // match tries pos alone, and a search right after it on this thread
+      // may start anywhere again
+      {U"b", Op::match, U"aab", 1, npos, std::nullopt},
+      {U"b", Op::search, U"aab", 1, npos, {{2, 3}}},
+      {U"(?<=a)b", Op::match, U"ab", 1, npos, {{1, 2}}},
+      {U"b+", Op::match, U"abbb", 1, 3, {{1, 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(u8(c.pattern) + "  on  " + u8(c.text) + " pos " + std::to_string(c.pos));
@@ -456,6 +462,11 @@ TEST(Regex, LimitsComeFromRegexLimits) {
   const auto m = roomy->search(U"aaaa!");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->start(), 5u);
+  // Each call runs under its own pattern's limits, whichever ran before.
+  const std::u32string shorter = std::u32string(20, U'a') + U"!";
+  EXPECT_THROW((void)tight->search(shorter), kc::RegexLimitError);
+  EXPECT_NO_THROW((void)roomy->search(shorter));
+  EXPECT_THROW((void)tight->search(shorter), kc::RegexLimitError);
 }
 
 TEST(Regex, LongSubjectDoesNotOverflowStack) {
