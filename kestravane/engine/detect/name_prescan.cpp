@@ -51,14 +51,14 @@ enum Family : std::size_t {
   kFamilies
 };
 
-// The families' patterns with a prefilter of their own (see
-// step_prefilter.h; the patterns are rows of the step table, whose driver
-// searches them the same way): one pass over a text tells which families
-// can match at all and where their matches can start, so a family is
-// searched only there instead of over the whole text. Built once.
+// The families' patterns and their rows in the step table, whose
+// prefilter (see step_prefilter.h) tells which families can match a text
+// at all and where their matches can start, so a family is searched only
+// there instead of over the whole text. The step table then reads the same
+// text: its prefilter hands it the facts of this pass. Built once.
 struct Families {
   std::vector<PatternStep> steps;  // index: Family
-  std::unique_ptr<StepPrefilter> prefilter;
+  std::vector<std::size_t> rows;   // index: Family; the table's size: no row
 };
 
 const Families& families() {
@@ -70,9 +70,12 @@ const Families& families() {
       PatternStep step;
       step.name = step.pattern_name = name;
       if (lib.contains(name)) step.pattern = lib.get_ptr(name);
+      const auto& table = PIPELINE_SORTED();
+      std::size_t row = step.pattern ? 0 : table.size();
+      while (row < table.size() && table[row].pattern != step.pattern) ++row;
+      out.rows.push_back(row);
       out.steps.push_back(std::move(step));
     }
-    out.prefilter = std::make_unique<StepPrefilter>(out.steps);
     return out;
   }();
   return f;
@@ -461,16 +464,19 @@ class Prescan {
     const Families& f = families();
     const auto& re = f.steps[which].pattern;
     if (!re) return {};
-    if (!facts_) facts_ = f.prefilter->scan(text_);
-    if (!f.prefilter->may_match(which, *facts_)) return {};
+    const StepPrefilter& pre = STEP_PREFILTER();
+    const std::size_t row = f.rows[which];
+    const bool has_row = row < PIPELINE_SORTED().size();
+    if (has_row && !facts_) facts_ = pre.scan(text_);
+    if (has_row && !pre.may_match(row, *facts_)) return {};
     std::vector<core::Match> out;
     const auto keep = [&out](const core::Match& m) {
       out.push_back(m);
       return true;
     };
-    if (f.prefilter->windows(which, *facts_, text_.size(), windows_)) {
+    if (has_row && pre.windows(row, *facts_, text_.size(), windows_)) {
       re->for_each_in(text_, windows_, keep);
-    } else if (const auto* first = f.prefilter->first_windows(which, *facts_, text_)) {
+    } else if (const auto* first = has_row ? pre.first_windows(row, *facts_, text_) : nullptr) {
       re->for_each_in(text_, *first, keep);
     } else if (listed_word_windows_of(f.steps[which].pattern_name, text_, windows_)) {
       re->for_each_in(text_, windows_, keep);

@@ -1,11 +1,13 @@
 #include "kestravane/engine/rules/step_prefilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kestravane::engine {
@@ -17,6 +19,11 @@ using Clauses = std::vector<Clause>;          // all of these clauses
 
 constexpr std::size_t kKeptClauses = 4;
 constexpr std::size_t kMaxProduct = 16;
+// A clause of more literals than this (a list of names) is left out: such
+// a clause is almost never the one that rules a step out, and its literals
+// would make up much of the automaton, which every text is read through.
+// Leaving out a clause only lets a step run where it finds nothing.
+constexpr std::size_t kMaxClauseLiterals = 256;
 
 // How much a clause narrows: its weakest literal's length, fewer
 // alternatives first among equals.
@@ -27,6 +34,7 @@ std::pair<std::size_t, std::size_t> strength(const Clause& c) {
 }
 
 Clauses strongest(Clauses cs) {
+  std::erase_if(cs, [](const Clause& c) { return c.size() > kMaxClauseLiterals; });
   std::sort(cs.begin(), cs.end());
   cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
   std::stable_sort(cs.begin(), cs.end(), [](const Clause& a, const Clause& b) { return strength(a) > strength(b); });
@@ -112,7 +120,7 @@ PatternFacts pattern_facts(const core::Regex& re) {
 // Literals are cut to their first kMaxLiteral units: a text that holds a
 // literal holds its beginning, and short literals keep the automaton small
 // and the rescans after a rewrite short.
-constexpr std::size_t kMaxLiteral = 12;
+constexpr std::size_t kMaxLiteral = 10;
 
 std::uint32_t StepPrefilter::intern(const core::RegexLiteral& whole,
                                     std::map<core::RegexLiteral, std::uint32_t>& ids) {
@@ -126,6 +134,8 @@ std::uint32_t StepPrefilter::intern(const core::RegexLiteral& whole,
 }
 
 StepPrefilter::StepPrefilter(const std::vector<PatternStep>& steps) {
+  static std::atomic<std::uint64_t> serials{0};
+  serial_ = ++serials;
   std::map<const core::Regex*, PatternFacts> by_pattern;  // rows sharing a pattern share its facts
   std::map<core::RegexLiteral, std::uint32_t> ids;
   for (const PatternStep& s : steps) {
@@ -197,8 +207,8 @@ constexpr std::u32string_view kFrequentUnits = U" enirstadhulocgmbfwkzpv.,\u0080
 // the symbols of the frequent units; rows are padded to a multiple of it.
 constexpr std::size_t kHotColumns = 32;
 
-// States up to this depth get full rows of transitions (652 states of the
-// step table, 73 KB in 16 bits).
+// States up to this depth get full rows of transitions (604 states of the
+// step table, 77 KB in 16 bits).
 constexpr std::size_t kDenseDepth = 2;
 
 void StepPrefilter::build_automaton() {
@@ -463,7 +473,34 @@ const std::vector<std::pair<std::size_t, std::size_t>>* StepPrefilter::first_win
   return out.empty() ? nullptr : &out;
 }
 
+namespace {
+
+// The last scan on this thread: which table, which text, what it found.
+struct LastScan {
+  std::uint64_t serial = 0;  // 0: none
+  std::u32string text;
+  StepPrefilter::Facts facts;
+};
+
+LastScan& last_scan() {
+  thread_local LastScan last;
+  return last;
+}
+
+}  // namespace
+
 StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
+  LastScan& last = last_scan();
+  if (last.serial == serial_ && last.text == text) return last.facts;
+  Facts f = scan_afresh(text);
+  last.serial = 0;  // stays so if a copy below throws
+  last.text.assign(text);
+  last.facts = f;
+  last.serial = serial_;
+  return f;
+}
+
+StepPrefilter::Facts StepPrefilter::scan_afresh(std::u32string_view text) const {
   Facts f;
   f.present_.assign(literals_.size(), 0);
   f.states_ = initial_;

@@ -30,7 +30,7 @@
 // gets its need from its own text.
 //
 // Thread-safety: built once (thread-safe static initialisation), read-only
-// afterwards; Facts belong to one call.
+// afterwards; Facts belong to one call; the kept last scan is per thread.
 #pragma once
 
 #include <cstddef>
@@ -88,6 +88,9 @@ class StepPrefilter {
 
   explicit StepPrefilter(const std::vector<PatternStep>& steps);
 
+  // The facts of `text`. The last scan on each thread is kept: the name
+  // prescan and the step table read the same text one after the other, and
+  // the second gets a copy of the first one's facts.
   Facts scan(std::u32string_view text) const;
   // After a step replaced the spans `replaced` of the old text (ascending)
   // by the spans `written` of the new `text` (one for one): records the
@@ -201,6 +204,8 @@ class StepPrefilter {
   std::vector<std::uint8_t> initial_;  // per state: the facts' flags before a scan
   std::vector<std::uint8_t> literal_need_;  // per literal: a Facts::states_ bit its check needs
   std::uint8_t case_need(std::uint32_t literal) const;
+  Facts scan_afresh(std::u32string_view text) const;
+  std::uint64_t serial_;  // tells the tables apart in the kept last scan
 };
 
 // The prefilter of PIPELINE_SORTED(), step indexes as there.

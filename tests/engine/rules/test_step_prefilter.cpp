@@ -185,6 +185,40 @@ TEST(StepPrefilter, FactsCarriedThroughARewriteAgreeWithAFreshScan) {
   EXPECT_GT(rewrites, 50u);
 }
 
+// The last scan on a thread is handed out again, but only to the same
+// table for the same text: a text of the same length with other words and
+// another table over the same text get scans of their own, and a copy
+// carried through a rewrite leaves the kept facts as they were.
+TEST(StepPrefilter, KeptScanServesOnlyTheSameTableAndText) {
+  std::vector<PatternStep> names;
+  for (const auto& step : PIPELINE_SORTED())
+    if (step.pattern_name == "FULL_NAME" || step.pattern_name == "PERSON_TITLED") names.push_back(step);
+  ASSERT_FALSE(names.empty());
+  const StepPrefilter small(names);
+  const StepPrefilter& big = STEP_PREFILTER();
+  const std::u32string a = U"Die Firma Schneider Bau GmbH in Berlin, Herrn Dr. Weber.";
+  const std::u32string b = U"Die Firma Schneider Bau AG und Berlin, Frau Dr. Weber.  ";
+  ASSERT_EQ(a.size(), b.size());
+  const auto agrees = [](const StepPrefilter& pre, const std::u32string& text) {
+    const auto facts = pre.scan(text);
+    for (std::size_t id = 0; id < pre.literal_count(); ++id)
+      if (facts.holds(id) != core::text_has_literal(text, pre.literal(id))) return false;
+    return true;
+  };
+  const std::vector<std::pair<const StepPrefilter*, const std::u32string*>> order = {
+      {&big, &a}, {&big, &a}, {&small, &a}, {&big, &a}, {&big, &b}, {&big, &a}, {&small, &b}, {&small, &a}};
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_TRUE(agrees(*order[k].first, *order[k].second)) << k;
+
+  std::size_t firma = 0;
+  while (firma < PIPELINE_SORTED().size() && PIPELINE_SORTED()[firma].name != "FIRMA") ++firma;
+  ASSERT_LT(firma, PIPELINE_SORTED().size());
+  const std::u32string before = U"Die Firma Schneider Bau in Berlin.";
+  auto carried = big.scan(before);
+  big.update(carried, U"Die Firma Schneider Bau GmbH in Berlin.", {{23, 23}}, {{23, 28}});
+  EXPECT_TRUE(big.may_match(firma, carried));
+  EXPECT_FALSE(big.may_match(firma, big.scan(before)));
+}
+
 // Steps whose matches begin with one of a few characters (a digit) are
 // searched only where such a character stands: the same matches on every
 // sample text; and once the text is rewritten, the windows are those of the
