@@ -219,49 +219,45 @@ std::u32string strip_structural_tokens(std::u32string_view text) {
   return structural_re()->sub(std::u32string_view(U" "), text);
 }
 
+namespace {
+// The number letter_code gives a detection letter after lower_detect_letter,
+// for the first 256 code points (0: no detection letter): one load per
+// character where detection reads every character of a text.
+const std::array<std::uint8_t, 256>& detect_letter_codes() {
+  static const auto table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (char32_t c = 0; c < 256; ++c)
+      if (is_detect_letter(c)) t[c] = static_cast<std::uint8_t>(letter_code(lower_detect_letter(c)));
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
 std::string detect(std::u32string_view text) {
   if (is_blank(text)) return "de";
-  // Without a letter of another script the text cannot count as "other":
+  // One pass reads the words the lists may hold and notes whether a letter
+  // of another script occurs. Without one the text cannot count as "other":
   // stripping e-mail addresses and IBANs only removes letters, so the count
   // below would find none. Most texts skip that search over the whole text.
-  const bool any_other = std::any_of(text.begin(), text.end(), [](char32_t c) {
-    return c >= 0x80 && letter_script_kind(c) == Script::other;  // ASCII is never another script
-  });
-  std::u32string cleaned = any_other ? strip_structural_tokens(text) : std::u32string();
-  int latin_tokens = 0, other_tokens = 0, latin_letters = 0, other_letters = 0;
-  // The tokens of core::split (runs between white space), read in place.
-  for (std::size_t i = 0; i < cleaned.size();) {
-    while (i < cleaned.size() && core::is_space(cleaned[i])) ++i;
-    if (i == cleaned.size()) break;
-    bool has_latin = false, has_other = false;
-    for (; i < cleaned.size() && !core::is_space(cleaned[i]); ++i) {
-      const Script script = letter_script_kind(cleaned[i]);
-      if (script == Script::latin) {
-        has_latin = true;
-        ++latin_letters;
-      } else if (script == Script::other) {
-        has_other = true;
-        ++other_letters;
-      }
-    }
-    latin_tokens += has_latin;
-    other_tokens += has_other;
-  }
-  if (other_tokens > latin_tokens || other_letters > latin_letters) return "other";
-
-  int de_hits = 0, en_hits = 0;
+  const auto& codes = detect_letter_codes();
   const DetectWords& words = detect_words();
+  int de_hits = 0, en_hits = 0;
+  bool any_other = false;
   std::u32string run;
   std::size_t i = 0;
-  while (i < text.size()) {
-    if (!is_detect_letter(text[i])) {
+  const std::size_t n = text.size();
+  while (i < n) {
+    const char32_t c = text[i];
+    if (c >= 256 || !codes[c]) {
+      if (c >= 0x80 && !any_other) any_other = letter_script_kind(c) == Script::other;  // ASCII never is
       ++i;
       continue;
     }
     const std::size_t start = i;
     std::uint64_t code = 0;
-    for (; i < text.size() && is_detect_letter(text[i]); ++i)
-      if (i - start < kCodedLetters) code = code << 5 | letter_code(lower_detect_letter(text[i]));
+    for (; i < n && text[i] < 256 && codes[text[i]]; ++i)
+      if (i - start < kCodedLetters) code = code << 5 | codes[text[i]];
     const std::size_t length = i - start;
     if (length > words.longest) continue;
     unsigned char lists = 0;
@@ -274,6 +270,29 @@ std::string detect(std::u32string_view text) {
     }
     de_hits += (lists & kGerman) != 0;
     en_hits += (lists & kEnglish) != 0;
+  }
+  if (any_other) {
+    const std::u32string cleaned = strip_structural_tokens(text);
+    int latin_tokens = 0, other_tokens = 0, latin_letters = 0, other_letters = 0;
+    // The tokens of core::split (runs between white space), read in place.
+    for (std::size_t k = 0; k < cleaned.size();) {
+      while (k < cleaned.size() && core::is_space(cleaned[k])) ++k;
+      if (k == cleaned.size()) break;
+      bool has_latin = false, has_other = false;
+      for (; k < cleaned.size() && !core::is_space(cleaned[k]); ++k) {
+        const Script script = letter_script_kind(cleaned[k]);
+        if (script == Script::latin) {
+          has_latin = true;
+          ++latin_letters;
+        } else if (script == Script::other) {
+          has_other = true;
+          ++other_letters;
+        }
+      }
+      latin_tokens += has_latin;
+      other_tokens += has_other;
+    }
+    if (other_tokens > latin_tokens || other_letters > latin_letters) return "other";
   }
   return en_hits > de_hits ? "en" : "de";
 }
