@@ -35,6 +35,7 @@
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/engine/local_model_passes.h"
+#include "kestravane/engine/marker_substitution.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
@@ -348,7 +349,7 @@ class Call {
 
   session::AnonymizeResult run(const std::string& text_lang) {
     parts_at_start_ = map_.name_parts().size();
-    const auto groups = active_groups_for(opt_);
+    auto groups = active_groups_for(opt_);
     const bool is_math = patterns::is_math_request(input_);
     if (is_math) s_.rechnung = true;
     custom_patterns();
@@ -359,7 +360,7 @@ class Call {
     learned_patterns();
     learned_categories();
     local_passes::ner_first_pass(local_text_);
-    step_table(groups, is_math);
+    step_table(std::move(groups), is_math);
     echo_new_irregular_parts();
     local_passes::classifier_pass(local_text_);
     // A value the step table found once stands wherever it is repeated in
@@ -595,7 +596,7 @@ class Call {
     return fake;
   }
 
-  void step_table(const std::set<std::string>& groups, bool is_math) {
+  void step_table(std::set<std::string> groups, bool is_math) {
     PipelineContext ctx;
     cb_.bind(ctx);
     if (s_.kein_pii_allow)
@@ -607,7 +608,7 @@ class Call {
     ctx.health_active = groups.count("health") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
     PipelineRun run;
-    run.active_groups = groups;
+    run.active_groups = std::move(groups);
     run.is_math = is_math;
     run.has_changes = [this] { return !map_.changes().empty(); };
     run.tr_scope = tr_or_active_country(s_) == "TR";
@@ -798,11 +799,12 @@ class Call {
     // counts under the source it was first recorded with, and one the sweep
     // itself found does not start a sweep (it did not in the first call).
     std::vector<Text> reals;
-    std::unordered_set<Text> recorded;  // a value recorded in this call counts under that record only
-    for (const auto& c : map_.changes()) {
-      recorded.insert(c.real);
+    for (const auto& c : map_.changes())
       if (c.category == "P" && !excluded(c.source)) reals.push_back(c.real);
-    }
+    // A value recorded in this call counts under that record only.
+    std::unordered_set<std::u32string_view> recorded;
+    if (!map_.reuse_entries().empty())
+      for (const auto& c : map_.changes()) recorded.insert(c.real);
     for (const auto& r : map_.reuse_entries()) {
       if (r.category_key != "P" || recorded.count(r.real)) continue;
       auto src = s_.mapping_sources.find(r.real);
@@ -931,10 +933,12 @@ class Call {
 
   void realign_personas() {
     if (s_.mode != "fake" || s_.persona_map.empty()) return;
-    static const std::set<std::string> kinds = {"MAIL", "TEL", "ORT", "ORT_STREET", "GEBDAT"};
+    auto realigned_kind = [](const std::string& c) {
+      return c == "MAIL" || c == "TEL" || c == "ORT" || c == "ORT_STREET" || c == "GEBDAT";
+    };
     auto& mm = map_.marker_map();
     for (auto& rec : map_.changes()) {
-      if (!kinds.count(rec.category) || rec.reused) continue;
+      if (rec.reused || !realigned_kind(rec.category)) continue;
       if (rec.category == "MAIL") {
         const std::size_t at = rec.real.find(U'@');
         if (at != Text::npos && is_generic_mailbox(rec.real.substr(0, at)) && !_find_persona_for_email(rec.real, &s_))
@@ -1013,7 +1017,7 @@ class Call {
   std::optional<Text> marker_real_value(const Text& marker) const { return cb_.marker_real(marker); }
 
   void resolve_markers() {
-    static const auto marker_re = core::Regex::compile(std::u32string_view(UR"~(__KQ_[A-Za-z0-9_]*?_\d+__)~"));
+    static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     auto& mm = map_.marker_map();
     if (mm.empty()) return;
     const bool tr_names = s_.mode == "fake" && tr_or_active_country(s_) == "TR";
@@ -1042,12 +1046,17 @@ class Call {
           work_ = lexicon::replace_marker_with_suffix(work_, mk, fake, letters >= 2 && all_caps);
         }
       }
-      work_ = sub(*marker_re, work_, [&](const core::Match& m) -> Text {
-        auto it = mm.find(Text(m.group(0)));
-        if (it == mm.end()) return m.str();
-        if (it->second.find(session::MARKER_PREFIX) != Text::npos) again = true;
-        return it->second;
-      });
+      if (auto done = substitute_markers(work_, mm, again)) {
+        work_ = std::move(*done);
+      } else {
+        again = false;
+        work_ = sub(*marker_re, work_, [&](const core::Match& m) -> Text {
+          auto it = mm.find(Text(m.group(0)));
+          if (it == mm.end()) return m.str();
+          if (it->second.find(session::MARKER_PREFIX) != Text::npos) again = true;
+          return it->second;
+        });
+      }
       if (!again) break;
     }
   }
@@ -1108,14 +1117,11 @@ class Call {
 }  // namespace
 
 std::set<std::string> active_groups_for(const AnonymizeOptions& o) {
-  std::vector<std::string> groups;
-  if (o.pattern_groups)
-    groups = *o.pattern_groups;
-  else if (o.use_lawyer_patterns && !*o.use_lawyer_patterns)
-    groups = {"standard"};
-  else
-    groups = {"standard", "lawyer"};
-  return expand_groups(groups);
+  if (o.pattern_groups) return expand_groups(*o.pattern_groups);
+  // The two sets without a choice of groups depend on the fixed tables only.
+  static const auto standard = expand_groups(std::vector<std::string>{"standard"});
+  static const auto with_lawyer = expand_groups(std::vector<std::string>{"standard", "lawyer"});
+  return o.use_lawyer_patterns && !*o.use_lawyer_patterns ? standard : with_lawyer;
 }
 
 std::optional<std::array<int, 3>> read_citation_date(std::u32string_view text) {
@@ -1164,7 +1170,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
     if (e.category == learn::CASE_SUPPRESS_NAME) case_non_names.push_back(e.value);
   }
   const auto overlay = learn::push_case_overlay(case_names, case_non_names);
-  const Text input = core::nfc(text);
+  Text input = core::nfc(text);
   const std::string text_lang = lexicon::set_active(input);
 
   Session local;
@@ -1180,11 +1186,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
 
   BlockedNameMemo blocked_names;  // country, language and learned words are fixed from here on
   _prescan_names_language_set(input, s);  // the language was set from this input above
-  session::AnonymizeResult result;
-  {
-    Call call(s, input, options);
-    result = call.run(text_lang);
-  }
+  session::AnonymizeResult result = Call(s, std::move(input), options).run(text_lang);
   if (!session) result.session = std::move(local);
   else if (options.session_in_result) result.session = *session;
   return result;
