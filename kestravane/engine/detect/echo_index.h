@@ -23,9 +23,12 @@
 // Values in a non-Latin script (their patterns have no word guards) and
 // values without a word character are offered for every text.
 //
-// Most runs of a text begin no key: a small counting filter over the runs
-// that can begin one (keys of one run, first runs of longer keys) rules
-// them out with one cheap hash, before any look-up.
+// Each run of a text costs one look-up in a table of the runs that keys
+// begin with; it holds the values of one run in place and says whether a
+// longer key begins there, so that most runs of a text (which begin no
+// key) are ruled out there. The tables are flat (one array of pairs): a
+// value adds a key or two, and a node of its own for each would cost an
+// allocation to build and another to free.
 //
 // The index is attached to the session's map or name-part list it covers
 // (see session/indexed_map.h) and is kept up to date on every change there;
@@ -36,14 +39,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
+#include <tsl/ordered_map.h>
 
 #include "kestravane/session/indexed_map.h"
 #include "kestravane/session/name_part_list.h"
@@ -68,36 +71,32 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   static Text fold(std::u32string_view run);
 
  private:
-  // A text's runs are looked up as views, without a string made for each.
+  // Tables of folded runs, searched by views without a string made for
+  // each; their order carries no meaning (a removed key is swapped out).
   template <class V>
-  using RunMap = std::unordered_map<Text, V, session::TextHash, std::equal_to<>>;
+  using RunMap = tsl::ordered_map<Text, V, session::TextHash, std::equal_to<>, std::allocator<std::pair<Text, V>>,
+                                  std::vector<std::pair<Text, V>>>;
   // Sequence numbers of values, ascending; most keys belong to one value,
   // which is kept in place.
   using Seqs = boost::container::small_vector<std::uint64_t, 1>;
-
-  // Which runs may begin a key: a count per slot of a cheap hash. A slot
-  // that is zero holds no such run; one that reaches the counter's limit
-  // stays set for good (it only costs look-ups).
-  class RunFilter {
-   public:
-    void add(std::u32string_view run);
-    void remove(std::u32string_view run);
-    bool may_hold(std::u32string_view run) const { return counts_[slot(run)] != 0; }
-
-   private:
-    static constexpr std::size_t kSlots = 4096;
-    static std::size_t slot(std::u32string_view run);
-    std::vector<std::uint16_t> counts_ = std::vector<std::uint16_t>(kSlots, 0);
+  // What a run begins: the values whose key is this one run, and how many
+  // keys of several runs.
+  struct Head {
+    Seqs values;
+    std::size_t longer = 0;
   };
 
-  std::uint64_t next_seq_ = 0;
-  RunMap<std::uint64_t> seq_of_;     // every value -> its sequence number (container order)
-  std::vector<const Text*> by_seq_;  // the value held by seq_of_; null once removed
-  RunMap<Seqs> by_runs_;             // folded runs -> values
-  std::map<std::size_t, std::size_t> run_counts_;  // runs per key -> keyed values
-  RunMap<std::size_t> first_runs_;                 // first run of keys of several runs -> their number
-  std::vector<std::uint64_t> always_;              // offered for every text
-  RunFilter filter_;                               // keys of one run and first runs of longer keys
+  void reserve(std::size_t values);
+  // Drops the number of `value` from `seqs` (it is there at most once);
+  // false when absent.
+  template <class List>
+  bool drop(List& seqs, const Text& value);
+
+  std::vector<Text> values_;  // by sequence number (container order); emptied once removed
+  RunMap<Head> heads_;        // folded run -> what it begins
+  RunMap<Seqs> longer_;       // folded runs of keys of several runs, joined -> values
+  std::vector<std::pair<std::size_t, std::size_t>> run_counts_;  // runs per key (two or more) -> keys, ascending
+  std::vector<std::uint64_t> always_;                            // offered for every text
 };
 
 }  // namespace kestravane::engine

@@ -135,3 +135,29 @@ TEST(EchoIndex, AWordThatIsAValueAndAFirstWordStaysForTheOther) {
 }
 
 }  // namespace
+
+// Many values, half of them gone again: the index's tables grow and lose
+// keys in any order, and still offer exactly the values that stay (in the
+// map's order) for a text holding all values, gone ones included.
+TEST(EchoIndex, StaysExactThroughGrowthAndRemovals) {
+  session::IndexedMap<Text, Text> map;
+  map.index<EchoIndex>();  // built small, grown by the writes below
+  auto idx = [&]() -> const EchoIndex& { return map.index<EchoIndex>(); };
+  std::vector<Text> all;
+  for (int i = 0; i < 400; ++i) {
+    const Text n = core::to_u32(std::to_string(i));
+    for (const Text& v : {U"Wort" + n, U"Vorname" + n + U" Nachname" + n, U"Gemeinsam Teil" + n}) {
+      map[v] = U"x";
+      all.push_back(v);
+    }
+    if (i % 50 == 0) idx();  // told in several batches
+  }
+  Text text;
+  for (const Text& v : all) text += v + U" / ";
+  for (std::size_t k = 0; k < all.size(); k += 2) map.erase(all[k]);
+  idx();
+  for (std::size_t k = 0; k < all.size(); k += 4) map[all[k]] = U"y";  // back, now last in the map
+  std::vector<Text> expected;
+  for (const auto& [v, fake] : map) expected.push_back(v);
+  EXPECT_EQ(idx().candidates(text, false), expected);
+}
