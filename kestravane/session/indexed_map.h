@@ -35,12 +35,19 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/deque.hpp>
 #include <tsl/ordered_map.h>
 
 namespace kestravane::session {
 
+// The insertion-ordered maps of a session. Their pairs lie in a deque, as
+// in tsl::ordered_map's default: a reference to a pair stays valid while
+// others are added. Boost's deque allocates nothing while it is empty (the
+// standard one allocates on construction and again on every move), and a
+// session holds over a dozen maps, most of them empty or small in a call.
 template <class K, class V>
-using OrderedMap = tsl::ordered_map<K, V>;
+using OrderedMap = tsl::ordered_map<K, V, std::hash<K>, std::equal_to<K>, std::allocator<std::pair<K, V>>,
+                                    boost::container::deque<std::pair<K, V>, std::allocator<std::pair<K, V>>>>;
 
 // What an index attached to an IndexedMap (or a NamePartList) is told. Keys
 // are added in the container's order (each after those before it); a key
@@ -96,6 +103,7 @@ class KeyIndexes {
       }
     std::unique_ptr<T> made = make();
     T& ref = *made;
+    if (list_.empty()) list_.reserve(4);  // a container carries a few kinds of index
     list_.push_back(Attached{&type_tag<T>, std::move(made), size});
     return ref;
   }

@@ -13,8 +13,9 @@
 
 #include <initializer_list>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include <tsl/ordered_set.h>
 
 #include "kestravane/session/indexed_map.h"
 
@@ -38,45 +39,35 @@ class NamePartList {
     return *this;
   }
 
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
-  size_type size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  const std::u32string& operator[](size_type i) const { return items_[i]; }
-  const std::vector<std::u32string>& items() const { return items_; }
-  operator const std::vector<std::u32string>&() const { return items_; }  // NOLINT: read-only view
-  bool contains(const std::u32string& part) const { return set_.count(part) != 0; }
+  const_iterator begin() const { return items().begin(); }
+  const_iterator end() const { return items().end(); }
+  size_type size() const { return parts_.size(); }
+  bool empty() const { return parts_.empty(); }
+  const std::u32string& operator[](size_type i) const { return items()[i]; }
+  const std::vector<std::u32string>& items() const { return parts_.values_container(); }
+  operator const std::vector<std::u32string>&() const { return items(); }  // NOLINT: read-only view
+  bool contains(const std::u32string& part) const { return parts_.count(part) != 0; }
 
   // Appends the part unless it is there already; true when appended. The
   // indexes learn of it when next read (see indexed_map.h).
-  bool push_back(const std::u32string& part) {
-    if (!set_.insert(part).second) return false;
-    items_.push_back(part);
-    return true;
-  }
+  bool push_back(const std::u32string& part) { return parts_.insert(part).second; }
   // Removes the part; true when it was there.
   bool erase(const std::u32string& part) {
-    if (!set_.erase(part)) return false;
-    for (auto it = items_.begin(); it != items_.end(); ++it)
-      if (*it == part) {
-        indexes_.removed(*it, static_cast<size_type>(it - items_.begin()));
-        items_.erase(it);
-        break;
-      }
+    const auto it = parts_.find(part);
+    if (it == parts_.end()) return false;
+    erase_at(it);
     return true;
   }
   // Removes every part the predicate holds for; returns how many.
   template <class Pred>
   size_type erase_if(Pred pred) {
     size_type n = 0;
-    for (auto it = items_.begin(); it != items_.end();) {
+    for (auto it = parts_.cbegin(); it != parts_.cend();) {
       if (!pred(*it)) {
         ++it;
         continue;
       }
-      set_.erase(*it);
-      indexes_.removed(*it, static_cast<size_type>(it - items_.begin()));
-      it = items_.erase(it);
+      it = erase_at(it);
       ++n;
     }
     return n;
@@ -88,25 +79,34 @@ class NamePartList {
     for (; first != last; ++first) push_back(*first);
   }
   void clear() {
-    items_.clear();
-    set_.clear();
+    parts_.clear();
     indexes_.clear();
   }
 
-  bool operator==(const NamePartList& o) const { return items_ == o.items_; }
-  bool operator==(const std::vector<std::u32string>& o) const { return items_ == o; }
+  bool operator==(const NamePartList& o) const { return items() == o.items(); }
+  bool operator==(const std::vector<std::u32string>& o) const { return items() == o; }
 
   // The index of type T over the parts (see IndexedMap::index).
   template <class T>
   T& index() const {
     return indexes_.template get<T>(
-        items_.size(), [this](size_type i) -> const std::u32string& { return items_[i]; },
+        parts_.size(), [this](size_type i) -> const std::u32string& { return items()[i]; },
         [this] { return std::make_unique<T>(*this); });
   }
 
  private:
-  std::vector<std::u32string> items_;
-  std::unordered_set<std::u32string> set_;
+  // The parts in order and their membership in one table (its values lie
+  // in one vector): a copy of the list copies each part once.
+  using Parts = tsl::ordered_set<std::u32string, std::hash<std::u32string>, std::equal_to<std::u32string>,
+                                 std::allocator<std::u32string>, std::vector<std::u32string>>;
+  // Tells the indexes while the part still stands, then removes it (the
+  // later parts move up, in order).
+  Parts::const_iterator erase_at(Parts::const_iterator it) {
+    indexes_.removed(*it, static_cast<size_type>(it - parts_.cbegin()));
+    return parts_.erase(it);
+  }
+
+  Parts parts_;
   KeyIndexes<std::u32string> indexes_;
 };
 
