@@ -55,6 +55,15 @@ void decrement(RealValueFolds::Spellings& spellings, const Text& spelt) {
 // The folded forms of a value's words, without repeats (a value has few).
 using FoldedWords = boost::container::small_vector<Text, 4>;
 
+// A value's words (split at white space), as spelt, without repeats.
+std::vector<Text> distinct_words(const Text& real) {
+  std::vector<Text> words;
+  // A value has few words: repeats are found by looking through them.
+  for (auto& w : core::split(real))
+    if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
+  return words;
+}
+
 }  // namespace
 
 RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
@@ -88,11 +97,8 @@ void RealValueFolds::added(const Text& real) {
   if (!id_of_.try_emplace(real, id).second) return;
   Entry e;
   e.folded = core::casefold(real);
-  // A value has few words: repeats are found by looking through them.
-  for (auto& w : core::split(real))
-    if (std::find(e.words.begin(), e.words.end(), w) == e.words.end()) e.words.push_back(std::move(w));
   FoldedWords folded_words;
-  for (const Text& w : e.words) {
+  for (const Text& w : distinct_words(real)) {
     Text fw = core::casefold(w);
     const bool first_spelling = std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end();
     Word& word = first_spelling ? words_[fw] : words_.find(fw).value();
@@ -119,7 +125,7 @@ void RealValueFolds::removed(const Text& real) {
   id_of_.unordered_erase(it);
   Entry& e = entries_[id];
   FoldedWords folded_words;
-  for (const Text& w : e.words) {
+  for (const Text& w : distinct_words(real)) {
     Text fw = core::casefold(w);
     auto word = words_.find(fw);
     if (word == words_.end()) continue;

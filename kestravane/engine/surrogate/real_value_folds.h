@@ -59,9 +59,9 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   const Spellings* spellings(const Text& folded_word) const;
 
  private:
+  // A value's words are split again from the value when it is removed.
   struct Entry {
     Text folded;
-    std::vector<Text> words;  // distinct words, as spelt
   };
   // The ids of the values holding one trigram. Most trigrams of a case
   // stand in one value only, so the first id is kept in place.

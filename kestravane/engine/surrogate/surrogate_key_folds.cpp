@@ -10,16 +10,6 @@ namespace {
 
 using Text = std::u32string;
 
-template <class Map>
-void erase_seq(Map& m, const Text& key, std::uint64_t seq) {
-  auto it = m.find(key);
-  if (it == m.end()) return;
-  auto& v = it.value();
-  auto pos = std::lower_bound(v.begin(), v.end(), seq);
-  if (pos != v.end() && *pos == seq) v.erase(pos);
-  if (v.empty()) m.unordered_erase(it);
-}
-
 // Does the character case-fold to "s"? ASCII answers directly.
 bool folds_to_s(char32_t c) {
   if (c < 0x80) return c == U's' || c == U'S';
@@ -32,8 +22,7 @@ SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map)
   // Room for the surrogates of a letter or two, so that the tables are not
   // grown step by step while a short text's values arrive.
   const std::size_t keys = std::max<std::size_t>(map.size(), 32);
-  seq_of_.reserve(keys);
-  by_seq_.reserve(keys);
+  keys_.reserve(keys);
   by_norm_.reserve(keys);
   by_word_.reserve(2 * keys);
   for (const auto& [key, value] : map) added(key);
@@ -54,28 +43,43 @@ std::vector<Text> SurrogateKeyFolds::word_keys(const Text& key) {
 }
 
 void SurrogateKeyFolds::added(const Text& key) {
-  const auto [at, fresh] = seq_of_.try_emplace(key, next_seq_);
-  if (!fresh) return;
-  const std::uint64_t seq = next_seq_++;
-  by_seq_.push_back(&at->first);
+  // The map tells each of its keys once while it holds it.
+  const std::uint64_t seq = keys_.size();
+  keys_.push_back(key);
   by_norm_[lexicon::norm(key)].push_back(seq);
   for (const Text& w : word_keys(key)) by_word_[w].push_back(seq);
 }
 
 void SurrogateKeyFolds::removed(const Text& key) {
-  auto it = seq_of_.find(key);
-  if (it == seq_of_.end()) return;
-  const std::uint64_t seq = it->second;
-  seq_of_.erase(it);
-  by_seq_[seq] = nullptr;
-  erase_seq(by_norm_, lexicon::norm(key), seq);
-  for (const Text& w : word_keys(key)) erase_seq(by_word_, w, seq);
+  // Every fold of the key lists it; the key's number is the one there that
+  // holds it.
+  auto norm = by_norm_.find(lexicon::norm(key));
+  if (norm == by_norm_.end()) return;
+  std::uint64_t seq = 0;
+  bool found = false;
+  for (const std::uint64_t s : norm->second)
+    if (keys_[s] == key) {
+      seq = s;
+      found = true;
+      break;
+    }
+  if (!found) return;
+  auto erase_seq = [&](FoldMap& m, auto it) {
+    auto& v = it.value();
+    auto pos = std::lower_bound(v.begin(), v.end(), seq);
+    if (pos != v.end() && *pos == seq) v.erase(pos);
+    if (v.empty()) m.unordered_erase(it);
+  };
+  erase_seq(by_norm_, norm);
+  for (const Text& w : word_keys(key))
+    if (auto it = by_word_.find(w); it != by_word_.end()) erase_seq(by_word_, it);
+  keys_[seq] = Text();
 }
 
 std::optional<Text> SurrogateKeyFolds::first_with_norm(const Text& norm) const {
   auto it = by_norm_.find(norm);
   if (it == by_norm_.end()) return std::nullopt;
-  return *by_seq_[it->second.front()];
+  return keys_[it->second.front()];
 }
 
 std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
@@ -83,7 +87,7 @@ std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
   auto it = by_word_.find(word);
   if (it == by_word_.end()) return out;
   out.reserve(it->second.size());
-  for (const std::uint64_t s : it->second) out.push_back(*by_seq_[s]);
+  for (const std::uint64_t s : it->second) out.push_back(keys_[s]);
   return out;
 }
 

@@ -27,7 +27,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
@@ -63,9 +62,7 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   // surrogate, which is kept in place.
   using Seqs = boost::container::small_vector<std::uint64_t, 1>;
 
-  std::uint64_t next_seq_ = 0;
-  std::unordered_map<Text, std::uint64_t, session::TextHash, std::equal_to<>> seq_of_;
-  std::vector<const Text*> by_seq_;  // the key held by seq_of_; null once removed
+  std::vector<Text> keys_;  // by sequence number (map order); emptied once removed
   // Flat tables (open addressing over one array of pairs): a surrogate adds
   // a few folds, and a node of its own for each would cost an allocation to
   // build and another to free. A removed fold is swapped out
