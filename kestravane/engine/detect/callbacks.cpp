@@ -15,35 +15,61 @@ namespace {
 
 using Text = std::u32string;
 
-void append_folded(Text& out, char32_t c) {
-  switch (c) {
-    case U'ß': out += U"ss"; break;
-    case U'ä': out += U"ae"; break;
-    case U'ö': out += U"oe"; break;
-    case U'ü': out += U"ue"; break;
-    default: out += c;
-  }
-}
-
-Text fold_umlauts(std::u32string_view text) {
-  Text out;
-  out.reserve(text.size());
+// Calls `put(c)` for each character of the place fold of `text` (lower
+// case, ß to ss, umlauts to two letters) until it returns false; false
+// then.
+template <class Put>
+bool each_folded(std::u32string_view text, Put&& put) {
+  auto emit = [&](char32_t c) {
+    switch (c) {
+      case U'ß': return put(U's') && put(U's');
+      case U'ä': return put(U'a') && put(U'e');
+      case U'ö': return put(U'o') && put(U'e');
+      case U'ü': return put(U'u') && put(U'e');
+      default: return put(c);
+    }
+  };
   // core::lower maps character by character, but for the capital sigma,
   // whose small form depends on its neighbours. Without one, ASCII is
   // lowered in place and only the other characters go through core::lower
   // (the whole input of a call comes through here once).
   if (text.find(U'\u03A3') != std::u32string_view::npos) {
-    for (char32_t c : core::lower(text)) append_folded(out, c);
-    return out;
+    for (const char32_t c : core::lower(text))
+      if (!emit(c)) return false;
+    return true;
   }
   for (const char32_t c : text) {
     if (c < 0x80) {
-      append_folded(out, c >= U'A' && c <= U'Z' ? c + 32 : c);
+      if (!emit(c >= U'A' && c <= U'Z' ? c + 32 : c)) return false;
       continue;
     }
-    for (const char32_t l : core::lower(std::u32string_view(&c, 1))) append_folded(out, l);
+    for (const char32_t l : core::lower(std::u32string_view(&c, 1)))
+      if (!emit(l)) return false;
   }
+  return true;
+}
+
+// The place fold of `text` written into `out` (replacing its content).
+void fold_umlauts_into(std::u32string_view text, Text& out) {
+  out.clear();
+  out.reserve(text.size());
+  each_folded(text, [&](char32_t c) {
+    out += c;
+    return true;
+  });
+}
+
+Text fold_umlauts(std::u32string_view text) {
+  Text out;
+  fold_umlauts_into(text, out);
   return out;
+}
+
+// Is `folded` the place fold of `text`? Without building the fold.
+bool folds_to(std::u32string_view text, std::u32string_view folded) {
+  std::size_t at = 0;
+  return each_folded(text, [&](char32_t c) { return at < folded.size() && folded[at++] == c; }) &&
+         at == folded.size();
 }
 
 bool whole_word_in(std::u32string_view hay, std::u32string_view word) {
@@ -57,14 +83,24 @@ bool whole_word_in(std::u32string_view hay, std::u32string_view word) {
   return false;
 }
 
-std::pair<Text, Text> split_code_city(std::u32string_view value) {
-  const Text t = core::strip(value);
+// Python's strip() as a view.
+std::u32string_view strip_view(std::u32string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && core::is_space(s[a])) ++a;
+  while (b > a && core::is_space(s[b - 1])) --b;
+  return s.substr(a, b - a);
+}
+
+// The code and the city (stripped) of "code city", as views into `value`;
+// both empty when there is no city.
+std::pair<std::u32string_view, std::u32string_view> split_code_city(std::u32string_view value) {
+  const std::u32string_view t = strip_view(value);
   std::size_t i = 0;
   while (i < t.size() && !core::is_space(t[i])) ++i;
   std::size_t j = i;
   while (j < t.size() && core::is_space(t[j])) ++j;
   if (i == 0 || j >= t.size()) return {};
-  return {t.substr(0, i), core::strip(std::u32string_view(t).substr(j))};
+  return {t.substr(0, i), strip_view(t.substr(j))};
 }
 
 }  // namespace
@@ -110,37 +146,35 @@ Text PipelineCallbacks::keep_released(std::u32string_view text) {
 
 void PipelineCallbacks::register_place(std::u32string_view plz_city) {
   auto& s = m_.session();
-  auto [code, city] = split_code_city(plz_city);
+  const Text city(split_code_city(plz_city).second);
   if (city.empty()) return;
   if (city.find(U' ') != Text::npos || city.find(U'-') != Text::npos || city.size() < 4) return;
   if (!core::is_upper_char(city.front())) return;
   if (is_place_homograph(core::lower(city))) return;
   if (lexicon::is_known_first_name(city) || lexicon::is_ambiguous_surname(city)) return;
   if (s.real_to_fake.count(city)) return;
-  auto fake = resolved_fake(core::strip(plz_city));
+  const auto fake = resolved_fake(strip_view(plz_city));
   if (!fake) return;
-  auto [fcode, fcity] = split_code_city(*fake);
+  const Text fcity(split_code_city(*fake).second);
   if (fcity.empty() || fcity == city || s.fake_to_real.count(fcity) || s.retired.count(fcity)) return;
   const Text fc = place_fold(city), ff = place_fold(fcity);
   if (ff.empty() || ff == fc) return;
   if (folded_input_.empty()) folded_input_ = place_fold(m_.input());
   if (whole_word_in(folded_input_, ff)) return;
-  for (const auto& [real, _] : s.real_to_fake)
-    if (real_place_fold(real).find(ff) != Text::npos) return;
+  // The folds of the values are made one after another in one buffer.
+  Text folded;
+  for (const auto& [real, _] : s.real_to_fake) {
+    fold_umlauts_into(real, folded);
+    if (folded.find(ff) != Text::npos) return;
+  }
   for (const auto& [_, real] : s.fake_to_real) {
-    auto [a, rest] = split_code_city(real);
-    if (!rest.empty() && place_fold(rest) == ff) return;
+    const std::u32string_view rest = split_code_city(real).second;
+    if (!rest.empty() && folds_to(rest, ff)) return;
   }
   s.real_to_fake[city] = fcity;
   s.real_categories[city] = "ORT";
   if (!is_place_homograph(core::lower(fcity))) s.fake_to_real[fcity] = city;
   places_[city] = fcity;
-}
-
-const Text& PipelineCallbacks::real_place_fold(const Text& real) {
-  auto it = real_place_folds_.find(real);
-  if (it == real_place_folds_.end()) it = real_place_folds_.emplace(real, place_fold(real)).first;
-  return it->second;
 }
 
 bool PipelineCallbacks::place_echo(std::u32string_view word) const { return places_.count(Text(word)) > 0; }

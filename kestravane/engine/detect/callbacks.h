@@ -62,13 +62,10 @@ class PipelineCallbacks {
   // The surrogate a stored value stands for, through the marker map when
   // it maps to a marker of this call.
   std::optional<std::u32string> resolved_fake(std::u32string_view real) const;
-  // place_fold of a real value of the session, folded once per call.
-  const std::u32string& real_place_fold(const std::u32string& real);
 
   Mapping& m_;
   std::map<std::u32string, std::u32string> places_;
   std::u32string folded_input_;  // computed on first use
-  std::unordered_map<std::u32string, std::u32string> real_place_folds_;
   // Organisation alias state: the org_map size at the last look and whether
   // one of its keys then began with "~". -1: never looked.
   std::int64_t org_map_size_seen_ = -1;
