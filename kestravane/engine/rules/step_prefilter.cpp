@@ -165,6 +165,11 @@ StepPrefilter::StepPrefilter(const std::vector<PatternStep>& steps) {
       first_set_.back() = static_cast<std::int16_t>(at - first_sets_.begin());
     }
   }
+  set_last_step_.assign(first_sets_.size(), 0);
+  for (std::size_t step = 0; step < first_set_.size(); ++step)
+    if (first_set_[step] >= 0) set_last_step_[static_cast<std::size_t>(first_set_[step])] = step;
+  for (const core::FirstChars& set : first_sets_)
+    for (std::size_t c = 0; c < 0x80; ++c) first_ascii_.push_back(set.ascii[c] ? 1 : 0);
   is_lead_.assign(literals_.size(), 0);
   for (const auto& lead : lead_literals_)
     for (std::uint32_t id : lead) is_lead_[id] = 1;
@@ -285,6 +290,8 @@ void StepPrefilter::build_automaton() {
     }
   }
   for (std::uint32_t n = 0; n < states; ++n) number[order[n]] = n;
+  depth_begin_.assign(longest_ + 2, static_cast<std::uint32_t>(states));
+  for (std::uint32_t n = static_cast<std::uint32_t>(states); n-- > 0;) depth_begin_[depth[order[n]]] = n;
   while (dense_states_ < states && depth[order[dense_states_]] <= kDenseDepth) ++dense_states_;
   dense_.assign(dense_states_ * stride_, 0);
   for (std::uint32_t n = 0; n < dense_states_; ++n)
@@ -339,21 +346,26 @@ void StepPrefilter::build_automaton() {
   }
 }
 
-void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const {
+void StepPrefilter::run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to,
+                        std::size_t settled) const {
   if (!dense16_.empty())
-    run_on(dense16_, facts, text, from, to);
+    run_on(dense16_, facts, text, from, to, settled);
   else
-    run_on(dense_, facts, text, from, to);
+    run_on(dense_, facts, text, from, to, settled);
 }
 
 template <class Target>
 void StepPrefilter::run_on(const std::vector<Target>& dense, Facts& facts, std::u32string_view text, std::size_t from,
-                           std::size_t to) const {
+                           std::size_t to, std::size_t settled) const {
   std::uint32_t state = 0;
   // Bits 2(d - 1) and 2(d - 1) + 1: the character d back from here (d = 1:
   // this one) is an ASCII capital, resp. small, letter.
   std::uint32_t letters = 0;
   for (std::size_t i = from; i < to; ++i) {
+    // The state stands for the longest text before i that begins some
+    // literal; once that began at `settled` or later, every literal still
+    // to be found here lies in text read before.
+    if (i >= settled && state < depth_begin_[std::min(i - settled + 1, depth_begin_.size() - 1)]) break;
     const char32_t c = text[i];
     std::uint32_t symbol;
     if (c < 0x80) {
@@ -434,15 +446,20 @@ constexpr std::size_t kMinWindowGap = 16;
 
 void StepPrefilter::gather_firsts(std::size_t set, std::vector<std::uint32_t>& out, std::u32string_view text,
                                   std::size_t from, std::size_t to) const {
-  const core::FirstChars& first = first_sets_[set];
-  for (std::size_t i = from; i < to; ++i)
-    if (first.admits(text[i])) out.push_back(static_cast<std::uint32_t>(i));
+  const std::uint8_t* ascii = first_ascii_.data() + set * 0x80;
+  // Above ASCII a narrow set admits nothing or everything from U+0300 on.
+  const char32_t high = first_sets_[set].high == core::FirstChars::High::none ? 0x110000 : 0x300;
+  for (std::size_t i = from; i < to; ++i) {
+    const char32_t c = text[i];
+    if (c < 0x80 ? ascii[c] != 0 : c >= high) out.push_back(static_cast<std::uint32_t>(i));
+  }
 }
 
 const std::vector<std::pair<std::size_t, std::size_t>>* StepPrefilter::first_windows(std::size_t step, Facts& facts,
                                                                                      std::u32string_view text) const {
   const std::int16_t set = first_set_[step];
   if (set < 0) return nullptr;
+  facts.asked_ = std::max(facts.asked_, step);
   auto places = std::find_if(facts.firsts_.begin(), facts.firsts_.end(),
                              [set](const Facts::FirstPlaces& p) { return p.set == set; });
   if (places == facts.firsts_.end()) {
@@ -504,7 +521,7 @@ StepPrefilter::Facts StepPrefilter::scan_afresh(std::u32string_view text) const 
   Facts f;
   f.present_.assign(literals_.size(), 0);
   f.states_ = initial_;
-  run(f, text, 0, text.size());
+  run(f, text, 0, text.size(), text.size());
   std::sort(f.leads_.begin(), f.leads_.end());
   return f;
 }
@@ -514,7 +531,8 @@ void StepPrefilter::update(Facts& facts, std::u32string_view text,
                            const std::vector<std::pair<std::size_t, std::size_t>>& written) const {
   // The places of first characters outside every replaced span keep their
   // character and move by the growth of the spans before them; the written
-  // spans are read.
+  // spans are read. Sets no step after the last one asked uses are dropped.
+  std::erase_if(facts.firsts_, [&](const Facts::FirstPlaces& p) { return set_last_step_[p.set] <= facts.asked_; });
   for (auto& places : facts.firsts_) {
     places.current = false;
     std::vector<std::uint32_t>& at = places.at;
@@ -548,23 +566,27 @@ void StepPrefilter::update(Facts& facts, std::u32string_view text,
   }
   facts.leads_.resize(kept);
   // A literal that overlaps a written span lies within longest_ - 1
-  // characters of it; windows that touch are scanned as one.
+  // characters of it; windows that touch are scanned as one. After the
+  // last span of a window the scan stops once no literal it is reading
+  // began before the span's end: the text after it was read before.
   const std::size_t reach = longest_ - 1;
-  std::size_t win_from = 0, win_to = 0;
+  std::size_t win_from = 0, win_to = 0, settled = 0;
   bool open = false;
   for (const auto& [a, b] : written) {
     const std::size_t from = a > reach ? a - reach : 0;
     const std::size_t to = std::min(text.size(), b + reach);
     if (open && from <= win_to) {
       win_to = std::max(win_to, to);
+      settled = b;
       continue;
     }
-    if (open) run(facts, text, win_from, win_to);
+    if (open) run(facts, text, win_from, win_to, settled);
     win_from = from;
     win_to = to;
+    settled = b;
     open = true;
   }
-  if (open) run(facts, text, win_from, win_to);
+  if (open) run(facts, text, win_from, win_to, settled);
   // The scans found again some of the kept occurrences near the spans.
   std::sort(facts.leads_.begin(), facts.leads_.end());
   facts.leads_.erase(std::unique(facts.leads_.begin(), facts.leads_.end()), facts.leads_.end());

@@ -84,6 +84,10 @@ class StepPrefilter {
     };
     std::vector<FirstPlaces> firsts_;
     std::vector<std::uint32_t> spare_;  // the buffer update moves places into
+    // The last step whose first-character windows were asked for: a set
+    // no later step uses is dropped at the next rewrite instead of being
+    // moved along (asked for again, it is gathered afresh).
+    std::size_t asked_ = 0;
   };
 
   explicit StepPrefilter(const std::vector<PatternStep>& steps);
@@ -136,10 +140,13 @@ class StepPrefilter {
     }
     return dense[state * stride_ + symbol];
   }
-  void run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to) const;
+  // Reads text[from, to) from the start state, recording what it finds.
+  // From `settled` on, it stops as soon as no literal it is in the middle
+  // of began before `settled` (the text from there on was read before).
+  void run(Facts& facts, std::u32string_view text, std::size_t from, std::size_t to, std::size_t settled) const;
   template <class Target>
   void run_on(const std::vector<Target>& dense, Facts& facts, std::u32string_view text, std::size_t from,
-              std::size_t to) const;
+              std::size_t to, std::size_t settled) const;
   std::uint32_t intern(const core::RegexLiteral& lit, std::map<core::RegexLiteral, std::uint32_t>& ids);
   bool occurs_at(std::uint32_t literal, std::u32string_view text, std::size_t end) const;
   void gather_firsts(std::size_t set, std::vector<std::uint32_t>& out, std::u32string_view text, std::size_t from,
@@ -157,7 +164,9 @@ class StepPrefilter {
   std::vector<std::size_t> lead_distance_;                 // per step
   std::vector<std::uint8_t> is_lead_;                      // per literal: leads some step
   std::vector<core::FirstChars> first_sets_;               // the narrow first-character sets of the table
+  std::vector<std::uint8_t> first_ascii_;  // per set, 128 entries: 1 where it admits the ASCII character
   std::vector<std::int16_t> first_set_;                    // per step, into first_sets_; -1: none
+  std::vector<std::size_t> set_last_step_;                 // per set, the last step that uses it
   std::size_t longest_ = 0;
   // Automaton over folded units, states numbered breadth first. Reading a
   // text visits a few hundred states, mostly shallow ones; a full table of
@@ -197,6 +206,9 @@ class StepPrefilter {
     std::uint16_t checked;
     std::uint8_t plain;
   };
+  // Per depth d, the first state of that depth (states are numbered
+  // breadth first); past the deepest, the number of states.
+  std::vector<std::uint32_t> depth_begin_;
   std::vector<Node> nodes_;              // per state
   std::vector<std::uint8_t> in_symbol_;  // per state: the symbol its trie edge reads
   static constexpr std::uint32_t kLeadBit = 0x80000000u;  // in report_ids_: the literal leads a step

@@ -274,6 +274,21 @@ TEST(StepPrefilter, FirstCharacterWindowsHoldEveryMatchAndFollowRewrites) {
         ASSERT_EQ(*a, *b) << steps[i].name << " on: " << core::to_utf8(out);
       }
     }
+    // The rewrite coming after step k, as in the driver: the places of the
+    // sets steps after k use are moved along (the others are dropped).
+    for (std::size_t k = steps.size() / 4; k < steps.size(); k += steps.size() / 4) {
+      auto part = pre.scan(text);
+      for (std::size_t i = 0; i <= k; ++i) pre.first_windows(i, part, text);
+      pre.update(part, out, replaced, written);
+      for (std::size_t i = k + 1; i < steps.size(); ++i) {
+        const Spans* a = pre.first_windows(i, part, out);
+        const Spans* b = pre.first_windows(i, fresh, out);
+        ASSERT_EQ(a == nullptr, b == nullptr) << steps[i].name << " after " << k << " on: " << core::to_utf8(out);
+        if (a) {
+          ASSERT_EQ(*a, *b) << steps[i].name << " after " << k << " on: " << core::to_utf8(out);
+        }
+      }
+    }
   }
   EXPECT_GT(windowed, texts.size());
   EXPECT_GT(rewrites, 20u);
