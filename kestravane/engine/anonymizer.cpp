@@ -424,6 +424,7 @@ class Call {
   // longest first. Only the values the echo index offers for this text can
   // be found, so only their patterns run.
   void echo_known_values() {
+    if (s_.real_to_fake.empty()) return;  // a new case knows nothing before the step table
     std::vector<Text> reals;
     for (Text& real : s_.real_to_fake.index<EchoIndex>().candidates(work_, false))
       if (core::strip(real).size() >= lexicon::MIN_LEN) reals.push_back(std::move(real));
@@ -499,6 +500,7 @@ class Call {
 
 
   void echo_name_parts() {
+    if (s_.confirmed_name_parts.empty()) return;
     std::vector<Text> parts;
     for (const auto& p : s_.confirmed_name_parts.index<EchoIndex>().candidates(work_, true))
       if (core::strip(p).size() >= lexicon::MIN_LEN) parts.push_back(core::strip(p));
