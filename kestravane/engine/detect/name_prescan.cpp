@@ -81,14 +81,17 @@ const Families& families() {
   return f;
 }
 
+constexpr View kAsciiLetters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
 // The places where a match of a family that begins with a listed word can
-// begin: the given names (GAZETTEER_NAME) and the titles (PERSON_TITLED).
-// The pattern tries its caseless list of words at every word start; a word
-// it takes must be followed by a character that is no word character (a
-// blank, a hyphen, a stop, the end), or the match fails. Most words are
-// none of the listed ones, and telling so by a hash look-up of the word
-// costs far less than a pattern attempt. Only places that cannot begin a
-// match are left out, so searching the rest finds every match:
+// begin: the given names (GAZETTEER_NAME), the titles (PERSON_TITLED) and
+// the role words (ROLE_TITLED_NAME). The pattern tries its caseless list of
+// words at every word start; a word it takes must be followed by a
+// character that is no word character (a blank, a hyphen, a stop, the end),
+// or the match fails. Most words are none of the listed ones, and telling
+// so by a hash look-up of the word costs far less than a pattern attempt.
+// Only places that cannot begin a match are left out, so searching the rest
+// finds every match:
 //   - an ASCII text character matches, ignoring case, only the same ASCII
 //     letter or (by the pattern dialect's caseless rules) the Kelvin sign
 //     (k), the long s (s) and the dotted and dotless capital and small i
@@ -100,17 +103,86 @@ const Families& families() {
 //     no word character: a no-break space, a dash, a quote);
 //   - a character beyond ASCII before the place may or may not rule the
 //     place out, and is left to the pattern;
-//   - the words are kept as hashes: a collision only adds a place.
-// Built once from fixed word lists; read-only afterwards.
-class ListedWordStarts {
+//   - the role pattern also begins with a word of letters that starts with
+//     a capital and ends with a listed role ending (any case) before a
+//     blank; a word of ASCII letters is tested here, a word with any other
+//     character is left to the pattern;
+//   - the words are kept as short fingerprints of their hashes: a collision
+//     only adds a place.
+// The three lists are read in one pass: one walk over a word gives the
+// answer for all three, and one table holds the words of all of them, each
+// entry marked with the lists it belongs to. Built once from fixed word
+// lists; read-only afterwards.
+class ListedWords {
  public:
-  // `not_after`: the ASCII characters that rule out a place right before it.
-  ListedWordStarts(const std::vector<Text>& words, View not_after) {
-    for (char32_t c : not_after) not_after_[c] = 1;
-    std::vector<std::uint64_t> whole, partial;
+  // One bit per list, for the places and the table.
+  static constexpr std::uint8_t kGiven = 1, kTitle = 2, kRole = 4, kLists = 7;
+  static constexpr std::uint8_t kEnding = 64;  // table only: a role ending
+
+  ListedWords() {
+    const Text word_chars = Text(kAsciiLetters) + U"0123456789_[";
+    std::vector<Text> names(lexicon::FIRST_NAMES().begin(), lexicon::FIRST_NAMES().end());
+    names.insert(names.end(), lexicon::FIRST_NAMES_TR_ASCII().begin(), lexicon::FIRST_NAMES_TR_ASCII().end());
+    // The given-name pattern reads its list after no word character and no "[".
+    add_list(kGiven, names, word_chars);
+    // The titled-person pattern begins with a title (any case; the capital
+    // forms of the titles, "Dr" and "DR" among them) after no letter and no
+    // underscore.
+    std::vector<Text> titles = {U"Dr", U"Dr.", U"DR", U"DR."};
+    for (const Text& t : persons::TITLE_WORDS()) {
+      titles.push_back(t);
+      titles.push_back(core::upper(t));
+    }
+    add_list(kTitle, titles, Text(kAsciiLetters) + U"_");
+    // The role-titled pattern reads its role words after no word character and no "[".
+    add_list(kRole, std::vector<Text>(lexicon::ROLE_TITLE_WORDS().begin(), lexicon::ROLE_TITLE_WORDS().end()),
+             word_chars);
+    for (const Text& ending : lexicon::ROLE_TITLE_SUFFIXES()) {
+      if (ending.empty()) continue;
+      std::uint64_t h = kSeed;
+      bool mapped = true;
+      for (char32_t c : ending) {
+        const char32_t a = ascii_form(c);
+        if (a == 0) mapped = false;  // found in words with such a character only
+        h = mix(h, a);
+      }
+      if (!mapped) continue;
+      hashes_.emplace_back(h, kEnding);
+      ending_sizes_[std::min(ending.size(), kLongestEnding)] = true;
+    }
+    build_table();
+  }
+
+  // A place and the lists whose pattern may begin there.
+  using Place = ListedWordWindows::Place;
+
+  // Appends the places in [from, to) of `text`, ascending.
+  void find(View text, std::size_t from, std::size_t to, std::vector<Place>& out) const {
+    for (std::size_t at = from; at < to; ++at) {
+      const char32_t prev = at > 0 ? text[at - 1] : 0;  // none rules out the first place
+      const std::uint8_t allowed = prev < 0x80 ? kLists & ~blocked_after_[prev] : kLists;
+      if (!allowed) continue;
+      std::uint8_t lists = may_begin(text, at, allowed);
+      if ((allowed & kRole) && !(lists & kRole) && ending_may_begin(text, at)) lists |= kRole;
+      if (lists) out.push_back({static_cast<std::uint32_t>(at), lists});
+    }
+  }
+
+  // How far before a changed character a place may read it: its word is
+  // read for at most this many characters after the place, or (the role
+  // ending) along a run of ASCII letters from the place.
+  std::size_t reach() const { return longest_ + 1; }
+
+ private:
+  static constexpr std::size_t kLongestEnding = 32;  // role endings are shorter
+
+  void add_list(std::uint8_t list, const std::vector<Text>& words, View not_after) {
+    for (char32_t c : not_after) blocked_after_[c] |= list;
     for (const Text& word : words) {
       if (word.empty()) continue;  // the pattern leaves empty words out
-      max_size_ = std::max(max_size_, word.size());
+      if (stop_at_.size() <= word.size()) stop_at_.resize(word.size() + 1, 0);
+      longest_ = std::max(longest_, word.size());
+      sizes_[list_index(list)] = std::max(sizes_[list_index(list)], word.size());
       std::uint64_t h = kSeed;
       bool mapped = true;
       for (std::size_t i = 0; i < word.size() && mapped; ++i) {
@@ -118,187 +190,103 @@ class ListedWordStarts {
         if (c == 0) {
           mapped = false;
         } else {
-          if (!is_word(c)) inner_[c] = true;
+          if (!is_word(c)) inner_[c] |= list;
           h = mix(h, c);
         }
       }
-      (mapped ? whole : partial).push_back(h);
+      // A word of mapped characters only, or the text of one before its
+      // first character beyond the mapping.
+      hashes_.emplace_back(h, mapped ? list : static_cast<std::uint8_t>(list << 3));
       // The first two characters, for the quick test of a place.
       const char32_t first = ascii_form(word[0]);
       if (first == 0) continue;
-      first_[first] = 1;
+      first_[first] |= list;
       const char32_t second = word.size() > 1 ? ascii_form(word[1]) : 0;
-      if (second == 0) short_[first] = 1;  // one character, or a second one beyond ASCII
-      else pairs_[first * 128 + second] = true;
-    }
-    whole_ = HashSet(whole);
-    partial_ = HashSet(partial);
-  }
-
-  // The start windows of the text, ascending and merged: the places not
-  // ruled out by the character before them where `may_begin` holds.
-  template <class MayBegin>
-  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out, const MayBegin& may_begin) const {
-    out.clear();
-    char32_t before = 0;  // none rules out the first place
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const char32_t prev = before;
-      before = text[at];
-      if (prev < 0x80 && not_after_[prev]) continue;
-      if (!may_begin(at)) continue;
-      if (!out.empty() && out.back().second == at) ++out.back().second;
-      else out.emplace_back(at, at + 1);
+      if (second == 0) short_[first] |= list;  // one character, or a second one beyond ASCII
+      else pairs_[first * 128 + second] |= list;
     }
   }
-  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
-    windows(text, out, [&](std::size_t at) { return may_begin(text, at); });
+
+  static std::size_t list_index(std::uint8_t list) { return list == kGiven ? 0 : list == kTitle ? 1 : 2; }
+
+  void build_table() {
+    for (std::uint8_t list : {kGiven, kTitle, kRole}) stop_at_[sizes_[list_index(list)]] |= list;
+    std::size_t size = 16;
+    while (size < hashes_.size() * 3) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (const auto& [h, bits] : hashes_) {
+      for (std::size_t i = slot_of(h);; i = (i + 1) & mask_) {
+        if (slots_[i] == 0) {
+          slots_[i] = fingerprint(h) << 7 | bits;
+          break;
+        }
+        if (slots_[i] >> 7 == fingerprint(h)) {
+          slots_[i] |= bits;
+          break;
+        }
+      }
+    }
+    hashes_.clear();
+    hashes_.shrink_to_fit();
   }
 
-  // Can a listed word begin at `at`? The text from there is read (mapped)
-  // as long as a word can be: where a word may end (before a character
-  // that is no word character, or at the end) the text read so far is
-  // looked up among the words; at another character beyond ASCII (which
-  // may or may not be a word character) among the words and among the
-  // words' texts before their first such character.
-  bool may_begin(View text, std::size_t at) const {
+  // The table's bits for a hash: whole words in the low three bits, texts
+  // before a character beyond the mapping in the next three, role endings
+  // in the seventh.
+  std::uint8_t bits_of(std::uint64_t h) const {
+    const std::uint32_t fp = fingerprint(h);
+    for (std::size_t i = slot_of(h);; i = (i + 1) & mask_) {
+      const std::uint32_t s = slots_[i];
+      if (s == 0) return 0;
+      if (s >> 7 == fp) return static_cast<std::uint8_t>(s & 127);
+    }
+  }
+  // The hash's high bits: its slot from one part, its fingerprint (25 bits,
+  // never all of a slot's value 0 as an entry has a bit set) from another.
+  std::size_t slot_of(std::uint64_t h) const { return static_cast<std::size_t>(h >> 20) & mask_; }
+  static std::uint32_t fingerprint(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 39); }
+
+  // The lists among `alive` of which a word can begin at `at`. The text
+  // from there is read (mapped) as long as a word can be: where a word may
+  // end (before a character that is no word character, or at the end) the
+  // text read so far is looked up among the words; at another character
+  // beyond ASCII (which may or may not be a word character) among the
+  // words and among the words' texts before their first such character.
+  std::uint8_t may_begin(View text, std::size_t at, std::uint8_t alive) const {
     // Quick test of the first two characters when they are ASCII.
     const char32_t c0 = text[at];
     if (c0 < 0x80) {
       const char32_t m0 = c0 >= U'A' && c0 <= U'Z' ? c0 + 32 : c0;
-      if (!first_[m0]) return false;
-      if (!short_[m0] && at + 1 < text.size() && text[at + 1] < 0x80) {
+      alive &= first_[m0];
+      if (!alive) return 0;
+      if (at + 1 < text.size() && text[at + 1] < 0x80) {
         const char32_t c1 = text[at + 1];
-        if (!pairs_[m0 * 128 + (c1 >= U'A' && c1 <= U'Z' ? c1 + 32 : c1)]) return false;
+        alive &= short_[m0] | pairs_[m0 * 128 + (c1 >= U'A' && c1 <= U'Z' ? c1 + 32 : c1)];
+        if (!alive) return 0;
       }
     }
+    std::uint8_t found = 0;
     std::uint64_t h = kSeed;
     for (std::size_t e = at;; ++e) {
-      if (e == text.size()) return e > at && whole_.has(h);
+      if (e == text.size()) return e > at ? found | (alive & bits_of(h)) : found;
       const char32_t c = ascii_form(text[e]);
-      if (c == 0) return partial_.has(h) || (e > at && whole_.has(h));
-      if (!is_word(c)) {
-        if (e > at && whole_.has(h)) return true;
-        if (!inner_[c]) return false;  // no word holds it: none reads on
+      if (c == 0) {
+        const std::uint8_t bits = bits_of(h);
+        return found | (alive & ((bits >> 3) | (e > at ? bits : 0)) & kLists);
       }
-      if (e - at == max_size_) return false;
+      if (!is_word(c)) {
+        if (e > at) {
+          found |= alive & bits_of(h);
+          alive &= ~found;
+        }
+        alive &= inner_[c];  // a list none of whose words holds it reads no further
+      }
+      alive &= ~stop_at_[e - at];
+      if (!alive) return found;
       h = mix(h, c);
     }
   }
-
-  static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;  // FNV-1a
-  static std::uint64_t mix(std::uint64_t h, char32_t c) { return ((h ^ c) * 0x100000001b3ull) | 1; }  // never 0
-
-  // Hashes, open addressing; 0 marks a free slot.
-  class HashSet {
-   public:
-    HashSet() = default;
-    explicit HashSet(const std::vector<std::uint64_t>& hashes) {
-      std::size_t size = 16;
-      while (size < hashes.size() * 4) size *= 2;
-      slots_.assign(size, 0);
-      for (std::uint64_t h : hashes) {
-        std::size_t i = h & (size - 1);
-        while (slots_[i] != 0 && slots_[i] != h) i = (i + 1) & (size - 1);
-        slots_[i] = h;
-      }
-    }
-    bool has(std::uint64_t h) const {
-      for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-        if (slots_[i] == h) return true;
-        if (slots_[i] == 0) return false;
-      }
-    }
-
-   private:
-    std::vector<std::uint64_t> slots_;
-  };
-
-  static bool is_word(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
-  }
-  // The ASCII character (small for a letter) a character matches in ASCII
-  // text, ignoring case; 0 when it matches no ASCII character.
-  static char32_t ascii_form(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 32;
-    if (c < 0x80) return c;
-    if (c == 0x212A) return U'k';
-    if (c == 0x017F) return U's';
-    if (c == 0x0130 || c == 0x0131) return U'i';
-    return 0;
-  }
-
- private:
-  HashSet whole_;    // words of mapped characters only
-  HashSet partial_;  // the other words, up to their first character beyond the mapping
-  std::bitset<128> inner_;  // characters other than word characters the words hold
-  std::array<std::uint8_t, 128> not_after_{};
-  std::array<std::uint8_t, 128> first_{};  // first characters of the words (mapped)
-  std::array<std::uint8_t, 128> short_{};  // ... of words without a mapped second character
-  std::bitset<128 * 128> pairs_;           // first and second characters of the words (mapped)
-  std::size_t max_size_ = 0;
-};
-
-constexpr View kAsciiLetters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// The given-name pattern reads its list of given names after no word
-// character and no "[".
-const ListedWordStarts& given_name_starts() {
-  static const ListedWordStarts starts = [] {
-    std::vector<Text> names(lexicon::FIRST_NAMES().begin(), lexicon::FIRST_NAMES().end());
-    names.insert(names.end(), lexicon::FIRST_NAMES_TR_ASCII().begin(), lexicon::FIRST_NAMES_TR_ASCII().end());
-    return ListedWordStarts(names, Text(kAsciiLetters) + U"0123456789_[");
-  }();
-  return starts;
-}
-
-// The titled-person pattern begins with a title (any case; the capital
-// forms of the titles, "Dr" and "DR" among them) after no letter and no
-// underscore.
-const ListedWordStarts& title_starts() {
-  static const ListedWordStarts starts = [] {
-    std::vector<Text> titles = {U"Dr", U"Dr.", U"DR", U"DR."};
-    for (const Text& t : persons::TITLE_WORDS()) {
-      titles.push_back(t);
-      titles.push_back(core::upper(t));
-    }
-    return ListedWordStarts(titles, Text(kAsciiLetters) + U"_");
-  }();
-  return starts;
-}
-
-// The role-titled pattern begins, after no word character and no "[",
-// with a listed role word (any case) or with a word of letters that starts
-// with a capital and ends with a listed role ending (any case), and the
-// word is followed by a blank. A word of ASCII letters is tested here; a
-// word with any other character is left to the pattern.
-class RoleStarts {
- public:
-  RoleStarts()
-      : words_(std::vector<Text>(lexicon::ROLE_TITLE_WORDS().begin(), lexicon::ROLE_TITLE_WORDS().end()),
-               Text(kAsciiLetters) + U"0123456789_[") {
-    std::vector<std::uint64_t> hashes;
-    for (const Text& ending : lexicon::ROLE_TITLE_SUFFIXES()) {
-      if (ending.empty()) continue;
-      std::uint64_t h = ListedWordStarts::kSeed;
-      bool mapped = true;
-      for (char32_t c : ending) {
-        const char32_t a = ListedWordStarts::ascii_form(c);
-        if (a == 0) mapped = false;  // found in words with such a character only
-        h = ListedWordStarts::mix(h, a);
-      }
-      if (!mapped) continue;
-      hashes.push_back(h);
-      sizes_[std::min(ending.size(), kLongest)] = true;
-    }
-    endings_ = ListedWordStarts::HashSet(hashes);
-  }
-
-  void windows(View text, std::vector<std::pair<std::size_t, std::size_t>>& out) const {
-    words_.windows(text, out, [&](std::size_t at) { return words_.may_begin(text, at) || ending_may_begin(text, at); });
-  }
-
- private:
-  static constexpr std::size_t kLongest = 32;  // role endings are shorter
 
   static bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
@@ -314,34 +302,72 @@ class RoleStarts {
     // The word must be followed by a blank: white space, but no line feed.
     if (e == text.size() || text[e] > U' ' || text[e] == U'\n') return false;
     const std::size_t size = e - at;
-    for (std::size_t n = 1; n < kLongest && n + 3 <= size; ++n) {
-      if (!sizes_[n]) continue;
-      std::uint64_t h = ListedWordStarts::kSeed;
-      for (std::size_t i = e - n; i < e; ++i) h = ListedWordStarts::mix(h, ListedWordStarts::ascii_form(text[i]));
-      if (endings_.has(h)) return true;
+    for (std::size_t n = 1; n < kLongestEnding && n + 3 <= size; ++n) {
+      if (!ending_sizes_[n]) continue;
+      std::uint64_t h = kSeed;
+      for (std::size_t i = e - n; i < e; ++i) h = mix(h, ascii_form(text[i]));
+      if (bits_of(h) & kEnding) return true;
     }
     return false;
   }
 
-  ListedWordStarts words_;
-  ListedWordStarts::HashSet endings_;  // role endings of mapped characters only
-  std::bitset<kLongest + 1> sizes_;    // their lengths
+  static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;  // FNV-1a
+  static std::uint64_t mix(std::uint64_t h, char32_t c) { return ((h ^ c) * 0x100000001b3ull) | 1; }
+
+  static bool is_word(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+  }
+  // The ASCII character (small for a letter) a character matches in ASCII
+  // text, ignoring case; 0 when it matches no ASCII character.
+  static char32_t ascii_form(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c < 0x80) return c;
+    if (c == 0x212A) return U'k';
+    if (c == 0x017F) return U's';
+    if (c == 0x0130 || c == 0x0131) return U'i';
+    return 0;
+  }
+
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> hashes_;  // while building
+  std::vector<std::uint32_t> slots_;  // fingerprint and bits; 0 marks a free slot
+  std::size_t mask_ = 0;
+  std::array<std::uint8_t, 128> blocked_after_{};  // lists ruled out right after the character
+  std::array<std::uint8_t, 128> inner_{};  // lists whose words hold the character (no word character)
+  std::array<std::uint8_t, 128> first_{};  // lists with words of that first character (mapped)
+  std::array<std::uint8_t, 128> short_{};  // ... of words without a mapped second character
+  std::array<std::uint8_t, 128 * 128> pairs_{};  // lists with words of that first and second character (mapped)
+  std::vector<std::uint8_t> stop_at_;      // lists whose longest word has that many characters
+  std::array<std::size_t, 3> sizes_{};     // the longest word of each list
+  std::size_t longest_ = 0;
+  std::bitset<kLongestEnding + 1> ending_sizes_;  // the lengths of the role endings
 };
 
-const RoleStarts& role_starts() {
-  static const RoleStarts starts;
-  return starts;
+const ListedWords& listed_words() {
+  static const ListedWords words;
+  return words;
 }
 
-// The start windows of the families that begin with a listed word, in
-// `out`; false for another family.
-bool listed_word_windows_of(std::string_view pattern_name, View text,
-                            std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  if (pattern_name == "GAZETTEER_NAME") given_name_starts().windows(text, out);
-  else if (pattern_name == "PERSON_TITLED") title_starts().windows(text, out);
-  else if (pattern_name == "ROLE_TITLED_NAME") role_starts().windows(text, out);
-  else return false;
-  return true;
+// The list of a pattern that begins with a listed word; 0 for another.
+std::uint8_t list_of(std::string_view pattern_name) {
+  if (pattern_name == "GAZETTEER_NAME") return ListedWords::kGiven;
+  if (pattern_name == "PERSON_TITLED") return ListedWords::kTitle;
+  if (pattern_name == "ROLE_TITLED_NAME") return ListedWords::kRole;
+  return 0;
+}
+
+// The places the last name prescan of this thread found, with the text it
+// found them in: the step table that follows usually starts from the same
+// text. Only texts up to this size are kept (a longer one costs the copy
+// more than finding its places again saves).
+constexpr std::size_t kHandOverLimit = 64 * 1024;
+struct HandOver {
+  Text text;
+  std::vector<ListedWordWindows::Place> places;
+  bool valid = false;
+};
+HandOver& handed_over() {
+  thread_local HandOver h;
+  return h;
 }
 
 bool matched(const core::Match& m, int g) { return m.matched(g) && !m.group(g).empty(); }
@@ -478,7 +504,7 @@ class Prescan {
       re->for_each_in(text_, windows_, keep);
     } else if (const auto* first = has_row ? pre.first_windows(row, *facts_, text_) : nullptr) {
       re->for_each_in(text_, *first, keep);
-    } else if (listed_word_windows_of(f.steps[which].pattern_name, text_, windows_)) {
+    } else if (listed_.windows(f.steps[which].pattern_name, text_, windows_)) {
       re->for_each_in(text_, windows_, keep);
     } else {
       return re->finditer(text_);
@@ -494,6 +520,7 @@ class Prescan {
     full_names();
     gazetteer();
     if (country_ == "TR") turkish();
+    listed_.hand_over(text_);
   }
 
   // ---- assignment -------------------------------------------------------------
@@ -888,6 +915,7 @@ class Prescan {
   Text letters_;                 // buffer of folds_to
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
   std::vector<std::pair<std::size_t, std::size_t>> windows_;
+  ListedWordWindows listed_;  // of text_, on first use
 };
 
 }  // namespace
@@ -898,7 +926,72 @@ bool has_listed_word_windows(std::string_view pattern_name) {
 
 bool listed_word_windows(std::string_view pattern_name, std::u32string_view text,
                          std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  return listed_word_windows_of(pattern_name, text, out);
+  return ListedWordWindows().windows(pattern_name, text, out);
+}
+
+void ListedWordWindows::take_over(std::u32string_view text) {
+  HandOver& h = handed_over();
+  known_ = h.valid && h.text == text;
+  if (known_) places_ = std::move(h.places);
+  h.valid = false;
+}
+
+void ListedWordWindows::hand_over(std::u32string_view text) const {
+  HandOver& h = handed_over();
+  h.valid = known_ && text.size() <= kHandOverLimit;
+  if (!h.valid) return;
+  h.text.assign(text);
+  h.places = places_;
+}
+
+bool ListedWordWindows::windows(std::string_view pattern_name, std::u32string_view text, Spans& out) {
+  const std::uint8_t list = list_of(pattern_name);
+  if (!list) return false;
+  if (!known_) {
+    places_.clear();
+    listed_words().find(text, 0, text.size(), places_);
+    known_ = true;
+  }
+  // Neighbouring places merge into one window.
+  out.clear();
+  for (const Place& p : places_) {
+    if (!(p.lists & list)) continue;
+    if (!out.empty() && out.back().second == p.at) ++out.back().second;
+    else out.emplace_back(p.at, p.at + 1);
+  }
+  return true;
+}
+
+void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, const Spans& written) {
+  if (!known_ || replaced.empty()) return;
+  const ListedWords& words = listed_words();
+  std::vector<Place> next;
+  next.reserve(places_.size() + 8);
+  std::size_t k = 0;         // the next old place
+  std::size_t settled = 0;   // new text before this is done
+  std::ptrdiff_t shift = 0;  // new position minus old position before the span
+  for (std::size_t i = 0; i < replaced.size(); ++i) {
+    const auto [old_from, old_to] = replaced[i];
+    const auto [from, to] = written[i];
+    // A place before the span may read into it: its word reads at most
+    // `reach` characters, the role ending a run of ASCII letters.
+    std::size_t lo = from > words.reach() ? from - words.reach() : 0;
+    std::size_t run = from;
+    while (run > 0 && ((text[run - 1] | 32) >= U'a' && (text[run - 1] | 32) <= U'z')) --run;
+    lo = std::max(std::min(lo, run), settled);
+    // A place after the span reads the character before it.
+    const std::size_t hi = std::min(to + 1, text.size());
+    for (; k < places_.size() && places_[k].at < old_from && places_[k].at + shift < static_cast<std::ptrdiff_t>(lo); ++k)
+      next.push_back({static_cast<std::uint32_t>(places_[k].at + shift), places_[k].lists});
+    for (; k < places_.size() && places_[k].at <= old_to; ++k) {
+    }
+    if (lo < hi) words.find(text, lo, hi, next);
+    settled = std::max(settled, hi);
+    shift = static_cast<std::ptrdiff_t>(to) - static_cast<std::ptrdiff_t>(old_to);
+  }
+  for (; k < places_.size(); ++k)
+    next.push_back({static_cast<std::uint32_t>(places_[k].at + shift), places_[k].lists});
+  places_ = std::move(next);
 }
 
 void _prescan_assign(std::u32string_view name, session::Session& session, std::u32string_view text) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,5 +48,37 @@ void _prescan_assign(std::u32string_view name, session::Session& session, std::u
 bool has_listed_word_windows(std::string_view pattern_name);
 bool listed_word_windows(std::string_view pattern_name, std::u32string_view text,
                          std::vector<std::pair<std::size_t, std::size_t>>& out);
+
+// The same windows, in a text that its owner rewrites span by span (the
+// step table): the places of all three lists are found in one pass on the
+// first request, then kept through each rewrite by looking again only
+// around the rewritten spans. The name prescan hands the places it found
+// over to the next object of its thread that starts from the very same
+// text, which then needs no pass at all.
+// Thread-safety: one object, one thread.
+class ListedWordWindows {
+ public:
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  // A place where a word of some list may begin: bits of the lists.
+  struct Place {
+    std::uint32_t at;
+    std::uint8_t lists;
+  };
+
+  // Starts from `text`: takes over the places this thread's last prescan
+  // found if it found them in this text, else finds them on first request.
+  void take_over(std::u32string_view text);
+  // Offers the places found in `text` (if any) to the next take_over.
+  void hand_over(std::u32string_view text) const;
+  // As listed_word_windows for `text`, the text as it stands now.
+  bool windows(std::string_view pattern_name, std::u32string_view text, Spans& out);
+  // `text` is the new text, in which each of the ascending spans
+  // `replaced` of the old text became the span `written` of the same index.
+  void update(std::u32string_view text, const Spans& replaced, const Spans& written);
+
+ private:
+  std::vector<Place> places_;  // ascending
+  bool known_ = false;
+};
 
 }  // namespace kestravane::engine

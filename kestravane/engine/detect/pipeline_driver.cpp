@@ -74,6 +74,7 @@ struct StepFacts {
 struct TableFacts {
   std::vector<StepFacts> steps;     // as PIPELINE_SORTED()
   std::map<std::string, std::size_t, std::less<>> groups;  // group name -> number
+  std::size_t last_listed = 0;  // the last step with listed_words
 };
 
 const TableFacts& table_facts() {
@@ -87,6 +88,7 @@ const TableFacts& table_facts() {
       s.learned_name = step.handler == LEARNED_NAME_HANDLER;
       s.person_row = step.category == "P";
       s.listed_words = has_listed_word_windows(step.pattern_name);
+      if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
     return f;
@@ -119,6 +121,8 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   const StepAnchors& anchors = STEP_ANCHORS();
   StepAnchors::Runs anchor_runs;  // of the text as it stands
   StepPrefilter::Facts facts = prefilter.scan(text);
+  ListedWordWindows listed;  // of the text as it stands, kept through rewrites up to the last listed-word step
+  listed.take_over(text);
   std::vector<std::pair<std::size_t, std::size_t>> replaced;  // spans of the matches in the old text
   std::vector<std::pair<std::size_t, std::size_t>> written;   // spans of handler results in the new text
   std::vector<std::pair<std::size_t, std::size_t>> windows;  // where a step's matches can start
@@ -191,7 +195,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
-    } else if (known.listed_words && listed_word_windows(step.pattern_name, text, windows)) {
+    } else if (known.listed_words && listed.windows(step.pattern_name, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (anchors.windows(index, anchor_runs, text, windows) ||
                anchors.lead_windows(index, anchor_runs, text, windows)) {
@@ -204,6 +208,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       text = std::move(out);
       anchor_runs.clear();
       prefilter.update(facts, text, replaced, written);
+      if (index < table.last_listed) listed.update(text, replaced, written);
       unchecked = written;
     }
   }

@@ -4,6 +4,8 @@
 // whatever the case and the characters around.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,5 +114,83 @@ TEST(ListedWordWindows, LettersTheCaselessRulesPairWithAscii) {
   for (const auto& c : cases) {
     const auto [windowed, whole] = listed_word_spans(c.pattern, c.text);
     EXPECT_EQ(windowed, whole) << c.pattern << ": " << core::to_utf8(c.text);
+  }
+}
+
+namespace {
+
+// The windows of the three patterns, as one object holding them finds them.
+std::vector<Spans> all_windows(engine::ListedWordWindows& listed, const std::u32string& text) {
+  std::vector<Spans> out;
+  for (const char* pattern : {"GAZETTEER_NAME", "PERSON_TITLED", "ROLE_TITLED_NAME"}) {
+    Spans w;
+    EXPECT_TRUE(listed.windows(pattern, text, w));
+    out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<Spans> fresh_windows(const std::u32string& text) {
+  engine::ListedWordWindows fresh;
+  return all_windows(fresh, text);
+}
+
+}  // namespace
+
+// Windows kept through rewrites must be those of the rewritten text: every
+// place near a rewritten span (a word cut, joined or brought in, a role
+// ending grown by letters glued in front, a character before a place
+// changed) is looked at again, and the places after it move along.
+TEST(ListedWordWindows, KeptThroughRewritesEqualAFreshLook) {
+  const std::vector<std::u32string> fragments = {
+      U"", U"x", U" ", U"\n", U"-", U"[", U"_", U"9", U".", U"\u00A0", U"\u00E4", U"Anna", U"anna", U"Ann", U"ANNA-LENA",
+      U"Herr ", U"Frau", U"Dr.", U"Dr. med. ", U"Rechtsanwalt ", U"Steuer", U"beraterin ", U"Kathrin", U"M\u00FCller",
+      U"Lena-Marie ", U"Notar", U"Sachbearbeiter", U"Geschäftsführerin ", U"\u212Aarl", U"Sabine Meier"};
+  const std::vector<std::u32string> texts = {
+      U"Sehr geehrter Herr Dr. Anna Müller, Rechtsanwalt Kraus und Steuerberaterin Lena-Marie Berg schreiben an Karl.",
+      U"Anna", U"", U"Frau\u00A0Meier [Notar Berg] Sachbearbeiterin Lang, 3Herr Wolf_Karl ANNA-LENA Steuer"};
+  std::mt19937 random(20261215);  // a fixed sequence: the same edits every run
+  for (const std::u32string& start : texts) {
+    for (int round = 0; round < 40; ++round) {
+      std::u32string text = start;
+      engine::ListedWordWindows listed;
+      all_windows(listed, text);  // found once, then kept
+      for (int rewrite = 0; rewrite < 6; ++rewrite) {
+        // Up to three ascending, separate spans of the text rewritten at once.
+        std::vector<std::size_t> cuts;
+        const int n = 1 + static_cast<int>(random() % 3) * 2;
+        for (int i = 0; i < n + 1; ++i) cuts.push_back(random() % (text.size() + 1));
+        std::sort(cuts.begin(), cuts.end());
+        Spans replaced, written;
+        std::u32string next;
+        std::size_t last = 0;
+        for (std::size_t i = 0; i + 1 < cuts.size(); i += 2) {
+          next.append(text, last, cuts[i] - last);
+          const std::u32string& fragment = fragments[random() % fragments.size()];
+          replaced.emplace_back(cuts[i], cuts[i + 1]);
+          written.emplace_back(next.size(), next.size() + fragment.size());
+          next += fragment;
+          last = cuts[i + 1];
+        }
+        next.append(text, last, std::u32string::npos);
+        text = next;
+        listed.update(text, replaced, written);
+        ASSERT_EQ(all_windows(listed, text), fresh_windows(text)) << core::to_utf8(text);
+      }
+    }
+  }
+}
+
+// The places handed over by one object are taken over only for the very
+// text they were found in.
+TEST(ListedWordWindows, HandedOverOnlyForTheSameText) {
+  const std::u32string text = U"Herr Anna Berg, Rechtsanwalt Kraus";
+  for (const std::u32string& next : {text, std::u32string(U"Herr Anna Berg, Rechtsanwalt Krause"), std::u32string()}) {
+    engine::ListedWordWindows first;
+    all_windows(first, text);
+    first.hand_over(text);
+    engine::ListedWordWindows second;
+    second.take_over(next);
+    EXPECT_EQ(all_windows(second, next), fresh_windows(next)) << core::to_utf8(next);
   }
 }
