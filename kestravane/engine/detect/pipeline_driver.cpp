@@ -151,6 +151,37 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   // The learned-name steps replace a word only when it is a learned name:
   // with none learned (the set is fixed for the call) they find nothing.
   const bool no_learned_names = !lexicon::any_learned_name();
+  // The substitution loop of Regex::subn, but the new text is only built
+  // once a handler changes a match: most steps match nothing, many match
+  // words their handler keeps as they are, and copying the whole text for
+  // each of them cost more than their search. A kept match leaves the text
+  // as it was, so it needs neither a copy nor a new look at the literals
+  // around it. The callback is made once for all steps, as wrapping it anew
+  // for each step allocated; `current` names the step it serves.
+  struct Current {
+    const PatternStep* step = nullptr;
+    const Handler* handler = nullptr;
+    bool person_row = false;
+  } current;
+  std::u32string out;
+  std::size_t last = 0;
+  bool matched = false;
+  const std::function<bool(const core::Match&)> on_match = [&](const core::Match& m) {
+    if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
+    std::u32string result = (*current.handler)(m, *current.step, ctx);
+    if (result == m.group()) return true;
+    if (!matched) {
+      out.reserve(text.size() + text.size() / 8);
+      matched = true;
+    }
+    out.append(text, last, m.start() - last);
+    const std::size_t at = out.size();
+    out += result;
+    replaced.emplace_back(m.start(), m.end());
+    written.emplace_back(at, out.size());
+    last = m.end();
+    return true;
+  };
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const PatternStep& step = steps[index];
     const StepFacts& known = table.steps[index];
@@ -161,35 +192,14 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // match: skipping it is what running it would do.
     if (!prefilter.may_match(index, facts)) continue;
     // A missing key is a programming error: at() throws for it.
-    const Handler& handler = known.handler ? *known.handler : handlers.at(step.handler);
-    const bool person_row = known.person_row;
-    // The substitution loop of Regex::subn, but the new text is only built
-    // once a handler changes a match: most steps match nothing, many match
-    // words their handler keeps as they are, and copying the whole text for
-    // each of them cost more than their search. A kept match leaves the
-    // text as it was, so it needs neither a copy nor a new look at the
-    // literals around it.
-    std::u32string out;
-    std::size_t last = 0;
-    bool matched = false;
+    current.handler = known.handler ? known.handler : &handlers.at(step.handler);
+    current.step = &step;
+    current.person_row = known.person_row;
+    out.clear();
+    last = 0;
+    matched = false;
     replaced.clear();
     written.clear();
-    const auto on_match = [&](const core::Match& m) {
-      if (run.tr_scope && person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
-      std::u32string result = handler(m, step, ctx);
-      if (result == m.group()) return true;
-      if (!matched) {
-        out.reserve(text.size() + text.size() / 8);
-        matched = true;
-      }
-      out.append(text, last, m.start() - last);
-      const std::size_t at = out.size();
-      out += result;
-      replaced.emplace_back(m.start(), m.end());
-      written.emplace_back(at, out.size());
-      last = m.end();
-      return true;
-    };
     check();
     if (prefilter.windows(index, facts, text.size(), windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
