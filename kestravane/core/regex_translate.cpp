@@ -84,6 +84,24 @@ std::u32string spaces_body() {
   return out;
 }
 
+// Python's whitespace without the code points in `ranges`, as ranges.
+std::vector<Range> spaces_without(const std::vector<Range>& ranges) {
+  std::vector<Range> out;
+  for (const auto& [lo, hi] : kSpaces) {
+    for (char32_t c = lo; c <= hi; ++c) {
+      const bool excluded =
+          std::any_of(ranges.begin(), ranges.end(), [c](const Range& r) { return r.first <= c && c <= r.second; });
+      if (excluded) continue;
+      if (!out.empty() && out.back().second + 1 == c) {
+        out.back().second = c;
+      } else {
+        out.emplace_back(c, c);
+      }
+    }
+  }
+  return out;
+}
+
 const std::u32string& space_class() {
   static const std::u32string s = U"[" + spaces_body() + U"]";
   return s;
@@ -560,12 +578,25 @@ class Translator {
       }
     }
     if (space) ranges.insert(ranges.end(), kSpaces.begin(), kSpaces.end());
-    std::u32string body = tokens;
-    for (const auto& [lo, hi] : ranges) {
-      body += is_ascii_alnum(lo) ? std::u32string(1, lo) : hex_escape(lo);
-      if (hi != lo) body += U"-" + (is_ascii_alnum(hi) ? std::u32string(1, hi) : hex_escape(hi));
-    }
-    if (!non_space) {
+    const auto body_of = [](const std::vector<Range>& rs) {
+      std::u32string b;
+      for (const auto& [lo, hi] : rs) {
+        b += is_ascii_alnum(lo) ? std::u32string(1, lo) : hex_escape(lo);
+        if (hi != lo) b += U"-" + (is_ascii_alnum(hi) ? std::u32string(1, hi) : hex_escape(hi));
+      }
+      return b;
+    };
+    const std::u32string body = tokens + body_of(ranges);
+    // With \S beside code points only, the class is a set of whitespace
+    // code points or the complement of one, written as one plain class: a
+    // class repeats far faster than a group holding a lookahead. Whitespace
+    // has no other case, so a caseless pattern means the same.
+    const std::vector<Range> rest =
+        non_space && tokens.empty() && !ranges.empty() ? spaces_without(ranges) : std::vector<Range>();
+    if (!rest.empty()) {
+      // [^x\S]: whitespace that is not x; [x\S]: anything but that.
+      emit(U"[" + std::u32string(negated ? U"" : U"^") + body_of(rest) + U"]", pos);
+    } else if (!non_space) {
       emit(U"[" + std::u32string(negated ? U"^" : U"") + body + U"]", pos);
     } else if (body.empty()) {
       emit(negated ? space_class() : non_space_class(), pos);

@@ -227,19 +227,24 @@ TEST(Regex, PosEndposTable) {
 }
 
 // Every code point: \s is exactly Python's whitespace (str.isspace), inside
-// and outside a class, and \S its complement.
+// and outside a class, and \S its complement, also beside other members of
+// a class (written as one class of the whitespace left).
 TEST(Regex, WhitespaceClassIsPythons) {
   const auto s = Regex::compile(U"\\s");
   const auto not_s = Regex::compile(U"\\S");
   const auto in_class = Regex::compile(U"[\\s]");
   const auto neg_class = Regex::compile(U"[^\\S]");
+  const auto blank = Regex::compile(U"[^\\S\\n\\x85]");
+  const auto not_blank = Regex::compile(U"[\\n\\S]", RE_IGNORECASE);
   int mismatches = 0;
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const std::u32string t(1, c);
     const bool want = kc::is_space(c);
+    const bool want_blank = want && c != U'\n' && c != 0x85;
     if (s->fullmatch(t).has_value() != want || not_s->fullmatch(t).has_value() == want ||
-        in_class->fullmatch(t).has_value() != want || neg_class->fullmatch(t).has_value() != want) {
+        in_class->fullmatch(t).has_value() != want || neg_class->fullmatch(t).has_value() != want ||
+        blank->fullmatch(t).has_value() != want_blank || not_blank->fullmatch(t).has_value() == (want && c != U'\n')) {
       if (++mismatches < 5) ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
     }
   }
@@ -277,6 +282,11 @@ TEST(Regex, TranslationTable) {
       {U"(\\w)\\1", RE_NONE, U"(\\w)\\g{1}"},
       {U"\\v", RE_NONE, U"\\x{b}"},
       {U"[[]", RE_NONE, U"[\\x{5b}]"},
+      {U"[^\\S\\n]", RE_NONE,
+       U"[\\x{9}\\x{b}-\\x{d}\\x{1c}-\\x{20}\\x{85}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}-\\x{2029}\\x{202f}\\x{205f}"
+       U"\\x{3000}]"},
+      {U"[\\S\\t-\\r ]", RE_NONE, U"[^\\x{1c}-\\x{1f}\\x{85}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}-\\x{2029}\\x{202f}\\x{205f}\\x{3000}]"},
+      {U"[^\\S\\w]", RE_NONE, U"(?:(?![\\w])[\\x{9}-\\x{d}\\x{1c}-\\x{20}\\x{85}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}-\\x{2029}\\x{202f}\\x{205f}\\x{3000}])"},
       {U"a b # c", RE_VERBOSE, U"ab"},
   };
   for (const auto& r : rows) {
