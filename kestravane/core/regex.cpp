@@ -358,6 +358,7 @@ std::u32string expand_pieces(const std::vector<TemplatePiece>& pieces, const Mat
 // ---- Regex::Impl -------------------------------------------------------------
 
 struct Regex::Impl {
+  std::u32string source;  // what PCRE2 compiles: the translation, its assertions factored
   std::uint32_t options = 0;
   std::size_t python_length = 0;
   std::vector<std::size_t> origin;
@@ -394,7 +395,21 @@ Regex::Regex(std::u32string_view pattern, unsigned flags, RegexLimits limits)
   impl_->options = tr.compile_options;
   impl_->origin = std::move(tr.origin);
   impl_->python_length = pattern.size();
-  impl_->search = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT);
+  // PCRE2 compiles the translation with shared leading assertions factored
+  // out; should that form not compile, the translation as it is (whose
+  // errors name positions in the Python pattern).
+  std::u32string factored = regex_detail::factor_shared_assertions(translated_);
+  if (factored != translated_) {
+    try {
+      impl_->search = impl_->build(factored, PCRE2_USE_OFFSET_LIMIT);
+      impl_->source = std::move(factored);
+    } catch (const PatternError&) {
+    }
+  }
+  if (!impl_->search.code) {
+    impl_->search = impl_->build(translated_, PCRE2_USE_OFFSET_LIMIT);
+    impl_->source = translated_;
+  }
   std::uint32_t n = 0;
   pcre2_pattern_info(impl_->search.code.get(), PCRE2_INFO_CAPTURECOUNT, &n);
   impl_->captures = n;
@@ -539,7 +554,7 @@ std::optional<Match> Regex::exec(std::u32string_view text, std::size_t pos, std:
   const Compiled* compiled = &impl_->search;
   PCRE2_SIZE offset_limit = PCRE2_UNSET;
   if (options & PCRE2_ENDANCHORED) {
-    std::call_once(impl_->full_once, [&] { impl_->full = impl_->build(U"(?:" + translated_ + U")\\z", PCRE2_ANCHORED); });
+    std::call_once(impl_->full_once, [&] { impl_->full = impl_->build(U"(?:" + impl_->source + U")\\z", PCRE2_ANCHORED); });
     compiled = &impl_->full;
   } else if (options & PCRE2_ANCHORED) {
     offset_limit = pos;  // a match may start at `pos` only

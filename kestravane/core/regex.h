@@ -172,7 +172,7 @@ class Regex : public std::enable_shared_from_this<Regex> {
   // Index of a named group, or -1.
   int group_index(std::string_view name) const;
   const std::u32string& pattern() const { return pattern_; }  // as given (Python dialect)
-  const std::u32string& translated() const { return translated_; }  // as handed to PCRE2
+  const std::u32string& translated() const { return translated_; }  // in PCRE2 syntax (PCRE2 gets it with shared assertions factored, same matches)
   unsigned flags() const { return flags_; }
   // The whole pattern is caseless (RE_IGNORECASE or a leading (?i)).
   bool ignores_case() const;

@@ -22,4 +22,12 @@ struct Translation {
 // Throws PatternError (message with the position in the Python pattern).
 Translation translate(std::u32string_view python_pattern, unsigned flags);
 
+// The translated pattern with a zero-width assertion that consecutive
+// alternatives of one group all begin with (\b, \B, or a lookaround holding
+// no group) tested once before them: \bA|\bB becomes \b(?:A|B). The
+// matches and the group numbers stay the same; PCRE2 no longer tests the
+// assertion again for each alternative. Alternatives inside a lookbehind or
+// a condition, and any construct it does not know, are left as written.
+std::u32string factor_shared_assertions(std::u32string_view pcre2_pattern);
+
 }  // namespace kestravane::core::regex_detail

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestravane/core/errors.h"
+#include "kestravane/core/regex_translate.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 
@@ -293,6 +294,40 @@ TEST(Regex, TranslationTable) {
     SCOPED_TRACE(u8(r.python));
     EXPECT_EQ(u8(kc::translate_python_regex(r.python, r.flags)), u8(r.pcre2));
   }
+}
+
+// An assertion that consecutive alternatives share is tested once; where
+// moving it could change what matches (lookbehind branches, conditions, a
+// quantified or capturing assertion), the pattern stays as written.
+TEST(Regex, SharedLeadingAssertionsAreFactored) {
+  struct Row {
+    std::u32string in, out;
+  };
+  const std::vector<Row> rows = {
+      {U"\\bab|\\bac|x", U"\\b(?:ab|ac)|x"},
+      {U"x|\\bab|\\bac", U"x|\\b(?:ab|ac)"},
+      {U"\\bab|\\Bac", U"\\bab|\\Bac"},
+      {U"(?:y|(?<![\\w\\x{5b}])a|(?<![\\w\\x{5b}])b)", U"(?:y|(?<![\\w\\x{5b}])(?:a|b))"},
+      {U"(?P<n>\\ba|\\b[|]b)", U"(?P<n>\\b(?:a|[|]b))"},
+      {U"(?i:(?=\\d)1|(?=\\d)2)", U"(?i:(?=\\d)(?:1|2))"},
+      {U"(?<=\\ba|\\bc)d", U"(?<=\\ba|\\bc)d"},
+      {U"(a)?(?(1)\\bb|\\bc)", U"(a)?(?(1)\\bb|\\bc)"},
+      {U"(?=(a))a|(?=(a))b", U"(?=(a))a|(?=(a))b"},
+      {U"(?=a)*a|(?=a)*b", U"(?=a)*a|(?=a)*b"},
+      {U"\\b|\\b", U"\\b(?:|)"},
+      {U"a)|b(", U"a)|b("},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(u8(r.in));
+    EXPECT_EQ(u8(kc::regex_detail::factor_shared_assertions(r.in)), u8(r.out));
+  }
+  // Same matches and groups as the alternatives written out.
+  const auto re = Regex::compile(U"(x)|\\b(ab)|\\b(a)|c");
+  const auto ms = re->finditer(U"ab xab a cab");
+  ASSERT_EQ(spans(ms), (std::vector<Span>{{0, 2}, {3, 4}, {7, 8}, {9, 10}}));
+  EXPECT_EQ(ms[0].group(2), U"ab");
+  EXPECT_FALSE(ms[1].matched(2));
+  EXPECT_EQ(ms[2].group(3), U"a");
 }
 
 // ---- groups ----------------------------------------------------------------
