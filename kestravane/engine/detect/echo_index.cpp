@@ -75,6 +75,8 @@ void decrement(std::vector<std::pair<std::size_t, std::size_t>>& counts, std::si
   if (it != counts.end() && it->first == runs && --it->second == 0) counts.erase(it);
 }
 
+std::uint64_t shape_bit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
+
 }  // namespace
 
 EchoIndex::EchoIndex(const session::IndexedMap<Text, Text>& map) {
@@ -93,9 +95,25 @@ void EchoIndex::reserve(std::size_t values) {
   values = std::max<std::size_t>(values, 16);
   values_.reserve(values);
   heads_.reserve(values);
+  longer_.reserve(values / 2);
 }
 
 Text EchoIndex::fold(std::u32string_view run) { return lexicon::fold_key(run); }
+
+void EchoIndex::note_head(std::u32string_view head) {
+  if (head.front() < head_shapes_.size()) head_shapes_[head.front()] |= shape_bit(head.size());
+}
+
+bool EchoIndex::may_be_head(std::u32string_view run, bool genitive) const {
+  // The fold of Latin-1 letters but ß and µ is their lower case, letter by
+  // letter (lexicon::fold_key_into); other runs are looked up.
+  for (const char32_t c : run)
+    if (c > 0xFF || c == 0xDF || c == 0xB5) return true;
+  const char32_t c = run.front();
+  const char32_t first = (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
+  const std::uint64_t shapes = head_shapes_[first];
+  return (shapes & shape_bit(run.size())) != 0 || (genitive && run.size() > 1 && (shapes & shape_bit(run.size() - 1)) != 0);
+}
 
 template <class List>
 bool EchoIndex::drop(List& seqs, const Text& value) {
@@ -119,14 +137,19 @@ void EchoIndex::added(const Text& value) {
   }
   const std::size_t count = run_count(*key);
   if (count == 1) {
-    heads_[*key].values.push_back(seq);
+    auto [head, fresh] = heads_.try_emplace(*key);
+    if (fresh) note_head(*key);
+    head.value().values.push_back(seq);
     return;
   }
   longer_[*key].push_back(seq);
   increment(run_counts_, count);
   const std::u32string_view first = first_run(*key);
   auto head = heads_.find(first);
-  if (head == heads_.end()) head = heads_.try_emplace(Text(first)).first;
+  if (head == heads_.end()) {
+    head = heads_.try_emplace(Text(first)).first;
+    note_head(first);
+  }
   ++head.value().longer;
 }
 
@@ -155,30 +178,43 @@ void EchoIndex::removed(const Text& value) {
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
   if (!heads_.empty()) {
-    // The text's runs, folded into one buffer (and, with `genitive`, each
-    // without a last "s").
+    std::vector<Run> runs;
+    for_each_run(text, [&](std::u32string_view run) {
+      const auto start = static_cast<std::size_t>(run.data() - text.data());
+      runs.push_back({start, start + run.size()});
+    });
+    auto run_at = [&](std::size_t i) { return text.substr(runs[i].start, runs[i].end - runs[i].start); };
+    // A run is folded (and, with `genitive`, also without a last "s") into
+    // one buffer when it is needed: where a head may equal it, and inside a
+    // stretch that begins at a head.
     Text buffer, scratch;
-    std::vector<Run> folded, plain;  // spans in `buffer`; plain is empty without the "s"
+    std::vector<Run> folded(runs.size()), plain(runs.size());  // spans in `buffer`; plain is empty without the "s"
+    std::vector<char> done(runs.size(), 0);
     auto append = [&](std::u32string_view run) {
       lexicon::fold_key_into(run, scratch);
       const Run at{buffer.size(), buffer.size() + scratch.size()};
       buffer += scratch;
       return at;
     };
-    for_each_run(text, [&](std::u32string_view run) {
-      folded.push_back(append(run));
+    auto fold_run = [&](std::size_t i) {
+      if (done[i]) return;
+      done[i] = 1;
+      const std::u32string_view run = run_at(i);
+      folded[i] = append(run);
       const char32_t end = run.back();
       const bool s_end = genitive && run.size() > 1 &&
                          (end < 0x80 ? (end == U's' || end == U'S') : core::casefold(run.substr(run.size() - 1)) == U"s");
-      plain.push_back(s_end ? append(run.substr(0, run.size() - 1)) : Run{0, 0});
-    });
+      plain[i] = s_end ? append(run.substr(0, run.size() - 1)) : Run{0, 0};
+    };
     auto view = [&](const Run& r) { return std::u32string_view(buffer).substr(r.start, r.end - r.start); };
     auto take = [&](const Seqs& values) { seqs.insert(seqs.end(), values.begin(), values.end()); };
     // A value of one run stands as one whole run of the text (which may
     // carry the genitive "s"); the same look-up tells whether the run
     // begins a key of several runs.
-    std::vector<char> starts(folded.size(), 0);
-    for (std::size_t i = 0; i < folded.size(); ++i) {
+    std::vector<char> starts(runs.size(), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (!may_be_head(run_at(i), genitive)) continue;
+      fold_run(i);
       if (auto head = heads_.find(view(folded[i])); head != heads_.end()) {
         take(head->second.values);
         starts[i] = head->second.longer != 0;
@@ -194,15 +230,17 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
     };
     Text key;
     for (const auto& [count, keys] : run_counts_) {
-      if (count > folded.size()) break;
-      for (std::size_t i = 0; i + count <= folded.size(); ++i) {
+      if (count > runs.size()) break;
+      for (std::size_t i = 0; i + count <= runs.size(); ++i) {
         if (!starts[i]) continue;
         key.clear();
         for (std::size_t k = i; k + 1 < i + count; ++k) {
+          fold_run(k);
           key += view(folded[k]);
           key += kRunSeparator;
         }
         const std::size_t last = i + count - 1;
+        fold_run(last);
         const std::size_t stem = key.size();
         key += view(folded[last]);
         take_key(key);

@@ -23,12 +23,13 @@
 // Values in a non-Latin script (their patterns have no word guards) and
 // values without a word character are offered for every text.
 //
-// Each run of a text costs one look-up in a table of the runs that keys
-// begin with; it holds the values of one run in place and says whether a
-// longer key begins there, so that most runs of a text (which begin no
-// key) are ruled out there. The tables are flat (one array of pairs): a
-// value adds a key or two, and a node of its own for each would cost an
-// allocation to build and another to free.
+// A run of a text is looked up in a table of the runs that keys begin
+// with; it holds the values of one run in place and says whether a longer
+// key begins there. Most runs of a text begin no key: a run of Latin-1
+// letters folds letter by letter, so its first letter and its length rule
+// it out before it is folded, in most texts for most runs. The tables are
+// flat (one array of pairs): a value adds a key or two, and a node of its
+// own for each would cost an allocation to build and another to free.
 //
 // The index is attached to the session's map or name-part list it covers
 // (see session/indexed_map.h) and is kept up to date on every change there;
@@ -37,6 +38,7 @@
 // Thread-safety: none, as the session it belongs to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +89,11 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   };
 
   void reserve(std::size_t values);
+  // Records the first character and length of a new head.
+  void note_head(std::u32string_view head);
+  // Can a head equal the fold of `run` (or, with `genitive`, of `run`
+  // without its last character)? False only where none can.
+  bool may_be_head(std::u32string_view run, bool genitive) const;
   // Drops the number of `value` from `seqs` (it is there at most once);
   // false when absent.
   template <class List>
@@ -97,6 +104,10 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   RunMap<Seqs> longer_;       // folded runs of keys of several runs, joined -> values
   std::vector<std::pair<std::size_t, std::size_t>> run_counts_;  // runs per key (two or more) -> keys, ascending
   std::vector<std::uint64_t> always_;                            // offered for every text
+  // For each first character below U+0100, a bit per length of the heads
+  // that begin with it (bit 63 for 63 and more). A bit stays set when its
+  // heads leave (it only costs look-ups).
+  std::array<std::uint64_t, 256> head_shapes_{};
 };
 
 }  // namespace kestravane::engine
