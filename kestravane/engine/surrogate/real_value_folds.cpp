@@ -35,16 +35,16 @@ void decrement(std::vector<std::pair<std::size_t, std::size_t>>& lengths, std::s
   if (--it->second == 0) lengths.erase(it);
 }
 
-void increment(RealValueFolds::Spellings& spellings, const Text& spelt) {
+void increment(RealValueFolds::Spellings& spellings, std::u32string_view spelt) {
   for (auto& [s, n] : spellings)
     if (s == spelt) {
       ++n;
       return;
     }
-  spellings.emplace_back(spelt, 1);
+  spellings.emplace_back(Text(spelt), 1);
 }
 
-void decrement(RealValueFolds::Spellings& spellings, const Text& spelt) {
+void decrement(RealValueFolds::Spellings& spellings, std::u32string_view spelt) {
   for (auto it = spellings.begin(); it != spellings.end(); ++it)
     if (it->first == spelt) {
       if (--it->second == 0) spellings.erase(it);
@@ -53,15 +53,48 @@ void decrement(RealValueFolds::Spellings& spellings, const Text& spelt) {
 }
 
 // The folded forms of a value's words, without repeats (a value has few).
-using FoldedWords = boost::container::small_vector<Text, 4>;
+using FoldedWords = boost::container::small_vector<std::u32string_view, 4>;
 
-// A value's words (split at white space), as spelt, without repeats.
-std::vector<Text> distinct_words(const Text& real) {
-  std::vector<Text> words;
-  // A value has few words: repeats are found by looking through them.
-  for (auto& w : core::split(real))
-    if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
-  return words;
+// A value's words (split at white space), as spelt, without repeats, each
+// with its case folding: views into the value and into its folding.
+struct ValueWords {
+  struct Word {
+    std::u32string_view spelt;
+    std::u32string_view folded;
+  };
+  boost::container::small_vector<Word, 4> words;
+  boost::container::small_vector<Text, 4> folds;  // folds made word by word (see below)
+};
+
+ValueWords value_words(std::u32string_view real, std::u32string_view folded_real) {
+  // Case folding maps character by character and keeps white space, so the
+  // folded value's words are the value's words folded, one for one.
+  FoldedWords folded;
+  core::for_each_word(folded_real, [&](std::size_t a, std::size_t b) { folded.push_back(folded_real.substr(a, b - a)); });
+  FoldedWords spelt;
+  core::for_each_word(real, [&](std::size_t a, std::size_t b) { spelt.push_back(real.substr(a, b - a)); });
+  ValueWords out;
+  if (folded.size() != spelt.size()) {
+    // Never with Unicode's case folding; kept so that the index cannot go
+    // wrong if that ever changed.
+    out.folds.reserve(spelt.size());
+    folded.clear();
+    for (const auto w : spelt) folded.push_back(out.folds.emplace_back(core::casefold(w)));
+  }
+  for (std::size_t i = 0; i < spelt.size(); ++i) {
+    const bool seen = std::any_of(out.words.begin(), out.words.end(),
+                                  [&](const ValueWords::Word& w) { return w.spelt == spelt[i]; });
+    if (!seen) out.words.push_back({spelt[i], folded[i]});
+  }
+  return out;
+}
+
+// The entry of the folded word, made when absent.
+template <class Words>
+auto& word_entry(Words& words, std::u32string_view folded) {
+  auto it = words.find(folded);
+  if (it == words.end()) it = words.try_emplace(Text(folded)).first;
+  return it.value();
 }
 
 }  // namespace
@@ -98,14 +131,13 @@ void RealValueFolds::added(const Text& real) {
   Entry e;
   e.folded = core::casefold(real);
   FoldedWords folded_words;
-  for (const Text& w : distinct_words(real)) {
-    Text fw = core::casefold(w);
+  for (const auto& [w, fw] : value_words(real, e.folded).words) {
     const bool first_spelling = std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end();
-    Word& word = first_spelling ? words_[fw] : words_.find(fw).value();
+    Word& word = first_spelling ? word_entry(words_, fw) : words_.find(fw).value();
     increment(word.spellings, w);
     if (first_spelling) {
       ++word.values;
-      folded_words.push_back(std::move(fw));
+      folded_words.push_back(fw);
     }
   }
   if (!e.folded.empty()) {
@@ -125,15 +157,15 @@ void RealValueFolds::removed(const Text& real) {
   id_of_.unordered_erase(it);
   Entry& e = entries_[id];
   FoldedWords folded_words;
-  for (const Text& w : distinct_words(real)) {
-    Text fw = core::casefold(w);
+  const ValueWords words = value_words(real, e.folded);
+  for (const auto& [w, fw] : words.words) {
     auto word = words_.find(fw);
     if (word == words_.end()) continue;
     decrement(word.value().spellings, w);
     if (std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end()) {
       // No value holds the word any more: none of its spellings either.
       if (--word.value().values == 0) words_.unordered_erase(word);
-      folded_words.push_back(std::move(fw));
+      folded_words.push_back(fw);
     }
   }
   if (!e.folded.empty()) {

@@ -28,17 +28,18 @@ SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map)
   for (const auto& [key, value] : map) added(key);
 }
 
-std::vector<Text> SurrogateKeyFolds::word_keys(const Text& key) {
-  std::vector<Text> out;
+SurrogateKeyFolds::WordKeys SurrogateKeyFolds::word_keys(const Text& key) {
+  WordKeys out;
   auto add = [&](std::u32string_view w) {
     Text n = lexicon::norm(w);
     if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
   };
-  for (const Text& w : core::split(key)) {
+  core::for_each_word(key, [&](std::size_t start, std::size_t end) {
+    const std::u32string_view w = std::u32string_view(key).substr(start, end - start);
     add(w);
     // A genitive: the word without its last "s" (see persons::genitive_base).
-    if (w.size() >= 4 && folds_to_s(w.back())) add(std::u32string_view(w).substr(0, w.size() - 1));
-  }
+    if (w.size() >= 4 && folds_to_s(w.back())) add(w.substr(0, w.size() - 1));
+  });
   return out;
 }
 

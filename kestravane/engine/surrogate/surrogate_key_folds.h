@@ -55,8 +55,10 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   std::size_t word_hits(const Text& word) const;
 
  private:
-  // The word folds a surrogate is listed under, without repeats.
-  static std::vector<Text> word_keys(const Text& key);
+  // The word folds a surrogate is listed under, without repeats (a
+  // surrogate has few words).
+  using WordKeys = boost::container::small_vector<Text, 4>;
+  static WordKeys word_keys(const Text& key);
 
   // Sequence numbers of surrogates, ascending; most folds belong to one
   // surrogate, which is kept in place.
