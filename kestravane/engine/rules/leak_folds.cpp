@@ -45,6 +45,11 @@ void FoldedForms::remove(const Text& form, bool whole_word) {
   if (start != starts_.end() && --start.value() == 0) starts_.unordered_erase(start);
 }
 
+void FoldedForms::reserve(std::size_t forms) {
+  forms_.reserve(forms);
+  starts_.reserve(forms);
+}
+
 template <class AtStart, class Found>
 bool FoldedForms::each_form(std::u32string_view text, AtStart&& at_start, Found&& found) const {
   if (forms_.empty()) return false;
@@ -87,6 +92,8 @@ std::vector<Text> FoldedForms::at_word_starts(std::u32string_view text) const {
 // ---- real values -------------------------------------------------------
 
 RealLeakFolds::RealLeakFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
+  // Room for the values of a letter or two in the form most values take.
+  folded_.reserve(std::max<std::size_t>(real_to_fake.size(), 32));
   for (const auto& [real, fake] : real_to_fake) apply(real, true);
 }
 
@@ -120,6 +127,7 @@ bool RealLeakFolds::found_in(std::u32string_view text, std::u32string_view folde
 // ---- name parts --------------------------------------------------------
 
 NamePartFolds::NamePartFolds(const session::NamePartList& parts) {
+  parts_.reserve(std::max<std::size_t>(parts.size(), 16));
   for (const auto& p : parts) apply(p, true);
 }
 

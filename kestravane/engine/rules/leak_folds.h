@@ -52,6 +52,8 @@ class FoldedForms {
   // its start), by start, shorter ones first.
   std::vector<std::u32string> at_word_starts(std::u32string_view text) const;
   bool empty() const { return forms_.empty(); }
+  // Room for `forms` forms, so that the tables are not grown step by step.
+  void reserve(std::size_t forms);
 
  private:
   struct Count {
