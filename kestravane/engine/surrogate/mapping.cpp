@@ -22,6 +22,7 @@
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/session/text_hash.h"
 
 namespace kestravane::engine {
 namespace {
@@ -45,16 +46,18 @@ Text name_core(std::u32string_view text) {
   return c;
 }
 
-const std::unordered_set<Text>& NAME_PARTICLES() {
-  static const std::unordered_set<Text> s = {U"von", U"van", U"vom", U"de", U"del", U"dela", U"della", U"delle",
-                                             U"di",  U"da",  U"dos", U"du", U"ter", U"ten",  U"te",    U"la",
-                                             U"le",  U"el",  U"al",  U"bin", U"ibn", U"ap",  U"der",   U"den",
-                                             U"dem", U"und", U"zu"};
+// Word tables searched by views of a candidate's words.
+using WordSet = std::unordered_set<Text, session::TextHash, std::equal_to<>>;
+
+const WordSet& NAME_PARTICLES() {
+  static const WordSet s = {U"von", U"van", U"vom", U"de", U"del", U"dela", U"della", U"delle", U"di",
+                            U"da",  U"dos", U"du",  U"ter", U"ten", U"te",   U"la",    U"le",    U"el",
+                            U"al",  U"bin", U"ibn", U"ap",  U"der", U"den",  U"dem",   U"und",   U"zu"};
   return s;
 }
 
-const std::unordered_set<Text>& NAME_SUFFIXES() {
-  static const std::unordered_set<Text> s = {U"Esq.", U"III", U"II", U"IV", U"Jr.", U"Sr.", U"Esq", U"Jr", U"Sr"};
+const WordSet& NAME_SUFFIXES() {
+  static const WordSet s = {U"Esq.", U"III", U"II", U"IV", U"Jr.", U"Sr.", U"Esq", U"Jr", U"Sr"};
   return s;
 }
 
@@ -62,10 +65,14 @@ bool is_name_evidence(std::u32string_view word) {
   if (word.size() < 3) return false;
   if (persons::is_title_token(word)) return false;
   if (persons::is_tr_honorific_token(word)) return false;
-  if (NAME_PARTICLES().count(core::lower(word))) return false;
-  Text w(word);
-  if (!w.empty() && w.back() == U',') w.pop_back();
-  return NAME_SUFFIXES().count(w) == 0;
+  // Lower case never shortens a word: one longer than every particle is none.
+  static const std::size_t longest_particle =
+      std::max_element(NAME_PARTICLES().begin(), NAME_PARTICLES().end(),
+                       [](const Text& a, const Text& b) { return a.size() < b.size(); })
+          ->size();
+  if (word.size() <= longest_particle && NAME_PARTICLES().count(core::lower(word))) return false;
+  if (word.back() == U',') word.remove_suffix(1);
+  return NAME_SUFFIXES().count(word) == 0;
 }
 
 // core::is_word_char, answered inline for ASCII: the whole-word test reads
