@@ -46,7 +46,8 @@ void for_each_run(std::u32string_view text, F&& f) {
 // text) when its pattern has no word guards or it has no run.
 std::optional<Text> key_of(std::u32string_view value) {
   if (lexicon::is_non_latin(value)) return std::nullopt;
-  Text key, folded;
+  thread_local Text folded;  // one run's fold, its storage kept from value to value
+  Text key;
   bool any = false;
   for_each_run(value, [&](std::u32string_view run) {
     if (any) key += kRunSeparator;
@@ -130,27 +131,27 @@ void EchoIndex::added(const Text& value) {
   // The container tells each of its keys once while it holds it.
   const std::uint64_t seq = values_.size();
   values_.push_back(value);
-  const auto key = key_of(value);
+  auto key = key_of(value);
   if (!key) {
     always_.push_back(seq);
     return;
   }
   const std::size_t count = run_count(*key);
   if (count == 1) {
-    auto [head, fresh] = heads_.try_emplace(*key);
-    if (fresh) note_head(*key);
+    auto [head, fresh] = heads_.try_emplace(std::move(*key));
+    if (fresh) note_head(head->first);
     head.value().values.push_back(seq);
     return;
   }
-  longer_[*key].push_back(seq);
   increment(run_counts_, count);
   const std::u32string_view first = first_run(*key);
   auto head = heads_.find(first);
   if (head == heads_.end()) {
     head = heads_.try_emplace(Text(first)).first;
-    note_head(first);
+    note_head(head->first);
   }
   ++head.value().longer;
+  longer_[std::move(*key)].push_back(seq);
 }
 
 void EchoIndex::removed(const Text& value) {

@@ -19,14 +19,16 @@ bool word_bounded(std::u32string_view text, std::size_t start, std::size_t lengt
 
 }  // namespace
 
-void FoldedForms::add(const Text& form, bool whole_word) {
+void FoldedForms::add(Text form, bool whole_word) {
   if (form.empty()) return;
-  Count& c = forms_[form];
+  const std::size_t size = form.size();
+  const std::uint64_t start = start_key(form, 0, size);
+  Count& c = forms_[std::move(form)];
   if (c.anywhere + c.whole_word == 0) {
-    auto len = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(form.size(), std::size_t{0}));
-    if (len != lengths_.end() && len->first == form.size()) ++len->second;
-    else lengths_.insert(len, {form.size(), 1});
-    ++starts_[start_key(form, 0, form.size())];
+    auto len = std::lower_bound(lengths_.begin(), lengths_.end(), std::make_pair(size, std::size_t{0}));
+    if (len != lengths_.end() && len->first == size) ++len->second;
+    else lengths_.insert(len, {size, 1});
+    ++starts_[start];
   }
   ++(whole_word ? c.whole_word : c.anywhere);
 }
@@ -104,8 +106,8 @@ void RealLeakFolds::apply(const Text& real, bool add) {
   const Text v = core::strip(real);
   if (v.size() < _MIN_SHORT_LEN) return;
   const bool whole_word = v.size() < _MIN_LEN;
-  auto put = [&](FoldedForms& forms, const Text& form) {
-    if (add) forms.add(form, whole_word);
+  auto put = [&](FoldedForms& forms, Text form) {
+    if (add) forms.add(std::move(form), whole_word);
     else forms.remove(form, whole_word);
   };
   if (lexicon::is_case_ambiguous(v)) {

@@ -43,7 +43,7 @@ namespace kestravane::engine {
 // at a time with its length instead of a pass over each piece.
 class FoldedForms {
  public:
-  void add(const std::u32string& form, bool whole_word);
+  void add(std::u32string form, bool whole_word);
   void remove(const std::u32string& form, bool whole_word);
   // Does a form stand in `text` (anywhere, or as a whole word where the form
   // asks for it)?

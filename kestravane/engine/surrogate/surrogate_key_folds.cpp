@@ -48,7 +48,7 @@ void SurrogateKeyFolds::added(const Text& key) {
   const std::uint64_t seq = keys_.size();
   keys_.push_back(key);
   by_norm_[lexicon::norm(key)].push_back(seq);
-  for (const Text& w : word_keys(key)) by_word_[w].push_back(seq);
+  for (Text& w : word_keys(key)) by_word_[std::move(w)].push_back(seq);
 }
 
 void SurrogateKeyFolds::removed(const Text& key) {
