@@ -103,7 +103,6 @@ RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fa
   // Room for the values of a letter or two, so that the tables are not
   // grown step by step while a short text's values arrive.
   const std::size_t values = std::max<std::size_t>(real_to_fake.size(), 32);
-  id_of_.reserve(values);
   folded_count_.reserve(values);
   words_.reserve(2 * values);
   grams_.reserve(12 * values);
@@ -126,8 +125,9 @@ void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
 }
 
 void RealValueFolds::added(const Text& real) {
+  // The map tells each of its keys once while it holds it.
   const auto id = static_cast<std::uint32_t>(entries_.size());
-  if (!id_of_.try_emplace(real, id).second) return;
+  ++live_count_;
   Entry e;
   e.folded = core::casefold(real);
   FoldedWords folded_words;
@@ -150,11 +150,30 @@ void RealValueFolds::added(const Text& real) {
   live_.push_back(true);
 }
 
+std::optional<std::uint32_t> RealValueFolds::live_id(const Text& folded) const {
+  auto same = [&](std::uint32_t id) { return live_[id] && entries_[id].folded == folded; };
+  std::optional<std::uint32_t> found;
+  if (folded.size() >= 3) {
+    // A value of three characters or more is listed under its first trigram.
+    auto it = grams_.find(gram(folded, 0));
+    if (it != grams_.end())
+      it->second.any_of([&](std::uint32_t id) {
+        if (!same(id)) return false;
+        found = id;
+        return true;
+      });
+    return found;
+  }
+  for (std::uint32_t id = 0; id < entries_.size(); ++id)
+    if (same(id)) return id;
+  return found;
+}
+
 void RealValueFolds::removed(const Text& real) {
-  auto it = id_of_.find(real);
-  if (it == id_of_.end()) return;
-  const std::uint32_t id = it->second;
-  id_of_.unordered_erase(it);
+  const auto live = live_id(core::casefold(real));
+  if (!live) return;
+  const std::uint32_t id = *live;
+  --live_count_;
   Entry& e = entries_[id];
   FoldedWords folded_words;
   const ValueWords words = value_words(real, e.folded);
@@ -175,21 +194,16 @@ void RealValueFolds::removed(const Text& real) {
   }
   e = Entry{};
   live_[id] = false;
-  if (++dead_ > 1024 && dead_ > id_of_.size()) compact();
+  if (++dead_ > 1024 && dead_ > live_count_) compact();
 }
 
 // Drops the removed values from the trigram lists by indexing the live
 // values afresh.
 void RealValueFolds::compact() {
   std::vector<Entry> live;
-  live.reserve(id_of_.size());
-  std::vector<std::uint32_t> new_id(entries_.size(), 0);
+  live.reserve(live_count_);
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (live_[i]) {
-      new_id[i] = static_cast<std::uint32_t>(live.size());
-      live.push_back(std::move(entries_[i]));
-    }
-  for (auto it = id_of_.begin(); it != id_of_.end(); ++it) it.value() = new_id[it->second];
+    if (live_[i]) live.push_back(std::move(entries_[i]));
   entries_ = std::move(live);
   live_.assign(entries_.size(), true);
   grams_.clear();

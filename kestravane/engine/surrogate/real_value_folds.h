@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,9 +106,14 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
     }
   };
 
-  FlatMap<Text, std::uint32_t, Hash, std::equal_to<>> id_of_;
+  // A live value whose folding is `folded`, or none. Values of one folding
+  // are alike in every table here but the words, which are taken from the
+  // value itself: any of them stands for a removed one.
+  std::optional<std::uint32_t> live_id(const Text& folded) const;
+
   std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
   std::vector<bool> live_;
+  std::size_t live_count_ = 0;
   std::size_t dead_ = 0;
   FlatMap<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::vector<std::pair<std::size_t, std::size_t>> lengths_;        // folded length -> values, ascending

@@ -56,8 +56,8 @@ TEST(RealValueFolds, StaysExactWhileValuesComeAndGo) {
     bool add;
     std::u32string real;
   } steps[] = {{true, U"BERG Bau"},    {true, U"Anna Müller"}, {true, U"Hauptweg 12"}, {false, U"Anna Berg"},
-               {true, U"anna berg"},   {false, U"BERG Bau"},   {true, U"Ab"},          {false, U"Anna Müller"},
-               {false, U"anna berg"},  {true, U"Berg Berg"}};
+               {true, U"anna berg"},   {true, U"ANNA BERG"},   {false, U"BERG Bau"},   {true, U"Ab"},
+               {false, U"Anna Müller"}, {false, U"anna berg"}, {true, U"Berg Berg"},  {false, U"ANNA BERG"}};
   for (const auto& step : steps) {
     if (step.add) map[step.real] = U"x";
     else map.erase(step.real);
