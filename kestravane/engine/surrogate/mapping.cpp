@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <boost/container/small_vector.hpp>
+
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -131,12 +133,21 @@ std::vector<Text> folded_targets(std::u32string_view core_text) {
   return out;
 }
 
+// The words of a text (split at white space, as core::split), as views
+// into it: most texts here have a few.
+using Words = boost::container::small_vector<std::u32string_view, 8>;
+Words words_of(std::u32string_view text) {
+  Words out;
+  core::for_each_word(text, [&](std::size_t start, std::size_t end) { out.push_back(text.substr(start, end - start)); });
+  return out;
+}
+
 // Can the index offer a surrogate for some folded target of a core with
 // these words? Every target begins with the fold of the first word (a
 // one-word core's genitive base begins its own target), since a name fold
 // works within words; and a target offers surrogates only when the index
 // holds its first word. So when it holds none of these, none is offered.
-bool may_offer(const SurrogateKeyFolds& keys, const std::vector<Text>& words) {
+bool may_offer(const SurrogateKeyFolds& keys, const Words& words) {
   if (words.empty()) return true;
   if (keys.word_hits(lexicon::norm(words.front())) > 0) return true;
   if (words.size() > 1) return false;
@@ -344,8 +355,9 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
     // counts among the real values holding a word.
     const bool keeps_place = session_.mode == "noise";
     std::vector<Text> own_words;
-    for (const auto& w : core::split(own_real)) own_words.push_back(core::casefold(w));
-    for (const auto& word : core::split(candidate)) {
+    if (keeps_place)
+      for (const std::u32string_view w : words_of(own_real)) own_words.push_back(core::casefold(w));
+    for (const std::u32string_view word : words_of(candidate)) {
       if (word.size() < 4 || !core::isalpha(word)) continue;
       const Text fw = core::casefold(word);
       if (keeps_place && std::find(own_words.begin(), own_words.end(), fw) != own_words.end()) continue;
@@ -357,9 +369,9 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   if (category != "P") return false;
   // The own value's words, when it is a real value of the case: it does not
   // count against its own surrogate.
-  std::vector<Text> own_spelt;
-  if (session_.real_to_fake.contains(Text(own_real))) own_spelt = core::split(own_real);
-  for (const auto& word : core::split(candidate)) {
+  Words own_spelt;
+  if (session_.real_to_fake.contains(Text(own_real))) own_spelt = words_of(own_real);
+  for (const std::u32string_view word : words_of(candidate)) {
     if (!is_name_evidence(word)) continue;
     const Text fw = core::casefold(word);
     if (occurs_as_word(fw)) return true;
@@ -383,7 +395,7 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
   const Text nv = lexicon::norm(value);
   if (auto key = keys.first_with_norm(nv)) return key;
   const Text core_v = persons::strip_titles(value).core;
-  const auto core_words = core::split(core_v);
+  const Words core_words = words_of(core_v);
   if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v) && may_offer(keys, core_words)) {
     auto targets = folded_targets(core_v);
     if (targets.empty()) targets.push_back(lexicon::norm(core_v));
