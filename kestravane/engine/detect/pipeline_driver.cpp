@@ -119,7 +119,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   for (const std::string& g : run.active_groups)
     if (auto it = table.groups.find(g); it != table.groups.end()) group_on[it->second] = 1;
   const StepAnchors& anchors = STEP_ANCHORS();
-  StepAnchors::Runs anchor_runs;  // of the text as it stands
+  StepAnchors::Runs anchor_runs;  // of the text as it stands, moved along through rewrites
   StepPrefilter::Facts facts = prefilter.scan(text);
   ListedWordWindows listed;  // of the text as it stands, kept through rewrites up to the last listed-word step
   listed.take_over(text);
@@ -216,7 +216,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     if (matched) {
       out.append(text, last, std::u32string::npos);
       text = std::move(out);
-      anchor_runs.clear();
+      anchor_runs.rewritten(replaced, written);
       prefilter.update(facts, text, replaced, written);
       if (index < table.last_listed) listed.update(text, replaced, written);
       unchecked = written;

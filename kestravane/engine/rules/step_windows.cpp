@@ -886,6 +886,13 @@ bool PrefixLead::allowed_at(std::u32string_view text, std::size_t p) const {
 
 bool PrefixLead::is_word_ascii(char32_t c) { return is_ascii_alnum(c) || c == U'_'; }
 
+MemberTable::MemberTable(const AnchorChars& chars)
+    : high_(chars.high == AnchorChars::High::any         ? 0x80
+            : chars.high == AnchorChars::High::from_0300 ? 0x300
+                                                         : 0xFFFFFFFF) {
+  for (char32_t c = 0; c < 0x80; ++c) ascii_[c] = chars.ascii[c];
+}
+
 namespace {
 
 // What a search of the whole text costs by the model above.
@@ -922,26 +929,26 @@ double whole_cost(const core::RegexStart& start) {
 constexpr std::size_t kMinWindowGap = 16;
 constexpr std::size_t kMaxGapWalk = 512;
 
+// Appends the maximal runs of `admits` in text[from, to), ascending; the
+// characters right outside the range must be no members (or the text's
+// edges) for the runs to be maximal in the text.
+void find_runs(const MemberTable& admits, std::u32string_view text, std::uint32_t from, std::uint32_t to,
+               std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+  const char32_t* p = text.data();
+  for (std::uint32_t i = from; i < to;) {
+    while (i < to && !admits(p[i])) ++i;
+    if (i == to) break;
+    const std::uint32_t start = i;
+    while (i < to && admits(p[i])) ++i;
+    out.emplace_back(start, i);
+  }
+}
+
 // The maximal runs of `chars` in `text`, ascending.
 void find_runs(const AnchorChars& chars, std::u32string_view text,
                std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
   out.clear();
-  bool table[0x80];
-  for (char32_t c = 0; c < 0x80; ++c) table[c] = chars.ascii[c];
-  // Characters from `high` up are members (none: never).
-  const char32_t high = chars.high == AnchorChars::High::any         ? 0x80
-                        : chars.high == AnchorChars::High::from_0300 ? 0x300
-                                                                     : 0xFFFFFFFF;
-  const auto admits = [&](char32_t c) { return c < 0x80 ? table[c] : c >= high; };
-  const char32_t* p = text.data();
-  const auto n = static_cast<std::uint32_t>(text.size());
-  for (std::uint32_t i = 0; i < n;) {
-    while (i < n && !admits(p[i])) ++i;
-    if (i == n) break;
-    const std::uint32_t from = i;
-    while (i < n && admits(p[i])) ++i;
-    out.emplace_back(from, i);
-  }
+  find_runs(MemberTable(chars), text, 0, static_cast<std::uint32_t>(text.size()), out);
 }
 
 bool windows_from_runs(const RunAnchor& a, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs,
@@ -1002,17 +1009,31 @@ bool add_start(Windows& out, std::size_t p, std::size_t text_size) {
   return out.size() * kMinWindowGap <= text_size;
 }
 
-bool is_ascii_letter_or_underscore(char32_t c) {
-  return c == U'_' || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z');
-}
+// Per ASCII character, whether it ends no word (no letter, no "_"); the
+// last entry stands for every character above U+007F.
+constexpr std::array<bool, 0x81> kEndsNoWord = [] {
+  std::array<bool, 0x81> t{};
+  for (char32_t c = 0; c <= 0x80; ++c) t[c] = !(c == U'_' || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'));
+  return t;
+}();
 
 // The word starts of text[from, to): the text's start, a character above
 // U+007F, and every place after a character that is no ASCII letter and
-// no "_".
+// no "_". Written without a branch per place: a third of the places are
+// word starts, a branch on each would often be mispredicted.
 void gather_word_starts(std::vector<std::uint32_t>& out, std::u32string_view text, std::size_t from, std::size_t to) {
-  for (std::size_t p = from; p < to; ++p)
-    if (p == 0 || text[p] >= 0x80 || !is_ascii_letter_or_underscore(text[p - 1]))
-      out.push_back(static_cast<std::uint32_t>(p));
+  if (from >= to) return;
+  std::size_t count = out.size();
+  out.resize(count + (to - from));
+  std::uint32_t* o = out.data();
+  std::size_t p = from;
+  if (p == 0) o[count++] = static_cast<std::uint32_t>(p++);
+  for (; p < to; ++p) {
+    const char32_t before = text[p - 1];
+    o[count] = static_cast<std::uint32_t>(p);
+    count += (text[p] >= 0x80) | kEndsNoWord[before < 0x80 ? before : 0x80];
+  }
+  out.resize(count);
 }
 
 }  // namespace
@@ -1042,7 +1063,10 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
         if (auto a = run_anchor(*s.pattern); a && anchor_pays(*a, *s.pattern)) {
           id = static_cast<int>(anchors_.size());
           auto set = std::find(sets_.begin(), sets_.end(), a->chars);
-          if (set == sets_.end()) set = sets_.insert(sets_.end(), a->chars);
+          if (set == sets_.end()) {
+            set = sets_.insert(sets_.end(), a->chars);
+            members_.emplace_back(a->chars);
+          }
           set_of_.push_back(static_cast<std::size_t>(set - sets_.begin()));
           anchors_.push_back(std::move(*a));
         }
@@ -1061,17 +1085,133 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
   }
 }
 
+namespace {
+
+using Span = std::pair<std::uint32_t, std::uint32_t>;
+
+// One rewrite of a text: the replaced spans of the old text (ascending,
+// disjoint) and the spans written in their place in the new one.
+class Shift {
+ public:
+  Shift(const Span* replaced, const Span* written, std::size_t count)
+      : replaced_(replaced), written_(written), count_(count) {}
+
+  // Where [s, e) of the old text stands in the new one. `touched` when a
+  // replaced span lies in it or right next to it (starts at e or ends at
+  // s): then what stands there has changed, and the result reaches over
+  // the spans written in their place. Successive calls must come with
+  // ascending s (restart for another list).
+  Span map(std::uint32_t s, std::uint32_t e, bool& touched) {
+    while (next_ < count_ && replaced_[next_].second < s) ++next_;
+    if (next_ == count_ || replaced_[next_].first > e) {
+      touched = false;
+      // The growth of the spans in front.
+      const std::uint32_t grown = next_ == 0 ? 0 : written_[next_ - 1].second - replaced_[next_ - 1].second;
+      return {s + grown, e + grown};
+    }
+    touched = true;
+    std::size_t last = next_;
+    while (last + 1 < count_ && replaced_[last + 1].first <= e) ++last;
+    const Span& first_replaced = replaced_[next_];
+    const Span& last_replaced = replaced_[last];
+    return {s < first_replaced.first ? s + (written_[next_].first - first_replaced.first) : written_[next_].first,
+            e > last_replaced.second ? e + (written_[last].second - last_replaced.second) : written_[last].second};
+  }
+  void restart() { next_ = 0; }
+  const Span* written() const { return written_; }
+  std::size_t count() const { return count_; }
+
+ private:
+  const Span* replaced_;
+  const Span* written_;
+  std::size_t count_;
+  std::size_t next_ = 0;  // the first replaced span not wholly in front of the last s
+};
+
+// Moves the runs (ascending) and the dirty places of the old text through
+// one rewrite: runs no replaced span touches are shifted, the others are
+// dropped and their places, like the written spans, become dirty. So every
+// member outside the dirty places stands in a kept run, and no kept run
+// touches a dirty place.
+void move_through(Shift& shift, std::vector<Span>& runs, std::vector<Span>& dirty, std::vector<Span>& scratch) {
+  scratch.clear();
+  std::size_t kept = 0;
+  bool touched = false;
+  shift.restart();
+  for (const Span& run : runs) {
+    const Span at = shift.map(run.first, run.second, touched);
+    if (touched) scratch.push_back(at);
+    else runs[kept++] = at;
+  }
+  runs.resize(kept);
+  shift.restart();
+  for (const Span& d : dirty) scratch.push_back(shift.map(d.first, d.second, touched));
+  scratch.insert(scratch.end(), shift.written(), shift.written() + shift.count());
+  std::sort(scratch.begin(), scratch.end());
+  dirty.clear();
+  for (const Span& d : scratch) {
+    if (!dirty.empty() && d.first <= dirty.back().second) dirty.back().second = std::max(dirty.back().second, d.second);
+    else dirty.push_back(d);
+  }
+}
+
+}  // namespace
+
+void StepAnchors::Runs::clear() {
+  for (auto& s : sets_) s.found = false;
+  word_starts_fresh_ = false;
+  replaced_.clear();
+  written_.clear();
+  rewrite_ends_.clear();
+}
+
+void StepAnchors::Runs::rewritten(const Windows& replaced, const Windows& written) {
+  word_starts_fresh_ = false;
+  for (const auto& [a, b] : replaced) replaced_.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+  for (const auto& [a, b] : written) written_.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+  rewrite_ends_.push_back(static_cast<std::uint32_t>(replaced_.size()));
+}
+
+void StepAnchors::Runs::catch_up(Kept& kept) {
+  for (; kept.version < rewrite_ends_.size(); ++kept.version) {
+    const std::uint32_t from = kept.version == 0 ? 0 : rewrite_ends_[kept.version - 1];
+    Shift shift(replaced_.data() + from, written_.data() + from, rewrite_ends_[kept.version] - from);
+    move_through(shift, kept.runs, kept.dirty, scratch_);
+  }
+}
+
 bool StepAnchors::windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const {
   const int id = anchor_of_[step];
   if (id < 0) return false;
   const std::size_t set = set_of_[static_cast<std::size_t>(id)];
-  if (runs.found_.size() < sets_.size()) runs.found_.resize(sets_.size());
-  auto& [fresh, found] = runs.found_[set];
-  if (!fresh) {
-    find_runs(sets_[set], text, found);
-    fresh = true;
+  if (runs.sets_.size() < sets_.size()) runs.sets_.resize(sets_.size());
+  auto& kept = runs.sets_[set];
+  const MemberTable& admits = members_[set];
+  if (!kept.found) {
+    kept.runs.clear();
+    kept.dirty.clear();
+    find_runs(admits, text, 0, static_cast<std::uint32_t>(text.size()), kept.runs);
+    kept.found = true;
+    kept.version = static_cast<std::uint32_t>(runs.rewrite_ends_.size());
+  } else {
+    runs.catch_up(kept);
   }
-  return windows_from_runs(anchors_[static_cast<std::size_t>(id)], found, text, out);
+  if (!kept.dirty.empty()) {
+    // The characters right around a dirty place are no members (see
+    // move_through), so the runs found inside it are maximal; the kept
+    // runs in front of each go first.
+    auto& merged = runs.spare_;
+    merged.clear();
+    auto next = kept.runs.begin();
+    for (const auto& [from, to] : kept.dirty) {
+      for (; next != kept.runs.end() && next->first < from; ++next) merged.push_back(*next);
+      find_runs(admits, text, from, to, merged);
+    }
+    merged.insert(merged.end(), next, kept.runs.end());
+    kept.runs.swap(merged);
+    kept.dirty.clear();
+  }
+  return windows_from_runs(anchors_[static_cast<std::size_t>(id)], kept.runs, text, out);
 }
 
 bool StepAnchors::lead_windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const {

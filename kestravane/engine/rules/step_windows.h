@@ -116,24 +116,56 @@ bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out
 // knowledge (a rough model, measured on everyday letters).
 bool anchor_pays(const RunAnchor& anchor, const core::Regex& re);
 
+// Whether a character belongs to a set: a table for ASCII, a bound above.
+class MemberTable {
+ public:
+  explicit MemberTable(const AnchorChars& chars);
+  bool operator()(char32_t c) const { return c < 0x80 ? ascii_[c] : c >= high_; }
+
+ private:
+  std::array<bool, 0x80> ascii_{};
+  char32_t high_;  // characters from here up are members (none: never)
+};
+
 // The anchors of a step table, one per step whose pattern has one that
 // pays.
 class StepAnchors {
  public:
-  // The runs of the anchors' characters in the text of one call, found
-  // when first needed and kept until the text changes (clear).
+  // The runs of the anchors' characters and the word starts in the text
+  // of one call, found when first needed. The runs are then moved along
+  // through the rewrites of the text: those no rewrite came near are
+  // shifted by the growth in front of them, and only the places of the
+  // others and the written spans are looked at again, when a step next
+  // asks. The word starts are found again after a rewrite (they are dense:
+  // moving them costs more than finding them).
   class Runs {
    public:
-    void clear() {
-      for (auto& f : found_) f.first = false;
-      word_starts_fresh_ = false;
-    }
+    // Forgets everything found so far.
+    void clear();
+    // The text was rewritten: the spans `replaced` of the old text
+    // (ascending, disjoint) now hold the spans `written` of the new one.
+    void rewritten(const Windows& replaced, const Windows& written);
 
    private:
     friend class StepAnchors;
+    using Span = std::pair<std::uint32_t, std::uint32_t>;
+    // The maximal runs of one character set as of rewrite `version`, and
+    // the places of that text where they must be looked for again (`dirty`,
+    // ascending, disjoint): outside them, `runs` are those of that text.
+    struct Kept {
+      bool found = false;
+      std::uint32_t version = 0;
+      std::vector<Span> runs;
+      std::vector<Span> dirty;
+    };
+    // Moves `kept` through the rewrites since its version.
+    void catch_up(Kept& kept);
+    std::vector<Span> replaced_, written_;     // of every rewrite, one after the other
+    std::vector<std::uint32_t> rewrite_ends_;  // per rewrite, its end in replaced_ and written_
+    std::vector<Kept> sets_;                   // per character set
     bool word_starts_fresh_ = false;
-    std::vector<std::uint32_t> word_starts_;  // ascending
-    std::vector<std::pair<bool, std::vector<std::pair<std::uint32_t, std::uint32_t>>>> found_;  // per character set
+    std::vector<std::uint32_t> word_starts_;   // ascending
+    std::vector<Span> scratch_, spare_;        // buffers reused by catch_up and the look-ups
   };
 
   explicit StepAnchors(const std::vector<PatternStep>& steps);
@@ -157,6 +189,7 @@ class StepAnchors {
   std::vector<RunAnchor> anchors_;
   std::vector<std::size_t> set_of_;  // per anchor, into sets_
   std::vector<AnchorChars> sets_;    // the distinct character sets of the anchors
+  std::vector<MemberTable> members_;  // per set
   std::vector<int> anchor_of_;       // per step, into anchors_; -1: none
   std::vector<PrefixLead> leads_;
   std::vector<int> lead_of_;         // per step, into leads_; -1: none

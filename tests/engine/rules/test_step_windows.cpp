@@ -140,56 +140,100 @@ TEST(StepWindows, EveryStepsAnchorWindowsHoldEveryMatch) {
   EXPECT_GT(found, 100u);
 }
 
-// Through a chain of rewrites, the windows a call keeps (the runs are
-// dropped at each rewrite) equal those a fresh look at the text gives, for
-// every step `fresh` answers for (it returns false for the others). Returns
-// how many step-and-text pairs were compared.
+// One rewrite of a text: each `from` (looked for after the one before; an
+// empty one is an insertion right there) replaced by its `to`, at once.
+using Rewrite = std::vector<std::pair<std::u32string, std::u32string>>;
+
+// Applies `rewrite` to `text` and tells `runs` its replaced and written spans.
+void apply(std::u32string& text, const Rewrite& rewrite, StepAnchors::Runs& runs) {
+  Spans replaced, written;
+  std::u32string out;
+  std::size_t last = 0;
+  for (const auto& [from, to] : rewrite) {
+    const std::size_t at = text.find(from, last);
+    ASSERT_NE(at, std::u32string::npos) << core::to_utf8(from) << " in: " << core::to_utf8(text);
+    out.append(text, last, at - last);
+    replaced.emplace_back(at, at + from.size());
+    written.emplace_back(out.size(), out.size() + to.size());
+    out += to;
+    last = at + from.size();
+  }
+  out.append(text, last, std::u32string::npos);
+  text = std::move(out);
+  runs.rewritten(replaced, written);
+}
+
+// Through a chain of rewrites, the windows a call keeps (moved along
+// through each rewrite) equal those a fresh look at the text gives, for
+// every step `fresh` answers for (it returns false for the others), when
+// the steps look after every rewrite, after every second one, and only
+// before the first and after the last. Returns how many step-and-text
+// pairs were compared.
 template <class Kept, class Fresh>
-std::size_t compare_through_rewrites(std::u32string text,
-                                     const std::vector<std::pair<std::u32string, std::u32string>>& rewrites,
+std::size_t compare_through_rewrites(const std::u32string& start, const std::vector<Rewrite>& rewrites,
                                      Kept kept_windows, Fresh fresh_windows) {
   const auto& steps = PIPELINE_SORTED();
-  StepAnchors::Runs runs;
   std::size_t compared = 0;
-  for (std::size_t round = 0; round <= rewrites.size(); ++round) {
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      Spans kept, fresh;
-      const std::optional<bool> b = fresh_windows(i, text, fresh);
-      if (!b) continue;
-      const bool a = kept_windows(i, runs, text, kept);
-      EXPECT_EQ(a, *b) << steps[i].name << " on: " << core::to_utf8(text);
-      if (a && *b) {
-        EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text);
+  for (const std::size_t every : {std::size_t{1}, std::size_t{2}, rewrites.size()}) {
+    std::u32string text = start;
+    StepAnchors::Runs runs;
+    for (std::size_t round = 0; round <= rewrites.size(); ++round) {
+      if (round % every == 0 || round == rewrites.size()) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+          Spans kept, fresh;
+          const std::optional<bool> b = fresh_windows(i, text, fresh);
+          if (!b) continue;
+          const bool a = kept_windows(i, runs, text, kept);
+          EXPECT_EQ(a, *b) << steps[i].name << " on: " << core::to_utf8(text) << " looking every " << every;
+          if (a && *b) {
+            EXPECT_EQ(kept, fresh) << steps[i].name << " on: " << core::to_utf8(text) << " looking every " << every;
+          }
+          ++compared;
+        }
       }
-      ++compared;
+      if (round == rewrites.size()) break;
+      apply(text, rewrites[round], runs);
+      if (::testing::Test::HasFatalFailure()) return compared;
     }
-    if (round == rewrites.size()) break;
-    const auto& [from, to] = rewrites[round];
-    text.replace(text.find(from), from.size(), to);
-    runs.clear();
   }
   return compared;
 }
 
+// A text with digit runs, dots, an "@", digits above U+007F and words a
+// lead looks for, and rewrites of several spans at once: at the text's
+// start and end, spans right next to each other, spans that grow, shrink,
+// vanish or are inserted, that split a run of digits or join two, and two
+// spans inside one run.
+const std::u32string kRewrittenText =
+    U"12 345 Herr M\u00fcller, Tel. 0301234, mail x@y.de, 678.9 \u0661\u0662 mit Anna Lux Ende 99";
+const std::vector<Rewrite> kManySpanRewrites = {
+    {{U"12", U"7"}, {U" ", U""}, {U"M\u00fcller", U"[P_1]Frau Kurz"}},
+    {{U"30", U"3"}, {U"23", U"2 3"}, {U"99", U"100"}},
+    {{U".9", U"9"}, {U"Anna Lux", U"xAnna"}, {U"Ende", U"E"}, {U"", U"5"}},
+    {{U"7345", U"Tel "}, {U"x@y", U"a1@b2"}, {U"100", U""}},
+};
+
 // The runs a call keeps for all anchors at once give every step the windows
-// a fresh look at the text gives, through a chain of rewrites that add and
+// a fresh look at the text gives, through chains of rewrites that add and
 // remove digits, dots and "@".
 TEST(StepWindows, KeptRunsFollowRewrites) {
   const StepAnchors& anchors = STEP_ANCHORS();
-  const std::size_t compared = compare_through_rewrites(
+  const auto kept = [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
+    return anchors.windows(i, runs, text, out);
+  };
+  const auto fresh = [&](std::size_t i, std::u32string_view text, Spans& out) -> std::optional<bool> {
+    const RunAnchor* anchor = anchors.anchor(i);
+    if (!anchor) return std::nullopt;
+    return anchor_windows(*anchor, text, out);
+  };
+  std::size_t compared = compare_through_rewrites(
       U"IBAN DE89 3704 0044 0532 0130 00, mail an a.b@c.de, am 3. M\u00e4rz 2024; www.x.org.",
-      {{U"DE89 3704 0044 0532 0130 00", U"[IBAN_1]"},
-       {U"a.b@c.de", U"Anna Beispiel, Nr. 1234567"},
-       {U"3. M\u00e4rz 2024", U"12.03.2024 EUR 15"},
-       {U"www.x.org", U"\u0661\u0662\u0663\u0664\u0665\u0666 @@"}},
-      [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
-        return anchors.windows(i, runs, text, out);
-      },
-      [&](std::size_t i, std::u32string_view text, Spans& out) -> std::optional<bool> {
-        const RunAnchor* anchor = anchors.anchor(i);
-        if (!anchor) return std::nullopt;
-        return anchor_windows(*anchor, text, out);
-      });
+      {{{U"DE89 3704 0044 0532 0130 00", U"[IBAN_1]"}},
+       {{U"a.b@c.de", U"Anna Beispiel, Nr. 1234567"}},
+       {{U"3. M\u00e4rz 2024", U"12.03.2024 EUR 15"}},
+       {{U"www.x.org", U"\u0661\u0662\u0663\u0664\u0665\u0666 @@"}}},
+      kept, fresh);
+  compared += compare_through_rewrites(kRewrittenText, kManySpanRewrites, kept, fresh);
   EXPECT_GT(compared, 50u);
 }
 
@@ -267,17 +311,21 @@ TEST(StepWindows, EveryStepsLeadWindowsHoldEveryMatch) {
 
 TEST(StepWindows, KeptWordStartsFollowRewrites) {
   const StepAnchors& anchors = STEP_ANCHORS();
-  const std::size_t compared = compare_through_rewrites(
+  const auto kept = [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
+    return anchors.lead_windows(i, runs, text, out);
+  };
+  const auto fresh = [&](std::size_t i, std::u32string_view text, Spans& out) -> std::optional<bool> {
+    const PrefixLead* lead = anchors.lead(i);
+    if (!lead) return std::nullopt;
+    return lead_windows(*lead, text, out);
+  };
+  std::size_t compared = compare_through_rewrites(
       U"Sehr geehrter Herr M\u00fcller, Tel. 030 1234567, mit Anna Lux \u00fcber Bernd.",
-      {{U"M\u00fcller", U"[P_1]Frau Kurz"}, {U"030 1234567", U"Tel:0171 5555555 "}, {U"Anna Lux", U"xAnna"}},
-      [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
-        return anchors.lead_windows(i, runs, text, out);
-      },
-      [&](std::size_t i, std::u32string_view text, Spans& out) -> std::optional<bool> {
-        const PrefixLead* lead = anchors.lead(i);
-        if (!lead) return std::nullopt;
-        return lead_windows(*lead, text, out);
-      });
+      {{{U"M\u00fcller", U"[P_1]Frau Kurz"}},
+       {{U"030 1234567", U"Tel:0171 5555555 "}},
+       {{U"Anna Lux", U"xAnna"}}},
+      kept, fresh);
+  compared += compare_through_rewrites(kRewrittenText, kManySpanRewrites, kept, fresh);
   EXPECT_GT(compared, 15u);
 }
 
