@@ -79,10 +79,18 @@ constexpr double kPays = 0.8;
 
 constexpr std::size_t kKeptAnchors = 6;
 
+// The cheapest anchors first (of equal cost, in their order), at most
+// kKeptAnchors. Each anchor's cost is reckoned once: reckoned per
+// comparison, it cost more than the rest of building the step table.
 void keep_best(std::vector<RunAnchor>& as) {
-  std::stable_sort(as.begin(), as.end(),
-                   [](const RunAnchor& x, const RunAnchor& y) { return windows_cost(x) < windows_cost(y); });
-  if (as.size() > kKeptAnchors) as.resize(kKeptAnchors);
+  std::vector<std::pair<double, std::size_t>> order;
+  order.reserve(as.size());
+  for (std::size_t i = 0; i < as.size(); ++i) order.emplace_back(windows_cost(as[i]), i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<RunAnchor> best;
+  best.reserve(std::min(as.size(), kKeptAnchors));
+  for (std::size_t k = 0; k < order.size() && k < kKeptAnchors; ++k) best.push_back(std::move(as[order[k].second]));
+  as = std::move(best);
 }
 
 // The lengths of the texts a node matches: a bounded part of lo..hi
@@ -929,18 +937,26 @@ double whole_cost(const core::RegexStart& start) {
 constexpr std::size_t kMinWindowGap = 16;
 constexpr std::size_t kMaxGapWalk = 512;
 
-// Appends the maximal runs of `admits` in text[from, to), ascending; the
-// characters right outside the range must be no members (or the text's
-// edges) for the runs to be maximal in the text.
-void find_runs(const MemberTable& admits, std::u32string_view text, std::uint32_t from, std::uint32_t to,
-               std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+// Appends the maximal runs of `admits` in text[from, to) that are at least
+// `min_run` long, ascending; the characters right outside the range must
+// be no members (or the text's edges) for the runs to be maximal in the
+// text. Such a run holds one of every min_run-th place, so only those are
+// looked at until one holds a member.
+void find_runs(const MemberTable& admits, std::size_t min_run, std::u32string_view text, std::uint32_t from,
+               std::uint32_t to, std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
   const char32_t* p = text.data();
-  for (std::uint32_t i = from; i < to;) {
-    while (i < to && !admits(p[i])) ++i;
-    if (i == to) break;
-    const std::uint32_t start = i;
-    while (i < to && admits(p[i])) ++i;
-    out.emplace_back(start, i);
+  const auto step = static_cast<std::uint32_t>(std::max<std::size_t>(min_run, 1));
+  for (std::uint64_t probe = std::uint64_t{from} + step - 1; probe < to;) {
+    const auto at = static_cast<std::uint32_t>(probe);
+    if (!admits(p[at])) {
+      probe += step;
+      continue;
+    }
+    std::uint32_t start = at, end = at + 1;
+    while (start > from && admits(p[start - 1])) --start;
+    while (end < to && admits(p[end])) ++end;
+    if (end - start >= step) out.emplace_back(start, end);
+    probe = std::uint64_t{end} + step;
   }
 }
 
@@ -948,7 +964,7 @@ void find_runs(const MemberTable& admits, std::u32string_view text, std::uint32_
 void find_runs(const AnchorChars& chars, std::u32string_view text,
                std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
   out.clear();
-  find_runs(MemberTable(chars), text, 0, static_cast<std::uint32_t>(text.size()), out);
+  find_runs(MemberTable(chars), 1, text, 0, static_cast<std::uint32_t>(text.size()), out);
 }
 
 bool windows_from_runs(const RunAnchor& a, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs,
@@ -1066,8 +1082,11 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
           if (set == sets_.end()) {
             set = sets_.insert(sets_.end(), a->chars);
             members_.emplace_back(a->chars);
+            min_run_.push_back(a->run);
           }
-          set_of_.push_back(static_cast<std::size_t>(set - sets_.begin()));
+          const auto set_index = static_cast<std::size_t>(set - sets_.begin());
+          min_run_[set_index] = std::min(min_run_[set_index], a->run);
+          set_of_.push_back(set_index);
           anchors_.push_back(std::move(*a));
         }
         seen.emplace_back(s.pattern.get(), id);
@@ -1130,9 +1149,9 @@ class Shift {
 
 // Moves the runs (ascending) and the dirty places of the old text through
 // one rewrite: runs no replaced span touches are shifted, the others are
-// dropped and their places, like the written spans, become dirty. So every
-// member outside the dirty places stands in a kept run, and no kept run
-// touches a dirty place.
+// dropped and their places, like the written spans, become dirty. So no
+// kept run touches a dirty place, and every run outside the dirty places
+// that is long enough to be kept is kept.
 void move_through(Shift& shift, std::vector<Span>& runs, std::vector<Span>& dirty, std::vector<Span>& scratch) {
   scratch.clear();
   std::size_t kept = 0;
@@ -1187,25 +1206,35 @@ bool StepAnchors::windows(std::size_t step, Runs& runs, std::u32string_view text
   if (runs.sets_.size() < sets_.size()) runs.sets_.resize(sets_.size());
   auto& kept = runs.sets_[set];
   const MemberTable& admits = members_[set];
+  const std::size_t min_run = min_run_[set];
+  const auto n = static_cast<std::uint32_t>(text.size());
   if (!kept.found) {
     kept.runs.clear();
     kept.dirty.clear();
-    find_runs(admits, text, 0, static_cast<std::uint32_t>(text.size()), kept.runs);
+    find_runs(admits, min_run, text, 0, n, kept.runs);
     kept.found = true;
     kept.version = static_cast<std::uint32_t>(runs.rewrite_ends_.size());
   } else {
     runs.catch_up(kept);
   }
   if (!kept.dirty.empty()) {
-    // The characters right around a dirty place are no members (see
-    // move_through), so the runs found inside it are maximal; the kept
-    // runs in front of each go first.
+    // A run through a dirty place reaches as far as the members around it
+    // (runs too short to be kept may stand next to it, kept ones never do).
+    auto& look = runs.scratch_;
+    look.clear();
+    for (auto [from, to] : kept.dirty) {
+      while (from > 0 && admits(text[from - 1])) --from;
+      while (to < n && admits(text[to])) ++to;
+      if (!look.empty() && from <= look.back().second) look.back().second = std::max(look.back().second, to);
+      else look.emplace_back(from, to);
+    }
+    // The kept runs in front of each place go first.
     auto& merged = runs.spare_;
     merged.clear();
     auto next = kept.runs.begin();
-    for (const auto& [from, to] : kept.dirty) {
+    for (const auto& [from, to] : look) {
       for (; next != kept.runs.end() && next->first < from; ++next) merged.push_back(*next);
-      find_runs(admits, text, from, to, merged);
+      find_runs(admits, min_run, text, from, to, merged);
     }
     merged.insert(merged.end(), next, kept.runs.end());
     kept.runs.swap(merged);

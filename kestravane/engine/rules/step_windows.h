@@ -149,9 +149,10 @@ class StepAnchors {
    private:
     friend class StepAnchors;
     using Span = std::pair<std::uint32_t, std::uint32_t>;
-    // The maximal runs of one character set as of rewrite `version`, and
-    // the places of that text where they must be looked for again (`dirty`,
-    // ascending, disjoint): outside them, `runs` are those of that text.
+    // The maximal runs of one character set as of rewrite `version` (those
+    // long enough for one of its anchors), and the places of that text
+    // where they must be looked for again (`dirty`, ascending, disjoint):
+    // outside them, `runs` are those of that text.
     struct Kept {
       bool found = false;
       std::uint32_t version = 0;
@@ -190,6 +191,7 @@ class StepAnchors {
   std::vector<std::size_t> set_of_;  // per anchor, into sets_
   std::vector<AnchorChars> sets_;    // the distinct character sets of the anchors
   std::vector<MemberTable> members_;  // per set
+  std::vector<std::size_t> min_run_;  // per set: the shortest run one of its anchors needs; shorter runs are not kept
   std::vector<int> anchor_of_;       // per step, into anchors_; -1: none
   std::vector<PrefixLead> leads_;
   std::vector<int> lead_of_;         // per step, into leads_; -1: none

@@ -202,14 +202,16 @@ std::size_t compare_through_rewrites(const std::u32string& start, const std::vec
 // A text with digit runs, dots, an "@", digits above U+007F and words a
 // lead looks for, and rewrites of several spans at once: at the text's
 // start and end, spans right next to each other, spans that grow, shrink,
-// vanish or are inserted, that split a run of digits or join two, and two
-// spans inside one run.
+// vanish or are inserted, that split a run of digits or join two, two
+// spans inside one run, and runs too short for any anchor of their
+// characters that grow long enough by a rewrite next to them or by joining.
 const std::u32string kRewrittenText =
-    U"12 345 Herr M\u00fcller, Tel. 0301234, mail x@y.de, 678.9 \u0661\u0662 mit Anna Lux Ende 99";
+    U"12 345 Herr M\u00fcller, Tel. 0301234, mail x@y.de, 678.9 \u0661\u0662 WVWZZZ1JZ XW0000012 AB mit Anna Lux "
+    U"Ende 99";
 const std::vector<Rewrite> kManySpanRewrites = {
     {{U"12", U"7"}, {U" ", U""}, {U"M\u00fcller", U"[P_1]Frau Kurz"}},
-    {{U"30", U"3"}, {U"23", U"2 3"}, {U"99", U"100"}},
-    {{U".9", U"9"}, {U"Anna Lux", U"xAnna"}, {U"Ende", U"E"}, {U"", U"5"}},
+    {{U"30", U"3"}, {U"23", U"2 3"}, {U"1JZ X", U"1JZX"}, {U"99", U"100"}},
+    {{U".9", U"9"}, {U" mit", U"C mit"}, {U"Anna Lux", U"xAnna"}, {U"Ende", U"E"}, {U"", U"5"}},
     {{U"7345", U"Tel "}, {U"x@y", U"a1@b2"}, {U"100", U""}},
 };
 
