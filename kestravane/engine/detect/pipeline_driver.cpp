@@ -69,6 +69,7 @@ struct StepFacts {
   bool learned_name = false;
   bool person_row = false;
   bool listed_words = false;  // a pattern that begins with a listed word: searched where one can begin
+  bool particle_names = false;  // two name words and a particle: searched in the runs before particles
 };
 
 struct TableFacts {
@@ -88,6 +89,7 @@ const TableFacts& table_facts() {
       s.learned_name = step.handler == LEARNED_NAME_HANDLER;
       s.person_row = step.category == "P";
       s.listed_words = has_listed_word_windows(step.pattern_name);
+      s.particle_names = has_particle_name_windows(step.pattern_name);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -201,7 +203,10 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     replaced.clear();
     written.clear();
     check();
-    if (prefilter.windows(index, facts, text.size(), windows)) {
+    if (known.particle_names) {
+      particle_name_windows(text, windows);
+      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
+    } else if (prefilter.windows(index, facts, text.size(), windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
