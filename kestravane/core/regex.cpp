@@ -151,12 +151,18 @@ void check_subject(std::u32string_view text) {
   if (remember && checked.contains(text)) return;
   // Blocks of a fixed width let the compiler turn the test into vector
   // instructions even at -O2; a block with a bad code point ends the scan.
+  // Most blocks hold nothing from U+D800 up: their bits ORed together stay
+  // below it (no code point exceeds the OR of all), which one vector OR
+  // per four code points shows; only the other blocks are tested exactly.
   constexpr std::size_t kBlock = 16;
   const char32_t* p = text.data();
   const std::size_t n = text.size();
   bool bad = false;
   std::size_t i = 0;
   for (; !bad && i + kBlock <= n; i += kBlock) {
+    char32_t bits = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) bits |= p[i + k];
+    if (bits < 0xD800u) continue;
     unsigned block_bad = 0;
     for (std::size_t k = 0; k < kBlock; ++k) {
       const char32_t c = p[i + k];
@@ -164,7 +170,9 @@ void check_subject(std::u32string_view text) {
     }
     bad = block_bad != 0;
   }
-  for (; !bad && i < n; ++i) bad = ((p[i] & 0xFFFFF800u) == 0xD800u) || p[i] > 0x10FFFFu;
+  char32_t tail = 0;
+  for (std::size_t k = i; !bad && k < n; ++k) tail |= p[k];
+  for (; !bad && tail >= 0xD800u && i < n; ++i) bad = ((p[i] & 0xFFFFF800u) == 0xD800u) || p[i] > 0x10FFFFu;
   if (bad) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char32_t c = text[i];

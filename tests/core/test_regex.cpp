@@ -466,6 +466,30 @@ TEST(Regex, CheckTextNamesTheFirstInvalidCodePoint) {
   EXPECT_THROW(re->for_each_in(bad, {{0, 1}}, [](const kc::Match&) { return true; }), kc::EncodingError);
 }
 
+// The check reads a text in blocks and passes over blocks whose code
+// points ORed together stay below the surrogates: a bad code point is found
+// at every place of a text longer than a few blocks, also among valid ones
+// whose bits together reach the surrogates, and such valid ones alone pass.
+TEST(Regex, CheckTextFindsABadCodePointAnywhere) {
+  std::u32string valid;
+  for (std::size_t i = 0; i < 40; ++i) valid += i % 5 == 0 ? char32_t(0xC000) : i % 5 == 1 ? char32_t(0x1800) : U'a';
+  valid += {char32_t(0xD7FF), char32_t(0xE000), char32_t(0x10FFFF), char32_t(0xFFFD)};
+  EXPECT_NO_THROW(kc::check_text(valid));
+  for (const char32_t bad : {char32_t(0xD800), char32_t(0xDBFF), char32_t(0xDC00), char32_t(0xDFFF), char32_t(0x110000),
+                             char32_t(0xFFFFFFFF)}) {
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+      std::u32string text = valid;
+      text[at] = bad;
+      try {
+        kc::check_text(text);
+        ADD_FAILURE() << "no error for " << std::hex << static_cast<unsigned>(bad) << std::dec << " at " << at;
+      } catch (const kc::EncodingError& e) {
+        EXPECT_NE(std::string(e.what()).find("at offset " + std::to_string(at)), std::string::npos) << e.what();
+      }
+    }
+  }
+}
+
 TEST(Regex, InvalidTextThrowsEncodingError) {
   EXPECT_THROW((void)Regex::compile(std::string("caf\xc3")), kc::EncodingError);
   EXPECT_THROW((void)Regex::cached(std::string("\xff")), kc::EncodingError);
