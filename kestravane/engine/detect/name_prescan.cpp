@@ -83,6 +83,62 @@ const Families& families() {
 
 constexpr View kAsciiLetters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+bool ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
+bool ascii_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
+// White space other than a line feed, in ASCII.
+bool ascii_blank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\v' || c == U'\f' || c == U'\r'; }
+
+// Can a match of a pattern that begins with two name words begin at `at`,
+// a place after no ASCII word character and no "["? The first word is a
+// name token: "t" or "n" before a capital, or a capital, then letters of
+// the name classes, hyphens and apostrophes. None of those characters is
+// white space, so the token runs to the end of the run of such characters
+// and a blank must follow the run. After the blanks the second part begins
+// with a capital (a name token, an initial, an Irish patronymic), "t"/"n"
+// before a capital, or a particle lead in any case followed by blanks.
+// Every character beyond ASCII that could change the answer (a capital or
+// a blank of its own, a caseless partner of an ASCII letter) keeps the
+// place.
+bool name_pair_may_begin(View text, std::size_t at) {
+  const std::size_t n = text.size();
+  const char32_t c = text[at];
+  if (c == U't' || c == U'n') {
+    if (at + 1 == n || (text[at + 1] < 0x80 && !ascii_upper(text[at + 1]))) return false;
+  } else if (c < 0x80 && !ascii_upper(c)) {
+    return false;
+  }
+  std::size_t e = at;
+  for (; e < n; ++e) {
+    const char32_t x = text[e];
+    if (x < 0x80) {
+      if (ascii_upper(x) || ascii_lower(x) || x == U'-' || x == U'\'') continue;
+      break;
+    }
+    // The letters of the name classes (U+00C0 to U+024F, where no
+    // character is white space) and the typographic apostrophe.
+    if ((x >= 0xC0 && x < 0x250) || x == 0x2019) continue;
+    return true;
+  }
+  if (e == n || !ascii_blank(text[e])) return false;
+  while (e < n && ascii_blank(text[e])) ++e;
+  if (e == n) return false;
+  const char32_t d = text[e];
+  if (d >= 0x80 || ascii_upper(d)) return true;
+  if (!ascii_lower(d)) return false;
+  if ((d == U't' || d == U'n') && e + 1 < n && (text[e + 1] >= 0x80 || ascii_upper(text[e + 1]))) return true;
+  std::size_t w = e;
+  while (w < n && text[w] < 0x80 && (ascii_lower(text[w]) || ascii_upper(text[w]))) ++w;
+  if (w < n && text[w] >= 0x80) return true;
+  if (w == n || !ascii_blank(text[w])) return false;
+  const View word = text.substr(e, w - e);
+  const auto& leads = patterns::NAME_PARTICLE_LEADS();
+  return std::any_of(leads.begin(), leads.end(), [&](const Text& lead) {
+    return lead.size() == word.size() && std::equal(lead.begin(), lead.end(), word.begin(), [](char32_t a, char32_t b) {
+             return a == (ascii_upper(b) ? b + 32 : b);
+           });
+  });
+}
+
 // The places where a match of a family that begins with a listed word can
 // begin: the given names (GAZETTEER_NAME), the titles (PERSON_TITLED) and
 // the role words (ROLE_TITLED_NAME). The pattern tries its caseless list of
@@ -156,12 +212,17 @@ class ListedWords {
   // A place and the lists whose pattern may begin there.
   using Place = ListedWordWindows::Place;
 
-  // Appends the places in [from, to) of `text`, ascending.
-  void find(View text, std::size_t from, std::size_t to, std::vector<Place>& out) const {
+  // Appends the places in [from, to) of `text`, ascending, and to `pairs`
+  // (when given) the places where a match of a pattern that begins with two
+  // name words can begin: such a place is ruled out by the same characters
+  // before it as a given name's, so the same walk finds both.
+  void find(View text, std::size_t from, std::size_t to, std::vector<Place>& out,
+            std::vector<std::uint32_t>* pairs = nullptr) const {
     for (std::size_t at = from; at < to; ++at) {
       const char32_t prev = at > 0 ? text[at - 1] : 0;  // none rules out the first place
       const std::uint8_t allowed = prev < 0x80 ? kLists & ~blocked_after_[prev] : kLists;
       if (!allowed) continue;
+      if (pairs && (allowed & kGiven) && name_pair_may_begin(text, at)) pairs->push_back(static_cast<std::uint32_t>(at));
       std::uint8_t lists = may_begin(text, at, allowed);
       if ((allowed & kRole) && !(lists & kRole) && ending_may_begin(text, at)) lists |= kRole;
       if (lists) out.push_back({static_cast<std::uint32_t>(at), lists});
@@ -500,7 +561,10 @@ class Prescan {
       out.push_back(m);
       return true;
     };
-    if (has_row && pre.windows(row, *facts_, text_.size(), windows_)) {
+    // The name-pair windows are far narrower than those of the first
+    // characters (any capital, "t" and "n"), so they are asked first.
+    if ((has_row && pre.windows(row, *facts_, text_.size(), windows_)) ||
+        listed_.name_pairs(f.steps[which].pattern_name, text_, windows_)) {
       re->for_each_in(text_, windows_, keep);
     } else if (const auto* first = has_row ? pre.first_windows(row, *facts_, text_) : nullptr) {
       re->for_each_in(text_, *first, keep);
@@ -920,6 +984,28 @@ class Prescan {
 
 }  // namespace
 
+bool has_name_pair_windows(std::string_view pattern_name) {
+  return pattern_name == "FULL_NAME" || pattern_name == "GIVEN2_PARTICLE_NAME";
+}
+
+bool name_pair_windows(std::string_view pattern_name, std::u32string_view text,
+                       std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  if (!has_name_pair_windows(pattern_name)) return false;
+  out.clear();
+  // A word character or "[" before a place rules it out (the patterns'
+  // look-behind); a character beyond ASCII before it is left to the pattern.
+  bool after_word = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char32_t c = text[at];
+    const bool blocked = after_word;
+    after_word = c < 0x80 && (ascii_upper(c) || ascii_lower(c) || (c >= U'0' && c <= U'9') || c == U'_' || c == U'[');
+    if (blocked || !name_pair_may_begin(text, at)) continue;
+    if (!out.empty() && out.back().second == at) ++out.back().second;
+    else out.emplace_back(at, at + 1);
+  }
+  return true;
+}
+
 bool has_listed_word_windows(std::string_view pattern_name) {
   return pattern_name == "GAZETTEER_NAME" || pattern_name == "PERSON_TITLED" || pattern_name == "ROLE_TITLED_NAME";
 }
@@ -933,6 +1019,7 @@ void ListedWordWindows::take_over(std::u32string_view text) {
   HandOver& h = handed_over();
   known_ = h.valid && h.text == text;
   if (known_) places_ = std::move(h.places);
+  pairs_known_ = false;
   h.valid = false;
 }
 
@@ -949,8 +1036,9 @@ bool ListedWordWindows::windows(std::string_view pattern_name, std::u32string_vi
   if (!list) return false;
   if (!known_) {
     places_.clear();
-    listed_words().find(text, 0, text.size(), places_);
-    known_ = true;
+    pairs_.clear();
+    listed_words().find(text, 0, text.size(), places_, &pairs_);
+    known_ = pairs_known_ = true;
   }
   // Neighbouring places merge into one window.
   out.clear();
@@ -962,8 +1050,20 @@ bool ListedWordWindows::windows(std::string_view pattern_name, std::u32string_vi
   return true;
 }
 
+bool ListedWordWindows::name_pairs(std::string_view pattern_name, std::u32string_view text, Spans& out) const {
+  if (!pairs_known_) return name_pair_windows(pattern_name, text, out);
+  if (!has_name_pair_windows(pattern_name)) return false;
+  out.clear();
+  for (const std::uint32_t at : pairs_) {
+    if (!out.empty() && out.back().second == at) ++out.back().second;
+    else out.emplace_back(at, at + 1);
+  }
+  return true;
+}
+
 void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, const Spans& written) {
   if (!known_ || replaced.empty()) return;
+  pairs_known_ = false;
   const ListedWords& words = listed_words();
   std::vector<Place> next;
   next.reserve(places_.size() + 8);

@@ -49,6 +49,18 @@ bool has_listed_word_windows(std::string_view pattern_name);
 bool listed_word_windows(std::string_view pattern_name, std::u32string_view text,
                          std::vector<std::pair<std::size_t, std::size_t>>& out);
 
+// Where a match of a pattern that begins with two name words (FULL_NAME,
+// GIVEN2_PARTICLE_NAME: a capitalised word after no word character, white
+// space other than a line feed, then a capital, a particle or "t"/"n"
+// before a capital) can begin in `text`: start windows, ascending and
+// merged, outside which no match starts. A place is tested on its ASCII
+// characters; one beyond ASCII that may matter is left to the pattern.
+// Searching only the windows finds the matches a search of the whole text
+// finds. False (and `out` untouched) for another pattern.
+bool has_name_pair_windows(std::string_view pattern_name);
+bool name_pair_windows(std::string_view pattern_name, std::u32string_view text,
+                       std::vector<std::pair<std::size_t, std::size_t>>& out);
+
 // The same windows, in a text that its owner rewrites span by span (the
 // step table): the places of all three lists are found in one pass on the
 // first request, then kept through each rewrite by looking again only
@@ -72,6 +84,11 @@ class ListedWordWindows {
   void hand_over(std::u32string_view text) const;
   // As listed_word_windows for `text`, the text as it stands now.
   bool windows(std::string_view pattern_name, std::u32string_view text, Spans& out);
+  // As name_pair_windows for `text`, the text as it stands now. The places
+  // are found along with those of the lists when that pass runs on this
+  // text (the name prescan's: its text is never rewritten), otherwise by a
+  // pass of their own.
+  bool name_pairs(std::string_view pattern_name, std::u32string_view text, Spans& out) const;
   // `text` is the new text, in which each of the ascending spans
   // `replaced` of the old text became the span `written` of the same index.
   void update(std::u32string_view text, const Spans& replaced, const Spans& written);
@@ -79,6 +96,8 @@ class ListedWordWindows {
  private:
   std::vector<Place> places_;  // ascending
   bool known_ = false;
+  std::vector<std::uint32_t> pairs_;  // name-pair places, ascending, when pairs_known_
+  bool pairs_known_ = false;
 };
 
 }  // namespace kestravane::engine

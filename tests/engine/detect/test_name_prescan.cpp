@@ -194,3 +194,69 @@ TEST(ListedWordWindows, HandedOverOnlyForTheSameText) {
     EXPECT_EQ(all_windows(second, next), fresh_windows(next)) << core::to_utf8(next);
   }
 }
+
+namespace {
+
+// The spans of the matches found in the name-pair windows and in the whole
+// text. The windows found along with the listed words' places are the same.
+std::pair<Spans, Spans> name_pair_spans(const char* pattern, const std::u32string& text) {
+  const core::Regex& re = engine::patterns::get(pattern);
+  Spans windows, windowed, whole;
+  EXPECT_TRUE(engine::name_pair_windows(pattern, text, windows));
+  engine::ListedWordWindows listed;
+  Spans listed_windows, along;
+  listed.windows("GAZETTEER_NAME", text, listed_windows);
+  EXPECT_TRUE(listed.name_pairs(pattern, text, along));
+  EXPECT_EQ(along, windows) << core::to_utf8(text);
+  re.for_each_in(text, windows, [&](const core::Match& m) {
+    windowed.emplace_back(m.start(), m.end());
+    return true;
+  });
+  for (const auto& m : re.finditer(text)) whole.emplace_back(m.start(), m.end());
+  return {windowed, whole};
+}
+
+}  // namespace
+
+// The patterns that begin with two name words: every start the windows
+// leave out is one where the pattern cannot match, whatever stands around
+// the words (particles in any case, initials, apostrophes, hyphens, blanks
+// and letters beyond ASCII, a glued "t" or "n").
+TEST(NamePairWindows, FindWhatTheWholeTextFinds) {
+  const std::vector<std::u32string> texts = {
+      U"Anna Meier, Hans von Berg, Jan VAN der Wal, Luc De la Cruz, Ana dela Rosa, Omar bin Laden, Ali ibn Sina",
+      U"Sean O'Brien, Mary O\u2019Neill, Niamh Nic Giolla, Padraig Mac an Bhaird, Aoife N\u00ED Bhriain, Ciara \u00D3 Se",
+      U"John F. Kennedy Jr., Martin Luther King III, Hans-Peter Meyer-Lüdenscheid, Anna-Lena Sophie-Marie",
+      U"tMeier nMüller tÄrger nmeier Anna tBerg Lena nÖzil Karl nberg, Jürgen Šimek, Élodie Dubois, Ödön Ürgüp",
+      U"Anna\u00A0Meier Anna\u2003Berg Anna\tKraus Anna\nLang Anna  Wolf Anna\r\nHof Anna\u2028Lutz [Anna Berg] _Anna Lang",
+      U"xAnna Meier 9Anna Berg \u00E4Anna Kraus \u00DFAnna Lang \u2019Anna Wolf -Anna Hof (Anna Lutz) \u201EAnna Ost\u201C",
+      U"Sehr geehrter Herr Meier, die Rechnung vom 12. März liegt bei. Mit freundlichen Grüßen Anna Schmidt",
+      U"Anna von", U"Anna von ", U"Anna ", U"Anna", U"A", U"", U"tA", U"Anna VON BERG", U"Anna vOn Berg", U"Anna dos Santos",
+      U"Anna do\u017F Santos", U"Anna \u212Aa Berg", U"Anna de\u00A0la Cruz", U"Anna de la\u00A0Cruz", U"Anna Mc Donald",
+      U"Anna McDonald, Anna MacDonald, Anna Mac Donald, Anna O Brien, Anna Ó Briain, Anna Uí Néill",
+      U"Anna ter Horst, Anna te Velde, Anna ap Rhys, Anna al Amin, Anna el Idrissi, Anna du Pont, Anna le Roux",
+  };
+  for (const std::u32string& text : texts)
+    for (const char* pattern : {"FULL_NAME", "GIVEN2_PARTICLE_NAME"}) {
+      const auto [windowed, whole] = name_pair_spans(pattern, text);
+      EXPECT_EQ(windowed, whole) << pattern << ": " << core::to_utf8(text);
+    }
+  // Texts strung together from such pieces in a fixed random order.
+  const std::vector<std::u32string> pieces = {
+      U"Anna", U"meier", U"MEIER", U"Müller", U"t", U"n", U"von", U"VAN", U"de", U"la", U"Mac", U"O'", U"O\u2019",
+      U"Ó", U"Ní", U"F.", U"Jr.", U"III", U"-", U"'", U" ", U"  ", U"\u00A0", U"\t", U"\n", U"[", U"]", U"_", U"9",
+      U",", U".", U"@", U"\u00E9", U"\u00C4", U"\u017F", U"\u2019", U"\u212A", U"x"};
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 3000; ++round) {
+    std::u32string text;
+    const int n = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+    for (const char* pattern : {"FULL_NAME", "GIVEN2_PARTICLE_NAME"}) {
+      const auto [windowed, whole] = name_pair_spans(pattern, text);
+      ASSERT_EQ(windowed, whole) << pattern << ": " << core::to_utf8(text);
+    }
+  }
+  Spans untouched = {{1, 2}};
+  EXPECT_FALSE(engine::name_pair_windows("PERSON_TITLED", U"Anna Meier", untouched));
+  EXPECT_EQ(untouched, (Spans{{1, 2}}));
+}
