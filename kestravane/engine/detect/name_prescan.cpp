@@ -99,6 +99,7 @@ bool ascii_blank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\v' || c
 // Every character beyond ASCII that could change the answer (a capital or
 // a blank of its own, a caseless partner of an ASCII letter) keeps the
 // place.
+inline bool may_begin_pair(char32_t c) { return ascii_upper(c) || c == U't' || c == U'n' || c >= 0x80; }
 bool name_pair_may_begin(View text, std::size_t at) {
   const std::size_t n = text.size();
   const char32_t c = text[at];
@@ -126,17 +127,24 @@ bool name_pair_may_begin(View text, std::size_t at) {
   if (d >= 0x80 || ascii_upper(d)) return true;
   if (!ascii_lower(d)) return false;
   if ((d == U't' || d == U'n') && e + 1 < n && (text[e + 1] >= 0x80 || ascii_upper(text[e + 1]))) return true;
+  // The particle leads are words of two to five small ASCII letters, kept
+  // as keys of their letters; a longer word is none of them.
+  static const std::vector<std::uint64_t> leads = [] {
+    std::vector<std::uint64_t> out;
+    for (const Text& lead : patterns::NAME_PARTICLE_LEADS()) {
+      std::uint64_t key = 0;
+      for (char32_t c : lead) key = key << 8 | c;
+      out.push_back(key);
+    }
+    return out;
+  }();
+  std::uint64_t key = 0;
   std::size_t w = e;
-  while (w < n && text[w] < 0x80 && (ascii_lower(text[w]) || ascii_upper(text[w]))) ++w;
+  for (; w < n && w - e < 8 && text[w] < 0x80 && (ascii_lower(text[w]) || ascii_upper(text[w])); ++w)
+    key = key << 8 | (text[w] | 32);
   if (w < n && text[w] >= 0x80) return true;
   if (w == n || !ascii_blank(text[w])) return false;
-  const View word = text.substr(e, w - e);
-  const auto& leads = patterns::NAME_PARTICLE_LEADS();
-  return std::any_of(leads.begin(), leads.end(), [&](const Text& lead) {
-    return lead.size() == word.size() && std::equal(lead.begin(), lead.end(), word.begin(), [](char32_t a, char32_t b) {
-             return a == (ascii_upper(b) ? b + 32 : b);
-           });
-  });
+  return std::find(leads.begin(), leads.end(), key) != leads.end();
 }
 
 // The places where a match of a family that begins with a listed word can
@@ -219,10 +227,20 @@ class ListedWords {
   void find(View text, std::size_t from, std::size_t to, std::vector<Place>& out,
             std::vector<std::uint32_t>* pairs = nullptr) const {
     for (std::size_t at = from; at < to; ++at) {
+      // Most places follow an ASCII letter, after which no list's word
+      // begins: the rest of a word is passed over in a loop of its own.
+      if (at > 0 && at < to && is_ascii_letter(text[at - 1])) {
+        ++at;
+        while (at < to && is_ascii_letter(text[at - 1])) ++at;
+        if (at == to) break;
+      }
       const char32_t prev = at > 0 ? text[at - 1] : 0;  // none rules out the first place
       const std::uint8_t allowed = prev < 0x80 ? kLists & ~blocked_after_[prev] : kLists;
       if (!allowed) continue;
-      if (pairs && (allowed & kGiven) && name_pair_may_begin(text, at)) pairs->push_back(static_cast<std::uint32_t>(at));
+      // A name pair begins with a capital, "t", "n" or a character beyond
+      // ASCII: other places are ruled out before the call.
+      if (pairs && (allowed & kGiven) && may_begin_pair(text[at]) && name_pair_may_begin(text, at))
+        pairs->push_back(static_cast<std::uint32_t>(at));
       std::uint8_t lists = may_begin(text, at, allowed);
       if ((allowed & kRole) && !(lists & kRole) && ending_may_begin(text, at)) lists |= kRole;
       if (lists) out.push_back({static_cast<std::uint32_t>(at), lists});
