@@ -83,6 +83,21 @@ const Families& families() {
 
 constexpr View kAsciiLetters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// For each ASCII character: its small form for a letter, else itself (see
+// ListedWords::ascii_form), and whether it is a word character; the walk
+// over the words reads these instead of comparing character ranges.
+constexpr std::array<char32_t, 128> kAsciiForm = [] {
+  std::array<char32_t, 128> t{};
+  for (char32_t c = 0; c < 128; ++c) t[c] = c >= U'A' && c <= U'Z' ? c + 32 : c;
+  return t;
+}();
+constexpr std::array<bool, 128> kAsciiWord = [] {
+  std::array<bool, 128> t{};
+  for (char32_t c = 0; c < 128; ++c)
+    t[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+  return t;
+}();
+
 bool ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 bool ascii_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
 // White space other than a line feed, in ASCII.
@@ -349,12 +364,13 @@ class ListedWords {
     std::uint64_t h = kSeed;
     for (std::size_t e = at;; ++e) {
       if (e == text.size()) return e > at ? found | (alive & bits_of(h)) : found;
-      const char32_t c = ascii_form(text[e]);
+      const char32_t t = text[e];
+      const char32_t c = t < 0x80 ? kAsciiForm[t] : ascii_form(t);
       if (c == 0) {
         const std::uint8_t bits = bits_of(h);
         return found | (alive & ((bits >> 3) | (e > at ? bits : 0)) & kLists);
       }
-      if (!is_word(c)) {
+      if (!kAsciiWord[c]) {
         if (e > at) {
           found |= alive & bits_of(h);
           alive &= ~found;
@@ -384,7 +400,7 @@ class ListedWords {
     for (std::size_t n = 1; n < kLongestEnding && n + 3 <= size; ++n) {
       if (!ending_sizes_[n]) continue;
       std::uint64_t h = kSeed;
-      for (std::size_t i = e - n; i < e; ++i) h = mix(h, ascii_form(text[i]));
+      for (std::size_t i = e - n; i < e; ++i) h = mix(h, kAsciiForm[text[i]]);  // ASCII letters
       if (bits_of(h) & kEnding) return true;
     }
     return false;
@@ -642,7 +658,7 @@ class Prescan {
  private:
   // Is the fold key that of a word of the text or of a mapped real value?
   bool taken(const Text& key) {
-    return text_has_key(key) || extra_keys_.count(key) || real_value_has_key(key);
+    return text_has_key(key) || (!extra_keys_.empty() && extra_keys_.count(key)) || real_value_has_key(key);
   }
 
   // An empty map holds no word: its index is left unbuilt then, as every
