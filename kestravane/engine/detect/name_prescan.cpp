@@ -676,18 +676,21 @@ class Prescan {
   // beginning with another letter may fold to a key beginning with anything.
   // A key is compared only with the words of the groups it can be found in,
   // each folded as it is compared: a case asks for a few keys, so folding
-  // every word into a set would cost more than the look-ups.
+  // every word into a set would cost more than the look-ups. The groups lie
+  // one after the other in one vector, each in the order of the text.
   static constexpr std::size_t kOtherLetters = 26;
   struct Word {
     std::uint32_t start, size;
     bool ascii;  // no character beyond ASCII: the key is the small form of its letters
     std::int32_t key = -1;  // otherwise its key in word_keys_, once folded
+    std::uint8_t group = 0;
   };
 
   bool text_has_key(const Text& key) {
     if (!words_grouped_) group_words();
     const auto in_group = [&](std::size_t g) {
-      return std::any_of(word_groups_[g].begin(), word_groups_[g].end(), [&](Word& w) { return folds_to(w, key); });
+      return std::any_of(words_.begin() + group_start_[g], words_.begin() + group_start_[g + 1],
+                         [&](Word& w) { return folds_to(w, key); });
     };
     if (!key.empty() && key[0] >= U'a' && key[0] <= U'z')
       return in_group(static_cast<std::size_t>(key[0] - U'a')) || in_group(kOtherLetters);
@@ -726,6 +729,9 @@ class Prescan {
     // No ASCII character above the blank is white space: most characters
     // need no look-up.
     auto blank = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
+    // The words in the order of the text, then placed group by group.
+    thread_local std::vector<Word> found;
+    found.clear();
     std::size_t i = 0;
     while (i < text_.size()) {
       const std::size_t start = i;
@@ -740,10 +746,17 @@ class Prescan {
         std::size_t g = kOtherLetters;
         if (first >= U'a' && first <= U'z') g = first - U'a';
         else if (first >= U'A' && first <= U'Z') g = first - U'A';
-        word_groups_[g].push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), ascii, -1});
+        found.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), ascii, -1,
+                         static_cast<std::uint8_t>(g)});
+        ++group_start_[g + 1];
       }
       while (i < text_.size() && blank(text_[i])) ++i;
     }
+    for (std::size_t g = 0; g <= kOtherLetters; ++g) group_start_[g + 1] += group_start_[g];
+    std::array<std::uint32_t, kOtherLetters + 1> next;
+    std::copy(group_start_.begin(), group_start_.end() - 1, next.begin());
+    words_.resize(found.size());
+    for (const Word& w : found) words_[next[w.group]++] = w;
   }
 
   // ---- Turkish assignment -------------------------------------------------------
@@ -1008,7 +1021,8 @@ class Prescan {
   std::string country_;
   std::unordered_set<Text> extra_keys_;  // keys taken besides the words of the text (Turkish stems)
   bool words_grouped_ = false;
-  std::vector<Word> word_groups_[kOtherLetters + 1];
+  std::vector<Word> words_;  // grouped: group g at [group_start_[g], group_start_[g + 1])
+  std::array<std::uint32_t, kOtherLetters + 2> group_start_{};
   std::vector<Text> word_keys_;  // fold keys of the words beyond ASCII compared so far
   Text letters_;                 // buffer of folds_to
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
