@@ -580,34 +580,37 @@ class Prescan {
   Prescan(Session& s, View text) : s_(s), text_(text), country_(country_of(s)) {}
 
   // The matches of a family over the text, as the pattern's finditer gives
-  // them; none when its pattern is unavailable.
-  std::vector<core::Match> matches(Family which) {
-    const Families& f = families();
-    const auto& re = f.steps[which].pattern;
-    if (!re) return {};
+  // them, each handed to `f` as it is found; none when its pattern is
+  // unavailable. The first search checks the text, the later ones read it
+  // as checked.
+  template <class F>
+  void for_each_match(Family which, F&& f) {
+    const Families& fam = families();
+    const auto& re = fam.steps[which].pattern;
+    if (!re) return;
     const StepPrefilter& pre = STEP_PREFILTER();
-    const std::size_t row = f.rows[which];
+    const std::size_t row = fam.rows[which];
     const bool has_row = row < PIPELINE_SORTED().size();
     if (has_row && !facts_) facts_ = pre.scan(text_);
-    if (has_row && !pre.may_match(row, *facts_)) return {};
-    std::vector<core::Match> out;
-    const auto keep = [&out](const core::Match& m) {
-      out.push_back(m);
+    if (has_row && !pre.may_match(row, *facts_)) return;
+    const std::function<bool(const core::Match&)> each = [&f](const core::Match& m) {
+      f(m);
       return true;
     };
+    const core::TextCheck check = text_checked_ ? core::TextCheck::checked : core::TextCheck::scan;
+    text_checked_ = true;
     // The name-pair windows are far narrower than those of the first
     // characters (any capital, "t" and "n"), so they are asked first.
     if ((has_row && pre.windows(row, *facts_, text_.size(), windows_)) ||
-        listed_.name_pairs(f.steps[which].pattern_name, text_, windows_)) {
-      re->for_each_in(text_, windows_, keep);
+        listed_.name_pairs(fam.steps[which].pattern_name, text_, windows_)) {
+      re->for_each_in(text_, windows_, each, check);
     } else if (const auto* first = has_row ? pre.first_windows(row, *facts_, text_) : nullptr) {
-      re->for_each_in(text_, *first, keep);
-    } else if (listed_.windows(f.steps[which].pattern_name, text_, windows_)) {
-      re->for_each_in(text_, windows_, keep);
+      re->for_each_in(text_, *first, each, check);
+    } else if (listed_.windows(fam.steps[which].pattern_name, text_, windows_)) {
+      re->for_each_in(text_, windows_, each, check);
     } else {
-      return re->finditer(text_);
+      for (const core::Match& m : re->finditer(text_)) f(m);
     }
-    return out;
   }
 
   void run() {
@@ -816,18 +819,18 @@ class Prescan {
     // and assigning a value twice changes nothing: letters and forms repeat
     // the same titled names many times.
     std::unordered_set<Text> seen;
-    for (const auto& m : matches(kTitled)) {
+    for_each_match(kTitled, [&](const core::Match& m) {
       Text whole = m.str();
       if (auto key = repeat_key(whole, m.end())) {
-        if (!seen.insert(*key).second) continue;
+        if (!seen.insert(*key).second) return;
       }
-      if (countries::active() == "TR" && tr_title_fragment_tail(whole)) continue;
+      if (countries::active() == "TR" && tr_title_fragment_tail(whole)) return;
       if (is_caps_titled_match(whole)) {
         auto head = caps_titled_head(whole);
-        if (!head || head->empty()) continue;
+        if (!head || head->empty()) return;
         const Text value = normalize_titled_match(*head).second;
         if (!value.empty() && !_is_title_only_value(value)) assign(value);
-        continue;
+        return;
       }
       if (firma_stub_suffix_claims_trailing_token(text_, whole, m.end())) {
         whole = without_last_word(whole);
@@ -835,45 +838,46 @@ class Prescan {
         const Text last = last_word(whole);
         if (!last.empty() && is_all_caps(last) && (caps_token_blocked(last) || patterns::is_caps_abbreviation(last))) {
           auto head = titled_zweig0_head(whole);
-          if (!head || head->empty()) continue;
+          if (!head || head->empty()) return;
           whole = *head;
         }
       }
-      if (whole.empty()) continue;
+      if (whole.empty()) return;
       auto [trimmed, dropped] = resolve_titled_span(whole, text_, m.start());
       Text value = normalize_titled_match(trimmed).second;
-      if (value.empty() || _is_title_only_value(value)) continue;
+      if (value.empty() || _is_title_only_value(value)) return;
       if (_genitive_name_context(value, dropped + Text(next_word_window(text_, m.end())))) value.pop_back();
       assign(value);
-    }
+    });
   }
 
   void marked() {
-    for (const auto& m : matches(kMarked))
+    for_each_match(kMarked, [&](const core::Match& m) {
       if (matched(m, 1)) assign(core::strip(m.group(1)));
+    });
   }
 
   void role_titled() {
-    for (const auto& m : matches(kRoleTitled)) {
-      if (!matched(m, 2) || !lexicon::is_role_title(m.group(1))) continue;
+    for_each_match(kRoleTitled, [&](const core::Match& m) {
+      if (!matched(m, 2) || !lexicon::is_role_title(m.group(1))) return;
       const auto words = core::split(m.group(2));
-      if (words.empty() || stop_or_non_name(words[0])) continue;
+      if (words.empty() || stop_or_non_name(words[0])) return;
       if (words.size() == 2 && !stop_or_non_name(words[1]))
         assign(words[0] + U" " + words[1]);
       else
         assign(words[0]);
-    }
+    });
   }
 
   void es_double() {
-    for (const auto& m : matches(kEsDouble)) {
-      if (!matched(m, 2) || !matched(m, 3)) continue;
+    for_each_match(kEsDouble, [&](const core::Match& m) {
+      if (!matched(m, 2) || !matched(m, 3)) return;
       const Text given(m.group(2)), first_sur(m.group(3));
       const Text second_sur = matched(m, 4) ? Text(m.group(4)) : Text();
       const bool evidence = lexicon::is_known_first_name(given);
-      if (_surname_blocked(_split_particle_surname(first_sur).second, evidence)) continue;
-      if (!second_sur.empty() && _surname_blocked(_split_particle_surname(second_sur).second, evidence)) continue;
-      if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) continue;
+      if (_surname_blocked(_split_particle_surname(first_sur).second, evidence)) return;
+      if (!second_sur.empty() && _surname_blocked(_split_particle_surname(second_sur).second, evidence)) return;
+      if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) return;
       const Text three = given + U" " + first_sur + (second_sur.empty() ? U"" : U" " + second_sur);
       std::int64_t index;
       if (auto it = s_.persona_map.find(three); it != s_.persona_map.end()) {
@@ -892,36 +896,36 @@ class Prescan {
             core::to_u32(persona.first_name + " " + persona.last_name + " " + persona.second_last_name));
       const Text two = given + U" " + first_sur;
       if (!s_.persona_map.count(two)) s_.persona_map[two] = index;
-    }
+    });
   }
 
   void full_names() {
     const bool es = countries::active() == "ES", tr = countries::active() == "TR";
-    for (const auto& m : matches(kFullName)) {
-      if (!matched(m, 1) || !matched(m, 3)) continue;
+    for_each_match(kFullName, [&](const core::Match& m) {
+      if (!matched(m, 1) || !matched(m, 3)) return;
       const Text given(m.group(1));
       // A given name that is no name rules the match out whatever the surname
       // reads: asked first, as most matches end here.
-      if (_blocked_as_name(given)) continue;
+      if (_blocked_as_name(given)) return;
       Text surname(m.group(3));
       if (_genitive_name_context(given + U" " + surname, next_word_window(text_, m.end()))) surname.pop_back();
       const Text final_word = _split_particle_surname(surname).second;
       const bool known = lexicon::is_known_first_name(given);
-      if (_surname_blocked(final_word, known)) continue;
-      if (persons::genitive_base(given) && !known) continue;
-      if (es && lexicon::STOPWORDS_ES().count(core::lower(given))) continue;
-      if (tr && (lexicon::is_tr_stopword(given) || lexicon::is_tr_role_title(given))) continue;
-      if (persons::resolve(s_, given + U" " + final_word)) continue;
-      if (core::split(surname).size() == 1 && lexicon::is_abbreviation_use(surname, text_, m.end(3))) continue;
+      if (_surname_blocked(final_word, known)) return;
+      if (persons::genitive_base(given) && !known) return;
+      if (es && lexicon::STOPWORDS_ES().count(core::lower(given))) return;
+      if (tr && (lexicon::is_tr_stopword(given) || lexicon::is_tr_role_title(given))) return;
+      if (persons::resolve(s_, given + U" " + final_word)) return;
+      if (core::split(surname).size() == 1 && lexicon::is_abbreviation_use(surname, text_, m.end(3))) return;
       assign(given + U" " + surname);
-    }
+    });
   }
 
   void gazetteer() {
-    for (const auto& m : matches(kGazetteer)) {
-      if (!matched(m, 1)) continue;
+    for_each_match(kGazetteer, [&](const core::Match& m) {
+      if (!matched(m, 1)) return;
       const Text given(m.group(1));
-      if (lexicon::STOPWORDS().count(given) || lexicon::tr_ascii_out_of_scope(given)) continue;
+      if (lexicon::STOPWORDS().count(given) || lexicon::tr_ascii_out_of_scope(given)) return;
       std::optional<Text> surname;
       if (matched(m, 2)) {
         surname = core::collapse_whitespace(m.group(2));
@@ -931,7 +935,7 @@ class Prescan {
       }
       if (auto binds = caps_gazetteer_binds_surname(given, surname ? std::optional<View>(*surname) : std::nullopt)) {
         assign(*binds ? given + U" " + *surname : given);
-        continue;
+        return;
       }
       if (surname && surname->find(U' ') != Text::npos) {
         const std::string verdict = _particle_surname_ok(given, _split_particle_surname(*surname).second);
@@ -940,51 +944,51 @@ class Prescan {
       if (surname && !surname->empty() && core::is_lower_char(surname->front()) && lexicon::looks_like_verb_form(*surname))
         surname.reset();
       if (surname) surname = tr_prescan_last(given, *surname);
-      if (!surname && lexicon::is_abbreviation_use(given, text_, m.end(1))) continue;
+      if (!surname && lexicon::is_abbreviation_use(given, text_, m.end(1))) return;
       if (surname && !stop_or_non_name(*surname))
         assign(given + U" " + *surname);
       else
         assign(given);
-    }
+    });
   }
 
   void turkish() {
     {
-      for (const auto& m : matches(kTrDoubleGiven)) {
+      for_each_match(kTrDoubleGiven, [&](const core::Match& m) {
         const auto words = core::split(m.str());
-        if (words.size() != 3) continue;
+        if (words.size() != 3) return;
         const Text three = words[0] + U" " + words[1] + U" " + words[2];
-        if (!lexicon::tr_has_double_given(three) || _blocked_as_name(words[2])) continue;
+        if (!lexicon::tr_has_double_given(three) || _blocked_as_name(words[2])) return;
         if ((lexicon::is_tr_ambiguous_first_name(words[0]) || lexicon::is_tr_ambiguous_first_name(words[1])) &&
             !lexicon::is_tr_surname(words[2]))
-          continue;
+          return;
         assign(three);
-      }
+      });
     }
     {
-      for (const auto& m : matches(kTrGazetteer)) {
+      for_each_match(kTrGazetteer, [&](const core::Match& m) {
         const Text given = matched(m, 1) ? Text(m.group(1)) : Text();
         if (given.empty() || lexicon::is_tr_ambiguous_first_name(given) || lexicon::is_tr_stopword(given) ||
             lexicon::is_tr_role_title(given))
-          continue;
+          return;
         std::optional<Text> surname;
         if (matched(m, 2)) surname = tr_prescan_last(given, Text(m.group(2)));
         if (surname && (lexicon::STOPWORDS().count(*surname) || lexicon::is_tr_stopword(*surname))) surname.reset();
         assign(surname ? given + U" " + *surname : given);
-      }
+      });
     }
     {
-      for (const auto& m : matches(kTrNoApostrophe)) {
-        if (!matched(m, 1)) continue;
+      for_each_match(kTrNoApostrophe, [&](const core::Match& m) {
+        if (!matched(m, 1)) return;
         const auto readings = lexicon::split_noapo(
             m.group(1), [](std::u32string_view stem) { return lexicon::is_tr_first_name(stem); });
-        if (readings.empty()) continue;
+        if (readings.empty()) return;
         const std::size_t after = m.end(1);
-        if (after < text_.size() && lexicon::is_apostrophe(text_[after])) continue;
+        if (after < text_.size() && lexicon::is_apostrophe(text_[after])) return;
         const Text stem = readings.front().stem;
         extra_keys_.insert(lexicon::fold_key(stem));
         assign(stem);
-      }
+      });
     }
   }
 
@@ -1026,6 +1030,7 @@ class Prescan {
   std::vector<Text> word_keys_;  // fold keys of the words beyond ASCII compared so far
   Text letters_;                 // buffer of folds_to
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
+  bool text_checked_ = false;                  // by the first search
   std::vector<std::pair<std::size_t, std::size_t>> windows_;
   ListedWordWindows listed_;  // of text_, on first use
 };
