@@ -1032,7 +1032,7 @@ class Prescan {
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
   bool text_checked_ = false;                  // by the first search
   std::vector<std::pair<std::size_t, std::size_t>> windows_;
-  ListedWordWindows listed_;  // of text_, on first use
+  ListedWordWindows listed_{true};  // of text_, on first use, with the name pairs
 };
 
 }  // namespace
@@ -1090,8 +1090,9 @@ bool ListedWordWindows::windows(std::string_view pattern_name, std::u32string_vi
   if (!known_) {
     places_.clear();
     pairs_.clear();
-    listed_words().find(text, 0, text.size(), places_, &pairs_);
-    known_ = pairs_known_ = true;
+    listed_words().find(text, 0, text.size(), places_, pairs_wanted_ ? &pairs_ : nullptr);
+    known_ = true;
+    pairs_known_ = pairs_wanted_;
   }
   // Neighbouring places merge into one window.
   out.clear();

@@ -77,6 +77,11 @@ class ListedWordWindows {
     std::uint8_t lists;
   };
 
+  // With `name_pairs`, the pass that finds the places on first request also
+  // finds the name-pair places (for name_pairs below); the name prescan asks
+  // for them, the step table does not.
+  explicit ListedWordWindows(bool name_pairs = false) : pairs_wanted_(name_pairs) {}
+
   // Starts from `text`: takes over the places this thread's last prescan
   // found if it found them in this text, else finds them on first request.
   void take_over(std::u32string_view text);
@@ -86,8 +91,8 @@ class ListedWordWindows {
   bool windows(std::string_view pattern_name, std::u32string_view text, Spans& out);
   // As name_pair_windows for `text`, the text as it stands now. The places
   // are found along with those of the lists when that pass runs on this
-  // text (the name prescan's: its text is never rewritten), otherwise by a
-  // pass of their own.
+  // text for an object made to find them (the name prescan's: its text is
+  // never rewritten), otherwise by a pass of their own.
   bool name_pairs(std::string_view pattern_name, std::u32string_view text, Spans& out) const;
   // `text` is the new text, in which each of the ascending spans
   // `replaced` of the old text became the span `written` of the same index.
@@ -96,6 +101,7 @@ class ListedWordWindows {
  private:
   std::vector<Place> places_;  // ascending
   bool known_ = false;
+  bool pairs_wanted_ = false;
   std::vector<std::uint32_t> pairs_;  // name-pair places, ascending, when pairs_known_
   bool pairs_known_ = false;
 };

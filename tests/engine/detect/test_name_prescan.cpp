@@ -203,7 +203,7 @@ std::pair<Spans, Spans> name_pair_spans(const char* pattern, const std::u32strin
   const core::Regex& re = engine::patterns::get(pattern);
   Spans windows, windowed, whole;
   EXPECT_TRUE(engine::name_pair_windows(pattern, text, windows));
-  engine::ListedWordWindows listed;
+  engine::ListedWordWindows listed(true);
   Spans listed_windows, along;
   listed.windows("GAZETTEER_NAME", text, listed_windows);
   EXPECT_TRUE(listed.name_pairs(pattern, text, along));
