@@ -112,15 +112,12 @@ RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fa
 
 void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
   if (folded.size() < 3) return;
-  // Each distinct trigram lists the value once.
-  std::vector<std::uint64_t>& grams = gram_scratch_;
-  grams.clear();
-  for (std::size_t i = 0; i + 3 <= folded.size(); ++i) grams.push_back(gram(folded, i));
-  std::sort(grams.begin(), grams.end());
-  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-  for (const std::uint64_t g : grams) {
-    auto [at, fresh] = grams_.try_emplace(g, id);
-    if (!fresh) at.value().push_back(id);
+  // Each distinct trigram lists the value once. Values are indexed in
+  // ascending id, so a trigram met before in this value already ends its
+  // list with this id: no sorted copy of the value's trigrams is needed.
+  for (std::size_t i = 0; i + 3 <= folded.size(); ++i) {
+    auto [at, fresh] = grams_.try_emplace(gram(folded, i), id);
+    if (!fresh && at->second.last() != id) at.value().push_back(id);
   }
 }
 

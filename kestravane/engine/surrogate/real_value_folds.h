@@ -69,6 +69,7 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   class Ids {
    public:
     std::size_t size() const { return rest_.size() + 1; }
+    std::uint32_t last() const { return rest_.empty() ? first_ : rest_.back(); }
     void push_back(std::uint32_t id) { rest_.push_back(id); }
     template <class F>
     bool any_of(F&& f) const {
@@ -118,8 +119,7 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   FlatMap<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::vector<std::pair<std::size_t, std::size_t>> lengths_;        // folded length -> values, ascending
   FlatMap<std::uint64_t, std::size_t, GramHash> starts_;            // first trigram -> values (length >= 3)
-  FlatMap<std::uint64_t, Ids, GramHash> grams_;  // trigram -> ids (may hold removed ids)
-  std::vector<std::uint64_t> gram_scratch_;      // one value's trigrams while it is indexed
+  FlatMap<std::uint64_t, Ids, GramHash> grams_;  // trigram -> ids, ascending (may hold removed ids)
   // A folded word: how many real values hold it, and its spellings.
   struct Word {
     std::size_t values = 0;

@@ -28,8 +28,23 @@ SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map)
   for (const auto& [key, value] : map) added(key);
 }
 
-SurrogateKeyFolds::WordKeys SurrogateKeyFolds::word_keys(const Text& key) {
+SurrogateKeyFolds::WordKeys SurrogateKeyFolds::word_keys(const Text& key, const Text& key_norm) {
   WordKeys out;
+  if (std::all_of(key.begin(), key.end(), [](char32_t c) { return c < 0x80; })) {
+    // The fold of ASCII is its lower case with white space collapsed: the
+    // key's fold holds the folds of its words, one blank apart and in
+    // order, and a word's fold without its last letter is the fold of the
+    // word without it. So the words are read from the key's fold.
+    auto add = [&](std::u32string_view n) {
+      if (std::find(out.begin(), out.end(), n) == out.end()) out.emplace_back(n);
+    };
+    core::for_each_word(key_norm, [&](std::size_t start, std::size_t end) {
+      const std::u32string_view w = std::u32string_view(key_norm).substr(start, end - start);
+      add(w);
+      if (w.size() >= 4 && w.back() == U's') add(w.substr(0, w.size() - 1));
+    });
+    return out;
+  }
   auto add = [&](std::u32string_view w) {
     Text n = lexicon::norm(w);
     if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
@@ -47,14 +62,16 @@ void SurrogateKeyFolds::added(const Text& key) {
   // The map tells each of its keys once while it holds it.
   const std::uint64_t seq = keys_.size();
   keys_.push_back(key);
-  by_norm_[lexicon::norm(key)].push_back(seq);
-  for (Text& w : word_keys(key)) by_word_[std::move(w)].push_back(seq);
+  Text norm = lexicon::norm(key);
+  for (Text& w : word_keys(key, norm)) by_word_[std::move(w)].push_back(seq);
+  by_norm_[std::move(norm)].push_back(seq);
 }
 
 void SurrogateKeyFolds::removed(const Text& key) {
   // Every fold of the key lists it; the key's number is the one there that
   // holds it.
-  auto norm = by_norm_.find(lexicon::norm(key));
+  const Text key_norm = lexicon::norm(key);
+  auto norm = by_norm_.find(key_norm);
   if (norm == by_norm_.end()) return;
   std::uint64_t seq = 0;
   bool found = false;
@@ -72,7 +89,7 @@ void SurrogateKeyFolds::removed(const Text& key) {
     if (v.empty()) m.unordered_erase(it);
   };
   erase_seq(by_norm_, norm);
-  for (const Text& w : word_keys(key))
+  for (const Text& w : word_keys(key, key_norm))
     if (auto it = by_word_.find(w); it != by_word_.end()) erase_seq(by_word_, it);
   keys_[seq] = Text();
 }

@@ -58,7 +58,7 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   // The word folds a surrogate is listed under, without repeats (a
   // surrogate has few words).
   using WordKeys = boost::container::small_vector<Text, 4>;
-  static WordKeys word_keys(const Text& key);
+  static WordKeys word_keys(const Text& key, const Text& key_norm);  // key_norm = lexicon::norm(key)
 
   // Sequence numbers of surrogates, ascending; most folds belong to one
   // surrogate, which is kept in place.

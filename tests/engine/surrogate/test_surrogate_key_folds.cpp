@@ -57,7 +57,8 @@ TEST(SurrogateKeyFolds, StaysExactWhileSurrogatesComeAndGo) {
     Text key;
   } steps[] = {{true, U"Lena Bergs"},  {true, U"JONAS MÜLLER"}, {false, U"Jonas Berg"}, {true, U"Dr. Lena Müller"},
                {true, U"Jonas Berg"},  {false, U"Lena Bergs"},  {true, U"Lena Bergs"},  {false, U"JONAS MÜLLER"},
-               {false, U"Jonas Berg"}, {true, U"jonas berg"}};
+               {false, U"Jonas Berg"}, {true, U"jonas berg"},  {true, U" Lena\tBERGS  Berg "},
+               {false, U"jonas berg"}, {false, U" Lena\tBERGS  Berg "}};
   for (const auto& step : steps) {
     if (step.add) map[step.key] = U"x";
     else map.erase(step.key);
