@@ -6,11 +6,21 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/leak_rule.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
 namespace {
 
 using Text = std::u32string;
+
+// leak_fold(text): the Turkish dotless-i fold of the name fold, without
+// the copy that fold makes of a text it leaves as it is (below U+0300, no
+// dotted capital or dotless i).
+Text leak_fold_of(std::u32string_view text) {
+  Text n = lexicon::norm(text);
+  if (std::none_of(n.begin(), n.end(), [](char32_t c) { return c >= 0x300 || c == U'İ' || c == U'ı'; })) return n;
+  return lexicon::fold_dotless_i(n);
+}
 
 bool word_bounded(std::u32string_view text, std::size_t start, std::size_t length) {
   const std::size_t end = start + length;
@@ -114,11 +124,11 @@ void RealLeakFolds::apply(const Text& real, bool add) {
     put(exact_, v);
     put(normalised_, leak_normalise(v));
   } else {
-    put(folded_, leak_fold(v));
+    put(folded_, leak_fold_of(v));
   }
 }
 
-bool RealLeakFolds::found_in(std::u32string_view text) const { return found_in(text, leak_fold(text)); }
+bool RealLeakFolds::found_in(std::u32string_view text) const { return found_in(text, leak_fold_of(text)); }
 
 bool RealLeakFolds::found_in(std::u32string_view text, std::u32string_view folded) const {
   // A form kind without forms finds nothing: its fold of the text is not made.
@@ -139,14 +149,37 @@ void NamePartFolds::removed(const Text& part) { apply(part, false); }
 void NamePartFolds::apply(const Text& part, bool add) {
   const Text word = core::strip(part);
   if (word.size() < _MIN_SHORT_LEN || lexicon::is_case_ambiguous(word) || lexicon::is_non_latin(word)) return;
-  if (add) parts_.add(leak_fold(word), true);
-  else parts_.remove(leak_fold(word), true);
+  if (add) parts_.add(leak_fold_of(word), true);
+  else parts_.remove(leak_fold_of(word), true);
 }
 
 std::vector<Text> NamePartFolds::starting_in(std::u32string_view folded) const { return parts_.at_word_starts(folded); }
 
-bool trips_on(std::u32string_view text, const session::Session& s) {
-  const Text folded = leak_fold(text);
+namespace {
+
+// Is leak_fold(text) the case folding `casefolded` of the text? It is when
+// the text lies below the combining marks (U+0300), where every text is NFC
+// already, with single blanks between its words and no other white space
+// (nothing to collapse), and its folding also lies there without a dotless
+// i (the Turkish fold changes nothing then).
+bool leak_fold_is_casefold(std::u32string_view text, std::u32string_view casefolded) {
+  if (text.empty() || text.front() == U' ' || text.back() == U' ') return false;
+  char32_t prev = 0;
+  for (const char32_t c : text) {
+    if (c >= 0x300) return false;
+    if (c == U' ') {
+      if (prev == U' ') return false;
+    } else if ((c <= U' ' || c >= 0x80) && core::is_space(c)) {
+      return false;
+    }
+    prev = c;
+  }
+  for (const char32_t c : casefolded)
+    if (c >= 0x300 || c == U'ı') return false;
+  return true;
+}
+
+bool trips_on_folded(std::u32string_view text, std::u32string_view folded, const session::Session& s) {
   if (s.real_to_fake.index<RealLeakFolds>().found_in(text, folded)) return true;
   const auto parts = s.confirmed_name_parts.index<NamePartFolds>().starting_in(folded);
   if (parts.empty()) return false;
@@ -154,6 +187,15 @@ bool trips_on(std::u32string_view text, const session::Session& s) {
   for (const Text& part : parts)
     if (core::Regex::cached(leak_word_pattern(part, ending), core::RE_IGNORECASE)->search(folded)) return true;
   return false;
+}
+
+}  // namespace
+
+bool trips_on(std::u32string_view text, const session::Session& s) { return trips_on_folded(text, leak_fold_of(text), s); }
+
+bool trips_on(std::u32string_view text, std::u32string_view casefolded, const session::Session& s) {
+  if (leak_fold_is_casefold(text, casefolded)) return trips_on_folded(text, casefolded, s);
+  return trips_on_folded(text, leak_fold_of(text), s);
 }
 
 }  // namespace kestravane::engine

@@ -128,5 +128,9 @@ class NamePartFolds : public session::KeyIndex<std::u32string> {
 // collision test asks it of every candidate, so that no surrogate ever
 // trips the tripwire.
 bool trips_on(std::u32string_view text, const session::Session& session);
+// The same, with `casefolded` = core::casefold(text) made by the caller: the
+// tripwire's fold of most texts is their case folding, which then need not
+// be made again.
+bool trips_on(std::u32string_view text, std::u32string_view casefolded, const session::Session& session);
 
 }  // namespace kestravane::engine

@@ -1,6 +1,7 @@
 #include "kestravane/engine/surrogate/mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <boost/container/small_vector.hpp>
@@ -82,6 +83,50 @@ bool is_name_evidence(std::u32string_view word) {
 bool word_char(char32_t c) {
   if (c < 0x80) return ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') || (c >= U'0' && c <= U'9') || c == U'_';
   return core::is_word_char(c);
+}
+
+// core::casefold of a whole text. The folding maps character by character
+// without regard to the neighbours, so a text is folded here one character
+// at a time: ASCII and the Latin blocks below U+0250 (the letters of most
+// texts) from a table made once, any other character through core::casefold
+// of that character alone. (core::casefold takes the slow way for the rest
+// of a text from its first character outside its own table, such as a
+// typographic quote early in a letter.)
+Text fold_text(std::u32string_view text) {
+  constexpr char32_t kTable = 0x250;
+  static const std::array<char32_t, kTable> table = [] {
+    std::array<char32_t, kTable> t{};
+    for (char32_t c = 1; c < kTable; ++c) {
+      const Text f = core::casefold(std::u32string_view(&c, 1));
+      t[c] = f.size() == 1 ? f[0] : 0;
+    }
+    return t;
+  }();
+  Text out(text.size(), U'\0');
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    const char32_t m = c < kTable ? table[c] : 0;
+    if (m) {
+      out[n++] = m;
+      continue;
+    }
+    const Text f = core::casefold(std::u32string_view(&text[i], 1));
+    // Room for this character's folding and one character for each after it.
+    if (n + f.size() + (text.size() - i - 1) > out.size()) out.resize(n + f.size() + (text.size() - i - 1));
+    for (const char32_t g : f) out[n++] = g;
+  }
+  out.resize(n);
+  return out;
+}
+
+// The text without leading and trailing white space (as core::strip), as a
+// view into it.
+std::u32string_view strip_view(std::u32string_view text) {
+  std::size_t a = 0, b = text.size();
+  while (a < b && core::is_space(text[a])) ++a;
+  while (b > a && core::is_space(text[b - 1])) --b;
+  return text.substr(a, b - a);
 }
 
 // Whole-word occurrence in an already folded text.
@@ -181,7 +226,6 @@ Mapping::Mapping(session::Session& session, std::u32string_view input, bool cont
                  bool supersede_enabled, SurrogateGenerator generator)
     : session_(session),
       input_(core::nfc(input)),
-      folded_input_(core::casefold(input_)),
       boost_enabled_(context_boost_enabled),
       supersede_enabled_(supersede_enabled),
       generator_(std::move(generator)),
@@ -260,6 +304,10 @@ std::size_t run_hash(std::u32string_view run) {
 // start with a non-word character take the plain search.
 bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   if (folded_word.empty()) return false;
+  if (!folded_input_ready_) {
+    folded_input_ = fold_text(input_);
+    folded_input_ready_ = true;
+  }
   if (!word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
   const std::u32string_view text(folded_input_);
   if (!word_index_built_) {
@@ -333,10 +381,11 @@ const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                         std::u32string_view own_real) const {
   const Text c = core::casefold(candidate);
-  const Text stripped = core::strip(own_real);
+  if (c.empty()) return false;
+  const std::u32string_view stripped = strip_view(own_real);
   const Text own = core::casefold(stripped);
   // A value with nothing to strip folds as its stripped form.
-  if (c.empty() || c == (stripped.size() == own_real.size() ? own : core::casefold(own_real))) return false;
+  if (stripped.size() == own_real.size() ? c == own : c == core::casefold(own_real)) return false;
   // A surrogate that holds the very value it stands for ("Galway" for
   // Galway with a post code in front) would send that value out.
   if (own.size() >= 4 && c.find(own) != Text::npos) return true;
@@ -346,7 +395,7 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   // What the leak tripwire would find in the surrogate it must never find
   // there: a real value or a confirmed name part by the tripwire's own rule
   // (a name part also with a genitive "s": "Peters" holds "Peter").
-  if (trips_on(candidate, session_)) return true;
+  if (trips_on(candidate, c, session_)) return true;
   if (category == "ORT") {
     // A fake place whose place name is a place of this text or of the case
     // ("40213 Düsseldorf" while Düsseldorf is a real value) would send that

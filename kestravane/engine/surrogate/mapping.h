@@ -173,7 +173,9 @@ class Mapping {
 
   session::Session& session_;
   Text input_;
-  Text folded_input_;
+  // The case folding of input_, made on the first whole-word test.
+  mutable Text folded_input_;
+  mutable bool folded_input_ready_ = false;
   // The maximal runs of word characters in folded_input_, in a table of
   // open addressing keyed by the hash of their text (an empty slot has
   // length 0); built on the first whole-word test of the call.

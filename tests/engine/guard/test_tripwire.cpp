@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/guard/regurgitation.h"
@@ -204,7 +205,15 @@ TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
   for (const auto& c : cases) {
     EXPECT_EQ(!find_leaks(c.text, &s).empty(), c.trips) << core::to_utf8(c.text);
     EXPECT_EQ(trips_on(c.text, s), c.trips) << core::to_utf8(c.text);
+    EXPECT_EQ(trips_on(c.text, core::casefold(c.text), s), c.trips) << core::to_utf8(c.text);
   }
+  // Given the text's case folding, the test answers as without it, also
+  // where the tripwire's fold differs from the case folding (white space
+  // to collapse, dotted and dotless i, a letter that folds to a combining
+  // sequence).
+  for (const std::u32string text : {U" Peter", U"Jonas\u00a0Peters", U"Thomas\tKessler", U"İŞIK", U"IŞIK Demir",
+                                    U"ǰ Kessler", U"Kessler ǰ", U"Işık  Yılmaz", U"Hund und  Katze"})
+    EXPECT_EQ(trips_on(text, core::casefold(text), s), trips_on(text, s)) << core::to_utf8(text);
   // Changes to the session reach the test at once.
   s.confirmed_name_parts.push_back(U"Bruno");
   EXPECT_TRUE(trips_on(U"Bruno Falk", s));

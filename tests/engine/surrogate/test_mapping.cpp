@@ -285,3 +285,22 @@ TEST(Mapping, CollisionTest) {
         << kestravane::core::to_utf8(c.candidate);
   }
 }
+
+// The input's words are compared under the full case folding, also after
+// characters that fold to several (ß, ﬁ) or lie beyond the Latin letters
+// (typographic quotes and dashes, Ǆ).
+TEST(Mapping, CollisionTestFoldsTheWholeInput) {
+  Session s;
+  Scripted g;
+  Mapping m(s, U"„Grüße“ – aus der Hauptstraße, wo Ǆemal ﬁndet: Weber", true, true, g.fn());
+  const struct {
+    std::u32string candidate;
+    bool want;
+  } cases[] = {
+      {U"GRÜSSE", true},  {U"Hauptstrasse", true}, {U"ǅemal", true}, {U"FINDET", true},
+      {U"Weber", true},   {U"Webe", false},        {U"Haupt", false}, {U"Grüß", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(m._collides_with_known_real(c.candidate, "KUNDNR", U"Someone Else"), c.want)
+        << kestravane::core::to_utf8(c.candidate);
+}
