@@ -192,9 +192,10 @@ Words words_of(std::u32string_view text) {
 // one-word core's genitive base begins its own target), since a name fold
 // works within words; and a target offers surrogates only when the index
 // holds its first word. So when it holds none of these, none is offered.
-bool may_offer(const SurrogateKeyFolds& keys, const Words& words) {
+// `first_fold`, when given, is the fold of the first word.
+bool may_offer(const SurrogateKeyFolds& keys, const Words& words, const Text* first_fold) {
   if (words.empty()) return true;
-  if (keys.word_hits(lexicon::norm(words.front())) > 0) return true;
+  if (keys.word_hits(first_fold ? *first_fold : lexicon::norm(words.front())) > 0) return true;
   if (words.size() > 1) return false;
   const auto base = persons::genitive_base(words.front());
   return base && keys.word_hits(lexicon::norm(*base)) > 0;
@@ -221,6 +222,19 @@ std::vector<Text> in_map_order(const session::IndexedMap<Text, Text>& map, std::
 }  // namespace
 
 bool _is_learned_name(std::u32string_view value) { return lexicon::learned_name(value); }
+
+class Mapping::ValueTitles {
+ public:
+  explicit ValueTitles(std::u32string_view value) : value_(value) {}
+  const persons::TitleSplit& get() {
+    if (!split_) split_ = persons::strip_titles(value_);
+    return *split_;
+  }
+
+ private:
+  std::u32string_view value_;
+  std::optional<persons::TitleSplit> split_;
+};
 
 Mapping::Mapping(session::Session& session, std::u32string_view input, bool context_boost_enabled,
                  bool supersede_enabled, SurrogateGenerator generator)
@@ -436,6 +450,12 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
 
 std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, Text>& mapping,
                                                std::u32string_view value, std::string_view category) const {
+  ValueTitles titles(value);
+  return folded_match_key(mapping, value, category, titles);
+}
+
+std::optional<Text> Mapping::folded_match_key(const session::IndexedMap<Text, Text>& mapping, std::u32string_view value,
+                                              std::string_view category, ValueTitles& titles) const {
   if (mapping.empty()) return std::nullopt;
   const Text v(value);
   if (mapping.count(v)) return v;
@@ -443,9 +463,15 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
   const SurrogateKeyFolds& keys = mapping.index<SurrogateKeyFolds>();
   const Text nv = lexicon::norm(value);
   if (auto key = keys.first_with_norm(nv)) return key;
-  const Text core_v = persons::strip_titles(value).core;
+  const Text& core_v = titles.get().core;
   const Words core_words = words_of(core_v);
-  if (core_v.size() >= lexicon::MIN_LEN && !lexicon::is_case_ambiguous(core_v) && may_offer(keys, core_words)) {
+  // A value without titles is its own core, and not case-ambiguous (asked
+  // above); a core of one word that is the whole value folds as the value.
+  const bool core_is_value = core_v == value;
+  const bool one_word = core_is_value && core_words.size() == 1 && core_words.front().size() == value.size();
+  const Text* first_fold = one_word ? &nv : nullptr;
+  if (core_v.size() >= lexicon::MIN_LEN && (core_is_value || !lexicon::is_case_ambiguous(core_v)) &&
+      may_offer(keys, core_words, first_fold)) {
     auto targets = folded_targets(core_v);
     if (targets.empty()) targets.push_back(lexicon::norm(core_v));
     // Every surrogate with a core target equal to one of the value's holds
@@ -466,8 +492,8 @@ std::optional<Text> Mapping::_folded_match_key(const session::IndexedMap<Text, T
     }
   }
   if (category == "P" && core_words.size() == 1 && lexicon::is_known_first_name(core_v) &&
-      !lexicon::is_case_ambiguous(core_v)) {
-    const Text nc = lexicon::norm(core_v);
+      (core_is_value || !lexicon::is_case_ambiguous(core_v))) {
+    const Text nc = core_is_value ? nv : lexicon::norm(core_v);
     for (const Text& key : keys.with_word(nc)) {
       const Text& real = mapping.at(key);
       auto rc = session_.real_categories.find(real);
@@ -574,8 +600,9 @@ void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
   }
 }
 
-std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bool female, bool split_honorifics) {
-  const auto split = persons::strip_titles(value);
+std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bool female, bool split_honorifics,
+                                                   ValueTitles& titles) {
+  const persons::TitleSplit& split = titles.get();
   Text core_text = split.core;
   Text honorifics;
   if (split_honorifics && tr_active()) {
@@ -621,8 +648,12 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   const std::string cat(category);
   auto& s = session_;
 
+  // Whether the session knows the value. Superseding below changes only the
+  // entry of another value, so this is looked up once and kept.
+  bool known_value = s.real_to_fake.count(value) != 0;
+
   // Un-retire.
-  if (!s.real_to_fake.count(value) && !s.retired.empty()) {
+  if (!known_value && !s.retired.empty()) {
     auto rc = s.real_categories.find(value);
     for (auto it = s.retired.begin(); it != s.retired.end(); ++it) {
       if (it->second != value) continue;
@@ -633,14 +664,16 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
       s.fake_to_real[fake] = value;
       s.real_to_fake[value] = fake;
       s.statistics[cat] += 1;
+      known_value = true;
       break;
     }
   }
 
   // Supersede an older surrogate that this new real value would be taken for.
-  if (supersede_enabled_ && !s.real_to_fake.count(value)) {
-    auto key = _folded_match_key(s.fake_to_real, value, cat);
-    if (!key) key = _folded_match_key(s.retired, value, cat);
+  ValueTitles titles(value);
+  if (supersede_enabled_ && !known_value) {
+    auto key = folded_match_key(s.fake_to_real, value, cat, titles);
+    if (!key) key = folded_match_key(s.retired, value, cat, titles);
     if (key) {
       Text behind;
       if (auto it = s.fake_to_real.find(*key); it != s.fake_to_real.end()) behind = it->second;
@@ -650,8 +683,8 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   }
 
   // Known value.
-  if (auto known = s.real_to_fake.find(value); known != s.real_to_fake.end()) {
-    Text stored = known->second;
+  if (known_value) {
+    Text stored = s.real_to_fake.at(value);
     if (marker_map_.count(stored)) return stored;
     if (s.mode == "token") {
       // The stored token shows in the output without a change record, but
@@ -708,7 +741,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
     surrogate = fresh_token(cat);
   } else {
     if (cat == "P") {
-      if (auto c = coreference(value, o.female, true)) {
+      if (auto c = coreference(value, o.female, true, titles)) {
         surrogate = c->surrogate;
         from_coref = true;
       }
@@ -737,7 +770,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
 
   // Name parts and coreference register.
   if (cat == "P" && o.source != "genitive" && o.source != "surname_first") {
-    const auto split = persons::strip_titles(value);
+    const persons::TitleSplit& split = titles.get();
     confirm_parts(value, o.unconfirmed_tokens);
     if (!from_coref) {
       const Text real_core = name_core(value);
@@ -786,7 +819,8 @@ std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool fe
   }
   Text surrogate;
   bool from_coref = false;
-  if (auto c = coreference(value, female, false)) {
+  ValueTitles titles(value);
+  if (auto c = coreference(value, female, false, titles)) {
     surrogate = c->surrogate;
     from_coref = true;
   } else {

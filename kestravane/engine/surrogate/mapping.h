@@ -107,6 +107,9 @@ class Mapping {
   // would be taken for, by name folding.
   std::optional<Text> _folded_match_key(const session::IndexedMap<Text, Text>& mapping, std::u32string_view value,
                                         std::string_view category = "") const;
+  // The title split of one value, made on its first use: the supersede
+  // look-up, coreference and the name register of a value all read it.
+  class ValueTitles;
   // A new fake-mode surrogate for a value whose surrogate must change.
   Text _remint_fake(std::u32string_view real, std::string_view category, const GenContext& context);
   // Gives the real value behind `surrogate` a new surrogate.
@@ -157,7 +160,10 @@ class Mapping {
     Text surrogate;
     Text key;
   };
-  std::optional<Coref> coreference(std::u32string_view value, bool female, bool split_honorifics);
+  std::optional<Coref> coreference(std::u32string_view value, bool female, bool split_honorifics,
+                                   ValueTitles& titles);
+  std::optional<Text> folded_match_key(const session::IndexedMap<Text, Text>& mapping, std::u32string_view value,
+                                       std::string_view category, ValueTitles& titles) const;
   void confirm_parts(std::u32string_view value, const std::unordered_set<Text>& unconfirmed);
   bool occurs_as_word(std::u32string_view folded_word) const;
   // What _folded_match_key compares of a surrogate key: its name fold, the
