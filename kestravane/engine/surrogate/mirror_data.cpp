@@ -267,14 +267,17 @@ std::int64_t _persona_seeded_int(const countries::Persona& p, std::int64_t low, 
 Text _extract_name_core(std::u32string_view value) {
   if (!is_tr_active()) {
     // The words that are no title words, one blank apart; the trimmed
-    // value when there are none.
+    // value when there are none. The words never take more room than the
+    // value.
     Text out;
+    out.reserve(value.size());
     for_each_word(value, [&](std::u32string_view w) {
       if (title_words().count(w)) return;
       if (!out.empty()) out += U' ';
       out += w;
     });
-    return out.empty() ? core::strip(value) : out;
+    if (out.empty()) return core::strip(value);
+    return out;
   }
   const Text trimmed = core::strip(value);
   std::vector<Text> words;

@@ -1,6 +1,7 @@
 #include "kestravane/engine/surrogate/mirror_salt.h"
 
 #include <memory>
+#include <utility>
 
 #include "kestravane/core/context.h"
 #include "kestravane/core/random.h"
@@ -36,8 +37,8 @@ const std::string& process_key() {
 }
 
 std::string current() {
-  if (auto k = context_key().get()) return *k;
-  if (auto k = vault_key()) return *k;
+  if (auto k = context_key().get()) return std::move(*k);
+  if (auto k = vault_key()) return std::move(*k);
   return process_key();
 }
 
