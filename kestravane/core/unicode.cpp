@@ -333,26 +333,43 @@ std::u32string upper(std::u32string_view s) {
   return out;
 }
 
+namespace {
+// The fold of `c` when it is one character that needs no look-up in the
+// character database, else 0: ASCII, the code points of the small table,
+// and the General Punctuation and Currency Symbols blocks (U+2000-U+20CF:
+// dashes, typographic quotes, the euro sign), which hold no cased
+// character and fold to themselves.
+inline char32_t simple_fold(const SmallCaseTable& t, char32_t c) {
+  if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  if (c < kSmallCase) return t.fold[c];
+  if (c >= 0x2000 && c <= 0x20CF) return c;
+  return 0;
+}
+}  // namespace
+
 std::u32string casefold(std::u32string_view s) {
-  // Characters that fold to one character are written in place; from the
-  // first one that needs the character database on, the general path.
+  // Characters that fold to one character are written in place; a
+  // character that needs the character database (its fold may be longer)
+  // is appended through it, and the characters after it take the quick way
+  // again.
   std::u32string out(s.size(), U'\0');
   const SmallCaseTable& t = small_case_table();
   std::size_t i = 0;
   for (; i < s.size(); ++i) {
-    const char32_t c = s[i];
-    char32_t m = 0;
-    if (c < 0x80) {
-      m = (c >= U'A' && c <= U'Z') ? c + 32 : c;
-    } else if (c < kSmallCase) {
-      m = t.fold[c];
-    }
+    const char32_t m = simple_fold(t, s[i]);
     if (!m) break;
     out[i] = m;
   }
   if (i == s.size()) return out;
   out.resize(i);
-  for (; i < s.size(); ++i) append_full_mapping(out, s[i], CaseKind::fold);
+  for (; i < s.size(); ++i) {
+    const char32_t m = simple_fold(t, s[i]);
+    if (m) {
+      out.push_back(m);
+    } else {
+      append_full_mapping(out, s[i], CaseKind::fold);
+    }
+  }
   return out;
 }
 

@@ -3,6 +3,9 @@
 #include "kestravane/core/unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <string>
 #include <vector>
@@ -75,6 +78,40 @@ TEST(Unicode, CaseMappingTable) {
     EXPECT_EQ(kc::casefold(r.in), r.casefold);
     EXPECT_EQ(kc::title(r.in), r.title);
     EXPECT_EQ(kc::capitalize(r.in), r.capitalize);
+  }
+}
+
+// casefold agrees with ICU's default full folding for every code point up
+// to U+33FF (Latin, Greek, Cyrillic, punctuation, currency and letterlike
+// symbols), at the start of a text and after a character whose fold takes
+// the character database, the two ways through the function.
+TEST(Unicode, CasefoldAgreesWithIcuForEveryCodePoint) {
+  const auto icu_fold = [](const std::u32string& s) {
+    std::vector<UChar> src;
+    for (char32_t c : s) {
+      UChar u[2];
+      int32_t n = 0;
+      U16_APPEND_UNSAFE(u, n, static_cast<UChar32>(c));
+      src.insert(src.end(), u, u + n);
+    }
+    std::vector<UChar> dst(src.size() * 3 + 8);
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(dst.data(), static_cast<int32_t>(dst.size()), src.data(),
+                                    static_cast<int32_t>(src.size()), U_FOLD_CASE_DEFAULT, &err);
+    std::u32string out;
+    for (int32_t i = 0; i < n;) {
+      UChar32 c;
+      U16_NEXT_UNSAFE(dst.data(), i, c);
+      out += static_cast<char32_t>(c);
+    }
+    return out;
+  };
+  for (char32_t c = 0; c < 0x3400; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    const std::u32string one(1, c);
+    for (const std::u32string& text : {one + U"Ab" + one, U"ǰ" + one + U"Ab" + one, U"Maße „" + one + U"“"}) {
+      ASSERT_EQ(kc::casefold(text), icu_fold(text)) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
   }
 }
 
