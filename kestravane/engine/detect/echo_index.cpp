@@ -20,11 +20,19 @@ struct Run {
   std::size_t end;
 };
 
-// core::is_word_char, with ASCII decided inline (a text is mostly ASCII).
-bool word_char(char32_t c) {
-  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
-  return core::is_word_char(c);
-}
+// The ASCII word characters (letters, digits, underscore), by code.
+constexpr auto kAsciiWord = [] {
+  std::array<bool, 0x80> t{};
+  for (char32_t c = 0; c < 0x80; ++c)
+    t[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+  return t;
+}();
+
+// core::is_word_char, with ASCII decided by a table (a text is mostly ASCII).
+bool word_char(char32_t c) { return c < 0x80 ? kAsciiWord[c] : core::is_word_char(c); }
+
+// A character whose fold is not its Latin-1 lower case (see may_be_head).
+constexpr bool folds_long_way(char32_t c) { return c > 0xFF || c == 0xDF || c == 0xB5; }
 
 // Calls `f(run)` for each run of word characters of a text, in order.
 template <class F>
@@ -105,11 +113,10 @@ void EchoIndex::note_head(std::u32string_view head) {
   if (head.front() < head_shapes_.size()) head_shapes_[head.front()] |= shape_bit(head.size());
 }
 
-bool EchoIndex::may_be_head(std::u32string_view run, bool genitive) const {
+bool EchoIndex::may_be_head(std::u32string_view run, bool long_fold, bool genitive) const {
   // The fold of Latin-1 letters but ß and µ is their lower case, letter by
   // letter (lexicon::fold_key_into); other runs are looked up.
-  for (const char32_t c : run)
-    if (c > 0xFF || c == 0xDF || c == 0xB5) return true;
+  if (long_fold) return true;
   const char32_t c = run.front();
   const char32_t first = (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
   const std::uint64_t shapes = head_shapes_[first];
@@ -179,18 +186,45 @@ void EchoIndex::removed(const Text& value) {
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
   if (!heads_.empty()) {
-    std::vector<Run> runs;
-    for_each_run(text, [&](std::u32string_view run) {
-      const auto start = static_cast<std::size_t>(run.data() - text.data());
-      runs.push_back({start, start + run.size()});
-    });
+    // The runs of word characters of the text, each with what the passes
+    // below learn of it, in one list. Whether a run holds a character that
+    // does not fold to its Latin-1 lower case is noted while the run is
+    // scanned (only characters outside ASCII can), so that no run is read
+    // twice to rule it out as a head.
+    struct TextRun {
+      std::size_t start;
+      std::size_t end;
+      bool long_fold;     // holds a character that may_be_head cannot judge
+      bool done = false;  // folded into `buffer`
+      Run folded{0, 0};
+      Run plain{0, 0};    // empty without the genitive "s"
+    };
+    std::vector<TextRun> runs;
+    runs.reserve(text.size() / 4 + 1);
+    for (std::size_t i = 0; i < text.size();) {
+      if (!word_char(text[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      bool long_fold = false;
+      for (; j < text.size(); ++j) {
+        const char32_t c = text[j];
+        if (c < 0x80) {
+          if (!kAsciiWord[c]) break;
+        } else {
+          if (!core::is_word_char(c)) break;
+          long_fold |= folds_long_way(c);
+        }
+      }
+      runs.push_back({i, j, long_fold});
+      i = j;
+    }
     auto run_at = [&](std::size_t i) { return text.substr(runs[i].start, runs[i].end - runs[i].start); };
     // A run is folded (and, with `genitive`, also without a last "s") into
     // one buffer when it is needed: where a head may equal it, and inside a
     // stretch that begins at a head.
     Text buffer, scratch;
-    std::vector<Run> folded(runs.size()), plain(runs.size());  // spans in `buffer`; plain is empty without the "s"
-    std::vector<char> done(runs.size(), 0);
     auto append = [&](std::u32string_view run) {
       lexicon::fold_key_into(run, scratch);
       const Run at{buffer.size(), buffer.size() + scratch.size()};
@@ -198,30 +232,31 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
       return at;
     };
     auto fold_run = [&](std::size_t i) {
-      if (done[i]) return;
-      done[i] = 1;
+      TextRun& r = runs[i];
+      if (r.done) return;
+      r.done = true;
       const std::u32string_view run = run_at(i);
-      folded[i] = append(run);
+      r.folded = append(run);
       const char32_t end = run.back();
       const bool s_end = genitive && run.size() > 1 &&
                          (end < 0x80 ? (end == U's' || end == U'S') : core::casefold(run.substr(run.size() - 1)) == U"s");
-      plain[i] = s_end ? append(run.substr(0, run.size() - 1)) : Run{0, 0};
+      if (s_end) r.plain = append(run.substr(0, run.size() - 1));
     };
     auto view = [&](const Run& r) { return std::u32string_view(buffer).substr(r.start, r.end - r.start); };
     auto take = [&](const Seqs& values) { seqs.insert(seqs.end(), values.begin(), values.end()); };
     // A value of one run stands as one whole run of the text (which may
     // carry the genitive "s"); the same look-up tells whether the run
     // begins a key of several runs.
-    std::vector<char> starts(runs.size(), 0);
+    std::vector<std::size_t> starts;  // runs that begin a key of several runs, ascending
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (!may_be_head(run_at(i), genitive)) continue;
+      if (!may_be_head(run_at(i), runs[i].long_fold, genitive)) continue;
       fold_run(i);
-      if (auto head = heads_.find(view(folded[i])); head != heads_.end()) {
+      if (auto head = heads_.find(view(runs[i].folded)); head != heads_.end()) {
         take(head->second.values);
-        starts[i] = head->second.longer != 0;
+        if (head->second.longer != 0) starts.push_back(i);
       }
-      if (plain[i].end == plain[i].start) continue;
-      if (auto head = heads_.find(view(plain[i])); head != heads_.end()) take(head->second.values);
+      if (runs[i].plain.end == runs[i].plain.start) continue;
+      if (auto head = heads_.find(view(runs[i].plain)); head != heads_.end()) take(head->second.values);
     }
     // A value of several runs stands as consecutive whole runs of the text,
     // equal to its own runs (the last one may carry the genitive "s"). A
@@ -230,28 +265,29 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
       if (auto it = longer_.find(key); it != longer_.end()) take(it->second);
     };
     Text key;
-    for (const auto& [count, keys] : run_counts_) {
-      if (count > runs.size()) break;
-      for (std::size_t i = 0; i + count <= runs.size(); ++i) {
-        if (!starts[i]) continue;
-        key.clear();
-        for (std::size_t k = i; k + 1 < i + count; ++k) {
-          fold_run(k);
-          key += view(folded[k]);
-          key += kRunSeparator;
-        }
-        const std::size_t last = i + count - 1;
-        fold_run(last);
-        const std::size_t stem = key.size();
-        key += view(folded[last]);
-        take_key(key);
-        if (plain[last].end != plain[last].start) {
-          key.resize(stem);
-          key += view(plain[last]);
+    if (!starts.empty())
+      for (const auto& [count, keys] : run_counts_) {
+        if (count > runs.size()) break;
+        for (const std::size_t i : starts) {
+          if (i + count > runs.size()) break;
+          key.clear();
+          for (std::size_t k = i; k + 1 < i + count; ++k) {
+            fold_run(k);
+            key += view(runs[k].folded);
+            key += kRunSeparator;
+          }
+          const std::size_t last = i + count - 1;
+          fold_run(last);
+          const std::size_t stem = key.size();
+          key += view(runs[last].folded);
           take_key(key);
+          if (runs[last].plain.end != runs[last].plain.start) {
+            key.resize(stem);
+            key += view(runs[last].plain);
+            take_key(key);
+          }
         }
       }
-    }
   }
   std::sort(seqs.begin(), seqs.end());
   seqs.erase(std::unique(seqs.begin(), seqs.end()), seqs.end());

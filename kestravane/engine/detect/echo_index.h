@@ -92,8 +92,10 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   // Records the first character and length of a new head.
   void note_head(std::u32string_view head);
   // Can a head equal the fold of `run` (or, with `genitive`, of `run`
-  // without its last character)? False only where none can.
-  bool may_be_head(std::u32string_view run, bool genitive) const;
+  // without its last character)? False only where none can. `long_fold`
+  // tells that the run holds a character whose fold is not its Latin-1
+  // lower case (above U+00FF, ß or µ): such a run is always looked up.
+  bool may_be_head(std::u32string_view run, bool long_fold, bool genitive) const;
   // Drops the number of `value` from `seqs` (it is there at most once);
   // false when absent.
   template <class List>
