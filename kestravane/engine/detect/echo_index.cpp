@@ -103,6 +103,7 @@ EchoIndex::EchoIndex(const session::NamePartList& parts) {
 void EchoIndex::reserve(std::size_t values) {
   values = std::max<std::size_t>(values, 16);
   values_.reserve(values);
+  pool_.reserve(values * 16);
   heads_.reserve(values);
   longer_.reserve(values / 2);
 }
@@ -126,8 +127,8 @@ bool EchoIndex::may_be_head(std::u32string_view run, bool long_fold, bool geniti
 template <class List>
 bool EchoIndex::drop(List& seqs, const Text& value) {
   for (auto it = seqs.begin(); it != seqs.end(); ++it)
-    if (values_[*it] == value) {
-      values_[*it] = Text();
+    if (value_at(*it) == value) {
+      values_[*it] = {0, 0};
       seqs.erase(it);
       return true;
     }
@@ -137,7 +138,8 @@ bool EchoIndex::drop(List& seqs, const Text& value) {
 void EchoIndex::added(const Text& value) {
   // The container tells each of its keys once while it holds it.
   const std::uint64_t seq = values_.size();
-  values_.push_back(value);
+  values_.emplace_back(pool_.size(), value.size());
+  pool_ += value;
   auto key = key_of(value);
   if (!key) {
     always_.push_back(seq);
@@ -293,7 +295,7 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
   seqs.erase(std::unique(seqs.begin(), seqs.end()), seqs.end());
   std::vector<Text> out;
   out.reserve(seqs.size());
-  for (const std::uint64_t s : seqs) out.push_back(values_[s]);
+  for (const std::uint64_t s : seqs) out.emplace_back(value_at(s));
   return out;
 }
 

@@ -101,7 +101,18 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   template <class List>
   bool drop(List& seqs, const Text& value);
 
-  std::vector<Text> values_;  // by sequence number (container order); emptied once removed
+  // A value by its sequence number.
+  std::u32string_view value_at(std::uint64_t seq) const {
+    return std::u32string_view(pool_).substr(values_[seq].first, values_[seq].second);
+  }
+
+  // The values by sequence number (container order), as spans (start,
+  // length) of one buffer that holds their characters one after another:
+  // filing or dropping a value allocates and frees nothing of its own. A
+  // removed value's span is emptied; its characters stay until the index
+  // goes (values leave a case's maps rarely).
+  Text pool_;
+  std::vector<std::pair<std::size_t, std::size_t>> values_;
   RunMap<Head> heads_;        // folded run -> what it begins
   RunMap<Seqs> longer_;       // folded runs of keys of several runs, joined -> values
   std::vector<std::pair<std::size_t, std::size_t>> run_counts_;  // runs per key (two or more) -> keys, ascending
