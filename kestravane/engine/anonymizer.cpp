@@ -272,6 +272,29 @@ const core::Regex& caps_shape_before_re(bool line_break) {
 // line break), or what stands at the end of a text with a final line break.
 constexpr bool is_gap_char(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n'; }
 
+// One of the capitals every shape above begins with (kShapeUpper: the
+// range A-Z, then single letters).
+static_assert(kShapeUpper.substr(0, 3) == U"A-Z");
+bool is_shape_capital(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return true;
+  return c >= 0xC0 && kShapeUpper.substr(3).find(c) != std::u32string_view::npos;
+}
+
+// Whether a shape after a name can match at the start of `after`: its gap
+// (blanks or tabs, or with `line_break` a single line break instead) must
+// be followed by one of the capitals. Most neighbours of a name are small
+// words or punctuation, and this look spares their patterns' runs.
+bool capital_after_gap(std::u32string_view after, bool line_break) {
+  std::size_t i = 0;
+  while (i < after.size() && (after[i] == U' ' || after[i] == U'\t')) ++i;
+  if (i == 0 && line_break) {
+    if (i < after.size() && after[i] == U'\r') ++i;
+    if (i == after.size() || after[i] != U'\n') return false;
+    ++i;
+  }
+  return i > 0 && i < after.size() && is_shape_capital(after[i]);
+}
+
 // The end of `window` from the start of its last run of non-gap characters
 // before the gap it ends with. A shape before a name is a run of letters
 // followed by gap characters only, up to the end of the window, so it lies
@@ -841,13 +864,18 @@ class Call {
         const std::u32string_view before = std::u32string_view(input_).substr(from, m.start() - from);
         const bool gap_before = !before.empty() && is_gap_char(before.back());
         const std::u32string_view last_word = gap_before ? last_word_before_gap(before) : before;
-        if (gap_after)
+        // Every shape holds one of the capitals: where none stands, the
+        // shapes on that side need not run.
+        const bool shape_after = gap_after && capital_after_gap(after, tr);
+        const bool shape_before =
+            gap_before && std::any_of(last_word.begin(), last_word.end(), is_shape_capital);
+        if (shape_after)
           if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
-        if (gap_before)
+        if (shape_before)
           if (auto b = name_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, false});
-        if (gap_after)
+        if (shape_after)
           if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
-        if (gap_before)
+        if (shape_before)
           if (auto b = caps_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, true});
         return true;
       }, core::TextCheck::checked);

@@ -386,6 +386,44 @@ TEST(Anonymize, ResidualSweepTakesTheOtherHalfOfAName) {
   EXPECT_TRUE(sweep);
 }
 
+// The other half of a name is read behind any run of blanks and tabs, on
+// either side of the name, with any of the capitals the sweep knows as its
+// first letter (inside brackets too), and in capitals; a small word beside
+// the name is left alone.
+TEST(Anonymize, ResidualSweepReadsEitherNeighbourOfAName) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* swept;  // null: nothing swept
+  };
+  const Case cases[] = {
+      {U"Notiz: Thomas\tÖllinger rief an.", U"Öllinger"},
+      {U"Notiz: Thomas  Ébrand rief an.", U"Ébrand"},
+      {U"Notiz: Thomas Œlsner rief an.", U"Œlsner"},
+      {U"Notiz: Thomas QUELLMANN rief an.", U"QUELLMANN"},
+      {U"Notiz: Quellmann Thomas rief an.", U"Quellmann"},
+      {U"Notiz (Ñuellmann Thomas) rief an.", U"Ñuellmann"},
+      {U"Notiz: Thomas quellmann rief an.", nullptr},
+      {U"Notiz: Thomas, Quellmann rief an.", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    DeScope scope;
+    Session s;
+    AnonymizeOptions o;
+    o.learned_patterns.push_back({"1", "P", U"Thomas", U""});
+    auto r = anonymize(c.text, &s, o);
+    std::vector<std::u32string> swept;
+    for (const auto& ch : r.changes)
+      if (ch.source == "residual_sweep") swept.push_back(ch.real);
+    if (c.swept) {
+      EXPECT_EQ(swept, std::vector<std::u32string>{c.swept}) << core::to_utf8(r.text);
+      EXPECT_EQ(r.text.find(c.swept), std::u32string::npos) << core::to_utf8(r.text);
+    } else {
+      EXPECT_TRUE(swept.empty()) << core::to_utf8(r.text);
+    }
+  }
+}
+
 // A capitalised word at the start of the next line is an ordinary word of
 // the text's language, not the other half of the name above it.
 TEST(Anonymize, ResidualSweepLeavesStopWordsOfTheLanguageOnTheNextLine) {
