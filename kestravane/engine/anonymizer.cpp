@@ -77,26 +77,29 @@ std::shared_ptr<const core::Regex> try_re(const Text& pattern, unsigned flags) {
   return re;
 }
 
-// Replaces every match of `re` in `text` by what `fn` returns.
-Text sub(const core::Regex& re, const Text& text, const std::function<Text(const core::Match&)>& fn) {
+// Replaces every match of `re` in `text` by what `fn` returns. The text is
+// changed only once every match was read (`fn` may read it meanwhile), and
+// is left as it is, not copied, when nothing matched.
+void sub(const core::Regex& re, Text& text, const std::function<Text(const core::Match&)>& fn) {
   auto [out, n] = re.subn(fn, text);
-  return n ? out : text;
+  if (n) text = std::move(out);
 }
 
 // Like sub, for a rule the user made (custom abbreviation, learned rule,
 // learned category): the matches are found before anything is replaced, so
 // a rule that hits the regex layer's limits changes nothing; it is skipped
 // with a line on the error stream (never naming the rule, which may hold
-// personal data), and one bad rule never stops preview and send.
-Text sub_user_rule(const core::Regex& re, const Text& text, const std::function<Text(const core::Match&)>& fn) {
+// personal data), and one bad rule never stops preview and send. As sub,
+// the text changes in place once all matches were read.
+void sub_user_rule(const core::Regex& re, Text& text, const std::function<Text(const core::Match&)>& fn) {
   std::vector<core::Match> found;
   try {
     found = re.finditer(text);
   } catch (const core::RegexLimitError&) {
     std::cerr << "Kestravane: eine gelernte Regel hat die Suchgrenzen erreicht und wurde uebersprungen." << std::endl;
-    return text;
+    return;
   }
-  if (found.empty()) return text;
+  if (found.empty()) return;
   Text out;
   std::size_t pos = 0;
   for (const auto& m : found) {
@@ -105,7 +108,7 @@ Text sub_user_rule(const core::Regex& re, const Text& text, const std::function<
     pos = m.end();
   }
   out.append(text, pos);
-  return out;
+  text = std::move(out);
 }
 
 std::string tr_or_active_country(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
@@ -419,7 +422,7 @@ class Call {
     for (const auto& cp : opt_.custom_patterns) {
       auto re = try_re(cp.pattern, core::RE_IGNORECASE);
       if (!re) continue;
-      work_ = sub_user_rule(*re, work_, [&](const core::Match& m) {
+      sub_user_rule(*re, work_, [&](const core::Match& m) {
         ReplaceOptions o;
         o.source = "learned";
         return replace(m.group(0), "CUSTOM", o);
@@ -435,7 +438,7 @@ class Call {
       auto re = try_re(session::_hyphen_guarded_pattern(v), lexicon::flags(v));
       if (!re) continue;
       const auto firms = company_spans(work_);
-      work_ = sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub(*re, work_, [&](const core::Match& m) -> Text {
         for (const auto& [a, b] : firms)
           if (m.start() >= a && m.end() <= b) return m.str();
         return cb_.keep_released(m.group(0));
@@ -464,7 +467,7 @@ class Call {
       if (!re) continue;
       const bool bare_place = cat == "ORT" && real.find(U' ') == Text::npos &&
                               std::none_of(real.begin(), real.end(), [](char32_t c) { return core::is_digit(c); });
-      work_ = sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub(*re, work_, [&](const core::Match& m) -> Text {
         if (bare_place && court_word_before(m.subject(), m.start())) return m.str();
         ReplaceOptions o;
         o.source = "echo";
@@ -562,7 +565,7 @@ class Call {
       if (lexicon::looks_like_non_name(word)) continue;
       auto re = try_re(session::_hyphen_guarded_pattern(word, true), lexicon::flags(word));
       if (!re) continue;
-      work_ = sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub(*re, work_, [&](const core::Match& m) -> Text {
         const Text found = m.str();
         const Text& text = work_;
         const bool genitive = found.size() == word.size() + 1 && (found.back() == U's' || found.back() == U'S');
@@ -605,7 +608,7 @@ class Call {
         re = try_re(lexicon::pattern(e.value), lexicon::flags(e.value));
       }
       if (!re) continue;
-      work_ = sub_user_rule(*re, work_, [&](const core::Match& m) {
+      sub_user_rule(*re, work_, [&](const core::Match& m) {
         ReplaceOptions o;
         o.source = "learned";
         if (e.category == "NUMMER") o.fixed_fake = learned_number_fake(core::strip(m.group(0)));
@@ -777,7 +780,7 @@ class Call {
         if (bad) continue;
       }
       for (const auto& re : res) {
-        work_ = sub_user_rule(*re, work_, [&](const core::Match& m) {
+        sub_user_rule(*re, work_, [&](const core::Match& m) {
           ReplaceOptions o;
           o.source = "learned";
           o.display_category = c->label.empty() ? key : c->label;
@@ -915,7 +918,7 @@ class Call {
       o.confidence = 0.6;
       o.source = "residual_sweep";
       const Text marker = replace(w, "P", o);
-      work_ = sub(*re, work_, [&](const core::Match&) { return marker; });
+      sub(*re, work_, [&](const core::Match&) { return marker; });
     }
   }
 
@@ -1080,7 +1083,7 @@ class Call {
         work_ = std::move(*done);
       } else {
         again = false;
-        work_ = sub(*marker_re, work_, [&](const core::Match& m) -> Text {
+        sub(*marker_re, work_, [&](const core::Match& m) -> Text {
           auto it = mm.find(Text(m.group(0)));
           if (it == mm.end()) return m.str();
           if (it->second.find(session::MARKER_PREFIX) != Text::npos) again = true;
