@@ -55,9 +55,10 @@ inline bool contains(const WordSet& set, const WordFilter& filter, const std::u3
 }
 
 // A word set frozen into flat memory, for the lists asked about on every
-// token: the same answers as the set it was built from, but a look-up hashes
-// the word once, asks a bit filter of 8 KB first (most words are in no
-// list), and then reads one slot of an open-addressing table and compares
+// token: the same answers as the set it was built from, but a look-up first
+// asks whether any entry begins with the word's letter and has its length,
+// then hashes the word once (a hash made for short words), asks a bit filter
+// of 8 KB (most words are in no list), and then reads one slot of an open-addressing table and compares
 // one entry in a single block of text, where the node-based set hashed the
 // word again, divided by its bucket count and followed two or three pointers
 // to places far apart in memory. Looked up by view: nothing is copied.
@@ -71,6 +72,10 @@ class WordIndex {
 
  private:
   static constexpr std::size_t kFilterWords = 1024;  // 65,536 bits
+  // For each first character below U+0100, a bit per length of the entries
+  // that begin with it (bit 63 for 63 and more): most words asked about are
+  // ruled out by their first letter and length before they are hashed.
+  std::array<std::uint64_t, 256> shapes_{};
   std::array<std::uint64_t, kFilterWords> bits_{};
   std::u32string block_;               // the entries one after another
   std::vector<std::uint64_t> slots_;   // 0 = free, else tag << 48 | length << 32 | offset

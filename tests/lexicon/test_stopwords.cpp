@@ -106,9 +106,12 @@ TEST(Stopwords, FilterPassesEveryListedWord) {
 
 // The flat index answers as the set it was built from: every entry is found,
 // and words the set lacks (a prefix or an extension of an entry, another
-// case, the empty word) are not, also in a set that holds the empty word.
+// case, the empty word) are not, also in a set that holds the empty word,
+// an entry beginning beyond Latin-1 and entries longer than the lengths the
+// first-letter look counts one by one.
 TEST(Stopwords, FlatIndexAnswersAsItsSet) {
-  const WordSet with_empty = make_set({U"", U"Ab", U"abc", U"Straße", U"x"});
+  const std::u32string long_word(70, U'a');
+  const WordSet with_empty = make_set({U"", U"Ab", U"abc", U"Straße", U"x", U"Łódź", long_word, U"ą"});
   for (const WordSet* set :
        {&STOPWORDS(), &STOPWORDS_EN(), &TRADE_WORDS(), &LEGAL_ROLE_STOPWORDS(), &with_empty}) {
     const WordIndex index(*set);
@@ -118,7 +121,8 @@ TEST(Stopwords, FlatIndexAnswersAsItsSet) {
       for (const std::u32string& other : {w + U"x", w.substr(0, w.size() / 2), core::upper(w), core::lower(w)})
         EXPECT_EQ(index.contains(other), set->count(other) != 0) << core::to_utf8(other);
     }
-    for (const std::u32string& w : {std::u32string(U"Gartenzwergverein"), std::u32string(U"xq"), std::u32string()})
+    for (const std::u32string& w : {std::u32string(U"Gartenzwergverein"), std::u32string(U"xq"), std::u32string(),
+                                    std::u32string(64, U'a'), std::u32string(U"Łodź"), std::u32string(U"ąb")})
       EXPECT_EQ(index.contains(w), set->count(w) != 0) << core::to_utf8(w);
   }
   EXPECT_FALSE(WordIndex(WordSet{}).contains(U"Rechnung"));
