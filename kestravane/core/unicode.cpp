@@ -320,9 +320,31 @@ std::string general_category(char32_t c) {
 // ---- case mapping --------------------------------------------------------
 
 std::u32string lower(std::u32string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) append_lower_at(out, s, i);
+  // Characters that lower-case to one character are written in place; one
+  // that needs the character database (or its context: the capital sigma
+  // lies beyond the table) is appended through the general path, and room
+  // for the rest is made again after it.
+  std::u32string out(s.size(), U'\0');
+  const SmallCaseTable& t = small_case_table();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char32_t c = s[i];
+    char32_t m = 0;
+    if (c < 0x80) {
+      m = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    } else if (c < kSmallCase) {
+      m = t.lower[c];
+    }
+    if (m) {
+      out[n++] = m;
+      continue;
+    }
+    out.resize(n);
+    append_lower_at(out, s, i);
+    n = out.size();
+    out.resize(n + (s.size() - i - 1));
+  }
+  out.resize(n);
   return out;
 }
 
@@ -348,28 +370,25 @@ inline char32_t simple_fold(const SmallCaseTable& t, char32_t c) {
 }  // namespace
 
 std::u32string casefold(std::u32string_view s) {
-  // Characters that fold to one character are written in place; a
-  // character that needs the character database (its fold may be longer)
-  // is appended through it, and the characters after it take the quick way
-  // again.
+  // Characters that fold to one character are written in place; one that
+  // needs the character database (ß folds to "ss") is appended through the
+  // general path, and room for the rest is made again after it, so that a
+  // text with an ß early on still folds the rest from the table.
   std::u32string out(s.size(), U'\0');
   const SmallCaseTable& t = small_case_table();
-  std::size_t i = 0;
-  for (; i < s.size(); ++i) {
-    const char32_t m = simple_fold(t, s[i]);
-    if (!m) break;
-    out[i] = m;
-  }
-  if (i == s.size()) return out;
-  out.resize(i);
-  for (; i < s.size(); ++i) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t m = simple_fold(t, s[i]);
     if (m) {
-      out.push_back(m);
-    } else {
-      append_full_mapping(out, s[i], CaseKind::fold);
+      out[n++] = m;
+      continue;
     }
+    out.resize(n);
+    append_full_mapping(out, s[i], CaseKind::fold);
+    n = out.size();
+    out.resize(n + (s.size() - i - 1));
   }
+  out.resize(n);
   return out;
 }
 

@@ -70,6 +70,14 @@ TEST(Unicode, CaseMappingTable) {
       {U"ﬁre", U"ﬁre", U"FIRE", U"fire", U"Fire", U"Fire"},
       {U"ǰ", U"ǰ", U"J\u030C", U"j\u030C", U"J\u030C", U"J\u030C"},
       {U"élan", U"élan", U"ÉLAN", U"élan", U"Élan", U"Élan"},
+      // Letters after a mapping of several characters (or one from the
+      // character database) still map, from the table, in order.
+      {U"Maßstab ÄRGER ß", U"maßstab ärger ß", U"MASSSTAB ÄRGER SS", U"massstab ärger ss", U"Maßstab Ärger Ss",
+       U"Maßstab ärger ß"},
+      {U"İZMİR ve ÇANKIRI", U"i\u0307zmi\u0307r ve çankiri", U"İZMİR VE ÇANKIRI", U"i\u0307zmi\u0307r ve çankiri",
+       U"İzmi\u0307r Ve Çankiri", U"İzmi\u0307r ve çankiri"},
+      {U"ﬁrma ÖL ΣΑΣ. Ende", U"ﬁrma öl σας. ende", U"FIRMA ÖL ΣΑΣ. ENDE", U"firma öl σασ. ende", U"Firma Öl Σας. Ende",
+       U"Firma öl σας. ende"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(show(r.in));
