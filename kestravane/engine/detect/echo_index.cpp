@@ -188,21 +188,27 @@ void EchoIndex::removed(const Text& value) {
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
   if (!heads_.empty()) {
-    // The runs of word characters of the text, each with what the passes
-    // below learn of it, in one list. Whether a run holds a character that
+    // The runs of word characters of the text, in one small list (a few
+    // kilobytes for a letter, which the allocator hands out from its
+    // cache). Whether a run holds a character that
     // does not fold to its Latin-1 lower case is noted while the run is
     // scanned (only characters outside ASCII can), so that no run is read
     // twice to rule it out as a head.
     struct TextRun {
       std::size_t start;
       std::size_t end;
-      bool long_fold;     // holds a character that may_be_head cannot judge
-      bool done = false;  // folded into `buffer`
-      Run folded{0, 0};
-      Run plain{0, 0};    // empty without the genitive "s"
+      std::uint32_t fold;  // 1 + its place in `folds` once folded, else 0
+      bool long_fold;      // holds a character that may_be_head cannot judge
+    };
+    // Where a folded run stands in `buffer`, and without a genitive "s"
+    // (empty without one). Few runs are folded: they are kept apart, so
+    // that the list of all runs stays small.
+    struct Folds {
+      Run folded;
+      Run plain;
     };
     std::vector<TextRun> runs;
-    runs.reserve(text.size() / 4 + 1);
+    runs.reserve(text.size() / 6 + 1);  // a run and its gap take six characters or more in most texts
     for (std::size_t i = 0; i < text.size();) {
       if (!word_char(text[i])) {
         ++i;
@@ -219,7 +225,7 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
           long_fold |= folds_long_way(c);
         }
       }
-      runs.push_back({i, j, long_fold});
+      runs.push_back({i, j, 0, long_fold});
       i = j;
     }
     auto run_at = [&](std::size_t i) { return text.substr(runs[i].start, runs[i].end - runs[i].start); };
@@ -227,22 +233,24 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
     // one buffer when it is needed: where a head may equal it, and inside a
     // stretch that begins at a head.
     Text buffer, scratch;
+    std::vector<Folds> folds;
     auto append = [&](std::u32string_view run) {
       lexicon::fold_key_into(run, scratch);
       const Run at{buffer.size(), buffer.size() + scratch.size()};
       buffer += scratch;
       return at;
     };
-    auto fold_run = [&](std::size_t i) {
-      TextRun& r = runs[i];
-      if (r.done) return;
-      r.done = true;
+    auto fold_run = [&](std::size_t i) -> const Folds& {
+      if (runs[i].fold) return folds[runs[i].fold - 1];
       const std::u32string_view run = run_at(i);
-      r.folded = append(run);
+      Folds f{append(run), Run{0, 0}};
       const char32_t end = run.back();
       const bool s_end = genitive && run.size() > 1 &&
                          (end < 0x80 ? (end == U's' || end == U'S') : core::casefold(run.substr(run.size() - 1)) == U"s");
-      if (s_end) r.plain = append(run.substr(0, run.size() - 1));
+      if (s_end) f.plain = append(run.substr(0, run.size() - 1));
+      folds.push_back(f);
+      runs[i].fold = static_cast<std::uint32_t>(folds.size());
+      return folds.back();
     };
     auto view = [&](const Run& r) { return std::u32string_view(buffer).substr(r.start, r.end - r.start); };
     auto take = [&](const Seqs& values) { seqs.insert(seqs.end(), values.begin(), values.end()); };
@@ -252,13 +260,13 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
     std::vector<std::size_t> starts;  // runs that begin a key of several runs, ascending
     for (std::size_t i = 0; i < runs.size(); ++i) {
       if (!may_be_head(run_at(i), runs[i].long_fold, genitive)) continue;
-      fold_run(i);
-      if (auto head = heads_.find(view(runs[i].folded)); head != heads_.end()) {
+      const Folds f = fold_run(i);
+      if (auto head = heads_.find(view(f.folded)); head != heads_.end()) {
         take(head->second.values);
         if (head->second.longer != 0) starts.push_back(i);
       }
-      if (runs[i].plain.end == runs[i].plain.start) continue;
-      if (auto head = heads_.find(view(runs[i].plain)); head != heads_.end()) take(head->second.values);
+      if (f.plain.end == f.plain.start) continue;
+      if (auto head = heads_.find(view(f.plain)); head != heads_.end()) take(head->second.values);
     }
     // A value of several runs stands as consecutive whole runs of the text,
     // equal to its own runs (the last one may carry the genitive "s"). A
@@ -274,18 +282,16 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
           if (i + count > runs.size()) break;
           key.clear();
           for (std::size_t k = i; k + 1 < i + count; ++k) {
-            fold_run(k);
-            key += view(runs[k].folded);
+            key += view(fold_run(k).folded);
             key += kRunSeparator;
           }
-          const std::size_t last = i + count - 1;
-          fold_run(last);
+          const Folds last = fold_run(i + count - 1);
           const std::size_t stem = key.size();
-          key += view(runs[last].folded);
+          key += view(last.folded);
           take_key(key);
-          if (runs[last].plain.end != runs[last].plain.start) {
+          if (last.plain.end != last.plain.start) {
             key.resize(stem);
-            key += view(runs[last].plain);
+            key += view(last.plain);
             take_key(key);
           }
         }
