@@ -1047,14 +1047,31 @@ bool name_pair_windows(std::string_view pattern_name, std::u32string_view text,
   out.clear();
   // A word character or "[" before a place rules it out (the patterns'
   // look-behind); a character beyond ASCII before it is left to the pattern.
-  bool after_word = false;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char32_t c = text[at];
-    const bool blocked = after_word;
-    after_word = c < 0x80 && (ascii_upper(c) || ascii_lower(c) || (c >= U'0' && c <= U'9') || c == U'_' || c == U'[');
-    if (blocked || !name_pair_may_begin(text, at)) continue;
+  // So only the first character of a run of such ASCII characters can be a
+  // place, and the rest of the run (with the character after it) is passed
+  // over in a loop of its own.
+  static constexpr std::array<bool, 128> kBlocks = [] {
+    std::array<bool, 128> t = kAsciiWord;
+    t[U'['] = true;
+    return t;
+  }();
+  const std::size_t n = text.size();
+  const auto keep = [&](std::size_t at) {
     if (!out.empty() && out.back().second == at) ++out.back().second;
     else out.emplace_back(at, at + 1);
+  };
+  for (std::size_t at = 0; at < n; ++at) {
+    const char32_t c = text[at];
+    if (c >= 0x80) {
+      if (name_pair_may_begin(text, at)) keep(at);
+      continue;
+    }
+    if (!kBlocks[c]) continue;
+    if (may_begin_pair(c) && name_pair_may_begin(text, at)) keep(at);
+    while (at + 1 < n && text[at + 1] < 0x80 && kBlocks[text[at + 1]]) ++at;
+    // A character beyond ASCII after the run is no place either; the
+    // character after it is read afresh.
+    if (at + 1 < n && text[at + 1] >= 0x80) ++at;
   }
   return true;
 }

@@ -70,6 +70,7 @@ struct StepFacts {
   bool person_row = false;
   bool listed_words = false;  // a pattern that begins with a listed word: searched where one can begin
   bool particle_names = false;  // two name words and a particle: searched in the runs before particles
+  bool name_pairs = false;      // two name words: searched where a pair of them can begin
 };
 
 struct TableFacts {
@@ -90,6 +91,7 @@ const TableFacts& table_facts() {
       s.person_row = step.category == "P";
       s.listed_words = has_listed_word_windows(step.pattern_name);
       s.particle_names = has_particle_name_windows(step.pattern_name);
+      s.name_pairs = !s.particle_names && has_name_pair_windows(step.pattern_name);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -205,6 +207,10 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     check();
     if (known.particle_names) {
       particle_name_windows(text, windows);
+      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
+    } else if (known.name_pairs && name_pair_windows(step.pattern_name, text, windows)) {
+      // Found again in the text as it stands: one quick pass, far fewer
+      // places than every capital, "t" and "n" the first characters give.
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (prefilter.windows(index, facts, text.size(), windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
