@@ -100,8 +100,11 @@ constexpr std::array<bool, 128> kAsciiWord = [] {
 
 bool ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 bool ascii_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
-// White space other than a line feed, in ASCII.
-bool ascii_blank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\v' || c == U'\f' || c == U'\r'; }
+// White space other than a line feed, in ASCII: the patterns' white space
+// also holds the separators U+001C to U+001F.
+bool ascii_blank(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\v' || c == U'\f' || c == U'\r' || (c >= 0x1C && c <= 0x1F);
+}
 
 // Can a match of a pattern that begins with two name words begin at `at`,
 // a place after no ASCII word character and no "["? The first word is a

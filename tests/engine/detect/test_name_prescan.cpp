@@ -235,6 +235,7 @@ TEST(NamePairWindows, FindWhatTheWholeTextFinds) {
       U"Anna do\u017F Santos", U"Anna \u212Aa Berg", U"Anna de\u00A0la Cruz", U"Anna de la\u00A0Cruz", U"Anna Mc Donald",
       U"Anna McDonald, Anna MacDonald, Anna Mac Donald, Anna O Brien, Anna Ó Briain, Anna Uí Néill",
       U"Anna ter Horst, Anna te Velde, Anna ap Rhys, Anna al Amin, Anna el Idrissi, Anna du Pont, Anna le Roux",
+      U"Anna\u001cMeier, Anna\u001dvon\u001eBerg, Anna \u001fde\u001c\u001dla Cruz, Anna Maria\u001cvan\u001fDijk",
   };
   for (const std::u32string& text : texts)
     for (const char* pattern : {"FULL_NAME", "GIVEN2_PARTICLE_NAME"}) {
@@ -245,7 +246,7 @@ TEST(NamePairWindows, FindWhatTheWholeTextFinds) {
   const std::vector<std::u32string> pieces = {
       U"Anna", U"meier", U"MEIER", U"Müller", U"t", U"n", U"von", U"VAN", U"de", U"la", U"Mac", U"O'", U"O\u2019",
       U"Ó", U"Ní", U"F.", U"Jr.", U"III", U"-", U"'", U" ", U"  ", U"\u00A0", U"\t", U"\n", U"[", U"]", U"_", U"9",
-      U",", U".", U"@", U"\u00E9", U"\u00C4", U"\u017F", U"\u2019", U"\u212A", U"x"};
+      U",", U".", U"@", U"\u001C", U"\u00E9", U"\u00C4", U"\u017F", U"\u2019", U"\u212A", U"x"};
   std::mt19937 random(20261215);
   for (int round = 0; round < 3000; ++round) {
     std::u32string text;
