@@ -56,7 +56,9 @@ bool listed_word_windows(std::string_view pattern_name, std::u32string_view text
 // merged, outside which no match starts. A place is tested on its ASCII
 // characters; one beyond ASCII that may matter is left to the pattern.
 // Searching only the windows finds the matches a search of the whole text
-// finds. False (and `out` untouched) for another pattern.
+// finds. The windows are the same for both patterns, so a caller may find
+// them once for both in the same text; the step table does. False (and
+// `out` untouched) for another pattern.
 bool has_name_pair_windows(std::string_view pattern_name);
 bool name_pair_windows(std::string_view pattern_name, std::u32string_view text,
                        std::vector<std::pair<std::size_t, std::size_t>>& out);

@@ -69,8 +69,7 @@ struct StepFacts {
   bool learned_name = false;
   bool person_row = false;
   bool listed_words = false;  // a pattern that begins with a listed word: searched where one can begin
-  bool particle_names = false;  // two name words and a particle: searched in the runs before particles
-  bool name_pairs = false;      // two name words: searched where a pair of them can begin
+  bool name_pairs = false;  // two name words first: searched where a pair of them can begin
 };
 
 struct TableFacts {
@@ -90,8 +89,7 @@ const TableFacts& table_facts() {
       s.learned_name = step.handler == LEARNED_NAME_HANDLER;
       s.person_row = step.category == "P";
       s.listed_words = has_listed_word_windows(step.pattern_name);
-      s.particle_names = has_particle_name_windows(step.pattern_name);
-      s.name_pairs = !s.particle_names && has_name_pair_windows(step.pattern_name);
+      s.name_pairs = has_name_pair_windows(step.pattern_name);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -130,6 +128,11 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   std::vector<std::pair<std::size_t, std::size_t>> replaced;  // spans of the matches in the old text
   std::vector<std::pair<std::size_t, std::size_t>> written;   // spans of handler results in the new text
   std::vector<std::pair<std::size_t, std::size_t>> windows;  // where a step's matches can start
+  // Where two name words can begin in the text as it stands: found by the
+  // first step that begins with two name words and read by the next one
+  // (the two steps stand side by side) unless a rewrite came between.
+  std::vector<std::pair<std::size_t, std::size_t>> pair_windows;
+  bool pairs_current = false;
   // The code points of the text are checked before the first search; after
   // that only what a rewrite brought in (the handlers' results) is checked,
   // before the next search, as the rest was checked before. A bad code
@@ -205,13 +208,12 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     replaced.clear();
     written.clear();
     check();
-    if (known.particle_names) {
-      particle_name_windows(text, windows);
-      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
-    } else if (known.name_pairs && name_pair_windows(step.pattern_name, text, windows)) {
+    if (known.name_pairs) {
       // Found again in the text as it stands: one quick pass, far fewer
       // places than every capital, "t" and "n" the first characters give.
-      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
+      if (!pairs_current) name_pair_windows(step.pattern_name, text, pair_windows);
+      pairs_current = true;
+      step.pattern->for_each_in(text, pair_windows, on_match, core::TextCheck::checked);
     } else if (prefilter.windows(index, facts, text.size(), windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
@@ -228,6 +230,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       out.append(text, last, std::u32string::npos);
       text = std::move(out);
       anchor_runs.rewritten(replaced, written);
+      pairs_current = false;
       prefilter.update(facts, text, replaced, written);
       if (index < table.last_listed) listed.update(text, replaced, written);
       unchecked = written;

@@ -8,9 +8,6 @@
 #include <string>
 #include <tuple>
 
-#include "kestravane/core/unicode.h"
-#include "kestravane/engine/rules/person_patterns.h"
-
 namespace kestravane::engine {
 
 namespace {
@@ -1266,101 +1263,6 @@ bool StepAnchors::lead_windows(std::size_t step, Runs& runs, std::u32string_view
 const StepAnchors& STEP_ANCHORS() {
   static const StepAnchors anchors(PIPELINE_SORTED());
   return anchors;
-}
-
-namespace {
-
-// The particle words that begin a particle chain, each packed into a
-// number (lower-case ASCII letters, eight bits each), sorted; a run of
-// another length is no particle.
-struct ParticleWords {
-  std::vector<std::uint64_t> keys;
-  std::size_t shortest = SIZE_MAX, longest = 0;
-  bool ascii_lower = true;  // otherwise every run of a fitting length counts
-  ParticleWords() {
-    for (const std::u32string& w : patterns::NAME_PARTICLE_LEADS()) {
-      shortest = std::min(shortest, w.size());
-      longest = std::max(longest, w.size());
-      for (char32_t c : w) ascii_lower = ascii_lower && c < 0x80 && !(c >= U'A' && c <= U'Z');
-      keys.push_back(key(w));
-    }
-    ascii_lower = ascii_lower && longest <= 8;
-    std::sort(keys.begin(), keys.end());
-  }
-  // ASCII capitals taken as small letters.
-  static std::uint64_t key(std::u32string_view run) {
-    std::uint64_t k = 0;
-    for (char32_t c : run) k = k << 8 | ((c >= U'A' && c <= U'Z' ? c + 32 : c) & 0xFF);
-    return k;
-  }
-  bool may_be(std::u32string_view run, bool ascii) const {
-    if (run.size() < shortest || run.size() > longest) return false;
-    if (!ascii || !ascii_lower) return true;
-    return std::binary_search(keys.begin(), keys.end(), key(run));
-  }
-};
-
-// Per ASCII character: white space, a line feed.
-constexpr std::array<std::uint8_t, 0x80> kSpaceKind = [] {
-  std::array<std::uint8_t, 0x80> t{};
-  for (char32_t c = 0; c < 0x80; ++c) t[c] = c == U' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
-  t[U'\n'] = 3;
-  return t;
-}();
-
-// White space above U+007F: below U+1680 only U+0085 and U+00A0 are, so
-// letters such as umlauts need no look-up in the character database.
-bool space_beyond_ascii(char32_t c) { return c < 0x1680 ? c == 0x85 || c == 0xA0 : core::is_space(c); }
-
-}  // namespace
-
-bool has_particle_name_windows(std::string_view pattern_name) { return pattern_name == "GIVEN2_PARTICLE_NAME"; }
-
-void particle_name_windows(std::u32string_view text, Windows& out) {
-  static const ParticleWords particles;
-  out.clear();
-  const std::size_t n = text.size();
-  const char32_t* p = text.data();
-  // The two runs before the one at hand, and whether blanks alone (white
-  // space without a line feed) stand between them.
-  std::size_t first_from = 0, first_to = 0, second_from = 0, second_to = 0;
-  std::size_t runs = 0;
-  bool blanks_between = false;
-  std::size_t i = 0;
-  while (i < n) {
-    // White space, then a run without it.
-    const std::size_t gap_from = i;
-    bool line_feed = false;
-    for (; i < n; ++i) {
-      const char32_t c = p[i];
-      const std::uint8_t kind = c < 0x80 ? kSpaceKind[c] : space_beyond_ascii(c);
-      if (!kind) break;
-      line_feed = line_feed || kind == 3;
-    }
-    const bool blanks_before = i > gap_from && !line_feed;
-    const std::size_t from = i;
-    bool ascii = true;
-    for (; i < n; ++i) {
-      const char32_t c = p[i];
-      if (c < 0x80) {
-        if (kSpaceKind[c]) break;
-      } else {
-        if (space_beyond_ascii(c)) break;
-        ascii = false;
-      }
-    }
-    if (i == n) break;  // no blank after the run
-    if (runs >= 2 && blanks_between && blanks_before && p[i] != U'\n' &&
-        particles.may_be(text.substr(from, i - from), ascii))
-      out.emplace_back(first_from, first_to);
-    first_from = second_from;
-    first_to = second_to;
-    second_from = from;
-    second_to = i;
-    blanks_between = blanks_before;
-    ++runs;
-  }
-  if (out.empty()) out.emplace_back(0, 0);
 }
 
 }  // namespace kestravane::engine

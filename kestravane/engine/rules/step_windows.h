@@ -200,18 +200,4 @@ class StepAnchors {
 // The anchors of PIPELINE_SORTED(), step indexes as there.
 const StepAnchors& STEP_ANCHORS();
 
-// Start windows of GIVEN2_PARTICLE_NAME: two name words, then a particle
-// word ("von", "de", "van", ...), each after blanks. No word of the name
-// holds white space, so the words are the text's runs without white space,
-// and the particle is the whole run it stands in. A match can thus only
-// start in a run that is followed by blanks, a second run, blanks and a
-// run that can be a particle followed by a blank; those runs are the
-// windows. The pattern looks at the same text as before, only at fewer
-// places: a search of the windows finds the matches of a search of the
-// whole text. Letters compared with particles are folded as ASCII; a run
-// with any other character counts as a possible particle, since caseless
-// matching lets some of them stand for ASCII letters.
-bool has_particle_name_windows(std::string_view pattern_name);
-void particle_name_windows(std::u32string_view text, Windows& out);
-
 }  // namespace kestravane::engine

@@ -17,6 +17,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/name_lexicons.h"
+#include "tests/engine/rules/sample_texts.h"
 
 using namespace kestravane;
 
@@ -260,4 +261,56 @@ TEST(NamePairWindows, FindWhatTheWholeTextFinds) {
   Spans untouched = {{1, 2}};
   EXPECT_FALSE(engine::name_pair_windows("PERSON_TITLED", U"Anna Meier", untouched));
   EXPECT_EQ(untouched, (Spans{{1, 2}}));
+}
+
+// Two given names and a particle, cut at every place so that the names
+// meet the text's edges: blanks of every kind between the words (those the
+// pattern takes and a line feed, which it does not), particles in capitals
+// and with letters that match ASCII ones only caselessly (long s, dotted
+// and dotless i), matches that start inside a run, and words of particle
+// length that are no particle. `particle_names` is the number of matches
+// of GIVEN2_PARTICLE_NAME in the whole text, so that each text shows the
+// case it is there for.
+namespace {
+
+struct ParticleCase {
+  const char32_t* text;
+  std::size_t particle_names;
+};
+
+const ParticleCase kParticleCases[] = {
+    {U"Anna Maria von der Leyen, Hans Peter VON Brandt und Eva Lena van Dijk.", 3},
+    {U"Anna\u00a0Maria\tvon Dijk; Jan\u2009Piet\u3000de\u0085Vries; Eva\nLena von Dijk; Lea Sofie\u001cdu Pont", 3},
+    {U"Eva Lena\nvon Dijk, Eva Lena von\nDijk, Eva Lena von", 0},
+    {U"Hans Peter do\u017f Santos, Ali Veli \u0130bn Sina, Ali Veli \u0131bn Sina, Ali Veli BIN Said", 4},
+    {U"(Anna Maria von Dijk) [Anna Maria von Dijk] x-Anna Maria von Dijk \u201eAnna Maria de Vries\u201c", 3},
+    {U"Anna-Lena Marie-Luise von Brandt-Meyer und Jan Piet van der Berg, Sean Mary de O'Neill", 3},
+    {U"Herr Hans Peter von Dijk, die Anna Maria dem Dijk gab, Anna Maria von von Dijk", 2},
+};
+
+}  // namespace
+
+TEST(NamePairWindows, ParticleNamesAtEveryCutAndInTheSampleTexts) {
+  const core::Regex& particle_names = engine::patterns::get("GIVEN2_PARTICLE_NAME");
+  for (const ParticleCase& c : kParticleCases) {
+    const std::u32string text = c.text;
+    EXPECT_EQ(particle_names.finditer(text).size(), c.particle_names) << core::to_utf8(text);
+    for (std::size_t from = 0; from <= text.size(); ++from)
+      for (const char* pattern : {"FULL_NAME", "GIVEN2_PARTICLE_NAME"}) {
+        const auto [windowed, whole] = name_pair_spans(pattern, text.substr(from));
+        EXPECT_EQ(windowed, whole) << pattern << ": " << core::to_utf8(text.substr(from));
+      }
+  }
+  // The step table searches every text with the windows of the text as it
+  // stands: the sample texts hold matches of both patterns.
+  std::size_t found[2] = {0, 0};
+  for (const std::u32string& text : engine::test_texts::sample_texts())
+    for (int which : {0, 1}) {
+      const char* pattern = which == 0 ? "FULL_NAME" : "GIVEN2_PARTICLE_NAME";
+      const auto [windowed, whole] = name_pair_spans(pattern, text);
+      found[which] += whole.size();
+      EXPECT_EQ(windowed, whole) << pattern << ": " << core::to_utf8(text);
+    }
+  EXPECT_GT(found[0], 0u);
+  EXPECT_GT(found[1], 0u);
 }

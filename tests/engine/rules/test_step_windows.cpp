@@ -18,7 +18,6 @@
 #include "kestravane/core/json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 
 namespace kestravane::engine {
@@ -330,51 +329,6 @@ TEST(StepWindows, KeptWordStartsFollowRewrites) {
       kept, fresh);
   compared += compare_through_rewrites(kRewrittenText, kManySpanRewrites, kept, fresh);
   EXPECT_GT(compared, 15u);
-}
-
-// Two name words and a particle: the runs in front of possible particles
-// hold every match. The texts put blanks of every kind between the words
-// (those the pattern takes and a line feed, which it does not), particles
-// in capitals and with letters that match ASCII ones only caselessly (long
-// s, dotted and dotless i), matches that start inside a run or at the
-// text's edges, and runs of particle length that are no particle.
-struct ParticleCase {
-  const char32_t* text;
-  std::size_t matches;  // found by a search of the whole text
-};
-
-const ParticleCase kParticleCases[] = {
-    {U"Anna Maria von der Leyen, Hans Peter VON Brandt und Eva Lena van Dijk.", 3},
-    {U"Anna\u00a0Maria\tvon Dijk; Jan\u2009Piet\u3000de\u0085Vries; Eva\nLena von Dijk; Lea Sofie\u001cdu Pont", 3},
-    {U"Eva Lena\nvon Dijk, Eva Lena von\nDijk, Eva Lena von", 0},
-    {U"Hans Peter do\u017f Santos, Ali Veli \u0130bn Sina, Ali Veli \u0131bn Sina, Ali Veli BIN Said", 4},
-    {U"(Anna Maria von Dijk) [Anna Maria von Dijk] x-Anna Maria von Dijk \u201eAnna Maria de Vries\u201c", 3},
-    {U"Anna-Lena Marie-Luise von Brandt-Meyer und Jan Piet van der Berg, Sean Mary de O'Neill", 3},
-    {U"Herr Hans Peter von Dijk, die Anna Maria dem Dijk gab, Anna Maria von von Dijk", 2},
-};
-
-TEST(StepWindows, ParticleNameWindowsHoldEveryMatch) {
-  ASSERT_TRUE(has_particle_name_windows("GIVEN2_PARTICLE_NAME"));
-  const core::Regex& re = patterns::person_pattern("GIVEN2_PARTICLE_NAME");
-  for (const ParticleCase& c : kParticleCases) {
-    const std::u32string text = c.text;
-    EXPECT_EQ(all_matches(re, text).size(), c.matches) << core::to_utf8(text);
-    for (std::size_t from = 0; from <= text.size(); ++from) {
-      const std::u32string part = text.substr(from);
-      Spans windows;
-      particle_name_windows(part, windows);
-      EXPECT_EQ(window_matches(re, part, windows), all_matches(re, part)) << core::to_utf8(part);
-    }
-  }
-  std::size_t found = 0;
-  for (const auto& text : sample_texts()) {
-    Spans windows;
-    particle_name_windows(text, windows);
-    const Spans full = all_matches(re, text);
-    found += full.size();
-    EXPECT_EQ(window_matches(re, text, windows), full) << core::to_utf8(text);
-  }
-  EXPECT_GT(found, 0u);
 }
 
 }  // namespace step_windows_test
