@@ -33,7 +33,15 @@ afterAll(async () => {
   rmSync(configDir, { recursive: true, force: true });
 });
 
+/**
+ * Opens the workspace in a new page and closes the one before it. A page
+ * left open keeps its idle watch running with the lock time it last read:
+ * the page of the test that saves a lock time of one minute would lock the
+ * backend's vault a minute later, under whichever test runs then on a slow
+ * machine.
+ */
 async function workspace(lang = 'de', clock = false): Promise<TestPage> {
+  await pages.at(-1)?.close();
   const tp = await openPage(browser, server.origin, backend.info, { lang, clock });
   pages.push(tp);
   await tp.page.locator('#app').waitFor({ state: 'visible' });
