@@ -85,39 +85,30 @@ bool word_char(char32_t c) {
   return core::is_word_char(c);
 }
 
-// core::casefold of a whole text. The folding maps character by character
-// without regard to the neighbours, so a text is folded here one character
-// at a time: ASCII and the Latin blocks below U+0250 (the letters of most
-// texts) from a table made once, any other character through core::casefold
-// of that character alone. (core::casefold takes the slow way for the rest
-// of a text from its first character outside its own table, such as a
-// typographic quote early in a letter.)
-Text fold_text(std::u32string_view text) {
-  constexpr char32_t kTable = 0x250;
-  static const std::array<char32_t, kTable> table = [] {
-    std::array<char32_t, kTable> t{};
-    for (char32_t c = 1; c < kTable; ++c) {
+// The case folding of the characters below U+0250 (ASCII and the Latin
+// blocks, the letters of most texts), each with whether its folding is a
+// word character; 0 where the folding is not one character (or for U+0000).
+// core::casefold maps character by character without regard to the
+// neighbours, so a text can be folded one character at a time from this
+// table, taking core::casefold of a single character for any other one.
+// (core::casefold takes the slow way for the rest of a text from its first
+// character outside its own table, such as a typographic quote early in a
+// letter.)
+constexpr char32_t kFoldTable = 0x250;
+struct FoldEntry {
+  char32_t folded;
+  bool word;
+};
+const std::array<FoldEntry, kFoldTable>& fold_table() {
+  static const std::array<FoldEntry, kFoldTable> table = [] {
+    std::array<FoldEntry, kFoldTable> t{};
+    for (char32_t c = 1; c < kFoldTable; ++c) {
       const Text f = core::casefold(std::u32string_view(&c, 1));
-      t[c] = f.size() == 1 ? f[0] : 0;
+      if (f.size() == 1 && f[0] != 0) t[c] = FoldEntry{f[0], word_char(f[0])};
     }
     return t;
   }();
-  Text out(text.size(), U'\0');
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = text[i];
-    const char32_t m = c < kTable ? table[c] : 0;
-    if (m) {
-      out[n++] = m;
-      continue;
-    }
-    const Text f = core::casefold(std::u32string_view(&text[i], 1));
-    // Room for this character's folding and one character for each after it.
-    if (n + f.size() + (text.size() - i - 1) > out.size()) out.resize(n + f.size() + (text.size() - i - 1));
-    for (const char32_t g : f) out[n++] = g;
-  }
-  out.resize(n);
-  return out;
+  return table;
 }
 
 // The text without leading and trailing white space (as core::strip), as a
@@ -300,13 +291,75 @@ std::optional<Text> Mapping::generated_before(std::string_view category, std::u3
 }
 
 // The hash the whole-word index files runs under: a few operations per
-// character, for the runs of a whole letter.
-std::size_t run_hash(std::u32string_view run) {
-  std::uint64_t h = 0;
-  for (const char32_t c : run) h = (h + c + 1) * 0x100000001B3ull;
+// character, for the runs of a whole letter. A run's hash grows one
+// character at a time (run_hash_step from 0) and is finished once.
+constexpr std::uint64_t run_hash_step(std::uint64_t h, char32_t c) { return (h + c + 1) * 0x100000001B3ull; }
+std::size_t run_hash_finish(std::uint64_t h) {
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;
   return static_cast<std::size_t>(h ^ (h >> 32));
+}
+std::size_t run_hash(std::u32string_view run) {
+  std::uint64_t h = 0;
+  for (const char32_t c : run) h = run_hash_step(h, c);
+  return run_hash_finish(h);
+}
+
+void Mapping::index_input_words() const {
+  // The input is folded and its runs found in one pass: each folded
+  // character either extends the current run (and its hash) or ends it.
+  const auto& table = fold_table();
+  const std::u32string_view in(input_);
+  folded_input_.resize(in.size());
+  char32_t* out = folded_input_.data();
+  std::vector<WordRun>& runs = word_runs_;
+  runs.clear();
+  runs.reserve(in.size() / 4 + 1);
+  std::size_t n = 0;
+  std::size_t run_start = 0;
+  bool in_run = false;
+  std::uint64_t h = 0;
+  auto put = [&](char32_t g, bool word) {
+    if (word) {
+      if (!in_run) {
+        in_run = true;
+        run_start = n;
+        h = 0;
+      }
+      h = run_hash_step(h, g);
+    } else if (in_run) {
+      in_run = false;
+      runs.push_back({run_hash_finish(h), run_start, n - run_start});
+    }
+    out[n++] = g;
+  };
+  std::size_t i = 0;
+  while (i < in.size()) {
+    // The characters the table folds, one after another.
+    for (; i < in.size() && in[i] < kFoldTable && table[in[i]].folded; ++i) put(table[in[i]].folded, table[in[i]].word);
+    if (i == in.size()) break;
+    const Text f = core::casefold(in.substr(i, 1));
+    // Room for this character's folding and one character for each after it.
+    if (n + f.size() + (in.size() - i - 1) > folded_input_.size()) {
+      folded_input_.resize(n + f.size() + (in.size() - i - 1));
+      out = folded_input_.data();
+    }
+    for (const char32_t g : f) put(g, word_char(g));
+    ++i;
+  }
+  if (in_run) runs.push_back({run_hash_finish(h), run_start, n - run_start});
+  folded_input_.resize(n);
+  // The runs' numbers (plus one) in a table of open addressing with linear
+  // probing, at most half full; an empty slot holds 0.
+  std::size_t slots = 16;
+  while (slots < 2 * runs.size()) slots *= 2;
+  run_slots_.assign(slots, 0);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    std::size_t at = runs[r].hash & (slots - 1);
+    while (run_slots_[at] != 0) at = (at + 1) & (slots - 1);
+    run_slots_[at] = static_cast<std::uint32_t>(r + 1);
+  }
+  input_words_ready_ = true;
 }
 
 // An occurrence of a word that starts with a word character, with no word
@@ -318,45 +371,16 @@ std::size_t run_hash(std::u32string_view run) {
 // start with a non-word character take the plain search.
 bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   if (folded_word.empty()) return false;
-  if (!folded_input_ready_) {
-    folded_input_ = fold_text(input_);
-    folded_input_ready_ = true;
-  }
+  if (!input_words_ready_) index_input_words();
   if (!word_char(folded_word.front())) return has_whole_word(folded_input_, Text(folded_word));
   const std::u32string_view text(folded_input_);
-  if (!word_index_built_) {
-    // Every run (its hash, start and length) in a table of open addressing
-    // with linear probing, at most half full; an empty slot has length 0.
-    std::vector<WordRun> runs;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-      if (!word_char(text[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t e = i + 1;
-      while (e < n && word_char(text[e])) ++e;
-      runs.push_back({run_hash(text.substr(i, e - i)), i, e - i});
-      i = e;
-    }
-    std::size_t slots = 16;
-    while (slots < 2 * runs.size()) slots *= 2;
-    word_runs_.assign(slots, WordRun{0, 0, 0});
-    for (const WordRun& r : runs) {
-      std::size_t at = r.hash & (slots - 1);
-      while (word_runs_[at].length != 0) at = (at + 1) & (slots - 1);
-      word_runs_[at] = r;
-    }
-    word_index_built_ = true;
-  }
   std::size_t lead = 1;
   while (lead < folded_word.size() && word_char(folded_word[lead])) ++lead;
   const std::u32string_view lead_run = folded_word.substr(0, lead);
   const std::size_t h = run_hash(lead_run);
-  const std::size_t mask = word_runs_.size() - 1;
-  for (std::size_t at = h & mask; word_runs_[at].length != 0; at = (at + 1) & mask) {
-    const WordRun& run = word_runs_[at];
+  const std::size_t mask = run_slots_.size() - 1;
+  for (std::size_t at = h & mask; run_slots_[at] != 0; at = (at + 1) & mask) {
+    const WordRun& run = word_runs_[run_slots_[at] - 1];
     if (run.hash != h || run.length != lead || text.substr(run.start, lead) != lead_run) continue;
     if (lead == folded_word.size()) return true;
     const std::size_t p = run.start;

@@ -179,19 +179,20 @@ class Mapping {
 
   session::Session& session_;
   Text input_;
-  // The case folding of input_, made on the first whole-word test.
-  mutable Text folded_input_;
-  mutable bool folded_input_ready_ = false;
-  // The maximal runs of word characters in folded_input_, in a table of
-  // open addressing keyed by the hash of their text (an empty slot has
-  // length 0); built on the first whole-word test of the call.
+  // The case folding of input_ and its maximal runs of word characters
+  // (each with the hash of its text), made together on the first
+  // whole-word test of the call; the runs are found by their hash through
+  // a table of open addressing (run_slots_).
   struct WordRun {
     std::size_t hash;
     std::size_t start;
     std::size_t length;
   };
+  void index_input_words() const;
+  mutable Text folded_input_;
   mutable std::vector<WordRun> word_runs_;
-  mutable bool word_index_built_ = false;
+  mutable std::vector<std::uint32_t> run_slots_;
+  mutable bool input_words_ready_ = false;
   mutable std::unordered_map<Text, KeyFolds> key_folds_;
   GenContext gen_ctx_;
   std::unique_ptr<TextStarts> full_text_starts_;  // over gen_ctx_.full_text
