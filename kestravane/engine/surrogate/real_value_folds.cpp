@@ -100,13 +100,7 @@ auto& word_entry(Words& words, std::u32string_view folded) {
 }  // namespace
 
 RealValueFolds::RealValueFolds(const session::IndexedMap<Text, Text>& real_to_fake) {
-  // Room for the values of a letter or two, so that the tables are not
-  // grown step by step while a short text's values arrive.
-  const std::size_t values = std::max<std::size_t>(real_to_fake.size(), 32);
-  folded_count_.reserve(values);
-  words_.reserve(2 * values);
-  grams_.reserve(12 * values);
-  starts_.reserve(values);
+  entries_.reserve(std::min<std::size_t>(real_to_fake.size(), kDirectLimit + 1));
   for (const auto& [real, fake] : real_to_fake) added(real);
 }
 
@@ -121,14 +115,9 @@ void RealValueFolds::index_grams(std::uint32_t id, const Text& folded) {
   }
 }
 
-void RealValueFolds::added(const Text& real) {
-  // The map tells each of its keys once while it holds it.
-  const auto id = static_cast<std::uint32_t>(entries_.size());
-  ++live_count_;
-  Entry e;
-  e.folded = core::casefold(real);
+void RealValueFolds::index_value(std::uint32_t id, const Text& real, const Text& folded) {
   FoldedWords folded_words;
-  for (const auto& [w, fw] : value_words(real, e.folded).words) {
+  for (const auto& [w, fw] : value_words(real, folded).words) {
     const bool first_spelling = std::find(folded_words.begin(), folded_words.end(), fw) == folded_words.end();
     Word& word = first_spelling ? word_entry(words_, fw) : words_.find(fw).value();
     increment(word.spellings, w);
@@ -137,14 +126,43 @@ void RealValueFolds::added(const Text& real) {
       folded_words.push_back(fw);
     }
   }
-  if (!e.folded.empty()) {
-    ++folded_count_[e.folded];
-    increment(lengths_, e.folded.size());
-    if (e.folded.size() >= 3) ++starts_[gram(e.folded, 0)];
-    index_grams(id, e.folded);
+  if (!folded.empty()) {
+    ++folded_count_[folded];
+    increment(lengths_, folded.size());
+    if (folded.size() >= 3) ++starts_[gram(folded, 0)];
+    index_grams(id, folded);
+  }
+}
+
+void RealValueFolds::build_tables() {
+  // Room for twice the values held, so that the tables are not grown step
+  // by step while the next values arrive.
+  const std::size_t values = 2 * entries_.size();
+  folded_count_.reserve(values);
+  words_.reserve(2 * values);
+  grams_.reserve(12 * values);
+  starts_.reserve(values);
+  for (std::size_t id = 0; id < entries_.size(); ++id)
+    index_value(static_cast<std::uint32_t>(id), reals_[id], entries_[id].folded);
+  reals_ = std::vector<Text>();
+  tables_ = true;
+}
+
+void RealValueFolds::added(const Text& real) {
+  // The map tells each of its keys once while it holds it.
+  const auto id = static_cast<std::uint32_t>(entries_.size());
+  ++live_count_;
+  Entry e;
+  e.folded = core::casefold(real);
+  if (tables_) {
+    index_value(id, real, e.folded);
+  } else {
+    e.chars = char_set(e.folded);
+    reals_.push_back(real);
   }
   entries_.push_back(std::move(e));
   live_.push_back(true);
+  if (!tables_ && entries_.size() > kDirectLimit) build_tables();
 }
 
 std::optional<std::uint32_t> RealValueFolds::live_id(const Text& folded) const {
@@ -167,6 +185,21 @@ std::optional<std::uint32_t> RealValueFolds::live_id(const Text& folded) const {
 }
 
 void RealValueFolds::removed(const Text& real) {
+  if (!tables_) {
+    // The entry of this very value goes (the words of values of one
+    // folding differ); the last takes its place.
+    for (std::size_t i = 0; i < reals_.size(); ++i) {
+      if (reals_[i] != real) continue;
+      entries_[i] = std::move(entries_.back());
+      entries_.pop_back();
+      reals_[i] = std::move(reals_.back());
+      reals_.pop_back();
+      live_.pop_back();
+      --live_count_;
+      return;
+    }
+    return;
+  }
   const auto live = live_id(core::casefold(real));
   if (!live) return;
   const std::uint32_t id = *live;
@@ -210,6 +243,13 @@ void RealValueFolds::compact() {
 }
 
 bool RealValueFolds::holds_real(const Text& folded) const {
+  if (!tables_) {
+    const std::uint64_t chars = char_set(folded);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+      return !e.folded.empty() && e.folded.size() <= folded.size() && (e.chars & ~chars) == 0 &&
+             folded.find(e.folded) != Text::npos;
+    });
+  }
   if (lengths_.empty()) return false;
   // Every piece whose length some real value has, start by start: the
   // piece's hash grows with it, one character at a time. A piece of three
@@ -235,6 +275,12 @@ bool RealValueFolds::holds_real(const Text& folded) const {
 
 bool RealValueFolds::inside_real(const Text& folded) const {
   if (folded.empty()) return false;
+  if (!tables_) {
+    const std::uint64_t chars = char_set(folded);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+      return e.folded.size() >= folded.size() && (chars & ~e.chars) == 0 && e.folded.find(folded) != Text::npos;
+    });
+  }
   if (folded.size() < 3) {
     for (std::size_t i = 0; i < entries_.size(); ++i)
       if (live_[i] && entries_[i].folded.find(folded) != Text::npos) return true;
@@ -249,12 +295,40 @@ bool RealValueFolds::inside_real(const Text& folded) const {
   return rarest->any_of([&](std::uint32_t id) { return live_[id] && entries_[id].folded.find(folded) != Text::npos; });
 }
 
+template <class F>
+void RealValueFolds::each_direct_word(const Text& folded_word, F&& f) const {
+  // Case folding maps character by character, so the folding of each word
+  // of a value lies within the folding of the whole value: only the values
+  // holding the folded word there are split into words.
+  const std::uint64_t chars = char_set(folded_word);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if ((chars & ~e.chars) != 0 || e.folded.find(folded_word) == Text::npos) continue;
+    bool first = true;
+    for (const auto& [w, fw] : value_words(reals_[i], entries_[i].folded).words) {
+      if (fw != folded_word) continue;
+      f(w, first);
+      first = false;
+    }
+  }
+}
+
 std::size_t RealValueFolds::word_count(const Text& folded_word) const {
+  if (!tables_) {
+    std::size_t values = 0;
+    each_direct_word(folded_word, [&](std::u32string_view, bool first) { values += first; });
+    return values;
+  }
   auto it = words_.find(folded_word);
   return it == words_.end() ? 0 : it->second.values;
 }
 
 const RealValueFolds::Spellings* RealValueFolds::spellings(const Text& folded_word) const {
+  if (!tables_) {
+    direct_spellings_.clear();
+    each_direct_word(folded_word, [&](std::u32string_view spelt, bool) { increment(direct_spellings_, spelt); });
+    return direct_spellings_.empty() ? nullptr : &direct_spellings_;
+  }
   auto it = words_.find(folded_word);
   return it == words_.end() ? nullptr : &it->second.spellings;
 }

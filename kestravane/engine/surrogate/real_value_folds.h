@@ -17,6 +17,11 @@
 // Every real value counts under its full case folding (core::casefold), as
 // a whole and word by word (words split at white space).
 //
+// A case of a few dozen values (a letter's) is answered by looking through
+// its values: the tables below would cost more to fill than the look-ups
+// they save. They are built once the case holds more values than that, and
+// kept from then on.
+//
 // Attached to the session's real_to_fake map (see session/indexed_map.h)
 // and kept up to date on every change there.
 //
@@ -55,15 +60,29 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   // Real values holding the folded word.
   std::size_t word_count(const Text& folded_word) const;
   // Spellings of the folded word in real values, each with the number of
-  // real values holding it (in no particular order).
+  // real values holding it (in no particular order); null when there are
+  // none. Valid until the index is next changed or asked again.
   using Spellings = boost::container::small_vector<std::pair<Text, std::size_t>, 1>;
   const Spellings* spellings(const Text& folded_word) const;
+
+  // Values up to which the index looks through its values instead of
+  // building its tables.
+  static constexpr std::size_t kDirectLimit = 32;
 
  private:
   // A value's words are split again from the value when it is removed.
   struct Entry {
     Text folded;
+    std::uint64_t chars = 0;  // char_set(folded), kept without the tables
   };
+  // A set of 64 classes that the characters of the text fall in: a text
+  // within another has no class the other lacks, which rules out most
+  // pairs of texts before a search.
+  static std::uint64_t char_set(std::u32string_view text) {
+    std::uint64_t set = 0;
+    for (const char32_t c : text) set |= std::uint64_t{1} << ((c * 0x9E3779B97F4A7C15ull) >> 58);
+    return set;
+  }
   // The ids of the values holding one trigram. Most trigrams of a case
   // stand in one value only, so the first id is kept in place.
   class Ids {
@@ -85,7 +104,15 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
     std::vector<std::uint32_t> rest_;
   };
   void index_grams(std::uint32_t id, const Text& folded);
+  // Lists the value (entry `id`) in the tables.
+  void index_value(std::uint32_t id, const Text& real, const Text& folded);
+  void build_tables();
   void compact();
+  // Without the tables: calls `f(spelt, first)` for each word (as spelt, once
+  // per value) of a value that folds to the folded word, `first` for the
+  // first such word of each value.
+  template <class F>
+  void each_direct_word(const Text& folded_word, F&& f) const;
 
   // The tables below are flat (open addressing over one array of pairs):
   // a value adds a few dozen keys, and a node of its own for each would
@@ -112,7 +139,14 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   // value itself: any of them stands for a removed one.
   std::optional<std::uint32_t> live_id(const Text& folded) const;
 
-  std::vector<Entry> entries_;   // by id; a removed value leaves an empty entry
+  // Whether the tables below are built; until then the entries are the
+  // live values only, each with its real value in reals_ (the words come
+  // from there), and a removed value's entry is taken by the last.
+  bool tables_ = false;
+  std::vector<Text> reals_;
+  mutable Spellings direct_spellings_;  // what spellings() gives without the tables
+
+  std::vector<Entry> entries_;   // by id; with the tables, a removed value leaves an empty entry
   std::vector<bool> live_;
   std::size_t live_count_ = 0;
   std::size_t dead_ = 0;

@@ -106,3 +106,58 @@ TEST(RealValueFolds, StaysExactAfterManyRemovals) {
     EXPECT_EQ(folds().holds_real(p), plain_holds(map, p)) << core::to_utf8(p);
   }
 }
+
+// A case grows past the values up to which the index looks through its
+// values instead of its tables, and shrinks again: at every size the
+// answers are those of a plain look, whether the index learnt of the
+// values one by one or was built from a case already grown.
+TEST(RealValueFolds, StaysExactAsTheCaseGrowsAndShrinks) {
+  Map map;
+  auto folds = [&]() -> const RealValueFolds& { return map.index<RealValueFolds>(); };
+  // Values of a few shapes that share words, one word spelt three ways.
+  const char* const spellings[] = {"Berg", "BERG", "berg"};
+  auto value = [&](std::size_t i) {
+    const std::string k = std::to_string(i);
+    switch (i % 3) {
+      case 0: return core::to_u32("Anna Berg" + k);
+      case 1: return core::to_u32("Hauptstraße " + k);
+      default: return core::to_u32(std::string(spellings[i / 3 % 3]) + " Bau " + k);
+    }
+  };
+  const std::u32string probes[] = {U"anna",         U"berg",   U"bau", U"berg bau", U"hauptstrasse",
+                                   U"hauptstraße 4", U"anna berg1", U"berg12", U"12",  U"x"};
+  auto check = [&](const std::string& when, const Map& m, const RealValueFolds& f) {
+    for (const auto& p : probes) {
+      EXPECT_EQ(f.inside_real(p), plain_inside(m, p)) << when << " / " << core::to_utf8(p);
+      EXPECT_EQ(f.holds_real(p), plain_holds(m, p)) << when << " / " << core::to_utf8(p);
+    }
+    for (const std::u32string spelt : {U"Berg", U"BERG", U"berg", U"Bau", U"Anna", U"Hauptstraße"}) {
+      const auto fw = core::casefold(spelt);
+      EXPECT_EQ(f.word_count(fw), plain_holding(m, fw)) << when << " / " << core::to_utf8(fw);
+      std::size_t indexed = 0;
+      if (const auto* sp = f.spellings(fw))
+        for (const auto& [s, n] : *sp)
+          if (s == spelt) indexed = n;
+      EXPECT_EQ(indexed, plain_spelt(m, fw, spelt)) << when << " / " << core::to_utf8(spelt);
+    }
+  };
+  const std::size_t n = 2 * RealValueFolds::kDirectLimit + 9;
+  folds();
+  for (std::size_t i = 0; i < n; ++i) {
+    map[value(i)] = U"x";
+    check("after adding " + std::to_string(i), map, folds());
+  }
+  // A copy of the grown case builds its index from all its values at once.
+  Map grown = map;
+  check("built at once", grown, grown.index<RealValueFolds>());
+  // Every other value first, then the rest from the last.
+  for (std::size_t i = 0; i < n; i += 2) {
+    map.erase(value(i));
+    check("after removing " + std::to_string(i), map, folds());
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    if (i % 2 == 0) continue;
+    map.erase(value(i));
+    check("after removing " + std::to_string(i), map, folds());
+  }
+}
