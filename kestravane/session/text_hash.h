@@ -11,6 +11,11 @@
 //
 // Transparent: tables keyed by std::u32string can be searched by views.
 //
+// char_classes(text): the classes (of 64) that the characters of a text
+// fall in, as a bit set. A text that holds another holds all of its
+// classes, so comparing two sets rules out most pairs of short texts before
+// a search for one in the other.
+//
 // Thread-safety: stateless.
 #pragma once
 
@@ -34,5 +39,11 @@ struct TextHash {
     return finish(h);
   }
 };
+
+constexpr std::uint64_t char_classes(std::u32string_view text) {
+  std::uint64_t set = 0;
+  for (const char32_t c : text) set |= std::uint64_t{1} << ((c * 0x9E3779B97F4A7C15ull) >> 58);
+  return set;
+}
 
 }  // namespace kestravane::session

@@ -290,24 +290,10 @@ std::optional<Text> Mapping::generated_before(std::string_view category, std::u3
   return std::nullopt;
 }
 
-// The hash the whole-word index files runs under: a few operations per
-// character, for the runs of a whole letter. A run's hash grows one
-// character at a time (run_hash_step from 0) and is finished once.
-constexpr std::uint64_t run_hash_step(std::uint64_t h, char32_t c) { return (h + c + 1) * 0x100000001B3ull; }
-std::size_t run_hash_finish(std::uint64_t h) {
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  return static_cast<std::size_t>(h ^ (h >> 32));
-}
-std::size_t run_hash(std::u32string_view run) {
-  std::uint64_t h = 0;
-  for (const char32_t c : run) h = run_hash_step(h, c);
-  return run_hash_finish(h);
-}
-
 void Mapping::index_input_words() const {
   // The input is folded and its runs found in one pass: each folded
-  // character either extends the current run (and its hash) or ends it.
+  // character either extends the current run (and its hash, which grows
+  // one character at a time as session::TextHash's) or ends it.
   const auto& table = fold_table();
   const std::u32string_view in(input_);
   folded_input_.resize(in.size());
@@ -326,10 +312,10 @@ void Mapping::index_input_words() const {
         run_start = n;
         h = 0;
       }
-      h = run_hash_step(h, g);
+      h = session::TextHash::step(h, g);
     } else if (in_run) {
       in_run = false;
-      runs.push_back({run_hash_finish(h), run_start, n - run_start});
+      runs.push_back({session::TextHash::finish(h), run_start, n - run_start});
     }
     out[n++] = g;
   };
@@ -347,7 +333,7 @@ void Mapping::index_input_words() const {
     for (const char32_t g : f) put(g, word_char(g));
     ++i;
   }
-  if (in_run) runs.push_back({run_hash_finish(h), run_start, n - run_start});
+  if (in_run) runs.push_back({session::TextHash::finish(h), run_start, n - run_start});
   folded_input_.resize(n);
   // The runs' numbers (plus one) in a table of open addressing with linear
   // probing, at most half full; an empty slot holds 0.
@@ -377,7 +363,7 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
   std::size_t lead = 1;
   while (lead < folded_word.size() && word_char(folded_word[lead])) ++lead;
   const std::u32string_view lead_run = folded_word.substr(0, lead);
-  const std::size_t h = run_hash(lead_run);
+  const std::size_t h = session::TextHash{}(lead_run);
   const std::size_t mask = run_slots_.size() - 1;
   for (std::size_t at = h & mask; run_slots_[at] != 0; at = (at + 1) & mask) {
     const WordRun& run = word_runs_[run_slots_[at] - 1];

@@ -157,7 +157,7 @@ void RealValueFolds::added(const Text& real) {
   if (tables_) {
     index_value(id, real, e.folded);
   } else {
-    e.chars = char_set(e.folded);
+    e.chars = session::char_classes(e.folded);
     reals_.push_back(real);
   }
   entries_.push_back(std::move(e));
@@ -244,7 +244,7 @@ void RealValueFolds::compact() {
 
 bool RealValueFolds::holds_real(const Text& folded) const {
   if (!tables_) {
-    const std::uint64_t chars = char_set(folded);
+    const std::uint64_t chars = session::char_classes(folded);
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
       return !e.folded.empty() && e.folded.size() <= folded.size() && (e.chars & ~chars) == 0 &&
              folded.find(e.folded) != Text::npos;
@@ -276,7 +276,7 @@ bool RealValueFolds::holds_real(const Text& folded) const {
 bool RealValueFolds::inside_real(const Text& folded) const {
   if (folded.empty()) return false;
   if (!tables_) {
-    const std::uint64_t chars = char_set(folded);
+    const std::uint64_t chars = session::char_classes(folded);
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
       return e.folded.size() >= folded.size() && (chars & ~e.chars) == 0 && e.folded.find(folded) != Text::npos;
     });
@@ -300,7 +300,7 @@ void RealValueFolds::each_direct_word(const Text& folded_word, F&& f) const {
   // Case folding maps character by character, so the folding of each word
   // of a value lies within the folding of the whole value: only the values
   // holding the folded word there are split into words.
-  const std::uint64_t chars = char_set(folded_word);
+  const std::uint64_t chars = session::char_classes(folded_word);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if ((chars & ~e.chars) != 0 || e.folded.find(folded_word) == Text::npos) continue;

@@ -73,16 +73,10 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   // A value's words are split again from the value when it is removed.
   struct Entry {
     Text folded;
-    std::uint64_t chars = 0;  // char_set(folded), kept without the tables
+    // session::char_classes(folded), kept without the tables: most values
+    // are ruled out before a search by it.
+    std::uint64_t chars = 0;
   };
-  // A set of 64 classes that the characters of the text fall in: a text
-  // within another has no class the other lacks, which rules out most
-  // pairs of texts before a search.
-  static std::uint64_t char_set(std::u32string_view text) {
-    std::uint64_t set = 0;
-    for (const char32_t c : text) set |= std::uint64_t{1} << ((c * 0x9E3779B97F4A7C15ull) >> 58);
-    return set;
-  }
   // The ids of the values holding one trigram. Most trigrams of a case
   // stand in one value only, so the first id is kept in place.
   class Ids {
