@@ -31,6 +31,19 @@ bool word_bounded(std::u32string_view text, std::size_t start, std::size_t lengt
 
 void FoldedForms::add(Text form, bool whole_word) {
   if (form.empty()) return;
+  if (!tables_) {
+    for (Listed& l : listed_)
+      if (l.form == form) {
+        ++(whole_word ? l.count.whole_word : l.count.anywhere);
+        return;
+      }
+    Listed l{std::move(form), Count{}, 0};
+    l.chars = session::char_classes(l.form);
+    ++(whole_word ? l.count.whole_word : l.count.anywhere);
+    listed_.push_back(std::move(l));
+    if (listed_.size() > kDirectLimit) build_tables();
+    return;
+  }
   const std::size_t size = form.size();
   const std::uint64_t start = start_key(form, 0, size);
   Count& c = forms_[std::move(form)];
@@ -44,6 +57,21 @@ void FoldedForms::add(Text form, bool whole_word) {
 }
 
 void FoldedForms::remove(const Text& form, bool whole_word) {
+  if (!tables_) {
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+      if (listed_[i].form != form) continue;
+      Count& c = listed_[i].count;
+      std::size_t& n = whole_word ? c.whole_word : c.anywhere;
+      if (n == 0) return;
+      --n;
+      if (c.anywhere + c.whole_word == 0) {
+        listed_[i] = std::move(listed_.back());
+        listed_.pop_back();
+      }
+      return;
+    }
+    return;
+  }
   auto it = forms_.find(form);
   if (it == forms_.end()) return;
   std::size_t& n = whole_word ? it.value().whole_word : it.value().anywhere;
@@ -58,8 +86,23 @@ void FoldedForms::remove(const Text& form, bool whole_word) {
 }
 
 void FoldedForms::reserve(std::size_t forms) {
+  if (forms <= kDirectLimit) return;
+  if (!tables_) build_tables();
   forms_.reserve(forms);
   starts_.reserve(forms);
+}
+
+void FoldedForms::build_tables() {
+  tables_ = true;
+  std::vector<Listed> listed = std::move(listed_);
+  listed_ = {};
+  forms_.reserve(2 * listed.size());
+  starts_.reserve(2 * listed.size());
+  for (Listed& l : listed) {
+    const Count c = l.count;
+    for (std::size_t k = 0; k < c.anywhere; ++k) add(l.form, false);
+    for (std::size_t k = 0; k < c.whole_word; ++k) add(l.form, true);
+  }
 }
 
 template <class AtStart, class Found>
@@ -85,6 +128,15 @@ bool FoldedForms::each_form(std::u32string_view text, AtStart&& at_start, Found&
 }
 
 bool FoldedForms::found_in(std::u32string_view text) const {
+  if (!tables_) {
+    const std::uint64_t chars = session::char_classes(text);
+    for (const Listed& l : listed_) {
+      if ((l.chars & ~chars) != 0) continue;
+      for (std::size_t p = text.find(l.form); p != std::u32string_view::npos; p = text.find(l.form, p + 1))
+        if (l.count.anywhere || word_bounded(text, p, l.form.size())) return true;
+    }
+    return false;
+  }
   return each_form(
       text, [](std::size_t) { return true; },
       [&](std::size_t start, std::size_t length, const Count& c) { return c.anywhere || word_bounded(text, start, length); });
@@ -92,12 +144,23 @@ bool FoldedForms::found_in(std::u32string_view text) const {
 
 std::vector<Text> FoldedForms::at_word_starts(std::u32string_view text) const {
   std::vector<Text> out;
-  each_form(
-      text, [&](std::size_t i) { return i == 0 || !core::is_word_char(text[i - 1]); },
-      [&](std::size_t start, std::size_t length, const Count&) {
-        out.emplace_back(text.substr(start, length));
-        return false;
-      });
+  auto at_start = [&](std::size_t i) { return i == 0 || !core::is_word_char(text[i - 1]); };
+  if (!tables_) {
+    const std::uint64_t chars = session::char_classes(text);
+    for (const Listed& l : listed_) {
+      if ((l.chars & ~chars) != 0) continue;
+      for (std::size_t p = text.find(l.form); p != std::u32string_view::npos; p = text.find(l.form, p + 1))
+        if (at_start(p)) {
+          out.push_back(l.form);
+          break;
+        }
+    }
+    return out;
+  }
+  each_form(text, at_start, [&](std::size_t start, std::size_t length, const Count&) {
+    out.emplace_back(text.substr(start, length));
+    return false;
+  });
   return out;
 }
 

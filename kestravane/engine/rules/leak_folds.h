@@ -36,11 +36,15 @@ namespace kestravane::engine {
 // Strings of one comparison form, each counted by how many values give it
 // and whether it must stand as a whole word.
 //
-// A text is searched at every start for forms of every length present.
-// Most starts begin no form: a table of the forms' first two characters
-// (the first one for forms of one character) rules them out with one
-// look-up, and at the other starts the hash of a piece grows one character
-// at a time with its length instead of a pass over each piece.
+// Up to kDirectLimit forms (a letter's values) are kept in a list, and a
+// text is searched for each form in turn, after a test of the character
+// classes (session::char_classes) that rules out most forms at once.
+// Beyond that, tables take over, kept from then on: a text is searched at
+// every start for forms of every length present. Most starts begin no
+// form: a table of the forms' first two characters (the first one for
+// forms of one character) rules them out with one look-up, and at the
+// other starts the hash of a piece grows one character at a time with its
+// length instead of a pass over each piece.
 class FoldedForms {
  public:
   void add(std::u32string form, bool whole_word);
@@ -49,11 +53,14 @@ class FoldedForms {
   // asks for it)?
   bool found_in(std::u32string_view text) const;
   // The forms that begin in `text` right after a non-word character (or at
-  // its start), by start, shorter ones first.
+  // its start), in no particular order, a form perhaps more than once.
   std::vector<std::u32string> at_word_starts(std::u32string_view text) const;
-  bool empty() const { return forms_.empty(); }
-  // Room for `forms` forms, so that the tables are not grown step by step.
+  bool empty() const { return tables_ ? forms_.empty() : listed_.empty(); }
+  // Room for `forms` forms, so that the tables are not grown step by step
+  // (nothing while they would be kept in the list).
   void reserve(std::size_t forms);
+
+  static constexpr std::size_t kDirectLimit = 32;
 
  private:
   struct Count {
@@ -78,6 +85,17 @@ class FoldedForms {
   // `at_start` accepts, by start, shorter forms first, until it returns true.
   template <class AtStart, class Found>
   bool each_form(std::u32string_view text, AtStart&& at_start, Found&& found) const;
+  void build_tables();
+
+  // The forms while there are few, each with its count and character
+  // classes; the tables below are empty until built.
+  struct Listed {
+    std::u32string form;
+    Count count;
+    std::uint64_t chars;
+  };
+  std::vector<Listed> listed_;
+  bool tables_ = false;
 
   // Flat tables (open addressing over one array of pairs): a value adds a
   // form or two, and a node of its own for each would cost an allocation.

@@ -126,6 +126,46 @@ TEST(Tripwire, LeakErrorMessage) {
   }
 }
 
+// The surrogate test keeps agreeing with the tripwire while a case grows
+// well past a letter's few dozen values and name parts, and shrinks again:
+// values of every kind the tripwire treats differently come and go, and
+// texts that hold some of them are asked about at every size.
+TEST(Tripwire, SurrogateTestAgreesAsTheCaseGrowsAndShrinks) {
+  Session s;
+  s.country = "DE";
+  const char* const words[] = {"Aber", "Und", "Oder", "Bank", "Weg", "Wald", "Berg", "Stein", "Hof", "Feld"};
+  auto value = [&](std::size_t i) {
+    const std::string k = std::to_string(i);
+    switch (i % 4) {
+      case 0: return core::to_u32("Kessler" + k);                           // found anywhere
+      case 1: return core::to_u32(std::string("A") + char('B' + i / 4 % 20));  // short: whole words only
+      case 2: return core::to_u32(words[i / 4 % 10]);                       // case-ambiguous or not
+      default: return core::to_u32("Anna  Berg " + k);                     // white space to collapse
+    }
+  };
+  auto part = [](std::size_t i) { return core::to_u32("Jonas" + std::string(1, char('a' + i % 26)) + std::to_string(i)); };
+  const std::u32string texts[] = {U"Herr Kessler0 kam",  U"xkessler12y",      U"AB Bau",       U"ABBau",
+                                  U"ac",                 U"Aber",             U"aber ja",      U"Hund und Katze",
+                                  U"WALD",               U"anna berg 3",      U"Anna Berg 31", U"Jonasa0",
+                                  U"Jonasb1s sagt",      U"jonasz25",         U"Kessler64",    U"Oder"};
+  auto check = [&](const std::string& when) {
+    for (const auto& t : texts)
+      EXPECT_EQ(trips_on(t, s), !find_leaks(t, &s).empty()) << when << " / " << core::to_utf8(t);
+  };
+  const std::size_t n = 2 * FoldedForms::kDirectLimit + 9;
+  check("empty");
+  for (std::size_t i = 0; i < n; ++i) {
+    s.real_to_fake[value(i)] = U"Ersatz";
+    s.confirmed_name_parts.push_back(part(i));
+    check("after adding " + std::to_string(i));
+  }
+  for (std::size_t i = 0; i < n; i += 2) {
+    s.real_to_fake.erase(value(i));
+    s.confirmed_name_parts.erase(part(i));
+    check("after removing " + std::to_string(i));
+  }
+}
+
 TEST(Regurgitation, ExactFuzzyAndTooShort) {
   Session s = with({{U"Thomas Kessler", U"Jan Berg"}, {U"Kesslers", U"Bergs"}, {U"Gerlind", U"Maria"}});
   auto hits = regurgitation::check_regurgitation(U"Hallo Thomas Kessler, Gerlind", s);
