@@ -4,18 +4,16 @@
 
 namespace kestravane::session {
 
-namespace {
-std::u32string number_text(std::int64_t n) {
-  std::string s = std::to_string(n);
-  return std::u32string(s.begin(), s.end());
-}
-}  // namespace
-
+// A marker is built in one buffer of its final size (a marker is made for
+// every value a call replaces).
 std::u32string category_marker(std::u32string_view category, std::int64_t n) {
-  std::u32string out(MARKER_PREFIX);
+  const std::string number = std::to_string(n);
+  std::u32string out;
+  out.reserve(MARKER_PREFIX.size() + category.size() + 1 + number.size() + 2);
+  out += MARKER_PREFIX;
   out += category;
   out += U'_';
-  out += number_text(n);
+  out.append(number.begin(), number.end());
   out += U"__";
   return out;
 }

@@ -56,6 +56,7 @@ std::optional<Text> key_of(std::u32string_view value) {
   if (lexicon::is_non_latin(value)) return std::nullopt;
   thread_local Text folded;  // one run's fold, its storage kept from value to value
   Text key;
+  key.reserve(value.size() + 4);  // the fold of a run is rarely longer than the run
   bool any = false;
   for_each_run(value, [&](std::u32string_view run) {
     if (any) key += kRunSeparator;
