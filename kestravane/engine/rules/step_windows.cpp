@@ -1,6 +1,7 @@
 #include "kestravane/engine/rules/step_windows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <map>
@@ -1033,21 +1034,49 @@ constexpr std::array<bool, 0x81> kEndsNoWord = [] {
   return t;
 }();
 
+// Bit k of a block's mask (a table, so that the compiler can put the
+// test of a whole block in vector instructions).
+constexpr std::array<std::uint32_t, 16> kBlockBit = [] {
+  std::array<std::uint32_t, 16> t{};
+  for (std::size_t k = 0; k < t.size(); ++k) t[k] = 1u << k;
+  return t;
+}();
+
 // The word starts of text[from, to): the text's start, a character above
 // U+007F, and every place after a character that is no ASCII letter and
-// no "_". Written without a branch per place: a third of the places are
-// word starts, a branch on each would often be mispredicted.
+// no "_". Blocks of a fixed width are tested without a branch per place
+// (a fifth of the places are word starts, a branch on each would often
+// be mispredicted), in vector instructions even at -O2: a place's test
+// reads only its character and the one before, the letter test is
+// arithmetic; the block's mask then gives its word starts one bit at a
+// time.
 void gather_word_starts(std::vector<std::uint32_t>& out, std::u32string_view text, std::size_t from, std::size_t to) {
   if (from >= to) return;
   std::size_t count = out.size();
   out.resize(count + (to - from));
   std::uint32_t* o = out.data();
+  const char32_t* t = text.data();
   std::size_t p = from;
   if (p == 0) o[count++] = static_cast<std::uint32_t>(p++);
+  constexpr std::size_t kBlock = kBlockBit.size();
+  for (; p + kBlock <= to; p += kBlock) {
+    std::uint32_t bits[kBlock];
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const std::uint32_t before = t[p + k - 1], here = t[p + k];
+      // An ASCII letter is the only character whose lower-case bit set
+      // lands in a..z; above U+007F nothing does.
+      const bool word_before = ((before | 0x20u) - 0x61u < 26u) | (before == 0x5Fu);
+      bits[k] = (0u - static_cast<std::uint32_t>((here >= 0x80u) | !word_before)) & kBlockBit[k];
+    }
+    std::uint32_t mask = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) mask |= bits[k];
+    for (; mask; mask &= mask - 1)
+      o[count++] = static_cast<std::uint32_t>(p + static_cast<std::size_t>(std::countr_zero(mask)));
+  }
   for (; p < to; ++p) {
-    const char32_t before = text[p - 1];
+    const char32_t before = t[p - 1];
     o[count] = static_cast<std::uint32_t>(p);
-    count += (text[p] >= 0x80) | kEndsNoWord[before < 0x80 ? before : 0x80];
+    count += (t[p] >= 0x80) | kEndsNoWord[before < 0x80 ? before : 0x80];
   }
   out.resize(count);
 }

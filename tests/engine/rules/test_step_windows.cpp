@@ -311,6 +311,39 @@ TEST(StepWindows, EveryStepsLeadWindowsHoldEveryMatch) {
   EXPECT_GT(found, 50u);
 }
 
+// The word starts a call keeps are found a block of characters at a time:
+// a lead word after each kind of character that ends no word (the ASCII
+// ones next to the letters among them, DEL, a digit, a letter above
+// U+007F) and after ones that do end one ("_", letters), and a word that
+// begins with a letter above U+007F right after a letter, at every place
+// within a block and in the tail behind the last block, get the windows of
+// a look at every position.
+TEST(StepWindows, KeptWordStartsAfterEveryKindOfCharacter) {
+  std::vector<PatternStep> steps(1);
+  steps[0].name = "LEAD";
+  steps[0].pattern = core::Regex::compile(std::string_view("\\b(?i:anna|\u00fcber)"));
+  const StepAnchors anchors(steps);
+  ASSERT_NE(anchors.lead(0), nullptr);
+  const char* const befores[] = {" ",  "\n", "@", "[", "\\", "]", "^", "`", "{", "|", "}", "~", "\x7f",
+                                 "-",  "1",  "/", ":", "\u00e4", "\u00df", "_", "a", "Z", "x"};
+  for (const char* before : befores) {
+    for (const char* word : {"Anna", "\u00fcber"}) {
+      // Filler of every length from one block to two, so that the word
+      // stands at every place within a block.
+      std::string utf8;
+      for (std::size_t k = 0; k < 20; ++k) utf8 += std::string(17 + k, '.') + before + word;
+      for (const std::size_t tail : {std::size_t{0}, std::size_t{5}}) {
+        const std::u32string text = core::to_u32(utf8 + std::string(tail, '.'));
+        StepAnchors::Runs runs;
+        Spans kept, fresh;
+        ASSERT_TRUE(lead_windows(*anchors.lead(0), text, fresh)) << before << word;
+        ASSERT_TRUE(anchors.lead_windows(0, runs, text, kept)) << before << word;
+        EXPECT_EQ(kept, fresh) << "after " << before << ": " << word;
+      }
+    }
+  }
+}
+
 TEST(StepWindows, KeptWordStartsFollowRewrites) {
   const StepAnchors& anchors = STEP_ANCHORS();
   const auto kept = [&](std::size_t i, StepAnchors::Runs& runs, std::u32string_view text, Spans& out) {
