@@ -214,14 +214,19 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       if (!pairs_current) name_pair_windows(step.pattern_name, text, pair_windows);
       pairs_current = true;
       step.pattern->for_each_in(text, pair_windows, on_match, core::TextCheck::checked);
-    } else if (prefilter.windows(index, facts, text.size(), windows)) {
+    } else if (prefilter.windows(index, facts, text.size(), windows) ||
+               anchors.windows(index, anchor_runs, text, windows)) {
+      // The anchor's windows come before those of the first characters:
+      // they lie only at runs long enough for a match (a number of several
+      // digits, where every digit run starts a window of the first
+      // characters, each a call of PCRE2), and the runs are kept through
+      // the rewrites as the places of the first characters are.
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (const auto* first = prefilter.first_windows(index, facts, text)) {
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
     } else if (known.listed_words && listed.windows(step.pattern_name, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
-    } else if (anchors.windows(index, anchor_runs, text, windows) ||
-               anchors.lead_windows(index, anchor_runs, text, windows)) {
+    } else if (anchors.lead_windows(index, anchor_runs, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else {
       step.pattern->for_each(text, on_match, core::TextCheck::checked);
