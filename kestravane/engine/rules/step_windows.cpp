@@ -1092,11 +1092,30 @@ bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out
   return true;
 }
 
-bool anchor_pays(const RunAnchor& anchor, const core::Regex& re) {
-  return windows_cost(anchor) < kPays * whole_cost(re.start());
+bool anchor_pays(const RunAnchor& anchor, const core::Regex& re) { return anchor_pays(anchor, re, 1); }
+
+bool anchor_pays(const RunAnchor& anchor, const core::Regex& re, std::size_t readers) {
+  const double scan_share = kAnchorScan / static_cast<double>(std::max<std::size_t>(readers, 1));
+  return windows_cost(anchor) - kAnchorScan + scan_share < kPays * whole_cost(re.start());
 }
 
 StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
+  // The anchor of each pattern (rows sharing a pattern share it), and how
+  // many patterns have an anchor of each character set: a call finds the
+  // runs of a set once for all of them.
+  std::vector<std::pair<const core::Regex*, std::optional<RunAnchor>>> candidates;
+  std::vector<std::pair<AnchorChars, std::size_t>> readers;
+  for (const PatternStep& s : steps) {
+    if (!s.pattern || std::any_of(candidates.begin(), candidates.end(),
+                                  [&](const auto& c) { return c.first == s.pattern.get(); }))
+      continue;
+    candidates.emplace_back(s.pattern.get(), run_anchor(*s.pattern));
+    if (const auto& a = candidates.back().second) {
+      auto r = std::find_if(readers.begin(), readers.end(), [&](const auto& e) { return e.first == a->chars; });
+      if (r == readers.end()) readers.emplace_back(a->chars, 1);
+      else ++r->second;
+    }
+  }
   std::vector<std::pair<const core::Regex*, int>> seen;  // rows sharing a pattern share its anchor
   for (const PatternStep& s : steps) {
     int id = -1;
@@ -1105,7 +1124,13 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
       if (at != seen.end()) {
         id = at->second;
       } else {
-        if (auto a = run_anchor(*s.pattern); a && anchor_pays(*a, *s.pattern)) {
+        auto& candidate = std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) {
+                            return c.first == s.pattern.get();
+                          })->second;
+        const auto sharing = [&](const RunAnchor& a) {
+          return std::find_if(readers.begin(), readers.end(), [&](const auto& e) { return e.first == a.chars; })->second;
+        };
+        if (auto& a = candidate; a && anchor_pays(*a, *s.pattern, sharing(*a))) {
           id = static_cast<int>(anchors_.size());
           auto set = std::find(sets_.begin(), sets_.end(), a->chars);
           if (set == sets_.end()) {

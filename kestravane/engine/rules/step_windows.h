@@ -115,6 +115,10 @@ bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out
 // than a search of the whole text with PCRE2's own start-of-match
 // knowledge (a rough model, measured on everyday letters).
 bool anchor_pays(const RunAnchor& anchor, const core::Regex& re);
+// The same for an anchor whose character set `readers` patterns of a table
+// have anchors of: a call finds the runs of the set once for all of them
+// and keeps them through the rewrites, so each bears a share of the scan.
+bool anchor_pays(const RunAnchor& anchor, const core::Regex& re, std::size_t readers);
 
 // Whether a character belongs to a set: a table for ASCII, a bound above.
 class MemberTable {
