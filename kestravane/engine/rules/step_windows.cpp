@@ -75,8 +75,10 @@ double windows_cost(const RunAnchor& a) {
 // Windows of a higher cost than trying every position cannot pay.
 constexpr double kMaxCost = kPcreScan + kTryCost;
 // Windows are taken when they cost less than this share of the whole
-// search (the model is rough; a small gain is not worth the risk).
-constexpr double kPays = 0.8;
+// search. With the scan for an anchor's characters shared by the steps
+// that read its runs, the model's remaining costs (calls and tries) are
+// those measured, and windows are taken wherever it finds them cheaper.
+constexpr double kPays = 1.0;
 
 constexpr std::size_t kKeptAnchors = 6;
 
