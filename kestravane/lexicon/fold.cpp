@@ -80,11 +80,54 @@ bool norm_ascii(std::u32string_view text, std::u32string& out) {
   return true;
 }
 
+// Below U+0300 (Latin-1 and Latin Extended-A/B) no character is changed by
+// NFC or combines with a neighbour: a text of such characters is its own
+// NFC, as core::nfc also knows.
+constexpr char32_t kStableBelow = 0x300;
+
+// The case folding of each character below kStableBelow, as core::casefold
+// gives it (one character, or several for the few that fold to more: ß to
+// "ss", İ to "i" and a combining dot). Case folding maps each character on
+// its own, so a text folds to the folds of its characters one after the
+// other. Built once.
+const std::array<std::u32string, kStableBelow>& stable_folds() {
+  static const auto folds = [] {
+    std::array<std::u32string, kStableBelow> t;
+    for (char32_t c = 0; c < kStableBelow; ++c) t[c] = core::casefold(std::u32string_view(&c, 1));
+    return t;
+  }();
+  return folds;
+}
+
+// norm of a text all of whose characters lie below kStableBelow, in one
+// pass into `out`: white space collapsed and each character folded from the
+// table, where the general road copies the text for NFC and once more for
+// the folding. False, with `out` unspecified, at the first character from
+// kStableBelow on.
+bool norm_stable(std::u32string_view text, std::u32string& out) {
+  const auto& folds = stable_folds();
+  out.clear();
+  bool blank = false;
+  for (char32_t c : text) {
+    if (c >= kStableBelow) return false;
+    if (core::is_space(c)) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += U' ';
+    blank = false;
+    const std::u32string& f = folds[c];
+    if (f.size() == 1) out += f[0];
+    else out += f;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u32string norm(std::u32string_view text) {
   std::u32string out;
-  if (norm_ascii(text, out)) return out;
+  if (norm_ascii(text, out) || norm_stable(text, out)) return out;
   out.clear();
   out.reserve(text.size());
   append_collapsed(out, core::nfc(text));

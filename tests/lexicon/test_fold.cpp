@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/lexicon/fold.h"
 
@@ -30,8 +31,27 @@ TEST(Fold, NormWhiteSpaceAndCaseOnBothRoads) {
       {U"Anna\u00a0Schmidt", U"anna schmidt"},
       {U"  İlker ", U"i\u0307lker"},
       {U"A\u030a", U"\u00e5"},
+      // Latin letters that fold to another script or to more than one
+      // character, and a next-line character as white space.
+      {U"\u0149\u0085\u01f0 \u00b5\u017f\u00c6", U"\u02bcn \u006a\u030c \u03bcs\u00e6"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(norm(cases[i].in), cases[i].out) << "case " << i;
+}
+
+// Every character of Latin-1 and Latin Extended-A/B, alone between words,
+// after a blank and before a combining mark (which must compose with it
+// first), normalises as NFC, collapsing and case folding one after the
+// other do.
+TEST(Fold, NormOfEveryLatinCharacterAsNfcCollapseAndFold) {
+  const auto reference = [](std::u32string_view text) {
+    return core::casefold(core::collapse_whitespace(core::nfc(text)));
+  };
+  for (char32_t c = 0x80; c < 0x300; ++c) {
+    const std::u32string alone = std::u32string(U"Ab") + c + U"Z x";
+    const std::u32string marked = std::u32string(U" ") + c + U"\u0308";
+    EXPECT_EQ(norm(alone), reference(alone)) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(norm(marked), reference(marked)) << "U+" << std::hex << static_cast<unsigned>(c) << " with a mark";
+  }
 }
 
 TEST(Fold, CaseAmbiguity) {
