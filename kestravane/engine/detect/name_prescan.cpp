@@ -269,6 +269,12 @@ class ListedWords {
   // read for at most this many characters after the place, or (the role
   // ending) along a run of ASCII letters from the place.
   std::size_t reach() const { return longest_ + 1; }
+  // Whether reading from a place ends at the character: an ASCII character
+  // that is no word character and stands in no listed word (a blank, a
+  // comma), or one beyond ASCII that matches no ASCII character. A place
+  // before it never reads past it, so a change after it leaves the place
+  // as it was.
+  bool stops_reading(char32_t c) const { return c < 0x80 ? !kAsciiWord[c] && !inner_[c] : ascii_form(c) == 0; }
 
  private:
   static constexpr std::size_t kLongestEnding = 32;  // role endings are shorter
@@ -1153,6 +1159,15 @@ void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, 
     std::size_t run = from;
     while (run > 0 && ((text[run - 1] | 32) >= U'a' && (text[run - 1] | 32) <= U'z')) --run;
     lo = std::max(std::min(lo, run), settled);
+    // Nor does a place before a character that ends every reading: the text
+    // from the last such character on is enough (usually a blank or a
+    // comma just before the span, where the places are looked at again
+    // from the span on only).
+    for (std::size_t b = from; b > lo; --b)
+      if (words.stops_reading(text[b - 1])) {
+        lo = b;
+        break;
+      }
     // A place after the span reads the character before it.
     const std::size_t hi = std::min(to + 1, text.size());
     for (; k < places_.size() && places_[k].at < old_from && places_[k].at + shift < static_cast<std::ptrdiff_t>(lo); ++k)

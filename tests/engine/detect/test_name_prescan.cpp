@@ -182,6 +182,33 @@ TEST(ListedWordWindows, KeptThroughRewritesEqualAFreshLook) {
   }
 }
 
+// A rewrite right after characters a listed word may hold (a stop, a
+// hyphen, a caseless partner of an ASCII letter) or after white space: the
+// places before it that read into the span are looked at again, those
+// before a character that ends every reading are kept.
+TEST(ListedWordWindows, KeptThroughRewritesBehindInnerCharacters) {
+  struct Case {
+    std::u32string text, old_part, new_part;
+  } cases[] = {
+      {U"Herr Dipl.-Ing. Kraus", U"Ing", U"X"},        {U"Herr Dipl.-X. Kraus", U"X", U"Ing"},
+      {U"Dr.Anna Berg", U"Anna", U"med"},              {U"Ann-Kathrin Berg", U"Kathrin", U"Lena"},
+      {U"Ann-Lena Berg", U"Lena", U"Kathrin"},         {U"Rechts anwalt Meier", U" ", U""},
+      {U"Rechtsanwalt Meier", U"anwalt", U" anwalt"},   {U"Mag.a Berg", U"a Berg", U"b Berg"},
+      {U"Mag.b Berg", U"b", U"a"},                      {U"Karl Meier", U"arl", U"laus"},
+      {U"Steuer, beraterin Lang", U", ", U""},          {U"Herr Dr. Berg", U" ", U" "},
+      {U"Sachbear beiterin Lang", U" ", U""},          {U"Müller Anna", U"ü", U"u"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t at = c.text.find(c.old_part);
+    ASSERT_NE(at, std::u32string::npos) << core::to_utf8(c.text);
+    engine::ListedWordWindows listed;
+    all_windows(listed, c.text);
+    const std::u32string next = c.text.substr(0, at) + c.new_part + c.text.substr(at + c.old_part.size());
+    listed.update(next, Spans{{at, at + c.old_part.size()}}, Spans{{at, at + c.new_part.size()}});
+    EXPECT_EQ(all_windows(listed, next), fresh_windows(next)) << core::to_utf8(next);
+  }
+}
+
 // The places handed over by one object are taken over only for the very
 // text they were found in.
 TEST(ListedWordWindows, HandedOverOnlyForTheSameText) {
