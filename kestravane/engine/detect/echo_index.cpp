@@ -50,21 +50,26 @@ void for_each_run(std::u32string_view text, F&& f) {
   }
 }
 
-// The key of a value: its runs, folded, in order; none (offered for every
-// text) when its pattern has no word guards or it has no run.
-std::optional<Text> key_of(std::u32string_view value) {
-  if (lexicon::is_non_latin(value)) return std::nullopt;
+// Appends the key of a value to `out`: its runs, folded, in order; returns
+// how many runs it has. None (0, `out` as it was: offered for every text)
+// when its pattern has no word guards or it has no run.
+std::size_t append_key(std::u32string_view value, Text& out) {
+  if (lexicon::is_non_latin(value)) return 0;
   thread_local Text folded;  // one run's fold, its storage kept from value to value
+  std::size_t runs = 0;
+  for_each_run(value, [&](std::u32string_view run) {
+    if (runs != 0) out += kRunSeparator;
+    lexicon::fold_key_into(run, folded);
+    out += folded;
+    ++runs;
+  });
+  return runs;
+}
+
+std::optional<Text> key_of(std::u32string_view value) {
   Text key;
   key.reserve(value.size() + 4);  // the fold of a run is rarely longer than the run
-  bool any = false;
-  for_each_run(value, [&](std::u32string_view run) {
-    if (any) key += kRunSeparator;
-    lexicon::fold_key_into(run, folded);
-    key += folded;
-    any = true;
-  });
-  if (!any) return std::nullopt;
+  if (append_key(value, key) == 0) return std::nullopt;
   return key;
 }
 
@@ -99,14 +104,30 @@ EchoIndex::EchoIndex(const session::NamePartList& parts) {
   for (const auto& p : parts) added(p);
 }
 
-// Room for the values of a letter or two, so that the tables are not grown
+// Room for the values of a letter or two, so that the list is not grown
 // step by step while they arrive.
 void EchoIndex::reserve(std::size_t values) {
   values = std::max<std::size_t>(values, 16);
   values_.reserve(values);
   pool_.reserve(values * 16);
+  if (values <= kDirectLimit) {
+    listed_.reserve(values);
+    keys_.reserve(values * 16);
+    return;
+  }
+  // A case that holds more already starts with the tables.
+  tables_ = true;
   heads_.reserve(values);
   longer_.reserve(values / 2);
+}
+
+void EchoIndex::build_tables() {
+  tables_ = true;
+  heads_.reserve(listed_.size() * 2);
+  longer_.reserve(listed_.size());
+  for (const Listed& l : listed_) file(l.seq, Text(key_at(l)), l.runs);
+  listed_ = {};
+  keys_ = {};
 }
 
 Text EchoIndex::fold(std::u32string_view run) { return lexicon::fold_key(run); }
@@ -141,30 +162,59 @@ void EchoIndex::added(const Text& value) {
   const std::uint64_t seq = values_.size();
   values_.emplace_back(pool_.size(), value.size());
   pool_ += value;
+  if (!tables_) {
+    const std::size_t start = keys_.size();
+    const std::size_t runs = append_key(value, keys_);
+    if (runs == 0) {
+      always_.push_back(seq);
+      return;
+    }
+    listed_.push_back(Listed{seq, start, keys_.size() - start, runs});
+    const std::u32string_view key = key_at(listed_.back());
+    note_head(key.substr(0, key.find(kRunSeparator)));  // the filter of first runs serves the list too
+    if (listed_.size() > kDirectLimit) build_tables();
+    return;
+  }
   auto key = key_of(value);
   if (!key) {
     always_.push_back(seq);
     return;
   }
   const std::size_t count = run_count(*key);
+  file(seq, std::move(*key), count);
+}
+
+void EchoIndex::file(std::uint64_t seq, Text key, std::size_t count) {
   if (count == 1) {
-    auto [head, fresh] = heads_.try_emplace(std::move(*key));
+    auto [head, fresh] = heads_.try_emplace(std::move(key));
     if (fresh) note_head(head->first);
     head.value().values.push_back(seq);
     return;
   }
   increment(run_counts_, count);
-  const std::u32string_view first = first_run(*key);
+  const std::u32string_view first = first_run(key);
   auto head = heads_.find(first);
   if (head == heads_.end()) {
     head = heads_.try_emplace(Text(first)).first;
     note_head(head->first);
   }
   ++head.value().longer;
-  longer_[std::move(*key)].push_back(seq);
+  longer_[std::move(key)].push_back(seq);
 }
 
 void EchoIndex::removed(const Text& value) {
+  if (!tables_) {
+    // A value with a key is listed, one without is offered for every text;
+    // of a value told twice, the earlier one leaves (as from the tables).
+    for (auto it = listed_.begin(); it != listed_.end(); ++it)
+      if (value_at(it->seq) == value) {
+        values_[it->seq] = {0, 0};
+        listed_.erase(it);
+        return;
+      }
+    drop(always_, value);
+    return;
+  }
   const auto key = key_of(value);
   if (!key) {
     drop(always_, value);
@@ -188,7 +238,7 @@ void EchoIndex::removed(const Text& value) {
 
 std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive) const {
   std::vector<std::uint64_t> seqs(always_.begin(), always_.end());
-  if (!heads_.empty()) {
+  if (tables_ ? !heads_.empty() : !listed_.empty()) {
     // The runs of word characters of the text, in one small list (a few
     // kilobytes for a letter, which the allocator hands out from its
     // cache). Whether a run holds a character that
@@ -259,9 +309,39 @@ std::vector<Text> EchoIndex::candidates(std::u32string_view text, bool genitive)
     // carry the genitive "s"); the same look-up tells whether the run
     // begins a key of several runs.
     std::vector<std::size_t> starts;  // runs that begin a key of several runs, ascending
+    // Without the tables, the keys that begin at a run are found by
+    // comparing it (and the runs after it) with each listed key, in parts:
+    // no key of the text's runs is put together.
+    // The fold of a run without a genitive "s" is empty where there is none.
+    auto plain_is = [&](const Run& r, std::u32string_view part) { return r.end != r.start && view(r) == part; };
+    auto take_listed = [&](std::size_t i, const Folds& f) {
+      for (const Listed& l : listed_) {
+        const std::u32string_view key = key_at(l);
+        if (l.runs == 1) {
+          if (view(f.folded) == key || plain_is(f.plain, key)) seqs.push_back(l.seq);
+          continue;
+        }
+        if (i + l.runs > runs.size()) continue;
+        std::size_t at = 0;
+        bool same = true;
+        for (std::size_t k = 0; same && k + 1 < l.runs; ++k) {
+          const Run r = k == 0 ? f.folded : fold_run(i + k).folded;
+          const std::size_t n = r.end - r.start;
+          same = at + n < key.size() && key[at + n] == kRunSeparator && view(r) == key.substr(at, n);
+          at += n + 1;
+        }
+        if (!same) continue;
+        const Folds last = fold_run(i + l.runs - 1);
+        if (view(last.folded) == key.substr(at) || plain_is(last.plain, key.substr(at))) seqs.push_back(l.seq);
+      }
+    };
     for (std::size_t i = 0; i < runs.size(); ++i) {
       if (!may_be_head(run_at(i), runs[i].long_fold, genitive)) continue;
       const Folds f = fold_run(i);
+      if (!tables_) {
+        take_listed(i, f);
+        continue;
+      }
       if (auto head = heads_.find(view(f.folded)); head != heads_.end()) {
         take(head->second.values);
         if (head->second.longer != 0) starts.push_back(i);

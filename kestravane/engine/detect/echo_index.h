@@ -31,6 +31,12 @@
 // flat (one array of pairs): a value adds a key or two, and a node of its
 // own for each would cost an allocation to build and another to free.
 //
+// A case of a few dozen values (a letter's) keeps the values' keys in one
+// list, in order, and compares the runs of a text with them one by one: the
+// tables would cost more to fill (an allocation or two per key) than the
+// look-ups they save. They are built once the case holds more values than
+// that, and kept from then on. Both ways give the same answer.
+//
 // The index is attached to the session's map or name-part list it covers
 // (see session/indexed_map.h) and is kept up to date on every change there;
 // it hands back the values in the container's order.
@@ -69,6 +75,10 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   // The values that may be found in `text`, in the container's order.
   std::vector<Text> candidates(std::u32string_view text, bool genitive) const;
 
+  // Values (with a key) up to which the index keeps them in its list
+  // instead of building its tables.
+  static constexpr std::size_t kDirectLimit = 32;
+
   // The fold the index compares runs of word characters under.
   static Text fold(std::u32string_view run);
 
@@ -88,7 +98,20 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
     std::size_t longer = 0;
   };
 
+  // A value of the list: its key is a span (start, length) of `keys_`.
+  struct Listed {
+    std::uint64_t seq;
+    std::size_t key_start;
+    std::size_t key_size;
+    std::size_t runs;
+  };
+
   void reserve(std::size_t values);
+  // Files a value with a key of `runs` runs in the tables.
+  void file(std::uint64_t seq, Text key, std::size_t runs);
+  // Moves the listed values into the tables.
+  void build_tables();
+  std::u32string_view key_at(const Listed& l) const { return std::u32string_view(keys_).substr(l.key_start, l.key_size); }
   // Records the first character and length of a new head.
   void note_head(std::u32string_view head);
   // Can a head equal the fold of `run` (or, with `genitive`, of `run`
@@ -113,6 +136,12 @@ class EchoIndex : public session::KeyIndex<std::u32string> {
   // goes (values leave a case's maps rarely).
   Text pool_;
   std::vector<std::pair<std::size_t, std::size_t>> values_;
+  // Until the tables are built: the values with a key, in order, and their
+  // keys one after another (a removed value's key stays until the tables
+  // are built).
+  bool tables_ = false;
+  std::vector<Listed> listed_;
+  Text keys_;
   RunMap<Head> heads_;        // folded run -> what it begins
   RunMap<Seqs> longer_;       // folded runs of keys of several runs, joined -> values
   std::vector<std::pair<std::size_t, std::size_t>> run_counts_;  // runs per key (two or more) -> keys, ascending

@@ -71,6 +71,34 @@ TEST(EchoIndex, OffersEveryValueThePatternFinds) {
   EXPECT_EQ(none, (std::vector<Text>{U"Νίκος", U"---"}));
 }
 
+// A letter's few values are compared with the text's runs one by one, a
+// larger case's through the index's tables: both offer the same values.
+// The larger case holds the same values after fillers that no text holds.
+TEST(EchoIndex, OffersTheSameValuesWithAndWithoutItsTables) {
+  session::IndexedMap<Text, Text> few, many;
+  session::NamePartList few_parts, many_parts;
+  for (int i = 0; i <= static_cast<int>(EchoIndex::kDirectLimit); ++i) {
+    const Text filler = U"Qxv" + core::to_u32(std::to_string(i)) + U" Zzq";
+    many[filler] = U"x";
+    many_parts.push_back(filler);
+  }
+  for (const Text& v : values()) {
+    few[v] = many[v] = U"x";
+    few_parts.push_back(v);
+    many_parts.push_back(v);
+  }
+  std::vector<Text> all_texts = texts();
+  all_texts.push_back(U"Anna Bergers Akte, Peters Brief, Lena Hoffs Antwort und Weißs Akte");
+  all_texts.push_back(U"ANNA");  // the first run of a value, at the end of the text
+  for (const Text& text : all_texts)
+    for (const bool genitive : {false, true}) {
+      const auto& small = genitive ? few_parts.index<EchoIndex>() : few.index<EchoIndex>();
+      const auto& large = genitive ? many_parts.index<EchoIndex>() : many.index<EchoIndex>();
+      EXPECT_EQ(small.candidates(text, genitive), large.candidates(text, genitive))
+          << core::to_utf8(text) << (genitive ? " (genitive)" : "");
+    }
+}
+
 TEST(EchoIndex, FollowsTheContainerAndKeepsItsOrder) {
   session::IndexedMap<Text, Text> map;
   map[U"Zora Brandt"] = U"a";
