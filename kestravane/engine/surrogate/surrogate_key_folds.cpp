@@ -23,6 +23,7 @@ SurrogateKeyFolds::SurrogateKeyFolds(const session::IndexedMap<Text, Text>& map)
   // grown step by step while a short text's values arrive.
   const std::size_t keys = std::max<std::size_t>(map.size(), 32);
   keys_.reserve(keys);
+  pool_.reserve(keys * 16);
   by_norm_.reserve(keys);
   by_word_.reserve(2 * keys);
   for (const auto& [key, value] : map) added(key);
@@ -36,7 +37,8 @@ SurrogateKeyFolds::WordKeys SurrogateKeyFolds::word_keys(const Text& key, const 
     // order, and a word's fold without its last letter is the fold of the
     // word without it. So the words are read from the key's fold.
     auto add = [&](std::u32string_view n) {
-      if (std::find(out.begin(), out.end(), n) == out.end()) out.emplace_back(n);
+      const std::size_t h = word_hash(n);
+      if (std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
     };
     core::for_each_word(key_norm, [&](std::size_t start, std::size_t end) {
       const std::u32string_view w = std::u32string_view(key_norm).substr(start, end - start);
@@ -46,8 +48,10 @@ SurrogateKeyFolds::WordKeys SurrogateKeyFolds::word_keys(const Text& key, const 
     return out;
   }
   auto add = [&](std::u32string_view w) {
-    Text n = lexicon::norm(w);
-    if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+    const Text n = lexicon::norm(w);
+    if (n.empty()) return;
+    const std::size_t h = word_hash(n);
+    if (std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
   };
   core::for_each_word(key, [&](std::size_t start, std::size_t end) {
     const std::u32string_view w = std::u32string_view(key).substr(start, end - start);
@@ -61,9 +65,10 @@ SurrogateKeyFolds::WordKeys SurrogateKeyFolds::word_keys(const Text& key, const 
 void SurrogateKeyFolds::added(const Text& key) {
   // The map tells each of its keys once while it holds it.
   const std::uint64_t seq = keys_.size();
-  keys_.push_back(key);
+  keys_.emplace_back(pool_.size(), key.size());
+  pool_ += key;
   Text norm = lexicon::norm(key);
-  for (Text& w : word_keys(key, norm)) by_word_[std::move(w)].push_back(seq);
+  for (const std::size_t w : word_keys(key, norm)) by_word_[w].push_back(seq);
   by_norm_[std::move(norm)].push_back(seq);
 }
 
@@ -76,41 +81,41 @@ void SurrogateKeyFolds::removed(const Text& key) {
   std::uint64_t seq = 0;
   bool found = false;
   for (const std::uint64_t s : norm->second)
-    if (keys_[s] == key) {
+    if (key_at(s) == key) {
       seq = s;
       found = true;
       break;
     }
   if (!found) return;
-  auto erase_seq = [&](FoldMap& m, auto it) {
+  auto erase_seq = [&](auto& m, auto it) {
     auto& v = it.value();
     auto pos = std::lower_bound(v.begin(), v.end(), seq);
     if (pos != v.end() && *pos == seq) v.erase(pos);
     if (v.empty()) m.unordered_erase(it);
   };
   erase_seq(by_norm_, norm);
-  for (const Text& w : word_keys(key, key_norm))
+  for (const std::size_t w : word_keys(key, key_norm))
     if (auto it = by_word_.find(w); it != by_word_.end()) erase_seq(by_word_, it);
-  keys_[seq] = Text();
+  keys_[seq] = {0, 0};
 }
 
 std::optional<Text> SurrogateKeyFolds::first_with_norm(const Text& norm) const {
   auto it = by_norm_.find(norm);
   if (it == by_norm_.end()) return std::nullopt;
-  return keys_[it->second.front()];
+  return Text(key_at(it->second.front()));
 }
 
 std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
   std::vector<Text> out;
-  auto it = by_word_.find(word);
+  auto it = by_word_.find(word_hash(word));
   if (it == by_word_.end()) return out;
   out.reserve(it->second.size());
-  for (const std::uint64_t s : it->second) out.push_back(keys_[s]);
+  for (const std::uint64_t s : it->second) out.emplace_back(key_at(s));
   return out;
 }
 
 std::size_t SurrogateKeyFolds::word_hits(const Text& word) const {
-  auto it = by_word_.find(word);
+  auto it = by_word_.find(word_hash(word));
   return it == by_word_.end() ? 0 : it->second.size();
 }
 

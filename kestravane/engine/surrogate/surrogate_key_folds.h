@@ -16,6 +16,10 @@
 //     runs its own comparison on those alone.
 // Surrogates come back in the map's order.
 //
+// Words are listed by a hash of their fold, not by the fold itself (a
+// string made per word): two folds of one hash would only offer a
+// surrogate more, which the mapping's own comparison then turns down.
+//
 // Attached to the session's fake_to_real and retired maps (see
 // session/indexed_map.h) and kept up to date on every change there.
 //
@@ -49,22 +53,35 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   // The first surrogate whose name fold is `norm`.
   std::optional<Text> first_with_norm(const Text& norm) const;
   // The surrogates with a word folding to `word` (see the file comment), in
-  // the map's order.
+  // the map's order; any with a word of the same hash come along.
   std::vector<Text> with_word(const Text& word) const;
   // How many surrogates with_word would give.
   std::size_t word_hits(const Text& word) const;
 
  private:
-  // The word folds a surrogate is listed under, without repeats (a
-  // surrogate has few words).
-  using WordKeys = boost::container::small_vector<Text, 4>;
+  // The hashes of the word folds a surrogate is listed under, without
+  // repeats (a surrogate has few words).
+  using WordKeys = boost::container::small_vector<std::size_t, 4>;
   static WordKeys word_keys(const Text& key, const Text& key_norm);  // key_norm = lexicon::norm(key)
+  static std::size_t word_hash(std::u32string_view fold) { return session::TextHash{}(fold); }
+  // The table hashes a word hash as it is: TextHash mixes its bits already.
+  struct SameHash {
+    std::size_t operator()(std::size_t h) const { return h; }
+  };
+  // A surrogate by its sequence number.
+  std::u32string_view key_at(std::uint64_t seq) const {
+    return std::u32string_view(pool_).substr(keys_[seq].first, keys_[seq].second);
+  }
 
   // Sequence numbers of surrogates, ascending; most folds belong to one
   // surrogate, which is kept in place.
   using Seqs = boost::container::small_vector<std::uint64_t, 1>;
 
-  std::vector<Text> keys_;  // by sequence number (map order); emptied once removed
+  // The surrogates by sequence number (map order), as spans (start, length)
+  // of one buffer that holds their characters one after another; a removed
+  // one's span is emptied (its characters stay).
+  Text pool_;
+  std::vector<std::pair<std::size_t, std::size_t>> keys_;
   // Flat tables (open addressing over one array of pairs): a surrogate adds
   // a few folds, and a node of its own for each would cost an allocation to
   // build and another to free. A removed fold is swapped out
@@ -72,7 +89,9 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   using FoldMap = tsl::ordered_map<Text, Seqs, session::TextHash, std::equal_to<>,
                                    std::allocator<std::pair<Text, Seqs>>, std::vector<std::pair<Text, Seqs>>>;
   FoldMap by_norm_;
-  FoldMap by_word_;
+  using HashMap = tsl::ordered_map<std::size_t, Seqs, SameHash, std::equal_to<>, std::allocator<std::pair<std::size_t, Seqs>>,
+                                   std::vector<std::pair<std::size_t, Seqs>>>;
+  HashMap by_word_;
 };
 
 }  // namespace kestravane::engine
