@@ -94,11 +94,6 @@ Text before_first_dot(View t) {
   return Text(p == View::npos ? t : t.substr(0, p));
 }
 
-Text last_token(View s) {
-  const auto toks = core::split(s);
-  return toks.empty() ? Text() : toks.back();
-}
-
 // The white-space separated tokens of `text` as views into it, as
 // core::split reads them: for tests that only read the tokens, without a
 // string per token.
@@ -136,7 +131,11 @@ bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()
 
 bool is_all_caps(View s) { return core::isupper(s); }
 
-bool is_abbreviation_shaped(View token) { return !token.empty() && patterns::is_generic_abbr_word(token); }
+bool is_abbreviation_shaped(View token) {
+  // The shape has a stop after its first letters: a token without one (a
+  // name, as most tokens are) is told so without a call of the pattern.
+  return token.find(U'.') != View::npos && patterns::is_generic_abbr_word(token);
+}
 
 bool is_particle_lead(View word) {
   static const TextSet s(patterns::NAME_PARTICLE_LEADS().begin(), patterns::NAME_PARTICLE_LEADS().end());
@@ -270,34 +269,37 @@ std::pair<Text, Text> resolve_titled_span(View titled, View subject, std::size_t
     return chain.emplace(c);
   };
 
-  Text current(titled);
-  Text tail;
+  // The text is split into tokens once: each dropped token is the last one
+  // of the text before it, which then ends where the token before it ends.
+  const std::vector<View> toks = token_views(titled);
+  std::size_t count = toks.size();  // tokens of the text kept so far
+  std::size_t end = titled.size();  // the text kept so far is titled[0, end)
+  const auto end_of = [&](View t) { return static_cast<std::size_t>(t.data() - titled.data()) + t.size(); };
   int drops = 0;
   while (drops < 3) {
-    const auto parts = tokens_at(current);
-    if (parts.size() <= 1) break;
-    const TokenAt& last = parts.back();
-    const Text tok = strip_quotes(last.text);
+    if (count <= 1) break;
+    const Text tok = strip_quotes(toks[count - 1]);
     if (tok.empty() || persons::is_title_token(tok) || _is_caps_name_token(tok)) break;
-    const Text head = core::rstrip(View(current).substr(0, last.start));
+    const std::size_t head_end = end_of(toks[count - 2]);
+    const View head = titled.substr(0, head_end);
     bool drop = false;
     if (patterns::is_name_particle(tok)) {
       drop = true;
     } else if (is_abbreviation_shaped(tok)) {
       break;
-    } else if (lexicon::is_abbreviation_use(tok, subject, start + current.size())) {
+    } else if (lexicon::is_abbreviation_use(tok, subject, start + end)) {
       drop = true;
     } else if (_surname_blocked(tok, true) && (chain_of().ambiguity || _genitive_name_precedes(head)) &&
                !(drops == 0 && chain_of().single_after_blocked_chain) &&
-               !persons::is_title_token(strip_quotes(last_token(head)))) {
+               !persons::is_title_token(strip_quotes(toks[count - 2]))) {
       drop = true;
     }
     if (!drop) break;
-    tail = current.substr(head.size()) + tail;
-    current = head;
+    end = head_end;
+    --count;
     ++drops;
   }
-  return {current, tail};
+  return {Text(titled.substr(0, end)), Text(titled.substr(end))};
 }
 
 std::pair<Text, Text> resolve_titled_span(View titled, const core::Match& m) {

@@ -34,6 +34,38 @@ TEST(TitledSpan, DropsTrailingNonNames) {
   EXPECT_EQ(span("Herr Meier Antrag"), std::make_pair(std::string("Herr Meier Antrag"), std::string()));
 }
 
+TEST(TitledSpan, DroppedTokensKeepTheirWhiteSpace) {
+  De de;
+  // The white space before each dropped token goes with it into the tail,
+  // however wide; the kept text ends at its last kept token.
+  const struct {
+    const char* titled;
+    const char* head;
+    const char* tail;
+  } cases[] = {
+      {"Herr  Meier   von", "Herr  Meier", "   von"},
+      {"Herr Meier von\tder ", "Herr Meier", " von\tder "},
+      {"Herr Meier ", "Herr Meier ", ""},
+      {"Herr", "Herr", ""},
+      {"Herr Dr. Müllers  Antrag", "Herr Dr. Müllers", "  Antrag"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(span(c.titled), std::make_pair(std::string(c.head), std::string(c.tail))) << c.titled;
+}
+
+TEST(TitledSpan, AbbreviationShape) {
+  const struct {
+    const char32_t* token;
+    bool shaped;
+  } cases[] = {
+      {U"Ass.", true}, {U"Mag.a", true}, {U"B.", true},     {U"Dipl.", true},  {U"Meier", false},
+      {U"Dr", false},  {U"", false},     {U"b.", false},    {U".", false},     {U"Ass.abcd", false},
+      {U"A.B.", false}, {U"Müller.", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_abbreviation_shaped(c.token), c.shaped) << s8(c.token);
+}
+
 TEST(TitledSpan, NormalisesTitlesAndKeepsABlockedOnlyName) {
   De de;
   EXPECT_EQ(s8(normalize_titled_match(U"HERR DR. MÜLLER").second), "Herr Dr. MÜLLER");
