@@ -306,6 +306,7 @@ void PipelineCallbacks::bind(PipelineContext& ctx) {
   ctx.mint_alias = [this](std::u32string_view v, bool female) { return m_.mint_person_alias(v, female); };
   ctx.register_place = [this](std::u32string_view v) { register_place(v); };
   ctx.place_echo = [this](std::u32string_view w) { return place_echo(w); };
+  ctx.may_echo_place = [this] { return !places_.empty(); };
   ctx.org_spelling = [this](std::u32string_view w) { return org_spelling(w); };
   ctx.known_words = [this] { return known_words(); };
   ctx.marker_real = [this](std::u32string_view mk) { return marker_real(mk); };

@@ -18,6 +18,7 @@ namespace kestravane::engine {
 
 namespace {
 constexpr std::string_view LEARNED_NAME_HANDLER = "learned_name_bare";
+constexpr std::string_view PLACE_ECHO_HANDLER = "place_echo";
 }  // namespace
 
 const HandlerMap& HANDLERS() {
@@ -70,6 +71,7 @@ struct StepFacts {
   bool person_row = false;
   bool listed_words = false;  // a pattern that begins with a listed word: searched where one can begin
   bool name_pairs = false;  // two name words first: searched where a pair of them can begin
+  bool place_echo = false;  // the handler acts only on a word the call registered as a place
 };
 
 struct TableFacts {
@@ -90,6 +92,7 @@ const TableFacts& table_facts() {
       s.person_row = step.category == "P";
       s.listed_words = has_listed_word_windows(step.pattern_name);
       s.name_pairs = has_name_pair_windows(step.pattern_name);
+      s.place_echo = step.handler == PLACE_ECHO_HANDLER;
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -202,6 +205,13 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     current.handler = known.handler ? known.handler : &handlers.at(step.handler);
     current.step = &step;
     current.person_row = known.person_row;
+    // The place echo handler keeps every match while the call has no
+    // registered place (each capitalised word of the text matches its
+    // pattern). The text is checked as the search would check it.
+    if (known.place_echo && !ctx.may_echo_place()) {
+      check();
+      continue;
+    }
     out.clear();
     last = 0;
     matched = false;

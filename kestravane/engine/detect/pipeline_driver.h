@@ -67,6 +67,10 @@ struct PipelineContext {
   };
   std::function<void(std::u32string_view)> register_place = [](std::u32string_view) {};
   std::function<bool(std::u32string_view)> place_echo = [](std::u32string_view) { return false; };
+  // False only while place_echo answers no for every word (no place
+  // registered yet): the driver then skips the steps whose handler acts
+  // only on such a place. The default makes no promise.
+  std::function<bool()> may_echo_place = [] { return true; };
   bool datev_active = false;
   bool hr_active = false;
   bool health_active = false;
