@@ -396,10 +396,13 @@ std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, 
 std::u32string handle_en_gated_full(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   bool english = lexicon::active() == "en";
   if (!english) {
+    // A German function word rules the text out before the search for a
+    // British post code, which reads the whole text: in a German letter
+    // one stands within the first few words.
     const View text = m.subject();
-    const bool british_signs = patterns::get("GB_POSTCODE").search(text).has_value() ||
-                               text.find(U"__KQ_ORT_") != View::npos || text.find(U"__KQ_POSTGB_") != View::npos;
-    english = british_signs && !de_function_words().search(text);
+    english = !de_function_words().search(text) &&
+              (text.find(U"__KQ_ORT_") != View::npos || text.find(U"__KQ_POSTGB_") != View::npos ||
+               patterns::get("GB_POSTCODE").search(text).has_value());
   }
   if (!english) return m.str();
   return handle_full(m, step, ctx);

@@ -198,6 +198,19 @@ TEST(PostCodes, BritishRowsOfTheLawyerGroupOnlyInEnglishText) {
     const std::string out = run("Send it to 10 Downing Street, der Chef wartet.", {"lawyer"}, rec);
     EXPECT_EQ(rec.category_of("10 Downing Street"), "ORT_STREET") << out;
   }
+  // Outside English: a British post code or a place marker anywhere in the
+  // text is a British sign, unless a German function word stands in it.
+  const std::pair<const char*, bool> signs[] = {
+      {"Send it to 10 Downing Street near __KQ_ORT_1__.", true},
+      {"Send it to 10 Downing Street, London SW1A 2AA.", true},
+      {"Send it to 10 Downing Street soon.", false},
+      {"Send it to 10 Downing Street near __KQ_ORT_1__ und bald.", false},
+  };
+  for (const auto& [text, replaced] : signs) {
+    Recorder rec;
+    const std::string out = run(text, {"lawyer"}, rec);
+    EXPECT_EQ(rec.category_of("10 Downing Street") == "ORT_STREET", replaced) << text << " -> " << out;
+  }
 }
 
 TEST(PostCodes, EircodeOutsideIrelandNeedsItsWord) {
