@@ -236,7 +236,8 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       step.pattern->for_each_in(text, *first, on_match, core::TextCheck::checked);
     } else if (known.listed_words && listed.windows(step.pattern_name, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
-    } else if (anchors.lead_windows(index, anchor_runs, text, windows)) {
+    } else if (anchors.lead_windows(index, anchor_runs, text, windows) ||
+               anchors.pair_windows(index, text, windows)) {
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else {
       step.pattern->for_each(text, on_match, core::TextCheck::checked);

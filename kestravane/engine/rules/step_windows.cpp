@@ -216,6 +216,104 @@ Prefixes repeat_prefixes(const Prefixes& x, std::size_t min, std::optional<std::
   return r;
 }
 
+// ---- the first two characters, case kept -------------------------------
+//
+// A node's heads: the sets its texts' first two characters belong to, with
+// the case as the pattern fixes it (the prefixes above fold it away), each
+// marked `open` as a prefix is. A closed head shorter than two characters
+// says nothing about what follows; a closed empty one nothing at all. The
+// list is kept short: past kMaxHeads the heads of two characters are
+// joined into one, which only widens them.
+
+constexpr std::size_t kMaxHeads = 16;
+
+struct Head {
+  AnchorChars first, second;
+  std::uint8_t length = 0;
+  bool open = false;
+  bool operator==(const Head&) const = default;
+  Head then(const Head& b) const {
+    if (length == 2) return *this;
+    if (length == 0) return b;
+    Head r = *this;
+    if (b.length == 0) {
+      r.open = b.open;
+      return r;
+    }
+    r.second = b.first;
+    r.length = 2;
+    r.open = false;
+    return r;
+  }
+};
+
+struct Heads {
+  std::vector<Head> list = {Head{{}, {}, 0, true}};  // the empty text
+  bool any_open() const {
+    return std::any_of(list.begin(), list.end(), [](const Head& h) { return h.open; });
+  }
+};
+
+Heads any_heads() {
+  Heads h;
+  h.list = {Head{{}, {}, 0, false}};
+  return h;
+}
+
+Heads tidy_heads(Heads h) {
+  std::vector<Head> out;
+  for (const Head& x : h.list)
+    if (std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
+  if (out.size() > kMaxHeads) {
+    std::vector<Head> joined;
+    std::optional<Head> two;
+    for (const Head& x : out) {
+      if (x.length < 2) {
+        joined.push_back(x);
+      } else if (!two) {
+        two = x;
+      } else {
+        two->first = join(two->first, x.first);
+        two->second = join(two->second, x.second);
+      }
+    }
+    if (two) joined.push_back(*two);
+    out = std::move(joined);
+  }
+  h.list = std::move(out);
+  return h;
+}
+
+Heads concat_heads(Heads a, const Heads& b) {
+  if (!a.any_open()) return a;
+  Heads r;
+  r.list.clear();
+  for (const Head& x : a.list) {
+    if (!x.open) {
+      r.list.push_back(x);
+      continue;
+    }
+    for (const Head& y : b.list) r.list.push_back(x.then(y));
+  }
+  return tidy_heads(std::move(r));
+}
+
+Heads alternate_heads(Heads a, const Heads& b) {
+  a.list.insert(a.list.end(), b.list.begin(), b.list.end());
+  return tidy_heads(std::move(a));
+}
+
+// x{min,max}: past two repetitions nothing new shows in the first two
+// characters.
+Heads repeat_heads(const Heads& x, std::size_t min, std::optional<std::size_t> max) {
+  Heads r;
+  for (std::size_t i = 0; i < std::min<std::size_t>(min, 2); ++i) r = concat_heads(std::move(r), x);
+  const Heads once_or_not = alternate_heads(Heads{}, x);
+  const std::size_t extra = std::min<std::size_t>(max ? *max - min : 2, 2);
+  for (std::size_t i = 0; i < extra && r.any_open(); ++i) r = concat_heads(r, once_or_not);
+  return r;
+}
+
 // The folded units of the characters lo..hi (any case, when caseless: the
 // folds are the same).
 Units range_units(char32_t lo, char32_t hi) {
@@ -244,6 +342,7 @@ struct Node {
   std::optional<AnchorChars> single;  // the node matches exactly one character of this set
   std::optional<std::bitset<128>> single_ascii;  // ... and of ASCII exactly these
   Prefixes prefixes;                  // the short texts its texts begin with
+  Heads heads;                        // their first two characters, case kept
   // Where a match of the node may start: not right after an ASCII
   // character of `not_after`; with `boundary`, not between two ASCII
   // characters that are both word characters or both not.
@@ -263,6 +362,7 @@ Node one_char(const CharInfo& c) {
   n.single = c.chars;
   n.single_ascii = c.ascii;
   n.prefixes = prefixes_of(c.units);
+  n.heads.list = {Head{c.chars, {}, 1, true}};
   return n;
 }
 
@@ -272,6 +372,7 @@ Node any_text() {
   n.len = {true, 0, 0, all_chars()};
   n.alphabet = all_chars();
   n.prefixes = any_prefix();
+  n.heads = any_heads();
   return n;
 }
 
@@ -315,6 +416,7 @@ Node concat(Node a, const Node& b) {
     r.single_ascii = a.single_ascii;
   }
   r.prefixes = concat_prefixes(std::move(a.prefixes), b.prefixes);
+  r.heads = concat_heads(std::move(a.heads), b.heads);
   // What stands before the start holds for both when `a` takes no text.
   r.not_after = a.not_after;
   r.boundary = a.boundary;
@@ -349,6 +451,7 @@ Node alternate(const Node& a, const Node& b) {
   if (a.single && b.single) r.single = join(*a.single, *b.single);
   if (a.single_ascii && b.single_ascii) r.single_ascii = *a.single_ascii | *b.single_ascii;
   r.prefixes = alternate_prefixes(a.prefixes, b.prefixes);
+  r.heads = alternate_heads(a.heads, b.heads);
   if (a.not_after && b.not_after) r.not_after = *a.not_after & *b.not_after;
   r.boundary = a.boundary && b.boundary;
   return r;
@@ -360,6 +463,7 @@ Node repeat(const Node& x, std::size_t min, std::optional<std::size_t> max) {
   Node r;
   r.alphabet = x.alphabet;
   r.prefixes = repeat_prefixes(x.prefixes, min, max);
+  r.heads = repeat_heads(x.heads, min, max);
   if (min >= 1) {
     r.not_after = x.not_after;  // the first repetition starts the match
     r.boundary = x.boundary;
@@ -1094,6 +1198,36 @@ bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out
   return true;
 }
 
+std::optional<PairLead> pair_lead(const core::Regex& re) {
+  Node n;
+  try {
+    n = Parser(re.translated(), re.ignores_case()).run();
+  } catch (const Unsupported&) {
+    return std::nullopt;
+  }
+  std::optional<PairLead> out;
+  for (const Head& h : n.heads.list) {
+    if (h.length < 2) return std::nullopt;  // a shorter match, or nothing known past its first character
+    if (!out) out = PairLead{h.first, h.second};
+    out->first = join(out->first, h.first);
+    out->second = join(out->second, h.second);
+  }
+  if (!out) return std::nullopt;
+  for (char32_t c = U'a'; c <= U'z'; ++c)
+    if (out->first.ascii[c] || out->second.ascii[c]) return std::nullopt;
+  if (out->first.ascii[U' ']) return std::nullopt;
+  return out;
+}
+
+bool pair_windows(const PairLead& lead, std::u32string_view text, Windows& out) {
+  out.clear();
+  const MemberTable first(lead.first), second(lead.second);
+  for (std::size_t p = 0; p + 1 < text.size(); ++p)
+    if (first(text[p]) && second(text[p + 1]) && !add_start(out, p, text.size())) return false;
+  if (out.empty()) out.emplace_back(0, 0);
+  return true;
+}
+
 bool anchor_pays(const RunAnchor& anchor, const core::Regex& re) { return anchor_pays(anchor, re, 1); }
 
 bool anchor_pays(const RunAnchor& anchor, const core::Regex& re, std::size_t readers) {
@@ -1157,6 +1291,16 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
       }
     }
     lead_of_.push_back(lead);
+    // A pair lead also serves a step whose anchor windows do not pay in a
+    // text (the driver asks for it after them).
+    int pair = -1;
+    if (s.pattern) {
+      if (auto p = pair_lead(*s.pattern)) {
+        pair = static_cast<int>(pairs_.size());
+        pairs_.push_back(std::move(*p));
+      }
+    }
+    pair_of_.push_back(pair);
   }
 }
 
@@ -1314,6 +1458,11 @@ bool StepAnchors::lead_windows(std::size_t step, Runs& runs, std::u32string_view
   }
   if (out.empty()) out.emplace_back(0, 0);
   return true;
+}
+
+bool StepAnchors::pair_windows(std::size_t step, std::u32string_view text, Windows& out) const {
+  const PairLead* l = pair(step);
+  return l && engine::pair_windows(*l, text, out);
 }
 
 const StepAnchors& STEP_ANCHORS() {

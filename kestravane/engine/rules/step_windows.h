@@ -111,6 +111,25 @@ std::optional<PrefixLead> prefix_lead(const core::Regex& re);
 // false otherwise.
 bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out);
 
+// The first two characters of every match, with the case the pattern
+// fixes: a match can only start where the text holds a character of
+// `first` followed by one of `second`. Kept only for patterns whose
+// matches begin with no small letter and no blank and go on with no small
+// ASCII letter (a capital followed by a capital, a digit or a blank, say):
+// in everyday prose such pairs are rare, where the caseless prefixes and
+// PCRE2's own start-of-match knowledge see every capitalised word.
+struct PairLead {
+  AnchorChars first, second;
+};
+
+// The pair lead of `re`, or none.
+std::optional<PairLead> pair_lead(const core::Regex& re);
+
+// The positions of `text` where the pair lead lets a match start
+// (ascending, merged), when they are few enough to beat a search of the
+// whole text; false otherwise.
+bool pair_windows(const PairLead& lead, std::u32string_view text, Windows& out);
+
 // Whether searching the anchor's windows is expected to cost clearly less
 // than a search of the whole text with PCRE2's own start-of-match
 // knowledge (a rough model, measured on everyday letters).
@@ -189,6 +208,13 @@ class StepAnchors {
   // starts kept in `runs`; false when the step has no lead or its windows
   // do not pay in this text.
   bool lead_windows(std::size_t step, Runs& runs, std::u32string_view text, Windows& out) const;
+  // The pair lead of a step, or null.
+  const PairLead* pair(std::size_t step) const {
+    return pair_of_[step] < 0 ? nullptr : &pairs_[static_cast<std::size_t>(pair_of_[step])];
+  }
+  // The step's pair windows in `text` (as pair_windows); false when the
+  // step has no pair lead or its windows do not pay in this text.
+  bool pair_windows(std::size_t step, std::u32string_view text, Windows& out) const;
 
  private:
   std::vector<RunAnchor> anchors_;
@@ -199,6 +225,8 @@ class StepAnchors {
   std::vector<int> anchor_of_;       // per step, into anchors_; -1: none
   std::vector<PrefixLead> leads_;
   std::vector<int> lead_of_;         // per step, into leads_; -1: none
+  std::vector<PairLead> pairs_;
+  std::vector<int> pair_of_;         // per step, into pairs_; -1: none
 };
 
 // The anchors of PIPELINE_SORTED(), step indexes as there.

@@ -311,6 +311,78 @@ TEST(StepWindows, EveryStepsLeadWindowsHoldEveryMatch) {
   EXPECT_GT(found, 50u);
 }
 
+// Patterns whose matches begin with two characters of narrow sets, case
+// kept: a capital, then a capital, a digit or a blank. The texts put
+// matches at the text's edges, after capitalised words whose second
+// letter is small, and in caseless parts that take in both cases.
+const Case kPairCases[] = {
+    // Plates: one to three capitals (or umlauts), a hyphen or blank, more
+    // capitals; and the current British form in the other alternative.
+    {"\\b[A-Z\u00dc\u00d6\u00c4]{1,3}\\s*(?:-|\\s)\\s*[A-Z]{1,2}\\s+\\d{1,4}\\b|"
+     "\\b[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\\d)\\s?[A-HJ-PR-Z]{3}\\b",
+     0, "B-MW 123 Berlin, M AB 12 und \u00d6HR - X 9; Bus AB12 CDE Ende KA AB 1", 5},
+    // Post codes: a capital, then a digit or a capital, or a fixed word.
+    {"\\b((?:GIR ?0AA|[A-PR-UWYZ](?:\\d{1,2}|[A-HK-Y]\\d|[A-HK-Y]\\d[\\dABEHMNPRVWXY]|\\d[A-HJKSTUW]) ?"
+     "\\d[ABD-HJLNP-UW-Z]{2}))\\b",
+     0,
+     "SW1A 1AA? M1 1AE, Gir 0AA GIR 0AA London EC1 4AB W1 2DD", 5},
+    // A caseless part takes in both cases; its first characters stay no
+    // small letters only outside it.
+    {"(?<!\\w)(?:(?-i:[A-Z][0-9])|(?-i:Q)(?i:[0-9]))[0-9]*", core::RE_IGNORECASE, "A1 B22 q3 Q4 Qx R9", 4},
+};
+
+TEST(StepWindows, PairWindowsHoldEveryMatch) {
+  for (const Case& c : kPairCases) {
+    const auto re = core::Regex::compile(std::string_view(c.pattern), c.flags);
+    const auto lead = pair_lead(*re);
+    ASSERT_TRUE(lead.has_value()) << c.pattern;
+    const std::u32string text = core::to_u32(c.text);
+    EXPECT_EQ(all_matches(*re, text).size(), c.matches) << c.pattern;
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      const std::u32string part = text.substr(from);
+      Spans windows;
+      if (!pair_windows(*lead, part, windows)) continue;
+      EXPECT_EQ(window_matches(*re, part, windows), all_matches(*re, part)) << c.pattern << " on: " << core::to_utf8(part);
+    }
+  }
+}
+
+// No pair lead where a match may be one character long, may begin with a
+// small letter or a blank (a caseless letter takes in the small one), or
+// may go on with a small letter.
+TEST(StepWindows, NoPairLeadForCommonPairs) {
+  for (const char* p : {R"(\b[A-Z]\d?)", R"(\b[A-Z][a-z]+)", R"((?i:AB)\d)", R"( [A-Z]\d)", R"(\b[A-Z]\w)",
+                        R"([A-Z](?:\d|x))", R"(\b[A-Z]\s*[a-z])", R"([A-Z].)"}) {
+    const auto re = core::Regex::compile(std::string_view(p));
+    EXPECT_FALSE(pair_lead(*re).has_value()) << p;
+  }
+}
+
+// Every step's pair lead, on the gold corpus texts: the windows hold every
+// match.
+TEST(StepWindows, EveryStepsPairWindowsHoldEveryMatch) {
+  const auto texts = sample_texts();
+  const auto& steps = PIPELINE_SORTED();
+  const StepAnchors& anchors = STEP_ANCHORS();
+  std::size_t pairs = 0, windowed = 0, found = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (!anchors.pair(i)) continue;
+    ++pairs;
+    for (const auto& text : texts) {
+      Spans windows;
+      if (!anchors.pair_windows(i, text, windows)) continue;
+      ++windowed;
+      const Spans full = all_matches(*steps[i].pattern, text);
+      found += full.size();
+      EXPECT_EQ(window_matches(*steps[i].pattern, text, windows), full) << steps[i].name << " on: " << core::to_utf8(text);
+    }
+  }
+  // The pair leads do their job on these texts at all.
+  EXPECT_GT(pairs, 1u);
+  EXPECT_GT(windowed, texts.size());
+  EXPECT_GT(found, 10u);
+}
+
 // The word starts a call keeps are found a block of characters at a time:
 // a lead word after each kind of character that ends no word (the ASCII
 // ones next to the letters among them, DEL, a digit, a letter above
