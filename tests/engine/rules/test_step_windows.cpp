@@ -254,20 +254,30 @@ const Case kLeadCases[] = {
     {R"((?<![\w.])(?i:kim|li)\b)", 0, "Kim, \u212aim, .kim, akim, LI und l\u0131", 4},
 };
 
-TEST(StepWindows, LeadWindowsHoldEveryMatch) {
-  for (const Case& c : kLeadCases) {
+// Every case's pattern gets a lead (`read`), and the windows it gives
+// (`windows`) find what the whole-text search finds on every suffix of the
+// case's text, which holds `matches` matches.
+template <class Cases, class Read, class Windows>
+void expect_windows_hold_every_match(const Cases& cases, Read read, Windows windows_of) {
+  for (const Case& c : cases) {
     const auto re = core::Regex::compile(std::string_view(c.pattern), c.flags);
-    const auto lead = prefix_lead(*re);
+    const auto lead = read(*re);
     ASSERT_TRUE(lead.has_value()) << c.pattern;
     const std::u32string text = core::to_u32(c.text);
     EXPECT_EQ(all_matches(*re, text).size(), c.matches) << c.pattern;
     for (std::size_t from = 0; from <= text.size(); ++from) {
       const std::u32string part = text.substr(from);
       Spans windows;
-      if (!lead_windows(*lead, part, windows)) continue;
+      if (!windows_of(*lead, part, windows)) continue;
       EXPECT_EQ(window_matches(*re, part, windows), all_matches(*re, part)) << c.pattern << " on: " << core::to_utf8(part);
     }
   }
+}
+
+TEST(StepWindows, LeadWindowsHoldEveryMatch) {
+  expect_windows_hold_every_match(
+      kLeadCases, [](const core::Regex& re) { return prefix_lead(re); },
+      [](const auto& lead, std::u32string_view text, Spans& out) { return lead_windows(lead, text, out); });
 }
 
 // Patterns whose matches need not begin with a few listed words, or need
@@ -332,19 +342,9 @@ const Case kPairCases[] = {
 };
 
 TEST(StepWindows, PairWindowsHoldEveryMatch) {
-  for (const Case& c : kPairCases) {
-    const auto re = core::Regex::compile(std::string_view(c.pattern), c.flags);
-    const auto lead = pair_lead(*re);
-    ASSERT_TRUE(lead.has_value()) << c.pattern;
-    const std::u32string text = core::to_u32(c.text);
-    EXPECT_EQ(all_matches(*re, text).size(), c.matches) << c.pattern;
-    for (std::size_t from = 0; from <= text.size(); ++from) {
-      const std::u32string part = text.substr(from);
-      Spans windows;
-      if (!pair_windows(*lead, part, windows)) continue;
-      EXPECT_EQ(window_matches(*re, part, windows), all_matches(*re, part)) << c.pattern << " on: " << core::to_utf8(part);
-    }
-  }
+  expect_windows_hold_every_match(
+      kPairCases, [](const core::Regex& re) { return pair_lead(re); },
+      [](const auto& lead, std::u32string_view text, Spans& out) { return pair_windows(lead, text, out); });
 }
 
 // No pair lead where a match may be one character long, may begin with a
