@@ -129,10 +129,14 @@ describe('vault road', () => {
   });
 
   it('cycles the language and switches the colour scheme from the top bar', async () => {
-    const tp = await openPage(browser, server.origin, backend.info, { lang: 'es' });
+    const tp = await openPage(browser, server.origin, backend.info, { lang: 'es', clock: true });
     pages.push(tp);
     const { page } = tp;
     await page.locator('#app').waitFor({ state: 'visible' });
+    // Page time stands still from here: a toast stays until the test has read
+    // it, however slowly a loaded machine runs the steps between.
+    const now = await page.evaluate(() => Date.now());
+    await page.clock.pauseAt(now + 500);
     await page.click('#btnLang');
     await expect.poll(() => page.textContent('#btnLang')).toBe('TR');
     expect(await page.locator('#toastHost .toast.ok').last().textContent()).toBe('Dil: Türkçe');
