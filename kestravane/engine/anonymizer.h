@@ -65,14 +65,15 @@ struct AnonymizeOptions {
   // Surrogate generator for fake mode; empty uses the engine's dispatcher.
   SurrogateGenerator generator;
   // With a session of the caller: whether the result carries a copy of it.
-  // Callers that anonymise many small texts against one large session (a
-  // table, cell by cell) turn this off, as the copy would cost what the
-  // case holds on every call; the caller's session holds the same state.
-  bool session_in_result = true;
+  // Off by default: the caller's session holds the same state, and the copy
+  // would cost what the case holds on every call (a case of thousands of
+  // pairs, a table anonymised cell by cell). A caller that wants a snapshot
+  // of the session as it stood after this call turns it on.
+  bool session_in_result = false;
 };
 
-// `session` is changed in place (and copied into the result unless
-// `session_in_result` is off); when null a new session with the mode is
+// `session` is changed in place (and copied into the result only when
+// `session_in_result` is on); when null a new session with the mode is
 // created and returned in the result.
 session::AnonymizeResult anonymize(std::u32string_view text, session::Session* session,
                                    const AnonymizeOptions& options = {});

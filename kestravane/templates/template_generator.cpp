@@ -121,7 +121,7 @@ std::pair<std::string, std::vector<TemplateField>> build_template_from_text(std:
     f.type = rec->real.size() > 80 ? "textarea" : "text";
     fields.push_back(std::move(f));
   }
-  engine::assert_safe(working, &result.session);
+  engine::assert_safe(working, &session);
   return {core::to_utf8(working), fields};
 }
 

@@ -28,12 +28,11 @@ const std::vector<std::string> kSpain = {"standard", "es"};
 session::AnonymizeResult run(const std::string& country, const std::vector<std::string>& groups,
                              const std::string& text, const std::string& mode = "token") {
   countries::UseCountry use(country);
-  session::Session s;
   AnonymizeOptions o;
   o.mode = mode;
   o.pattern_groups = groups;
   o.context_boost_enabled = false;
-  return anonymize(core::to_u32(text), &s, o);
+  return anonymize(core::to_u32(text), nullptr, o);  // the result holds the new session
 }
 
 std::vector<std::string> categories_of(const session::AnonymizeResult& r, const std::string& real) {
