@@ -218,13 +218,11 @@ void NamePartFolds::apply(const Text& part, bool add) {
 
 std::vector<Text> NamePartFolds::starting_in(std::u32string_view folded) const { return parts_.at_word_starts(folded); }
 
-namespace {
-
-// Is leak_fold(text) the case folding `casefolded` of the text? It is when
-// the text lies below the combining marks (U+0300), where every text is NFC
-// already, with single blanks between its words and no other white space
-// (nothing to collapse), and its folding also lies there without a dotless
-// i (the Turkish fold changes nothing then).
+// leak_fold(text) is the case folding when the text lies below the
+// combining marks (U+0300), where every text is NFC already, with single
+// blanks between its words and no other white space (nothing to collapse),
+// and its folding also lies there without a dotless i (the Turkish fold
+// changes nothing then).
 bool leak_fold_is_casefold(std::u32string_view text, std::u32string_view casefolded) {
   if (text.empty() || text.front() == U' ' || text.back() == U' ') return false;
   char32_t prev = 0;
@@ -242,14 +240,19 @@ bool leak_fold_is_casefold(std::u32string_view text, std::u32string_view casefol
   return true;
 }
 
-bool trips_on_folded(std::u32string_view text, std::u32string_view folded, const session::Session& s) {
-  if (s.real_to_fake.index<RealLeakFolds>().found_in(text, folded)) return true;
+namespace {
+
+bool trips_on_part(std::u32string_view folded, const session::Session& s) {
   const auto parts = s.confirmed_name_parts.index<NamePartFolds>().starting_in(folded);
   if (parts.empty()) return false;
   const Text ending = leak_part_ending(leak_turkish_scope(&s));
   for (const Text& part : parts)
     if (core::Regex::cached(leak_word_pattern(part, ending), core::RE_IGNORECASE)->search(folded)) return true;
   return false;
+}
+
+bool trips_on_folded(std::u32string_view text, std::u32string_view folded, const session::Session& s) {
+  return s.real_to_fake.index<RealLeakFolds>().found_in(text, folded) || trips_on_part(folded, s);
 }
 
 }  // namespace
@@ -259,6 +262,11 @@ bool trips_on(std::u32string_view text, const session::Session& s) { return trip
 bool trips_on(std::u32string_view text, std::u32string_view casefolded, const session::Session& s) {
   if (leak_fold_is_casefold(text, casefolded)) return trips_on_folded(text, casefolded, s);
   return trips_on_folded(text, leak_fold_of(text), s);
+}
+
+bool trips_on_name_part(std::u32string_view text, std::u32string_view casefolded, const session::Session& s) {
+  if (leak_fold_is_casefold(text, casefolded)) return trips_on_part(casefolded, s);
+  return trips_on_part(leak_fold_of(text), s);
 }
 
 }  // namespace kestravane::engine

@@ -150,5 +150,16 @@ bool trips_on(std::u32string_view text, const session::Session& session);
 // tripwire's fold of most texts is their case folding, which then need not
 // be made again.
 bool trips_on(std::u32string_view text, std::u32string_view casefolded, const session::Session& session);
+// Only the confirmed name parts of that test: would the tripwire find one
+// in `text` standing alone? `casefolded` as above.
+bool trips_on_name_part(std::u32string_view text, std::u32string_view casefolded, const session::Session& session);
+
+// Is the tripwire's fold of `text` (NFC, white space collapsed and trimmed,
+// full case folding, dotless i made dotted) its case folding `casefolded`?
+// It is for most texts: those below U+0300 with single blanks between their
+// words, whose folding has no dotless i. A value and a text that both fold
+// so meet under the tripwire's rule only where the value's case folding
+// lies in the text's.
+bool leak_fold_is_casefold(std::u32string_view text, std::u32string_view casefolded);
 
 }  // namespace kestravane::engine

@@ -418,8 +418,15 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   if (occurs_as_word(c)) return true;
   // What the leak tripwire would find in the surrogate it must never find
   // there: a real value or a confirmed name part by the tripwire's own rule
-  // (a name part also with a genitive "s": "Peters" holds "Peter").
-  if (trips_on(candidate, c, session_)) return true;
+  // (a name part also with a genitive "s": "Peters" holds "Peter"). Where
+  // the tripwire folds the candidate and every real value as case folding
+  // does (most cases), the real values it could find are those holds_real
+  // looks for, and none was found: only the name parts are left to ask.
+  if (reals.leak_folds_are_casefolds() && leak_fold_is_casefold(candidate, c)) {
+    if (trips_on_name_part(candidate, c, session_)) return true;
+  } else if (trips_on(candidate, c, session_)) {
+    return true;
+  }
   if (category == "ORT") {
     // A fake place whose place name is a place of this text or of the case
     // ("40213 Düsseldorf" while Düsseldorf is a real value) would send that

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/leak_folds.h"
 
 namespace kestravane::engine {
 namespace {
@@ -154,6 +155,7 @@ void RealValueFolds::added(const Text& real) {
   ++live_count_;
   Entry e;
   e.folded = core::casefold(real);
+  if (!leak_fold_is_casefold(real, e.folded)) ++leak_fold_differs_;
   if (tables_) {
     index_value(id, real, e.folded);
   } else {
@@ -190,6 +192,7 @@ void RealValueFolds::removed(const Text& real) {
     // folding differ); the last takes its place.
     for (std::size_t i = 0; i < reals_.size(); ++i) {
       if (reals_[i] != real) continue;
+      if (!leak_fold_is_casefold(real, entries_[i].folded)) --leak_fold_differs_;
       entries_[i] = std::move(entries_.back());
       entries_.pop_back();
       reals_[i] = std::move(reals_.back());
@@ -200,10 +203,12 @@ void RealValueFolds::removed(const Text& real) {
     }
     return;
   }
-  const auto live = live_id(core::casefold(real));
+  const Text folded = core::casefold(real);
+  const auto live = live_id(folded);
   if (!live) return;
   const std::uint32_t id = *live;
   --live_count_;
+  if (!leak_fold_is_casefold(real, folded)) --leak_fold_differs_;
   Entry& e = entries_[id];
   FoldedWords folded_words;
   const ValueWords words = value_words(real, e.folded);

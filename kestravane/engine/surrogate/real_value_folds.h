@@ -65,6 +65,12 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   using Spellings = boost::container::small_vector<std::pair<Text, std::size_t>, 1>;
   const Spellings* spellings(const Text& folded_word) const;
 
+  // Does the leak tripwire fold every value as case folding does
+  // (leak_fold_is_casefold in rules/leak_folds.h)? Then a text that folds
+  // so too and holds none of the values (holds_real) holds none of the
+  // forms the tripwire looks for either.
+  bool leak_folds_are_casefolds() const { return leak_fold_differs_ == 0; }
+
   // Values up to which the index looks through its values instead of
   // building its tables.
   static constexpr std::size_t kDirectLimit = 32;
@@ -143,6 +149,10 @@ class RealValueFolds : public session::KeyIndex<std::u32string> {
   std::vector<Entry> entries_;   // by id; with the tables, a removed value leaves an empty entry
   std::vector<bool> live_;
   std::size_t live_count_ = 0;
+  // Values whose tripwire fold is not their case folding, counted by each
+  // value's own text (values of one folding may differ here: "K" and the
+  // Kelvin sign).
+  std::size_t leak_fold_differs_ = 0;
   std::size_t dead_ = 0;
   FlatMap<Text, std::size_t, Hash, std::equal_to<>> folded_count_;  // folded real -> values
   std::vector<std::pair<std::size_t, std::size_t>> lengths_;        // folded length -> values, ascending

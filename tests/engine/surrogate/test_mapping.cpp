@@ -262,6 +262,40 @@ TEST(Mapping, NoSurrogateTripsTheTripwire) {
   EXPECT_NO_THROW(assert_safe(fake, &s));
 }
 
+// A real value the tripwire folds otherwise than case folding does (a
+// dotless i, white space to collapse or trim, a combining accent) is met
+// by its rule in a candidate that holds no case folding of it; the
+// candidate collides all the same, also in a case whose other values all
+// fold plainly.
+TEST(Mapping, CollisionTestFindsValuesByTheTripwiresFold) {
+  const struct {
+    std::u32string real;
+    std::u32string candidate;
+    bool want;
+  } cases[] = {
+      {U"Işık", U"IŞIK Demir", true},          {U"Işık", U"Isak Demir", false},
+      {U"Thomas  Kessler", U"Thomas Kessler", true}, {U"Anna Berg", U"Jonas Anna Berg", true},
+      {U"Kessler ", U"Kessler Bau", true},     {U"Kessler ", U"Kesler Bau", false},
+      {U"Café", U"Café Bruno", true}, {U"Peter", U"Jonas Peterson", true},
+      {U"Peter", U"Jonas Petra", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool with_plain : {false, true}) {
+      Session s;
+      s.country = "DE";
+      if (with_plain) s.real_to_fake[U"Anton Vogel"] = U"Bruno Falk";
+      s.real_to_fake[c.real] = U"Jan Berg";
+      Scripted g;
+      Mapping m(s, U"x", true, true, g.fn());
+      EXPECT_EQ(m._collides_with_known_real(c.candidate, "FIRMA", U"Someone Else"), c.want)
+          << kestravane::core::to_utf8(c.real) << " / " << kestravane::core::to_utf8(c.candidate);
+      EXPECT_EQ(m._collides_with_known_real(c.candidate, "FIRMA", U"Someone Else"),
+                !find_leaks(c.candidate, &s).empty())
+          << kestravane::core::to_utf8(c.real) << " / " << kestravane::core::to_utf8(c.candidate);
+    }
+  }
+}
+
 TEST(Mapping, CollisionTest) {
   Session s;
   s.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
