@@ -192,6 +192,24 @@ bool may_offer(const SurrogateKeyFolds& keys, const Words& words, const Text* fi
   return base && keys.word_hits(lexicon::norm(*base)) > 0;
 }
 
+// Might the index offer a surrogate for a value below U+0300 whose name
+// fold is `value_fold`? Every surrogate it offers (see folded_match_key)
+// holds a word folding as a word of the value's core, or as such a word
+// without its last "s" (a genitive). The core's words are words of the
+// value, and such a value folds word by word (NFC leaves it as it is, case
+// folding maps character by character, and white space stays white space):
+// its fold's words are its words' folds. So when the index holds none of
+// them, with or without a last "s", nothing is offered.
+bool may_offer_any(const SurrogateKeyFolds& keys, std::u32string_view value_fold) {
+  bool any = false;
+  core::for_each_word(value_fold, [&](std::size_t start, std::size_t end) {
+    if (any) return;
+    const std::u32string_view w = value_fold.substr(start, end - start);
+    any = keys.word_hits(w) > 0 || (w.size() > 1 && w.back() == U's' && keys.word_hits(w.substr(0, w.size() - 1)) > 0);
+  });
+  return any;
+}
+
 Text category_u32(std::string_view category) { return core::to_u32(category); }
 
 // The keys, without repeats, in the order of the map they come from.
@@ -480,6 +498,10 @@ std::optional<Text> Mapping::folded_match_key(const session::IndexedMap<Text, Te
   const SurrogateKeyFolds& keys = mapping.index<SurrogateKeyFolds>();
   const Text nv = lexicon::norm(value);
   if (auto key = keys.first_with_norm(nv)) return key;
+  // Most values share no word with a surrogate; their title split, which
+  // the look-ups below start from, is then not made here.
+  if (std::all_of(value.begin(), value.end(), [](char32_t c) { return c < 0x300; }) && !may_offer_any(keys, nv))
+    return std::nullopt;
   const Text& core_v = titles.get().core;
   const Words core_words = words_of(core_v);
   // A value without titles is its own core, and not case-ambiguous (asked

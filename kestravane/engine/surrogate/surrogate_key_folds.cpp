@@ -114,7 +114,7 @@ std::vector<Text> SurrogateKeyFolds::with_word(const Text& word) const {
   return out;
 }
 
-std::size_t SurrogateKeyFolds::word_hits(const Text& word) const {
+std::size_t SurrogateKeyFolds::word_hits(std::u32string_view word) const {
   auto it = by_word_.find(word_hash(word));
   return it == by_word_.end() ? 0 : it->second.size();
 }

@@ -56,7 +56,7 @@ class SurrogateKeyFolds : public session::KeyIndex<std::u32string> {
   // the map's order; any with a word of the same hash come along.
   std::vector<Text> with_word(const Text& word) const;
   // How many surrogates with_word would give.
-  std::size_t word_hits(const Text& word) const;
+  std::size_t word_hits(std::u32string_view word) const;
 
  private:
   // The hashes of the word folds a surrogate is listed under, without

@@ -111,6 +111,43 @@ TEST(Mapping, NewRealValueEqualToAnotherSurrogateSupersedesIt) {
   EXPECT_FALSE(s.fake_to_real.count(U"Lena Hoffmann"));
 }
 
+// The surrogate a new value would be taken for: by its whole fold, by its
+// name core under titles, white space of any kind and a genitive "s", and
+// a lone first name by the first name of a person's surrogate.
+TEST(Mapping, FoldedMatchKeyFindsTheSurrogateAValueWouldBeTakenFor) {
+  Session s;
+  for (const auto& [fake, real] : {std::pair<std::u32string, std::u32string>{U"Lena Hoffmann", U"Anton Kessler"},
+                                   {U"Dr. Carl Wendt", U"Paul Roth"},
+                                   {U"Maria Stein", U"Eva Brandt"},
+                                   {U"Vogt", U"Kurz"},
+                                   {U"Hauptstraße 5", U"Ringweg 2"}}) {
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = real == U"Ringweg 2" ? "ORT_STREET" : "P";
+  }
+  Scripted g;
+  Mapping m(s, U"x", true, true, g.fn());
+  const struct {
+    std::u32string value;
+    std::string category;
+    std::optional<std::u32string> key;
+  } cases[] = {
+      {U"LENA HOFFMANN", "P", U"Lena Hoffmann"},
+      {U"Frau Lena Hoffmann", "P", U"Lena Hoffmann"},
+      {U"Lena Hoffmanns", "P", U"Lena Hoffmann"},
+      {U"Frau\u00a0Dr.\tCarl  Wendt", "P", U"Dr. Carl Wendt"},
+      {U"Vogts", "P", U"Vogt"},
+      {U"Herrn Vogts", "P", U"Vogt"},
+      {U"Maria", "P", U"Maria Stein"},
+      {U"Maria", "ORG", std::nullopt},
+      {U"HAUPTSTRASSE 5", "ORT_STREET", U"Hauptstraße 5"},
+      {U"Lena Wendt", "P", std::nullopt},
+      {U"Jonas Vogel", "P", std::nullopt},
+      {U"Hoffmannstraße 5", "ORT_STREET", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(m._folded_match_key(s.fake_to_real, c.value, c.category), c.key) << kestravane::core::to_utf8(c.value);
+}
+
 TEST(Mapping, RetiredMappingIsTakenBack) {
   Session s;
   s.retired[U"Bruno Falk"] = U"Anton Kessler";
