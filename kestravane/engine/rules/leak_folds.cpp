@@ -240,9 +240,7 @@ bool leak_fold_is_casefold(std::u32string_view text, std::u32string_view casefol
   return true;
 }
 
-namespace {
-
-bool trips_on_part(std::u32string_view folded, const session::Session& s) {
+bool trips_on_name_part(std::u32string_view folded, const session::Session& s) {
   const auto parts = s.confirmed_name_parts.index<NamePartFolds>().starting_in(folded);
   if (parts.empty()) return false;
   const Text ending = leak_part_ending(leak_turkish_scope(&s));
@@ -251,8 +249,10 @@ bool trips_on_part(std::u32string_view folded, const session::Session& s) {
   return false;
 }
 
+namespace {
+
 bool trips_on_folded(std::u32string_view text, std::u32string_view folded, const session::Session& s) {
-  return s.real_to_fake.index<RealLeakFolds>().found_in(text, folded) || trips_on_part(folded, s);
+  return s.real_to_fake.index<RealLeakFolds>().found_in(text, folded) || trips_on_name_part(folded, s);
 }
 
 }  // namespace
@@ -262,11 +262,6 @@ bool trips_on(std::u32string_view text, const session::Session& s) { return trip
 bool trips_on(std::u32string_view text, std::u32string_view casefolded, const session::Session& s) {
   if (leak_fold_is_casefold(text, casefolded)) return trips_on_folded(text, casefolded, s);
   return trips_on_folded(text, leak_fold_of(text), s);
-}
-
-bool trips_on_name_part(std::u32string_view text, std::u32string_view casefolded, const session::Session& s) {
-  if (leak_fold_is_casefold(text, casefolded)) return trips_on_part(casefolded, s);
-  return trips_on_part(leak_fold_of(text), s);
 }
 
 }  // namespace kestravane::engine

@@ -151,8 +151,8 @@ bool trips_on(std::u32string_view text, const session::Session& session);
 // be made again.
 bool trips_on(std::u32string_view text, std::u32string_view casefolded, const session::Session& session);
 // Only the confirmed name parts of that test: would the tripwire find one
-// in `text` standing alone? `casefolded` as above.
-bool trips_on_name_part(std::u32string_view text, std::u32string_view casefolded, const session::Session& session);
+// in a text standing alone whose tripwire fold (leak_fold) is `folded`?
+bool trips_on_name_part(std::u32string_view folded, const session::Session& session);
 
 // Is the tripwire's fold of `text` (NFC, white space collapsed and trimmed,
 // full case folding, dotless i made dotted) its case folding `casefolded`?

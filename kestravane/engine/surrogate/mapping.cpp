@@ -441,7 +441,7 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   // does (most cases), the real values it could find are those holds_real
   // looks for, and none was found: only the name parts are left to ask.
   if (reals.leak_folds_are_casefolds() && leak_fold_is_casefold(candidate, c)) {
-    if (trips_on_name_part(candidate, c, session_)) return true;
+    if (trips_on_name_part(c, session_)) return true;
   } else if (trips_on(candidate, c, session_)) {
     return true;
   }
