@@ -223,18 +223,23 @@ std::vector<Text> NamePartFolds::starting_in(std::u32string_view folded) const {
 // blanks between its words and no other white space (nothing to collapse),
 // and its folding also lies there without a dotless i (the Turkish fold
 // changes nothing then).
+// Between U+0080 and U+0300 only U+0085 and U+00A0 are white space; the
+// folding of ASCII is ASCII, which needs no look.
 bool leak_fold_is_casefold(std::u32string_view text, std::u32string_view casefolded) {
   if (text.empty() || text.front() == U' ' || text.back() == U' ') return false;
   char32_t prev = 0;
+  char32_t bits = 0;
   for (const char32_t c : text) {
     if (c >= 0x300) return false;
-    if (c == U' ') {
-      if (prev == U' ') return false;
-    } else if ((c <= U' ' || c >= 0x80) && core::is_space(c)) {
+    if (c <= U' ') {
+      if (c == U' ' ? prev == U' ' : core::is_space(c)) return false;
+    } else if (c == 0x85 || c == 0xA0) {
       return false;
     }
+    bits |= c;
     prev = c;
   }
+  if (bits < 0x80) return true;
   for (const char32_t c : casefolded)
     if (c >= 0x300 || c == U'ı') return false;
   return true;

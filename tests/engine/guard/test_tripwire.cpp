@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/guard/regurgitation.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/rules/leak_rule.h"
 
 using namespace kestravane;
 using namespace kestravane::engine;
@@ -217,6 +218,28 @@ TEST(Regurgitation, TurkishFoldedHit) {
   EXPECT_EQ(hits[0].type, "exact");
 }
 
+// The test that lets a text's case folding stand for the tripwire's fold
+// says so only where the two agree (and the text needs no normalising),
+// and says so for the plain texts most values are.
+TEST(Tripwire, FoldIsCaseFoldingOnlyWhereTheyAgree) {
+  const struct {
+    std::u32string text;
+    bool plain;
+  } cases[] = {
+      {U"Peter Müller", true},   {U"Hauptstraße 5", true},  {U"ſ K", true},          {U"A\u0001B", true},
+      {U"Işık", false},           {U"İlker", false},         {U"ǰ", false},           {U"Cafe\u0301", false},
+      {U"Anna\u00a0Berg", false}, {U"Anna\u0085Berg", false}, {U"Anna\tBerg", false}, {U"Anna  Berg", false},
+      {U" Anna", false},          {U"Anna ", false},         {U"", false},
+  };
+  for (const auto& c : cases) {
+    const std::u32string folded = core::casefold(c.text);
+    EXPECT_EQ(leak_fold_is_casefold(c.text, folded), c.plain) << core::to_utf8(c.text);
+    if (!c.plain) continue;
+    EXPECT_EQ(leak_fold(c.text), folded) << core::to_utf8(c.text);
+    EXPECT_EQ(leak_normalise(c.text), c.text) << core::to_utf8(c.text);
+  }
+}
+
 // The surrogate test answers as the tripwire does for a text standing
 // alone, over values of every kind the tripwire treats differently.
 TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
@@ -251,8 +274,8 @@ TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
   // where the tripwire's fold differs from the case folding (white space
   // to collapse, dotted and dotless i, a letter that folds to a combining
   // sequence).
-  for (const std::u32string text : {U" Peter", U"Jonas\u00a0Peters", U"Thomas\tKessler", U"İŞIK", U"IŞIK Demir",
-                                    U"ǰ Kessler", U"Kessler ǰ", U"Işık  Yılmaz", U"Hund und  Katze"})
+  for (const std::u32string text : {U" Peter", U"Jonas\u00a0Peters", U"Thomas\tKessler", U"Thomas\u0085Kessler",
+                                    U"İŞIK", U"IŞIK Demir", U"ǰ Kessler", U"Kessler ǰ", U"Işık  Yılmaz", U"Hund und  Katze"})
     EXPECT_EQ(trips_on(text, core::casefold(text), s), trips_on(text, s)) << core::to_utf8(text);
   // Changes to the session reach the test at once.
   s.confirmed_name_parts.push_back(U"Bruno");
