@@ -118,7 +118,10 @@ bool ascii_blank(char32_t c) {
 // a blank of its own, a caseless partner of an ASCII letter) keeps the
 // place.
 inline bool may_begin_pair(char32_t c) { return ascii_upper(c) || c == U't' || c == U'n' || c >= 0x80; }
-bool name_pair_may_begin(View text, std::size_t at) {
+// `letters` ends the run of ASCII letters from `at` (at most as far), when
+// the caller knows it: they all belong to the name token, so its walk
+// starts there.
+bool name_pair_may_begin(View text, std::size_t at, std::size_t letters = 0) {
   const std::size_t n = text.size();
   const char32_t c = text[at];
   if (c == U't' || c == U'n') {
@@ -126,7 +129,7 @@ bool name_pair_may_begin(View text, std::size_t at) {
   } else if (c < 0x80 && !ascii_upper(c)) {
     return false;
   }
-  std::size_t e = at;
+  std::size_t e = std::max(at, letters);
   for (; e < n; ++e) {
     const char32_t x = text[e];
     if (x < 0x80) {
@@ -244,24 +247,27 @@ class ListedWords {
   // before it as a given name's, so the same walk finds both.
   void find(View text, std::size_t from, std::size_t to, std::vector<Place>& out,
             std::vector<std::uint32_t>* pairs = nullptr) const {
-    for (std::size_t at = from; at < to; ++at) {
-      // Most places follow an ASCII letter, after which no list's word
-      // begins: the rest of a word is passed over in a loop of its own.
-      if (at > 0 && at < to && is_ascii_letter(text[at - 1])) {
-        ++at;
-        while (at < to && is_ascii_letter(text[at - 1])) ++at;
-        if (at == to) break;
-      }
+    // No list's word begins after an ASCII letter: a place that follows one
+    // is passed over to the end of its run of letters.
+    std::size_t at = from;
+    while (at > 0 && at < to && is_ascii_letter(text[at - 1])) ++at;
+    while (at < to) {
+      // The run of ASCII letters from the place: every reading below walks
+      // it first, and no place lies within it or right after it.
+      std::size_t letters = at;
+      while (letters < text.size() && is_ascii_letter(text[letters])) ++letters;
       const char32_t prev = at > 0 ? text[at - 1] : 0;  // none rules out the first place
       const std::uint8_t allowed = prev < 0x80 ? kLists & ~blocked_after_[prev] : kLists;
-      if (!allowed) continue;
-      // A name pair begins with a capital, "t", "n" or a character beyond
-      // ASCII: other places are ruled out before the call.
-      if (pairs && (allowed & kGiven) && may_begin_pair(text[at]) && name_pair_may_begin(text, at))
-        pairs->push_back(static_cast<std::uint32_t>(at));
-      std::uint8_t lists = may_begin(text, at, allowed);
-      if ((allowed & kRole) && !(lists & kRole) && ending_may_begin(text, at)) lists |= kRole;
-      if (lists) out.push_back({static_cast<std::uint32_t>(at), lists});
+      if (allowed) {
+        // A name pair begins with a capital, "t", "n" or a character beyond
+        // ASCII: other places are ruled out before the call.
+        if (pairs && (allowed & kGiven) && may_begin_pair(text[at]) && name_pair_may_begin(text, at, letters))
+          pairs->push_back(static_cast<std::uint32_t>(at));
+        std::uint8_t lists = may_begin(text, at, allowed, letters);
+        if ((allowed & kRole) && !(lists & kRole) && ending_may_begin(text, at, letters)) lists |= kRole;
+        if (lists) out.push_back({static_cast<std::uint32_t>(at), lists});
+      }
+      at = letters + 1;
     }
   }
 
@@ -314,6 +320,11 @@ class ListedWords {
 
   void build_table() {
     for (std::uint8_t list : {kGiven, kTitle, kRole}) stop_at_[sizes_[list_index(list)]] |= list;
+    for (std::uint8_t alive = 1; alive <= kLists; ++alive) {
+      first_stop_[alive] = longest_;
+      for (std::uint8_t list : {kGiven, kTitle, kRole})
+        if (alive & list) first_stop_[alive] = std::min(first_stop_[alive], sizes_[list_index(list)]);
+    }
     std::size_t size = 16;
     while (size < hashes_.size() * 3) size *= 2;
     slots_.assign(size, 0);
@@ -356,7 +367,8 @@ class ListedWords {
   // text read so far is looked up among the words; at another character
   // beyond ASCII (which may or may not be a word character) among the
   // words and among the words' texts before their first such character.
-  std::uint8_t may_begin(View text, std::size_t at, std::uint8_t alive) const {
+  // `letters` ends the run of ASCII letters from `at`.
+  std::uint8_t may_begin(View text, std::size_t at, std::uint8_t alive, std::size_t letters) const {
     // Quick test of the first two characters when they are ASCII.
     const char32_t c0 = text[at];
     if (c0 < 0x80) {
@@ -371,7 +383,11 @@ class ListedWords {
     }
     std::uint8_t found = 0;
     std::uint64_t h = kSeed;
-    for (std::size_t e = at;; ++e) {
+    // The letters of the run are read alike (their small forms, no list
+    // ruled out by them) until a list's longest word is passed.
+    const std::size_t plain = std::min(letters, at + first_stop_[alive]);
+    for (std::size_t e = at; e < plain; ++e) h = mix(h, text[e] | 32);
+    for (std::size_t e = plain;; ++e) {
       if (e == text.size()) return e > at ? found | (alive & bits_of(h)) : found;
       const char32_t t = text[e];
       const char32_t c = t < 0x80 ? kAsciiForm[t] : ascii_form(t);
@@ -395,13 +411,12 @@ class ListedWords {
   static bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
   // A capital, two or more small letters and a role ending, then a blank.
-  bool ending_may_begin(View text, std::size_t at) const {
+  // `letters` ends the run of ASCII letters from `at`.
+  bool ending_may_begin(View text, std::size_t at, std::size_t letters) const {
     const char32_t first = text[at];
     if (first >= 0x80) return true;
     if (first < U'A' || first > U'Z') return false;
-    std::size_t e = at + 1;
-    for (; e < text.size() && text[e] < 0x80 && is_ascii_letter(text[e]); ++e) {
-    }
+    const std::size_t e = letters;
     if (e < text.size() && text[e] >= 0x80) return true;  // a word with a character beyond ASCII
     // The word must be followed by a blank: white space, but no line feed.
     if (e == text.size() || text[e] > U' ' || text[e] == U'\n') return false;
@@ -441,6 +456,7 @@ class ListedWords {
   std::array<std::uint8_t, 128> short_{};  // ... of words without a mapped second character
   std::array<std::uint8_t, 128 * 128> pairs_{};  // lists with words of that first and second character (mapped)
   std::vector<std::uint8_t> stop_at_;      // lists whose longest word has that many characters
+  std::array<std::size_t, kLists + 1> first_stop_{};  // for a set of lists: the shortest of their longest words
   std::array<std::size_t, 3> sizes_{};     // the longest word of each list
   std::size_t longest_ = 0;
   std::bitset<kLongestEnding + 1> ending_sizes_;  // the lengths of the role endings

@@ -99,6 +99,10 @@ TEST(ListedWordWindows, LettersTheCaselessRulesPairWithAscii) {
       {"GAZETTEER_NAME",
        U"Anna\u00A0Meier, Anna\u2013Lena, \u201EAnna\u201C, Anna\u2019s, Anna\u0307, Anna\u00E9"},  // ends beyond ASCII
       {"GAZETTEER_NAME", U"Karl"},
+      // Runs of letters longer than the longest word of a list, and one
+      // that runs to the end of the text.
+      {"GAZETTEER_NAME", U"Annamariakatharinasophieluisegretelenaheike Berg, Anna-Mariakatharinasophieluise, Anna"},
+      {"PERSON_TITLED", U"Dipl.-Betriebsw. Berg, Dipl.-Betriebswirtin Berg, DIPL.-BETRIEBSW.X Lang, Herrnhuter, Herr"},
       {"GAZETTEER_NAME", U"K"},
       {"GAZETTEER_NAME", U""},
       {"PERSON_TITLED", U"M\u0130SS Meier, M\u0131ss Meier, Mi\u017F\u017F Meier, Pr\u0131v.-Doz. Berg"},
