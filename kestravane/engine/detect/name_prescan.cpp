@@ -225,13 +225,7 @@ class ListedWords {
     for (const Text& ending : lexicon::ROLE_TITLE_SUFFIXES()) {
       if (ending.empty()) continue;
       std::uint64_t h = kSeed;
-      bool mapped = true;
-      for (char32_t c : ending) {
-        const char32_t a = ascii_form(c);
-        if (a == 0) mapped = false;  // found in words with such a character only
-        h = mix(h, a);
-      }
-      if (!mapped) continue;
+      for (char32_t c : ending) h = mix(h, role_form(c));
       hashes_.emplace_back(h, kEnding);
       ending_sizes_[std::min(ending.size(), kLongestEnding)] = true;
     }
@@ -411,23 +405,68 @@ class ListedWords {
   static bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
   // A capital, two or more small letters and a role ending, then a blank.
-  // `letters` ends the run of ASCII letters from `at`.
+  // `letters` ends the run of ASCII letters from `at`. The letters after
+  // the capital are small letters of the pattern's class (beyond ASCII:
+  // umlauts, sharp s and accented vowels) or letters the ending takes
+  // ignoring case, so the word runs as long as such letters do and must
+  // then meet a blank; the ending is looked up by the hash of the word's
+  // last letters read ignoring case.
   bool ending_may_begin(View text, std::size_t at, std::size_t letters) const {
     const char32_t first = text[at];
     if (first >= 0x80) return true;
     if (first < U'A' || first > U'Z') return false;
-    const std::size_t e = letters;
-    if (e < text.size() && text[e] >= 0x80) return true;  // a word with a character beyond ASCII
+    std::size_t e = letters;
+    bool wide = false;  // a letter beyond ASCII in the word
+    if (e < text.size() && text[e] >= 0x80) {
+      wide = true;
+      while (e < text.size() && in_role_word(text[e])) ++e;
+      // White space beyond ASCII after the word is left to the pattern.
+      if (e < text.size() && text[e] >= 0x80) return true;
+    }
     // The word must be followed by a blank: white space, but no line feed.
     if (e == text.size() || text[e] > U' ' || text[e] == U'\n') return false;
     const std::size_t size = e - at;
     for (std::size_t n = 1; n < kLongestEnding && n + 3 <= size; ++n) {
       if (!ending_sizes_[n]) continue;
       std::uint64_t h = kSeed;
-      for (std::size_t i = e - n; i < e; ++i) h = mix(h, kAsciiForm[text[i]]);  // ASCII letters
+      if (wide) {
+        for (std::size_t i = e - n; i < e; ++i) h = mix(h, role_form(text[i]));
+      } else {
+        for (std::size_t i = e - n; i < e; ++i) h = mix(h, kAsciiForm[text[i]]);  // ASCII letters
+      }
       if (bits_of(h) & kEnding) return true;
     }
     return false;
+  }
+
+ public:
+  // A letter that may stand after the capital of a word with a role
+  // ending: an ASCII letter, a small letter of the pattern's class beyond
+  // ASCII, or a caseless partner of a letter of an ending (the capital
+  // umlauts, the Kelvin sign, the long s, the dotted and dotless i).
+  static bool in_role_word(char32_t c) {
+    if (c < 0x80) return is_ascii_letter(c);
+    switch (c) {
+      case U'ä': case U'ö': case U'ü': case U'ß': case U'à': case U'â': case U'é': case U'è': case U'ê':
+      case U'ë': case U'î': case U'ï': case U'ô': case U'ù': case U'û': case U'ç': case U'œ': case U'á':
+      case U'í': case U'ó': case U'ú': case U'ñ': case U'Ä': case U'Ö': case U'Ü': case 0x212A: case 0x017F:
+      case 0x0130: case 0x0131:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // The form of a letter of a role word, the same for every letter an
+  // ending's letter matches ignoring case: the small form of an ASCII
+  // letter or umlaut, the ASCII letter of the Kelvin sign, the long s and
+  // the dotted and dotless i, any other character itself.
+  static char32_t role_form(char32_t c) {
+    if (c < 0x80) return kAsciiForm[c];
+    if (c == U'Ä' || c == U'Ö' || c == U'Ü') return c + 32;
+    const char32_t a = ascii_form(c);
+    return a ? a : c;
   }
 
   static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;  // FNV-1a
@@ -1173,7 +1212,7 @@ void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, 
     // `reach` characters, the role ending a run of ASCII letters.
     std::size_t lo = from > words.reach() ? from - words.reach() : 0;
     std::size_t run = from;
-    while (run > 0 && ((text[run - 1] | 32) >= U'a' && (text[run - 1] | 32) <= U'z')) --run;
+    while (run > 0 && ListedWords::in_role_word(text[run - 1])) --run;
     lo = std::max(std::min(lo, run), settled);
     // Nor does a place before a character that ends every reading: the text
     // from the last such character on is enough (usually a blank or a
@@ -1184,6 +1223,10 @@ void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, 
         lo = b;
         break;
       }
+    // The role ending reads on over letters beyond ASCII that end the
+    // readings of the lists (an umlaut): the run of its letters before the
+    // span is looked at again all the same.
+    lo = std::max(std::min(lo, run), settled);
     // A place after the span reads the character before it.
     const std::size_t hi = std::min(to + 1, text.size());
     for (; k < places_.size() && places_[k].at < old_from && places_[k].at + shift < static_cast<std::ptrdiff_t>(lo); ++k)

@@ -115,6 +115,13 @@ TEST(ListedWordWindows, LettersTheCaselessRulesPairWithAscii) {
       {"ROLE_TITLED_NAME", U"Steuerberaterin Müller, STEUERBERATER Müller, SteuerBERATER Kraus, Steuerberater\u00A0Berg"},
       {"ROLE_TITLED_NAME", U"Geschäftsführer Meier, Sachbearbeiterın Lang, Verwaltungsfachangestellter Wolf"},
       {"ROLE_TITLED_NAME", U"2Rechtsanwalt Meier, [Notar Berg], _Notar Kraus, äNotar Lang, Notar"},
+      // Role endings in words with letters beyond ASCII, in any case, and
+      // such words that end in no role ending or meet no blank.
+      {"ROLE_TITLED_NAME", U"Steuerprüferin Meier, Betriebsärztin Lang, Rechtsanwältin\tBerg, Geschäftsleiter Wolf"},
+      {"ROLE_TITLED_NAME", U"SteuerPRÜFERIN Meier, BetriebsÄRZTIN Lang, Chefsekretär Kraus, STEUERPRÜFER Berg"},
+      {"ROLE_TITLED_NAME", U"Grüße Meier, Müller Lang, Straße 5, Prüferin,Berg, Prüferin\nBerg, Prüferin\u00A0Berg"},
+      {"ROLE_TITLED_NAME", U"Überprüfer Meier, Ärzteberater Lang, Sü\u212Aassenprüfer Kraus, Gesundheitsförderin Wolf"},
+      {"ROLE_TITLED_NAME", U"Kassenprüfer\u00E9 Meier, Kassenprüfer\u00C9 Berg, Kassenprüf\u00D6r Lang, Prüfe\u0130n Wolf"},
   };
   for (const auto& c : cases) {
     const auto [windowed, whole] = listed_word_spans(c.pattern, c.text);
@@ -150,7 +157,8 @@ TEST(ListedWordWindows, KeptThroughRewritesEqualAFreshLook) {
   const std::vector<std::u32string> fragments = {
       U"", U"x", U" ", U"\n", U"-", U"[", U"_", U"9", U".", U"\u00A0", U"\u00E4", U"Anna", U"anna", U"Ann", U"ANNA-LENA",
       U"Herr ", U"Frau", U"Dr.", U"Dr. med. ", U"Rechtsanwalt ", U"Steuer", U"beraterin ", U"Kathrin", U"M\u00FCller",
-      U"Lena-Marie ", U"Notar", U"Sachbearbeiter", U"Geschäftsführerin ", U"\u212Aarl", U"Sabine Meier"};
+      U"Lena-Marie ", U"Notar", U"Sachbearbeiter", U"Geschäftsführerin ", U"\u212Aarl", U"Sabine Meier",
+      U"prüferin", U"Betriebsärzt", U"Ü"};
   const std::vector<std::u32string> texts = {
       U"Sehr geehrter Herr Dr. Anna Müller, Rechtsanwalt Kraus und Steuerberaterin Lena-Marie Berg schreiben an Karl.",
       U"Anna", U"", U"Frau\u00A0Meier [Notar Berg] Sachbearbeiterin Lang, 3Herr Wolf_Karl ANNA-LENA Steuer"};
@@ -201,6 +209,9 @@ TEST(ListedWordWindows, KeptThroughRewritesBehindInnerCharacters) {
       {U"Mag.b Berg", U"b", U"a"},                      {U"Karl Meier", U"arl", U"laus"},
       {U"Steuer, beraterin Lang", U", ", U""},          {U"Herr Dr. Berg", U" ", U" "},
       {U"Sachbear beiterin Lang", U" ", U""},          {U"Müller Anna", U"ü", U"u"},
+      {U"Steuerprüferin,Lang", U",", U" "},             {U"Steuerprüferin Lang", U" ", U","},
+      {U"Betriebsärzt Lang", U" ", U"in "},            {U"Betriebsä Lang", U"ä", U"ärztin"},
+      {U"Überprüfer Meier", U"prüfer", U"sicht"},       {U"Rechtsanwältin Berg", U"Rechts", U"Patent"},
   };
   for (const auto& c : cases) {
     const std::size_t at = c.text.find(c.old_part);
