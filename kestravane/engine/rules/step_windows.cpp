@@ -1219,13 +1219,22 @@ std::optional<PairLead> pair_lead(const core::Regex& re) {
   return out;
 }
 
-bool pair_windows(const PairLead& lead, std::u32string_view text, Windows& out) {
+namespace {
+
+// The pair windows of the characters `first` admits followed by those
+// `second` admits.
+bool pair_windows_of(const MemberTable& first, const MemberTable& second, std::u32string_view text, Windows& out) {
   out.clear();
-  const MemberTable first(lead.first), second(lead.second);
   for (std::size_t p = 0; p + 1 < text.size(); ++p)
     if (first(text[p]) && second(text[p + 1]) && !add_start(out, p, text.size())) return false;
   if (out.empty()) out.emplace_back(0, 0);
   return true;
+}
+
+}  // namespace
+
+bool pair_windows(const PairLead& lead, std::u32string_view text, Windows& out) {
+  return pair_windows_of(MemberTable(lead.first), MemberTable(lead.second), text, out);
 }
 
 bool anchor_pays(const RunAnchor& anchor, const core::Regex& re) { return anchor_pays(anchor, re, 1); }
@@ -1297,6 +1306,7 @@ StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
     if (s.pattern) {
       if (auto p = pair_lead(*s.pattern)) {
         pair = static_cast<int>(pairs_.size());
+        pair_members_.emplace_back(MemberTable(p->first), MemberTable(p->second));
         pairs_.push_back(std::move(*p));
       }
     }
@@ -1461,8 +1471,9 @@ bool StepAnchors::lead_windows(std::size_t step, Runs& runs, std::u32string_view
 }
 
 bool StepAnchors::pair_windows(std::size_t step, std::u32string_view text, Windows& out) const {
-  const PairLead* l = pair(step);
-  return l && engine::pair_windows(*l, text, out);
+  if (pair_of_[step] < 0) return false;
+  const auto& [first, second] = pair_members_[static_cast<std::size_t>(pair_of_[step])];
+  return pair_windows_of(first, second, text, out);
 }
 
 const StepAnchors& STEP_ANCHORS() {

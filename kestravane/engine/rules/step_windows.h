@@ -226,6 +226,7 @@ class StepAnchors {
   std::vector<PrefixLead> leads_;
   std::vector<int> lead_of_;         // per step, into leads_; -1: none
   std::vector<PairLead> pairs_;
+  std::vector<std::pair<MemberTable, MemberTable>> pair_members_;  // per pair lead, its two sets as tables
   std::vector<int> pair_of_;         // per step, into pairs_; -1: none
 };
 
