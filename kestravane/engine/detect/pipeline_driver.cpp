@@ -19,6 +19,7 @@ namespace kestravane::engine {
 namespace {
 constexpr std::string_view LEARNED_NAME_HANDLER = "learned_name_bare";
 constexpr std::string_view PLACE_ECHO_HANDLER = "place_echo";
+constexpr std::string_view ORG_SHORT_FORM_HANDLER = "org_short_form";
 }  // namespace
 
 const HandlerMap& HANDLERS() {
@@ -72,6 +73,7 @@ struct StepFacts {
   bool listed_words = false;  // a pattern that begins with a listed word: searched where one can begin
   bool name_pairs = false;  // two name words first: searched where a pair of them can begin
   bool place_echo = false;  // the handler acts only on a word the call registered as a place
+  bool org_alias = false;   // the handler acts only on a word the session holds an organisation alias of
 };
 
 struct TableFacts {
@@ -93,6 +95,7 @@ const TableFacts& table_facts() {
       s.listed_words = has_listed_word_windows(step.pattern_name);
       s.name_pairs = has_name_pair_windows(step.pattern_name);
       s.place_echo = step.handler == PLACE_ECHO_HANDLER;
+      s.org_alias = step.handler == ORG_SHORT_FORM_HANDLER;
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -208,7 +211,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // The place echo handler keeps every match while the call has no
     // registered place (each capitalised word of the text matches its
     // pattern). The text is checked as the search would check it.
-    if (known.place_echo && !ctx.may_echo_place()) {
+    if ((known.place_echo && !ctx.may_echo_place()) || (known.org_alias && !ctx.may_alias_org())) {
       check();
       continue;
     }

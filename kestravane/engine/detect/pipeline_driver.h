@@ -71,6 +71,10 @@ struct PipelineContext {
   // registered yet): the driver then skips the steps whose handler acts
   // only on such a place. The default makes no promise.
   std::function<bool()> may_echo_place = [] { return true; };
+  // False only while org_alias answers no for every word (the session
+  // holds no organisation alias): the driver then skips the steps whose
+  // handler acts only on such an alias. The default makes no promise.
+  std::function<bool()> may_alias_org = [] { return true; };
   bool datev_active = false;
   bool hr_active = false;
   bool health_active = false;

@@ -217,6 +217,43 @@ TEST(Driver, PostCodeWithCity) {
   }
 }
 
+// The short form of a known company is replaced wherever the context's
+// alias answer may say yes; only a context that promises no alias at all
+// lets the driver skip the short-form step, and the other steps of the
+// text (the account number here) run as before.
+TEST(Driver, CompanyShortFormsWhileAnAliasMayAnswer) {
+  countries::UseCountry de("DE");
+  const std::string text = "Lieferung von Brenner heute, Konto DE89 3704 0044 0532 0130 00.";
+  struct Case {
+    bool alias_known;   // org_alias answers for "Brenner"
+    bool promise_none;  // may_alias_org says no alias can answer
+    bool short_form_replaced;
+  } cases[] = {
+      {true, false, true},
+      {false, false, false},
+      {false, true, false},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    PipelineContext ctx = rec.ctx();
+    if (c.alias_known)
+      ctx.org_alias = [](std::u32string_view w) -> std::optional<OrgAlias> {
+        if (w == U"Brenner") return OrgAlias{U"Falkner", false};
+        return std::nullopt;
+      };
+    if (c.promise_none) ctx.may_alias_org = [] { return false; };
+    const std::string out = run(text, {"standard"}, rec, false, &ctx);
+    bool short_form = false, iban = false;
+    for (auto& [v, cat, p] : rec.calls) {
+      short_form |= cat == "FIRMA" && v == U"Brenner";
+      iban |= cat == "IBAN";
+    }
+    EXPECT_EQ(short_form, c.short_form_replaced) << out;
+    EXPECT_EQ(out.find("Brenner") == std::string::npos, c.short_form_replaced) << out;
+    EXPECT_TRUE(iban) << out;
+  }
+}
+
 TEST(Driver, PostCodeAfterCreditorLabelWithTaxAdviserProfile) {
   countries::UseCountry de("DE");
   {
