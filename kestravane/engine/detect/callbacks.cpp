@@ -244,8 +244,8 @@ std::optional<Text> PipelineCallbacks::marker_real(std::u32string_view marker) c
   return m_.marker_real(mk);
 }
 
-std::optional<OrgAlias> PipelineCallbacks::org_alias(std::u32string_view word) {
-  auto& s = m_.session();
+bool PipelineCallbacks::may_alias_org() {
+  const auto& s = m_.session();
   const auto size = static_cast<std::int64_t>(s.org_map.size());
   if (size != org_map_size_seen_) {
     org_map_size_seen_ = size;
@@ -256,8 +256,12 @@ std::optional<OrgAlias> PipelineCallbacks::org_alias(std::u32string_view word) {
         break;
       }
   }
-  if (!org_map_has_alias_) return std::nullopt;
-  auto hit = organizations::alias_lookup(s, word);
+  return org_map_has_alias_;
+}
+
+std::optional<OrgAlias> PipelineCallbacks::org_alias(std::u32string_view word) {
+  if (!may_alias_org()) return std::nullopt;
+  auto hit = organizations::alias_lookup(m_.session(), word);
   if (!hit) return std::nullopt;
   return OrgAlias{hit->core, hit->genitive};
 }
@@ -311,6 +315,7 @@ void PipelineCallbacks::bind(PipelineContext& ctx) {
   ctx.known_words = [this] { return known_words(); };
   ctx.marker_real = [this](std::u32string_view mk) { return marker_real(mk); };
   ctx.org_alias = [this](std::u32string_view w) { return org_alias(w); };
+  ctx.may_alias_org = [this] { return may_alias_org(); };
   ctx.url_fake = [this](std::u32string_view a, const std::set<Text>& w) { return url_fake(a, w); };
   ctx.email_fake = [this](std::u32string_view a, const std::set<Text>& w) { return email_fake(a, w); };
 }

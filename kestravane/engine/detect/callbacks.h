@@ -44,6 +44,9 @@ class PipelineCallbacks {
   // organisation module while the session's organisation map holds no alias
   // key (re-checked only when the map's size changed).
   std::optional<OrgAlias> org_alias(std::u32string_view word);
+  // False only while org_alias answers no for every word: the session's
+  // organisation map held no alias key at the last look.
+  bool may_alias_org();
   // A surrogate web address with `words` swapped that is not a live
   // surrogate of another value (8 seeded tries), or absent.
   std::optional<std::u32string> url_fake(std::u32string_view address, const std::set<std::u32string>& words) const;
