@@ -20,6 +20,17 @@ namespace {
 constexpr std::string_view LEARNED_NAME_HANDLER = "learned_name_bare";
 constexpr std::string_view PLACE_ECHO_HANDLER = "place_echo";
 constexpr std::string_view ORG_SHORT_FORM_HANDLER = "org_short_form";
+constexpr std::string_view CAPS_ECHO_HANDLER = "name_caps_echo";
+
+// The capitals echo handler replaces a word (or a part of a hyphenated
+// one) only when it folds to one of the call's confirmed name parts of
+// three characters or more; with none such it keeps every match.
+bool may_echo_caps(const PipelineContext& ctx) {
+  if (!ctx.name_parts) return false;
+  for (const std::u32string& p : *ctx.name_parts)
+    if (p.size() >= 3) return true;
+  return false;
+}
 }  // namespace
 
 const HandlerMap& HANDLERS() {
@@ -74,6 +85,7 @@ struct StepFacts {
   bool name_pairs = false;  // two name words first: searched where a pair of them can begin
   bool place_echo = false;  // the handler acts only on a word the call registered as a place
   bool org_alias = false;   // the handler acts only on a word the session holds an organisation alias of
+  bool caps_echo = false;   // the handler acts only on a word the call confirmed as a name part
 };
 
 struct TableFacts {
@@ -96,6 +108,7 @@ const TableFacts& table_facts() {
       s.name_pairs = has_name_pair_windows(step.pattern_name);
       s.place_echo = step.handler == PLACE_ECHO_HANDLER;
       s.org_alias = step.handler == ORG_SHORT_FORM_HANDLER;
+      s.caps_echo = step.handler == CAPS_ECHO_HANDLER;
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -211,7 +224,10 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // The place echo handler keeps every match while the call has no
     // registered place (each capitalised word of the text matches its
     // pattern). The text is checked as the search would check it.
-    if ((known.place_echo && !ctx.may_echo_place()) || (known.org_alias && !ctx.may_alias_org())) {
+    // So do the organisation short-form handler while no alias can answer
+    // and the capitals echo handler while the call has no name part.
+    if ((known.place_echo && !ctx.may_echo_place()) || (known.org_alias && !ctx.may_alias_org()) ||
+        (known.caps_echo && !may_echo_caps(ctx))) {
       check();
       continue;
     }

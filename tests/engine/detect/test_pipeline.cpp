@@ -254,6 +254,42 @@ TEST(Driver, CompanyShortFormsWhileAnAliasMayAnswer) {
   }
 }
 
+// A name of the call written in capitals is replaced when a confirmed name
+// part of three characters or more folds to it, as a whole word or as a
+// part of a hyphenated one; without such a part (none given, an empty
+// list, only shorter parts) the capitals stay and the driver may skip the
+// step, while the other steps of the text (the account number) still run.
+TEST(Driver, CapitalsEchoWhileTheCallHasNameParts) {
+  countries::UseCountry de("DE");
+  const std::string text = "Kopie an WALLENFELS-BRAUN, Konto DE89 3704 0044 0532 0130 00.";
+  struct Case {
+    bool give_parts;  // the context points at the list below
+    std::vector<std::u32string> parts;
+    bool replaced;
+  } cases[] = {
+      {true, {U"Wallenfels"}, true},
+      {true, {U"Li", U"Braun"}, true},
+      {true, {U"Li", U"Bo"}, false},
+      {true, {}, false},
+      {false, {}, false},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    PipelineContext ctx = rec.ctx();
+    ctx.fake_mode = false;
+    if (c.give_parts) ctx.name_parts = &c.parts;
+    const std::string out = run(text, {"standard"}, rec, false, &ctx);
+    bool person = false, iban = false;
+    for (auto& [v, cat, p] : rec.calls) {
+      person |= cat == "P";
+      iban |= cat == "IBAN";
+    }
+    EXPECT_EQ(person, c.replaced) << out;
+    EXPECT_EQ(out.find("WALLENFELS-BRAUN") == std::string::npos, c.replaced) << out;
+    EXPECT_TRUE(iban) << out;
+  }
+}
+
 TEST(Driver, PostCodeAfterCreditorLabelWithTaxAdviserProfile) {
   countries::UseCountry de("DE");
   {
