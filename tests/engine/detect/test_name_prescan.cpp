@@ -3,8 +3,10 @@
 // them, so the search of the windows must find exactly the same matches,
 // whatever the case and the characters around.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -74,12 +76,79 @@ TEST(ListedWordWindows, EveryListedWordInEveryFrameAndCase) {
     }
   // A role ending after a capital and two or more small letters, or fewer.
   for (const std::u32string& ending : lexicon::ROLE_TITLE_SUFFIXES())
-    for (const std::u32string_view stem : {U"Steuer", U"Ab", U"Abc", U"Mc", U"Ärzte", U"\u212Aassen"})
+    for (const std::u32string_view stem :
+         {U"Steuer", U"Ab", U"Abc", U"Mc", U"Ärzte", U"\u212Aassen", U"Über", U"über", U"Éco", U"Ñu", U"Ǆo"})
       for (const std::u32string& form : {std::u32string(stem) + ending, std::u32string(stem) + core::upper(ending),
                                         std::u32string(stem) + core::capitalize(ending)}) {
         const auto [windowed, whole] = listed_word_spans("ROLE_TITLED_NAME", word_frames(form));
         ASSERT_EQ(windowed, whole) << core::to_utf8(form);
       }
+}
+
+namespace {
+
+// The characters beyond ASCII of each simple case folding, from the whole
+// code space: the spellings of a letter the caseless rules take as one.
+const std::map<char32_t, std::u32string>& caseless_partners() {
+  static const std::map<char32_t, std::u32string> partners = [] {
+    std::map<char32_t, std::u32string> m;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+      const char32_t f = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+      if (f != c) m[f].push_back(c);
+    }
+    for (auto& [f, cs] : m)
+      if (f >= 0x80 && cs.find(f) == std::u32string::npos) cs.push_back(f);
+    return m;
+  }();
+  return partners;
+}
+
+// The word with each character beyond ASCII spelled, one at a time, in
+// every way that folds alike, and with all of them in capitals.
+std::vector<std::u32string> caseless_spellings(const std::u32string& w) {
+  std::vector<std::u32string> out;
+  std::u32string capitals = w;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i] < 0x80) continue;
+    capitals[i] = static_cast<char32_t>(u_toupper(static_cast<UChar32>(w[i])));
+    const auto it = caseless_partners().find(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(w[i]), U_FOLD_CASE_DEFAULT)));
+    if (it == caseless_partners().end()) continue;
+    for (char32_t p : it->second) {
+      std::u32string v = w;
+      v[i] = p;
+      out.push_back(v);
+    }
+  }
+  if (!out.empty()) out.push_back(capitals);
+  return out;
+}
+
+}  // namespace
+
+TEST(ListedWordWindows, WordsBeyondAsciiInEveryCaselessSpelling) {
+  struct List {
+    const char* pattern;
+    std::vector<std::u32string> words;
+  };
+  std::vector<std::u32string> names(lexicon::FIRST_NAMES().begin(), lexicon::FIRST_NAMES().end());
+  names.insert(names.end(), lexicon::FIRST_NAMES_TR_ASCII().begin(), lexicon::FIRST_NAMES_TR_ASCII().end());
+  std::vector<std::u32string> endings;
+  for (const std::u32string& e : lexicon::ROLE_TITLE_SUFFIXES()) endings.push_back(U"Steuer" + e);
+  const std::vector<List> lists = {
+      {"GAZETTEER_NAME", names},
+      {"PERSON_TITLED", {engine::persons::TITLE_WORDS().begin(), engine::persons::TITLE_WORDS().end()}},
+      {"ROLE_TITLED_NAME", {lexicon::ROLE_TITLE_WORDS().begin(), lexicon::ROLE_TITLE_WORDS().end()}},
+      {"ROLE_TITLED_NAME", endings},
+  };
+  std::size_t tried = 0;
+  for (const auto& list : lists)
+    for (const std::u32string& word : list.words)
+      for (const std::u32string& form : caseless_spellings(word)) {
+        const auto [windowed, whole] = listed_word_spans(list.pattern, word_frames(form));
+        ASSERT_EQ(windowed, whole) << list.pattern << ": " << core::to_utf8(form);
+        ++tried;
+      }
+  EXPECT_GT(tried, 0u);  // the lists hold words beyond ASCII
 }
 
 TEST(ListedWordWindows, LettersTheCaselessRulesPairWithAscii) {
@@ -212,6 +281,9 @@ TEST(ListedWordWindows, KeptThroughRewritesBehindInnerCharacters) {
       {U"Steuerprüferin,Lang", U",", U" "},             {U"Steuerprüferin Lang", U" ", U","},
       {U"Betriebsärzt Lang", U" ", U"in "},            {U"Betriebsä Lang", U"ä", U"ärztin"},
       {U"Überprüfer Meier", U"prüfer", U"sicht"},       {U"Rechtsanwältin Berg", U"Rechts", U"Patent"},
+      {U"Jürgxx Berg", U"xx", U"en"},                  {U"Écoberater Lang", U"É", U"E"},
+      // A capital beyond ASCII far before a role ending written after it.
+      {U"Éaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa Lang", U"a Lang", U"aberater Lang"},
   };
   for (const auto& c : cases) {
     const std::size_t at = c.text.find(c.old_part);
