@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <unicode/uchar.h>
+
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -181,17 +183,17 @@ bool name_pair_may_begin(View text, std::size_t at, std::size_t letters = 0) {
 //     letter or (by the pattern dialect's caseless rules) the Kelvin sign
 //     (k), the long s (s) and the dotted and dotless capital and small i
 //     (i); words and text are read through that mapping;
-//   - any other character beyond ASCII only matches such a character of a
-//     word: a text reaching one at some place may begin a match when a
-//     listed word has its first such character there, after the same
-//     mapped text, or when a listed word ends there (the character may be
-//     no word character: a no-break space, a dash, a quote);
+//   - any other character beyond ASCII only matches a character of the
+//     same simple case folding (as the pattern's caseless rules read it),
+//     so words and text are read through that folding too; a listed word
+//     may also end before such a character (it may be no word character:
+//     a no-break space, a dash, a quote), so the text read up to it is
+//     looked up there;
 //   - a character beyond ASCII before the place may or may not rule the
 //     place out, and is left to the pattern;
 //   - the role pattern also begins with a word of letters that starts with
-//     a capital and ends with a listed role ending (any case) before a
-//     blank; a word of ASCII letters is tested here, a word with any other
-//     character is left to the pattern;
+//     a capital of its class (case kept) and ends with a listed role ending
+//     (any case) before a blank;
 //   - the words are kept as short fingerprints of their hashes: a collision
 //     only adds a place.
 // The three lists are read in one pass: one walk over a word gives the
@@ -271,10 +273,9 @@ class ListedWords {
   std::size_t reach() const { return longest_ + 1; }
   // Whether reading from a place ends at the character: an ASCII character
   // that is no word character and stands in no listed word (a blank, a
-  // comma), or one beyond ASCII that matches no ASCII character. A place
-  // before it never reads past it, so a change after it leaves the place
-  // as it was.
-  bool stops_reading(char32_t c) const { return c < 0x80 ? !kAsciiWord[c] && !inner_[c] : ascii_form(c) == 0; }
+  // comma); a character beyond ASCII is read on over. A place before it
+  // never reads past it, so a change after it leaves the place as it was.
+  bool stops_reading(char32_t c) const { return c < 0x80 && !kAsciiWord[c] && !inner_[c]; }
 
  private:
   static constexpr std::size_t kLongestEnding = 32;  // role endings are shorter
@@ -287,19 +288,12 @@ class ListedWords {
       longest_ = std::max(longest_, word.size());
       sizes_[list_index(list)] = std::max(sizes_[list_index(list)], word.size());
       std::uint64_t h = kSeed;
-      bool mapped = true;
-      for (std::size_t i = 0; i < word.size() && mapped; ++i) {
-        const char32_t c = ascii_form(word[i]);
-        if (c == 0) {
-          mapped = false;
-        } else {
-          if (!is_word(c)) inner_[c] |= list;
-          h = mix(h, c);
-        }
+      for (char32_t w : word) {
+        const char32_t c = caseless_form(w);
+        if (c < 0x80 && !is_word(c)) inner_[c] |= list;
+        h = mix(h, c);
       }
-      // A word of mapped characters only, or the text of one before its
-      // first character beyond the mapping.
-      hashes_.emplace_back(h, mapped ? list : static_cast<std::uint8_t>(list << 3));
+      hashes_.emplace_back(h, list);
       // The first two characters, for the quick test of a place.
       const char32_t first = ascii_form(word[0]);
       if (first == 0) continue;
@@ -339,9 +333,8 @@ class ListedWords {
     hashes_.shrink_to_fit();
   }
 
-  // The table's bits for a hash: whole words in the low three bits, texts
-  // before a character beyond the mapping in the next three, role endings
-  // in the seventh.
+  // The table's bits for a hash: whole words in the low three bits, role
+  // endings in the seventh.
   std::uint8_t bits_of(std::uint64_t h) const {
     const std::uint32_t fp = fingerprint(h);
     for (std::size_t i = slot_of(h);; i = (i + 1) & mask_) {
@@ -356,11 +349,10 @@ class ListedWords {
   static std::uint32_t fingerprint(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 39); }
 
   // The lists among `alive` of which a word can begin at `at`. The text
-  // from there is read (mapped) as long as a word can be: where a word may
-  // end (before a character that is no word character, or at the end) the
-  // text read so far is looked up among the words; at another character
-  // beyond ASCII (which may or may not be a word character) among the
-  // words and among the words' texts before their first such character.
+  // from there is read (mapped, or folded beyond ASCII) as long as a word
+  // can be: where a word may end (before a character that is no word
+  // character, before one beyond ASCII that may or may not be, or at the
+  // end) the text read so far is looked up among the words.
   // `letters` ends the run of ASCII letters from `at`.
   std::uint8_t may_begin(View text, std::size_t at, std::uint8_t alive, std::size_t letters) const {
     // Quick test of the first two characters when they are ASCII.
@@ -384,12 +376,14 @@ class ListedWords {
     for (std::size_t e = plain;; ++e) {
       if (e == text.size()) return e > at ? found | (alive & bits_of(h)) : found;
       const char32_t t = text[e];
-      const char32_t c = t < 0x80 ? kAsciiForm[t] : ascii_form(t);
+      char32_t c = t < 0x80 ? kAsciiForm[t] : ascii_form(t);
       if (c == 0) {
-        const std::uint8_t bits = bits_of(h);
-        return found | (alive & ((bits >> 3) | (e > at ? bits : 0)) & kLists);
-      }
-      if (!kAsciiWord[c]) {
+        c = caseless_form(t);
+        if (e > at) {
+          found |= alive & bits_of(h);
+          alive &= ~found;
+        }
+      } else if (!kAsciiWord[c]) {
         if (e > at) {
           found |= alive & bits_of(h);
           alive &= ~found;
@@ -413,12 +407,16 @@ class ListedWords {
   // last letters read ignoring case.
   bool ending_may_begin(View text, std::size_t at, std::size_t letters) const {
     const char32_t first = text[at];
-    if (first >= 0x80) return true;
-    if (first < U'A' || first > U'Z') return false;
-    std::size_t e = letters;
-    bool wide = false;  // a letter beyond ASCII in the word
-    if (e < text.size() && text[e] >= 0x80) {
+    bool wide;  // a letter beyond ASCII in the word
+    if (first >= 0x80) {
+      if (!is_wide_capital(first)) return false;
       wide = true;
+    } else {
+      if (first < U'A' || first > U'Z') return false;
+      wide = letters < text.size() && text[letters] >= 0x80;
+    }
+    std::size_t e = first >= 0x80 ? at + 1 : letters;
+    if (wide) {
       while (e < text.size() && in_role_word(text[e])) ++e;
       // White space beyond ASCII after the word is left to the pattern.
       if (e < text.size() && text[e] >= 0x80) return true;
@@ -440,6 +438,18 @@ class ListedWords {
   }
 
  public:
+  // The capitals beyond ASCII of the role pattern's class for the first
+  // letter of a word with a role ending (matched with case kept).
+  static bool is_wide_capital(char32_t c) {
+    switch (c) {
+      case U'Ä': case U'Ö': case U'Ü': case U'À': case U'Â': case U'É': case U'È': case U'Ê': case U'Ë':
+      case U'Î': case U'Ï': case U'Ô': case U'Ù': case U'Û': case U'Ç': case U'Œ': case U'Á': case U'Í':
+      case U'Ó': case U'Ú': case U'Ñ':
+        return true;
+      default:
+        return false;
+    }
+  }
   // A letter that may stand after the capital of a word with a role
   // ending: an ASCII letter, a small letter of the pattern's class beyond
   // ASCII, or a caseless partner of a letter of an ending (the capital
@@ -471,6 +481,14 @@ class ListedWords {
 
   static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;  // FNV-1a
   static std::uint64_t mix(std::uint64_t h, char32_t c) { return ((h ^ c) * 0x100000001b3ull) | 1; }
+
+  // The form a character is read in, the same for every character it
+  // matches ignoring case: the ASCII form where it has one, else its
+  // simple case folding.
+  static char32_t caseless_form(char32_t c) {
+    const char32_t a = ascii_form(c);
+    return a ? a : static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+  }
 
   static bool is_word(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
@@ -1213,6 +1231,7 @@ void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, 
     std::size_t lo = from > words.reach() ? from - words.reach() : 0;
     std::size_t run = from;
     while (run > 0 && ListedWords::in_role_word(text[run - 1])) --run;
+    if (run > 0 && ListedWords::is_wide_capital(text[run - 1])) --run;  // the capital of such a word
     lo = std::max(std::min(lo, run), settled);
     // Nor does a place before a character that ends every reading: the text
     // from the last such character on is enough (usually a blank or a
@@ -1223,9 +1242,8 @@ void ListedWordWindows::update(std::u32string_view text, const Spans& replaced, 
         lo = b;
         break;
       }
-    // The role ending reads on over letters beyond ASCII that end the
-    // readings of the lists (an umlaut): the run of its letters before the
-    // span is looked at again all the same.
+    // The role ending reads on over the whole run of its letters, however
+    // long: the run before the span is looked at again all the same.
     lo = std::max(std::min(lo, run), settled);
     // A place after the span reads the character before it.
     const std::size_t hi = std::min(to + 1, text.size());
