@@ -257,8 +257,15 @@ export function setShellBackend(page: Page, info: BackendInfo | null): Promise<v
 }
 
 /** Sends a shell event to the page. */
-export function emitShellEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
-  return page.evaluate(([name, value]) => (window as any).__KQ_TEST_SHELL__.emit(name, value), [event, payload] as const);
+/**
+ * Sends a shell event to the page. The page's script installs `emit` when it
+ * starts; the boot screen is in the page's HTML and shows before that, so a
+ * test that waited for it (after a reload, on a slow machine) waits here
+ * for the script too.
+ */
+export async function emitShellEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
+  await page.waitForFunction(() => typeof (window as any).__KQ_TEST_SHELL__?.emit === 'function');
+  await page.evaluate(([name, value]) => (window as any).__KQ_TEST_SHELL__.emit(name, value), [event, payload] as const);
 }
 
 /** A screenshot once every finite animation and transition has ended. */
