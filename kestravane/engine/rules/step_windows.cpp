@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 
 namespace kestravane::engine {
 
@@ -36,8 +36,10 @@ AnchorChars join(AnchorChars a, const AnchorChars& b) {
 // letter, roughly: small letters and blanks are common, the rest is rare.
 double frequency(const AnchorChars& s) {
   double f = 0;
-  for (char32_t c = 0; c < 0x80; ++c) {
-    if (!s.ascii[c]) continue;
+  // Only the members are visited, in ascending order as a loop over all
+  // 128 would add them (the sum, and so every cost compared, is the same).
+  for (std::size_t b = s.ascii._Find_first(); b < 0x80; b = s.ascii._Find_next(b)) {
+    const char32_t c = static_cast<char32_t>(b);
     if (c >= U'a' && c <= U'z') f += 0.03;
     else if (c == U' ') f += 0.15;
     else if (c == U'\n') f += 0.02;
@@ -125,6 +127,7 @@ struct Prefix {
   std::uint8_t length = 0;
   bool open = false;
   auto operator<=>(const Prefix&) const = default;
+  std::uint64_t key() const { return std::uint64_t{length} << 32 | units; }
   Prefix then(const Prefix& b) const {
     Prefix r;
     r.length = static_cast<std::uint8_t>(std::min(kPrefixLength, std::size_t{length} + b.length));
@@ -155,9 +158,9 @@ Prefixes any_prefix() {
 // same text; too many widen to any text.
 Prefixes tidy(Prefixes p) {
   if (p.list.size() > 4 * kMaxPrefixes || p.says_nothing()) return any_prefix();
-  std::sort(p.list.begin(), p.list.end(), [](const Prefix& a, const Prefix& b) {
-    return std::tie(a.length, a.units, a.open) < std::tie(b.length, b.units, b.open);
-  });
+  // By length, then units: one integer compare each (the order of the
+  // open marks among equal texts does not matter, they are joined below).
+  std::sort(p.list.begin(), p.list.end(), [](const Prefix& a, const Prefix& b) { return a.key() < b.key(); });
   std::vector<Prefix> out;
   for (const Prefix& x : p.list) {
     if (!out.empty() && out.back().length == x.length && out.back().units == x.units) {
@@ -195,9 +198,26 @@ Prefixes concat_prefixes(Prefixes a, const Prefixes& b) {
   return tidy(std::move(r));
 }
 
-Prefixes alternate_prefixes(Prefixes a, const Prefixes& b) {
-  a.list.insert(a.list.end(), b.list.begin(), b.list.end());
-  return tidy(std::move(a));
+// The same as tidy(a and b together), for two tidy lists (every list is:
+// each is made by tidy or is sorted and single from the start): one merge
+// instead of a sort, since an alternation of many words is read one branch
+// at a time and would sort its growing list once per branch.
+Prefixes alternate_prefixes(const Prefixes& a, const Prefixes& b) {
+  if (a.list.size() + b.list.size() > 4 * kMaxPrefixes || a.says_nothing() || b.says_nothing()) return any_prefix();
+  Prefixes r;
+  r.list.clear();
+  r.list.reserve(a.list.size() + b.list.size());
+  auto i = a.list.begin(), j = b.list.begin();
+  while (i != a.list.end() || j != b.list.end()) {
+    const Prefix& x = (j == b.list.end() || (i != a.list.end() && i->key() <= j->key())) ? *i++ : *j++;
+    if (!r.list.empty() && r.list.back().key() == x.key()) {
+      r.list.back().open = r.list.back().open && x.open;
+      continue;
+    }
+    r.list.push_back(x);
+  }
+  if (r.list.size() > kMaxPrefixes) return any_prefix();
+  return r;
 }
 
 // x{min,max}: beyond kPrefixLength repetitions nothing new shows in the
@@ -882,29 +902,62 @@ class Parser {
   bool caseless_;
 };
 
-}  // namespace
-
-std::optional<RunAnchor> run_anchor(const core::Regex& re) {
+// What the parser reads from a pattern; none when it holds a construct the
+// analysis does not follow.
+std::optional<Node> read_pattern(const core::Regex& re) {
   try {
-    Node n = Parser(re.translated(), re.ignores_case()).run();
-    if (n.anchors.empty()) return std::nullopt;
-    const RunAnchor& best = n.anchors.front();  // keep_best sorted them
-    if (windows_cost(best) >= kMaxCost) return std::nullopt;
-    return best;
+    return Parser(re.translated(), re.ignores_case()).run();
   } catch (const Unsupported&) {
     return std::nullopt;
   }
 }
 
+// While a step table's anchors are built, each pattern is read once for
+// its anchor, lead and pair lead (and once for all rows that share it):
+// reading is nearly all the cost of building the table, which every
+// process pays before its first call.
+using Readings = std::unordered_map<const core::Regex*, std::optional<Node>>;
+thread_local Readings* t_readings = nullptr;
+
+class KeepReadings {
+ public:
+  KeepReadings() : outer_(t_readings) { t_readings = &readings_; }
+  ~KeepReadings() { t_readings = outer_; }
+  KeepReadings(const KeepReadings&) = delete;
+  KeepReadings& operator=(const KeepReadings&) = delete;
+
+ private:
+  Readings readings_;
+  Readings* outer_;
+};
+
+// The reading of `re`: the kept one while a table is built, else a fresh
+// one in `local`.
+const std::optional<Node>& reading(const core::Regex& re, std::optional<Node>& local) {
+  if (!t_readings) return local = read_pattern(re);
+  auto at = t_readings->find(&re);
+  if (at == t_readings->end()) at = t_readings->emplace(&re, read_pattern(re)).first;
+  return at->second;
+}
+
+}  // namespace
+
+std::optional<RunAnchor> run_anchor(const core::Regex& re) {
+  std::optional<Node> local;
+  const std::optional<Node>& n = reading(re, local);
+  if (!n || n->anchors.empty()) return std::nullopt;
+  const RunAnchor& best = n->anchors.front();  // keep_best sorted them
+  if (windows_cost(best) >= kMaxCost) return std::nullopt;
+  return best;
+}
+
 // A lead is kept when its prefixes say more than a first character: at
 // least two units each, or one together with what may stand before a match.
 std::optional<PrefixLead> prefix_lead(const core::Regex& re) {
-  Node n;
-  try {
-    n = Parser(re.translated(), re.ignores_case()).run();
-  } catch (const Unsupported&) {
-    return std::nullopt;
-  }
+  std::optional<Node> local;
+  const std::optional<Node>& read = reading(re, local);
+  if (!read) return std::nullopt;
+  const Node& n = *read;
   const auto& list = n.prefixes.list;
   if (list.empty() || n.prefixes.says_nothing()) return std::nullopt;
   std::size_t shortest = kPrefixLength;
@@ -1199,12 +1252,10 @@ bool lead_windows(const PrefixLead& lead, std::u32string_view text, Windows& out
 }
 
 std::optional<PairLead> pair_lead(const core::Regex& re) {
-  Node n;
-  try {
-    n = Parser(re.translated(), re.ignores_case()).run();
-  } catch (const Unsupported&) {
-    return std::nullopt;
-  }
+  std::optional<Node> local;
+  const std::optional<Node>& read = reading(re, local);
+  if (!read) return std::nullopt;
+  const Node& n = *read;
   std::optional<PairLead> out;
   for (const Head& h : n.heads.list) {
     if (h.length < 2) return std::nullopt;  // a shorter match, or nothing known past its first character
@@ -1245,6 +1296,7 @@ bool anchor_pays(const RunAnchor& anchor, const core::Regex& re, std::size_t rea
 }
 
 StepAnchors::StepAnchors(const std::vector<PatternStep>& steps) {
+  const KeepReadings readings;
   // The anchor of each pattern (rows sharing a pattern share it), and how
   // many patterns have an anchor of each character set: a call finds the
   // runs of a set once for all of them.
