@@ -11,7 +11,6 @@ pkg_check_modules(LIBB2 REQUIRED IMPORTED_TARGET libb2)
 
 if(KV_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(KV_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -30,7 +30,12 @@ function(kv_add_library area)
 endfunction()
 
 # kv_add_test(<name> LABEL unit|integration SOURCES ... [DEPS ...])
-# One GoogleTest executable; every TEST becomes a CTest case with the label.
+# One GoogleTest executable, run whole as one CTest test with the label.
+# A process of its own per TEST cost far more than the tests: starting a
+# program that loads the product's shared libraries takes about a third of
+# a second on a small machine, and the engine builds its pattern tables
+# once per process (about a second). The program's output names each
+# failed TEST; to run some, call the program with --gtest_filter.
 function(kv_add_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -47,9 +52,11 @@ function(kv_add_test name)
   else()
     kv_build_speed(${name} TEST)
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL}
-    DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    LABELS ${ARG_LABEL}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TIMEOUT 900)
 endfunction()
 
 # kv_add_bench(<name> SOURCES ... [DEPS ...])
