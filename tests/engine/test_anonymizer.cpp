@@ -674,6 +674,55 @@ TEST(Prescan, PersonaSurnameWrittenOtherwiseIsPassedOver) {
   EXPECT_EQ(control.persona_map.at(U"Jonas Krause"), index);
 }
 
+// A word of the text counts by its letters alone: signs before, between or
+// after them do not hide a persona's surname, while a word whose letters
+// differ from it (in the second letter, one letter short or one too many)
+// leaves the persona free.
+TEST(Prescan, PersonaSurnameAmongWordsOfOtherLettersAndSigns) {
+  DeScope scope;
+  std::int64_t index = -1;
+  std::u32string last;
+  for (std::int64_t i = 0; i < 200 && index < 0; ++i) {
+    const auto p = personas::persona_at(i, false, "DE");
+    const std::u32string name = core::to_u32(p.last_name);
+    if (name.size() >= 4 &&
+        std::all_of(name.begin(), name.end(), [](char32_t c) { return c < 0x80 && core::is_alpha(c); })) {
+      index = i;
+      last = name;
+    }
+  }
+  ASSERT_GE(index, 0);
+  const std::u32string head = last.substr(0, 1), tail = last.substr(1);
+  const char32_t other_second = last[1] == U'x' ? U'y' : U'x';
+  const struct {
+    std::u32string word;
+    bool passed_over;
+  } cases[] = {
+      {last, true},
+      {core::lower(last), true},
+      {head + U"-" + tail, true},
+      {head + U"'" + tail + U".", true},
+      {U"\u201E" + last + U"\u201C", true},  // quotes beyond ASCII around it
+      {U"(" + core::upper(last) + U"),", true},
+      {head + tail.substr(0, 1) + U"-" + tail.substr(1), true},
+      {head + other_second + tail.substr(1), false},
+      {last.substr(0, last.size() - 1), false},
+      {last + U"s", false},
+      {head + U"-" + tail + U"s", false},
+      {head, false},
+  };
+  for (const auto& c : cases) {
+    // The word stands once after a no-break space and once after a line feed.
+    for (const std::u32string sep : {U"\u00A0", U"\n"}) {
+      Session s;
+      s.persona_counter = index;
+      _prescan_assign(U"Jonas Krause", s, U"Herr Jonas Krause sprach mit" + sep + c.word + U" heute.");
+      ASSERT_TRUE(s.persona_map.count(U"Jonas Krause"));
+      EXPECT_EQ(s.persona_map.at(U"Jonas Krause") != index, c.passed_over) << core::to_utf8(c.word);
+    }
+  }
+}
+
 // A persona whose surname is a word of a value the case has mapped is passed
 // over, whether the value was mapped before the case's first assignment or
 // after it (the word index of the mapped values is built on first need).

@@ -761,21 +761,39 @@ class Prescan {
   // beginning with another letter may fold to a key beginning with anything.
   // A key is compared only with the words of the groups it can be found in,
   // each folded as it is compared: a case asks for a few keys, so folding
-  // every word into a set would cost more than the look-ups. The groups lie
-  // one after the other in one vector, each in the order of the text.
+  // every word into a set would cost more than the look-ups. The words lie
+  // in one vector in the order of the text, each group chained from its
+  // last word back to its first. Most words of a group differ from the key
+  // in their second letter or are too short for it, which an ASCII word
+  // tells without being read.
   static constexpr std::size_t kOtherLetters = 26;
+  static constexpr std::uint32_t kNoWord = UINT32_MAX;
   struct Word {
     std::uint32_t start, size;
+    std::uint32_t before;  // the group's word before this one, or kNoWord
+    std::int32_t key;      // beyond ASCII: its key in word_keys_ once folded, else -1
     bool ascii;  // no character beyond ASCII: the key is the small form of its letters
-    std::int32_t key = -1;  // otherwise its key in word_keys_, once folded
-    std::uint8_t group = 0;
+    // In an ASCII word whose first letter is followed by a letter: that
+    // letter's small form, the key's second character; else 0.
+    char second;
   };
+
+  // An ASCII word whose key cannot be `key`: its key has no more characters
+  // than the word, and a known second letter must be the key's.
+  static bool ascii_word_rules_out(const Word& w, const Text& key) {
+    if (!w.ascii) return false;
+    if (key.size() > w.size) return true;
+    return w.second != 0 && (key.size() < 2 || key[1] != static_cast<char32_t>(w.second));
+  }
 
   bool text_has_key(const Text& key) {
     if (!words_grouped_) group_words();
     const auto in_group = [&](std::size_t g) {
-      return std::any_of(words_.begin() + group_start_[g], words_.begin() + group_start_[g + 1],
-                         [&](Word& w) { return folds_to(w, key); });
+      for (std::uint32_t k = group_last_[g]; k != kNoWord; k = words_[k].before) {
+        Word& w = words_[k];
+        if (!ascii_word_rules_out(w, key) && folds_to(w, key)) return true;
+      }
+      return false;
     };
     if (!key.empty() && key[0] >= U'a' && key[0] <= U'z')
       return in_group(static_cast<std::size_t>(key[0] - U'a')) || in_group(kOtherLetters);
@@ -811,37 +829,50 @@ class Prescan {
 
   void group_words() {
     words_grouped_ = true;
-    // No ASCII character above the blank is white space: most characters
-    // need no look-up.
-    auto blank = [](char32_t c) { return (c <= U' ' || c >= 0x80) && core::is_space(c); };
-    // The words in the order of the text, then placed group by group.
-    thread_local std::vector<Word> found;
-    found.clear();
+    group_last_.fill(kNoWord);
+    const std::size_t n = text_.size();
+    words_.reserve(n / 6 + 8);  // about one word in six characters
     std::size_t i = 0;
-    while (i < text_.size()) {
+    while (i < n) {
+      while (i < n && core::is_space(text_[i])) ++i;
+      if (i == n) break;
       const std::size_t start = i;
       char32_t first = 0;
       bool ascii = true;
-      for (; i < text_.size() && !blank(text_[i]); ++i) {
+      // Up to the first letter, then on to the next white space: no ASCII
+      // character above the blank is white space, so most characters of
+      // the rest of the word are passed over by one test.
+      for (; i < n; ++i) {
         const char32_t c = text_[i];
+        if ((c <= U' ' || c >= 0x80) && core::is_space(c)) break;
         if (c >= 0x80) ascii = false;
-        if (!first && core::is_alpha(c)) first = c;
+        if (core::is_alpha(c)) {
+          first = c;
+          ++i;
+          break;
+        }
       }
-      if (first) {
-        std::size_t g = kOtherLetters;
-        if (first >= U'a' && first <= U'z') g = first - U'a';
-        else if (first >= U'A' && first <= U'Z') g = first - U'A';
-        found.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), ascii, -1,
-                         static_cast<std::uint8_t>(g)});
-        ++group_start_[g + 1];
+      const std::size_t after_first = i;
+      for (; i < n; ++i) {
+        const char32_t c = text_[i];
+        if (c > U' ' && c < 0x80) continue;
+        if (core::is_space(c)) break;
+        if (c >= 0x80) ascii = false;
       }
-      while (i < text_.size() && blank(text_[i])) ++i;
+      if (!first) continue;
+      std::size_t g = kOtherLetters;
+      if (first >= U'a' && first <= U'z') g = first - U'a';
+      else if (first >= U'A' && first <= U'Z') g = first - U'A';
+      char second = 0;
+      if (ascii && after_first < i) {
+        const char32_t c = text_[after_first];
+        if (c >= U'a' && c <= U'z') second = static_cast<char>(c);
+        else if (c >= U'A' && c <= U'Z') second = static_cast<char>(c + 32);
+      }
+      words_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), group_last_[g], -1,
+                        ascii, second});
+      group_last_[g] = static_cast<std::uint32_t>(words_.size() - 1);
     }
-    for (std::size_t g = 0; g <= kOtherLetters; ++g) group_start_[g + 1] += group_start_[g];
-    std::array<std::uint32_t, kOtherLetters + 1> next;
-    std::copy(group_start_.begin(), group_start_.end() - 1, next.begin());
-    words_.resize(found.size());
-    for (const Word& w : found) words_[next[w.group]++] = w;
   }
 
   // ---- Turkish assignment -------------------------------------------------------
@@ -1107,8 +1138,8 @@ class Prescan {
   std::string country_;
   std::unordered_set<Text> extra_keys_;  // keys taken besides the words of the text (Turkish stems)
   bool words_grouped_ = false;
-  std::vector<Word> words_;  // grouped: group g at [group_start_[g], group_start_[g + 1])
-  std::array<std::uint32_t, kOtherLetters + 2> group_start_{};
+  std::vector<Word> words_;  // in the order of the text
+  std::array<std::uint32_t, kOtherLetters + 1> group_last_{};  // the last word of each group, or kNoWord
   std::vector<Text> word_keys_;  // fold keys of the words beyond ASCII compared so far
   Text letters_;                 // buffer of folds_to
   std::optional<StepPrefilter::Facts> facts_;  // of text_, on first use
