@@ -645,6 +645,57 @@ TEST(Prescan, SameIndexGivesEachCountryAndGenderItsOwnPersona) {
   }
 }
 
+// A core of two words is registered with the persona's first name and
+// surname; in a Spanish case a core of three words is registered with both
+// surnames and its first two words take the same persona (unless they have
+// one already); other cores are only given their index.
+TEST(Prescan, CoresRegisteredByTheirNumberOfWords) {
+  DeScope scope;
+  const struct {
+    std::string country;
+    std::u32string name;
+    bool registered;
+    std::u32string first_two;  // given the same index, when not empty
+  } cases[] = {
+      {"DE", U"Jonas Krause", true, U""},
+      {"DE", U"Jonas", false, U""},
+      {"DE", U"Juan García López", false, U""},
+      {"ES", U"Juan García", true, U""},
+      {"ES", U"Juan García López", true, U"Juan García"},
+      {"ES", U"Dr. Juan\u00A0García  López", true, U"Juan García"},
+      {"ES", U"Juan García López Ruiz", false, U""},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = c.country;
+    _prescan_assign(c.name, s, U"");
+    const std::u32string core_name = core::strip(_extract_name_core(c.name));
+    ASSERT_EQ(s.persona_map.count(core_name), 1u) << core::to_utf8(c.name);
+    const std::int64_t index = s.persona_map.at(core_name);
+    const auto p = personas::persona_at(index, _looks_female(c.name), c.country);
+    const auto found = persons::resolve(s, core_name);
+    EXPECT_EQ(found.has_value(), c.registered) << core::to_utf8(c.name);
+    if (found && c.registered) {
+      std::string fake = p.first_name + " " + p.last_name;
+      if (core::split(core_name).size() == 3) fake += " " + p.second_last_name;
+      EXPECT_EQ(found->fake_core, core::to_u32(fake)) << core::to_utf8(c.name);
+    }
+    if (c.first_two.empty()) {
+      EXPECT_EQ(s.persona_map.size(), 1u) << core::to_utf8(c.name);
+    } else {
+      ASSERT_EQ(s.persona_map.count(c.first_two), 1u) << core::to_utf8(c.name);
+      EXPECT_EQ(s.persona_map.at(c.first_two), index) << core::to_utf8(c.name);
+    }
+  }
+  // First two words that already have a persona keep it.
+  Session s;
+  s.country = "ES";
+  s.persona_map[U"Juan García"] = 7;
+  _prescan_assign(U"Juan García López", s, U"");
+  EXPECT_EQ(s.persona_map.at(U"Juan García"), 7);
+  EXPECT_NE(s.persona_map.at(U"Juan García López"), 7);
+}
+
 // The text's words are folded by groups of their first letter; a surname of
 // the text in capitals, after punctuation, or beginning with a letter that
 // only folds to the persona's (the long s) must still be found.

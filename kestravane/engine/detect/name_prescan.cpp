@@ -100,6 +100,19 @@ constexpr std::array<bool, 128> kAsciiWord = [] {
   return t;
 }();
 
+// For each ASCII character: whether it is a letter, and whether it is
+// white space (as core::is_space reads it).
+constexpr std::array<bool, 128> kAsciiLetter = [] {
+  std::array<bool, 128> t{};
+  for (char32_t c = 0; c < 128; ++c) t[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  return t;
+}();
+constexpr std::array<bool, 128> kAsciiSpace = [] {
+  std::array<bool, 128> t{};
+  for (char32_t c = 0; c < 128; ++c) t[c] = c == U' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+  return t;
+}();
+
 bool ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 bool ascii_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
 // White space other than a line feed, in ASCII: the patterns' white space
@@ -728,14 +741,23 @@ class Prescan {
     }
     s_.persona_map[core_name] = index;
     s_.persona_counter = index + 1;
-    const auto words = core::split(core_name);
-    if (words.size() == 2) {
+    // The words of the core (as core::split gives them), read in place:
+    // their number and where the first two lie.
+    std::size_t words = 0;
+    std::array<std::pair<std::size_t, std::size_t>, 2> first_two{};
+    core::for_each_word(core_name, [&](std::size_t start, std::size_t end) {
+      if (words < 2) first_two[words] = {start, end};
+      ++words;
+    });
+    if (words == 2) {
       persons::register_person(s_, core_name, persona->first + U" " + persona->last);
-    } else if (words.size() == 3 && country_ == "ES") {
+    } else if (words == 3 && country_ == "ES") {
       if (!persona->second_last.empty())
         persons::register_person(s_, core_name,
                                  persona->first + U" " + persona->last + U" " + persona->second_last);
-      const Text two = words[0] + U" " + words[1];
+      const View core_view(core_name);
+      const Text two = Text(core_view.substr(first_two[0].first, first_two[0].second - first_two[0].first)) + U" " +
+                       Text(core_view.substr(first_two[1].first, first_two[1].second - first_two[1].first));
       if (!s_.persona_map.count(two)) s_.persona_map[two] = index;
     }
   }
@@ -834,22 +856,31 @@ class Prescan {
     words_.reserve(n / 6 + 8);  // about one word in six characters
     std::size_t i = 0;
     while (i < n) {
-      while (i < n && core::is_space(text_[i])) ++i;
-      if (i == n) break;
+      const char32_t c0 = text_[i];
+      if (c0 < 0x80 ? kAsciiSpace[c0] : core::is_space(c0)) {
+        ++i;
+        continue;
+      }
       const std::size_t start = i;
       char32_t first = 0;
       bool ascii = true;
-      // Up to the first letter, then on to the next white space: no ASCII
-      // character above the blank is white space, so most characters of
-      // the rest of the word are passed over by one test.
-      for (; i < n; ++i) {
-        const char32_t c = text_[i];
-        if ((c <= U' ' || c >= 0x80) && core::is_space(c)) break;
-        if (c >= 0x80) ascii = false;
-        if (core::is_alpha(c)) {
-          first = c;
-          ++i;
-          break;
+      // Up to the first letter (most words begin with an ASCII one), then
+      // on to the next white space: no ASCII character above the blank is
+      // white space, so most characters of the rest of the word are passed
+      // over by one test.
+      if (c0 < 0x80 && kAsciiLetter[c0]) {
+        first = c0;
+        ++i;
+      } else {
+        for (; i < n; ++i) {
+          const char32_t c = text_[i];
+          if ((c <= U' ' || c >= 0x80) && core::is_space(c)) break;
+          if (c >= 0x80) ascii = false;
+          if (core::is_alpha(c)) {
+            first = c;
+            ++i;
+            break;
+          }
         }
       }
       const std::size_t after_first = i;
@@ -860,15 +891,10 @@ class Prescan {
         if (c >= 0x80) ascii = false;
       }
       if (!first) continue;
-      std::size_t g = kOtherLetters;
-      if (first >= U'a' && first <= U'z') g = first - U'a';
-      else if (first >= U'A' && first <= U'Z') g = first - U'A';
+      const std::size_t g = first < 0x80 ? (first | 32) - U'a' : kOtherLetters;
       char second = 0;
-      if (ascii && after_first < i) {
-        const char32_t c = text_[after_first];
-        if (c >= U'a' && c <= U'z') second = static_cast<char>(c);
-        else if (c >= U'A' && c <= U'Z') second = static_cast<char>(c + 32);
-      }
+      if (ascii && after_first < i && kAsciiLetter[text_[after_first]])
+        second = static_cast<char>(text_[after_first] | 32);
       words_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), group_last_[g], -1,
                         ascii, second});
       group_last_[g] = static_cast<std::uint32_t>(words_.size() - 1);
