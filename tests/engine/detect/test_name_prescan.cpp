@@ -308,6 +308,21 @@ TEST(ListedWordWindows, HandedOverOnlyForTheSameText) {
     second.take_over(next);
     EXPECT_EQ(all_windows(second, next), fresh_windows(next)) << core::to_utf8(next);
   }
+  // A text of the same length that differs in one character only (at the
+  // start, or in the last word, there also in a code point whose low byte
+  // is that of the letter it replaces).
+  const std::u32string named = U"Herr Anna Berg, Rechtsanwalt Anna";
+  for (const std::u32string& next : {std::u32string(U"Xerr Anna Berg, Rechtsanwalt Anna"),
+                                     std::u32string(U"Herr Anna Berg, Rechtsanwalt Xnna"),
+                                     std::u32string(U"Herr Anna Berg, Rechtsanwalt \u0141nna")}) {
+    ASSERT_EQ(next.size(), named.size());
+    engine::ListedWordWindows first;
+    all_windows(first, named);
+    first.hand_over(named);
+    engine::ListedWordWindows second;
+    second.take_over(next);
+    EXPECT_EQ(all_windows(second, next), fresh_windows(next)) << core::to_utf8(next);
+  }
 }
 
 namespace {
