@@ -33,9 +33,57 @@ class TextStarts {
   // The last start of `key` at or before `at`, as text().rfind(key, at).
   std::size_t last_at_or_before(const std::u32string& key, std::size_t at);
 
+  // Of the keys of `map` (walked in its order, each pair's `first`), the
+  // place in that order of the key that occurs last ending at or before
+  // `end`: the one whose latest such start lies furthest on, the first in
+  // the map's order among keys starting at one place. npos when no key
+  // occurs so; empty keys never count. Each key is searched for once while
+  // it keeps its place: the map may grow between questions (the new keys
+  // are searched then) or change in any other way (the keys from the first
+  // changed place on are searched again), so a question costs a comparison
+  // per key and a binary search, where asking last_at_or_before of every key
+  // would look each one up by its hash.
+  template <class Map>
+  std::size_t last_ending_key(const Map& map, std::size_t end) {
+    std::size_t place = 0;
+    for (const auto& pair : map) {
+      if (place == keys_.size()) {
+        learn(pair.first);
+      } else if (!same_key(keys_[place], pair.first)) {
+        forget_from(place);
+        learn(pair.first);
+      }
+      ++place;
+    }
+    if (place < keys_.size()) forget_from(place);
+    return last_ending(end);
+  }
+
  private:
+  // A whole occurrence of a key of last_ending_key: where it ends and
+  // starts, and the key's place.
+  struct Occurrence {
+    std::size_t end;
+    std::size_t start;
+    std::size_t place;
+  };
+  static bool same_key(const std::u32string& a, const std::u32string& b);
+  // The key comes next in the order; its occurrences wait in new_ until the
+  // next question.
+  void learn(const std::u32string& key);
+  // The keys from `place` on leave the order, with their occurrences.
+  void forget_from(std::size_t place);
+  std::size_t last_ending(std::size_t end);
+
   std::u32string_view text_;
   std::unordered_map<std::u32string, std::vector<std::size_t>> starts_;
+  // For last_ending_key: the keys in their order, their occurrences by
+  // ascending end, and for each leading run of those the one that starts
+  // last (first place on a tie).
+  std::vector<std::u32string> keys_;
+  std::vector<Occurrence> by_end_;
+  std::vector<Occurrence> new_;
+  std::vector<Occurrence> best_;
 };
 
 struct GenContext {

@@ -387,6 +387,56 @@ std::size_t TextStarts::last_at_or_before(const std::u32string& key, std::size_t
   return *std::prev(after);
 }
 
+bool TextStarts::same_key(const std::u32string& a, const std::u32string& b) {
+  return a.size() == b.size() &&
+         std::wmemcmp(reinterpret_cast<const wchar_t*>(a.data()), reinterpret_cast<const wchar_t*>(b.data()),
+                      a.size()) == 0;
+}
+
+void TextStarts::learn(const std::u32string& key) {
+  const std::size_t place = keys_.size();
+  keys_.push_back(key);
+  if (key.empty()) return;
+  for (const std::size_t start : all_starts(text_, key)) new_.push_back({start + key.size(), start, place});
+}
+
+void TextStarts::forget_from(std::size_t place) {
+  keys_.resize(place);
+  auto gone = [place](const Occurrence& o) { return o.place >= place; };
+  std::erase_if(by_end_, gone);
+  std::erase_if(new_, gone);
+  best_.clear();
+}
+
+std::size_t TextStarts::last_ending(std::size_t end) {
+  auto by_end = [](const Occurrence& a, const Occurrence& b) { return a.end < b.end; };
+  if (!new_.empty()) {
+    // Each new occurrence goes after those ending where it ends; the runs
+    // from the first of them on have a new best.
+    std::sort(new_.begin(), new_.end(), by_end);
+    std::size_t kept = best_.size();
+    for (const Occurrence& o : new_) {
+      const auto at = std::upper_bound(by_end_.begin(), by_end_.end(), o, by_end);
+      kept = std::min(kept, static_cast<std::size_t>(at - by_end_.begin()));
+      by_end_.insert(at, o);
+    }
+    new_.clear();
+    best_.resize(kept);
+  }
+  for (std::size_t i = best_.size(); i < by_end_.size(); ++i) {
+    const Occurrence& o = by_end_[i];
+    if (i == 0) {
+      best_.push_back(o);
+      continue;
+    }
+    const Occurrence& before = best_[i - 1];
+    best_.push_back(o.start > before.start || (o.start == before.start && o.place < before.place) ? o : before);
+  }
+  const auto after = std::upper_bound(by_end_.begin(), by_end_.end(), Occurrence{end, 0, 0}, by_end);
+  if (after == by_end_.begin()) return std::u32string_view::npos;
+  return best_[static_cast<std::size_t>(after - by_end_.begin()) - 1].place;
+}
+
 std::optional<countries::Persona> _persona_for_position(const session::Session* session, const GenContext& context) {
   return _persona_for_position(session, context.position, context.full_text, context.full_text_starts);
 }
@@ -399,6 +449,15 @@ std::optional<countries::Persona> _persona_for_position(const session::Session* 
   }
   if (!session || session->persona_map.empty() || position < 0 || full_text.empty()) return std::nullopt;
   const auto pos = static_cast<std::size_t>(position);
+  if (starts) {
+    // The key occurring last before the position: one ending there at the
+    // latest, with the latest start (the first such key in the map's order).
+    const std::size_t place = starts->last_ending_key(session->persona_map, std::min(pos, full_text.size()));
+    if (place == std::u32string_view::npos) return std::nullopt;
+    const auto& [key, index] = *session->persona_map.nth(place);
+    return personas::persona_at(index, _looks_female(key), country_of(session),
+                                static_cast<int>(session->persona_space_version));
+  }
   const Text* best_key = nullptr;
   std::int64_t best_index = 0;
   std::size_t best_start = 0;
@@ -406,8 +465,7 @@ std::optional<countries::Persona> _persona_for_position(const session::Session* 
     if (key.empty() || key.size() > pos) continue;
     const std::size_t limit = std::min(pos, full_text.size());
     if (key.size() > limit) continue;
-    const auto start =
-        starts ? starts->last_at_or_before(key, limit - key.size()) : full_text.rfind(key, limit - key.size());
+    const auto start = full_text.rfind(key, limit - key.size());
     if (start == std::u32string_view::npos) continue;
     if (!best_key || start > best_start) {
       best_key = &key;

@@ -188,6 +188,82 @@ TEST(MirrorPersona, KeptStartsAnswerAsABackwardSearch) {
   }
 }
 
+// The key found for an end is the one a walk over the keys with backward
+// searches finds: among the keys occurring whole at or before the end, the
+// one starting last, the first in the keys' order on a tie. The keys are
+// asked round after round as a session's persona map changes between
+// questions: it grows, a key is replaced, keys swap places, it shrinks and
+// grows again; keys nest ("Anna", "Anna Berg"), overlap ("aa" in "aaaa"),
+// are absent, longer than the text, or empty.
+TEST(MirrorPersona, LastEndingKeyAnswersAsAWalkOfBackwardSearches) {
+  using Keys = std::vector<std::pair<std::u32string, int>>;
+  const std::u32string text = U"Anna Berg, aaaa; Berg. Anna Bergmann";
+  const std::u32string_view view(text);
+  auto walk = [&](const Keys& keys, std::size_t end) {
+    std::size_t best = std::u32string_view::npos;
+    std::size_t best_start = 0;
+    for (std::size_t place = 0; place < keys.size(); ++place) {
+      const auto& key = keys[place].first;
+      if (key.empty() || key.size() > end) continue;
+      const std::size_t start = view.rfind(key, end - key.size());
+      if (start == std::u32string_view::npos) continue;
+      if (best == std::u32string_view::npos || start > best_start) {
+        best = place;
+        best_start = start;
+      }
+    }
+    return best;
+  };
+  const std::vector<Keys> rounds = {
+      {},
+      {{U"Berg", 0}},
+      {{U"Berg", 0}, {U"Anna", 1}},
+      {{U"Berg", 0}, {U"Anna", 1}, {U"aa", 2}, {U"Anna Berg", 3}},
+      {{U"Berg", 0}, {U"Zoe", 1}, {U"aa", 2}, {U"Anna Berg", 3}},
+      {{U"Anna Berg", 3}, {U"Zoe", 1}, {U"aa", 2}, {U"Berg", 0}, {U"Anna", 4}},
+      {{U"Anna Berg", 3}, {U"Zoe", 1}},
+      {{U"Anna Berg", 3}, {U"Zoe", 1}, {U"", 5}, {U"Bergmann", 6}, {U"Anna Bergmann and more text", 7}, {U"B", 8}},
+      {{U"Anna", 4}},
+      {{U"Anna", 4}, {U"Anna Berg", 3}, {U"Anna Bergmann", 9}, {U"t", 10}},
+  };
+  TextStarts starts(text);
+  for (std::size_t round = 0; round < rounds.size(); ++round) {
+    for (std::size_t end = 0; end <= text.size(); ++end) {
+      EXPECT_EQ(starts.last_ending_key(rounds[round], end), walk(rounds[round], end))
+          << "round " << round << ", end " << end;
+    }
+  }
+}
+
+// With the call's kept starts, the persona bound at a position is the one
+// found by searching the text backwards, while the session's persona map
+// grows and loses keys between the values.
+TEST(MirrorPersona, KeptStartsBindTheSamePersonaAsASearch) {
+  ms::Scope scope(KEY_A);
+  Session s;
+  s.country = "DE";
+  const std::u32string text =
+      U"Anna Berg schreibt an Jonas Krause. Tel. 030 1234567. Jonas Krause und Anna antworten, Tel. 089 7654321.";
+  TextStarts starts(text);
+  auto check = [&](const char* when) {
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+      const auto at = static_cast<std::int64_t>(pos);
+      EXPECT_EQ(_persona_for_position(&s, at, text, &starts), _persona_for_position(&s, at, text, nullptr))
+          << when << ", position " << pos;
+    }
+  };
+  s.persona_map[U"Jonas Krause"] = 0;
+  check("one key");
+  s.persona_map[U"Anna Berg"] = 1;
+  s.persona_map[U"Anna"] = 3;
+  check("keys added");
+  s.persona_map.erase(U"Jonas Krause");
+  check("first key removed");
+  s.persona_map[U"Jonas Krause"] = 2;
+  s.persona_map[U"Krause"] = 2;
+  check("keys added again");
+}
+
 TEST(MirrorPersona, SalutationsTitlesAndSingleWord) {
   ms::Scope scope(KEY_A);
   Session s;
