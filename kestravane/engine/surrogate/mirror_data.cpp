@@ -303,20 +303,22 @@ bool _looks_female(std::u32string_view value) {
   const bool tr = is_tr_active();
   if (tr)
     if (auto tr_female = _looks_female_tr(value)) return *tr_female;
-  static const std::vector<Text> markers = {U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña",
-                                            U"Dña", U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta",
-                                            U"Srta.", U"Estimada"};
+  static constexpr std::array<std::u32string_view, 17> markers = {
+      U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña", U"Dña",
+      U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta", U"Srta.", U"Estimada"};
   // Whether any marker occurs: one walk over the value, trying the markers
-  // only where a character opens one of them.
-  static const Text openers = [] {
-    Text out;
-    for (const auto& m : markers) {
-      if (out.find(m.front()) == Text::npos) out += m.front();
-    }
+  // only where a character opens one of them. The markers open with
+  // characters from 64 to 127, kept as bits of one mask.
+  static constexpr std::uint64_t openers = [] {
+    std::uint64_t out = 0;
+    for (const auto m : markers) out |= std::uint64_t{1} << (m.front() - 64);
     return out;
   }();
+  static_assert(std::all_of(markers.begin(), markers.end(),
+                            [](std::u32string_view m) { return m.front() >= 64 && m.front() < 128; }));
   for (std::size_t p = 0; p < value.size(); ++p) {
-    if (openers.find(value[p]) == Text::npos) continue;
+    const char32_t c = value[p];
+    if (c < 64 || c >= 128 || !(openers >> (c - 64) & 1)) continue;
     const std::u32string_view rest = value.substr(p);
     for (const auto& m : markers) {
       if (rest.starts_with(m)) return true;

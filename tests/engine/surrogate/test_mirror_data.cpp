@@ -103,6 +103,25 @@ TEST(MirrorPersona, NameCoreAndFemaleFirstName) {
   }
 }
 
+// A female salutation anywhere in a value marks a woman, whatever stands
+// around it; words opening with the same letters, other salutations and
+// letters beyond ASCII do not.
+TEST(MirrorPersona, FemaleSalutationsAnywhereInTheValue) {
+  for (const std::u32string marker : {U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña", U"Dña",
+                                      U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta", U"Srta.",
+                                      U"Estimada"}) {
+    for (const std::u32string& value :
+         {marker + U" Jonas Berg", U"Jonas Berg, " + marker, U"Émile " + marker + U" Berg", U"2 " + marker}) {
+      EXPECT_TRUE(_looks_female(value)) << u8(value);
+    }
+  }
+  for (const std::u32string value : {U"Jonas Berg", U"Mr Jonas Berg", U"Herr Fritz Berg", U"Señor Jonas Berg",
+                                     U"Don Jonas Berg", U"Estimado Jonas Berg", U"Sr. Jonas Berg", U"FRAU Jonas",
+                                     U"Émile Öztürk", U"@Jonas 1 ~Berg"}) {
+    EXPECT_FALSE(_looks_female(value)) << u8(value);
+  }
+}
+
 TEST(MirrorDates, SessionShiftKeepsDistancesNotationAndWeekday) {
   ms::Scope scope(KEY_A);
   Session s;
