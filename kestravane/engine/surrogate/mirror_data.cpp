@@ -164,8 +164,9 @@ std::optional<std::array<int, 3>> read_fields(std::u32string_view t, char32_t se
   return out;
 }
 
-std::string spelled_lang(std::u32string_view templ) {
-  const auto parsed = parse_spelled(core::strip(templ));
+// The language of a spelled template, from its reading (parsed, of the
+// trimmed template).
+std::string spelled_lang_of(const std::optional<SpelledDate>& parsed, std::u32string_view templ) {
   std::string lang = parsed ? parsed->lang : "de";
   if (lang.empty()) lang = "de";
   if ((lang == "en" || lang == "fr") && dotted_german_month(core::strip(templ)) &&
@@ -174,6 +175,8 @@ std::string spelled_lang(std::u32string_view templ) {
   }
   return lang;
 }
+
+std::string spelled_lang(std::u32string_view templ) { return spelled_lang_of(parse_spelled(core::strip(templ)), templ); }
 
 }  // namespace
 
@@ -635,17 +638,34 @@ Text generate_phone(std::u32string_view value, session::Session* session, const 
 }
 
 // ---- dates ---------------------------------------------------------------------------------
-std::string _detect_date_format(std::u32string_view text) {
+namespace {
+
+// Every month word holds a letter (of ASCII or beyond), so a text without
+// one reads as no spelled date.
+bool may_be_spelled(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char32_t c) { return c >= 0x80 || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z'); });
+}
+
+// _detect_date_format, keeping the reading of a spelled date in `spelled`.
+std::string detect_date_format(std::u32string_view text, std::optional<SpelledDate>& spelled) {
   const bool four_digits_first =
       text.size() >= 4 && std::all_of(text.begin(), text.begin() + 4, [](char32_t c) { return c >= U'0' && c <= U'9'; });
   if (text.find(U'-') != std::u32string_view::npos && four_digits_first) return "iso";
   if (text.find(U'/') != std::u32string_view::npos) return "slash";
-  if (is_spelled(text)) return "spelled";
+  if (may_be_spelled(text) && (spelled = parse_spelled(text))) return "spelled";
   if (is_tr_active()) {
     if (tr_parse_spelled(text)) return "tr_spelled";
     if (read_fields(core::strip(text), U'-', {{{1, 2}, {1, 2}, {4, 4}}})) return "dash";
   }
   return "de";
+}
+
+}  // namespace
+
+std::string _detect_date_format(std::u32string_view text) {
+  std::optional<SpelledDate> spelled;
+  return detect_date_format(text, spelled);
 }
 
 namespace {
@@ -725,13 +745,18 @@ Text generate_date(std::u32string_view value, session::Session* session) {
   const std::u32string_view shape = shape_of(value);
   if (session) {
     // The format is detected once when the shape has nothing to trim (the
-    // parse reads the trimmed text, the surrogate follows the shape).
+    // parse reads the trimmed text, the surrogate follows the shape), and a
+    // spelled date is read once, for its date and its language.
     const Text trimmed = core::strip(shape);
-    const std::string fmt = _detect_date_format(trimmed);
-    if (auto real = parse_date_as(trimmed, fmt)) {
+    std::optional<SpelledDate> spelled;
+    const std::string fmt = detect_date_format(trimmed, spelled);
+    const std::optional<Date> real = spelled ? std::optional<Date>(spelled->date) : parse_date_as(trimmed, fmt);
+    if (real) {
       const auto shift = session_date_shift(*session, value);
       const Date moved{sys_days{*real} + days{shift}};
-      return format_like_as(moved, shape, trimmed.size() == shape.size() ? fmt : _detect_date_format(shape));
+      if (trimmed.size() != shape.size()) return format_like_as(moved, shape, _detect_date_format(shape));
+      if (spelled) return format_spelled(moved, spelled_lang_of(spelled, shape));
+      return format_like_as(moved, shape, fmt);
     }
   }
   const Date base{sys_days{Date{year{2024}, June, day{15}}} + days{_seeded_int(value, -180, 180, U"doff")}};

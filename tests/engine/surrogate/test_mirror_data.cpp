@@ -6,6 +6,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/engine/surrogate/personas.h"
@@ -145,6 +146,45 @@ TEST(MirrorDates, SessionShiftKeepsDistancesNotationAndWeekday) {
   Session again;
   generate_date(U"03.07.2024", &again);
   EXPECT_EQ(again.date_shift_days, shift);
+}
+
+// A date of a session is the real date moved by the session's shift and
+// written as the value was: in its notation, a spelled one in its language
+// and order (a month name German shares with English or French, after a
+// day with a full stop, is German). What reads as no date (an impossible
+// day, a month without a day, no letters nor digits of a date) is drawn as
+// without a session.
+TEST(MirrorDates, SessionDatesKeepNotationAndLanguage) {
+  ms::Scope scope(KEY_A);
+  Session s;
+  generate_date(U"01.01.2024", &s);
+  const auto shift = s.date_shift_days;
+  const struct {
+    std::u32string value;
+    std::string lang;  // of a spelled date, else empty
+  } cases[] = {
+      {U"3. Juli 2024", "de"},       {U"3 July 2024", "en"},        {U"July 3, 2024", "en-us"},
+      {U"July 3rd, 2024", "en-us"},  {U"3 juillet 2024", "fr"},     {U"3 de julio de 2024", "es"},
+      {U"3. July 2024", "en"},       {U"3. April 2024", "de"},      {U"3 April 2024", "en"},
+      {U"3. Mai 2024", "de"},        {U"3. März 2024", "de"},       {U" 3. Juli 2024 ", "de"},
+      {U"\t3 July 2024", "en"},      {U"28. FEBRUAR 2023", "de"},   {U"03.07.2024", ""},
+      {U"3.7.2024", ""},             {U"2024-07-03", ""},           {U"3/7/2024", ""},
+      {U" 03.07.2024", ""},          {U"31. Februar 2024", ""},     {U"Juli 2024", ""},
+      {U"kein Datum", ""},           {U"12.13.2024", ""},
+  };
+  for (const auto& c : cases) {
+    const auto out = generate_date(c.value, &s);
+    const auto real = parse_date(c.value);
+    if (!real) {
+      EXPECT_EQ(out, generate_date(c.value, nullptr)) << u8(c.value);
+      continue;
+    }
+    const Date moved{sys_days{*real} + days{shift}};
+    EXPECT_EQ(out, format_like(moved, c.value)) << u8(c.value);
+    if (!c.lang.empty()) {
+      EXPECT_EQ(out, format_spelled(moved, c.lang)) << u8(c.value);
+    }
+  }
 }
 
 TEST(MirrorDates, WithoutSessionInTheBaseRange) {
