@@ -259,9 +259,9 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
 }
 
 // The register's entries by the case-folded words of their real parts,
-// kept by the session's person_index map (see session/indexed_map.h): a
-// mention is compared only with the entries that share a word with it,
-// not with every person of the case. An entry is listed under the words of
+// kept by the session's person_index map (see session/indexed_map.h) once
+// the register is past REGISTER_WALK_LIMIT: a mention is compared only with
+// the entries that share a word with it, not with every person of the case. An entry is listed under the words of
 // its key (the real core, whose words are its real parts) and, for the
 // entries present when the index is built, under its stored parts as well.
 class RegisterWords : public session::KeyIndex<Text> {
@@ -329,15 +329,21 @@ void register_person(session::Session& s, std::u32string_view real_core, std::u3
   if (real.size() < 2 || real.size() != fake.size()) return;
   const Text key(real_core);
   // A surname recorded alone gives way to the full name that contains it.
+  auto dooms = [&](const Text& k, const session::PersonIndexEntry& entry) {
+    return k != key && entry.real_parts.size() == 1 && contains(real, entry.real_parts[0]);
+  };
   std::vector<Text> doomed;
-  for (const Text& word : real) {
-    const TextSet* keys = keys_for_word(register_words(s), word);
-    if (!keys) continue;
-    for (const Text& k : *keys) {
-      auto it = s.person_index.find(k);
-      if (it == s.person_index.end()) continue;
-      const auto& entry = it->second;
-      if (k != key && entry.real_parts.size() == 1 && contains(real, entry.real_parts[0])) doomed.push_back(k);
+  if (s.person_index.size() <= REGISTER_WALK_LIMIT) {
+    for (const auto& [k, entry] : s.person_index)
+      if (dooms(k, entry)) doomed.push_back(k);
+  } else {
+    for (const Text& word : real) {
+      const TextSet* keys = keys_for_word(register_words(s), word);
+      if (!keys) continue;
+      for (const Text& k : *keys) {
+        auto it = s.person_index.find(k);
+        if (it != s.person_index.end() && dooms(k, it->second)) doomed.push_back(k);
+      }
     }
   }
   for (const Text& k : doomed) s.person_index.erase(k);
@@ -349,11 +355,15 @@ void register_surname(session::Session& s, std::u32string_view real_surname, std
   const Text fake = core::strip(fake_surname);
   if (real.size() < MIN_TOKEN_LEN || fake.empty() || has_whitespace(real) || has_whitespace(fake)) return;
   if (s.person_index.count(real)) return;
-  if (const TextSet* keys = keys_for_word(register_words(s), real))
+  if (s.person_index.size() <= REGISTER_WALK_LIMIT) {
+    for (const auto& [k, entry] : s.person_index)
+      if (contains(entry.real_parts, real)) return;
+  } else if (const TextSet* keys = keys_for_word(register_words(s), real)) {
     for (const Text& k : *keys) {
       auto it = s.person_index.find(k);
       if (it != s.person_index.end() && contains(it->second.real_parts, real)) return;
     }
+  }
   s.person_index[real] = session::PersonIndexEntry{{real}, {fake}};
 }
 
@@ -472,6 +482,23 @@ struct WordKeys {
 
 std::optional<Resolution> resolve(const session::Session& s, std::u32string_view core_text, bool genitive_allowed) {
   const auto& index = s.person_index;
+  if (index.size() <= REGISTER_WALK_LIMIT) {
+    // The entries that may hold every word: each word as written, or one
+    // that may be a genitive when genitives count (the resolution decides).
+    return resolve_among(index.map(), core_text, genitive_allowed,
+                         [&](const std::vector<std::u32string_view>& lookup, bool genitive) {
+      std::vector<bool> may_be_genitive;
+      for (const std::u32string_view t : lookup) may_be_genitive.push_back(genitive && genitive_base(t).has_value());
+      std::vector<const Text*> out;
+      for (const auto& [k, entry] : index) {
+        bool all = true;
+        for (std::size_t i = 0; all && i < lookup.size(); ++i)
+          all = may_be_genitive[i] || contains(entry.real_parts, lookup[i]);
+        if (all) out.push_back(&k);
+      }
+      return out;
+    });
+  }
   return resolve_among(index.map(), core_text, genitive_allowed,
                        [&](const std::vector<std::u32string_view>& lookup, bool genitive) {
     // An entry must hold every word: the words of the rarest one suffice.

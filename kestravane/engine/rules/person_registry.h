@@ -116,6 +116,13 @@ struct Resolution {
   Text fake_core;  // the fake words for the mention, joined by single blanks
   bool operator==(const Resolution&) const = default;
 };
+// A session's register of up to this many entries is walked whole by
+// resolve, register_person and register_surname: an index of its words
+// would cost more to build than it saves there. A larger one is looked up
+// by its words (an index kept with the register from then on); both give
+// the same answers.
+inline constexpr std::size_t REGISTER_WALK_LIMIT = 32;
+
 // Looks a mention (a name core without titles) up in the session's register.
 // Exactly one entry must contain every word of 3+ characters (first as
 // written, else allowing German genitives when `genitive_allowed`);

@@ -224,5 +224,50 @@ TEST_F(PersonRegistry, IndexedLookupAnswersAsTheFullWalk) {
   EXPECT_EQ(fake_of(U"Berger"), "Keller");
 }
 
+// A register past the walk limit is looked up by its words; its answers
+// and the register's own rules (a surname entry giving way to the full
+// name, a surname not kept again alone) are those of a small register,
+// whatever the many other persons of the case.
+TEST_F(PersonRegistry, LargeRegisterAnswersAsASmallOne) {
+  const std::u32string mentions[] = {U"Berger", U"Bergers", U"Tom Berger", U"Toms Berger", U"Stein",
+                                     U"Steins",  U"Maria Stein", U"Hansen", U"Hansens", U"Lutz",
+                                     U"LUTZ", U"Eva", U"Anna Bergers", U"Unbekannt", U"Meier", U"Meiers"};
+  auto answers = [&](std::size_t others) {
+    session::Session reg;
+    for (std::size_t i = 0; i < others; ++i) {
+      const std::u32string tag{static_cast<char32_t>(U'a' + i / 26), static_cast<char32_t>(U'a' + i % 26)};
+      register_person(reg, U"Pad" + tag + U" Rest" + tag, U"Fake" + tag + U" Name" + tag);
+    }
+    reg.person_index[U"Hr. Lutz"] = session::PersonIndexEntry{{U"Lutz"}, {U"Kunz"}};
+    register_surname(reg, U"Meier", U"Lang");
+    register_person(reg, U"Anna Berger", U"Julia Keller");
+    register_person(reg, U"Tom Berger", U"Paul Weber");
+    register_person(reg, U"Eva Maria Stein", U"Ida Lena Voss");
+    register_surname(reg, U"Hansen", U"Lorenz");
+    register_surname(reg, U"Stein", U"Roth");      // part of an entry: not kept alone
+    register_person(reg, U"Ute Meier", U"Eva Lang");  // the surname entry gives way
+    std::vector<std::string> out;
+    out.push_back(std::to_string(reg.person_index.size() - others));
+    for (const auto& m : mentions)
+      for (const bool genitive : {true, false}) {
+        const auto found = resolve(reg, m, genitive);
+        const auto walked = resolve(reg.person_index.map(), m, genitive);
+        EXPECT_EQ(found.has_value(), walked.has_value()) << u8(m) << " among " << others;
+        if (found && walked) {
+          EXPECT_EQ(*found, *walked) << u8(m) << " among " << others;
+        }
+        out.push_back(found ? u8(found->key) + " " + u8(found->fake_core) : "-");
+      }
+    reg.person_index.erase(U"Tom Berger");
+    const auto after = resolve(reg, U"Berger");
+    out.push_back(after ? u8(after->fake_core) : "-");
+    return out;
+  };
+  const auto small = answers(0);
+  EXPECT_EQ(small.front(), "6");
+  EXPECT_EQ(small.back(), "Keller");
+  EXPECT_EQ(answers(REGISTER_WALK_LIMIT + 8), small);
+}
+
 }  // namespace
 }  // namespace kestravane::engine::persons
