@@ -86,6 +86,7 @@ struct StepFacts {
   bool place_echo = false;  // the handler acts only on a word the call registered as a place
   bool org_alias = false;   // the handler acts only on a word the session holds an organisation alias of
   bool caps_echo = false;   // the handler acts only on a word the call confirmed as a name part
+  KeyGate gate = KeyGate::none;  // a keyword gate gives its windows where nothing else does
 };
 
 struct TableFacts {
@@ -109,6 +110,7 @@ const TableFacts& table_facts() {
       s.place_echo = step.handler == PLACE_ECHO_HANDLER;
       s.org_alias = step.handler == ORG_SHORT_FORM_HANDLER;
       s.caps_echo = step.handler == CAPS_ECHO_HANDLER;
+      s.gate = key_gate(step.pattern_name);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }
@@ -257,6 +259,10 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else if (anchors.lead_windows(index, anchor_runs, text, windows) ||
                anchors.pair_windows(index, text, windows)) {
+      step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
+    } else if (known.gate != KeyGate::none && key_windows(known.gate, text, windows)) {
+      // Few places or none: the whole text costs a PCRE2 try at nearly
+      // every small letter or capital.
       step.pattern->for_each_in(text, windows, on_match, core::TextCheck::checked);
     } else {
       step.pattern->for_each(text, on_match, core::TextCheck::checked);

@@ -9,6 +9,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "kestravane/core/unicode.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestravane::engine {
 
 namespace {
@@ -1526,6 +1532,253 @@ bool StepAnchors::pair_windows(std::size_t step, std::u32string_view text, Windo
   if (pair_of_[step] < 0) return false;
   const auto& [first, second] = pair_members_[static_cast<std::size_t>(pair_of_[step])];
   return pair_windows_of(first, second, text, out);
+}
+
+KeyGate key_gate(std::string_view pattern_name) {
+  if (pattern_name == "RECHNUNGSNR") return KeyGate::invoice_number;
+  if (pattern_name == "GB_CITY_POSTCODE") return KeyGate::city_postcode;
+  if (pattern_name == "GEBURTSDATUM") return KeyGate::birth_date;
+  return KeyGate::none;
+}
+
+namespace {
+
+// A character of category Nd, or one above U+007F that is no letter (a
+// digit of a newer Unicode version than the tables here, say).
+bool may_be_digit(char32_t c) { return c < 0x80 ? c - U'0' < 10u : !core::is_alpha(c); }
+
+// The small ASCII letter a caseless pattern takes `c` as, or `c`: PCRE2
+// takes the Turkish dotted capital and dotless small i as "i", the long s
+// as "s" and the Kelvin sign as "k".
+char32_t ascii_small(char32_t c) {
+  if (c < 0x80) return c - U'A' < 26u ? c + 32 : c;
+  switch (c) {
+    case 0x130: case 0x131: return U'i';
+    case 0x17F: return U's';
+    case 0x212A: return U'k';
+    default: return c;
+  }
+}
+
+// The text at `p` spells `word` (small ASCII letters) in any case.
+bool spells(std::u32string_view text, std::size_t p, std::u32string_view word) {
+  if (text.size() - p < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (ascii_small(text[p + i]) != word[i]) return false;
+  return true;
+}
+
+// Calls `at(p)` for the places p of `text` where `marks` holds, which reads
+// the characters at p, p + 1 and p + 2 (past the text's end: 0). `marks`
+// tests four places at once (bit k for place p + k, reading up to p + 5),
+// in vector instructions where there are; it only narrows the places, `at`
+// decides. False when `at` is.
+template <class Marks, class At>
+bool for_each_marked(std::u32string_view text, Marks marks, At at) {
+  constexpr std::size_t kBlock = 16, kReach = 2;
+  const std::size_t n = text.size();
+  const auto visit = [&](const char32_t* t, std::size_t base, std::size_t count) {
+    std::uint32_t mask = marks(t) | marks(t + 4) << 4 | marks(t + 8) << 8 | marks(t + 12) << 12;
+    if (count < kBlock) mask &= (1u << count) - 1;
+    for (; mask; mask &= mask - 1)
+      if (!at(base + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
+    return true;
+  };
+  std::size_t p = 0;
+  for (; p + kBlock + kReach <= n; p += kBlock)
+    if (!visit(text.data() + p, p, kBlock)) return false;
+  // The rest, with zeros behind the text's end.
+  if (p < n) {
+    std::array<char32_t, kBlock + kReach> tail{};
+    std::copy_n(text.data() + p, n - p, tail.begin());
+    if (!visit(tail.data(), p, n - p)) return false;
+  }
+  return true;
+}
+
+#if defined(__SSE2__)
+// Four places at once: the characters at them (t0), after them (t1, t2),
+// and those with the ASCII case bit set (a, b, c).
+struct Four {
+  __m128i t0, t1, t2, a, b, c;
+  explicit Four(const char32_t* t) {
+    const __m128i bit = _mm_set1_epi32(0x20);
+    t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 1));
+    t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2));
+    a = _mm_or_si128(t0, bit);
+    b = _mm_or_si128(t1, bit);
+    c = _mm_or_si128(t2, bit);
+  }
+  static __m128i is(__m128i x, char32_t v) { return _mm_cmpeq_epi32(x, _mm_set1_epi32(static_cast<int>(v))); }
+  // from <= x < from + count (code points are below 2^31).
+  static __m128i in(__m128i x, char32_t from, int count) {
+    const __m128i d = _mm_sub_epi32(x, _mm_set1_epi32(static_cast<int>(from)));
+    return _mm_and_si128(_mm_cmpgt_epi32(d, _mm_set1_epi32(-1)), _mm_cmplt_epi32(d, _mm_set1_epi32(count)));
+  }
+  static __m128i high(__m128i x) { return _mm_cmpgt_epi32(x, _mm_set1_epi32(0x7F)); }
+  static __m128i all3(__m128i x, __m128i y, __m128i z) { return _mm_and_si128(_mm_and_si128(x, y), z); }
+  static std::uint32_t bits(__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(m))); }
+};
+#endif
+
+bool invoice_number_at(std::u32string_view text, std::size_t p) {
+  const char32_t c = ascii_small(text[p]);
+  if (c == U'r') {
+    // "RE 2024/17", "RG-2024-17", "R123456", "RN-123456".
+    const auto digit = [&](std::size_t i) { return p + i < text.size() && may_be_digit(text[p + i]); };
+    if (digit(1)) return true;
+    if (p + 1 < text.size()) {
+      const char32_t next = ascii_small(text[p + 1]);
+      const bool egn = next == U'e' || next == U'g' || next == U'n';
+      if ((egn || next == U'-') && digit(2)) return true;
+      if (egn && digit(3)) return true;
+    }
+    return spells(text, p, U"rechnung");
+  }
+  if (c == U'i') return spells(text, p, U"inv");
+  if (c == U'f') return spells(text, p, U"factur");
+  return false;
+}
+
+// The places invoice_number_at may accept, read coarsely: an "r" before a
+// digit (or a character above U+007F), before a "-", or before an "e",
+// "g" or "n" that no ASCII letter but the "c" of "rechnung" follows; "inv"
+// (its "i" also dotted or dotless); "fac". Bit k for the place t + k.
+std::uint32_t invoice_number_marks(const char32_t* t) {
+#if defined(__SSE2__)
+  using F = Four;
+  const F f(t);
+  const __m128i digit_or_high = _mm_or_si128(F::in(f.t1, U'0', 10), F::high(f.t1));
+  const __m128i i = _mm_or_si128(F::is(f.a, U'i'), F::in(f.t0, 0x130, 2));
+  const __m128i egn = _mm_or_si128(_mm_or_si128(F::is(f.b, U'e'), F::is(f.b, U'g')), F::is(f.b, U'n'));
+  const __m128i no_letter_after = _mm_or_si128(_mm_andnot_si128(F::in(f.c, U'a', 26), _mm_set1_epi32(-1)), F::is(f.c, U'c'));
+  const __m128i after_r = _mm_or_si128(_mm_or_si128(digit_or_high, F::is(f.t1, U'-')), _mm_and_si128(egn, no_letter_after));
+  const __m128i m = _mm_or_si128(_mm_or_si128(_mm_and_si128(F::is(f.a, U'r'), after_r),
+                                              F::all3(i, F::is(f.b, U'n'), F::is(f.c, U'v'))),
+                                 F::all3(F::is(f.a, U'f'), F::is(f.b, U'a'), F::is(f.c, U'c')));
+  return F::bits(m);
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const char32_t* u = t + k;
+    const char32_t a = u[0] | 0x20, b = u[1] | 0x20, c = u[2] | 0x20;
+    const bool high_or_digit = (u[1] - U'0' < 10u) | (u[1] >= 0x80);
+    const bool egn = (b == U'e') | (b == U'g') | (b == U'n');
+    const bool no_letter_after = (c - U'a' >= 26u) | (c == U'c');
+    mask |= static_cast<std::uint32_t>(((a == U'r') & (high_or_digit | (u[1] == U'-') | (egn & no_letter_after))) |
+                                       ((a == U'i' || u[0] - 0x130u < 2u) & (b == U'n') & (c == U'v')) |
+                                       ((a == U'f') & (b == U'a') & (c == U'c')))
+            << k;
+  }
+  return mask;
+#endif
+}
+
+bool birth_date_at(std::u32string_view text, std::size_t p) {
+  switch (ascii_small(text[p])) {
+    case U'*': return true;
+    case U'g': return spells(text, p, U"geb");
+    case U'd': return spells(text, p, U"dob") || spells(text, p, U"date");
+    case U'b': return spells(text, p, U"born");
+    case U'f': return spells(text, p, U"fecha");
+    case U'n': return p + 1 < text.size() && (text[p + 1] == U'\u00e9' || text[p + 1] == U'\u00c9' || spells(text, p + 1, U"ac"));
+    default: return false;
+  }
+}
+
+// The places birth_date_at may accept, by their first three characters.
+// Bit k for the place t + k.
+std::uint32_t birth_date_marks(const char32_t* t) {
+#if defined(__SSE2__)
+  using F = Four;
+  const F f(t);
+  const __m128i d = F::is(f.a, U'd'), o = F::is(f.b, U'o');
+  const __m128i m1 = _mm_or_si128(F::is(f.t0, U'*'), F::all3(F::is(f.a, U'g'), F::is(f.b, U'e'), F::is(f.c, U'b')));
+  const __m128i m2 = _mm_or_si128(F::all3(d, o, F::is(f.c, U'b')), F::all3(d, F::is(f.b, U'a'), F::is(f.c, U't')));
+  const __m128i m3 = _mm_or_si128(F::all3(F::is(f.a, U'b'), o, F::is(f.c, U'r')),
+                                  F::all3(F::is(f.a, U'f'), F::is(f.b, U'e'), F::is(f.c, U'c')));
+  const __m128i m4 = _mm_and_si128(
+      F::is(f.a, U'n'), _mm_or_si128(F::is(f.b, U'\u00e9'), _mm_and_si128(F::is(f.b, U'a'), F::is(f.c, U'c'))));
+  return F::bits(_mm_or_si128(_mm_or_si128(m1, m2), _mm_or_si128(m3, m4)));
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const char32_t* u = t + k;
+    const char32_t a = u[0] | 0x20, b = u[1] | 0x20, c = u[2] | 0x20;
+    mask |= static_cast<std::uint32_t>((u[0] == U'*') | ((a == U'g') & (b == U'e') & (c == U'b')) |
+                                       ((a == U'd') & (b == U'o') & (c == U'b')) |
+                                       ((a == U'd') & (b == U'a') & (c == U't')) |
+                                       ((a == U'b') & (b == U'o') & (c == U'r')) |
+                                       ((a == U'f') & (b == U'e') & (c == U'c')) |
+                                       ((a == U'n') & ((b == U'\u00e9') | ((b == U'a') & (c == U'c')))))
+            << k;
+  }
+  return mask;
+#endif
+}
+
+// An inward code, read coarsely: a digit or a character above U+007F,
+// then two capitals. Bit k for the place t + k.
+std::uint32_t inward_code_marks(const char32_t* t) {
+#if defined(__SSE2__)
+  using F = Four;
+  const F f(t);
+  const __m128i digit_or_high = _mm_or_si128(F::in(f.t0, U'0', 10), F::high(f.t0));
+  return F::bits(F::all3(digit_or_high, F::in(f.t1, U'A', 26), F::in(f.t2, U'A', 26)));
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const char32_t* u = t + k;
+    mask |= static_cast<std::uint32_t>(((u[0] - U'0' < 10u) | (u[0] >= 0x80)) & (u[1] - U'A' < 26u) &
+                                       (u[2] - U'A' < 26u))
+            << k;
+  }
+  return mask;
+#endif
+}
+
+// The capitals of the inward code's letters: A-Z but C, I, K, M, O, V.
+bool inward_letter(char32_t c) {
+  return c - U'A' < 26u && c != U'C' && c != U'I' && c != U'K' && c != U'M' && c != U'O' && c != U'V';
+}
+
+// What may stand between the start of a city and post code and its
+// inward code: the city's words (letters up to U+024F), blanks, the
+// outward code's capitals and digits; every character above U+007F.
+bool in_city_postcode(char32_t c) {
+  return c >= 0x80 || c == U' ' || c - U'0' < 10u || (c | 0x20) - U'a' < 26u;
+}
+
+}  // namespace
+
+bool key_windows(KeyGate gate, std::u32string_view text, Windows& out) {
+  out.clear();
+  switch (gate) {
+    case KeyGate::none:
+      return false;
+    case KeyGate::city_postcode:
+      return for_each_marked(text, [](const char32_t* t) { return inward_code_marks(t); }, [&](std::size_t i) {
+        if (!inward_letter(text[i + 1]) || !inward_letter(text[i + 2]) || !may_be_digit(text[i])) return true;
+        // A match starts in front of its inward code, inside the run of
+        // the characters a match holds there.
+        const std::size_t floor = out.empty() ? 0 : out.back().second;
+        std::size_t from = i;
+        while (from > floor && in_city_postcode(text[from - 1])) --from;
+        if (!out.empty() && from <= out.back().second) out.back().second = std::max(out.back().second, i);
+        else if (from < i) out.emplace_back(from, i);
+        return true;
+      });
+    case KeyGate::invoice_number:
+      return for_each_marked(text, [](const char32_t* t) { return invoice_number_marks(t); }, [&](std::size_t p) {
+        return !invoice_number_at(text, p) || add_start(out, p, text.size());
+      });
+    case KeyGate::birth_date:
+      return for_each_marked(text, [](const char32_t* t) { return birth_date_marks(t); }, [&](std::size_t p) {
+        return !birth_date_at(text, p) || add_start(out, p, text.size());
+      });
+  }
+  return false;
 }
 
 const StepAnchors& STEP_ANCHORS() {

@@ -230,6 +230,37 @@ class StepAnchors {
   std::vector<int> pair_of_;         // per step, into pairs_; -1: none
 };
 
+// Keyword gates: start windows for a few patterns the analyses above
+// cannot place, read by a short test written for each. Their matches
+// begin at a word the pattern spells caselessly, or hold a short key of
+// narrow characters after an unbounded run of words, so PCRE2 tries a
+// match at nearly every small letter (an "r", a "g", a "d") or at every
+// capital, while the places the test accepts are few or none in an
+// everyday letter:
+//  - invoice_number (RECHNUNGSNR): an "r" with a digit one to three
+//    characters on, behind an "e", "g", "n" or "-" when not right after
+//    it; or the words "rechnung", "inv", "factur";
+//  - city_postcode (GB_CITY_POSTCODE): the inward code of a British post
+//    code (a digit, then two of its capitals), with the run of letters,
+//    digits and blanks in front of it, where the city and outward code
+//    stand;
+//  - birth_date (GEBURTSDATUM): the starts of its keywords ("geb", "dob",
+//    "born", "date", "nac", "fecha", an "n" before an "é"), or a star.
+// Words are read in any case, with the letters beyond ASCII that caseless
+// patterns take as ASCII ones (the Turkish dotted capital and dotless
+// small i as "i"; "É" as "é"). A digit is any character of
+// category Nd (\d of the patterns), read coarsely above U+007F: every
+// character that is no letter.
+enum class KeyGate : std::uint8_t { none, invoice_number, city_postcode, birth_date };
+
+// The gate of a pattern of the tables, by its name; none for the others.
+KeyGate key_gate(std::string_view pattern_name);
+
+// The windows where a match of the gate's pattern can start in `text`
+// (ascending, merged; none at all when the test accepts no place); false
+// when they are too many to beat a search of the whole text.
+bool key_windows(KeyGate gate, std::u32string_view text, Windows& out);
+
 // The anchors of PIPELINE_SORTED(), step indexes as there.
 const StepAnchors& STEP_ANCHORS();
 

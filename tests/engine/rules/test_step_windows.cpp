@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -434,6 +436,140 @@ TEST(StepWindows, KeptWordStartsFollowRewrites) {
       kept, fresh);
   compared += compare_through_rewrites(kRewrittenText, kManySpanRewrites, kept, fresh);
   EXPECT_GT(compared, 15u);
+}
+
+// The keyword gates, on the patterns of the table they are written for.
+const core::Regex& table_pattern(std::string_view name) {
+  for (const PatternStep& s : PIPELINE_SORTED())
+    if (s.pattern_name == name && s.pattern) return *s.pattern;
+  throw std::runtime_error("no step with pattern " + std::string(name));
+}
+
+struct KeyCase {
+  const char* pattern_name;
+  const char* text;
+  std::size_t matches;  // found by a search of the whole text
+};
+
+// Matches at the text's edges, of every form of the pattern, and near
+// misses the gates must let through or may leave out.
+const KeyCase kKeyCases[] = {
+    // Invoice numbers: the short forms, the labels in four languages, a
+    // label inside a longer word, and "r" before digits and separators.
+    {"RECHNUNGSNR", "RE-2022-1000 und RE 2024/17, rg-2024-1 sowie R123456, RN-1234567 und Rn1234567", 6},
+    {"RECHNUNGSNR", "Gesamtrechnung Nr. 123456; Rechnungsnummer: AB-12345; RECHNUNGS-NR 2024/17", 3},
+    {"RECHNUNGSNR", "Invoice No. 12345, invoice: ABC-12345, Inv. No. 2024/17, Facture n\u00b0 123456, Factura n.\u00ba 777777",
+     5},
+    {"RECHNUNGSNR", "Ihre 2024/12 f\u00fcr 1234567, Nr. 12, Rr 1234567 und Frau R.", 0},
+    {"RECHNUNGSNR", "Rechnung Nr.\n\n12345 ... R1234567", 2},
+    // British post codes after one to three words of a city, with letters
+    // beyond ASCII, the fixed form, a digit beyond ASCII in the inward code,
+    // two in one run, and capitals that are no post code.
+    {"GB_CITY_POSTCODE", "Birmingham B1 1BB, London SW19 5AE and Newcastle upon Tyne NE1 3UQ", 3},
+    {"GB_CITY_POSTCODE", "Cambridge CB2 1RX Leeds LS1 4DY; Bootle GIR 0AA; \u00c5lesund Stra\u00dfe W1A 0AX", 4},
+    {"GB_CITY_POSTCODE", "Leeds LS1 \u0664DY and GmbH AG 1AB BGB ISBN 3AA Leeds LS1 4CI", 1},
+    {"GB_CITY_POSTCODE", "Bristol BS1 6AA", 1},
+    // Birth dates after every keyword, in any case, and after a star.
+    {"GEBURTSDATUM", "geboren am 01.05.1963, geb. 1.2.1960, Geburtsdatum: 3.4.1970, DOB 4/5/1980", 4},
+    {"GEBURTSDATUM", "Date of birth: 1 May 2025, date de naissance: 02.02.2002, born on 12.05.1990", 3},
+    {"GEBURTSDATUM", "n\u00e9e 01.02.1960, N\u00c9: 03.04.1970, naci\u00f3 el 5/6/1970, nacida 1.1.1999", 4},
+    {"GEBURTSDATUM", "fecha de nacimiento: 01.01.2000; Ohlsen, Jens, *14.08.1975 und * 1.2.1933; 3 * 4", 3},
+    {"GEBURTSDATUM", "Geburtstag 01.01.1990", 1},
+};
+
+// Every code point beyond ASCII that a caseless pattern takes as the same
+// letter as some ASCII letter or "\u00e9", by the letter (small).
+std::map<char32_t, std::vector<char32_t>> same_letters_beyond_ascii() {
+  std::u32string all;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c)
+    if (c < 0xD800 || c > 0xDFFF) all += c;
+  const auto any = core::Regex::compile(std::string_view("[a-z\u00e9]"), core::RE_IGNORECASE);
+  std::map<char32_t, std::vector<char32_t>> out;
+  any->for_each(all, [&](const core::Match& m) {
+    const char32_t c = all[m.start()];
+    for (char32_t letter : std::u32string(U"abcdefghijklmnopqrstuvwxyz\u00e9")) {
+      std::u32string one(1, letter);
+      if (core::Regex::compile(std::u32string_view(one), core::RE_IGNORECASE)->search(std::u32string(1, c)))
+        out[letter].push_back(c);
+    }
+    return true;
+  });
+  return out;
+}
+
+// The windows of a gate find what the whole text finds, on every suffix of
+// a case's text, and on every spelling of it in which one letter is
+// swapped for one the pattern takes as the same (its other case, the long
+// s and the Kelvin sign, "\u00c9"), and in capitals and small letters.
+TEST(StepWindows, KeyWindowsHoldEveryMatch) {
+  const auto beyond = same_letters_beyond_ascii();
+  // The ASCII letters caseless patterns take as the same as some beyond
+  // ASCII: "i" (the Turkish capital and small dotless i), "k" (the Kelvin
+  // sign), "s" (the long s).
+  EXPECT_EQ(beyond.count(U'i') + beyond.count(U'k') + beyond.count(U's'), 3u);
+  const auto spellings = [&](char32_t c) {
+    std::vector<char32_t> out;
+    const char32_t small = core::lower(std::u32string(1, c))[0];
+    if (small != c) out.push_back(small);
+    const char32_t capital = core::upper(std::u32string(1, c))[0];
+    if (capital != c) out.push_back(capital);
+    if (auto it = beyond.find(small); it != beyond.end())
+      for (char32_t b : it->second)
+        if (b != c) out.push_back(b);
+    return out;
+  };
+  std::size_t compared = 0;
+  for (const KeyCase& c : kKeyCases) {
+    const KeyGate gate = key_gate(c.pattern_name);
+    ASSERT_NE(gate, KeyGate::none) << c.pattern_name;
+    const core::Regex& re = table_pattern(c.pattern_name);
+    const std::u32string text = core::to_u32(c.text);
+    EXPECT_EQ(all_matches(re, text).size(), c.matches) << c.text;
+    const auto expect_same = [&](std::u32string_view t) {
+      Spans windows;
+      if (!key_windows(gate, t, windows)) return;
+      ++compared;
+      EXPECT_EQ(window_matches(re, t, windows), all_matches(re, t)) << c.pattern_name << " on: " << core::to_utf8(t);
+    };
+    for (std::size_t from = 0; from <= text.size(); ++from) expect_same(std::u32string_view(text).substr(from));
+    expect_same(core::upper(text));
+    expect_same(core::lower(text));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      for (const char32_t other : spellings(text[at])) {
+        std::u32string variant = text;
+        variant[at] = other;
+        expect_same(variant);
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000u);
+}
+
+// A pattern of the table without a gate gets none; the gates on the gold
+// corpus texts hold every match and leave most texts without a window.
+TEST(StepWindows, EveryGatedStepsKeyWindowsHoldEveryMatch) {
+  EXPECT_EQ(key_gate("FULL_NAME"), KeyGate::none);
+  const auto texts = sample_texts();
+  const auto& steps = PIPELINE_SORTED();
+  std::size_t gated = 0, windowed = 0, empty = 0, found = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const KeyGate gate = key_gate(steps[i].pattern_name);
+    if (gate == KeyGate::none || !steps[i].pattern) continue;
+    ++gated;
+    for (const auto& text : texts) {
+      Spans windows;
+      if (!key_windows(gate, text, windows)) continue;
+      ++windowed;
+      empty += windows.empty();
+      const Spans full = all_matches(*steps[i].pattern, text);
+      found += full.size();
+      EXPECT_EQ(window_matches(*steps[i].pattern, text, windows), full) << steps[i].name << " on: " << core::to_utf8(text);
+    }
+  }
+  EXPECT_GE(gated, 3u);
+  EXPECT_GT(windowed, texts.size() * 2);
+  EXPECT_GT(empty, windowed / 2);
+  EXPECT_GT(found, 20u);
 }
 
 }  // namespace step_windows_test
