@@ -1215,7 +1215,8 @@ constexpr std::array<std::uint32_t, 16> kBlockBit = [] {
 // reads only its character and the one before, the letter test is
 // arithmetic; the block's mask then gives its word starts one bit at a
 // time.
-void gather_word_starts(std::vector<std::uint32_t>& out, std::u32string_view text, std::size_t from, std::size_t to) {
+void gather_word_starts(std::vector<std::uint32_t, NoFillAllocator<std::uint32_t>>& out, std::u32string_view text,
+                        std::size_t from, std::size_t to) {
   if (from >= to) return;
   std::size_t count = out.size();
   out.resize(count + (to - from));

@@ -32,6 +32,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -150,6 +151,27 @@ class MemberTable {
   char32_t high_;  // characters from here up are members (none: never)
 };
 
+// An allocator whose vectors grow without zero-filling the new elements,
+// for buffers sized to the most they may take and written right after.
+template <class T>
+struct NoFillAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = NoFillAllocator<U>;
+  };
+  NoFillAllocator() = default;
+  template <class U>
+  NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // The anchors of a step table, one per step whose pattern has one that
 // pays.
 class StepAnchors {
@@ -188,7 +210,9 @@ class StepAnchors {
     std::vector<std::uint32_t> rewrite_ends_;  // per rewrite, its end in replaced_ and written_
     std::vector<Kept> sets_;                   // per character set
     bool word_starts_fresh_ = false;
-    std::vector<std::uint32_t> word_starts_;   // ascending
+    // Ascending. Gathered into room for every place of the text, which
+    // needs no zero-filling.
+    std::vector<std::uint32_t, NoFillAllocator<std::uint32_t>> word_starts_;
     std::vector<Span> scratch_, spare_;        // buffers reused by catch_up and the look-ups
   };
 
