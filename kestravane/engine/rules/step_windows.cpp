@@ -1207,6 +1207,43 @@ constexpr std::array<std::uint32_t, 16> kBlockBit = [] {
   return t;
 }();
 
+#if defined(__SSE2__)
+// Tests of eight places at once, in vector instructions: each character
+// narrowed to 16 bits (those above U+7FFF to U+7FFF, which no test here
+// tells from the other characters above U+007F; code points lie below
+// 2^31, so none turns negative).
+struct Eight {
+  static __m128i narrow(const char32_t* t) {
+    return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4)));
+  }
+  // With the ASCII case bit set.
+  static __m128i small(__m128i x) { return _mm_or_si128(x, _mm_set1_epi16(0x20)); }
+  static __m128i is(__m128i x, char32_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); }
+  // from <= x < from + count.
+  static __m128i in(__m128i x, char32_t from, short count) {
+    const __m128i d = _mm_sub_epi16(x, _mm_set1_epi16(static_cast<short>(from)));
+    return _mm_and_si128(_mm_cmpgt_epi16(d, _mm_set1_epi16(-1)), _mm_cmplt_epi16(d, _mm_set1_epi16(count)));
+  }
+  static __m128i high(__m128i x) { return _mm_cmpgt_epi16(x, _mm_set1_epi16(0x7F)); }
+  static __m128i no(__m128i m) { return _mm_andnot_si128(m, _mm_set1_epi16(-1)); }
+  static __m128i all3(__m128i x, __m128i y, __m128i z) { return _mm_and_si128(_mm_and_si128(x, y), z); }
+  static __m128i any3(__m128i x, __m128i y, __m128i z) { return _mm_or_si128(_mm_or_si128(x, y), z); }
+  // Bit k for lane k.
+  static std::uint32_t bits(__m128i m) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m))) & 0xFFu;
+  }
+};
+
+// Bit k set when t + k is a word start (t[-1] is read).
+std::uint32_t word_start_bits(const char32_t* t) {
+  using E = Eight;
+  const __m128i before = E::narrow(t - 1), here = E::narrow(t);
+  const __m128i word_before = _mm_or_si128(E::in(E::small(before), U'a', 26), E::is(before, U'_'));
+  return E::bits(_mm_or_si128(E::high(here), E::no(word_before)));
+}
+#endif
+
 // The word starts of text[from, to): the text's start, a character above
 // U+007F, and every place after a character that is no ASCII letter and
 // no "_". Blocks of a fixed width are tested without a branch per place
@@ -1226,6 +1263,9 @@ void gather_word_starts(std::vector<std::uint32_t, NoFillAllocator<std::uint32_t
   if (p == 0) o[count++] = static_cast<std::uint32_t>(p++);
   constexpr std::size_t kBlock = kBlockBit.size();
   for (; p + kBlock <= to; p += kBlock) {
+#if defined(__SSE2__)
+    std::uint32_t mask = word_start_bits(t + p) | word_start_bits(t + p + 8) << 8;
+#else
     std::uint32_t bits[kBlock];
     for (std::size_t k = 0; k < kBlock; ++k) {
       const std::uint32_t before = t[p + k - 1], here = t[p + k];
@@ -1236,6 +1276,7 @@ void gather_word_starts(std::vector<std::uint32_t, NoFillAllocator<std::uint32_t
     }
     std::uint32_t mask = 0;
     for (std::size_t k = 0; k < kBlock; ++k) mask |= bits[k];
+#endif
     for (; mask; mask &= mask - 1)
       o[count++] = static_cast<std::uint32_t>(p + static_cast<std::size_t>(std::countr_zero(mask)));
   }
@@ -1571,7 +1612,7 @@ bool spells(std::u32string_view text, std::size_t p, std::u32string_view word) {
 
 // Calls `at(p)` for the places p of `text` where `marks` holds, which reads
 // the characters at p, p + 1 and p + 2 (past the text's end: 0). `marks`
-// tests four places at once (bit k for place p + k, reading up to p + 5),
+// tests eight places at once (bit k for place p + k, reading up to p + 9),
 // in vector instructions where there are; it only narrows the places, `at`
 // decides. False when `at` is.
 template <class Marks, class At>
@@ -1579,7 +1620,7 @@ bool for_each_marked(std::u32string_view text, Marks marks, At at) {
   constexpr std::size_t kBlock = 16, kReach = 2;
   const std::size_t n = text.size();
   const auto visit = [&](const char32_t* t, std::size_t base, std::size_t count) {
-    std::uint32_t mask = marks(t) | marks(t + 4) << 4 | marks(t + 8) << 8 | marks(t + 12) << 12;
+    std::uint32_t mask = marks(t) | marks(t + 8) << 8;
     if (count < kBlock) mask &= (1u << count) - 1;
     for (; mask; mask &= mask - 1)
       if (!at(base + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
@@ -1596,32 +1637,6 @@ bool for_each_marked(std::u32string_view text, Marks marks, At at) {
   }
   return true;
 }
-
-#if defined(__SSE2__)
-// Four places at once: the characters at them (t0), after them (t1, t2),
-// and those with the ASCII case bit set (a, b, c).
-struct Four {
-  __m128i t0, t1, t2, a, b, c;
-  explicit Four(const char32_t* t) {
-    const __m128i bit = _mm_set1_epi32(0x20);
-    t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-    t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 1));
-    t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2));
-    a = _mm_or_si128(t0, bit);
-    b = _mm_or_si128(t1, bit);
-    c = _mm_or_si128(t2, bit);
-  }
-  static __m128i is(__m128i x, char32_t v) { return _mm_cmpeq_epi32(x, _mm_set1_epi32(static_cast<int>(v))); }
-  // from <= x < from + count (code points are below 2^31).
-  static __m128i in(__m128i x, char32_t from, int count) {
-    const __m128i d = _mm_sub_epi32(x, _mm_set1_epi32(static_cast<int>(from)));
-    return _mm_and_si128(_mm_cmpgt_epi32(d, _mm_set1_epi32(-1)), _mm_cmplt_epi32(d, _mm_set1_epi32(count)));
-  }
-  static __m128i high(__m128i x) { return _mm_cmpgt_epi32(x, _mm_set1_epi32(0x7F)); }
-  static __m128i all3(__m128i x, __m128i y, __m128i z) { return _mm_and_si128(_mm_and_si128(x, y), z); }
-  static std::uint32_t bits(__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(m))); }
-};
-#endif
 
 bool invoice_number_at(std::u32string_view text, std::size_t p) {
   const char32_t c = ascii_small(text[p]);
@@ -1648,20 +1663,19 @@ bool invoice_number_at(std::u32string_view text, std::size_t p) {
 // (its "i" also dotted or dotless); "fac". Bit k for the place t + k.
 std::uint32_t invoice_number_marks(const char32_t* t) {
 #if defined(__SSE2__)
-  using F = Four;
-  const F f(t);
-  const __m128i digit_or_high = _mm_or_si128(F::in(f.t1, U'0', 10), F::high(f.t1));
-  const __m128i i = _mm_or_si128(F::is(f.a, U'i'), F::in(f.t0, 0x130, 2));
-  const __m128i egn = _mm_or_si128(_mm_or_si128(F::is(f.b, U'e'), F::is(f.b, U'g')), F::is(f.b, U'n'));
-  const __m128i no_letter_after = _mm_or_si128(_mm_andnot_si128(F::in(f.c, U'a', 26), _mm_set1_epi32(-1)), F::is(f.c, U'c'));
-  const __m128i after_r = _mm_or_si128(_mm_or_si128(digit_or_high, F::is(f.t1, U'-')), _mm_and_si128(egn, no_letter_after));
-  const __m128i m = _mm_or_si128(_mm_or_si128(_mm_and_si128(F::is(f.a, U'r'), after_r),
-                                              F::all3(i, F::is(f.b, U'n'), F::is(f.c, U'v'))),
-                                 F::all3(F::is(f.a, U'f'), F::is(f.b, U'a'), F::is(f.c, U'c')));
-  return F::bits(m);
+  using E = Eight;
+  const __m128i t0 = E::narrow(t), t1 = E::narrow(t + 1), t2 = E::narrow(t + 2);
+  const __m128i a = E::small(t0), b = E::small(t1), c = E::small(t2);
+  const __m128i digit_or_high = _mm_or_si128(E::in(t1, U'0', 10), E::high(t1));
+  const __m128i i = _mm_or_si128(E::is(a, U'i'), E::in(t0, 0x130, 2));
+  const __m128i egn = E::any3(E::is(b, U'e'), E::is(b, U'g'), E::is(b, U'n'));
+  const __m128i no_letter_after = _mm_or_si128(E::no(E::in(c, U'a', 26)), E::is(c, U'c'));
+  const __m128i after_r = E::any3(digit_or_high, E::is(t1, U'-'), _mm_and_si128(egn, no_letter_after));
+  return E::bits(E::any3(_mm_and_si128(E::is(a, U'r'), after_r), E::all3(i, E::is(b, U'n'), E::is(c, U'v')),
+                         E::all3(E::is(a, U'f'), E::is(b, U'a'), E::is(c, U'c'))));
 #else
   std::uint32_t mask = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 8; ++k) {
     const char32_t* u = t + k;
     const char32_t a = u[0] | 0x20, b = u[1] | 0x20, c = u[2] | 0x20;
     const bool high_or_digit = (u[1] - U'0' < 10u) | (u[1] >= 0x80);
@@ -1692,19 +1706,20 @@ bool birth_date_at(std::u32string_view text, std::size_t p) {
 // Bit k for the place t + k.
 std::uint32_t birth_date_marks(const char32_t* t) {
 #if defined(__SSE2__)
-  using F = Four;
-  const F f(t);
-  const __m128i d = F::is(f.a, U'd'), o = F::is(f.b, U'o');
-  const __m128i m1 = _mm_or_si128(F::is(f.t0, U'*'), F::all3(F::is(f.a, U'g'), F::is(f.b, U'e'), F::is(f.c, U'b')));
-  const __m128i m2 = _mm_or_si128(F::all3(d, o, F::is(f.c, U'b')), F::all3(d, F::is(f.b, U'a'), F::is(f.c, U't')));
-  const __m128i m3 = _mm_or_si128(F::all3(F::is(f.a, U'b'), o, F::is(f.c, U'r')),
-                                  F::all3(F::is(f.a, U'f'), F::is(f.b, U'e'), F::is(f.c, U'c')));
+  using E = Eight;
+  const __m128i t0 = E::narrow(t);
+  const __m128i a = E::small(t0), b = E::small(E::narrow(t + 1)), c = E::small(E::narrow(t + 2));
+  const __m128i d = E::is(a, U'd'), o = E::is(b, U'o');
+  const __m128i m1 = _mm_or_si128(E::is(t0, U'*'), E::all3(E::is(a, U'g'), E::is(b, U'e'), E::is(c, U'b')));
+  const __m128i m2 = _mm_or_si128(E::all3(d, o, E::is(c, U'b')), E::all3(d, E::is(b, U'a'), E::is(c, U't')));
+  const __m128i m3 = _mm_or_si128(E::all3(E::is(a, U'b'), o, E::is(c, U'r')),
+                                  E::all3(E::is(a, U'f'), E::is(b, U'e'), E::is(c, U'c')));
   const __m128i m4 = _mm_and_si128(
-      F::is(f.a, U'n'), _mm_or_si128(F::is(f.b, U'\u00e9'), _mm_and_si128(F::is(f.b, U'a'), F::is(f.c, U'c'))));
-  return F::bits(_mm_or_si128(_mm_or_si128(m1, m2), _mm_or_si128(m3, m4)));
+      E::is(a, U'n'), _mm_or_si128(E::is(b, U'\u00e9'), _mm_and_si128(E::is(b, U'a'), E::is(c, U'c'))));
+  return E::bits(_mm_or_si128(_mm_or_si128(m1, m2), _mm_or_si128(m3, m4)));
 #else
   std::uint32_t mask = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 8; ++k) {
     const char32_t* u = t + k;
     const char32_t a = u[0] | 0x20, b = u[1] | 0x20, c = u[2] | 0x20;
     mask |= static_cast<std::uint32_t>((u[0] == U'*') | ((a == U'g') & (b == U'e') & (c == U'b')) |
@@ -1723,13 +1738,13 @@ std::uint32_t birth_date_marks(const char32_t* t) {
 // then two capitals. Bit k for the place t + k.
 std::uint32_t inward_code_marks(const char32_t* t) {
 #if defined(__SSE2__)
-  using F = Four;
-  const F f(t);
-  const __m128i digit_or_high = _mm_or_si128(F::in(f.t0, U'0', 10), F::high(f.t0));
-  return F::bits(F::all3(digit_or_high, F::in(f.t1, U'A', 26), F::in(f.t2, U'A', 26)));
+  using E = Eight;
+  const __m128i t0 = E::narrow(t);
+  const __m128i digit_or_high = _mm_or_si128(E::in(t0, U'0', 10), E::high(t0));
+  return E::bits(E::all3(digit_or_high, E::in(E::narrow(t + 1), U'A', 26), E::in(E::narrow(t + 2), U'A', 26)));
 #else
   std::uint32_t mask = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 8; ++k) {
     const char32_t* u = t + k;
     mask |= static_cast<std::uint32_t>(((u[0] - U'0' < 10u) | (u[0] >= 0x80)) & (u[1] - U'A' < 26u) &
                                        (u[2] - U'A' < 26u))
