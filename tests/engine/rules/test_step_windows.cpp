@@ -388,7 +388,8 @@ TEST(StepWindows, EveryStepsPairWindowsHoldEveryMatch) {
 // The word starts a call keeps are found a block of characters at a time:
 // a lead word after each kind of character that ends no word (the ASCII
 // ones next to the letters among them, DEL, a digit, a letter above
-// U+007F) and after ones that do end one ("_", letters), and a word that
+// U+007F, characters around U+7FFF and beyond 16 bits) and after ones
+// that do end one ("_", letters), and a word that
 // begins with a letter above U+007F right after a letter, at every place
 // within a block and in the tail behind the last block, get the windows of
 // a look at every position.
@@ -399,7 +400,8 @@ TEST(StepWindows, KeptWordStartsAfterEveryKindOfCharacter) {
   const StepAnchors anchors(steps);
   ASSERT_NE(anchors.lead(0), nullptr);
   const char* const befores[] = {" ",  "\n", "@", "[", "\\", "]", "^", "`", "{", "|", "}", "~", "\x7f",
-                                 "-",  "1",  "/", ":", "\u00e4", "\u00df", "_", "a", "Z", "x"};
+                                 "-",  "1",  "/", ":", "\u00e4", "\u00df", "_", "a", "Z", "x",
+                                 "\u7fff", "\u8000", "\U0001F600"};
   for (const char* before : befores) {
     for (const char* word : {"Anna", "\u00fcber"}) {
       // Filler of every length from one block to two, so that the word
@@ -462,6 +464,8 @@ const KeyCase kKeyCases[] = {
      5},
     {"RECHNUNGSNR", "Ihre 2024/12 f\u00fcr 1234567, Nr. 12, Rr 1234567 und Frau R.", 0},
     {"RECHNUNGSNR", "Rechnung Nr.\n\n12345 ... R1234567", 2},
+    // Digits beyond 16 bits, a dotted capital I.
+    {"RECHNUNGSNR", "R\U0001D7D8\U0001D7D9\U0001D7DA\U0001D7DB\U0001D7DC\U0001D7DD und \u0130nvoice No. 12345", 2},
     // British post codes after one to three words of a city, with letters
     // beyond ASCII, the fixed form, a digit beyond ASCII in the inward code,
     // two in one run, and capitals that are no post code.
@@ -469,6 +473,7 @@ const KeyCase kKeyCases[] = {
     {"GB_CITY_POSTCODE", "Cambridge CB2 1RX Leeds LS1 4DY; Bootle GIR 0AA; \u00c5lesund Stra\u00dfe W1A 0AX", 4},
     {"GB_CITY_POSTCODE", "Leeds LS1 \u0664DY and GmbH AG 1AB BGB ISBN 3AA Leeds LS1 4CI", 1},
     {"GB_CITY_POSTCODE", "Bristol BS1 6AA", 1},
+    {"GB_CITY_POSTCODE", "\U0001F600 Leeds LS1 \U0001D7D9DY", 1},
     // Birth dates after every keyword, in any case, and after a star.
     {"GEBURTSDATUM", "geboren am 01.05.1963, geb. 1.2.1960, Geburtsdatum: 3.4.1970, DOB 4/5/1980", 4},
     {"GEBURTSDATUM", "Date of birth: 1 May 2025, date de naissance: 02.02.2002, born on 12.05.1990", 3},
