@@ -21,6 +21,36 @@ namespace {
 
 using High = AnchorChars::High;
 
+#if defined(__SSE2__)
+// Tests of eight places at once, in vector instructions: each character
+// narrowed to 16 bits (those above U+7FFF to U+7FFF, which no test here
+// tells from the other characters above U+007F; code points lie below
+// 2^31, so none turns negative).
+struct Eight {
+  static __m128i narrow(const char32_t* t) {
+    return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4)));
+  }
+  // With the ASCII case bit set.
+  static __m128i small(__m128i x) { return _mm_or_si128(x, _mm_set1_epi16(0x20)); }
+  static __m128i is(__m128i x, char32_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); }
+  // from <= x < from + count.
+  static __m128i in(__m128i x, char32_t from, short count) {
+    const __m128i d = _mm_sub_epi16(x, _mm_set1_epi16(static_cast<short>(from)));
+    return _mm_and_si128(_mm_cmpgt_epi16(d, _mm_set1_epi16(-1)), _mm_cmplt_epi16(d, _mm_set1_epi16(count)));
+  }
+  static __m128i high(__m128i x) { return _mm_cmpgt_epi16(x, _mm_set1_epi16(0x7F)); }
+  static __m128i no(__m128i m) { return _mm_andnot_si128(m, _mm_set1_epi16(-1)); }
+  static __m128i all3(__m128i x, __m128i y, __m128i z) { return _mm_and_si128(_mm_and_si128(x, y), z); }
+  static __m128i any3(__m128i x, __m128i y, __m128i z) { return _mm_or_si128(_mm_or_si128(x, y), z); }
+  // Bit k for lane k.
+  static std::uint32_t bits(__m128i m) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m))) & 0xFFu;
+  }
+};
+
+#endif
+
 struct Unsupported : std::runtime_error {
   Unsupported() : std::runtime_error("unsupported construct") {}
 };
@@ -1065,6 +1095,17 @@ MemberTable::MemberTable(const AnchorChars& chars)
             : chars.high == AnchorChars::High::from_0300 ? 0x300
                                                          : 0xFFFFFFFF) {
   for (char32_t c = 0; c < 0x80; ++c) ascii_[c] = chars.ascii[c];
+  ranged_ = true;
+  for (char32_t c = 0; c < 0x80 && ranged_; ++c) {
+    if (!ascii_[c] || (c > 0 && ascii_[c - 1])) continue;
+    if (range_count_ == kRanges) {
+      ranged_ = false;
+      break;
+    }
+    char32_t last = c;
+    while (last + 1 < 0x80 && ascii_[last + 1]) ++last;
+    ranges_[range_count_++] = {c, last};
+  }
 }
 
 namespace {
@@ -1108,8 +1149,78 @@ constexpr std::size_t kMaxGapWalk = 512;
 // be no members (or the text's edges) for the runs to be maximal in the
 // text. Such a run holds one of every min_run-th place, so only those are
 // looked at until one holds a member.
+#if defined(__SSE2__)
+// find_runs for min_run 1 by blocks of places: the maximal runs are the
+// stretches of set bits, a run left open at a block's end going on into
+// the next.
+void find_all_runs(const MemberTable& admits, std::u32string_view text, std::uint32_t from, std::uint32_t to,
+                   std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+  constexpr std::uint32_t kBlock = 16;
+  const char32_t* p = text.data();
+  // The members' tests, their constants made once.
+  struct Lanes {
+    __m128i first, count;
+  };
+  std::array<Lanes, MemberTable::kRanges> lanes;
+  std::size_t ranges = 0;
+  for (const MemberTable::Range* r = admits.ranges_begin(); r != admits.ranges_end(); ++r)
+    lanes[ranges++] = {_mm_set1_epi16(static_cast<short>(r->first)),
+                       _mm_set1_epi16(static_cast<short>(r->last - r->first + 1))};
+  const bool high = admits.high() < 0x8000;
+  const __m128i below_high = _mm_set1_epi16(static_cast<short>(high ? admits.high() - 1 : 0x7FFF));
+  const __m128i none = _mm_set1_epi16(-1);
+  const auto members = [&](const char32_t* t) {
+    const __m128i x = Eight::narrow(t);
+    __m128i m = _mm_cmpgt_epi16(x, below_high);
+    for (std::size_t i = 0; i < ranges; ++i) {
+      const __m128i d = _mm_sub_epi16(x, lanes[i].first);
+      m = _mm_or_si128(m, _mm_and_si128(_mm_cmpgt_epi16(d, none), _mm_cmplt_epi16(d, lanes[i].count)));
+    }
+    return m;
+  };
+  // Bit k set when t + k is a member.
+  const auto bits = [&](const char32_t* t) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(members(t), members(t + 8))));
+  };
+  std::int64_t open = -1;  // the start of the run the last block ended in
+  for (std::uint32_t base = from; base < to; base += kBlock) {
+    const std::uint32_t count = std::min(kBlock, to - base);
+    std::uint32_t mask;
+    if (count == kBlock) {
+      mask = bits(p + base);
+    } else {
+      std::array<char32_t, kBlock> tail{};
+      std::copy_n(p + base, count, tail.begin());
+      mask = bits(tail.data()) & ((1u << count) - 1);
+    }
+    std::uint32_t k = 0;
+    while (k < kBlock) {
+      const std::uint32_t rest = mask >> k;
+      if (open >= 0) {
+        // The run goes on over the set bits from k.
+        const auto len = static_cast<std::uint32_t>(std::countr_one(rest));
+        if (k + len < kBlock || base + kBlock >= to) {
+          out.emplace_back(static_cast<std::uint32_t>(open), std::min(base + k + len, to));
+          open = -1;
+        }
+        k += len;
+        if (k >= kBlock) break;
+        continue;
+      }
+      if (rest == 0) break;
+      k += static_cast<std::uint32_t>(std::countr_zero(rest));
+      open = base + k;
+    }
+  }
+  if (open >= 0) out.emplace_back(static_cast<std::uint32_t>(open), to);
+}
+#endif
+
 void find_runs(const MemberTable& admits, std::size_t min_run, std::u32string_view text, std::uint32_t from,
                std::uint32_t to, std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+#if defined(__SSE2__)
+  if (min_run <= 1 && admits.ranged()) return find_all_runs(admits, text, from, to, out);
+#endif
   const char32_t* p = text.data();
   const auto step = static_cast<std::uint32_t>(std::max<std::size_t>(min_run, 1));
   for (std::uint64_t probe = std::uint64_t{from} + step - 1; probe < to;) {
@@ -1208,33 +1319,6 @@ constexpr std::array<std::uint32_t, 16> kBlockBit = [] {
 }();
 
 #if defined(__SSE2__)
-// Tests of eight places at once, in vector instructions: each character
-// narrowed to 16 bits (those above U+7FFF to U+7FFF, which no test here
-// tells from the other characters above U+007F; code points lie below
-// 2^31, so none turns negative).
-struct Eight {
-  static __m128i narrow(const char32_t* t) {
-    return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4)));
-  }
-  // With the ASCII case bit set.
-  static __m128i small(__m128i x) { return _mm_or_si128(x, _mm_set1_epi16(0x20)); }
-  static __m128i is(__m128i x, char32_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); }
-  // from <= x < from + count.
-  static __m128i in(__m128i x, char32_t from, short count) {
-    const __m128i d = _mm_sub_epi16(x, _mm_set1_epi16(static_cast<short>(from)));
-    return _mm_and_si128(_mm_cmpgt_epi16(d, _mm_set1_epi16(-1)), _mm_cmplt_epi16(d, _mm_set1_epi16(count)));
-  }
-  static __m128i high(__m128i x) { return _mm_cmpgt_epi16(x, _mm_set1_epi16(0x7F)); }
-  static __m128i no(__m128i m) { return _mm_andnot_si128(m, _mm_set1_epi16(-1)); }
-  static __m128i all3(__m128i x, __m128i y, __m128i z) { return _mm_and_si128(_mm_and_si128(x, y), z); }
-  static __m128i any3(__m128i x, __m128i y, __m128i z) { return _mm_or_si128(_mm_or_si128(x, y), z); }
-  // Bit k for lane k.
-  static std::uint32_t bits(__m128i m) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m))) & 0xFFu;
-  }
-};
-
 // Bit k set when t + k is a word start (t[-1] is read).
 std::uint32_t word_start_bits(const char32_t* t) {
   using E = Eight;

@@ -146,9 +146,23 @@ class MemberTable {
   explicit MemberTable(const AnchorChars& chars);
   bool operator()(char32_t c) const { return c < 0x80 ? ascii_[c] : c >= high_; }
 
+  // The ASCII members as at most kRanges ranges [first, last] (none when
+  // they make more), for tests of several places at once.
+  static constexpr std::size_t kRanges = 6;
+  struct Range {
+    char32_t first, last;
+  };
+  bool ranged() const { return ranged_; }
+  const Range* ranges_begin() const { return ranges_.data(); }
+  const Range* ranges_end() const { return ranges_.data() + range_count_; }
+  char32_t high() const { return high_; }
+
  private:
   std::array<bool, 0x80> ascii_{};
   char32_t high_;  // characters from here up are members (none: never)
+  std::array<Range, kRanges> ranges_{};
+  std::size_t range_count_ = 0;
+  bool ranged_ = false;
 };
 
 // An allocator whose vectors grow without zero-filling the new elements,

@@ -102,6 +102,45 @@ TEST(StepWindows, AnchorWindowsHoldEveryMatch) {
   }
 }
 
+// The runs of an anchor's characters are found a block of places at a
+// time: runs of every length at every place of a block, across blocks'
+// edges and up to the text's end, with members beyond ASCII, must give
+// windows that hold every match of a pattern that needs the whole run.
+TEST(StepWindows, AnchorRunsAcrossBlocks) {
+  struct RunCase {
+    const char* pattern;
+    const char* member;  // one character of the anchor's set
+  };
+  const RunCase cases[] = {
+      {"(?<!@)@@@(?!@)", "@"},
+      {"(?<![0-9\u0660-\u0669])[0-9\u0660-\u0669]{2}(?![0-9\u0660-\u0669])", "\u0663"},
+      {"(?<![A-Z\u0080-\U0010FFFF])[A-Z\u0080-\U0010FFFF]{4}(?![A-Z\u0080-\U0010FFFF])", "\U0001F600"},
+      {"(?<![A-Z\u0080-\U0010FFFF])[A-Z\u0080-\U0010FFFF]{4}(?![A-Z\u0080-\U0010FFFF])", "Q"},
+  };
+  for (const RunCase& c : cases) {
+    std::size_t found = 0;
+    const auto re = core::Regex::compile(std::string_view(c.pattern));
+    const auto anchor = run_anchor(*re);
+    ASSERT_TRUE(anchor.has_value()) << c.pattern;
+    for (std::size_t at = 0; at < 34; ++at) {
+      for (std::size_t length = 1; length < 20; ++length) {
+        std::string run;
+        for (std::size_t k = 0; k < length; ++k) run += c.member;
+        for (const std::size_t tail : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+          const std::u32string text =
+              core::to_u32(std::string(at, '.') + run + "..." + run + std::string(tail, '.') + run);
+          Spans windows;
+          if (!anchor_windows(*anchor, text, windows)) continue;
+          const Spans full = all_matches(*re, text);
+          found += full.size();
+          EXPECT_EQ(window_matches(*re, text, windows), full) << c.pattern << " on: " << core::to_utf8(text);
+        }
+      }
+    }
+    EXPECT_GT(found, 20u) << c.pattern;
+  }
+}
+
 // Patterns without a narrow run, or whose search PCRE2 already starts only
 // at rare characters, get no windows: the step then searches the whole
 // text as before.
