@@ -1664,6 +1664,7 @@ KeyGate key_gate(std::string_view pattern_name) {
   if (pattern_name == "RECHNUNGSNR") return KeyGate::invoice_number;
   if (pattern_name == "GB_CITY_POSTCODE") return KeyGate::city_postcode;
   if (pattern_name == "GEBURTSDATUM") return KeyGate::birth_date;
+  if (pattern_name == "RUBRUM_LINE") return KeyGate::rubrum_line;
   return KeyGate::none;
 }
 
@@ -1843,6 +1844,25 @@ bool inward_letter(char32_t c) {
   return c - U'A' < 26u && c != U'C' && c != U'I' && c != U'K' && c != U'M' && c != U'O' && c != U'V';
 }
 
+// A line break, or the start of a place marker ("__K").
+std::uint32_t line_or_marker_marks(const char32_t* t) {
+#if defined(__SSE2__)
+  using E = Eight;
+  const __m128i t0 = E::narrow(t);
+  return E::bits(_mm_or_si128(E::is(t0, U'\n'), E::all3(E::is(t0, U'_'), E::is(E::narrow(t + 1), U'_'),
+                                                         E::is(E::narrow(t + 2), U'K'))));
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t k = 0; k < 8; ++k) {
+    const char32_t* u = t + k;
+    mask |= static_cast<std::uint32_t>((u[0] == U'\n') | ((u[0] == U'_') & (u[1] == U'_') & (u[2] == U'K'))) << k;
+  }
+  return mask;
+#endif
+}
+
+bool is_dash(char32_t c) { return c == U'-' || c == U'\u2013' || c == U'\u2014'; }
+
 // What may stand between the start of a city and post code and its
 // inward code: the city's words (letters up to U+024F), blanks, the
 // outward code's capitals and digits; every character above U+007F.
@@ -1877,6 +1897,26 @@ bool key_windows(KeyGate gate, std::u32string_view text, Windows& out) {
       return for_each_marked(text, [](const char32_t* t) { return birth_date_marks(t); }, [&](std::size_t p) {
         return !birth_date_at(text, p) || add_start(out, p, text.size());
       });
+    case KeyGate::rubrum_line: {
+      std::size_t line = 0;  // the start of the line the scan is in
+      bool marker = false;   // that line holds a place marker
+      if (!for_each_marked(text, [](const char32_t* t) { return line_or_marker_marks(t); }, [&](std::size_t p) {
+            if (text[p] != U'\n') {
+              marker = marker || text.substr(p).starts_with(U"__KQ_ORT");
+              return true;
+            }
+            std::size_t q = p + 1;
+            while (q < text.size() && (text[q] == U' ' || text[q] == U'\t')) ++q;
+            const bool dash_next = q < text.size() && is_dash(text[q]);
+            const bool keep = marker || dash_next;
+            const std::size_t start = line;
+            line = p + 1;
+            marker = false;
+            return !keep || add_start(out, start, text.size());
+          }))
+        return false;
+      return !marker || add_start(out, line, text.size());
+    }
   }
   return false;
 }

@@ -519,6 +519,13 @@ const KeyCase kKeyCases[] = {
     {"GEBURTSDATUM", "n\u00e9e 01.02.1960, N\u00c9: 03.04.1970, naci\u00f3 el 5/6/1970, nacida 1.1.1999", 4},
     {"GEBURTSDATUM", "fecha de nacimiento: 01.01.2000; Ohlsen, Jens, *14.08.1975 und * 1.2.1933; 3 * 4", 3},
     {"GEBURTSDATUM", "Geburtstag 01.01.1990", 1},
+    // Names at the start of a rubrum's lines: before a place marker, and
+    // above a role between dashes (after blanks, each kind of dash), at
+    // the text's start and end; lines with a dash inside or the marker's
+    // prefix only.
+    {"RUBRUM_LINE", "Max Mustermann, __KQ_ORT_1__\n \u2013 Kl\u00e4ger \u2013\ngegen\nErika Muster\n\t\u2014 Beklagte \u2014", 2},
+    {"RUBRUM_LINE", "In Sachen\n  Dr. Hans-Peter Lux, __KQ_ORT_STREET_12__ und\nAnna Weg\n- Zeugin -\n", 2},
+    {"RUBRUM_LINE", "Anna - Berta\nCarla __KQ_OR, x\nDora, __KQ_ORT\nEmil\nx - Kl\u00e4ger -", 0},
 };
 
 // Every code point beyond ASCII that a caseless pattern takes as the same
