@@ -1665,6 +1665,7 @@ KeyGate key_gate(std::string_view pattern_name) {
   if (pattern_name == "GB_CITY_POSTCODE") return KeyGate::city_postcode;
   if (pattern_name == "GEBURTSDATUM") return KeyGate::birth_date;
   if (pattern_name == "RUBRUM_LINE") return KeyGate::rubrum_line;
+  if (pattern_name == "ROLE_COLON_NAME") return KeyGate::role_colon;
   return KeyGate::none;
 }
 
@@ -1870,6 +1871,39 @@ bool in_city_postcode(char32_t c) {
   return c >= 0x80 || c == U' ' || c - U'0' < 10u || (c | 0x20) - U'a' < 26u;
 }
 
+// A colon. Bit k for the place t + k.
+std::uint32_t colon_marks(const char32_t* t) {
+#if defined(__SSE2__)
+  return Eight::bits(Eight::is(Eight::narrow(t), U':'));
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t k = 0; k < 8; ++k) mask |= static_cast<std::uint32_t>(t[k] == U':') << k;
+  return mask;
+#endif
+}
+
+// What may stand between the start of a role and its colon: the words
+// of the role (letters up to U+024F), blanks (whitespace but the line
+// feed), the digits and the bracket of "zu 2)"; every character above
+// U+007F.
+bool in_role_before_colon(char32_t c) {
+  return c >= 0x80 || (c | 0x20) - U'a' < 26u || c - U'0' < 10u || c == U')' || c == U' ' ||
+         (c != U'\n' && (c - 0x09u < 5u || c - 0x1Cu < 4u));
+}
+
+// Adds the window of the starts of a match that holds the characters
+// `inside` admits from its start to `key` (the place of what it needs
+// there): the run of them right before `key`, merged with the windows
+// before it (ascending).
+template <class Inside>
+void window_before(std::u32string_view text, std::size_t key, Inside inside, Windows& out) {
+  const std::size_t floor = out.empty() ? 0 : out.back().second;
+  std::size_t from = key;
+  while (from > floor && inside(text[from - 1])) --from;
+  if (!out.empty() && from <= out.back().second) out.back().second = std::max(out.back().second, key);
+  else if (from < key) out.emplace_back(from, key);
+}
+
 }  // namespace
 
 bool key_windows(KeyGate gate, std::u32string_view text, Windows& out) {
@@ -1879,14 +1913,13 @@ bool key_windows(KeyGate gate, std::u32string_view text, Windows& out) {
       return false;
     case KeyGate::city_postcode:
       return for_each_marked(text, [](const char32_t* t) { return inward_code_marks(t); }, [&](std::size_t i) {
-        if (!inward_letter(text[i + 1]) || !inward_letter(text[i + 2]) || !may_be_digit(text[i])) return true;
-        // A match starts in front of its inward code, inside the run of
-        // the characters a match holds there.
-        const std::size_t floor = out.empty() ? 0 : out.back().second;
-        std::size_t from = i;
-        while (from > floor && in_city_postcode(text[from - 1])) --from;
-        if (!out.empty() && from <= out.back().second) out.back().second = std::max(out.back().second, i);
-        else if (from < i) out.emplace_back(from, i);
+        if (inward_letter(text[i + 1]) && inward_letter(text[i + 2]) && may_be_digit(text[i]))
+          window_before(text, i, in_city_postcode, out);
+        return true;
+      });
+    case KeyGate::role_colon:
+      return for_each_marked(text, [](const char32_t* t) { return colon_marks(t); }, [&](std::size_t i) {
+        window_before(text, i, in_role_before_colon, out);
         return true;
       });
     case KeyGate::invoice_number:

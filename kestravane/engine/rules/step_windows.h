@@ -287,13 +287,15 @@ class StepAnchors {
 //  - rubrum_line (RUBRUM_LINE): the start of a line that holds a place
 //    marker ("__KQ_ORT") or that a line beginning with a dash (after
 //    blanks) follows; its matches begin at a line start, PCRE2 tries one
-//    at every line.
+//    at every line;
+//  - role_colon (ROLE_COLON_NAME): a colon, with the run of letters,
+//    digits, blanks and ")" in front of it, where the role stands.
 // Words are read in any case, with the letters beyond ASCII that caseless
 // patterns take as ASCII ones (the Turkish dotted capital and dotless
 // small i as "i"; "É" as "é"). A digit is any character of
 // category Nd (\d of the patterns), read coarsely above U+007F: every
 // character that is no letter.
-enum class KeyGate : std::uint8_t { none, invoice_number, city_postcode, birth_date, rubrum_line };
+enum class KeyGate : std::uint8_t { none, invoice_number, city_postcode, birth_date, rubrum_line, role_colon };
 
 // The gate of a pattern of the tables, by its name; none for the others.
 KeyGate key_gate(std::string_view pattern_name);

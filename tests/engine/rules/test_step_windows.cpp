@@ -526,6 +526,11 @@ const KeyCase kKeyCases[] = {
     {"RUBRUM_LINE", "Max Mustermann, __KQ_ORT_1__\n \u2013 Kl\u00e4ger \u2013\ngegen\nErika Muster\n\t\u2014 Beklagte \u2014", 2},
     {"RUBRUM_LINE", "In Sachen\n  Dr. Hans-Peter Lux, __KQ_ORT_STREET_12__ und\nAnna Weg\n- Zeugin -\n", 2},
     {"RUBRUM_LINE", "Anna - Berta\nCarla __KQ_OR, x\nDora, __KQ_ORT\nEmil\nx - Kl\u00e4ger -", 0},
+    // Roles before a colon: one and two words, with "beim" and "zu 2)",
+    // blanks of every kind before the colon, at the text's start and end.
+    {"ROLE_COLON_NAME",
+     "Kl\u00e4ger: Max Mustermann\nBeklagter zu 2): Erika Muster\nVertreter beim Amtsgericht\t\u00a0: Hans Lux", 3},
+    {"ROLE_COLON_NAME", "Zeuge Walter\r: Otto Weg\n\u00c4rztin Maier:  Eva\nx: yz, [Richter: Paul, Schluss:", 2},
 };
 
 // Every code point beyond ASCII that a caseless pattern takes as the same
