@@ -110,7 +110,7 @@ const TableFacts& table_facts() {
       s.place_echo = step.handler == PLACE_ECHO_HANDLER;
       s.org_alias = step.handler == ORG_SHORT_FORM_HANDLER;
       s.caps_echo = step.handler == CAPS_ECHO_HANDLER;
-      s.gate = key_gate(step.pattern_name);
+      if (step.pattern) s.gate = key_gate(step.pattern_name, *step.pattern);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
     }

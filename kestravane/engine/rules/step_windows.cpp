@@ -1660,12 +1660,39 @@ bool StepAnchors::pair_windows(std::size_t step, std::u32string_view text, Windo
   return pair_windows_of(first, second, text, out);
 }
 
-KeyGate key_gate(std::string_view pattern_name) {
-  if (pattern_name == "RECHNUNGSNR") return KeyGate::invoice_number;
-  if (pattern_name == "GB_CITY_POSTCODE") return KeyGate::city_postcode;
-  if (pattern_name == "GEBURTSDATUM") return KeyGate::birth_date;
-  if (pattern_name == "RUBRUM_LINE") return KeyGate::rubrum_line;
-  if (pattern_name == "ROLE_COLON_NAME") return KeyGate::role_colon;
+namespace {
+
+// A gate is written for one pattern text: the FNV-1a hash of the pattern as
+// given (its code points) when the gate was written. A pattern edited since
+// gets no gate, and is searched whole again (the table test that pins these
+// fails, so the gate is reviewed with the pattern), rather than only where
+// a gate written for its old text looks.
+std::uint64_t pattern_hash(std::u32string_view pattern) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char32_t c : pattern) {
+    h ^= static_cast<std::uint64_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
+  struct Written {
+    std::string_view name;
+    KeyGate gate;
+    std::uint64_t hash;
+  };
+  static constexpr Written kWritten[] = {
+      {"RECHNUNGSNR", KeyGate::invoice_number, 0xc3f847d2132aeae2ull},
+      {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0x07c5357f578745fcull},
+      {"GEBURTSDATUM", KeyGate::birth_date, 0x4b78446ad1f1369bull},
+      {"RUBRUM_LINE", KeyGate::rubrum_line, 0x78a1e6a0b5d0eac5ull},
+      {"ROLE_COLON_NAME", KeyGate::role_colon, 0x66c4463fb225e325ull},
+  };
+  for (const Written& w : kWritten)
+    if (w.name == pattern_name) return pattern_hash(pattern.pattern()) == w.hash ? w.gate : KeyGate::none;
   return KeyGate::none;
 }
 

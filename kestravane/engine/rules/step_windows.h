@@ -297,8 +297,9 @@ class StepAnchors {
 // character that is no letter.
 enum class KeyGate : std::uint8_t { none, invoice_number, city_postcode, birth_date, rubrum_line, role_colon };
 
-// The gate of a pattern of the tables, by its name; none for the others.
-KeyGate key_gate(std::string_view pattern_name);
+// The gate of a pattern of the tables, by its name; none for the others,
+// and none when the pattern's text is not the one its gate was written for.
+KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern);
 
 // The windows where a match of the gate's pattern can start in `text`
 // (ascending, merged; none at all when the test accepts no place); false

@@ -576,9 +576,9 @@ TEST(StepWindows, KeyWindowsHoldEveryMatch) {
   };
   std::size_t compared = 0;
   for (const KeyCase& c : kKeyCases) {
-    const KeyGate gate = key_gate(c.pattern_name);
-    ASSERT_NE(gate, KeyGate::none) << c.pattern_name;
     const core::Regex& re = table_pattern(c.pattern_name);
+    const KeyGate gate = key_gate(c.pattern_name, re);
+    ASSERT_NE(gate, KeyGate::none) << c.pattern_name;
     const std::u32string text = core::to_u32(c.text);
     EXPECT_EQ(all_matches(re, text).size(), c.matches) << c.text;
     const auto expect_same = [&](std::u32string_view t) {
@@ -604,13 +604,20 @@ TEST(StepWindows, KeyWindowsHoldEveryMatch) {
 // A pattern of the table without a gate gets none; the gates on the gold
 // corpus texts hold every match and leave most texts without a window.
 TEST(StepWindows, EveryGatedStepsKeyWindowsHoldEveryMatch) {
-  EXPECT_EQ(key_gate("FULL_NAME"), KeyGate::none);
+  EXPECT_EQ(key_gate("FULL_NAME", table_pattern("FULL_NAME")), KeyGate::none);
+  // A gate holds for the pattern text it was written for only: every gated
+  // name of the table still has that text (after an edit of the pattern,
+  // check the gate against it and record the new text's hash).
+  for (const char* name : {"RECHNUNGSNR", "GB_CITY_POSTCODE", "GEBURTSDATUM", "RUBRUM_LINE", "ROLE_COLON_NAME"})
+    EXPECT_NE(key_gate(name, table_pattern(name)), KeyGate::none) << name;
+  EXPECT_EQ(key_gate("RECHNUNGSNR", *core::Regex::compile(std::u32string_view(U"RE[0-9]+"))), KeyGate::none);
   const auto texts = sample_texts();
   const auto& steps = PIPELINE_SORTED();
   std::size_t gated = 0, windowed = 0, empty = 0, found = 0;
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    const KeyGate gate = key_gate(steps[i].pattern_name);
-    if (gate == KeyGate::none || !steps[i].pattern) continue;
+    if (!steps[i].pattern) continue;
+    const KeyGate gate = key_gate(steps[i].pattern_name, *steps[i].pattern);
+    if (gate == KeyGate::none) continue;
     ++gated;
     for (const auto& text : texts) {
       Spans windows;
