@@ -11,12 +11,21 @@
 // thread-safe.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestravane::core {
+
+// Whether two texts hold the same characters, compared as memory: the
+// comparison of the standard string types reads UTF-32 text one character
+// at a time, several times slower on the long texts a call compares with
+// the one it saw last.
+inline bool same_text(std::u32string_view a, std::u32string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0);
+}
 
 // ---- single characters --------------------------------------------------
 // The single-character predicates answer ASCII inline (most characters of a

@@ -413,4 +413,27 @@ TEST(Unicode, NfcKeepsNormalTextAndComposesTheRest) {
   EXPECT_THROW(kc::nfc(U"\u00E9" + std::u32string(1, char32_t(0x110000))), kc::EncodingError);
 }
 
+// Texts compared as memory agree with the string comparison, down to the
+// last character and for characters above 16 bits.
+TEST(Unicode, SameTextAgreesWithStringEquality) {
+  struct Row {
+    std::u32string a, b;
+  };
+  const std::vector<Row> rows = {
+      {U"", U""},
+      {U"", U"a"},
+      {U"Brief an Herrn M\u00FCller", U"Brief an Herrn M\u00FCller"},
+      {U"Brief an Herrn M\u00FCller", U"Brief an Herrn M\u00FClles"},  // last character
+      {U"xBrief", U"yBrief"},                                          // first character
+      {U"ab", U"abc"},
+      {U"\U0001F600x", U"\U0001F600x"},
+      {U"\U0001F600x", U"\U0001F601x"},  // differ beyond 16 bits only
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(show(r.a) + " / " + show(r.b));
+    EXPECT_EQ(kc::same_text(r.a, r.b), r.a == r.b);
+    EXPECT_EQ(kc::same_text(r.b, r.a), r.a == r.b);
+  }
+}
+
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -1227,10 +1226,7 @@ bool listed_word_windows(std::string_view pattern_name, std::u32string_view text
 
 void ListedWordWindows::take_over(std::u32string_view text) {
   HandOver& h = handed_over();
-  // Compared as memory: the comparison of the string type reads the text
-  // character by character.
-  known_ = h.valid && h.text.size() == text.size() &&
-           std::memcmp(h.text.data(), text.data(), text.size() * sizeof(char32_t)) == 0;
+  known_ = h.valid && core::same_text(h.text, text);
   if (known_) places_ = std::move(h.places);
   pairs_known_ = false;
   h.valid = false;

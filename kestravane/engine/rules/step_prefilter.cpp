@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "kestravane/core/unicode.h"
+
 namespace kestravane::engine {
 
 namespace {
@@ -508,7 +510,7 @@ LastScan& last_scan() {
 
 StepPrefilter::Facts StepPrefilter::scan(std::u32string_view text) const {
   LastScan& last = last_scan();
-  if (last.serial == serial_ && last.text == text) return last.facts;
+  if (last.serial == serial_ && core::same_text(last.text, text)) return last.facts;
   Facts f = scan_afresh(text);
   last.serial = 0;  // stays so if a copy below throws
   last.text.assign(text);
