@@ -254,6 +254,60 @@ TEST(Callbacks, PlaceFoldEqualsFoldOfTheLoweredText) {
   }
 }
 
+// Whether a folded word occurs as a whole word in the place fold of a text:
+// matches may begin or end inside the fold of one character (an umlaut, ß,
+// the dotted capital I), which then decides the word boundary, and a text
+// with a capital sigma folds as a whole. Each case must agree with searching
+// the whole fold.
+TEST(Callbacks, PlaceFoldHasWordAgreesWithTheWholeFold) {
+  auto whole_fold_has = [](std::u32string_view text, std::u32string_view word) {
+    const std::u32string f = place_fold(text);
+    if (word.empty()) return false;
+    for (std::size_t p = f.find(word); p != std::u32string::npos; p = f.find(word, p + 1)) {
+      const std::size_t e = p + word.size();
+      if ((p == 0 || !core::is_word_char(f[p - 1])) && (e == f.size() || !core::is_word_char(f[e]))) return true;
+    }
+    return false;
+  };
+  struct Case {
+    std::u32string text, word;
+    bool has;
+  };
+  const Case cases[] = {
+      {U"Wohnhaft in München.", U"muenchen", true},
+      {U"Die MÜNCHENER Straße", U"muenchen", false},
+      {U"Sie wohnt seit vielen Jahren in Bad Tölz.", U"toelz", true},
+      {U"Sie wohnt seit vielen Jahren in Bad Tölzer Land", U"toelz", false},
+      {U"Groß-Gerau", U"gerau", true},
+      {U"Großgerau", U"gerau", false},
+      {U"Straße", U"sse", false},
+      {U"Fuß", U"fus", false},
+      {U"Ärger", U"aerger", true},
+      {U"Ärger", U"erger", false},
+      {U"Essen", U"essen", true},
+      {U"xEssen", U"essen", false},
+      {U"Essen", U"", false},
+      {U"Ess", U"essen", false},
+      {U"schreiben Sie an x @home y", U"@home", true},
+      {U"Éclair und Kaffee", U"éclair", true},
+      {U"İzmir", U"i\u0307zmir", true},
+      {U"Nach İ kommt", U"i", true},
+      {U"ΟΔΟΣ ΣΟΦΙΑ", U"οδος", true},
+      {U"ΟΔΟΣ ΣΟΦΙΑ", U"οδοσ", false},
+      {U"ΑΣΟΦ", U"οφ", false},
+      {U"Köln und ΣΟΦΙΑ", U"koeln", true},
+      {U"ΣΟΦΙΑ in Köln", U"koeln", true},
+      {U"ΣΟΦΙΑ in Kölner", U"koeln", false},
+      {U"Lange Zeile ohne Treffer, aber mit Bürgen und Größe in Köln-Süd", U"koeln", true},
+      {U"Lange Zeile ohne Treffer, aber mit Bürgen und Größe in Köln-Süd", U"sued", true},
+      {U"Lange Zeile ohne Treffer, aber mit Bürgen und Größe in Köln-Süd", U"groe", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(whole_fold_has(c.text, c.word), c.has) << core::to_utf8(c.text) << " / " << core::to_utf8(c.word);
+    EXPECT_EQ(place_fold_has_word(c.text, c.word), c.has) << core::to_utf8(c.text) << " / " << core::to_utf8(c.word);
+  }
+}
+
 TEST(PlainRestore, TokenVariantsAndSpellings) {
   Session s;
   auto map = [&](std::u32string real, std::u32string fake) {

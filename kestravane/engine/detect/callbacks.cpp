@@ -3,6 +3,10 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
@@ -83,6 +87,65 @@ bool whole_word_in(std::u32string_view hay, std::u32string_view word) {
   return false;
 }
 
+// The place fold of the single character `c` (as each_folded folds it) in
+// buf; its length, or 0 for the capital sigma, whose fold depends on its
+// neighbours. A character
+// lowers to at most two characters and each of those folds to at most two,
+// so the fold fits (a longer one would be cut).
+std::size_t fold_char(char32_t c, char32_t (&buf)[4]) {
+  if (c < 0x80) {
+    buf[0] = c >= U'A' && c <= U'Z' ? c + 32 : c;
+    return 1;
+  }
+  if (c == U'\u03A3') return 0;
+  std::size_t n = 0;
+  auto put = [&](char32_t f) {
+    if (n < 4) buf[n++] = f;
+  };
+  for (const char32_t l : core::lower(std::u32string_view(&c, 1))) {
+    switch (l) {
+      case U'ß': put(U's'), put(U's'); break;
+      case U'ä': put(U'a'), put(U'e'); break;
+      case U'ö': put(U'o'), put(U'e'); break;
+      case U'ü': put(U'u'), put(U'e'); break;
+      default: put(l);
+    }
+  }
+  return n;
+}
+
+// The first position from `i` on whose character may fold to something that
+// begins with `first`: a character beyond ASCII, or `first` itself or (for a
+// small ASCII letter) its capital; text.size() when none.
+std::size_t next_candidate(std::u32string_view text, std::size_t i, char32_t first) {
+  const char32_t other = first >= U'a' && first <= U'z' ? first - 32 : first;
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // Eight characters at a time: most letters hold no candidate at all.
+  const __m128i a = _mm_set1_epi32(static_cast<int>(first));
+  const __m128i b = _mm_set1_epi32(static_cast<int>(other));
+  const __m128i ascii_max = _mm_set1_epi32(0x7F);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 4));
+    // Code points stay below 2^31, so the signed comparison is exact; a
+    // larger value counts as a candidate too.
+    const __m128i hx = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(x, a), _mm_cmpeq_epi32(x, b)),
+                                    _mm_or_si128(_mm_cmpgt_epi32(x, ascii_max), _mm_cmplt_epi32(x, _mm_setzero_si128())));
+    const __m128i hy = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(y, a), _mm_cmpeq_epi32(y, b)),
+                                    _mm_or_si128(_mm_cmpgt_epi32(y, ascii_max), _mm_cmplt_epi32(y, _mm_setzero_si128())));
+    const unsigned lanes = static_cast<unsigned>(_mm_movemask_epi8(hx)) |
+                           static_cast<unsigned>(_mm_movemask_epi8(hy)) << 16;
+    if (lanes != 0) return i + static_cast<std::size_t>(__builtin_ctz(lanes)) / 4;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char32_t c = text[i];
+    if (c >= 0x80 || c == first || c == other) return i;
+  }
+  return n;
+}
+
 // Python's strip() as a view.
 std::u32string_view strip_view(std::u32string_view s) {
   std::size_t a = 0, b = s.size();
@@ -113,6 +176,68 @@ bool is_place_homograph(std::u32string_view lower_word) {
 }
 
 Text place_fold(std::u32string_view text) { return fold_umlauts(text); }
+
+// But for the capital sigma every character folds on its own, so the fold
+// of the text need not be built: only the characters that may begin `word`
+// are folded, with the following ones while they match and the neighbours
+// for the word boundaries. A capital sigma among them sends the question to
+// the fold of the whole text.
+bool place_fold_has_word(std::u32string_view text, std::u32string_view word) {
+  if (word.empty()) return false;
+  const std::size_t n = text.size();
+  auto whole_fold_has = [&] { return whole_word_in(place_fold(text), word); };
+  char32_t here[4], next[4];
+  for (std::size_t i = next_candidate(text, 0, word[0]); i < n; i = next_candidate(text, i + 1, word[0])) {
+    const std::size_t here_size = fold_char(text[i], here);
+    if (here_size == 0) return whole_fold_has();
+    for (std::size_t k = 0; k < here_size; ++k) {
+      if (here[k] != word[0]) continue;
+      // The folded character before the match.
+      if (k > 0) {
+        if (core::is_word_char(here[k - 1])) continue;
+      } else if (i > 0) {
+        char32_t before[4];
+        const std::size_t size = fold_char(text[i - 1], before);
+        if (size == 0) return whole_fold_has();
+        if (core::is_word_char(before[size - 1])) continue;
+      }
+      // The rest of the word, read on through the folds of the following
+      // characters.
+      const char32_t* cur = here;
+      std::size_t cur_size = here_size, at = k + 1, ci = i, matched = 1;
+      bool same = true;
+      while (matched < word.size()) {
+        if (at == cur_size) {
+          if (++ci == n) {
+            same = false;
+            break;
+          }
+          cur_size = fold_char(text[ci], next);
+          if (cur_size == 0) return whole_fold_has();
+          cur = next;
+          at = 0;
+        }
+        if (cur[at] != word[matched]) {
+          same = false;
+          break;
+        }
+        ++at;
+        ++matched;
+      }
+      if (!same) continue;
+      // The folded character after the match.
+      if (at < cur_size) {
+        if (core::is_word_char(cur[at])) continue;
+      } else if (ci + 1 < n) {
+        char32_t after[4];
+        if (fold_char(text[ci + 1], after) == 0) return whole_fold_has();
+        if (core::is_word_char(after[0])) continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
 
 Text org_word_fold(std::u32string_view word) {
   Text out;
@@ -159,15 +284,18 @@ void PipelineCallbacks::register_place(std::u32string_view plz_city) {
   if (fcity.empty() || fcity == city || s.fake_to_real.count(fcity) || s.retired.count(fcity)) return;
   const Text fc = place_fold(city), ff = place_fold(fcity);
   if (ff.empty() || ff == fc) return;
-  if (folded_input_.empty()) folded_input_ = place_fold(m_.input());
-  if (whole_word_in(folded_input_, ff)) return;
+  if (place_fold_has_word(m_.input(), ff)) return;
   // The folds of the values are made one after another in one buffer.
   Text folded;
   for (const auto& [real, _] : s.real_to_fake) {
+    // A value without a character that may fold to the city's first letter
+    // cannot hold its fold.
+    if (next_candidate(real, 0, ff[0]) == real.size()) continue;
     fold_umlauts_into(real, folded);
     if (folded.find(ff) != Text::npos) return;
   }
   for (const auto& [_, real] : s.fake_to_real) {
+    if (next_candidate(real, 0, ff[0]) == real.size()) continue;  // as above
     const std::u32string_view rest = split_code_city(real).second;
     if (!rest.empty() && folds_to(rest, ff)) return;
   }

@@ -27,6 +27,9 @@ namespace kestravane::engine {
 bool is_place_homograph(std::u32string_view lower_word);
 // Lower case, ß to ss, umlauts to two letters.
 std::u32string place_fold(std::u32string_view text);
+// Does `word` (already place-folded) occur as a whole word in the place fold
+// of `text`? Mostly without building that fold.
+bool place_fold_has_word(std::u32string_view text, std::u32string_view word);
 // Lower case, ß to ss, umlauts to two letters, only a-z and 0-9 kept.
 std::u32string org_word_fold(std::u32string_view word);
 
@@ -68,7 +71,6 @@ class PipelineCallbacks {
 
   Mapping& m_;
   std::map<std::u32string, std::u32string> places_;
-  std::u32string folded_input_;  // computed on first use
   // Organisation alias state: the org_map size at the last look and whether
   // one of its keys then began with "~". -1: never looked.
   std::int64_t org_map_size_seen_ = -1;
