@@ -54,9 +54,35 @@ void for_each_run(std::u32string_view text, F&& f) {
 // how many runs it has. None (0, `out` as it was: offered for every text)
 // when its pattern has no word guards or it has no run.
 std::size_t append_key(std::u32string_view value, Text& out) {
+  // Most values are plain ASCII: no letter of a non-Latin script, and the
+  // fold of a run is its lower case (lexicon::fold_key_into). Their runs are
+  // found and folded in one pass; a value with another character takes the
+  // general way below, from where it began.
+  const std::size_t begin = out.size();
+  std::size_t runs = 0;
+  bool in_run = false;
+  bool ascii = true;
+  for (const char32_t c : value) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (!kAsciiWord[c]) {
+      in_run = false;
+      continue;
+    }
+    if (!in_run) {
+      if (runs != 0) out += kRunSeparator;
+      ++runs;
+      in_run = true;
+    }
+    out += (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  }
+  if (ascii) return runs;
+  out.resize(begin);
   if (lexicon::is_non_latin(value)) return 0;
   thread_local Text folded;  // one run's fold, its storage kept from value to value
-  std::size_t runs = 0;
+  runs = 0;
   for_each_run(value, [&](std::u32string_view run) {
     if (runs != 0) out += kRunSeparator;
     lexicon::fold_key_into(run, folded);

@@ -23,7 +23,7 @@ const std::vector<Text>& values() {
       U"Anna Berger",   U"Berger",           U"O'Connor",       U"Müller-Lüdenscheid", U"RE-2023-000002",
       U"+49 171 55501", U"(Haus 4) Südflügel", U"Straße 12",     U"STRASSE 12",         U"İpek Işık",
       U"Νίκος",         U"Kessler GmbH",     U" Lena  Hoff ",   U"Weiß",               U"---",
-      U"aber",          U"Peter"};
+      U"aber",          U"Peter",            U"Kd_Nr 0815/b"};
   return v;
 }
 
@@ -33,7 +33,7 @@ const std::vector<Text>& texts() {
       U"Müller-Lüdenscheid und Müller", U"Rechnung re-2023-000002 offen", U"Ruf +49 171 55501 an",
       U"Im (Haus 4) Südflügel", U"Die strasse 12 und STRAẞE 12", U"ipek ışık kam", U"Ο ΝΊΚΟΣ είπε",
       U"KESSLER GMBH.", U"Lena\nHoff", U"WEISS und weiß", U"a --- b", U"Aber aber", U"Peters Buch",
-      U"Ein Text ohne Treffer", U"Annaberger Straße"};
+      U"Ein Text ohne Treffer", U"Annaberger Straße", U"KD_NR 0815/B bitte", U"kd nr 0815 b"};
   return t;
 }
 
