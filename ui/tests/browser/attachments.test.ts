@@ -4,10 +4,11 @@
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { docx, textPdf } from './documents';
 import {
   Backend,
+  closePages,
   emitShellEvent,
   launchBrowser,
   openPage,
@@ -40,8 +41,9 @@ beforeAll(async () => {
   extracts = await serves(backend, 'attachment_extract');
 });
 
+afterEach(() => closePages(pages));
+
 afterAll(async () => {
-  for (const p of pages) expect(p.problems, 'content policy violations or page errors').toEqual([]);
   await browser?.close();
   await backend?.stop();
   await server?.close();

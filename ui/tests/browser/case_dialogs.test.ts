@@ -7,11 +7,12 @@
 import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { docx, textPdf } from './documents';
 import { startFakeAi, type FakeAi } from './fake_ai';
 import {
   Backend,
+  closePages,
   launchBrowser,
   openPage,
   recordApi,
@@ -68,8 +69,9 @@ beforeAll(async () => {
   await call('settings_save', { data: { profile: 'versicherung', output_dir: work } });
 });
 
+afterEach(() => closePages(pages));
+
 afterAll(async () => {
-  for (const p of pages) expect(p.problems, 'content policy violations or page errors').toEqual([]);
   await browser?.close();
   await backend?.stop();
   await fake?.close();

@@ -8,11 +8,12 @@
 import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { docx, textPdf } from './documents';
 import { startFakeAi, type FakeAi, type AiRequest } from './fake_ai';
 import {
   Backend,
+  closePages,
   launchBrowser,
   openPage,
   recordApi,
@@ -116,8 +117,9 @@ beforeAll(async () => {
   expect(saved.body.ok).toBe(true);
 });
 
+afterEach(() => closePages(pages));
+
 afterAll(async () => {
-  for (const p of pages) expect(p.problems, 'content policy violations or page errors').toEqual([]);
   await browser?.close();
   await backend?.stop();
   await fake?.close();

@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { expect } from 'vitest';
 
 const UI_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const PAGE_DIR = process.env.KV_UI_DIST ?? path.join(UI_DIR, 'dist-e2e');
@@ -247,6 +248,20 @@ export async function openPage(
   if (options.clock === 'paused') await page.clock.pauseAt(Date.now() + 1_000);
   await page.goto(`${origin}/`);
   return { page, context, problems, close: () => context.close() };
+}
+
+/**
+ * Closes the pages a test opened (for afterEach) and checks that none of
+ * them saw a content-policy violation or a page error. A page left open
+ * keeps drawing: the start view's scene animates for as long as the page
+ * lives, so on a two-core machine the pages of finished tests take the CPU
+ * from the test that runs, and their timers keep calling the backend.
+ */
+export async function closePages(pages: TestPage[]): Promise<void> {
+  for (const tp of pages.splice(0)) {
+    await tp.close();
+    expect(tp.problems, 'content policy violations or page errors').toEqual([]);
+  }
 }
 
 /** Changes what the test shell's backend_info answers. */

@@ -6,8 +6,8 @@ import { rmSync } from 'node:fs';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Backend, launchBrowser, openPage, screenshot, startPageServer, tempDir, type PageServer, type TestPage } from './harness';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { Backend, closePages, launchBrowser, openPage, screenshot, startPageServer, tempDir, type PageServer, type TestPage } from './harness';
 
 const PASSWORD = 'Brief-und-Siegel-2026';
 
@@ -65,8 +65,9 @@ beforeAll(async () => {
   expect((await backend.call('unlock_vault', { password: PASSWORD })).body.ok).toBe(true);
 });
 
+afterEach(() => closePages(pages));
+
 afterAll(async () => {
-  for (const p of pages) expect(p.problems, 'content policy violations or page errors').toEqual([]);
   await browser?.close();
   await backend?.stop();
   await runtime?.close();

@@ -6,10 +6,11 @@
 // changes the next preview.
 import { rmSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeAi, type FakeAi } from './fake_ai';
 import {
   Backend,
+  closePages,
   launchBrowser,
   openPage,
   recordApi,
@@ -52,8 +53,9 @@ beforeAll(async () => {
   expect((await backend.call('test_store_api_key', { provider: 'claude', key: 'sk-test-claude' })).body.ok).toBe(true);
 });
 
+afterEach(() => closePages(pages));
+
 afterAll(async () => {
-  for (const p of pages) expect(p.problems, 'content policy violations or page errors').toEqual([]);
   await browser?.close();
   await backend?.stop();
   await fake?.close();

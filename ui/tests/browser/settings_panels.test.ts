@@ -9,8 +9,8 @@ import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Backend, launchBrowser, openPage, recordApi, screenshot, serves, startPageServer, tempDir, type PageServer, type TestPage } from './harness';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { Backend, closePages, launchBrowser, openPage, recordApi, screenshot, serves, startPageServer, tempDir, type PageServer, type TestPage } from './harness';
 
 const PASSWORD = 'Brief-und-Siegel-2026';
 const GOOD_KEYS = ['mk-first-good', 'mk-second-good'];
@@ -67,8 +67,9 @@ beforeAll(async () => {
   expect((await backend.call('unlock_vault', { password: PASSWORD })).body.ok).toBe(true);
 });
 
+afterEach(() => closePages(pages));
+
 afterAll(async () => {
-  for (const p of pages) expect(p.problems, 'content policy violations or page errors').toEqual([]);
   await browser?.close();
   await backend?.stop();
   await mistral?.close();
