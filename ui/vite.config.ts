@@ -26,6 +26,11 @@ export default defineConfig(({ mode }) => ({
   test: {
     include: ['tests/unit/**/*.test.ts'],
     environment: 'node',
+    // Each file still runs in a fresh context of its own (its own globals,
+    // page and module instances), but inside a reused worker thread instead
+    // of a new process: with one process per file the run spent most of its
+    // time starting workers and pages (about 45 CPU-seconds against 11).
+    pool: 'vmThreads',
     setupFiles: ['tests/unit/setup.ts'],
     // Bounds for a loaded two-core machine (the default five seconds can
     // pass while a test waits for the CPU): every test waits for a state.
