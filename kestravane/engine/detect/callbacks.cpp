@@ -87,30 +87,17 @@ bool whole_word_in(std::u32string_view hay, std::u32string_view word) {
   return false;
 }
 
-// The place fold of the single character `c` (as each_folded folds it) in
-// buf; its length, or 0 for the capital sigma, whose fold depends on its
-// neighbours. A character
-// lowers to at most two characters and each of those folds to at most two,
-// so the fold fits (a longer one would be cut).
+// The place fold of the single character `c` in buf, by each_folded; its
+// length, or 0 for the capital sigma, whose fold depends on its neighbours.
+// A character lowers to at most two characters and each of those folds to
+// at most two, so the fold fits (a longer one would be cut).
 std::size_t fold_char(char32_t c, char32_t (&buf)[4]) {
-  if (c < 0x80) {
-    buf[0] = c >= U'A' && c <= U'Z' ? c + 32 : c;
-    return 1;
-  }
   if (c == U'\u03A3') return 0;
   std::size_t n = 0;
-  auto put = [&](char32_t f) {
+  each_folded(std::u32string_view(&c, 1), [&](char32_t f) {
     if (n < 4) buf[n++] = f;
-  };
-  for (const char32_t l : core::lower(std::u32string_view(&c, 1))) {
-    switch (l) {
-      case U'ß': put(U's'), put(U's'); break;
-      case U'ä': put(U'a'), put(U'e'); break;
-      case U'ö': put(U'o'), put(U'e'); break;
-      case U'ü': put(U'u'), put(U'e'); break;
-      default: put(l);
-    }
-  }
+    return true;
+  });
   return n;
 }
 

@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kestravane/core/unicode.h"
+
 namespace kestravane::engine {
 
 // Where texts start in one fixed text (which must outlive the object): each
@@ -49,7 +51,7 @@ class TextStarts {
     for (const auto& pair : map) {
       if (place == keys_.size()) {
         learn(pair.first);
-      } else if (!same_key(keys_[place], pair.first)) {
+      } else if (!core::same_text(keys_[place], pair.first)) {
         forget_from(place);
         learn(pair.first);
       }
@@ -67,7 +69,6 @@ class TextStarts {
     std::size_t start;
     std::size_t place;
   };
-  static bool same_key(const std::u32string& a, const std::u32string& b);
   // The key comes next in the order; its occurrences wait in new_ until the
   // next question.
   void learn(const std::u32string& key);

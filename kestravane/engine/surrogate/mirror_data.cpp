@@ -392,12 +392,6 @@ std::size_t TextStarts::last_at_or_before(const std::u32string& key, std::size_t
   return *std::prev(after);
 }
 
-bool TextStarts::same_key(const std::u32string& a, const std::u32string& b) {
-  return a.size() == b.size() &&
-         std::wmemcmp(reinterpret_cast<const wchar_t*>(a.data()), reinterpret_cast<const wchar_t*>(b.data()),
-                      a.size()) == 0;
-}
-
 void TextStarts::learn(const std::u32string& key) {
   const std::size_t place = keys_.size();
   keys_.push_back(key);
