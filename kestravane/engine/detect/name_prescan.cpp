@@ -100,19 +100,6 @@ constexpr std::array<bool, 128> kAsciiWord = [] {
   return t;
 }();
 
-// For each ASCII character: whether it is a letter, and whether it is
-// white space (as core::is_space reads it).
-constexpr std::array<bool, 128> kAsciiLetter = [] {
-  std::array<bool, 128> t{};
-  for (char32_t c = 0; c < 128; ++c) t[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-  return t;
-}();
-constexpr std::array<bool, 128> kAsciiSpace = [] {
-  std::array<bool, 128> t{};
-  for (char32_t c = 0; c < 128; ++c) t[c] = c == U' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
-  return t;
-}();
-
 bool ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 bool ascii_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
 // White space other than a line feed, in ASCII: the patterns' white space
@@ -857,7 +844,7 @@ class Prescan {
     std::size_t i = 0;
     while (i < n) {
       const char32_t c0 = text_[i];
-      if (c0 < 0x80 ? kAsciiSpace[c0] : core::is_space(c0)) {
+      if (core::is_space(c0)) {
         ++i;
         continue;
       }
@@ -868,7 +855,7 @@ class Prescan {
       // on to the next white space: no ASCII character above the blank is
       // white space, so most characters of the rest of the word are passed
       // over by one test.
-      if (c0 < 0x80 && kAsciiLetter[c0]) {
+      if (c0 < 0x80 && core::is_alpha(c0)) {
         first = c0;
         ++i;
       } else {
@@ -893,7 +880,7 @@ class Prescan {
       if (!first) continue;
       const std::size_t g = first < 0x80 ? (first | 32) - U'a' : kOtherLetters;
       char second = 0;
-      if (ascii && after_first < i && kAsciiLetter[text_[after_first]])
+      if (ascii && after_first < i && core::is_alpha(text_[after_first]))
         second = static_cast<char>(text_[after_first] | 32);
       words_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start), group_last_[g], -1,
                         ascii, second});
