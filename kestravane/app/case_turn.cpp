@@ -21,11 +21,6 @@ std::u32string summary_part(std::string_view text) {
   return head + U"…";
 }
 
-std::string text_of(const core::Json& meta, const char* key) {
-  auto it = meta.find(key);
-  return it != meta.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 core::Json suggestion(bool similar, double similarity) {
   core::Json j = core::Json::object();
   j["similar"] = similar;
@@ -50,7 +45,8 @@ void record_case_turn(vault::Vault& vault, const std::string& case_id, const std
                       const std::string& ai_text) noexcept {
   try {
     const core::Json meta = vault.update_case_history_meta(case_id, user_text, ai_text);
-    vault.save_case_summary(case_id, summarize(text_of(meta, "first_message"), text_of(meta, "last_response")));
+    vault.save_case_summary(case_id,
+                            summarize(core::text_field(meta, "first_message"), core::text_field(meta, "last_response")));
   } catch (...) {
     // The turn's answer does not depend on its bookkeeping.
   }

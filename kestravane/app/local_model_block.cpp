@@ -3,25 +3,16 @@
 #include "kestravane/config/local_runtime.h"
 
 namespace kestravane::app {
-namespace {
-
-std::string field(const core::Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-}  // namespace
-
 std::string local_model_block_message(const core::Json& readiness, std::string_view lang) {
   const bool en = lang == "en";
-  const std::string state = field(readiness, "state");
-  const std::string model = field(readiness, "model");
+  const std::string state = core::text_field(readiness, "state");
+  const std::string model = core::text_field(readiness, "model");
   if (state == "service_down")
     return en ? "The local AI (Ollama) is not running right now - nothing was sent. Open the Ollama app and try again."
               : "Die lokale KI (Ollama) läuft gerade nicht – es wurde nichts gesendet. Öffnen Sie die Ollama-App und "
                 "versuchen Sie es erneut.";
   if (state == "no_chat_model") {
-    const std::string rec = field(readiness, "recommended");
+    const std::string rec = core::text_field(readiness, "recommended");
     return en ? "No language model is installed on this Mac yet - nothing was sent. In Settings -> AI provider, "
                 "download the recommended model '" + rec + "'."
               : "Bei der lokalen KI ist noch kein Sprachmodell installiert – es wurde nichts gesendet. Laden Sie unter "

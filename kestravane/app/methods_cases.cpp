@@ -240,7 +240,7 @@ Json case_history(KestraVaneAPI& api, const Args& args) {
   Json messages = Json::array();
   for (const auto& m : v->load_case_history(case_id)) {
     if (!m.is_object()) continue;
-    const std::string content = m.contains("content") && m["content"].is_string() ? m["content"].get<std::string>() : "";
+    const std::string content = core::text_field(m, "content");
     Json row = Json::object();
     row["role"] = m.contains("role") && m["role"].is_string() ? m["role"] : Json("user");
     row["content_anon"] = content;
@@ -264,10 +264,7 @@ Json case_summary_refresh(KestraVaneAPI& api, const Args& args) {
   if (case_id.empty() || !v->load_session(case_id)) return err(not_found(case_id));
   const Json meta = v->load_case_meta(case_id);
   const Json& hm = meta["history_meta"];
-  auto text_of = [&](const char* key) {
-    return hm.is_object() && hm.contains(key) && hm[key].is_string() ? hm[key].get<std::string>() : std::string();
-  };
-  const std::string summary = summarize(text_of("first_message"), text_of("last_response"));
+  const std::string summary = summarize(core::text_field(hm, "first_message"), core::text_field(hm, "last_response"));
   v->save_case_summary(case_id, summary);
   Json data = Json::object();
   data["case_id"] = case_id;

@@ -63,12 +63,6 @@ constexpr const char* OCR_INSTALL_HINT = "brew install tesseract tesseract-lang"
 constexpr const char* OCR_INSTALL_HINT = "sudo apt install tesseract-ocr tesseract-ocr-deu";
 #endif
 
-std::string expand_home(const std::string& path) {
-  if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
-  const std::string home = core::getenv("HOME").value_or("");
-  return home.empty() ? path : home + path.substr(1);
-}
-
 std::string lower_extension(const fs::path& p) { return core::lower(p.extension().string()); }
 
 std::vector<std::string> path_list(const Json& value) {
@@ -129,7 +123,7 @@ std::string country_conflict(const session::Session& session) {
 Json ingest_ocr_status(KestraVaneAPI&, const Args&) { return ok(Json{{"available", ingest::is_available()}}); }
 
 Json attachment_extract(KestraVaneAPI&, const Args& args) {
-  const fs::path path(expand_home(args.text("path")));
+  const fs::path path(core::expand_home(args.text("path")));
   const std::string name = path.filename().string();
   std::error_code ec;
   if (fs::is_directory(path, ec))
@@ -177,7 +171,7 @@ fs::path redaction_target(KestraVaneAPI& api, const fs::path& input, const std::
 
 Json document_redact(KestraVaneAPI& api, const Args& args) {
   const std::string raw = args.text("path");
-  const fs::path input(expand_home(raw));
+  const fs::path input(core::expand_home(raw));
   std::error_code ec;
   if (!fs::is_regular_file(input, ec)) return err("Datei nicht gefunden: " + raw);
   const fs::path target = redaction_target(api, fs::absolute(input, ec), args.text("out_path"));

@@ -132,7 +132,7 @@ std::vector<api::Message> turn_history(const Turn& t, const session::Session& se
     if (!m.is_object()) continue;
     api::Message msg;
     msg.role = m.contains("role") && m["role"].is_string() ? m["role"].get<std::string>() : "user";
-    msg.content = m.contains("content") && m["content"].is_string() ? to_u32(m["content"].get<std::string>()) : U"";
+    msg.content = to_u32(core::text_field(m, "content"));
     out.push_back(std::move(msg));
   }
   return out;
@@ -232,13 +232,12 @@ Outgoing outgoing_for(const Turn& t, const session::Session& session, const std:
   return out;
 }
 
-// One provider call of the turn; a leak stores the session (surrogates
-// minted on the way are kept) and goes on to the guard.
-api::ChatResult call_provider(const Turn& t, const std::shared_ptr<session::Session>& session, const Outgoing& out,
-                              const std::u32string& system_prompt, const api::AllowSet& allow) {
+// What every provider call of the turn carries: the session, the rules, the
+// connector servers, the case and the allow set.
+api::ChatOptions chat_options(const Turn& t, const std::shared_ptr<session::Session>& session,
+                              const api::AllowSet& allow) {
   api::ChatOptions o;
   o.session = session;
-  o.system_prompt = system_prompt;
   o.pattern_groups = t.rules.pattern_groups;
   o.custom_patterns = t.rules.custom_patterns;
   o.learned_patterns = t.rules.learned;
@@ -246,6 +245,15 @@ api::ChatResult call_provider(const Turn& t, const std::shared_ptr<session::Sess
   o.mcp_servers = t.mcp_servers;
   o.case_id = t.case_id;
   o.allow = allow;
+  return o;
+}
+
+// One provider call of the turn; a leak stores the session (surrogates
+// minted on the way are kept) and goes on to the guard.
+api::ChatResult call_provider(const Turn& t, const std::shared_ptr<session::Session>& session, const Outgoing& out,
+                              const std::u32string& system_prompt, const api::AllowSet& allow) {
+  api::ChatOptions o = chat_options(t, session, allow);
+  o.system_prompt = system_prompt;
   o.thinking = t.thinking;
   try {
     if (out.messages.empty()) {
@@ -423,17 +431,9 @@ Json run_turn(Turn& t) {
   const auto profile = profiles::get(t.profile);
   const std::string base_lang = profile ? profile->prompt_lang_for(t.lang) : "de";
   if (auto expectation = lexicon::reply_expectation(std::u32string_view(t.text), base_lang)) {
-    api::ChatOptions o;
-    o.session = session;
-    o.pattern_groups = t.rules.pattern_groups;
-    o.custom_patterns = t.rules.custom_patterns;
-    o.learned_patterns = t.rules.learned;
-    o.dynamic_categories = t.rules.user_categories;
-    o.mcp_servers = t.mcp_servers;
-    o.case_id = t.case_id;
-    o.allow = build.allow;
     ReplyLanguageOutcome outcome = retry_reply_language(
-        *t.client, std::move(result), *expectation, history, o, protected_values(*session),
+        *t.client, std::move(result), *expectation, history, chat_options(t, session, build.allow),
+        protected_values(*session),
         t.settings->reply_language_retry_enabled, session_or_active_country(*session) == "TR",
         t.services().split_self_report);
     result = std::move(outcome.result);

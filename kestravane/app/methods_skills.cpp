@@ -20,6 +20,7 @@
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/rule_sources.h"
 #include "kestravane/config/paths.h"
+#include "kestravane/core/env.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -173,11 +174,6 @@ Json skills_user_list(KestraVaneAPI&, const Args&) {
   return ok(data);
 }
 
-fs::path expand_home(const std::string& path) {
-  if (path == "~" || path.rfind("~/", 0) == 0) return config::home_dir() / path.substr(std::min<std::size_t>(2, path.size()));
-  return fs::path(path);
-}
-
 // The detection rules of the settings' profile for the active country,
 // its custom abbreviations and its learned rules (no case entries).
 api::AnonymizeOptions scan_options(KestraVaneAPI& api) {
@@ -203,7 +199,7 @@ Json skills_user_scan(KestraVaneAPI& api, const Args& args) {
   std::string content = args.text("content");
   if (content.empty()) {
     if (core::strip(path).empty()) return err("Keine Datei angegeben.");
-    const fs::path file = expand_home(path);
+    const fs::path file = core::expand_home(path, config::home_dir().string());
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return err("Datei nicht gefunden: " + path);
     if (core::lower(file.extension().string()) != ".md") return err("Ein Skill ist eine .md-Datei mit +++ Frontmatter.");
@@ -214,7 +210,8 @@ Json skills_user_scan(KestraVaneAPI& api, const Args& args) {
   } catch (const core::EncodingError&) {
     return err("Die Skill-Datei ist kein UTF-8-Text.");
   }
-  const std::string default_id = core::strip(path).empty() ? "neu" : expand_home(path).stem().string();
+  const std::string default_id =
+      core::strip(path).empty() ? "neu" : fs::path(core::expand_home(path, config::home_dir().string())).stem().string();
 
   Json data = Json::object();
   data["content"] = content;

@@ -63,7 +63,7 @@ bool ModelDownload::on_event(const core::Json& event) {
     state_.error = e.is_string() ? e.get<std::string>() : e.dump();
     return false;
   }
-  state_.status = event.contains("status") && event["status"].is_string() ? event["status"].get<std::string>() : "";
+  state_.status = core::text_field(event, "status");
   const double total = event.contains("total") && event["total"].is_number() ? event["total"].get<double>() : 0.0;
   if (total > 0) {
     const double completed =

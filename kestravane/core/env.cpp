@@ -47,4 +47,14 @@ std::shared_ptr<const Environment> set_environment(std::shared_ptr<const Environ
 
 std::optional<std::string> getenv(std::string_view name) { return environment().get(name); }
 
+std::string expand_home(std::string_view path, std::string_view home) {
+  if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/') || home.empty()) return std::string(path);
+  return std::string(home) + std::string(path.substr(1));
+}
+
+std::string expand_home(std::string_view path) {
+  if (path.empty() || path[0] != '~') return std::string(path);
+  return expand_home(path, getenv("HOME").value_or(""));
+}
+
 }  // namespace kestravane::core

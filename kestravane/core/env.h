@@ -39,4 +39,11 @@ std::shared_ptr<const Environment> set_environment(std::shared_ptr<const Environ
 // environment().get(name)
 std::optional<std::string> getenv(std::string_view name);
 
+// A path that begins with "~" alone or "~/" with that "~" replaced by
+// `home`; any other path ("~user/..." included), and every path while
+// `home` is empty, as given.
+std::string expand_home(std::string_view path, std::string_view home);
+// The same with the HOME variable as the home folder.
+std::string expand_home(std::string_view path);
+
 }  // namespace kestravane::core

@@ -12,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string expand_home(const std::string& entry) {
-  if (entry.empty() || entry[0] != '~' || (entry.size() > 1 && entry[1] != '/')) return entry;
-  const std::string home = core::getenv("HOME").value_or("");
-  if (home.empty()) return entry;
-  return home + entry.substr(1);
-}
-
 void walk(const fs::path& folder, std::vector<fs::path>& out) {
   std::error_code ec;
   // directory_iterator never follows a link to a folder unless asked.
@@ -39,7 +32,7 @@ void walk(const fs::path& folder, std::vector<fs::path>& out) {
 std::vector<std::string> expand_paths(const std::vector<std::string>& paths) {
   std::vector<std::string> out;
   for (const std::string& raw : paths) {
-    const std::string entry = expand_home(raw);
+    const std::string entry = core::expand_home(raw);
     std::error_code ec;
     if (fs::is_directory(entry, ec)) {
       std::vector<fs::path> files;

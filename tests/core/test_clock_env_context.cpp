@@ -90,6 +90,27 @@ TEST(Environment, MapAndSlot) {
   EXPECT_EQ(sys.get("PATH="), std::nullopt);
 }
 
+TEST(ExpandHome, OnlyALeadingTildeOfThisUser) {
+  struct Case {
+    std::string path, home, want;
+  } cases[] = {
+      {"~", "/home/anna", "/home/anna"},
+      {"~/Akten/brief.pdf", "/home/anna", "/home/anna/Akten/brief.pdf"},
+      {"~bert/brief.pdf", "/home/anna", "~bert/brief.pdf"},  // another user's home is not looked up
+      {"Akten/~/brief.pdf", "/home/anna", "Akten/~/brief.pdf"},
+      {"", "/home/anna", ""},
+      {"~/brief.pdf", "", "~/brief.pdf"},  // no home: as given
+  };
+  for (const auto& c : cases) EXPECT_EQ(expand_home(c.path, c.home), c.want) << c.path;
+  auto previous = set_environment(
+      std::make_shared<MapEnvironment>(std::map<std::string, std::string>{{"HOME", "/home/bert"}}));
+  EXPECT_EQ(expand_home("~/brief.pdf"), "/home/bert/brief.pdf");
+  EXPECT_EQ(expand_home("brief.pdf"), "brief.pdf");
+  set_environment(std::make_shared<MapEnvironment>());
+  EXPECT_EQ(expand_home("~/brief.pdf"), "~/brief.pdf");
+  set_environment(previous);
+}
+
 ContextVar<std::string> g_country("DE");
 
 TEST(ContextVar, ScopeRestoresOnEveryExit) {
