@@ -7,22 +7,22 @@
 #include <memory>
 
 #include "kestravane/api/hardware.h"
-#include "kestravane/app/bridge_router.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/http_server.h"
 #include "kestravane/app/letter_finishing.h"
-#include "kestravane/app/origins.h"
-#include "kestravane/app/runtime_file.h"
 #include "kestravane/audit/incident_log.h"
+#include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/local_runtime.h"
 #include "kestravane/config/paths.h"
-#include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/env.h"
 #include "kestravane/engine/rules/profile_groups.h"
 #include "kestravane/export/closing_line.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/bridge_router.h"
+#include "kestravane/server/http_server.h"
+#include "kestravane/server/origins.h"
+#include "kestravane/server/runtime_file.h"
 #include "kestravane/templates/template_folders.h"
 #include "kestravane/updates/bundle_store.h"
 #include "kestravane/updates/bundle_update.h"
@@ -53,8 +53,8 @@ int serve(unsigned short port, bool quiet) {
 
   // 1. A stale backend named in an old runtime file.
   {
-    app::SystemProcessTable processes;
-    app::kill_previous_sidecar(runtime_file, own_pid, processes);
+    server::SystemProcessTable processes;
+    server::kill_previous_sidecar(runtime_file, own_pid, processes);
   }
   // 2. Self-check of the runtime file and of file modes.
   std::string vault_file;
@@ -62,7 +62,7 @@ int serve(unsigned short port, bool quiet) {
     vault_file = config::load().vault_file;
   } catch (...) {
   }
-  for (const std::string& note : app::startup_self_check(runtime_file, vault_file)) say(quiet, note);
+  for (const std::string& note : server::startup_self_check(runtime_file, vault_file)) say(quiet, note);
   // 3. The data-bundle check runs beside the start-up (at most once a day);
   // the server does not wait for it.
   updates::BackgroundBundleCheck bundle_check;
@@ -92,35 +92,34 @@ int serve(unsigned short port, bool quiet) {
   // 5. The facade (loads the settings).
   auto api = std::make_shared<app::KestraVaneAPI>(config::load());
   // 6. The token.
-  const std::string token = app::draw_token();
-  auto origins = app::build_allowed_origins(core::getenv("KESTRAVANE_DEV_ORIGINS").value_or(""),
-                                            [](const std::string& origin) {
-                                              std::cerr << "KESTRAVANE_DEV_ORIGINS: ignoriert (kein loopback-http-Origin): "
-                                                        << origin << std::endl;
-                                            });
-  auto router = std::make_shared<app::BridgeRouter>(api, token, std::move(origins), &installed_bundle_version);
-  std::shared_ptr<app::HttpServer> server;
+  const std::string token = server::draw_token();
+  auto origins = server::build_allowed_origins(
+      core::getenv("KESTRAVANE_DEV_ORIGINS").value_or(""), [](const std::string& origin) {
+        std::cerr << "KESTRAVANE_DEV_ORIGINS: ignoriert (kein loopback-http-Origin): " << origin << std::endl;
+      });
+  auto router = std::make_shared<server::BridgeRouter>(api, token, std::move(origins), &installed_bundle_version);
+  std::shared_ptr<server::HttpServer> http;
   try {
-    server = app::HttpServer::bind(port, router);
+    http = server::HttpServer::bind(port, router);
   } catch (const std::exception& e) {
     std::cerr << "Kestravane-Backend: Port " << port << " kann nicht belegt werden: " << e.what() << std::endl;
     return 1;
   }
-  const unsigned short bound = server->port();
+  const unsigned short bound = http->port();
 
   // SIGINT / SIGTERM stop the loop. Installed before the runtime file is
   // written and the banner printed, so a stop signal that follows the
   // banner at once still ends the loop cleanly and removes the file.
-  server->stop_on_signals([quiet] { say(quiet, "\nBeende Server …"); });
+  http->stop_on_signals([quiet] { say(quiet, "\nBeende Server …"); });
   // 8. The runtime file. A factory reset deletes it with the runtime folder
   // while this backend keeps serving; the facade then writes it again.
-  const core::Json record = app::runtime_record(bound, token, own_pid, core::clock().time());
-  api->set_runtime_file_writer([runtime_file, record] { app::write_runtime_file(runtime_file, record); });
+  const core::Json record = server::runtime_record(bound, token, own_pid, core::clock().time());
+  api->set_runtime_file_writer([runtime_file, record] { server::write_runtime_file(runtime_file, record); });
   try {
-    app::write_runtime_file(runtime_file, record);
+    server::write_runtime_file(runtime_file, record);
   } catch (const std::exception& e) {
     std::cerr << "Kestravane-Backend: server.json kann nicht geschrieben werden: " << e.what() << std::endl;
-    server->close();
+    http->close();
     return 1;
   }
   // 9. The banner; the shell waits for "laeuft auf".
@@ -129,11 +128,11 @@ int serve(unsigned short port, bool quiet) {
   say(quiet, "  Stop: Ctrl+C oder POST /api/__shutdown__");
   // 10. Serve; whatever ends the loop, remove the runtime file.
   try {
-    server->run();
+    http->run();
   } catch (...) {
   }
-  app::clear_runtime_file(runtime_file);
-  server->close();
+  server::clear_runtime_file(runtime_file);
+  http->close();
   return 0;
 }
 

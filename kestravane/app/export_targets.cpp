@@ -3,13 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/export/atomic_export.h"
 #include "kestravane/export/desktop_opener.h"
 #include "kestravane/export/export_paths.h"
 #include "kestravane/export/fonts.h"
+#include "kestravane/server/envelope.h"
 
 namespace kestravane::app {
 

@@ -2,19 +2,19 @@
 
 #include "kestravane/app/case_documents.h"
 #include "kestravane/app/case_services.h"
-#include "kestravane/app/error_envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/learning_services.h"
 #include "kestravane/app/provider_endpoints.h"
 #include "kestravane/app/provider_services.h"
-#include "kestravane/app/skill_services.h"
 #include "kestravane/app/review_services.h"
+#include "kestravane/app/skill_services.h"
+#include "kestravane/config/paths.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/files.h"
-#include "kestravane/config/paths.h"
 #include "kestravane/export/export_ledger.h"
+#include "kestravane/server/error_envelope.h"
 
 namespace kestravane::app {
 
@@ -108,7 +108,7 @@ core::Json KestraVaneAPI::call(std::string_view name, const core::Json& argument
     Args args = bind_args(method_name, m->params, arguments);
     return m->fn(*this, args);
   } catch (...) {
-    return err_from_exception(std::current_exception(), method_name);
+    return server::err_from_exception(std::current_exception(), method_name);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "kestravane/app/neighbour_services.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/json.h"
+#include "kestravane/server/method_table.h"
 
 namespace kestravane::vault {
 class Vault;
@@ -38,7 +39,7 @@ namespace kestravane::app {
 
 struct ExportState;
 
-class KestraVaneAPI {
+class KestraVaneAPI : public server::MethodTable {
  public:
   explicit KestraVaneAPI(config::Settings settings);
   KestraVaneAPI(const KestraVaneAPI&) = delete;
@@ -48,8 +49,9 @@ class KestraVaneAPI {
   // ---- bridge ------------------------------------------------------------
   // The bridge-exposed method of that exact name, or nullptr.
   const Method* method(std::string_view name) const { return registry_.find(name); }
+  bool has_method(std::string_view name) const override { return method(name) != nullptr; }
   // The guard: never throws; answers the method's envelope or a failure envelope.
-  core::Json call(std::string_view name, const core::Json& arguments);
+  core::Json call(std::string_view name, const core::Json& arguments) override;
   const MethodRegistry& registry() const { return registry_; }
 
   // ---- state -------------------------------------------------------------

@@ -37,10 +37,14 @@
 
 #include "kestravane/core/errors.h"
 #include "kestravane/core/json.h"
+#include "kestravane/server/envelope.h"
 
 namespace kestravane::app {
 
 using core::Json;
+// A method answers with the bridge's envelope.
+using server::err;
+using server::ok;
 class KestraVaneAPI;
 
 // Arguments that cannot be handed to a method; always a fault.

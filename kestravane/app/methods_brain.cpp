@@ -11,7 +11,6 @@
 #include <mutex>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
@@ -19,6 +18,7 @@
 #include "kestravane/export/export_paths.h"
 #include "kestravane/memory/brain_export.h"
 #include "kestravane/memory/company_brain.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

@@ -13,7 +13,6 @@
 
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/case_turn.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
@@ -33,6 +32,7 @@
 #include "kestravane/export/export_gate.h"
 #include "kestravane/export/export_paths.h"
 #include "kestravane/export/fonts.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/templates/template_generator.h"
 #include "kestravane/vault/vault.h"
 

@@ -11,7 +11,6 @@
 #include "kestravane/app/case_records.h"
 #include "kestravane/app/case_services.h"
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/mcp_connectors.h"
 #include "kestravane/clients/client_fields.h"
@@ -20,6 +19,7 @@
 #include "kestravane/clients/csv_import.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/templates/template_loader.h"
 #include "kestravane/vault/vault.h"
 

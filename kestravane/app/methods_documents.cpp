@@ -17,7 +17,6 @@
 #include "kestravane/app/case_documents.h"
 #include "kestravane/app/case_records.h"
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/ingest_progress.h"
 #include "kestravane/app/prompt_parts.h"
@@ -41,6 +40,7 @@
 #include "kestravane/ingest/raster.h"
 #include "kestravane/ingest/reason.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/structured/datev_format.h"
 #include "kestravane/vault/vault.h"
 

@@ -7,11 +7,11 @@
 #include <ctime>
 #include <filesystem>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/files.h"
 #include "kestravane/engine/eval_harness.h"
+#include "kestravane/server/envelope.h"
 
 namespace kestravane::app {
 namespace {

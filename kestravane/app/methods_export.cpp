@@ -10,13 +10,13 @@
 // reference). None of these methods takes a case lock.
 #include <filesystem>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/rule_sources.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
 #include "kestravane/engine/restore/residual_fakes.h"
 #include "kestravane/export/desktop_opener.h"
 #include "kestravane/export/docx_renderer.h"
@@ -25,8 +25,8 @@
 #include "kestravane/export/fonts.h"
 #include "kestravane/export/pdf_renderer.h"
 #include "kestravane/export/plain_output.h"
-#include "kestravane/countries/country.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

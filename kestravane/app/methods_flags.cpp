@@ -15,7 +15,6 @@
 #include <set>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/retired_mappings.h"
 #include "kestravane/app/rule_match.h"
@@ -27,6 +26,7 @@
 #include "kestravane/engine/learn/learning_lock.h"
 #include "kestravane/engine/rules/learnable_tokens.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/learning_cleanup.h"
 #include "kestravane/app/learning_entries.h"
@@ -29,6 +28,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/corpus_limits.h"
 #include "kestravane/vault/vault.h"
 

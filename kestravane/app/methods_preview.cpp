@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/leak_scan.h"
 #include "kestravane/app/prompt_parts.h"
@@ -23,6 +22,7 @@
 #include "kestravane/engine/guard/highlight.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

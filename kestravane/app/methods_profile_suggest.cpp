@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/profiles/registry.h"
 #include "kestravane/profiles/suggestion.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

@@ -1,9 +1,9 @@
 // Profile methods: list_profiles.
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/envelope.h"
 
 namespace kestravane::app {
 namespace {

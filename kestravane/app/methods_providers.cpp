@@ -19,7 +19,6 @@
 #include "kestravane/api/self_report_support.h"
 #include "kestravane/api/thinking.h"
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/provider_endpoints.h"
@@ -28,6 +27,7 @@
 #include "kestravane/config/providers.h"
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

@@ -15,11 +15,8 @@
 #include <tuple>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/incident.h"
-#include "kestravane/app/version.h"
 #include "kestravane/audit/audit_log.h"
 #include "kestravane/audit/incident_log.h"
 #include "kestravane/config/providers.h"
@@ -27,6 +24,9 @@
 #include "kestravane/export/export_gate.h"
 #include "kestravane/export/privacy_report_blocks.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/envelope.h"
+#include "kestravane/server/incident.h"
+#include "kestravane/server/version.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -66,7 +66,7 @@ Json generate_privacy_report(KestraVaneAPI& api, const Args& args) {
     o.profile_label = profile->label;
   }
   if (!session->country.empty()) o.country = session->country;
-  o.product_version = APP_VERSION;
+  o.product_version = server::APP_VERSION;
   const config::CompanyProfile company = settings->company_profile();
   std::filesystem::path written;
   exports::ReportData data;
@@ -136,7 +136,7 @@ Json incidents_get(KestraVaneAPI&, const Args& args) {
       row["id"] = text_field(r, "id");
       row["ts"] = r.contains("ts") && r["ts"].is_number() ? r["ts"] : Json(0);
       row["ts_iso"] = local_seconds(ts);
-      row["summary"] = incident_summary(r);
+      row["summary"] = server::incident_summary(r);
       row["exc_type"] = text_field(r, "exc_type");
       row["origin"] = text_field(r, "origin");
       row["app_version"] = text_field(r, "app_version");

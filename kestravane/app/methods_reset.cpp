@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/case/blueprint_registry.h"
@@ -23,6 +22,7 @@
 #include "kestravane/profiles/registry.h"
 #include "kestravane/reset/reset_plan.h"
 #include "kestravane/reset/reset_run.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/skills/skill_registry.h"
 #include "kestravane/vault/active_vault.h"
 #include "kestravane/vault/vault.h"

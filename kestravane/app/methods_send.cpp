@@ -15,13 +15,11 @@
 #include <optional>
 
 #include "kestravane/agents/intent.h"
-#include "kestravane/api/history_window.h"
 #include "kestravane/api/history_sanitizer.h"
+#include "kestravane/api/history_window.h"
 #include "kestravane/api/thinking.h"
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/case_turn.h"
-#include "kestravane/app/envelope.h"
-#include "kestravane/app/error_envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/leak_scan.h"
 #include "kestravane/app/letter_finishing.h"
@@ -41,6 +39,8 @@
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/profiles/prompt_rules.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/envelope.h"
+#include "kestravane/server/error_envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -366,7 +366,7 @@ Json run_turn(Turn& t) {
       add_quality_notice(t, *session, data);
       return ok(data);
     } catch (...) {
-      return err_from_exception(std::current_exception(), "send_to_ai");
+      return server::err_from_exception(std::current_exception(), "send_to_ai");
     }
   }
   // 19. invoices
@@ -376,7 +376,7 @@ Json run_turn(Turn& t) {
       data = t.services().extract_invoice(t.text, *session, *t.client, profile_prompt_for_documents(t, *session),
                                           t.rules);
     } catch (...) {
-      return err_from_exception(std::current_exception(), "send_to_ai");
+      return server::err_from_exception(std::current_exception(), "send_to_ai");
     }
     store_session(t, *session);
     Json out = Json::object();

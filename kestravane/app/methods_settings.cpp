@@ -2,7 +2,6 @@
 // list_categories.
 #include <string>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/logo_preview.h"
 #include "kestravane/app/settings_change.h"
@@ -10,6 +9,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/categories.h"
 #include "kestravane/profiles/profile.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

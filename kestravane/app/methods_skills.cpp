@@ -15,7 +15,6 @@
 #include <set>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/rule_sources.h"
@@ -24,6 +23,7 @@
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/skills/front_matter.h"
 #include "kestravane/skills/skill_loader.h"
 #include "kestravane/skills/skill_registry.h"

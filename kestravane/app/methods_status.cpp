@@ -1,10 +1,10 @@
 // Status methods: ping, check_updates.
 #include <optional>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/version.h"
 #include "kestravane/core/clock.h"
+#include "kestravane/server/envelope.h"
+#include "kestravane/server/version.h"
 #include "kestravane/updates/bundle_store.h"
 
 namespace kestravane::app {
@@ -14,7 +14,7 @@ namespace {
 // the user interface.
 Json ping(KestraVaneAPI&, const Args&) {
   Json data = Json::object();
-  data["version"] = APP_VERSION;
+  data["version"] = server::APP_VERSION;
   data["time"] = core::clock().time();
   return ok(data);
 }
@@ -39,7 +39,7 @@ Json check_updates(KestraVaneAPI&, const Args&) {
   }
   bundles["check_due"] = due;
   Json data = Json::object();
-  data["app"] = Json{{"version", APP_VERSION}};
+  data["app"] = Json{{"version", server::APP_VERSION}};
   data["bundles"] = bundles;
   return ok(data);
 }

@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/export/export_paths.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/structured/table_files.h"
 #include "kestravane/vault/vault.h"
 

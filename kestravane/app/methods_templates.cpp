@@ -2,9 +2,9 @@
 //
 // Templates are read afresh for every call from the built-in, bundle and
 // user layers of the settings' country (see templates/template_loader.h).
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/templates/template_loader.h"
 
 namespace kestravane::app {

@@ -14,10 +14,10 @@
 
 #include "kestravane/app/case_store.h"
 #include "kestravane/app/case_turn.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

@@ -14,7 +14,6 @@
 
 #include "kestravane/app/case_records.h"
 #include "kestravane/app/case_store.h"
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/rule_sources.h"
 #include "kestravane/case/blueprint_checks.h"
@@ -25,6 +24,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/ingest/records.h"
+#include "kestravane/server/envelope.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {

@@ -1,10 +1,10 @@
 // Vault methods: vault_status, unlock_vault, lock_vault.
 #include <filesystem>
 
-#include "kestravane/app/envelope.h"
-#include "kestravane/app/error_classification.h"
-#include "kestravane/app/error_info.h"
 #include "kestravane/app/facade.h"
+#include "kestravane/server/envelope.h"
+#include "kestravane/server/error_classification.h"
+#include "kestravane/server/error_info.h"
 #include "kestravane/vault/active_vault.h"
 #include "kestravane/vault/legacy_api_key.h"
 #include "kestravane/vault/vault.h"
@@ -41,7 +41,8 @@ Json unlock_vault(KestraVaneAPI& api, const Args& args) {
   } catch (const vault::VaultError& e) {
     return err(e.what());
   } catch (...) {
-    if (is_stale_binary_error(describe_error(std::current_exception()))) return err(stale_binary_message());
+    if (server::is_stale_binary_error(server::describe_error(std::current_exception())))
+      return err(server::stale_binary_message());
     throw;
   }
   return ok();

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <unordered_set>
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/rule_sources.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/regex.h"
@@ -14,8 +13,12 @@
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/profiles/prompt_rules.h"
 #include "kestravane/profiles/registry.h"
+#include "kestravane/server/envelope.h"
 
 namespace kestravane::app {
+
+using core::Json;
+using server::err;
 
 const std::array<std::u32string_view, 3> FIXED_PLACEHOLDER_INSTRUCTIONS = {
     U"ÖNEMLİ: PERSON_001, EMAIL_001, IBAN_001 vb. biçimindeki belirteçler (token) yer tutuculardır. "

@@ -1,12 +1,15 @@
 #include "kestravane/app/send_gate.h"
 
-#include "kestravane/app/envelope.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/rule_sources.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/server/envelope.h"
 
 namespace kestravane::app {
+
+using core::Json;
+using server::err;
 
 std::optional<core::Json> send_gate(const std::u32string& text, const session::Session& session,
                                     const std::string& expected_hash, const std::string& mode,

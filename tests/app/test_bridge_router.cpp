@@ -4,14 +4,21 @@
 
 #include <filesystem>
 
-#include "kestravane/app/bridge_router.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/origins.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/json.h"
+#include "kestravane/server/bridge_router.h"
+#include "kestravane/server/origins.h"
 
 namespace kestravane::app {
 namespace {
+
+using server::BridgeRequest;
+using server::BridgeResponse;
+using server::BridgeRouter;
+using server::MAX_REQUEST_BODY;
+using server::PRODUCTION_ORIGINS;
+using server::build_allowed_origins;
 
 const std::string kToken(64, 'a');
 

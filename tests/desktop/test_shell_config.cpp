@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "kestravane/app/origins.h"
+#include "kestravane/server/origins.h"
 #include "src/lib/app_origin.h"
 #include "src/lib/asset_table.h"
 #include "src/lib/shell_config.h"
@@ -17,8 +17,8 @@ const std::string HASH_OF_TITLE_SCRIPT = "UQuRa2D4DQ8gfo0a+6uAOZdyioz58pe6rMxfUj
 const std::string HASH_OF_EMPTY = "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=";
 
 TEST(ShellConfig, TheBackendAllowsExactlyTheOriginOfThePage) {
-  ASSERT_EQ(app::PRODUCTION_ORIGINS.size(), 1u);
-  EXPECT_EQ(app::PRODUCTION_ORIGINS[0], APP_ORIGIN);
+  ASSERT_EQ(server::PRODUCTION_ORIGINS.size(), 1u);
+  EXPECT_EQ(server::PRODUCTION_ORIGINS[0], APP_ORIGIN);
   EXPECT_EQ(APP_INDEX_URL.substr(0, APP_ORIGIN.size()), APP_ORIGIN);
 }
 
