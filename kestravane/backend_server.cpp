@@ -8,7 +8,6 @@
 
 #include "kestravane/api/hardware.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/letter_finishing.h"
 #include "kestravane/audit/incident_log.h"
 #include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/local_runtime.h"
@@ -24,6 +23,7 @@
 #include "kestravane/server/origins.h"
 #include "kestravane/server/runtime_file.h"
 #include "kestravane/templates/template_folders.h"
+#include "kestravane/turn/answer/letter_finishing.h"
 #include "kestravane/updates/bundle_store.h"
 #include "kestravane/updates/bundle_update.h"
 
@@ -49,7 +49,7 @@ int serve(unsigned short port, bool quiet) {
   const long own_pid = static_cast<long>(getpid());
   audit::install_incident_sink();
   // The renderers leave room for a signature after a closing formula.
-  exports::install_closing_line_test(&app::is_closing_line_utf8);
+  exports::install_closing_line_test(&turn::is_closing_line_utf8);
 
   // 1. A stale backend named in an old runtime file.
   {

@@ -8,17 +8,10 @@
 #include "kestravane/clients/client.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/turn/case/case_documents.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
-
-cases::CaseDocumentIndex case_document_index(vault::Vault& vault, const std::string& case_id) {
-  return cases::CaseDocumentIndex::from_dict(vault.load_case_documents(case_id));
-}
-
-void save_case_document_index(vault::Vault& vault, const std::string& case_id, const cases::CaseDocumentIndex& index) {
-  vault.save_case_documents(case_id, index.to_dict());
-}
 
 void put_ingested_document(cases::CaseDocumentIndex& index, cases::CaseDocument doc) {
   if (const cases::CaseDocument* old = index.get(doc.doc_sha)) doc.pii_review = old->pii_review;
@@ -73,7 +66,7 @@ void apply_client_role(vault::Vault& vault, const std::string& case_id, const se
   if (client.role.empty()) return;
   const std::string wanted = cases::normalize_name(client.display_name);
   if (wanted.empty()) return;
-  const cases::CaseDocumentIndex docs = case_document_index(vault, case_id);
+  const cases::CaseDocumentIndex docs = turn::case_document_index(vault, case_id);
   if (auto bp = docs.blueprint.empty() ? nullptr : cases::get(docs.blueprint)) {
     const auto& roles = bp->party_roles;
     if (std::find(roles.begin(), roles.end(), client.role) == roles.end()) return;

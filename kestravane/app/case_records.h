@@ -33,10 +33,6 @@ struct Client;
 
 namespace kestravane::app {
 
-// The case's document index (an empty index when nothing is stored).
-cases::CaseDocumentIndex case_document_index(vault::Vault& vault, const std::string& case_id);
-void save_case_document_index(vault::Vault& vault, const std::string& case_id, const cases::CaseDocumentIndex& index);
-
 // Puts a freshly read document's record into the index: it replaces the
 // record of the same hash but keeps that record's review state (a new
 // document starts "offen").

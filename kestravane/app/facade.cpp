@@ -1,20 +1,16 @@
 #include "kestravane/app/facade.h"
 
-#include "kestravane/app/case_documents.h"
-#include "kestravane/app/case_services.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade_tables.h"
-#include "kestravane/app/learning_services.h"
+#include "kestravane/app/local_services.h"
 #include "kestravane/app/provider_endpoints.h"
-#include "kestravane/app/provider_services.h"
-#include "kestravane/app/review_services.h"
-#include "kestravane/app/skill_services.h"
 #include "kestravane/config/paths.h"
-#include "kestravane/core/crypto.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/files.h"
+#include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/export/export_ledger.h"
 #include "kestravane/server/error_envelope.h"
+#include "kestravane/turn/prompt/send_gate.h"
 
 namespace kestravane::app {
 
@@ -26,7 +22,6 @@ std::string_view template_group_for(std::string_view profile) {
 
 KestraVaneAPI::KestraVaneAPI(config::Settings settings)
     : settings_(std::make_shared<const config::Settings>(std::move(settings))),
-      services_(standin_services()),
       client_factory_(client_factory_options()),
       model_download_(std::make_unique<ModelDownload>()),
       export_state_(std::make_unique<ExportState>()) {
@@ -42,23 +37,20 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
   register_case_methods(registry_);
   register_client_methods(registry_);
   register_analysis_methods(registry_);
-  install_case_services(services_);
   register_profile_suggest_methods(registry_);
   register_preview_methods(registry_);
   register_send_methods(registry_);
   register_document_methods(registry_);
-  install_document_services(services_);
   register_table_methods(registry_);
-  install_provider_services(services_);
   register_provider_methods(registry_);
   register_learning_methods(registry_);
   apply_detection_settings(*settings_);
   register_template_methods(registry_);
   register_skill_methods(registry_);
   register_brain_methods(registry_);
-  install_skill_services(services_);
-  install_review_services(services_);
-  install_learning_services(services_, *this);
+  install_skill_runtime_probe();
+  // Every name test reads the user's learned words.
+  engine::learn::install_learned_word_providers();
   register_flag_methods(registry_);
   register_reset_methods(registry_);
   // Every file written below the output folder is recorded there, so that
@@ -163,6 +155,6 @@ bool KestraVaneAPI::is_hidden_case(std::string_view case_id) {
   return case_id.substr(0, HIDDEN_CASE_PREFIX.size()) == HIDDEN_CASE_PREFIX || is_chat_case(case_id);
 }
 
-std::string KestraVaneAPI::prompt_hash(std::string_view text) { return core::sha256_hex(text); }
+std::string KestraVaneAPI::prompt_hash(std::string_view text) { return turn::prompt_hash(text); }
 
 }  // namespace kestravane::app

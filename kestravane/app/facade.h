@@ -22,24 +22,20 @@
 #include <string_view>
 
 #include "kestravane/api/provider.h"
-#include "kestravane/app/case_locks.h"
 #include "kestravane/app/dialog_window.h"
 #include "kestravane/app/method_registry.h"
 #include "kestravane/app/model_download.h"
-#include "kestravane/app/neighbour_services.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/json.h"
 #include "kestravane/server/method_table.h"
-
-namespace kestravane::vault {
-class Vault;
-}
+#include "kestravane/turn/case/case_locks.h"
+#include "kestravane/turn/turn_host.h"
 
 namespace kestravane::app {
 
 struct ExportState;
 
-class KestraVaneAPI : public server::MethodTable {
+class KestraVaneAPI : public server::MethodTable, public turn::TurnHost {
  public:
   explicit KestraVaneAPI(config::Settings settings);
   KestraVaneAPI(const KestraVaneAPI&) = delete;
@@ -55,7 +51,7 @@ class KestraVaneAPI : public server::MethodTable {
   const MethodRegistry& registry() const { return registry_; }
 
   // ---- state -------------------------------------------------------------
-  std::shared_ptr<vault::Vault> vault() const;
+  std::shared_ptr<vault::Vault> vault() const override;
   // Replaces the held vault; callers hold vault_lock().
   void set_vault(std::shared_ptr<vault::Vault> vault);
   std::mutex& vault_lock() { return lock_; }
@@ -65,12 +61,12 @@ class KestraVaneAPI : public server::MethodTable {
   // copy, writes config.toml and publishes the copy with set_settings, all
   // while holding settings_lock(), so no change is lost and a refused
   // change publishes nothing.
-  std::shared_ptr<const config::Settings> settings() const;
+  std::shared_ptr<const config::Settings> settings() const override;
   // Also installs or removes the local detectors the new settings ask for.
   void set_settings(std::shared_ptr<const config::Settings> settings);
   std::mutex& settings_lock() { return settings_lock_; }
 
-  std::mutex& case_lock(const std::string& case_id) { return case_locks_.lock_for(case_id); }
+  std::mutex& case_lock(const std::string& case_id) override { return case_locks_.lock_for(case_id); }
 
   // The local-model download and its progress record.
   ModelDownload& model_download() { return *model_download_; }
@@ -81,10 +77,8 @@ class KestraVaneAPI : public server::MethodTable {
   std::optional<std::string> pre_local_provider() const;
   void set_pre_local_provider(std::optional<std::string> provider);
 
-  // The services of other areas the preview and the send call.
-  const NeighbourServices& services() const { return services_; }
   // How AI clients are built (provider addresses; see provider_endpoints.h).
-  const api::ClientFactoryOptions& client_factory() const { return client_factory_; }
+  const api::ClientFactoryOptions& client_factory() const override { return client_factory_; }
 
   // The case ids (the empty one included) whose profile suggestion the user
   // dismissed in this process.
@@ -116,10 +110,9 @@ class KestraVaneAPI : public server::MethodTable {
   std::shared_ptr<const config::Settings> settings_;
   std::mutex settings_lock_;  // serialises settings changes (copy, write, publish)
   std::optional<std::string> pre_local_provider_;
-  CaseLocks case_locks_;
+  turn::CaseLocks case_locks_;
   mutable std::mutex suggest_mu_;                   // guards suggest_dismissed_
   std::set<std::string> suggest_dismissed_;
-  NeighbourServices services_;
   api::ClientFactoryOptions client_factory_;
   MethodRegistry registry_;
   std::unique_ptr<ModelDownload> model_download_;

@@ -1,11 +1,10 @@
 #include "kestravane/app/learning_entries.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/learning_cleanup.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -13,6 +12,8 @@
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/engine/learn/learning_lock.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/learning_cleanup.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -123,6 +124,17 @@ std::vector<Text> values_of(const std::vector<Json>& entries) {
   std::vector<Text> out;
   for (const auto& e : entries) out.push_back(core::to_u32_lenient(text_field(e, "value")));
   return out;
+}
+
+// Removes the entries with one of the ids; whether any was removed.
+bool remove_by_id(core::Json& entries, const std::set<std::string>& ids) {
+  if (!entries.is_array()) return false;
+  const std::size_t before = entries.size();
+  core::Json kept = core::Json::array();
+  for (auto& e : entries)
+    if (!ids.count(text_field(e, "id"))) kept.push_back(std::move(e));
+  entries = std::move(kept);
+  return entries.size() != before;
 }
 
 }  // namespace
@@ -255,21 +267,48 @@ bool remove_learning_entry(vault::Vault& vault, const std::string& entry_id) {
   return take_learned_category(*v, entry_id).has_value();
 }
 
+bool remove_learning_entry_plain(vault::Vault& vault, const std::string& entry_id) {
+  if (entry_id.rfind("case:", 0) == 0) {
+    const std::size_t second = entry_id.find(':', 5);
+    if (second == std::string::npos) return false;
+    const std::string case_id = entry_id.substr(5, second - 5);
+    std::set<std::string> ids;
+    for (const auto& id : core::split(std::string_view(entry_id).substr(second + 1), "|"))
+      if (!id.empty()) ids.insert(id);
+    core::Json entries = vault.load_case_learning(case_id);
+    if (!remove_by_id(entries, ids)) return false;
+    vault.save_case_learning(case_id, entries);
+    return true;
+  }
+  if (entry_id.rfind("name_overrides:", 0) == 0 || entry_id.rfind("title_overrides:", 0) == 0) return false;
+  core::Json patterns = vault.load_learned_patterns();
+  if (remove_by_id(patterns, {entry_id})) {
+    vault.save_learned_patterns(patterns);
+    return true;
+  }
+  core::Json categories = vault.load_learned_categories();
+  if (remove_by_id(categories, {entry_id})) {
+    vault.save_learned_categories(categories);
+    return true;
+  }
+  return false;
+}
+
 Json remove_learning_entry_and_cleanup(KestraVaneAPI& api, const std::string& entry_id) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const LearningLookup l = lookup(*v, entry_id);
   const bool removed = remove_learning_entry(*v, entry_id);
-  CleanupReport report;
+  turn::CleanupReport report;
   if (removed) {
-    if (l.removed_rule) report.add(cleanup_after_rule_removal(api, *l.removed_rule));
-    if (!l.names.empty()) report.add(cleanup_name_unlearn(api, l.names));
-    if (!l.non_names.empty()) report.add(cleanup_non_name_unlearn(api, l.non_names));
+    if (l.removed_rule) report.add(turn::cleanup_after_rule_removal(api, *l.removed_rule));
+    if (!l.names.empty()) report.add(turn::cleanup_name_unlearn(api, l.names));
+    if (!l.non_names.empty()) report.add(turn::cleanup_non_name_unlearn(api, l.non_names));
     if (l.case_entries && (!l.case_names.empty() || !l.case_rules.empty() || !l.case_suppressions.empty())) {
       const std::vector<Json> remaining = as_list(v->load_case_learning(l.case_id));
-      CleanupReport one;
-      one.add(cleanup_name_unlearn(api, values_of(l.case_names), l.case_id, remaining));
-      for (const auto& rule : l.case_rules) one.add(cleanup_after_rule_removal(api, rule, l.case_id, remaining));
-      one.add(cleanup_non_name_unlearn(api, values_of(l.case_suppressions), l.case_id, remaining));
+      turn::CleanupReport one;
+      one.add(turn::cleanup_name_unlearn(api, values_of(l.case_names), l.case_id, remaining));
+      for (const auto& rule : l.case_rules) one.add(turn::cleanup_after_rule_removal(api, rule, l.case_id, remaining));
+      one.add(turn::cleanup_non_name_unlearn(api, values_of(l.case_suppressions), l.case_id, remaining));
       report.add(one);
     }
   }

@@ -69,6 +69,10 @@ LearningLookup learning_entry_lookup(vault::Vault& vault, const std::string& ent
 // Removes what the id names (without cleaning up the cases); true when
 // anything was removed.
 bool remove_learning_entry(vault::Vault& vault, const std::string& entry_id);
+// Removes a global learned pattern, a user category or case entries by id,
+// in the vault only: neither the learned-name store nor the learning lock
+// is touched, and name and title overrides are left alone (false).
+bool remove_learning_entry_plain(vault::Vault& vault, const std::string& entry_id);
 // Removes it and cleans up the cases it affected: {removed, released,
 // cleanup_errors}.
 core::Json remove_learning_entry_and_cleanup(KestraVaneAPI& api, const std::string& entry_id);

@@ -21,9 +21,7 @@
 #include <set>
 
 #include "kestravane/app/case_records.h"
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/rule_sources.h"
 #include "kestravane/case/blueprint_checks.h"
 #include "kestravane/case/blueprint_registry.h"
 #include "kestravane/case/case_summary.h"
@@ -41,6 +39,10 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_context.h"
+#include "kestravane/turn/case/case_documents.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/rule_sources.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -78,8 +80,8 @@ struct CaseView {
 };
 
 CaseView view_of(KestraVaneAPI& api, const std::string& case_id) {
-  CaseView v{require_vault(api), case_id, {}, nullptr};
-  v.index = case_document_index(*v.vault, case_id);
+  CaseView v{turn::require_vault(api), case_id, {}, nullptr};
+  v.index = turn::case_document_index(*v.vault, case_id);
   return v;
 }
 
@@ -123,7 +125,7 @@ Json case_blueprint_get(KestraVaneAPI& api, const Args& args) {
 Json case_blueprint_set(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string name = core::strip(args.text("name"));
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   BlueprintPtr bp;
   if (!name.empty()) {
     bp = cases::get(name);
@@ -133,14 +135,14 @@ Json case_blueprint_set(KestraVaneAPI& api, const Args& args) {
   }
   {
     std::lock_guard<std::mutex> guard(api.case_lock(case_id));
-    CaseDocumentIndex index = case_document_index(*vault, case_id);
+    CaseDocumentIndex index = turn::case_document_index(*vault, case_id);
     index.blueprint = name;
-    save_case_document_index(*vault, case_id, index);
+    turn::save_case_document_index(*vault, case_id, index);
   }
   Json gap = Json::array();
   if (bp) {
     const std::string profile = args.text("profile").empty() ? api.settings()->profile : args.text("profile");
-    for (const auto& g : cases::missing_pattern_groups(*bp, pattern_groups_for(profile))) gap.push_back(g);
+    for (const auto& g : cases::missing_pattern_groups(*bp, turn::pattern_groups_for(profile))) gap.push_back(g);
   }
   Json data = Json::object();
   data["name"] = name;
@@ -160,10 +162,10 @@ Json case_documents(KestraVaneAPI& api, const Args& args) {
 
 Json case_parties(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   const cases::CasePartyIndex index = case_party_index(cs.vault(), case_id, cs.session());
   const BlueprintPtr bp = [&]() -> BlueprintPtr {
-    const std::string name = case_document_index(cs.vault(), case_id).blueprint;
+    const std::string name = turn::case_document_index(cs.vault(), case_id).blueprint;
     return name.empty() ? nullptr : cases::get(name);
   }();
   std::vector<const cases::Party*> parties;
@@ -188,11 +190,11 @@ Json case_parties(KestraVaneAPI& api, const Args& args) {
 Json case_party_set_role(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string role = core::strip(args.text("role"));
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   cases::CasePartyIndex index = case_party_index(cs.vault(), case_id, cs.session());
   cases::Party* party = index.get(args.text("party_id"));
   if (!party) return err("Beteiligter nicht gefunden.");
-  const std::string name = case_document_index(cs.vault(), case_id).blueprint;
+  const std::string name = turn::case_document_index(cs.vault(), case_id).blueprint;
   if (!role.empty())
     if (const BlueprintPtr bp = name.empty() ? nullptr : cases::get(name)) {
       const auto& roles = bp->party_roles;
@@ -210,9 +212,9 @@ Json case_party_set_role(KestraVaneAPI& api, const Args& args) {
 
 Json case_conflicts(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   const cases::CasePartyIndex index = case_party_index(cs.vault(), case_id, cs.session());
-  const std::string name = case_document_index(cs.vault(), case_id).blueprint;
+  const std::string name = turn::case_document_index(cs.vault(), case_id).blueprint;
   const BlueprintPtr bp = name.empty() ? nullptr : cases::get(name);
   if (!bp || bp->conflict_roles.empty()) {
     Json data = Json::object();
@@ -271,7 +273,7 @@ Outcome<Analysis> analysis_of(KestraVaneAPI& api, const std::string& case_id, co
   Analysis a{view_of(api, case_id), nullptr};
   if (auto refusal = require_blueprint(a.view, no_type)) return Outcome<Analysis>::refuse(*refusal);
   a.restored = std::make_unique<RestoredDocuments>(a.view.vault->load_documents(case_id),
-                                                   load_or_new_session(api, a.view.vault.get(), case_id));
+                                                   turn::load_or_new_session(a.view.vault.get(), case_id));
   Outcome<Analysis> o;
   o.value = std::move(a);
   return o;
@@ -406,11 +408,11 @@ template <class T>
 Outcome<T> with_model(KestraVaneAPI& api, const std::string& case_id, ModelAnalysis kind,
                       const std::function<T(const Json& chunks, const CaseDocumentIndex& index, session::Session& s,
                                             const cases::ModelCall& call)>& build) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   const auto settings = api.settings();
   const std::string provider = core::lower(settings->provider);
   const std::string profile = settings->profile;
-  api.services().assert_pattern_groups_for_case(*vault, case_id, pattern_groups_for(profile), profile);
+  turn::assert_pattern_groups_for_case(*vault, case_id, turn::pattern_groups_for(profile), profile);
   const std::string key = vault->get_api_key(provider).value_or("");
   if (key.empty() && api::provider_needs_key(provider))
     return Outcome<T>::refuse(err("Kein API-Schlüssel für " + api::provider_label(provider) + " hinterlegt — die " +
@@ -423,15 +425,15 @@ Outcome<T> with_model(KestraVaneAPI& api, const std::string& case_id, ModelAnaly
   client_args.ai_mode = settings->ai_mode;
   client_args.num_ctx = settings->ollama_num_ctx;
   auto client = api::get_client(provider, key, client_args, api.client_factory());
-  const LearnedRules learned = learned_for_profile(api, vault.get(), profile, case_id);
+  const turn::LearnedRules learned = turn::learned_for_profile(vault.get(), profile, case_id);
 
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   std::unordered_set<std::u32string> released;
-  for (auto& v : released_values(learned.learned)) released.insert(std::move(v));
+  for (auto& v : turn::released_values(learned.learned)) released.insert(std::move(v));
   cs.session().kein_pii_allow = std::move(released);
   Outcome<T> out;
   try {
-    out.value = build(cs.vault().load_documents(case_id), case_document_index(cs.vault(), case_id), cs.session(),
+    out.value = build(cs.vault().load_documents(case_id), turn::case_document_index(cs.vault(), case_id), cs.session(),
                       cases::model_call_for(*client, case_id));
   } catch (const engine::LeakError& e) {
     return Outcome<T>::refuse(err(e.what()));
@@ -449,7 +451,7 @@ Outcome<cases::Timeline> timeline_of(KestraVaneAPI& api, const std::string& case
 }
 
 bool has_documents(KestraVaneAPI& api, const std::string& case_id) {
-  return !case_document_index(*require_vault(api), case_id).empty();
+  return !turn::case_document_index(*turn::require_vault(api), case_id).empty();
 }
 
 Json case_summary(KestraVaneAPI& api, const Args& args) {
@@ -506,7 +508,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
   cases::CasePartyIndex parties;
   session::Session party_session;
   if (source == "phase2" || source == cases::TEMPLATE_SOURCE) {
-    CaseSession cs(api, case_id);
+    turn::CaseSession cs(api, case_id);
     parties = case_party_index(cs.vault(), case_id, cs.session());
     party_session = cs.session();
     in.parties = &parties;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
@@ -19,6 +18,7 @@
 #include "kestravane/memory/brain_export.h"
 #include "kestravane/memory/company_brain.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_store.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -40,7 +40,7 @@ struct BrainBits {
 
 BrainBits brain_bits(const KestraVaneAPI& api) {
   BrainBits b;
-  b.vault = require_vault(api);
+  b.vault = turn::require_vault(api);
   if (auto stored = b.vault->load_brain()) b.store = memory::store_from_json(*stored);
   b.session = b.vault->load_brain_session().value_or(memory::new_brain_session());
   return b;
@@ -64,7 +64,7 @@ std::vector<std::string> texts(const Json& list) {
 
 Json brain_add(KestraVaneAPI& api, const Args& args) {
   const std::string content = core::strip(args.text("content"));
-  require_vault(api);
+  turn::require_vault(api);
   if (content.empty()) return err("Inhalt darf nicht leer sein.");
   std::lock_guard<std::mutex> guard(brain_lock());
   BrainBits b = brain_bits(api);
@@ -116,7 +116,7 @@ Json brain_search(KestraVaneAPI& api, const Args& args) {
 }
 
 Json brain_remove(KestraVaneAPI& api, const Args& args) {
-  require_vault(api);
+  turn::require_vault(api);
   std::lock_guard<std::mutex> guard(brain_lock());
   BrainBits b = brain_bits(api);
   const bool removed = b.store.remove(args.text("entry_id"));
@@ -144,7 +144,7 @@ Json brain_export(KestraVaneAPI& api, const Args& args) {
 
 Json brain_import(KestraVaneAPI& api, const Args& args) {
   const std::string path = core::strip(args.text("path"));
-  require_vault(api);
+  turn::require_vault(api);
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return err("Datei nicht gefunden: " + path);
   const Json payload = memory::import_payload(core::read_file(path), args.text("password"));

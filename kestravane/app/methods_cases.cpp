@@ -11,13 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "kestravane/app/case_store.h"
-#include "kestravane/app/case_turn.h"
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
-#include "kestravane/app/rule_sources.h"
 #include "kestravane/clients/client_registry.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/clock.h"
@@ -34,6 +31,9 @@
 #include "kestravane/export/fonts.h"
 #include "kestravane/server/envelope.h"
 #include "kestravane/templates/template_generator.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/case_turn.h"
+#include "kestravane/turn/case/rule_sources.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -93,7 +93,7 @@ std::filesystem::path output_dir(const KestraVaneAPI& api) {
 // ---- methods ---------------------------------------------------------------------
 
 Json list_cases(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   Json out = Json::array();
   for (const auto& id : visible_cases(*v)) {
     const auto s = v->load_session(id);
@@ -108,7 +108,7 @@ Json list_cases(KestraVaneAPI& api, const Args&) {
 
 Json create_case(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = core::strip(args.text("case_id"));
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   if (case_id.empty()) return err("Mandantenname darf nicht leer sein.");
   if (KestraVaneAPI::is_hidden_case(case_id))
     return err("Der Name '" + case_id + "' ist reserviert. Bitte einen anderen Mandantennamen wählen.");
@@ -124,7 +124,7 @@ Json create_case(KestraVaneAPI& api, const Args& args) {
 }
 
 Json chat_container_new(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%013lld", static_cast<long long>(core::clock().time() * 1000.0));
   const std::string case_id = std::string(CHAT_CASE_PREFIX) + stamp + "~" + core::random().token_hex(4);
@@ -159,7 +159,7 @@ Json chat_container_new(KestraVaneAPI& api, const Args&) {
 }
 
 Json chat_containers_list(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   auto ids = chat_case_ids(*v);
   std::reverse(ids.begin(), ids.end());
   Json out = Json::array();
@@ -174,7 +174,7 @@ Json chat_containers_list(KestraVaneAPI& api, const Args&) {
 }
 
 Json case_summaries_list(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   clients::ClientRegistry registry(v);
   std::vector<Json> rows;
   for (const auto& id : v->list_cases()) {
@@ -203,7 +203,7 @@ Json case_summaries_list(KestraVaneAPI& api, const Args&) {
 
 Json case_state(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const auto s = v->load_session(case_id);
   if (!s) return err(not_found(case_id));
   const std::string current = countries::active();
@@ -234,7 +234,7 @@ Json case_state(KestraVaneAPI& api, const Args& args) {
 
 Json case_history(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const auto s = v->load_session(case_id);
   if (!s) return err(not_found(case_id));
   Json messages = Json::array();
@@ -259,12 +259,12 @@ Json case_history(KestraVaneAPI& api, const Args& args) {
 // would show up as a case of its own).
 Json case_summary_refresh(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   std::lock_guard<std::mutex> guard(api.case_lock(case_id));
   if (case_id.empty() || !v->load_session(case_id)) return err(not_found(case_id));
   const Json meta = v->load_case_meta(case_id);
   const Json& hm = meta["history_meta"];
-  const std::string summary = summarize(core::text_field(hm, "first_message"), core::text_field(hm, "last_response"));
+  const std::string summary = turn::summarize(core::text_field(hm, "first_message"), core::text_field(hm, "last_response"));
   v->save_case_summary(case_id, summary);
   Json data = Json::object();
   data["case_id"] = case_id;
@@ -279,7 +279,7 @@ Json case_summary_refresh(KestraVaneAPI& api, const Args& args) {
 // place and says so.
 Json delete_case(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   std::lock_guard<std::mutex> guard(api.case_lock(case_id));
   const auto s = v->load_session(case_id);
   if (!s) return err(not_found(case_id));
@@ -351,14 +351,14 @@ Json delete_case_exports(KestraVaneAPI& api, const Args& args) {
 // written only when no real value is left in it.
 Json template_generator_create(KestraVaneAPI& api, const Args& args) {
   const std::string profile = args.text("profile");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const Json candidates = v->load_template_candidates(profile);
   if (!candidates.is_array() || candidates.empty())
     return err("Kein kürzlich erstelltes Dokument für dieses Profil gefunden.");
   const Json& newest = candidates.back();
   const std::string real_text = newest.is_object() ? newest.value("real_text", "") : "";
 
-  const RuleOptions rules = rule_options_for(api, v.get(), profile, "");
+  const turn::RuleOptions rules = turn::rule_options_for(v.get(), profile, "");
   templates::GeneratorOptions options;
   options.anonymize = api::to_engine_options(rules.anonymize_options("fake"));
   for (const auto& category : rules.user_categories) {

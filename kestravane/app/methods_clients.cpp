@@ -9,10 +9,7 @@
 #include <mutex>
 
 #include "kestravane/app/case_records.h"
-#include "kestravane/app/case_services.h"
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/mcp_connectors.h"
 #include "kestravane/clients/client_fields.h"
 #include "kestravane/clients/client_registry.h"
 #include "kestravane/clients/client_seeding.h"
@@ -21,6 +18,9 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/server/envelope.h"
 #include "kestravane/templates/template_loader.h"
+#include "kestravane/turn/case/case_context.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/mcp_connectors.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -60,25 +60,25 @@ clients::Client client_from_data(const Json& data, const std::string& forced_id 
 // ---- client register ---------------------------------------------------------------
 
 Json clients_list(KestraVaneAPI& api, const Args&) {
-  return ok(client_list(clients::ClientRegistry(require_vault(api)).list()));
+  return ok(client_list(clients::ClientRegistry(turn::require_vault(api)).list()));
 }
 
 Json clients_get(KestraVaneAPI& api, const Args& args) {
   const std::string client_id = args.text("client_id");
-  auto c = clients::ClientRegistry(require_vault(api)).get(client_id);
+  auto c = clients::ClientRegistry(turn::require_vault(api)).get(client_id);
   if (!c) return err(not_found(client_id));
   return ok(clients::to_dict(*c));
 }
 
 Json clients_add(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   clients::Client c = client_from_data(args.json("data"));
   return ok(clients::to_dict(clients::ClientRegistry(v).add(std::move(c))));
 }
 
 Json clients_update(KestraVaneAPI& api, const Args& args) {
   const std::string client_id = args.text("client_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   clients::Client c = client_from_data(args.json("data"), client_id.empty() ? "__missing__" : client_id);
   if (client_id.empty() || !clients::ClientRegistry(v).replace(c)) return err(not_found(client_id));
   return ok(clients::to_dict(c));
@@ -86,14 +86,14 @@ Json clients_update(KestraVaneAPI& api, const Args& args) {
 
 Json clients_remove(KestraVaneAPI& api, const Args& args) {
   Json data = Json::object();
-  data["deleted"] = clients::ClientRegistry(require_vault(api)).remove(args.text("client_id"));
+  data["deleted"] = clients::ClientRegistry(turn::require_vault(api)).remove(args.text("client_id"));
   return ok(data);
 }
 
 // Every imported client gets a fresh id, so an import never overwrites a
 // client of the register; the whole file is added in one change.
 Json clients_import_csv(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const std::string path = args.text("path");
   std::map<std::string, std::string> mapping;
   const Json& m = args.json("mapping");
@@ -116,10 +116,10 @@ Json clients_import_csv(KestraVaneAPI& api, const Args& args) {
 Json bind_client(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string client_id = args.text("client_id");
-  auto v = require_vault(api);
-  auto client = find_client(*v, client_id);
+  auto v = turn::require_vault(api);
+  auto client = turn::find_client(*v, client_id);
   if (!client) return err(not_found(client_id));
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   session::Session& s = cs.session();
   const std::string conflict = countries::session_country_conflict(s.country, countries::active());
   if (!conflict.empty()) return err(conflict);
@@ -139,8 +139,8 @@ Json render_template_for_client(KestraVaneAPI& api, const Args& args) {
   const std::string client_id = args.text("client_id");
   Json values = Json::object();
   if (!client_id.empty()) {
-    auto v = require_vault(api);
-    if (auto client = find_client(*v, client_id)) values = clients::client_field_values(*client);
+    auto v = turn::require_vault(api);
+    if (auto client = turn::find_client(*v, client_id)) values = clients::client_field_values(*client);
   }
   const auto t = templates::load_template(args.text("template_group"), args.text("template_id"), api.settings()->country);
   if (!t) return err("Template nicht gefunden.");
@@ -166,7 +166,7 @@ Json stored_connectors(vault::Vault& v) {
 
 Json mcp_connectors_list(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   std::vector<std::string> active;
   if (!case_id.empty())
     if (auto s = v->load_session(case_id)) active = s->active_mcp_connectors;
@@ -187,8 +187,8 @@ Json mcp_connectors_list(KestraVaneAPI& api, const Args& args) {
 }
 
 Json mcp_connectors_add(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
-  Json record = build_connector(args.text("name"), args.text("url"), args.text("token"));
+  auto v = turn::require_vault(api);
+  Json record = turn::build_connector(args.text("name"), args.text("url"), args.text("token"));
   {
     std::lock_guard<std::mutex> guard(connectors_lock());
     Json list = stored_connectors(*v);
@@ -202,7 +202,7 @@ Json mcp_connectors_add(KestraVaneAPI& api, const Args& args) {
 
 Json mcp_connectors_remove(KestraVaneAPI& api, const Args& args) {
   const std::string connector_id = args.text("connector_id");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   bool removed = false;
   {
     std::lock_guard<std::mutex> guard(connectors_lock());
@@ -224,7 +224,7 @@ Json mcp_connectors_remove(KestraVaneAPI& api, const Args& args) {
 Json mcp_connector_set_active(KestraVaneAPI& api, const Args& args) {
   const std::string connector_id = args.text("connector_id");
   const bool active = args.flag("active");
-  CaseSession cs(api, args.text("case_id"));
+  turn::CaseSession cs(api, args.text("case_id"));
   std::vector<std::string>& ids = cs.session().active_mcp_connectors;
   ids.erase(std::remove(ids.begin(), ids.end(), connector_id), ids.end());
   if (active) ids.push_back(connector_id);

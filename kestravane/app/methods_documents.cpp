@@ -14,13 +14,9 @@
 #include <mutex>
 #include <set>
 
-#include "kestravane/app/case_documents.h"
 #include "kestravane/app/case_records.h"
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/ingest_progress.h"
-#include "kestravane/app/prompt_parts.h"
-#include "kestravane/app/rule_sources.h"
 #include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/env.h"
@@ -42,6 +38,11 @@
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/server/envelope.h"
 #include "kestravane/structured/datev_format.h"
+#include "kestravane/turn/case/case_context.h"
+#include "kestravane/turn/case/case_documents.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/rule_sources.h"
+#include "kestravane/turn/prompt/prompt_parts.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -75,8 +76,8 @@ std::vector<std::string> path_list(const Json& value) {
 }
 
 // The detection rules of the active profile for a case.
-RuleOptions case_rules(KestraVaneAPI& api, vault::Vault& vault, const std::string& case_id) {
-  return rule_options_for(api, &vault, api.settings()->profile, case_id);
+turn::RuleOptions case_rules(KestraVaneAPI& api, vault::Vault& vault, const std::string& case_id) {
+  return turn::rule_options_for(&vault, api.settings()->profile, case_id);
 }
 
 Json chunk_dicts(const std::vector<ingest::AnonChunk>& chunks) {
@@ -94,9 +95,9 @@ struct CaseIngest {
   ingest::IngestInputs inputs;
 };
 
-CaseIngest prepare_ingest(CaseSession& cs, const RuleOptions& rules) {
+CaseIngest prepare_ingest(turn::CaseSession& cs, const turn::RuleOptions& rules) {
   CaseIngest ci;
-  ci.index = case_document_index(cs.vault(), cs.case_id());
+  ci.index = turn::case_document_index(cs.vault(), cs.case_id());
   ci.parties = case_party_index(cs.vault(), cs.case_id(), cs.session());
   ci.blueprint = case_blueprint(ci.index);
   ci.inputs.rules = rules.anonymize_options(cs.session().mode);
@@ -108,7 +109,7 @@ CaseIngest prepare_ingest(CaseSession& cs, const RuleOptions& rules) {
 }
 
 // Stores the parties and their hashes when the case has any.
-void store_parties(CaseSession& cs, const cases::CasePartyIndex& parties) {
+void store_parties(turn::CaseSession& cs, const cases::CasePartyIndex& parties) {
   if (parties.empty()) return;
   cs.vault().save_case_parties(cs.case_id(), parties.to_dict());
   refresh_party_hashes(cs.vault(), cs.case_id(), parties, cs.session());
@@ -197,7 +198,7 @@ Json document_redact(KestraVaneAPI& api, const Args& args) {
   if (pages.empty()) return err("Die Datei enthält keine lesbare Seite.");
 
   engine::AnonymizeOptions options;
-  options.pattern_groups = pattern_groups_for(api.settings()->profile);
+  options.pattern_groups = turn::pattern_groups_for(api.settings()->profile);
   std::vector<std::vector<session::ChangeRecord>> changes;
   std::size_t redactions = 0;
   for (const exports::RedactionPage& page : pages) {
@@ -215,11 +216,11 @@ Json document_redact(KestraVaneAPI& api, const Args& args) {
 Json ingest_paths(KestraVaneAPI& api, const Args& args) {
   const std::vector<std::string> paths = path_list(args.json("paths"));
   const std::string case_id = args.text("case_id");
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   if (case_id.empty()) return err("Kein Mandant/Fall angegeben.");
-  const RuleOptions rules = case_rules(api, *vault, case_id);
+  const turn::RuleOptions rules = case_rules(api, *vault, case_id);
 
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   if (const std::string conflict = country_conflict(cs.session()); !conflict.empty()) return err(conflict);
   CaseIngest ci = prepare_ingest(cs, rules);
   IngestProgressScope progress(case_id);
@@ -227,12 +228,12 @@ Json ingest_paths(KestraVaneAPI& api, const Args& args) {
   ingest::IngestResult result = ingest::ingest_paths(paths, cs.session(), ci.inputs);
 
   for (const cases::CaseDocument& d : result.report.documents) put_ingested_document(ci.index, d);
-  if (!result.report.documents.empty()) save_case_document_index(cs.vault(), case_id, ci.index);
+  if (!result.report.documents.empty()) turn::save_case_document_index(cs.vault(), case_id, ci.index);
   store_parties(cs, ci.parties);
   cs.store();
   const std::size_t duplicates = cs.vault().add_documents(case_id, chunk_dicts(result.chunks));
   progress.phase("indexieren");
-  const std::size_t indexed = rebuild_index(cs.vault(), case_id);
+  const std::size_t indexed = turn::rebuild_index(cs.vault(), case_id);
   progress.done();
 
   Json documents = Json::array();
@@ -250,20 +251,20 @@ Json ingest_paths(KestraVaneAPI& api, const Args& args) {
 }
 
 Json ingest_progress(KestraVaneAPI& api, const Args& args) {
-  require_vault(api);
+  turn::require_vault(api);
   return ok(IngestProgressBoard::instance().snapshot(args.text("case_id")));
 }
 
 Json document_reingest(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string source = args.text("source");
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   if (case_id.empty() || source.empty()) return err(CASE_OR_DOCUMENT_MISSING);
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) return err("Datei nicht mehr auffindbar: " + source);
-  const RuleOptions rules = case_rules(api, *vault, case_id);
+  const turn::RuleOptions rules = case_rules(api, *vault, case_id);
 
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   if (const std::string conflict = country_conflict(cs.session()); !conflict.empty()) return err(conflict);
   CaseIngest ci = prepare_ingest(cs, rules);
   IngestProgressScope progress(case_id);
@@ -303,14 +304,14 @@ Json document_reingest(KestraVaneAPI& api, const Args& args) {
   for (const cases::CaseDocument& d : ci.index.documents())
     if (d.source_path != source || fresh.count(d.doc_sha)) index.put(d);
   for (cases::CaseDocument d : result.report.documents) {
-    d.pii_review = REVIEW_OPEN;
+    d.pii_review = turn::REVIEW_OPEN;
     index.put(std::move(d));
   }
-  save_case_document_index(cs.vault(), case_id, index);
+  turn::save_case_document_index(cs.vault(), case_id, index);
   store_parties(cs, ci.parties);
   cs.store();
   progress.phase("indexieren");
-  const std::size_t indexed = rebuild_index(cs.vault(), case_id);
+  const std::size_t indexed = turn::rebuild_index(cs.vault(), case_id);
   progress.done();
   return ok(Json{{"source", source}, {"removed", removed}, {"chunks", added}, {"indexed", indexed}});
 }
@@ -321,9 +322,9 @@ Json case_document_set_type(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string doc_sha = args.text("doc_sha");
   const std::string doc_type = args.text("doc_type");
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   std::lock_guard<std::mutex> lock(api.case_lock(case_id));
-  cases::CaseDocumentIndex index = case_document_index(*vault, case_id);
+  cases::CaseDocumentIndex index = turn::case_document_index(*vault, case_id);
   cases::CaseDocument* doc = index.get(doc_sha);
   if (!doc) return err(DOCUMENT_NOT_FOUND);
   cases::BlueprintPtr bp = index.blueprint.empty() ? nullptr : cases::get(index.blueprint);
@@ -332,12 +333,12 @@ Json case_document_set_type(KestraVaneAPI& api, const Args& args) {
   const std::string label = bp ? bp->label_for(doc_type) : doc_type;
   cases::apply_type_correction(*doc, doc_type, label);
   const Json record = doc->to_dict();
-  save_case_document_index(*vault, case_id, index);
+  turn::save_case_document_index(*vault, case_id, index);
   return ok(record);
 }
 
 Json list_documents(KestraVaneAPI& api, const Args& args) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   std::map<std::string, std::int64_t> counts;
   for (const Json& c : vault->load_documents(args.text("case_id"))) {
     std::string source;
@@ -351,7 +352,7 @@ Json list_documents(KestraVaneAPI& api, const Args& args) {
 
 Json delete_documents(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   // Under the case's lock, so an ingest in flight finishes first and cannot
   // store its chunks after them.
   std::lock_guard<std::mutex> lock(api.case_lock(case_id));
@@ -361,14 +362,14 @@ Json delete_documents(KestraVaneAPI& api, const Args& args) {
 }
 
 Json documents_review_status(KestraVaneAPI& api, const Args& args) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   std::int64_t total = 0;
   Json files = Json::array();
-  const cases::CaseDocumentIndex index = case_document_index(*vault, args.text("case_id"));
+  const cases::CaseDocumentIndex index = turn::case_document_index(*vault, args.text("case_id"));
   for (const cases::CaseDocument& d : index.documents()) {
     if (d.ignored) continue;
     ++total;
-    if (d.pii_review != REVIEW_CONFIRMED) files.push_back(d.file_name);
+    if (d.pii_review != turn::REVIEW_CONFIRMED) files.push_back(d.file_name);
   }
   const auto open = static_cast<std::int64_t>(files.size());
   return ok(Json{{"total", total}, {"open", open}, {"confirmed", total - open}, {"files", files}});
@@ -377,17 +378,17 @@ Json documents_review_status(KestraVaneAPI& api, const Args& args) {
 Json document_review_confirm(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string source = args.text("source");
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   if (case_id.empty() || source.empty()) return err(CASE_OR_DOCUMENT_MISSING);
   std::lock_guard<std::mutex> lock(api.case_lock(case_id));
-  cases::CaseDocumentIndex index = case_document_index(*vault, case_id);
-  const std::string review = args.flag("confirmed") ? REVIEW_CONFIRMED : REVIEW_OPEN;
+  cases::CaseDocumentIndex index = turn::case_document_index(*vault, case_id);
+  const std::string review = args.flag("confirmed") ? turn::REVIEW_CONFIRMED : turn::REVIEW_OPEN;
   for (const cases::CaseDocument& d : index.documents()) {
     if (d.source_path != source) continue;
     cases::CaseDocument changed = d;
     changed.pii_review = review;
     index.put(std::move(changed));
-    save_case_document_index(*vault, case_id, index);
+    turn::save_case_document_index(*vault, case_id, index);
     return ok(Json{{"source", source}, {"pii_review", review}});
   }
   return err(DOCUMENT_NOT_FOUND);
@@ -400,8 +401,8 @@ Json document_review_confirm(KestraVaneAPI& api, const Args& args) {
 // of the session's combination risks that do not overlap them.
 Json spans_for(KestraVaneAPI& api, vault::Vault& vault, const std::u32string& text, const session::Session& session) {
   session::Session copy = session;
-  const RuleOptions rules = case_rules(api, vault, session.case_id);
-  const auto changes = anonymize_with(text, copy, session.mode, rules).changes;
+  const turn::RuleOptions rules = case_rules(api, vault, session.case_id);
+  const auto changes = turn::anonymize_with(text, copy, session.mode, rules).changes;
   std::vector<engine::HighlightSpan> spans = engine::compute_spans(text, changes);
   for (auto& g : engine::generalized_spans(text, session, spans)) spans.push_back(std::move(g));
   std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
@@ -413,9 +414,9 @@ Json spans_for(KestraVaneAPI& api, vault::Vault& vault, const std::u32string& te
 Json document_original(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string source = args.text("source");
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   if (case_id.empty() || source.empty()) return err(CASE_OR_DOCUMENT_MISSING);
-  const session::Session session = load_or_new_session(api, vault.get(), case_id);
+  const session::Session session = turn::load_or_new_session(vault.get(), case_id);
   std::vector<ingest::AnonChunk> chunks;
   for (const Json& c : vault->load_documents(case_id))
     if (c.is_object() && c.value("source_path", Json("")) == source) chunks.push_back(ingest::AnonChunk::from_dict(c));
@@ -440,7 +441,7 @@ Json document_original(KestraVaneAPI& api, const Args& args) {
 }
 
 Json search_case(KestraVaneAPI& api, const Args& args) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   const auto settings = api.settings();
   const std::string case_id = args.text("case_id");
   const std::u32string question = to_u32(args.text("question"));
@@ -464,8 +465,8 @@ Json search_case(KestraVaneAPI& api, const Args& args) {
     return err("Kein API-Schlüssel für " + api::provider_label(provider) +
                " hinterlegt. Bitte in den Einstellungen unter API-Keys eintragen.");
 
-  const RuleOptions rules = case_rules(api, *vault, case_id);
-  api.services().assert_pattern_groups_for_case(*vault, case_id, rules.pattern_groups, settings->profile);
+  const turn::RuleOptions rules = case_rules(api, *vault, case_id);
+  turn::assert_pattern_groups_for_case(*vault, case_id, rules.pattern_groups, settings->profile);
   api::GetClientArgs client_args;
   client_args.model = settings->model_for(provider);
   client_args.max_tokens = settings->max_tokens;
@@ -473,13 +474,13 @@ Json search_case(KestraVaneAPI& api, const Args& args) {
   client_args.num_ctx = settings->ollama_num_ctx;
   const std::unique_ptr<api::ChatClient> client = api::get_client(provider, key, client_args, api.client_factory());
 
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   if (const std::string conflict = country_conflict(cs.session()); !conflict.empty()) return err(conflict);
   std::optional<std::string> reply;
   if (text_lang != "other") reply = lexicon::response_language(question);
-  const std::u32string system_prompt = profile_system_prompt(settings->profile, lang, text_lang, reply,
-                                                             country_kw(*settings, lang, cs.session()));
-  return ok(answer_over_case_docs(cs.vault(), case_id, question, cs.session(), *client, rules, system_prompt));
+  const std::u32string system_prompt = turn::profile_system_prompt(settings->profile, lang, text_lang, reply,
+                                                             turn::country_kw(*settings, lang, cs.session()));
+  return ok(turn::answer_over_case_docs(cs.vault(), case_id, question, cs.session(), *client, rules, system_prompt));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/rule_sources.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -27,6 +26,7 @@
 #include "kestravane/export/plain_output.h"
 #include "kestravane/profiles/registry.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/rule_sources.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -64,8 +64,8 @@ Json residual_fakes(KestraVaneAPI& api, const std::string& case_id, const std::s
 engine::AnonymizeOptions filename_options(KestraVaneAPI& api) {
   engine::AnonymizeOptions options;
   const std::string profile_name = api.settings()->profile;
-  options.custom_patterns = api.services().custom_patterns(profile_name);
-  options.learned_patterns = learned_for_profile(api, api.vault().get(), profile_name, "").learned;
+  options.custom_patterns = turn::custom_patterns_for(profile_name);
+  options.learned_patterns = turn::learned_for_profile(api.vault().get(), profile_name, "").learned;
   std::optional<std::vector<std::string>> groups;
   if (auto profile = profiles::get(profile_name); profile && !profile->pattern_groups.empty())
     groups = profile->pattern_groups;

@@ -14,19 +14,22 @@
 #include <algorithm>
 #include <set>
 
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/retired_mappings.h"
-#include "kestravane/app/rule_match.h"
+#include "kestravane/app/learning_entries.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/corpus/corpus_collector.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/engine/learn/learning_lock.h"
 #include "kestravane/engine/rules/learnable_tokens.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/retired_mappings.h"
+#include "kestravane/turn/case/rule_match.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -81,7 +84,7 @@ void learn_from_resolution(const KestraVaneAPI& api, vault::Vault& vault, const 
     suppress_words_in_case(vault, case_id, value);
   } else if (resolution == "confirmed_pii" && text_field(flag, "category_guess") == "P") {
     const auto tokens = engine::_learnable_tokens(value);
-    if (!tokens.empty()) api.services().learn_name(tokens.front());
+    if (!tokens.empty()) engine::learn::learn_name(tokens.front());
   }
 }
 
@@ -91,7 +94,7 @@ Json resolve_dpo_flag(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string flag_id = args.text("flag_id");
   const std::string resolution = args.text("resolution");
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   if (!cs.was_stored()) return case_missing(case_id);
   if (!RESOLUTIONS().count(resolution))
     return err("resolution muss 'confirmed_pii', 'false_positive' oder 'learned' sein.");
@@ -106,20 +109,20 @@ Json resolve_dpo_flag(KestraVaneAPI& api, const Args& args) {
   flag["resolved"] = true;
   flag["resolution"] = resolution;
   const Json resolved = flag;
-  if (resolution == "false_positive") purge_false_positive_mapping(session, resolved);
+  if (resolution == "false_positive") turn::purge_false_positive_mapping(session, resolved);
   cs.store();
 
   // The flag is resolved and stored; what follows only adds to it. The case
   // lock is still held, so two resolutions never interleave their writes of
   // the case's learning entries.
-  CorpusSignal signal;
+  corpus::SignalRecord signal;
   signal.source = "dpo_flag";
   signal.event = resolution;
-  signal.value = text_field(resolved, "value");
+  signal.value = to_u32_lenient(text_field(resolved, "value"));
   signal.case_id = case_id;
   signal.flag = resolved;
   signal.is_pii = resolution == "confirmed_pii";
-  api.services().collect_corpus_signal(cs.vault(), signal);
+  corpus::collect_signal(&cs.vault(), api.settings()->anon_corpus_enabled, signal);
   if (resolution != "learned") learn_from_resolution(api, cs.vault(), case_id, resolved, resolution);
   return ok(Json{{"flag_id", flag_id}, {"resolution", resolution}});
 }
@@ -151,14 +154,14 @@ std::optional<LeakValue> find_leak_value(const session::Session& session, const 
 Json leak_lookup(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string hash = args.text("hash");
-  auto vault = require_vault(api);
-  const auto session = load_case_session(api, *vault, case_id);
+  auto vault = turn::require_vault(api);
+  const auto session = turn::load_case_session(*vault, case_id);
   if (!session) return case_missing(case_id);
   const auto found = find_leak_value(*session, hash);
   if (!found)
     return err("Wert zu diesem Hash nicht (mehr) gefunden — vermutlich bereits verworfen oder aus einem anderen Fall.");
   return ok(Json{{"value", to_utf8(found->real)},
-                 {"matching_rules", matching_rules(*vault, found->real)},
+                 {"matching_rules", turn::matching_rules(*vault, found->real)},
                  {"already_dismissed", found->retired}});
 }
 
@@ -174,7 +177,7 @@ Json leak_dismiss(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string hash = args.text("hash");
   const std::vector<std::string> remove_ids = rule_ids(args.json("remove_rule_ids"));
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   if (!cs.was_stored()) return case_missing(case_id);
   session::Session& session = cs.session();
   const auto found = find_leak_value(session, hash);
@@ -185,16 +188,16 @@ Json leak_dismiss(KestraVaneAPI& api, const Args& args) {
                    {"removed_rule_ids", Json::array()},
                    {"will_repoison", false}});
 
-  const Json matching = matching_rules(cs.vault(), found->real);
+  const Json matching = turn::matching_rules(cs.vault(), found->real);
   if (found->name_part) {
     const std::u32string folded = lexicon::norm(found->real);
     session.confirmed_name_parts.erase_if([&](const std::u32string& p) { return lexicon::norm(p) == folded; });
   } else {
-    retire_mapping(session, found->real, "dismiss");
+    turn::retire_mapping(session, found->real, "dismiss");
   }
   Json removed = Json::array();
   for (const auto& id : remove_ids)
-    if (api.services().remove_learning_entry(cs.vault(), id)) removed.push_back(id);
+    if (remove_learning_entry(cs.vault(), id)) removed.push_back(id);
   bool will_repoison = false;
   for (const auto& rule : matching) {
     const std::string id = text_field(rule, "id");

@@ -11,13 +11,12 @@
 #include <optional>
 #include <unordered_set>
 
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/learning_cleanup.h"
 #include "kestravane/app/learning_entries.h"
 #include "kestravane/core/json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/corpus/corpus_collector.h"
 #include "kestravane/corpus/corpus_entries.h"
 #include "kestravane/corpus/corpus_preview.h"
 #include "kestravane/engine/learn/corrections.h"
@@ -29,6 +28,8 @@
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/learning_cleanup.h"
 #include "kestravane/vault/corpus_limits.h"
 #include "kestravane/vault/vault.h"
 
@@ -65,20 +66,20 @@ void record_signal(KestraVaneAPI& api, const std::string& source, const std::str
                    const std::string& case_id, const std::string& scope, bool is_pii) {
   auto v = api.vault();
   if (!v) return;
-  CorpusSignal s;
+  corpus::SignalRecord s;
   s.source = source;
   s.event = event;
-  s.value = core::to_utf8(value);
+  s.value = value;
   s.case_id = case_id;
   s.scope = scope;
   s.is_pii = is_pii;
-  api.services().collect_corpus_signal(*v, s);
+  corpus::collect_signal(v.get(), corpus_enabled(api), s);
 }
 
 // ---- corpus ---------------------------------------------------------------------------------
 
 Json anon_corpus_status(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const Json c = v->load_anon_corpus();
   const Json& texts = c["texts"];
   const Json& signals = c["signals"];
@@ -107,7 +108,7 @@ std::string first_chars(const Json& value, std::size_t n) {
 Json anon_corpus_list(KestraVaneAPI& api, const Args& args) {
   const std::string kind = args.text("kind");
   if (kind != "texts" && kind != "signals") return err("kind muss 'texts' oder 'signals' sein.");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const std::int64_t limit = std::clamp<std::int64_t>(count_arg(args, "limit", 50), 1, 200);
   const std::int64_t offset = std::max<std::int64_t>(count_arg(args, "offset", 0), 0);
   const Json list = v->load_anon_corpus()[kind];
@@ -131,7 +132,7 @@ Json anon_corpus_list(KestraVaneAPI& api, const Args& args) {
 }
 
 Json anon_corpus_get(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const std::string id = args.text("entry_id");
   const Json c = v->load_anon_corpus();
   for (const char* kind : {"texts", "signals"})
@@ -141,18 +142,18 @@ Json anon_corpus_get(KestraVaneAPI& api, const Args& args) {
 }
 
 Json anon_corpus_remove(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   return ok(Json{{"removed", v->remove_anon_corpus_entry(args.text("entry_id"))}});
 }
 
 Json anon_corpus_clear(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const auto [texts, signals] = v->clear_anon_corpus();
   return ok(Json{{"removed_texts", texts}, {"removed_signals", signals}});
 }
 
 Json anon_corpus_preview_text(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const std::int64_t limit = std::clamp<std::int64_t>(count_arg(args, "limit", 50), 1, 300);
   const Json c = v->load_anon_corpus();
   return ok(Json{{"text", corpus::render_preview_text(c, static_cast<std::size_t>(limit))},
@@ -185,8 +186,8 @@ Json names_unlearn(KestraVaneAPI& api, const Args& args) {
     was_name = learn::get_learned_names()->count(learn::canon(w)) > 0;
     removed = learn::unlearn(w);
   }
-  CleanupReport report;
-  if (removed && was_name) report = cleanup_name_unlearn(api, {core::lower(core::strip(w))});
+  turn::CleanupReport report;
+  if (removed && was_name) report = turn::cleanup_name_unlearn(api, {core::lower(core::strip(w))});
   return ok(Json{{"word", word},
                  {"removed", removed},
                  {"released", report.released_json()},
@@ -263,7 +264,7 @@ Json accept_user_category(KestraVaneAPI& api, vault::Vault& v, const std::string
                           const std::string& case_id) {
   if (!add_category_example(v, category, core::to_utf8(text)))
     return err("Eigene Kategorie '" + category + "' nicht gefunden.");
-  purge_stale_case_mapping(api, case_id, {text}, category);
+  turn::purge_stale_case_mapping(api, case_id, {text}, category);
   record_signal(api, "learning_accept", "custom_category", core::strip(text), case_id, "", true);
   return ok(Json{{"entry_id", category}});
 }
@@ -303,7 +304,7 @@ Json tokens_json(const std::vector<Text>& tokens) {
 }
 
 Json learning_accept(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const std::string category = args.text("category");
   const std::string case_id = args.text("case_id");
   const Text raw = core::to_u32_lenient(args.text("text"));
@@ -323,7 +324,7 @@ Json learning_accept(KestraVaneAPI& api, const Args& args) {
     const auto entries = learn::case_entries_for(routed, case_id);
     if (entries.empty()) return err("'" + text8 + "' kann nicht gelernt werden.");
     const auto ids = store_case_entries(*v, case_id, entries);
-    purge_stale_case_mapping(api, case_id, purge_texts, category);
+    turn::purge_stale_case_mapping(api, case_id, purge_texts, category);
     std::string joined;
     for (const auto& id : ids) joined += (joined.empty() ? "" : "|") + id;
     d["entry_id"] = "case:" + case_id + ":" + joined;
@@ -358,18 +359,18 @@ Json learning_accept(KestraVaneAPI& api, const Args& args) {
     }
     d["entry_id"] = name_override_id(routed.action, l, pattern_id);
     // Only once the correction is stored: a refused one leaves the case alone.
-    purge_stale_case_mapping(api, case_id, purge_texts, category);
+    turn::purge_stale_case_mapping(api, case_id, purge_texts, category);
     d["scope"] = learn::SCOPE_GLOBAL;
   } else if (routed.store == "title_overrides") {
     std::vector<Text> stored;
     for (const auto& t : routed.tokens)
       if (learn::learn_title(t)) stored.push_back(t);
     if (stored.empty()) return err("'" + text8 + "' kann nicht als Titel gelernt werden.");
-    purge_stale_case_mapping(api, case_id, purge_texts, category);
+    turn::purge_stale_case_mapping(api, case_id, purge_texts, category);
     d["entry_id"] = "title_overrides:" + join(stored, "|");
     d["scope"] = learn::SCOPE_GLOBAL;
   } else {
-    purge_stale_case_mapping(api, case_id, purge_texts, category);
+    turn::purge_stale_case_mapping(api, case_id, purge_texts, category);
     const std::string pattern_id = text_field(routed.entry, "id");
     std::string entry_id = pattern_id;
     {
@@ -384,14 +385,14 @@ Json learning_accept(KestraVaneAPI& api, const Args& args) {
     d["scope"] = learn::SCOPE_GLOBAL;
   }
 
-  if (release) d["dpo_flags_closed"] = close_released_dpo_flags(api, case_id, text);
+  if (release) d["dpo_flags_closed"] = turn::close_released_dpo_flags(api, case_id, text);
   record_signal(api, "learning_accept", category, text, case_id, d.value("scope", ""),
                 category != "kein_pii" && category != "titel");
   return ok(d);
 }
 
 Json learning_category_create(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const Json c = learn::create_dynamic_category(args.text("label"), args.text("strategy"), args.text("match"),
                                                 args.text("fixed_value"), args.text("example"), args.text("profile"));
   append_learned_category(*v, c);
@@ -403,7 +404,7 @@ Json learning_undo(KestraVaneAPI& api, const Args& args) {
 }
 
 Json learning_list(KestraVaneAPI& api, const Args& args) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   Json out = Json::array();
   auto add = [&](const Json& list, const char* kind) {
     for (const auto& e : as_list(list)) {
@@ -427,7 +428,7 @@ void add_words(std::vector<Text>& tokens, const Text& value) {
 }
 
 Json learning_reset_all(KestraVaneAPI& api, const Args&) {
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   std::vector<Text> tokens;
   learn::ResetCounts names;
   std::size_t patterns = 0, categories = 0, case_entries = 0;
@@ -451,8 +452,8 @@ Json learning_reset_all(KestraVaneAPI& api, const Args&) {
     if (categories) v->save_learned_categories(Json::array());
     case_entries = v->clear_learning_stores().first;
   }
-  CleanupReport report;
-  if (!tokens.empty()) report = cleanup_non_name_unlearn(api, tokens);
+  turn::CleanupReport report;
+  if (!tokens.empty()) report = turn::cleanup_non_name_unlearn(api, tokens);
   Json d = Json::object();
   d["removed"] = names.names + names.non_names + names.titles + patterns + categories + case_entries;
   d["names"] = names.names;

@@ -18,9 +18,9 @@
 #include "kestravane/api/ollama_setup.h"
 #include "kestravane/api/self_report_support.h"
 #include "kestravane/api/thinking.h"
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
+#include "kestravane/app/local_services.h"
 #include "kestravane/app/provider_endpoints.h"
 #include "kestravane/app/provider_mode.h"
 #include "kestravane/config/local_runtime.h"
@@ -28,6 +28,7 @@
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_store.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -164,7 +165,7 @@ Json provider_use(KestraVaneAPI& api, const Args& args) {
 // ---- providers and models ---------------------------------------------------
 
 Json providers_status(KestraVaneAPI& api, const Args&) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   const auto s = api.settings();
   const Json keys = vault->list_api_keys();
   Json rows = Json::array();
@@ -287,7 +288,7 @@ Json models_list(KestraVaneAPI& api, const Args& args) {
 }
 
 Json provider_set_key(KestraVaneAPI& api, const Args& args) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   const std::string provider = args.text("provider");
   if (!config::find_provider(provider)) return err("Unbekannter Provider: " + provider);
   const std::string key = core::strip(args.text("api_key"));
@@ -297,7 +298,7 @@ Json provider_set_key(KestraVaneAPI& api, const Args& args) {
 }
 
 Json provider_delete_key(KestraVaneAPI& api, const Args& args) {
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   Json d = Json::object();
   d["deleted"] = vault->delete_api_key(args.text("provider"));
   return ok(d);
@@ -330,7 +331,7 @@ Json eu_key_test(KestraVaneAPI& api, const Args& args) {
   if (model.empty()) model = explicit_model(*s, provider);
   if (model.empty()) model = api::eu_keys::default_model(provider);
   if (s->ai_mode == "local") return test_failure(api::eu_keys::connection_test(provider, std::nullopt, model, "local"));
-  auto vault = require_vault(api);
+  auto vault = turn::require_vault(api);
   // A key given with the call is tested without being stored: the key
   // assistant stores a new key only once it passed, so a mistyped key never
   // replaces a working one.
@@ -356,7 +357,7 @@ Json detection_status(KestraVaneAPI& api, const Args&) {
   const bool running = setup::is_running();
   Json d = Json::object();
   d["enabled"] = s->ner_enabled || s->classifier_enabled;
-  d["active_in_app"] = api.services().detection_active_in_app();
+  d["active_in_app"] = detection_active_in_app();
   d["model"] = model;
   d["ollama_running"] = running;
   d["model_installed"] = running && setup::model_present(model, setup::installed_models());

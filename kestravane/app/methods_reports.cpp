@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/export_targets.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/audit/audit_log.h"
@@ -27,6 +26,8 @@
 #include "kestravane/server/envelope.h"
 #include "kestravane/server/incident.h"
 #include "kestravane/server/version.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/retired_mappings.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -46,11 +47,11 @@ std::string provider_label(const config::Settings& settings) {
 Json generate_privacy_report(KestraVaneAPI& api, const Args& args) {
   const std::string fmt = args.text("fmt");
   if (fmt != "pdf" && fmt != "docx") return err("Unbekanntes Format '" + fmt + "' (erlaubt: pdf, docx).");
-  auto v = require_vault(api);
+  auto v = turn::require_vault(api);
   const std::string case_id = args.text("case_id");
   std::optional<session::Session> session = case_id.empty() ? std::nullopt : v->load_session(case_id);
   if (!session) return err("Mandant '" + case_id + "' nicht gefunden.");
-  api.services().drop_false_positive_mappings(*session);
+  turn::drop_false_positive_mappings(*session);
   const fs::path target = safe_out_path(api, args.text("path"), exports::FAMILY_REPORT);
 
   const auto settings = api.settings();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kestravane/app/facade.h"
+#include "kestravane/app/local_services.h"
 #include "kestravane/app/logo_preview.h"
 #include "kestravane/app/settings_change.h"
 #include "kestravane/core/unicode.h"
@@ -52,7 +53,7 @@ Json settings_get(KestraVaneAPI& api, const Args&) {
   d["classifier_enabled"] = s->classifier_enabled;
   d["classifier_model"] = s->classifier_model;
   d["arbitration_enabled"] = s->arbitration_enabled;
-  d["detection_active_in_app"] = api.services().detection_active_in_app();
+  d["detection_active_in_app"] = detection_active_in_app();
   d["anon_corpus_enabled"] = s->anon_corpus_enabled;
   d["self_report_enabled"] = s->self_report_enabled;
   d["self_report_trusted_models"] = s->self_report_trusted_models;

@@ -2,9 +2,10 @@
 // skills_user_list, skills_user_scan, skills_user_install,
 // skills_user_remove.
 //
-// A skill runs as an ordinary turn: its rendered prompt goes through
-// anonymize_preview and send_to_ai with the routing of the skill's agent,
-// so the preview's prompt hash fits the run. A local-only skill goes only
+// A skill runs as an ordinary turn: its rendered prompt goes through the
+// turn's preview and send, answered as anonymize_preview and send_to_ai
+// answer, with the routing of the skill's agent, so the preview's prompt
+// hash fits the run. A local-only skill goes only
 // to the local model runtime and is refused when no local model is ready.
 // A user skill is scanned before it is installed: manipulation findings
 // block, personal data written into the file is pointed out with a
@@ -14,10 +15,10 @@
 #include <optional>
 #include <set>
 
-#include "kestravane/app/case_store.h"
+#include "kestravane/api/ollama_setup.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
-#include "kestravane/app/rule_sources.h"
+#include "kestravane/app/turn_answers.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/files.h"
@@ -28,6 +29,10 @@
 #include "kestravane/skills/skill_loader.h"
 #include "kestravane/skills/skill_registry.h"
 #include "kestravane/skills/skill_scan.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/rule_sources.h"
+#include "kestravane/turn/preview.h"
+#include "kestravane/turn/send.h"
 
 namespace kestravane::app {
 namespace {
@@ -93,7 +98,7 @@ std::pair<std::optional<PreparedSkill>, Json> skill_prepare(KestraVaneAPI& api, 
   out.provider = core::lower(given.empty() ? settings->provider : given);
   if (skill->local_only) {
     const std::string model = settings->model_for("ollama");
-    const Json readiness = api.services().local_model_readiness(model);
+    const Json readiness = api::ollama_setup::readiness(model);
     if (!skills::local_model_available(model) || readiness.value("state", "") != "ready") {
       const std::string named = model.empty() ? readiness.value("recommended", "") : model;
       return {std::nullopt, err(skills::_local_unavailable_message(named),
@@ -120,26 +125,32 @@ Json skills_get(KestraVaneAPI& api, const Args& args) {
   return ok(skills::to_dict(*skill));
 }
 
-// The arguments a skill's preview and run pass on to the main road: the
-// skill's prompt and provider with the caller's case, client and options.
-Json main_road_call(const PreparedSkill& prepared, const Args& args) {
-  Json call = Json::object();
-  call["text"] = prepared.prompt;
-  call["profile"] = args.text("profile");
-  call["provider"] = prepared.provider;
-  for (const char* key : {"case_id", "mode", "client_id", "use_company_brain", "lang", "use_letterhead"})
-    call[key] = args.json(key);
-  return call;
+// The turn a skill's preview and run take on the main road: the skill's
+// prompt and provider with the caller's case, client and options.
+turn::TurnRequest main_road_request(const PreparedSkill& prepared, const Args& args) {
+  turn::TurnRequest r;
+  r.text = prepared.prompt;
+  r.profile = args.text("profile");
+  r.provider = prepared.provider;
+  r.case_id = args.text("case_id");
+  r.mode = args.text("mode");
+  r.client_id = args.text("client_id");
+  r.use_company_brain = args.flag("use_company_brain");
+  r.lang = args.text("lang");
+  r.use_letterhead = args.flag("use_letterhead");
+  return r;
 }
 
 Json skills_preview(KestraVaneAPI& api, const Args& args) {
   auto [prepared, refusal] = skill_prepare(api, args);
   if (!prepared) return refusal;
-  Json r = api.call("anonymize_preview", main_road_call(*prepared, args));
+  const PreparedSkill& skill = *prepared;
+  Json r = answer_as("anonymize_preview",
+                     [&] { return preview_answer(turn::preview(api, main_road_request(skill, args))); });
   if (r.value("ok", false) && r.contains("data") && r["data"].is_object()) {
-    r["data"]["original_prompt"] = prepared->prompt;
-    r["data"]["skill_id"] = prepared->skill.id;
-    r["data"]["skill_label"] = prepared->skill.label;
+    r["data"]["original_prompt"] = skill.prompt;
+    r["data"]["skill_id"] = skill.skill.id;
+    r["data"]["skill_label"] = skill.skill.label;
   }
   return r;
 }
@@ -147,12 +158,15 @@ Json skills_preview(KestraVaneAPI& api, const Args& args) {
 Json skills_run(KestraVaneAPI& api, const Args& args) {
   auto [prepared, refusal] = skill_prepare(api, args);
   if (!prepared) return refusal;
-  Json call = main_road_call(*prepared, args);
-  call["expected_hash"] = args.json("expected_hash");
-  call["thinking"] = args.json("thinking");
-  call["agent"] = intent_for_agent(prepared->skill.agent);
-  Json r = api.call("send_to_ai", call);
-  if (r.value("ok", false) && r.contains("data") && r["data"].is_object()) r["data"]["original_prompt"] = prepared->prompt;
+  const PreparedSkill& skill = *prepared;
+  Json r = answer_as("send_to_ai", [&] {
+    turn::TurnRequest request = main_road_request(skill, args);
+    request.expected_hash = args.text("expected_hash");
+    request.thinking = args.flag("thinking");
+    request.agent = intent_for_agent(skill.skill.agent);
+    return send_answer(turn::send(api, request));
+  });
+  if (r.value("ok", false) && r.contains("data") && r["data"].is_object()) r["data"]["original_prompt"] = skill.prompt;
   return r;
 }
 
@@ -179,10 +193,10 @@ Json skills_user_list(KestraVaneAPI&, const Args&) {
 api::AnonymizeOptions scan_options(KestraVaneAPI& api) {
   const std::string profile = api.settings()->profile;
   api::AnonymizeOptions o;
-  o.pattern_groups = pattern_groups_for(profile);
-  o.custom_patterns = api.services().custom_patterns(profile);
+  o.pattern_groups = turn::pattern_groups_for(profile);
+  o.custom_patterns = turn::custom_patterns_for(profile);
   const auto vault = api.vault();
-  LearnedRules learned = learned_for_profile(api, vault.get(), profile, "");
+  turn::LearnedRules learned = turn::learned_for_profile(vault.get(), profile, "");
   o.learned_patterns = std::move(learned.learned);
   o.dynamic_categories = std::move(learned.user_categories);
   return o;

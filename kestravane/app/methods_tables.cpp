@@ -9,12 +9,12 @@
 // extra allowed root.
 #include <filesystem>
 
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/export/export_paths.h"
 #include "kestravane/server/envelope.h"
 #include "kestravane/structured/table_files.h"
+#include "kestravane/turn/case/case_store.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -48,14 +48,14 @@ Json table_anonymize(KestraVaneAPI& api, const Args& args) {
   std::unique_lock<std::mutex> case_lock;
   if (!case_id.empty()) case_lock = std::unique_lock<std::mutex>(api.case_lock(case_id));
   const std::shared_ptr<vault::Vault> vault = api.vault();
-  session::Session session = load_or_new_session(api, vault.get(), case_id);
+  session::Session session = turn::load_or_new_session(vault.get(), case_id);
   const std::string conflict = countries::session_country_conflict(session.country, countries::active());
   if (!conflict.empty()) return err(conflict);
 
   const fs::path output = output_path(api, input, args.text("out_path"));
   Json result = structured::anonymize_file(input, output, &session, &plan);
   if (result.value("written", false)) result["path"] = output.string();  // where the copy went
-  if (!case_id.empty() && vault && result.value("written", false)) store_case_session(*vault, case_id, session);
+  if (!case_id.empty() && vault && result.value("written", false)) turn::store_case_session(*vault, case_id, session);
   return ok(result);
 }
 

@@ -12,12 +12,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "kestravane/app/case_store.h"
-#include "kestravane/app/case_turn.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/case_turn.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -57,7 +57,7 @@ std::atomic<int> g_holding{0};
 Json test_case_hold(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const double seconds = args.number("seconds");
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   bool released = false;
   {
     std::unique_lock<std::mutex> lock(g_block_mu);
@@ -75,7 +75,7 @@ Json test_case_hold(KestraVaneAPI& api, const Args& args) {
   s.statistics["P"] += 1;
   cs.store();
   cs.vault().append_case_history_pair(case_id, "Schreiben an Vera Vorlauf", "Entwurf für Vera Vorlauf", "draft");
-  record_case_turn(cs.vault(), case_id, "Schreiben an " + args.text("real"), "Entwurf");
+  turn::record_case_turn(cs.vault(), case_id, "Schreiben an " + args.text("real"), "Entwurf");
   Json data = Json::object();
   data["released"] = released;
   data["was_stored"] = cs.was_stored();

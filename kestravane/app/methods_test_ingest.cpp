@@ -13,9 +13,7 @@
 #include <mutex>
 
 #include "kestravane/app/case_records.h"
-#include "kestravane/app/case_store.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/rule_sources.h"
 #include "kestravane/case/blueprint_checks.h"
 #include "kestravane/case/doc_classifier.h"
 #include "kestravane/case/doc_period.h"
@@ -25,6 +23,9 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/ingest/records.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_documents.h"
+#include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/rule_sources.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -56,12 +57,12 @@ Json test_ingest_text(KestraVaneAPI& api, const Args& args) {
   const std::u32string text = core::nfc(core::to_u32(args.text("text")));
   if (case_id.empty()) return err("Kein Mandant/Fall angegeben.");
   if (core::strip(text).empty()) return err(file_name + ": leerer Text");
-  const RuleOptions rules = rule_options_for(api, api.vault().get(), args.text("profile"), case_id);
+  const turn::RuleOptions rules = turn::rule_options_for(api.vault().get(), args.text("profile"), case_id);
 
-  CaseSession cs(api, case_id);
+  turn::CaseSession cs(api, case_id);
   vault::Vault& v = cs.vault();
   session::Session& session = cs.session();
-  cases::CaseDocumentIndex index = case_document_index(v, case_id);
+  cases::CaseDocumentIndex index = turn::case_document_index(v, case_id);
   const cases::BlueprintPtr bp = case_blueprint(index);
   if (bp) cases::assert_layers_available(*bp);
 
@@ -82,7 +83,7 @@ Json test_ingest_text(KestraVaneAPI& api, const Args& args) {
     int n = 0;
     for (const Piece& p : paragraphs(text)) {
       const session::AnonymizeResult r =
-          anonymize_with(std::u32string_view(text).substr(p.start, p.end - p.start), session, session.mode, rules);
+          turn::anonymize_with(std::u32string_view(text).substr(p.start, p.end - p.start), session, session.mode, rules);
       ingest::AnonChunk c;
       c.source_path = doc.source_path;
       c.sha256 = doc.doc_sha;
@@ -100,7 +101,7 @@ Json test_ingest_text(KestraVaneAPI& api, const Args& args) {
   }
   const Json record = doc.to_dict();
   put_ingested_document(index, std::move(doc));
-  save_case_document_index(v, case_id, index);
+  turn::save_case_document_index(v, case_id, index);
   const std::size_t duplicates = chunks.empty() ? 0 : v.add_documents(case_id, chunks);
   if (!parties.empty()) {
     v.save_case_parties(case_id, parties.to_dict());

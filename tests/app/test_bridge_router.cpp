@@ -208,7 +208,7 @@ TEST(Origins, DevelopmentOrigins) {
 }
 
 TEST(CaseLocks, SameMutexPerIdAcrossThreads) {
-  CaseLocks locks;
+  turn::CaseLocks locks;
   std::mutex* a = &locks.lock_for("A");
   std::mutex* from_thread = nullptr;
   std::thread([&] { from_thread = &locks.lock_for("A"); }).join();

@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "kestravane/app/facade.h"
-#include "kestravane/app/learning_cleanup.h"
 #include "kestravane/app/learning_entries.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/turn/case/learning_cleanup.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::app {
@@ -19,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using core::Json;
+using turn::cleanup_after_rule_removal;
+using turn::cleanup_case_country;
+using turn::cleanup_name_unlearn;
+using turn::CleanupReport;
+using turn::value_still_suppressed;
 using Text = std::u32string;
 
 class LearningCleanup : public ::testing::Test {
@@ -258,6 +263,21 @@ TEST_F(LearningStores, ACaseCorrectionAnswersIdsThatExist) {
   // So the answered id undoes what it names.
   EXPECT_TRUE(remove_learning_entry(*vault_, "case:Akte:cl_a|cl_b"));
   EXPECT_EQ(vault_->load_case_learning("Akte").size(), 1u);
+}
+
+TEST_F(LearningCleanup, PlainRemovalOfALearningEntry) {
+  vault_->save_learned_patterns(Json::array({{{"id", "lp_1"}}, {{"id", "lp_2"}}}));
+  vault_->save_learned_categories(Json::array({{{"id", "cat_1"}}}));
+  vault_->save_case_learning("Akte", Json::array({{{"id", "cl_1"}}, {{"id", "cl_2"}}, {{"id", "cl_3"}}}));
+  EXPECT_TRUE(remove_learning_entry_plain(*vault_, "lp_2"));
+  EXPECT_EQ(vault_->load_learned_patterns(), Json::parse(R"([{"id":"lp_1"}])"));
+  EXPECT_TRUE(remove_learning_entry_plain(*vault_, "cat_1"));
+  EXPECT_TRUE(vault_->load_learned_categories().empty());
+  EXPECT_TRUE(remove_learning_entry_plain(*vault_, "case:Akte:cl_1|cl_3"));
+  EXPECT_EQ(vault_->load_case_learning("Akte"), Json::parse(R"([{"id":"cl_2"}])"));
+  EXPECT_FALSE(remove_learning_entry_plain(*vault_, "lp_2"));
+  EXPECT_FALSE(remove_learning_entry_plain(*vault_, "case:Akte"));
+  EXPECT_FALSE(remove_learning_entry_plain(*vault_, "name_overrides:learn_name:Anna"));
 }
 
 }  // namespace
