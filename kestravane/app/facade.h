@@ -121,8 +121,13 @@ class KestraVaneAPI : public server::MethodTable, public turn::TurnHost {
   std::shared_ptr<DialogWindow> window_;       // guarded by snapshot_mu_
 };
 
-// Registration functions, one per area of methods; each adds its methods
-// to the registry with one line per method.
+// Registration functions, one per file of methods; each adds its methods
+// to the registry with one line per method. The files lie in the folder of
+// their area: chat/ (the turn, skills, templates, company knowledge),
+// cases/ (cases, documents, analyses, tables, clients), learning/
+// (learning, review flags and leaks), system/ (status, vault, settings,
+// profiles, providers, evaluation, factory reset) and output/ (exports,
+// reports and logs).
 void register_status_methods(MethodRegistry& registry);
 void register_vault_methods(MethodRegistry& registry);
 void register_settings_methods(MethodRegistry& registry);
@@ -145,9 +150,11 @@ void register_document_methods(MethodRegistry& registry);
 void register_flag_methods(MethodRegistry& registry);
 void register_learning_methods(MethodRegistry& registry);
 void register_reset_methods(MethodRegistry& registry);
-// Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1.
+// Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1
+// (methods_test.cpp beside the facade).
 void register_test_methods(MethodRegistry& registry);
-// The plain-text stand-in of the case ingest for the integration tests.
+// The plain-text stand-in of the case ingest for the integration tests
+// (cases/methods_test_ingest.cpp).
 void register_test_ingest_methods(MethodRegistry& registry);
 
 }  // namespace kestravane::app

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "kestravane/app/facade.h"
-#include "kestravane/app/learning_entries.h"
+#include "kestravane/app/learning/learning_entries.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/utf.h"

@@ -6,7 +6,7 @@
 
 #include "kestravane/api/provider.h"
 #include "kestravane/app/facade_tables.h"
-#include "kestravane/app/settings_change.h"
+#include "kestravane/app/system/settings_change.h"
 #include "kestravane/config/local_runtime.h"
 
 namespace kestravane::app {

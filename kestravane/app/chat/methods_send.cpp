@@ -1,6 +1,6 @@
 // The send: send_to_ai, the JSON side of turn::send.
+#include "kestravane/app/chat/turn_answers.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/turn_answers.h"
 #include "kestravane/turn/send.h"
 
 namespace kestravane::app {

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <set>
 
-#include "kestravane/app/case_records.h"
+#include "kestravane/app/cases/case_records.h"
+#include "kestravane/app/cases/ingest_progress.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/ingest_progress.h"
 #include "kestravane/case/blueprint_registry.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/env.h"

@@ -1,11 +1,11 @@
-#include "kestravane/app/settings_change.h"
+#include "kestravane/app/system/settings_change.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
-#include "kestravane/app/provider_mode.h"
+#include "kestravane/app/system/provider_mode.h"
 #include "kestravane/config/local_runtime.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"

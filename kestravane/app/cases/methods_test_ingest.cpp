@@ -12,7 +12,7 @@
 // chunks.
 #include <mutex>
 
-#include "kestravane/app/case_records.h"
+#include "kestravane/app/cases/case_records.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/case/blueprint_checks.h"
 #include "kestravane/case/doc_classifier.h"

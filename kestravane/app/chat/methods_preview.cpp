@@ -1,6 +1,6 @@
 // The protection preview: anonymize_preview, the JSON side of turn::preview.
+#include "kestravane/app/chat/turn_answers.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/app/turn_answers.h"
 #include "kestravane/turn/preview.h"
 
 namespace kestravane::app {

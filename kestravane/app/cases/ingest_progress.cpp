@@ -1,4 +1,4 @@
-#include "kestravane/app/ingest_progress.h"
+#include "kestravane/app/cases/ingest_progress.h"
 
 #include "kestravane/core/clock.h"
 

@@ -16,9 +16,9 @@
 #include <set>
 
 #include "kestravane/api/ollama_setup.h"
+#include "kestravane/app/chat/turn_answers.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
-#include "kestravane/app/turn_answers.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/files.h"

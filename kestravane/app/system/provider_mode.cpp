@@ -1,4 +1,4 @@
-#include "kestravane/app/provider_mode.h"
+#include "kestravane/app/system/provider_mode.h"
 
 #include "kestravane/api/provider.h"
 #include "kestravane/app/facade_tables.h"

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "kestravane/app/facade.h"
-#include "kestravane/app/learning_entries.h"
+#include "kestravane/app/learning/learning_entries.h"
 #include "kestravane/core/json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"

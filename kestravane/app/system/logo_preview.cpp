@@ -1,4 +1,4 @@
-#include "kestravane/app/logo_preview.h"
+#include "kestravane/app/system/logo_preview.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "kestravane/app/case_records.h"
+#include "kestravane/app/cases/case_records.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/clients/client_fields.h"
 #include "kestravane/clients/client_registry.h"

@@ -1,8 +1,9 @@
-// The facade's shared helpers for a case's document index and party index:
-// reading them from the vault, repairing and storing the party index, the
-// party hashes the conflict check compares across cases, the role a bound
-// client gives its party, and the restored real text of a case document
-// with the citation of an offset in it.
+// The facade's shared helpers for a case's party index beside its document
+// index (turn/case/case_documents.h): putting a read document into the
+// document index, repairing and storing the party index, the party hashes
+// the conflict check compares across cases, the role a bound client gives
+// its party, and the restored real text of a case document with the
+// citation of an offset in it.
 //
 // The ingest methods, the case analyses and the client binding all use
 // these, so every road reads and writes the records the same way.

@@ -20,7 +20,7 @@
 #include <optional>
 #include <set>
 
-#include "kestravane/app/case_records.h"
+#include "kestravane/app/cases/case_records.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/case/blueprint_checks.h"
 #include "kestravane/case/blueprint_registry.h"

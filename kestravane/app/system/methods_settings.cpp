@@ -4,8 +4,8 @@
 
 #include "kestravane/app/facade.h"
 #include "kestravane/app/local_services.h"
-#include "kestravane/app/logo_preview.h"
-#include "kestravane/app/settings_change.h"
+#include "kestravane/app/system/logo_preview.h"
+#include "kestravane/app/system/settings_change.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/categories.h"

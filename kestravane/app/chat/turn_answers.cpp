@@ -1,4 +1,4 @@
-#include "kestravane/app/turn_answers.h"
+#include "kestravane/app/chat/turn_answers.h"
 
 #include "kestravane/core/utf.h"
 #include "kestravane/server/error_envelope.h"

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "kestravane/app/facade.h"
-#include "kestravane/app/learning_entries.h"
+#include "kestravane/app/learning/learning_entries.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/unicode.h"

@@ -1,4 +1,4 @@
-#include "kestravane/app/learning_entries.h"
+#include "kestravane/app/learning/learning_entries.h"
 
 #include <algorithm>
 #include <set>

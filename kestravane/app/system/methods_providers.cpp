@@ -22,7 +22,7 @@
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/local_services.h"
 #include "kestravane/app/provider_endpoints.h"
-#include "kestravane/app/provider_mode.h"
+#include "kestravane/app/system/provider_mode.h"
 #include "kestravane/config/local_runtime.h"
 #include "kestravane/config/providers.h"
 #include "kestravane/core/numbers.h"

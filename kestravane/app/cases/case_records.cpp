@@ -1,4 +1,4 @@
-#include "kestravane/app/case_records.h"
+#include "kestravane/app/cases/case_records.h"
 
 #include <algorithm>
 
