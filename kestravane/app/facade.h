@@ -29,7 +29,7 @@
 #include "kestravane/core/json.h"
 #include "kestravane/server/method_table.h"
 #include "kestravane/turn/case/case_locks.h"
-#include "kestravane/turn/turn_host.h"
+#include "kestravane/turn/case/turn_host.h"
 
 namespace kestravane::app {
 

@@ -16,8 +16,8 @@
 // Thread-safety: runs on the request's thread; see TurnHost.
 #pragma once
 
+#include "kestravane/turn/case/turn_host.h"
 #include "kestravane/turn/turn.h"
-#include "kestravane/turn/turn_host.h"
 
 namespace kestravane::turn {
 

@@ -26,7 +26,7 @@
 #include <string>
 
 #include "kestravane/session/session.h"
-#include "kestravane/turn/turn_host.h"
+#include "kestravane/turn/case/turn_host.h"
 
 namespace kestravane::turn {
 

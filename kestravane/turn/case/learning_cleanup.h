@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "kestravane/core/json.h"
-#include "kestravane/turn/turn_host.h"
+#include "kestravane/turn/case/turn_host.h"
 
 namespace kestravane::turn {
 
