@@ -86,12 +86,8 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
   EXPECT_EQ(shot.height, 820);
   // The menu bar along the top in the window's light background colour.
   EXPECT_GT(shot.share({0xF4, 0xF2, 0xEE}, 24, 400, 2, 1200, 18), 0.9);
-#if KV_EMBEDS_UI
   // The page's dark theme fills the rest.
   EXPECT_GT(shot.dark_share(80, 0, 40, shot.width, shot.height), 0.8);
-#else
-  EXPECT_GT(shot.share({0xF4, 0xF2, 0xEE}, 6, 0, 100, 200, 800), 0.95);
-#endif
   EXPECT_NE(shell_->log().find("[ipc] backend_info"), std::string::npos);
 }
 
