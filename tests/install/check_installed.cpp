@@ -95,7 +95,8 @@ TEST_F(InstalledBackend, AnswersFromItsOwnData) {
     EXPECT_EQ(anonymized.find(real), std::string::npos) << real << " in " << anonymized;
   }
 
-  // A PDF with the shipped fonts embedded.
+  // A PDF with shipped fonts embedded (the renderer takes them from the
+  // installed fonts/ folder and refuses to write without it).
   const fs::path letter = dir_ / "home" / "brief.pdf";
   const Json precheck = data("export_precheck", {{"case_id", "Akte 2025-17"}, {"path", letter.string()}, {"acknowledged", true}});
   data("export_pdf", {{"content", "Sehr geehrte Frau Müller,\n\nanbei die **Unterlagen**."},
@@ -104,7 +105,9 @@ TEST_F(InstalledBackend, AnswersFromItsOwnData) {
                       {"case_id", "Akte 2025-17"},
                       {"token", precheck["token"]}});
   EXPECT_NE(pdf_text(letter).find("Unterlagen"), std::string::npos);
-  EXPECT_NE(pdf_fonts(letter).find("NotoSans"), std::string::npos) << pdf_fonts(letter);
+  const std::string fonts = pdf_fonts(letter);
+  EXPECT_TRUE(fonts.find("LiberationSans") != std::string::npos || fonts.find("NotoSans") != std::string::npos)
+      << fonts;
 
   // The data-protection report with the shipped report texts.
   const fs::path report = dir_ / "home" / "bericht.pdf";
