@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   engine::mirror_salt::Scope key{std::string(EVAL_SURROGATE_KEY)};
   ProseTally tally;
   for (std::size_t n = 0; n < pages.size(); ++n) {
-    const fs::path rel = fs::relative(pages[n], pages_dir);
+    // Lexically: the pages may be links into a cache of rendered pages.
+    const fs::path rel = pages[n].lexically_relative(pages_dir);
     const std::string page = rel.parent_path().empty() ? rel.stem().string()
                                                        : (rel.parent_path() / rel.stem()).string();
     ++tally.pages;
