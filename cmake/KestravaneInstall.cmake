@@ -5,7 +5,7 @@
 #   share/kestravane/<area>/...    the data files of kestravane/<area>/data/
 #   share/kestravane/assets/       the product logo of the exports
 #   share/kestravane/fonts/        the document fonts (copied into the build)
-#   share/kestravane/eval/         the gold corpora that run_eval reads
+#   share/kestravane/eval/         the German gold corpus that run_eval reads
 #   share/applications/, share/icons/hicolor/   desktop entry and icons
 #
 # The programs find share/kestravane beside their bin/ folder
@@ -35,9 +35,10 @@ endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/kestravane/export/assets/ DESTINATION ${KV_INSTALL_DATADIR}/assets)
 # The fonts and their licences, as the export area's build copied them.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/fonts/ DESTINATION ${KV_INSTALL_DATADIR}/fonts)
-# The gold corpora of the evaluation (run_eval; small).
-file(GLOB kv_eval_corpora ${CMAKE_SOURCE_DIR}/tests/eval/*.jsonl)
-install(FILES ${kv_eval_corpora} DESTINATION ${KV_INSTALL_DATADIR}/eval)
+# The German gold corpus that the backend's run_eval reads (small); the
+# other corpora, and the sealed test halves, stay with the evaluation
+# command of the source tree.
+install(FILES ${CMAKE_SOURCE_DIR}/tests/eval/corpus_de.jsonl DESTINATION ${KV_INSTALL_DATADIR}/eval)
 
 # Desktop entry and icons.
 install(FILES ${CMAKE_SOURCE_DIR}/src/packaging/de.kestravane.desktop.desktop
