@@ -1,5 +1,5 @@
 // Data files that ship beside the code (word lists, name pools, blueprints,
-// templates, legal and report texts, fonts, the gold corpora).
+// templates, legal and report texts, fonts, the German gold corpus).
 //
 // They are found in one of three places, in this order:
 //   1. KESTRAVANE_DATA_ROOT, when set: a folder laid out as the source tree

@@ -3,7 +3,7 @@
 // from is hidden (scripts/check-package mounts an empty folder over it).
 // The backend answers the methods that read the shipped data (profiles,
 // templates, skills, detection lists, report texts, fonts, the gold
-// corpora), and the desktop program shows the real lock screen under Xvfb.
+// corpus), and the desktop program shows the real lock screen under Xvfb.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -118,7 +118,7 @@ TEST_F(InstalledBackend, AnswersFromItsOwnData) {
   EXPECT_NE(text.find("Berufsgeheimnis"), std::string::npos);
   EXPECT_EQ(text.find("Brinkmann"), std::string::npos);
 
-  // The evaluation over the shipped gold corpora.
+  // The evaluation over the shipped German gold corpus.
   const Json eval = data("run_eval");
   EXPECT_GT(eval["overall"].value("recall", 0.0), 0.9) << eval.dump().substr(0, 400);
 }
