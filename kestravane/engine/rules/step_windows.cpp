@@ -1090,6 +1090,38 @@ bool PrefixLead::allowed_at(std::u32string_view text, std::size_t p) const {
 
 bool PrefixLead::is_word_ascii(char32_t c) { return is_ascii_alnum(c) || c == U'_'; }
 
+std::string describe(const PrefixLead& lead) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = lead.boundary ? "boundary" : "anywhere";
+  if (lead.not_after) {
+    out += " not_after=";
+    for (std::size_t c = 0; c < 128; c += 4) {
+      unsigned nibble = 0;
+      for (std::size_t k = 0; k < 4; ++k) nibble |= static_cast<unsigned>((*lead.not_after)[c + k]) << k;
+      out += kHex[nibble];
+    }
+  }
+  // Depth first through the tree, each path to an end written out.
+  std::string path;
+  const auto walk = [&](const auto& self, std::size_t node) -> void {
+    const PrefixLead::Tree& t = lead.nodes_[node];
+    if (t.ends) out += " " + path;
+    for (std::uint32_t e = t.children, last = t.children + t.count; e < last; ++e) {
+      const auto& edge = lead.edges_[e];
+      path += kHex[edge.unit >> 4];
+      path += kHex[edge.unit & 15];
+      self(self, edge.node);
+      path.resize(path.size() - 2);
+    }
+  };
+  for (std::size_t u = 0; u < lead.first_.size(); ++u) {
+    if (lead.first_[u] < 0) continue;
+    path = {kHex[u >> 4], kHex[u & 15]};
+    walk(walk, static_cast<std::size_t>(lead.first_[u]));
+  }
+  return out;
+}
+
 MemberTable::MemberTable(const AnchorChars& chars)
     : high_(chars.high == AnchorChars::High::any         ? 0x80
             : chars.high == AnchorChars::High::from_0300 ? 0x300

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -82,6 +83,7 @@ class PrefixLead {
 
  private:
   friend std::optional<PrefixLead> prefix_lead(const core::Regex& re);
+  friend std::string describe(const PrefixLead& lead);
   friend class StepAnchors;
   // The character in front of `p` lets a match start there.
   bool allowed_at(std::u32string_view text, std::size_t p) const;
@@ -106,6 +108,10 @@ class PrefixLead {
 
 // The lead of `re`, when its prefixes say more than its first character.
 std::optional<PrefixLead> prefix_lead(const core::Regex& re);
+
+// Readable form for diagnostics and tests: what may stand before a match,
+// then every prefix, its folded units in hex.
+std::string describe(const PrefixLead& lead);
 
 // The positions of `text` where the lead lets a match start (ascending,
 // merged), when they are few enough to beat a search of the whole text;
