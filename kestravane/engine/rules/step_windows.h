@@ -17,11 +17,11 @@
 // are the windows: the only places a match can start, so searching just
 // them finds exactly the matches a search of the whole text finds.
 //
-// The analysis reads the translated pattern (core::Regex::translated) and
-// gives up (no anchor) on anything it does not follow. Character classes
-// above U+007F are taken coarsely (a class with any such member admits
-// them all, \d every character from U+0300 up), which can only widen the
-// windows.
+// The analysis walks the pattern's syntax tree (core/pattern_tree.h, read
+// from core::Regex::translated) and gives up (no anchor) on anything it
+// does not follow. Character classes above U+007F are taken coarsely (a
+// class with any such member admits them all, \d every character from
+// U+0300 up), which can only widen the windows.
 //
 // Thread-safety: the table's anchors are built once (thread-safe static
 // initialisation) and read-only afterwards; a Runs cache belongs to one
