@@ -25,7 +25,7 @@ engine::DynamicCategory dynamic_category(const core::Json& record) {
   c.id = text_of(record, "id");
   c.label = text_of(record, "label");
   const std::string strategy = text_of(record, "strategy");
-  if (!strategy.empty()) c.strategy = strategy;
+  c.strategy = engine::parse_strategy(strategy);
   c.fixed_value = core::to_u32_lenient(text_of(record, "fixed_value"));
   if (text_of(record, "match") == "pattern") {
     c.pattern = core::to_u32_lenient(text_of(record, "pattern"));
@@ -40,7 +40,8 @@ engine::DynamicCategory dynamic_category(const core::Json& record) {
 
 engine::AnonymizeOptions to_engine_options(const AnonymizeOptions& o) {
   engine::AnonymizeOptions e;
-  e.mode = o.mode;
+  e.mode = session::parse_mode(o.mode);
+  if (e.mode == session::Mode::other) e.other_mode_name = o.mode;
   e.pattern_groups = o.pattern_groups;
   e.custom_patterns = o.custom_patterns;
   e.learned_patterns = o.learned_patterns;

@@ -47,6 +47,9 @@
 #include "kestravane/session/value_patterns.h"
 
 namespace kestravane::engine {
+
+using session::Mode;
+
 namespace {
 
 using Text = std::u32string;
@@ -367,7 +370,7 @@ std::shared_ptr<const core::Regex> wrapped_rule(const Text& pattern) {
 class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
-      : s_(s), opt_(o), input_(std::move(input)), work_(input_),
+      : s_(s), opt_(o), mode_(o.mode), input_(std::move(input)), work_(input_),
         map_(s, input_, o.context_boost_enabled, o.supersede_enabled, o.generator), cb_(map_),
         local_text_{input_, work_, s_,
                     [this](std::u32string_view v, const std::string& c, ReplaceOptions ro) { return replace(v, c, ro); },
@@ -492,7 +495,7 @@ class Call {
     echo.source = "echo";
     if (s_.real_to_fake.count(found)) return replace(found, "FIRMA", echo);
     std::optional<Text> core_name;
-    if (s_.mode == "fake") {
+    if (mode_ == Mode::fake) {
       if (auto hit = organizations::alias_lookup(s_, found); hit && !hit->genitive) {
         core_name = hit->core;
       } else if (auto fake = stored_fake(stored)) {
@@ -630,7 +633,7 @@ class Call {
     if (s_.kein_pii_allow)
       for (const auto& v : *s_.kein_pii_allow) ctx.kein_pii_allow_folded.insert(lexicon::norm(v));
     ctx.session_country = s_.country;
-    ctx.fake_mode = s_.mode == "fake";
+    ctx.fake_mode = mode_ == Mode::fake;
     ctx.datev_active = groups.count("steuerberater") > 0;
     ctx.hr_active = groups.count("hr") > 0 || ctx.datev_active;
     ctx.health_active = groups.count("health") > 0;
@@ -723,9 +726,9 @@ class Call {
   // ---- learned categories ---------------------------------------------------------
   Text dynamic_fake(const DynamicCategory& c, const std::string& key, std::u32string_view value) {
     const Text id = core::to_u32(c.id);
-    if (c.strategy == "fixed" && !c.fixed_value.empty()) return c.fixed_value;
-    if (c.strategy == "fixed") return format_preserving_or_pseudo_word(value, U"dyn:" + id);
-    if (c.strategy == "placeholder") {
+    if (c.strategy == Strategy::fixed && !c.fixed_value.empty()) return c.fixed_value;
+    if (c.strategy == Strategy::fixed) return format_preserving_or_pseudo_word(value, U"dyn:" + id);
+    if (c.strategy == Strategy::placeholder) {
       std::string slug = label_slug(c.label);
       if (slug.empty()) slug = label_slug(c.id);
       if (slug.empty()) slug = "KATEGORIE";
@@ -813,7 +816,7 @@ class Call {
   }
 
   void residual_sweep() {
-    if (s_.mode != "fake") return;
+    if (mode_ != Mode::fake) return;
     const bool tr = countries::active() == "TR";
     std::vector<SweepCandidate> found;
     std::unordered_set<Text> seen_reals;
@@ -965,7 +968,7 @@ class Call {
   }
 
   void realign_personas() {
-    if (s_.mode != "fake" || s_.persona_map.empty()) return;
+    if (mode_ != Mode::fake || s_.persona_map.empty()) return;
     auto realigned_kind = [](const std::string& c) {
       return c == "MAIL" || c == "TEL" || c == "ORT" || c == "ORT_STREET" || c == "GEBDAT";
     };
@@ -1053,7 +1056,7 @@ class Call {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     auto& mm = map_.marker_map();
     if (mm.empty()) return;
-    const bool tr_names = s_.mode == "fake" && tr_or_active_country(s_) == "TR";
+    const bool tr_names = mode_ == Mode::fake && tr_or_active_country(s_) == "TR";
     // Markers inside restored text are resolved too; the loop is bounded.
     for (int round = 0; round < 4; ++round) {
       bool again = false;
@@ -1135,6 +1138,7 @@ class Call {
 
   Session& s_;
   const AnonymizeOptions& opt_;
+  const Mode mode_;
   Text input_;
   Text work_;
   Mapping map_;
@@ -1148,6 +1152,12 @@ class Call {
 };
 
 }  // namespace
+
+Strategy parse_strategy(std::string_view name) {
+  if (name == "fixed") return Strategy::fixed;
+  if (name == "placeholder") return Strategy::placeholder;
+  return Strategy::format_preserving;
+}
 
 std::set<std::string> active_groups_for(const AnonymizeOptions& o) {
   if (o.pattern_groups) return expand_groups(*o.pattern_groups);
@@ -1208,7 +1218,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
 
   Session local;
   Session& s = session ? *session : local;
-  s.mode = options.mode;
+  s.mode = options.mode == Mode::other ? options.other_mode_name : std::string(session::mode_name(options.mode));
   std::unordered_set<Text> released;
   for (const auto& e : options.learned_patterns)
     if (e.category == "SUPPRESS_VALUE" && !e.value.empty()) released.insert(e.value);

@@ -16,13 +16,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/session/change_record.h"
+#include "kestravane/session/mode.h"
 #include "kestravane/session/session.h"
 
 namespace kestravane::engine {
@@ -41,6 +44,13 @@ struct LearnedEntry {
   std::u32string pattern;
 };
 
+// How the values of a learned category are replaced: by a surrogate of the
+// same shape, by one fixed value, or by a numbered placeholder "[LABEL-n]".
+// The stored names are "format_preserving", "fixed" and "placeholder";
+// parse_strategy reads them (any other name as format_preserving).
+enum class Strategy : std::uint8_t { format_preserving, fixed, placeholder };
+Strategy parse_strategy(std::string_view name);
+
 // A learned category: values of one kind the user taught by examples or by
 // a pattern. Its values are recorded under the key DYN_<id>.
 struct DynamicCategory {
@@ -48,12 +58,15 @@ struct DynamicCategory {
   std::string label;                        // display category; the key when empty
   std::vector<std::u32string> examples;
   std::u32string pattern;                   // used instead of the examples when set
-  std::string strategy = "format_preserving";  // "fixed", "placeholder" or format-preserving
-  std::u32string fixed_value;               // the fake of strategy "fixed"
+  Strategy strategy = Strategy::format_preserving;
+  std::u32string fixed_value;               // the fake of strategy fixed
 };
 
 struct AnonymizeOptions {
-  std::string mode = "fake";
+  session::Mode mode = session::Mode::fake;
+  // The name the caller gave a mode that is none of the three (mode
+  // `other`): the session records it as given.
+  std::string other_mode_name;
   std::optional<std::vector<std::string>> pattern_groups;
   std::optional<bool> use_lawyer_patterns;
   std::vector<CustomPatternRule> custom_patterns;

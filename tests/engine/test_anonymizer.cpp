@@ -28,7 +28,7 @@ using session::Session;
 namespace {
 AnonymizeOptions mode_opts(const std::string& mode) {
   AnonymizeOptions o;
-  o.mode = mode;
+  o.mode = session::parse_mode(mode);
   return o;
 }
 }  // namespace
@@ -384,15 +384,15 @@ TEST(Anonymize, LearnedCategoriesByStrategy) {
   DeScope scope;
   Session s;
   AnonymizeOptions o;
-  o.mode = "fake";
+  o.mode = session::Mode::fake;
   DynamicCategory akte;
   akte.id = "7";
   akte.label = "Akte";
-  akte.strategy = "placeholder";
+  akte.strategy = Strategy::placeholder;
   akte.examples = {U"Projekt Adler", U"  "};
   DynamicCategory fixed;
   fixed.id = "8";
-  fixed.strategy = "fixed";
+  fixed.strategy = Strategy::fixed;
   fixed.fixed_value = U"Gebäude X";
   fixed.examples = {U"Haus Sonnenblick"};
   DynamicCategory loose;

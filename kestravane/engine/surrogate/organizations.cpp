@@ -18,6 +18,7 @@
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/session.h"
+#include "kestravane/session/mode.h"
 
 namespace kestravane::engine::organizations {
 namespace {
@@ -372,7 +373,7 @@ std::optional<AliasHit> alias_lookup(session::Session& s, std::u32string_view wo
     if (!mapped) continue;
     Text core = core_it->second;
     auto secondary = s.org_map.find(U"~+" + w);
-    if (s.mode == "fake" && secondary != s.org_map.end()) {
+    if (session::parse_mode(s.mode) == session::Mode::fake && secondary != s.org_map.end()) {
       if (secondary->second.empty()) {
         std::unordered_set<Text> taken;
         for (const auto& [k, v] : s.org_map) taken.insert(v);
