@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/fold.h"
 
 namespace kestravane::lexicon {
 namespace {
@@ -109,13 +110,8 @@ std::u32string canon(std::u32string_view word) {
   std::u32string out;
   out.reserve(s.size() + 4);
   for (char32_t c : s) {
-    switch (c) {
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      case U'ß': out += U"ss"; break;
-      default: out += c;
-    }
+    if (const auto spelled = spelled_umlaut(c); !spelled.empty()) out += spelled;
+    else out += c;
   }
   return out;
 }

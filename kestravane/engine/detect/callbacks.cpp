@@ -11,6 +11,7 @@
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/markers.h"
 
@@ -25,13 +26,9 @@ using Text = std::u32string;
 template <class Put>
 bool each_folded(std::u32string_view text, Put&& put) {
   auto emit = [&](char32_t c) {
-    switch (c) {
-      case U'ß': return put(U's') && put(U's');
-      case U'ä': return put(U'a') && put(U'e');
-      case U'ö': return put(U'o') && put(U'e');
-      case U'ü': return put(U'u') && put(U'e');
-      default: return put(c);
-    }
+    const std::u32string_view spelled = lexicon::spelled_umlaut(c);
+    if (spelled.empty()) return put(c);
+    return put(spelled[0]) && put(spelled[1]);
   };
   // core::lower maps character by character, but for the capital sigma,
   // whose small form depends on its neighbours. Without one, ASCII is

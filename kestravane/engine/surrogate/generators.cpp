@@ -15,6 +15,7 @@
 #include "kestravane/engine/surrogate/gen_context.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/session.h"
 
@@ -497,11 +498,11 @@ Text url_fold(std::u32string_view word) {
   Text folded = core::casefold(word);
   Text out;
   for (char32_t c : folded) {
+    if (const auto spelled = lexicon::spelled_umlaut(c); !spelled.empty()) {
+      out += spelled;
+      continue;
+    }
     switch (c) {
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      case U'ß': out += U"ss"; break;
       case U'é': case U'è': out += U'e'; break;
       case U'á': case U'à': out += U'a'; break;
       default: out += c;

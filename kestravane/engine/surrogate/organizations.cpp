@@ -14,6 +14,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
@@ -91,14 +92,8 @@ Text ascii_key(std::u32string_view s) {
   for (char32_t c : low) {
     if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
       put(std::u32string_view(&c, 1));
-    } else if (c == U'ß') {
-      put(U"ss");
-    } else if (c == U'ä') {
-      put(U"ae");
-    } else if (c == U'ö') {
-      put(U"oe");
-    } else if (c == U'ü') {
-      put(U"ue");
+    } else if (const auto spelled = lexicon::spelled_umlaut(c); !spelled.empty()) {
+      put(spelled);
     } else {
       gap = true;
     }
@@ -277,10 +272,7 @@ Text _fold_word(std::u32string_view word) {
   Text out;
   out.reserve(low.size() + 2);
   for (char32_t c : low) {
-    if (c == U'ß') out += U"ss";
-    else if (c == U'ä') out += U"ae";
-    else if (c == U'ö') out += U"oe";
-    else if (c == U'ü') out += U"ue";
+    if (const auto spelled = lexicon::spelled_umlaut(c); !spelled.empty()) out += spelled;
     else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) out += c;
   }
   return out;
