@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "kestravane/core/data_files.h"
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 
@@ -314,17 +315,7 @@ std::string active() { return kestravane_active_lang().get(); }
 
 std::vector<std::u32string> reply_tokens(std::u32string_view text) {
   std::vector<std::u32string> tokens;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!core::is_alpha(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < text.size() && core::is_alpha(text[j])) ++j;
-    tokens.emplace_back(text.substr(i, j - i));
-    i = j;
-  }
+  core::for_each_letter_run(text, [&](std::size_t i, std::size_t j) { tokens.emplace_back(text.substr(i, j - i)); });
   return tokens;
 }
 

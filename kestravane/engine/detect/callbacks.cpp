@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 
 #if defined(__SSE2__)
@@ -299,18 +300,14 @@ std::optional<Text> PipelineCallbacks::org_spelling(std::u32string_view word) co
     auto cat = s.real_categories.find(real);
     if (cat == s.real_categories.end() || (cat->second != "FIRMA" && cat->second != "AGEB" && cat->second != "UFB"))
       continue;
-    std::size_t i = 0;
-    while (i < real.size()) {
-      if (!core::is_alpha(real[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < real.size() && core::is_alpha(real[j])) ++j;
-      const Text run = real.substr(i, j - i);
-      if (!core::isupper(run) && org_word_fold(run) == target) return run;
-      i = j;
-    }
+    std::optional<Text> found;
+    core::for_each_letter_run(real, [&](std::size_t i, std::size_t j) {
+      Text run = real.substr(i, j - i);
+      if (core::isupper(run) || org_word_fold(run) != target) return true;
+      found = std::move(run);
+      return false;
+    });
+    if (found) return found;
   }
   return std::nullopt;
 }
@@ -318,17 +315,9 @@ std::optional<Text> PipelineCallbacks::org_spelling(std::u32string_view word) co
 std::set<Text> PipelineCallbacks::known_words() const {
   std::set<Text> out;
   auto add_runs = [&](std::u32string_view v) {
-    std::size_t i = 0;
-    while (i < v.size()) {
-      if (!core::is_alpha(v[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < v.size() && core::is_alpha(v[j])) ++j;
+    core::for_each_letter_run(v, [&](std::size_t i, std::size_t j) {
       if (j - i >= 4) out.insert(org_word_fold(v.substr(i, j - i)));
-      i = j;
-    }
+    });
   };
   auto& s = m_.session();
   for (const auto& [real, _] : s.real_to_fake) {

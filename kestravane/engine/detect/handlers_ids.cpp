@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -221,20 +222,11 @@ std::size_t scheme_and_www(View addr) {
 // (and, when asked, not generic web words).
 std::set<Text> known_words_in(View text, const std::set<Text>& known, bool skip_generic) {
   std::set<Text> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!core::is_alpha(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < text.size() && core::is_alpha(text[j])) ++j;
-    if (j - i >= 4) {
-      Text folded = url_fold(text.substr(i, j - i));
-      if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
-    }
-    i = j;
-  }
+  core::for_each_letter_run(text, [&](std::size_t i, std::size_t j) {
+    if (j - i < 4) return;
+    Text folded = url_fold(text.substr(i, j - i));
+    if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
+  });
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -513,25 +514,6 @@ Text url_fold(std::u32string_view word) {
 
 namespace {
 
-struct Run {
-  std::size_t start, end;
-};
-std::vector<Run> letter_runs(std::u32string_view s) {
-  std::vector<Run> runs;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (!core::is_alpha(s[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < s.size() && core::is_alpha(s[j])) ++j;
-    runs.push_back({i, j});
-    i = j;
-  }
-  return runs;
-}
-
 Text recase_like(const Text& replacement, std::u32string_view run) {
   if (core::isupper(run)) return core::upper(replacement);
   if (!run.empty() && core::is_upper_char(run[0])) return core::capitalize(replacement);
@@ -563,7 +545,7 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
   } else {
     const auto& generic = URL_GENERIC_WORDS();
     Text best;
-    for (const Run& r : letter_runs(body)) {
+    for (const core::LetterRun& r : core::letter_runs(body)) {
       const std::u32string_view run = body.substr(r.start, r.end - r.start);
       if (run.size() < 4) continue;
       if (std::find(generic.begin(), generic.end(), url_fold(run)) != generic.end()) continue;
@@ -573,7 +555,7 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
   }
 
   std::unordered_set<Text> avoid;
-  for (const Run& r : letter_runs(base)) avoid.insert(url_fold(base.substr(r.start, r.end - r.start)));
+  for (const core::LetterRun& r : core::letter_runs(base)) avoid.insert(url_fold(base.substr(r.start, r.end - r.start)));
 
   std::map<Text, Text> chosen;
   std::unordered_set<Text> used;
@@ -594,7 +576,7 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
   auto replace_in = [&](std::u32string_view part) {
     Text out;
     std::size_t pos = 0;
-    for (const Run& r : letter_runs(part)) {
+    for (const core::LetterRun& r : core::letter_runs(part)) {
       const std::u32string_view run = part.substr(r.start, r.end - r.start);
       const Text folded = url_fold(run);
       if (folded.size() < 4 || !targets.count(folded)) continue;
