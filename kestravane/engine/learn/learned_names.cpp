@@ -136,45 +136,27 @@ void write_record(vault::Vault& v, const Sets& s) {
   drop_cache();
 }
 
-// Moves the plain-text file into the vault (the vault's record wins when it
-// has one). Caller holds the learning lock. Returns the record to use.
-core::Json move_legacy_file(vault::Vault& v, const core::Json& vault_record) {
-  const auto path = legacy_file();
-  if (!record_empty(vault_record)) {
-    delete_legacy_file(path, "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.");
-    return vault_record;
-  }
-  core::Json parsed;
-  try {
-    auto bytes = core::read_file_if_exists(path);
-    if (!bytes) return vault_record;
-    parsed = core::toml_to_json(*bytes, path.string());
-  } catch (const std::exception&) {
-    return core::Json::object();
-  }
-  if (record_empty(parsed)) {
-    delete_legacy_file(path, "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.");
-    return core::Json::object();
-  }
-  try {
-    v.save_name_overrides(parsed);
-    if (record_empty(v.get_name_overrides())) return core::Json::object();
-  } catch (const std::exception&) {
-    return core::Json::object();
-  }
-  drop_cache();
-  delete_legacy_file(path, "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.");
-  return parsed;
+// The vault's record of learned names and its plain-text file of an older
+// version: the file's table is the record itself, kept when not empty.
+LegacyRecord stored_record(vault::Vault& v) {
+  LegacyRecord r;
+  r.file = legacy_file();
+  r.what_it_holds = "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.";
+  r.load = [&v] { return v.get_name_overrides(); };
+  r.save = [&v](const core::Json& record) { v.save_name_overrides(record); };
+  r.convert = [](const core::Json& parsed) -> std::optional<core::Json> {
+    if (record_empty(parsed)) return std::nullopt;
+    return parsed;
+  };
+  r.kept = [&v](const core::Json&) { return !record_empty(v.get_name_overrides()); };
+  r.moved = [] { drop_cache(); };
+  return r;
 }
 
 // The record as a learning operation sees it (caller holds the learning
 // lock): the open vault's record after a pending move of the legacy file.
 // Throws without an accessible vault.
-core::Json record_for_write(vault::Vault& v) {
-  core::Json record = v.get_name_overrides();
-  if (std::filesystem::exists(legacy_file())) record = move_legacy_file(v, record);
-  return record;
-}
+core::Json record_for_write(vault::Vault& v) { return learn::record_for_write(stored_record(v)); }
 
 // The record as a reader sees it: the vault's, or the legacy file's content
 // while no vault is open; empty while the vault is locked.
@@ -189,11 +171,7 @@ core::Json record_for_read() {
     }
   }
   try {
-    if (std::filesystem::exists(legacy_file())) {
-      LearningLock lock(learning_mutex());
-      return record_for_write(*v);
-    }
-    return v->get_name_overrides();
+    return learn::record_for_read(stored_record(*v));
   } catch (const vault::VaultError&) {
     return core::Json::object();
   }
