@@ -15,6 +15,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
@@ -40,6 +41,7 @@
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
@@ -114,7 +116,7 @@ void sub_user_rule(const core::Regex& re, Text& text, const std::function<Text(c
   text = std::move(out);
 }
 
-std::string tr_or_active_country(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
+std::string tr_or_active_country(const Session& s) { return s.country.empty() ? lexicon::active_country() : s.country; }
 
 void sort_longest_first(std::vector<Text>& v) {
   std::stable_sort(v.begin(), v.end(), [](const Text& a, const Text& b) { return a.size() > b.size(); });
@@ -817,7 +819,7 @@ class Call {
 
   void residual_sweep() {
     if (mode_ != Mode::fake) return;
-    const bool tr = countries::active() == "TR";
+    const bool tr = lexicon::active_country() == "TR";
     std::vector<SweepCandidate> found;
     std::unordered_set<Text> seen_reals;
     auto excluded = [](const std::string& source) {
@@ -888,7 +890,7 @@ class Call {
     }
     if (found.empty()) return;
     const bool en = lexicon::active() == "en";
-    const bool es = countries::active() == "ES";
+    const bool es = lexicon::active_country() == "ES";
     std::unordered_set<Text> done;
     for (const auto& cand : found) {
       const Text& w = cand.word;
@@ -944,7 +946,7 @@ class Call {
     // an ambiguous surname (a word that is also a surname) through.
     if (!evidence && _blocked_as_name(w)) return true;
     const Text low = core::lower(w);
-    const std::string country = countries::active();
+    const std::string country = lexicon::active_country();
     static const std::set<std::string> english = {"GB", "UK", "IE", "US", "CA", "AU", "NZ"};
     if (english.count(country) && lexicon::STOPWORDS_EN().count(low)) return true;
     const char* lang = country == "ES" ? "es" : country == "FR" ? "fr" : nullptr;
@@ -1035,7 +1037,7 @@ class Call {
   void candidate_flags() {
     if (!opt_.flag_candidates) return;
     const bool en = lexicon::active() == "en";
-    const bool tr = countries::active() == "TR";
+    const bool tr = lexicon::active_country() == "TR";
     for (const auto& tok : flag_words_) {
       if (s_.real_to_fake.count(tok) || lexicon::STOPWORDS().count(tok) || lexicon::looks_like_non_name(tok) ||
           lexicon::is_role_title(tok))
@@ -1200,21 +1202,29 @@ std::optional<std::array<int, 3>> read_citation_date(std::u32string_view text) {
 }
 
 session::AnonymizeResult anonymize(std::u32string_view text, Session* session, const AnonymizeOptions& options) {
+  // The call's context, bound for the call (and undone on every way out):
+  // what the caller gave, the rest as the calling thread has it.
+  core::CallScope call(options.context ? completed(*options.context) : thread_context());
+  core::CallContext& context = call.context();
   // One call derives all its surrogates under one key, even if the vault is
-  // locked or unlocked meanwhile; undone on every way out.
-  struct KeyPin {
-    std::optional<mirror_salt::Token> token = mirror_salt::pin();
-    ~KeyPin() { mirror_salt::unpin(token); }
-  } pin;
-  // The case's own learned names and non-names hold for this call only.
+  // locked or unlocked meanwhile.
+  if (context.surrogate_key.empty()) context.surrogate_key = mirror_salt::current();
+  // The case's own learned names and non-names hold for this call only; the
+  // learned words are read once, with them laid over the stored ones.
   std::vector<Text> case_names, case_non_names;
   for (const auto& e : options.learned_patterns) {
     if (e.category == learn::CASE_LEARN_NAME) case_names.push_back(e.value);
     if (e.category == learn::CASE_SUPPRESS_NAME) case_non_names.push_back(e.value);
   }
-  const auto overlay = learn::push_case_overlay(case_names, case_non_names);
+  context.case_words = learn::case_words(case_names, case_non_names);
+  context.learned_given = false;
+  context.learned_names = lexicon::learned_names_set();
+  context.learned_non_names = lexicon::learned_non_names_set();
+  context.learned_titles = lexicon::learned_titles_set();
+  context.learned_given = true;
   Text input = core::nfc(text);
-  const std::string text_lang = lexicon::set_active(input);
+  context.text_language = lexicon::detect(input);
+  const std::string text_lang = context.text_language;
 
   Session local;
   Session& s = session ? *session : local;
@@ -1225,7 +1235,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   s.kein_pii_allow = std::move(released);
   s.text_lang = text_lang;
   if (text_lang == "other") s.assisted_ever = true;
-  if (s.country.empty()) s.country = countries::active();
+  if (s.country.empty()) s.country = context.country;
 
   BlockedNameMemo blocked_names;  // country, language and learned words are fixed from here on
   _prescan_names_language_set(input, s);  // the language was set from this input above

@@ -10,9 +10,9 @@
 // passes; at the end the markers become the surrogates, the session's maps
 // are finished and the result lists one change record per replaced value.
 //
-// Thread-safety: one call runs on the caller's thread; the session must not
-// be used by another call at the same time. Sets the context-local text
-// language (and leaves it set).
+// Thread-safety: one call runs on the caller's thread under the context its
+// options give (bound for the call's duration, see core/context.h); the
+// session must not be used by another call at the same time.
 #pragma once
 
 #include <array>
@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestravane/core/context.h"
 #include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/session/change_record.h"
 #include "kestravane/session/mode.h"
@@ -77,6 +78,12 @@ struct AnonymizeOptions {
   bool supersede_enabled = true;
   // Surrogate generator for fake mode; empty uses the engine's dispatcher.
   SurrogateGenerator generator;
+  // The context the call runs under (core/context.h): the country, the
+  // surrogate key, the vault. Unset, or for what it leaves empty, the call
+  // takes the calling thread's (engine/learn/call_context.h). The language of the
+  // text, the case's words (from learned_patterns) and the learned words
+  // are worked out by the call.
+  std::optional<core::CallContext> context;
   // With a session of the caller: whether the result carries a copy of it.
   // Off by default: the caller's session holds the same state, and the copy
   // would cost what the case holds on every call (a case of thousands of

@@ -13,6 +13,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/tr_places.h"
@@ -170,7 +171,7 @@ const core::Regex& tr_list_head() {
   return *re;
 }
 
-bool active_is(std::string_view code) { return countries::active() == code; }
+bool active_is(std::string_view code) { return lexicon::active_country() == code; }
 
 // Replaces the whole match; the start goes with it when the row asks.
 Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx, bool with_position) {
@@ -395,7 +396,7 @@ std::u32string handle_en_gated_full(const Match& m, const PatternStep& step, Pip
 
 std::u32string handle_town_after_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("town")) return m.str();
-  const std::string country = countries::active();
+  const std::string country = lexicon::active_country();
   if (country != "GB" && country != "IE" && country != "US" && lexicon::active() != "en") return m.str();
   const auto words = core::split(m.group("town"));
   for (const Text& w : words) {

@@ -11,7 +11,6 @@
 #include "kestravane/engine/learn/learning_lock.h"
 #include "kestravane/engine/learn/store_access.h"
 #include "kestravane/updates/bundle_patterns.h"
-#include "kestravane/vault/active_vault.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::engine::learn {
@@ -89,7 +88,7 @@ core::Json record_for_write(vault::Vault& v) { return learn::record_for_write(st
 
 // The user's entries; none while no vault is accessible.
 Store read_store() {
-  auto v = vault::get_active();
+  auto v = call_vault();
   if (!v) return {};
   try {
     return store_of(learn::record_for_read(stored_record(*v)));

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/toml_json.h"
@@ -11,8 +12,13 @@
 
 namespace kestravane::engine::learn {
 
+std::shared_ptr<vault::Vault> call_vault() {
+  if (const core::CallContext* call = core::bound_call(); call && call->vault) return *call->vault;
+  return vault::get_active();
+}
+
 std::shared_ptr<vault::Vault> vault_for_write() {
-  auto v = vault::get_active();
+  auto v = call_vault();
   if (!v) throw core::UserError(MSG_VAULT_REQUIRED);
   return v;
 }

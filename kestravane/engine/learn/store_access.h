@@ -26,7 +26,12 @@ namespace kestravane::engine::learn {
 
 inline constexpr const char* MSG_VAULT_REQUIRED = "Vault ist gesperrt. Bitte entsperren.";
 
-// The active vault, or a user error MSG_VAULT_REQUIRED when none is open.
+// The vault the engine works with: the bound call context's when it gives
+// one (core/context.h), else the process's active vault; null when none is
+// open. The one place the engine reaches the vault.
+std::shared_ptr<vault::Vault> call_vault();
+
+// call_vault(), or a user error MSG_VAULT_REQUIRED when none is open.
 // (A locked vault raises its own error on the first access.)
 std::shared_ptr<vault::Vault> vault_for_write();
 

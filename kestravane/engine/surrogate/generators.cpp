@@ -17,6 +17,7 @@
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/organizations.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/session.h"
 
@@ -481,7 +482,7 @@ Text generate_geburtsdatum(std::u32string_view value, session::Session* s, const
   } else {
     date = P(I(value, 1, 28, U"gd"), 2) + U"." + P(I(value, 1, 12, U"gm"), 2) + U"." + N(I(value, 1950, 2005, U"gy"));
   }
-  if (countries::active() == "TR" && _detect_date_format(base_of(value)) == "tr_spelled") {
+  if (lexicon::active_country() == "TR" && _detect_date_format(base_of(value)) == "tr_spelled") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
   }
   return date;
@@ -908,7 +909,7 @@ Text web_url(std::u32string_view v) { return generate_web_url(v); }
 const std::map<std::string, GeneratorEntry, std::less<>>& GENERATORS() {
   static const std::map<std::string, GeneratorEntry, std::less<>> table = [] {
     std::map<std::string, GeneratorEntry, std::less<>> t = {
-        {"P", {"generate_person", by_session<generate_person>}},
+        {"P", {"generate_person", by_context<generate_person>}},
         {"MAIL", {"generate_email", by_session<generate_email>}},
         {"TEL", {"generate_phone", by_context<generate_phone>}},
         {"DAT", {"generate_date", by_session<generate_date>}},
@@ -1039,12 +1040,8 @@ Text generate(std::string_view category, std::u32string_view value, session::Ses
     const auto& fn = it->second.entry->fn;
     const Pass pass = it->second.pass;
     if (category == "P" && ctx && (ctx->single_word || ctx->female_hint)) {
-      // The hints live for this one generation; the scopes undo them on
-      // every exit, also when the generator throws.
-      std::optional<core::ContextVar<bool>::Scope> single, female;
-      if (ctx->single_word) single.emplace(kq_single_word_hint().set(true));
-      if (ctx->female_hint) female.emplace(kq_female_hint().set(true));
-      out = fn(value, session, nullptr);
+      // The person generator reads only the context's person hints.
+      out = fn(value, session, ctx);
     } else if (pass == Pass::SessionAndContext) {
       out = fn(value, session, ctx);
     } else if (pass == Pass::Session) {

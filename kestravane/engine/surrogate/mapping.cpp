@@ -36,7 +36,7 @@ namespace {
 
 bool is_org(std::string_view category) { return category == "UFB" || category == "AGEB" || category == "FIRMA"; }
 
-bool tr_active() { return countries::active() == "TR"; }
+bool tr_active() { return lexicon::active_country() == "TR"; }
 
 Text with_suffix(std::u32string_view value, std::u32string_view word, std::optional<int> n = std::nullopt) {
   Text t(value);
@@ -402,7 +402,7 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
 const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
   // The title words (and so the folds) follow the active country; a call
   // runs under one country, but a change empties the memo all the same.
-  const std::string country = countries::active();
+  const std::string country = lexicon::active_country();
   if (country != key_folds_country_) {
     key_folds_.clear();
     key_folds_country_ = country;
@@ -629,7 +629,7 @@ void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
     persons::register_person(session_, name_core(old_real), fresh_core);
     if (session_.persona_counter != counter_before) {
       const std::int64_t idx = session_.persona_counter - 1;
-      const std::string country = session_.country.empty() ? countries::active() : session_.country;
+      const std::string country = session_.country.empty() ? lexicon::active_country() : session_.country;
       const auto p = personas::persona_at(idx, _looks_female(fresh), country,
                                           static_cast<int>(session_.persona_space_version));
       if (core::to_u32(p.first_name + " " + p.last_name) == fresh_core) {

@@ -15,6 +15,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
@@ -34,7 +35,7 @@ std::vector<Text> load_sized(const char* name, std::size_t size) {
   return list;
 }
 
-bool is_tr() { return countries::active() == "TR"; }
+bool is_tr() { return lexicon::active_country() == "TR"; }
 
 // The part of a value string before its first NUL.
 std::u32string_view base_of(std::u32string_view value) {
