@@ -1228,7 +1228,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
 
   Session local;
   Session& s = session ? *session : local;
-  s.mode = options.mode == Mode::other ? options.other_mode_name : std::string(session::mode_name(options.mode));
+  s.mode = options.mode_name();
   std::unordered_set<Text> released;
   for (const auto& e : options.learned_patterns)
     if (e.category == "SUPPRESS_VALUE" && !e.value.empty()) released.insert(e.value);

@@ -68,6 +68,10 @@ struct AnonymizeOptions {
   // The name the caller gave a mode that is none of the three (mode
   // `other`): the session records it as given.
   std::string other_mode_name;
+  // The mode's name as the session records it.
+  std::string mode_name() const {
+    return mode == session::Mode::other ? other_mode_name : std::string(session::mode_name(mode));
+  }
   std::optional<std::vector<std::string>> pattern_groups;
   std::optional<bool> use_lawyer_patterns;
   std::vector<CustomPatternRule> custom_patterns;

@@ -328,9 +328,18 @@ WordSetPtr combine(const WordSetPtr& base, const std::shared_ptr<const core::Cas
   return memo.out;
 }
 
-std::shared_ptr<const core::CaseWords> bound_case_words() {
+// The stored names (or non-names) with the bound call's case words laid
+// over them: the case's names added to the names and taken from the
+// non-names, and the other way round.
+WordSetPtr overlaid(Slot slot) {
+  WordSetPtr base = stored(slot);
   const core::CallContext* call = core::bound_call();
-  return call ? call->case_words : nullptr;
+  const std::shared_ptr<const core::CaseWords> words = call ? call->case_words : nullptr;
+  if (!words) return base;
+  thread_local Combined memo[2];
+  const bool names = slot == NAMES;
+  return combine(base, words, names ? words->names : words->non_names, names ? words->non_names : words->names,
+                 memo[names ? 0 : 1]);
 }
 
 }  // namespace
@@ -340,21 +349,9 @@ CaseOverlayScope::CaseOverlayScope(const std::vector<Text>& case_names, const st
 
 // ---- readers -------------------------------------------------------------------------------
 
-WordSetPtr get_learned_names() {
-  WordSetPtr base = stored(NAMES);
-  const auto words = bound_case_words();
-  if (!words) return base;
-  thread_local Combined memo;
-  return combine(base, words, words->names, words->non_names, memo);
-}
+WordSetPtr get_learned_names() { return overlaid(NAMES); }
 
-WordSetPtr get_learned_non_names() {
-  WordSetPtr base = stored(NON_NAMES);
-  const auto words = bound_case_words();
-  if (!words) return base;
-  thread_local Combined memo;
-  return combine(base, words, words->non_names, words->names, memo);
-}
+WordSetPtr get_learned_non_names() { return overlaid(NON_NAMES); }
 
 WordSetPtr get_learned_titles() { return stored(TITLES); }
 WordSetPtr get_quarantined_non_names() { return stored(QUARANTINED); }
