@@ -109,7 +109,7 @@ bool is_critical(std::string_view category) {
 
 // ---- corpora ---------------------------------------------------------------------------------
 
-std::filesystem::path corpus_dir() { return core::data_root() / "tests" / "eval"; }
+std::filesystem::path corpus_dir() { return core::shipped_path("eval", "tests/eval"); }
 
 std::filesystem::path corpus_path(std::string_view name) { return corpus_dir() / std::string(name); }
 
