@@ -19,8 +19,7 @@ engine::DynamicCategory dynamic_category(const core::Json& record) {
   engine::DynamicCategory c;
   c.id = core::text_field(record, "id");
   c.label = core::text_field(record, "label");
-  const std::string strategy = core::text_field(record, "strategy");
-  if (!strategy.empty()) c.strategy = strategy;
+  c.strategy = engine::parse_strategy(core::text_field(record, "strategy"));
   c.fixed_value = core::to_u32_lenient(core::text_field(record, "fixed_value"));
   if (core::text_field(record, "match") == "pattern") {
     c.pattern = core::to_u32_lenient(core::text_field(record, "pattern"));
@@ -35,7 +34,8 @@ engine::DynamicCategory dynamic_category(const core::Json& record) {
 
 engine::AnonymizeOptions to_engine_options(const AnonymizeOptions& o) {
   engine::AnonymizeOptions e;
-  e.mode = o.mode;
+  e.mode = session::parse_mode(o.mode);
+  if (e.mode == session::Mode::other) e.other_mode_name = o.mode;
   e.pattern_groups = o.pattern_groups;
   e.custom_patterns = o.custom_patterns;
   e.learned_patterns = o.learned_patterns;

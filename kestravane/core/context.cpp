@@ -11,4 +11,18 @@ std::unordered_map<const void*, std::shared_ptr<void>>& thread_overrides() {
 
 void reset_thread_context() { detail::thread_overrides().clear(); }
 
+namespace {
+// The one thread-local of the call context: which context the thread's call
+// runs under. Everything else a call needs is in the value it points to.
+thread_local const CallContext* t_bound = nullptr;
+}  // namespace
+
+const CallContext* bound_call() { return t_bound; }
+
+CallScope::CallScope(CallContext context) : context_(std::move(context)), previous_(t_bound) { t_bound = &context_; }
+
+CallScope::~CallScope() { t_bound = previous_; }
+
+CallContext bound_call_copy() { return t_bound ? *t_bound : CallContext{}; }
+
 }  // namespace kestravane::core

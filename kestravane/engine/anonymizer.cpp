@@ -15,6 +15,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
@@ -40,6 +41,7 @@
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
@@ -47,6 +49,9 @@
 #include "kestravane/session/value_patterns.h"
 
 namespace kestravane::engine {
+
+using session::Mode;
+
 namespace {
 
 using Text = std::u32string;
@@ -111,7 +116,7 @@ void sub_user_rule(const core::Regex& re, Text& text, const std::function<Text(c
   text = std::move(out);
 }
 
-std::string tr_or_active_country(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
+std::string tr_or_active_country(const Session& s) { return s.country.empty() ? lexicon::active_country() : s.country; }
 
 void sort_longest_first(std::vector<Text>& v) {
   std::stable_sort(v.begin(), v.end(), [](const Text& a, const Text& b) { return a.size() > b.size(); });
@@ -367,7 +372,7 @@ std::shared_ptr<const core::Regex> wrapped_rule(const Text& pattern) {
 class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
-      : s_(s), opt_(o), input_(std::move(input)), work_(input_),
+      : s_(s), opt_(o), mode_(o.mode), input_(std::move(input)), work_(input_),
         map_(s, input_, o.context_boost_enabled, o.supersede_enabled, o.generator), cb_(map_),
         local_text_{input_, work_, s_,
                     [this](std::u32string_view v, const std::string& c, ReplaceOptions ro) { return replace(v, c, ro); },
@@ -492,7 +497,7 @@ class Call {
     echo.source = "echo";
     if (s_.real_to_fake.count(found)) return replace(found, "FIRMA", echo);
     std::optional<Text> core_name;
-    if (s_.mode == "fake") {
+    if (mode_ == Mode::fake) {
       if (auto hit = organizations::alias_lookup(s_, found); hit && !hit->genitive) {
         core_name = hit->core;
       } else if (auto fake = stored_fake(stored)) {
@@ -630,7 +635,7 @@ class Call {
     if (s_.kein_pii_allow)
       for (const auto& v : *s_.kein_pii_allow) ctx.kein_pii_allow_folded.insert(lexicon::norm(v));
     ctx.session_country = s_.country;
-    ctx.fake_mode = s_.mode == "fake";
+    ctx.fake_mode = mode_ == Mode::fake;
     ctx.datev_active = groups.count("steuerberater") > 0;
     ctx.hr_active = groups.count("hr") > 0 || ctx.datev_active;
     ctx.health_active = groups.count("health") > 0;
@@ -723,9 +728,9 @@ class Call {
   // ---- learned categories ---------------------------------------------------------
   Text dynamic_fake(const DynamicCategory& c, const std::string& key, std::u32string_view value) {
     const Text id = core::to_u32(c.id);
-    if (c.strategy == "fixed" && !c.fixed_value.empty()) return c.fixed_value;
-    if (c.strategy == "fixed") return format_preserving_or_pseudo_word(value, U"dyn:" + id);
-    if (c.strategy == "placeholder") {
+    if (c.strategy == Strategy::fixed && !c.fixed_value.empty()) return c.fixed_value;
+    if (c.strategy == Strategy::fixed) return format_preserving_or_pseudo_word(value, U"dyn:" + id);
+    if (c.strategy == Strategy::placeholder) {
       std::string slug = label_slug(c.label);
       if (slug.empty()) slug = label_slug(c.id);
       if (slug.empty()) slug = "KATEGORIE";
@@ -813,8 +818,8 @@ class Call {
   }
 
   void residual_sweep() {
-    if (s_.mode != "fake") return;
-    const bool tr = countries::active() == "TR";
+    if (mode_ != Mode::fake) return;
+    const bool tr = lexicon::active_country() == "TR";
     std::vector<SweepCandidate> found;
     std::unordered_set<Text> seen_reals;
     auto excluded = [](const std::string& source) {
@@ -885,7 +890,7 @@ class Call {
     }
     if (found.empty()) return;
     const bool en = lexicon::active() == "en";
-    const bool es = countries::active() == "ES";
+    const bool es = lexicon::active_country() == "ES";
     std::unordered_set<Text> done;
     for (const auto& cand : found) {
       const Text& w = cand.word;
@@ -941,7 +946,7 @@ class Call {
     // an ambiguous surname (a word that is also a surname) through.
     if (!evidence && _blocked_as_name(w)) return true;
     const Text low = core::lower(w);
-    const std::string country = countries::active();
+    const std::string country = lexicon::active_country();
     static const std::set<std::string> english = {"GB", "UK", "IE", "US", "CA", "AU", "NZ"};
     if (english.count(country) && lexicon::STOPWORDS_EN().count(low)) return true;
     const char* lang = country == "ES" ? "es" : country == "FR" ? "fr" : nullptr;
@@ -965,7 +970,7 @@ class Call {
   }
 
   void realign_personas() {
-    if (s_.mode != "fake" || s_.persona_map.empty()) return;
+    if (mode_ != Mode::fake || s_.persona_map.empty()) return;
     auto realigned_kind = [](const std::string& c) {
       return c == "MAIL" || c == "TEL" || c == "ORT" || c == "ORT_STREET" || c == "GEBDAT";
     };
@@ -1032,7 +1037,7 @@ class Call {
   void candidate_flags() {
     if (!opt_.flag_candidates) return;
     const bool en = lexicon::active() == "en";
-    const bool tr = countries::active() == "TR";
+    const bool tr = lexicon::active_country() == "TR";
     for (const auto& tok : flag_words_) {
       if (s_.real_to_fake.count(tok) || lexicon::STOPWORDS().count(tok) || lexicon::looks_like_non_name(tok) ||
           lexicon::is_role_title(tok))
@@ -1053,7 +1058,7 @@ class Call {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     auto& mm = map_.marker_map();
     if (mm.empty()) return;
-    const bool tr_names = s_.mode == "fake" && tr_or_active_country(s_) == "TR";
+    const bool tr_names = mode_ == Mode::fake && tr_or_active_country(s_) == "TR";
     // Markers inside restored text are resolved too; the loop is bounded.
     for (int round = 0; round < 4; ++round) {
       bool again = false;
@@ -1135,6 +1140,7 @@ class Call {
 
   Session& s_;
   const AnonymizeOptions& opt_;
+  const Mode mode_;
   Text input_;
   Text work_;
   Mapping map_;
@@ -1148,6 +1154,12 @@ class Call {
 };
 
 }  // namespace
+
+Strategy parse_strategy(std::string_view name) {
+  if (name == "fixed") return Strategy::fixed;
+  if (name == "placeholder") return Strategy::placeholder;
+  return Strategy::format_preserving;
+}
 
 std::set<std::string> active_groups_for(const AnonymizeOptions& o) {
   if (o.pattern_groups) return expand_groups(*o.pattern_groups);
@@ -1190,32 +1202,40 @@ std::optional<std::array<int, 3>> read_citation_date(std::u32string_view text) {
 }
 
 session::AnonymizeResult anonymize(std::u32string_view text, Session* session, const AnonymizeOptions& options) {
+  // The call's context, bound for the call (and undone on every way out):
+  // what the caller gave, the rest as the calling thread has it.
+  core::CallScope call(options.context ? completed(*options.context) : thread_context());
+  core::CallContext& context = call.context();
   // One call derives all its surrogates under one key, even if the vault is
-  // locked or unlocked meanwhile; undone on every way out.
-  struct KeyPin {
-    std::optional<mirror_salt::Token> token = mirror_salt::pin();
-    ~KeyPin() { mirror_salt::unpin(token); }
-  } pin;
-  // The case's own learned names and non-names hold for this call only.
+  // locked or unlocked meanwhile.
+  if (context.surrogate_key.empty()) context.surrogate_key = mirror_salt::current();
+  // The case's own learned names and non-names hold for this call only; the
+  // learned words are read once, with them laid over the stored ones.
   std::vector<Text> case_names, case_non_names;
   for (const auto& e : options.learned_patterns) {
     if (e.category == learn::CASE_LEARN_NAME) case_names.push_back(e.value);
     if (e.category == learn::CASE_SUPPRESS_NAME) case_non_names.push_back(e.value);
   }
-  const auto overlay = learn::push_case_overlay(case_names, case_non_names);
+  context.case_words = learn::case_words(case_names, case_non_names);
+  context.learned_given = false;
+  context.learned_names = lexicon::learned_names_set();
+  context.learned_non_names = lexicon::learned_non_names_set();
+  context.learned_titles = lexicon::learned_titles_set();
+  context.learned_given = true;
   Text input = core::nfc(text);
-  const std::string text_lang = lexicon::set_active(input);
+  context.text_language = lexicon::detect(input);
+  const std::string text_lang = context.text_language;
 
   Session local;
   Session& s = session ? *session : local;
-  s.mode = options.mode;
+  s.mode = options.mode_name();
   std::unordered_set<Text> released;
   for (const auto& e : options.learned_patterns)
     if (e.category == "SUPPRESS_VALUE" && !e.value.empty()) released.insert(e.value);
   s.kein_pii_allow = std::move(released);
   s.text_lang = text_lang;
   if (text_lang == "other") s.assisted_ever = true;
-  if (s.country.empty()) s.country = countries::active();
+  if (s.country.empty()) s.country = context.country;
 
   BlockedNameMemo blocked_names;  // country, language and learned words are fixed from here on
   _prescan_names_language_set(input, s);  // the language was set from this input above

@@ -10,19 +10,23 @@
 // passes; at the end the markers become the surrogates, the session's maps
 // are finished and the result lists one change record per replaced value.
 //
-// Thread-safety: one call runs on the caller's thread; the session must not
-// be used by another call at the same time. Sets the context-local text
-// language (and leaves it set).
+// Thread-safety: one call runs on the caller's thread under the context its
+// options give (bound for the call's duration, see core/context.h); the
+// session must not be used by another call at the same time.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kestravane/core/context.h"
 #include "kestravane/engine/surrogate/mapping.h"
 #include "kestravane/session/change_record.h"
+#include "kestravane/session/mode.h"
 #include "kestravane/session/session.h"
 
 namespace kestravane::engine {
@@ -41,6 +45,13 @@ struct LearnedEntry {
   std::u32string pattern;
 };
 
+// How the values of a learned category are replaced: by a surrogate of the
+// same shape, by one fixed value, or by a numbered placeholder "[LABEL-n]".
+// The stored names are "format_preserving", "fixed" and "placeholder";
+// parse_strategy reads them (any other name as format_preserving).
+enum class Strategy : std::uint8_t { format_preserving, fixed, placeholder };
+Strategy parse_strategy(std::string_view name);
+
 // A learned category: values of one kind the user taught by examples or by
 // a pattern. Its values are recorded under the key DYN_<id>.
 struct DynamicCategory {
@@ -48,12 +59,19 @@ struct DynamicCategory {
   std::string label;                        // display category; the key when empty
   std::vector<std::u32string> examples;
   std::u32string pattern;                   // used instead of the examples when set
-  std::string strategy = "format_preserving";  // "fixed", "placeholder" or format-preserving
-  std::u32string fixed_value;               // the fake of strategy "fixed"
+  Strategy strategy = Strategy::format_preserving;
+  std::u32string fixed_value;               // the fake of strategy fixed
 };
 
 struct AnonymizeOptions {
-  std::string mode = "fake";
+  session::Mode mode = session::Mode::fake;
+  // The name the caller gave a mode that is none of the three (mode
+  // `other`): the session records it as given.
+  std::string other_mode_name;
+  // The mode's name as the session records it.
+  std::string mode_name() const {
+    return mode == session::Mode::other ? other_mode_name : std::string(session::mode_name(mode));
+  }
   std::optional<std::vector<std::string>> pattern_groups;
   std::optional<bool> use_lawyer_patterns;
   std::vector<CustomPatternRule> custom_patterns;
@@ -64,6 +82,12 @@ struct AnonymizeOptions {
   bool supersede_enabled = true;
   // Surrogate generator for fake mode; empty uses the engine's dispatcher.
   SurrogateGenerator generator;
+  // The context the call runs under (core/context.h): the country, the
+  // surrogate key, the vault. Unset, or for what it leaves empty, the call
+  // takes the calling thread's (engine/learn/call_context.h). The language of the
+  // text, the case's words (from learned_patterns) and the learned words
+  // are worked out by the call.
+  std::optional<core::CallContext> context;
   // With a session of the caller: whether the result carries a copy of it.
   // Off by default: the caller's session holds the same state, and the copy
   // would cost what the case holds on every call (a case of thousands of

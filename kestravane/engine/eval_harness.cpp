@@ -155,7 +155,7 @@ session::AnonymizeResult anonymize_record(const CorpusRecord& r, session::Sessio
   // The caller's country comes back on every way out.
   countries::UseCountry scope(r.country);
   AnonymizeOptions options;
-  options.mode = "fake";
+  options.mode = session::Mode::fake;
   options.pattern_groups = groups;
   return anonymize(r.text, &s, options);
 }

@@ -386,7 +386,7 @@ OwnerCheck tr_owner_sentences_check(const std::vector<CorpusRecord>& rows) {
     session::Session s;
     s.country = "TR";
     AnonymizeOptions options;
-    options.mode = "fake";
+    options.mode = session::Mode::fake;
     options.pattern_groups = std::vector<std::string>{"standard", "tr"};
     const auto result = anonymize(row.text, &s, options);
     const Text input = core::nfc(row.text);

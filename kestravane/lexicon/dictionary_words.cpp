@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -202,7 +203,8 @@ std::string dictionary_language() {
   const std::string text = active();
   if (text == "en") return text;
   if (text != "de") return "";
-  const std::string country = active_country_slot().get();
+  const core::CallContext* call = core::bound_call();
+  const std::string country = call && !call->country.empty() ? call->country : active_country_slot().get();
   if (country == "DE" || country == "AT" || country == "CH") return "de";
   if (country == "GB" || country == "IE" || country == "US") return "en";
   if (country == "FR") return "fr";

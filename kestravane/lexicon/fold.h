@@ -21,6 +21,20 @@
 
 namespace kestravane::lexicon {
 
+// The plain spelling of a small German umlaut or of ß: "ae", "oe", "ue",
+// "ss"; empty for every other character. Every fold that writes umlauts
+// out (learned words, place and company keys, web addresses) takes it from
+// here.
+constexpr std::u32string_view spelled_umlaut(char32_t c) {
+  switch (c) {
+    case U'\u00E4': return U"ae";
+    case U'\u00F6': return U"oe";
+    case U'\u00FC': return U"ue";
+    case U'\u00DF': return U"ss";
+    default: return {};
+  }
+}
+
 // Shortest value (after trimming) that echo passes search case-insensitively,
 // that supersede compares by its core, and that the leak tripwire checks.
 inline constexpr std::size_t MIN_LEN = 4;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "kestravane/core/data_files.h"
+#include "kestravane/core/context.h"
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 
@@ -299,32 +301,14 @@ std::string detect(std::u32string_view text) {
 
 std::string detect(std::string_view utf8) { return detect(core::to_u32_lenient(utf8)); }
 
-core::ContextVar<std::string>& kestravane_active_lang() {
-  static core::ContextVar<std::string> var("de");
-  return var;
+std::string active() {
+  const core::CallContext* call = core::bound_call();
+  return call && !call->text_language.empty() ? call->text_language : "de";
 }
-
-std::string set_active(std::u32string_view text) {
-  std::string lang = detect(text);
-  kestravane_active_lang().set_thread(lang);
-  return lang;
-}
-
-std::string active() { return kestravane_active_lang().get(); }
 
 std::vector<std::u32string> reply_tokens(std::u32string_view text) {
   std::vector<std::u32string> tokens;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!core::is_alpha(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < text.size() && core::is_alpha(text[j])) ++j;
-    tokens.emplace_back(text.substr(i, j - i));
-    i = j;
-  }
+  core::for_each_letter_run(text, [&](std::size_t i, std::size_t j) { tokens.emplace_back(text.substr(i, j - i)); });
   return tokens;
 }
 

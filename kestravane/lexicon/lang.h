@@ -2,9 +2,8 @@
 //
 // Detection rules differ by language, so every anonymisation call first
 // decides whether its text is German ("de"), English ("en") or something the
-// Latin-script rules do not cover ("other"), and publishes that as the
-// active language of the calling thread (a core::ContextVar over the
-// process default "de"; it stays set after the call). Separately, the API
+// Latin-script rules do not cover ("other"), and gives that to its rules as
+// the text language of the call's context (core/context.h). Separately, the API
 // facade asks in which of nine languages a question was written
 // (response_language) so that it can check the AI's answer and ask for a
 // rewrite when the answer came back in another language; for questions in a
@@ -12,9 +11,9 @@
 //
 // The word lists are data files (lexicon/data/lang_*.txt), loaded once.
 //
-// Thread-safety: everything is a pure function except the active language,
-// which is local to the calling thread. The per-character script cache may
-// be filled from several threads at once.
+// Thread-safety: everything is a pure function of its arguments and of the
+// call bound on the calling thread. The per-character script cache may be
+// filled from several threads at once.
 #pragma once
 
 #include <map>
@@ -24,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kestravane/core/context.h"
 #include "kestravane/core/regex.h"
 
 namespace kestravane::lexicon {
@@ -44,12 +42,9 @@ std::optional<std::string> dominant_script(std::u32string_view text);
 std::string detect(std::u32string_view text);
 std::string detect(std::string_view utf8);
 
-// Detects the language, makes it the calling thread's active language and
-// returns it.
-std::string set_active(std::u32string_view text);
-// The calling thread's active language ("de" when none was set).
+// The text language of the call bound on the calling thread ("de" outside
+// a call, or when the call gives none).
 std::string active();
-core::ContextVar<std::string>& kestravane_active_lang();
 
 // One of the nine reply-language keys, or nullopt.
 std::optional<std::string> response_language(std::u32string_view text);

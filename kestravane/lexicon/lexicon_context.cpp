@@ -8,7 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/fold.h"
 
 namespace kestravane::lexicon {
 namespace {
@@ -37,11 +39,20 @@ const std::shared_ptr<const LexiconContext>& snapshot() {
   return mine;
 }
 
-bool in_learned(const std::function<std::shared_ptr<const WordSet>()>& provider, std::u32string_view word) {
-  if (!provider) return false;
-  auto set = provider();
+bool in_set(const std::shared_ptr<const WordSet>& set, std::u32string_view word) {
   if (!set || set->empty()) return false;
   return set->count(canon(word)) != 0;
+}
+
+bool in_learned(const std::function<std::shared_ptr<const WordSet>()>& provider, std::u32string_view word) {
+  if (!provider) return false;
+  return in_set(provider(), word);
+}
+
+// The bound call's context when it gives its learned words.
+const core::CallContext* call_with_words() {
+  const core::CallContext* call = core::bound_call();
+  return call && call->learned_given ? call : nullptr;
 }
 
 }  // namespace
@@ -61,23 +72,28 @@ void reset_lexicon_context() {
 }
 
 std::string active_country() {
+  if (const core::CallContext* call = core::bound_call(); call && !call->country.empty()) return call->country;
   const auto& ctx = snapshot();
   if (ctx && ctx->active_country) return ctx->active_country();
   return active_country_slot().get();
 }
 
 std::string active_text_language() {
+  if (const core::CallContext* call = core::bound_call(); call && !call->text_language.empty())
+    return call->text_language;
   const auto& ctx = snapshot();
   if (ctx && ctx->text_language) return ctx->text_language();
-  return kestravane_active_lang().get();
+  return active();
 }
 
 bool learned_name(std::u32string_view word) {
+  if (const auto* call = call_with_words()) return in_set(call->learned_names, word);
   const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_names, word);
 }
 
 bool any_learned_name() {
+  if (const auto* call = call_with_words()) return call->learned_names && !call->learned_names->empty();
   const auto& ctx = snapshot();
   if (!ctx || !ctx->learned_names) return false;
   const auto set = ctx->learned_names();
@@ -85,21 +101,31 @@ bool any_learned_name() {
 }
 
 std::shared_ptr<const WordSet> learned_names_set() {
+  if (const auto* call = call_with_words()) return call->learned_names;
   const auto& ctx = snapshot();
   return ctx && ctx->learned_names ? ctx->learned_names() : nullptr;
 }
 
 std::shared_ptr<const WordSet> learned_non_names_set() {
+  if (const auto* call = call_with_words()) return call->learned_non_names;
   const auto& ctx = snapshot();
   return ctx && ctx->learned_non_names ? ctx->learned_non_names() : nullptr;
 }
 
+std::shared_ptr<const WordSet> learned_titles_set() {
+  if (const auto* call = call_with_words()) return call->learned_titles;
+  const auto& ctx = snapshot();
+  return ctx && ctx->learned_titles ? ctx->learned_titles() : nullptr;
+}
+
 bool learned_non_name(std::u32string_view word) {
+  if (const auto* call = call_with_words()) return in_set(call->learned_non_names, word);
   const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_non_names, word);
 }
 
 bool learned_title(std::u32string_view word) {
+  if (const auto* call = call_with_words()) return in_set(call->learned_titles, word);
   const auto& ctx = snapshot();
   return ctx && in_learned(ctx->learned_titles, word);
 }
@@ -109,13 +135,8 @@ std::u32string canon(std::u32string_view word) {
   std::u32string out;
   out.reserve(s.size() + 4);
   for (char32_t c : s) {
-    switch (c) {
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      case U'ß': out += U"ss"; break;
-      default: out += c;
-    }
+    if (const auto spelled = spelled_umlaut(c); !spelled.empty()) out += spelled;
+    else out += c;
   }
   return out;
 }

@@ -1,12 +1,15 @@
 // What the lexicon's predicates read from the layers above it.
 //
-// The word tests of the name lexicons depend on the active country and the
-// active text language (values local to the calling request, read from
-// their slots in this library: active_country_slot.h and lang.h) and on the
-// user's learned names, non-names and titles, which the vault holds above
-// this library. The learned-names layer installs its providers here at
-// start-up; until it does, every learned set is empty. Tests may also
-// override the country and language providers.
+// The word tests of the name lexicons depend on the active country, the
+// language of the text and the user's learned names, non-names and titles.
+// Inside an engine call they read them from the call's context
+// (core::bound_call(), see core/context.h): the country and language it
+// gives, and its learned words when it gives them. Outside a call, or for a
+// value the context leaves empty, the providers installed here answer: the
+// learned-names layer installs its providers at start-up (until it does,
+// every learned set is empty), and tests may install country and language
+// providers; without one, the country is the thread's (active_country_slot.h)
+// and the language "de".
 //
 // Thread-safety: install_lexicon_context() is meant for start-up and tests;
 // it swaps a shared snapshot under a mutex, so concurrent readers see either
@@ -52,6 +55,7 @@ bool any_learned_name();
 // always means the same words, so a memo of word answers may be keyed by it.
 std::shared_ptr<const WordSet> learned_names_set();
 std::shared_ptr<const WordSet> learned_non_names_set();
+std::shared_ptr<const WordSet> learned_titles_set();
 
 // The canonical form of a learned word: NFC, trimmed, case-folded, with
 // ä/ö/ü written ae/oe/ue and ß as ss (after folding ß is already "ss").

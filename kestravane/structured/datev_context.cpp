@@ -95,7 +95,7 @@ ReplacementContext::ReplacementContext(session::Session& session, const FileText
 Text ReplacementContext::run(TextView text, const std::vector<std::string>& groups,
                              const std::vector<engine::LearnedEntry>& forced) {
   engine::AnonymizeOptions options;
-  options.mode = "fake";
+  options.mode = session::Mode::fake;
   options.pattern_groups = groups;
   options.learned_patterns = forced;
   options.session_in_result = false;

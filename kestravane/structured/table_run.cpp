@@ -41,7 +41,7 @@ Text anonymize_cell(TextView header, TextView cell, session::Session& session, c
   const std::size_t pairs_before = session.fake_to_real.size();
   const Text prefix = header.empty() ? Text() : Text(header) + U": ";
   engine::AnonymizeOptions options;
-  options.mode = "fake";
+  options.mode = session::Mode::fake;
   options.pattern_groups = groups;
   options.session_in_result = false;
   const Text result = engine::anonymize(prefix + Text(cell), &session, options).text;

@@ -96,7 +96,7 @@ std::pair<std::string, std::vector<TemplateField>> build_template_from_text(std:
                                                                            const GeneratorOptions& options) {
   const std::u32string input = core::to_u32(real_text);
   session::Session session;
-  session.mode = options.anonymize.mode;
+  session.mode = options.anonymize.mode_name();
   auto result = engine::anonymize(input, &session, options.anonymize);
 
   // Longest real value first; equal lengths keep their record order.

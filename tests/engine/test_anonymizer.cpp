@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "kestravane/core/clock.h"
+#include "kestravane/core/context.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -19,6 +20,8 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
+#include "kestravane/lexicon/lang.h"
 #include "kestravane/session/markers.h"
 
 using namespace kestravane;
@@ -28,7 +31,7 @@ using session::Session;
 namespace {
 AnonymizeOptions mode_opts(const std::string& mode) {
   AnonymizeOptions o;
-  o.mode = mode;
+  o.mode = session::parse_mode(mode);
   return o;
 }
 }  // namespace
@@ -54,6 +57,34 @@ struct DeScope {
 };
 
 }  // namespace
+
+// The call's inputs travel in its options: a given country and surrogate
+// key act as the thread's would, the text's language is the call's, and
+// nothing of the call stays bound on the thread afterwards.
+TEST(Anonymize, TheContextGivenWithTheOptionsActsAsTheThreadsWould) {
+  const std::u32string text = U"Dear Mr Whitfield, please call Emily Carter at 020 7946 0958 about the lease.";
+  const std::string key(32, 'c');
+  const std::string key_outside = mirror_salt::current();
+  Session by_thread, by_options;
+  std::u32string expected;
+  {
+    countries::UseCountry gb("GB");
+    mirror_salt::Scope fixed(key);
+    expected = anonymize(text, &by_thread).text;
+  }
+  AnonymizeOptions o;
+  o.context.emplace();
+  o.context->country = "GB";
+  o.context->surrogate_key = key;
+  countries::UseCountry de("DE");
+  EXPECT_EQ(anonymize(text, &by_options, o).text, expected);
+  EXPECT_NE(expected, text);
+  EXPECT_EQ(by_options.country, "GB");
+  EXPECT_EQ(by_options.text_lang, "en");
+  EXPECT_EQ(core::bound_call(), nullptr);
+  EXPECT_EQ(lexicon::active(), "de");
+  EXPECT_EQ(mirror_salt::current(), key_outside);
+}
 
 TEST(Anonymize, EmptyTextSetsModeLanguageCountry) {
   DeScope scope;
@@ -384,15 +415,15 @@ TEST(Anonymize, LearnedCategoriesByStrategy) {
   DeScope scope;
   Session s;
   AnonymizeOptions o;
-  o.mode = "fake";
+  o.mode = session::Mode::fake;
   DynamicCategory akte;
   akte.id = "7";
   akte.label = "Akte";
-  akte.strategy = "placeholder";
+  akte.strategy = Strategy::placeholder;
   akte.examples = {U"Projekt Adler", U"  "};
   DynamicCategory fixed;
   fixed.id = "8";
-  fixed.strategy = "fixed";
+  fixed.strategy = Strategy::fixed;
   fixed.fixed_value = U"Gebäude X";
   fixed.examples = {U"Haus Sonnenblick"};
   DynamicCategory loose;

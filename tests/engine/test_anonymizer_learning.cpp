@@ -64,7 +64,7 @@ TEST_F(AnonymizeLearning, LearnedCategoriesByExamplesAndByShape) {
   engine::DynamicCategory by_examples;
   by_examples.id = "cat_00000001";
   by_examples.label = "Projektcode";
-  by_examples.strategy = "placeholder";
+  by_examples.strategy = engine::Strategy::placeholder;
   by_examples.examples = {U"Nordwind"};
   engine::DynamicCategory by_shape;
   by_shape.id = "cat_00000002";

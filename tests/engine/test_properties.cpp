@@ -516,7 +516,7 @@ std::string check(const Run& run, int only = 0) {
   auto want = [&](int p) { return only == 0 || only == p; };
   Session s;
   AnonymizeOptions o;
-  o.mode = run.mode;
+  o.mode = session::parse_mode(run.mode);
   session::AnonymizeResult r;
   try {
     r = anonymize(run.text, &s, o);
@@ -892,7 +892,7 @@ std::string check_follow_up(const U& first, const U& second, const std::string& 
   Deterministic fixed(first + second);
   Session s;
   AnonymizeOptions o;
-  o.mode = mode;
+  o.mode = session::parse_mode(mode);
   session::AnonymizeResult r1, r2;
   try {
     r1 = anonymize(first, &s, o);
@@ -1259,7 +1259,7 @@ TEST(Properties, DISABLED_Explain) {
   Deterministic fixed(core::to_u32(text));
   Session s;
   AnonymizeOptions o;
-  o.mode = mode ? mode : "fake";
+  o.mode = session::parse_mode(mode ? mode : "fake");
   U input = core::to_u32(text);
   for (auto p = input.find(U"\\n"); p != U::npos; p = input.find(U"\\n")) input.replace(p, 2, U"\n");
   for (int call = 1; call <= 2; ++call) {
@@ -1273,5 +1273,5 @@ TEST(Properties, DISABLED_Explain) {
   for (const auto& [real, fake] : s.real_to_fake) std::cout << "  r2f " << show(real) << " -> " << show(fake) << "\n";
   for (const auto& [fake, real] : s.fake_to_real) std::cout << "  f2r " << show(fake) << " -> " << show(real) << "\n";
   for (const auto& part : s.confirmed_name_parts) std::cout << "  part " << show(part) << "\n";
-  std::cout << "check: " << check({input, o.mode, country ? country : "DE"}) << "\n";
+  std::cout << "check: " << check({input, mode ? mode : "fake", country ? country : "DE"}) << "\n";
 }

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/utf.h"
 
 namespace kestravane::lexicon {
@@ -64,14 +65,20 @@ TEST(Detect, StructuralTokensAreRemovedFirst) {
   EXPECT_EQ(strip_structural_tokens(u("ISIN DE12345678901")), u("ISIN DE12345678901"));
 }
 
-TEST(ActiveLanguage, IsThreadLocalAndStaysSet) {
+// The text language is the bound call's: seen by that call's thread only,
+// and gone with the call.
+TEST(ActiveLanguage, IsTheBoundCallsOnly) {
   EXPECT_EQ(active(), "de");
-  EXPECT_EQ(set_active(u("The contract is signed and the payment is due")), "en");
-  EXPECT_EQ(active(), "en");
-  std::string other_thread;
-  std::thread([&] { other_thread = active(); }).join();
-  EXPECT_EQ(other_thread, "de");
-  kestravane_active_lang().reset_thread();
+  {
+    core::CallContext call;
+    call.text_language = detect(u("The contract is signed and the payment is due"));
+    EXPECT_EQ(call.text_language, "en");
+    core::CallScope bound(std::move(call));
+    EXPECT_EQ(active(), "en");
+    std::string other_thread;
+    std::thread([&] { other_thread = active(); }).join();
+    EXPECT_EQ(other_thread, "de");
+  }
   EXPECT_EQ(active(), "de");
 }
 

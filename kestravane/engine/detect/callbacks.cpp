@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 
 #if defined(__SSE2__)
@@ -11,6 +12,7 @@
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/markers.h"
 
@@ -25,13 +27,9 @@ using Text = std::u32string;
 template <class Put>
 bool each_folded(std::u32string_view text, Put&& put) {
   auto emit = [&](char32_t c) {
-    switch (c) {
-      case U'ß': return put(U's') && put(U's');
-      case U'ä': return put(U'a') && put(U'e');
-      case U'ö': return put(U'o') && put(U'e');
-      case U'ü': return put(U'u') && put(U'e');
-      default: return put(c);
-    }
+    const std::u32string_view spelled = lexicon::spelled_umlaut(c);
+    if (spelled.empty()) return put(c);
+    return put(spelled[0]) && put(spelled[1]);
   };
   // core::lower maps character by character, but for the capital sigma,
   // whose small form depends on its neighbours. Without one, ASCII is
@@ -302,18 +300,14 @@ std::optional<Text> PipelineCallbacks::org_spelling(std::u32string_view word) co
     auto cat = s.real_categories.find(real);
     if (cat == s.real_categories.end() || (cat->second != "FIRMA" && cat->second != "AGEB" && cat->second != "UFB"))
       continue;
-    std::size_t i = 0;
-    while (i < real.size()) {
-      if (!core::is_alpha(real[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < real.size() && core::is_alpha(real[j])) ++j;
-      const Text run = real.substr(i, j - i);
-      if (!core::isupper(run) && org_word_fold(run) == target) return run;
-      i = j;
-    }
+    std::optional<Text> found;
+    core::for_each_letter_run(real, [&](std::size_t i, std::size_t j) {
+      Text run = real.substr(i, j - i);
+      if (core::isupper(run) || org_word_fold(run) != target) return true;
+      found = std::move(run);
+      return false;
+    });
+    if (found) return found;
   }
   return std::nullopt;
 }
@@ -321,17 +315,9 @@ std::optional<Text> PipelineCallbacks::org_spelling(std::u32string_view word) co
 std::set<Text> PipelineCallbacks::known_words() const {
   std::set<Text> out;
   auto add_runs = [&](std::u32string_view v) {
-    std::size_t i = 0;
-    while (i < v.size()) {
-      if (!core::is_alpha(v[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < v.size() && core::is_alpha(v[j])) ++j;
+    core::for_each_letter_run(v, [&](std::size_t i, std::size_t j) {
       if (j - i >= 4) out.insert(org_word_fold(v.substr(i, j - i)));
-      i = j;
-    }
+    });
   };
   auto& s = m_.session();
   for (const auto& [real, _] : s.real_to_fake) {

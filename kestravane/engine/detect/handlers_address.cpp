@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestravane/core/data_files.h"
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_generic.h"
@@ -12,6 +13,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/tr_places.h"
@@ -169,7 +171,7 @@ const core::Regex& tr_list_head() {
   return *re;
 }
 
-bool active_is(std::string_view code) { return countries::active() == code; }
+bool active_is(std::string_view code) { return lexicon::active_country() == code; }
 
 // Replaces the whole match; the start goes with it when the row asks.
 Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx, bool with_position) {
@@ -182,22 +184,6 @@ bool address_context(const Match& m) {
   const View text = m.subject();
   if (address_context_after().match(text, m.end())) return true;
   return address_context_before().search(window_before(text, m.start(), kAddressContextBefore)).has_value();
-}
-
-// The letter runs of a text, as (begin, end).
-std::vector<std::pair<std::size_t, std::size_t>> letter_runs(View s) {
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  for (std::size_t i = 0; i < s.size();) {
-    if (!core::is_alpha(s[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < s.size() && core::is_alpha(s[j])) ++j;
-    runs.emplace_back(i, j);
-    i = j;
-  }
-  return runs;
 }
 
 bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()); }
@@ -225,10 +211,10 @@ bool tr_ilce_il_ok(std::u32string_view district) { return tr_province_keys().cou
 bool street_locative_evidence(std::u32string_view text, std::size_t start) {
   const std::size_t from = start > kStreetLookback ? start - kStreetLookback : 0;
   const View window = text.substr(from, start - from);
-  auto runs = letter_runs(window);
+  const auto runs = core::letter_runs(window);
   View word;
-  if (!runs.empty() && !(from > 0 && runs.back().first == 0)) {
-    word = window.substr(runs.back().first, runs.back().second - runs.back().first);
+  if (!runs.empty() && !(from > 0 && runs.back().start == 0)) {
+    word = window.substr(runs.back().start, runs.back().end - runs.back().start);
   } else {
     // Nothing whole in the window: the last word of everything before.
     const View before = text.substr(0, start);
@@ -410,7 +396,7 @@ std::u32string handle_en_gated_full(const Match& m, const PatternStep& step, Pip
 
 std::u32string handle_town_after_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("town")) return m.str();
-  const std::string country = countries::active();
+  const std::string country = lexicon::active_country();
   if (country != "GB" && country != "IE" && country != "US" && lexicon::active() != "en") return m.str();
   const auto words = core::split(m.group("town"));
   for (const Text& w : words) {

@@ -85,7 +85,7 @@ const core::Regex& legal_form_word_re() {
 
 bool is_upper_start(std::u32string_view w) { return !w.empty() && core::is_upper_char(w.front()); }
 
-bool active_country_is(std::string_view code) { return countries::active() == code; }
+bool active_country_is(std::string_view code) { return lexicon::active_country() == code; }
 
 // The checks that keep a PLZ_CITY match; true when the match must be kept.
 bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
@@ -198,7 +198,7 @@ std::u32string handle_keep(const core::Match& m, const PatternStep&, PipelineCon
 
 // ---- shared word checks ---------------------------------------------------------
 
-bool _tr_active() { return countries::active() == "TR"; }
+bool _tr_active() { return lexicon::active_country() == "TR"; }
 
 bool _tr_country(const PipelineContext& ctx) {
   if (!ctx.session_country.empty()) return ctx.session_country == "TR";
@@ -247,7 +247,7 @@ constexpr std::size_t kFirstSlots = 256;
 
 BlockedNameMemo::Key current_memo_key() {
   BlockedNameMemo::Key k;
-  k.country = countries::active();
+  k.country = lexicon::active_country();
   k.lexicon_country = lexicon::active_country();
   k.language = lexicon::active_text_language();
   k.language_slot = lexicon::active();

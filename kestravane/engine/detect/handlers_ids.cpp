@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -12,6 +13,7 @@
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
@@ -221,20 +223,11 @@ std::size_t scheme_and_www(View addr) {
 // (and, when asked, not generic web words).
 std::set<Text> known_words_in(View text, const std::set<Text>& known, bool skip_generic) {
   std::set<Text> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!core::is_alpha(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < text.size() && core::is_alpha(text[j])) ++j;
-    if (j - i >= 4) {
-      Text folded = url_fold(text.substr(i, j - i));
-      if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
-    }
-    i = j;
-  }
+  core::for_each_letter_run(text, [&](std::size_t i, std::size_t j) {
+    if (j - i < 4) return;
+    Text folded = url_fold(text.substr(i, j - i));
+    if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
+  });
   return out;
 }
 
@@ -541,12 +534,12 @@ std::u32string handle_ppsn_checksum(const Match& m, const PatternStep& step, Pip
 }
 
 std::u32string handle_ssn_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (countries::active() != "US" && !context_before(m, ssn_context())) return m.str();
+  if (lexicon::active_country() != "US" && !context_before(m, ssn_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
 std::u32string handle_itin_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (countries::active() != "US" && !context_before(m, itin_context())) return m.str();
+  if (lexicon::active_country() != "US" && !context_before(m, itin_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
@@ -564,20 +557,20 @@ std::u32string handle_aba_routing_checksum(const Match& m, const PatternStep& st
 
 std::u32string handle_nir_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!nir_checksum_ok(core::strip(m.group(0)))) return m.str();
-  if (countries::active() != "FR" && !context_before(m, nir_context())) return m.str();
+  if (lexicon::active_country() != "FR" && !context_before(m, nir_context())) return m.str();
   return replace_trimmed(m, step, ctx);
 }
 
 std::u32string handle_siret_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!siret_valid(ascii_digits(m.group(0)))) return m.str();
-  if (countries::active() != "FR" && !context_before(m, siret_context())) return m.str();
+  if (lexicon::active_country() != "FR" && !context_before(m, siret_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
 std::u32string handle_siren_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::string digits = ascii_digits(m.group(0));
   if (digits.size() != 9 || !luhn_valid(digits)) return m.str();
-  if (countries::active() != "FR" && !context_before(m, siren_context())) return m.str();
+  if (lexicon::active_country() != "FR" && !context_before(m, siren_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
@@ -589,7 +582,7 @@ std::u32string handle_spi_gated(const Match& m, const PatternStep& step, Pipelin
 std::u32string handle_dni_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has_group(m, 1) || !has_group(m, 2)) return m.str();
   if (!dni_letter_ok(core::to_utf8(m.group(1)), m.group(2).front())) return m.str();
-  if (countries::active() != "ES" && !context_before(m, dni_context())) return m.str();
+  if (lexicon::active_country() != "ES" && !context_before(m, dni_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
@@ -602,14 +595,14 @@ std::u32string handle_nie_checksum(const Match& m, const PatternStep& step, Pipe
 std::u32string handle_cif_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has_group(m, 2) || !has_group(m, 3)) return m.str();
   if (!cif_valid(core::to_utf8(m.group(2)), m.group(3).front())) return m.str();
-  if (countries::active() != "ES" && !context_before(m, cif_context())) return m.str();
+  if (lexicon::active_country() != "ES" && !context_before(m, cif_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
 std::u32string handle_nss_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has_group(m, 1) || !has_group(m, 2) || !has_group(m, 3)) return m.str();
   if (!nss_valid(core::to_utf8(m.group(1)), core::to_utf8(m.group(2)), core::to_utf8(m.group(3)))) return m.str();
-  if (countries::active() != "ES" && !context_before(m, nss_context())) return m.str();
+  if (lexicon::active_country() != "ES" && !context_before(m, nss_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 

@@ -382,7 +382,7 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
 }
 
 Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (countries::active() != "ES" || !has(m, 4)) return m.str();
+  if (lexicon::active_country() != "ES" || !has(m, 4)) return m.str();
   const View given = m.group(2);
   const bool evidence = known_first(given);
   for (std::size_t g : {3u, 4u}) {

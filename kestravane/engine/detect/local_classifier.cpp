@@ -1,24 +1,22 @@
 #include "kestravane/engine/detect/local_classifier.h"
 
 #include <algorithm>
-#include <mutex>
+#include <atomic>
 #include <set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/detect/backend_slot.h"
 #include "kestravane/engine/detect/ner_backend.h"
 
 namespace kestravane::engine::local_classifier {
 namespace {
 
-std::mutex g_mu;
-std::shared_ptr<ClassifierBackend> g_backend;
-bool g_arbitration = false;
-
-std::shared_ptr<ClassifierBackend> current() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  return g_backend;
+BackendSlot<ClassifierBackend>& slot() {
+  static BackendSlot<ClassifierBackend> s;
+  return s;
 }
+std::atomic<bool> g_arbitration{false};
 
 std::string allowed_list() {
   std::string out;
@@ -56,38 +54,20 @@ core::Json categories_json(bool with_none) {
 
 }  // namespace
 
-void set_backend(std::shared_ptr<ClassifierBackend> backend) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  g_backend = std::move(backend);
-}
+void set_backend(std::shared_ptr<ClassifierBackend> backend) { slot().set(std::move(backend)); }
 
 void disable() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  g_backend.reset();
+  slot().set(nullptr);
   g_arbitration = false;
 }
 
-void set_arbitration_enabled(bool enabled) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  g_arbitration = enabled;
-}
+void set_arbitration_enabled(bool enabled) { g_arbitration = enabled; }
 
-bool arbitration_enabled() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  return g_arbitration;
-}
+bool arbitration_enabled() { return g_arbitration; }
 
-bool is_configured() { return current() != nullptr; }
+bool is_configured() { return slot().configured(); }
 
-bool is_available() {
-  auto b = current();
-  if (!b) return false;
-  try {
-    return b->available();
-  } catch (...) {
-    return false;
-  }
-}
+bool is_available() { return slot().available(); }
 
 bool is_allowed_category(std::string_view category) {
   return std::find(ALLOWED_CATEGORIES.begin(), ALLOWED_CATEGORIES.end(), category) != ALLOWED_CATEGORIES.end();
@@ -112,17 +92,11 @@ std::string sanitize_reason(const core::Json& reason) {
 }
 
 std::vector<EntitySpan> classify(std::u32string_view text) {
-  auto b = current();
-  if (!b || core::strip(text).empty()) return {};
-  std::vector<EntitySpan> raw;
-  try {
-    if (!b->available()) return {};
-    raw = b->classify(text);
-  } catch (...) {
-    return {};
-  }
+  if (core::strip(text).empty()) return {};
+  auto raw = slot().ask([&](ClassifierBackend& b) { return b.classify(text); });
+  if (!raw) return {};
   std::vector<EntitySpan> out;
-  for (EntitySpan& s : raw) {
+  for (EntitySpan& s : *raw) {
     if (!is_allowed_category(s.category)) continue;
     s.confidence = std::min(s.confidence.value_or(MAX_CLASSIFIER_CONFIDENCE), MAX_CLASSIFIER_CONFIDENCE);
     s.reason = sanitize_reason(s.reason);
@@ -135,15 +109,10 @@ Verdicts arbitrate(std::u32string_view text, const std::vector<std::u32string>& 
   std::vector<std::u32string> asked;
   for (const auto& c : candidates)
     if (!c.empty()) asked.push_back(c);
-  auto b = current();
-  if (asked.empty() || !b || !arbitration_enabled()) return {};
-  Verdicts answer;
-  try {
-    if (!b->available()) return {};
-    answer = b->arbitrate(text, asked);
-  } catch (...) {
-    return {};
-  }
+  if (asked.empty() || !arbitration_enabled()) return {};
+  const auto found = slot().ask([&](ClassifierBackend& b) { return b.arbitrate(text, asked); });
+  if (!found) return {};
+  const Verdicts& answer = *found;
   Verdicts out;
   for (const auto& c : asked) {
     auto it = answer.find(c);

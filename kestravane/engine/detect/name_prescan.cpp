@@ -11,8 +11,10 @@
 
 #include <unicode/uchar.h>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_generic.h"
@@ -26,6 +28,7 @@
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/surrogate/personas.h"
 #include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
@@ -37,7 +40,7 @@ using Text = std::u32string;
 using View = std::u32string_view;
 using session::Session;
 
-std::string country_of(const Session& s) { return s.country.empty() ? countries::active() : s.country; }
+std::string country_of(const Session& s) { return s.country.empty() ? lexicon::active_country() : s.country; }
 
 // The pattern families of the prescan, in the order of the list below.
 enum Family : std::size_t {
@@ -699,7 +702,7 @@ class Prescan {
     titled();
     marked();
     role_titled();
-    if (countries::active() == "ES") es_double();
+    if (lexicon::active_country() == "ES") es_double();
     full_names();
     gazetteer();
     if (country_ == "TR") turkish();
@@ -950,7 +953,7 @@ class Prescan {
       if (auto key = repeat_key(whole, m.end())) {
         if (!seen.insert(*key).second) return;
       }
-      if (countries::active() == "TR" && tr_title_fragment_tail(whole)) return;
+      if (lexicon::active_country() == "TR" && tr_title_fragment_tail(whole)) return;
       if (is_caps_titled_match(whole)) {
         auto head = caps_titled_head(whole);
         if (!head || head->empty()) return;
@@ -1026,7 +1029,7 @@ class Prescan {
   }
 
   void full_names() {
-    const bool es = countries::active() == "ES", tr = countries::active() == "TR";
+    const bool es = lexicon::active_country() == "ES", tr = lexicon::active_country() == "TR";
     for_each_match(kFullName, [&](const core::Match& m) {
       if (!matched(m, 1) || !matched(m, 3)) return;
       const Text given(m.group(1));
@@ -1313,7 +1316,9 @@ void _prescan_names_language_set(std::u32string_view text, session::Session& ses
 }
 
 void prescan_names(std::u32string_view text, session::Session& session) {
-  lexicon::set_active(text);
+  core::CallContext context = thread_context();
+  context.text_language = lexicon::detect(text);
+  core::CallScope call(std::move(context));
   Prescan(session, text).run();
 }
 

@@ -29,9 +29,9 @@ namespace kestravane::engine {
 
 void prescan_names(std::u32string_view text, session::Session& session);
 
-// The prescan for a caller that has just set the active text language from
-// the same text (the anonymisation call): the same as prescan_names without
-// detecting the language a second time.
+// The prescan for a caller whose bound call context already gives the
+// language of the same text (the anonymisation call): the same as
+// prescan_names without detecting the language a second time.
 void _prescan_names_language_set(std::u32string_view text, session::Session& session);
 
 // The assignment step for one accepted name text: persona index and, for

@@ -1,55 +1,35 @@
 #include "kestravane/engine/detect/ner_backend.h"
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/detect/backend_slot.h"
 
 namespace kestravane::engine::ner {
 namespace {
 
-std::mutex g_mu;
-std::shared_ptr<NERBackend> g_backend;
-
-std::shared_ptr<NERBackend> current() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  return g_backend;
+BackendSlot<NERBackend>& slot() {
+  static BackendSlot<NERBackend> s;
+  return s;
 }
 
 bool blank(std::u32string_view text) { return core::strip(text).empty(); }
 
 }  // namespace
 
-void set_backend(std::shared_ptr<NERBackend> backend) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  g_backend = std::move(backend);
-}
+void set_backend(std::shared_ptr<NERBackend> backend) { slot().set(std::move(backend)); }
 
 void disable() { set_backend(nullptr); }
 
-bool is_configured() { return current() != nullptr; }
+bool is_configured() { return slot().configured(); }
 
-bool is_available() {
-  auto b = current();
-  if (!b) return false;
-  try {
-    return b->available();
-  } catch (...) {
-    return false;
-  }
-}
+bool is_available() { return slot().available(); }
 
 std::vector<NameSpan> detect_names(std::u32string_view text) {
-  auto b = current();
-  if (!b || blank(text)) return {};
-  try {
-    if (!b->available()) return {};
-    return b->detect(text);
-  } catch (...) {
-    return {};
-  }
+  if (blank(text)) return {};
+  return slot().ask([&](NERBackend& b) { return b.detect(text); }).value_or(std::vector<NameSpan>{});
 }
 
 std::vector<NameSpan> locate_spans(std::u32string_view text, const std::vector<std::u32string>& values,

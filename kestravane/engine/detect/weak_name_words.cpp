@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -102,21 +103,13 @@ bool determiner_before(std::u32string_view text, std::size_t start) {
 
 bool text_in_lower_case(std::u32string_view text) {
   bool letters = false;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!core::is_alpha(text[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t from = i;
-    while (i < text.size() && core::is_alpha(text[i])) ++i;
-    const std::u32string_view w = text.substr(from, i - from);
+  const bool small = core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
+    const std::u32string_view w = text.substr(from, to - from);
     letters = true;
-    if (w.size() < 2 || !core::is_upper_char(w.front())) continue;
-    if (w.size() <= 4 && core::isupper(w)) continue;  // IBAN, OK, PDF
-    return false;
-  }
-  return letters;
+    if (w.size() < 2 || !core::is_upper_char(w.front())) return true;
+    return w.size() <= 4 && core::isupper(w);  // IBAN, OK, PDF
+  });
+  return small && letters;
 }
 
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,

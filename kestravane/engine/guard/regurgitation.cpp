@@ -6,6 +6,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/review/dpo_flags.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::regurgitation {
@@ -71,7 +72,7 @@ std::string suggested_kind(std::u32string_view value) {
 
 std::vector<RegurgitationHit> check_regurgitation(std::u32string_view answer, session::Session& session) {
   std::vector<RegurgitationHit> hits;
-  const bool tr = session.country.empty() ? countries::active() == "TR" : session.country == "TR";
+  const bool tr = session.country.empty() ? lexicon::active_country() == "TR" : session.country == "TR";
   std::u32string folded_answer;
   if (tr) folded_answer = lexicon::fold_key(answer);
   // Copy the values first: raising a flag changes the session.

@@ -6,14 +6,11 @@
 
 #include "kestravane/config/paths.h"
 #include "kestravane/core/errors.h"
-#include "kestravane/core/files.h"
-#include "kestravane/core/toml_json.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/learn/learning_lock.h"
 #include "kestravane/engine/learn/store_access.h"
 #include "kestravane/updates/bundle_patterns.h"
-#include "kestravane/vault/active_vault.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::engine::learn {
@@ -66,54 +63,35 @@ core::Json record_of(const Store& store) {
   return r;
 }
 
-// Moves the plain-text file into the vault; the caller holds the learning lock.
-core::Json move_legacy_file(vault::Vault& v, const core::Json& vault_record) {
-  const auto path = legacy_file();
-  if (vault_record.is_object() && !vault_record.empty()) {
-    delete_legacy_file(path, LEGACY_NOTE);
-    return vault_record;
-  }
-  core::Json parsed;
-  try {
-    auto bytes = core::read_file_if_exists(path);
-    if (!bytes) return vault_record;
-    parsed = core::toml_to_json(*bytes, path.string());
-  } catch (const std::exception&) {
-    return core::Json::object();
-  }
-  Store store;
-  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-    if (!it.value().is_object()) continue;
-    auto patterns = it.value().find("patterns");
-    store.emplace_back(it.key(), patterns == it.value().end() ? std::vector<CustomPattern>{} : entries_of(*patterns));
-  }
-  const core::Json written = record_of(store);
-  try {
-    v.save_custom_patterns(written);
-    if (v.get_custom_patterns() != written) return core::Json::object();
-  } catch (const std::exception&) {
-    return core::Json::object();
-  }
-  delete_legacy_file(path, LEGACY_NOTE);
-  return written;
+// The vault's record of custom abbreviations and its plain-text file of an
+// older version ({profile: {patterns: [...]}}), read into the record's form.
+LegacyRecord stored_record(vault::Vault& v) {
+  LegacyRecord r;
+  r.file = legacy_file();
+  r.what_it_holds = LEGACY_NOTE;
+  r.load = [&v] { return v.get_custom_patterns(); };
+  r.save = [&v](const core::Json& record) { v.save_custom_patterns(record); };
+  r.convert = [](const core::Json& parsed) -> std::optional<core::Json> {
+    Store store;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+      if (!it.value().is_object()) continue;
+      auto patterns = it.value().find("patterns");
+      store.emplace_back(it.key(), patterns == it.value().end() ? std::vector<CustomPattern>{} : entries_of(*patterns));
+    }
+    return record_of(store);
+  };
+  r.kept = [&v](const core::Json& saved) { return v.get_custom_patterns() == saved; };
+  return r;
 }
 
-core::Json record_for_write(vault::Vault& v) {
-  core::Json record = v.get_custom_patterns();
-  if (std::filesystem::exists(legacy_file())) record = move_legacy_file(v, record);
-  return record;
-}
+core::Json record_for_write(vault::Vault& v) { return learn::record_for_write(stored_record(v)); }
 
 // The user's entries; none while no vault is accessible.
 Store read_store() {
-  auto v = vault::get_active();
+  auto v = call_vault();
   if (!v) return {};
   try {
-    if (std::filesystem::exists(legacy_file())) {
-      LearningLock lock(learning_mutex());
-      return store_of(record_for_write(*v));
-    }
-    return store_of(v->get_custom_patterns());
+    return store_of(learn::record_for_read(stored_record(*v)));
   } catch (const vault::VaultError&) {
     return {};
   }

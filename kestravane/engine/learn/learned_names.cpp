@@ -51,14 +51,20 @@ const WordSetPtr& empty_set() {
 // A reader builds the snapshot from the record and publishes it only when no
 // write happened meanwhile (the generation did not move), so a stale read
 // never replaces a newer state.
+// The snapshot is kept with the vault it was read from. A reader whose call
+// context names a vault takes it only when it was read from that vault (the
+// address is only compared, never followed); other readers read the active
+// vault, whose every change drops the cache (the active-vault listener).
 std::mutex g_cache_mu;
 std::shared_ptr<const Snapshot> g_cache;
+const vault::Vault* g_cache_vault = nullptr;
 std::atomic<std::uint64_t> g_generation{0};
 
 void drop_cache() {
   std::lock_guard<std::mutex> lock(g_cache_mu);
   ++g_generation;
   g_cache.reset();
+  g_cache_vault = nullptr;
 }
 
 bool overrides_disabled() { return core::getenv(NO_OVERRIDES_ENV).value_or("") == "1"; }
@@ -136,50 +142,32 @@ void write_record(vault::Vault& v, const Sets& s) {
   drop_cache();
 }
 
-// Moves the plain-text file into the vault (the vault's record wins when it
-// has one). Caller holds the learning lock. Returns the record to use.
-core::Json move_legacy_file(vault::Vault& v, const core::Json& vault_record) {
-  const auto path = legacy_file();
-  if (!record_empty(vault_record)) {
-    delete_legacy_file(path, "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.");
-    return vault_record;
-  }
-  core::Json parsed;
-  try {
-    auto bytes = core::read_file_if_exists(path);
-    if (!bytes) return vault_record;
-    parsed = core::toml_to_json(*bytes, path.string());
-  } catch (const std::exception&) {
-    return core::Json::object();
-  }
-  if (record_empty(parsed)) {
-    delete_legacy_file(path, "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.");
-    return core::Json::object();
-  }
-  try {
-    v.save_name_overrides(parsed);
-    if (record_empty(v.get_name_overrides())) return core::Json::object();
-  } catch (const std::exception&) {
-    return core::Json::object();
-  }
-  drop_cache();
-  delete_legacy_file(path, "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.");
-  return parsed;
+// The vault's record of learned names and its plain-text file of an older
+// version: the file's table is the record itself, kept when not empty.
+LegacyRecord stored_record(vault::Vault& v) {
+  LegacyRecord r;
+  r.file = legacy_file();
+  r.what_it_holds = "Sie enthaelt gelernte Namen im Klartext; bitte von Hand entfernen.";
+  r.load = [&v] { return v.get_name_overrides(); };
+  r.save = [&v](const core::Json& record) { v.save_name_overrides(record); };
+  r.convert = [](const core::Json& parsed) -> std::optional<core::Json> {
+    if (record_empty(parsed)) return std::nullopt;
+    return parsed;
+  };
+  r.kept = [&v](const core::Json&) { return !record_empty(v.get_name_overrides()); };
+  r.moved = [] { drop_cache(); };
+  return r;
 }
 
 // The record as a learning operation sees it (caller holds the learning
 // lock): the open vault's record after a pending move of the legacy file.
 // Throws without an accessible vault.
-core::Json record_for_write(vault::Vault& v) {
-  core::Json record = v.get_name_overrides();
-  if (std::filesystem::exists(legacy_file())) record = move_legacy_file(v, record);
-  return record;
-}
+core::Json record_for_write(vault::Vault& v) { return learn::record_for_write(stored_record(v)); }
 
 // The record as a reader sees it: the vault's, or the legacy file's content
 // while no vault is open; empty while the vault is locked.
 core::Json record_for_read() {
-  auto v = vault::get_active();
+  auto v = call_vault();
   if (!v) {
     try {
       auto bytes = core::read_file_if_exists(legacy_file());
@@ -189,11 +177,7 @@ core::Json record_for_read() {
     }
   }
   try {
-    if (std::filesystem::exists(legacy_file())) {
-      LearningLock lock(learning_mutex());
-      return record_for_write(*v);
-    }
-    return v->get_name_overrides();
+    return learn::record_for_read(stored_record(*v));
   } catch (const vault::VaultError&) {
     return core::Json::object();
   }
@@ -203,7 +187,7 @@ core::Json record_for_read() {
 // the record again so that no learning write in between is lost.
 void migrate_schema() {
   LearningLock lock(learning_mutex());
-  auto v = vault::get_active();
+  auto v = call_vault();
   if (!v) return;
   try {
     const core::Json record = record_for_write(*v);
@@ -219,10 +203,13 @@ void migrate_schema() {
 }
 
 std::shared_ptr<const Snapshot> load_snapshot() {
+  const core::CallContext* call = core::bound_call();
+  const bool vault_given = call && call->vault;
   {
     std::lock_guard<std::mutex> lock(g_cache_mu);
-    if (g_cache) return g_cache;
+    if (g_cache && (!vault_given || g_cache_vault == call->vault->get())) return g_cache;
   }
+  const vault::Vault* const from = call_vault().get();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::uint64_t gen = g_generation.load();
     const core::Json record = record_for_read();
@@ -238,7 +225,10 @@ std::shared_ptr<const Snapshot> load_snapshot() {
     auto snap = std::make_shared<Snapshot>();
     for (std::size_t i = 0; i < KEYS.size(); ++i) snap->sets[i] = std::make_shared<const WordSet>(std::move(sets->sets[i]));
     std::lock_guard<std::mutex> lock(g_cache_mu);
-    if (g_generation.load() == gen) g_cache = snap;
+    if (g_generation.load() == gen) {
+      g_cache = snap;
+      g_cache_vault = from;
+    }
     return snap;
   }
   return std::make_shared<Snapshot>();
@@ -294,62 +284,74 @@ bool is_risky_permanent_non_name(std::u32string_view word) {
 
 // ---- case overlay ------------------------------------------------------------------------
 
-struct CaseOverlay {
-  WordSet names, non_names;
-  // The combined sets for the last stored snapshot seen (per thread, so the
-  // mutex is uncontended). The snapshot itself is held as the key: a key
-  // kept only as an address could match a newer snapshot that happens to be
-  // allocated where a replaced one was, and hand out stale combined sets.
-  mutable std::mutex mu;
-  mutable WordSetPtr names_for, non_names_for;
-  mutable WordSetPtr names_combined, non_names_combined;
-
-  WordSetPtr combine(const WordSetPtr& base, const WordSet& add, const WordSet& remove, WordSetPtr& memo_key,
-                     WordSetPtr& memo) const {
-    std::lock_guard<std::mutex> lock(mu);
-    if (memo && memo_key == base) return memo;
-    auto out = std::make_shared<WordSet>(*base);
-    out->insert(add.begin(), add.end());
-    for (const auto& w : remove) out->erase(w);
-    memo_key = base;
-    memo = std::move(out);
-    return memo;
-  }
-};
+std::shared_ptr<const core::CaseWords> case_words(const std::vector<Text>& case_names,
+                                                  const std::vector<Text>& case_non_names) {
+  auto words = std::make_shared<core::CaseWords>();
+  for (const auto& w : case_names)
+    if (!core::strip(w).empty()) words->names.insert(canon(w));
+  for (const auto& w : case_non_names)
+    if (!core::strip(w).empty()) words->non_names.insert(canon(w));
+  if (words->names.empty() && words->non_names.empty()) return nullptr;
+  return words;
+}
 
 namespace {
-const core::ContextVar<std::shared_ptr<const CaseOverlay>>& overlay_var() {
-  static const auto* v = new core::ContextVar<std::shared_ptr<const CaseOverlay>>(nullptr);
-  return *v;
+
+core::CallContext with_case_words(const std::vector<Text>& case_names, const std::vector<Text>& case_non_names) {
+  core::CallContext context = core::bound_call_copy();
+  context.case_words = case_words(case_names, case_non_names);
+  context.learned_given = false;
+  context.learned_names.reset();
+  context.learned_non_names.reset();
+  context.learned_titles.reset();
+  return context;
 }
+
+// The stored set with the case's words added and removed. The last
+// combination of each kind is kept per thread: the stored snapshot and the
+// case words are held in the key itself, so a key kept only as an address
+// can never match a newer snapshot that happens to lie where a replaced one
+// did.
+struct Combined {
+  std::shared_ptr<const core::CaseWords> words;
+  WordSetPtr base;
+  WordSetPtr out;
+};
+
+WordSetPtr combine(const WordSetPtr& base, const std::shared_ptr<const core::CaseWords>& words, const WordSet& add,
+                   const WordSet& remove, Combined& memo) {
+  if (memo.out && memo.words == words && memo.base == base) return memo.out;
+  auto out = std::make_shared<WordSet>(*base);
+  out->insert(add.begin(), add.end());
+  for (const auto& w : remove) out->erase(w);
+  memo = {words, base, std::move(out)};
+  return memo.out;
+}
+
+// The stored names (or non-names) with the bound call's case words laid
+// over them: the case's names added to the names and taken from the
+// non-names, and the other way round.
+WordSetPtr overlaid(Slot slot) {
+  WordSetPtr base = stored(slot);
+  const core::CallContext* call = core::bound_call();
+  const std::shared_ptr<const core::CaseWords> words = call ? call->case_words : nullptr;
+  if (!words) return base;
+  thread_local Combined memo[2];
+  const bool names = slot == NAMES;
+  return combine(base, words, names ? words->names : words->non_names, names ? words->non_names : words->names,
+                 memo[names ? 0 : 1]);
+}
+
 }  // namespace
 
-CaseOverlayScope push_case_overlay(const std::vector<Text>& case_names, const std::vector<Text>& case_non_names) {
-  auto o = std::make_shared<CaseOverlay>();
-  for (const auto& w : case_names)
-    if (!core::strip(w).empty()) o->names.insert(canon(w));
-  for (const auto& w : case_non_names)
-    if (!core::strip(w).empty()) o->non_names.insert(canon(w));
-  std::shared_ptr<const CaseOverlay> value;
-  if (!o->names.empty() || !o->non_names.empty()) value = std::move(o);
-  return CaseOverlayScope(overlay_var().set(std::move(value)));
-}
+CaseOverlayScope::CaseOverlayScope(const std::vector<Text>& case_names, const std::vector<Text>& case_non_names)
+    : scope_(with_case_words(case_names, case_non_names)) {}
 
 // ---- readers -------------------------------------------------------------------------------
 
-WordSetPtr get_learned_names() {
-  WordSetPtr base = stored(NAMES);
-  auto o = overlay_var().get();
-  if (!o) return base;
-  return o->combine(base, o->names, o->non_names, o->names_for, o->names_combined);
-}
+WordSetPtr get_learned_names() { return overlaid(NAMES); }
 
-WordSetPtr get_learned_non_names() {
-  WordSetPtr base = stored(NON_NAMES);
-  auto o = overlay_var().get();
-  if (!o) return base;
-  return o->combine(base, o->non_names, o->names, o->non_names_for, o->non_names_combined);
-}
+WordSetPtr get_learned_non_names() { return overlaid(NON_NAMES); }
 
 WordSetPtr get_learned_titles() { return stored(TITLES); }
 WordSetPtr get_quarantined_non_names() { return stored(QUARANTINED); }

@@ -10,9 +10,12 @@
 //
 // The name predicates of the lexicon read the sets through the providers
 // that install_learned_word_providers() installs. One anonymisation call
-// may lay its case's own names and non-names over the stored sets
-// (push_case_overlay); the overlay is local to the calling thread, so two
-// requests never see each other's case words. With the environment
+// may lay its case's own names and non-names over the stored sets: they
+// travel in the call's context (core::CallContext::case_words), which is
+// bound to the calling thread only, so two requests never see each other's
+// case words; the call reads the combined sets once, at its start. The
+// store is read from the vault of the bound context, else the active vault
+// (store_access.h). With the environment
 // variable KESTRAVANE_NO_OVERRIDES set to exactly "1" every reader treats
 // the stored record as empty (the overlay still applies; learning still
 // reads and writes).
@@ -59,25 +62,25 @@ bool learnable_word(std::u32string_view word);
 bool is_risky_permanent_non_name(std::u32string_view word);
 
 // ---- case overlay --------------------------------------------------------------
-struct CaseOverlay;
-// Restores the overlay that was in force before the push when destroyed.
+// The case's words as a call context carries them: blank words dropped, the
+// rest canonicalised; null when none is left.
+std::shared_ptr<const core::CaseWords> case_words(const std::vector<std::u32string>& case_names,
+                                                  const std::vector<std::u32string>& case_non_names);
+
+// Binds a copy of the bound call context (or an empty one) with these case
+// words (see case_words) until the scope ends; its learned words are then
+// read afresh from the providers.
 class CaseOverlayScope {
  public:
-  CaseOverlayScope(CaseOverlayScope&&) noexcept = default;
-  CaseOverlayScope(const CaseOverlayScope&) = delete;
-  CaseOverlayScope& operator=(const CaseOverlayScope&) = delete;
-  CaseOverlayScope& operator=(CaseOverlayScope&&) = delete;
-  ~CaseOverlayScope() = default;
+  CaseOverlayScope(const std::vector<std::u32string>& case_names, const std::vector<std::u32string>& case_non_names);
 
  private:
-  friend CaseOverlayScope push_case_overlay(const std::vector<std::u32string>&, const std::vector<std::u32string>&);
-  explicit CaseOverlayScope(core::ContextVar<std::shared_ptr<const CaseOverlay>>::Scope s) : scope_(std::move(s)) {}
-  core::ContextVar<std::shared_ptr<const CaseOverlay>>::Scope scope_;
+  core::CallScope scope_;
 };
-// Sets the calling thread's case words (blank words dropped, the rest
-// canonicalised) until the returned scope ends.
-[[nodiscard]] CaseOverlayScope push_case_overlay(const std::vector<std::u32string>& case_names,
-                                                 const std::vector<std::u32string>& case_non_names);
+[[nodiscard]] inline CaseOverlayScope push_case_overlay(const std::vector<std::u32string>& case_names,
+                                                        const std::vector<std::u32string>& case_non_names) {
+  return CaseOverlayScope(case_names, case_non_names);
+}
 
 // ---- readers -------------------------------------------------------------------
 // Stored names with the case names added and the case non-names removed.

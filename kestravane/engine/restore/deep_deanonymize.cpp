@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/core/data_files.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -76,7 +77,7 @@ bool is_name_particle_word(std::u32string_view word) { return name_particles().c
 
 Text restore_tr_names(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
                       bool aliases, std::vector<RestoreFinding>* findings) {
-  countries::UseCountry scope("TR");
+  CountryScope scope("TR");
   const RestorePairs pairs = _restorable_pairs(session);
   Text t = restore_mails(text, pairs, map);
   t = protect_mails(t, map);
@@ -86,7 +87,7 @@ Text restore_tr_names(std::u32string_view text, const session::Session& session,
 
 Text restore_tr_numbers(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,
                         std::vector<RestoreFinding>* findings) {
-  countries::UseCountry scope("TR");
+  CountryScope scope("TR");
   return restore_numbers(text, _restorable_pairs(session), map, findings);
 }
 

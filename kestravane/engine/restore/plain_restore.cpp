@@ -9,6 +9,7 @@
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/restore_reworded.h"
 #include "kestravane/engine/surrogate/token_mode.h"
+#include "kestravane/lexicon/lexicon_context.h"
 
 namespace kestravane::engine {
 namespace {
@@ -115,7 +116,7 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
   for (const auto& [fake, real] : pairs) placeholders.reserve_chars_of(real);
   Text text = placeholders.protect(text_in);
   auto park = [&](const Text& real) { return placeholders.park(text, real); };
-  const std::string country = session->country.empty() ? countries::active() : session->country;
+  const std::string country = session->country.empty() ? lexicon::active_country() : session->country;
   if (_tr_endings && country == "TR") text = restore_tr_names(text, *session, placeholders, false);
   for (const auto& [fake, real] : pairs) {
     if (core::strip(fake).empty()) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
@@ -161,7 +162,7 @@ std::vector<ResidualHit> find_residual_fakes(std::u32string_view input, const se
   }
 
   if (turkish) {
-    countries::UseCountry scope("TR");
+    CountryScope scope("TR");
     auto more = find_residuals(text, pairs, session->real_categories, known.keys, consumed, residual_context);
     hits.insert(hits.end(), more.begin(), more.end());
     return hits;

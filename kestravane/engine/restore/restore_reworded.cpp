@@ -5,11 +5,13 @@
 #include <map>
 #include <set>
 
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/lexicon/lexicon_context.h"
 
 namespace kestravane::engine {
 
@@ -28,7 +30,7 @@ RestorePairs _restorable_pairs(const session::Session& session) {
 
 bool _tr_way_back(const session::Session& session) {
   if (!session.country.empty()) return countries::normalize(session.country) == "TR";
-  return countries::active() == "TR";
+  return lexicon::active_country() == "TR";
 }
 
 namespace {
@@ -40,7 +42,7 @@ bool session_is_tr(const session::Session& session) { return countries::normaliz
 template <class F>
 auto with_date_country(const session::Session& session, F&& body) {
   if (session_is_tr(session)) {
-    countries::UseCountry scope("TR");
+    CountryScope scope("TR");
     return body(true);
   }
   return body(false);

@@ -1,6 +1,7 @@
 #include "kestravane/engine/restore/tr_restore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -220,8 +221,13 @@ std::vector<Tok> tokenize(View text, const std::vector<Span>& skip) {
   return out;
 }
 
+// How the last word of a name unit carries the name: with an apostrophe
+// before the ending, bare, with an ending joined without one, or as a
+// derived word (a new word made from the name).
+enum class Form : std::uint8_t { apo, bare, noapo, derived };
+
 struct Last {
-  std::string mode;  // "apo", "bare", "noapo", "derived"
+  Form mode;
   std::optional<lexicon::Parsed> parsed;
   Text plural_before;
   Text run;
@@ -239,23 +245,23 @@ std::optional<Last> analyze_last(View word, std::optional<char32_t> apo, View ru
                                  View surrogate_word) {
   const Text wkey = lexicon::fold_key(word);
   if (apo) {
-    if (wkey == key) return Last{"apo", lexicon::parse_ending(run), Text(), Text(run), false};
+    if (wkey == key) return Last{Form::apo, lexicon::parse_ending(run), Text(), Text(run), false};
     for (View pl : {View(U"ler"), View(U"lar")}) {
       if (wkey == Text(key) + Text(pl))
-        return Last{"apo", lexicon::parse_ending(run), Text(word.substr(word.size() - 3)), Text(run), false};
+        return Last{Form::apo, lexicon::parse_ending(run), Text(word.substr(word.size() - 3)), Text(run), false};
     }
     return std::nullopt;
   }
   if (soft.empty()) {
-    if (wkey == key) return Last{"bare", std::nullopt, Text(), Text(), false};
+    if (wkey == key) return Last{Form::bare, std::nullopt, Text(), Text(), false};
     if (wkey.size() > key.size() && core::startswith(wkey, key)) {
       auto rest = rest_after(word, key);
       if (!rest || rest->empty()) return std::nullopt;
       auto parsed = lexicon::parse_ending(*rest);
       if (!parsed || lexicon::is_e1_case(parsed->case_code) || (parsed->plural.empty() && parsed->case_code.empty()) ||
           !lexicon::harmony_ok(*parsed, surrogate_word))
-        return Last{"derived", parsed, Text(), *rest, false};
-      return Last{"noapo", parsed, Text(), *rest, false};
+        return Last{Form::derived, parsed, Text(), *rest, false};
+      return Last{Form::noapo, parsed, Text(), *rest, false};
     }
     return std::nullopt;
   }
@@ -268,7 +274,7 @@ std::optional<Last> analyze_last(View word, std::optional<char32_t> apo, View ru
     if (!parsed || parsed->case_code.empty() || lexicon::is_e1_case(parsed->case_code) || !parsed->plural.empty() ||
         !lexicon::harmony_ok(*parsed, surrogate_word))
       return std::nullopt;
-    return Last{"noapo", parsed, Text(), *rest, true};
+    return Last{Form::noapo, parsed, Text(), *rest, true};
   }
   return std::nullopt;
 }
@@ -301,7 +307,7 @@ class NameWalk {
       : text_(text), units_(units), toks_(std::move(toks)) {
     for (std::size_t u = 0; u < units_.size(); ++u) {
       const TrUnit& unit = units_[u];
-      if (unit.kind == "full") {
+      if (unit.kind == TrUnit::Kind::full) {
         full_.push_back(u);
         full_by_first_[unit.fkeys.front()].push_back(u);
       } else {
@@ -367,8 +373,8 @@ class NameWalk {
     for (const auto& pt : post_titles()) {
       if (!core::startswith(n.key, pt.key)) continue;
       auto r = analyze_last(n.text, n.apo, n.run, pt.key, U"", pt.word);
-      if (!r || r->mode == "derived") continue;
-      if (r->mode == "noapo" && !core::is_upper_char(n.text.front())) continue;
+      if (!r || r->mode == Form::derived) continue;
+      if (r->mode == Form::noapo && !core::is_upper_char(n.text.front())) continue;
       return PostHit{&pt, *r, i + 1};
     }
     return std::nullopt;
@@ -379,8 +385,8 @@ class NameWalk {
     const TrUnit& unit = units_[c.unit];
     const Tok& first = toks_[c.first];
     const bool capital = core::is_upper_char(first.text.front());
-    if (unit.kind == "full" || c.reading.mode == "apo") return "";
-    if (c.reading.mode == "noapo" && !capital) return "noapo_lower";
+    if (unit.kind == TrUnit::Kind::full || c.reading.mode == Form::apo) return "";
+    if (c.reading.mode == Form::noapo && !capital) return "noapo_lower";
     if (!unit.homonym) return "";
     if (!capital) return "homonym_skipped";
     if (c.first > 0) {
@@ -389,7 +395,7 @@ class NameWalk {
       if (gap < first.start && text_[gap] == U'.') ++gap;
       if (!before.apo && blanks_between(text_, gap, first.start) && evidence_words().count(before.key)) return "";
     }
-    if (c.reading.mode == "bare" && post_title_after(c.last)) return "";
+    if (c.reading.mode == Form::bare && post_title_after(c.last)) return "";
     if (full_seen.count(unit.pid)) return "";
     if (alone_on_line(first.start, toks_[c.last].end)) return "";
     return "homonym_skipped";
@@ -419,7 +425,7 @@ class NameWalk {
 std::set<std::size_t> full_names_in_text(View text, const std::vector<TrUnit>& units) {
   std::set<std::size_t> out;
   for (const auto& u : units) {
-    if (u.kind != "full" || out.count(u.pid)) continue;
+    if (u.kind != TrUnit::Kind::full || out.count(u.pid)) continue;
     Text p = U"(?<!\\w)";
     for (std::size_t j = 0; j < u.fwords.size(); ++j) p += (j ? U"[ \\t]+" : U"") + core::regex_escape(u.fwords[j]);
     p += U"(?!\\w)";
@@ -442,11 +448,11 @@ bool turkish_letters_only(View word) {
 // The body with the ending of the reading rebuilt for its last word.
 Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_apo, char32_t text_apo,
                  std::size_t start, std::vector<RestoreFinding>* findings) {
-  if (r.mode == "bare") return body;
+  if (r.mode == Form::bare) return body;
   const char32_t apo = token_apo ? *token_apo : text_apo;
   const auto words = core::split(body);
   const Text base = words.empty() ? body : words.back();
-  if (r.mode == "apo" && !r.parsed) {
+  if (r.mode == Form::apo && !r.parsed) {
     add_note(findings, "suffix_unknown", r.run, start);
     const Text plural = r.plural_before.empty() ? Text() : lexicon::plural_for(base);
     return body + plural + Text(1, apo) + r.run;
@@ -465,8 +471,8 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
     if (all_caps_letters(p.case_text)) case_text = lexicon::tr_upper(case_text);
   }
   const Text a(1, apo);
-  if (r.mode == "apo" && !r.plural_before.empty()) return body + plural + a + case_text + p.tail;
-  if (r.mode == "apo") return body + a + plural + case_text + p.tail;
+  if (r.mode == Form::apo && !r.plural_before.empty()) return body + plural + a + case_text + p.tail;
+  if (r.mode == Form::apo) return body + a + plural + case_text + p.tail;
   if (!plural.empty()) return body + plural + case_text + p.tail;
   return body + a + case_text + p.tail;
 }
@@ -541,7 +547,7 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
     const auto female = gender_of(real);
     if (sw.size() >= 2) {
       TrUnit u;
-      u.kind = "full";
+      u.kind = TrUnit::Kind::full;
       u.fwords = sw;
       for (const auto& w : sw) u.fkeys.push_back(lexicon::fold_key(w));
       u.real = core::join(U" ", rw);
@@ -560,7 +566,7 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       const Text key = lexicon::fold_key(s);
       if (s.size() < 3 || key == lexicon::fold_key(r)) continue;
       TrUnit u;
-      u.kind = "part";
+      u.kind = TrUnit::Kind::part;
       u.fwords = {s};
       u.fkeys = {key};
       u.real = r;
@@ -669,7 +675,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     for (const auto& c : cands) last = std::max(last, c.last);
     std::vector<const Candidate*> others;
     for (const auto& c : cands)
-      if (c.reading.mode != "derived") others.push_back(&c);
+      if (c.reading.mode != Form::derived) others.push_back(&c);
     if (others.empty()) {
       freeze(i, last, "derived");
       i = last + 1;
@@ -706,7 +712,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     // Rendering.
     std::size_t end_tok = best->last;
     std::optional<PostHit> post;
-    if (best->reading.mode == "bare") post = walk.post_title_after(best->last);
+    if (best->reading.mode == Form::bare) post = walk.post_title_after(best->last);
     if (post) end_tok = post->tok;
     bool caps = true;
     for (std::size_t k = best->first; k <= end_tok; ++k) {
@@ -721,14 +727,14 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     Text out;
     if (post) {
       const Tok& pt = toks[post->tok];
-      Text title = post->reading.mode == "noapo" ? styled_like(pt.text, post->title->word) : pt.text;
+      Text title = post->reading.mode == Form::noapo ? styled_like(pt.text, post->title->word) : pt.text;
       if (unit.female && post->title->female && *unit.female != *post->title->female) {
         title = styled_like(pt.text, post->title->flipped);
         add_note(findings, "title_flip", pt.text, pt.start);
       }
       body += U" " + title;
       out = with_ending(body, post->reading, pt.apo, text_apo, span_start, findings);
-      if (post->reading.mode == "noapo") add_note(findings, "noapo", text.substr(span_start, pt.end - span_start), span_start);
+      if (post->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, pt.end - span_start), span_start);
     } else {
       if (best->first > 0) {
         const Tok& before = toks[best->first - 1];
@@ -743,7 +749,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
       out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings);
     }
     const std::size_t span_end = toks[end_tok].end;
-    if (best->reading.mode == "noapo") add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);
+    if (best->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);
     if (caps) out = lexicon::tr_upper(out);
     edits.push_back({span_start, span_end, out, false});
     i = end_tok + 1;
@@ -841,7 +847,7 @@ std::vector<ResidualHit> find_residuals(View text, const RestorePairs& pairs, co
   std::size_t i = 0;
   while (i < toks.size()) {
     auto cands = walk.candidates(i);
-    std::erase_if(cands, [](const Candidate& c) { return c.reading.mode == "derived"; });
+    std::erase_if(cands, [](const Candidate& c) { return c.reading.mode == Form::derived; });
     if (cands.empty()) {
       ++i;
       continue;
@@ -853,7 +859,7 @@ std::vector<ResidualHit> find_residuals(View text, const RestorePairs& pairs, co
     const TrUnit& unit = units[best->unit];
     const Tok& first = toks[best->first];
     if (inside(skip_spans, first.start)) continue;
-    if (unit.kind == "part") {
+    if (unit.kind == TrUnit::Kind::part) {
       if (known_keys.count(first.key)) continue;
       if (unit.homonym && !first.apo && !core::is_upper_char(first.text.front())) continue;
     } else {
@@ -862,7 +868,7 @@ std::vector<ResidualHit> find_residuals(View text, const RestorePairs& pairs, co
       if (known_keys.count(joined)) continue;
     }
     const std::size_t end = toks[best->last].end;
-    hits.push_back({core::join(U" ", unit.fwords), best->reading.mode == "bare" ? "name_part" : "name_part_suffix",
+    hits.push_back({core::join(U" ", unit.fwords), best->reading.mode == Form::bare ? "name_part" : "name_part_suffix",
                     first.start, context(text, first.start, end)});
   }
   return hits;

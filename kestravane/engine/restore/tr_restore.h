@@ -54,10 +54,11 @@ struct RestoreFinding {
 using RealCategories = session::OrderedMap<Text, std::string>;
 using TokenVariantBuilder = std::function<std::shared_ptr<const core::Regex>(std::u32string_view)>;
 
-// One restorable person name ("full": a surrogate of two or more words) or
-// name part ("part": one surrogate word).
+// One restorable person name (full: a surrogate of two or more words) or
+// name part (part: one surrogate word).
 struct TrUnit {
-  std::string kind;
+  enum class Kind : std::uint8_t { full, part };
+  Kind kind = Kind::full;
   std::vector<Text> fwords;  // surrogate words
   std::vector<Text> fkeys;   // their fold keys
   Text real;                 // the replacement text

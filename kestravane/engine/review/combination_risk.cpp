@@ -6,6 +6,7 @@
 
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/review/generalizer.h"
+#include "kestravane/session/mode.h"
 
 namespace kestravane::engine::combination_risk {
 namespace {
@@ -56,7 +57,7 @@ const std::vector<Rule>& RULES() {
 }
 
 std::vector<Instruction> check(const std::vector<session::ChangeRecord>& changes, session::Session& session) {
-  if (session.mode == "fake") return {};
+  if (session::parse_mode(session.mode) == session::Mode::fake) return {};
   std::map<std::string, Records> by_category;
   for (const auto& c : changes) by_category[c.category].push_back(&c);
 

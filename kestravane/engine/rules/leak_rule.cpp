@@ -4,6 +4,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
@@ -16,7 +17,7 @@ std::u32string leak_normalise(std::u32string_view text) {
 
 bool leak_turkish_scope(const session::Session* s) {
   if (s && !s->country.empty()) return s->country == "TR";
-  return countries::active() == "TR";
+  return lexicon::active_country() == "TR";
 }
 
 std::u32string leak_word_pattern(std::u32string_view literal, std::u32string_view ending) {

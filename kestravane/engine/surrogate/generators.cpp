@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -15,6 +16,8 @@
 #include "kestravane/engine/surrogate/gen_context.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/organizations.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/session.h"
 
@@ -479,7 +482,7 @@ Text generate_geburtsdatum(std::u32string_view value, session::Session* s, const
   } else {
     date = P(I(value, 1, 28, U"gd"), 2) + U"." + P(I(value, 1, 12, U"gm"), 2) + U"." + N(I(value, 1950, 2005, U"gy"));
   }
-  if (countries::active() == "TR" && _detect_date_format(base_of(value)) == "tr_spelled") {
+  if (lexicon::active_country() == "TR" && _detect_date_format(base_of(value)) == "tr_spelled") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
   }
   return date;
@@ -497,11 +500,11 @@ Text url_fold(std::u32string_view word) {
   Text folded = core::casefold(word);
   Text out;
   for (char32_t c : folded) {
+    if (const auto spelled = lexicon::spelled_umlaut(c); !spelled.empty()) {
+      out += spelled;
+      continue;
+    }
     switch (c) {
-      case U'ä': out += U"ae"; break;
-      case U'ö': out += U"oe"; break;
-      case U'ü': out += U"ue"; break;
-      case U'ß': out += U"ss"; break;
       case U'é': case U'è': out += U'e'; break;
       case U'á': case U'à': out += U'a'; break;
       default: out += c;
@@ -511,25 +514,6 @@ Text url_fold(std::u32string_view word) {
 }
 
 namespace {
-
-struct Run {
-  std::size_t start, end;
-};
-std::vector<Run> letter_runs(std::u32string_view s) {
-  std::vector<Run> runs;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (!core::is_alpha(s[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < s.size() && core::is_alpha(s[j])) ++j;
-    runs.push_back({i, j});
-    i = j;
-  }
-  return runs;
-}
 
 Text recase_like(const Text& replacement, std::u32string_view run) {
   if (core::isupper(run)) return core::upper(replacement);
@@ -562,7 +546,7 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
   } else {
     const auto& generic = URL_GENERIC_WORDS();
     Text best;
-    for (const Run& r : letter_runs(body)) {
+    for (const core::LetterRun& r : core::letter_runs(body)) {
       const std::u32string_view run = body.substr(r.start, r.end - r.start);
       if (run.size() < 4) continue;
       if (std::find(generic.begin(), generic.end(), url_fold(run)) != generic.end()) continue;
@@ -572,7 +556,7 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
   }
 
   std::unordered_set<Text> avoid;
-  for (const Run& r : letter_runs(base)) avoid.insert(url_fold(base.substr(r.start, r.end - r.start)));
+  for (const core::LetterRun& r : core::letter_runs(base)) avoid.insert(url_fold(base.substr(r.start, r.end - r.start)));
 
   std::map<Text, Text> chosen;
   std::unordered_set<Text> used;
@@ -593,7 +577,7 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
   auto replace_in = [&](std::u32string_view part) {
     Text out;
     std::size_t pos = 0;
-    for (const Run& r : letter_runs(part)) {
+    for (const core::LetterRun& r : core::letter_runs(part)) {
       const std::u32string_view run = part.substr(r.start, r.end - r.start);
       const Text folded = url_fold(run);
       if (folded.size() < 4 || !targets.count(folded)) continue;
@@ -925,7 +909,7 @@ Text web_url(std::u32string_view v) { return generate_web_url(v); }
 const std::map<std::string, GeneratorEntry, std::less<>>& GENERATORS() {
   static const std::map<std::string, GeneratorEntry, std::less<>> table = [] {
     std::map<std::string, GeneratorEntry, std::less<>> t = {
-        {"P", {"generate_person", by_session<generate_person>}},
+        {"P", {"generate_person", by_context<generate_person>}},
         {"MAIL", {"generate_email", by_session<generate_email>}},
         {"TEL", {"generate_phone", by_context<generate_phone>}},
         {"DAT", {"generate_date", by_session<generate_date>}},
@@ -1056,12 +1040,8 @@ Text generate(std::string_view category, std::u32string_view value, session::Ses
     const auto& fn = it->second.entry->fn;
     const Pass pass = it->second.pass;
     if (category == "P" && ctx && (ctx->single_word || ctx->female_hint)) {
-      // The hints live for this one generation; the scopes undo them on
-      // every exit, also when the generator throws.
-      std::optional<core::ContextVar<bool>::Scope> single, female;
-      if (ctx->single_word) single.emplace(kq_single_word_hint().set(true));
-      if (ctx->female_hint) female.emplace(kq_female_hint().set(true));
-      out = fn(value, session, nullptr);
+      // The person generator reads only the context's person hints.
+      out = fn(value, session, ctx);
     } else if (pass == Pass::SessionAndContext) {
       out = fn(value, session, ctx);
     } else if (pass == Pass::Session) {

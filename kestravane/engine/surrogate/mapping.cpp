@@ -25,14 +25,18 @@
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/session/mode.h"
 #include "kestravane/session/text_hash.h"
 
 namespace kestravane::engine {
+
+using session::Mode;
+
 namespace {
 
 bool is_org(std::string_view category) { return category == "UFB" || category == "AGEB" || category == "FIRMA"; }
 
-bool tr_active() { return countries::active() == "TR"; }
+bool tr_active() { return lexicon::active_country() == "TR"; }
 
 Text with_suffix(std::u32string_view value, std::u32string_view word, std::optional<int> n = std::nullopt) {
   Text t(value);
@@ -398,7 +402,7 @@ bool Mapping::occurs_as_word(std::u32string_view folded_word) const {
 const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
   // The title words (and so the folds) follow the active country; a call
   // runs under one country, but a change empties the memo all the same.
-  const std::string country = countries::active();
+  const std::string country = lexicon::active_country();
   if (country != key_folds_country_) {
     key_folds_.clear();
     key_folds_country_ = country;
@@ -451,7 +455,7 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
     // name out. Noise mode moves the post code and keeps the place itself.
     // Words of the own value are skipped then, so the own value never
     // counts among the real values holding a word.
-    const bool keeps_place = session_.mode == "noise";
+    const bool keeps_place = mode() == Mode::noise;
     std::vector<Text> own_words;
     if (keeps_place)
       for (const std::u32string_view w : words_of(own_real)) own_words.push_back(core::casefold(w));
@@ -625,7 +629,7 @@ void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
     persons::register_person(session_, name_core(old_real), fresh_core);
     if (session_.persona_counter != counter_before) {
       const std::int64_t idx = session_.persona_counter - 1;
-      const std::string country = session_.country.empty() ? countries::active() : session_.country;
+      const std::string country = session_.country.empty() ? lexicon::active_country() : session_.country;
       const auto p = personas::persona_at(idx, _looks_female(fresh), country,
                                           static_cast<int>(session_.persona_space_version));
       if (core::to_u32(p.first_name + " " + p.last_name) == fresh_core) {
@@ -725,7 +729,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   if (known_value) {
     Text stored = s.real_to_fake.at(value);
     if (marker_map_.count(stored)) return stored;
-    if (s.mode == "token") {
+    if (mode() == Mode::token) {
       // The stored token shows in the output without a change record, but
       // it stands behind a marker while the call runs: written out bare,
       // later passes would read it as text ("COMPANY_001 KG" as a company,
@@ -773,10 +777,10 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   bool from_coref = false;
   if (o.fixed_fake) {
     surrogate = *o.fixed_fake;
-  } else if (s.mode == "noise") {
+  } else if (mode() == Mode::noise) {
     auto noisy = noise_engine::apply_noise(value, cat, 1.0);
     surrogate = (!noisy || *noisy == value) ? fresh_token(cat) : *noisy;
-  } else if (s.mode == "token") {
+  } else if (mode() == Mode::token) {
     surrogate = fresh_token(cat);
   } else {
     if (cat == "P") {
@@ -800,7 +804,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   marker_reals_[marker] = value;
   s.fake_to_real[surrogate] = value;
   s.real_categories[value] = cat;
-  if (cat == "FIRMA" && s.mode != "fake" && !o.fixed_fake) {
+  if (cat == "FIRMA" && mode() != Mode::fake && !o.fixed_fake) {
     organizations::register_token_alias(s, value, surrogate);
   }
   s.counters[cat] += 1;
@@ -851,7 +855,7 @@ std::optional<Text> Mapping::marker_real(const Text& marker) const {
 std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool female) {
   auto& s = session_;
   const Text value = core::strip(real);
-  if (s.mode != "fake" || value.empty()) return std::nullopt;
+  if (mode() != Mode::fake || value.empty()) return std::nullopt;
   if (auto it = s.real_to_fake.find(value); it != s.real_to_fake.end()) {
     if (auto m = marker_map_.find(it->second); m != marker_map_.end()) return m->second;
     return it->second;

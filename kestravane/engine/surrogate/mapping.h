@@ -38,6 +38,7 @@
 #include "kestravane/engine/surrogate/gen_context.h"
 #include "kestravane/session/change_record.h"
 #include "kestravane/session/markers.h"
+#include "kestravane/session/mode.h"
 #include "kestravane/session/session.h"
 
 namespace kestravane::engine {
@@ -176,6 +177,9 @@ class Mapping {
     std::optional<Text> first_word;
   };
   const KeyFolds& key_folds(const Text& key) const;
+  // The session's mode: read where it is used, since the owner may set the
+  // session's mode after the mapping is made.
+  session::Mode mode() const { return session::parse_mode(session_.mode); }
 
   session::Session& session_;
   Text input_;

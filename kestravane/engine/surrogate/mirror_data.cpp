@@ -21,6 +21,7 @@
 #include "kestravane/engine/surrogate/tr_surrogates.h"
 #include "kestravane/engine/surrogate/written_address.h"
 #include "kestravane/engine/surrogate/written_number.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/value_patterns.h"
@@ -107,10 +108,10 @@ std::u32string_view first_core_word(std::u32string_view value) {
 
 std::string country_of(const session::Session* s) {
   if (s && !s->country.empty()) return s->country;
-  return countries::active();
+  return lexicon::active_country();
 }
 
-bool is_tr_active() { return countries::active() == "TR"; }
+bool is_tr_active() { return lexicon::active_country() == "TR"; }
 
 bool contains(const std::vector<Text>& words, std::u32string_view w) {
   return std::find(words.begin(), words.end(), w) != words.end();
@@ -170,7 +171,7 @@ std::string spelled_lang_of(const std::optional<SpelledDate>& parsed, std::u32st
   std::string lang = parsed ? parsed->lang : "de";
   if (lang.empty()) lang = "de";
   if ((lang == "en" || lang == "fr") && dotted_german_month(core::strip(templ)) &&
-      countries::formats_for(countries::active()).spelled_date_dotted_lang == "de") {
+      countries::formats_for(lexicon::active_country()).spelled_date_dotted_lang == "de") {
     lang = "de";
   }
   return lang;
@@ -215,15 +216,6 @@ const std::vector<Text>& AREA_CODES() {
 }
 const std::vector<Text>& PROJECT_NAMES() {
   static const auto v = load_pool("project_names.txt");
-  return v;
-}
-
-const core::ContextVar<bool>& kq_female_hint() {
-  static const core::ContextVar<bool> v(false);
-  return v;
-}
-const core::ContextVar<bool>& kq_single_word_hint() {
-  static const core::ContextVar<bool> v(false);
   return v;
 }
 
@@ -302,7 +294,6 @@ Text _extract_name_core(std::u32string_view value) {
 }
 
 bool _looks_female(std::u32string_view value) {
-  if (kq_female_hint().get()) return true;
   const bool tr = is_tr_active();
   if (tr)
     if (auto tr_female = _looks_female_tr(value)) return *tr_female;
@@ -336,8 +327,8 @@ bool _looks_female(std::u32string_view value) {
 }
 
 // ---- persona binding ------------------------------------------------------------------
-countries::Persona _get_persona(std::u32string_view value, session::Session* session) {
-  const bool female = _looks_female(value);
+countries::Persona _get_persona(std::u32string_view value, session::Session* session, bool female_hint) {
+  const bool female = female_hint || _looks_female(value);
   if (!session) {
     const auto& list = female ? personas::PERSONAS_FEMALE() : personas::PERSONAS_MALE();
     return _seeded_choice(list, value, U"persona");
@@ -501,8 +492,8 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
 }
 
 // ---- persons ------------------------------------------------------------------------
-Text generate_person(std::u32string_view value, session::Session* session) {
-  const auto persona = _get_persona(value, session);
+Text generate_person(std::u32string_view value, session::Session* session, const GenContext* context) {
+  const auto persona = _get_persona(value, session, context && context->female_hint);
   if (persona.country == "TR") return _generate_person_tr(value, persona);
   const std::u32string_view shape = shape_of(value);
   const std::string pc = persona.country;
@@ -563,7 +554,7 @@ Text generate_person(std::u32string_view value, session::Session* session) {
     if (!t.empty()) parts.push_back(t);
   }
   parts.push_back(core::to_u32(persona.first_name));
-  const bool single = kq_single_word_hint().get() && core::split(shape).size() == 1;
+  const bool single = context && context->single_word && core::split(shape).size() == 1;
   if (!single) {
     parts.push_back(core::to_u32(persona.last_name));
     if (!persona.second_last_name.empty()) parts.push_back(core::to_u32(persona.second_last_name));
@@ -684,7 +675,7 @@ std::optional<Date> parse_date_as(const Text& t, const std::string& fmt) {
   if (fmt == "slash") {
     auto f = read_fields(t, U'/', {{{1, 2}, {1, 2}, {4, 4}}});
     if (!f) return std::nullopt;
-    const bool mdy = countries::formats_for(countries::active()).date_order == "mdy";
+    const bool mdy = countries::formats_for(lexicon::active_country()).date_order == "mdy";
     return mdy ? make_date((*f)[2], (*f)[0], (*f)[1]) : make_date((*f)[2], (*f)[1], (*f)[0]);
   }
   const char32_t sep = fmt == "dash" ? U'-' : U'.';
@@ -700,7 +691,7 @@ Text format_like_as(const Date& date, std::u32string_view template_text, const s
   const unsigned d = static_cast<unsigned>(date.day());
   if (fmt == "iso") return four_digits(y) + U"-" + two_digits(m) + U"-" + two_digits(d);
   if (fmt == "slash") {
-    const bool mdy = countries::formats_for(countries::active()).date_order == "mdy";
+    const bool mdy = countries::formats_for(lexicon::active_country()).date_order == "mdy";
     return mdy ? two_digits(m) + U"/" + two_digits(d) + U"/" + four_digits(y)
                : two_digits(d) + U"/" + two_digits(m) + U"/" + four_digits(y);
   }
@@ -909,7 +900,7 @@ std::optional<Text> _amount_as_written(std::u32string_view value, std::u32string
 
 Text generate_amount(std::u32string_view value) {
   const std::u32string_view shape = shape_of(value);
-  const auto& fmt = countries::formats_for(countries::active());
+  const auto& fmt = countries::formats_for(lexicon::active_country());
   if (is_tr_active())
     if (auto tr = _generate_amount_tr(value)) return *tr;
   if (auto written = _amount_as_written(value, shape)) return *written;

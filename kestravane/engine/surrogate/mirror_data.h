@@ -25,7 +25,6 @@
 #include <utility>
 #include <vector>
 
-#include "kestravane/core/context.h"
 #include "kestravane/core/random.h"
 #include "kestravane/countries/model/persona.h"
 #include "kestravane/engine/surrogate/gen_context.h"
@@ -44,10 +43,6 @@ const std::vector<std::pair<Text, Text>>& CITIES();               // 20: (post c
 const std::vector<Text>& EMAIL_DOMAINS();                         // 7
 const std::vector<Text>& AREA_CODES();                            // 13
 const std::vector<Text>& PROJECT_NAMES();                         // 17
-
-// ---- context flags (set by the dispatcher for one person generation) -------
-const core::ContextVar<bool>& kq_female_hint();
-const core::ContextVar<bool>& kq_single_word_hint();
 
 // ---- keyed seeding ----------------------------------------------------------
 // First four bytes (big-endian) of the keyed digest of value + salt, modulo
@@ -71,8 +66,9 @@ std::int64_t _persona_seeded_int(const countries::Persona& persona, std::int64_t
 // ---- person key, gender, persona binding ------------------------------------
 Text _extract_name_core(std::u32string_view value);
 bool _looks_female(std::u32string_view value);
-// Persona errors (space exhausted, no list) pass through.
-countries::Persona _get_persona(std::u32string_view value, session::Session* session);
+// Persona errors (space exhausted, no list) pass through. `female_hint`:
+// the detecting rule saw a woman (the persona is then a woman's).
+countries::Persona _get_persona(std::u32string_view value, session::Session* session, bool female_hint = false);
 std::optional<countries::Persona> _persona_for_position(const session::Session* session, std::int64_t position,
                                                         std::u32string_view full_text,
                                                         TextStarts* starts = nullptr);
@@ -82,7 +78,9 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
                                                           const session::Session* session);
 
 // ---- generators ---------------------------------------------------------------
-Text generate_person(std::u32string_view value, session::Session* session);
+// The context's person hints count (GenContext::female_hint, single_word:
+// a lone name word gets a lone first name).
+Text generate_person(std::u32string_view value, session::Session* session, const GenContext* context = nullptr);
 bool is_generic_mailbox(std::u32string_view local_part);
 Text generate_email(std::u32string_view value, session::Session* session);
 Text generate_phone(std::u32string_view value, session::Session* session, const GenContext* context);

@@ -3,30 +3,30 @@
 #include <memory>
 #include <utility>
 
-#include "kestravane/core/context.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/vault/active_vault.h"
+#include "kestravane/engine/learn/store_access.h"
 #include "kestravane/vault/vault.h"
 #include "kestravane/vault/vault_error.h"
 
 namespace kestravane::engine::mirror_salt {
 namespace {
 
-// No process-wide default: only a thread that pinned or pushed has a key.
-const core::ContextVar<std::optional<std::string>>& context_key() {
-  static const core::ContextVar<std::optional<std::string>> var(std::nullopt);
-  return var;
-}
-
 std::optional<std::string> vault_key() {
-  auto vault = vault::get_active();
+  auto vault = learn::call_vault();
   if (!vault) return std::nullopt;
   try {
     return vault->mirror_salt();
   } catch (const vault::VaultError&) {
     return std::nullopt;  // locked: no vault
   }
+}
+
+core::CallContext with_key(std::string key) {
+  if (key.size() < MIN_PUSHED_BYTES) throw SaltError(MSG_SALT_TOO_SHORT);
+  core::CallContext context = core::bound_call_copy();
+  context.surrogate_key = std::move(key);
+  return context;
 }
 
 }  // namespace
@@ -37,40 +37,13 @@ const std::string& process_key() {
 }
 
 std::string current() {
-  if (auto k = context_key().get()) return std::move(*k);
+  if (const core::CallContext* call = core::bound_call(); call && !call->surrogate_key.empty())
+    return call->surrogate_key;
   if (auto k = vault_key()) return std::move(*k);
   return process_key();
 }
 
-Token push(std::string key) {
-  if (key.size() < MIN_PUSHED_BYTES) throw SaltError(MSG_SALT_TOO_SHORT);
-  Token t;
-  t.had_value_ = context_key().has_thread_value();
-  if (t.had_value_) t.previous_ = context_key().get();
-  context_key().set_thread(std::optional<std::string>(std::move(key)));
-  return t;
-}
-
-void pop(const Token& token) {
-  if (token.had_value_) {
-    context_key().set_thread(token.previous_);
-  } else {
-    context_key().reset_thread();
-  }
-}
-
-std::optional<Token> pin() {
-  if (context_key().get()) return std::nullopt;
-  Token t;
-  t.had_value_ = context_key().has_thread_value();
-  if (t.had_value_) t.previous_ = context_key().get();
-  context_key().set_thread(std::optional<std::string>(current()));
-  return t;
-}
-
-void unpin(const std::optional<Token>& token) {
-  if (token) pop(*token);
-}
+Scope::Scope(std::string key) : scope_(with_key(std::move(key))) {}
 
 core::Bytes digest(std::string_view utf8_message) {
   // Every surrogate takes several digests under the same key: the calling

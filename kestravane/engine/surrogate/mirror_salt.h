@@ -3,15 +3,16 @@
 // Surrogates are derived from the real value with HMAC-SHA256 under this
 // key, so one installation gives one real value the same surrogate in every
 // case, while nobody without the key can go from surrogate to real value.
-// The key is, in this order: the context key of the calling thread (set by
-// push/pin/Scope); the open vault's mirror salt (32 bytes kept in the vault);
-// the process key (32 bytes from the process-wide random source, drawn at
-// first use and kept for the life of the process). A locked vault counts as
-// no vault.
+// The key is, in this order: the key of the bound call context
+// (core/context.h; an anonymisation call fixes it there for its whole run,
+// a Scope sets one); the mirror salt of the context's vault, else of the
+// active vault (32 bytes kept in the vault); the process key (32 bytes from
+// the process-wide random source, drawn at first use and kept for the life
+// of the process). A locked vault counts as no vault.
 //
-// Thread-safety: the context key belongs to the calling thread; the process
-// key is made once under a function-local static; digest may be called from
-// any thread.
+// Thread-safety: the bound context belongs to the calling thread; the
+// process key is made once under a function-local static; digest may be
+// called from any thread.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/errors.h"
 
@@ -34,45 +36,23 @@ class SaltError : public core::UserError {
   using core::UserError::UserError;
 };
 
-// Undo record of push/pin: what the calling thread had before.
-class Token {
- public:
-  Token() = default;
-
- private:
-  friend Token push(std::string key);
-  friend std::optional<Token> pin();
-  friend void pop(const Token& token);
-  bool had_value_ = false;
-  std::optional<std::string> previous_;
-};
-
 // The key in force for the calling thread (raw bytes).
 std::string current();
 // The key of the running process (also when a vault or context key is set).
 const std::string& process_key();
 
-// Sets the calling thread's context key; SaltError for fewer than 16 bytes.
-Token push(std::string key);
-// Restores what the thread had before the matching push or pin.
-void pop(const Token& token);
-
-// When a context key is set already: nothing, absent. Otherwise fixes the
-// context key to current() and returns the token that undoes it.
-std::optional<Token> pin();
-void unpin(const std::optional<Token>& token);
-
-// push for the life of the object, pop when it is destroyed (also while an
-// exception passes through).
+// Binds a copy of the bound call context (or an empty one) with `key` as
+// its surrogate key until the scope ends; SaltError for fewer than 16
+// bytes. For callers that fix the key of the calls they make (tests, the
+// evaluation).
 class Scope {
  public:
-  explicit Scope(std::string key) : token_(push(std::move(key))) {}
-  ~Scope() { pop(token_); }
+  explicit Scope(std::string key);
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
 
  private:
-  Token token_;
+  core::CallScope scope_;
 };
 
 // HMAC-SHA256 under current() over the UTF-8 bytes of the message.

@@ -11,6 +11,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/formats.h"
 #include "kestravane/engine/surrogate/written_number.h"
+#include "kestravane/lexicon/lexicon_context.h"
 
 namespace kestravane::engine::noise_engine {
 namespace {
@@ -59,7 +60,7 @@ std::u32string add_noise_to_amount(std::u32string_view value, double epsilon) {
     } else if (like.decimal_sep == U'.') {
       like.group_sep = U',';
     } else {
-      const std::u32string sep = core::to_u32(countries::formats_for(countries::active()).thousands_separator);
+      const std::u32string sep = core::to_u32(countries::formats_for(lexicon::active_country()).thousands_separator);
       like.group_sep = sep.empty() ? 0 : sep[0];
     }
   }

@@ -14,10 +14,13 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/session.h"
+#include "kestravane/session/mode.h"
 
 namespace kestravane::engine::organizations {
 namespace {
@@ -32,7 +35,7 @@ std::vector<Text> load_sized(const char* name, std::size_t size) {
   return list;
 }
 
-bool is_tr() { return countries::active() == "TR"; }
+bool is_tr() { return lexicon::active_country() == "TR"; }
 
 // The part of a value string before its first NUL.
 std::u32string_view base_of(std::u32string_view value) {
@@ -90,14 +93,8 @@ Text ascii_key(std::u32string_view s) {
   for (char32_t c : low) {
     if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
       put(std::u32string_view(&c, 1));
-    } else if (c == U'ß') {
-      put(U"ss");
-    } else if (c == U'ä') {
-      put(U"ae");
-    } else if (c == U'ö') {
-      put(U"oe");
-    } else if (c == U'ü') {
-      put(U"ue");
+    } else if (const auto spelled = lexicon::spelled_umlaut(c); !spelled.empty()) {
+      put(spelled);
     } else {
       gap = true;
     }
@@ -276,10 +273,7 @@ Text _fold_word(std::u32string_view word) {
   Text out;
   out.reserve(low.size() + 2);
   for (char32_t c : low) {
-    if (c == U'ß') out += U"ss";
-    else if (c == U'ä') out += U"ae";
-    else if (c == U'ö') out += U"oe";
-    else if (c == U'ü') out += U"ue";
+    if (const auto spelled = lexicon::spelled_umlaut(c); !spelled.empty()) out += spelled;
     else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) out += c;
   }
   return out;
@@ -372,7 +366,7 @@ std::optional<AliasHit> alias_lookup(session::Session& s, std::u32string_view wo
     if (!mapped) continue;
     Text core = core_it->second;
     auto secondary = s.org_map.find(U"~+" + w);
-    if (s.mode == "fake" && secondary != s.org_map.end()) {
+    if (session::parse_mode(s.mode) == session::Mode::fake && secondary != s.org_map.end()) {
       if (secondary->second.empty()) {
         std::unordered_set<Text> taken;
         for (const auto& [k, v] : s.org_map) taken.insert(v);

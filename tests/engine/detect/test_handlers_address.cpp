@@ -3,6 +3,7 @@
 // decisions are tested (the Turkish rows).
 #include <gtest/gtest.h>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_address.h"
@@ -26,6 +27,13 @@ void expect_cases(const std::vector<Case>& cases, const std::vector<std::string>
     const std::string out = run(c.text, groups, rec);
     EXPECT_EQ(rec.category_of(c.value) == cat, c.replaced) << c.text << " -> " << out;
   }
+}
+
+// A call context that gives only the text's language: English.
+core::CallContext english_text() {
+  core::CallContext call;
+  call.text_language = "en";
+  return call;
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ TEST(PrepositionalStreets, NestedPrepositionJudgesTheInnerStreet) {
 TEST(PrepositionalStreets, EnglishTextNeedsACapital) {
   countries::UseCountry de("DE");
   const PatternStep& step = row("STREET_PREP");
-  auto lang = lexicon::kestravane_active_lang().set("en");
+  const core::CallScope lang(english_text());
   Recorder rec;
   const std::string text = "meet in Hamstead 4 times";
   EXPECT_EQ(apply_first(*step.pattern, text, "street_prep", step, rec), text);
@@ -193,7 +201,7 @@ TEST(PostCodes, BritishRowsOfTheLawyerGroupOnlyInEnglishText) {
     EXPECT_EQ(rec.category_of("SW1A 1AA"), "POSTGB") << out;
   }
   {
-    auto lang = lexicon::kestravane_active_lang().set("en");
+    const core::CallScope lang(english_text());
     Recorder rec;
     const std::string out = run("Send it to 10 Downing Street, der Chef wartet.", {"lawyer"}, rec);
     EXPECT_EQ(rec.category_of("10 Downing Street"), "ORT_STREET") << out;

@@ -36,7 +36,7 @@ void check(const std::vector<Case>& cases) {
     countries::UseCountry country(c.country);
     session::Session s;
     AnonymizeOptions o;
-    o.mode = "token";
+    o.mode = session::Mode::token;
     o.pattern_groups = c.groups;
     const auto r = anonymize(core::to_u32(c.text), &s, o);
     const auto cats = categories_of(r, c.real);
@@ -147,7 +147,7 @@ TEST(EndToEnd, PlaceEchoAfterACourtWordStaysAndHasNoSecondRecord) {
 TEST(EndToEnd, WebAddressNeedsAWordOfAKnownPersonOrFirm) {
   countries::UseCountry de("DE");
   AnonymizeOptions token;
-  token.mode = "token";
+  token.mode = session::Mode::token;
   auto with_known_person = [] {
     session::Session s;
     s.mode = "token";

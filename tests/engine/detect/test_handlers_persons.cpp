@@ -390,7 +390,7 @@ TEST(PersonNamesEndToEnd, NoRealPartStays) {
     for (const auto& c : cases) {
       session::Session s;
       AnonymizeOptions o;
-      o.mode = mode;
+      o.mode = session::parse_mode(mode);
       for (const auto& text : c.texts) {
         SCOPED_TRACE(s8(text) + " / " + mode);
         const auto r = anonymize(text, &s, o);

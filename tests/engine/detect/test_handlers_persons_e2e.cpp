@@ -29,7 +29,7 @@ session::AnonymizeResult run(const std::string& country, const std::vector<std::
                              const std::string& text, const std::string& mode = "token") {
   countries::UseCountry use(country);
   AnonymizeOptions o;
-  o.mode = mode;
+  o.mode = session::parse_mode(mode);
   o.pattern_groups = groups;
   o.context_boost_enabled = false;
   return anonymize(core::to_u32(text), nullptr, o);  // the result holds the new session
@@ -227,7 +227,7 @@ TEST(EdgeCasesE2E, ReleasedCompanyBecomesAKeepMarker) {
   countries::UseCountry use("DE");
   session::Session s;
   AnonymizeOptions o;
-  o.mode = "token";
+  o.mode = session::Mode::token;
   o.pattern_groups = kStandard;
   o.context_boost_enabled = false;
   o.learned_patterns.push_back(LearnedEntry{"1", "SUPPRESS_VALUE", U"Müller GmbH", U""});

@@ -70,7 +70,7 @@ TEST(PlainRestore, GermanGenitiveRoundTripThroughTheAnonymiser) {
   for (const char* mode : {"fake", "token"}) {
     Session s;
     AnonymizeOptions o;
-    o.mode = mode;
+    o.mode = session::parse_mode(mode);
     const std::u32string text = U"Herr Dr. Müllers Anwalt schreibt an Frau Anna Bergers Kanzlei.";
     const auto r = anonymize(text, &s, o);
     EXPECT_EQ(r.text.find(U"Müller"), std::u32string::npos) << mode;

@@ -136,19 +136,24 @@ TEST_F(Generators, NeverEmptyForAnyCategory) {
 }
 
 TEST_F(Generators, PersonHintsLiveForOneCall) {
+  // What the same values give without hints, before any hinted call.
+  session::Session plain_single, plain_woman;
+  const Text unhinted_single = generate("P", U"Thomas", &plain_single, nullptr);
+  const Text unhinted_woman = generate("P", U"Kim Berger", &plain_woman, nullptr);
   session::Session s;
   GenContext ctx;
   ctx.single_word = true;
   const std::string single = u8(generate("P", U"Thomas", &s, &ctx));
   EXPECT_EQ(single.find(' '), std::string::npos) << single;
-  EXPECT_FALSE(kq_single_word_hint().get());
-  EXPECT_FALSE(kq_female_hint().get());
   GenContext fem;
   fem.female_hint = true;
   session::Session s2;
   const Text woman = generate("P", U"Kim Berger", &s2, &fem);
   EXPECT_EQ(u8(woman), personas::full_name(personas::persona_at(0, true)));
-  EXPECT_FALSE(kq_female_hint().get());
+  // The hints went with those calls only.
+  session::Session after_single, after_woman;
+  EXPECT_EQ(generate("P", U"Thomas", &after_single, nullptr), unhinted_single);
+  EXPECT_EQ(generate("P", U"Kim Berger", &after_woman, nullptr), unhinted_woman);
 }
 
 // ---- shapes and check digits over many value strings ----------------------------

@@ -333,8 +333,9 @@ TEST(MirrorPersona, SalutationsTitlesAndSingleWord) {
   const auto fp = personas::persona_at(1, true, "DE");
   EXPECT_EQ(frau, U"Frau " + kestravane::core::to_u32(fp.first_name + " " + fp.last_name));
   {
-    auto hint = kq_single_word_hint().set(true);
-    const auto lone = generate_person(U"Thomas", &s);
+    GenContext hint;
+    hint.single_word = true;
+    const auto lone = generate_person(U"Thomas", &s, &hint);
     EXPECT_TRUE(full(U"\\S+", lone)) << u8(lone);
   }
   const auto jr = generate_person(U"John Miller, Jr.", &s);

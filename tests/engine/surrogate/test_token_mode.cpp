@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "kestravane/core/context.h"
 #include "kestravane/core/random.h"
+#include "kestravane/engine/learn/call_context.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/engine/surrogate/token_mode.h"
 
@@ -24,36 +26,41 @@ TEST(TokenMode, LabelsAndDigits) {
   EXPECT_EQ(kestravane::engine::token_mode::TOKEN_LABELS().size(), 39u);
 }
 
-TEST(MirrorSalt, PushPopScopeAndPin) {
+TEST(MirrorSalt, ScopesNestAndRefuseShortKeys) {
   const std::string k1(32, 'a');
   const std::string k2(16, 'b');
   const std::string before = ms::current();
   {
     ms::Scope scope(k1);
     EXPECT_EQ(ms::current(), k1);
-    // A pin inside a scope keeps the scoped key and gives nothing to undo.
-    EXPECT_FALSE(ms::pin().has_value());
-    auto t = ms::push(k2);
-    EXPECT_EQ(ms::current(), k2);
-    ms::pop(t);
+    {
+      ms::Scope inner(k2);
+      EXPECT_EQ(ms::current(), k2);
+    }
     EXPECT_EQ(ms::current(), k1);
   }
   EXPECT_EQ(ms::current(), before);
-  EXPECT_THROW(ms::push(std::string(15, 'x')), ms::SaltError);
+  EXPECT_THROW(ms::Scope(std::string(15, 'x')), ms::SaltError);
   try {
-    ms::push("short");
+    ms::Scope too_short("short");
   } catch (const ms::SaltError& e) {
     EXPECT_STREQ(e.what(), "Spiegeldaten-Salt muss mindestens 16 Bytes lang sein.");
   }
+  EXPECT_EQ(ms::current(), before);
 }
 
-TEST(MirrorSalt, PinFixesTheKeyUntilUnpinned) {
-  auto pinned = ms::pin();
-  ASSERT_TRUE(pinned.has_value());
-  const std::string key = ms::current();
-  EXPECT_EQ(key.size(), ms::SALT_BYTES);
-  EXPECT_FALSE(ms::pin().has_value());
-  ms::unpin(pinned);
+// A call fixes the key in force at its start in its context (as the
+// anonymisation call does) and keeps it until the call ends.
+TEST(MirrorSalt, ACallFixesItsKeyUntilItEnds) {
+  {
+    kestravane::core::CallContext call = kestravane::engine::thread_context();
+    call.surrogate_key = ms::current();
+    kestravane::core::CallScope bound(std::move(call));
+    const std::string key = ms::current();
+    EXPECT_EQ(key.size(), ms::SALT_BYTES);
+    EXPECT_EQ(bound.context().surrogate_key, key);
+  }
+  EXPECT_EQ(kestravane::core::bound_call(), nullptr);
   EXPECT_EQ(ms::current(), ms::process_key());  // no vault open in this test
 }
 
