@@ -195,7 +195,7 @@ void atomic_write(const fs::path& path, std::string_view data, const AtomicWrite
     ::unlink(tmp.c_str());
     throw;
   }
-  if (options.sync) sync_dir(dir);
+  if (options.sync && options.sync_folder) sync_dir(dir);
   notify_written(path);
 }
 

@@ -33,6 +33,10 @@ void atomic_write(const fs::path& path, std::string_view data, unsigned mode = M
 struct AtomicWriteOptions {
   unsigned mode = MODE_SECRET;
   bool sync = true;
+  // With sync: also flush the folder after the rename. A caller that renames
+  // more files right after (the vault's backups) flushes the folder once
+  // itself.
+  bool sync_folder = true;
   // The temporary file's name for the target's file name; asked again when
   // a name is taken. Default: "." + name + ".tmp-" + 12 hex digits.
   std::function<std::string(const std::string& target_name)> temp_name;

@@ -483,6 +483,8 @@ void Vault::write_file_atomically(const fs::path& target, std::string_view data,
   LiveTemporary live;
   core::AtomicWriteOptions o;
   o.mode = core::MODE_SECRET;
+  // A save renames the backups right after: it flushes the folder once, then.
+  o.sync_folder = !before_rename;
   o.temp_name = [&](const std::string&) {
     const fs::path tmp = paths_.temp_for(target);
     live.add(tmp);
@@ -581,7 +583,6 @@ void Vault::rotate_backups(const fs::path& staged) {
   }
   remove_quietly(staged);  // still there only when its rename failed
   for (int gen : damaged) damaged_backups_.push_back(gen);
-  core::sync_dir(paths_.vault.parent_path());
   forget_stale_stamps();
 }
 
@@ -639,6 +640,7 @@ void Vault::save() {
   set_mode_quietly(paths_.vault);
   if (auto stamp = FileStamp::of(paths_.vault)) intact_.insert(*stamp);
   if (staged) rotate_backups(*staged);
+  core::sync_dir(paths_.vault.parent_path());
   touch();
 }
 
