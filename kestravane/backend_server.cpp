@@ -48,6 +48,7 @@ void say(bool quiet, const std::string& line) {
 
 int serve(unsigned short port, bool quiet) {
   core::harden_process();  // no core dumps, no SIGXFSZ (see process_guard.h)
+  config::make_data_dir_private();
   const auto runtime_file = config::runtime_file();
   const long own_pid = static_cast<long>(getpid());
   audit::install_incident_sink();
