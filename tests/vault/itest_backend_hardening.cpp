@@ -94,6 +94,8 @@ TEST_F(BackendHardening, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextStart) 
     const auto left = vault().temporaries();
     with_leftovers += left.empty() ? 0 : 1;
     leftovers += static_cast<int>(left.size());
+    for (const fs::path& t : left) std::printf("  round %d left %s (%ju bytes)\n", round, t.filename().c_str(),
+                                               static_cast<std::uintmax_t>(fs::file_size(t)));
 
     start();
     EXPECT_TRUE(vault().temporaries().empty()) << "round " << round;  // removed at the start, before any unlock
@@ -102,6 +104,15 @@ TEST_F(BackendHardening, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextStart) 
   }
   std::printf("backend kill rounds %d: %d left temporary files (%d files), none after the next start\n", ROUNDS,
               with_leftovers, leftovers);
+
+  // What a kill at the worst moment leaves (the previous file under a
+  // backup's temporary name) is gone after the next start.
+  backend_->signal(SIGKILL);
+  backend_->wait_exit();
+  const fs::path leftover = data() / "vault.enc.bak.1.00000000deadbeef.tmp";
+  fs::copy_file(vault().vault, leftover);
+  start();
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(BackendHardening, ALostVaultFileIsNotReplacedByANewEmptyVault) {
