@@ -7,6 +7,7 @@
 #include "src/app_scheme.h"
 #include "src/file_drop.h"
 #include "src/lib/app_origin.h"
+#include "src/lib/render_mode.h"
 #include "src/lib/shell_config.h"
 
 namespace kestravane::desktop {
@@ -136,6 +137,10 @@ WebKitWebView* create_web_view(const WebViewParts& parts) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  // No GPU: the page is drawn without compositing (src/lib/render_mode.h).
+  const bool software = choose_render_mode() == RenderMode::Software;
+  if (software) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (trace_enabled()) std::cerr << "[shell] rendering: " << (software ? "software" : "accelerated") << std::endl;
   // Tracing also shows the page's console messages (on standard output).
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, trace_enabled());
 

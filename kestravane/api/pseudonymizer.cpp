@@ -12,23 +12,18 @@ namespace kestravane::api {
 
 namespace {
 
-std::string text_of(const core::Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // A user category as the anonymisation call takes it: a category with
 // `match` "pattern" is found by its pattern (none yet: inactive), any other
 // by its examples.
 engine::DynamicCategory dynamic_category(const core::Json& record) {
   engine::DynamicCategory c;
-  c.id = text_of(record, "id");
-  c.label = text_of(record, "label");
-  const std::string strategy = text_of(record, "strategy");
+  c.id = core::text_field(record, "id");
+  c.label = core::text_field(record, "label");
+  const std::string strategy = core::text_field(record, "strategy");
   if (!strategy.empty()) c.strategy = strategy;
-  c.fixed_value = core::to_u32_lenient(text_of(record, "fixed_value"));
-  if (text_of(record, "match") == "pattern") {
-    c.pattern = core::to_u32_lenient(text_of(record, "pattern"));
+  c.fixed_value = core::to_u32_lenient(core::text_field(record, "fixed_value"));
+  if (core::text_field(record, "match") == "pattern") {
+    c.pattern = core::to_u32_lenient(core::text_field(record, "pattern"));
   } else if (auto ex = record.find("examples"); ex != record.end() && ex->is_array()) {
     for (const auto& e : *ex)
       if (e.is_string()) c.examples.push_back(core::to_u32_lenient(e.get<std::string>()));

@@ -29,8 +29,6 @@ core::Json SummaryItem::to_dict() const {
   return d;
 }
 
-core::Json SkippedDocument::to_dict() const { return core::Json{{"file_name", file_name}, {"reason", reason}}; }
-
 std::vector<std::pair<std::string, std::vector<const SummaryItem*>>> CaseSummary::by_type() const {
   std::set<std::string> labels;
   for (const auto& item : items)
@@ -54,13 +52,7 @@ core::Json CaseSummary::to_dict() const {
   core::Json list = core::Json::array();
   for (const auto& item : items) list.push_back(item.to_dict());
   d["items"] = std::move(list);
-  core::Json skips = core::Json::array();
-  for (const auto& s : skipped) skips.push_back(s.to_dict());
-  d["skipped"] = std::move(skips);
-  d["calls"] = calls;
-  core::Json u = core::Json::object();
-  for (const auto& [k, v] : usage) u[k] = v;
-  d["usage"] = std::move(u);
+  put_into(d);
   core::Json sections = core::Json::array();
   for (const auto& [label, group] : by_type()) {
     core::Json g = core::Json::array();
@@ -69,14 +61,6 @@ core::Json CaseSummary::to_dict() const {
   }
   d["sections"] = std::move(sections);
   return d;
-}
-
-std::vector<const CaseDocument*> by_file_name(const CaseDocumentIndex& index) {
-  std::vector<const CaseDocument*> docs;
-  for (const auto& d : index.documents()) docs.push_back(&d);
-  std::stable_sort(docs.begin(), docs.end(),
-                   [](const CaseDocument* a, const CaseDocument* b) { return a->file_name < b->file_name; });
-  return docs;
 }
 
 namespace {
@@ -108,26 +92,20 @@ SourceRef whole_document_ref(const CaseDocument& doc, const std::vector<core::Js
 CaseSummary build_summary(const core::Json& chunks, const CaseDocumentIndex& index, session::Session& session,
                           const ModelCall& call) {
   CaseSummary summary;
-  CallLedger ledger;
   for (const CaseDocument* doc : by_file_name(index)) {
     if (doc->ignored) {
       summary.skipped.push_back({doc->file_name, doc->doc_type_label.empty() ? "nicht in der Akte" : doc->doc_type_label});
       continue;
     }
     const std::vector<core::Json> own = chunks_of(chunks, doc->doc_sha);
-    std::u32string text;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      if (i) text += U"\n\n";
-      text += core::to_u32_lenient(table_text(own[i], "anon_text"));
-    }
-    text = core::strip(text);
+    const std::u32string text = core::strip(join_chunks(own).joined);
     if (text.empty()) {
       summary.skipped.push_back({doc->file_name, "kein Text gespeichert"});
       continue;
     }
     std::vector<std::string> answers;
     for (const auto slice : budget_slices(text))
-      answers.push_back(ask_model(document_prompt(SUMMARY_INSTRUCTIONS, doc->doc_type_label, slice), session, call, ledger));
+      answers.push_back(ask_model(document_prompt(SUMMARY_INSTRUCTIONS, doc->doc_type_label, slice), session, call, summary));
     const std::string joined = core::strip(core::join(" ", answers));
     SummaryItem item{doc->doc_sha,
                      doc->file_name,
@@ -137,14 +115,9 @@ CaseSummary build_summary(const core::Json& chunks, const CaseDocumentIndex& ind
                      whole_document_ref(*doc, own)};
     summary.items.push_back(std::move(item));
   }
-  summary.calls = ledger.calls;
-  summary.usage = ledger.usage;
-  if (!summary.items.empty()) {
-    std::vector<SourceRef> refs;
-    for (const auto& item : summary.items) refs.push_back(item.ref);
-    const auto& hashes = index.hashes();
-    assert_cited(refs, std::set<std::string>(hashes.begin(), hashes.end()), "Aktenzusammenfassung");
-  }
+  std::vector<SourceRef> refs;
+  for (const auto& item : summary.items) refs.push_back(item.ref);
+  assert_cited_in(refs, index, "Aktenzusammenfassung");
   return summary;
 }
 

@@ -33,17 +33,8 @@ struct SummaryItem {
   core::Json to_dict() const;
 };
 
-struct SkippedDocument {
-  std::string file_name;
-  std::string reason;
-  core::Json to_dict() const;
-};
-
-struct CaseSummary {
+struct CaseSummary : ModelRun {
   std::vector<SummaryItem> items;  // in the order of the documents' file names
-  std::vector<SkippedDocument> skipped;
-  long long calls = 0;
-  std::map<std::string, long long> usage;
 
   // One group per distinct type label, sorted by label; items without a
   // label last under "Ohne Dokumenttyp".
@@ -57,8 +48,5 @@ extern const char* const SUMMARY_INSTRUCTIONS;
 // `chunks` are the case's stored chunks (dictionary form).
 CaseSummary build_summary(const core::Json& chunks, const CaseDocumentIndex& index, session::Session& session,
                           const ModelCall& call);
-
-// The index's documents in the order of their file names.
-std::vector<const CaseDocument*> by_file_name(const CaseDocumentIndex& index);
 
 }  // namespace kestravane::cases

@@ -1,7 +1,6 @@
 #include "kestravane/case/case_timeline.h"
 
 #include <algorithm>
-#include <set>
 
 #include "kestravane/case/restored_document.h"
 #include "kestravane/case/table_values.h"
@@ -41,34 +40,11 @@ core::Json Timeline::to_dict() const {
   core::Json list = core::Json::array();
   for (const auto& e : events) list.push_back(e.to_dict());
   d["events"] = std::move(list);
-  core::Json skips = core::Json::array();
-  for (const auto& s : skipped) skips.push_back(s.to_dict());
-  d["skipped"] = std::move(skips);
-  d["calls"] = calls;
-  core::Json u = core::Json::object();
-  for (const auto& [k, v] : usage) u[k] = v;
-  d["usage"] = std::move(u);
+  put_into(d);
   return d;
 }
 
 namespace {
-
-struct DocumentText {
-  std::u32string joined;               // the chunks' pseudonymised texts joined by a blank line
-  std::vector<std::size_t> starts;     // each chunk's start in `joined`
-  std::vector<std::u32string> pieces;  // each chunk's pseudonymised text
-};
-
-DocumentText join_chunks(const std::vector<core::Json>& chunks) {
-  DocumentText t;
-  for (const auto& c : chunks) {
-    if (!t.pieces.empty()) t.joined += U"\n\n";
-    t.starts.push_back(t.joined.size());
-    t.pieces.push_back(core::to_u32_lenient(table_text(c, "anon_text")));
-    t.joined += t.pieces.back();
-  }
-  return t;
-}
 
 // The lines of an answer in the required form: (date text, description).
 std::vector<std::pair<std::string, std::string>> event_lines(const std::string& answer) {
@@ -108,7 +84,6 @@ std::u32string folded(const std::string& text) { return core::lower(core::strip(
 Timeline build_timeline(const core::Json& chunks, const CaseDocumentIndex& index, session::Session& session,
                         const ModelCall& call) {
   Timeline timeline;
-  CallLedger ledger;
   for (const CaseDocument* doc : by_file_name(index)) {
     if (doc->ignored) continue;
     const std::vector<core::Json> own = chunks_of(chunks, doc->doc_sha);
@@ -117,7 +92,7 @@ Timeline build_timeline(const core::Json& chunks, const CaseDocumentIndex& index
     std::size_t slice_start = 0;
     for (const auto slice : budget_slices(text.joined)) {
       const std::string answer =
-          ask_model(document_prompt(TIMELINE_INSTRUCTIONS, doc->doc_type_label, slice), session, call, ledger);
+          ask_model(document_prompt(TIMELINE_INSTRUCTIONS, doc->doc_type_label, slice), session, call, timeline);
       for (const auto& [date_text, description] : event_lines(answer)) {
         const std::u32string date32 = core::to_u32_lenient(date_text);
         const std::size_t pos = slice.find(date32);
@@ -164,14 +139,9 @@ Timeline build_timeline(const core::Json& chunks, const CaseDocumentIndex& index
   std::stable_sort(timeline.events.begin(), timeline.events.end(), [](const TimelineEvent& a, const TimelineEvent& b) {
     return a.date_value != b.date_value ? a.date_value < b.date_value : a.description < b.description;
   });
-  timeline.calls = ledger.calls;
-  timeline.usage = ledger.usage;
-  if (!timeline.events.empty()) {
-    std::vector<SourceRef> refs;
-    for (const auto& e : timeline.events) refs.insert(refs.end(), e.refs.begin(), e.refs.end());
-    const auto& hashes = index.hashes();
-    assert_cited(refs, std::set<std::string>(hashes.begin(), hashes.end()), "Aktenchronologie");
-  }
+  std::vector<SourceRef> refs;
+  for (const auto& e : timeline.events) refs.insert(refs.end(), e.refs.begin(), e.refs.end());
+  assert_cited_in(refs, index, "Aktenchronologie");
   return timeline;
 }
 

@@ -37,11 +37,8 @@ struct TimelineEvent {
   core::Json to_dict() const;
 };
 
-struct Timeline {
+struct Timeline : ModelRun {
   std::vector<TimelineEvent> events;
-  std::vector<SkippedDocument> skipped;
-  long long calls = 0;
-  std::map<std::string, long long> usage;
   core::Json to_dict() const;
 };
 

@@ -1,6 +1,7 @@
 #include "kestravane/case/model_slices.h"
 
 #include <algorithm>
+#include <set>
 
 #include "kestravane/case/restored_document.h"
 #include "kestravane/case/table_values.h"
@@ -13,10 +14,35 @@ ModelCall model_call_for(api::ChatClient& client, const std::string& case_id) {
   return [&client, case_id](const std::string& prompt) { return client.generate_raw(prompt, "", case_id); };
 }
 
-core::Json CallLedger::usage_json() const {
-  core::Json d = core::Json::object();
-  for (const auto& [key, value] : usage) d[key] = value;
-  return d;
+core::Json SkippedDocument::to_dict() const { return core::Json{{"file_name", file_name}, {"reason", reason}}; }
+
+void ModelRun::put_into(core::Json& d) const {
+  core::Json skips = core::Json::array();
+  for (const auto& s : skipped) skips.push_back(s.to_dict());
+  d["skipped"] = std::move(skips);
+  d["calls"] = calls;
+  core::Json u = core::Json::object();
+  for (const auto& [key, value] : usage) u[key] = value;
+  d["usage"] = std::move(u);
+}
+
+std::vector<const CaseDocument*> by_file_name(const CaseDocumentIndex& index) {
+  std::vector<const CaseDocument*> docs;
+  for (const auto& d : index.documents()) docs.push_back(&d);
+  std::stable_sort(docs.begin(), docs.end(),
+                   [](const CaseDocument* a, const CaseDocument* b) { return a->file_name < b->file_name; });
+  return docs;
+}
+
+DocumentText join_chunks(const std::vector<core::Json>& chunks) {
+  DocumentText t;
+  for (const auto& c : chunks) {
+    if (!t.pieces.empty()) t.joined += U"\n\n";
+    t.starts.push_back(t.joined.size());
+    t.pieces.push_back(core::to_u32_lenient(table_text(c, "anon_text")));
+    t.joined += t.pieces.back();
+  }
+  return t;
 }
 
 std::vector<std::u32string_view> budget_slices(std::u32string_view text) {
@@ -34,11 +60,11 @@ std::string document_prompt(std::string_view instructions, const std::string& ty
 }
 
 std::string ask_model(const std::string& prompt, const session::Session& session, const ModelCall& call,
-                      CallLedger& ledger) {
+                      ModelRun& run) {
   engine::assert_safe(std::u32string_view(core::to_u32_lenient(prompt)), &session);
   api::RawResult answer = call(prompt);
-  ++ledger.calls;
-  for (const auto& [key, value] : answer.usage) ledger.usage[key] += value;
+  ++run.calls;
+  for (const auto& [key, value] : answer.usage) run.usage[key] += value;
   return answer.text;
 }
 
@@ -51,6 +77,12 @@ std::vector<core::Json> chunks_of(const core::Json& chunks, const std::string& d
     return chunk_number(a, "index") < chunk_number(b, "index");
   });
   return out;
+}
+
+void assert_cited_in(const std::vector<SourceRef>& refs, const CaseDocumentIndex& index, const char* what) {
+  if (refs.empty()) return;
+  const auto& hashes = index.hashes();
+  assert_cited(refs, std::set<std::string>(hashes.begin(), hashes.end()), what);
 }
 
 }  // namespace kestravane::cases

@@ -1,23 +1,81 @@
 #include "kestravane/core/data_files.h"
 
+#include <algorithm>
+
 #include "kestravane/core/env.h"
+#include "kestravane/core/errors.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 
 namespace kestravane::core {
 
-std::filesystem::path data_root() {
-  if (auto root = getenv("KESTRAVANE_DATA_ROOT"); root && !root->empty()) return *root;
-#ifdef KV_SOURCE_DIR
-  return KV_SOURCE_DIR;
-#else
-  return std::filesystem::current_path();
-#endif
+namespace fs = std::filesystem;
+
+namespace {
+
+// True when `path` lies below `folder` (both made absolute and free of
+// symbolic links as far as they exist).
+bool lies_below(const fs::path& path, const fs::path& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  const fs::path f = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  // A trailing separator of the folder leaves one empty element.
+  return fi == f.end() || (std::next(fi) == f.end() && fi->empty());
 }
 
-std::filesystem::path data_file(std::string_view area, std::string_view name) {
-  return data_root() / "kestravane" / std::string(area) / "data" / std::string(name);
+}  // namespace
+
+DataPlace find_data_place(const DataLookup& lookup) {
+  if (lookup.env_root && !lookup.env_root->empty()) return {DataLayout::SourceTree, fs::path(*lookup.env_root)};
+  std::error_code ec;
+  fs::path installed;
+  if (!lookup.program.empty()) {
+    installed = lookup.program.parent_path().parent_path() / "share" / "kestravane";
+    if (fs::is_directory(installed, ec)) return {DataLayout::Installed, installed};
+  }
+  if (lies_below(lookup.program, lookup.build_tree)) return {DataLayout::SourceTree, lookup.source_tree};
+  throw FileError("Die mitgelieferten Daten von Kestravane fehlen: " +
+                  (installed.empty() ? std::string("das laufende Programm ist unbekannt")
+                                     : "erwartet in " + installed.lexically_normal().string()) +
+                  " (neben dem Programmordner bin/). Bitte Kestravane vollständig installieren.");
+}
+
+fs::path program_path() {
+  static const fs::path self = [] {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : p;
+  }();
+  return self;
+}
+
+DataPlace data_place() {
+  DataLookup lookup;
+  lookup.env_root = getenv("KESTRAVANE_DATA_ROOT");
+  lookup.program = program_path();
+#ifdef KV_BUILD_TREE
+  lookup.build_tree = KV_BUILD_TREE;
+#endif
+#ifdef KV_SOURCE_DIR
+  lookup.source_tree = KV_SOURCE_DIR;
+#endif
+  return find_data_place(lookup);
+}
+
+fs::path shipped_path(std::string_view installed, std::string_view in_source) {
+  const DataPlace place = data_place();
+  return place.root / (place.layout == DataLayout::Installed ? installed : in_source);
+}
+
+fs::path data_file(std::string_view area, std::string_view name) {
+  const DataPlace place = data_place();
+  if (place.layout == DataLayout::Installed) return place.root / std::string(area) / std::string(name);
+  return place.root / "kestravane" / std::string(area) / "data" / std::string(name);
 }
 
 std::vector<std::string> load_word_list_utf8(const std::filesystem::path& path) {

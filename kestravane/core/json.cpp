@@ -274,6 +274,30 @@ std::string text_field(const Json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::string value_text(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return {};
+  return json_dumps_compact(v);
+}
+
+std::string value_text(const Json& v, const JsonDumpOptions& layout) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return {};
+  return json_dumps(v, layout);
+}
+
+std::string field_text(const Json& j, const char* key) {
+  if (!j.is_object()) return {};
+  const auto it = j.find(key);
+  return it == j.end() ? std::string() : value_text(*it);
+}
+
+std::string field_text(const Json& j, const char* key, const JsonDumpOptions& layout) {
+  if (!j.is_object()) return {};
+  const auto it = j.find(key);
+  return it == j.end() ? std::string() : value_text(*it, layout);
+}
+
 std::vector<Json> as_list(const Json& j) {
   std::vector<Json> out;
   if (j.is_array()) out.assign(j.begin(), j.end());

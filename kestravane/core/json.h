@@ -40,6 +40,15 @@ Json json_loads(std::string_view text);
 // the string under `key`, or "" when `j` is no object, the key is missing
 // or its value is not a string;
 std::string text_field(const Json& j, const char* key);
+// a value as text: a string as it is, null as "", any other value in its
+// JSON form, compact (",", ":") with non-ASCII as itself unless `layout`
+// is given;
+std::string value_text(const Json& v);
+std::string value_text(const Json& v, const JsonDumpOptions& layout);
+// the value under `key` as value_text, or "" when `j` is no object or the
+// key is missing;
+std::string field_text(const Json& j, const char* key);
+std::string field_text(const Json& j, const char* key, const JsonDumpOptions& layout);
 // the elements of an array, or none when `j` is not an array.
 std::vector<Json> as_list(const Json& j);
 

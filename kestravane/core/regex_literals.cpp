@@ -1,6 +1,6 @@
-// Literal needs of a pattern. The analysis reads the translated pattern (the
-// PCRE2 syntax regex_translate writes, a small and regular subset) and gives
-// every node four facts about the texts it can match:
+// Literal needs of a pattern. The analysis walks the pattern's syntax tree
+// (pattern_tree.h, read from the PCRE2 syntax regex_translate writes) and
+// gives every node four facts about the texts it can match:
 //   - exact:  the node matches one of these strings and nothing else;
 //   - prefix: every match begins with one of these;
 //   - suffix: every match ends with one of these;
@@ -20,6 +20,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "kestravane/core/pattern_tree.h"
 #include "kestravane/core/utf.h"
 
 namespace kestravane::core {
@@ -374,224 +375,84 @@ Info repeat(const Info& x, std::size_t min, std::optional<std::size_t> max) {
   return edges_checked(std::move(r));
 }
 
-// Parser over the translated pattern.
+// The facts of every node of the pattern's tree, bottom up.
 class Analyzer {
  public:
-  Analyzer(std::u32string_view p, bool caseless) : p_(p), caseless_(caseless) {}
+  explicit Analyzer(const PatternTree& t) : t_(t) {}
 
-  Info run() {
-    Info i = alternation();
-    if (pos_ != p_.size()) throw Unsupported();
-    return i;
-  }
+  Info run() { return node(t_.root); }
 
  private:
-  bool at_end() const { return pos_ >= p_.size(); }
-  char32_t peek(std::size_t k = 0) const { return pos_ + k < p_.size() ? p_[pos_ + k] : 0; }
-  bool take(std::u32string_view s) {
-    if (p_.substr(pos_, s.size()) != s) return false;
-    pos_ += s.size();
-    return true;
-  }
+  using Kind = PatternTree::Kind;
+  using Group = PatternTree::Group;
 
-  Info alternation() {
-    Info r = sequence();
-    while (!at_end() && peek() == U'|') {
-      ++pos_;
-      r = alternate(std::move(r), sequence());
-    }
-    return r;
-  }
-
-  Info sequence() {
-    Info r = Info::empty();
-    while (!at_end() && peek() != U'|' && peek() != U')') r = concat(std::move(r), quantified(atom()));
-    return r;
-  }
-
-  std::size_t number() {
-    std::size_t n = 0, digits = 0;
-    while (!at_end() && peek() >= U'0' && peek() <= U'9') {
-      n = n * 10 + (peek() - U'0');
-      ++pos_;
-      if (++digits > 6) throw Unsupported();
-    }
-    if (!digits) throw Unsupported();
-    return n;
-  }
-
-  Info quantified(Info a) {
-    for (;;) {
-      std::size_t min = 0;
-      std::optional<std::size_t> max;
-      const char32_t c = peek();
-      if (c == U'*') {
-        ++pos_;
-      } else if (c == U'+') {
-        ++pos_;
-        min = 1;
-      } else if (c == U'?') {
-        ++pos_;
-        max = 1;
-      } else if (c == U'{') {
-        ++pos_;
-        min = number();
-        if (take(U",")) {
-          if (peek() != U'}') max = number();
-        } else {
-          max = min;
-        }
-        if (!take(U"}")) throw Unsupported();
-      } else {
-        return a;
+  Info node(std::uint32_t id) {
+    const PatternTree::Node& n = t_.node(id);
+    switch (n.kind) {
+      case Kind::alternation: {
+        std::optional<Info> r;
+        t_.for_each_child(n, [&](std::uint32_t c) { r = r ? alternate(std::move(*r), node(c)) : node(c); });
+        return std::move(*r);
       }
-      if (peek() == U'?' || peek() == U'+') ++pos_;  // lazy or possessive: same texts
-      a = repeat(a, min, max);
-    }
-  }
-
-  Info literal(char32_t c) {
-    const char32_t f = literal_fold(c);
-    return Info::of({Lit{std::u32string(1, f), std::u32string(1, caseless_ ? 0 : c)}});
-  }
-
-  char32_t hex_escape() {  // after "\x"
-    if (!take(U"{")) throw Unsupported();
-    char32_t v = 0;
-    std::size_t digits = 0;
-    while (!at_end() && peek() != U'}') {
-      const char32_t h = peek();
-      int d = -1;
-      if (h >= U'0' && h <= U'9') d = static_cast<int>(h - U'0');
-      if (h >= U'a' && h <= U'f') d = static_cast<int>(h - U'a' + 10);
-      if (h >= U'A' && h <= U'F') d = static_cast<int>(h - U'A' + 10);
-      if (d < 0 || ++digits > 8) throw Unsupported();
-      v = v * 16 + static_cast<char32_t>(d);
-      ++pos_;
-    }
-    if (!take(U"}") || !digits) throw Unsupported();
-    return v;
-  }
-
-  Info atom() {
-    const char32_t c = peek();
-    switch (c) {
-      case U'(':
-        return group();
-      case U'[':
-        return char_class();
-      case U'.':
-        ++pos_;
+      case Kind::sequence: {
+        Info r = Info::empty();
+        t_.for_each_child(n, [&](std::uint32_t c) { r = concat(std::move(r), node(c)); });
+        return r;
+      }
+      case Kind::repeat: {
+        const std::optional<std::size_t> max =
+            n.max() == PatternTree::kNone ? std::nullopt : std::optional<std::size_t>(n.max());
+        return repeat(node(n.first_child), n.min(), max);  // lazy or possessive: same texts
+      }
+      case Kind::literal:
+        return literal(n.ch, n.caseless);
+      case Kind::any_char:
         return Info::unknown(false, 1);
-      case U'^':
-      case U'$':
-        ++pos_;
+      case Kind::assertion:
+        // \G is true only where a search starts: anchored tries would differ.
+        if (n.ch == U'G' || n.ch == U'K') throw Unsupported();
         return Info::empty();
-      case U'\\':
-        return escape();
-      case U'*':
-      case U'+':
-      case U'?':
-      case U'{':
-        throw Unsupported();
-      default:
-        ++pos_;
-        return literal(c);
-    }
-  }
-
-  Info escape() {
-    ++pos_;
-    if (at_end()) throw Unsupported();
-    const char32_t d = peek();
-    ++pos_;
-    switch (d) {
-      case U'A': case U'z': case U'Z': case U'b': case U'B':
-        return Info::empty();
-      case U'G':
-        throw Unsupported();  // true only where a search starts: anchored tries would differ
-      case U'd': {
+      case Kind::char_set: {
+        if (n.ch != U'd') return Info::unknown(false, 1);
         Info digit = Info::unknown(false, 1);
         digit.first = digit_chars();
         return digit;
       }
-      case U'D': case U'w': case U'W': case U's': case U'S': case U'h': case U'H': case U'v':
-      case U'V': case U'N':
-        return Info::unknown(false, 1);
-      case U'R': case U'X':
-        throw Unsupported();  // may match more than one character
-      case U'x':
-        return literal(hex_escape());
-      case U'g':
-      case U'k':
-        throw Unsupported();  // back reference: the text of another group
-      default:
-        break;
+      case Kind::char_class:
+        return char_class(n);
+      case Kind::group:
+        return group(n);
+      case Kind::property:        // a large set
+      case Kind::special:         // may match more than one character
+      case Kind::back_reference:  // the text of another group
+      case Kind::option_setting:  // flags to the group's end
+      case Kind::conditional:
+        throw Unsupported();
     }
-    if ((d >= U'0' && d <= U'9') || (d >= U'a' && d <= U'z') || (d >= U'A' && d <= U'Z')) throw Unsupported();
-    return literal(d);  // an escaped punctuation character
+    throw Unsupported();
   }
 
-  // Skips a group body whose texts do not count (lookarounds), keeping the
-  // parser's place and flags right.
-  void skip_body() {
-    const bool saved = caseless_;
-    alternation();
-    caseless_ = saved;
-    if (!take(U")")) throw Unsupported();
+  static Info literal(char32_t c, bool caseless) {
+    const char32_t f = literal_fold(c);
+    return Info::of({Lit{std::u32string(1, f), std::u32string(1, caseless ? 0 : c)}});
   }
 
-  Info body() {
-    const bool saved = caseless_;
-    Info i = alternation();
-    caseless_ = saved;
-    if (!take(U")")) throw Unsupported();
-    return i;
-  }
-
-  Info group() {
-    ++pos_;  // '('
-    if (peek() != U'?') return body();
-    ++pos_;
-    if (take(U":") || take(U">")) return body();
-    if (take(U"=") || take(U"<=")) {
-      // The text a positive lookaround looks at stands next to the match.
-      Info looked_at = body();
-      Info r = Info::empty();
-      r.side = std::move(looked_at).full_need();
-      return r;
-    }
-    if (take(U"!") || take(U"<!")) {
-      skip_body();
-      return Info::empty();
-    }
-    if (take(U"P<") || take(U"<")) {
-      while (!at_end() && peek() != U'>') ++pos_;
-      if (!take(U">")) throw Unsupported();
-      return body();
-    }
-    // Scoped flags: (?i:  (?-i:  (?im-s:
-    bool on = true, seen = false;
-    std::optional<bool> caseless;
-    while (!at_end()) {
-      const char32_t f = peek();
-      if (f == U'-') {
-        on = false;
-      } else if (f == U'i') {
-        caseless = on;
-      } else if (f != U'm' && f != U's' && f != U'x' && f != U'n' && f != U'u') {
-        break;
+  Info group(const PatternTree::Node& n) {
+    switch (n.group) {
+      case Group::look_ahead:
+      case Group::look_behind: {
+        // The text a positive lookaround looks at stands next to the match.
+        Info r = Info::empty();
+        r.side = node(n.first_child).full_need();
+        return r;
       }
-      seen = true;
-      ++pos_;
+      case Group::not_ahead:
+      case Group::not_behind:
+        node(n.first_child);  // read for what it holds, its texts do not count
+        return Info::empty();
+      default:
+        return node(n.first_child);
     }
-    if (!seen || !take(U":")) throw Unsupported();  // conditionals, named references, verbs
-    const bool saved = caseless_;
-    if (caseless) caseless_ = *caseless;
-    Info i = alternation();
-    caseless_ = saved;
-    if (!take(U")")) throw Unsupported();
-    return i;
   }
 
   // Adds the folded units of [lo, hi] to `units`; false when there are too
@@ -627,12 +488,12 @@ class Analyzer {
   // The characters of [lo, hi] as first characters; in a caseless part an
   // ASCII letter also stands for its other case and the non-ASCII letters
   // that match it, and a non-ASCII member may match ASCII letters.
-  FirstChars range_first(char32_t lo, char32_t hi) const {
-    if (caseless_ && hi >= 0x80) return all_chars();
+  static FirstChars range_first(char32_t lo, char32_t hi, bool caseless) {
+    if (caseless && hi >= 0x80) return all_chars();
     FirstChars f;
     for (char32_t c = lo; c <= hi && c < 0x80; ++c) {
       f.ascii.set(c);
-      if (caseless_ && ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'))) {
+      if (caseless && ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'))) {
         f.ascii.set(c ^ 0x20);
         f.high = High::any;
       }
@@ -641,59 +502,23 @@ class Analyzer {
     return f;
   }
 
-  Info char_class() {
-    ++pos_;  // '['
-    bool negated = false, countable = true;
-    if (take(U"^")) negated = true;
+  Info char_class(const PatternTree::Node& n) const {
+    bool countable = true;
     std::set<char32_t> units, members;
     FirstChars members_first;  // the members, for a class too large to count as literal
-    bool first = true;
-    for (;;) {
-      if (at_end()) throw Unsupported();
-      if (peek() == U']' && !first) {
-        ++pos_;
-        break;
+    for (std::uint32_t k = n.items_from(); k < n.items_to(); ++k) {
+      const PatternTree::ClassItem& item = t_.items[k];
+      if (item.kind != PatternTree::ClassItem::Kind::range) {
+        countable = false;  // \d, \w, \p{..} and the like: a large set
+        add(members_first, item.lo == U'd' ? digit_chars() : all_chars());
+        continue;
       }
-      first = false;
-      char32_t lo;
-      if (peek() == U'\\') {
-        ++pos_;
-        const char32_t d = peek();
-        ++pos_;
-        if (d == U'x') {
-          lo = hex_escape();
-        } else if ((d >= U'a' && d <= U'z') || (d >= U'A' && d <= U'Z') || (d >= U'0' && d <= U'9')) {
-          countable = false;  // \d, \w and the like: a large set
-          add(members_first, d == U'd' ? digit_chars() : all_chars());
-          continue;
-        } else {
-          lo = d;
-        }
-      } else if (peek() == U'[') {
-        throw Unsupported();  // POSIX classes never come out of the translator
-      } else {
-        lo = peek();
-        ++pos_;
-      }
-      char32_t hi = lo;
-      if (peek() == U'-' && peek(1) != U']') {
-        ++pos_;
-        if (peek() == U'\\') {
-          ++pos_;
-          if (!take(U"x")) throw Unsupported();
-          hi = hex_escape();
-        } else {
-          hi = peek();
-          ++pos_;
-        }
-        if (hi < lo) throw Unsupported();
-      }
-      if (countable && !class_units(lo, hi, units, members)) countable = false;
-      add(members_first, range_first(lo, hi));
+      if (countable && !class_units(item.lo, item.hi, units, members)) countable = false;
+      add(members_first, range_first(item.lo, item.hi, n.caseless));
     }
-    if (negated || !countable || units.empty()) {
+    if (n.negated || !countable || units.empty()) {
       Info i = Info::unknown(false, 1);
-      if (!negated) i.first = members_first;
+      if (!n.negated) i.first = members_first;
       return i;
     }
     LitSet s;
@@ -701,20 +526,18 @@ class Analyzer {
       // The exact character is kept only when the class holds one member
       // that folds to this unit and the pattern is case-sensitive there.
       char32_t only = 0;
-      std::size_t n = 0;
+      std::size_t count = 0;
       for (char32_t m : members)
         if (literal_fold(m) == u) {
           only = m;
-          ++n;
+          ++count;
         }
-      s.insert(Lit{std::u32string(1, u), std::u32string(1, (!caseless_ && n == 1) ? only : 0)});
+      s.insert(Lit{std::u32string(1, u), std::u32string(1, (!n.caseless && count == 1) ? only : 0)});
     }
     return Info::of(std::move(s));
   }
 
-  std::u32string_view p_;
-  std::size_t pos_ = 0;
-  bool caseless_;
+  const PatternTree& t_;
 };
 
 // `big` holds `small` at some offset, with the same case demands there.
@@ -804,7 +627,9 @@ void describe_into(const LiteralNeed& n, std::string& out) {
 LiteralFacts literal_facts(const Regex& re) {
   LiteralFacts out;
   try {
-    Info info = Analyzer(re.translated(), re.ignores_case()).run();
+    const std::optional<PatternTree> tree = parse_pattern(re);
+    if (!tree) return {};
+    Info info = Analyzer(*tree).run();
     if (const auto lead = info.leading())
       out.lead = LiteralLead{std::vector<RegexLiteral>(lead->literals.begin(), lead->literals.end()), lead->distance};
     if (!info.may_be_empty()) out.first = info.firsts();

@@ -1,6 +1,6 @@
 // What every match of a pattern needs in its subject: literal fragments of
-// text, combined with "all of" and "any of", derived from the pattern as
-// PCRE2 runs it. A caller that finds the fragments absent from a text knows the
+// text, combined with "all of" and "any of", derived from the syntax tree
+// (pattern_tree.h) of the pattern as PCRE2 runs it. A caller that finds the fragments absent from a text knows the
 // pattern cannot match there without running it (a prefilter).
 //
 // Literals are compared in folded form (literal_fold): ASCII letters in

@@ -25,9 +25,13 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "kestravane/core/errors.h"
+#include "kestravane/core/pattern_tree.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/utf.h"
 
@@ -630,171 +634,145 @@ Translation translate(std::u32string_view python_pattern, unsigned flags) {
 namespace kestravane::core::regex_detail {
 namespace {
 
-// A reader of PCRE2 syntax as the translator writes it: escapes, classes
-// and groups are skipped whole. Every function returns npos for text it
-// cannot read, and the caller then leaves the pattern as it was.
-constexpr std::size_t kBad = std::u32string_view::npos;
+using Tree = PatternTree;
+using Kind = Tree::Kind;
+using Group = Tree::Group;
 
-std::size_t escape_end(std::u32string_view p, std::size_t i) {
-  if (i + 1 >= p.size()) return kBad;
-  const char32_t d = p[i + 1];
-  if ((d == U'x' || d == U'g' || d == U'p' || d == U'P' || d == U'N') && i + 2 < p.size() && p[i + 2] == U'{') {
-    const std::size_t close = p.find(U'}', i + 2);
-    return close == kBad ? kBad : close + 1;
+// Writes a pattern's tree back as text, with the alternatives of every
+// group it may change factored: groups of every kind but lookbehinds and
+// conditions, whose alternatives are left as written. A part in which
+// nothing changes is not written out: most of a pattern is taken from its
+// text as it stands.
+class Factorer {
+ public:
+  explicit Factorer(const Tree& t) : t_(t) {}
+
+  std::u32string run() {
+    std::optional<std::u32string> out = level(t_.root);
+    return out ? std::move(*out) : std::u32string(t_.text);
   }
-  return i + 2;
-}
 
-std::size_t class_end(std::u32string_view p, std::size_t i) {
-  std::size_t j = i + 1;
-  if (j < p.size() && p[j] == U'^') ++j;
-  if (j < p.size() && p[j] == U']') ++j;
-  while (j < p.size() && p[j] != U']') {
-    if (p[j] == U'[') return kBad;  // a POSIX class or a nested set: not written by the translator
-    j = p[j] == U'\\' ? escape_end(p, j) : j + 1;
-    if (j == kBad) return kBad;
-  }
-  return j < p.size() ? j + 1 : kBad;
-}
+ private:
+  std::u32string_view text(std::uint32_t from, std::uint32_t to) const { return t_.text.substr(from, to - from); }
 
-// End of the group opening at p[i] == '('.
-std::size_t group_end(std::u32string_view p, std::size_t i) {
-  std::size_t depth = 0;
-  for (std::size_t j = i; j < p.size();) {
-    const char32_t c = p[j];
-    if (c == U'\\') {
-      j = escape_end(p, j);
-    } else if (c == U'[') {
-      j = class_end(p, j);
-    } else {
-      if (c == U'(') ++depth;
-      if (c == U')' && --depth == 0) return j + 1;
-      ++j;
+  // Node `id` with the groups inside it factored; none when that changes nothing.
+  std::optional<std::u32string> node(std::uint32_t id) const {
+    const Tree::Node& n = t_.node(id);
+    if (n.kind == Kind::group && n.group != Group::look_behind && n.group != Group::not_behind) {
+      const Tree::Node& body = t_.node(n.first_child);
+      std::optional<std::u32string> inner = level(n.first_child);
+      if (!inner) return std::nullopt;
+      std::u32string out(text(n.source.from, body.source.from));  // the opening
+      out += *inner;
+      out += text(body.source.to, n.source.to);  // ")"
+      return out;
     }
-    if (j == kBad) return kBad;
-  }
-  return kBad;
-}
-
-// Length of the opening of the group at p[i] whose alternatives may be
-// factored ("(", "(?:", "(?=", "(?!", "(?>", "(?P<name>", "(?<name>",
-// "(?i:", "(?-i:" ...), or 0 for any other group.
-std::size_t factorable_opening(std::u32string_view p, std::size_t i) {
-  const std::u32string_view g = p.substr(i);
-  if (g.size() < 2 || g[1] != U'?') return 1;
-  if (g.size() < 3) return 0;
-  const char32_t k = g[2];
-  if (k == U':' || k == U'=' || k == U'!' || k == U'>') return 3;
-  std::size_t name_at = 0;
-  if (g.substr(0, 4) == U"(?P<") name_at = 4;
-  if (k == U'<' && g.size() > 3 && g[3] != U'=' && g[3] != U'!') name_at = 3;
-  if (name_at) {
-    const std::size_t close = g.find(U'>', name_at);
-    return close == kBad ? 0 : close + 1;
-  }
-  std::size_t j = 2;
-  while (j < g.size() && (is_ascii_letter(g[j]) || g[j] == U'-')) ++j;
-  return j > 2 && j < g.size() && g[j] == U':' ? j + 1 : 0;
-}
-
-bool is_quantifier(char32_t c) { return c == U'*' || c == U'+' || c == U'?' || c == U'{'; }
-
-// The assertion an alternative begins with, or empty.
-std::u32string_view leading_assertion(std::u32string_view a) {
-  std::size_t end = 0;
-  if (a.substr(0, 2) == U"\\b" || a.substr(0, 2) == U"\\B") {
-    end = 2;
-  } else if (a.substr(0, 3) == U"(?=" || a.substr(0, 3) == U"(?!" || a.substr(0, 4) == U"(?<=" ||
-             a.substr(0, 4) == U"(?<!") {
-    end = group_end(a, 0);
-    if (end == kBad) return {};
-    // No group and no back reference inside: the assertion then depends on
-    // the text and the position alone.
-    const std::size_t body_from = a[2] == U'<' ? 4 : 3;
-    for (std::size_t j = body_from; j + 1 < end;) {
-      if (a[j] == U'(' || a.substr(j, 2) == U"\\g") return {};
-      j = a[j] == U'\\' ? escape_end(a, j) : a[j] == U'[' ? class_end(a, j) : j + 1;
-      if (j == kBad) return {};
+    if (n.kind == Kind::repeat) {
+      const Tree::Node& item = t_.node(n.first_child);
+      std::optional<std::u32string> inner = node(n.first_child);
+      if (inner) *inner += text(item.source.to, n.source.to);  // the quantifier
+      return inner;
     }
-  } else {
-    return {};
+    return std::nullopt;
   }
-  if (end < a.size() && is_quantifier(a[end])) return {};
-  return a.substr(0, end);
-}
 
-bool factor_level(std::u32string_view level, std::u32string& out);
-
-// Appends the group at p[i, end) with its alternatives factored.
-bool factor_group(std::u32string_view group, std::u32string& out) {
-  const std::size_t opening = factorable_opening(group, 0);
-  if (opening == 0) {
-    out += group;
-    return true;
+  // A sequence with its items factored, and what stands between them (a
+  // comment, the marks of quoted text) as written; none when no item changes.
+  std::optional<std::u32string> sequence(std::uint32_t id) const {
+    const Tree::Node& n = t_.node(id);
+    std::optional<std::u32string> out;
+    std::uint32_t written = n.source.from;  // the text up to here is in `out`
+    t_.for_each_child(n, [&](std::uint32_t c) {
+      std::optional<std::u32string> item = node(c);
+      if (!item) return;
+      if (!out) out.emplace();
+      *out += text(written, t_.node(c).source.from);
+      *out += *item;
+      written = t_.node(c).source.to;
+    });
+    if (out) *out += text(written, n.source.to);
+    return out;
   }
-  out += group.substr(0, opening);
-  if (!factor_level(group.substr(opening, group.size() - opening - 1), out)) return false;
-  out += U')';
-  return true;
-}
 
-// Appends `level` (the inside of one group) with its alternatives factored.
-bool factor_level(std::u32string_view level, std::u32string& out) {
-  std::vector<std::u32string> alts(1);
-  for (std::size_t i = 0; i < level.size();) {
-    const char32_t c = level[i];
-    std::size_t next = 0;
-    if (c == U'\\') {
-      next = escape_end(level, i);
-      if (next == kBad) return false;
-      alts.back() += level.substr(i, next - i);
-    } else if (c == U'[') {
-      next = class_end(level, i);
-      if (next == kBad) return false;
-      alts.back() += level.substr(i, next - i);
-    } else if (c == U'(') {
-      next = group_end(level, i);
-      if (next == kBad || !factor_group(level.substr(i, next - i), alts.back())) return false;
-    } else if (c == U')') {
-      return false;  // unbalanced
-    } else {
-      next = i + 1;
-      if (c == U'|') {
-        alts.emplace_back();
+  // Whether the subtree holds a group or another construct whose truth
+  // depends on more than the text and the position.
+  bool holds_state(std::uint32_t id) const {
+    const Tree::Node& n = t_.node(id);
+    if (n.kind == Kind::group || n.kind == Kind::conditional || n.kind == Kind::option_setting ||
+        n.kind == Kind::back_reference)
+      return true;
+    bool found = false;
+    t_.for_each_child(n, [&](std::uint32_t c) { found = found || holds_state(c); });
+    return found;
+  }
+
+  // The assertion the alternative `seq` begins with: \b, \B, or a
+  // lookaround holding no group and no back reference, not repeated;
+  // empty for none.
+  std::u32string_view leading_assertion(std::uint32_t seq) const {
+    const Tree::Node& s = t_.node(seq);
+    if (s.first_child == Tree::kNone) return {};
+    const Tree::Node& first = t_.node(s.first_child);
+    if (first.source.from != s.source.from) return {};
+    if (first.kind == Kind::assertion) return first.ch == U'b' || first.ch == U'B' ? t_.source(first) : std::u32string_view();
+    if (first.kind != Kind::group || first.group < Group::look_ahead || holds_state(first.first_child)) return {};
+    // Factoring its alternatives would make it hold a group.
+    if (node(s.first_child)) return {};
+    return t_.source(first);
+  }
+
+  // `id` (the body of a group, or the whole pattern) with runs of
+  // alternatives that begin with the same assertion factored; none when
+  // nothing changes.
+  std::optional<std::u32string> level(std::uint32_t id) const {
+    const Tree::Node& n = t_.node(id);
+    std::vector<std::uint32_t> seqs;
+    if (n.kind == Kind::alternation) t_.for_each_child(n, [&](std::uint32_t c) { seqs.push_back(c); });
+    else seqs.push_back(id);
+    std::vector<std::optional<std::u32string>> alts;
+    std::vector<std::u32string_view> heads;
+    bool changed = false;
+    alts.reserve(seqs.size());
+    heads.reserve(seqs.size());
+    for (std::size_t k = 0; k < seqs.size(); ++k) {
+      alts.push_back(sequence(seqs[k]));
+      heads.push_back(leading_assertion(seqs[k]));
+      changed = changed || alts.back() || (k && !heads[k].empty() && heads[k] == heads[k - 1]);
+    }
+    if (!changed) return std::nullopt;
+    const auto alt = [&](std::size_t k) {
+      return alts[k] ? std::u32string_view(*alts[k]) : t_.source(t_.node(seqs[k]));
+    };
+    std::u32string out;
+    for (std::size_t k = 0; k < seqs.size();) {
+      std::size_t run = k + 1;
+      while (!heads[k].empty() && run < seqs.size() && heads[run] == heads[k]) ++run;
+      if (k) out += U'|';
+      if (run - k < 2) {
+        out += alt(k);
       } else {
-        alts.back() += c;
+        out += heads[k];
+        out += U"(?:";
+        for (std::size_t m = k; m < run; ++m) {
+          if (m > k) out += U'|';
+          out += alt(m).substr(heads[m].size());
+        }
+        out += U')';
       }
+      k = run;
     }
-    i = next;
+    return out;
   }
-  for (std::size_t k = 0; k < alts.size();) {
-    const std::u32string_view head = leading_assertion(alts[k]);
-    std::size_t run = k + 1;
-    while (!head.empty() && run < alts.size() && leading_assertion(alts[run]) == head) ++run;
-    if (k) out += U'|';
-    if (run - k < 2) {
-      out += alts[k];
-    } else {
-      out += head;
-      out += U"(?:";
-      for (std::size_t m = k; m < run; ++m) {
-        if (m > k) out += U'|';
-        out += std::u32string_view(alts[m]).substr(head.size());
-      }
-      out += U')';
-    }
-    k = run;
-  }
-  return true;
-}
+
+  const Tree& t_;
+};
 
 }  // namespace
 
 std::u32string factor_shared_assertions(std::u32string_view pcre2_pattern) {
-  std::u32string out;
-  out.reserve(pcre2_pattern.size() + 16);
-  if (!factor_level(pcre2_pattern, out)) return std::u32string(pcre2_pattern);
-  return out;
+  const std::optional<PatternTree> tree = parse_pattern(pcre2_pattern, false);
+  if (!tree) return std::u32string(pcre2_pattern);
+  return Factorer(*tree).run();
 }
 
 }  // namespace kestravane::core::regex_detail

@@ -27,8 +27,6 @@ std::optional<double> ratio(std::int64_t num, std::int64_t den) {
 
 core::Json optional_json(const std::optional<double>& v) { return v ? core::Json(*v) : core::Json(nullptr); }
 
-std::string text_of(const core::Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-
 core::Json entry_json(const EvalEntry& e) {
   core::Json j = core::Json::object();
   j["text"] = core::to_utf8(e.text);
@@ -109,7 +107,7 @@ bool is_critical(std::string_view category) {
 
 // ---- corpora ---------------------------------------------------------------------------------
 
-std::filesystem::path corpus_dir() { return core::data_root() / "tests" / "eval"; }
+std::filesystem::path corpus_dir() { return core::shipped_path("eval", "tests/eval"); }
 
 std::filesystem::path corpus_path(std::string_view name) { return corpus_dir() / std::string(name); }
 
@@ -117,13 +115,13 @@ CorpusRecord record_from_json(const core::Json& row) {
   CorpusRecord r;
   r.raw = row;
   if (!row.is_object()) return r;
-  r.text = core::to_u32(text_of(row.value("text", core::Json())));
+  r.text = core::to_u32(core::text_field(row, "text"));
   if (row.contains("profile") && row["profile"].is_string()) r.profile = row["profile"].get<std::string>();
   if (row.contains("country") && row["country"].is_string()) r.country = row["country"].get<std::string>();
   if (row.contains("expected") && row["expected"].is_array()) {
     for (const auto& e : row["expected"]) {
       if (!e.is_object()) continue;
-      r.expected.push_back({core::to_u32(text_of(e.value("value", core::Json()))), text_of(e.value("category", core::Json()))});
+      r.expected.push_back({core::to_u32(core::text_field(e, "value")), core::text_field(e, "category")});
     }
   }
   if (row.contains("tags") && row["tags"].is_array())

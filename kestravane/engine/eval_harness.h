@@ -111,7 +111,8 @@ inline constexpr double LEGAL_RECALL_MIN = 0.95;
 const std::vector<std::string>& CRITICAL_CATEGORIES();
 bool is_critical(std::string_view category);
 
-// tests/eval of the source tree (of KESTRAVANE_DATA_ROOT when set).
+// The gold corpora: tests/eval of the source tree (of KESTRAVANE_DATA_ROOT
+// when set), eval/ of an installed copy's data folder.
 std::filesystem::path corpus_dir();
 // corpus_dir()/<name>; the default corpus is corpus_de.jsonl.
 std::filesystem::path corpus_path(std::string_view name = "corpus_de.jsonl");

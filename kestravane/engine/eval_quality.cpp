@@ -81,15 +81,19 @@ CorpusQuality check_corpus(const std::string& name, const std::vector<CorpusReco
     const std::string id = row_id(r, i);
     const Text input = core::nfc(r.text);
     const Text& out = result.text;
-    if (r.has_tag("prose")) {
+    const bool prose = r.has_tag("prose"), clean = r.expected.empty();
+    if (prose) {
       ++q.prose_rows;
-      if (out == input) {
-        ++q.prose_unchanged;
-      } else {
-        std::vector<Text> changed;
-        for (const auto& c : result.changes) changed.push_back(c.real + U" [" + core::to_u32(c.category) + U"]");
-        q.findings.push_back({id, r.text, "changed", changed});
-      }
+      if (out == input) ++q.prose_unchanged;
+    }
+    if (clean) {
+      ++q.clean_rows;
+      if (out != input) ++q.clean_altered;
+    }
+    if ((prose || clean) && out != input) {
+      std::vector<Text> changed;
+      for (const auto& c : result.changes) changed.push_back(c.real + U" [" + core::to_u32(c.category) + U"]");
+      q.findings.push_back({id, r.text, "changed", changed});
     }
     const auto leaks = leaked_values(out, s);
     if (leaks.empty()) {
@@ -120,13 +124,25 @@ CorpusQuality check_corpus(const std::string& name, const std::vector<CorpusReco
   return q;
 }
 
+std::map<std::string, std::vector<CorpusRecord>> rows_by_language(const std::vector<CorpusRecord>& rows) {
+  std::map<std::string, std::vector<CorpusRecord>> out;
+  bool any = false;
+  for (const auto& r : rows) {
+    const bool has = r.raw.is_object() && r.raw.contains("lang") && r.raw["lang"].is_string();
+    any = any || has;
+    out[has ? r.raw["lang"].get<std::string>() : std::string("-")].push_back(r);
+  }
+  if (!any) out.clear();
+  return out;
+}
+
 // ---- model-like answers ----------------------------------------------------------------------
 
 const std::vector<std::string>& ANSWER_KINDS() {
   static const std::vector<std::string> kinds = {
       "verbatim",     "surname",    "genitive",    "wrong_honorific", "lower",        "caps",
       "date_spelled", "date_en",    "date_iso",    "date_dotted",     "amount",       "iban_compact",
-      "iban_grouped", "phone_intl", "phone_compact"};
+      "iban_grouped", "phone_intl", "phone_compact", "given_name"};
   return kinds;
 }
 
@@ -193,6 +209,16 @@ Text surname_of(const Text& name) {
   return core::join(U" ", tail);
 }
 
+// The given name of a person's name: the first word that is no title
+// piece; for "Surname, Given" the first word after the comma.
+Text given_of(const Text& name) {
+  const std::size_t comma = name.find(U',');
+  const Text part = comma == Text::npos ? name : name.substr(comma + 1);
+  for (auto& w : core::split(part))
+    if (!is_title_piece(w)) return w;
+  return name;
+}
+
 Text digits_only(const Text& v, bool keep_plus) {
   Text out;
   for (char32_t c : v)
@@ -221,6 +247,7 @@ Text reword_date(const Text& value, const std::string& kind) {
 Text reword(const std::string& kind, const Text& fake, const std::string& country) {
   if (kind == "verbatim") return fake;
   if (kind == "surname") return surname_of(fake);
+  if (kind == "given_name") return given_of(fake);
   if (kind == "genitive") return surname_of(fake) + U"s";
   if (kind == "wrong_honorific") return U"Herr " + surname_of(fake);
   if (kind == "lower") return core::lower(fake);
@@ -259,6 +286,7 @@ Text reword(const std::string& kind, const Text& fake, const std::string& countr
 // What the user should see after the restore where the model wrote `kind`.
 Text expected_for(const std::string& kind, const Text& real) {
   if (kind == "surname" || kind == "caps") return surname_of(real);
+  if (kind == "given_name") return given_of(real);
   if (kind == "genitive") return surname_of(real) + U"s";
   if (kind == "wrong_honorific") return U"Frau " + surname_of(real);
   if (core::startswith(core::to_u32(kind), U"date_")) return reword_date(real, kind);
@@ -266,7 +294,8 @@ Text expected_for(const std::string& kind, const Text& real) {
 }
 
 bool name_kind(const std::string& kind) {
-  return kind == "surname" || kind == "genitive" || kind == "wrong_honorific" || kind == "lower" || kind == "caps";
+  return kind == "surname" || kind == "genitive" || kind == "wrong_honorific" || kind == "lower" || kind == "caps" ||
+         kind == "given_name";
 }
 
 // The surrogate of a real value; for a person also a recorded value that

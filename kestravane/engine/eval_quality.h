@@ -1,12 +1,13 @@
 // Quality checks over the evaluation corpora, beside the harness's counts.
 //
 // For every corpus row: is an ordinary text without personal data left
-// unchanged, does the output pass the leak tripwire, does the plain restore
+// unchanged (rows tagged "prose", and every row that expects no value), does the output pass the leak tripwire, does the plain restore
 // (and the restore of AI answers) give the input back, and does no internal
 // placeholder marker reach any output. For the model-like answers set
 // (answers.jsonl): an answer written in terms of a row's surrogates the way
 // models reword them (a person by surname alone, in the genitive, with the
-// wrong honorific, in lower case or capitals; spelled dates; other amount
+// wrong honorific, in lower case or capitals, by the given name alone;
+// spelled dates; other amount
 // notations; IBANs and phones without blanks) is restored and compared with
 // the expected text, slot by slot, and the restore rate is given per kind.
 //
@@ -52,6 +53,8 @@ struct CorpusQuality {
   std::int64_t rows = 0;
   std::int64_t prose_rows = 0;  // rows tagged "prose"
   std::int64_t prose_unchanged = 0;
+  std::int64_t clean_rows = 0;     // rows that expect no value
+  std::int64_t clean_altered = 0;  // of those, rows whose output differs from the input
   std::int64_t tripwire_pass = 0;
   std::int64_t round_trip = 0;         // plain restore gives the input back
   std::int64_t answer_round_trip = 0;  // restore of AI answers gives the input back
@@ -61,6 +64,10 @@ struct CorpusQuality {
 
 // The rows without the tag "ocr_noise" of one corpus.
 CorpusQuality check_corpus(const std::string& name, const std::vector<CorpusRecord>& rows);
+
+// The rows grouped by their "lang" field (rows without one under "-"), for
+// figures per language; empty when no row carries the field.
+std::map<std::string, std::vector<CorpusRecord>> rows_by_language(const std::vector<CorpusRecord>& rows);
 
 // ---- model-like answers ----------------------------------------------------------------------
 

@@ -1,9 +1,6 @@
 #include "kestravane/export/data_paths.h"
 
-#include <unistd.h>
-
-#include <array>
-
+#include "kestravane/core/data_files.h"
 #include "kestravane/core/errors.h"
 
 namespace kestravane::exports {
@@ -11,35 +8,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program_dir() {
-  std::array<char, 4096> buf{};
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(buf.data(), static_cast<std::size_t>(n))).parent_path();
-}
-
-std::optional<fs::path> first_existing(std::initializer_list<fs::path> candidates) {
-  std::error_code ec;
-  for (const auto& c : candidates)
-    if (!c.empty() && fs::exists(c, ec)) return c;
-  return std::nullopt;
-}
+constexpr std::string_view DATA_PREFIX = "data/";
 
 }  // namespace
 
 std::optional<fs::path> find_data_file(std::string_view relative) {
-  const fs::path rel(relative);
-  const fs::path exe = program_dir();
-  return first_existing({exe.empty() ? fs::path() : exe / rel,
-                         fs::path(KV_SOURCE_DIR) / "kestravane" / "export" / rel});
+  // "data/<name>" is the area's data (export/<name> when installed); other
+  // paths ("assets/logo.png") keep their name below the installed folder.
+  const fs::path path = relative.substr(0, DATA_PREFIX.size()) == DATA_PREFIX
+                            ? core::data_file("export", relative.substr(DATA_PREFIX.size()))
+                            : core::shipped_path(relative, "kestravane/export/" + std::string(relative));
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  return path;
 }
 
 fs::path fonts_dir() {
-  const fs::path exe = program_dir();
-  auto found = first_existing({exe.empty() ? fs::path() : exe / "fonts" / "NotoSans-Regular.ttf",
-                               fs::path(KV_FONTS_DIR) / "NotoSans-Regular.ttf"});
-  if (!found) throw core::InternalError("Die Schriften fuer den PDF-Export fehlen (NotoSans-Regular.ttf).");
-  return found->parent_path();
+  const core::DataPlace place = core::data_place();
+  const fs::path dir = place.layout == core::DataLayout::Installed ? place.root / "fonts" : fs::path(KV_FONTS_DIR);
+  std::error_code ec;
+  if (!fs::exists(dir / "NotoSans-Regular.ttf", ec)) {
+    throw core::InternalError("Die Schriften fuer den PDF-Export fehlen (NotoSans-Regular.ttf in " + dir.string() + ").");
+  }
+  return dir;
 }
 
 }  // namespace kestravane::exports

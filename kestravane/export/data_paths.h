@@ -1,10 +1,11 @@
-// Where the export area finds its shipped data files: the fonts (copied
-// from the system's font packages into the build tree, never committed) and
-// the product logo.
+// Where the export area finds its shipped data files: the report and
+// certificate texts, the product logo and the document fonts.
 //
-// Looked up first beside the running program (an installed or unpacked
-// build keeps "fonts/" and "assets/" next to the backend), then in the
-// build tree and the source tree this library was built from.
+// An installed copy keeps them in its data folder (core/data_files.h):
+// export/, assets/ and fonts/ below share/kestravane. A program of the build
+// tree reads the texts and the logo from the source tree and the fonts from
+// the build tree, where the build copies them from the system's font
+// packages (they are never committed).
 //
 // Thread-safety: safe from any thread.
 #pragma once
@@ -15,7 +16,9 @@
 
 namespace kestravane::exports {
 
-// A data file of the export area by relative path ("assets/logo.png").
+// A data file of the export area by its path below kestravane/export in the
+// source tree ("data/report/report_texts.toml", "assets/logo.png"); none
+// when it is missing.
 std::optional<std::filesystem::path> find_data_file(std::string_view relative);
 
 // The folder that holds the document fonts; throws core::InternalError

@@ -31,16 +31,15 @@ int severity_rank(std::string_view severity) {
   return 0;
 }
 
-// A record field as text: strings as they are, absent and null empty,
-// other values in their JSON form.
+// A record field as text (core::field_text): a value other than text in
+// json.dumps' layout with non-ASCII as itself.
 std::string text_of(const Json& record, const char* key) {
-  if (!record.is_object() || !record.contains(key)) return {};
-  const Json& v = record[key];
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(v, o);
+  static const core::JsonDumpOptions kLayout = [] {
+    core::JsonDumpOptions o;
+    o.ensure_ascii = false;
+    return o;
+  }();
+  return core::field_text(record, key, kLayout);
 }
 
 std::optional<std::string> optional_text(const Json& record, const char* key) {

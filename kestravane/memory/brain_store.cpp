@@ -7,11 +7,6 @@ namespace {
 
 using core::Json;
 
-std::string text_of(const Json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 Json to_json(const BrainEntry& e) {
@@ -28,10 +23,10 @@ Json to_json(const BrainEntry& e) {
 BrainEntry entry_from_json(const Json& j) {
   BrainEntry e;
   if (!j.is_object()) return e;
-  e.id = text_of(j, "id");
-  e.anon_text = text_of(j, "anon_text");
-  e.created_at = text_of(j, "created_at");
-  e.source_case_id = text_of(j, "source_case_id");
+  e.id = core::text_field(j, "id");
+  e.anon_text = core::text_field(j, "anon_text");
+  e.created_at = core::text_field(j, "created_at");
+  e.source_case_id = core::text_field(j, "source_case_id");
   if (auto it = j.find("vector"); it != j.end() && it->is_array())
     for (const auto& x : *it)
       if (x.is_number()) e.vector.push_back(x.get<double>());

@@ -19,12 +19,6 @@ const Json* find(const Json& d, const char* key) {
   return it == d.end() ? nullptr : &*it;
 }
 
-std::string text_of(const Json& d, const char* key) {
-  const Json* v = find(d, key);
-  if (!v || v->is_null()) return "";
-  return v->is_string() ? v->get<std::string>() : core::json_dumps_compact(*v);
-}
-
 // Numbers as written or as text; empty, null, absent or unreadable give 0.
 long long number_of(const Json& d, const char* key) {
   const Json* v = find(d, key);
@@ -77,16 +71,16 @@ Json IndexEntry::to_dict() const {
 
 IndexEntry IndexEntry::from_dict(const Json& d) {
   IndexEntry e;
-  e.chunk_id = text_of(d, "chunk_id");
+  e.chunk_id = core::field_text(d, "chunk_id");
   e.vector = vector_of(d);
-  e.anon_text = text_of(d, "anon_text");
-  e.doc_sha = text_of(d, "doc_sha");
-  e.source_path = text_of(d, "source_path");
+  e.anon_text = core::field_text(d, "anon_text");
+  e.doc_sha = core::field_text(d, "doc_sha");
+  e.source_path = core::field_text(d, "source_path");
   e.index = number_of(d, "index");
   e.page = number_of(d, "page");
   e.char_start = number_of(d, "char_start");
   e.char_end = number_of(d, "char_end");
-  e.locator = text_of(d, "locator");
+  e.locator = core::field_text(d, "locator");
   e.page_end = number_of(d, "page_end");
   return e;
 }

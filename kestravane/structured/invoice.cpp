@@ -62,15 +62,6 @@ const Json* field(const Json& data, const char* key) {
   return it == data.end() ? nullptr : &*it;
 }
 
-// A text field: absent or null is empty; a non-text value is written as
-// compact JSON (a number as its digits, a list or object as JSON).
-std::string text_of(const Json& data, const char* key) {
-  const Json* v = field(data, key);
-  if (!v || v->is_null()) return "";
-  if (v->is_string()) return v->get<std::string>();
-  return core::json_dumps_compact(*v);
-}
-
 double number_of(const Json& data, const char* key) {
   const Json* v = field(data, key);
   return v ? _to_float(*v) : 0.0;
@@ -135,20 +126,20 @@ double _to_float(const Json& value) {
 
 Invoice parse_invoice(const Json& data) {
   Invoice inv;
-  inv.supplier_name = text_of(data, "supplier_name");
-  inv.supplier_address = text_of(data, "supplier_address");
-  inv.supplier_tax_number = text_of(data, "supplier_tax_number");
-  inv.supplier_vat_id = text_of(data, "supplier_vat_id");
-  inv.recipient_name = text_of(data, "recipient_name");
-  inv.recipient_address = text_of(data, "recipient_address");
-  inv.invoice_number = text_of(data, "invoice_number");
-  inv.invoice_date = text_of(data, "invoice_date");
-  inv.service_date = text_of(data, "service_date");
+  inv.supplier_name = core::field_text(data, "supplier_name");
+  inv.supplier_address = core::field_text(data, "supplier_address");
+  inv.supplier_tax_number = core::field_text(data, "supplier_tax_number");
+  inv.supplier_vat_id = core::field_text(data, "supplier_vat_id");
+  inv.recipient_name = core::field_text(data, "recipient_name");
+  inv.recipient_address = core::field_text(data, "recipient_address");
+  inv.invoice_number = core::field_text(data, "invoice_number");
+  inv.invoice_date = core::field_text(data, "invoice_date");
+  inv.service_date = core::field_text(data, "service_date");
   if (const Json* items = field(data, "line_items"); items && items->is_array()) {
     for (const Json& e : *items) {
       if (!e.is_object()) continue;
       InvoiceItem it;
-      it.description = text_of(e, "description");
+      it.description = core::field_text(e, "description");
       it.quantity = number_of(e, "quantity");
       it.unit_price = number_of(e, "unit_price");
       it.net_amount = number_of(e, "net_amount");
@@ -160,8 +151,8 @@ Invoice parse_invoice(const Json& data) {
   inv.tax_amount = number_of(data, "tax_amount");
   inv.gross_total = number_of(data, "gross_total");
   inv.small_business = truthy(field(data, "small_business"));
-  inv.payment_terms = text_of(data, "payment_terms");
-  inv.bank_details = text_of(data, "bank_details");
+  inv.payment_terms = core::field_text(data, "payment_terms");
+  inv.bank_details = core::field_text(data, "bank_details");
   return inv;
 }
 

@@ -129,13 +129,18 @@ void for_each_element(pugi::xml_node node, std::string_view name, const std::fun
   }
 }
 
-// The string literals of a formula ("..." with doubled quotes inside).
-std::vector<std::string> formula_literals(std::string_view f) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '"') continue;
+// Reads a formula: each run of text outside string literals goes to
+// `outside`, each string literal ("..." with doubled quotes inside) to
+// `literal` with its text and whether its closing quote was there.
+template <class Outside, class Literal>
+void scan_formula(std::string_view f, Outside outside, Literal literal) {
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const std::size_t quote = f.find('"', i);
+    if (quote != i) outside(f.substr(i, quote == std::string_view::npos ? f.size() - i : quote - i));
+    if (quote == std::string_view::npos) return;
     std::string lit;
-    std::size_t j = i + 1;
+    std::size_t j = quote + 1;
     for (; j < f.size(); ++j) {
       if (f[j] == '"') {
         if (j + 1 < f.size() && f[j + 1] == '"') {
@@ -147,42 +152,35 @@ std::vector<std::string> formula_literals(std::string_view f) {
       }
       lit += f[j];
     }
-    out.push_back(std::move(lit));
-    i = j;
+    literal(std::move(lit), j < f.size());
+    i = j + 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> formula_literals(std::string_view f) {
+  std::vector<std::string> out;
+  scan_formula(f, [](std::string_view) {}, [&](std::string lit, bool) { out.push_back(std::move(lit)); });
   return out;
 }
 
 std::string rewrite_formula(std::string_view f, const std::function<std::string(const std::string&)>& replace) {
   std::string out;
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '"') {
-      out += f[i];
-      continue;
-    }
-    std::string lit;
-    std::size_t j = i + 1;
-    for (; j < f.size(); ++j) {
-      if (f[j] == '"') {
-        if (j + 1 < f.size() && f[j + 1] == '"') {
-          lit += '"';
-          ++j;
-          continue;
+  scan_formula(
+      f, [&](std::string_view text) { out += text; },
+      [&](const std::string& lit, bool closed) {
+        out += '"';
+        for (char c : replace(lit)) {
+          if (c == '"') out += '"';
+          out += c;
         }
-        break;
-      }
-      lit += f[j];
-    }
-    out += '"';
-    for (char c : replace(lit)) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    if (j < f.size()) out += '"';
-    i = j;
-  }
+        if (closed) out += '"';
+      });
   return out;
 }
+
+namespace {
 
 // The workbook's XML parts that a run may change, parsed once.
 struct Parts {

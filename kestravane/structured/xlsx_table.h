@@ -21,7 +21,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "kestravane/core/json.h"
 #include "kestravane/session/session.h"
@@ -32,5 +36,12 @@ namespace kestravane::structured {
 // record (see table_files.h).
 core::Json anonymize_xlsx(const std::filesystem::path& input, const std::optional<std::filesystem::path>& output,
                           session::Session* session, const core::Json* plan);
+
+// The string literals of a formula ("..." with doubled quotes inside; a
+// literal the formula leaves open runs to its end).
+std::vector<std::string> formula_literals(std::string_view formula);
+// The formula with each string literal's text replaced (quotes doubled
+// again; an open literal stays open).
+std::string rewrite_formula(std::string_view formula, const std::function<std::string(const std::string&)>& replace);
 
 }  // namespace kestravane::structured

@@ -1,8 +1,7 @@
 // The built user interface compiled into the program: a table of files by
 // path, each stored brotli-compressed, with its media type. Files with equal
 // bytes share one stored copy. The table and the page's content security
-// policy are generated at build time (tools/asset_pack.cpp) from ui/dist,
-// or from the placeholder page while the user interface is not built.
+// policy are generated at build time (tools/asset_pack.cpp) from ui/dist.
 //
 // Thread-safety: the table is immutable; lookups and decompression are safe
 // from any thread.

@@ -24,8 +24,14 @@ namespace {
 
 constexpr std::size_t MAX_MANIFEST_BYTES = 1 << 20;
 constexpr std::size_t MAX_PACKAGE_BYTES = std::size_t{512} << 20;
-constexpr std::size_t MAX_PROGRAM_BYTES = std::size_t{256} << 20;
-constexpr std::array<std::string_view, 2> PROGRAMS = {"kestravane-desktop", "kestravane-backend"};
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
+constexpr std::size_t MAX_UNPACKED_BYTES = std::size_t{1} << 30;
+constexpr std::string_view DATA_DIR = "share/kestravane";
+constexpr std::array<std::string_view, 2> REQUIRED_PROGRAMS = {"bin/kestravane-desktop", "bin/kestravane-backend"};
+constexpr std::array<std::string_view, 3> PROGRAMS = {"bin/kestravane-desktop", "bin/kestravane-backend",
+                                                      "bin/kestravane-console"};
+constexpr std::string_view DESKTOP_ENTRY = "share/applications/de.kestravane.desktop.desktop";
+constexpr std::string_view ICON_NAME = "de.kestravane.desktop.png";
 
 struct Body {
   std::string data;
@@ -75,6 +81,44 @@ std::pair<std::vector<long>, std::string> version_parts(std::string_view v) {
   }
   parts.push_back(current);
   return {parts, suffix};
+}
+
+std::vector<std::string_view> path_parts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// A relative path of plain names: no empty part, no "." or "..", no
+// backslash (which another system would read as a separator).
+bool plain_relative(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  for (std::string_view part : path_parts(path)) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  return true;
+}
+
+bool is_program(std::string_view path) { return std::find(PROGRAMS.begin(), PROGRAMS.end(), path) != PROGRAMS.end(); }
+
+bool in_data_dir(std::string_view path) {
+  return path.size() > DATA_DIR.size() + 1 && path.substr(0, DATA_DIR.size()) == DATA_DIR && path[DATA_DIR.size()] == '/';
+}
+
+// share/icons/hicolor/<size>/apps/de.kestravane.desktop.png
+bool is_icon(std::string_view path) {
+  const auto parts = path_parts(path);
+  return parts.size() == 6 && parts[0] == "share" && parts[1] == "icons" && parts[2] == "hicolor" &&
+         parts[4] == "apps" && parts[5] == ICON_NAME;
+}
+
+bool in_bundle(std::string_view path) {
+  return plain_relative(path) && (is_program(path) || in_data_dir(path) || path == DESKTOP_ENTRY || is_icon(path));
 }
 
 std::string archive_reason(archive* a) {
@@ -172,22 +216,31 @@ std::map<std::string, std::string> unpack_update_package(std::string_view packag
     throw core::UserError("Update-Paket unlesbar: " + archive_reason(reader.get()));
   }
   std::map<std::string, std::string> files;
+  std::size_t total = 0;
   archive_entry* entry = nullptr;
   int rc;
   while ((rc = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
     std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-    if (name.rfind("./", 0) == 0) name.erase(0, 2);
-    if (name.empty() && archive_entry_filetype(entry) == AE_IFDIR) continue;
-    const bool known = std::find(PROGRAMS.begin(), PROGRAMS.end(), name) != PROGRAMS.end();
-    if (!known || archive_entry_filetype(entry) != AE_IFREG) {
+    while (name.rfind("./", 0) == 0) name.erase(0, 2);
+    const bool directory = archive_entry_filetype(entry) == AE_IFDIR;
+    if (directory) {
+      // Folders are made from the files' paths; a folder entry only needs a
+      // plain name.
+      while (!name.empty() && name.back() == '/') name.pop_back();
+      if (name.empty() || name == "." || plain_relative(name)) continue;
+      throw core::UserError("Update-Paket enthält einen unerwarteten Eintrag: " + name);
+    }
+    if (!in_bundle(name) || archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry)) {
       throw core::UserError("Update-Paket enthält einen unerwarteten Eintrag: " + name);
     }
     if (files.count(name)) throw core::UserError("Update-Paket enthält " + name + " zweimal.");
-    if (archive_entry_size(entry) < 0 || static_cast<std::size_t>(archive_entry_size(entry)) > MAX_PROGRAM_BYTES) {
+    if (archive_entry_size(entry) < 0 || static_cast<std::size_t>(archive_entry_size(entry)) > MAX_FILE_BYTES) {
       throw core::UserError("Update-Paket: " + name + " ist zu groß.");
     }
+    total += static_cast<std::size_t>(archive_entry_size(entry));
+    if (total > MAX_UNPACKED_BYTES) throw core::UserError("Update-Paket: der Inhalt ist zu groß.");
     std::string data(static_cast<std::size_t>(archive_entry_size(entry)), '\0');
-    la_ssize_t n = archive_read_data(reader.get(), data.data(), data.size());
+    la_ssize_t n = data.empty() ? 0 : archive_read_data(reader.get(), data.data(), data.size());
     if (n < 0 || static_cast<std::size_t>(n) != data.size()) {
       throw core::UserError("Update-Paket unlesbar: " + name + " ist unvollständig.");
     }
@@ -196,7 +249,14 @@ std::map<std::string, std::string> unpack_update_package(std::string_view packag
   if (rc != ARCHIVE_EOF) {
     throw core::UserError("Update-Paket unlesbar: " + archive_reason(reader.get()));
   }
-  if (files.empty()) throw core::UserError("Update-Paket enthält kein Programm.");
+  for (std::string_view program : REQUIRED_PROGRAMS) {
+    if (!files.count(std::string(program))) {
+      throw core::UserError("Update-Paket unvollständig: " + std::string(program) + " fehlt.");
+    }
+  }
+  if (std::none_of(files.begin(), files.end(), [](const auto& f) { return in_data_dir(f.first); })) {
+    throw core::UserError("Update-Paket unvollständig: die Daten (" + std::string(DATA_DIR) + ") fehlen.");
+  }
   return files;
 }
 
@@ -206,12 +266,69 @@ std::optional<UpdateInfo> Updater::check() {
   return info;
 }
 
+namespace {
+
+// The steps of putting a staged bundle in place, undone in reverse order
+// when one fails.
+class Swap {
+ public:
+  ~Swap() {
+    if (!done_) undo();
+  }
+  // Moves `target` (when it exists) aside to `aside`, then `stage` to
+  // `target`.
+  void put(const fs::path& stage, const fs::path& target, const fs::path& aside) {
+    std::error_code ec;
+    fs::remove_all(aside, ec);
+    if (fs::exists(fs::symlink_status(target, ec))) {
+      fs::rename(target, aside, ec);
+      if (ec) throw core::UserError("Update konnte nicht installiert werden: " + target.string() + ": " + ec.message());
+      moved_.push_back({aside, target});
+    }
+    fs::rename(stage, target, ec);
+    if (ec) throw core::UserError("Update konnte nicht installiert werden: " + target.string() + ": " + ec.message());
+    placed_.push_back(target);
+  }
+  // Everything is in place: the old files go.
+  void commit() {
+    done_ = true;
+    std::error_code ec;
+    for (const auto& [aside, target] : moved_) fs::remove_all(aside, ec);
+  }
+
+ private:
+  void undo() {
+    std::error_code ec;
+    for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) fs::remove_all(*it, ec);
+    for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) fs::rename(it->first, it->second, ec);
+  }
+  std::vector<std::pair<fs::path, fs::path>> moved_;  // aside, target
+  std::vector<fs::path> placed_;
+  bool done_ = false;
+};
+
+fs::path hidden_beside(const fs::path& target, std::string_view suffix) {
+  return target.parent_path() / ("." + target.filename().string() + std::string(suffix));
+}
+
+}  // namespace
+
 void Updater::install(const UpdateInfo& update) {
-  // 1. Only an install the user may change can update itself.
-  if (::access(config_.install_dir.c_str(), W_OK) != 0) {
-    throw core::UserError("Selbstinstallation nicht verfügbar: Der Installationsordner " +
-                          config_.install_dir.string() +
-                          " ist nicht beschreibbar. Bitte das Update über die Paketverwaltung installieren.");
+  // 1. Only an installed copy the user may change can update itself.
+  const fs::path bin = config_.install_dir;
+  const fs::path prefix = bin.parent_path();
+  const fs::path data_dir = prefix / std::string(DATA_DIR);
+  std::error_code ec;
+  if (bin.filename() != "bin" || !fs::is_directory(data_dir, ec)) {
+    throw core::UserError("Selbstinstallation nicht verfügbar: " + bin.string() +
+                          " ist kein installiertes Kestravane (bin/ neben share/kestravane). Bitte das Update "
+                          "über die Paketverwaltung oder eine neue Installation einspielen.");
+  }
+  for (const fs::path& folder : {bin, data_dir.parent_path()}) {
+    if (::access(folder.c_str(), W_OK) != 0) {
+      throw core::UserError("Selbstinstallation nicht verfügbar: Der Installationsordner " + folder.string() +
+                            " ist nicht beschreibbar. Bitte das Update über die Paketverwaltung installieren.");
+    }
   }
   std::string error;
   auto key = parse_minisign_public_key(config_.public_key, &error);
@@ -225,27 +342,44 @@ void Updater::install(const UpdateInfo& update) {
     throw core::UserError("Update abgelehnt: Signaturprüfung fehlgeschlagen (" + error + ").");
   }
   // 4. Unpack in memory.
-  auto programs = unpack_update_package(package);
-  // 5. Stage every program beside its target, then put them in place.
-  std::vector<std::pair<fs::path, fs::path>> staged;
+  const auto files = unpack_update_package(package);
+  // 5. Stage: the data folder whole, every other file beside its target.
+  const fs::path data_stage = hidden_beside(data_dir, ".update");
+  std::vector<std::pair<fs::path, fs::path>> staged;  // stage, target
+  auto clean_stages = [&] {
+    std::error_code ignored;
+    fs::remove_all(data_stage, ignored);
+    for (const auto& [stage, target] : staged) fs::remove(stage, ignored);
+  };
   try {
-    for (const auto& [name, data] : programs) {
-      fs::path target = config_.install_dir / name;
-      fs::path stage = config_.install_dir / ("." + name + ".update");
-      core::atomic_write(stage, data, 0755);
+    fs::remove_all(data_stage);
+    fs::create_directories(data_stage);
+    for (const auto& [name, data] : files) {
+      if (in_data_dir(name)) {
+        const fs::path path = data_stage / name.substr(DATA_DIR.size() + 1);
+        fs::create_directories(path.parent_path());
+        core::atomic_write(path, data, 0644);
+        continue;
+      }
+      const fs::path target = prefix / name;
+      const fs::path stage = hidden_beside(target, ".update");
+      fs::create_directories(target.parent_path());
       staged.emplace_back(stage, target);
+      core::atomic_write(stage, data, is_program(name) ? 0755 : 0644);
     }
   } catch (const std::exception& e) {
-    for (const auto& [stage, target] : staged) core::remove_file(stage);
+    clean_stages();
     throw core::UserError("Update konnte nicht geschrieben werden: " + std::string(e.what()));
   }
-  for (const auto& [stage, target] : staged) {
-    std::error_code ec;
-    fs::rename(stage, target, ec);
-    if (ec) {
-      for (const auto& [s, t] : staged) core::remove_file(s);
-      throw core::UserError("Update konnte nicht installiert werden: " + ec.message());
-    }
+  // Put in place: the data first, the programs that read it after.
+  try {
+    Swap swap;
+    swap.put(data_stage, data_dir, hidden_beside(data_dir, ".previous"));
+    for (const auto& [stage, target] : staged) swap.put(stage, target, hidden_beside(target, ".previous"));
+    swap.commit();
+  } catch (...) {
+    clean_stages();
+    throw;
   }
 }
 

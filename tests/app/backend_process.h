@@ -112,13 +112,18 @@ class BackendProcess {
     if (out_fd_ >= 0) ::close(out_fd_);
   }
 
+  // The program to start: the build tree's kestravane-backend unless set
+  // (the installed-copy check starts an installed one).
+  void set_program(std::filesystem::path program) { program_ = std::move(program); }
+
   // Starts the program with the data directory and extra environment
   // ("NAME=value"); with `wait_banner` waits (at most 20 s) for the banner.
   void start(const std::filesystem::path& config_dir, std::vector<std::string> args = {},
              std::vector<std::string> env = {}, bool wait_banner = true) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    const std::string program = std::string(KV_BINARY_DIR) + "/kestravane-backend";
+    const std::string program =
+        program_.empty() ? std::string(KV_BINARY_DIR) + "/kestravane-backend" : program_.string();
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(fds[1], STDOUT_FILENO);
@@ -236,6 +241,7 @@ class BackendProcess {
   std::string out_;
   std::string all_out_;
   std::filesystem::path config_dir_;
+  std::filesystem::path program_;
 };
 
 }  // namespace kestravane::testing

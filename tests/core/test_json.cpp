@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "kestravane/core/errors.h"
 
@@ -181,6 +182,42 @@ TEST(JsonDumps, CompactLayoutForLogLines) {
   Json v = {{"z", 1}, {"a", Json::array({"\xc3\xa4", 2})}};
   EXPECT_EQ(json_dumps_compact(v), "{\"z\":1,\"a\":[\"\xc3\xa4\",2]}");
   EXPECT_EQ(json_dumps_compact(v, true), "{\"z\":1,\"a\":[\"\\u00e4\",2]}");
+}
+
+// The lenient field readers of stored records: a string as it is, a
+// missing field or a record that is no object as "", null as "" (text_field
+// also for any value that is no string; field_text writes it as JSON).
+TEST(JsonFields, TextOfAField) {
+  const Json record = {{"s", "K\xc3\xb6ln"}, {"n", 12}, {"f", 1.5}, {"z", nullptr}, {"b", true},
+                       {"l", Json::array({1, "\xc3\xa4"})}, {"o", {{"k", 1}}}};
+  struct Case {
+    const char* key;
+    std::string text, field, readable;  // text_field, field_text, field_text in json.dumps' layout
+  };
+  const std::vector<Case> cases = {
+      {"s", "K\xc3\xb6ln", "K\xc3\xb6ln", "K\xc3\xb6ln"},
+      {"n", "", "12", "12"},
+      {"f", "", "1.5", "1.5"},
+      {"z", "", "", ""},
+      {"b", "", "true", "true"},
+      {"l", "", "[1,\"\xc3\xa4\"]", "[1, \"\xc3\xa4\"]"},
+      {"o", "", "{\"k\":1}", "{\"k\": 1}"},
+      {"missing", "", "", ""},
+  };
+  JsonDumpOptions readable;
+  readable.ensure_ascii = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(text_field(record, c.key), c.text);
+    EXPECT_EQ(field_text(record, c.key), c.field);
+    EXPECT_EQ(field_text(record, c.key, readable), c.readable);
+  }
+  for (const Json& not_a_record : {Json(nullptr), Json("s"), Json::array({"s"})}) {
+    EXPECT_EQ(text_field(not_a_record, "s"), "");
+    EXPECT_EQ(field_text(not_a_record, "s"), "");
+  }
+  EXPECT_EQ(value_text(Json(nullptr)), "");
+  EXPECT_EQ(value_text(Json::array({1, 2})), "[1,2]");
 }
 
 TEST(JsonDumps, InvalidUtf8IsAnEncodingError) {

@@ -314,6 +314,9 @@ TEST(Regex, SharedLeadingAssertionsAreFactored) {
       {U"(a)?(?(1)\\bb|\\bc)", U"(a)?(?(1)\\bb|\\bc)"},
       {U"(?=(a))a|(?=(a))b", U"(?=(a))a|(?=(a))b"},
       {U"(?=a)*a|(?=a)*b", U"(?=a)*a|(?=a)*b"},
+      {U"(?=\\bx|\\by)a|(?=\\bx|\\by)b", U"(?=\\b(?:x|y))a|(?=\\b(?:x|y))b"},
+      {U"(?:\\ba|\\bb)+|c", U"(?:\\b(?:a|b))+|c"},
+      {U"(?#c)\\ba|\\bb", U"(?#c)\\ba|\\bb"},
       {U"\\b|\\b", U"\\b(?:|)"},
       {U"a)|b(", U"a)|b("},
   };

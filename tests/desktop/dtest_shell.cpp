@@ -16,6 +16,7 @@
 
 #include "src/lib/backend_info.h"
 #include "src/lib/health_probe.h"
+#include "src/lib/render_mode.h"
 #include "tests/app/backend_process.h"
 #include "tests/desktop/desktop_test_util.h"
 #include "tests/desktop/shell_process.h"
@@ -76,23 +77,26 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
   EXPECT_EQ(x_->min_size(window_), std::make_pair(1080, 680));
 
   Image shot;
-  ASSERT_TRUE(eventually([&] {
-    shot = x_->capture(window_);
-    return shows_lock_screen(shot);
-  })) << "no lock screen (see " << (shot.save_png(KV_BINARY_DIR "/desktop-lock-screen.png"), "desktop-lock-screen.png)");
+  ASSERT_TRUE(eventually(
+      [&] {
+        shot = x_->capture(window_);
+        return shows_lock_screen(shot);
+      },
+      60))
+      << "no lock screen (see " << (shot.save_png(KV_BINARY_DIR "/desktop-lock-screen.png"), "desktop-lock-screen.png)");
   shot.save_png((fs::path(KV_BINARY_DIR) / "desktop-lock-screen.png").string());
 
   EXPECT_EQ(shot.width, 1280);
   EXPECT_EQ(shot.height, 820);
   // The menu bar along the top in the window's light background colour.
   EXPECT_GT(shot.share({0xF4, 0xF2, 0xEE}, 24, 400, 2, 1200, 18), 0.9);
-#if KV_EMBEDS_UI
   // The page's dark theme fills the rest.
   EXPECT_GT(shot.dark_share(80, 0, 40, shot.width, shot.height), 0.8);
-#else
-  EXPECT_GT(shot.share({0xF4, 0xF2, 0xEE}, 6, 0, 100, 200, 800), 0.95);
-#endif
   EXPECT_NE(shell_->log().find("[ipc] backend_info"), std::string::npos);
+  // Without a GPU (CI, Xvfb) the page is drawn without compositing.
+  const bool software = choose_render_mode() == RenderMode::Software;
+  EXPECT_NE(shell_->log().find(software ? "[shell] rendering: software" : "[shell] rendering: accelerated"),
+            std::string::npos);
 }
 
 TEST_F(DesktopShell, ControlLLocksTheVault) {

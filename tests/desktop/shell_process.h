@@ -22,9 +22,6 @@
 #include "src/lib/backend_info.h"
 #include "tests/desktop/x11_session.h"
 
-// KV_EMBEDS_UI: 1 when the program embeds the built user interface, 0 for
-// the placeholder page (set by tests/desktop/CMakeLists.txt).
-
 namespace kestravane::desktop::testing {
 
 namespace fs = std::filesystem;
@@ -32,17 +29,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The lock screen as the screenshot shows it, in the lower half of the
-// window. The built user interface (dark theme by default): its unlock
-// button, a square of the accent colour around an arrow, where the start
-// gate has only a 4-pixel progress bar. The placeholder page: a large card
-// of its colour.
-#if KV_EMBEDS_UI
+// window (dark theme by default): its unlock button, a square of the accent
+// colour around an arrow, where the start gate has only a 4-pixel progress
+// bar.
 const Rgb LOCK_MARK{0x4D, 0xB3, 0xA8};
 constexpr int LOCK_MARK_BLOCK = 10;
-#else
-const Rgb LOCK_MARK{0x1F, 0x4E, 0x5F};
-constexpr int LOCK_MARK_BLOCK = 24;
-#endif
 
 inline bool shows_lock_screen(const Image& shot) {
   return shot.has_block(LOCK_MARK, 8, LOCK_MARK_BLOCK, 0, shot.height / 2, shot.width, shot.height);

@@ -1,12 +1,15 @@
 // kestravane-eval: runs the evaluation harness and the quality checks over
 // the gold corpora in tests/eval and prints, per corpus, the recall of the
-// critical categories, the precision, the prose rows left unchanged, the
-// rows whose output passes the leak tripwire, the restore round trips and
-// the rows free of internal markers; then the Turkish gates, the German
-// legal report and the restore rates of the model-like answers per kind.
+// critical categories, the precision, the rows without personal data left
+// unchanged, the rows whose output passes the leak tripwire, the restore
+// round trips and the rows free of internal markers; then the Turkish gates,
+// the German legal report and the restore rates of the model-like answers
+// per kind.
 //
-//   kestravane-eval [--details] [--check] [--corpus NAME]... [--dump FILE]
+//   kestravane-eval [--details] [--check] [--unseal-test] [--corpus NAME]... [--dump FILE]
 //   kestravane-eval --make-id KIND PART...
+//   kestravane-eval --split IN DEV TEST
+//   kestravane-eval --verify-split
 //
 // --details lists every miss, false alarm, failed row and failed answer
 // slot; --check exits with 1 when a corpus is below its floor (floor_of:
@@ -15,6 +18,16 @@
 // unchanged; every reworded value of the answers set restored). The Turkish
 // corpus has the floor of the other languages; its own stricter gates are
 // printed beside it.
+// The fresh corpus (written apart from the rules, in genres the others lack)
+// is cut into a development half, fresh_dev.jsonl, which runs by default,
+// and a test half, fresh_test.jsonl, which runs only when named and is
+// sealed: --details and --dump refuse it unless --unseal-test is given, so
+// whoever tunes the rules sees its figures in aggregate only. Rows that
+// carry a "lang" field are also reported per language. The fresh halves
+// have no floor yet; their figures are recorded in BASELINE.md.
+// --split cuts a corpus into the two halves with the fixed seed
+// (eval_split.h); --verify-split checks that the committed halves are
+// exactly that cut and that every fresh answer names a row of its half.
 // --dump writes, per row, the pseudonymised text, the change records and
 // the session, once with a fresh session per row and once with one session
 // carried through the corpus (the case road); two engines that find and
@@ -22,10 +35,13 @@
 // the findings (a faster road) is checked.
 // --make-id completes an invented identifier with its check digits, with
 // the engine's own check-digit code, for writing corpus rows (see make_id).
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +50,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/eval_harness.h"
 #include "kestravane/engine/eval_quality.h"
+#include "kestravane/engine/eval_split.h"
 #include "kestravane/engine/eval_tr_gates.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
@@ -46,18 +63,46 @@ namespace {
 using namespace kestravane;
 using namespace kestravane::engine::eval;
 
-const std::vector<std::string> kCorpora = {"corpus_de.jsonl", "legal_de.jsonl",  "corpus_en.jsonl",
-                                           "corpus_gb.jsonl", "corpus_ie.jsonl", "corpus_us.jsonl",
-                                           "corpus_fr.jsonl", "corpus_es.jsonl", "corpus_tr.jsonl"};
+// The corpora of the earlier rounds, with floors.
+const std::vector<std::string> kGatedCorpora = {"corpus_de.jsonl", "legal_de.jsonl",  "corpus_en.jsonl",
+                                                "corpus_gb.jsonl", "corpus_ie.jsonl", "corpus_us.jsonl",
+                                                "corpus_fr.jsonl", "corpus_es.jsonl", "corpus_tr.jsonl"};
+const std::string kFreshDev = "fresh_dev.jsonl";
+const std::string kFreshTest = "fresh_test.jsonl";
+// What runs without --corpus: the gated corpora and the fresh development half.
+std::vector<std::string> default_corpora() {
+  std::vector<std::string> c = kGatedCorpora;
+  c.push_back(kFreshDev);
+  return c;
+}
+// The seed of the fresh corpus's cut; changing it re-deals the halves, which
+// is only allowed before anyone has tuned on the development half.
+constexpr std::string_view kFreshSplitSeed = "kestravane-fresh-corpus-split-1";
+
+// Answer sets and the corpora their rows answer.
+struct AnswerSet {
+  std::string file;
+  std::vector<std::string> corpora;
+  bool gated;
+};
+const std::vector<AnswerSet>& answer_sets() {
+  static const std::vector<AnswerSet> sets = {{"answers.jsonl", kGatedCorpora, true},
+                                              {"fresh_answers_dev.jsonl", {kFreshDev}, false},
+                                              {"fresh_answers_test.jsonl", {kFreshTest}, false}};
+  return sets;
+}
+
+bool sealed(const std::string& corpus) { return corpus == kFreshTest; }
 
 // What --check demands of a corpus: recall of the critical categories, rows
-// that come out right.
+// that come out right. Corpora without a floor are reported only.
 struct Floor {
   double critical_recall;
 };
-Floor floor_of(const std::string& corpus) {
-  if (corpus == "corpus_de.jsonl" || corpus == "legal_de.jsonl") return {CRITICAL_RECALL_MIN};
-  return {CRITICAL_RECALL_MIN_EN};
+std::optional<Floor> floor_of(const std::string& corpus) {
+  if (corpus == kFreshDev || corpus == kFreshTest) return std::nullopt;
+  if (corpus == "corpus_de.jsonl" || corpus == "legal_de.jsonl") return Floor{CRITICAL_RECALL_MIN};
+  return Floor{CRITICAL_RECALL_MIN_EN};
 }
 
 std::string frac(std::int64_t a, std::int64_t b) { return std::to_string(a) + "/" + std::to_string(b); }
@@ -65,13 +110,13 @@ std::string frac(std::int64_t a, std::int64_t b) { return std::to_string(a) + "/
 void print_corpus(const CorpusQuality& q, bool details) {
   const auto& o = q.report.overall;
   std::printf("%-16s rows %3lld  critical recall %-8s (%lld/%lld)  precision %-8s recall %-8s  prose unchanged %-6s "
-              "tripwire %-8s round trip %-8s answer restore %-8s no marker %s\n",
+              "texts altered %-6s tripwire %-8s round trip %-8s answer restore %-8s no marker %s\n",
               q.name.c_str(), static_cast<long long>(q.rows), percent(q.critical.recall()).c_str(),
               static_cast<long long>(q.critical.tp), static_cast<long long>(q.critical.tp + q.critical.fn),
               percent(o.precision()).c_str(), percent(o.recall()).c_str(),
-              frac(q.prose_unchanged, q.prose_rows).c_str(), frac(q.tripwire_pass, q.rows).c_str(),
-              frac(q.round_trip, q.rows).c_str(), frac(q.answer_round_trip, q.rows).c_str(),
-              frac(q.marker_free, q.rows).c_str());
+              frac(q.prose_unchanged, q.prose_rows).c_str(), frac(q.clean_altered, q.clean_rows).c_str(),
+              frac(q.tripwire_pass, q.rows).c_str(), frac(q.round_trip, q.rows).c_str(),
+              frac(q.answer_round_trip, q.rows).c_str(), frac(q.marker_free, q.rows).c_str());
   if (!details) return;
   for (const auto& e : q.report.false_negatives)
     std::printf("    miss  [%s] %s\n", e.category.c_str(), quoted_literal(e.value).c_str());
@@ -81,6 +126,22 @@ void print_corpus(const CorpusQuality& q, bool details) {
     std::printf("    %-17s %s:", f.what.c_str(), f.id.c_str());
     for (const auto& d : f.details) std::printf(" %s", quoted_literal(d).c_str());
     std::printf("\n");
+  }
+}
+
+// One line per language: the figures the closing note of a detection round
+// gives per language (critical recall, precision, recall, texts altered,
+// tripwire trips, round trips).
+void print_languages(const std::vector<CorpusRecord>& rows) {
+  for (const auto& [lang, subset] : rows_by_language(rows)) {
+    const CorpusQuality q = check_corpus(lang, subset);
+    std::printf("  %-4s rows %3lld  critical recall %-8s (%lld/%lld)  precision %-8s recall %-8s  texts altered %-7s "
+                "tripwire trips %lld  round trip %s  answer round trip %s\n",
+                lang.c_str(), static_cast<long long>(q.rows), percent(q.critical.recall()).c_str(),
+                static_cast<long long>(q.critical.tp), static_cast<long long>(q.critical.tp + q.critical.fn),
+                percent(q.report.overall.precision()).c_str(), percent(q.report.overall.recall()).c_str(),
+                frac(q.clean_altered, q.clean_rows).c_str(), static_cast<long long>(q.rows - q.tripwire_pass),
+                frac(q.round_trip, q.rows).c_str(), frac(q.answer_round_trip, q.rows).c_str());
   }
 }
 
@@ -142,6 +203,75 @@ void dump_corpora(const std::vector<std::string>& corpora, const std::string& pa
   }
 }
 
+void print_answers(const AnswersQuality& a, const std::string& file, bool details) {
+  std::printf("\n%s: %lld rows, %lld restored exactly, %lld with text outside the values changed\n", file.c_str(),
+              static_cast<long long>(a.rows), static_cast<long long>(a.rows_exact),
+              static_cast<long long>(a.literal_damage));
+  for (const auto& [kind, r] : a.per_kind) {
+    std::printf("  %-16s %-8s (%lld/%lld)%s\n", kind.c_str(),
+                percent(r.total ? std::optional<double>(static_cast<double>(r.restored) / r.total) : std::nullopt)
+                    .c_str(),
+                static_cast<long long>(r.restored), static_cast<long long>(r.total),
+                r.not_found ? ("  not detected: " + std::to_string(r.not_found)).c_str() : "");
+  }
+  if (details) {
+    for (const auto& f : a.failures)
+      std::printf("    %s %s [%s] %s: wrote %s, expected %s, got %s\n", f.corpus.c_str(), f.id.c_str(),
+                  f.kind.c_str(), quoted_literal(f.real).c_str(), quoted_literal(f.written).c_str(),
+                  quoted_literal(f.expected).c_str(), quoted_literal(f.restored).c_str());
+  }
+}
+
+// Writes the two halves of `in` as cut with the fixed seed.
+void write_split(const std::string& in, const std::string& dev, const std::string& test) {
+  const auto rows = load_corpus(in);
+  const CorpusSplit cut = split_corpus(rows, kFreshSplitSeed);
+  auto write = [](const std::string& path, const std::vector<CorpusRecord>& half) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    core::JsonDumpOptions layout;  // one row a line, as the other corpora are written
+    layout.ensure_ascii = false;
+    for (const auto& r : half) out << core::json_dumps(r.raw, layout) << "\n";
+    if (!out) throw std::runtime_error("cannot write " + path);
+  };
+  write(dev, cut.dev);
+  write(test, cut.test);
+  std::printf("%zu rows: %zu development, %zu test\n", rows.size(), cut.dev.size(), cut.test.size());
+}
+
+// 0 when the committed fresh halves are exactly the cut of their rows and
+// every fresh answer names a row of its own half.
+int verify_split() {
+  const auto dev = load_corpus(corpus_path(kFreshDev));
+  const auto test = load_corpus(corpus_path(kFreshTest));
+  int bad = 0;
+  for (const auto& id : split_mismatches(dev, test, kFreshSplitSeed)) {
+    std::printf("row %s lies in the wrong half\n", id.c_str());
+    ++bad;
+  }
+  std::map<std::string, std::set<std::string>> ids = {{kFreshDev, {}}, {kFreshTest, {}}};
+  for (const auto& r : dev) ids[kFreshDev].insert(split_row_id(r));
+  for (const auto& r : test) ids[kFreshTest].insert(split_row_id(r));
+  for (const auto& set : answer_sets()) {
+    if (set.gated) continue;
+    for (const auto& a : load_answers(corpus_path(set.file))) {
+      if (a.corpus != set.corpora.front() || !ids[set.corpora.front()].count(a.id)) {
+        std::printf("%s: answer %s %s is not a row of %s\n", set.file.c_str(), a.corpus.c_str(), a.id.c_str(),
+                    set.corpora.front().c_str());
+        ++bad;
+      }
+    }
+  }
+  std::printf("fresh split: %zu development rows, %zu test rows, %d misplaced\n", dev.size(), test.size(), bad);
+  return bad ? 1 : 0;
+}
+
+const char* kUsage =
+    "usage: kestravane-eval [--details] [--check] [--unseal-test] [--corpus NAME]... [--dump FILE]\n"
+    "       kestravane-eval --make-id KIND PART...\n"
+    "       kestravane-eval --split IN DEV TEST\n"
+    "       kestravane-eval --verify-split\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +279,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", make_id(std::vector<std::string>(argv + 2, argv + argc)).c_str());
     return 0;
   }
-  bool details = false, check = false;
+  if (argc == 5 && std::string(argv[1]) == "--split") {
+    write_split(argv[2], argv[3], argv[4]);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--verify-split") return verify_split();
+  bool details = false, check = false, unseal = false;
   std::string dump;
   std::vector<std::string> corpora;
   for (int i = 1; i < argc; ++i) {
@@ -158,21 +293,33 @@ int main(int argc, char** argv) {
       details = true;
     } else if (a == "--check") {
       check = true;
+    } else if (a == "--unseal-test") {
+      unseal = true;
     } else if (a == "--corpus" && i + 1 < argc) {
       corpora.push_back(argv[++i]);
     } else if (a == "--dump" && i + 1 < argc) {
       dump = argv[++i];
     } else {
-      std::cerr << "usage: kestravane-eval [--details] [--check] [--corpus NAME]... [--dump FILE]\n";
+      std::cerr << kUsage;
       return 2;
     }
   }
-  if (corpora.empty()) corpora = kCorpora;
+  if (corpora.empty()) corpora = default_corpora();
+  // The test half is measured in aggregate: its misses, false alarms and
+  // outputs stay unseen by whoever tunes the rules.
+  if ((details || !dump.empty()) && !unseal) {
+    for (const auto& c : corpora) {
+      if (sealed(c)) {
+        std::cerr << "kestravane-eval: " << c << " is the sealed test half; --details and --dump show its rows only "
+                  << "with --unseal-test (tune on " << kFreshDev << ")\n";
+        return 2;
+      }
+    }
+  }
   if (!dump.empty()) {
     dump_corpora(corpora, dump);
     return 0;
   }
-  const bool all = corpora == kCorpora;
 
   int failed = 0;
   std::int64_t prose_rows = 0, prose_unchanged = 0;
@@ -181,16 +328,21 @@ int main(int argc, char** argv) {
     loaded[name] = load_corpus(corpus_path(name));
     const CorpusQuality q = check_corpus(name, loaded[name]);
     print_corpus(q, details);
-    const Floor f = floor_of(name);
+    print_languages(loaded[name]);
+    const auto f = floor_of(name);
+    if (!f) {
+      std::printf("    no floor yet: figures recorded in tests/eval/BASELINE.md\n");
+      continue;
+    }
     prose_rows += q.prose_rows;
     prose_unchanged += q.prose_unchanged;
-    const bool ok = q.critical.recall().value_or(1.0) >= f.critical_recall && q.round_trip == q.rows &&
+    const bool ok = q.critical.recall().value_or(1.0) >= f->critical_recall && q.round_trip == q.rows &&
                     q.answer_round_trip == q.rows && q.marker_free == q.rows && q.tripwire_pass == q.rows;
     if (!ok) {
       ++failed;
       std::printf("    below the floor: critical recall >= %s, every row passes the tripwire, round trips and is "
                   "marker-free\n",
-                  percent(f.critical_recall).c_str());
+                  percent(f->critical_recall).c_str());
     }
   }
   // Ordinary prose: at most one row in twenty may be changed.
@@ -216,28 +368,17 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
 
-  if (all) {
-    const AnswersQuality a = check_answers(load_answers(), loaded);
-    std::printf("\nmodel-like answers: %lld rows, %lld restored exactly, %lld with text outside the values changed\n",
-                static_cast<long long>(a.rows), static_cast<long long>(a.rows_exact),
-                static_cast<long long>(a.literal_damage));
-    for (const auto& [kind, r] : a.per_kind) {
-      std::printf("  %-16s %-8s (%lld/%lld)%s\n", kind.c_str(),
-                  percent(r.total ? std::optional<double>(static_cast<double>(r.restored) / r.total) : std::nullopt)
-                      .c_str(),
-                  static_cast<long long>(r.restored), static_cast<long long>(r.total),
-                  r.not_found ? ("  not detected: " + std::to_string(r.not_found)).c_str() : "");
-    }
+  // Each answer set runs when every corpus it answers was loaded.
+  for (const auto& set : answer_sets()) {
+    const bool present = std::all_of(set.corpora.begin(), set.corpora.end(),
+                                     [&](const std::string& c) { return loaded.count(c) != 0; });
+    if (!present) continue;
+    const AnswersQuality a = check_answers(load_answers(corpus_path(set.file)), loaded);
+    print_answers(a, set.file, details);
     // Every slot of the answers set comes back, and nothing around it changes.
-    if (!a.failures.empty() || a.literal_damage) {
+    if (set.gated && (!a.failures.empty() || a.literal_damage)) {
       ++failed;
       std::printf("  below the floor: every reworded value restored, no text around it changed\n");
-    }
-    if (details) {
-      for (const auto& f : a.failures)
-        std::printf("    %s %s [%s] %s: wrote %s, expected %s, got %s\n", f.corpus.c_str(), f.id.c_str(),
-                    f.kind.c_str(), quoted_literal(f.real).c_str(), quoted_literal(f.written).c_str(),
-                    quoted_literal(f.expected).c_str(), quoted_literal(f.restored).c_str());
     }
   }
   return check && failed ? 1 : 0;

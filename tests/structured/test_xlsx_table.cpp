@@ -2,6 +2,8 @@
 // come out without real values; formulas stay formulas.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -9,6 +11,7 @@
 #include "kestravane/ingest/xlsx_workbook.h"
 #include "kestravane/structured/table_files.h"
 #include "kestravane/structured/table_result.h"
+#include "kestravane/structured/xlsx_table.h"
 #include "table_fixtures.h"
 
 using namespace kestravane;
@@ -123,5 +126,34 @@ TEST(XlsxTable, RefusalsAndResults) {
     ADD_FAILURE();
   } catch (const core::UserError& e) {
     EXPECT_STREQ(e.what(), "kaputt.xlsx ist keine gueltige XLSX-Datei.");
+  }
+}
+
+// The string literals of a formula, read and rewritten by one scanner:
+// doubled quotes inside, empty literals, a literal left open at the end.
+TEST(XlsxTable, FormulaLiterals) {
+  struct Case {
+    std::string formula;
+    std::vector<std::string> literals;
+    std::string rewritten;  // every literal's text in capitals
+  };
+  const std::vector<Case> cases = {
+      {"A2&\" aus \"&D2", {" aus "}, "A2&\" AUS \"&D2"},
+      {"=SUM(A1:A3)", {}, "=SUM(A1:A3)"},
+      {"\"a\"\"b\"&\"\"", {"a\"b", ""}, "\"A\"\"B\"&\"\""},
+      {"\"x\"\"\"", {"x\""}, "\"X\"\"\""},
+      {"IF(B1=\"ja\",\"offen", {"ja", "offen"}, "IF(B1=\"JA\",\"OFFEN"},
+      {"\"", {""}, "\""},
+      {"", {}, ""},
+  };
+  const auto upper = [](const std::string& s) {
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(formula_literals(c.formula), c.literals);
+    EXPECT_EQ(rewrite_formula(c.formula, upper), c.rewritten);
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "kestravane/core/pattern_tree.h"
 #include "kestravane/core/unicode.h"
 
 #if defined(__SSE2__)
@@ -645,280 +646,91 @@ bool is_ascii_alnum(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
-// Parser over the translated pattern (PCRE2 syntax as regex_translate
-// writes it).
-class Parser {
+// The node of every part of the pattern's tree, bottom up.
+class Reader {
  public:
-  Parser(std::u32string_view p, bool caseless) : p_(p), caseless_(caseless) {}
+  explicit Reader(const core::PatternTree& t) : t_(t) {}
 
-  Node run() {
-    Node n = alternation();
-    if (pos_ != p_.size()) throw Unsupported();
-    return n;
-  }
+  Node run() { return node(t_.root); }
 
  private:
-  bool at_end() const { return pos_ >= p_.size(); }
-  char32_t peek(std::size_t k = 0) const { return pos_ + k < p_.size() ? p_[pos_ + k] : 0; }
-  bool take(std::u32string_view s) {
-    if (p_.substr(pos_, s.size()) != s) return false;
-    pos_ += s.size();
-    return true;
-  }
+  using Kind = core::PatternTree::Kind;
+  using Group = core::PatternTree::Group;
 
-  Node alternation() {
-    Node r = sequence();
-    while (!at_end() && peek() == U'|') {
-      ++pos_;
-      r = alternate(r, sequence());
-    }
-    return r;
-  }
-
-  Node sequence() {
-    Node r = zero_width();
-    while (!at_end() && peek() != U'|' && peek() != U')') r = concat(std::move(r), quantified(atom()));
-    return r;
-  }
-
-  std::size_t number() {
-    std::size_t n = 0, digits = 0;
-    while (!at_end() && peek() >= U'0' && peek() <= U'9') {
-      n = n * 10 + (peek() - U'0');
-      ++pos_;
-      if (++digits > 6) throw Unsupported();
-    }
-    if (!digits) throw Unsupported();
-    return n;
-  }
-
-  Node quantified(Node a) {
-    for (;;) {
-      std::size_t min = 0;
-      std::optional<std::size_t> max;
-      const char32_t c = peek();
-      if (c == U'*') {
-        ++pos_;
-      } else if (c == U'+') {
-        ++pos_;
-        min = 1;
-      } else if (c == U'?') {
-        ++pos_;
-        max = 1;
-      } else if (c == U'{') {
-        ++pos_;
-        min = number();
-        if (take(U",")) {
-          if (peek() != U'}') max = number();
-        } else {
-          max = min;
-        }
-        if (!take(U"}")) throw Unsupported();
-      } else {
-        return a;
+  Node node(std::uint32_t id) {
+    const core::PatternTree::Node& n = t_.node(id);
+    switch (n.kind) {
+      case Kind::alternation: {
+        std::optional<Node> r;
+        t_.for_each_child(n, [&](std::uint32_t c) { r = r ? alternate(*r, node(c)) : node(c); });
+        return std::move(*r);
       }
-      if (peek() == U'?' || peek() == U'+') ++pos_;  // lazy or possessive: same texts
-      a = repeat(a, min, max);
-    }
-  }
-
-  Node literal(char32_t c) { return one_char(range_info(c, c, caseless_)); }
-
-  char32_t hex_escape() {  // after "\x"
-    if (!take(U"{")) throw Unsupported();
-    char32_t v = 0;
-    std::size_t n = 0;
-    while (!at_end() && peek() != U'}') {
-      const char32_t h = peek();
-      int d = -1;
-      if (h >= U'0' && h <= U'9') d = static_cast<int>(h - U'0');
-      if (h >= U'a' && h <= U'f') d = static_cast<int>(h - U'a' + 10);
-      if (h >= U'A' && h <= U'F') d = static_cast<int>(h - U'A' + 10);
-      if (d < 0 || ++n > 8) throw Unsupported();
-      v = v * 16 + static_cast<char32_t>(d);
-      ++pos_;
-    }
-    if (!take(U"}") || !n) throw Unsupported();
-    return v;
-  }
-
-  Node atom() {
-    const char32_t c = peek();
-    switch (c) {
-      case U'(':
-        return group();
-      case U'[':
-        return one_char(char_class());
-      case U'.':
-        ++pos_;
+      case Kind::sequence: {
+        Node r = zero_width();
+        t_.for_each_child(n, [&](std::uint32_t c) { r = concat(std::move(r), node(c)); });
+        return r;
+      }
+      case Kind::repeat: {
+        const std::optional<std::size_t> max =
+            n.max() == core::PatternTree::kNone ? std::nullopt : std::optional<std::size_t>(n.max());
+        return repeat(node(n.first_child), n.min(), max);  // lazy or possessive: same texts
+      }
+      case Kind::literal:
+        return one_char(range_info(n.ch, n.ch, n.caseless));
+      case Kind::any_char:
+      case Kind::property:
         return one_char(all_info());
-      case U'^':
-      case U'$':
-        ++pos_;
-        return zero_width();
-      case U'\\':
-        return escape();
-      case U'*':
-      case U'+':
-      case U'?':
-      case U'{':
-        throw Unsupported();
-      default:
-        ++pos_;
-        return literal(c);
-    }
-  }
-
-  Node escape() {
-    ++pos_;
-    if (at_end()) throw Unsupported();
-    const char32_t d = peek();
-    ++pos_;
-    switch (d) {
-      case U'b': {
-        Node n = zero_width();
-        n.boundary = true;
-        return n;
+      case Kind::char_set:
+        return one_char(escape_info(n.ch));
+      case Kind::assertion: {
+        if (n.ch == U'G' || n.ch == U'K') throw Unsupported();
+        Node z = zero_width();
+        z.boundary = n.ch == U'b';
+        return z;
       }
-      case U'A': case U'z': case U'Z': case U'B':
-        return zero_width();
-      case U'G': case U'R': case U'X': case U'K': case U'Q': case U'E': case U'C':
+      case Kind::back_reference:
+        return any_text();  // the text of another group, of any length
+      case Kind::char_class:
+        return one_char(char_class(n));
+      case Kind::group:
+        return group(n);
+      case Kind::special:         // \R \X \C: more than one character, or part of one
+      case Kind::option_setting:  // flags to the group's end
+      case Kind::conditional:
         throw Unsupported();
-      case U'g': case U'k':
-        // A back reference: the text of another group, of any length. Its
-        // name or number is skipped.
-        if (take(U"{")) {
-          while (!at_end() && peek() != U'}') ++pos_;
-          if (!take(U"}")) throw Unsupported();
-        } else if (take(U"<")) {
-          while (!at_end() && peek() != U'>') ++pos_;
-          if (!take(U">")) throw Unsupported();
-        } else {
-          throw Unsupported();
-        }
-        return any_text();
-      case U'x':
-        return literal(hex_escape());
-      case U'p': case U'P':
-        if (take(U"{")) {
-          while (!at_end() && peek() != U'}') ++pos_;
-          if (!take(U"}")) throw Unsupported();
-        } else {
-          ++pos_;
-        }
-        return one_char(all_info());
-      default:
-        break;
     }
-    if (d >= U'0' && d <= U'9') throw Unsupported();  // back references by number, octal escapes
-    if (is_ascii_alnum(d)) return one_char(escape_info(d));
-    return literal(d);  // an escaped punctuation character
+    throw Unsupported();
   }
 
-  Node body() {
-    const bool saved = caseless_;
-    Node n = alternation();
-    caseless_ = saved;
-    if (!take(U")")) throw Unsupported();
-    return n;
-  }
-
-  Node group() {
-    ++pos_;  // '('
-    if (peek() != U'?') return body();
-    ++pos_;
-    if (take(U":") || take(U">")) return body();
-    // Lookarounds look at the text next to the match: they take no part in
-    // its length.
-    if (take(U"<!")) {
-      // Not after one character of a set: what may stand before a match.
-      const Node behind = body();
-      Node n = zero_width();
-      if (behind.single_ascii && behind.len.lo == 1 && !behind.len.elastic && behind.len.hi == 1)
-        n.not_after = behind.single_ascii;
-      return n;
-    }
-    if (take(U"=") || take(U"!") || take(U"<=")) {
-      body();
-      return zero_width();
-    }
-    if (take(U"P<") || take(U"<")) {
-      while (!at_end() && peek() != U'>') ++pos_;
-      if (!take(U">")) throw Unsupported();
-      return body();
-    }
-    // Scoped flags: (?i:  (?-i:  (?im-s:
-    bool on = true, seen = false;
-    std::optional<bool> caseless;
-    while (!at_end()) {
-      const char32_t f = peek();
-      if (f == U'-') {
-        on = false;
-      } else if (f == U'i') {
-        caseless = on;
-      } else if (f != U'm' && f != U's' && f != U'x' && f != U'n' && f != U'u') {
-        break;
+  Node group(const core::PatternTree::Node& n) {
+    switch (n.group) {
+      case Group::not_behind: {
+        // Not after one character of a set: what may stand before a match.
+        const Node behind = node(n.first_child);
+        Node z = zero_width();
+        if (behind.single_ascii && behind.len.lo == 1 && !behind.len.elastic && behind.len.hi == 1)
+          z.not_after = behind.single_ascii;
+        return z;
       }
-      seen = true;
-      ++pos_;
+      case Group::look_ahead:
+      case Group::not_ahead:
+      case Group::look_behind:
+        // Lookarounds look at the text next to the match: they take no
+        // part in its length.
+        node(n.first_child);
+        return zero_width();
+      default:
+        return node(n.first_child);
     }
-    if (!seen || !take(U":")) throw Unsupported();  // conditionals, flags to the group's end, verbs
-    const bool saved = caseless_;
-    if (caseless) caseless_ = *caseless;
-    Node n = alternation();
-    caseless_ = saved;
-    if (!take(U")")) throw Unsupported();
-    return n;
   }
 
-  char32_t class_char() {
-    if (peek() != U'\\') return p_[pos_++];
-    ++pos_;
-    const char32_t d = peek();
-    ++pos_;
-    if (d == U'x') return hex_escape();
-    if (is_ascii_alnum(d)) throw Unsupported();  // handled by the caller
-    return d;
-  }
-
-  CharInfo char_class() {
-    ++pos_;  // '['
-    const bool negated = take(U"^");
+  CharInfo char_class(const core::PatternTree::Node& n) const {
     CharInfo s{{}, {}, std::bitset<128>()};
-    bool first = true;
-    for (;;) {
-      if (at_end()) throw Unsupported();
-      if (peek() == U']' && !first) {
-        ++pos_;
-        break;
-      }
-      first = false;
-      if (peek() == U'[') throw Unsupported();  // POSIX classes never come out of the translator
-      CharInfo item;
-      if (peek() == U'\\' && is_ascii_alnum(peek(1)) && peek(1) != U'x') {
-        const char32_t d = peek(1);
-        pos_ += 2;
-        if (d == U'p' || d == U'P') {
-          if (take(U"{")) {
-            while (!at_end() && peek() != U'}') ++pos_;
-            if (!take(U"}")) throw Unsupported();
-          } else {
-            ++pos_;
-          }
-          item = all_info();
-        } else {
-          item = escape_info(d);
-        }
-      } else {
-        const char32_t lo = class_char();
-        char32_t hi = lo;
-        if (peek() == U'-' && peek(1) != U']') {
-          ++pos_;
-          hi = class_char();
-          if (hi < lo) throw Unsupported();
-        }
-        item = range_info(lo, hi, caseless_);
-      }
+    for (std::uint32_t k = n.items_from(); k < n.items_to(); ++k) {
+      const core::PatternTree::ClassItem& i = t_.items[k];
+      const CharInfo item = i.kind == core::PatternTree::ClassItem::Kind::range    ? range_info(i.lo, i.hi, n.caseless)
+                            : i.kind == core::PatternTree::ClassItem::Kind::char_set ? escape_info(i.lo)
+                                                                                     : all_info();
       s.chars = join(s.chars, item.chars);
       s.units |= item.units;
       if (s.ascii && item.ascii) *s.ascii |= *item.ascii;
@@ -927,22 +739,22 @@ class Parser {
     // The members of a negated class are everything but a set this
     // reading may widen: take all characters (of ASCII, exactly the
     // others when the set is exact there).
-    if (!negated) return s;
-    CharInfo n = all_info();
-    if (s.ascii) n.ascii = ~*s.ascii;
-    return n;
+    if (!n.negated) return s;
+    CharInfo neg = all_info();
+    if (s.ascii) neg.ascii = ~*s.ascii;
+    return neg;
   }
 
-  std::u32string_view p_;
-  std::size_t pos_ = 0;
-  bool caseless_;
+  const core::PatternTree& t_;
 };
 
-// What the parser reads from a pattern; none when it holds a construct the
+// What the reader makes of a pattern; none when it holds a construct the
 // analysis does not follow.
 std::optional<Node> read_pattern(const core::Regex& re) {
+  const std::optional<core::PatternTree> tree = core::parse_pattern(re);
+  if (!tree) return std::nullopt;
   try {
-    return Parser(re.translated(), re.ignores_case()).run();
+    return Reader(*tree).run();
   } catch (const Unsupported&) {
     return std::nullopt;
   }
@@ -1089,6 +901,38 @@ bool PrefixLead::allowed_at(std::u32string_view text, std::size_t p) const {
 }
 
 bool PrefixLead::is_word_ascii(char32_t c) { return is_ascii_alnum(c) || c == U'_'; }
+
+std::string describe(const PrefixLead& lead) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = lead.boundary ? "boundary" : "anywhere";
+  if (lead.not_after) {
+    out += " not_after=";
+    for (std::size_t c = 0; c < 128; c += 4) {
+      unsigned nibble = 0;
+      for (std::size_t k = 0; k < 4; ++k) nibble |= static_cast<unsigned>((*lead.not_after)[c + k]) << k;
+      out += kHex[nibble];
+    }
+  }
+  // Depth first through the tree, each path to an end written out.
+  std::string path;
+  const auto walk = [&](const auto& self, std::size_t node) -> void {
+    const PrefixLead::Tree& t = lead.nodes_[node];
+    if (t.ends) out += " " + path;
+    for (std::uint32_t e = t.children, last = t.children + t.count; e < last; ++e) {
+      const auto& edge = lead.edges_[e];
+      path += kHex[edge.unit >> 4];
+      path += kHex[edge.unit & 15];
+      self(self, edge.node);
+      path.resize(path.size() - 2);
+    }
+  };
+  for (std::size_t u = 0; u < lead.first_.size(); ++u) {
+    if (lead.first_[u] < 0) continue;
+    path = {kHex[u >> 4], kHex[u & 15]};
+    walk(walk, static_cast<std::size_t>(lead.first_[u]));
+  }
+  return out;
+}
 
 MemberTable::MemberTable(const AnchorChars& chars)
     : high_(chars.high == AnchorChars::High::any         ? 0x80

@@ -17,11 +17,11 @@
 // are the windows: the only places a match can start, so searching just
 // them finds exactly the matches a search of the whole text finds.
 //
-// The analysis reads the translated pattern (core::Regex::translated) and
-// gives up (no anchor) on anything it does not follow. Character classes
-// above U+007F are taken coarsely (a class with any such member admits
-// them all, \d every character from U+0300 up), which can only widen the
-// windows.
+// The analysis walks the pattern's syntax tree (core/pattern_tree.h, read
+// from core::Regex::translated) and gives up (no anchor) on anything it
+// does not follow. Character classes above U+007F are taken coarsely (a
+// class with any such member admits them all, \d every character from
+// U+0300 up), which can only widen the windows.
 //
 // Thread-safety: the table's anchors are built once (thread-safe static
 // initialisation) and read-only afterwards; a Runs cache belongs to one
@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -82,6 +83,7 @@ class PrefixLead {
 
  private:
   friend std::optional<PrefixLead> prefix_lead(const core::Regex& re);
+  friend std::string describe(const PrefixLead& lead);
   friend class StepAnchors;
   // The character in front of `p` lets a match start there.
   bool allowed_at(std::u32string_view text, std::size_t p) const;
@@ -106,6 +108,10 @@ class PrefixLead {
 
 // The lead of `re`, when its prefixes say more than its first character.
 std::optional<PrefixLead> prefix_lead(const core::Regex& re);
+
+// Readable form for diagnostics and tests: what may stand before a match,
+// then every prefix, its folded units in hex.
+std::string describe(const PrefixLead& lead);
 
 // The positions of `text` where the lead lets a match start (ascending,
 // merged), when they are few enough to beat a search of the whole text;

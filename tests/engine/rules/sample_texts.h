@@ -25,7 +25,9 @@ inline std::string read_file(const std::filesystem::path& p) {
 inline std::vector<std::u32string> sample_texts() {
   std::vector<std::u32string> base = {core::to_u32(read_file(std::string(KV_FIXTURES_DIR) + "/engine/brief_de.txt"))};
   for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/tests/eval")) {
-    if (entry.path().extension() != ".jsonl" || entry.path().filename() == "answers.jsonl") continue;
+    // The answer sets (answers.jsonl, fresh_answers_*.jsonl) hold templates, no texts.
+    if (entry.path().extension() != ".jsonl" || entry.path().filename().string().find("answers") != std::string::npos)
+      continue;
     std::istringstream lines(read_file(entry.path()));
     for (std::string line; std::getline(lines, line);)
       if (!line.empty()) base.push_back(core::to_u32(core::json_loads(line).at("text").get<std::string>()));
