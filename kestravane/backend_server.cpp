@@ -15,6 +15,7 @@
 #include "kestravane/config/settings.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/env.h"
+#include "kestravane/core/process_guard.h"
 #include "kestravane/engine/rules/profile_groups.h"
 #include "kestravane/export/closing_line.h"
 #include "kestravane/profiles/registry.h"
@@ -26,6 +27,7 @@
 #include "kestravane/turn/answer/letter_finishing.h"
 #include "kestravane/updates/bundle_store.h"
 #include "kestravane/updates/bundle_update.h"
+#include "kestravane/vault/stale_files.h"
 
 namespace kestravane {
 namespace {
@@ -45,6 +47,8 @@ void say(bool quiet, const std::string& line) {
 }  // namespace
 
 int serve(unsigned short port, bool quiet) {
+  core::harden_process();  // no core dumps, no SIGXFSZ (see process_guard.h)
+  config::make_data_dir_private();
   const auto runtime_file = config::runtime_file();
   const long own_pid = static_cast<long>(getpid());
   audit::install_incident_sink();
@@ -63,6 +67,7 @@ int serve(unsigned short port, bool quiet) {
   } catch (...) {
   }
   for (const std::string& note : server::startup_self_check(runtime_file, vault_file)) say(quiet, note);
+  vault::remove_stale_files(vault_file.empty() ? config::vault_path().string() : vault_file);  // killed saves
   // 3. The data-bundle check runs beside the start-up (at most once a day);
   // the server does not wait for it.
   updates::BackgroundBundleCheck bundle_check;

@@ -40,6 +40,15 @@ fs::path runtime_file() { return runtime_dir() / "server.json"; }
 
 fs::path default_output_dir() { return home_dir() / "Kestravane-Dokumente"; }
 
+bool make_data_dir_private() noexcept {
+  try {
+    core::ensure_dir(config_dir(), core::MODE_PRIVATE_DIR);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void ensure_data_dir() {
   core::ensure_dir(config_dir(), core::MODE_PRIVATE_DIR);
   for (const fs::path& dir : {runtime_dir(), branding_dir(), blueprints_dir(), profiles_dir(), skills_dir(),

@@ -55,4 +55,10 @@ fs::path default_output_dir();
 // mode set again. Throws core::FileError / core::DiskFullError.
 void ensure_data_dir();
 
+// At the start of the backend: creates the data directory 0700, or sets an
+// existing one to 0700 (a folder made earlier under the umask, or by hand),
+// so it is private before anything is written into it. Never throws; false
+// when the folder could not be made private.
+bool make_data_dir_private() noexcept;
+
 }  // namespace kestravane::config

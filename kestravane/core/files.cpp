@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,9 +19,16 @@ namespace kestravane::core {
 
 namespace {
 
+bool is_disk_full(int err) {
+  // EFBIG: the process's file-size limit (RLIMIT_FSIZE, with SIGXFSZ
+  // ignored) or the file system's largest file: as for a full disk,
+  // nothing new could be stored.
+  return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
 [[noreturn]] void fail(const std::string& what, const fs::path& path, int err) {
   const std::string message = what + " " + path.string() + ": " + std::strerror(err);
-  if (err == ENOSPC || err == EDQUOT) throw DiskFullError(message);
+  if (is_disk_full(err)) throw DiskFullError(message);
   throw FileError(message);
 }
 
@@ -63,45 +72,136 @@ fs::path folder_of(const fs::path& path) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
-void sync_folder(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the rename happened; a folder we cannot open cannot be synced
+// Fills an open, empty file: exact mode first (the creation mode was
+// filtered by the umask), then the data, then the flush. 0 or an errno,
+// with `what` naming the failed step.
+int fill_new_file(int fd, std::string_view data, unsigned mode, bool sync, const char*& what) {
+  what = "Cannot set the mode of";
+  if (::fchmod(fd, mode & 07777) != 0) return errno;
+  what = "Cannot write";
+  if (int err = write_all(fd, data)) return err;
+  what = "Cannot flush";
+  if (sync && ::fsync(fd) != 0) return errno;
+  return 0;
+}
+
+// A file without a name in `dir` (O_TMPFILE), or -1 with errno. Systems
+// and file systems without it answer EOPNOTSUPP, EISDIR (a kernel that
+// does not know the flag opens the folder) or EINVAL.
+int open_unnamed(const fs::path& dir, unsigned mode) {
+#ifdef O_TMPFILE
+  return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 07777);
+#else
+  (void)dir;
+  (void)mode;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+bool unnamed_unsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// Writes `data` into a new file in `dir` and names it `next_name()`
+// (asked again while the names it gives are taken, up to `attempts`
+// times). The file gets its name only when it is complete where the
+// system allows; otherwise it is created under its name (O_EXCL) and
+// removed again on failure. Returns the name given. `target` names the
+// file in error messages.
+fs::path write_named(const fs::path& dir, std::string_view data, unsigned mode, bool sync,
+                     const std::function<fs::path()>& next_name, int attempts, const fs::path& target) {
+  const char* what = "Cannot write";
+  const int unnamed = open_unnamed(dir, mode);
+  if (unnamed < 0 && !unnamed_unsupported(errno)) fail("Cannot create a temporary file for", target, errno);
+  if (unnamed >= 0) {
+    Fd file(unnamed);
+    if (int err = fill_new_file(file.get(), data, mode, sync, what)) fail(what, target, err);
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file.get());
+    int link_err = EEXIST;
+    for (int attempt = 0; attempt < attempts && link_err == EEXIST; ++attempt) {
+      const fs::path name = next_name();
+      if (::linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (int err = file.close_checked()) {
+          ::unlink(name.c_str());
+          fail("Cannot write", target, err);
+        }
+        return name;
+      }
+      link_err = errno;
+    }
+    if (link_err == EEXIST) fail("Cannot create", target, EEXIST);
+    if (is_disk_full(link_err) || link_err == EACCES || link_err == EROFS) fail("Cannot create", target, link_err);
+    // No /proc to name the file by: write it again under its name.
+  }
+  int fd = -1;
+  fs::path name;
+  for (int attempt = 0; attempt < attempts && fd < 0; ++attempt) {
+    name = next_name();
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 07777);
+    if (fd < 0 && errno != EEXIST) fail("Cannot create a temporary file for", target, errno);
+  }
+  if (fd < 0) fail("Cannot create", target, EEXIST);
+  Fd file(fd);
+  int err = fill_new_file(file.get(), data, mode, sync, what);
+  if (err == 0) {
+    what = "Cannot write";
+    err = file.close_checked();
+  }
+  if (err != 0) {
+    ::unlink(name.c_str());
+    fail(what, target, err);
+  }
+  return name;
+}
+
+std::string default_temp_name(const std::string& target_name) {
+  // Drawn from the secure source directly, never from the replaceable
+  // process source, so that a test's seeded stream is not consumed by
+  // file writes.
+  return "." + target_name + ".tmp-" + SecureRandom().token_hex(6);
+}
+
+}  // namespace
+
+void sync_dir(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // a folder we cannot open cannot be synced
   // Some file systems refuse fsync on folders (EINVAL); the data is safe anyway.
   ::fsync(fd);
   ::close(fd);
 }
 
-}  // namespace
-
 void atomic_write(const fs::path& path, std::string_view data, unsigned mode, bool sync) {
-  const fs::path dir = folder_of(path);
-  // The temporary name is hidden, unique (O_EXCL) and drawn from the secure
-  // source directly, never from the replaceable process source, so that a
-  // test's seeded stream is not consumed by file writes.
-  SecureRandom secure;
-  fs::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    tmp = dir / ("." + path.filename().string() + ".tmp-" + secure.token_hex(6));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 07777);
-    if (fd < 0 && errno != EEXIST) fail("Cannot create a temporary file for", path, errno);
-  }
-  if (fd < 0) fail("Cannot create a temporary file for", path, EEXIST);
+  AtomicWriteOptions options;
+  options.mode = mode;
+  options.sync = sync;
+  atomic_write(path, data, options);
+}
 
-  Fd file(fd);
-  auto abort_with = [&](const char* what, int err) {
-    ::unlink(tmp.c_str());
-    fail(what, path, err);
+void atomic_write(const fs::path& path, std::string_view data, const AtomicWriteOptions& options) {
+  const fs::path dir = folder_of(path);
+  const std::string name = path.filename().string();
+  const auto next_name = [&] {
+    return dir / (options.temp_name ? options.temp_name(name) : default_temp_name(name));
   };
-  // The creation mode was filtered by the umask; set the exact mode before
-  // any data is written.
-  if (::fchmod(file.get(), mode & 07777) != 0) abort_with("Cannot set the mode of", errno);
-  if (int err = write_all(file.get(), data)) abort_with("Cannot write", err);
-  if (sync && ::fsync(file.get()) != 0) abort_with("Cannot flush", errno);
-  if (int err = file.close_checked()) abort_with("Cannot write", err);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) abort_with("Cannot replace", errno);
-  if (sync) sync_folder(dir);
+  const fs::path tmp = write_named(dir, data, options.mode, options.sync, next_name, 16, path);
+  try {
+    if (options.rename) {
+      options.rename(tmp, path);
+    } else if (::rename(tmp.c_str(), path.c_str()) != 0) {
+      fail("Cannot replace", path, errno);
+    }
+  } catch (...) {
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  if (options.sync && options.sync_folder) sync_dir(dir);
   notify_written(path);
+}
+
+void create_file_whole(const fs::path& path, std::string_view data, unsigned mode, bool sync) {
+  write_named(folder_of(path), data, mode, sync, [&] { return path; }, 1, path);
+  if (sync) sync_dir(folder_of(path));
 }
 
 namespace {
@@ -161,15 +261,29 @@ std::string read_file(const fs::path& path) {
   return std::move(*content);
 }
 
-void ensure_dir(const fs::path& path, unsigned mode) {
-  std::error_code ec;
-  const fs::path parent = path.parent_path();
-  if (!parent.empty()) {
-    fs::create_directories(parent, ec);
-    if (ec) fail("Cannot create the folder", parent, ec.value());
+void make_dirs(const fs::path& path, unsigned mode) {
+  if (path.empty()) return;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) fail("Cannot create the folder", path, ENOTDIR);
+    return;
   }
-  // The folder itself is created with its final mode (less the umask,
-  // repaired by the chmod below), never briefly open to others.
+  if (errno != ENOENT) fail("Cannot create the folder", path, errno);
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && parent != path) make_dirs(parent, mode);
+  // Created with its final mode (less the umask, repaired at once), never
+  // briefly open to others.
+  if (::mkdir(path.c_str(), mode & 07777) != 0) {
+    if (errno != EEXIST) fail("Cannot create the folder", path, errno);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) fail("Cannot create the folder", path, ENOTDIR);
+    return;  // made by someone else meanwhile: theirs to keep
+  }
+  set_mode(path, mode);
+}
+
+void ensure_dir(const fs::path& path, unsigned mode) {
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && parent != path) make_dirs(parent, mode);
   if (::mkdir(path.c_str(), mode & 07777) != 0 && errno != EEXIST) fail("Cannot create the folder", path, errno);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) fail("Cannot create the folder", path, errno);

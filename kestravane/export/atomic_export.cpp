@@ -16,22 +16,47 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path, int err) {
   const std::string message = what + " " + path.string() + ": " + std::strerror(err);
-  if (err == ENOSPC || err == EDQUOT) throw core::DiskFullError(message);
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) throw core::DiskFullError(message);
   throw core::FileError(message);
 }
 
-fs::path temporary_for(const fs::path& target) {
-  const std::string name = std::string(TMP_PREFIX) + std::to_string(::getpid()) + "_" +
-                           core::random().token_hex(4) + "_" + target.filename().string();
-  return target.parent_path() / name;
+// The target's name cut to whole UTF-8 characters so that the temporary
+// name stays within the file system's limit.
+std::string name_within(const std::string& name, std::size_t max_bytes) {
+  if (name.size() <= max_bytes) return name;
+  std::size_t cut = max_bytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
 }
 
-void create_empty_private(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+fs::path temporary_for(const fs::path& target) {
+  const std::string prefix = std::string(TMP_PREFIX) + std::to_string(::getpid()) + "_" + core::random().token_hex(4) + "_";
+  return target.parent_path() / (prefix + name_within(target.filename().string(), MAX_NAME_BYTES - prefix.size()));
+}
+
+void create_empty_private(int dir, const fs::path& path) {
+  int fd = ::openat(dir, path.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) fail("Exportdatei kann nicht angelegt werden:", path, errno);
   ::fchmod(fd, 0600);  // independent of the process umask
   ::close(fd);
 }
+
+// The target's folder, opened once: the temporary file is made and renamed
+// inside this very folder, whatever happens to the path meanwhile.
+class Folder {
+ public:
+  explicit Folder(const fs::path& folder) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) fail("Zielordner kann nicht geoeffnet werden:", folder, errno);
+  }
+  ~Folder() { ::close(fd_); }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
 
 void sync_file(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -77,26 +102,38 @@ void discard_temporary(const fs::path& temporary) {
 
 fs::path atomic_export(const fs::path& target, const WriteStep& write) {
   const fs::path folder = target.parent_path();
-  std::error_code ec;
-  if (!folder.empty()) {
-    fs::create_directories(folder, ec);
-    if (ec) fail("Zielordner kann nicht angelegt werden:", folder, ec.value());
-  }
-  const fs::path temporary = temporary_for(target);
+  // Missing folders are created private (0700), whatever the umask;
+  // existing ones keep their mode.
   try {
-    create_empty_private(temporary);
+    if (!folder.empty()) core::make_dirs(folder, core::MODE_PRIVATE_DIR);
+  } catch (const core::DiskFullError&) {
+    throw;
+  } catch (const core::FileError& e) {
+    throw core::FileError(std::string("Zielordner kann nicht angelegt werden: ") + e.what());
+  }
+  const Folder dir(folder);
+  const fs::path temporary = temporary_for(target);
+  const std::string tmp_name = temporary.filename().string();
+  const std::string target_name = target.filename().string();
+  std::error_code ec;
+  try {
+    create_empty_private(dir.fd(), temporary);
     write(temporary);
-    const auto status = fs::symlink_status(temporary, ec);
-    if (ec || !fs::is_regular_file(status) || fs::file_size(temporary, ec) == 0)
-      throw ExportWriteError("Export hat keine Datei erzeugt: " + target.filename().string());
+    struct stat st {};
+    if (::fstatat(dir.fd(), tmp_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size == 0)
+      throw ExportWriteError("Export hat keine Datei erzeugt: " + target_name);
     core::set_mode(temporary, core::MODE_SECRET);
     sync_file(temporary);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) fail("Export kann nicht abgeschlossen werden:", target, errno);
+    // rename replaces whatever has the target's name (a link included)
+    // and never writes through it.
+    if (::renameat(dir.fd(), tmp_name.c_str(), dir.fd(), target_name.c_str()) != 0)
+      fail("Export kann nicht abgeschlossen werden:", target, errno);
   } catch (...) {
     discard_temporary(temporary);
     throw;
   }
-  if (!folder.empty()) sync_file(folder);
+  ::fsync(dir.fd());
   core::notify_written(target);
   return target;
 }

@@ -7,7 +7,11 @@
 // real data; no copy is ever readable by others), and the target keeps that
 // mode. On any failure the temporary file is discarded, and a temporary
 // file that cannot be removed is first truncated, so no plain text stays
-// behind.
+// behind. The temporary file is made with O_EXCL | O_NOFOLLOW and renamed
+// inside the folder opened once (openat/renameat); the rename replaces a
+// symbolic link of the target's name itself and never writes through it.
+// Folders that do not exist yet are created 0700 whatever the umask. A
+// very long name is shortened in the temporary name only.
 //
 // Thread-safety: safe from any thread; concurrent writes to one target end
 // with one of the complete files.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 #include "kestravane/config/paths.h"
 #include "kestravane/core/unicode.h"
@@ -172,17 +173,46 @@ std::optional<std::string> windows_path_problem(std::string_view raw) {
   return std::nullopt;
 }
 
-fs::path safe_export_path(std::string_view path, const std::optional<fs::path>& output_dir,
-                          const std::vector<fs::path>& extra_roots) {
-  const std::string text = core::strip(path);
-  if (text.empty()) throw ExportPathError("Kein Zielpfad angegeben.");
-#ifdef _WIN32
-  if (auto problem = windows_path_problem(text)) throw ExportPathError(*problem);
-#endif
-  fs::path candidate = expand_user(fs::path(text));
-  if (candidate.is_relative() && output_dir && !output_dir->empty()) candidate = *output_dir / candidate;
-  const fs::path real = real_path(candidate);
+std::optional<std::string> path_text_problem(std::string_view text) {
+  std::u32string chars;
+  try {
+    chars = core::to_u32(text);
+  } catch (const std::exception&) {
+    return "Zielpfad enthaelt ungueltig kodierte Zeichen (kein UTF-8) und wird nicht angenommen.";
+  }
+  for (char32_t c : chars) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    const bool bidi = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                      (c >= 0x2066 && c <= 0x2069);
+    if (c == 0) return "Zielpfad enthaelt ein Nullzeichen.";
+    if (control || bidi) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      return std::string("Zielpfad enthaelt ein unzulaessiges ") + (bidi ? "Richtungs" : "Steuer") + "zeichen (" +
+             code + "), etwa einen Zeilenumbruch oder eine Textumkehr, und wird nicht angenommen.";
+    }
+  }
+  if (text.size() > MAX_PATH_BYTES)
+    return "Zielpfad ist zu lang (" + std::to_string(text.size()) + " Bytes, hoechstens " +
+           std::to_string(MAX_PATH_BYTES) + ").";
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t slash = std::min(text.find('/', start), text.size());
+    const std::size_t length = slash - start;
+    if (length > MAX_NAME_BYTES)
+      return "Datei- oder Ordnername ist zu lang (" + std::to_string(length) + " Bytes, hoechstens " +
+             std::to_string(MAX_NAME_BYTES) + "): " + std::string(text.substr(start, 40)) + "…";
+    start = slash + 1;
+  }
+  return std::nullopt;
+}
 
+namespace {
+
+// The protected-folder and root checks of one path whose folders are
+// resolved (its last component is taken as it stands).
+void check_place(const fs::path& real, const std::optional<fs::path>& output_dir,
+                 const std::vector<fs::path>& extra_roots) {
   const fs::path home = real_path(config::home_dir());
   const auto rc = components(real);
   const auto hc = components(home);
@@ -194,7 +224,55 @@ fs::path safe_export_path(std::string_view path, const std::optional<fs::path>& 
 
   std::vector<fs::path> roots = allowed_export_roots(output_dir);
   roots.insert(roots.end(), extra_roots.begin(), extra_roots.end());
-  if (!is_within(real, roots)) throw ExportPathError("Zielpfad ausserhalb der erlaubten Ordner: " + real.string());
+  const bool inside = std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) {
+    return !root.empty() && below_or_equal(real, real_path(root));
+  });
+  if (!inside) throw ExportPathError("Zielpfad ausserhalb der erlaubten Ordner: " + real.string());
+}
+
+}  // namespace
+
+fs::path safe_export_path(std::string_view path, const std::optional<fs::path>& output_dir,
+                          const std::vector<fs::path>& extra_roots) {
+  if (!core::is_valid_utf8(path))
+    throw ExportPathError("Zielpfad enthaelt ungueltig kodierte Zeichen (kein UTF-8) und wird nicht angenommen.");
+  const std::string text = core::strip(path);
+  if (text.empty()) throw ExportPathError("Kein Zielpfad angegeben.");
+#ifdef _WIN32
+  if (auto problem = windows_path_problem(text)) throw ExportPathError(*problem);
+#endif
+  if (auto problem = path_text_problem(text)) throw ExportPathError(*problem);
+  fs::path candidate = expand_user(fs::path(text));
+  if (candidate.is_relative() && output_dir && !output_dir->empty()) candidate = *output_dir / candidate;
+
+  // The target is a file name in a folder: a path that ends in a
+  // separator, "." or ".." names no file.
+  const std::string name = candidate.filename().string();
+  if (name.empty() || name == "." || name == "..")
+    throw ExportPathError("Zielpfad nennt keinen Dateinamen, sondern einen Ordner: " + text);
+  // The folder is resolved; the name is kept as it is, so a link of that
+  // name is replaced by the write, never followed.
+  const fs::path real = real_path(candidate.parent_path()) / name;
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(real, ec);
+  if (!ec && fs::is_directory(own))
+    throw ExportPathError("Zielpfad ist ein Ordner, kein Dateiname: " + real.string());
+  if (!ec && fs::is_symlink(own)) {
+    // What the link points to must be an allowed place as well (the
+    // message names the resolved place).
+    // Read by hand: a link whose target does not exist yet is not
+    // resolved by the real path.
+    fs::path target = fs::read_symlink(real, ec);
+    if (ec) {
+      target = real_path(real);
+    } else {
+      if (target.is_relative()) target = real.parent_path() / target;
+      target = real_path(target);
+    }
+    if (fs::is_directory(target, ec)) throw ExportPathError("Zielpfad ist ein Ordner, kein Dateiname: " + real.string());
+    check_place(target, output_dir, extra_roots);
+  }
+  check_place(real, output_dir, extra_roots);
   return real;
 }
 

@@ -9,6 +9,16 @@
 // and has every symbolic link and every "." / ".." resolved; components that
 // do not exist yet stay as written.
 //
+// An export target is judged as a file name in a real folder: its folder is
+// resolved, the name itself is kept. When the name is a symbolic link, its
+// target must pass the same checks, but the target returned is the link's
+// own path, so the atomic write replaces the link and never writes into
+// the file it points to. File names with control or bidirectional
+// formatting characters (line feed, carriage return, escape, NUL, U+202E
+// and the like) are refused on every platform, and so are names that are
+// too long for the file system and targets that name a folder (".."), each
+// with a message for the user.
+//
 // Thread-safety: free of state; safe from any thread.
 #pragma once
 
@@ -37,6 +47,9 @@ class DeletePathError : public core::UserError {
 };
 
 inline constexpr std::size_t MAX_SEGMENT = 120;
+// The longest file name (bytes of UTF-8) and path the file systems take.
+inline constexpr std::size_t MAX_NAME_BYTES = 255;
+inline constexpr std::size_t MAX_PATH_BYTES = 4095;
 inline constexpr std::string_view FALLBACK_DIRNAME = "unbenannt";
 
 // A safe single path component built from any text; never empty.
@@ -56,6 +69,13 @@ bool is_within(const fs::path& candidate, const std::vector<fs::path>& roots);
 // The first Windows naming problem of a raw path text, or none. Applied to
 // export targets only when the backend runs on Windows.
 std::optional<std::string> windows_path_problem(std::string_view raw);
+
+// A problem of a path text on every platform, or none: invalid UTF-8, a
+// control character (C0, DEL, C1, NUL, line and paragraph separators) or a
+// bidirectional formatting character (U+061C, U+200E/F, U+202A-U+202E,
+// U+2066-U+2069) anywhere, a component longer than MAX_NAME_BYTES or a
+// path longer than MAX_PATH_BYTES.
+std::optional<std::string> path_text_problem(std::string_view text);
 
 // Resolves and checks an export target; relative paths are taken relative
 // to the output folder when one is given. Throws ExportPathError.

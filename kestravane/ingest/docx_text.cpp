@@ -62,8 +62,8 @@ std::string table_text(const pugi::xml_node& tbl) {
   return core::join("\n", rows);
 }
 
-std::string main_document_part(const ZipPackage& pkg, std::uint64_t max_bytes) {
-  for (const auto& [id, target] : part_relationships(pkg, "", max_bytes)) {
+std::string main_document_part(const ZipPackage& pkg, std::uint64_t max_bytes, std::uint64_t max_markup) {
+  for (const auto& [id, target] : part_relationships(pkg, "", max_bytes, max_markup)) {
     if (target.ends_with(".xml") && pkg.has(target) && target.find("document") != std::string::npos) {
       return target;
     }
@@ -73,9 +73,9 @@ std::string main_document_part(const ZipPackage& pkg, std::uint64_t max_bytes) {
 
 }  // namespace
 
-std::string docx_text(const ZipPackage& pkg, std::uint64_t max_part_bytes) {
-  const std::string part = main_document_part(pkg, max_part_bytes);
-  const auto doc = pkg.read_xml(part, max_part_bytes);
+std::string docx_text(const ZipPackage& pkg, std::uint64_t max_part_bytes, std::uint64_t max_markup) {
+  const std::string part = main_document_part(pkg, max_part_bytes, max_markup);
+  const auto doc = pkg.read_xml(part, max_part_bytes, max_markup);
   const pugi::xml_node body = child(doc->document_element(), "body");
   if (!body) throw PackageError("document body missing");
 

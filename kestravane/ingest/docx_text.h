@@ -13,7 +13,9 @@
 
 namespace kestravane::ingest {
 
-// Throws PackageError for a package without a readable main document.
-std::string docx_text(const ZipPackage& pkg, std::uint64_t max_part_bytes);
+// Throws PackageError for a package without a readable main document
+// (PartTooLargeError / MarkupLimitError past the limits; max_markup 0 is
+// no limit).
+std::string docx_text(const ZipPackage& pkg, std::uint64_t max_part_bytes, std::uint64_t max_markup = 0);
 
 }  // namespace kestravane::ingest

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
+#include "kestravane/core/clock.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -154,16 +156,54 @@ bool TesseractOCRBackend::available() const {
   }
 }
 
-PageOCR TesseractOCRBackend::recognise(const std::string& image_path, int page, bool known_dpi) const {
+void check_ocr_job(const OcrJob& job, int pages_done, int pages_total) {
+  if (is_cancelled(job.cancel)) throw IngestCancelled();
+  if (job.deadline > 0 && core::clock().monotonic() >= job.deadline) throw OcrTimeLimit(pages_done, pages_total);
+}
+
+std::vector<PageOCR> OCRBackend::ocr_pdf(const std::string& path, const OcrJob& job) const {
+  check_ocr_job(job, 0, 0);
+  std::vector<PageOCR> pages = ocr_pdf(path);
+  const int total = static_cast<int>(pages.size());
+  check_ocr_job(job, total, total);
+  if (job.on_page) job.on_page(total, total);
+  return pages;
+}
+
+PageOCR OCRBackend::ocr_image(const std::string& path, const OcrJob& job) const {
+  check_ocr_job(job, 0, 1);
+  PageOCR page = ocr_image(path);
+  if (job.on_page) job.on_page(1, 1);
+  return page;
+}
+
+PageOCR TesseractOCRBackend::recognise(const std::string& image_path, int page, bool known_dpi, const OcrJob& job,
+                                       int done, int total) const {
   std::vector<std::string> argv = {program(), image_path, "stdout", "-l", lang_};
   if (known_dpi) {
     argv.push_back("--dpi");
     argv.push_back(std::to_string(dpi_));
   }
   argv.push_back("tsv");
+  // A run never outlasts the job's deadline.
+  int timeout = 600;
+  if (job.deadline > 0) {
+    const double left = job.deadline - core::clock().monotonic();
+    timeout = std::clamp(static_cast<int>(std::ceil(left)), 1, timeout);
+  }
+  const std::function<bool()> stop = job.cancel ? std::function<bool()>([&job] { return job.cancel->cancelled(); })
+                                                : std::function<bool()>();
   // One thread per run: requests already run in parallel, and Tesseract's
   // own threads slow single pages down.
-  const ProgramResult r = run_program(argv, {"OMP_THREAD_LIMIT=1"});
+  ProgramResult r;
+  try {
+    r = run_program(argv, {"OMP_THREAD_LIMIT=1"}, 64u << 20, timeout, stop);
+  } catch (const ProgramStopped&) {
+    throw IngestCancelled();
+  } catch (const ProgramTimeout&) {
+    if (job.deadline > 0) throw OcrTimeLimit(done, total);
+    throw;
+  }
   if (r.exit_code != 0) {
     throw std::runtime_error("Tesseract ist fehlgeschlagen: " + core::collapse_whitespace(
                                  core::to_utf8(core::to_u32_lenient(r.err.substr(0, 300)))));
@@ -171,23 +211,31 @@ PageOCR TesseractOCRBackend::recognise(const std::string& image_path, int page, 
   return page_from_tsv(r.out, page);
 }
 
-std::vector<PageOCR> TesseractOCRBackend::ocr_pdf(const std::string& path) const {
+std::vector<PageOCR> TesseractOCRBackend::ocr_pdf(const std::string& path) const { return ocr_pdf(path, OcrJob{}); }
+
+std::vector<PageOCR> TesseractOCRBackend::ocr_pdf(const std::string& path, const OcrJob& job) const {
   PdfFile pdf(path);
   TempFolder tmp;
   const std::filesystem::path image = tmp.file("seite", ".png");
   std::vector<PageOCR> pages;
-  for (int i = 0; i < pdf.page_count(); ++i) {
+  const int total = pdf.page_count();
+  for (int i = 0; i < total; ++i) {
+    check_ocr_job(job, i, total);
     {
       const RasterImage raster = pdf.render_page(i, dpi_);
       write_png(raster, image.string());
     }
-    pages.push_back(recognise(image.string(), i + 1, true));
+    pages.push_back(recognise(image.string(), i + 1, true, job, i, total));
     std::filesystem::remove(image);
+    if (job.on_page) job.on_page(i + 1, total);
   }
   return pages;
 }
 
-PageOCR TesseractOCRBackend::ocr_image(const std::string& path) const {
+PageOCR TesseractOCRBackend::ocr_image(const std::string& path) const { return ocr_image(path, OcrJob{}); }
+
+PageOCR TesseractOCRBackend::ocr_image(const std::string& path, const OcrJob& job) const {
+  check_ocr_job(job, 0, 1);
   const auto [w, h] = image_dimensions(path);
   if (w == 0 || h == 0) throw std::runtime_error("image without pixels");
   if (w > MAX_RASTER_PIXELS || h > MAX_RASTER_PIXELS || w * h > MAX_RASTER_PIXELS) {
@@ -210,7 +258,9 @@ PageOCR TesseractOCRBackend::ocr_image(const std::string& path) const {
     copy = tmp.file("bild", ".jpg");
     copy_file(path, copy);
   }
-  return recognise(copy.string(), 1, false);
+  PageOCR page = recognise(copy.string(), 1, false, job, 0, 1);
+  if (job.on_page) job.on_page(1, 1);
+  return page;
 }
 
 std::shared_ptr<const OCRBackend> ocr_backend() {
@@ -241,6 +291,18 @@ PageOCR ocr_image(const std::string& path) {
   const auto backend = ocr_backend();
   if (!backend->available()) throw std::runtime_error("OCR backend nicht verfuegbar.");
   return backend->ocr_image(path);
+}
+
+std::vector<PageOCR> ocr_pdf(const std::string& path, const OcrJob& job) {
+  const auto backend = ocr_backend();
+  if (!backend->available()) throw std::runtime_error("OCR backend nicht verfuegbar.");
+  return backend->ocr_pdf(path, job);
+}
+
+PageOCR ocr_image(const std::string& path, const OcrJob& job) {
+  const auto backend = ocr_backend();
+  if (!backend->available()) throw std::runtime_error("OCR backend nicht verfuegbar.");
+  return backend->ocr_image(path, job);
 }
 
 }  // namespace kestravane::ingest

@@ -6,7 +6,10 @@
 // OCR is optional: without the program available() is false and callers
 // refuse OCR work with their own message. A PDF is rendered and recognised
 // one page at a time, so memory does not grow with its page count; pages
-// and images beyond the pixel cap are refused (RasterTooLargeError).
+// and images beyond the pixel cap are refused (RasterTooLargeError). A job
+// (OcrJob) reports each recognised page, can be cancelled from another
+// thread and bounds the time of one document; both are checked before
+// every page and while Tesseract runs (the program is killed).
 // Tesseract runs as a child process with an argument vector, on copies
 // with fixed names in a private temporary folder: nothing from the
 // document reaches a shell or the command line.
@@ -24,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kestravane/ingest/cancel.h"
 #include "kestravane/ingest/raster.h"
 
 namespace kestravane::ingest {
@@ -51,12 +55,37 @@ struct PageOCR {
   nlohmann::ordered_json to_dict() const;
 };
 
+// Progress, cancellation and the time bound of the OCR of one document.
+struct OcrJob {
+  // After each recognised page: pages done and pages in all.
+  std::function<void(int pages_done, int pages_total)> on_page;
+  // Set from another thread: the work stops with IngestCancelled.
+  std::shared_ptr<const CancelFlag> cancel;
+  // A core::clock().monotonic() value; past it no page is started and a
+  // running one is stopped (OcrTimeLimit). 0: no bound.
+  double deadline = 0;
+};
+
+// The time bound of an OcrJob ran out after `pages_done` of `pages_total` pages.
+class OcrTimeLimit : public std::runtime_error {
+ public:
+  OcrTimeLimit(int done, int total)
+      : std::runtime_error("OCR time limit reached"), pages_done(done), pages_total(total) {}
+  int pages_done;
+  int pages_total;
+};
+
 class OCRBackend {
  public:
   virtual ~OCRBackend() = default;
   virtual bool available() const = 0;
   virtual std::vector<PageOCR> ocr_pdf(const std::string& path) const = 0;
   virtual PageOCR ocr_image(const std::string& path) const = 0;
+  // With a job. The default checks the job before the whole document and
+  // reports all pages at its end; backends that work page by page override
+  // it.
+  virtual std::vector<PageOCR> ocr_pdf(const std::string& path, const OcrJob& job) const;
+  virtual PageOCR ocr_image(const std::string& path, const OcrJob& job) const;
 };
 
 // Where the program is looked for: the search path first, then the first
@@ -78,12 +107,15 @@ class TesseractOCRBackend final : public OCRBackend {
   std::vector<PageOCR> ocr_pdf(const std::string& path) const override;
   // The first frame of a multi-page TIFF.
   PageOCR ocr_image(const std::string& path) const override;
+  std::vector<PageOCR> ocr_pdf(const std::string& path, const OcrJob& job) const override;
+  PageOCR ocr_image(const std::string& path, const OcrJob& job) const override;
 
   const std::string& lang() const { return lang_; }
   int dpi() const { return dpi_; }
 
  private:
-  PageOCR recognise(const std::string& image_path, int page, bool known_dpi) const;
+  PageOCR recognise(const std::string& image_path, int page, bool known_dpi, const OcrJob& job, int done,
+                    int total) const;
   std::string program() const;
 
   std::string lang_;
@@ -107,5 +139,11 @@ bool is_available();
 // "OCR backend nicht verfuegbar." when it is not available.
 std::vector<PageOCR> ocr_pdf(const std::string& path);
 PageOCR ocr_image(const std::string& path);
+std::vector<PageOCR> ocr_pdf(const std::string& path, const OcrJob& job);
+PageOCR ocr_image(const std::string& path, const OcrJob& job);
+
+// Throws IngestCancelled when the job is cancelled and OcrTimeLimit when
+// its deadline has passed. For backends that check between pages.
+void check_ocr_job(const OcrJob& job, int pages_done, int pages_total);
 
 }  // namespace kestravane::ingest

@@ -3,6 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace kestravane::ingest {
 
@@ -81,37 +83,77 @@ bool ZipPackage::has(std::string_view name) const {
   return std::any_of(members_.begin(), members_.end(), [&](const ZipMember& m) { return m.name == name; });
 }
 
-std::string ZipPackage::read(std::string_view name, std::uint64_t max_bytes) const {
+std::string ZipPackage::inflate(std::string_view name, std::uint64_t max_bytes, bool stop_at_limit) const {
   const std::string key(name);
   const zip_int64_t index = zip_name_locate(impl_->archive, key.c_str(), 0);
   if (index < 0) throw PackageError("missing part " + key);
+  // The declared size is checked before anything is inflated.
+  zip_stat_t st;
+  zip_stat_init(&st);
+  std::uint64_t declared = UINT64_MAX;
+  if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0)
+    declared = st.size;
+  if (!stop_at_limit && declared != UINT64_MAX && declared > max_bytes) throw PartTooLargeError(key, declared, max_bytes);
   zip_file_t* f = zip_fopen_index(impl_->archive, static_cast<zip_uint64_t>(index), 0);
   if (f == nullptr) throw PackageError("cannot open part " + key);
   std::string out;
+  if (declared != UINT64_MAX) out.reserve(static_cast<std::size_t>(std::min(declared, max_bytes)));
   char buf[65536];
-  while (true) {
-    const zip_int64_t got = zip_fread(f, buf, sizeof buf);
+  while (out.size() < max_bytes || !stop_at_limit) {
+    const std::uint64_t want = stop_at_limit ? std::min<std::uint64_t>(sizeof buf, max_bytes - out.size()) : sizeof buf;
+    const zip_int64_t got = zip_fread(f, buf, want);
     if (got < 0) {
       zip_fclose(f);
       throw PackageError("damaged part " + key);
     }
     if (got == 0) break;
-    if (out.size() + static_cast<std::uint64_t>(got) > max_bytes) {
+    const auto n = static_cast<std::uint64_t>(got);
+    if (!stop_at_limit && out.size() + n > max_bytes) {
       zip_fclose(f);
-      throw PackageError("part too large " + key);
+      throw PartTooLargeError(key, out.size() + n, max_bytes);
     }
-    out.append(buf, static_cast<std::size_t>(got));
+    if (!stop_at_limit && out.size() + n > declared) {
+      // More data than the directory declares: the member lies.
+      zip_fclose(f);
+      throw PackageError("damaged part " + key);
+    }
+    out.append(buf, static_cast<std::size_t>(n));
   }
-  if (zip_fclose(f) != 0) throw PackageError("damaged part " + key);
+  // A head read stops early on purpose; the CRC is not checked then.
+  if (zip_fclose(f) != 0 && !stop_at_limit) throw PackageError("damaged part " + key);
   return out;
 }
 
-std::unique_ptr<pugi::xml_document> ZipPackage::read_xml(std::string_view name,
-                                                         std::uint64_t max_bytes) const {
-  const std::string bytes = read(name, max_bytes);
+std::string ZipPackage::read(std::string_view name, std::uint64_t max_bytes) const {
+  return inflate(name, max_bytes, false);
+}
+
+std::string ZipPackage::read_head(std::string_view name, std::uint64_t max_bytes) const {
+  return inflate(name, max_bytes, true);
+}
+
+std::uint64_t count_markup(std::string_view xml) {
+  std::uint64_t n = 0;
+  for (char c : xml) n += (c == '<') + (c == '=');
+  return n;
+}
+
+std::unique_ptr<pugi::xml_document> ZipPackage::read_xml(std::string_view name, std::uint64_t max_bytes,
+                                                         std::uint64_t max_markup) const {
+  std::string bytes = read(name, max_bytes);
+  if (max_markup > 0) {
+    const std::uint64_t markup = count_markup(bytes);
+    if (markup > max_markup) throw MarkupLimitError(std::string(name), markup, max_markup);
+  }
+  // The parser takes the buffer over (no second copy of the part).
+  const std::size_t size = bytes.size();
+  void* buffer = pugi::get_memory_allocation_function()(size == 0 ? 1 : size);
+  if (buffer == nullptr) throw std::bad_alloc();
+  if (size > 0) std::memcpy(buffer, bytes.data(), size);
+  std::string().swap(bytes);
   auto doc = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result r =
-      doc->load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+      doc->load_buffer_inplace_own(buffer, size, pugi::parse_default | pugi::parse_ws_pcdata);
   if (!r) throw PackageError("invalid XML in " + std::string(name) + ": " + r.description());
   return doc;
 }
@@ -170,7 +212,7 @@ std::string resolve_part(std::string_view source_part, std::string_view target) 
 }
 
 std::vector<std::pair<std::string, std::string>> part_relationships(
-    const ZipPackage& pkg, std::string_view source_part, std::uint64_t max_bytes) {
+    const ZipPackage& pkg, std::string_view source_part, std::uint64_t max_bytes, std::uint64_t max_markup) {
   std::string rels_name;
   const std::size_t slash = source_part.rfind('/');
   if (slash == std::string_view::npos) {
@@ -181,7 +223,7 @@ std::vector<std::pair<std::string, std::string>> part_relationships(
   }
   std::vector<std::pair<std::string, std::string>> out;
   if (!pkg.has(rels_name)) return out;
-  const auto doc = pkg.read_xml(rels_name, max_bytes);
+  const auto doc = pkg.read_xml(rels_name, max_bytes, max_markup);
   const pugi::xml_node root = doc->document_element();
   for (const pugi::xml_node& rel : root.children()) {
     if (rel.type() != pugi::node_element || local_name(rel) != "Relationship") continue;

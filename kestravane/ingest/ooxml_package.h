@@ -1,7 +1,12 @@
 // Reading the parts of an Office Open XML package (DOCX, XLSX): a ZIP
 // archive of XML parts. Opening reads only the archive's directory; a part
-// is decompressed only when it is read, and never past a byte limit, so a
-// member that lies about its size cannot exhaust memory.
+// is decompressed only when it is read: a part whose declared size exceeds
+// the caller's limit is refused before anything is inflated, and the
+// stream stops at the limit and at the declared size, so a member that
+// lies about its size cannot exhaust memory either. Before a part is parsed
+// its markup (elements and attributes, which the parser keeps as nodes of
+// about 50-70 bytes each) can be counted against a limit, so a small part
+// full of tiny elements cannot blow up into gigabytes of parse tree.
 //
 // Element names are compared by their local name (the part after the
 // namespace prefix), because producers are free to choose the prefixes.
@@ -32,6 +37,30 @@ class PackageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A part is larger, decompressed, than the caller allows.
+class PartTooLargeError : public PackageError {
+ public:
+  PartTooLargeError(std::string part_name, std::uint64_t bytes, std::uint64_t limit_bytes)
+      : PackageError("part too large " + part_name), part(std::move(part_name)), size(bytes), limit(limit_bytes) {}
+  std::string part;
+  std::uint64_t size;  // declared (or inflated so far)
+  std::uint64_t limit;
+};
+
+// A part holds more markup (elements and attributes) than the caller allows.
+class MarkupLimitError : public PackageError {
+ public:
+  MarkupLimitError(std::string part_name, std::uint64_t count, std::uint64_t limit_count)
+      : PackageError("too much markup in " + part_name), part(std::move(part_name)), markup(count), limit(limit_count) {}
+  std::string part;
+  std::uint64_t markup;
+  std::uint64_t limit;
+};
+
+// An upper bound of the elements and attributes of an XML text: its "<" and
+// "=" characters.
+std::uint64_t count_markup(std::string_view xml);
+
 struct ZipMember {
   std::string name;
   std::uint64_t size = 0;  // uncompressed size as the directory declares it
@@ -51,15 +80,23 @@ class ZipPackage {
   // Sum of the declared uncompressed sizes of all members.
   std::uint64_t total_uncompressed() const;
   bool has(std::string_view name) const;
-  // The member's bytes; throws PackageError when it is missing, damaged or
-  // would exceed max_bytes.
+  // The member's bytes; throws PackageError when it is missing or damaged
+  // (more data than its declared size), PartTooLargeError when it would
+  // exceed max_bytes.
   std::string read(std::string_view name, std::uint64_t max_bytes) const;
-  // The member parsed as XML (whitespace-only text kept); throws PackageError.
-  std::unique_ptr<pugi::xml_document> read_xml(std::string_view name, std::uint64_t max_bytes) const;
+  // At most the first `max_bytes` of the member, without inflating the rest.
+  std::string read_head(std::string_view name, std::uint64_t max_bytes) const;
+  // The member parsed as XML (whitespace-only text kept); throws
+  // PackageError, and MarkupLimitError when max_markup (0: no limit) is
+  // exceeded, before the parse.
+  std::unique_ptr<pugi::xml_document> read_xml(std::string_view name, std::uint64_t max_bytes,
+                                               std::uint64_t max_markup = 0) const;
 
  private:
   struct Impl;
   explicit ZipPackage(std::unique_ptr<Impl> impl);
+  std::string inflate(std::string_view name, std::uint64_t max_bytes, bool stop_at_limit) const;
+
   std::unique_ptr<Impl> impl_;
   std::vector<ZipMember> members_;
 };
@@ -80,6 +117,6 @@ std::string resolve_part(std::string_view source_part, std::string_view target);
 // The relationships of a part (id -> target part name), from its _rels
 // file; empty when the part has none.
 std::vector<std::pair<std::string, std::string>> part_relationships(
-    const ZipPackage& pkg, std::string_view source_part, std::uint64_t max_bytes);
+    const ZipPackage& pkg, std::string_view source_part, std::uint64_t max_bytes, std::uint64_t max_markup = 0);
 
 }  // namespace kestravane::ingest

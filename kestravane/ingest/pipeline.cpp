@@ -25,18 +25,50 @@ void report_progress(const IngestInputs& in, const IngestProgress& p) {
   if (in.progress) in.progress(p);
 }
 
-// Reads every file; failures become report errors.
+void check_cancel(const IngestInputs& in) {
+  if (is_cancelled(in.cancel)) throw IngestCancelled();
+}
+
+std::string case_limit_message(std::uint64_t chars) {
+  return "Die Akte hat ihre Textgrenze erreicht (" + std::to_string(chars) + " Zeichen mit diesem Dokument, Limit " +
+         std::to_string(MAX_CASE_CHARS) + " je Fall); das Dokument wurde nicht eingelesen. Bitte die Unterlagen auf "
+         "mehrere Faelle verteilen.";
+}
+
+// Reads every file; failures become report errors. A document that would
+// take the case past its text limit is dropped at once (its text is not
+// kept), so memory stays bounded by the limit.
 std::vector<NormalizedDoc> read_all(const std::vector<std::string>& files, const IngestInputs& in,
                                     IngestReport& report) {
   std::vector<NormalizedDoc> docs;
   IngestProgress p;
   p.phase = "lesen";
   p.files_total = static_cast<int>(files.size());
+  std::uint64_t case_chars = in.case_chars;
   for (const std::string& path : files) {
+    check_cancel(in);
     p.file_name = last_component(path);
+    p.pages_total = p.pages_done = 0;
     report_progress(in, p);
+    ExtractOptions options;
+    options.cancel = in.cancel;
+    options.ocr_seconds = in.ocr_seconds_per_document;
+    options.on_ocr_page = [&](int done, int total) {
+      p.pages_done = done;
+      p.pages_total = total;
+      report_progress(in, p);
+    };
     try {
-      docs.push_back(extract(path));
+      NormalizedDoc doc = extract(path, options);
+      const std::uint64_t chars = core::utf8_length(doc.text);
+      if (case_chars + chars > MAX_CASE_CHARS) {
+        report.errors.push_back(path + ": " + case_limit_message(case_chars + chars));
+      } else {
+        case_chars += chars;
+        docs.push_back(std::move(doc));
+      }
+    } catch (const IngestCancelled&) {
+      throw;
     } catch (const IngestError& e) {
       report.errors.push_back(path + ": " + e.what());
     } catch (const std::exception& e) {
@@ -45,6 +77,7 @@ std::vector<NormalizedDoc> read_all(const std::vector<std::string>& files, const
       report.errors.push_back(path + ": Unerwarteter Fehler: unbekannter Fehler");
     }
     ++p.files_done;
+    p.pages_total = p.pages_done = 0;
   }
   return docs;
 }
@@ -110,8 +143,9 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
 
   IngestResult result;
   IngestReport& report = result.report;
-  const std::vector<std::string> files = expand_paths(paths);
-  const std::vector<NormalizedDoc> docs = read_all(files, in, report);
+  const FileList list = list_files(paths);
+  report.skipped = list.skipped;
+  const std::vector<NormalizedDoc> docs = read_all(list.files, in, report);
 
   for (const NormalizedDoc& doc : docs) engine::prescan_names(core::to_u32(doc.text), session);
 
@@ -124,6 +158,7 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
   p.phase = "pseudonymisieren";
   p.files_total = static_cast<int>(docs.size());
   for (const NormalizedDoc& doc : docs) {
+    check_cancel(in);
     cases::CaseDocument record = record_for(doc);
     const std::u32string text = core::to_u32(doc.text);
     if (in.blueprint) {
@@ -143,6 +178,7 @@ IngestResult ingest_paths(const std::vector<std::string>& paths, session::Sessio
     p.chunks_total = static_cast<int>(pieces.size());
     p.chunks_done = 0;
     for (const Chunk& piece : pieces) {
+      check_cancel(in);
       report_progress(in, p);
       ChunkWork w;
       w.real = core::to_u32(piece.text);

@@ -16,6 +16,17 @@
 // The call keeps no state; storing the chunks, the records, the parties and
 // the session is the caller's task (the caller holds the case's lock).
 //
+// Limits: one document gives at most MAX_DOCUMENT_CHARS (extractors.h); a
+// case holds at most MAX_CASE_CHARS in all, counting the text it holds
+// already (the caller passes that): documents past it are not read into
+// the case and get an error entry that says so.
+//
+// Progress: the record names the phase, the file and, while OCR runs, the
+// pages recognised of the document at work. Cancelling (inputs.cancel)
+// stops the ingest at its next check with IngestCancelled (nothing is
+// returned); the OCR of one document is bounded in time
+// (ocr_seconds_per_document), which makes that document an error entry.
+//
 // Failures: an unreadable file never stops the ingest; a missing detection
 // layer stops it before anything is read; a failure of the anonymisation
 // or the classification stops it (the session and the party index may then
@@ -33,6 +44,8 @@
 #include "kestravane/api/pseudonymizer.h"
 #include "kestravane/case/blueprint.h"
 #include "kestravane/case/parties.h"
+#include "kestravane/ingest/cancel.h"
+#include "kestravane/ingest/extractors.h"
 #include "kestravane/ingest/records.h"
 #include "kestravane/session/session.h"
 
@@ -46,6 +59,8 @@ struct IngestProgress {
   std::string file_name;  // the file at work (last path component)
   int chunks_total = 0;   // chunks of the document at work
   int chunks_done = 0;
+  int pages_total = 0;    // pages of the document in OCR (0: no OCR running)
+  int pages_done = 0;     // pages recognised so far
 };
 using ProgressFn = std::function<void(const IngestProgress&)>;
 
@@ -57,7 +72,16 @@ struct IngestInputs {
   std::map<std::string, std::string> corrections;     // doc_sha -> type set by the user
   cases::CasePartyIndex* parties = nullptr;           // changed in place when given
   ProgressFn progress;                                // optional
+  std::shared_ptr<const CancelFlag> cancel;           // optional; see above
+  double ocr_seconds_per_document = OCR_SECONDS_PER_DOCUMENT;
+  // Code points of document text the case holds already.
+  std::uint64_t case_chars = 0;
 };
+
+// The text a case may hold in all (code points of its documents' text):
+// four documents at the document limit. The whole vault is rewritten on
+// every save, so this bounds the cost of every later change of the case.
+inline constexpr std::uint64_t MAX_CASE_CHARS = 20'000'000;
 
 struct IngestResult {
   std::vector<AnonChunk> chunks;

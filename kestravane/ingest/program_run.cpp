@@ -39,7 +39,7 @@ constexpr std::size_t kErrKeep = 4096;
 }  // namespace
 
 ProgramResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-                          std::size_t max_output, int timeout_seconds) {
+                          std::size_t max_output, int timeout_seconds, const std::function<bool()>& stop) {
   if (argv.empty()) throw std::invalid_argument("no program");
   Pipe out;
   Pipe err;
@@ -70,6 +70,7 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::vecto
   ProgramResult result;
   bool too_much = false;
   bool timed_out = false;
+  bool stopped = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
   int open_fds = 2;
@@ -81,7 +82,12 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::vecto
       kill(pid, SIGKILL);
       break;
     }
-    const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (stop && stop()) {
+      stopped = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), stop ? 100 : 1000)));
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -112,7 +118,8 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::vecto
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (timed_out) throw std::runtime_error(argv[0] + std::string(": no answer within the time limit"));
+  if (stopped) throw ProgramStopped(argv[0] + std::string(": stopped"));
+  if (timed_out) throw ProgramTimeout(argv[0] + std::string(": no answer within the time limit"));
   if (too_much) throw std::runtime_error(argv[0] + std::string(": output too large"));
   return result;
 }

@@ -78,6 +78,9 @@ struct IngestReport {
   int files = 0;                    // documents chunked and pseudonymised
   int chunks = 0;                   // chunks produced
   std::vector<std::string> errors;  // one entry per file that failed to read
+  // One entry per path of a chosen folder that was passed over on purpose
+  // (a link out of the folder): the path, ": " and the reason.
+  std::vector<std::string> skipped;
   // One record per document read, ignored ones included.
   std::vector<cases::CaseDocument> documents;
   int ignored = 0;                  // documents the case type ignores

@@ -5,7 +5,7 @@
 namespace kestravane::ingest {
 
 std::string render_table(const std::vector<std::string>& headers,
-                         const std::vector<std::vector<std::string>>& rows) {
+                         const std::vector<std::vector<std::string>>& rows, std::size_t max_bytes) {
   std::vector<std::string> labels;
   labels.reserve(headers.size());
   for (const std::string& h : headers) labels.push_back(core::strip(h));
@@ -28,6 +28,7 @@ std::string render_table(const std::vector<std::string>& headers,
     if (block.empty()) continue;
     if (!out.empty()) out += "\n\n";
     out += block;
+    if (out.size() > max_bytes) throw TableTextLimitError("table text too long");
   }
   return out;
 }

@@ -26,10 +26,10 @@ void append_item_text(const pugi::xml_node& node, std::string& out, int nesting 
 }
 
 std::vector<std::string> shared_strings(const ZipPackage& pkg, const std::string& part,
-                                        std::uint64_t max_bytes) {
+                                        std::uint64_t max_bytes, std::uint64_t max_markup) {
   std::vector<std::string> out;
   if (part.empty() || !pkg.has(part)) return out;
-  const auto doc = pkg.read_xml(part, max_bytes);
+  const auto doc = pkg.read_xml(part, max_bytes, max_markup);
   for (const pugi::xml_node& si : doc->document_element().children()) {
     if (si.type() != pugi::node_element || local_name(si) != "si") continue;
     out.push_back(string_item_text(si));
@@ -76,10 +76,11 @@ bool is_builtin_date_format(int id) {
 }
 
 // For every cell style index: whether its number format is a date.
-std::vector<bool> date_styles(const ZipPackage& pkg, const std::string& part, std::uint64_t max_bytes) {
+std::vector<bool> date_styles(const ZipPackage& pkg, const std::string& part, std::uint64_t max_bytes,
+                              std::uint64_t max_markup) {
   std::vector<bool> out;
   if (part.empty() || !pkg.has(part)) return out;
-  const auto doc = pkg.read_xml(part, max_bytes);
+  const auto doc = pkg.read_xml(part, max_bytes, max_markup);
   const pugi::xml_node root = doc->document_element();
   std::map<int, bool> custom;
   for (const pugi::xml_node& f : child(root, "numFmts").children()) {
@@ -222,25 +223,30 @@ void read_cell_value(const pugi::xml_node& c, const WorkbookInfo& wb, XlsxCell& 
   }
 }
 
+// How much of a worksheet part is looked at for its dimension: the element
+// comes right after the sheet properties, long before the cells.
+constexpr std::uint64_t DIMENSION_HEAD_BYTES = 64 * 1024;
+
+void check_claimed_range(const std::string& title, std::string_view text) {
+  std::uint32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  if (!declared_dimension(text, r1, c1, r2, c2)) return;
+  const std::uint64_t claimed = std::uint64_t(r2 - r1 + 1) * std::uint64_t(c2 - c1 + 1);
+  if (claimed > MAX_XLSX_CELLS) too_large(title, claimed);
+}
+
 XlsxSheet read_sheet(const ZipPackage& pkg, const std::string& title, const std::string& part,
-                     const WorkbookInfo& wb, std::uint64_t max_bytes) {
+                     const WorkbookInfo& wb, std::uint64_t max_bytes, std::uint64_t max_markup) {
   XlsxSheet sheet;
   sheet.title = title;
   sheet.part = part;
-  const auto doc = pkg.read_xml(part, max_bytes);
+  // The declared used range is checked from the head of the part, before
+  // the rest is inflated and parsed.
+  check_claimed_range(title, pkg.read_head(part, DIMENSION_HEAD_BYTES));
+  const auto doc = pkg.read_xml(part, max_bytes, max_markup);
   const pugi::xml_node root = doc->document_element();
-
-  // The declared used range is checked before any cell is walked.
-  const std::string_view dim = attr(child(root, "dimension"), "ref");
-  if (!dim.empty()) {
-    const std::size_t colon = dim.find(':');
-    std::uint32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    if (colon != std::string_view::npos && parse_cell_ref(dim.substr(0, colon), r1, c1) &&
-        parse_cell_ref(dim.substr(colon + 1), r2, c2) && r2 >= r1 && c2 >= c1) {
-      const std::uint64_t claimed = std::uint64_t(r2 - r1 + 1) * std::uint64_t(c2 - c1 + 1);
-      if (claimed > MAX_XLSX_CELLS) too_large(title, claimed);
-    }
-  }
+  // A dimension further back than the head (an unusual writer) still counts.
+  if (const std::string_view dim = attr(child(root, "dimension"), "ref"); !dim.empty())
+    check_claimed_range(title, "<dimension ref=\"" + std::string(dim) + "\"/>");
 
   std::uint64_t count = 0;
   for_each_sheet_cell(root, [&](std::uint32_t r, std::uint32_t col, const pugi::xml_node& c) {
@@ -304,6 +310,47 @@ void for_each_sheet_cell(const pugi::xml_node& worksheet,
   }
 }
 
+bool declared_dimension(std::string_view head, std::uint32_t& r1, std::uint32_t& c1, std::uint32_t& r2,
+                        std::uint32_t& c2) {
+  std::size_t pos = 0;
+  while ((pos = head.find('<', pos)) != std::string_view::npos) {
+    ++pos;
+    // The element name, with or without a namespace prefix.
+    std::size_t end = pos;
+    while (end < head.size() && head[end] != ' ' && head[end] != '\t' && head[end] != '\n' && head[end] != '\r' &&
+           head[end] != '/' && head[end] != '>')
+      ++end;
+    std::string_view name = head.substr(pos, end - pos);
+    if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) name = name.substr(colon + 1);
+    if (name == "sheetData") return false;  // the cells begin: no dimension before them
+    if (name != "dimension") continue;
+    const std::size_t close = head.find('>', end);
+    const std::string_view tag = head.substr(end, close == std::string_view::npos ? std::string_view::npos : close - end);
+    std::size_t at = 0;
+    while ((at = tag.find("ref", at)) != std::string_view::npos) {
+      const bool word_start = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' ||
+                              tag[at - 1] == '\r' || tag[at - 1] == ':';
+      std::size_t i = at + 3;
+      at = i;
+      if (!word_start) continue;
+      while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+      if (i >= tag.size() || tag[i] != '=') continue;
+      ++i;
+      while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+      if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+      const std::size_t q = tag.find(tag[i], i + 1);
+      if (q == std::string_view::npos) return false;
+      const std::string_view ref = tag.substr(i + 1, q - i - 1);
+      const std::size_t colon = ref.find(':');
+      if (colon == std::string_view::npos) return false;
+      return parse_cell_ref(ref.substr(0, colon), r1, c1) && parse_cell_ref(ref.substr(colon + 1), r2, c2) &&
+             r2 >= r1 && c2 >= c1;
+    }
+    return false;
+  }
+  return false;
+}
+
 bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& col) {
   std::size_t i = 0;
   std::uint64_t c = 0;
@@ -343,10 +390,11 @@ std::vector<std::vector<std::string>> XlsxSheet::rows() const {
   return out;
 }
 
-std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max_part_bytes) {
+std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max_part_bytes,
+                                        std::uint64_t max_markup) {
   // The workbook part is named by the package's office-document relationship.
   std::string workbook_part;
-  for (const auto& [id, target] : part_relationships(pkg, "", max_part_bytes)) {
+  for (const auto& [id, target] : part_relationships(pkg, "", max_part_bytes, max_markup)) {
     if (target.ends_with(".xml") && pkg.has(target) && target.find("workbook") != std::string::npos) {
       workbook_part = target;
       break;
@@ -355,7 +403,7 @@ std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max
   if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
   if (!pkg.has(workbook_part)) throw PackageError("workbook part missing");
 
-  const auto rels = part_relationships(pkg, workbook_part, max_part_bytes);
+  const auto rels = part_relationships(pkg, workbook_part, max_part_bytes, max_markup);
   WorkbookInfo wb;
   std::string shared_part;
   std::string styles_part;
@@ -363,10 +411,10 @@ std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max
     if (target.ends_with("sharedStrings.xml")) shared_part = target;
     if (target.ends_with("styles.xml")) styles_part = target;
   }
-  wb.shared = shared_strings(pkg, shared_part, max_part_bytes);
-  wb.date_style = date_styles(pkg, styles_part, max_part_bytes);
+  wb.shared = shared_strings(pkg, shared_part, max_part_bytes, max_markup);
+  wb.date_style = date_styles(pkg, styles_part, max_part_bytes, max_markup);
 
-  const auto doc = pkg.read_xml(workbook_part, max_part_bytes);
+  const auto doc = pkg.read_xml(workbook_part, max_part_bytes, max_markup);
   const pugi::xml_node root = doc->document_element();
   const std::string_view d1904 = attr(child(root, "workbookPr"), "date1904");
   wb.date1904 = d1904 == "1" || d1904 == "true";
@@ -381,7 +429,7 @@ std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max
     }
     // Chart sheets and dialog sheets live elsewhere; only worksheets count.
     if (part.empty() || !pkg.has(part) || part.find("worksheets/") == std::string::npos) continue;
-    sheets.push_back(read_sheet(pkg, std::string(attr(s, "name")), part, wb, max_part_bytes));
+    sheets.push_back(read_sheet(pkg, std::string(attr(s, "name")), part, wb, max_part_bytes, max_markup));
   }
   return sheets;
 }

@@ -6,7 +6,8 @@
 // table pseudonymisation.
 //
 // Limits: a sheet whose declared dimension exceeds MAX_XLSX_CELLS is
-// refused before its cells are walked; so is one with more cells, or whose
+// refused from the first bytes of its part, before the rest is inflated or
+// parsed (nothing is sized by a claimed dimension); so is one with more cells, or whose
 // rows laid out as a grid (each row as wide as its last cell) would exceed
 // it. A cell reference outside Excel's grid (1,048,576 rows, 16,384
 // columns) makes the sheet invalid.
@@ -64,8 +65,16 @@ class XlsxTooLargeError : public std::runtime_error {
 // Every worksheet of the workbook in workbook order (chart sheets and
 // dialog sheets are not worksheets and are left out). Throws PackageError
 // for a damaged workbook and XlsxTooLargeError past the cell limit.
-// `max_part_bytes` bounds every part that is decompressed.
-std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max_part_bytes);
+// `max_part_bytes` bounds every part that is decompressed, `max_markup`
+// (0: no limit) the markup of every part that is parsed.
+std::vector<XlsxSheet> read_xlsx_sheets(const ZipPackage& pkg, std::uint64_t max_part_bytes,
+                                        std::uint64_t max_markup = 0);
+
+// The used range a worksheet part declares in its <dimension ref="A1:C9">,
+// found in the first bytes of the part (it precedes the cells); false when
+// the text holds none or an unreadable one.
+bool declared_dimension(std::string_view head, std::uint32_t& r1, std::uint32_t& c1, std::uint32_t& r2,
+                        std::uint32_t& c2);
 
 // Walks the <c> elements of a worksheet's <sheetData> in document order
 // with their positions (rows and columns from 1; a row or cell without a

@@ -64,8 +64,10 @@ bool should_check_now() {
 }
 
 void mark_checked_now() {
+  // Private like the data directory it lies in: when the user last looked
+  // for updates is nobody else's business.
   core::ensure_dir(bundles_dir(), core::MODE_PRIVATE_DIR);
-  core::atomic_write(bundles_dir() / LAST_CHECK_FILE, core::float_repr(core::clock().time()), core::MODE_PLAIN);
+  core::atomic_write(bundles_dir() / LAST_CHECK_FILE, core::float_repr(core::clock().time()), core::MODE_SECRET);
 }
 
 std::optional<std::string> current_version() {

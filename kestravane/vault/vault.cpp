@@ -3,17 +3,20 @@
 // lock, case deletion and the backup purge.
 #include "kestravane/vault/vault.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
-#include <unistd.h>
+#include <set>
 
 #include "kestravane/core/clock.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/random.h"
 #include "kestravane/vault/active_vault.h"
+#include "kestravane/vault/stale_files.h"
 
 namespace kestravane::vault {
 
@@ -100,17 +103,62 @@ void remove_quietly(const fs::path& p) {
   fs::remove(p, ec);
 }
 
-void fsync_dir(const fs::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// The file names of the backups present, newest first, for a message.
+std::string present_backups_text(const VaultPaths& paths) {
+  std::string out;
+  for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) {
+    if (!path_exists(paths.backup(gen))) continue;
+    if (!out.empty()) out += ", ";
+    out += paths.backup(gen).filename().string();
+  }
+  return out;
 }
 
-[[noreturn]] void throw_file_error(const std::string& what, const fs::path& p, int err) {
-  const std::string msg = what + " " + p.string() + ": " + std::strerror(err);
-  if (err == ENOSPC || err == EDQUOT) throw core::DiskFullError(msg);
-  throw core::FileError(msg);
+}  // namespace
+
+std::optional<Vault::FileStamp> Vault::FileStamp::of(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp f;
+  f.dev = static_cast<std::uint64_t>(st.st_dev);
+  f.ino = static_cast<std::uint64_t>(st.st_ino);
+  f.size = static_cast<std::int64_t>(st.st_size);
+  f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return f;
+}
+
+namespace {
+
+std::string msg_missing_vault(const VaultPaths& paths, bool salt_present, const std::optional<int>& opens) {
+  const std::string vault = paths.vault.string();
+  const std::string backups = present_backups_text(paths);
+  const std::string m = "Die Vault-Datei " + vault + " fehlt. Es wird kein neuer, leerer Vault angelegt, ";
+  if (backups.empty()) {
+    return m + "denn ihre Schluesseldatei " + paths.salt.string() +
+           " ist noch vorhanden. Zum Wiederherstellen die Vault-Datei aus einer Datensicherung nach " + vault +
+           " kopieren und erneut entsperren. Wer bewusst neu beginnen will, setzt Kestravane in den "
+           "Einstellungen zurueck.";
+  }
+  const std::string there = "denn es gibt Sicherungen (" + backups + ")";
+  if (!salt_present) {
+    return m + there + ". Auch die Schluesseldatei " + paths.salt.string() +
+           " fehlt; ohne sie laesst sich keine Sicherung oeffnen. Zum Wiederherstellen die Schluesseldatei aus einer "
+           "Datensicherung zurueckholen, die neueste Sicherung nach " + vault + " kopieren und erneut entsperren.";
+  }
+  if (opens) {
+    const std::string b = paths.backup(*opens).string();
+    return m + there + ". Die neueste, die sich mit diesem Passwort oeffnen laesst, ist " + b +
+           ". Zum Wiederherstellen " + b + " nach " + vault + " kopieren und erneut entsperren.";
+  }
+  return m + there + ", die sich aber mit diesem Passwort nicht oeffnen lassen. Bitte das Passwort pruefen. Zum "
+         "Wiederherstellen die neueste Sicherung (" + paths.backup(1).filename().string() + " ist die neueste) nach " +
+         vault + " kopieren und erneut entsperren.";
+}
+
+std::string msg_missing_salt(const VaultPaths& paths) {
+  return "Die Schluesseldatei " + paths.salt.string() + " fehlt; ohne sie laesst sich " + paths.vault.string() +
+         " mit keinem Passwort oeffnen. Bitte die Schluesseldatei aus einer Datensicherung wiederherstellen und "
+         "erneut entsperren.";
 }
 
 }  // namespace
@@ -171,35 +219,99 @@ bool Vault::is_locked() const {
   return locked_;
 }
 
+std::vector<int> Vault::damaged_backups() const {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  return damaged_backups_;
+}
+
+StaleSweep Vault::remove_stale_files() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  return vault::remove_stale_files(paths_.vault);
+}
+
 void Vault::open_locked(std::string_view password) {
-  KeyState ks = read_or_create_key_material(password);
-  Json store = load_with_fallback(password, ks);
-  key_ = std::move(ks);
-  store_ = std::move(store);
-  locked_ = false;
-  touch();
-  if (key_.iterations < options_.iterations) migrate(password);
-  mirror_salt();  // creates and saves it when missing; the first save of a new vault
+  // Leftovers of writes that a killed process never finished.
+  vault::remove_stale_files(paths_.vault);
+  if (!path_exists(paths_.vault)) {
+    refuse_missing_vault(password);
+    create_new(password);
+  } else {
+    std::optional<KeyState> stored = read_key_material(password);
+    KeyState ks;
+    Json store = load_with_fallback(password, stored, ks);
+    key_ = std::move(ks);
+    store_ = std::move(store);
+    locked_ = false;
+    touch();
+    if (key_.iterations < options_.iterations) migrate(password);
+  }
+  check_backups();
+  mirror_salt();  // creates and saves it when missing
   move_legacy_api_key();
 }
 
-Vault::KeyState Vault::read_or_create_key_material(std::string_view password) {
-  KeyState ks;
-  if (auto salt = core::read_file_if_exists(paths_.salt)) {
-    ks.salt = std::move(*salt);
-    ks.iterations = read_iteration_record(paths_.meta).value_or(options_.legacy_iterations);
-  } else {
-    ks.salt = core::random().bytes(SALT_BYTES);
-    ks.iterations = options_.iterations;
-    const fs::path dir = paths_.salt.parent_path();
-    if (!dir.empty() && !path_exists(dir)) fs::create_directories(dir);
-    write_file_atomically(paths_.salt, ks.salt);
-    set_mode_quietly(paths_.salt);
-    write_file_atomically(paths_.meta, iteration_record_text(ks.iterations));
-    set_mode_quietly(paths_.meta);
+// A missing vault file is a new vault only when nothing else of a vault is
+// there: with a salt file or a backup present the file was lost, and a new
+// empty vault under whatever password was typed would hide the real one
+// (and its backups would be rotated away by the next saves).
+void Vault::refuse_missing_vault(std::string_view password) {
+  bool any_backup = false;
+  for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) any_backup = any_backup || path_exists(paths_.backup(gen));
+  const bool salt = path_exists(paths_.salt);
+  if (!any_backup && !salt) return;
+  std::optional<int> opens;
+  if (any_backup && salt) {
+    // Which backup the typed password opens, so the message can name it.
+    try {
+      const auto stored = read_key_material(password);
+      for (int gen = 1; gen <= _BACKUP_GENERATIONS && stored && !opens; ++gen) {
+        if (!path_exists(paths_.backup(gen))) continue;
+        if (token_intact(core::read_file(paths_.backup(gen)), stored->key)) opens = gen;
+      }
+    } catch (const std::exception&) {
+      // Unreadable files: the message names no generation.
+    }
   }
+  throw VaultError(msg_missing_vault(paths_, salt, opens));
+}
+
+std::optional<Vault::KeyState> Vault::read_key_material(std::string_view password) const {
+  auto salt = core::read_file_if_exists(paths_.salt);
+  if (!salt) return std::nullopt;
+  KeyState ks;
+  ks.salt = std::move(*salt);
+  ks.iterations = read_iteration_record(paths_.meta).value_or(options_.legacy_iterations);
   ks.key = derive_key(password, ks.salt, ks.iterations);
   return ks;
+}
+
+// A new vault. Its salt goes to the salt file only after the vault file
+// exists: until then the pending-key file holds it, so an interrupted
+// creation leaves either nothing that counts (a pending file alone) or a
+// vault file that the pending key opens and the next open finishes. A salt
+// file without a vault file therefore always means a lost vault file.
+void Vault::create_new(std::string_view password) {
+  KeyState ks;
+  ks.salt = core::random().bytes(SALT_BYTES);
+  ks.iterations = options_.iterations;
+  ks.key = derive_key(password, ks.salt, ks.iterations);
+  make_folder();
+  Json pending = Json::object();
+  pending["salt"] = core::hex_encode(ks.salt);
+  pending["iterations"] = ks.iterations;
+  write_file_atomically(paths_.pending, core::json_dumps(pending));
+  key_ = ks;
+  store_ = Json::object();
+  locked_ = false;
+  touch();
+  try {
+    mirror_salt();  // the first save: creates the vault file
+  } catch (...) {
+    remove_quietly(paths_.pending);
+    throw;
+  }
+  install_key_files(ks);
+  remove_quietly(paths_.pending);
 }
 
 Json Vault::decrypt_file(const std::string& key) const {
@@ -211,34 +323,45 @@ Json Vault::decrypt_file(const std::string& key) const {
   return j;
 }
 
-// Tries the recorded (or assumed) count, then the other known count, then a
-// pending key left by an interrupted change of salt. Repairs the files on
-// disk to match what worked.
-Json Vault::load_with_fallback(std::string_view password, KeyState& ks) {
-  const auto pending = read_pending(paths_.pending);
-  if (!path_exists(paths_.vault)) {
-    if (pending) remove_quietly(paths_.pending);
-    return Json::object();
+bool Vault::token_intact(std::string token, const std::string& key) {
+  while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
+  try {
+    core::Fernet(key).decrypt(token);
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
+}
+
+// Tries the recorded (or assumed) count, then the other known count, then a
+// pending key left by an interrupted change of salt or creation. Repairs
+// the files on disk to match what worked.
+Json Vault::load_with_fallback(std::string_view password, const std::optional<KeyState>& stored, KeyState& ks) {
+  const auto pending = read_pending(paths_.pending);
+  const std::optional<FileStamp> stamp = FileStamp::of(paths_.vault);
 
   struct Candidate {
     std::string salt;
     std::uint32_t iterations;
     bool from_pending;
   };
-  std::vector<Candidate> candidates{{ks.salt, ks.iterations, false}};
-  for (std::uint32_t n : {options_.iterations, options_.legacy_iterations}) {
-    bool seen = false;
-    for (const auto& c : candidates) seen = seen || c.iterations == n;
-    if (!seen) candidates.push_back({ks.salt, n, false});
+  std::vector<Candidate> candidates;
+  if (stored) {
+    candidates.push_back({stored->salt, stored->iterations, false});
+    for (std::uint32_t n : {options_.iterations, options_.legacy_iterations}) {
+      bool seen = false;
+      for (const auto& c : candidates) seen = seen || c.iterations == n;
+      if (!seen) candidates.push_back({stored->salt, n, false});
+    }
   }
-  if (pending && (pending->salt != ks.salt || pending->iterations != ks.iterations))
+  if (pending && (!stored || pending->salt != stored->salt || pending->iterations != stored->iterations))
     candidates.push_back({pending->salt, pending->iterations, true});
+  if (candidates.empty()) throw VaultError(msg_missing_salt(paths_));  // no salt, no pending key
 
   std::exception_ptr last;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
-    const std::string key = i == 0 ? ks.key : derive_key(password, c.salt, c.iterations);
+    const std::string key = i == 0 && stored ? stored->key : derive_key(password, c.salt, c.iterations);
     Json store;
     try {
       store = decrypt_file(key);
@@ -246,8 +369,9 @@ Json Vault::load_with_fallback(std::string_view password, KeyState& ks) {
       last = std::current_exception();
       continue;
     }
-    const bool record_was_wrong = ks.iterations != c.iterations;
+    const bool record_was_wrong = stored && stored->iterations != c.iterations;
     ks = KeyState{c.salt, c.iterations, key};
+    if (stamp) intact_.insert(*stamp);
     if (c.from_pending || (pending && pending->salt == ks.salt && pending->iterations == ks.iterations)) {
       // The vault file is already under the new key: finish the change.
       install_key_files(ks);
@@ -291,6 +415,18 @@ void Vault::migrate(std::string_view password) {
   pending["iterations"] = next.iterations;
   write_file_atomically(paths_.pending, core::json_dumps(pending));
 
+  // The backups are under the old key until the refresh below; they are
+  // not damaged, so the save's rotation keeps them.
+  for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) {
+    const fs::path b = paths_.backup(gen);
+    const auto stamp = FileStamp::of(b);
+    if (!stamp || intact_.count(*stamp)) continue;
+    try {
+      if (auto bytes = core::read_file_if_exists(b); bytes && token_intact(std::move(*bytes), old_key.key))
+        intact_.insert(*stamp);
+    } catch (const std::exception&) {
+    }
+  }
   key_ = next;
   try {
     save();
@@ -332,56 +468,131 @@ void Vault::move_legacy_api_key() {
 
 // ---- files ------------------------------------------------------------------
 
-void Vault::write_file_atomically(const fs::path& target, std::string_view data) {
-  const fs::path tmp = paths_.temp_for(target);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw_file_error("cannot create", tmp, errno);
-  bool closed = false;
-  try {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw_file_error("cannot write", tmp, errno);
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) throw_file_error("cannot flush", tmp, errno);
-    closed = true;
-    if (::close(fd) != 0) throw_file_error("cannot close", tmp, errno);
-  } catch (...) {
-    if (!closed) ::close(fd);
-    remove_quietly(tmp);
-    throw;
-  }
-  try {
-    if (options_.rename) {
-      options_.rename(tmp, target);
-    } else {
-      std::error_code ec;
-      fs::rename(tmp, target, ec);
-      if (ec) throw_file_error("cannot rename over", target, ec.value());
-    }
-  } catch (...) {
-    remove_quietly(tmp);
-    throw;
-  }
-  fsync_dir(target.parent_path());
+void Vault::make_folder() const {
+  const fs::path dir = paths_.vault.parent_path();
+  // Only missing folders are created (private); a folder the user chose
+  // keeps its mode.
+  if (!dir.empty()) core::make_dirs(dir, core::MODE_PRIVATE_DIR);
 }
 
-void Vault::rotate_backups() {
-  if (!path_exists(paths_.vault)) return;
-  for (int gen = _BACKUP_GENERATIONS - 1; gen >= 1; --gen) {
-    if (!path_exists(paths_.backup(gen))) continue;
-    std::error_code ec;
-    fs::rename(paths_.backup(gen), paths_.backup(gen + 1), ec);
-    if (ec) throw_file_error("cannot rotate backup", paths_.backup(gen), ec.value());
+// Through core::atomic_write: the data has no name while it is written and
+// gets its temporary name "<file>.<hex>.tmp" only when complete, right
+// before the rename over the target.
+void Vault::write_file_atomically(const fs::path& target, std::string_view data,
+                                  const std::function<void()>& before_rename) {
+  LiveTemporary live;
+  core::AtomicWriteOptions o;
+  o.mode = core::MODE_SECRET;
+  // A save renames the backups right after: it flushes the folder once, then.
+  o.sync_folder = !before_rename;
+  o.temp_name = [&](const std::string&) {
+    const fs::path tmp = paths_.temp_for(target);
+    live.add(tmp);
+    return tmp.filename().string();
+  };
+  o.rename = [&](const fs::path& from, const fs::path& to) {
+    if (before_rename) before_rename();
+    if (options_.rename) {
+      options_.rename(from, to);
+    } else if (::rename(from.c_str(), to.c_str()) != 0) {
+      const int err = errno;
+      const std::string message = "Cannot replace " + to.string() + ": " + std::strerror(err);
+      if (err == ENOSPC || err == EDQUOT || err == EFBIG) throw core::DiskFullError(message);
+      throw core::FileError(message);
+    }
+  };
+  core::atomic_write(target, data, o);
+}
+
+bool Vault::file_intact(const fs::path& p) {
+  const auto stamp = FileStamp::of(p);
+  if (!stamp) return false;
+  if (intact_.count(*stamp)) return true;
+  std::optional<std::string> bytes;
+  try {
+    bytes = core::read_file_if_exists(p);
+  } catch (const std::exception&) {
+    return false;
   }
-  write_file_atomically(paths_.backup(1), core::read_file(paths_.vault));
-  set_mode_quietly(paths_.backup(1));
+  if (!bytes || !token_intact(std::move(*bytes), key_.key)) return false;
+  intact_.insert(*stamp);
+  return true;
+}
+
+void Vault::check_backups() {
+  damaged_backups_.clear();
+  for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) {
+    const fs::path b = paths_.backup(gen);
+    if (path_exists(b) && !file_intact(b)) damaged_backups_.push_back(gen);
+  }
+}
+
+// The current vault file under a temporary backup name, ready to become
+// .bak.1 once the new file is in place (made when the new file is complete,
+// just before it is renamed over the vault file): a second name of the same file
+// (hard link) where the file system allows, else a copy. Nothing when
+// there is no vault file or when it does not pass its MAC check (a damaged
+// file never becomes a generation). Throws when the copy cannot be made
+// (a full disk): then nothing has changed.
+std::optional<fs::path> Vault::stage_previous_file(LiveTemporary& live) {
+  if (!path_exists(paths_.vault)) return std::nullopt;
+  if (!file_intact(paths_.vault)) return std::nullopt;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path staged = paths_.temp_for(paths_.backup(1));
+    live.add(staged);
+    if (::link(paths_.vault.c_str(), staged.c_str()) == 0) return staged;
+    if (errno == EEXIST) continue;
+    if (errno == ENOENT) return std::nullopt;
+    // No hard links here (some file systems): a complete copy instead.
+    const std::string bytes = core::read_file(paths_.vault);
+    core::create_file_whole(staged, bytes, core::MODE_SECRET);
+    if (auto stamp = FileStamp::of(staged)) intact_.insert(*stamp);
+    return staged;
+  }
+  return std::nullopt;
+}
+
+// The backups after a save: the staged previous file becomes .bak.1, the
+// present generations that pass their MAC check follow it newest first,
+// and what does not fit into three generations is dropped. A generation
+// that fails its check is removed and reported (damaged_backups()). Runs
+// after the new vault file is in place; a failure here loses no data and
+// is not the save's failure.
+void Vault::rotate_backups(const fs::path& staged) {
+  std::vector<int> damaged;
+  std::vector<fs::path> order = {staged};
+  for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) {
+    const fs::path b = paths_.backup(gen);
+    if (!path_exists(b)) continue;
+    if (file_intact(b)) {
+      order.push_back(b);
+    } else {
+      damaged.push_back(gen);
+      remove_quietly(b);
+    }
+  }
+  // From the oldest place to the newest, so that no file is overwritten
+  // before it has moved on.
+  const std::size_t kept = std::min<std::size_t>(order.size(), _BACKUP_GENERATIONS);
+  for (std::size_t i = kept; i-- > 0;) {
+    const fs::path target = paths_.backup(static_cast<int>(i) + 1);
+    if (order[i] == target) continue;
+    // A failed rename stops the shift: the older generations stay where
+    // they are, in order.
+    if (::rename(order[i].c_str(), target.c_str()) != 0) break;
+  }
+  remove_quietly(staged);  // still there only when its rename failed
+  for (int gen : damaged) damaged_backups_.push_back(gen);
+  forget_stale_stamps();
+}
+
+// Keeps the known-intact identities of the files present only.
+void Vault::forget_stale_stamps() {
+  if (intact_.size() <= 16) return;
+  std::set<FileStamp> present;
+  for (const fs::path& p : paths_.files())
+    if (auto stamp = FileStamp::of(p); stamp && intact_.count(*stamp)) present.insert(*stamp);
+  intact_ = std::move(present);
 }
 
 // ---- lock check, activity, save -------------------------------------------
@@ -397,20 +608,27 @@ void Vault::lock_check() {
 
 void Vault::touch() { last_activity_ = core::clock().time(); }
 
+// The new file is written completely, flushed and renamed over the vault
+// file before any backup moves: a save that fails (a full disk, EIO, the
+// file-size limit) leaves every generation as it was, and the caller's
+// error says that nothing new was stored.
 void Vault::save() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   lock_check();
-  const fs::path dir = paths_.vault.parent_path();
-  if (!dir.empty() && !path_exists(dir)) fs::create_directories(dir);
+  make_folder();
 
   core::JsonDumpOptions layout;
   layout.indent = 2;
   layout.ensure_ascii = false;
   const std::string token = core::Fernet(key_.key).encrypt(core::json_dumps(store_, layout));
+  LiveTemporary live;
+  std::optional<fs::path> staged;
   try {
-    rotate_backups();
-    write_file_atomically(paths_.vault, token);
+    // The previous file gets its second name right before the rename, when
+    // the new file is complete: a kill in between leaves at most that name.
+    write_file_atomically(paths_.vault, token, [&] { staged = stage_previous_file(live); });
   } catch (...) {
+    if (staged) remove_quietly(*staged);
     // Memory must not hold what the disk does not: go back to the last good file.
     try {
       if (path_exists(paths_.vault)) store_ = decrypt_file(key_.key);
@@ -420,6 +638,9 @@ void Vault::save() {
     throw;
   }
   set_mode_quietly(paths_.vault);
+  if (auto stamp = FileStamp::of(paths_.vault)) intact_.insert(*stamp);
+  if (staged) rotate_backups(*staged);
+  core::sync_dir(paths_.vault.parent_path());
   touch();
 }
 
@@ -441,6 +662,7 @@ int Vault::purge_stale_backups() {
     try {
       write_file_atomically(b, *current);
       set_mode_quietly(b);
+      if (auto stamp = FileStamp::of(b)) intact_.insert(*stamp);
       ++overwritten;
     } catch (const std::exception&) {
       // This generation is skipped; the count tells the caller.
@@ -527,9 +749,15 @@ DeleteCaseResult Vault::delete_case(const std::string& case_id) {
     int present = 0;
     for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) present += path_exists(paths_.backup(gen)) ? 1 : 0;
     result.purge_ok = purge_stale_backups() == present;
+    if (result.purge_ok) damaged_backups_.clear();  // every generation is a copy of the new file now
   } else {
     result.purge_ok = true;
   }
+  // Temporary files of interrupted writes can hold the case too.
+  const StaleSweep sweep = vault::remove_stale_files(paths_.vault);
+  for (const fs::path& p : sweep.removed) result.stale_files_removed.push_back(p.filename().string());
+  for (const fs::path& p : sweep.failed) result.stale_files_left.push_back(p.filename().string());
+  if (!sweep.clean()) result.purge_ok = false;
 
   bool clean = true;
   tc = store_.find("__template_candidates__");

@@ -4,9 +4,19 @@
 // The store is one insertion-ordered JSON object kept in memory and written
 // as a whole after every change: serialised with an indent of 2 and non-ASCII
 // as itself, encrypted into a Fernet token whose key is PBKDF2-HMAC-SHA256 of
-// the password over a 16-byte salt file, written to a temporary file, forced
-// to disk and renamed over the vault file, after rotating three backups.
+// the password over a 16-byte salt file, written to a new file, forced to
+// disk and renamed over the vault file. Only then do the three backups
+// rotate (the previous file becomes .bak.1), so a save that fails keeps
+// every generation. A file that fails its MAC check never becomes or stays
+// a generation; damaged backups found at unlock are reported.
 // Top-level keys are case ids and reserved namespaces ("__name__").
+//
+// A missing vault file is a new vault only when no salt file and no backup
+// is there; otherwise opening refuses with a message that says how to
+// restore from a backup (a typo in the password must not make a new empty
+// vault that pushes the real one out of the backups). Temporary files of
+// interrupted writes are removed at every open and by case deletion
+// (stale_files.h).
 //
 // Opening tries the recorded iteration count and, when that fails, the other
 // known count once, so that a lost iteration record never locks the user out.
@@ -33,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +52,7 @@
 #include "kestravane/session/session.h"
 #include "kestravane/vault/delete_case_result.h"
 #include "kestravane/vault/legacy_api_key.h"
+#include "kestravane/vault/stale_files.h"
 #include "kestravane/vault/vault_error.h"
 #include "kestravane/vault/vault_paths.h"
 
@@ -82,10 +94,12 @@ std::string derive_key(std::string_view password, std::string_view salt, std::ui
 class Vault : public std::enable_shared_from_this<Vault> {
  public:
   // Opens the vault at `path` with `password`, creating it when there is no
-  // vault file (salt file and iteration record first, then the vault file
-  // holding the mirror salt). Raises VaultError "Falsches Passwort oder
-  // beschaedigte Vault-Datei." for a wrong password or a damaged file; file
-  // system errors while creating the salt file pass through.
+  // vault file, no salt file and no backup (the vault file holding the
+  // mirror salt, then salt file and iteration record). Raises VaultError
+  // "Falsches Passwort oder beschaedigte Vault-Datei." for a wrong password
+  // or a damaged file, and a VaultError naming the way to restore when the
+  // vault file is missing beside a salt file or backups; file system errors
+  // while creating the files pass through.
   Vault(const std::filesystem::path& path, std::string_view password, VaultOptions options = {});
   // Constructs and, unless options.publish is false, publishes the vault as
   // the active one.
@@ -116,6 +130,12 @@ class Vault : public std::enable_shared_from_this<Vault> {
   // Overwrites every existing backup with the current vault file; returns
   // the number overwritten. No lock check.
   int purge_stale_backups();
+  // Removes the temporary files of interrupted writes of this vault (also
+  // done at every open and by delete_case). No lock check.
+  StaleSweep remove_stale_files();
+  // Backup generations (1..3) whose MAC check failed, as found at the open
+  // and at later saves (a save drops them from the generations).
+  std::vector<int> damaged_backups() const;
 
   // ---- case sessions, flags and history -------------------------------
   std::vector<std::string> list_cases();
@@ -214,18 +234,38 @@ class Vault : public std::enable_shared_from_this<Vault> {
     std::string key;
   };
 
+  // The identity of a file on disk as stat gives it. A file that this
+  // object wrote or verified keeps its identity until it is changed, so a
+  // file whose identity is known needs no new MAC check.
+  struct FileStamp {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    std::int64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    auto operator<=>(const FileStamp&) const = default;
+    static std::optional<FileStamp> of(const std::filesystem::path& p);
+  };
+
   // -- file and key handling (vault.cpp) --
   void open_locked(std::string_view password);
-  KeyState read_or_create_key_material(std::string_view password);
-  Json load_with_fallback(std::string_view password, KeyState& key_state);
+  void refuse_missing_vault(std::string_view password);
+  std::optional<KeyState> read_key_material(std::string_view password) const;
+  void create_new(std::string_view password);
+  Json load_with_fallback(std::string_view password, const std::optional<KeyState>& stored, KeyState& key_state);
   Json decrypt_file(const std::string& key) const;
-  void finish_pending_change(const KeyState& opened_with);
+  static bool token_intact(std::string token, const std::string& key);
   void migrate(std::string_view password);
   void install_key_files(const KeyState& ks);
   void refresh_backups();
   void move_legacy_api_key();
-  void write_file_atomically(const std::filesystem::path& target, std::string_view data);
-  void rotate_backups();
+  void make_folder() const;
+  void write_file_atomically(const std::filesystem::path& target, std::string_view data,
+                             const std::function<void()>& before_rename = {});
+  bool file_intact(const std::filesystem::path& p);
+  void check_backups();
+  std::optional<std::filesystem::path> stage_previous_file(LiveTemporary& live);
+  void rotate_backups(const std::filesystem::path& staged);
+  void forget_stale_stamps();
 
   // -- shared helpers for record operations --
   void lock_check();
@@ -253,6 +293,10 @@ class Vault : public std::enable_shared_from_this<Vault> {
   Json store_ = Json::object();
   double last_activity_ = 0;
   bool locked_ = false;
+  // Identities (device, inode, size, mtime) of vault files known to pass
+  // their MAC check: read or written by this object.
+  std::set<FileStamp> intact_;
+  std::vector<int> damaged_backups_;
 };
 
 }  // namespace kestravane::vault

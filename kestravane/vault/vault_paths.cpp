@@ -1,5 +1,7 @@
 #include "kestravane/vault/vault_paths.h"
 
+#include <algorithm>
+
 #include "kestravane/core/random.h"
 
 namespace kestravane::vault {
@@ -20,8 +22,50 @@ fs::path VaultPaths::backup(int generation) const {
   return vault.parent_path() / (vault.filename().string() + ".bak." + std::to_string(generation));
 }
 
+namespace {
+
+constexpr std::size_t TEMP_HEX_DIGITS = 16;
+
+bool is_lower_hex(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
 fs::path VaultPaths::temp_for(const fs::path& target) const {
-  return target.parent_path() / (target.filename().string() + "." + core::random().token_hex(8) + ".tmp");
+  // From the secure source directly: a test's seeded process source is not
+  // consumed by file writes.
+  return target.parent_path() /
+         (target.filename().string() + "." + core::SecureRandom().token_hex(TEMP_HEX_DIGITS / 2) + ".tmp");
+}
+
+std::vector<fs::path> VaultPaths::files() const {
+  std::vector<fs::path> out = {vault, salt, meta, pending};
+  for (int g = 1; g <= _BACKUP_GENERATIONS; ++g) out.push_back(backup(g));
+  return out;
+}
+
+bool VaultPaths::is_temporary(const std::string& file_name) const {
+  constexpr std::size_t tail = 1 + TEMP_HEX_DIGITS + 4;  // "." hex ".tmp"
+  if (file_name.size() <= tail || !file_name.ends_with(".tmp")) return false;
+  const std::string base = file_name.substr(0, file_name.size() - tail);
+  const std::string_view middle = std::string_view(file_name).substr(base.size(), 1 + TEMP_HEX_DIGITS);
+  if (middle.front() != '.' || !is_lower_hex(middle.substr(1))) return false;
+  for (const fs::path& f : files())
+    if (f.filename().string() == base) return true;
+  return false;
+}
+
+std::vector<fs::path> VaultPaths::temporaries() const {
+  std::vector<fs::path> out;
+  const fs::path dir = vault.parent_path().empty() ? fs::path(".") : vault.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (is_temporary(name)) out.push_back(vault.parent_path() / name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace kestravane::vault

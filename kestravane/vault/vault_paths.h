@@ -5,13 +5,22 @@
 // name plus ".meta", the backups are P's name plus ".bak.1" (newest) to
 // ".bak.3" (oldest). The pending-key file (salt file's name plus ".pending")
 // exists only while a change of salt and iteration count is being installed;
-// it lets an interrupted change be finished at the next open.
+// it lets an interrupted change be finished at the next open, and while a
+// new vault is being created (its salt goes to the salt file only once the
+// vault file exists).
+//
+// Every file of the vault is written under a temporary name first:
+// "<file>.<16 lowercase hex digits>.tmp" beside it, for the vault file, a
+// backup, the salt file, the iteration record and the pending-key file.
+// is_temporary() knows exactly these names and no others, so a sweep never
+// touches a file the vault did not write.
 //
 // Thread-safety: a plain value type.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestravane::vault {
 
@@ -29,6 +38,14 @@ struct VaultPaths {
   std::filesystem::path backup(int generation) const;
   // A fresh temporary name in the vault's folder: "<name>.<random>.tmp".
   std::filesystem::path temp_for(const std::filesystem::path& target) const;
+
+  // The vault file, salt file, iteration record, pending-key file and the
+  // three backups, in this order.
+  std::vector<std::filesystem::path> files() const;
+  // True for a file name (no folder) that temp_for gives to one of files().
+  bool is_temporary(const std::string& file_name) const;
+  // The temporary files of this vault present in its folder, sorted.
+  std::vector<std::filesystem::path> temporaries() const;
 };
 
 }  // namespace kestravane::vault

@@ -3,8 +3,13 @@
 #include "kestravane/core/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <iterator>
 #include <string>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "kestravane/core/errors.h"
+#include "kestravane/core/process_guard.h"
 #include "kestravane/core/random.h"
 
 namespace kestravane::core {
@@ -160,6 +166,123 @@ TEST_F(FilesTest, AppendLineCreatesWithModeAndAppends) {
     }
   }
   EXPECT_EQ(lines, 402u);
+}
+
+TEST_F(FilesTest, NewFoldersArePrivateFromTheStartWhateverTheUmask) {
+  for (mode_t mask : {mode_t(0), mode_t(022)}) {
+    ::umask(mask);
+    const fs::path base = dir_ / ("u" + std::to_string(mask));
+    // ensure_dir: the leaf and every parent it had to create.
+    ensure_dir(base / "daten" / "runtime");
+    EXPECT_EQ(file_mode(base), MODE_PRIVATE_DIR) << std::oct << mask;
+    EXPECT_EQ(file_mode(base / "daten"), MODE_PRIVATE_DIR) << std::oct << mask;
+    EXPECT_EQ(file_mode(base / "daten" / "runtime"), MODE_PRIVATE_DIR) << std::oct << mask;
+    // make_dirs: missing folders private, existing ones keep their mode.
+    fs::create_directory(base / "eigen");
+    set_mode(base / "eigen", 0755);
+    make_dirs(base / "eigen" / "fall" / "export");
+    EXPECT_EQ(file_mode(base / "eigen"), 0755u);
+    EXPECT_EQ(file_mode(base / "eigen" / "fall"), MODE_PRIVATE_DIR);
+    EXPECT_EQ(file_mode(base / "eigen" / "fall" / "export"), MODE_PRIVATE_DIR);
+  }
+  atomic_write(dir_ / "datei", "x");
+  EXPECT_THROW(make_dirs(dir_ / "datei" / "sub"), FileError);
+}
+
+TEST_F(FilesTest, CreateFileWholeNeverReplaces) {
+  const fs::path p = dir_ / "vault.enc.bak.1.0123456789abcdef.tmp";
+  create_file_whole(p, "token", MODE_SECRET);
+  EXPECT_EQ(read_file(p), "token");
+  EXPECT_EQ(file_mode(p), MODE_SECRET);
+  EXPECT_THROW(create_file_whole(p, "anderes"), FileError);
+  EXPECT_EQ(read_file(p), "token");
+}
+
+TEST_F(FilesTest, TemporaryNamesCanBeChosenByTheCaller) {
+  AtomicWriteOptions o;
+  std::vector<std::string> asked;
+  o.temp_name = [&](const std::string& target) {
+    asked.push_back(target);
+    return asked.size() == 1 ? std::string("besetzt") : target + ".eigen.tmp";
+  };
+  atomic_write(dir_ / "besetzt", "alt");  // the first name offered is taken
+  atomic_write(dir_ / "ziel", "neu", o);
+  EXPECT_EQ(asked, (std::vector<std::string>{"ziel", "ziel"}));
+  EXPECT_EQ(read_file(dir_ / "ziel"), "neu");
+  EXPECT_EQ(read_file(dir_ / "besetzt"), "alt");
+}
+
+// The file-size limit makes the write fail with EFBIG: a full disk for the
+// caller, and the old file stays. In a child process, whose limit does not
+// bind the test; SIGXFSZ is ignored there as in the backend.
+TEST_F(FilesTest, FileSizeLimitIsADiskFullAndKeepsTheOldFile) {
+  const fs::path p = dir_ / "vault.enc";
+  atomic_write(p, "alt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    harden_process();
+    const rlimit small{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int code = 1;
+    try {
+      atomic_write(p, std::string(4096, 'x'));
+    } catch (const DiskFullError&) {
+      code = 0;
+    } catch (...) {
+      code = 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(p), "alt");
+  EXPECT_EQ(entries(), std::vector<std::string>{"vault.enc"});
+}
+
+// A writer killed at any moment leaves the old file or the new one and,
+// where the system writes without a name, no temporary file at all; a
+// temporary file that a named write leaves is complete.
+TEST_F(FilesTest, AKilledWriterLeavesNoPartialFile) {
+  const std::string big(16 << 20, 'n');
+  atomic_write(dir_ / "ziel", "alt");
+  SeededRandom rng("files-kill");
+  for (int round = 0; round < 12; ++round) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (;;) atomic_write(dir_ / "ziel", big);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(rng.uniform01() * 60'000)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (const std::string& name : entries()) {
+      const std::string content = read_file(dir_ / name);
+      EXPECT_TRUE(content == "alt" || content == big) << name << " holds " << content.size() << " bytes";
+    }
+  }
+}
+
+TEST(ProcessGuard, NoCoreDumpsAndAFileSizeLimitFailsTheWriteInsteadOfKilling) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const ProcessGuardState s = harden_process();
+    if (!s.core_limit_zero || !s.not_dumpable || !s.sigxfsz_ignored) _exit(1);
+    const rlimit small{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    char name[] = "/tmp/kv-guard-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ::unlink(name);
+    const std::string data(64, 'x');
+    const ssize_t first = ::write(fd, data.data(), data.size());  // short write up to the limit
+    const ssize_t second = ::write(fd, data.data(), data.size());
+    _exit(first == 16 && second < 0 && errno == EFBIG ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The bundles folder: check interval, pointer, version names and order, log.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "bundle_fixture.h"
@@ -43,8 +44,13 @@ TEST_F(StoreTest, ACheckIsDueWithoutAValidRecordOrAfterADay) {
 }
 
 TEST_F(StoreTest, MarkingTheCheckWritesTheClockTime) {
+  const mode_t old = ::umask(0);
   mark_checked_now();
+  ::umask(old);
   EXPECT_EQ(core::read_file(bundles_dir() / LAST_CHECK_FILE), "1750000000.0");
+  // Private from the start, whatever the umask.
+  EXPECT_EQ(core::file_mode(bundles_dir() / LAST_CHECK_FILE), core::MODE_SECRET);
+  EXPECT_EQ(core::file_mode(bundles_dir()), core::MODE_PRIVATE_DIR);
   EXPECT_FALSE(should_check_now());
   clock_->advance(86400.0);
   EXPECT_TRUE(should_check_now());
