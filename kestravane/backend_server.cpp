@@ -9,7 +9,7 @@
 #include "kestravane/api/hardware.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/audit/incident_log.h"
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/config/local_runtime.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/config/settings.h"

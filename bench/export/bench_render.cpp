@@ -10,8 +10,8 @@
 #include <string>
 
 #include "kestravane/core/random.h"
-#include "kestravane/export/docx_renderer.h"
-#include "kestravane/export/pdf_renderer.h"
+#include "kestravane/export/render/docx_renderer.h"
+#include "kestravane/export/render/pdf_renderer.h"
 
 namespace {
 

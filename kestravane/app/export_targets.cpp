@@ -8,7 +8,7 @@
 #include "kestravane/export/atomic_export.h"
 #include "kestravane/export/desktop_opener.h"
 #include "kestravane/export/export_paths.h"
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 #include "kestravane/server/envelope.h"
 
 namespace kestravane::app {

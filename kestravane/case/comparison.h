@@ -20,9 +20,9 @@
 #include <tuple>
 #include <vector>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/case_document.h"
-#include "kestravane/case/field_extraction.h"
+#include "kestravane/case/blueprint/field_extraction.h"
 #include "kestravane/core/errors.h"
 
 namespace kestravane::cases {

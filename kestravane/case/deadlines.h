@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/calendar_date.h"
-#include "kestravane/case/field_extraction.h"
+#include "kestravane/case/blueprint/field_extraction.h"
 
 namespace kestravane::cases {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/case_document.h"
 
 namespace kestravane::cases {

@@ -18,10 +18,10 @@
 #include "kestravane/case/case_document.h"
 #include "kestravane/case/case_summary.h"
 #include "kestravane/case/case_timeline.h"
-#include "kestravane/case/completeness.h"
+#include "kestravane/case/blueprint/completeness.h"
 #include "kestravane/case/contradictions.h"
 #include "kestravane/case/deadlines.h"
-#include "kestravane/case/field_bindings.h"
+#include "kestravane/case/blueprint/field_bindings.h"
 #include "kestravane/case/parties.h"
 #include "kestravane/core/errors.h"
 

@@ -6,11 +6,11 @@
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/legal.h"
-#include "kestravane/export/fonts.h"
-#include "kestravane/export/pdf_renderer.h"
-#include "kestravane/export/privacy_report_data.h"
-#include "kestravane/export/privacy_report_tr.h"
-#include "kestravane/export/report_texts.h"
+#include "kestravane/export/render/fonts.h"
+#include "kestravane/export/render/pdf_renderer.h"
+#include "kestravane/export/privacy_report/privacy_report_data.h"
+#include "kestravane/export/privacy_report/privacy_report_tr.h"
+#include "kestravane/export/privacy_report/report_texts.h"
 #include "kestravane/vault/local_time.h"
 
 namespace kestravane::exports {

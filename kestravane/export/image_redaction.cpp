@@ -11,7 +11,7 @@
 #include "kestravane/engine/guard/highlight.h"
 #include "kestravane/export/atomic_export.h"
 #include "kestravane/export/branding.h"
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 
 namespace kestravane::exports {
 namespace {

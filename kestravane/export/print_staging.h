@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "kestravane/export/pdf_renderer.h"
+#include "kestravane/export/render/pdf_renderer.h"
 
 namespace kestravane::exports {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "kestravane/case/blueprint_checks.h"
+#include "kestravane/case/blueprint/blueprint_checks.h"
 #include "kestravane/case/doc_classifier.h"
 #include "kestravane/case/doc_period.h"
 #include "kestravane/core/utf.h"

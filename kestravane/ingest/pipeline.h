@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "kestravane/api/pseudonymizer.h"
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/parties.h"
 #include "kestravane/ingest/cancel.h"
 #include "kestravane/ingest/extractors.h"

@@ -166,18 +166,22 @@ TEST(AreaLayout, MethodFoldersOfTheApplicationStayApart) {
   EXPECT_GT(files, 40);
 }
 
-TEST(AreaLayout, TheTopFloorsFoldersStaySmall) {
-  for (const char* area : {"server", "turn", "app"}) {
-    std::vector<fs::path> folders = {ROOT / area};
-    for (const auto& entry : fs::recursive_directory_iterator(ROOT / area))
-      if (entry.is_directory()) folders.push_back(entry.path());
-    for (const auto& folder : folders) {
-      int n = 0;
-      for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) ++n;
-      EXPECT_LE(n, 45) << folder;
+// No folder of backend code grows past what a reader takes in at a glance;
+// data folders (profiles, fonts, word lists) are not code and are not counted.
+TEST(AreaLayout, NoFolderOfCodeGrowsLarge) {
+  int folders = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(ROOT)) {
+    if (!entry.is_directory()) continue;
+    int n = 0;
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      const auto ext = file.path().extension();
+      if (file.is_regular_file() && (ext == ".cpp" || ext == ".h")) ++n;
     }
+    if (n == 0) continue;
+    ++folders;
+    EXPECT_LE(n, 45) << entry.path();
   }
+  EXPECT_GT(folders, 30);
 }
 
 }  // namespace

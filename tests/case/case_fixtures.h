@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kestravane/case/blueprint_loader.h"
+#include "kestravane/case/blueprint/blueprint_loader.h"
 #include "kestravane/case/case_document.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/json.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kestravane/case/blueprint_checks.h"
-#include "kestravane/case/blueprint_errors.h"
-#include "kestravane/case/blueprint_loader.h"
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_checks.h"
+#include "kestravane/case/blueprint/blueprint_errors.h"
+#include "kestravane/case/blueprint/blueprint_loader.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/core/utf.h"
 
 namespace kestravane::cases {

@@ -2,8 +2,8 @@
 // field bindings.
 #include <gtest/gtest.h>
 
-#include "kestravane/case/completeness.h"
-#include "kestravane/case/field_bindings.h"
+#include "kestravane/case/blueprint/completeness.h"
+#include "kestravane/case/blueprint/field_bindings.h"
 #include "tests/case/case_fixtures.h"
 
 namespace kestravane::cases {

@@ -2,7 +2,7 @@
 // its offset, required fields and sum checks.
 #include <gtest/gtest.h>
 
-#include "kestravane/case/field_extraction.h"
+#include "kestravane/case/blueprint/field_extraction.h"
 #include "kestravane/core/utf.h"
 
 namespace kestravane::cases {

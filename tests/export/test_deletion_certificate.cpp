@@ -8,7 +8,7 @@
 #include "kestravane/core/crypto.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/export/deletion_certificate.h"
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 #include "tests/export/export_test_util.h"
 #include "tests/export/report_test_util.h"
 

@@ -7,7 +7,7 @@
 
 #include "kestravane/core/files.h"
 #include "kestravane/export/closing_line.h"
-#include "kestravane/export/docx_renderer.h"
+#include "kestravane/export/render/docx_renderer.h"
 #include "tests/export/export_test_util.h"
 
 namespace kestravane::exports {

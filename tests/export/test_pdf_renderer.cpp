@@ -12,9 +12,9 @@
 #include "kestravane/core/files.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 #include "kestravane/export/closing_line.h"
-#include "kestravane/export/pdf_renderer.h"
+#include "kestravane/export/render/pdf_renderer.h"
 #include "tests/export/export_test_util.h"
 
 namespace kestravane::exports {

@@ -10,7 +10,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/legal.h"
-#include "kestravane/export/privacy_report_data.h"
+#include "kestravane/export/privacy_report/privacy_report_data.h"
 #include "tests/export/report_test_util.h"
 
 namespace kestravane::exports {

@@ -8,8 +8,8 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/export/fonts.h"
-#include "kestravane/export/privacy_report_blocks.h"
+#include "kestravane/export/render/fonts.h"
+#include "kestravane/export/privacy_report/privacy_report_blocks.h"
 #include "tests/export/export_test_util.h"
 #include "tests/export/report_test_util.h"
 

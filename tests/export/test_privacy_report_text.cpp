@@ -8,7 +8,7 @@
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
-#include "kestravane/export/privacy_report_blocks.h"
+#include "kestravane/export/privacy_report/privacy_report_blocks.h"
 #include "tests/export/report_test_util.h"
 
 namespace kestravane::exports {

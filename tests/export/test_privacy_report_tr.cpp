@@ -5,7 +5,7 @@
 
 #include "kestravane/core/utf.h"
 #include "kestravane/export/deletion_certificate.h"
-#include "kestravane/export/privacy_report_tr.h"
+#include "kestravane/export/privacy_report/privacy_report_tr.h"
 
 namespace kestravane::exports {
 namespace {

@@ -2,8 +2,8 @@
 // period, ignored documents, pseudonymised chunks, parties and progress.
 #include <gtest/gtest.h>
 
-#include "kestravane/case/blueprint_errors.h"
-#include "kestravane/case/blueprint_loader.h"
+#include "kestravane/case/blueprint/blueprint_errors.h"
+#include "kestravane/case/blueprint/blueprint_loader.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/guard/tripwire.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "kestravane/case/blueprint_errors.h"
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_errors.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/turn/case/case_context.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/case/conflicts.h"
 #include "kestravane/case/table_values.h"
 #include "kestravane/clients/client.h"

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/case_document.h"
 #include "kestravane/case/parties.h"
 #include "kestravane/case/restored_document.h"

@@ -28,7 +28,7 @@
 #include "kestravane/export/deletion_certificate.h"
 #include "kestravane/export/export_gate.h"
 #include "kestravane/export/export_paths.h"
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 #include "kestravane/server/envelope.h"
 #include "kestravane/templates/template_generator.h"
 #include "kestravane/turn/case/case_store.h"

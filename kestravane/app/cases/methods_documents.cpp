@@ -17,7 +17,7 @@
 #include "kestravane/app/cases/case_records.h"
 #include "kestravane/app/cases/ingest_progress.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/env.h"
 #include "kestravane/core/unicode.h"

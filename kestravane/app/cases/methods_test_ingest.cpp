@@ -14,7 +14,7 @@
 
 #include "kestravane/app/cases/case_records.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/case/blueprint_checks.h"
+#include "kestravane/case/blueprint/blueprint_checks.h"
 #include "kestravane/case/doc_classifier.h"
 #include "kestravane/case/doc_period.h"
 #include "kestravane/core/crypto.h"

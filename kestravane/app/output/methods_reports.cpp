@@ -21,7 +21,7 @@
 #include "kestravane/config/providers.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/export/export_gate.h"
-#include "kestravane/export/privacy_report_blocks.h"
+#include "kestravane/export/privacy_report/privacy_report_blocks.h"
 #include "kestravane/profiles/registry.h"
 #include "kestravane/server/envelope.h"
 #include "kestravane/server/incident.h"

@@ -14,7 +14,7 @@
 
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/facade.h"
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/config/settings.h"
 #include "kestravane/core/clock.h"

@@ -1,7 +1,7 @@
 #include "kestravane/turn/case/case_context.h"
 
-#include "kestravane/case/blueprint_checks.h"
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_checks.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/clients/client_registry.h"
 #include "kestravane/clients/client_seeding.h"
 #include "kestravane/core/errors.h"

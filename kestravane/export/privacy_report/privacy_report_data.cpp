@@ -1,4 +1,4 @@
-#include "kestravane/export/privacy_report_data.h"
+#include "kestravane/export/privacy_report/privacy_report_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/legal.h"
 #include "kestravane/engine/rules/categories.h"
-#include "kestravane/export/privacy_report_tr.h"
-#include "kestravane/export/report_texts.h"
+#include "kestravane/export/privacy_report/privacy_report_tr.h"
+#include "kestravane/export/privacy_report/report_texts.h"
 #include "kestravane/vault/vault.h"
 
 namespace kestravane::exports {

@@ -1,4 +1,4 @@
-#include "kestravane/export/docx_document.h"
+#include "kestravane/export/render/docx_document.h"
 
 #include <zip.h>
 

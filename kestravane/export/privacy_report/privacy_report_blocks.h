@@ -25,7 +25,7 @@
 
 #include "kestravane/export/blocks.h"
 #include "kestravane/export/branding.h"
-#include "kestravane/export/privacy_report_data.h"
+#include "kestravane/export/privacy_report/privacy_report_data.h"
 
 namespace kestravane::exports {
 

@@ -1,4 +1,4 @@
-#include "kestravane/export/report_texts.h"
+#include "kestravane/export/privacy_report/report_texts.h"
 
 #include <map>
 

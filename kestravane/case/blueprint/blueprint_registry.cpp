@@ -1,12 +1,12 @@
-#include "kestravane/case/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_registry.h"
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-#include "kestravane/case/blueprint_errors.h"
-#include "kestravane/case/blueprint_loader.h"
+#include "kestravane/case/blueprint/blueprint_errors.h"
+#include "kestravane/case/blueprint/blueprint_loader.h"
 #include "kestravane/config/paths.h"
 #include "kestravane/core/data_files.h"
 #include "kestravane/core/unicode.h"

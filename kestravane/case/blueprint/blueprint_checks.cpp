@@ -1,8 +1,8 @@
-#include "kestravane/case/blueprint_checks.h"
+#include "kestravane/case/blueprint/blueprint_checks.h"
 
 #include <algorithm>
 
-#include "kestravane/case/blueprint_errors.h"
+#include "kestravane/case/blueprint/blueprint_errors.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 

@@ -1,10 +1,10 @@
-#include "kestravane/case/blueprint_loader.h"
+#include "kestravane/case/blueprint/blueprint_loader.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
 
-#include "kestravane/case/blueprint_errors.h"
+#include "kestravane/case/blueprint/blueprint_errors.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/toml_json.h"
 #include "kestravane/core/unicode.h"

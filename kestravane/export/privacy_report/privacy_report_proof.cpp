@@ -9,12 +9,12 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/legal.h"
 #include "kestravane/engine/rules/categories.h"
-#include "kestravane/export/docx_renderer.h"
-#include "kestravane/export/pdf_renderer.h"
-#include "kestravane/export/privacy_report_blocks.h"
-#include "kestravane/export/privacy_report_context.h"
-#include "kestravane/export/privacy_report_tr.h"
-#include "kestravane/export/report_texts.h"
+#include "kestravane/export/render/docx_renderer.h"
+#include "kestravane/export/render/pdf_renderer.h"
+#include "kestravane/export/privacy_report/privacy_report_blocks.h"
+#include "kestravane/export/privacy_report/privacy_report_context.h"
+#include "kestravane/export/privacy_report/privacy_report_tr.h"
+#include "kestravane/export/privacy_report/report_texts.h"
 
 namespace kestravane::exports {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestravane/case/completeness.h"
+#include "kestravane/case/blueprint/completeness.h"
 
 #include <algorithm>
 

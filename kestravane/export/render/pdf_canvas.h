@@ -25,7 +25,7 @@
 
 #include "kestravane/export/blocks.h"
 #include "kestravane/export/branding.h"
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 #include "kestravane/export/images.h"
 
 typedef struct _PangoContext PangoContext;

@@ -1,4 +1,4 @@
-#include "kestravane/export/pdf_canvas.h"
+#include "kestravane/export/render/pdf_canvas.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 
 namespace kestravane::cases {
 

@@ -1,4 +1,4 @@
-#include "kestravane/case/field_extraction.h"
+#include "kestravane/case/blueprint/field_extraction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kestravane/case/field_bindings.h"
+#include "kestravane/case/blueprint/field_bindings.h"
 
 #include "kestravane/case/table_values.h"
 

@@ -1,4 +1,4 @@
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 
 namespace kestravane::cases {
 

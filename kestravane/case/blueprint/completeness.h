@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/calendar_date.h"
 #include "kestravane/case/case_document.h"
 #include "kestravane/case/source_ref.h"

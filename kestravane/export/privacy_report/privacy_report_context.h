@@ -12,7 +12,7 @@
 
 #include "kestravane/countries/model/legal_refs.h"
 #include "kestravane/export/blocks.h"
-#include "kestravane/export/privacy_report_data.h"
+#include "kestravane/export/privacy_report/privacy_report_data.h"
 
 namespace kestravane::exports {
 

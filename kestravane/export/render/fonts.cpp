@@ -1,4 +1,4 @@
-#include "kestravane/export/fonts.h"
+#include "kestravane/export/render/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "kestravane/export/blocks.h"
-#include "kestravane/export/docx_document.h"
-#include "kestravane/export/pdf_renderer.h"
+#include "kestravane/export/render/docx_document.h"
+#include "kestravane/export/render/pdf_renderer.h"
 
 namespace kestravane::exports {
 

@@ -1,4 +1,4 @@
-#include "kestravane/export/docx_renderer.h"
+#include "kestravane/export/render/docx_renderer.h"
 
 #include <algorithm>
 #include <iostream>

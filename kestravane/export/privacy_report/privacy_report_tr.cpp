@@ -1,11 +1,11 @@
-#include "kestravane/export/privacy_report_tr.h"
+#include "kestravane/export/privacy_report/privacy_report_tr.h"
 
 #include <cmath>
 
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
-#include "kestravane/export/report_texts.h"
+#include "kestravane/export/privacy_report/report_texts.h"
 
 namespace kestravane::exports {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/case_document.h"
-#include "kestravane/case/field_extraction.h"
+#include "kestravane/case/blueprint/field_extraction.h"
 #include "kestravane/case/parties.h"
 
 namespace kestravane::cases {

@@ -1,4 +1,4 @@
-#include "kestravane/export/pdf_renderer.h"
+#include "kestravane/export/render/pdf_renderer.h"
 
 #include <algorithm>
 #include <iostream>
@@ -7,7 +7,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/export/atomic_export.h"
 #include "kestravane/export/closing_line.h"
-#include "kestravane/export/pdf_canvas.h"
+#include "kestravane/export/render/pdf_canvas.h"
 
 namespace kestravane::exports {
 namespace {

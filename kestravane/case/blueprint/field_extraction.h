@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestravane/case/blueprint.h"
+#include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/source_ref.h"
 #include "kestravane/core/json.h"
 #include "kestravane/core/regex.h"

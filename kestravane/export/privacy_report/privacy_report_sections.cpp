@@ -2,10 +2,10 @@
 // the short report; see privacy_report_blocks.h.
 #include "kestravane/countries/legal.h"
 #include "kestravane/core/unicode.h"
-#include "kestravane/export/privacy_report_blocks.h"
-#include "kestravane/export/privacy_report_context.h"
-#include "kestravane/export/privacy_report_tr.h"
-#include "kestravane/export/report_texts.h"
+#include "kestravane/export/privacy_report/privacy_report_blocks.h"
+#include "kestravane/export/privacy_report/privacy_report_context.h"
+#include "kestravane/export/privacy_report/privacy_report_tr.h"
+#include "kestravane/export/privacy_report/report_texts.h"
 #include "kestravane/profiles/profile.h"
 
 namespace kestravane::exports {
