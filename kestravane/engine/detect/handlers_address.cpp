@@ -8,6 +8,7 @@
 #include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/countries/phone_shapes.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -110,6 +111,22 @@ const std::set<Text>& court_words() {
        U"Grundbuchamt", U"Nachlassgericht", U"Insolvenzgericht", U"Vollstreckungsgericht", U"Familiengericht",
        U"Betreuungsgericht"});
   return s;
+}
+
+// A court named in English, French or Spanish with its seat after "de",
+// "at" or "of" on the same line: "Juzgado de Primera Instancia n.º 4 de
+// Bilbao", "Tribunal judiciaire de Lyon", "County Court at Northampton".
+bool foreign_court_seat_before(std::u32string_view text, std::size_t start) {
+  static const auto connectors = set_of({U"de", U"del", U"at", U"of", U"d'", U"d’"});
+  static const auto courts = set_of({U"juzgado", U"tribunal", U"audiencia", U"cour", U"court", U"prud'hommes",
+                                     U"prud’hommes"});
+  const View window = window_before(text, start, 80);
+  const std::size_t line = window.rfind(U'\n');
+  const auto words = core::split(line == View::npos ? window : window.substr(line + 1));
+  if (words.empty() || !connectors.count(core::casefold(words.back()))) return false;
+  for (std::size_t i = words.size() - 1, seen = 0; i-- > 0 && seen < 7; ++seen)
+    if (courts.count(core::casefold(core::strip(words[i], U".,;:()"))) != 0) return true;
+  return false;
 }
 
 const std::set<Text>& tr_address_stops() {
@@ -253,6 +270,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   std::size_t a = 0, b = g.size();
   while (a < b && core::is_space(g[a])) ++a;
   while (b > a && core::is_space(g[b - 1])) --b;
+  // An unseparated run outside the country's dialling shape is an order,
+  // barcode or customer number.
+  if (digits_only && !countries::bare_phone_shape_ok(lexicon::active_country(), g.substr(a, b - a))) return m.str();
   ReplaceArgs args;
   args.position = pos_of(m.start() + a);
   const Text marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, args);
@@ -344,7 +364,8 @@ bool court_word_before(std::u32string_view text, std::size_t start) {
   static constexpr std::u32string_view kPunct = U".,;:()[]\"'„“”»«";
   const auto before = core::split(core::rstrip(window_before(text, start, 40), kPunct));
   if (before.empty()) return false;
-  return court_words().count(core::strip(before.back(), kPunct)) != 0;
+  if (court_words().count(core::strip(before.back(), kPunct)) != 0) return true;
+  return foreign_court_seat_before(text, start);
 }
 
 std::u32string handle_place_echo(const Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -71,11 +71,16 @@ Text without_court_seats(std::u32string_view payload, const session::Session& s)
   Text out(payload);
   for (const auto& [real, category] : s.real_categories) {
     if (category != "ORT") continue;
-    const Text place = core::strip(real);
+    Text place = core::strip(real);
+    // The town of a post code and town ("48008 Bilbao") is a seat as well.
+    std::size_t lead = 0;
+    while (lead < place.size() && core::is_digit(place[lead])) ++lead;
+    if (lead >= 4 && lead < place.size() && place[lead] == U' ') place = place.substr(lead + 1);
     if (place.size() < _MIN_LEN || has_whitespace(place) ||
         std::any_of(place.begin(), place.end(), [](char32_t c) { return core::is_digit(c); }))
       continue;
-    const auto re = core::Regex::cached(whole_word_pattern(place, U""), core::RE_NONE);
+    // Court headings are often set in capitals ("JUZGADO ... DE BILBAO").
+    const auto re = core::Regex::cached(whole_word_pattern(place, U""), core::RE_IGNORECASE);
     std::vector<std::pair<std::size_t, std::size_t>> seats;
     re->for_each(out, [&](const core::Match& m) {
       if (court_word_before(out, m.start())) seats.emplace_back(m.start(), m.end());
