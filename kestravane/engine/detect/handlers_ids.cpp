@@ -694,6 +694,34 @@ std::u32string handle_tr_gated_group1(const Match& m, const PatternStep& step, P
   return replace_group(m, 1, step, ctx, true);
 }
 
+// A decision of a Turkish high court cited by its numbers ("Yargıtay Hukuk
+// Genel Kurulu'nun 2017/1234 E., 2019/567 K. sayılı kararında") is a
+// published precedent, no party's file: the court stands shortly before the
+// numbers and a decision word ("karar", "kararı", "kararında") shortly after,
+// with no file word ("dosya") of a party between them.
+bool tr_published_decision(View text, std::size_t start, std::size_t end) {
+  static const auto court = core::Regex::compile(
+      U"(?i:Yargıtay|Yargitay|YARGITAY|Danıştay|Danistay|DANIŞTAY|Anayasa Mahkemesi|ANAYASA MAHKEMESİ|"
+      U"Uyuşmazlık Mahkemesi|Sayıştay|Hukuk Genel Kurulu|Ceza Genel Kurulu)");
+  // The decision word within a few words, also past a second number pair.
+  static const auto decision = core::Regex::compile(U"\\A[^\\n;]{0,50}?(?<!\\w)(?i:karar)");
+  static const auto file_word = core::Regex::compile(U"(?i:dosya|müvekkil|davamız|davacı|davalı)");
+  const std::size_t from = start > 120 ? start - 120 : 0;
+  const View before = text.substr(from, start - from);
+  if (!court->search(before)) return false;
+  const View after = text.substr(end, std::min<std::size_t>(60, text.size() - end));
+  if (!decision->search(after)) return false;
+  const std::size_t line = before.rfind(U'\n');
+  const View span = line == View::npos ? before : before.substr(line + 1);
+  return !file_word->search(span);
+}
+
+std::u32string handle_tr_esas_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has_group(m, 1)) return m.str();
+  if (tr_published_decision(m.subject(), m.start(1), m.end(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
 std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active()) return m.str();
   return replace_whole(m, step, ctx);
@@ -733,6 +761,7 @@ const HandlerTable& id_handlers() {
       {"vkn_table", handle_vkn_table},
       {"plaka_gated", handle_plaka_gated},
       {"tr_gated_group1", handle_tr_gated_group1},
+      {"tr_esas_gated", handle_tr_esas_gated},
       {"tr_gated_full", handle_tr_gated_full},
       {"tr_amount_word", handle_tr_amount_word},
       {"ppsn_checksum", handle_ppsn_checksum},

@@ -92,6 +92,15 @@ bool _tr_place_word(View token) {
   return place_keys().count(lexicon::fold_key(token)) != 0;
 }
 
+namespace {
+bool is_all_lower_word(View w) {
+  if (w.empty()) return false;
+  for (char32_t c : w)
+    if (!core::is_alpha(c) || !core::is_lower_char(c)) return false;
+  return true;
+}
+}  // namespace
+
 bool _tr_noapo_stem_ok(View stem, const std::unordered_set<Text>& known) {
   const Text key = lexicon::fold_key(stem);
   if (lexicon::TR_NOAPO_HARD_EXCLUDED().count(key)) return false;
@@ -190,6 +199,13 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   } else {
     const auto pick = _tr_noapo_pick(word, known);
     if (!pick) return m.str();
+    // Chat typing in small letters ("serkana söyle", "zeynepten haber"):
+    // the stem must be a given name that is no ordinary word as well (the
+    // acceptable-stem test), and no name that needs evidence in small
+    // letters either ("canla başla").
+    if (is_all_lower_word(word) && !known.count(lexicon::fold_key(pick->stem)) &&
+        lexicon::is_tr_ambiguous_first_name(pick->stem))
+      return m.str();
     stem = pick->stem;
     const lexicon::Parsed& p = pick->parsed;
     if (!p.plural.empty() && !p.case_code.empty()) {

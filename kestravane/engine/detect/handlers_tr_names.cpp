@@ -413,6 +413,15 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   return replace_span(m, m.start(3), to, step, ctx, listed || label ? 0.85 : 0.75, m.start(3));
 }
 
+// A full name after a name label ("Adı Soyadı: Ferhunde Akçalıoğlu"): the
+// label's pattern already asks for two or three capitalised words.
+Text _h_tr_labeled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!_tr_active() || !has(m, 1)) return m.str();
+  return match_before(m, m.start(1)) +
+         ctx.replace_or_reuse(m.group(1), step.category, args_with(pos_of(m.start(1)), 1.0)) +
+         match_after(m, m.end(1));
+}
+
 Text _h_tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active()) return m.str();
   return _h_gazetteer_name(m, step, ctx);
@@ -452,6 +461,7 @@ const HandlerTable& table() {
       {"tr_double_given", _h_tr_double_given},
       {"tr_role_titled_name", _h_tr_role_titled_name},
       {"tr_gazetteer_name", _h_tr_gazetteer_name},
+      {"tr_labeled_name", _h_tr_labeled_name},
       {"tr_noapo_name", _h_tr_noapo_name},
       {"tr_family_name", _h_tr_family_name},
   };

@@ -48,6 +48,7 @@ std::u32string _h_tr_name_honorific_post(const core::Match& m, const PatternStep
 std::u32string _h_tr_double_given(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_tr_role_titled_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_tr_gazetteer_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string _h_tr_labeled_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_tr_family_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- checks shared with the general name handlers ---------------------------------------

@@ -82,7 +82,15 @@ Text restore_tr_names(std::u32string_view text, const session::Session& session,
   Text t = restore_mails(text, pairs, map);
   t = protect_mails(t, map);
   t = restore_tokens(t, pairs, session.real_categories, map, _token_variant_regex, findings);
-  return restore_names(t, pairs, session.real_categories, map, aliases, findings);
+  // Names in small letters that the glued-ending rule found were written
+  // without an apostrophe ("serkana").
+  std::set<Text> glued;
+  for (const auto& [real, source] : session.mapping_sources) {
+    if (source != "genitive" || real.empty()) continue;
+    if (std::all_of(real.begin(), real.end(), [](char32_t c) { return !core::is_alpha(c) || core::is_lower_char(c); }))
+      glued.insert(real);
+  }
+  return restore_names(t, pairs, session.real_categories, map, aliases, findings, &glued);
 }
 
 Text restore_tr_numbers(std::u32string_view text, const session::Session& session, RestorePlaceholders& map,

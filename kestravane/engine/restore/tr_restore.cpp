@@ -447,7 +447,7 @@ bool turkish_letters_only(View word) {
 
 // The body with the ending of the reading rebuilt for its last word.
 Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_apo, char32_t text_apo,
-                 std::size_t start, std::vector<RestoreFinding>* findings) {
+                 std::size_t start, std::vector<RestoreFinding>* findings, bool glued = false) {
   if (r.mode == Form::bare) return body;
   const char32_t apo = token_apo ? *token_apo : text_apo;
   const auto words = core::split(body);
@@ -470,7 +470,9 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
     }
     if (all_caps_letters(p.case_text)) case_text = lexicon::tr_upper(case_text);
   }
-  const Text a(1, apo);
+  // A real name that was written with its ending glued on (chat typing in
+  // small letters: "serkana") gets it back the same way.
+  const Text a = glued ? Text() : Text(1, apo);
   if (r.mode == Form::apo && !r.plural_before.empty()) return body + plural + a + case_text + p.tail;
   if (r.mode == Form::apo) return body + a + plural + case_text + p.tail;
   if (!plural.empty()) return body + plural + case_text + p.tail;
@@ -517,6 +519,14 @@ std::optional<Text> last_numeral_word(View number_text) {
   if (e == 0) return std::nullopt;
   std::size_t s = e;
   while (s > 0 && ascii_digit(number_text[s - 1])) --s;
+  // A clock time on the full hour is read as the hour ("14:00'te", on
+  // dörtte): the ending follows the hour's numeral.
+  if (e - s == 2 && number_text.substr(s, 2) == U"00" && s >= 2 && number_text[s - 1] == U':' &&
+      ascii_digit(number_text[s - 2])) {
+    e = s - 1;
+    s = e;
+    while (s > 0 && ascii_digit(number_text[s - 1])) --s;
+  }
   Text digits(number_text.substr(s, e - s));
   const auto nz = digits.find_first_not_of(U'0');
   if (nz == Text::npos) return Text(U"sıfır");
@@ -646,7 +656,7 @@ Text restore_tokens(View text, const RestorePairs& pairs, const RealCategories& 
 // ---- names ------------------------------------------------------------------------------------------
 
 Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories& categories, RestorePlaceholders& map,
-                   bool parts, std::vector<RestoreFinding>* findings) {
+                   bool parts, std::vector<RestoreFinding>* findings, const std::set<Text>* glued_reals) {
   if (text_in.empty() || pairs.empty()) return Text(text_in);
   const Text text = core::nfc(text_in);
   const auto units = build_units(pairs, categories, parts);
@@ -746,7 +756,8 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
         }
       }
       const Tok& lt = toks[best->last];
-      out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings);
+      const bool glued = glued_reals && glued_reals->count(unit.real) && best->reading.mode == Form::apo;
+      out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings, glued);
     }
     const std::size_t span_end = toks[end_tok].end;
     if (best->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);

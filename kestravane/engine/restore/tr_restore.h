@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -78,9 +79,12 @@ Text protect_mails(std::u32string_view text, RestorePlaceholders& map);
 Text restore_tokens(std::u32string_view text, const RestorePairs& pairs, const RealCategories& categories,
                     RestorePlaceholders& map, const TokenVariantBuilder& variant,
                     std::vector<RestoreFinding>* findings = nullptr);
-// Surrogate names and name parts with their endings and honorifics.
+// Surrogate names and name parts with their endings and honorifics. The
+// real values in `glued_reals` were written with their case ending glued on
+// (no apostrophe) and get it back that way.
 Text restore_names(std::u32string_view text, const RestorePairs& pairs, const RealCategories& categories,
-                   RestorePlaceholders& map, bool parts = true, std::vector<RestoreFinding>* findings = nullptr);
+                   RestorePlaceholders& map, bool parts = true, std::vector<RestoreFinding>* findings = nullptr,
+                   const std::set<Text>* glued_reals = nullptr);
 // Endings after numbers and dates ("2024'te", "14.02.2020'de") rebuilt for the real number.
 Text restore_numbers(std::u32string_view text, const RestorePairs& pairs, RestorePlaceholders& map,
                      std::vector<RestoreFinding>* findings = nullptr);

@@ -74,6 +74,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?:Personal[\\s\\-]?Public[\\s\\-]?Service[\\s\\-]?Number|PPSN|PPS(?:[\\s\\-]?(?:No\\.?|Number))?)" +
                      opt_is + LS + ppsn_value,
                  RE_IGNORECASE});
+  // A PPS number without its label ("PPS number (8765432S is what we have
+  // on file)"): seven digits and a capital check letter, the handler checks
+  // the letter.
+  out.push_back({"IE_PPSN_BARE", UR"~((?<![\w\-/])(\d{7}[A-W][AHW]?)(?![\w\-/]))~"});
   out.push_back({"IE_EIRCODE", UR"~(\b(?:[A-Z]\d{2}|D6W)\s?[0-9ACDEFHKNPRTVWXY]{4}\b)~"});
   out.push_back({"IE_DUBLIN_CITY", UR"~(\bDublin \d{1,2}[WC]?\b)~"});
   out.push_back({"IE_CITY", U"\\b" + alt(IE_KNOWN_CITIES()) + U"\\b"});
@@ -116,7 +120,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // France.
   out.push_back({"NIR", UR"~(\b([12378](?:\s?\d{2}){2}\s?(?:\d{2}|2[AB])(?:\s?\d{3}){2}\s?\d{2})\b)~",
                  RE_IGNORECASE});
-  out.push_back({"SIRET", UR"~(\b\d{14}\b)~"});
+  // Also in the printed grouping 3-3-3-5 ("447 183 021 00008").
+  out.push_back({"SIRET", UR"~(\b(?:\d{14}|\d{3} \d{3} \d{3} \d{5})\b)~"});
   out.push_back({"SIREN", UR"~(\b\d{9}\b)~"});
   out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:[^\S\r\n]?[A-Z0-9]{4}){5}[^\S\r\n]?[A-Z0-9]{3}\b)~"});
   out.push_back(
@@ -147,6 +152,75 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                   U"){0,2}, \\d{1,4}(?:, \\d{1,2}[º°ª] ?[A-Za-z]|, piso \\d{1,2}(?:, puerta [A-Za-z])?)?)"});
   out.push_back({"ES_TEL", U"\\+34" + PHONE_SEP + U"?[6-9]\\d{2}(?:" + PHONE_SEP + U"?\\d{2}){3}\\b|\\b[6-9]\\d{2}(?:" +
                                PHONE_SEP + U"?\\d{2}){3}\\b"});
+
+  // Reference numbers after their English, French, Spanish or Turkish label:
+  // employee, customer and tenant, delivery, sample, patient file and
+  // application numbers. The value is a number of at least four digits (or
+  // two to three digits and a group of three or more), optionally behind a
+  // letter prefix and followed by further groups: "PN-55182", "C-44718",
+  // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213". Never the
+  // first part of a spaced number ("0312 447 18 30").
+  const std::u32string ref_value =
+      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+  const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
+  const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
+  const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
+  const std::u32string no_es = U"(?:n\\.?\\s?[º°o]\\.?|n(?:ú|u)mero)";
+  const std::u32string no_tr = U"(?:no|numarası|numaram|numaranız|numarasi|numaraniz)";
+  out.push_back({"INTL_PERSNR_LABELED",
+                 U"(?<!\\w)(?:(?:Payroll|Employee|Staff|Personnel)\\s+" + no_en +
+                     U"(?:\\s+for\\s+(?:the\\s+)?[a-z]+(?:\\s+[a-z]+){0,2})?|" + no_fr +
+                     U"?\\s*(?:de\\s+)?matricule|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+empleado|" +
+                     U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U")" + ref_sep + ref_value,
+                 RE_IGNORECASE});
+  out.push_back({"INTL_KUNDNR_LABELED",
+                 U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
+                     U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
+                     no_fr + U")\\s*(?:de\\s+)?client|" + no_fr + U"\\s*(?:de\\s+)?(?:locataire|d['’]abonn(?:é|e))|" +
+                     U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
+                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U")" + ref_sep + ref_value,
+                 RE_IGNORECASE});
+  out.push_back({"INTL_VORGNR_LABELED",
+                 U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Order|Tracking|Consignment)\\s+" +
+                     no_en + U"|Bon\\s+de\\s+livraison(?:\\s+" + no_fr + U")?|" + no_fr +
+                     U"\\s*de\\s+(?:commande|suivi|colis)|Albar(?:á|a)n(?:\\s+" + no_es + U")?|" + no_es +
+                     U"\\s*de\\s+(?:pedido|seguimiento|env(?:í|i)o))" + ref_sep + ref_value,
+                 RE_IGNORECASE});
+  out.push_back({"INTL_LABNR_LABELED",
+                 U"(?<!\\w)(?:(?:Lab(?:oratory)?|Sample|Specimen)\\s+" + no_en + U"|" + no_fr +
+                     U"\\s*(?:de\\s+)?(?:demande|pr(?:é|e)l(?:è|e)vement)|Petici(?:ó|o)n\\s+" + no_es + U"|" + no_es +
+                     U"\\s*de\\s+(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
+                     ref_value,
+                 RE_IGNORECASE});
+  out.push_back({"INTL_PATNR_LABELED",
+                 U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|" + no_fr +
+                     U"\\s*(?:de\\s+)?dossier\\s+(?:patient|m(?:é|e)dical))" +
+                     ref_sep + ref_value,
+                 RE_IGNORECASE});
+  out.push_back({"INTL_BEWNR_LABELED",
+                 U"(?<!\\w)(?:Application\\s+(?:" + no_en + U"|ref(?:erence)?\\.?)|" + no_fr +
+                     U"\\s*de\\s+candidature|Başvuru\\s+" + no_tr + U")" + ref_sep + ref_value,
+                 RE_IGNORECASE});
+  // An invoice number with a letter prefix straight after the word
+  // ("Facture FA-2025-0318", "Invoice INV-88412").
+  out.push_back({"INTL_RECHNR_PREFIXED",
+                 UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
+  // A date with an abbreviated English month, as mail headers and English
+  // letters write it ("Date: Thu, 17 Apr 2025 14:02:19 +0200", "11 Apr
+  // 2025"): day, the three-letter month in its own letter case, year.
+  out.push_back({"DATE_MONTH_ABBR_EN",
+                 UR"~((?<![\w.])(\d{1,2}[ \t](?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)\.?[ \t]\d{4})(?![\w.]\d))~"});
+  // A person's full name after a name or party label and a colon, alone on
+  // its line or before a comma or bracket ("Nom : Théodore Castagnède",
+  // "Adı Soyadı: Ferhunde Akçalıoğlu", "Insured: Thaddeus Brightwell"): two
+  // or three capitalised words, rare names included.
+  const std::u32string name_word = up + low + U"+(?:[\\-'’]" + up + low + U"+)?";
+  out.push_back({"PERSON_NAME_LABELED_INTL",
+                 U"(?<![\\w.])(?i:Full\\s+name|Name|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
+                 U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
+                 U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"
+                 U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı)[ \\t]*:[ \\t]*(" +
+                     name_word + U"(?:[ \\t]" + name_word + U"){1,2})(?=[ \\t]*(?:\\n|\\Z|[,(;]))"});
 }
 
 }  // namespace detail

@@ -522,6 +522,10 @@ std::vector<PatternSource> tr_pattern_sources() {
                                        U"(?:ailesi|Ailesi|AİLESİ|AILESI)(?:nin|nden|nde|ni|ne|yle|ydi|dir|dır)?(?!\\w))"});
   out.push_back({"TR_NOAPO_NAME", NOT_AFTER_WORD_OR_BRACKET + U"(" + upper() + lower() + U"{3,24}|" + upper() +
                                       U"{4,25})" + NOT_BEFORE_WORD_OR_BRACKET});
+  // The same in small letters (chat typing): the handler takes only a
+  // given name with a case ending or the plural.
+  out.push_back({"TR_NOAPO_NAME_LOWER", NOT_AFTER_WORD_OR_BRACKET + U"(" + lower() + U"{4,25})" +
+                                            NOT_BEFORE_WORD_OR_BRACKET});
   out.push_back({"TR_ROLE_TITLED_NAME",
                  NOT_AFTER_WORD_OR_BRACKET + U"((?i:" + ROLE_WORD_ALT() + U"(?:s?[ıiuü]|ğ[ıiuü])?))(?:" + BLANK + U"*:" +
                      BLANK + U"*|" + BLANKS + U")((?:(?i:Av\\.|Dr\\.|Prof\\.|Doç\\.|Uzm\\.|Op\\.|Dt\\.|Ecz\\.|Müh\\.|"

@@ -190,7 +190,7 @@ TEST(TurkishNames, NoapoPickAndPlaceWords) {
 }
 
 TEST(TurkishNames, RegisteredForEveryTurkishRow) {
-  EXPECT_EQ(tr_name_handler_keys().size(), 10u);
+  EXPECT_EQ(tr_name_handler_keys().size(), 11u);
   for (const auto& step : PIPELINE_SORTED())
     if (step.group == "tr" && step.category == "P") {
       EXPECT_TRUE(tr_name_handler_keys().count(step.handler)) << step.name;

@@ -115,6 +115,20 @@ TEST(TurkishRestore, DateEndingsFollowTheRealDate) {
   run_cases(s, {{"Dava 14.02.2020'de açıldı.", "Dava 03.05.2023'te açıldı.", "number_suffix"}});
 }
 
+TEST(TurkishRestore, TimeEndingsFollowTheRealHour) {
+  auto s = restore_session({}, 0, "TR");
+  add_pair(s, "09:30", "14:00", "UHR");
+  run_cases(s, {{"Görüşme 09:30'da başlar.", "Görüşme 14:00'te başlar.", "number_suffix"}});
+}
+
+TEST(TurkishRestore, GluedEndingsOfNamesInSmallLettersComeBackGlued) {
+  auto s = restore_session({{"Yusuf", "serkan"}}, 0, "TR");
+  s.mapping_sources[U"serkan"] = "genitive";
+  EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("abi Yusuf'a söyle"), &s)), "abi serkana söyle");
+  auto t = restore_session({{"Yusuf", "serkan"}}, 0, "TR");
+  EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("abi Yusuf'a söyle"), &t)), "abi serkan'a söyle");
+}
+
 TEST(TurkishRestore, PlainRestoreKeepsEndings) {
   const auto s = restore_session({{"Ahmet Yılmaz", "Zeynep Demir"}}, 0, "TR");
   EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("Ahmet Yılmaz'ın dosyası"), &s)), "Zeynep Demir'in dosyası");
@@ -125,7 +139,10 @@ TEST(TurkishRestore, NumeralWordsAndGender) {
     const char32_t* number;
     const char32_t* word;
   } numbers[] = {{U"2023", U"üç"}, {U"2020", U"yirmi"}, {U"1900", U"yüz"}, {U"5000", U"bin"},
-                 {U"3000000", U"milyon"}, {U"0", U"sıfır"}, {U"14.02.2020", U"yirmi"}};
+                 {U"3000000", U"milyon"}, {U"0", U"sıfır"}, {U"14.02.2020", U"yirmi"},
+                 // A clock time on the full hour is read as its hour; other times by their minutes.
+                 {U"14:00", U"dört"}, {U"09:00", U"dokuz"}, {U"10:00", U"on"}, {U"14:30", U"otuz"},
+                 {U"14:05", U"beş"}};
   for (const auto& n : numbers) EXPECT_EQ(last_numeral_word(n.number), std::u32string(n.word)) << core::to_utf8(n.number);
   EXPECT_FALSE(last_numeral_word(U"abc"));
   countries::UseCountry tr("TR");

@@ -1,0 +1,221 @@
+// Classes of values in English, French, Spanish and Turkish text, each a
+// table of sentences written for it: unseparated digit runs outside a
+// country's dialling shape are no phones; reference numbers after their
+// label; dates with an abbreviated English month; Turkish given names with
+// a glued ending in chat typing; published Turkish high-court decisions.
+// Every row also checks the restore of its output.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/countries/phone_shapes.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace intl_text_classes {
+
+using Text = std::u32string;
+
+struct Row {
+  const char* country;
+  const char32_t* text;
+  const char32_t* value;  // "" when nothing may be recorded
+  const char* category;
+};
+
+void check(const Row& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country(r.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(
+      std::vector<std::string>{"standard", "identifiers", "health", "secrets", "intl"}, r.country);
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  if (*r.value) {
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+  } else {
+    EXPECT_EQ(result.text, Text(r.text));
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+}
+
+// The digit run of a row must not be recorded as a phone.
+void check_no_phone(const Row& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country(r.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+}
+
+TEST(IntlTextClasses, BarePhoneShapes) {
+  struct Shape {
+    const char* country;
+    const char32_t* run;
+    bool phone;
+  };
+  const Shape rows[] = {
+      {"TR", U"05324471830", true},   {"TR", U"3124471830", true},    {"TR", U"19876543210", false},
+      {"TR", U"1987654321", false},   {"TR", U"4012345678123", false}, {"TR", U"+905324471830", true},
+      {"FR", U"0671842205", true},    {"FR", U"1671842205", false},   {"FR", U"0071842205", true},
+      {"ES", U"612345678", true},     {"ES", U"123456789", false},    {"GB", U"07700900461", true},
+      {"GB", U"7730418", false},      {"IE", U"0871234567", true},    {"IE", U"8871234", false},
+      {"US", U"4155550123", true},    {"US", U"14155550123", true},   {"US", U"7741830", false},
+      {"US", U"0155550123", false},   {"DE", U"12345678901", true},   {"TR", U"0532 447 18 30", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.run));
+    EXPECT_EQ(countries::bare_phone_shape_ok(r.country, r.run), r.phone) << r.country;
+  }
+}
+
+TEST(IntlTextClasses, UnseparatedRunsOutsideTheDiallingShapeAreNoPhones) {
+  const Row rows[] = {
+      {"TR", U"Ürün kodu 4012345678123 stokta var.", U"4012345678123", "TEL"},
+      {"TR", U"Kargo kodu 1987654321 depoda bekliyor.", U"1987654321", "TEL"},
+      {"GB", U"Batch 7730418 left the warehouse today.", U"7730418", "TEL"},
+      {"US", U"The state file number 7741830 was issued in 2019.", U"7741830", "TEL"},
+      {"FR", U"Référence article 1234567890 en rupture de stock.", U"1234567890", "TEL"},
+  };
+  for (const auto& r : rows) check_no_phone(r);
+  const Row phones[] = {
+      {"TR", U"Beni 05324471830 numarasından arayın.", U"05324471830", "TEL"},
+      {"GB", U"Ring me on 07700900461 after six.", U"07700900461", "TEL"},
+      {"FR", U"Appelez-moi au 0671842205 demain.", U"0671842205", "TEL"},
+  };
+  for (const auto& r : phones) check(r);
+}
+
+TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
+  const Row rows[] = {
+      {"GB", U"Employee number: EMP-40912 (night shift)", U"EMP-40912", "PERSNR"},
+      {"GB", U"The payroll number for the bonus is PAY-7713.", U"PAY-7713", "PERSNR"},
+      {"FR", U"Matricule : AG-55821", U"AG-55821", "PERSNR"},
+      {"ES", U"Código de empleado: TR-9921", U"TR-9921", "PERSNR"},
+      {"TR", U"Sicil No: PR-88123", U"PR-88123", "PERSNR"},
+      {"GB", U"Customer account: CUS-771203", U"CUS-771203", "KUNDNR"},
+      {"GB", U"Your tenant reference is TR-2024-5518.", U"TR-2024-5518", "KUNDNR"},
+      {"FR", U"Référence client : RC-5531-09", U"RC-5531-09", "KUNDNR"},
+      {"ES", U"(n.º de cliente CL-55123)", U"CL-55123", "KUNDNR"},
+      {"TR", U"Müşteri numaram M-5521-88, lütfen kontrol edin.", U"M-5521-88", "KUNDNR"},
+      {"TR", U"Abone numarası 2203918877 olarak kayıtlı.", U"2203918877", "KUNDNR"},
+      {"US", U"Order number: ORD-551872", U"ORD-551872", "VORGNR"},
+      {"FR", U"Bon de livraison BL-2024-11873 du lundi", U"BL-2024-11873", "VORGNR"},
+      {"ES", U"Albarán ALB-2024-0091 entregado.", U"ALB-2024-0091", "VORGNR"},
+      {"GB", U"Sample number: SMP-2024-771", U"SMP-2024-771", "LABNR"},
+      {"ES", U"Petición n.º 24-118273, extraída ayer", U"24-118273", "LABNR"},
+      {"TR", U"Numune no: NM-24-0091", U"NM-24-0091", "LABNR"},
+      {"ES", U"N.º de historia clínica: HC-5510293", U"HC-5510293", "PATNR"},
+      {"TR", U"Başvuru numaranız BV-2024-0512'dir.", U"BV-2024-0512", "BEWNR"},
+      {"FR", U"Facture FC-2024-0077 réglée le mois dernier.", U"FC-2024-0077", "RECHNR"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"GB", U"The order number follows by separate mail.", U"", ""},
+      {"ES", U"El albarán de entrega va dentro de la caja.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+TEST(IntlTextClasses, AbbreviatedEnglishMonthDates) {
+  const Row rows[] = {
+      {"GB", U"Date: Mon, 3 Mar 2025 09:12:44 +0000\nFrom: the office", U"3 Mar 2025", "DAT"},
+      {"IE", U"We met on 21 Oct 2024 at the clinic.", U"21 Oct 2024", "DAT"},
+      {"FR", U"Date: Tue, 14 Jan 2025 16:05:10 +0100", U"14 Jan 2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"GB", U"The Apr release adds 3 new filters.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+TEST(IntlTextClasses, TurkishGluedEndingsInSmallLetters) {
+  const Row rows[] = {
+      {"TR", U"dün akşam mehmetle konuştum, o da bilmiyor", U"mehmet", "P"},
+      {"TR", U"yarın fatmaya söylerim merak etme", U"fatma", "P"},
+      {"TR", U"hüseyinden haber var mı acaba", U"hüseyin", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"TR", U"canla başla çalıştı, sonunda bitti", U"", ""},
+      {"TR", U"kitaplar masada duruyor, kalemler çekmecede", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+TEST(IntlTextClasses, PublishedTurkishHighCourtDecisionsStay) {
+  const Row kept[] = {
+      {"TR",
+       U"Yargıtay 4. Hukuk Dairesi'nin 2016/4411 E., 2018/902 K. sayılı kararı bu konuda emsal niteliğindedir.",
+       U"", ""},
+      {"TR", U"Danıştay İdari Dava Daireleri Kurulu'nun 2015/3318 E. sayılı kararında ölçüt açıklanmıştır.", U"",
+       ""},
+  };
+  for (const auto& r : kept) check(r);
+  const Row rows[] = {
+      {"TR", U"Müvekkilimizin dosyası İstanbul 5. Asliye Hukuk Mahkemesi 2024/318 E. sayılı dosyada görülmektedir.",
+       U"2024/318", "ESASNO"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(IntlTextClasses, FullNamesAfterANameLabel) {
+  const Row rows[] = {
+      {"FR", U"Fiche salarié\nNom : Anselme Trévidic\nPoste : magasinier", U"Anselme Trévidic", "P"},
+      {"ES", U"Nombre y apellidos: Pelayo Urrutikoetxea Ibarguren\nCurso: 2024", U"Pelayo Urrutikoetxea Ibarguren",
+       "P"},
+      {"TR", U"Adı Soyadı: Nurhayat Kocabıyıkoğlu\nBölüm: Depo", U"Nurhayat Kocabıyıkoğlu", "P"},
+      {"US", U"Insured: Ambrose Whitcombe-Hale, policy renewed", U"Ambrose Whitcombe-Hale", "P"},
+      {"GB", U"Registered agent: Tamsin Oakenfold (appointed 2019)", U"Tamsin Oakenfold", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"GB", U"Name: see the attached form", U"", ""},
+      {"FR", U"Nom : à compléter par le service", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+TEST(IntlTextClasses, PrintedGroupingsAndBareIdentifiers) {
+  // 732 829 320 00074: a SIRET with a valid Luhn sum, in its printed groups.
+  const Row rows[] = {
+      {"FR", U"Ébénisterie Morvan – SIRET 732 829 320 00074 – devis gratuit", U"732 829 320 00074", "SIRET"},
+      {"IE", U"We hold your PPS number on file (3318274M), please confirm it.", U"3318274M", "PPSN"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// The seat in a court's name stays in clear, also where the party's own
+// address names the same town.
+TEST(IntlTextClasses, CourtSeatsInForeignCourtNamesStay) {
+  struct Seat {
+    const char* country;
+    const char32_t* text;
+    const char32_t* kept;
+  };
+  const Seat rows[] = {
+      {"ES", U"JUZGADO DE PRIMERA INSTANCIA N.º 2 DE SEVILLA\nDEMANDANTE: D. Rufino Almagro Peña, domiciliado en "
+             U"Calle Feria 12, 41003 Sevilla.",
+       U"DE SEVILLA"},
+      {"FR", U"Tribunal judiciaire de Rennes\nDemandeur : M. Loïc Guéguen, 4 rue de Brest, 35000 Rennes",
+       U"judiciaire de Rennes"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "lawyer"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_NE(result.text.find(r.kept), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+}  // namespace intl_text_classes
+}  // namespace kestravane::engine
