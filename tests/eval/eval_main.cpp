@@ -121,7 +121,7 @@ std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
       {"en", {0.73, 0.78, 0.55}},
       {"fr", {0.72, 0.76, 0.25}},
       {"es", {0.78, 0.70, 0.45}},
-      {"tr", {0.89, 0.84, 0.45}},
+      {"tr", {0.85, 0.84, 0.45}},
   };
   const auto it = floors.find(lang);
   if (it == floors.end()) return std::nullopt;

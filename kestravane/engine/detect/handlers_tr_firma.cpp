@@ -200,11 +200,11 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
     const auto pick = _tr_noapo_pick(word, known);
     if (!pick) return m.str();
     // Chat typing in small letters ("serkana söyle", "zeynepten haber"):
-    // the stem must be a given name that is no ordinary word as well (the
-    // acceptable-stem test), and no name that needs evidence in small
-    // letters either ("canla başla").
+    // only in a text written wholly in small letters (elsewhere "saniye",
+    // "simge" or "sefer" are ordinary words, and there is no Turkish word
+    // list to tell), and never a name that needs evidence ("canla başla").
     if (is_all_lower_word(word) && !known.count(lexicon::fold_key(pick->stem)) &&
-        lexicon::is_tr_ambiguous_first_name(pick->stem))
+        (!ctx.lower_case_text || lexicon::is_tr_ambiguous_first_name(pick->stem)))
       return m.str();
     stem = pick->stem;
     const lexicon::Parsed& p = pick->parsed;

@@ -144,6 +144,8 @@ TEST(IntlTextClasses, TurkishGluedEndingsInSmallLetters) {
   const Row kept[] = {
       {"TR", U"canla başla çalıştı, sonunda bitti", U"", ""},
       {"TR", U"kitaplar masada duruyor, kalemler çekmecede", U"", ""},
+      // Outside a text in small letters the same words are ordinary ones.
+      {"TR", U"Bekleme süresi 30 saniye, Sunucu her sefer yeniden bağlanır.", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
