@@ -292,7 +292,7 @@ TEST_F(Analyses, DeadlinesFromALettersDateExportAsACalendarFile) {
   const std::string ics = data("case_deadlines_ics", {{"case_id", "Fristen"}})["ics"];
   EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20250410\r\n"), std::string::npos);
   const auto parsed = read_ics_with_python(ics);
-  if (!parsed) GTEST_SKIP() << "python3-icalendar is not installed (scripts/install-deps installs it)";
+  ASSERT_TRUE(parsed) << "python3-icalendar is not installed (scripts/install-deps installs it)";
   ASSERT_FALSE(parsed->contains("error")) << (*parsed)["error"];
   const Json& events = (*parsed)["events"];
   ASSERT_EQ(events.size(), 2u);

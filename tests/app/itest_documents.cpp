@@ -420,12 +420,8 @@ TEST_F(Documents, RedactionOfAScan) {
   fx::write_file(scan, fx::scan_png_bytes({"Herr Thomas Müller", "Lindenallee 17"}));
   const fs::path bmp = dir_ / "scan.bmp";
   fx::write_file(bmp, "BM");
-  if (!ocr) {
-    EXPECT_EQ(call("document_redact", {{"path", scan.string()}})["error"].get<std::string>().rfind(
-                  "Lokales OCR nicht verfuegbar (Tesseract fehlt). Installiere: ", 0),
-              0u);
-    GTEST_SKIP() << "no OCR on this machine";
-  }
+  // Tesseract is one of the packages scripts/install-deps installs.
+  ASSERT_TRUE(ocr) << "no OCR on this machine: tesseract is missing (scripts/install-deps installs it)";
   EXPECT_EQ(call("document_redact", {{"path", bmp.string()}})["error"],
             "Nicht unterstuetztes Format '.bmp' fuer die Bild-Schwaerzung. Unterstuetzt: .pdf, .jpeg, .jpg, .png, .tiff");
   EXPECT_EQ(call("document_redact", {{"path", (dir_ / "fehlt.png").string()}})["error"],

@@ -212,7 +212,7 @@ TEST(Icalendar, EventsEscapesAndFolding) {
   EXPECT_NE(ics.find("\r\n "), std::string::npos);  // the long summary was folded
 
   const auto parsed = kestravane::testing::read_ics_with_python(ics);
-  if (!parsed) GTEST_SKIP() << "python3-icalendar is not installed (scripts/install-deps installs it)";
+  ASSERT_TRUE(parsed) << "python3-icalendar is not installed (scripts/install-deps installs it)";
   ASSERT_FALSE(parsed->contains("error")) << (*parsed)["error"];
   const core::Json& events = (*parsed)["events"];
   ASSERT_EQ(events.size(), 3u);

@@ -43,7 +43,7 @@ bool contains_words(const std::string& text, std::initializer_list<const char*> 
 class OcrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!find_tesseract()) GTEST_SKIP() << "tesseract is not installed";
+    ASSERT_TRUE(find_tesseract()) << "tesseract is not installed (scripts/install-deps installs it)";
   }
   ScratchDir dir_;
 };
