@@ -3,6 +3,8 @@
 // progress shown), the document list with review state and type, the four
 // case analyses, and questions over the documents with their sources.
 import { callApi, type Envelope } from '../core/api';
+import { BLUEPRINT_NAMES, nameIn } from '../i18n/names';
+import { refLabel } from './doc_logic';
 import { backendRequest } from '../core/client';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
@@ -50,7 +52,7 @@ export function openDocumentsDialog(): void {
     typeSelect.replaceChildren(el('option', { value: '' }, translate('bp_none_option')));
     for (const bp of asList(list.data).map(asRecord)) {
       typeSelect.append(
-        el('option', { value: asText(bp.name) }, translate('bp_option_label', { label: asText(bp.label), n: Number(bp.doc_types) || 0 })),
+        el('option', { value: asText(bp.name) }, translate('bp_option_label', { label: nameIn(BLUEPRINT_NAMES, currentLang(), asText(bp.name), asText(bp.label)), n: Number(bp.doc_types) || 0 })),
       );
     }
     typeSelect.value = current.ok ? asText(asRecord(current.data).name) : '';
@@ -300,7 +302,7 @@ export function openDocumentsDialog(): void {
       const line = el('div', { class: 'answer-refs' }, [el('span', { class: 'muted' }, translate('cite_lead_label')), ' ']);
       refs.forEach((ref, i) => {
         if (i > 0) line.append(', ');
-        const label = asText(ref.label);
+        const label = refLabel(ref, (key, params) => translate(key, params));
         const source = asText(ref.source_path);
         if (source) {
           const link = el('button', { type: 'button', class: 'link-btn ref-link', title: translate('doc_open_at_location_title') }, label);

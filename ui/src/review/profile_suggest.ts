@@ -1,6 +1,7 @@
 // The profile suggestion after a check (a text that looks like another
 // profession), and switching the active profile.
 import { callApi } from '../core/api';
+import { profileNameIn } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
 import { NOTE_TEXTS, PROFILE_SUGGEST_TEXTS } from '../i18n/features';
@@ -18,8 +19,7 @@ const pText = (key: keyof (typeof PROFILE_SUGGEST_TEXTS)['de'], params?: Record<
 export function profileLabel(id: string): string {
   const entry = asList<Record<string, unknown>>(state.profiles).find((p) => asRecord(p).id === id);
   if (!entry) return '';
-  if (currentLang() === 'tr' && asText(entry.label_tr)) return asText(entry.label_tr);
-  return asText(entry.label);
+  return profileNameIn(currentLang(), asRecord(entry));
 }
 
 export function clearProfileSuggestion(): void {

@@ -293,6 +293,11 @@ export const settingsDe = {
   self_report_toggle: 'Selbstauskunft des Modells nutzen',
   self_report_toggle_hint:
     'Unterstützte Modelle melden am Ende der Antwort, was ihnen fehlte und was sie ergänzt haben. Aktiv nur für Anbieter/Modell-Paare, die als zuverlässig gemessen wurden.',
+  self_report_reason_off: 'Die Selbstauskunft ist ausgeschaltet.',
+  self_report_reason_verified: 'Modell „{model}“: gemessen und freigegeben — die Selbstauskunft wird genutzt.',
+  self_report_reason_failed: 'Modell „{model}“: gemessen, aber mit Fehlalarmen oder zu niedriger Lieferquote — für dieses Modell nicht genutzt.',
+  self_report_reason_trusted: 'Modell „{model}“: nicht gemessen, von Ihnen als vertrauenswürdig markiert — die Selbstauskunft wird genutzt.',
+  self_report_reason_unmeasured: 'Modell „{model}“: noch nicht gemessen — für dieses Modell nicht genutzt, solange Sie es unten nicht freischalten.',
   self_report_trust_toggle: 'Für dieses Modell trotzdem aktivieren (nicht gemessen, auf eigenes Risiko)',
   reset_intro_text:
     '„Alle lokalen Daten löschen“ setzt die Installation auf den Stand nach dem ersten Start zurück: Tresor samt Sicherungen, gelernte Namen, eigene Kürzel, Konfiguration und Briefkopf, Caches und die Druck-Zwischenordner werden entfernt. Exporte und das Löschprotokoll gehen nur, wenn Sie das eigens bestätigen.',

@@ -2,6 +2,7 @@
 // extended reasoning, the action (agent), the AI mode badge of the top bar,
 // and the selectors and switches drawn from the state.
 import { callApi } from '../core/api';
+import { nameIn, PROVIDER_NAMES, profileNameIn } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { STORAGE_KEYS, writeStored } from '../core/storage';
 import { state } from '../core/state';
@@ -36,7 +37,7 @@ export function providerLabel(id: string): string {
   if (id === 'ollama') return translate('provider_ollama');
   if (FIXED_LABELS[id]) return FIXED_LABELS[id];
   const row = providerRows().find((p) => p.id === id);
-  return asText(row?.label) || id;
+  return nameIn(PROVIDER_NAMES, currentLang(), id, asText(row?.label));
 }
 
 function activeRow(): Record<string, unknown> | undefined {
@@ -77,9 +78,7 @@ export function renderBrandProfile(): void {
     .find((p) => p.id === state.activeProfile);
   node.textContent = !entry
     ? ''
-    : currentLang() === 'tr' && asText(entry.label_tr)
-      ? asText(entry.label_tr)
-      : asText(entry.label);
+    : profileNameIn(currentLang(), entry);
 }
 
 function letterheadAvailable(): boolean {
