@@ -2,9 +2,11 @@
 // or folder (read, pseudonymised and indexed by the backend, with its
 // progress shown), the document list with review state and type, the four
 // case analyses, and questions over the documents with their sources.
-import { callApi, type Envelope } from '../core/api';
+import { callApi, refusalLeakHashes, type Envelope } from '../core/api';
 import { BLUEPRINT_NAMES, nameIn } from '../i18n/names';
 import { refLabel } from './doc_logic';
+import { BLOCK_TEXTS } from '../review/blocked';
+import { showLeakValue } from '../corrections/leak';
 import { backendRequest } from '../core/client';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
@@ -292,7 +294,21 @@ export function openDocumentsDialog(): void {
       searchButton.textContent = translate('docs_search_btn');
     }
     if (!envelope.ok) {
-      answer.replaceChildren(asText(envelope.error) || translate('err_generic'));
+      const hashes = refusalLeakHashes(envelope);
+      if (hashes.length === 0) {
+        answer.replaceChildren(asText(envelope.error) || translate('err_generic'));
+        return;
+      }
+      // A blocked question leads on: the value behind the block (on this
+      // device only), then the question can be asked again.
+      const again = el('button', { type: 'button', class: 'btn small' }, translate('docs_search_btn'));
+      again.addEventListener('click', () => void search());
+      const show = el('button', { type: 'button', class: 'btn small' }, translate('leak_show_value'));
+      show.addEventListener('click', () => void showLeakValue(caseId, hashes[0]));
+      answer.replaceChildren(
+        el('p', { class: 'docs-blocked', role: 'alert' }, BLOCK_TEXTS[currentLang()].docs),
+        el('div', { class: 'warn-actions' }, [show, again]),
+      );
       return;
     }
     const data = asRecord(envelope.data);

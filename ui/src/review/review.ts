@@ -2,11 +2,12 @@
 // text with its highlights, the protected prompt, the list of
 // replacements), or what a send carried; and clearing it.
 import { asList, asText, type ChangeRecord, type HighlightSpan, type ReviewResult } from '../core/records';
+import { categoryLabelIn } from '../core/categories';
 import { state } from '../core/state';
 import { openCorrection } from '../corrections/correction';
 import { closePopover } from '../toolkit/popover';
 import { byId, el, setShown } from '../toolkit/dom';
-import { translate } from '../toolkit/i18n';
+import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { guideEvent } from './guide';
 import { renderReviewHints, clearReviewHints } from './hints';
@@ -56,12 +57,14 @@ function reasonOf(item: { confidence_reason?: string; reason?: string; reminted_
   return '';
 }
 
+const catLabel = (code: string): string => categoryLabelIn(currentLang(), code);
+
 function hitTitle(span: HighlightSpan): string {
   if (span.generalized) {
-    return translate('preview_hit_generalized', { cat: span.category ?? '', rule: span.rule ?? '', real: span.real ?? '' });
+    return translate('preview_hit_generalized', { cat: catLabel(span.category ?? ''), rule: span.rule ?? '', real: span.real ?? '' });
   }
   let title = span.category
-    ? translate('preview_hit_title', { cat: span.category, fake: span.fake ?? '' })
+    ? translate('preview_hit_title', { cat: catLabel(span.category), fake: span.fake ?? '' })
     : translate('preview_hit_title_nocat', { fake: span.fake ?? '' });
   title += ` · ${sourceLabel(span.source)}`;
   const reason = span.confidence_reason || span.reason;
@@ -134,7 +137,7 @@ function changeRow(change: ChangeRecord): HTMLElement {
     '✎',
   );
   const row = el('div', { class: classes.join(' '), title: reason ? `${label} — ${reason}` : label }, [
-    el('span', { class: 'change-cat' }, change.category),
+    el('span', { class: 'change-cat', title: change.category }, catLabel(change.category)),
     el('span', { class: 'change-values' }, [
       el('span', { class: 'change-real', title: change.real }, change.real),
       el('span', { class: 'change-arrow', 'aria-hidden': 'true' }, ' → '),

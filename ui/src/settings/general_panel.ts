@@ -133,7 +133,7 @@ export function generalPanel(): HTMLElement {
     const code = country.value;
     const saved = await save({ country: code }, true);
     if (!saved.ok) {
-      if (!saved.aborted) showToast(profileErrorText(asText(saved.error)), 'err');
+      if (!saved.aborted) showToast(profileErrorText(saved, state.activeProfile, code), 'err');
       country.value = shownCountry;
       return;
     }

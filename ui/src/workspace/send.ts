@@ -4,15 +4,17 @@
 // (send_to_ai). Any change of the text or the attachments in between makes
 // the next press a check again.
 import { callApi, type Envelope } from '../core/api';
-import { asList, asRecord, asText, type ChangeRecord, type ReviewResult, type Turn } from '../core/records';
+import { asList, asRecord, asText, type ChangeRecord, type DpoFlag, type ReviewResult, type Turn } from '../core/records';
+import { flagsRaisedBy } from '../review/uncertain';
 import { state } from '../core/state';
 import { acceptedGuideId, guideEvent } from '../review/guide';
 import { askProfileSuggestion } from '../review/profile_suggest';
 import { clearReview, renderReview } from '../review/review';
+import { clearLeakWarnings } from '../review/warnings';
 import { setBusy } from '../toolkit/busy';
 import { confirmDialog, dialogFrame, trapFocus } from '../toolkit/dialogs';
 import { byId, el, setShown } from '../toolkit/dom';
-import { currentLang, translate } from '../toolkit/i18n';
+import { currentLang, translate, translatePlural } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { pushTurn } from '../transcript/transcript';
 import {
@@ -210,11 +212,12 @@ export function recheck(): void {
  * "Zur Prüfung" answers no and opens the review of the flags; Escape and
  * the close button answer no.
  */
-export function confirmOpenFlags(): Promise<boolean> {
-  if (state.dpoOpen <= 0) return Promise.resolve(true);
+export function confirmOpenFlags(text: string): Promise<boolean> {
+  const open = openFlagsOfText(text);
+  if (open <= 0) return Promise.resolve(true);
   return new Promise((resolve) => {
     const frame = dialogFrame(translate('flags_open_title'), 440, 'kq-backdrop-top');
-    frame.body.append(el('p', { class: 'kq-dialog-message' }, translate('flags_open_question', { n: state.dpoOpen })));
+    frame.body.append(el('p', { class: 'kq-dialog-message' }, translatePlural('flags_open_question', open)));
     const review = el('button', { type: 'button', class: 'btn' }, translate('flags_open_review'));
     const send = el('button', { type: 'button', class: 'btn primary' }, translate('flags_open_send'));
     frame.footer.append(review, send);
@@ -239,6 +242,17 @@ export function confirmOpenFlags(): Promise<boolean> {
   });
 }
 
+/**
+ * The open flags the text about to be sent raises. The shown preview
+ * carries the case's flags; only those whose value stands in this text
+ * count. Without flags on display the case's open count is all there is.
+ */
+export function openFlagsOfText(text: string): number {
+  const flags = state.lastPreview?.dpo_flags;
+  if (!Array.isArray(flags)) return state.dpoOpen;
+  return flagsRaisedBy(text, asList<DpoFlag>(flags)).length;
+}
+
 /** A press of the send button (also Enter in the composer). */
 export async function onSendClick(): Promise<void> {
   if (state.busy) return;
@@ -253,7 +267,7 @@ export async function onSendClick(): Promise<void> {
       await skillHooks.rerunSkillPreview();
       return;
     }
-    if (!(await confirmOpenFlags())) return;
+    if (!(await confirmOpenFlags(approval?.prompt ?? composedText()))) return;
     state.pendingApproval = null;
     await skillHooks.runSkill(approval?.skill ? approval.hash : '');
     return;
@@ -280,12 +294,12 @@ export async function onSendClick(): Promise<void> {
       if (state.pendingApproval) showToast(translate('toast_preview_ready'), 'ok');
       return;
     }
-    if (!(await confirmOpenFlags())) return;
+    if (!(await confirmOpenFlags(text))) return;
     state.pendingApproval = null;
     await doSend(text, approval.hash);
     return;
   }
-  if (!(await confirmOpenFlags())) return;
+  if (!(await confirmOpenFlags(text))) return;
   await doSend(text, '');
 }
 
@@ -410,6 +424,9 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
     dpo_flags: asList(data.dpo_flags),
     mcp_tool_calls: asList(data.mcp_tool_calls),
   };
+  // The send went through the leak check: a block named by an earlier try
+  // no longer holds and must not stand beside the sent state.
+  clearLeakWarnings();
   renderReview(shown, { sent: true });
   pushTurn({
     ...baseTurn(sent, data),

@@ -25,7 +25,7 @@ describe('warning bar', () => {
     renderWarnings(preview);
     expect(items()).toEqual([
       'err||Echter Wert im Bereich „Zusatz-Anweisung" (Kennung aaaa1111) — Senden würde blockiert. Bitte diesen Teil (Mandantenkarte/Briefkopf/Firmenwissen) auf einen nicht pseudonymisierten echten Wert prüfen.',
-      'err|bbbb2222|Ausgehende Daten enthalten 1 echte(n) Wert(e) (Hash bbbb2222)',
+      'err|bbbb2222|Senden blockiert: Ein echter Wert hätte das Gerät verlassen. Weiter geht es so: den Wert anzeigen und als unproblematisch merken, oder die Erkennung korrigieren — danach erneut senden.',
     ]);
     removeLeakWarning('bbbb2222');
     expect(items()).toHaveLength(1);
