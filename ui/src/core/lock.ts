@@ -1,6 +1,7 @@
 // The lock screen (create or unlock the vault), locking the app, and
 // entering the workspace.
 import { byId, setShown } from '../toolkit/dom';
+import { clearToasts } from '../toolkit/toast';
 import { onLanguageChange, translate, type MessageKey } from '../toolkit/i18n';
 import { callApi } from './api';
 import { setGateState } from './gate';
@@ -132,6 +133,8 @@ export async function submitPassword(): Promise<void> {
 
 /** Hides the gate and shows the workspace (as it was, after an idle lock). */
 export async function enterApp(): Promise<void> {
+  // Messages of the lock screen do not follow into the workspace.
+  clearToasts();
   setGateState('is-hidden');
   setShown(byId('app'), true);
   if (state.idleLocked) {

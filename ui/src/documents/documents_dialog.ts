@@ -169,7 +169,7 @@ export function openDocumentsDialog(): void {
       }
       setTimeout(() => void poll(), INGEST_POLL_MS);
     };
-    setBusy(true, translate('busy_ingesting'));
+    setBusy(true, translate('busy_ingesting'), 'ingest');
     void poll();
     let envelope: Envelope;
     try {

@@ -32,6 +32,22 @@ function removeToast(node: HTMLElement): void {
   node.remove();
 }
 
+/** At most this many toasts stand at once. */
+export const MAX_TOASTS = 3;
+
+/**
+ * Removes the toasts of a kind (all when none is given): a message that
+ * no longer holds (an error of a send that then went through, a refusal on
+ * the lock screen) must not stay beside what replaced it.
+ */
+export function clearToasts(kind?: ToastKind): void {
+  const host = byId('toastHost');
+  if (!host) return;
+  for (const node of Array.from(host.querySelectorAll<HTMLElement>('.toast'))) {
+    if (kind === undefined || node.dataset.kind === kind) removeToast(node);
+  }
+}
+
 export function showToast(text: string, kind: ToastKind = '', options: ToastOptions = {}): ToastHandle | null {
   const host = byId('toastHost');
   if (!host) return null;
@@ -64,6 +80,9 @@ export function showToast(text: string, kind: ToastKind = '', options: ToastOpti
     );
   }
   host.append(toast);
+  // A few at a time: older toasts give way instead of piling up over the page.
+  const shown = Array.from(host.querySelectorAll<HTMLElement>('.toast'));
+  for (const old of shown.slice(0, Math.max(0, shown.length - MAX_TOASTS))) removeToast(old);
   timers.set(toast, setTimeout(close, toastDuration(body, options.ms)));
   return { element: toast, close };
 }

@@ -15,7 +15,7 @@ import { setBusy } from '../toolkit/busy';
 import { confirmDialog, dialogFrame, trapFocus } from '../toolkit/dialogs';
 import { byId, el, setShown } from '../toolkit/dom';
 import { currentLang, translate, translatePlural } from '../toolkit/i18n';
-import { showToast } from '../toolkit/toast';
+import { clearToasts, showToast } from '../toolkit/toast';
 import { pushTurn } from '../transcript/transcript';
 import {
   bubbleLine,
@@ -81,7 +81,7 @@ export function renderSendButton(): void {
   const button = byId<HTMLButtonElement>('btnSend');
   if (button) {
     const mode = currentMode();
-    button.textContent = translate(sendButtonLabelKey(mode, isAssisted(state.lastPreview)));
+    button.textContent = translate(sendButtonLabelKey(mode, isAssisted(state.lastPreview), state.busyKind));
     button.title = translate(mode === 'send' ? 'send_title_send' : 'send_title_check');
     button.disabled = mode === 'busy';
     button.classList.toggle('primary', mode === 'send');
@@ -427,6 +427,7 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
   // The send went through the leak check: a block named by an earlier try
   // no longer holds and must not stand beside the sent state.
   clearLeakWarnings();
+  clearToasts('err');
   renderReview(shown, { sent: true });
   pushTurn({
     ...baseTurn(sent, data),
