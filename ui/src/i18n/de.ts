@@ -95,7 +95,8 @@ export const de = {
   drop_label: 'Datei hierher ziehen oder klicken',
   drop_unsupported: '„{name}“ hat ein nicht unterstütztes Format.',
   drop_processing: '{n} Datei(en) werden verarbeitet …',
-  drop_done: '{n} Datei(en) übernommen.',
+  drop_done: '{n} Dateien übernommen.',
+  drop_done_one: '{n} Datei übernommen.',
 
   // Top bar of the workspace
   title_brain: 'Firmenwissen (fallübergreifend) in diese Anfrage einbeziehen',
@@ -177,7 +178,8 @@ export const de = {
   warn_country_conflict_label: 'Länderkonflikt:',
   warn_country_conflict:
     'Akte unter {case} angelegt, eingestellt ist {current}. Land zurückstellen oder neue Akte anlegen.',
-  toast_history_restored: '{n} frühere Nachricht(en) dieses Falls wiederhergestellt.',
+  toast_history_restored: '{n} frühere Nachrichten dieses Falls wiederhergestellt.',
+  toast_history_restored_one: '{n} frühere Nachricht dieses Falls wiederhergestellt.',
   toast_history_not_stored:
     'Frühere Nachrichten dieses Falls werden aus Datenschutzgründen nicht gespeichert. Ersetzungen, Modus und gebundener Kunde sind wiederhergestellt; neue Nachrichten knüpfen daran an.',
   toast_new_chat: 'Neuer Chat begonnen.',
@@ -225,7 +227,8 @@ export const de = {
   flags_open_review: 'Zur Prüfung',
   flags_open_send: 'Trotzdem senden',
   toast_sending: 'Sende an {provider} …',
-  toast_answered_from_docs: 'Beantwortet aus {n} Dokument(en) (Retrieval)',
+  toast_answered_from_docs: 'Beantwortet aus {n} Dokumenten (Retrieval)',
+  toast_answered_from_docs_one: 'Beantwortet aus {n} Dokument (Retrieval)',
   toast_invoice_checked: 'Rechnung geprüft',
   toast_answer: 'Antwort von {provider} · {n} Angaben geschützt',
   toast_reply_rewritten:
@@ -278,7 +281,8 @@ export const de = {
   source_residual_sweep: 'Nachbar-Erkennung',
   source_reused: 'Wiederverwendet',
   source_learned: 'Eigene Markierung',
-  preview_trust_sent: '✓ Gesendet — exakt dieser Text hat das Gerät verlassen ({n} Angabe(n) ersetzt).',
+  preview_trust_sent: '✓ Gesendet — exakt dieser Text hat das Gerät verlassen ({n} Angaben ersetzt).',
+  preview_trust_sent_one: '✓ Gesendet — exakt dieser Text hat das Gerät verlassen ({n} Angabe ersetzt).',
   preview_trust_preview: 'Vorschau — noch nichts gesendet. Nur der Text unten würde das Gerät verlassen.',
   preview_no_changes: '— keine personenbezogenen Daten erkannt —',
   preview_reminted_collision: 'Tarnname neu geprägt (Namenskollision mit später erkanntem echten Namen)',
@@ -291,9 +295,10 @@ export const de = {
   warn_regurgitation: 'Die KI-Antwort enthält echte Daten aus Ihrem Text: „{value}"',
   warn_regurgitation_learn: 'Als Pattern übernehmen?',
   toast_regurgitation: 'Echte Daten in der KI-Antwort erkannt — siehe Hinweise',
-  warn_dpo_open_case: '{n} unsichere Erkennung(en) — bitte im Tab „Datenschutz-Prüfung" prüfen',
-  warn_dpo_open_nocase:
-    '{n} unsichere Erkennung(en) — ohne aktiven Mandanten nicht speicherbar; im Tab „Datenschutz-Prüfung" NICHT auffindbar. Für künftige Prüfungen zuerst einen Mandanten anlegen/auswählen.',
+  warn_dpo_open_case: '{n} unsichere Erkennungen — bitte im Tab „Datenschutz-Prüfung" prüfen',
+  warn_dpo_open_case_one: '{n} unsichere Erkennung — bitte im Tab „Datenschutz-Prüfung" prüfen',
+  warn_dpo_open_nocase: '{n} unsichere Erkennungen — ohne aktiven Mandanten nicht speicherbar; im Tab „Datenschutz-Prüfung" NICHT auffindbar. Für künftige Prüfungen zuerst einen Mandanten anlegen/auswählen.',
+  warn_dpo_open_nocase_one: '{n} unsichere Erkennung — ohne aktiven Mandanten nicht speicherbar; im Tab „Datenschutz-Prüfung" NICHT auffindbar. Für künftige Prüfungen zuerst einen Mandanten anlegen/auswählen.',
   warn_mcp_tool: 'MCP-Tool „{tool}“ von „{server}“ wurde verwendet.',
 
   // Protection rail

@@ -84,7 +84,8 @@ export const en: MessageTable = {
   drop_label: 'Drag a file here or click',
   drop_unsupported: '“{name}” is in an unsupported format.',
   drop_processing: 'Processing {n} file(s)…',
-  drop_done: '{n} file(s) added.',
+  drop_done: '{n} files added.',
+  drop_done_one: '{n} file added.',
 
   // Top bar of the workspace
   title_brain: 'Include company knowledge (across cases) in this request',
@@ -166,7 +167,8 @@ export const en: MessageTable = {
   warn_country_conflict_label: 'Country conflict:',
   warn_country_conflict:
     'Case file created under {case}, the current setting is {current}. Switch the country back or create a new case file.',
-  toast_history_restored: '{n} earlier message(s) of this case restored.',
+  toast_history_restored: '{n} earlier messages of this case restored.',
+  toast_history_restored_one: '{n} earlier message of this case restored.',
   toast_history_not_stored:
     'Earlier messages of this case are not stored, for data-protection reasons. Replacements, mode and bound customer have been restored; new messages continue from there.',
   toast_new_chat: 'New chat started.',
@@ -213,7 +215,8 @@ export const en: MessageTable = {
   flags_open_review: 'Review',
   flags_open_send: 'Send anyway',
   toast_sending: 'Sending to {provider}…',
-  toast_answered_from_docs: 'Answered from {n} document(s) (retrieval)',
+  toast_answered_from_docs: 'Answered from {n} documents (retrieval)',
+  toast_answered_from_docs_one: 'Answered from {n} document (retrieval)',
   toast_invoice_checked: 'Invoice checked',
   toast_answer: 'Answer from {provider} · {n} details protected',
   toast_reply_rewritten:
@@ -266,7 +269,8 @@ export const en: MessageTable = {
   source_residual_sweep: 'Neighbour detection',
   source_reused: 'Reused',
   source_learned: 'Your own mark',
-  preview_trust_sent: '✓ Sent — exactly this text left the device ({n} detail(s) replaced).',
+  preview_trust_sent: '✓ Sent — exactly this text left the device ({n} details replaced).',
+  preview_trust_sent_one: '✓ Sent — exactly this text left the device ({n} detail replaced).',
   preview_trust_preview: 'Preview — nothing sent yet. Only the text below would leave the device.',
   preview_no_changes: '— no personal data detected —',
   preview_reminted_collision: 'Cover name minted anew (name collision with a real name detected later)',
@@ -279,9 +283,10 @@ export const en: MessageTable = {
   warn_regurgitation: 'The AI answer contains real data from your text: “{value}”',
   warn_regurgitation_learn: 'Adopt as a pattern?',
   toast_regurgitation: 'Real data detected in the AI answer — see the notes',
-  warn_dpo_open_case: '{n} uncertain detection(s) — please check in the “Privacy review” tab',
-  warn_dpo_open_nocase:
-    '{n} uncertain detection(s) — cannot be saved without an active client; NOT listed in the “Privacy review” tab. For future reviews, create or select a client first.',
+  warn_dpo_open_case: '{n} uncertain detections — please check in the “Privacy review” tab',
+  warn_dpo_open_case_one: '{n} uncertain detection — please check in the “Privacy review” tab',
+  warn_dpo_open_nocase: '{n} uncertain detections — cannot be saved without an active client; NOT listed in the “Privacy review” tab. For future reviews, create or select a client first.',
+  warn_dpo_open_nocase_one: '{n} uncertain detection — cannot be saved without an active client; NOT listed in the “Privacy review” tab. For future reviews, create or select a client first.',
   warn_mcp_tool: 'MCP tool “{tool}” from “{server}” was used.',
 
   // Protection rail

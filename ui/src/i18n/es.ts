@@ -87,7 +87,8 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   drop_label: 'Arrastre un archivo aquí o haga clic',
   drop_unsupported: '«{name}» tiene un formato no compatible.',
   drop_processing: 'Procesando {n} archivo(s)…',
-  drop_done: '{n} archivo(s) añadido(s).',
+  drop_done: '{n} archivos añadidos.',
+  drop_done_one: '{n} archivo añadido.',
 
   // Top bar of the workspace
   title_brain: 'Incluir el conocimiento del despacho (de todos los casos) en esta consulta',
@@ -169,7 +170,8 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   warn_country_conflict_label: 'Conflicto de país:',
   warn_country_conflict:
     'El expediente se creó con {case} y el ajuste actual es {current}. Vuelva a cambiar el país o cree un expediente nuevo.',
-  toast_history_restored: 'Se han restaurado {n} mensaje(s) anteriores de este caso.',
+  toast_history_restored: 'Se han restaurado {n} mensajes anteriores de este caso.',
+  toast_history_restored_one: 'Se ha restaurado {n} mensaje anterior de este caso.',
   toast_history_not_stored:
     'Los mensajes anteriores de este caso no se guardan por motivos de protección de datos. Se han restaurado las sustituciones, el modo y la ficha de cliente vinculada; los mensajes nuevos continúan a partir de ahí.',
   toast_new_chat: 'Nuevo chat iniciado.',
@@ -217,7 +219,8 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   flags_open_review: 'Revisar',
   flags_open_send: 'Enviar de todos modos',
   toast_sending: 'Enviando a {provider} …',
-  toast_answered_from_docs: 'Respondido a partir de {n} documento(s) (recuperación)',
+  toast_answered_from_docs: 'Respondido a partir de {n} documentos (recuperación)',
+  toast_answered_from_docs_one: 'Respondido a partir de {n} documento (recuperación)',
   toast_invoice_checked: 'Factura revisada',
   toast_answer: 'Respuesta de {provider} · {n} datos protegidos',
   toast_reply_rewritten:
@@ -272,7 +275,8 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   source_residual_sweep: 'Detección por proximidad',
   source_reused: 'Reutilizado',
   source_learned: 'Marca propia',
-  preview_trust_sent: '✓ Enviado: exactamente este texto ha salido del equipo ({n} dato(s) sustituido(s)).',
+  preview_trust_sent: '✓ Enviado: exactamente este texto ha salido del equipo ({n} datos sustituidos).',
+  preview_trust_sent_one: '✓ Enviado: exactamente este texto ha salido del equipo ({n} dato sustituido).',
   preview_trust_preview: 'Vista previa: todavía no se ha enviado nada. Solo el texto de abajo saldría del equipo.',
   preview_no_changes: '— no se han detectado datos personales —',
   preview_reminted_collision: 'Nombre ficticio acuñado de nuevo (coincidencia con un nombre real detectado después)',
@@ -286,9 +290,10 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   warn_regurgitation: 'La respuesta de la IA contiene datos reales de su texto: «{value}»',
   warn_regurgitation_learn: '¿Adoptar como patrón?',
   toast_regurgitation: 'Se han detectado datos reales en la respuesta de la IA: vea los avisos',
-  warn_dpo_open_case: '{n} detección(es) dudosa(s): revíselas en la pestaña «Revisión de privacidad»',
-  warn_dpo_open_nocase:
-    '{n} detección(es) dudosa(s): sin un cliente activo no se pueden guardar y NO aparecen en la pestaña «Revisión de privacidad». Para futuras revisiones, cree o seleccione primero un cliente.',
+  warn_dpo_open_case: '{n} detecciones dudosas: revíselas en la pestaña «Revisión de privacidad»',
+  warn_dpo_open_case_one: '{n} detección dudosa: revísela en la pestaña «Revisión de privacidad»',
+  warn_dpo_open_nocase: '{n} detecciones dudosas: sin un cliente activo no se pueden guardar y NO aparecen en la pestaña «Revisión de privacidad». Para futuras revisiones, cree o seleccione primero un cliente.',
+  warn_dpo_open_nocase_one: '{n} detección dudosa: sin un cliente activo no se puede guardar y NO aparece en la pestaña «Revisión de privacidad». Para futuras revisiones, cree o seleccione primero un cliente.',
   warn_mcp_tool: 'Se ha usado la herramienta MCP «{tool}» de «{server}».',
 
   // Protection rail

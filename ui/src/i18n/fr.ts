@@ -87,7 +87,8 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   drop_label: 'Glissez un fichier ici ou cliquez',
   drop_unsupported: '« {name} » est dans un format non pris en charge.',
   drop_processing: 'Traitement de {n} fichier(s)…',
-  drop_done: '{n} fichier(s) ajouté(s).',
+  drop_done: '{n} fichiers ajoutés.',
+  drop_done_one: '{n} fichier ajouté.',
 
   // Top bar of the workspace
   title_brain: 'Inclure les connaissances du cabinet (tous dossiers) dans cette demande',
@@ -169,7 +170,8 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   warn_country_conflict_label: 'Conflit de pays :',
   warn_country_conflict:
     'Dossier créé sous {case}, le réglage actuel est {current}. Rétablissez le pays ou créez un nouveau dossier.',
-  toast_history_restored: '{n} message(s) antérieur(s) de ce dossier restauré(s).',
+  toast_history_restored: '{n} messages antérieurs de ce dossier restaurés.',
+  toast_history_restored_one: '{n} message antérieur de ce dossier restauré.',
   toast_history_not_stored:
     'Les messages antérieurs de ce dossier ne sont pas conservés, pour des raisons de protection des données. Les remplacements, le mode et la fiche client liée sont restaurés ; les nouveaux messages s’y rattachent.',
   toast_new_chat: 'Nouvelle conversation commencée.',
@@ -217,7 +219,8 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   flags_open_review: 'Vérifier',
   flags_open_send: 'Envoyer quand même',
   toast_sending: 'Envoi à {provider} …',
-  toast_answered_from_docs: 'Réponse tirée de {n} document(s) (recherche)',
+  toast_answered_from_docs: 'Réponse tirée de {n} documents (recherche)',
+  toast_answered_from_docs_one: 'Réponse tirée de {n} document (recherche)',
   toast_invoice_checked: 'Facture vérifiée',
   toast_answer: 'Réponse de {provider} · {n} données protégées',
   toast_reply_rewritten:
@@ -272,7 +275,8 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   source_residual_sweep: 'Détection de voisinage',
   source_reused: 'Réutilisé',
   source_learned: 'Votre marquage',
-  preview_trust_sent: '✓ Envoyé — c’est exactement ce texte qui a quitté l’appareil ({n} donnée(s) remplacée(s)).',
+  preview_trust_sent: '✓ Envoyé — c’est exactement ce texte qui a quitté l’appareil ({n} données remplacées).',
+  preview_trust_sent_one: '✓ Envoyé — c’est exactement ce texte qui a quitté l’appareil ({n} donnée remplacée).',
   preview_trust_preview: 'Aperçu — rien n’est encore envoyé. Seul le texte ci-dessous quitterait l’appareil.',
   preview_no_changes: '— aucune donnée personnelle détectée —',
   preview_reminted_collision: 'Nom d’emprunt recréé (collision avec un vrai nom détecté ultérieurement)',
@@ -286,9 +290,10 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   warn_regurgitation: 'La réponse de l’IA contient des données réelles de votre texte : « {value} »',
   warn_regurgitation_learn: 'Adopter comme motif ?',
   toast_regurgitation: 'Données réelles détectées dans la réponse de l’IA — voir les remarques',
-  warn_dpo_open_case: '{n} détection(s) incertaine(s) — à vérifier dans l’onglet « Contrôle de confidentialité »',
-  warn_dpo_open_nocase:
-    '{n} détection(s) incertaine(s) — impossibles à enregistrer sans client actif ; elles n’apparaissent PAS dans l’onglet « Contrôle de confidentialité ». Pour les prochains contrôles, créez ou sélectionnez d’abord un client.',
+  warn_dpo_open_case: '{n} détections incertaines — à vérifier dans l’onglet « Contrôle de confidentialité »',
+  warn_dpo_open_case_one: '{n} détection incertaine — à vérifier dans l’onglet « Contrôle de confidentialité »',
+  warn_dpo_open_nocase: '{n} détections incertaines — impossibles à enregistrer sans client actif ; elles n’apparaissent PAS dans l’onglet « Contrôle de confidentialité ». Pour les prochains contrôles, créez ou sélectionnez d’abord un client.',
+  warn_dpo_open_nocase_one: '{n} détection incertaine — impossible à enregistrer sans client actif ; elle n’apparaît PAS dans l’onglet « Contrôle de confidentialité ». Pour les prochains contrôles, créez ou sélectionnez d’abord un client.',
   warn_mcp_tool: 'L’outil MCP « {tool} » de « {server} » a été utilisé.',
 
   // Protection rail

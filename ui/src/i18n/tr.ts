@@ -85,6 +85,7 @@ export const tr: MessageTable = {
   drop_unsupported: '“{name}” desteklenmeyen bir biçimde.',
   drop_processing: '{n} dosya işleniyor…',
   drop_done: '{n} dosya eklendi.',
+  drop_done_one: '{n} dosya eklendi.',
 
   // Top bar of the workspace
   title_brain: 'Şirket bilgisini (tüm dosyalarda) bu isteğe dahil et',
@@ -167,6 +168,7 @@ export const tr: MessageTable = {
   warn_country_conflict:
     'Dosya {case} altında oluşturuldu, şu anki ayar {current}. Ülkeyi geri alın veya yeni bir dosya oluşturun.',
   toast_history_restored: 'Bu dosyanın {n} önceki mesajı geri yüklendi.',
+  toast_history_restored_one: 'Bu dosyanın {n} önceki mesajı geri yüklendi.',
   toast_history_not_stored:
     'Bu dosyanın önceki mesajları veri koruma nedeniyle saklanmaz. Değiştirmeler, mod ve bağlı müşteri geri yüklendi; yeni mesajlar bunların üzerine devam eder.',
   toast_new_chat: 'Yeni sohbet başlatıldı.',
@@ -215,6 +217,7 @@ export const tr: MessageTable = {
   flags_open_send: 'Yine de gönder',
   toast_sending: '{provider} sağlayıcısına gönderiliyor…',
   toast_answered_from_docs: '{n} belgeden yanıtlandı (erişim)',
+  toast_answered_from_docs_one: '{n} belgeden yanıtlandı (erişim)',
   toast_invoice_checked: 'Fatura denetlendi',
   toast_answer: '{provider} yanıtı · {n} bilgi korundu',
   toast_reply_rewritten: 'Yanıt önce yanlış dilde geldi — model onu isteğinizin diline yeniden yazdı.',
@@ -267,6 +270,7 @@ export const tr: MessageTable = {
   source_reused: 'Yeniden kullanıldı',
   source_learned: 'Kendi işaretiniz',
   preview_trust_sent: '✓ Gönderildi — cihazdan tam olarak bu metin çıktı ({n} bilgi değiştirildi).',
+  preview_trust_sent_one: '✓ Gönderildi — cihazdan tam olarak bu metin çıktı ({n} bilgi değiştirildi).',
   preview_trust_preview: 'Önizleme — henüz hiçbir şey gönderilmedi. Cihazdan yalnızca aşağıdaki metin çıkardı.',
   preview_no_changes: '— kişisel veri algılanmadı —',
   preview_reminted_collision: 'Takma ad yeniden üretildi (sonradan algılanan gerçek bir adla çakışma)',
@@ -280,8 +284,9 @@ export const tr: MessageTable = {
   warn_regurgitation_learn: 'Kalıp olarak benimsensin mi?',
   toast_regurgitation: 'YZ yanıtında gerçek veri algılandı — notlara bakın',
   warn_dpo_open_case: '{n} belirsiz algılama — lütfen “Veri koruma denetimi” sekmesinde kontrol edin',
-  warn_dpo_open_nocase:
-    '{n} belirsiz algılama — etkin bir müvekkil olmadan kaydedilemez; “Veri koruma denetimi” sekmesinde BULUNMAZ. Sonraki denetimler için önce bir müvekkil oluşturun veya seçin.',
+  warn_dpo_open_case_one: '{n} belirsiz algılama — lütfen “Veri koruma denetimi” sekmesinde kontrol edin',
+  warn_dpo_open_nocase: '{n} belirsiz algılama — etkin bir müvekkil olmadan kaydedilemez; “Veri koruma denetimi” sekmesinde BULUNMAZ. Sonraki denetimler için önce bir müvekkil oluşturun veya seçin.',
+  warn_dpo_open_nocase_one: '{n} belirsiz algılama — etkin bir müvekkil olmadan kaydedilemez; “Veri koruma denetimi” sekmesinde BULUNMAZ. Sonraki denetimler için önce bir müvekkil oluşturun veya seçin.',
   warn_mcp_tool: '“{server}” sunucusunun “{tool}” MCP aracı kullanıldı.',
 
   // Protection rail

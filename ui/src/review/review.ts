@@ -7,7 +7,7 @@ import { state } from '../core/state';
 import { openCorrection } from '../corrections/correction';
 import { closePopover } from '../toolkit/popover';
 import { byId, el, setShown } from '../toolkit/dom';
-import { currentLang, translate } from '../toolkit/i18n';
+import { currentLang, translate, translatePlural } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { guideEvent } from './guide';
 import { renderReviewHints, clearReviewHints } from './hints';
@@ -171,7 +171,7 @@ function drawTrust(result: ReviewResult, sent: boolean): void {
   trust.textContent = !anonymized
     ? ''
     : sent
-      ? translate('preview_trust_sent', { n: asList(result.changes).length })
+      ? translatePlural('preview_trust_sent', asList(result.changes).length)
       : translate('preview_trust_preview');
 }
 

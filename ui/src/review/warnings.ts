@@ -12,7 +12,7 @@ import { refreshOpenFlags } from '../corrections/flags';
 import { showLeakValue } from '../corrections/leak';
 import { UNCERTAIN_TEXTS } from '../i18n/features';
 import { byId, el, setShown } from '../toolkit/dom';
-import { currentLang, featureText, translate } from '../toolkit/i18n';
+import { currentLang, featureText, translate, translatePlural } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { BLOCK_TEXTS, blockText, leakCategory, leakOrigin, type LeakContext } from './blocked';
 import { renderProtectionRail } from './rail';
@@ -216,7 +216,7 @@ function openFlagsItem(flags: readonly DpoFlag[], open: number): HTMLElement {
     if (names.more > 0) list += ` ${featureText(UNCERTAIN_TEXTS, 'more', { n: names.more }, 'empty')}`;
     return warningItem('warn', featureText(UNCERTAIN_TEXTS, withCase ? 'with_case' : 'without_case', { names: list }));
   }
-  return warningItem('warn', translate(withCase ? 'warn_dpo_open_case' : 'warn_dpo_open_nocase', { n: open }));
+  return warningItem('warn', translatePlural(withCase ? 'warn_dpo_open_case' : 'warn_dpo_open_nocase', open));
 }
 
 /** Fills the bar from a result; leak warnings of failed calls stay. */

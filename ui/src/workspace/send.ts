@@ -393,7 +393,7 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
     data.export_text = asText(data.answer);
     clearReview();
     pushTurn({ ...baseTurn(sent, data), answer: asText(data.answer) });
-    showToast(translate('toast_answered_from_docs', { n: Number(data.chunks_used) || 0 }), 'ok');
+    showToast(translatePlural('toast_answered_from_docs', Number(data.chunks_used) || 0), 'ok');
     return;
   }
   if (intent === 'extract_invoice') {

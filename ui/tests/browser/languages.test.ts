@@ -154,29 +154,39 @@ describe('main views in five languages', () => {
 });
 
 describe('the open-flag question', () => {
-  it('asks only about flags the current text raises', async () => {
+  it('asks only about flags the current text raises, in the language’s plural, without ids', async () => {
     const { page } = await workspace('en');
     await page.click('#btnNewChat');
     await page.locator('#toastHost .toast.ok').first().waitFor();
-    // A text with uncertain detections: the question may come (its flags
-    // are this text's own) and is answered with "send anyway".
-    await check(page, LETTER);
+    // An unknown surname is an uncertain detection of this text: asked.
+    await check(page, 'Bitte schreiben Sie an Kowalczyk wegen der Rechnung.');
     await page.press('#freeText', 'Enter');
     const question = page.locator('.kq-dialog', { hasText: 'send anyway?' });
+    await question.waitFor();
+    expect(await question.locator('.kq-dialog-message').textContent()).toBe('1 uncertain detection open — send anyway?');
+    await screenshot(page, 'lang-flag-question-en');
+    await question.getByRole('button', { name: 'Send anyway' }).click();
     const answered = page.locator('.turn .bubble.answer');
-    await Promise.race([question.waitFor(), answered.first().waitFor()]);
-    if (await question.count()) {
-      expect(await question.textContent()).not.toMatch(/\(s\)|DPO_FLAG/);
-      await question.getByRole('button').last().click();
-    }
-    await answered.first().waitFor();
+    await expect.poll(() => answered.count()).toBe(1);
 
-    // A later text without any of those values sends without the question.
-    const before = await answered.count();
+    // The flag stays open in the case, but a later text without its value
+    // is sent without the question, and the bar names no unrelated value.
     await check(page, 'Please summarise the contract in three sentences.');
+    expect(await page.locator('#warningBar').textContent()).not.toContain('Kowalczyk');
     await page.press('#freeText', 'Enter');
-    await expect.poll(() => answered.count()).toBe(before + 1);
+    await expect.poll(() => answered.count()).toBe(2);
     expect(await question.count()).toBe(0);
+
+    // The privacy review shows the flag without its internal id, with the
+    // certainty as a percentage.
+    await page.click('#btnSettings');
+    await page.click('.settings-tab[data-tab="dpo"]');
+    const row = page.locator('.flag-list .flag-row, .flag-list > div').filter({ hasText: 'Kowalczyk' }).first();
+    await row.waitFor();
+    const text = (await row.textContent()) ?? '';
+    expect(text).not.toMatch(/DPO_FLAG/);
+    expect(text).toMatch(/\d+%/);
+    await screenshot(page, 'lang-flag-review-en');
     await page.context().close();
   });
 });
