@@ -133,7 +133,7 @@ describe('check and send', () => {
     for (const real of REAL_VALUES) expect(outgoing).not.toContain(real);
     const answer = await page.locator('.turn .bubble.answer').last().textContent();
     for (const real of REAL_VALUES) expect(answer).toContain(real);
-    expect(await page.textContent('#pvTrust')).toMatch(/^✓ Gesendet — exakt dieser Text hat das Gerät verlassen \(3 Angabe\(n\) ersetzt\)\.$/);
+    expect(await page.textContent('#pvTrust')).toBe('✓ Gesendet — exakt dieser Text hat das Gerät verlassen (3 Angaben ersetzt).');
     expect(await page.inputValue('#freeText')).toBe('');
     expect(await page.textContent('#btnSend')).toBe('Prüfen');
     expect(await page.locator('.turn .bubble-origin').first().textContent()).toBe('deine Eingabe · blieb auf diesem Gerät');
@@ -149,7 +149,7 @@ describe('check and send', () => {
     expect(await page.textContent('.review-title')).toBe('Review before sending');
     await screenshot(page, 'main-road-preview-en');
     await send(page);
-    expect(await page.textContent('#pvTrust')).toBe('✓ Sent — exactly this text left the device (3 detail(s) replaced).');
+    expect(await page.textContent('#pvTrust')).toBe('✓ Sent — exactly this text left the device (3 details replaced).');
     expect(await page.locator('.turn .bubble-origin').first().textContent()).toBe('your input · stayed on this device');
     await screenshot(page, 'main-road-sent-en');
     await page.context().close();
