@@ -62,10 +62,17 @@ export function isVaultLocked(envelope: { error?: unknown; code?: unknown; backe
   return typeof raw === 'string' && raw.includes(VAULT_LOCKED_MARK);
 }
 
-/** The leak hashes of a refusal: its `hashes` list when it carries one, else those named in its text. */
-export function refusalLeakHashes(envelope: { error?: unknown; hashes?: unknown; backend_error?: unknown }): string[] {
-  if (Array.isArray(envelope.hashes)) {
-    return [...new Set(envelope.hashes.filter((h): h is string => typeof h === 'string' && /^[0-9a-f]{8}$/.test(h)))];
+/** The leak hashes of a refusal: its `params.digests` list when it carries one, else those named in its text. */
+export function refusalLeakHashes(envelope: {
+  error?: unknown;
+  hashes?: unknown;
+  params?: unknown;
+  backend_error?: unknown;
+}): string[] {
+  const params = envelope.params && typeof envelope.params === 'object' ? (envelope.params as Record<string, unknown>) : {};
+  const list = Array.isArray(params.digests) ? params.digests : envelope.hashes;
+  if (Array.isArray(list)) {
+    return [...new Set(list.filter((h): h is string => typeof h === 'string' && /^[0-9a-f]{8}$/.test(h)))];
   }
   const raw = typeof envelope.backend_error === 'string' ? envelope.backend_error : envelope.error;
   return extractLeakHashes(typeof raw === 'string' ? raw : '');

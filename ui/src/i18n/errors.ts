@@ -22,7 +22,12 @@ export type ErrorKind =
   | 'disk_full'
   | 'internal'
   | 'profile_unavailable'
-  | 'export_blocked';
+  | 'export_blocked'
+  | 'client_not_found'
+  | 'case_exists'
+  | 'unknown_provider'
+  | 'invalid_argument'
+  | 'missing_argument';
 
 /**
  * Codes as the backend names them, with the spellings other layers use
@@ -50,6 +55,7 @@ export const ERROR_CODES: Record<string, ErrorKind> = {
   no_api_key: 'api_key_missing',
   missing_api_key: 'api_key_missing',
   provider_error: 'provider_error',
+  service_error: 'provider_error',
   external: 'provider_error',
   provider_unreachable: 'provider_unreachable',
   network: 'provider_unreachable',
@@ -57,10 +63,18 @@ export const ERROR_CODES: Record<string, ErrorKind> = {
   case_missing: 'case_not_found',
   disk_full: 'disk_full',
   internal: 'internal',
+  internal_fault: 'internal',
   internal_error: 'internal',
   fault: 'internal',
   profile_unavailable: 'profile_unavailable',
   export_blocked: 'export_blocked',
+  client_not_found: 'client_not_found',
+  case_exists: 'case_exists',
+  unknown_provider: 'unknown_provider',
+  invalid_argument: 'invalid_argument',
+  unknown_argument: 'invalid_argument',
+  invalid_body: 'invalid_argument',
+  missing_argument: 'missing_argument',
 };
 
 export const ERROR_TEXTS: Record<Lang, Record<ErrorKind, string>> = {
@@ -84,6 +98,11 @@ export const ERROR_TEXTS: Record<Lang, Record<ErrorKind, string>> = {
     internal: 'Interner Fehler in Kestravane. Er wurde im Fehlerprotokoll vermerkt{incident}.',
     profile_unavailable: 'Dieses Profil ist für das eingestellte Land nicht verfügbar.',
     export_blocked: 'Export gestoppt: Der Text enthält noch Ersatzwerte oder einen ungeprüften Wert.',
+    client_not_found: 'Diesen Kunden gibt es nicht mehr. Bitte einen anderen wählen.',
+    case_exists: 'Eine Akte mit diesem Namen gibt es bereits.',
+    unknown_provider: 'Diesen KI-Anbieter kennt Kestravane nicht.',
+    invalid_argument: 'Ungültige Angabe für „{parameter}“ (erwartet: {expected}).',
+    missing_argument: 'Es fehlt die Angabe „{parameter}“.',
   },
   en: {
     vault_locked: 'Your session was idle — please enter your master password again.',
@@ -105,6 +124,11 @@ export const ERROR_TEXTS: Record<Lang, Record<ErrorKind, string>> = {
     internal: 'Internal error in Kestravane. It has been recorded in the fault log{incident}.',
     profile_unavailable: 'This practice area is not available for the selected country.',
     export_blocked: 'Export stopped: the text still contains substitute values or an unchecked value.',
+    client_not_found: 'This client no longer exists. Please choose another one.',
+    case_exists: 'A case with this name already exists.',
+    unknown_provider: 'Kestravane does not know this AI provider.',
+    invalid_argument: 'Invalid entry for “{parameter}” (expected: {expected}).',
+    missing_argument: 'The entry “{parameter}” is missing.',
   },
   fr: {
     vault_locked: 'Votre session était inactive — veuillez saisir à nouveau votre mot de passe principal.',
@@ -126,6 +150,11 @@ export const ERROR_TEXTS: Record<Lang, Record<ErrorKind, string>> = {
     internal: 'Erreur interne de Kestravane. Elle a été consignée dans le journal des incidents{incident}.',
     profile_unavailable: 'Ce domaine d’activité n’est pas disponible pour le pays sélectionné.',
     export_blocked: 'Export interrompu : le texte contient encore des valeurs de substitution ou une valeur non vérifiée.',
+    client_not_found: 'Ce client n’existe plus. Veuillez en choisir un autre.',
+    case_exists: 'Un dossier portant ce nom existe déjà.',
+    unknown_provider: 'Kestravane ne connaît pas ce fournisseur d’IA.',
+    invalid_argument: 'Saisie non valide pour « {parameter} » (attendu : {expected}).',
+    missing_argument: 'La saisie « {parameter} » manque.',
   },
   es: {
     vault_locked: 'Su sesión estaba inactiva: vuelva a introducir su contraseña maestra.',
@@ -147,6 +176,11 @@ export const ERROR_TEXTS: Record<Lang, Record<ErrorKind, string>> = {
     internal: 'Error interno de Kestravane. Se ha registrado en el registro de incidencias{incident}.',
     profile_unavailable: 'Este ámbito profesional no está disponible para el país seleccionado.',
     export_blocked: 'Exportación detenida: el texto aún contiene valores sustitutos o un valor sin revisar.',
+    client_not_found: 'Este cliente ya no existe. Elija otro.',
+    case_exists: 'Ya existe un expediente con este nombre.',
+    unknown_provider: 'Kestravane no conoce este proveedor de IA.',
+    invalid_argument: 'Dato no válido para «{parameter}» (se esperaba: {expected}).',
+    missing_argument: 'Falta el dato «{parameter}».',
   },
   tr: {
     vault_locked: 'Oturum uzun süre boşta kaldı — lütfen ana parolanızı yeniden girin.',
@@ -168,6 +202,11 @@ export const ERROR_TEXTS: Record<Lang, Record<ErrorKind, string>> = {
     internal: 'Kestravane’de iç hata. Arıza kaydına işlendi{incident}.',
     profile_unavailable: 'Bu sektör seçili ülke için kullanılamıyor.',
     export_blocked: 'Dışa aktarım durduruldu: metinde hâlâ takma değerler ya da denetlenmemiş bir değer var.',
+    client_not_found: 'Bu müşteri artık yok. Lütfen başka birini seçin.',
+    case_exists: 'Bu adla bir dosya zaten var.',
+    unknown_provider: 'Kestravane bu yapay zekâ sağlayıcısını tanımıyor.',
+    invalid_argument: '“{parameter}” için geçersiz değer (beklenen: {expected}).',
+    missing_argument: '“{parameter}” bilgisi eksik.',
   },
 };
 
@@ -184,6 +223,8 @@ export interface FailureEnvelope {
   code?: unknown;
   gate?: unknown;
   incident_id?: unknown;
+  /** Details of the code: `parameter`, `expected` of an argument error; `digests` of a blocked send. */
+  params?: unknown;
 }
 
 /** The refusal's kind: by its `code`, else by the `gate` of a refused send; none when unknown. */
@@ -199,5 +240,12 @@ export function localizedError(envelope: FailureEnvelope, lang: Lang): string | 
   const kind = errorKind(envelope);
   if (!kind) return null;
   const incident = typeof envelope.incident_id === 'string' && envelope.incident_id ? envelope.incident_id : '';
-  return ERROR_TEXTS[lang][kind].replace('{incident}', incident ? INCIDENT[lang].replace('{id}', incident) : '');
+  const params = envelope.params && typeof envelope.params === 'object' ? (envelope.params as Record<string, unknown>) : {};
+  const text = (name: string): string => (typeof params[name] === 'string' ? (params[name] as string) : '');
+  // An argument error without the parameter's name keeps the backend's message.
+  if ((kind === 'invalid_argument' || kind === 'missing_argument') && !text('parameter')) return null;
+  return ERROR_TEXTS[lang][kind]
+    .replace('{incident}', incident ? INCIDENT[lang].replace('{id}', incident) : '')
+    .replace('{parameter}', text('parameter'))
+    .replace('{expected}', text('expected'));
 }

@@ -93,8 +93,13 @@ describe('callApi', () => {
     expect(showLeakValue).toHaveBeenCalledWith('Akte 1', '1a2b3c4d');
   });
 
-  it('takes the leak hashes from a `hashes` list when the refusal carries one', async () => {
-    request.mockResolvedValue({ ok: false, error: 'blocked', code: 'leak_blocked', hashes: ['deadbeef', 'XYZ', 'deadbeef'] });
+  it('takes the leak hashes from the refusal’s `params.digests` when it carries them', async () => {
+    request.mockResolvedValue({
+      ok: false,
+      error: 'blocked',
+      code: 'leak_blocked',
+      params: { digests: ['deadbeef', 'XYZ', 'deadbeef'] },
+    });
     await callApi('send_to_ai', { case_id: 'Akte 1' });
     expect(addLeakWarning.mock.calls.map((c) => c[1])).toEqual(['deadbeef']);
   });

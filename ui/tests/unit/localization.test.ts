@@ -27,7 +27,7 @@ afterEach(() => setLanguage('de'));
 describe('refusals by code', () => {
   it.each(Object.keys(ERROR_CODES))('code %s has words in every language', (code) => {
     for (const lang of LANGS) {
-      const text = localizedError({ code, error: 'backend' }, lang);
+      const text = localizedError({ code, error: 'backend', params: { parameter: 'case_id', expected: 'Text' } }, lang);
       expect(text, `${lang}/${code}`).toBeTruthy();
       expect(text).not.toContain('{');
     }
@@ -50,8 +50,16 @@ describe('refusals by code', () => {
     [{ code: 'something_new' }, null],
     [{ error: 'Falsches Passwort oder beschaedigte Vault-Datei.' }, null],
     [{ code: 42 }, null],
+    [{ code: 'internal_fault' }, 'internal'],
+    [{ code: 'service_error' }, 'provider_error'],
   ])('%j is of kind %s', (envelope, kind) => {
     expect(errorKind(envelope)).toBe(kind);
+  });
+
+  it('fills an argument error from its params, and keeps the backend’s message without them', () => {
+    const envelope = { code: 'invalid_argument', error: 'Ungültiger Wert', params: { parameter: 'cert_path', expected: 'Text' } };
+    expect(localizedError(envelope, 'en')).toBe('Invalid entry for “cert_path” (expected: Text).');
+    expect(localizedError({ code: 'invalid_argument', error: 'Ungültiger Wert' }, 'en')).toBeNull();
   });
 
   it('names the incident of an internal error in the page’s language', () => {
