@@ -14,6 +14,7 @@ import { blockText, BLOCK_TEXTS, leakCategory, leakOrigin } from '../../src/revi
 import { flagsRaisedBy } from '../../src/review/uncertain';
 import { selfReportReason } from '../../src/settings/logic';
 import { formatPercent } from '../../src/toolkit/format';
+import { detectPlatform, plaintextWarning } from '../../src/export/plaintext_warning';
 import { pluralForm, setLanguage, translatePlural } from '../../src/toolkit/i18n';
 import type { DpoFlag, Turn } from '../../src/core/records';
 
@@ -222,5 +223,23 @@ describe('self-report reason', () => {
     [true, {}, false, 'unmeasured'],
   ] as const)('switch %s, row %j, trusted %s → %s', (enabled, row, trusted, expected) => {
     expect(selfReportReason(enabled, row, trusted)).toBe(expected);
+  });
+});
+
+describe('plaintext warning before an export', () => {
+  it.each([
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15', 'linux'],
+    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15', 'mac'],
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36', 'windows'],
+  ] as const)('%s is %s', (agent, platform) => {
+    expect(detectPlatform(agent)).toBe(platform);
+  });
+
+  it.each(LANGS)('names what the platform has, in %s', (lang) => {
+    const linux = plaintextWarning(lang, 'linux');
+    expect(linux).not.toMatch(/Spotlight|Time Machine|iCloud|OneDrive|\{/);
+    expect(plaintextWarning(lang, 'mac')).toMatch(/Spotlight/);
+    expect(plaintextWarning(lang, 'windows')).toMatch(/OneDrive/);
+    if (lang !== 'de' && lang !== 'tr') expect(GERMAN_WORDS.test(linux), linux).toBe(false);
   });
 });
