@@ -150,6 +150,7 @@ export const de = {
   qm_client: 'Kunde',
   qm_mode: 'Modus',
   qm_document: 'Dokument',
+  top_case_title: 'Aktiver Mandant: {w}',
   qm_no_case: '— kein Mandant —',
   qm_new_case: 'Neuer Mandant',
   qm_privacy_report: 'Datenschutzbericht erstellen',

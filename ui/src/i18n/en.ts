@@ -139,6 +139,7 @@ export const en: MessageTable = {
   qm_client: 'Customer',
   qm_mode: 'Mode',
   qm_document: 'Document',
+  top_case_title: 'Active client: {w}',
   qm_no_case: '— no client —',
   qm_new_case: 'New client',
   qm_privacy_report: 'Create privacy report',

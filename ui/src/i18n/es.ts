@@ -142,6 +142,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   qm_client: 'Ficha de cliente',
   qm_mode: 'Modo',
   qm_document: 'Documento',
+  top_case_title: 'Cliente activo: {w}',
   qm_no_case: '— ningún cliente —',
   qm_new_case: 'Nuevo cliente',
   qm_privacy_report: 'Crear informe de protección de datos',

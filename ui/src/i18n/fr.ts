@@ -142,6 +142,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   qm_client: 'Fiche client',
   qm_mode: 'Mode',
   qm_document: 'Document',
+  top_case_title: 'Client actif : {w}',
   qm_no_case: '— aucun client —',
   qm_new_case: 'Nouveau client',
   qm_privacy_report: 'Créer le rapport de protection des données',

@@ -139,6 +139,7 @@ export const tr: MessageTable = {
   qm_client: 'Müşteri',
   qm_mode: 'Mod',
   qm_document: 'Belge',
+  top_case_title: 'Etkin müvekkil: {w}',
   qm_no_case: '— müvekkil yok —',
   qm_new_case: 'Yeni müvekkil',
   qm_privacy_report: 'Veri koruma raporu oluştur',

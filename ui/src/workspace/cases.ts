@@ -15,7 +15,7 @@ import { dropAttachments } from './attachments';
 import { clearComposer, renderComposer, renderSkillHost, textArea } from './composer';
 import { rebuildFromStored, type StoredMessage } from './history';
 import { skillHooks } from './hooks';
-import { renderBrandProfile, renderSelectors } from './providers';
+import { renderBrandCase, renderBrandProfile, renderSelectors } from './providers';
 import { dropQueuedRecheck, nextCaseGeneration, currentCaseGeneration } from './send';
 
 export const CHAT_PREFIX = '~chat~';
@@ -43,6 +43,7 @@ export async function selectCase(id: string): Promise<void> {
   clearProfileSuggestion();
   dropAttachments();
   state.activeCase = id;
+  renderBrandCase();
   let restored = 0;
   let notStored = false;
   let conflict: { case_country?: unknown; current_country?: unknown } | null = null;

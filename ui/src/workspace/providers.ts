@@ -79,6 +79,24 @@ export function renderBrandProfile(): void {
   node.textContent = !entry
     ? ''
     : profileNameIn(currentLang(), entry);
+  renderBrandCase();
+}
+
+/**
+ * The active case beside the practice area, so that the user sees whose
+ * data the next text belongs to without opening the quick menu; empty for
+ * a chat without a case.
+ */
+export function renderBrandCase(): void {
+  const node = byId('brandCase');
+  if (!node) return;
+  const id = state.activeCase;
+  const entry = asList<Record<string, unknown>>(state.cases)
+    .map(asRecord)
+    .find((c) => asText(c.id) === id);
+  const label = !id || id.startsWith('~chat~') ? '' : asText(entry?.label) || id;
+  node.textContent = label;
+  node.title = label ? translate('top_case_title', { w: label }) : '';
 }
 
 function letterheadAvailable(): boolean {

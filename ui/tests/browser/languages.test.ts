@@ -191,6 +191,38 @@ describe('the open-flag question', () => {
   });
 });
 
+describe('top bar and busy label', () => {
+  it('shows the active case in the top bar, and says "checking" while a check runs', async () => {
+    expect((await backend.call('create_case', { case_id: 'Akte Lange' })).body.ok).toBe(true);
+    const { page } = await workspace('es');
+    expect(await page.textContent('#brandCase')).toBe('');
+    if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+    await page.selectOption('#selCase', 'Akte Lange');
+    await expect.poll(() => page.textContent('#brandCase')).toBe('Akte Lange');
+    expect(await page.getAttribute('#brandCase', 'title')).toBe('Cliente activo: Akte Lange');
+    await page.keyboard.press('Escape');
+
+    // While the check runs, the button names the check, not a send.
+    await page.fill('#freeText', LETTER);
+    const labels: string[] = [];
+    await page.exposeFunction('__kqLabel', (text: string) => labels.push(text));
+    await page.evaluate(() => {
+      const button = document.getElementById('btnSend')!;
+      new MutationObserver(() => (window as any).__kqLabel(button.textContent ?? '')).observe(button, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
+    await page.press('#freeText', 'Enter');
+    await page.locator('#btnSend[data-mode="send"]').waitFor();
+    expect(labels).toContain('Revisando …');
+    expect(labels).not.toContain('Enviando …');
+    await screenshot(page, 'lang-active-case-es');
+    await page.context().close();
+  });
+});
+
 describe('lock screen', () => {
   it('shows a wrong password in the page’s language, clears stale errors and hides the password after a lock', async () => {
     const { page } = await workspace('fr');
