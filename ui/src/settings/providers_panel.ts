@@ -256,7 +256,7 @@ function modelRow(model: Row, configured: string, startDownload: (id: string) =>
 }
 
 function runtimeBox(title: string, body: HTMLElement): HTMLElement {
-  return el('div', { class: 'settings-box' }, [el('div', { class: 'settings-box-head' }, [logo('ollama'), el('h3', {}, title)]), body]);
+  return el('div', { class: 'settings-box local-ai-box' }, [el('div', { class: 'settings-box-head' }, [logo('ollama'), el('h3', {}, title)]), body]);
 }
 
 /** What to do when the local runtime is not reachable, from the ollama_status answer. */

@@ -253,6 +253,49 @@ export function openFlagsOfText(text: string): number {
   return flagsRaisedBy(text, asList<DpoFlag>(flags)).length;
 }
 
+/**
+ * Whether the chosen AI can take the send: a cloud provider needs a stored
+ * key. Without one, nothing is sent and a dialog leads to the key or to
+ * the local AI (the check itself runs on the device and needs neither).
+ */
+export function aiReadyForSend(): Promise<boolean> {
+  const provider = state.activeProvider;
+  if (provider === 'ollama') return Promise.resolve(true);
+  const row = asList<Record<string, unknown>>(state.providers)
+    .map(asRecord)
+    .find((p) => p.id === provider);
+  if (!row || row.has_key !== false) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const frame = dialogFrame(translate('ai_setup_title'), 480, 'kq-backdrop-top ai-setup');
+    frame.body.append(el('p', { class: 'kq-dialog-message' }, translate('ai_setup_text', { provider: providerLabel(provider) })));
+    const local = el('button', { type: 'button', class: 'btn' }, translate('ai_setup_local'));
+    const key = el('button', { type: 'button', class: 'btn primary' }, translate('ai_setup_key'));
+    frame.footer.append(local, key);
+    document.body.append(frame.backdrop);
+    const endTrap = trapFocus(frame.backdrop, frame.dialog);
+    const close = () => {
+      frame.backdrop.remove();
+      endTrap();
+      resolve(false);
+    };
+    key.addEventListener('click', () => {
+      close();
+      dialogHooks.openSettings('providers');
+    });
+    local.addEventListener('click', () => {
+      close();
+      dialogHooks.openSettings('providers');
+      // The providers tab holds the local AI's setup below the keys.
+      setTimeout(() => document.querySelector('.local-ai-box')?.scrollIntoView({ block: 'center' }), 60);
+    });
+    frame.closeButton.addEventListener('click', close);
+    frame.backdrop.addEventListener('click', (event) => {
+      if (event.target === frame.backdrop) close();
+    });
+    setTimeout(() => key.focus(), 30);
+  });
+}
+
 /** A press of the send button (also Enter in the composer). */
 export async function onSendClick(): Promise<void> {
   if (state.busy) return;
@@ -294,11 +337,13 @@ export async function onSendClick(): Promise<void> {
       if (state.pendingApproval) showToast(translate('toast_preview_ready'), 'ok');
       return;
     }
+    if (!(await aiReadyForSend())) return;
     if (!(await confirmOpenFlags(text))) return;
     state.pendingApproval = null;
     await doSend(text, approval.hash);
     return;
   }
+  if (!(await aiReadyForSend())) return;
   if (!(await confirmOpenFlags(text))) return;
   await doSend(text, '');
 }

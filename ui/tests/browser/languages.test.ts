@@ -223,6 +223,32 @@ describe('top bar and busy label', () => {
   });
 });
 
+describe('first send without an AI set up', () => {
+  it('leads to the key or the local AI before anything is sent', async () => {
+    expect((await backend.call('settings_save', { data: { provider: 'mistral' } })).body.ok).toBe(true);
+    try {
+      const { page } = await workspace('de');
+      const sends: string[] = [];
+      page.on('request', (r) => {
+        if (r.url().endsWith('/api/send_to_ai')) sends.push(r.url());
+      });
+      await check(page, LETTER);
+      await page.press('#freeText', 'Enter');
+      const dialog = page.locator('.ai-setup .kq-dialog');
+      await dialog.waitFor();
+      expect(await dialog.textContent()).toContain('Für Mistral AI (Sitz Frankreich) ist noch kein API-Schlüssel hinterlegt');
+      await screenshot(page, 'lang-ai-setup-de');
+      await dialog.getByRole('button', { name: 'Schlüssel eintragen' }).click();
+      await page.locator('.modal-settings').waitFor();
+      expect(await page.getAttribute('.settings-tab.active', 'data-tab')).toBe('providers');
+      expect(sends).toEqual([]);
+      await page.context().close();
+    } finally {
+      expect((await backend.call('settings_save', { data: { provider: 'claude' } })).body.ok).toBe(true);
+    }
+  });
+});
+
 describe('lock screen', () => {
   it('shows a wrong password in the page’s language, clears stale errors and hides the password after a lock', async () => {
     const { page } = await workspace('fr');
