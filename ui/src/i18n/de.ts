@@ -51,6 +51,8 @@ export const de = {
   title_theme_to_dark: 'Zum dunklen Modus wechseln',
   title_backend_status: 'Verbindung zum Hintergrunddienst',
   status_connected: 'verbunden',
+  toast_backend_lost: 'Verbindung zum Hintergrunddienst verloren. Kestravane startet ihn automatisch neu (meist binnen 30 Sekunden); danach den Tresor wieder entsperren. Ihr Text im Eingabefeld bleibt erhalten.',
+  toast_backend_back: 'Verbindung wiederhergestellt.',
   status_disconnected: 'getrennt',
   theme_light: 'Hell',
   theme_dark: 'Dunkel',

@@ -46,6 +46,8 @@ export const en: MessageTable = {
   title_theme_to_dark: 'Switch to dark mode',
   title_backend_status: 'Connection to the background service',
   status_connected: 'connected',
+  toast_backend_lost: 'Connection to the background service lost. Kestravane restarts it automatically (usually within 30 seconds); then unlock the vault again. Your text in the input field is kept.',
+  toast_backend_back: 'Connection restored.',
   status_disconnected: 'disconnected',
   theme_light: 'Light',
   theme_dark: 'Dark',

@@ -49,6 +49,8 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   title_theme_to_dark: 'Cambiar al modo oscuro',
   title_backend_status: 'Conexión con el servicio en segundo plano',
   status_connected: 'conectado',
+  toast_backend_lost: 'Se ha perdido la conexión con el servicio en segundo plano. Kestravane lo reinicia automáticamente (normalmente en menos de 30 segundos); después, vuelva a desbloquear la caja fuerte. Su texto del campo de entrada se conserva.',
+  toast_backend_back: 'Conexión restablecida.',
   status_disconnected: 'desconectado',
   theme_light: 'Claro',
   theme_dark: 'Oscuro',

@@ -49,6 +49,8 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   title_theme_to_dark: 'Passer en mode sombre',
   title_backend_status: 'Connexion au service en arrière-plan',
   status_connected: 'connecté',
+  toast_backend_lost: 'Connexion au service en arrière-plan perdue. Kestravane le redémarre automatiquement (en général en moins de 30 secondes) ; déverrouillez ensuite à nouveau le coffre-fort. Votre texte dans le champ de saisie est conservé.',
+  toast_backend_back: 'Connexion rétablie.',
   status_disconnected: 'déconnecté',
   theme_light: 'Clair',
   theme_dark: 'Sombre',

@@ -46,6 +46,8 @@ export const tr: MessageTable = {
   title_theme_to_dark: 'Koyu moda geç',
   title_backend_status: 'Arka plan hizmetiyle bağlantı',
   status_connected: 'bağlı',
+  toast_backend_lost: 'Arka plan hizmetiyle bağlantı kesildi. Kestravane onu otomatik olarak yeniden başlatır (genellikle 30 saniye içinde); ardından kasanın kilidini yeniden açın. Giriş alanındaki metniniz korunur.',
+  toast_backend_back: 'Bağlantı yeniden kuruldu.',
   status_disconnected: 'bağlantı kesildi',
   theme_light: 'Açık',
   theme_dark: 'Koyu',
