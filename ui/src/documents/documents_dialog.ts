@@ -68,6 +68,11 @@ export function openDocumentsDialog(): void {
 
   // -------------------------------------------------------- document list
   const list = el('div', { id: 'docList', class: 'doc-list' });
+  // "Remove all" is offered only while there is something to remove.
+  let removeAllButton: HTMLButtonElement | null = null;
+  const syncRemoveAll = (count: number) => {
+    if (removeAllButton) removeAllButton.disabled = count === 0;
+  };
   const loadList = async () => {
     const [listed, known] = await Promise.all([
       callApi('list_documents', { case_id: caseId }),
@@ -80,6 +85,7 @@ export function openDocumentsDialog(): void {
     }
     if (!modal.isOpen()) return;
     const rows = documentRows(listed.ok ? listed.data : [], known.ok ? known.data : null);
+    syncRemoveAll(rows.length);
     if (rows.length === 0) {
       list.replaceChildren(el('p', { class: 'muted' }, el('em', {}, translate('docs_none'))));
       return;
@@ -219,6 +225,8 @@ export function openDocumentsDialog(): void {
     if (folder.length > 0) await ingest(folder);
   });
   const removeAll = el('button', { type: 'button', id: 'btnDocsRemoveAll', class: 'btn small danger' }, translate('docs_remove_all_btn'));
+  removeAllButton = removeAll;
+  removeAll.disabled = true;
   removeAll.addEventListener('click', async () => {
     const yes = await confirmDialog(translate('confirm_remove_all_docs'), { danger: true });
     if (!yes) return;
