@@ -2,6 +2,7 @@
 // missing, the comparison of documents, the parties with conflict hits,
 // and the work products with their export.
 import { callApi } from '../core/api';
+import { roleName } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
 import { pickSavePath } from '../export/save_path';
@@ -183,7 +184,7 @@ export async function loadParties(pane: HTMLElement, caseId: string): Promise<vo
           el(
             'span',
             { class: 'analysis-detail' },
-            translate('cmp_conflict_detail', { otherRole: asText(hit.other_role), ownRole: asText(hit.own_role) }),
+            translate('cmp_conflict_detail', { otherRole: roleName(currentLang(), asText(hit.other_role)), ownRole: roleName(currentLang(), asText(hit.own_role)) }),
           ),
         ),
       );
@@ -195,9 +196,9 @@ export async function loadParties(pane: HTMLElement, caseId: string): Promise<vo
     const where = firstSeen ? ` ${translate('party_first_seen_suffix', { where: firstSeen })}` : '';
     const select = el('select', { class: 'input role-select', title: asText(party.role_evidence) || false });
     select.append(el('option', { value: '' }, translate('role_none_option')));
-    for (const role of roles) select.append(el('option', { value: role }, role));
+    for (const role of roles) select.append(el('option', { value: role }, roleName(currentLang(), role)));
     const current = asText(party.role);
-    if (current && !roles.includes(current)) select.append(el('option', { value: current }, current));
+    if (current && !roles.includes(current)) select.append(el('option', { value: current }, roleName(currentLang(), current)));
     select.value = current;
     select.addEventListener('change', async () => {
       const envelope = await callApi('case_party_set_role', {

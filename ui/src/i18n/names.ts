@@ -133,3 +133,64 @@ export function profileNameIn(lang: Lang, profile: { id?: unknown; label?: unkno
   if (lang === 'tr' && labelTr) return labelTr;
   return label || id;
 }
+
+/** Roles of parties in a case (ids of the case types' role lists): de, en, fr, es, tr. */
+const ROLE_ROWS: Record<string, [string, string, string, string, string]> = {
+  angehoeriger: ['Angehöriger', 'Relative', 'Proche', 'Familiar', 'Yakını'],
+  ansprechpartner: ['Ansprechpartner', 'Contact person', 'Interlocuteur', 'Persona de contacto', 'İrtibat kişisi'],
+  anspruchsteller: ['Anspruchsteller', 'Claimant', 'Demandeur', 'Reclamante', 'Talep sahibi'],
+  anwalt_anspruchsteller: ['Anwalt des Anspruchstellers', 'Claimant’s lawyer', 'Avocat du demandeur', 'Abogado del reclamante', 'Talep sahibinin avukatı'],
+  apotheke: ['Apotheke', 'Pharmacy', 'Pharmacie', 'Farmacia', 'Eczane'],
+  arbeitgeber: ['Arbeitgeber', 'Employer', 'Employeur', 'Empleador', 'İşveren'],
+  bank: ['Bank', 'Bank', 'Banque', 'Banco', 'Banka'],
+  behandelnder_arzt: ['Behandelnder Arzt', 'Treating physician', 'Médecin traitant', 'Médico responsable', 'Tedavi eden hekim'],
+  behoerde: ['Behörde', 'Authority', 'Administration', 'Administración', 'Resmî kurum'],
+  betreuer: ['Betreuer', 'Legal guardian', 'Tuteur', 'Tutor legal', 'Vasi'],
+  betriebspruefer: ['Betriebsprüfer', 'Tax auditor', 'Vérificateur fiscal', 'Inspector de Hacienda', 'Vergi müfettişi'],
+  dritter: ['Dritter', 'Third party', 'Tiers', 'Tercero', 'Üçüncü kişi'],
+  ehegatte: ['Ehegatte', 'Spouse', 'Conjoint', 'Cónyuge', 'Eş'],
+  finanzamt: ['Finanzamt', 'Tax office', 'Administration fiscale', 'Agencia Tributaria', 'Vergi dairesi'],
+  gegner: ['Gegner', 'Opposing party', 'Partie adverse', 'Parte contraria', 'Karşı taraf'],
+  gegnervertreter: ['Gegnervertreter', 'Opposing counsel', 'Avocat adverse', 'Abogado contrario', 'Karşı taraf vekili'],
+  gericht: ['Gericht', 'Court', 'Tribunal', 'Tribunal', 'Mahkeme'],
+  geschaedigter: ['Geschädigter', 'Injured party', 'Victime', 'Perjudicado', 'Zarar gören'],
+  glaeubiger: ['Gläubiger', 'Creditor', 'Créancier', 'Acreedor', 'Alacaklı'],
+  hausarzt: ['Hausarzt', 'GP', 'Médecin généraliste', 'Médico de familia', 'Aile hekimi'],
+  krankenhaus: ['Krankenhaus', 'Hospital', 'Hôpital', 'Hospital', 'Hastane'],
+  krankenkasse: ['Krankenkasse', 'Health insurer', 'Caisse d’assurance maladie', 'Aseguradora de salud', 'Sağlık sigortası'],
+  kunde: ['Kunde', 'Customer', 'Client', 'Cliente', 'Müşteri'],
+  lieferant: ['Lieferant', 'Supplier', 'Fournisseur', 'Proveedor', 'Tedarikçi'],
+  mandant: ['Mandant', 'Client', 'Client', 'Cliente', 'Müvekkil'],
+  mitbehandler: ['Mitbehandler', 'Co-treating physician', 'Médecin co-traitant', 'Médico cotratante', 'Birlikte tedavi eden hekim'],
+  patient: ['Patient', 'Patient', 'Patient', 'Paciente', 'Hasta'],
+  pflegedienst: ['Pflegedienst', 'Care service', 'Service de soins', 'Servicio de atención domiciliaria', 'Bakım hizmeti'],
+  physiotherapeut: ['Physiotherapeut', 'Physiotherapist', 'Kinésithérapeute', 'Fisioterapeuta', 'Fizyoterapist'],
+  rentenversicherung: ['Rentenversicherung', 'Pension insurer', 'Caisse de retraite', 'Seguridad Social (pensiones)', 'Emeklilik sigortası'],
+  sachverstaendiger: ['Sachverständiger', 'Expert', 'Expert', 'Perito', 'Bilirkişi'],
+  schaediger: ['Schädiger', 'Party at fault', 'Responsable du dommage', 'Causante del daño', 'Zarar veren'],
+  schuldner: ['Schuldner', 'Debtor', 'Débiteur', 'Deudor', 'Borçlu'],
+  steuerberater: ['Steuerberater', 'Tax adviser', 'Expert-comptable', 'Asesor fiscal', 'Mali müşavir'],
+  ueberweisender_arzt: ['Überweisender Arzt', 'Referring physician', 'Médecin prescripteur', 'Médico remitente', 'Sevk eden hekim'],
+  unfallbetrieb: ['Unfallbetrieb', 'Employer at the accident', 'Entreprise de l’accident', 'Empresa del accidente', 'Kazanın olduğu işyeri'],
+  versicherer: ['Versicherer', 'Insurer', 'Assureur', 'Aseguradora', 'Sigortacı'],
+  versicherte_person: ['Versicherte Person', 'Insured person', 'Personne assurée', 'Persona asegurada', 'Sigortalı kişi'],
+  versicherung: ['Versicherung', 'Insurance company', 'Compagnie d’assurance', 'Compañía de seguros', 'Sigorta şirketi'],
+  versicherungsnehmer: ['Versicherungsnehmer', 'Policyholder', 'Souscripteur', 'Tomador del seguro', 'Sigorta ettiren'],
+  vertragspartner: ['Vertragspartner', 'Contracting party', 'Cocontractant', 'Parte contratante', 'Sözleşme tarafı'],
+  werkstatt: ['Werkstatt', 'Repair shop', 'Garage', 'Taller', 'Servis'],
+  zeuge: ['Zeuge', 'Witness', 'Témoin', 'Testigo', 'Tanık'],
+};
+
+const LANG_INDEX: Record<Lang, number> = { de: 0, en: 1, fr: 2, es: 3, tr: 4 };
+
+/**
+ * A party role's name in `lang`; a combined role ("glaeubiger/behoerde")
+ * names each part; an unknown role keeps its id with its underscores as
+ * blanks, so that no raw id with "_" is shown.
+ */
+export function roleName(lang: Lang, role: string): string {
+  return role
+    .split('/')
+    .map((part) => ROLE_ROWS[part.trim()]?.[LANG_INDEX[lang]] ?? part.trim().replace(/_/g, ' '))
+    .join(' / ');
+}

@@ -9,7 +9,7 @@ import { categoryLabelIn } from '../../src/core/categories';
 import { refLabel } from '../../src/documents/doc_logic';
 import type { Lang } from '../../src/i18n';
 import { ERROR_CODES, ERROR_TEXTS, errorKind, localizedError } from '../../src/i18n/errors';
-import { BLUEPRINT_NAMES, COUNTRY_NAMES, nameIn, PROFILE_NAMES, PROVIDER_NAMES, profileNameIn } from '../../src/i18n/names';
+import { BLUEPRINT_NAMES, COUNTRY_NAMES, nameIn, PROFILE_NAMES, PROVIDER_NAMES, profileNameIn, roleName } from '../../src/i18n/names';
 import { blockText, BLOCK_TEXTS, leakCategory, leakOrigin } from '../../src/review/blocked';
 import { flagsRaisedBy } from '../../src/review/uncertain';
 import { selfReportReason } from '../../src/settings/logic';
@@ -241,5 +241,17 @@ describe('plaintext warning before an export', () => {
     expect(plaintextWarning(lang, 'mac')).toMatch(/Spotlight/);
     expect(plaintextWarning(lang, 'windows')).toMatch(/OneDrive/);
     if (lang !== 'de' && lang !== 'tr') expect(GERMAN_WORDS.test(linux), linux).toBe(false);
+  });
+});
+
+describe('party roles', () => {
+  it.each([
+    ['en', 'glaeubiger/behoerde', 'Creditor / Authority'],
+    ['fr', 'gegnervertreter', 'Avocat adverse'],
+    ['de', 'geschaedigter', 'Geschädigter'],
+    ['tr', 'zeuge', 'Tanık'],
+    ['es', 'neue_rolle', 'neue rolle'],
+  ] as const)('%s %s → %s', (lang, role, expected) => {
+    expect(roleName(lang, role)).toBe(expected);
   });
 });
