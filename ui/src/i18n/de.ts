@@ -292,6 +292,7 @@ export const de = {
   preview_trust_sent_one: '✓ Gesendet — exakt dieser Text hat das Gerät verlassen ({n} Angabe ersetzt).',
   preview_trust_preview: 'Vorschau — noch nichts gesendet. Nur der Text unten würde das Gerät verlassen.',
   preview_no_changes: '— keine personenbezogenen Daten erkannt —',
+  preview_confidence: 'Sicherheit {conf}',
   preview_reminted_collision: 'Tarnname neu geprägt (Namenskollision mit später erkanntem echten Namen)',
   preview_change_edit: 'Korrigieren — als andere Kategorie lernen',
   toast_auto_token:

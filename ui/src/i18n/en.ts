@@ -280,6 +280,7 @@ export const en: MessageTable = {
   preview_trust_sent_one: '✓ Sent — exactly this text left the device ({n} detail replaced).',
   preview_trust_preview: 'Preview — nothing sent yet. Only the text below would leave the device.',
   preview_no_changes: '— no personal data detected —',
+  preview_confidence: 'Certainty {conf}',
   preview_reminted_collision: 'Cover name minted anew (name collision with a real name detected later)',
   preview_change_edit: 'Correct — learn as another category',
   toast_auto_token:

@@ -286,6 +286,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   preview_trust_sent_one: '✓ Enviado: exactamente este texto ha salido del equipo ({n} dato sustituido).',
   preview_trust_preview: 'Vista previa: todavía no se ha enviado nada. Solo el texto de abajo saldría del equipo.',
   preview_no_changes: '— no se han detectado datos personales —',
+  preview_confidence: 'Certeza {conf}',
   preview_reminted_collision: 'Nombre ficticio acuñado de nuevo (coincidencia con un nombre real detectado después)',
   preview_change_edit: 'Corregir: aprender como otra categoría',
   toast_auto_token:

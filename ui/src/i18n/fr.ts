@@ -286,6 +286,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   preview_trust_sent_one: '✓ Envoyé — c’est exactement ce texte qui a quitté l’appareil ({n} donnée remplacée).',
   preview_trust_preview: 'Aperçu — rien n’est encore envoyé. Seul le texte ci-dessous quitterait l’appareil.',
   preview_no_changes: '— aucune donnée personnelle détectée —',
+  preview_confidence: 'Certitude {conf}',
   preview_reminted_collision: 'Nom d’emprunt recréé (collision avec un vrai nom détecté ultérieurement)',
   preview_change_edit: 'Corriger — apprendre comme une autre catégorie',
   toast_auto_token:

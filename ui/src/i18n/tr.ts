@@ -280,6 +280,7 @@ export const tr: MessageTable = {
   preview_trust_sent_one: '✓ Gönderildi — cihazdan tam olarak bu metin çıktı ({n} bilgi değiştirildi).',
   preview_trust_preview: 'Önizleme — henüz hiçbir şey gönderilmedi. Cihazdan yalnızca aşağıdaki metin çıkardı.',
   preview_no_changes: '— kişisel veri algılanmadı —',
+  preview_confidence: 'Güven {conf}',
   preview_reminted_collision: 'Takma ad yeniden üretildi (sonradan algılanan gerçek bir adla çakışma)',
   preview_change_edit: 'Düzelt — başka bir kategori olarak öğret',
   toast_auto_token:

@@ -3,6 +3,7 @@
 // replacements), or what a send carried; and clearing it.
 import { asList, asText, type ChangeRecord, type HighlightSpan, type ReviewResult } from '../core/records';
 import { categoryLabelIn } from '../core/categories';
+import { formatPercent } from '../toolkit/format';
 import { state } from '../core/state';
 import { openCorrection } from '../corrections/correction';
 import { closePopover } from '../toolkit/popover';
@@ -50,9 +51,21 @@ export function isUncertain(item: { flagged?: boolean; confidence?: number }): b
   return item.flagged === true || (typeof item.confidence === 'number' && item.confidence < 0.7);
 }
 
-function reasonOf(item: { confidence_reason?: string; reason?: string; reminted_reason?: string }): string {
-  if (item.confidence_reason) return item.confidence_reason;
-  if (item.reason) return item.reason;
+/**
+ * The backend's reason for a detection is a German sentence: it is shown
+ * on a German page; other pages give the certainty in their own words.
+ */
+function backendReason(item: { confidence_reason?: string; reason?: string; confidence?: number }): string {
+  if (currentLang() === 'de') return item.confidence_reason || item.reason || '';
+  if (typeof item.confidence === 'number' && (item.confidence_reason || item.reason)) {
+    return translate('preview_confidence', { conf: formatPercent(item.confidence, currentLang()) });
+  }
+  return '';
+}
+
+function reasonOf(item: { confidence_reason?: string; reason?: string; reminted_reason?: string; confidence?: number }): string {
+  const reason = backendReason(item);
+  if (reason) return reason;
   if (item.reminted_reason === 'name_collision') return translate('preview_reminted_collision');
   return '';
 }
@@ -67,7 +80,7 @@ function hitTitle(span: HighlightSpan): string {
     ? translate('preview_hit_title', { cat: catLabel(span.category), fake: span.fake ?? '' })
     : translate('preview_hit_title_nocat', { fake: span.fake ?? '' });
   title += ` · ${sourceLabel(span.source)}`;
-  const reason = span.confidence_reason || span.reason;
+  const reason = backendReason(span);
   if (reason) title += ` — ${reason}`;
   return title;
 }
