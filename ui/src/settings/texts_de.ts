@@ -35,7 +35,7 @@ export const settingsDe = {
     'Berufsgeheimnisträger-Profil mit externem Anbieter: es verlassen nur Spiegeldaten das Gerät; die Verpflichtung des Anbieters nach § 203 Abs. 4 StGB liegt bei dir. Vollständig lokal: Ollama wählen.',
   providers_locked_hint: 'Vault entsperren, um API-Keys zu verwalten.',
   status_active_suffix: ' · aktiv',
-  providers_key_placeholder_existing: '•••• vorhanden, neu setzen',
+  providers_key_placeholder_existing: '•••• gespeichert',
   providers_key_placeholder_new: 'API-Key eingeben',
   title_save: 'Speichern',
   title_remove_key: 'Key entfernen',

@@ -36,7 +36,7 @@ export const settingsEn: Record<SettingsKey, string> = {
     'Professional-secrecy profile with an external provider: only mirror data leaves the device; binding the provider to confidentiality (§ 203 (4) German Criminal Code) is your duty. Fully local: choose Ollama.',
   providers_locked_hint: 'Unlock the vault to manage API keys.',
   status_active_suffix: ' · active',
-  providers_key_placeholder_existing: '•••• stored, set a new one',
+  providers_key_placeholder_existing: '•••• stored',
   providers_key_placeholder_new: 'Enter API key',
   title_save: 'Save',
   title_remove_key: 'Remove key',

@@ -36,7 +36,7 @@ export const settingsEs: Record<SettingsKey, string> = {
     'Perfil sujeto a secreto profesional con un proveedor externo: solo salen del dispositivo datos espejo; comprometer al proveedor a la confidencialidad es responsabilidad suya. Totalmente local: elija Ollama.',
   providers_locked_hint: 'Desbloquee la bóveda para gestionar las claves API.',
   status_active_suffix: ' · activo',
-  providers_key_placeholder_existing: '•••• guardada, introducir una nueva',
+  providers_key_placeholder_existing: '•••• guardada',
   providers_key_placeholder_new: 'Introducir clave API',
   title_save: 'Guardar',
   title_remove_key: 'Quitar clave',

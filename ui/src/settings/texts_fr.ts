@@ -36,7 +36,7 @@ export const settingsFr: Record<SettingsKey, string> = {
     'Profil soumis au secret professionnel avec un fournisseur externe : seules des données miroir quittent l’appareil ; l’engagement de confidentialité du fournisseur relève de votre responsabilité. Entièrement local : choisir Ollama.',
   providers_locked_hint: 'Déverrouillez le coffre pour gérer les clés API.',
   status_active_suffix: ' · actif',
-  providers_key_placeholder_existing: '•••• enregistrée, en saisir une nouvelle',
+  providers_key_placeholder_existing: '•••• enregistrée',
   providers_key_placeholder_new: 'Saisir la clé API',
   title_save: 'Enregistrer',
   title_remove_key: 'Retirer la clé',

@@ -36,7 +36,7 @@ export const settingsTr: Record<SettingsKey, string> = {
     'Meslek sırrı yükümlüsü profili ve harici sağlayıcı: cihazdan yalnızca ayna veriler çıkar; sağlayıcının gizlilik yükümlülüğünü sağlamak sizin sorumluluğunuzdadır. Tamamen yerel çalışmak için Ollama’yı seçin.',
   providers_locked_hint: 'API anahtarlarını yönetmek için kasanın kilidini açın.',
   status_active_suffix: ' · etkin',
-  providers_key_placeholder_existing: '•••• kayıtlı, yenisini girin',
+  providers_key_placeholder_existing: '•••• kayıtlı',
   providers_key_placeholder_new: 'API anahtarını girin',
   title_save: 'Kaydet',
   title_remove_key: 'Anahtarı kaldır',
