@@ -26,7 +26,7 @@ let lostNotice: ToastHandle | null = null;
 /** Says plainly, at the first failed poll, what happened and what happens next. */
 function announce(ok: boolean): void {
   if (!ok) {
-    if (!lostNotice) lostNotice = showToast(translate('toast_backend_lost'), 'err', { ms: 24 * 3600 * 1000 });
+    if (!lostNotice) lostNotice = showToast(translate('toast_backend_lost'), 'err', { ms: 24 * 3600 * 1000, sticky: true });
     return;
   }
   if (lostNotice) {

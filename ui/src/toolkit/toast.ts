@@ -8,6 +8,8 @@ export type ToastKind = '' | 'ok' | 'warn' | 'err';
 export interface ToastOptions {
   action?: { label: string; onClick: () => void };
   ms?: number;
+  /** Not pushed out by newer toasts; it goes when closed or after `ms`. */
+  sticky?: boolean;
   /** A spinner before the text (the busy toast). */
   spinner?: boolean;
 }
@@ -81,7 +83,9 @@ export function showToast(text: string, kind: ToastKind = '', options: ToastOpti
   }
   host.append(toast);
   // A few at a time: older toasts give way instead of piling up over the page.
-  const shown = Array.from(host.querySelectorAll<HTMLElement>('.toast'));
+  // A toast that stands until its cause is gone (a lost backend) is not pushed out.
+  if (options.sticky) toast.dataset.sticky = '1';
+  const shown = Array.from(host.querySelectorAll<HTMLElement>('.toast:not([data-sticky])'));
   for (const old of shown.slice(0, Math.max(0, shown.length - MAX_TOASTS))) removeToast(old);
   timers.set(toast, setTimeout(close, toastDuration(body, options.ms)));
   return { element: toast, close };
