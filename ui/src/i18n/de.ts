@@ -157,6 +157,7 @@ export const de = {
   ai_setup_text: 'Für {provider} ist noch kein API-Schlüssel hinterlegt — es wurde nichts gesendet. Tragen Sie einen Schlüssel ein, oder nutzen Sie die lokale KI auf diesem Gerät (ohne Schlüssel, ohne Cloud).',
   ai_setup_key: 'Schlüssel eintragen',
   ai_setup_local: 'Lokale KI nutzen',
+  corr_caution_generic: '„{w}“ ist ein häufiges Wort oder eine kurze Zahl. Gelernt, kann es auch in anderen Texten greifen. Trotzdem speichern?',
   qm_no_case: '— kein Mandant —',
   qm_new_case: 'Neuer Mandant',
   qm_privacy_report: 'Datenschutzbericht erstellen',

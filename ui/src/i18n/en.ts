@@ -146,6 +146,7 @@ export const en: MessageTable = {
   ai_setup_text: 'No API key is stored for {provider} yet — nothing was sent. Add a key, or use the local AI on this device (no key, no cloud).',
   ai_setup_key: 'Add a key',
   ai_setup_local: 'Use local AI',
+  corr_caution_generic: '“{w}” is a common word or a short number. Once learned, it may also apply in other texts. Save anyway?',
   qm_no_case: '— no client —',
   qm_new_case: 'New client',
   qm_privacy_report: 'Create privacy report',

@@ -149,6 +149,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   ai_setup_text: 'Todavía no hay ninguna clave API guardada para {provider}: no se ha enviado nada. Añada una clave o use la IA local de este dispositivo (sin clave y sin nube).',
   ai_setup_key: 'Añadir una clave',
   ai_setup_local: 'Usar la IA local',
+  corr_caution_generic: '«{w}» es una palabra común o un número corto. Una vez aprendido, puede aplicarse también en otros textos. ¿Guardar de todos modos?',
   qm_no_case: '— ningún cliente —',
   qm_new_case: 'Nuevo cliente',
   qm_privacy_report: 'Crear informe de protección de datos',

@@ -149,6 +149,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   ai_setup_text: 'Aucune clé API n’est encore enregistrée pour {provider} — rien n’a été envoyé. Ajoutez une clé ou utilisez l’IA locale sur cet appareil (sans clé, sans cloud).',
   ai_setup_key: 'Ajouter une clé',
   ai_setup_local: 'Utiliser l’IA locale',
+  corr_caution_generic: '« {w} » est un mot courant ou un nombre court. Une fois appris, il peut s’appliquer aussi à d’autres textes. Enregistrer quand même ?',
   qm_no_case: '— aucun client —',
   qm_new_case: 'Nouveau client',
   qm_privacy_report: 'Créer le rapport de protection des données',

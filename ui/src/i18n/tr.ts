@@ -146,6 +146,7 @@ export const tr: MessageTable = {
   ai_setup_text: '{provider} için henüz kayıtlı bir API anahtarı yok — hiçbir şey gönderilmedi. Bir anahtar ekleyin ya da bu cihazdaki yerel yapay zekâyı kullanın (anahtarsız, bulutsuz).',
   ai_setup_key: 'Anahtar ekle',
   ai_setup_local: 'Yerel yapay zekâyı kullan',
+  corr_caution_generic: '“{w}” yaygın bir sözcük ya da kısa bir sayı. Öğrenildiğinde başka metinlerde de uygulanabilir. Yine de kaydedilsin mi?',
   qm_no_case: '— müvekkil yok —',
   qm_new_case: 'Yeni müvekkil',
   qm_privacy_report: 'Veri koruma raporu oluştur',

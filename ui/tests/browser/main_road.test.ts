@@ -259,6 +259,9 @@ describe('values that block a send, the way forward', () => {
     const panel = warning.locator('.corr-popover, .inline-panel').first();
     await panel.waitFor();
     await panel.locator('.chip[data-category="kein_pii"]').waitFor();
+    // The backend's German caution is said in English.
+    const caution = panel.locator('.corr-caution');
+    if (await caution.isVisible()) expect(await caution.textContent()).toMatch(/^“müller” is a common word/);
     await screenshot(page, 'main-road-blocked-correct-en');
     await panel.locator('.chip[data-category="kein_pii"]').click();
     const confirm = page.locator('.kq-dialog').filter({ hasText: 'name' });
