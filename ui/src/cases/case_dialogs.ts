@@ -58,7 +58,13 @@ export async function deleteActiveCase(): Promise<void> {
   const question = `${translate(chat ? 'confirm_delete_chat' : 'confirm_delete_case', { id: caseId })}\n\n${translate(
     'confirm_delete_cert_note',
   )}`;
-  if (!(await confirmDialog(question, { danger: true }))) return;
+  // An irreversible act: its title says what happens and the button names it.
+  const confirmed = await confirmDialog(question, {
+    danger: true,
+    title: translate(chat ? 'delete_chat_title' : 'delete_case_title'),
+    okLabel: translate('delete_case_ok'),
+  });
+  if (!confirmed) return;
   const stem = certificateStem(translate('export_deletion_cert_filename_prefix'), caseId, new Date());
   const chosen = await pickSavePath(stem, 'pdf', 'certificate');
   // The case name in the certificate's file name gets the check of document exports.

@@ -1,7 +1,10 @@
 // callApi: the one wrapper through which the page calls the backend. It never
-// throws; it shows the backend's error text as a toast, sends a locked vault
-// to the lock screen, and carries leak hashes to the review column.
-import { translate } from '../toolkit/i18n';
+// throws; it shows a refusal as a toast in the page's language (by the
+// envelope's code; the backend's own message when the page has no words
+// for it), sends a locked vault to the lock screen, and carries leak hashes
+// to the review column.
+import { errorKind, localizedError } from '../i18n/errors';
+import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { backendRequest, isAbortError } from './client';
 
@@ -9,6 +12,10 @@ export interface Envelope {
   ok: boolean;
   data?: unknown;
   error?: string;
+  /** Machine-readable kind of a refusal. */
+  code?: string;
+  /** The backend's own message of a refusal whose `error` the page re-worded. */
+  backend_error?: string;
   aborted?: boolean;
   [extra: string]: unknown;
 }
@@ -48,22 +55,61 @@ export function extractLeakHashes(text: string): string[] {
   return found;
 }
 
+/** True for the refusal of a locked vault (its code, or the backend's words for it). */
+export function isVaultLocked(envelope: { error?: unknown; code?: unknown; backend_error?: unknown }): boolean {
+  if (errorKind(envelope) === 'vault_locked') return true;
+  const raw = typeof envelope.backend_error === 'string' ? envelope.backend_error : envelope.error;
+  return typeof raw === 'string' && raw.includes(VAULT_LOCKED_MARK);
+}
+
+/** The leak hashes of a refusal: its `params.digests` list when it carries one, else those named in its text. */
+export function refusalLeakHashes(envelope: {
+  error?: unknown;
+  hashes?: unknown;
+  params?: unknown;
+  backend_error?: unknown;
+}): string[] {
+  const params = envelope.params && typeof envelope.params === 'object' ? (envelope.params as Record<string, unknown>) : {};
+  const list = Array.isArray(params.digests) ? params.digests : envelope.hashes;
+  if (Array.isArray(list)) {
+    return [...new Set(list.filter((h): h is string => typeof h === 'string' && /^[0-9a-f]{8}$/.test(h)))];
+  }
+  const raw = typeof envelope.backend_error === 'string' ? envelope.backend_error : envelope.error;
+  return extractLeakHashes(typeof raw === 'string' ? raw : '');
+}
+
+/**
+ * Puts the page's own words for a refusal into `error` and keeps the
+ * backend's message in `backend_error`; a refusal that names leak hashes
+ * reads as a blocked send. Unknown refusals keep the backend's message.
+ */
+export function localizeRefusal(envelope: Envelope): Envelope {
+  if (envelope.ok || envelope.backend_error !== undefined) return envelope;
+  const raw = typeof envelope.error === 'string' ? envelope.error : String(envelope.error ?? '');
+  let text = localizedError(envelope, currentLang());
+  if (!text && refusalLeakHashes(envelope).length > 0) text = localizedError({ code: 'leak_blocked' }, currentLang());
+  if (!text && raw.includes(VAULT_LOCKED_MARK)) text = localizedError({ code: 'vault_locked' }, currentLang());
+  envelope.backend_error = raw;
+  if (text) envelope.error = text;
+  return envelope;
+}
+
 function handleRefusal(envelope: Envelope, args: Record<string, unknown>, options: CallOptions): void {
   const error = typeof envelope.error === 'string' ? envelope.error : String(envelope.error ?? '');
-  if (error.includes(VAULT_LOCKED_MARK)) {
+  if (isVaultLocked(envelope)) {
     showToast(translate('err_session_inactive'), 'err');
     void apiHooks.lockApp();
     return;
   }
   if (options.silent) return;
   const text = error || translate('err_generic');
-  const hashes = extractLeakHashes(error);
+  const hashes = refusalLeakHashes(envelope);
   const caseId = typeof args.case_id === 'string' ? args.case_id : '';
   if (hashes.length > 0 && caseId) {
     showToast(text, 'err', {
       action: { label: translate('leak_show_value'), onClick: () => apiHooks.showLeakValue(caseId, hashes[0]) },
     });
-    for (const hash of hashes) apiHooks.addLeakWarning(caseId, hash, error);
+    for (const hash of hashes) apiHooks.addLeakWarning(caseId, hash, text);
     return;
   }
   showToast(text, 'err');
@@ -87,6 +133,6 @@ export async function callApi(
     showToast(text, 'err');
     return { ok: false, error: text };
   }
-  if (!envelope.ok) handleRefusal(envelope, args, options);
+  if (!envelope.ok) handleRefusal(localizeRefusal(envelope), args, options);
   return envelope;
 }

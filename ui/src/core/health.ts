@@ -3,7 +3,7 @@
 // that changes.
 import { byId } from '../toolkit/dom';
 import { onLanguageChange, translate } from '../toolkit/i18n';
-import { showToast } from '../toolkit/toast';
+import { showToast, type ToastHandle } from '../toolkit/toast';
 import { checkHealth } from './client';
 import { coreHooks } from './hooks';
 import { state } from './state';
@@ -20,11 +20,28 @@ function drawStatus(ok: boolean): void {
   node.classList.toggle('err', !ok);
 }
 
+// The notice of a lost backend: it stands until the backend answers again.
+let lostNotice: ToastHandle | null = null;
+
+/** Says plainly, at the first failed poll, what happened and what happens next. */
+function announce(ok: boolean): void {
+  if (!ok) {
+    if (!lostNotice) lostNotice = showToast(translate('toast_backend_lost'), 'err', { ms: 24 * 3600 * 1000, sticky: true });
+    return;
+  }
+  if (lostNotice) {
+    lostNotice.close();
+    lostNotice = null;
+    showToast(translate('toast_backend_back'), 'ok');
+  }
+}
+
 export async function pollHealthOnce(): Promise<void> {
   const ok = await checkHealth();
   drawStatus(ok);
   if (ok !== state.backendOk) {
     state.backendOk = ok;
+    announce(ok);
     coreHooks.renderRail();
   }
 }

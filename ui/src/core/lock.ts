@@ -1,6 +1,7 @@
 // The lock screen (create or unlock the vault), locking the app, and
 // entering the workspace.
 import { byId, setShown } from '../toolkit/dom';
+import { clearToasts } from '../toolkit/toast';
 import { onLanguageChange, translate, type MessageKey } from '../toolkit/i18n';
 import { callApi } from './api';
 import { setGateState } from './gate';
@@ -66,9 +67,20 @@ export function showLockScreen(createMode: boolean): void {
   setShown(byId('lockRepeatRow'), createMode);
   const repeat = repeatField();
   if (repeat) repeat.value = '';
+  // Every showing of the screen starts with the password hidden: a
+  // password made visible before the last unlock must not appear in
+  // clear on a later lock screen.
+  hidePassword();
   drawLockTexts();
   hideError();
   requestAnimationFrame(() => passwordField()?.focus());
+}
+
+function hidePassword(): void {
+  const field = passwordField();
+  if (field) field.type = 'password';
+  const repeat = repeatField();
+  if (repeat) repeat.type = 'password';
 }
 
 /** The eye button: the password in plain text or hidden. */
@@ -95,12 +107,18 @@ export async function submitPassword(): Promise<void> {
   if (submit) submit.disabled = true;
   let envelope;
   try {
-    envelope = await callApi('unlock_vault', { password });
+    // Silent: the refusal is shown beside the field, not as a toast that
+    // would stay on screen after a later unlock.
+    envelope = await callApi('unlock_vault', { password }, { silent: true });
   } finally {
     if (submit) submit.disabled = false;
   }
   if (!envelope.ok) {
-    showError(envelope.error || translate('lock_err_failed'));
+    if (envelope.aborted) return;
+    // A refusal the page has its own words for (by its code) shows them;
+    // any other refusal of a password reads as one to check.
+    const worded = envelope.backend_error !== undefined && envelope.error !== envelope.backend_error;
+    showError(worded && envelope.error ? envelope.error : translate('lock_err_rejected'));
     return;
   }
   state.vaultSetup = false;
@@ -108,11 +126,15 @@ export async function submitPassword(): Promise<void> {
   if (field) field.value = '';
   const repeat = repeatField();
   if (repeat) repeat.value = '';
+  hidePassword();
+  hideError();
   await enterApp();
 }
 
 /** Hides the gate and shows the workspace (as it was, after an idle lock). */
 export async function enterApp(): Promise<void> {
+  // Messages of the lock screen do not follow into the workspace.
+  clearToasts();
   setGateState('is-hidden');
   setShown(byId('app'), true);
   if (state.idleLocked) {
@@ -171,5 +193,8 @@ export function wireLockScreen(): void {
     void submitPassword();
   });
   byId('btnEye')?.addEventListener('click', togglePasswordVisibility);
+  // An error about the entries goes as soon as they are changed: a
+  // mismatch notice must not stand beside two fields that now agree.
+  for (const field of [passwordField(), repeatField()]) field?.addEventListener('input', hideError);
   onLanguageChange(drawLockTexts);
 }

@@ -4,7 +4,7 @@ import type { Approval, Attachment, HistoryMessage, ReviewResult, Turn } from '.
 import { readStored, STORAGE_KEYS } from './storage';
 
 export type AnonymizationMode = 'fake' | 'token' | 'noise';
-export type BusyKind = 'preview' | 'send' | 'none';
+export type BusyKind = 'preview' | 'send' | 'ingest' | 'none';
 export type Json = Record<string, unknown>;
 
 /** A drafting guide as the preview suggests it. */

@@ -1,6 +1,7 @@
 // Loading the workspace after an unlock: the AI mode, the settings and the
 // lists the workspace draws, then the workspace's own drawing.
 import { setActiveCountry } from '../toolkit/i18n';
+import { setCategories } from './categories';
 import { callApi } from './api';
 import { backendRequest } from './client';
 import { coreHooks } from './hooks';
@@ -31,9 +32,12 @@ const asList = (value: unknown): unknown[] => (Array.isArray(value) ? value : []
 
 export async function loadWorkspace(): Promise<void> {
   await loadData('get_ai_mode');
-  const [settings, profiles, cases, clients, providers, ollama] = await Promise.all(
-    ['settings_get', 'list_profiles', 'list_cases', 'clients_list', 'providers_status', 'ollama_status'].map(loadData),
+  const [settings, profiles, cases, clients, providers, ollama, categories] = await Promise.all(
+    ['settings_get', 'list_profiles', 'list_cases', 'clients_list', 'providers_status', 'ollama_status', 'list_categories'].map(
+      loadData,
+    ),
   );
+  setCategories(categories);
   if (settings && typeof settings === 'object' && !Array.isArray(settings)) {
     const s = settings as Json;
     state.settings = s;

@@ -8,7 +8,7 @@ import { state } from '../core/state';
 import { NAME_PART_TEXTS } from '../i18n/features';
 import { confirmDialog } from '../toolkit/dialogs';
 import { el, setShown } from '../toolkit/dom';
-import { featureText, translate } from '../toolkit/i18n';
+import { currentLang, featureText, translate } from '../toolkit/i18n';
 import { closePopover, openPopover, reflowPopover, type PopoverOptions } from '../toolkit/popover';
 import { showToast } from '../toolkit/toast';
 import { correctionHooks } from './correction_hooks';
@@ -210,9 +210,11 @@ export function correctionPanel(text: string, options: CorrectionOptions = {}, c
     const suggestion = await callApi('learning_suggest', { text, profile, case_id: caseId });
     const data = asRecord(suggestion.data);
     namePartOf = asList<string>(data.name_part_of).filter((n) => typeof n === 'string' && n);
+    // The backend words its caution in German: a German page shows it, the
+    // others say the same in general terms in their own language.
     const cautionText = asText(data.caution);
     if (cautionText) {
-      caution.textContent = cautionText;
+      caution.textContent = currentLang() === 'de' ? cautionText : translate('corr_caution_generic', { w: cut40(text) });
       setShown(caution, true);
     }
     const suggested = suggestion.ok ? asText(data.suggested_category) : '';

@@ -2,11 +2,13 @@
 // and the content of the settings tab "Datenschutz-Prüfung" where the user
 // confirms uncertain detections or releases them.
 import { callApi } from '../core/api';
+import { categoryLabelIn } from '../core/categories';
+import { formatPercent } from '../toolkit/format';
 import { asList, asRecord, asText, type DpoFlag } from '../core/records';
 import { state } from '../core/state';
 import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
-import { translate } from '../toolkit/i18n';
+import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { confirmNamePartRelease } from './correction';
 import { flagHooks } from './flag_hooks';
@@ -63,8 +65,8 @@ async function resolve(flag: DpoFlag, resolution: 'confirmed_pii' | 'false_posit
 
 function categoryLine(flag: DpoFlag): string {
   let line = translate('flags_category_line', {
-    cat: flag.category_guess || '—',
-    conf: typeof flag.confidence === 'number' ? flag.confidence.toFixed(2) : '—',
+    cat: flag.category_guess ? categoryLabelIn(currentLang(), flag.category_guess) : '—',
+    conf: typeof flag.confidence === 'number' ? formatPercent(flag.confidence, currentLang()) : '—',
   });
   if (flag.replaced === false) line += ` · ${translate('flags_not_replaced_tail')}`;
   if (flag.resolved) {
@@ -108,7 +110,7 @@ export function flagReviewPanel(): HTMLElement {
 
   const flagRow = (flag: DpoFlag): HTMLElement => {
     const head = el('div', { class: 'flag-head' }, [
-      el('strong', {}, translate('flags_row_title', { id: flag.id, value: asText(flag.value) })),
+      el('strong', {}, translate('flags_row_title', { value: asText(flag.value) })),
     ]);
     if (flag.replaced === false) head.append(el('span', { class: 'badge warn' }, translate('flags_badge_not_replaced')));
     const row = el('div', { class: 'flag-row' }, [head, el('p', { class: 'muted' }, categoryLine(flag))]);

@@ -1,7 +1,7 @@
 // The leak dialog: which real value stopped a send, shown on this device
 // only, with the learned rules that produce it, and the choice to let it
 // pass from now on.
-import { apiHooks, VAULT_LOCKED_MARK } from '../core/api';
+import { apiHooks, isVaultLocked, localizeRefusal, type Envelope } from '../core/api';
 import { backendRequest } from '../core/client';
 import { asList, asRecord, asText } from '../core/records';
 import { callApi } from '../core/api';
@@ -55,8 +55,8 @@ export async function showLeakValue(caseId: string, hash: string): Promise<void>
     return;
   }
   if (envelope.ok !== true) {
-    const error = asText(envelope.error);
-    if (error.includes(VAULT_LOCKED_MARK)) {
+    const error = asText(localizeRefusal(envelope as unknown as Envelope).error);
+    if (isVaultLocked(envelope)) {
       showToast(translate('err_session_inactive'), 'err');
       void apiHooks.lockApp();
       return;

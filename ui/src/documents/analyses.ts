@@ -2,6 +2,7 @@
 // missing, the comparison of documents, the parties with conflict hits,
 // and the work products with their export.
 import { callApi } from '../core/api';
+import { roleName } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
 import { pickSavePath } from '../export/save_path';
@@ -10,7 +11,9 @@ import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
-import { findingDetail } from './doc_logic';
+import { findingDetail, refLabel } from './doc_logic';
+
+const refText = (ref: unknown): string => refLabel(ref, (key, params) => translate(key, params));
 import { openDocumentReview } from './document_review';
 
 export type PaneId = 'missing' | 'compare' | 'parties' | 'products';
@@ -58,7 +61,7 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
   ];
   for (const finding of findings) {
     const [key, kind] = FINDING_STATUS[asText(finding.status)] ?? ['doc_status_unverifiable', 'open'];
-    const detail = findingDetail(finding);
+    const detail = findingDetail(finding, refText);
     rows.push(
       statusRow(
         translate(key),
@@ -74,7 +77,7 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
 // -------------------------------------------------------------- comparison
 
 function refLink(value: string, ref: Record<string, unknown>, sources: Map<string, string>): Node | string {
-  const label = asText(ref.label);
+  const label = refText(ref);
   const text = label ? `${value} (${label})` : value;
   const source = sources.get(asText(ref.doc_sha));
   if (!source) return text;
@@ -181,7 +184,7 @@ export async function loadParties(pane: HTMLElement, caseId: string): Promise<vo
           el(
             'span',
             { class: 'analysis-detail' },
-            translate('cmp_conflict_detail', { otherRole: asText(hit.other_role), ownRole: asText(hit.own_role) }),
+            translate('cmp_conflict_detail', { otherRole: roleName(currentLang(), asText(hit.other_role)), ownRole: roleName(currentLang(), asText(hit.own_role)) }),
           ),
         ),
       );
@@ -189,13 +192,13 @@ export async function loadParties(pane: HTMLElement, caseId: string): Promise<vo
   }
   const roles = asList(data.roles).map(String);
   for (const party of list) {
-    const firstSeen = asText(asRecord(party.first_seen).label);
+    const firstSeen = party.first_seen ? refText(party.first_seen) : '';
     const where = firstSeen ? ` ${translate('party_first_seen_suffix', { where: firstSeen })}` : '';
     const select = el('select', { class: 'input role-select', title: asText(party.role_evidence) || false });
     select.append(el('option', { value: '' }, translate('role_none_option')));
-    for (const role of roles) select.append(el('option', { value: role }, role));
+    for (const role of roles) select.append(el('option', { value: role }, roleName(currentLang(), role)));
     const current = asText(party.role);
-    if (current && !roles.includes(current)) select.append(el('option', { value: current }, current));
+    if (current && !roles.includes(current)) select.append(el('option', { value: current }, roleName(currentLang(), current)));
     select.value = current;
     select.addEventListener('change', async () => {
       const envelope = await callApi('case_party_set_role', {

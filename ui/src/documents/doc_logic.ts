@@ -77,12 +77,12 @@ export function errorsLine(errors: unknown, moreSuffix: (n: number) => string): 
 }
 
 /** A completeness finding's detail: its refs (fulfilled) or reason, and its basis. */
-export function findingDetail(finding: unknown): string {
+export function findingDetail(finding: unknown, refText: (ref: unknown) => string = (r) => asText(asRecord(r).label)): string {
   const f = asRecord(finding);
   const first =
     asText(f.status) === 'erfuellt'
       ? asList(f.refs)
-          .map((r) => asText(asRecord(r).label))
+          .map(refText)
           .filter(Boolean)
           .join(' · ')
       : asText(f.reason);
@@ -123,4 +123,27 @@ export function progressLine(snapshot: unknown, t: ProgressText): string {
       return '';
   }
   return file ? `${line} · ${file}` : line;
+}
+
+export type RefText = (key: 'ref_page' | 'ref_pages' | 'ref_no_page', params?: Record<string, unknown>) => string;
+
+/**
+ * A source reference as the reader sees it: file name (else the first 8
+ * digits of the document's hash), the page or page range, the locator;
+ * "no page given" when it has neither page nor locator. A reference
+ * without any of these fields keeps the label the backend gave it.
+ */
+export function refLabel(ref: unknown, t: RefText): string {
+  const r = asRecord(ref);
+  const page = Number(r.page);
+  const pageEnd = Number(r.page_end);
+  const file = asText(r.file_name);
+  const sha = asText(r.doc_sha);
+  const locator = asText(r.locator);
+  if (!file && !sha && !(page > 0) && !locator) return asText(r.label);
+  const parts = [file || sha.slice(0, 8) || '?'];
+  if (page > 0) parts.push(pageEnd > page ? t('ref_pages', { p: page, q: pageEnd }) : t('ref_page', { p: page }));
+  if (locator) parts.push(locator);
+  if (!(page > 0) && !locator) parts.push(t('ref_no_page'));
+  return parts.join(', ');
 }

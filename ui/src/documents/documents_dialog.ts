@@ -2,7 +2,11 @@
 // or folder (read, pseudonymised and indexed by the backend, with its
 // progress shown), the document list with review state and type, the four
 // case analyses, and questions over the documents with their sources.
-import { callApi, type Envelope } from '../core/api';
+import { callApi, refusalLeakHashes, type Envelope } from '../core/api';
+import { BLUEPRINT_NAMES, nameIn } from '../i18n/names';
+import { refLabel } from './doc_logic';
+import { BLOCK_TEXTS } from '../review/blocked';
+import { showLeakValue } from '../corrections/leak';
 import { backendRequest } from '../core/client';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
@@ -50,7 +54,7 @@ export function openDocumentsDialog(): void {
     typeSelect.replaceChildren(el('option', { value: '' }, translate('bp_none_option')));
     for (const bp of asList(list.data).map(asRecord)) {
       typeSelect.append(
-        el('option', { value: asText(bp.name) }, translate('bp_option_label', { label: asText(bp.label), n: Number(bp.doc_types) || 0 })),
+        el('option', { value: asText(bp.name) }, translate('bp_option_label', { label: nameIn(BLUEPRINT_NAMES, currentLang(), asText(bp.name), asText(bp.label)), n: Number(bp.doc_types) || 0 })),
       );
     }
     typeSelect.value = current.ok ? asText(asRecord(current.data).name) : '';
@@ -64,6 +68,11 @@ export function openDocumentsDialog(): void {
 
   // -------------------------------------------------------- document list
   const list = el('div', { id: 'docList', class: 'doc-list' });
+  // "Remove all" is offered only while there is something to remove.
+  let removeAllButton: HTMLButtonElement | null = null;
+  const syncRemoveAll = (count: number) => {
+    if (removeAllButton) removeAllButton.disabled = count === 0;
+  };
   const loadList = async () => {
     const [listed, known] = await Promise.all([
       callApi('list_documents', { case_id: caseId }),
@@ -76,6 +85,7 @@ export function openDocumentsDialog(): void {
     }
     if (!modal.isOpen()) return;
     const rows = documentRows(listed.ok ? listed.data : [], known.ok ? known.data : null);
+    syncRemoveAll(rows.length);
     if (rows.length === 0) {
       list.replaceChildren(el('p', { class: 'muted' }, el('em', {}, translate('docs_none'))));
       return;
@@ -165,7 +175,7 @@ export function openDocumentsDialog(): void {
       }
       setTimeout(() => void poll(), INGEST_POLL_MS);
     };
-    setBusy(true, translate('busy_ingesting'));
+    setBusy(true, translate('busy_ingesting'), 'ingest');
     void poll();
     let envelope: Envelope;
     try {
@@ -215,6 +225,8 @@ export function openDocumentsDialog(): void {
     if (folder.length > 0) await ingest(folder);
   });
   const removeAll = el('button', { type: 'button', id: 'btnDocsRemoveAll', class: 'btn small danger' }, translate('docs_remove_all_btn'));
+  removeAllButton = removeAll;
+  removeAll.disabled = true;
   removeAll.addEventListener('click', async () => {
     const yes = await confirmDialog(translate('confirm_remove_all_docs'), { danger: true });
     if (!yes) return;
@@ -290,7 +302,21 @@ export function openDocumentsDialog(): void {
       searchButton.textContent = translate('docs_search_btn');
     }
     if (!envelope.ok) {
-      answer.replaceChildren(asText(envelope.error) || translate('err_generic'));
+      const hashes = refusalLeakHashes(envelope);
+      if (hashes.length === 0) {
+        answer.replaceChildren(asText(envelope.error) || translate('err_generic'));
+        return;
+      }
+      // A blocked question leads on: the value behind the block (on this
+      // device only), then the question can be asked again.
+      const again = el('button', { type: 'button', class: 'btn small' }, translate('docs_search_btn'));
+      again.addEventListener('click', () => void search());
+      const show = el('button', { type: 'button', class: 'btn small' }, translate('leak_show_value'));
+      show.addEventListener('click', () => void showLeakValue(caseId, hashes[0]));
+      answer.replaceChildren(
+        el('p', { class: 'docs-blocked', role: 'alert' }, BLOCK_TEXTS[currentLang()].docs),
+        el('div', { class: 'warn-actions' }, [show, again]),
+      );
       return;
     }
     const data = asRecord(envelope.data);
@@ -300,7 +326,7 @@ export function openDocumentsDialog(): void {
       const line = el('div', { class: 'answer-refs' }, [el('span', { class: 'muted' }, translate('cite_lead_label')), ' ']);
       refs.forEach((ref, i) => {
         if (i > 0) line.append(', ');
-        const label = asText(ref.label);
+        const label = refLabel(ref, (key, params) => translate(key, params));
         const source = asText(ref.source_path);
         if (source) {
           const link = el('button', { type: 'button', class: 'link-btn ref-link', title: translate('doc_open_at_location_title') }, label);

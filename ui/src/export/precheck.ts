@@ -10,6 +10,7 @@ import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { renamedPath } from './export_logic';
+import { detectPlatform, plaintextWarning } from './plaintext_warning';
 
 export type ExportKind = 'pdf' | 'docx' | 'md' | 'txt' | 'print';
 
@@ -56,8 +57,11 @@ export function exportWarningDialog(data: PrecheckData): Promise<WarningAnswer> 
   return new Promise((resolve) => {
     const frame = dialogFrame(translate('export_plaintext_title'), 520, 'kq-backdrop-top export-warning');
     frame.dialog.id = 'exportWarning';
-    if (data.warnPlaintext && data.warning) {
-      frame.body.append(el('p', { class: 'kq-dialog-message export-warning-text' }, data.warning));
+    if (data.warnPlaintext) {
+      // The page's own words (language and platform); the backend's text
+      // names one platform's tools and speaks three languages only.
+      const warning = plaintextWarning(currentLang(), detectPlatform(navigator.userAgent));
+      frame.body.append(el('p', { class: 'kq-dialog-message export-warning-text' }, warning));
     }
     const nameDirty = !data.filename.clean && data.filename.findings.length > 0;
     if (nameDirty) {

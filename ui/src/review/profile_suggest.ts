@@ -1,6 +1,8 @@
 // The profile suggestion after a check (a text that looks like another
 // profession), and switching the active profile.
 import { callApi } from '../core/api';
+import { isVaultLocked } from '../core/api';
+import { profileNameIn } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
 import { NOTE_TEXTS, PROFILE_SUGGEST_TEXTS } from '../i18n/features';
@@ -18,8 +20,7 @@ const pText = (key: keyof (typeof PROFILE_SUGGEST_TEXTS)['de'], params?: Record<
 export function profileLabel(id: string): string {
   const entry = asList<Record<string, unknown>>(state.profiles).find((p) => asRecord(p).id === id);
   if (!entry) return '';
-  if (currentLang() === 'tr' && asText(entry.label_tr)) return asText(entry.label_tr);
-  return asText(entry.label);
+  return profileNameIn(currentLang(), asRecord(entry));
 }
 
 export function clearProfileSuggestion(): void {
@@ -76,19 +77,27 @@ const UNAVAILABLE = /^Das Profil '(.*)' ist fuer ([A-Z]{2}) nicht verfuegbar\.$/
  * The backend's refusal of a profile for a country in the page's words,
  * with the profile's label in place of its id; other errors as they are.
  */
-export function profileErrorText(error: string): string {
-  const match = UNAVAILABLE.exec(error);
+export function profileErrorText(
+  envelope: { error?: unknown; code?: unknown; backend_error?: unknown },
+  profile = '',
+  country = '',
+): string {
+  const raw = typeof envelope.backend_error === 'string' ? envelope.backend_error : typeof envelope.error === 'string' ? envelope.error : '';
+  if (envelope.code === 'profile_unavailable' && profile) {
+    return featureText(NOTE_TEXTS, 'profile_unavailable', { profile: profileLabel(profile) || profile, cc: country });
+  }
+  const match = UNAVAILABLE.exec(raw);
   if (match) return featureText(NOTE_TEXTS, 'profile_unavailable', { profile: profileLabel(match[1]) || match[1], cc: match[2] });
-  return error || translate('err_generic');
+  return (typeof envelope.error === 'string' && envelope.error) || translate('err_generic');
 }
 
 /** Makes a profile the active one (also used by the settings' profile list). */
 export async function selectProfile(id: string): Promise<boolean> {
   const envelope = await callApi('settings_save', { data: { profile: id } }, { silent: true });
   if (!envelope.ok) {
-    const error = envelope.error ?? '';
-    if (envelope.aborted || error.includes('Vault ist gesperrt')) return false;
-    showToast(profileErrorText(error), 'err');
+    if (envelope.aborted || isVaultLocked(envelope)) return false;
+    const country = asText(asRecord(state.settings).country).toUpperCase();
+    showToast(profileErrorText(envelope, id, country), 'err');
     return false;
   }
   state.activeProfile = id;

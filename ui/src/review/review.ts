@@ -2,11 +2,13 @@
 // text with its highlights, the protected prompt, the list of
 // replacements), or what a send carried; and clearing it.
 import { asList, asText, type ChangeRecord, type HighlightSpan, type ReviewResult } from '../core/records';
+import { categoryLabelIn } from '../core/categories';
+import { formatPercent } from '../toolkit/format';
 import { state } from '../core/state';
 import { openCorrection } from '../corrections/correction';
 import { closePopover } from '../toolkit/popover';
 import { byId, el, setShown } from '../toolkit/dom';
-import { translate } from '../toolkit/i18n';
+import { currentLang, translate, translatePlural } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { guideEvent } from './guide';
 import { renderReviewHints, clearReviewHints } from './hints';
@@ -49,22 +51,36 @@ export function isUncertain(item: { flagged?: boolean; confidence?: number }): b
   return item.flagged === true || (typeof item.confidence === 'number' && item.confidence < 0.7);
 }
 
-function reasonOf(item: { confidence_reason?: string; reason?: string; reminted_reason?: string }): string {
-  if (item.confidence_reason) return item.confidence_reason;
-  if (item.reason) return item.reason;
+/**
+ * The backend's reason for a detection is a German sentence: it is shown
+ * on a German page; other pages give the certainty in their own words.
+ */
+function backendReason(item: { confidence_reason?: string; reason?: string; confidence?: number }): string {
+  if (currentLang() === 'de') return item.confidence_reason || item.reason || '';
+  if (typeof item.confidence === 'number' && (item.confidence_reason || item.reason)) {
+    return translate('preview_confidence', { conf: formatPercent(item.confidence, currentLang()) });
+  }
+  return '';
+}
+
+function reasonOf(item: { confidence_reason?: string; reason?: string; reminted_reason?: string; confidence?: number }): string {
+  const reason = backendReason(item);
+  if (reason) return reason;
   if (item.reminted_reason === 'name_collision') return translate('preview_reminted_collision');
   return '';
 }
 
+const catLabel = (code: string): string => categoryLabelIn(currentLang(), code);
+
 function hitTitle(span: HighlightSpan): string {
   if (span.generalized) {
-    return translate('preview_hit_generalized', { cat: span.category ?? '', rule: span.rule ?? '', real: span.real ?? '' });
+    return translate('preview_hit_generalized', { cat: catLabel(span.category ?? ''), rule: span.rule ?? '', real: span.real ?? '' });
   }
   let title = span.category
-    ? translate('preview_hit_title', { cat: span.category, fake: span.fake ?? '' })
+    ? translate('preview_hit_title', { cat: catLabel(span.category), fake: span.fake ?? '' })
     : translate('preview_hit_title_nocat', { fake: span.fake ?? '' });
   title += ` · ${sourceLabel(span.source)}`;
-  const reason = span.confidence_reason || span.reason;
+  const reason = backendReason(span);
   if (reason) title += ` — ${reason}`;
   return title;
 }
@@ -134,7 +150,7 @@ function changeRow(change: ChangeRecord): HTMLElement {
     '✎',
   );
   const row = el('div', { class: classes.join(' '), title: reason ? `${label} — ${reason}` : label }, [
-    el('span', { class: 'change-cat' }, change.category),
+    el('span', { class: 'change-cat', title: change.category }, catLabel(change.category)),
     el('span', { class: 'change-values' }, [
       el('span', { class: 'change-real', title: change.real }, change.real),
       el('span', { class: 'change-arrow', 'aria-hidden': 'true' }, ' → '),
@@ -168,7 +184,7 @@ function drawTrust(result: ReviewResult, sent: boolean): void {
   trust.textContent = !anonymized
     ? ''
     : sent
-      ? translate('preview_trust_sent', { n: asList(result.changes).length })
+      ? translatePlural('preview_trust_sent', asList(result.changes).length)
       : translate('preview_trust_preview');
 }
 

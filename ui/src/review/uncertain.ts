@@ -41,3 +41,20 @@ export function uncertainNames(flags: readonly DpoFlag[]): UncertainNames | null
     more: Math.max(0, replaced.length - NAMES_SHOWN) + others.length,
   };
 }
+
+const foldText = (s: string): string => s.normalize('NFC').toLocaleLowerCase().replace(/\s+/g, ' ').trim();
+
+/**
+ * The unresolved flags the given text raises: those whose value stands in
+ * it (compared without regard to case, spacing or Unicode form). Flags of
+ * the case that belong to earlier texts are not asked about again.
+ */
+export function flagsRaisedBy(text: string, flags: readonly DpoFlag[]): DpoFlag[] {
+  const haystack = foldText(String(text ?? ''));
+  if (!haystack) return [];
+  return flags.filter((f) => {
+    if (!f || f.resolved || typeof f.value !== 'string') return false;
+    const value = foldText(f.value);
+    return value.length > 0 && haystack.includes(value);
+  });
+}

@@ -3,18 +3,21 @@
 // parts put there (leak refusals of failed calls, the country conflict, the
 // template offer, the local-model warning).
 import { callApi } from '../core/api';
-import { asList, type DpoFlag, type LeakFinding, type RegurgitationHit, type ReviewResult } from '../core/records';
+import { backendRequest } from '../core/client';
+import { categoryLabelIn } from '../core/categories';
+import { asList, asRecord, asText, type ChangeRecord, type DpoFlag, type LeakFinding, type RegurgitationHit, type ReviewResult } from '../core/records';
 import { state } from '../core/state';
 import { correctionPanel } from '../corrections/correction';
 import { refreshOpenFlags } from '../corrections/flags';
 import { showLeakValue } from '../corrections/leak';
 import { UNCERTAIN_TEXTS } from '../i18n/features';
 import { byId, el, setShown } from '../toolkit/dom';
-import { featureText, translate } from '../toolkit/i18n';
+import { currentLang, featureText, translate, translatePlural } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
+import { BLOCK_TEXTS, blockText, leakCategory, leakOrigin, type LeakContext } from './blocked';
 import { renderProtectionRail } from './rail';
 import { reviewHooks } from './review_hooks';
-import { uncertainNames } from './uncertain';
+import { flagsRaisedBy, uncertainNames } from './uncertain';
 
 export type WarnKind = 'err' | 'warn' | 'info';
 
@@ -81,15 +84,90 @@ function leakButton(hash: string): WarnButton {
   return { label: translate('leak_show_value'), onClick: () => showLeakValue(state.activeCase, hash) };
 }
 
-/** A refused call named this leak: one error item per hash, with the lookup. */
-export function addLeakWarning(caseId: string, hash: string, text: string): void {
+/** The real value behind a leak hash (this device only); empty when the lookup gives none. */
+async function leakValue(caseId: string, hash: string): Promise<string> {
+  try {
+    const envelope = await backendRequest('leak_lookup', { case_id: caseId, hash });
+    return envelope.ok === true ? asText(asRecord(envelope.data).value) : '';
+  } catch {
+    return '';
+  }
+}
+
+/** What the page knows that tells where a blocked value came from. */
+function leakContext(caseId: string): LeakContext {
+  const composer = byId<HTMLTextAreaElement>('freeText')?.value ?? '';
+  const turns = state.turnsByCase.get(caseId) ?? [];
+  const preview = state.lastPreview;
+  const changes = [...asList<ChangeRecord>(preview?.changes), ...turns.flatMap((t) => asList<ChangeRecord>(t.changes))];
+  return {
+    text: composer || state.pendingApproval?.prompt || '',
+    protectedText: asText(preview?.anonymized),
+    turns,
+    changes,
+  };
+}
+
+/**
+ * Words the block item by the value's origin and kind, once its lookup
+ * answered; the value itself is not put into the bar.
+ */
+async function describeLeakItem(item: HTMLElement, caseId: string, hash: string): Promise<void> {
+  const value = await leakValue(caseId, hash);
+  if (!value || !item.isConnected) return;
+  const context = leakContext(caseId);
+  const origin = leakOrigin(value, context);
+  const category = leakCategory(value, context.changes);
+  const kind = category ? categoryLabelIn(currentLang(), category) : '';
+  const text = item.querySelector('.warn-text');
+  if (text) text.textContent = blockText(currentLang(), origin, kind);
+  item.dataset.origin = origin;
+}
+
+/** The correction of a blocked value: the correction panel in place, then a new check. */
+function correctLeakButton(caseId: string, hash: string): WarnButton {
+  return {
+    label: BLOCK_TEXTS[currentLang()].correct,
+    onClick: (item, button) =>
+      void (async () => {
+        const value = await leakValue(caseId, hash);
+        if (!value) {
+          // The block is gone meanwhile: the warning goes, the text is checked again.
+          removeLeakWarning(hash);
+          reviewHooks.recheck();
+          return;
+        }
+        const panel = correctionPanel(value, { onDone: () => reviewHooks.recheck() });
+        panel.classList.add('inline-panel');
+        button.replaceWith(panel);
+        item.classList.add('has-panel');
+      })(),
+  };
+}
+
+/**
+ * A refused call named this leak: one error item per hash, in the page's
+ * words (where the value came from, what kind it is, the ways forward),
+ * with the value's lookup and the correction.
+ */
+export function addLeakWarning(caseId: string, hash: string, _text = ''): void {
   if (!caseId || !hash) return;
   if (bar()?.querySelector(`.warn-item[data-leak="${CSS.escape(hash)}"]`)) return;
-  const item = warningItem('err', text, [
+  const item = warningItem('err', blockText(currentLang(), 'generic', ''), [
     { label: translate('leak_show_value'), onClick: () => showLeakValue(caseId, hash) },
+    correctLeakButton(caseId, hash),
   ]);
   item.dataset.leak = hash;
   addWarningItem(item);
+  void describeLeakItem(item, caseId, hash);
+}
+
+/** A send went through: no block named before it holds any longer. */
+export function clearLeakWarnings(): void {
+  bar()
+    ?.querySelectorAll<HTMLElement>('.warn-item[data-leak]')
+    .forEach((n) => n.remove());
+  syncBar();
 }
 
 export function removeLeakWarning(hash: string): void {
@@ -138,7 +216,7 @@ function openFlagsItem(flags: readonly DpoFlag[], open: number): HTMLElement {
     if (names.more > 0) list += ` ${featureText(UNCERTAIN_TEXTS, 'more', { n: names.more }, 'empty')}`;
     return warningItem('warn', featureText(UNCERTAIN_TEXTS, withCase ? 'with_case' : 'without_case', { names: list }));
   }
-  return warningItem('warn', translate(withCase ? 'warn_dpo_open_case' : 'warn_dpo_open_nocase', { n: open }));
+  return warningItem('warn', translatePlural(withCase ? 'warn_dpo_open_case' : 'warn_dpo_open_nocase', open));
 }
 
 /** Fills the bar from a result; leak warnings of failed calls stay. */
@@ -153,7 +231,7 @@ export function renderWarnings(result: ReviewResult, options: { silentToasts?: b
     items.push(warningItem('err', translate('warn_leak', { part, hash: leak.hash }), [leakButton(leak.hash)]));
   }
   for (const risk of asList<{ rule?: string; categories?: string[] }>(result.combination_risks)) {
-    const cats = asList<string>(risk.categories).join(' + ');
+    const cats = asList<string>(risk.categories).map((c) => categoryLabelIn(currentLang(), c)).join(' + ');
     items.push(warningItem('warn', translate('warn_combination', { cats, rule: risk.rule ?? '' })));
   }
   for (const hit of asList<RegurgitationHit>(result.regurgitation_hits)) {
@@ -165,7 +243,11 @@ export function renderWarnings(result: ReviewResult, options: { silentToasts?: b
   if (Array.isArray(result.dpo_flags)) {
     const flags = asList<DpoFlag>(result.dpo_flags);
     state.dpoOpen = flags.filter((f) => f && !f.resolved).length;
-    if (state.dpoOpen > 0) items.push(openFlagsItem(flags, state.dpoOpen));
+    // The bar speaks of the text on display: flags of the case raised by
+    // earlier texts stay in the privacy review (and the rail's count).
+    const original = typeof result.original === 'string' ? result.original : '';
+    const shown = original ? flagsRaisedBy(original, flags) : flags.filter((f) => f && !f.resolved);
+    if (shown.length > 0) items.push(openFlagsItem(shown, shown.length));
   }
   for (const call of asList<{ tool_name?: string; server_name?: string }>(result.mcp_tool_calls)) {
     items.push(warningItem('info', translate('warn_mcp_tool', { tool: call.tool_name ?? '', server: call.server_name ?? '' })));

@@ -1,6 +1,7 @@
 // The general tab: version and updates, autostart, preview before sending,
 // the idle-lock time, motion, the country and the language.
 import { callApi } from '../core/api';
+import { COUNTRY_NAMES, nameIn } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { STORAGE_KEYS, readStored, writeStored } from '../core/storage';
 import { state } from '../core/state';
@@ -125,14 +126,14 @@ export function generalPanel(): HTMLElement {
 
   const country = el('select', { id: 'setCountry', class: 'input' });
   const stored = (asText(settings().country) || 'DE').toUpperCase();
-  for (const [code, name] of COUNTRIES) country.append(el('option', { value: code }, name));
+  for (const [code, name] of COUNTRIES) country.append(el('option', { value: code }, nameIn(COUNTRY_NAMES, currentLang(), code, name)));
   country.value = COUNTRIES.some(([c]) => c === stored) ? stored : 'DE';
   let shownCountry = country.value;
   country.addEventListener('change', async () => {
     const code = country.value;
     const saved = await save({ country: code }, true);
     if (!saved.ok) {
-      if (!saved.aborted) showToast(profileErrorText(asText(saved.error)), 'err');
+      if (!saved.aborted) showToast(profileErrorText(saved, state.activeProfile, code), 'err');
       country.value = shownCountry;
       return;
     }

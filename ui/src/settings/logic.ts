@@ -110,3 +110,17 @@ export function confirmWordMatches(typed: string, word: string): boolean {
 export function stage2Files(files: readonly string[], more: (n: number) => string): string {
   return files.slice(0, 6).join(', ') + (files.length > 6 ? more(files.length - 6) : '');
 }
+
+export type SelfReportReason = 'off' | 'verified' | 'failed' | 'trusted' | 'unmeasured';
+
+/**
+ * Why the model's self-report is used or not, from the switch, the
+ * provider row's measurement flags and the user's trust list; the page
+ * words it in its own language.
+ */
+export function selfReportReason(enabled: boolean, row: Record<string, unknown>, trusted: boolean): SelfReportReason {
+  if (!enabled) return 'off';
+  if (row.self_report_verified === true) return 'verified';
+  if (row.self_report_measured_failed === true) return 'failed';
+  return trusted ? 'trusted' : 'unmeasured';
+}

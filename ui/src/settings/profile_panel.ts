@@ -7,14 +7,14 @@ import { selectProfile } from '../review/profile_suggest';
 import { byId, el } from '../toolkit/dom';
 import { activeCountryCode, currentLang } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
+import { profileNameIn } from '../i18n/names';
 import { ICONS } from './icons';
 import { st } from './texts';
 
 export const PROFILE_ICONS = ['universal', 'lawyer', 'steuerberater', 'health', 'banking', 'allgemein', 'versicherung', 'personal'];
 
 function label(profile: Record<string, unknown>): string {
-  if (currentLang() === 'tr' && asText(profile.label_tr)) return asText(profile.label_tr);
-  return asText(profile.label) || asText(profile.id);
+  return profileNameIn(currentLang(), profile);
 }
 
 function countryCode(): string {

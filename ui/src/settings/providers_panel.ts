@@ -2,6 +2,8 @@
 // providers' key assistants, the local models box sized to this machine,
 // the note when the local runtime is missing, and the local detection box.
 import { callApi } from '../core/api';
+import { nameIn, PROVIDER_NAMES } from '../i18n/names';
+import { currentLang } from '../toolkit/i18n';
 import { backendRequest } from '../core/client';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
@@ -67,7 +69,7 @@ async function saveModel(id: string, model: string): Promise<void> {
 
 function providerRow(p: Row): HTMLElement {
   const id = asText(p.id);
-  const label = asText(p.label) || id;
+  const label = nameIn(PROVIDER_NAMES, currentLang(), id, asText(p.label));
   const hasKey = p.has_key === true;
   const keyInput = el('input', {
     type: 'password',
@@ -254,7 +256,7 @@ function modelRow(model: Row, configured: string, startDownload: (id: string) =>
 }
 
 function runtimeBox(title: string, body: HTMLElement): HTMLElement {
-  return el('div', { class: 'settings-box' }, [el('div', { class: 'settings-box-head' }, [logo('ollama'), el('h3', {}, title)]), body]);
+  return el('div', { class: 'settings-box local-ai-box' }, [el('div', { class: 'settings-box-head' }, [logo('ollama'), el('h3', {}, title)]), body]);
 }
 
 /** What to do when the local runtime is not reachable, from the ollama_status answer. */

@@ -11,7 +11,7 @@ import { el } from '../toolkit/dom';
 import { activeCountryCode } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { refreshProviders } from '../workspace/providers';
-import { learnedValueText, pairKey, trustedList, withTrust } from './logic';
+import { learnedValueText, pairKey, selfReportReason, trustedList, withTrust } from './logic';
 import { resetDialog } from './reset_dialog';
 import { showRuleCleanup } from '../corrections/correction';
 import { st } from './texts';
@@ -271,7 +271,10 @@ function selfReportBlock(): HTMLElement {
   const activeRow = () => asList(state.providers).map(asRecord).find((p) => p.id === state.activeProvider) ?? {};
   const draw = () => {
     const row = activeRow();
-    reason.textContent = asText(row.self_report_reason);
+    const pairNow = pairKey(state.activeProvider, state.activeModel);
+    const trustedNow = trustedList(s().self_report_trusted_models).some((item) => item.toLowerCase() === pairNow);
+    const why = selfReportReason(s().self_report_enabled !== false, row, trustedNow);
+    reason.textContent = st(`self_report_reason_${why}`, { model: state.activeModel || state.activeProvider });
     trustHost.replaceChildren();
     if (s().self_report_enabled === false || row.self_report_verified === true || row.self_report_measured_failed === true) return;
     const pair = pairKey(state.activeProvider, state.activeModel);

@@ -35,7 +35,7 @@ export const settingsDe = {
     'Berufsgeheimnisträger-Profil mit externem Anbieter: es verlassen nur Spiegeldaten das Gerät; die Verpflichtung des Anbieters nach § 203 Abs. 4 StGB liegt bei dir. Vollständig lokal: Ollama wählen.',
   providers_locked_hint: 'Vault entsperren, um API-Keys zu verwalten.',
   status_active_suffix: ' · aktiv',
-  providers_key_placeholder_existing: '•••• vorhanden, neu setzen',
+  providers_key_placeholder_existing: '•••• gespeichert',
   providers_key_placeholder_new: 'API-Key eingeben',
   title_save: 'Speichern',
   title_remove_key: 'Key entfernen',
@@ -293,6 +293,11 @@ export const settingsDe = {
   self_report_toggle: 'Selbstauskunft des Modells nutzen',
   self_report_toggle_hint:
     'Unterstützte Modelle melden am Ende der Antwort, was ihnen fehlte und was sie ergänzt haben. Aktiv nur für Anbieter/Modell-Paare, die als zuverlässig gemessen wurden.',
+  self_report_reason_off: 'Die Selbstauskunft ist ausgeschaltet.',
+  self_report_reason_verified: 'Modell „{model}“: gemessen und freigegeben — die Selbstauskunft wird genutzt.',
+  self_report_reason_failed: 'Modell „{model}“: gemessen, aber mit Fehlalarmen oder zu niedriger Lieferquote — für dieses Modell nicht genutzt.',
+  self_report_reason_trusted: 'Modell „{model}“: nicht gemessen, von Ihnen als vertrauenswürdig markiert — die Selbstauskunft wird genutzt.',
+  self_report_reason_unmeasured: 'Modell „{model}“: noch nicht gemessen — für dieses Modell nicht genutzt, solange Sie es unten nicht freischalten.',
   self_report_trust_toggle: 'Für dieses Modell trotzdem aktivieren (nicht gemessen, auf eigenes Risiko)',
   reset_intro_text:
     '„Alle lokalen Daten löschen“ setzt die Installation auf den Stand nach dem ersten Start zurück: Tresor samt Sicherungen, gelernte Namen, eigene Kürzel, Konfiguration und Briefkopf, Caches und die Druck-Zwischenordner werden entfernt. Exporte und das Löschprotokoll gehen nur, wenn Sie das eigens bestätigen.',

@@ -36,7 +36,7 @@ export const settingsEn: Record<SettingsKey, string> = {
     'Professional-secrecy profile with an external provider: only mirror data leaves the device; binding the provider to confidentiality (§ 203 (4) German Criminal Code) is your duty. Fully local: choose Ollama.',
   providers_locked_hint: 'Unlock the vault to manage API keys.',
   status_active_suffix: ' · active',
-  providers_key_placeholder_existing: '•••• stored, set a new one',
+  providers_key_placeholder_existing: '•••• stored',
   providers_key_placeholder_new: 'Enter API key',
   title_save: 'Save',
   title_remove_key: 'Remove key',
@@ -281,6 +281,11 @@ export const settingsEn: Record<SettingsKey, string> = {
   self_report_toggle: 'Use the model’s self-report',
   self_report_toggle_hint:
     'Supported models report at the end of the answer what they were missing and what they added. Active only for provider/model pairs measured as reliable.',
+  self_report_reason_off: 'The self-report is switched off.',
+  self_report_reason_verified: 'Model “{model}”: measured and approved — the self-report is used.',
+  self_report_reason_failed: 'Model “{model}”: measured, but with false alarms or too few reports — not used for this model.',
+  self_report_reason_trusted: 'Model “{model}”: not measured, marked as trusted by you — the self-report is used.',
+  self_report_reason_unmeasured: 'Model “{model}”: not measured yet — not used for this model unless you enable it below.',
   self_report_trust_toggle: 'Switch on for this model anyway (not measured, at your own risk)',
   reset_intro_text:
     '“Delete all local data” returns the installation to its state after the first start: the vault with its backups, learned names, custom abbreviations, configuration and letterhead, caches and the print staging folders are removed. Exports and the deletion log go only when you confirm that separately.',

@@ -36,7 +36,7 @@ export const settingsEs: Record<SettingsKey, string> = {
     'Perfil sujeto a secreto profesional con un proveedor externo: solo salen del dispositivo datos espejo; comprometer al proveedor a la confidencialidad es responsabilidad suya. Totalmente local: elija Ollama.',
   providers_locked_hint: 'Desbloquee la bóveda para gestionar las claves API.',
   status_active_suffix: ' · activo',
-  providers_key_placeholder_existing: '•••• guardada, introducir una nueva',
+  providers_key_placeholder_existing: '•••• guardada',
   providers_key_placeholder_new: 'Introducir clave API',
   title_save: 'Guardar',
   title_remove_key: 'Quitar clave',
@@ -277,6 +277,11 @@ export const settingsEs: Record<SettingsKey, string> = {
   self_report_toggle: 'Usar la autoinformación del modelo',
   self_report_toggle_hint:
     'Los modelos compatibles indican al final de la respuesta qué les faltaba y qué añadieron. Solo activo para pares proveedor/modelo medidos como fiables.',
+  self_report_reason_off: 'La autoinformación está desactivada.',
+  self_report_reason_verified: 'Modelo «{model}»: medido y aprobado — se usa la autoinformación.',
+  self_report_reason_failed: 'Modelo «{model}»: medido, pero con falsas alarmas o demasiados pocos avisos — no se usa para este modelo.',
+  self_report_reason_trusted: 'Modelo «{model}»: no medido, marcado por usted como fiable — se usa la autoinformación.',
+  self_report_reason_unmeasured: 'Modelo «{model}»: aún no medido — no se usa para este modelo salvo que lo active abajo.',
   self_report_trust_toggle: 'Activar de todos modos para este modelo (no medido, bajo su responsabilidad)',
   reset_intro_text:
     '«Eliminar todos los datos locales» devuelve la instalación al estado tras el primer inicio: se eliminan la bóveda con sus copias, los nombres aprendidos, las abreviaturas propias, la configuración y el membrete, las cachés y las carpetas temporales de impresión. Las exportaciones y el registro de eliminaciones solo se eliminan si lo confirma por separado.',

@@ -36,7 +36,7 @@ export const settingsFr: Record<SettingsKey, string> = {
     'Profil soumis au secret professionnel avec un fournisseur externe : seules des données miroir quittent l’appareil ; l’engagement de confidentialité du fournisseur relève de votre responsabilité. Entièrement local : choisir Ollama.',
   providers_locked_hint: 'Déverrouillez le coffre pour gérer les clés API.',
   status_active_suffix: ' · actif',
-  providers_key_placeholder_existing: '•••• enregistrée, en saisir une nouvelle',
+  providers_key_placeholder_existing: '•••• enregistrée',
   providers_key_placeholder_new: 'Saisir la clé API',
   title_save: 'Enregistrer',
   title_remove_key: 'Retirer la clé',
@@ -277,6 +277,11 @@ export const settingsFr: Record<SettingsKey, string> = {
   self_report_toggle: 'Utiliser l’auto-déclaration du modèle',
   self_report_toggle_hint:
     'Les modèles pris en charge indiquent à la fin de la réponse ce qui leur manquait et ce qu’ils ont ajouté. Actif uniquement pour les paires fournisseur/modèle mesurées comme fiables.',
+  self_report_reason_off: 'L’auto-déclaration est désactivée.',
+  self_report_reason_verified: 'Modèle « {model} » : mesuré et validé — l’auto-déclaration est utilisée.',
+  self_report_reason_failed: 'Modèle « {model} » : mesuré, mais avec de fausses alertes ou trop peu de déclarations — non utilisée pour ce modèle.',
+  self_report_reason_trusted: 'Modèle « {model} » : non mesuré, marqué comme fiable par vous — l’auto-déclaration est utilisée.',
+  self_report_reason_unmeasured: 'Modèle « {model} » : pas encore mesuré — non utilisée pour ce modèle, sauf si vous l’activez ci-dessous.',
   self_report_trust_toggle: 'Activer quand même pour ce modèle (non mesuré, à vos risques)',
   reset_intro_text:
     '« Supprimer toutes les données locales » remet l’installation dans son état après le premier démarrage : coffre et sauvegardes, noms appris, abréviations propres, configuration et en-tête, caches et dossiers d’impression temporaires sont supprimés. Les exports et le journal des suppressions ne partent que si vous le confirmez séparément.',

@@ -36,7 +36,7 @@ export const settingsTr: Record<SettingsKey, string> = {
     'Meslek sırrı yükümlüsü profili ve harici sağlayıcı: cihazdan yalnızca ayna veriler çıkar; sağlayıcının gizlilik yükümlülüğünü sağlamak sizin sorumluluğunuzdadır. Tamamen yerel çalışmak için Ollama’yı seçin.',
   providers_locked_hint: 'API anahtarlarını yönetmek için kasanın kilidini açın.',
   status_active_suffix: ' · etkin',
-  providers_key_placeholder_existing: '•••• kayıtlı, yenisini girin',
+  providers_key_placeholder_existing: '•••• kayıtlı',
   providers_key_placeholder_new: 'API anahtarını girin',
   title_save: 'Kaydet',
   title_remove_key: 'Anahtarı kaldır',
@@ -276,6 +276,11 @@ export const settingsTr: Record<SettingsKey, string> = {
   self_report_toggle: 'Modelin öz bildirimini kullan',
   self_report_toggle_hint:
     'Desteklenen modeller yanıtın sonunda neyin eksik olduğunu ve neyi eklediklerini bildirir. Yalnızca güvenilir olduğu ölçülen sağlayıcı/model çiftlerinde etkindir.',
+  self_report_reason_off: 'Öz bildirim kapalı.',
+  self_report_reason_verified: '“{model}” modeli: ölçüldü ve onaylandı — öz bildirim kullanılıyor.',
+  self_report_reason_failed: '“{model}” modeli: ölçüldü, ancak yanlış alarm verdi ya da çok az bildirim üretti — bu model için kullanılmıyor.',
+  self_report_reason_trusted: '“{model}” modeli: ölçülmedi, sizin tarafınızdan güvenilir olarak işaretlendi — öz bildirim kullanılıyor.',
+  self_report_reason_unmeasured: '“{model}” modeli: henüz ölçülmedi — aşağıda etkinleştirmediğiniz sürece bu model için kullanılmıyor.',
   self_report_trust_toggle: 'Bu model için yine de etkinleştir (ölçülmedi, sorumluluk sizde)',
   reset_intro_text:
     '“Tüm yerel verileri sil” kurulumu ilk başlatmadaki durumuna döndürür: yedekleriyle kasa, öğrenilen adlar, özel kısaltmalar, yapılandırma ve antet, önbellekler ve yazdırma ara klasörleri silinir. Dışa aktarımlar ve silme kaydı yalnızca ayrıca onaylarsanız silinir.',

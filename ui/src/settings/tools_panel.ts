@@ -3,6 +3,7 @@
 // beside the source. Both call backendRequest and report their errors
 // themselves (toast and drop zone).
 import { backendRequest } from '../core/client';
+import { categoryLabelIn } from '../core/categories';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
 import { setBusy } from '../toolkit/busy';
@@ -100,11 +101,7 @@ interface Categories {
 function categoryLabel(code: string | null, categories: Categories): string {
   if (!code) return st('tbl_no_pii');
   if (code === 'FREITEXT') return st('tbl_freitext');
-  const entry = categories[code];
-  const lang = currentLang();
-  if (lang === 'de') return asText(entry?.label_de) || code;
-  if (lang === 'tr') return asText(entry?.label_tr) || asText(entry?.label_en) || code;
-  return code;
+  return categoryLabelIn(currentLang(), code, categories);
 }
 
 const NOTE_KEYS: Record<string, SettingsKey> = {

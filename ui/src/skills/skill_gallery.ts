@@ -3,6 +3,7 @@
 // safety scan ("Eigenen Skill prüfen"), which only ever installs the text
 // it has scanned.
 import { callApi } from '../core/api';
+import { profileNameIn } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
 import { openModal } from '../dialogs/modal';
@@ -15,8 +16,7 @@ import { showToast } from '../toolkit/toast';
 import { loadSkills, lockIcon, openSkillInputs, setGalleryOpener } from './skills_popover';
 
 function profileLabel(profile: Record<string, unknown>): string {
-  if (currentLang() === 'tr' && asText(profile.label_tr)) return asText(profile.label_tr);
-  return asText(profile.label) || asText(profile.id);
+  return profileNameIn(currentLang(), profile);
 }
 
 export function openSkillGallery(): void {

@@ -3,7 +3,7 @@
 import { callApi } from '../core/api';
 import { shell, type DragDropEvent } from '../shell';
 import { el } from './dom';
-import { translate } from './i18n';
+import { translate, translatePlural } from './i18n';
 
 /** The extension of a path's file name: lower case, after its last dot ("" without one). */
 export function fileExtension(path: string): string {
@@ -109,7 +109,7 @@ export function dropZone(options: DropZoneOptions): HTMLElement {
     setStatus(translate('drop_processing', { n: paths.length }), '');
     try {
       await options.onFiles(paths);
-      setStatus(translate('drop_done', { n: paths.length }), 'ok');
+      setStatus(translatePlural('drop_done', paths.length), 'ok');
     } catch (error) {
       setStatus(error instanceof Error ? error.message : String(error), 'err');
     }

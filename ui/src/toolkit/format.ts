@@ -26,3 +26,22 @@ export function formatSize(bytes: number, lang: Lang): string {
   if (kb < 1024) return `${formatOneDecimal(kb, lang)} KB`;
   return `${formatOneDecimal(kb / 1024, lang)} MB`;
 }
+
+/**
+ * A share from 0 to 1 as a whole percentage in the language's way of
+ * writing it: "85 %" (German, Spanish: no-break space), "85 %" (French:
+ * narrow no-break space), "85%" (English), "%85" (Turkish).
+ */
+export function formatPercent(share: number, lang: Lang): string {
+  const n = Math.round((Number(share) || 0) * 100);
+  switch (lang) {
+    case 'en':
+      return `${n}%`;
+    case 'tr':
+      return `%${n}`;
+    case 'fr':
+      return `${n}\u202f%`;
+    default:
+      return `${n}\u00a0%`;
+  }
+}

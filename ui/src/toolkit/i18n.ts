@@ -140,6 +140,30 @@ export function translate(key: MessageKey | string, params?: Params): string {
   return fillPlaceholders(resolveText(currentLang(), key, activeCountry), params);
 }
 
+/**
+ * The text of a key for the count `n`, by the language's plural rules: the
+ * entry `{key}_{form}` of the current language's table (e.g. "_one") when
+ * it has one, else the key's own text (the general plural). `{n}` is
+ * filled with the count.
+ */
+export function translatePlural(key: MessageKey | string, n: number, params?: Params): string {
+  const lang = currentLang();
+  const form = pluralForm(lang, n);
+  const table = TABLES[lang] as Partial<Record<string, string>> | undefined;
+  const specific = `${key}_${form}`;
+  const chosen = table?.[specific] !== undefined ? specific : key;
+  return translate(chosen, { n, ...params });
+}
+
+/** The plural category of `n` in a language ("one", "other", …). */
+export function pluralForm(lang: Lang, n: number): string {
+  try {
+    return new Intl.PluralRules(lang).select(n);
+  } catch {
+    return n === 1 ? 'one' : 'other';
+  }
+}
+
 export type FeatureTable = Partial<Record<Lang, Record<string, string>>>;
 
 /**

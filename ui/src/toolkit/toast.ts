@@ -8,6 +8,8 @@ export type ToastKind = '' | 'ok' | 'warn' | 'err';
 export interface ToastOptions {
   action?: { label: string; onClick: () => void };
   ms?: number;
+  /** Not pushed out by newer toasts; it goes when closed or after `ms`. */
+  sticky?: boolean;
   /** A spinner before the text (the busy toast). */
   spinner?: boolean;
 }
@@ -30,6 +32,22 @@ function removeToast(node: HTMLElement): void {
   if (timer !== undefined) clearTimeout(timer);
   timers.delete(node);
   node.remove();
+}
+
+/** At most this many toasts stand at once. */
+export const MAX_TOASTS = 3;
+
+/**
+ * Removes the toasts of a kind (all when none is given): a message that
+ * no longer holds (an error of a send that then went through, a refusal on
+ * the lock screen) must not stay beside what replaced it.
+ */
+export function clearToasts(kind?: ToastKind): void {
+  const host = byId('toastHost');
+  if (!host) return;
+  for (const node of Array.from(host.querySelectorAll<HTMLElement>('.toast'))) {
+    if (kind === undefined || node.dataset.kind === kind) removeToast(node);
+  }
 }
 
 export function showToast(text: string, kind: ToastKind = '', options: ToastOptions = {}): ToastHandle | null {
@@ -64,6 +82,11 @@ export function showToast(text: string, kind: ToastKind = '', options: ToastOpti
     );
   }
   host.append(toast);
+  // A few at a time: older toasts give way instead of piling up over the page.
+  // A toast that stands until its cause is gone (a lost backend) is not pushed out.
+  if (options.sticky) toast.dataset.sticky = '1';
+  const shown = Array.from(host.querySelectorAll<HTMLElement>('.toast:not([data-sticky])'));
+  for (const old of shown.slice(0, Math.max(0, shown.length - MAX_TOASTS))) removeToast(old);
   timers.set(toast, setTimeout(close, toastDuration(body, options.ms)));
   return { element: toast, close };
 }

@@ -8,14 +8,14 @@ import { guideEvent } from '../review/guide';
 import { clearProfileSuggestion } from '../review/profile_suggest';
 import { clearReview } from '../review/review';
 import { addWarningItem, warningItem } from '../review/warnings';
-import { translate } from '../toolkit/i18n';
+import { translate, translatePlural } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { renderTranscript } from '../transcript/transcript';
 import { dropAttachments } from './attachments';
 import { clearComposer, renderComposer, renderSkillHost, textArea } from './composer';
 import { rebuildFromStored, type StoredMessage } from './history';
 import { skillHooks } from './hooks';
-import { renderBrandProfile, renderSelectors } from './providers';
+import { renderBrandCase, renderBrandProfile, renderSelectors } from './providers';
 import { dropQueuedRecheck, nextCaseGeneration, currentCaseGeneration } from './send';
 
 export const CHAT_PREFIX = '~chat~';
@@ -43,6 +43,7 @@ export async function selectCase(id: string): Promise<void> {
   clearProfileSuggestion();
   dropAttachments();
   state.activeCase = id;
+  renderBrandCase();
   let restored = 0;
   let notStored = false;
   let conflict: { case_country?: unknown; current_country?: unknown } | null = null;
@@ -89,7 +90,7 @@ export async function selectCase(id: string): Promise<void> {
   clearReview();
   renderTranscript();
   renderSkillHost();
-  if (restored > 0) showToast(translate('toast_history_restored', { n: restored }));
+  if (restored > 0) showToast(translatePlural('toast_history_restored', restored));
   else if (notStored) showToast(translate('toast_history_not_stored'));
   if (conflict) {
     const text = `${translate('warn_country_conflict_label')} ${translate('warn_country_conflict', {

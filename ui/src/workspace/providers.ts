@@ -2,6 +2,7 @@
 // extended reasoning, the action (agent), the AI mode badge of the top bar,
 // and the selectors and switches drawn from the state.
 import { callApi } from '../core/api';
+import { nameIn, PROVIDER_NAMES, profileNameIn } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { STORAGE_KEYS, writeStored } from '../core/storage';
 import { state } from '../core/state';
@@ -36,7 +37,7 @@ export function providerLabel(id: string): string {
   if (id === 'ollama') return translate('provider_ollama');
   if (FIXED_LABELS[id]) return FIXED_LABELS[id];
   const row = providerRows().find((p) => p.id === id);
-  return asText(row?.label) || id;
+  return nameIn(PROVIDER_NAMES, currentLang(), id, asText(row?.label));
 }
 
 function activeRow(): Record<string, unknown> | undefined {
@@ -77,9 +78,25 @@ export function renderBrandProfile(): void {
     .find((p) => p.id === state.activeProfile);
   node.textContent = !entry
     ? ''
-    : currentLang() === 'tr' && asText(entry.label_tr)
-      ? asText(entry.label_tr)
-      : asText(entry.label);
+    : profileNameIn(currentLang(), entry);
+  renderBrandCase();
+}
+
+/**
+ * The active case beside the practice area, so that the user sees whose
+ * data the next text belongs to without opening the quick menu; empty for
+ * a chat without a case.
+ */
+export function renderBrandCase(): void {
+  const node = byId('brandCase');
+  if (!node) return;
+  const id = state.activeCase;
+  const entry = asList<Record<string, unknown>>(state.cases)
+    .map(asRecord)
+    .find((c) => asText(c.id) === id);
+  const label = !id || id.startsWith('~chat~') ? '' : asText(entry?.label) || id;
+  node.textContent = label;
+  node.title = label ? translate('top_case_title', { w: label }) : '';
 }
 
 function letterheadAvailable(): boolean {

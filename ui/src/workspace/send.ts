@@ -4,16 +4,18 @@
 // (send_to_ai). Any change of the text or the attachments in between makes
 // the next press a check again.
 import { callApi, type Envelope } from '../core/api';
-import { asList, asRecord, asText, type ChangeRecord, type ReviewResult, type Turn } from '../core/records';
+import { asList, asRecord, asText, type ChangeRecord, type DpoFlag, type ReviewResult, type Turn } from '../core/records';
+import { flagsRaisedBy } from '../review/uncertain';
 import { state } from '../core/state';
 import { acceptedGuideId, guideEvent } from '../review/guide';
 import { askProfileSuggestion } from '../review/profile_suggest';
 import { clearReview, renderReview } from '../review/review';
+import { clearLeakWarnings } from '../review/warnings';
 import { setBusy } from '../toolkit/busy';
 import { confirmDialog, dialogFrame, trapFocus } from '../toolkit/dialogs';
 import { byId, el, setShown } from '../toolkit/dom';
-import { currentLang, translate } from '../toolkit/i18n';
-import { showToast } from '../toolkit/toast';
+import { currentLang, translate, translatePlural } from '../toolkit/i18n';
+import { clearToasts, showToast } from '../toolkit/toast';
 import { pushTurn } from '../transcript/transcript';
 import {
   bubbleLine,
@@ -79,7 +81,7 @@ export function renderSendButton(): void {
   const button = byId<HTMLButtonElement>('btnSend');
   if (button) {
     const mode = currentMode();
-    button.textContent = translate(sendButtonLabelKey(mode, isAssisted(state.lastPreview)));
+    button.textContent = translate(sendButtonLabelKey(mode, isAssisted(state.lastPreview), state.busyKind));
     button.title = translate(mode === 'send' ? 'send_title_send' : 'send_title_check');
     button.disabled = mode === 'busy';
     button.classList.toggle('primary', mode === 'send');
@@ -210,11 +212,12 @@ export function recheck(): void {
  * "Zur Prüfung" answers no and opens the review of the flags; Escape and
  * the close button answer no.
  */
-export function confirmOpenFlags(): Promise<boolean> {
-  if (state.dpoOpen <= 0) return Promise.resolve(true);
+export function confirmOpenFlags(text: string): Promise<boolean> {
+  const open = openFlagsOfText(text);
+  if (open <= 0) return Promise.resolve(true);
   return new Promise((resolve) => {
     const frame = dialogFrame(translate('flags_open_title'), 440, 'kq-backdrop-top');
-    frame.body.append(el('p', { class: 'kq-dialog-message' }, translate('flags_open_question', { n: state.dpoOpen })));
+    frame.body.append(el('p', { class: 'kq-dialog-message' }, translatePlural('flags_open_question', open)));
     const review = el('button', { type: 'button', class: 'btn' }, translate('flags_open_review'));
     const send = el('button', { type: 'button', class: 'btn primary' }, translate('flags_open_send'));
     frame.footer.append(review, send);
@@ -239,6 +242,60 @@ export function confirmOpenFlags(): Promise<boolean> {
   });
 }
 
+/**
+ * The open flags the text about to be sent raises. The shown preview
+ * carries the case's flags; only those whose value stands in this text
+ * count. Without flags on display the case's open count is all there is.
+ */
+export function openFlagsOfText(text: string): number {
+  const flags = state.lastPreview?.dpo_flags;
+  if (!Array.isArray(flags)) return state.dpoOpen;
+  return flagsRaisedBy(text, asList<DpoFlag>(flags)).length;
+}
+
+/**
+ * Whether the chosen AI can take the send: a cloud provider needs a stored
+ * key. Without one, nothing is sent and a dialog leads to the key or to
+ * the local AI (the check itself runs on the device and needs neither).
+ */
+export function aiReadyForSend(): Promise<boolean> {
+  const provider = state.activeProvider;
+  if (provider === 'ollama') return Promise.resolve(true);
+  const row = asList<Record<string, unknown>>(state.providers)
+    .map(asRecord)
+    .find((p) => p.id === provider);
+  if (!row || row.has_key !== false) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const frame = dialogFrame(translate('ai_setup_title'), 480, 'kq-backdrop-top ai-setup');
+    frame.body.append(el('p', { class: 'kq-dialog-message' }, translate('ai_setup_text', { provider: providerLabel(provider) })));
+    const local = el('button', { type: 'button', class: 'btn' }, translate('ai_setup_local'));
+    const key = el('button', { type: 'button', class: 'btn primary' }, translate('ai_setup_key'));
+    frame.footer.append(local, key);
+    document.body.append(frame.backdrop);
+    const endTrap = trapFocus(frame.backdrop, frame.dialog);
+    const close = () => {
+      frame.backdrop.remove();
+      endTrap();
+      resolve(false);
+    };
+    key.addEventListener('click', () => {
+      close();
+      dialogHooks.openSettings('providers');
+    });
+    local.addEventListener('click', () => {
+      close();
+      dialogHooks.openSettings('providers');
+      // The providers tab holds the local AI's setup below the keys.
+      setTimeout(() => document.querySelector('.local-ai-box')?.scrollIntoView({ block: 'center' }), 60);
+    });
+    frame.closeButton.addEventListener('click', close);
+    frame.backdrop.addEventListener('click', (event) => {
+      if (event.target === frame.backdrop) close();
+    });
+    setTimeout(() => key.focus(), 30);
+  });
+}
+
 /** A press of the send button (also Enter in the composer). */
 export async function onSendClick(): Promise<void> {
   if (state.busy) return;
@@ -253,7 +310,7 @@ export async function onSendClick(): Promise<void> {
       await skillHooks.rerunSkillPreview();
       return;
     }
-    if (!(await confirmOpenFlags())) return;
+    if (!(await confirmOpenFlags(approval?.prompt ?? composedText()))) return;
     state.pendingApproval = null;
     await skillHooks.runSkill(approval?.skill ? approval.hash : '');
     return;
@@ -280,12 +337,14 @@ export async function onSendClick(): Promise<void> {
       if (state.pendingApproval) showToast(translate('toast_preview_ready'), 'ok');
       return;
     }
-    if (!(await confirmOpenFlags())) return;
+    if (!(await aiReadyForSend())) return;
+    if (!(await confirmOpenFlags(text))) return;
     state.pendingApproval = null;
     await doSend(text, approval.hash);
     return;
   }
-  if (!(await confirmOpenFlags())) return;
+  if (!(await aiReadyForSend())) return;
+  if (!(await confirmOpenFlags(text))) return;
   await doSend(text, '');
 }
 
@@ -379,7 +438,7 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
     data.export_text = asText(data.answer);
     clearReview();
     pushTurn({ ...baseTurn(sent, data), answer: asText(data.answer) });
-    showToast(translate('toast_answered_from_docs', { n: Number(data.chunks_used) || 0 }), 'ok');
+    showToast(translatePlural('toast_answered_from_docs', Number(data.chunks_used) || 0), 'ok');
     return;
   }
   if (intent === 'extract_invoice') {
@@ -410,6 +469,10 @@ function handleAnswer(data: Record<string, unknown>, sent: SentMessage): void {
     dpo_flags: asList(data.dpo_flags),
     mcp_tool_calls: asList(data.mcp_tool_calls),
   };
+  // The send went through the leak check: a block named by an earlier try
+  // no longer holds and must not stand beside the sent state.
+  clearLeakWarnings();
+  clearToasts('err');
   renderReview(shown, { sent: true });
   pushTurn({
     ...baseTurn(sent, data),

@@ -1,6 +1,7 @@
 // What a press of the send button does, and how the button looks: a check
 // (protection preview) or the send of exactly the previewed text.
 import type { Approval, ReviewResult } from '../core/records';
+import type { BusyKind } from '../core/state';
 
 export type SendMode = 'busy' | 'send' | 'check';
 
@@ -34,9 +35,18 @@ export function sendButtonMode(input: SendModeInput): SendMode {
   return input.composed === approval.prompt ? 'send' : 'check';
 }
 
-/** The key of the button's label. */
-export function sendButtonLabelKey(mode: SendMode, assisted: boolean): string {
-  if (mode === 'busy') return 'send_btn_busy';
+/**
+ * The key of the button's label. While busy it names the work that runs:
+ * only a send says "sending"; a check, reading documents in and other work
+ * send nothing and must not say so.
+ */
+export function sendButtonLabelKey(mode: SendMode, assisted: boolean, busyKind: BusyKind = 'send'): string {
+  if (mode === 'busy') {
+    if (busyKind === 'send') return 'send_btn_busy';
+    if (busyKind === 'preview') return 'send_btn_busy_check';
+    if (busyKind === 'ingest') return 'send_btn_busy_ingest';
+    return 'send_btn_busy_wait';
+  }
   if (mode === 'send') return assisted ? 'send_btn_send_assisted' : 'send_btn_send';
   return 'send_btn_check';
 }

@@ -78,6 +78,12 @@ describe('backend lost', () => {
     await first.stop();
     await page.clock.fastForward(5_000);
     await expect.poll(() => status(page)).toBe('getrennt (err)');
+    // Within one poll (under 10 s) the page says what happened and what comes next.
+    await expect
+      .poll(() => errorToasts(page))
+      .toContain(
+        'Verbindung zum Hintergrunddienst verloren. Kestravane startet ihn automatisch neu (meist binnen 30 Sekunden); danach den Tresor wieder entsperren. Ihr Text im Eingabefeld bleibt erhalten.',
+      );
 
     // A call while the backend is gone: one error toast, no crash.
     await page.click('#btnLock');

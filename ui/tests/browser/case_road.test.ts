@@ -418,7 +418,9 @@ describe('the case road', () => {
     expect(await confirm.locator('.kq-dialog-message').textContent()).toBe(
       `Mandant „${CASE}“ unwiderruflich löschen?\n\nEin Löschzertifikat (Art. 17 DSGVO) wird als PDF gespeichert.`,
     );
-    await confirm.getByRole('button', { name: 'OK' }).click();
+    // An irreversible act: the question's title and button name it.
+    expect(await confirm.locator('.kq-dialog-title').textContent()).toBe('Mandant löschen');
+    await confirm.getByRole('button', { name: 'Endgültig löschen' }).click();
     await toast(page, 'Der Mandant wurde NICHT gelöscht.', '').waitFor();
     expect(await api.of('delete_case')).toHaveLength(0);
     expect((await backend.call('list_cases')).body.data.map((c: { id: string }) => c.id)).toContain(CASE);
@@ -427,7 +429,7 @@ describe('the case road', () => {
     await shellAnswers(page, { save: [certPath] });
     await quickMenu(page, 'Mandant');
     await page.click('#btnDeleteCase');
-    await confirm.getByRole('button', { name: 'OK' }).click();
+    await confirm.getByRole('button', { name: 'Endgültig löschen' }).click();
     await toast(page, 'Mandant gelöscht. Zertifikat gespeichert.').waitFor();
     const deleteCalls = await shellCalls(page, 'dialog_save');
     expect(deleteCalls.at(-1)!.args.default_path).toBe(path.join(work, 'out', `Löschzertifikat_${CASE}_${today()}.pdf`));

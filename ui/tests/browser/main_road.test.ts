@@ -133,7 +133,7 @@ describe('check and send', () => {
     for (const real of REAL_VALUES) expect(outgoing).not.toContain(real);
     const answer = await page.locator('.turn .bubble.answer').last().textContent();
     for (const real of REAL_VALUES) expect(answer).toContain(real);
-    expect(await page.textContent('#pvTrust')).toMatch(/^✓ Gesendet — exakt dieser Text hat das Gerät verlassen \(3 Angabe\(n\) ersetzt\)\.$/);
+    expect(await page.textContent('#pvTrust')).toBe('✓ Gesendet — exakt dieser Text hat das Gerät verlassen (3 Angaben ersetzt).');
     expect(await page.inputValue('#freeText')).toBe('');
     expect(await page.textContent('#btnSend')).toBe('Prüfen');
     expect(await page.locator('.turn .bubble-origin').first().textContent()).toBe('deine Eingabe · blieb auf diesem Gerät');
@@ -149,7 +149,7 @@ describe('check and send', () => {
     expect(await page.textContent('.review-title')).toBe('Review before sending');
     await screenshot(page, 'main-road-preview-en');
     await send(page);
-    expect(await page.textContent('#pvTrust')).toBe('✓ Sent — exactly this text left the device (3 detail(s) replaced).');
+    expect(await page.textContent('#pvTrust')).toBe('✓ Sent — exactly this text left the device (3 details replaced).');
     expect(await page.locator('.turn .bubble-origin').first().textContent()).toBe('your input · stayed on this device');
     await screenshot(page, 'main-road-sent-en');
     await page.context().close();
@@ -188,14 +188,20 @@ describe('values that block a send', () => {
     const before = fake.requests.length;
     await check(page, 'Bitte leiten Sie das an müller weiter.');
     await press(page);
-    const toast = page.locator('#toastHost .toast.err', { hasText: 'Senden blockiert' });
+    // The refusal reads in the page's words, without hashes or method names.
+    const toast = page.locator('#toastHost .toast.err', { hasText: 'Nicht gesendet' });
     await toast.waitFor();
-    expect(await toast.textContent()).toMatch(/\(Hash [0-9a-f]{8}\)/);
+    expect(await toast.textContent()).not.toMatch(/Hash|fail-closed|leak_lookup|name_voll/);
     expect(fake.requests.length).toBe(before);
     const warning = page.locator('#warningBar .warn-item.err[data-leak]');
     await warning.waitFor();
     const hash = await warning.getAttribute('data-leak');
     expect(hash).toMatch(/^[0-9a-f]{8}$/);
+    // The protected prompt on screen has the word replaced: the real value
+    // came from the earlier turn sent along as history, and the bar says so.
+    await expect.poll(() => warning.getAttribute('data-origin')).toBe('earlier_turn');
+    expect(await warning.locator('.warn-text').textContent()).toContain('aus einer früheren Nachricht dieses Falls');
+    expect(await warning.getByRole('button', { name: 'Korrigieren …' }).count()).toBe(1);
     // Nothing was lost: the text is back in the composer.
     expect(await page.inputValue('#freeText')).toBe('Bitte leiten Sie das an müller weiter.');
     await screenshot(page, 'main-road-leak-de');
@@ -222,6 +228,49 @@ describe('values that block a send', () => {
     expect((await api.of('leak_dismiss'))[0].args).toEqual({ case_id: expect.stringMatching(/^~chat~/), hash, remove_rule_ids: [] });
     await expect.poll(() => page.locator('#warningBar .warn-item[data-leak]').count()).toBe(0);
     await expect.poll(async () => (await api.of('anonymize_preview')).length).toBe(1);
+    await page.context().close();
+  });
+});
+
+describe('values that block a send, the way forward', () => {
+  it('in English: the block names its origin, the correction leads on, and a later send clears it', async () => {
+    const { page } = await workspace('en');
+    await page.click('#btnNewChat');
+    await page.locator('#toastHost .toast.ok').first().waitFor();
+    for (const text of [LETTER, 'Die Müllerei in der Altstadt hat heute geschlossen.']) {
+      await check(page, text);
+      await send(page);
+    }
+    await check(page, 'Bitte leiten Sie das an müller weiter.');
+    await press(page);
+    const toast = page.locator('#toastHost .toast.err', { hasText: 'Not sent' });
+    await toast.waitFor();
+    const warning = page.locator('#warningBar .warn-item.err[data-leak]');
+    await warning.waitFor();
+    await expect.poll(() => warning.getAttribute('data-origin')).toBe('earlier_turn');
+    const said = (await warning.locator('.warn-text').textContent()) ?? '';
+    expect(said).toContain('from an earlier message of this case');
+    expect(said).toContain('your current text is not the cause');
+    expect(said).not.toMatch(/Senden|Wert|Hash/);
+    await screenshot(page, 'main-road-blocked-en');
+
+    // The correction: the word is a plain term here, so it may go out as it is.
+    await warning.getByRole('button', { name: 'Correct …' }).click();
+    const panel = warning.locator('.corr-popover, .inline-panel').first();
+    await panel.waitFor();
+    await panel.locator('.chip[data-category="kein_pii"]').waitFor();
+    // The backend's German caution is said in English.
+    const caution = panel.locator('.corr-caution');
+    if (await caution.isVisible()) expect(await caution.textContent()).toMatch(/^“müller” is a common word/);
+    await screenshot(page, 'main-road-blocked-correct-en');
+    await panel.locator('.chip[data-category="kein_pii"]').click();
+    const confirm = page.locator('.kq-dialog').filter({ hasText: 'name' });
+    if (await confirm.count()) await confirm.getByRole('button').last().click();
+    await page.locator('#btnSend[data-mode="send"]').waitFor();
+    await send(page);
+    // Sent: no block stands beside the sent state.
+    await expect.poll(() => page.locator('#warningBar .warn-item[data-leak]').count()).toBe(0);
+    await screenshot(page, 'main-road-blocked-cleared-en');
     await page.context().close();
   });
 });

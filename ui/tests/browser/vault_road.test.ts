@@ -87,13 +87,15 @@ describe('vault road', () => {
     expect((await backend.call('vault_status')).body.data.unlocked).toBe(false);
     await screenshot(page, 'lock-de');
 
-    // A wrong password: the backend's refusal in the error line and as a toast.
+    // A wrong password: the refusal in the page's words in the error line
+    // only (a toast would still stand in the workspace after the unlock).
     await page.fill('#lockPassword', 'falsches-passwort');
     await page.press('#lockPassword', 'Enter');
     await page.locator('#lockError').waitFor();
     const refusal = (await page.textContent('#lockError')) ?? '';
     expect(refusal).toMatch(/Passwort/);
-    expect(await page.locator('#toastHost .toast.err').first().textContent()).toContain(refusal);
+    expect(refusal).not.toMatch(/beschaedigt|Vault-Datei/);
+    expect(await page.locator('#toastHost .toast.err').count()).toBe(0);
     expect((await backend.call('vault_status')).body.data.unlocked).toBe(false);
 
     await unlockThroughPage(page, PASSWORD);

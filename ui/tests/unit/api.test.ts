@@ -48,14 +48,22 @@ describe('callApi', () => {
     expect(toasts()).toEqual([]);
   });
 
-  it('shows a refusal as an error toast and returns the envelope with its extra keys', async () => {
+  it('shows a refusal in the page’s words by its gate and keeps the backend’s message and extra keys', async () => {
     request.mockResolvedValue({ ok: false, error: 'Vorschau veraltet.', gate: 'preview_stale' });
+    const stale = 'Der Text hat sich seit der Prüfung geändert — er wird neu geprüft. Bitte danach erneut senden.';
     expect(await callApi('send_to_ai', { case_id: 'Akte 1' })).toEqual({
       ok: false,
-      error: 'Vorschau veraltet.',
+      error: stale,
+      backend_error: 'Vorschau veraltet.',
       gate: 'preview_stale',
     });
-    expect(toasts()).toEqual(['toast err|Vorschau veraltet.']);
+    expect(toasts()).toEqual([`toast err|${stale}`]);
+  });
+
+  it('keeps the backend’s message for a refusal the page has no words for', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Datei zu groß (max. 50 MB).', code: 'file_too_large_new' });
+    expect((await callApi('ingest_file', {})).error).toBe('Datei zu groß (max. 50 MB).');
+    expect(toasts()).toEqual(['toast err|Datei zu groß (max. 50 MB).']);
   });
 
   it('says "Fehler" for a refusal without text, and nothing when silent', async () => {
@@ -72,21 +80,43 @@ describe('callApi', () => {
     expect(toasts()).toEqual(['toast err|Sitzung war inaktiv — bitte Master-Passwort erneut eingeben.']);
   });
 
-  it('carries leak hashes of a call with a case to the review column', async () => {
+  it('carries leak hashes of a call with a case to the review column, in the page’s words', async () => {
     const error = 'Nicht gesendet: echte Werte gefunden (Hashes 1a2b3c4d, abc12, 1a2b3c4d).';
+    const blocked =
+      'Nicht gesendet: Der ausgehende Text enthielt noch einen echten Wert. Rechts im Prüf-Bereich steht, woher er stammt und wie es weitergeht.';
     request.mockResolvedValue({ ok: false, error });
-    await callApi('send_to_ai', { case_id: 'Akte 1' });
-    expect(toasts()).toEqual([`toast err|${error} — Wert anzeigen …`]);
-    expect(addLeakWarning.mock.calls).toEqual([['Akte 1', '1a2b3c4d', error]]);
+    const envelope = await callApi('send_to_ai', { case_id: 'Akte 1' });
+    expect(envelope.backend_error).toBe(error);
+    expect(toasts()).toEqual([`toast err|${blocked} — Wert anzeigen …`]);
+    expect(addLeakWarning.mock.calls).toEqual([['Akte 1', '1a2b3c4d', blocked]]);
     (document.querySelector('.toast-action') as HTMLButtonElement).click();
     expect(showLeakValue).toHaveBeenCalledWith('Akte 1', '1a2b3c4d');
+  });
+
+  it('takes the leak hashes from the refusal’s `params.digests` when it carries them', async () => {
+    request.mockResolvedValue({
+      ok: false,
+      error: 'blocked',
+      code: 'leak_blocked',
+      params: { digests: ['deadbeef', 'XYZ', 'deadbeef'] },
+    });
+    await callApi('send_to_ai', { case_id: 'Akte 1' });
+    expect(addLeakWarning.mock.calls.map((c) => c[1])).toEqual(['deadbeef']);
   });
 
   it('shows the same refusal without a case as a plain toast', async () => {
     request.mockResolvedValue({ ok: false, error: 'Blockiert (Hash 1a2b3c4d).' });
     await callApi('send_to_ai', {});
-    expect(toasts()).toEqual(['toast err|Blockiert (Hash 1a2b3c4d).']);
+    expect(toasts()).toEqual([
+      'toast err|Nicht gesendet: Der ausgehende Text enthielt noch einen echten Wert. Rechts im Prüf-Bereich steht, woher er stammt und wie es weitergeht.',
+    ]);
     expect(addLeakWarning).not.toHaveBeenCalled();
+  });
+
+  it('sends a locked vault to the lock screen by its code too', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Tresor zu.', code: 'vault_locked' });
+    await callApi('list_cases', {}, { silent: true });
+    expect(lockApp).toHaveBeenCalledTimes(1);
   });
 
   it('turns a thrown failure into an envelope and a toast', async () => {

@@ -102,7 +102,8 @@ describe('exportWarningDialog', () => {
   it('a plaintext warning without file-name findings offers cancel and save; cancel has the focus', async () => {
     const answer = exportWarningDialog(data({}));
     expect(buttons()).toEqual(['Abbrechen', 'Speichern']);
-    expect(document.querySelector('.export-warning-text')?.textContent).toBe('Klartext!\nZweite Zeile');
+    // The page's own warning, not the backend's text.
+    expect(document.querySelector('.export-warning-text')?.textContent).toMatch(/^Dieser Export enthält den Klartext/);
     expect(document.querySelector('.export-filename-box')).toBeNull();
     expect(document.activeElement?.id).toBe('btnExportCancel');
     (document.getElementById('btnExportCancel') as HTMLButtonElement).click();

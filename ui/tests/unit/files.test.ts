@@ -107,7 +107,7 @@ describe('dropZone', () => {
     await flush();
     await flush();
     expect(onFiles).toHaveBeenCalledWith(['/x/a.pdf', '/x/akte']);
-    expect(status(zone).textContent).toBe('2 Datei(en) übernommen.');
+    expect(status(zone).textContent).toBe('2 Dateien übernommen.');
   });
 
   it('takes only the first path unless multiple, and shows a failure of onFiles', async () => {

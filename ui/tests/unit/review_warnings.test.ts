@@ -25,7 +25,7 @@ describe('warning bar', () => {
     renderWarnings(preview);
     expect(items()).toEqual([
       'err||Echter Wert im Bereich „Zusatz-Anweisung" (Kennung aaaa1111) — Senden würde blockiert. Bitte diesen Teil (Mandantenkarte/Briefkopf/Firmenwissen) auf einen nicht pseudonymisierten echten Wert prüfen.',
-      'err|bbbb2222|Ausgehende Daten enthalten 1 echte(n) Wert(e) (Hash bbbb2222)',
+      'err|bbbb2222|Senden blockiert: Ein echter Wert hätte das Gerät verlassen. Weiter geht es so: den Wert anzeigen und als unproblematisch merken, oder die Erkennung korrigieren — danach erneut senden.',
     ]);
     removeLeakWarning('bbbb2222');
     expect(items()).toHaveLength(1);
@@ -58,8 +58,20 @@ describe('warning bar', () => {
     state.activeCase = '';
     renderWarnings({ dpo_flags: [{ id: 'DPO_FLAG_004', value: 'Kessler', replaced: false }] });
     expect(items()[0]).toBe(
-      'warn||1 unsichere Erkennung(en) — ohne aktiven Mandanten nicht speicherbar; im Tab „Datenschutz-Prüfung" NICHT auffindbar. Für künftige Prüfungen zuerst einen Mandanten anlegen/auswählen.',
+      'warn||1 unsichere Erkennung — ohne aktiven Mandanten nicht speicherbar; im Tab „Datenschutz-Prüfung" NICHT auffindbar. Für künftige Prüfungen zuerst einen Mandanten anlegen/auswählen.',
     );
+  });
+
+  it('names only the flags the shown text raises; the rest stay counted for the rail', () => {
+    const flags = [
+      { id: 'DPO_FLAG_001', value: 'Gerda Lange' },
+      { id: 'DPO_FLAG_002', value: 'Kessler', replaced: false },
+    ];
+    renderWarnings({ original: 'Bitte den Vertrag kürzen.', dpo_flags: flags });
+    expect(state.dpoOpen).toBe(2);
+    expect(items()).toEqual([]);
+    renderWarnings({ original: 'Schreiben an Frau Gerda Lange', dpo_flags: flags });
+    expect(items()).toEqual(['warn||Unsicher ersetzt: Gerda Lange — bitte im Tab „Datenschutz-Prüfung“ prüfen']);
   });
 
   it('marks a critical echo as an error with a toast, a fuzzy one as a warning', () => {

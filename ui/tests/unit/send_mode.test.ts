@@ -38,6 +38,15 @@ describe('labels', () => {
     ['check', true, 'send_btn_check'],
   ] as const)('%s (assisted %s) → %s', (mode, assisted, key) => expect(sendButtonLabelKey(mode, assisted)).toBe(key));
 
+  it.each([
+    ['send', 'send_btn_busy'],
+    ['preview', 'send_btn_busy_check'],
+    ['ingest', 'send_btn_busy_ingest'],
+    ['none', 'send_btn_busy_wait'],
+  ] as const)('busy with %s work says %s: only a send says it sends', (kind, key) =>
+    expect(sendButtonLabelKey('busy', false, kind)).toBe(key),
+  );
+
   it('marks a preview as assisted for another script or a case that ever was', () => {
     expect([isAssisted(null), isAssisted({ text_lang: 'other' }), isAssisted({ text_lang: 'de', assisted_ever: true })]).toEqual([
       false,

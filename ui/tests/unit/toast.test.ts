@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { showToast, toastDuration } from '../../src/toolkit/toast';
+import { clearToasts, showToast, toastDuration } from '../../src/toolkit/toast';
 
 describe('toastDuration', () => {
   it.each([
@@ -58,5 +58,30 @@ describe('showToast', () => {
     expect(toasts()[0].textContent).toBe('Leck gefunden — Wert anzeigen …');
     (document.querySelector('.toast-action') as HTMLButtonElement).click();
     expect(seen).toEqual([0]);
+  });
+});
+
+describe('toasts stay few and go when they no longer hold', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    document.body.innerHTML = '<div id="toastHost"></div>';
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const texts = () => Array.from(document.querySelectorAll('#toastHost .toast .toast-text')).map((n) => n.textContent);
+
+  it('keeps the newest three, and a sticky one beside them', () => {
+    showToast('Verbindung verloren', 'err', { sticky: true });
+    for (const text of ['eins', 'zwei', 'drei', 'vier']) showToast(text, 'ok');
+    expect(texts()).toEqual(['Verbindung verloren', 'zwei', 'drei', 'vier']);
+  });
+
+  it('clears the toasts of one kind, or all', () => {
+    showToast('Nicht gesendet', 'err');
+    showToast('Vorschau erstellt', 'ok');
+    clearToasts('err');
+    expect(texts()).toEqual(['Vorschau erstellt']);
+    clearToasts();
+    expect(texts()).toEqual([]);
   });
 });

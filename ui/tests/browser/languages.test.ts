@@ -1,0 +1,285 @@
+// The main views in all five languages, in Chromium against the real
+// backend: no text of another language is left in what the page itself
+// says (the user's own text and the model's answer aside), no code or raw
+// id is shown as text; screenshots in both themes at 1280×720 and
+// 1920×1080. Also the flows around the lock screen (wrong password in the
+// page's language, no stale messages, the password hidden again after a
+// lock) and the open-flag question that asks only about the current text.
+import { rmSync } from 'node:fs';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { startFakeAi, type FakeAi } from './fake_ai';
+import {
+  Backend,
+  closePages,
+  launchBrowser,
+  openPage,
+  screenshot,
+  startPageServer,
+  tempDir,
+  type PageServer,
+  type TestPage,
+} from './harness';
+
+const PASSWORD = 'Sieben-Siegel-2026';
+const LETTER = 'Sehr geehrter Herr Thomas Müller, Ihre Zahlung auf das Konto DE89370400440532013000 ist eingegangen.';
+
+// Words that only German chrome carries (the fixtures' own German text is
+// left out of the scan). Each is a whole word of the German tables.
+const GERMAN =
+  /\b(und|oder|nicht|bitte|Bitte|Senden|Prüfen|Akte|Mandant|Mandanten|Wert|Werte|Einstellungen|Sitz|lokal|Allgemeine|gemessen|standardmäßig|Seitenangabe|Rechtsanwalt|Fehler|Passwort|Tresor|Vorschau|Ersetzungen|Datenschutz)\b/;
+// Codes and raw ids that must never be shown as text.
+const CODES = /\b(DPO_FLAG_\d+|GEBDAT|ORT_STREET|DAT|vertrag_schriftlich_geschlossen|glaeubiger\/behoerde|fail-closed|leak_lookup|name_voll)\b/;
+// English words that must not stand in the other languages' chrome.
+const ENGLISH = /\b(the|and|Settings|Send|Check|Replacements|Sending|Show value)\b/;
+
+let server: PageServer;
+let backend: Backend;
+let browser: Browser;
+let fake: FakeAi;
+let configDir: string;
+const pages: TestPage[] = [];
+
+beforeAll(async () => {
+  configDir = tempDir('kq-ui-lang-');
+  fake = await startFakeAi();
+  server = await startPageServer();
+  [backend, browser] = await Promise.all([
+    Backend.start(configDir, server.origin, {
+      KESTRAVANE_TEST_METHODS: '1',
+      KESTRAVANE_TEST_PROVIDER_URLS: `claude=${fake.url},mistral=${fake.url}`,
+      LANG: 'de_DE.UTF-8',
+    }),
+    launchBrowser(),
+  ]);
+  expect((await backend.call('unlock_vault', { password: PASSWORD })).body.ok).toBe(true);
+  expect((await backend.call('test_store_api_key', { provider: 'claude', key: 'sk-test-claude' })).body.ok).toBe(true);
+});
+
+afterEach(() => closePages(pages));
+
+afterAll(async () => {
+  await browser?.close();
+  await backend?.stop();
+  await fake?.close();
+  await server?.close();
+  rmSync(configDir, { recursive: true, force: true });
+});
+
+async function workspace(lang: string, theme = 'dark'): Promise<TestPage> {
+  const tp = await openPage(browser, server.origin, backend.info, { lang, theme });
+  pages.push(tp);
+  await tp.page.locator('#app').waitFor({ state: 'visible' });
+  await tp.page.locator('#freeText').waitFor();
+  return tp;
+}
+
+/**
+ * The text the page itself shows: visible text nodes and the titles and
+ * placeholders of visible elements, without the user's text, the model's
+ * answers and the values of the replacement list.
+ */
+function chromeText(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const skip = '#freeText, #pvOrig, #pvAnon, .turn, .change-values, .leak-value, .warn-text .value';
+    const out: string[] = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const parent = node.parentElement;
+      if (!parent || parent.closest(skip)) continue;
+      if (!parent.checkVisibility?.() && parent.offsetParent === null) continue;
+      const text = node.textContent?.trim();
+      if (text) out.push(text);
+    }
+    for (const node of document.querySelectorAll<HTMLElement>('[title], [placeholder]')) {
+      if (node.closest(skip) || !node.checkVisibility?.()) continue;
+      const text = [node.title, (node as HTMLInputElement).placeholder].filter(Boolean).join(' ');
+      if (text) out.push(text);
+    }
+    return out.join('\n');
+  });
+}
+
+async function expectOwnLanguage(page: Page, lang: string, where: string): Promise<void> {
+  const text = await chromeText(page);
+  const lines = text.split('\n');
+  if (lang !== 'de') expect(lines.filter((l) => GERMAN.test(l)), `${lang} ${where}: German left`).toEqual([]);
+  if (lang !== 'en') expect(lines.filter((l) => ENGLISH.test(l)), `${lang} ${where}: English left`).toEqual([]);
+  expect(lines.filter((l) => CODES.test(l)), `${lang} ${where}: codes shown`).toEqual([]);
+  // Category labels, not codes, in the replacement list.
+  for (const cat of await page.locator('#pvChanges .change-cat').allTextContents()) {
+    expect(cat, `${lang} ${where}: category code`).not.toMatch(/^[A-Z_]{1,12}$/);
+  }
+}
+
+async function check(page: Page, text: string): Promise<void> {
+  await page.fill('#freeText', text);
+  await page.press('#freeText', 'Enter');
+  await page.locator('#btnSend[data-mode="send"]').waitFor();
+}
+
+describe('main views in five languages', () => {
+  for (const lang of ['de', 'en', 'fr', 'es', 'tr']) {
+    it(`${lang}: workspace, review column and settings read in ${lang}`, async () => {
+      const { page } = await workspace(lang, 'dark');
+      await page.setViewportSize({ width: 1280, height: 720 });
+      await expectOwnLanguage(page, lang, 'empty workspace');
+      await check(page, LETTER);
+      await page.locator('#pvChanges .change-row').first().waitFor();
+      await expectOwnLanguage(page, lang, 'preview');
+      await screenshot(page, `lang-workspace-${lang}-dark-1280`);
+
+      await page.click('#btnTheme');
+      await page.setViewportSize({ width: 1920, height: 1080 });
+      await screenshot(page, `lang-workspace-${lang}-light-1920`);
+
+      await page.click('#btnSettings');
+      await page.locator('.modal-settings').waitFor();
+      await page.locator('.provider-row[data-provider="claude"]').waitFor();
+      await expectOwnLanguage(page, lang, 'settings, providers');
+      await screenshot(page, `lang-settings-providers-${lang}-light-1920`);
+      await page.click('.settings-tab[data-tab="profile"]');
+      await page.locator('.settings-tab[data-tab="profile"][aria-selected="true"]').waitFor();
+      await page.setViewportSize({ width: 1280, height: 720 });
+      await expectOwnLanguage(page, lang, 'settings, practice area');
+      await screenshot(page, `lang-settings-profile-${lang}-light-1280`);
+      await page.click('.settings-tab[data-tab="app"]');
+      await page.locator('.settings-tab[data-tab="app"][aria-selected="true"]').waitFor();
+      await expectOwnLanguage(page, lang, 'settings, general');
+      await page.keyboard.press('Escape');
+      await page.locator('.modal-settings').waitFor({ state: 'detached' });
+      await page.context().close();
+    });
+  }
+});
+
+describe('the open-flag question', () => {
+  it('asks only about flags the current text raises, in the language’s plural, without ids', async () => {
+    const { page } = await workspace('en');
+    await page.click('#btnNewChat');
+    await page.locator('#toastHost .toast.ok').first().waitFor();
+    // An unknown surname is an uncertain detection of this text: asked.
+    await check(page, 'Bitte schreiben Sie an Kowalczyk wegen der Rechnung.');
+    await page.press('#freeText', 'Enter');
+    const question = page.locator('.kq-dialog', { hasText: 'send anyway?' });
+    await question.waitFor();
+    expect(await question.locator('.kq-dialog-message').textContent()).toBe('1 uncertain detection open — send anyway?');
+    await screenshot(page, 'lang-flag-question-en');
+    await question.getByRole('button', { name: 'Send anyway' }).click();
+    const answered = page.locator('.turn .bubble.answer');
+    await expect.poll(() => answered.count()).toBe(1);
+
+    // The flag stays open in the case, but a later text without its value
+    // is sent without the question, and the bar names no unrelated value.
+    await check(page, 'Please summarise the contract in three sentences.');
+    expect(await page.locator('#warningBar').textContent()).not.toContain('Kowalczyk');
+    await page.press('#freeText', 'Enter');
+    await expect.poll(() => answered.count()).toBe(2);
+    expect(await question.count()).toBe(0);
+
+    // The privacy review shows the flag without its internal id, with the
+    // certainty as a percentage.
+    await page.click('#btnSettings');
+    await page.click('.settings-tab[data-tab="dpo"]');
+    const row = page.locator('.flag-list .flag-row, .flag-list > div').filter({ hasText: 'Kowalczyk' }).first();
+    await row.waitFor();
+    const text = (await row.textContent()) ?? '';
+    expect(text).not.toMatch(/DPO_FLAG/);
+    expect(text).toMatch(/\d+%/);
+    await screenshot(page, 'lang-flag-review-en');
+    await page.context().close();
+  });
+});
+
+describe('top bar and busy label', () => {
+  it('shows the active case in the top bar, and says "checking" while a check runs', async () => {
+    expect((await backend.call('create_case', { case_id: 'Akte Lange' })).body.ok).toBe(true);
+    const { page } = await workspace('es');
+    expect(await page.textContent('#brandCase')).toBe('');
+    if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+    await page.selectOption('#selCase', 'Akte Lange');
+    await expect.poll(() => page.textContent('#brandCase')).toBe('Akte Lange');
+    expect(await page.getAttribute('#brandCase', 'title')).toBe('Cliente activo: Akte Lange');
+    await page.keyboard.press('Escape');
+
+    // While the check runs, the button names the check, not a send.
+    await page.fill('#freeText', LETTER);
+    const labels: string[] = [];
+    await page.exposeFunction('__kqLabel', (text: string) => labels.push(text));
+    await page.evaluate(() => {
+      const button = document.getElementById('btnSend')!;
+      new MutationObserver(() => (window as any).__kqLabel(button.textContent ?? '')).observe(button, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
+    await page.press('#freeText', 'Enter');
+    await page.locator('#btnSend[data-mode="send"]').waitFor();
+    expect(labels).toContain('Revisando …');
+    expect(labels).not.toContain('Enviando …');
+    await screenshot(page, 'lang-active-case-es');
+    await page.context().close();
+  });
+});
+
+describe('first send without an AI set up', () => {
+  it('leads to the key or the local AI before anything is sent', async () => {
+    expect((await backend.call('settings_save', { data: { provider: 'mistral' } })).body.ok).toBe(true);
+    try {
+      const { page } = await workspace('de');
+      const sends: string[] = [];
+      page.on('request', (r) => {
+        if (r.url().endsWith('/api/send_to_ai')) sends.push(r.url());
+      });
+      await check(page, LETTER);
+      await page.press('#freeText', 'Enter');
+      const dialog = page.locator('.ai-setup .kq-dialog');
+      await dialog.waitFor();
+      expect(await dialog.textContent()).toContain('Für Mistral AI (Sitz Frankreich) ist noch kein API-Schlüssel hinterlegt');
+      await screenshot(page, 'lang-ai-setup-de');
+      await dialog.getByRole('button', { name: 'Schlüssel eintragen' }).click();
+      await page.locator('.modal-settings').waitFor();
+      expect(await page.getAttribute('.settings-tab.active', 'data-tab')).toBe('providers');
+      expect(sends).toEqual([]);
+      await page.context().close();
+    } finally {
+      expect((await backend.call('settings_save', { data: { provider: 'claude' } })).body.ok).toBe(true);
+    }
+  });
+});
+
+describe('lock screen', () => {
+  it('shows a wrong password in the page’s language, clears stale errors and hides the password after a lock', async () => {
+    const { page } = await workspace('fr');
+    await page.click('#btnLock');
+    await page.locator('#lockScreen').waitFor({ state: 'visible' });
+    await page.fill('#lockPassword', 'falsch-falsch');
+    await page.click('#btnEye');
+    expect(await page.getAttribute('#lockPassword', 'type')).toBe('text');
+    await page.press('#lockPassword', 'Enter');
+    const error = page.locator('#lockError');
+    await error.waitFor({ state: 'visible' });
+    const said = (await error.textContent()) ?? '';
+    expect(said).not.toMatch(GERMAN);
+    expect(said).toMatch(/mot de passe/i);
+    await screenshot(page, 'lang-lock-wrong-fr');
+    // Typing again takes the stale error away.
+    await page.fill('#lockPassword', PASSWORD);
+    await expect.poll(() => error.isVisible()).toBe(false);
+    await page.press('#lockPassword', 'Enter');
+    await page.locator('#app').waitFor({ state: 'visible' });
+    // No message of the lock screen follows into the workspace.
+    expect(await page.locator('#toastHost .toast.err').count()).toBe(0);
+    // Locked again: the password field starts hidden and empty.
+    await page.click('#btnLock');
+    await page.locator('#lockScreen').waitFor({ state: 'visible' });
+    expect(await page.getAttribute('#lockPassword', 'type')).toBe('password');
+    expect(await page.inputValue('#lockPassword')).toBe('');
+    await screenshot(page, 'lang-lock-again-fr');
+    await page.fill('#lockPassword', PASSWORD);
+    await page.press('#lockPassword', 'Enter');
+    await page.locator('#app').waitFor({ state: 'visible' });
+    await page.context().close();
+  });
+});
