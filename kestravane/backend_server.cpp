@@ -105,7 +105,7 @@ int serve(unsigned short port, bool quiet) {
   auto router = std::make_shared<server::BridgeRouter>(api, token, std::move(origins), &installed_bundle_version);
   std::shared_ptr<server::HttpServer> http;
   try {
-    http = server::HttpServer::bind(port, router);
+    http = server::HttpServer::bind(port, router, server::ServerLimits::from(core::environment()));
   } catch (const std::exception& e) {
     std::cerr << "Kestravane-Backend: Port " << port << " kann nicht belegt werden: " << e.what() << std::endl;
     return 1;

@@ -1,4 +1,5 @@
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/hmac_prefixed.h"
 
 #include <blake2.h>
 #include <openssl/crypto.h>
@@ -91,6 +92,42 @@ Bytes HmacSha256::digest(std::string_view data) {
       EVP_MAC_final(ctx, out, &len, sizeof out) != 1) {
     throw CryptoError("HMAC-SHA256 failed");
   }
+  return Bytes(reinterpret_cast<char*>(out), len);
+}
+
+HmacSha256Prefixed::HmacSha256Prefixed(std::string_view key, std::string_view prefix) {
+  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+  char digest_name[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_name, 0),
+                               OSSL_PARAM_construct_end()};
+  static const unsigned char kEmpty = 0;
+  const unsigned char* k = key.empty() ? &kEmpty : u8(key);
+  if (!ctx || EVP_MAC_init(ctx, k, key.size(), params) != 1 ||
+      (!prefix.empty() && EVP_MAC_update(ctx, u8(prefix), prefix.size()) != 1)) {
+    EVP_MAC_CTX_free(ctx);
+    EVP_MAC_free(mac);
+    throw CryptoError("HMAC-SHA256 failed");
+  }
+  mac_ = mac;
+  ctx_ = ctx;
+}
+
+HmacSha256Prefixed::~HmacSha256Prefixed() {
+  EVP_MAC_CTX_free(static_cast<EVP_MAC_CTX*>(ctx_));
+  EVP_MAC_free(static_cast<EVP_MAC*>(mac_));
+}
+
+Bytes HmacSha256Prefixed::digest(std::string_view tail) const {
+  // A copy of the state after the prefix takes the tail; the prefix's
+  // state itself stays for the next tail.
+  EVP_MAC_CTX* ctx = EVP_MAC_CTX_dup(static_cast<EVP_MAC_CTX*>(ctx_));
+  unsigned char out[EVP_MAX_MD_SIZE];
+  std::size_t len = 0;
+  const bool ok = ctx && (tail.empty() || EVP_MAC_update(ctx, u8(tail), tail.size()) == 1) &&
+                  EVP_MAC_final(ctx, out, &len, sizeof out) == 1;
+  EVP_MAC_CTX_free(ctx);
+  if (!ok) throw CryptoError("HMAC-SHA256 failed");
   return Bytes(reinterpret_cast<char*>(out), len);
 }
 

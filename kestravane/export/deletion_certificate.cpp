@@ -94,12 +94,17 @@ std::string generate_deletion_certificate(std::string_view case_id, const Catego
 
   add(lines, "cert.confirmation", lang);
   if (o.purge_ok) add(lines, "cert.backups_overwritten", lang);
+  if (o.stale_files_removed > 0)
+    add(lines, "cert.stale_removed", lang, {{"count", std::to_string(o.stale_files_removed)}});
   if (o.template_candidates_purged) {
     add(lines, "cert.candidates_swept", lang);
     if (!o.purge_ok) add(lines, "cert.candidates_active_only", lang);
   }
   lines.emplace_back();
   if (!o.purge_ok) add(lines, "cert.outstanding", lang);
+  if (!o.stale_files_left.empty())
+    add(lines, "cert.stale_left", lang,
+        {{"count", std::to_string(o.stale_files_left.size())}, {"names", core::join(", ", o.stale_files_left)}});
   add(lines, "cert.not_covered_heading", lang);
   if (!o.template_candidates_purged) add(lines, "cert.not_covered_candidates", lang);
   add(lines, "cert.not_covered", lang);

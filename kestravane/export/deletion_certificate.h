@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestravane/session/session.h"
 
@@ -32,6 +33,10 @@ struct CertificateOptions {
   bool purge_ok = true;
   bool template_candidates_purged = false;
   bool country_is_fallback = false;
+  // Leftover temporary vault files the deletion removed, and the names of
+  // those it could not remove.
+  std::size_t stale_files_removed = 0;
+  std::vector<std::string> stale_files_left;
 };
 
 using CategoryStatistics = session::OrderedMap<std::string, std::int64_t>;

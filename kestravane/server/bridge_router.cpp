@@ -9,6 +9,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/server/json_layout.h"
+#include "kestravane/server/origins.h"
 
 namespace kestravane::server {
 namespace {
@@ -67,6 +68,11 @@ BridgeResponse BridgeRouter::error_answer(int status, const std::string& message
 
 BridgeResponse BridgeRouter::route(const BridgeRequest& request,
                                    const std::function<std::string(std::size_t)>& read_body) const {
+  // A page under a foreign host name that resolves to 127.0.0.1 reaches
+  // this port with its own name in Host: it gets no answer of ours, not
+  // even the health object.
+  if (request.host && !is_loopback_host(*request.host, request.port))
+    return error_answer(403, "Invalid Host header", request);
   if (request.method == "OPTIONS") {
     BridgeResponse r;
     r.status = 204;
@@ -116,6 +122,10 @@ BridgeResponse BridgeRouter::post(const BridgeRequest& request,
   // 3. The method name: the rest of the path, unchanged.
   const std::string name = request.target.substr(kApiPrefix.size());
   if (name.empty()) return error_answer(400, "Invalid method", request);
+  // No method has a name that is not UTF-8; the answer names it with the
+  // broken bytes replaced, so that it can be written as JSON.
+  if (!core::is_valid_utf8(name))
+    return error_answer(404, "Unknown method '" + core::to_utf8(core::to_u32_lenient(name)) + "'", request);
   // 4. Stop request: answered before anything is read.
   if (name == "__shutdown__") {
     core::Json body = core::Json::object();

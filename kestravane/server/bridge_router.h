@@ -1,7 +1,8 @@
 // The HTTP bridge's request rules, apart from sockets.
 //
 // route() answers one request from its method, path and headers, in the
-// fixed order of refusals: path (404), token (401), method name (400, 404),
+// fixed order of refusals: a Host header that names anything but this
+// loopback service (403, for every request), path (404), token (401), method name (400, 404),
 // size (413), and only then reads the body through `read_body`, decodes the
 // JSON arguments (400) and calls the method table (the backend's facade).
 // Health, 404s, CORS preflight and the shutdown request are answered here
@@ -31,6 +32,8 @@ struct BridgeRequest {
   std::optional<std::string> auth_token;      // X-Auth-Token
   std::optional<std::string> origin;          // Origin
   std::optional<std::string> content_length;  // Content-Length, as sent
+  std::optional<std::string> host;            // Host, as sent
+  unsigned short port = 0;                    // the port the request came in on
 };
 
 struct BridgeResponse {

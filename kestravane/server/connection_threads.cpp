@@ -10,7 +10,7 @@ namespace kestravane::server {
 void ConnectionThreads::run(std::function<void()> job) {
   std::unique_lock<std::mutex> lock(mu_);
   jobs_.push_back(std::move(job));
-  if (idle_ >= jobs_.size()) {
+  if (idle_ >= jobs_.size() || threads_ >= max_threads_) {
     lock.unlock();
     cv_.notify_one();
     return;

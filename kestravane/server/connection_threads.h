@@ -6,8 +6,10 @@
 // instead of ending. A request then starts on a thread whose per-thread
 // state (the regex engine's match context and JIT stack, the engine's
 // memos) is already built, which is most of the cost of a short request on
-// a fresh thread. A new thread is started only when no idle one is waiting;
-// idle threads end after IDLE_SECONDS. Before each job the thread's
+// a fresh thread. A new thread is started only when no idle one is waiting
+// and fewer than the pool's most threads run; past that bound a job waits
+// in turn for the next free thread, so a flood of requests costs a queue
+// entry each, not a thread. Idle threads end after IDLE_SECONDS. Before each job the thread's
 // request-local values (core::ContextVar overrides) are dropped, so nothing
 // of one request reaches the next.
 //
@@ -27,17 +29,23 @@ class ConnectionThreads : public std::enable_shared_from_this<ConnectionThreads>
  public:
   static constexpr double IDLE_SECONDS = 60.0;
 
-  static std::shared_ptr<ConnectionThreads> create() { return std::shared_ptr<ConnectionThreads>(new ConnectionThreads()); }
+  static constexpr std::size_t DEFAULT_MAX_THREADS = 64;
 
-  // Runs the job on an idle thread, or on a new one when none is idle.
+  static std::shared_ptr<ConnectionThreads> create(std::size_t max_threads = DEFAULT_MAX_THREADS) {
+    return std::shared_ptr<ConnectionThreads>(new ConnectionThreads(max_threads == 0 ? 1 : max_threads));
+  }
+
+  // Runs the job on an idle thread, or on a new one when none is idle and
+  // the bound allows; else it waits for the next thread that gets free.
   void run(std::function<void()> job);
 
   // Threads alive (busy or idle) and idle ones, for tests.
   std::size_t threads() const;
   std::size_t idle() const;
+  std::size_t max_threads() const { return max_threads_; }
 
  private:
-  ConnectionThreads() = default;
+  explicit ConnectionThreads(std::size_t max_threads) : max_threads_(max_threads) {}
   void work();
 
   mutable std::mutex mu_;
@@ -45,6 +53,7 @@ class ConnectionThreads : public std::enable_shared_from_this<ConnectionThreads>
   std::deque<std::function<void()>> jobs_;
   std::size_t idle_ = 0;
   std::size_t threads_ = 0;
+  const std::size_t max_threads_;
 };
 
 }  // namespace kestravane::server

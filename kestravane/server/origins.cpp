@@ -19,6 +19,20 @@ bool is_loopback_http_origin(std::string_view origin) {
   return value >= 1 && value <= 65535;
 }
 
+bool is_loopback_host(std::string_view host, unsigned short port) {
+  std::string_view name = host;
+  std::string_view given_port;
+  const std::size_t colon = host.rfind(':');
+  const std::size_t bracket = host.rfind(']');
+  if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+    name = host.substr(0, colon);
+    given_port = host.substr(colon + 1);
+    if (given_port != std::to_string(port)) return false;
+  }
+  if (name == "127.0.0.1" || name == "[::1]") return true;
+  return name.size() == 9 && core::lower(std::string(name)) == "localhost";
+}
+
 std::vector<std::string> build_allowed_origins(std::string_view dev_origins,
                                                const std::function<void(const std::string&)>& reject) {
   std::vector<std::string> out(PRODUCTION_ORIGINS.begin(), PRODUCTION_ORIGINS.end());

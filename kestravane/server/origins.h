@@ -25,6 +25,14 @@ inline constexpr std::array<std::string_view, 1> PRODUCTION_ORIGINS = {
 // port from 1 to 65535.
 bool is_loopback_http_origin(std::string_view origin);
 
+// The Host header of a request to this backend: "127.0.0.1", "localhost"
+// (any case) or "[::1]", followed by ":" and `port`, or with no port at all
+// (the shell's health probe sends "Host: 127.0.0.1"). Any other name is
+// refused, so a web page whose own host name was made to resolve to
+// 127.0.0.1 (DNS rebinding) cannot read the backend's answers. Trailing
+// blanks are not part of the value.
+bool is_loopback_host(std::string_view host, unsigned short port);
+
 // PRODUCTION_ORIGINS followed by the accepted development origins (each
 // once, trimmed of blanks and trailing "/"); `reject` is called with each
 // refused entry.

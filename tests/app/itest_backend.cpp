@@ -85,8 +85,8 @@ TEST_F(Backend, RefusalsInOrder) {
   }
   EXPECT_EQ(http_post(port, "/api/ping", p().token(), "null").json()["error"], "Args must be JSON object or array");
   EXPECT_EQ(http_post(port, "/api/ping", p().token(), "").json()["ok"], true);
-  EXPECT_EQ(http_raw(port, "PUT /health HTTP/1.1\r\nHost: x\r\n\r\n").status, 501);
-  HttpReply options = http_raw(port, "OPTIONS /api/ping HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(http_raw(port, "PUT /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 501);
+  HttpReply options = http_raw(port, "OPTIONS /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(options.status, 204);
   EXPECT_TRUE(options.body.empty());
 }
@@ -94,12 +94,12 @@ TEST_F(Backend, RefusalsInOrder) {
 TEST_F(Backend, BodyLimitAnsweredBeforeTheBody) {
   const int port = p().port();
   // Only the head is sent: the answer must come without waiting for the body.
-  HttpReply big = http_raw(port, "POST /api/ping HTTP/1.1\r\nHost: x\r\nX-Auth-Token: " + p().token() +
+  HttpReply big = http_raw(port, "POST /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Auth-Token: " + p().token() +
                                      "\r\nContent-Length: 10485761\r\n\r\n");
   EXPECT_EQ(big.status, 413);
   EXPECT_EQ(big.json()["error"], "Request body too large");
   // The token check comes first.
-  EXPECT_EQ(http_raw(port, "POST /api/ping HTTP/1.1\r\nHost: x\r\nContent-Length: 10485761\r\n\r\n").status, 401);
+  EXPECT_EQ(http_raw(port, "POST /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10485761\r\n\r\n").status, 401);
   HttpReply exact = http_post(port, "/api/ping", p().token(), std::string(10485760, ' '));
   EXPECT_EQ(exact.status, 200);
   EXPECT_EQ(exact.json()["ok"], true);

@@ -315,6 +315,37 @@ TEST_F(Learning, ALearnedCategoryReplacesSimilarValues) {
   ok_data("learning_remove", {{"entry_id", exact_id}});
 }
 
+// One long word: the shape-keeping fake draws one value per character from
+// the word, each in the time of the character (100,000 characters took
+// minutes when every draw hashed the whole word again).
+TEST_F(Learning, FakePreviewOfOneLongWord) {
+  std::string word = "Az";
+  for (int i = 0; word.size() < 100000; ++i) word += static_cast<char>('a' + i % 26);
+  word += "12";
+  const std::string fake = ok_data("learning_fake_preview", {{"text", word}, {"strategy", "fake"}})["fake"];
+  ASSERT_EQ(fake.size(), word.size());
+  EXPECT_NE(fake, word);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const bool digit = word[i] >= '0' && word[i] <= '9';
+    const bool upper = word[i] >= 'A' && word[i] <= 'Z';
+    if (digit) EXPECT_TRUE(fake[i] >= '0' && fake[i] <= '9') << i;
+    else if (upper) EXPECT_TRUE(fake[i] >= 'A' && fake[i] <= 'Z') << i;
+    else EXPECT_TRUE(fake[i] >= 'a' && fake[i] <= 'z') << i;
+    if (::testing::Test::HasFailure()) break;
+  }
+  // Letters only: an invented word of about the same length.
+  const std::string letters = word.substr(0, word.size() - 2);
+  const std::string invented = ok_data("learning_fake_preview", {{"text", letters}, {"strategy", "fake"}})["fake"];
+  EXPECT_NEAR(static_cast<double>(invented.size()), static_cast<double>(letters.size()), 2.0);
+  EXPECT_EQ(invented.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+  EXPECT_NE(invented, letters);
+  // The same word gives the same fake; a short word keeps its shape too.
+  EXPECT_EQ(ok_data("learning_fake_preview", {{"text", word}, {"strategy", "fake"}})["fake"], fake);
+  const std::string short_fake = ok_data("learning_fake_preview", {{"text", "AB-1234"}, {"strategy", "fake"}})["fake"];
+  ASSERT_EQ(short_fake.size(), 7u);
+  EXPECT_EQ(short_fake[2], '-');
+}
+
 TEST_F(Learning, SuggestionsForAMarkedText) {
   Json s = ok_data("learning_suggest", {{"text", "AB-1234"}});
   EXPECT_EQ(s["suggested_category"], "nummer");

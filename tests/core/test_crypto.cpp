@@ -2,6 +2,7 @@
 // standard implementations, and the Fernet and PBKDF2 reference files in
 // tests/fixtures/core.
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/hmac_prefixed.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,15 @@ TEST(Digests, KnownValues) {
   for (const auto& key : keys) {
     HmacSha256 prepared(key);
     for (const auto& m : messages) EXPECT_EQ(prepared.digest(m), hmac_sha256(key, m)) << key.size() << " " << m;
+  }
+  // A prepared prefix gives the one-shot bytes of prefix and tail, tail
+  // after tail (the prefix's state is not used up).
+  for (const auto& key : keys) {
+    for (const auto& prefix : messages) {
+      HmacSha256Prefixed prefixed(key, prefix);
+      for (const auto& tail : messages)
+        EXPECT_EQ(prefixed.digest(tail), hmac_sha256(key, prefix + tail)) << key.size() << " " << prefix << tail;
+    }
   }
 
   const struct {

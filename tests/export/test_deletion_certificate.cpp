@@ -104,6 +104,39 @@ TEST(CertificateText, EveryLineButTheTimestampEntersTheHash) {
   EXPECT_EQ(a.find("Rückstand dieses Laufs:"), std::string::npos);
 }
 
+// Leftovers of interrupted vault saves: those removed are counted in the
+// confirmation, those left are named under the outstanding items; in every
+// language, and without either the lines are absent.
+TEST(CertificateText, LeftoverVaultTemporariesAreAccountedFor) {
+  FixedTime time;
+  const struct {
+    const char* lang;
+    const char* removed;
+    const char* left;
+  } cases[] = {
+      {"de", "2 liegengebliebene Zwischendateien", "1 Zwischendateien unterbrochener"},
+      {"en", "2 leftover temporary files", "1 temporary files of interrupted vault saves could NOT"},
+      {"fr", "2 fichiers temporaires", "1 fichiers temporaires d'enregistrements"},
+      {"es", "2 archivos temporales restantes", "1 archivos temporales de guardados"},
+      {"tr", "kalan 2 geçici dosya", "1 geçici dosya"},
+  };
+  for (const auto& c : cases) {
+    CertificateOptions o;
+    o.country = "DE";
+    o.lang = c.lang;
+    const std::string plain = generate_deletion_certificate("A", {{"P", 1}}, o);
+    EXPECT_EQ(plain.find(c.removed), std::string::npos) << c.lang;
+    o.stale_files_removed = 2;
+    const std::string removed = generate_deletion_certificate("A", {{"P", 1}}, o);
+    EXPECT_NE(removed.find(c.removed), std::string::npos) << c.lang;
+    o.purge_ok = false;
+    o.stale_files_left = {"vault.enc.1a2b.tmp"};
+    const std::string left = generate_deletion_certificate("A", {{"P", 1}}, o);
+    EXPECT_NE(left.find(c.left), std::string::npos) << c.lang;
+    EXPECT_NE(left.find("vault.enc.1a2b.tmp"), std::string::npos) << c.lang;
+  }
+}
+
 TEST(CertificateText, LargeCountsWidenTheirRowAndCountriesAreChecked) {
   FixedTime time;
   CertificateOptions o;

@@ -1,7 +1,9 @@
-// The connection threads of the bridge: a job never waits for another
-// (a new thread when none is idle), and an idle thread takes the next job.
+// The connection threads of the bridge: below the bound a job never waits
+// for another (a new thread when none is idle), past it a job waits for the
+// next free thread, and an idle thread takes the next job.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -35,6 +37,27 @@ TEST(ConnectionThreads, ABusyThreadNeverHoldsUpTheNextJob) {
   });
   pool->run([&] { second_ran.set_value(); });
   EXPECT_EQ(first_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(pool->threads(), 2u);
+}
+
+TEST(ConnectionThreads, PastTheBoundAJobWaitsForTheNextFreeThread) {
+  auto pool = ConnectionThreads::create(2);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> started{0};
+  std::promise<void> third_ran;
+  for (int i = 0; i < 2; ++i)
+    pool->run([&, released] {
+      ++started;
+      released.wait();
+    });
+  pool->run([&] { third_ran.set_value(); });
+  ASSERT_TRUE(eventually([&] { return started == 2; }));
+  auto third = third_ran.get_future();
+  EXPECT_EQ(third.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_EQ(pool->threads(), 2u);
+  release.set_value();
+  EXPECT_EQ(third.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(pool->threads(), 2u);
 }
 

@@ -115,6 +115,30 @@ TEST_F(BackendHardening, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextStart) 
   EXPECT_FALSE(fs::exists(leftover));
 }
 
+// A leftover of an interrupted save that still holds the case (planted
+// after the unlock, as a crash of another writer would leave it) goes with
+// the case's deletion, and the answer names it.
+TEST_F(BackendHardening, DeletingACaseRemovesLeftoversThatHoldItAndSaysSo) {
+  fs::create_directories(data());
+  start();
+  ASSERT_EQ(call("unlock_vault", {{"password", PW}})["ok"], true);
+  ASSERT_EQ(call("create_case", {{"case_id", "Akte Rest"}})["ok"], true);
+  const Json preview = call("anonymize_preview", {{"text", "Sehr geehrte Frau Gerda Geheimrath, danke."},
+                                                  {"profile", "lawyer"}, {"case_id", "Akte Rest"}});
+  ASSERT_EQ(preview["ok"], true) << preview.dump();
+  const std::string name = "vault.enc.bak.1.00000000c0ffee00.tmp";
+  fs::copy_file(vault().vault, data() / name);
+  ASSERT_TRUE(vault().is_temporary(name));
+
+  const Json deleted = call("delete_case", {{"case_id", "Akte Rest"}});
+  ASSERT_EQ(deleted["ok"], true) << deleted.dump();
+  EXPECT_EQ(deleted["data"]["purge_ok"], true);
+  EXPECT_EQ(deleted["data"]["stale_files_removed"], Json::array({name}));
+  EXPECT_EQ(deleted["data"]["stale_files_left"], Json::array());
+  EXPECT_FALSE(fs::exists(data() / name));
+  EXPECT_TRUE(vault().temporaries().empty());
+}
+
 TEST_F(BackendHardening, ALostVaultFileIsNotReplacedByANewEmptyVault) {
   fs::create_directories(data());
   start();

@@ -315,6 +315,8 @@ Json delete_case(KestraVaneAPI& api, const Args& args) {
     cert.proof_hash = proof;
     cert.purge_ok = result.purge_ok;
     cert.template_candidates_purged = result.template_candidates_purged;
+    cert.stale_files_removed = result.stale_files_removed.size();
+    cert.stale_files_left = result.stale_files_left;
     try {
       data["cert_path"] = exports::generate_deletion_certificate_pdf(case_id, s->statistics, cert, cert_target).string();
     } catch (const core::UserError& e) {
@@ -328,6 +330,10 @@ Json delete_case(KestraVaneAPI& api, const Args& args) {
   }
   data["purge_ok"] = result.purge_ok;
   data["template_candidates_purged"] = result.template_candidates_purged;
+  // Leftovers of interrupted vault saves removed with the case (and those
+  // that could not be, which also make purge_ok false).
+  data["stale_files_removed"] = result.stale_files_removed;
+  data["stale_files_left"] = result.stale_files_left;
   data["exports"] = exports::to_json(exports::find_case_exports(output_dir(api), case_id));
   return ok(data);
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/data_files.h"
+#include "kestravane/core/hmac_prefixed.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -921,6 +923,36 @@ Text generate_project(std::u32string_view value) { return _seeded_choice(PROJECT
 // ---- shape-keeping and invented words ------------------------------------------------------
 namespace {
 
+// mirror_salt::digest(message, tail) for many tails after one message, the
+// message hashed once under the key in force when the object is made:
+// drawing one value per character of a long word stays linear in its
+// length. A text that is no valid Unicode goes the plain way.
+class MessageDigest {
+ public:
+  explicit MessageDigest(std::u32string_view message) : message_(message) {
+    if (valid(message)) prefixed_.emplace(mirror_salt::current(), core::to_utf8(message));
+  }
+  core::Bytes digest(std::u32string_view tail) const {
+    if (!prefixed_ || !valid(tail)) return mirror_salt::digest(message_, tail);
+    return prefixed_->digest(core::to_utf8(tail));
+  }
+
+ private:
+  static bool valid(std::u32string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); });
+  }
+  std::u32string message_;
+  std::optional<core::HmacSha256Prefixed> prefixed_;
+};
+
+// _seeded_int of the digest's message.
+std::int64_t seeded_int(const MessageDigest& seeded, std::int64_t low, std::int64_t high,
+                        std::u32string_view salt) {
+  if (high < low) std::swap(low, high);
+  const auto span = static_cast<std::uint64_t>(high - low) + 1;
+  return low + static_cast<std::int64_t>(be32(seeded.digest(salt)) % span);
+}
+
 int decimal_value(char32_t c) {
   if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
   int k = 0;  // position within its run of ten decimal digits
@@ -943,14 +975,17 @@ Text generate_format_preserving(std::u32string_view value, std::u32string_view s
   }
   Text out;
   out.reserve(shape.size());
+  // One draw per character, each from the value and a salt of its own: the
+  // value is hashed once, so a long value costs linear time.
+  const MessageDigest seeded(value);
   for (std::size_t i = 0; i < shape.size(); ++i) {
     const char32_t c = shape[i];
     const auto idx = static_cast<std::int64_t>(i);
     if (core::is_decimal(c)) {
-      const auto off = _seeded_int(value, 1, 9, salt_word(salt, U"fd", idx));
+      const auto off = seeded_int(seeded, 1, 9, salt_word(salt, U"fd", idx));
       out += static_cast<char32_t>(U'0' + (decimal_value(c) + off) % 10);
     } else if (core::is_alpha(c)) {
-      const auto off = _seeded_int(value, 1, 25, salt_word(salt, U"fl", idx));
+      const auto off = seeded_int(seeded, 1, 25, salt_word(salt, U"fl", idx));
       const Text up = core::upper(std::u32string_view(&c, 1));
       // A letter whose capital is several letters (ß -> SS) counts from its
       // first one.
@@ -971,11 +1006,12 @@ Text generate_pseudo_word(std::u32string_view value, std::u32string_view salt) {
   const auto n = static_cast<std::int64_t>(trimmed.empty() ? 1 : trimmed.size());
   const auto length = std::max<std::int64_t>(4, n + _seeded_int(value, -2, 2, salt_word(salt, U"pwlen")));
   bool vowel = _seeded_int(value, 0, 1, salt_word(salt, U"pwstart")) == 1;
+  const MessageDigest seeded(value);
   Text out;
   for (std::int64_t i = 0; i < length; ++i) {
     const Text& pool = vowel ? vowels : consonants;
     out += pool[static_cast<std::size_t>(
-        _seeded_int(value, 0, static_cast<std::int64_t>(pool.size()) - 1, salt_word(salt, U"pwc", i)))];
+        seeded_int(seeded, 0, static_cast<std::int64_t>(pool.size()) - 1, salt_word(salt, U"pwc", i)))];
     vowel = !vowel;
   }
   if (!trimmed.empty() && core::is_upper_char(trimmed[0])) out[0] = core::upper(out.substr(0, 1))[0];
