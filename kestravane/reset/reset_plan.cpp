@@ -62,6 +62,7 @@ std::vector<std::string> vault_family(const fs::path& vault_file) {
   std::vector<std::string> names = {vp.vault.filename().string(), vp.salt.filename().string(),
                                     vp.meta.filename().string(), vp.pending.filename().string()};
   for (int g = 1; g <= 3; ++g) names.push_back(vp.backup(g).filename().string());
+  names.push_back(vp.case_dir.filename().string());
   return names;
 }
 
@@ -123,6 +124,7 @@ std::vector<ResetTarget> plan_reset(const PlanOptions& options) {
   add("vault_salt_meta", "Vault-Salt-Metadaten (Iterationszahl)", vp.meta, vault_roots);
   for (int g = 1; g <= 3; ++g)
     add("vault_bak_" + std::to_string(g), "Vault-Sicherung Generation " + std::to_string(g), vp.backup(g), vault_roots);
+  add("vault_cases", "Vault-Falldateien (verschlüsselte Dokumente und Suchindizes der Fälle)", vp.case_dir, vault_roots);
   const std::string vault_dotted = vault.filename().string() + ".";
   for (const auto& name : names_in(vault.parent_path()))
     if (starts_with(name, vault_dotted) && ends_with(name, ".tmp") && name.size() >= vault_dotted.size() + 4)

@@ -23,6 +23,10 @@ struct DeleteCaseResult {
   // false): a certificate accounts for both.
   std::vector<std::string> stale_files_removed;
   std::vector<std::string> stale_files_left;
+  // The case's own files (case file and its backups; file names) that the
+  // deletion removed, and those it could not remove (then purge_ok is false).
+  std::vector<std::string> case_files_removed;
+  std::vector<std::string> case_files_left;
 
   explicit operator bool() const { return existed; }
 };

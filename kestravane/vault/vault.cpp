@@ -39,6 +39,17 @@ namespace {
 
 constexpr std::size_t SALT_BYTES = 16;
 
+// The vault file's plaintext layout: indent 2, non-ASCII as itself.
+const core::JsonDumpOptions& store_layout() {
+  static const core::JsonDumpOptions layout = [] {
+    core::JsonDumpOptions o;
+    o.indent = 2;
+    o.ensure_ascii = false;
+    return o;
+  }();
+  return layout;
+}
+
 bool path_exists(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec);
@@ -194,6 +205,8 @@ void Vault::unlock(std::string_view password) {
       store_ = std::move(old_store);
       locked_ = old_locked;
       last_activity_ = old_activity;
+      forget_case_files();
+      saved_digest_.clear();
       throw;
     }
   }
@@ -212,6 +225,8 @@ void Vault::lock() {
   locked_ = true;
   key_ = KeyState{};
   store_ = Json::object();
+  forget_case_files();
+  saved_digest_.clear();
 }
 
 bool Vault::is_locked() const {
@@ -232,6 +247,9 @@ StaleSweep Vault::remove_stale_files() {
 void Vault::open_locked(std::string_view password) {
   // Leftovers of writes that a killed process never finished.
   vault::remove_stale_files(paths_.vault);
+  forget_case_files();
+  saved_digest_.clear();
+  saved_stamp_.reset();
   if (!path_exists(paths_.vault)) {
     refuse_missing_vault(password);
     create_new(password);
@@ -243,7 +261,10 @@ void Vault::open_locked(std::string_view password) {
     store_ = std::move(store);
     locked_ = false;
     touch();
+    saved_digest_ = core::sha256_hex(key_.key + "\n" + core::json_dumps(store_, store_layout()));
+    saved_stamp_ = FileStamp::of(paths_.vault);
     if (key_.iterations < options_.iterations) migrate(password);
+    move_case_data_out();
   }
   check_backups();
   mirror_salt();  // creates and saves it when missing
@@ -504,7 +525,7 @@ void Vault::write_file_atomically(const fs::path& target, std::string_view data,
   core::atomic_write(target, data, o);
 }
 
-bool Vault::file_intact(const fs::path& p) {
+bool Vault::file_intact(const fs::path& p, const std::string& key) {
   const auto stamp = FileStamp::of(p);
   if (!stamp) return false;
   if (intact_.count(*stamp)) return true;
@@ -514,7 +535,7 @@ bool Vault::file_intact(const fs::path& p) {
   } catch (const std::exception&) {
     return false;
   }
-  if (!bytes || !token_intact(std::move(*bytes), key_.key)) return false;
+  if (!bytes || !token_intact(std::move(*bytes), key)) return false;
   intact_.insert(*stamp);
   return true;
 }
@@ -523,7 +544,7 @@ void Vault::check_backups() {
   damaged_backups_.clear();
   for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) {
     const fs::path b = paths_.backup(gen);
-    if (path_exists(b) && !file_intact(b)) damaged_backups_.push_back(gen);
+    if (path_exists(b) && !file_intact(b, key_.key)) damaged_backups_.push_back(gen);
   }
 }
 
@@ -534,17 +555,17 @@ void Vault::check_backups() {
 // there is no vault file or when it does not pass its MAC check (a damaged
 // file never becomes a generation). Throws when the copy cannot be made
 // (a full disk): then nothing has changed.
-std::optional<fs::path> Vault::stage_previous_file(LiveTemporary& live) {
-  if (!path_exists(paths_.vault)) return std::nullopt;
-  if (!file_intact(paths_.vault)) return std::nullopt;
+std::optional<fs::path> Vault::stage_previous_file(const fs::path& file, const std::string& key, LiveTemporary& live) {
+  if (!path_exists(file)) return std::nullopt;
+  if (!file_intact(file, key)) return std::nullopt;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const fs::path staged = paths_.temp_for(paths_.backup(1));
+    const fs::path staged = paths_.temp_for(VaultPaths::case_backup(file, 1));
     live.add(staged);
-    if (::link(paths_.vault.c_str(), staged.c_str()) == 0) return staged;
+    if (::link(file.c_str(), staged.c_str()) == 0) return staged;
     if (errno == EEXIST) continue;
     if (errno == ENOENT) return std::nullopt;
     // No hard links here (some file systems): a complete copy instead.
-    const std::string bytes = core::read_file(paths_.vault);
+    const std::string bytes = core::read_file(file);
     core::create_file_whole(staged, bytes, core::MODE_SECRET);
     if (auto stamp = FileStamp::of(staged)) intact_.insert(*stamp);
     return staged;
@@ -558,13 +579,14 @@ std::optional<fs::path> Vault::stage_previous_file(LiveTemporary& live) {
 // that fails its check is removed and reported (damaged_backups()). Runs
 // after the new vault file is in place; a failure here loses no data and
 // is not the save's failure.
-void Vault::rotate_backups(const fs::path& staged) {
+void Vault::rotate_backups(const fs::path& file, const std::string& key, const fs::path& staged,
+                           std::vector<int>* damaged_out) {
   std::vector<int> damaged;
   std::vector<fs::path> order = {staged};
   for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) {
-    const fs::path b = paths_.backup(gen);
+    const fs::path b = VaultPaths::case_backup(file, gen);
     if (!path_exists(b)) continue;
-    if (file_intact(b)) {
+    if (file_intact(b, key)) {
       order.push_back(b);
     } else {
       damaged.push_back(gen);
@@ -575,22 +597,50 @@ void Vault::rotate_backups(const fs::path& staged) {
   // before it has moved on.
   const std::size_t kept = std::min<std::size_t>(order.size(), _BACKUP_GENERATIONS);
   for (std::size_t i = kept; i-- > 0;) {
-    const fs::path target = paths_.backup(static_cast<int>(i) + 1);
+    const fs::path target = VaultPaths::case_backup(file, static_cast<int>(i) + 1);
     if (order[i] == target) continue;
     // A failed rename stops the shift: the older generations stay where
     // they are, in order.
     if (::rename(order[i].c_str(), target.c_str()) != 0) break;
   }
   remove_quietly(staged);  // still there only when its rename failed
-  for (int gen : damaged) damaged_backups_.push_back(gen);
+  if (damaged_out)
+    for (int gen : damaged) damaged_out->push_back(gen);
   forget_stale_stamps();
+}
+
+// Writes a new generation of `file` (the vault file or a case file): the
+// new token is written completely, flushed and renamed over the file
+// before any backup moves, so a failed write leaves every generation as it
+// was. The folder is flushed by the caller.
+void Vault::write_generation(const fs::path& file, const std::string& key, const std::string& token) {
+  LiveTemporary live;
+  std::optional<fs::path> staged;
+  try {
+    // The previous file gets its second name right before the rename, when
+    // the new file is complete: a kill in between leaves at most that name.
+    write_file_atomically(file, token, [&] { staged = stage_previous_file(file, key, live); });
+  } catch (...) {
+    if (staged) remove_quietly(*staged);
+    throw;
+  }
+  set_mode_quietly(file);
+  if (auto stamp = FileStamp::of(file)) intact_.insert(*stamp);
+  if (staged) rotate_backups(file, key, *staged, file == paths_.vault ? &damaged_backups_ : nullptr);
 }
 
 // Keeps the known-intact identities of the files present only.
 void Vault::forget_stale_stamps() {
-  if (intact_.size() <= 16) return;
+  if (intact_.size() <= 64) return;
   std::set<FileStamp> present;
-  for (const fs::path& p : paths_.files())
+  std::vector<fs::path> files = paths_.files();
+  if (has_case_files_key())
+    for (const std::string& id : case_lru_) {
+      const fs::path f = case_file_for(id);
+      files.push_back(f);
+      for (int gen = 1; gen <= _BACKUP_GENERATIONS; ++gen) files.push_back(VaultPaths::case_backup(f, gen));
+    }
+  for (const fs::path& p : files)
     if (auto stamp = FileStamp::of(p); stamp && intact_.count(*stamp)) present.insert(*stamp);
   intact_ = std::move(present);
 }
@@ -617,18 +667,18 @@ void Vault::save() {
   lock_check();
   make_folder();
 
-  core::JsonDumpOptions layout;
-  layout.indent = 2;
-  layout.ensure_ascii = false;
-  const std::string token = core::Fernet(key_.key).encrypt(core::json_dumps(store_, layout));
-  LiveTemporary live;
-  std::optional<fs::path> staged;
+  const std::string plain = core::json_dumps(store_, store_layout());
+  const std::string digest = core::sha256_hex(key_.key + "\n" + plain);
+  // Nothing changed since this object wrote or read the file: no write.
+  if (digest == saved_digest_ && saved_stamp_ && FileStamp::of(paths_.vault) == saved_stamp_) {
+    touch();
+    return;
+  }
+  const std::string token = core::Fernet(key_.key).encrypt(plain);
   try {
-    // The previous file gets its second name right before the rename, when
-    // the new file is complete: a kill in between leaves at most that name.
-    write_file_atomically(paths_.vault, token, [&] { staged = stage_previous_file(live); });
+    write_generation(paths_.vault, key_.key, token);
   } catch (...) {
-    if (staged) remove_quietly(*staged);
+    saved_digest_.clear();
     // Memory must not hold what the disk does not: go back to the last good file.
     try {
       if (path_exists(paths_.vault)) store_ = decrypt_file(key_.key);
@@ -637,9 +687,8 @@ void Vault::save() {
     }
     throw;
   }
-  set_mode_quietly(paths_.vault);
-  if (auto stamp = FileStamp::of(paths_.vault)) intact_.insert(*stamp);
-  if (staged) rotate_backups(*staged);
+  saved_digest_ = digest;
+  saved_stamp_ = FileStamp::of(paths_.vault);
   core::sync_dir(paths_.vault.parent_path());
   touch();
 }
@@ -678,6 +727,9 @@ DeleteCaseResult Vault::delete_case(const std::string& case_id) {
   DeleteCaseResult result;
   bool removed = false;
 
+  // The case's own files first: a kill after this leaves the case without
+  // its documents (the deletion is repeated), never documents without a case.
+  if (remove_case_files(case_id, result)) removed = true;
   if (store_.erase(case_id) > 0) removed = true;
   for (const char* ns : {"__docs__", "__index__", "__casedocs__", "__parties__", "__party_hmacs__",
                          "__case_learning__"}) {
@@ -758,6 +810,7 @@ DeleteCaseResult Vault::delete_case(const std::string& case_id) {
   for (const fs::path& p : sweep.removed) result.stale_files_removed.push_back(p.filename().string());
   for (const fs::path& p : sweep.failed) result.stale_files_left.push_back(p.filename().string());
   if (!sweep.clean()) result.purge_ok = false;
+  if (!result.case_files_left.empty()) result.purge_ok = false;
 
   bool clean = true;
   tc = store_.find("__template_candidates__");

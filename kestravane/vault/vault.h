@@ -25,6 +25,21 @@
 // the files on disk can always be opened, even if the process is killed at
 // any point (an interrupted change is finished at the next open).
 //
+// The bulky per-case data (document chunks, semantic index, document and
+// party indexes) is not in the vault file but in one encrypted case file per
+// case (VaultPaths::case_dir, content in case_payload.h), written only when
+// that case's data changes, with the same atomic write, backup rotation and
+// MAC checks as the vault file. Case files are encrypted under a random key
+// kept inside the vault (`__case_files_key__`), so they open exactly when
+// the vault opens and a change of the password-derived key does not have to
+// rewrite them. They are read when a case needs them (a few recently used
+// ones stay in memory). A vault written by an earlier version, with these
+// sections inside, moves them out at the first open: every case file is
+// written first, then the vault file without them (its previous form stays
+// in .bak.1); a kill in between repeats the move at the next open.
+//
+// A save whose content equals what the file already holds writes nothing.
+//
 // The vault locks itself lazily: the first operation after more than the
 // timeout without activity fails with the inactivity message, every later one
 // with the locked message, until `unlock`.
@@ -40,6 +55,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -136,6 +154,9 @@ class Vault : public std::enable_shared_from_this<Vault> {
   // Backup generations (1..3) whose MAC check failed, as found at the open
   // and at later saves (a save drops them from the generations).
   std::vector<int> damaged_backups() const;
+  // The case file of a case (whether or not it exists yet); nothing while
+  // the vault has no case-file key (no case file was ever written).
+  std::optional<std::filesystem::path> case_file_path(const std::string& case_id);
 
   // ---- case sessions, flags and history -------------------------------
   std::vector<std::string> list_cases();
@@ -261,11 +282,31 @@ class Vault : public std::enable_shared_from_this<Vault> {
   void make_folder() const;
   void write_file_atomically(const std::filesystem::path& target, std::string_view data,
                              const std::function<void()>& before_rename = {});
-  bool file_intact(const std::filesystem::path& p);
+  bool file_intact(const std::filesystem::path& p, const std::string& key);
   void check_backups();
-  std::optional<std::filesystem::path> stage_previous_file(LiveTemporary& live);
-  void rotate_backups(const std::filesystem::path& staged);
+  std::optional<std::filesystem::path> stage_previous_file(const std::filesystem::path& file, const std::string& key,
+                                                           LiveTemporary& live);
+  void rotate_backups(const std::filesystem::path& file, const std::string& key, const std::filesystem::path& staged,
+                      std::vector<int>* damaged);
   void forget_stale_stamps();
+  void write_generation(const std::filesystem::path& file, const std::string& key, const std::string& token);
+
+  // -- case files (vault_case_files.cpp) --
+  struct CaseFile {
+    Json sections = Json::object();
+    std::string digest;  // of the plaintext on disk; empty when unknown
+  };
+  bool has_case_files_key() const;
+  std::string case_files_key(bool save_new = true);
+  std::filesystem::path case_file_for(const std::string& case_id);
+  CaseFile& case_file(const std::string& case_id);
+  void write_case_file(const std::string& case_id, CaseFile& cf);
+  Json case_section_copy(const char* section, const std::string& case_id, Json empty);
+  void set_case_section(const char* section, const std::string& case_id, Json value);
+  bool erase_case_sections(const std::string& case_id, std::initializer_list<const char*> sections);
+  void move_case_data_out();
+  bool remove_case_files(const std::string& case_id, DeleteCaseResult& result);
+  void forget_case_files();
 
   // -- shared helpers for record operations --
   void lock_check();
@@ -297,6 +338,15 @@ class Vault : public std::enable_shared_from_this<Vault> {
   // their MAC check: read or written by this object.
   std::set<FileStamp> intact_;
   std::vector<int> damaged_backups_;
+  // What the vault file holds as this object last wrote or read it: the
+  // digest of key and plaintext, and the file's identity.
+  std::string saved_digest_;
+  std::optional<FileStamp> saved_stamp_;
+  // Case files read so far (most recently used first in case_lru_), and
+  // the Fernet key of the case files.
+  std::map<std::string, CaseFile> case_files_;
+  std::list<std::string> case_lru_;
+  std::string case_key_;
 };
 
 }  // namespace kestravane::vault

@@ -16,6 +16,7 @@ VaultPaths::VaultPaths(const fs::path& vault_path) : vault(vault_path) {
   salt = vault.parent_path() / (stem + SALT_FILE_SUFFIX);
   meta = vault.parent_path() / (salt.filename().string() + ".meta");
   pending = vault.parent_path() / (salt.filename().string() + ".pending");
+  case_dir = vault.parent_path() / (stem + ".cases");
 }
 
 fs::path VaultPaths::backup(int generation) const {
@@ -45,6 +46,30 @@ std::vector<fs::path> VaultPaths::files() const {
   return out;
 }
 
+fs::path VaultPaths::case_file(const std::string& name) const { return case_dir / (name + ".enc"); }
+
+fs::path VaultPaths::case_backup(const fs::path& case_file, int generation) {
+  return case_file.parent_path() / (case_file.filename().string() + ".bak." + std::to_string(generation));
+}
+
+bool VaultPaths::is_case_file(const std::string& file_name) {
+  constexpr std::size_t hex = 32;
+  if (file_name.size() < hex + 4 || !is_lower_hex(std::string_view(file_name).substr(0, hex))) return false;
+  const std::string rest = file_name.substr(hex);
+  if (rest == ".enc") return true;
+  for (int g = 1; g <= _BACKUP_GENERATIONS; ++g)
+    if (rest == ".enc.bak." + std::to_string(g)) return true;
+  return false;
+}
+
+bool VaultPaths::is_case_temporary(const std::string& file_name) {
+  constexpr std::size_t tail = 1 + TEMP_HEX_DIGITS + 4;  // "." hex ".tmp"
+  if (file_name.size() <= tail || !file_name.ends_with(".tmp")) return false;
+  const std::string base = file_name.substr(0, file_name.size() - tail);
+  const std::string_view middle = std::string_view(file_name).substr(base.size(), 1 + TEMP_HEX_DIGITS);
+  return middle.front() == '.' && is_lower_hex(middle.substr(1)) && is_case_file(base);
+}
+
 bool VaultPaths::is_temporary(const std::string& file_name) const {
   constexpr std::size_t tail = 1 + TEMP_HEX_DIGITS + 4;  // "." hex ".tmp"
   if (file_name.size() <= tail || !file_name.ends_with(".tmp")) return false;
@@ -63,6 +88,10 @@ std::vector<fs::path> VaultPaths::temporaries() const {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (is_temporary(name)) out.push_back(vault.parent_path() / name);
+  }
+  for (fs::directory_iterator it(case_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (is_case_temporary(name)) out.push_back(case_dir / name);
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -277,20 +277,21 @@ Json Vault::load_case_meta(const std::string& case_id) {
 }
 
 // ---- documents, indexes and parties ----------------------------------------------
+// Kept in the case's own file (vault_case_files.cpp), except the party
+// hashes, which the conflict check reads for all cases at once.
 
 void Vault::save_documents(const std::string& case_id, const Json& chunks) {
   Guard g(mu_);
   lock_check();
   check_id(case_id);
-  ns_object("__docs__")[case_id] = chunks;
-  save();
+  set_case_section("__docs__", case_id, chunks);
 }
 
 std::size_t Vault::add_documents(const std::string& case_id, const Json& chunks) {
   Guard g(mu_);
   lock_check();
   check_id(case_id);
-  Json list = per_case_copy("__docs__", case_id, Json::array());
+  Json list = case_section_copy("__docs__", case_id, Json::array());
   if (!list.is_array()) list = Json::array();
   auto key_of = [](const Json& c) {
     if (!c.is_object()) return std::string("null|null");
@@ -308,15 +309,14 @@ std::size_t Vault::add_documents(const std::string& case_id, const Json& chunks)
       list.push_back(c);
     }
   }
-  ns_object("__docs__")[case_id] = std::move(list);
-  save();
+  set_case_section("__docs__", case_id, std::move(list));
   return skipped;
 }
 
 Json Vault::load_documents(const std::string& case_id) {
   Guard g(mu_);
   lock_check();
-  Json out = per_case_copy("__docs__", case_id, Json::array());
+  Json out = case_section_copy("__docs__", case_id, Json::array());
   touch();
   return out;
 }
@@ -325,7 +325,7 @@ std::size_t Vault::remove_document(const std::string& case_id, const std::string
   Guard g(mu_);
   lock_check();
   check_id(case_id);
-  Json list = per_case_copy("__docs__", case_id, Json::array());
+  Json list = case_section_copy("__docs__", case_id, Json::array());
   if (!list.is_array()) return 0;
   Json kept = Json::array();
   std::size_t removed = 0;
@@ -336,22 +336,19 @@ std::size_t Vault::remove_document(const std::string& case_id, const std::string
     }
     kept.push_back(c);
   }
-  if (removed > 0) {
-    ns_object("__docs__")[case_id] = std::move(kept);
-    save();
-  }
+  if (removed > 0) set_case_section("__docs__", case_id, std::move(kept));
   return removed;
 }
 
 bool Vault::delete_documents(const std::string& case_id) {
   Guard g(mu_);
   lock_check();
-  bool removed = false;
-  for (const char* ns : {"__docs__", "__casedocs__", "__parties__", "__party_hmacs__"}) {
-    auto it = store_.find(ns);
-    if (it != store_.end() && it->is_object() && it->erase(case_id) > 0) removed = true;
+  bool removed = erase_case_sections(case_id, {"__docs__", "__casedocs__", "__parties__"});
+  auto it = store_.find("__party_hmacs__");
+  if (it != store_.end() && it->is_object() && it->erase(case_id) > 0) {
+    removed = true;
+    save();
   }
-  if (removed) save();
   return removed;
 }
 
@@ -359,14 +356,13 @@ void Vault::save_case_parties(const std::string& case_id, const Json& index) {
   Guard g(mu_);
   lock_check();
   check_id(case_id);
-  ns_object("__parties__")[case_id] = index;
-  save();
+  set_case_section("__parties__", case_id, index);
 }
 
 Json Vault::load_case_parties(const std::string& case_id) {
   Guard g(mu_);
   lock_check();
-  Json out = per_case_copy("__parties__", case_id, Json::object());
+  Json out = case_section_copy("__parties__", case_id, Json::object());
   touch();
   return out;
 }
@@ -375,14 +371,13 @@ void Vault::save_case_documents(const std::string& case_id, const Json& index) {
   Guard g(mu_);
   lock_check();
   check_id(case_id);
-  ns_object("__casedocs__")[case_id] = index;
-  save();
+  set_case_section("__casedocs__", case_id, index);
 }
 
 Json Vault::load_case_documents(const std::string& case_id) {
   Guard g(mu_);
   lock_check();
-  Json out = per_case_copy("__casedocs__", case_id, Json::object());
+  Json out = case_section_copy("__casedocs__", case_id, Json::object());
   touch();
   return out;
 }
@@ -409,28 +404,24 @@ Json Vault::load_party_hashes(const std::string& exclude_case_id) {
 void Vault::save_index(const std::string& case_id, const Json& index) {
   Guard g(mu_);
   lock_check();
-  ns_object("__index__")[case_id] = index;
-  save();
+  set_case_section("__index__", case_id, index);
 }
 
 std::optional<Json> Vault::load_index(const std::string& case_id) {
   Guard g(mu_);
   lock_check();
   touch();
-  const Json* ns = find("__index__");
-  if (!ns || !ns->is_object()) return std::nullopt;
-  auto it = ns->find(case_id);
-  if (it == ns->end()) return std::nullopt;
+  if (!has_case_files_key()) return std::nullopt;
+  const CaseFile& cf = case_file(case_id);
+  auto it = cf.sections.find("__index__");
+  if (it == cf.sections.end()) return std::nullopt;
   return *it;
 }
 
 bool Vault::delete_index(const std::string& case_id) {
   Guard g(mu_);
   lock_check();
-  auto it = store_.find("__index__");
-  if (it == store_.end() || !it->is_object() || it->erase(case_id) == 0) return false;
-  save();
-  return true;
+  return erase_case_sections(case_id, {"__index__"});
 }
 
 // ---- salts and keyed references ---------------------------------------------------

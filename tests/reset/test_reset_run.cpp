@@ -151,15 +151,20 @@ TEST_F(ResetTest, VaultFilesLeftoversAndMigrationCopies) {
     put(data_ / name);
   put(data_ / "runtime" / "server.json");
   put(data_ / "bundles" / "current", "2026.1");
+  // The per-case files of the vault, with a backup and an interrupted write.
+  const std::string case_file = std::string(32, 'a') + ".enc";
+  put(data_ / "vault.cases" / case_file);
+  put(data_ / "vault.cases" / (case_file + ".bak.1"));
+  put(data_ / "vault.cases" / (case_file + ".0123456789abcdef.tmp"));
 
   const auto plan = plan_reset({output_, std::nullopt, false});
   std::vector<std::string> head;
-  for (std::size_t i = 0; i < 9; ++i) head.push_back(plan[i].key);
+  for (std::size_t i = 0; i < 10; ++i) head.push_back(plan[i].key);
   EXPECT_EQ(head, (std::vector<std::string>{"vault", "vault_salt", "vault_salt_meta", "vault_bak_1", "vault_bak_2",
-                                            "vault_bak_3", "vault_tmp_vault.enc.9f8e7d6c5b4a3928.tmp",
+                                            "vault_bak_3", "vault_cases", "vault_tmp_vault.enc.9f8e7d6c5b4a3928.tmp",
                                             "name_overrides.toml", "name_overrides.toml:name_overrides.toml.bak-20250101"}));
-  EXPECT_EQ(plan[8].label, "Gelernte Namen und Titel (Migrationskopie)");
-  EXPECT_EQ(plan[6].label, "Abgebrochener Vault-Schreibvorgang");
+  EXPECT_EQ(plan[9].label, "Gelernte Namen und Titel (Migrationskopie)");
+  EXPECT_EQ(plan[7].label, "Abgebrochener Vault-Schreibvorgang");
 
   const ResetReport report = run_reset(app_only(output_));
   EXPECT_TRUE(report.ok());

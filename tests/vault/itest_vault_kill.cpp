@@ -1,7 +1,10 @@
 // A child process saves and migrates a vault and is killed (SIGKILL) at
 // random moments. Afterwards the vault must open with the right password,
 // with either the old or a newer content, and every file on disk must open
-// with the stored salt and iteration count.
+// with the stored salt and iteration count. The older vault keeps a case's
+// documents inside, so the kills also hit their move to the case files and
+// the writes of two cases' files: each case must read its own documents, no
+// older than the last step the vault file recorded.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -32,12 +35,18 @@ kv::VaultOptions child_options() {
   return o;
 }
 
-// An older vault (legacy count, no iteration record) holding counter 0.
+Json docs_at(const std::string& case_id, int step) {
+  return Json::array({Json{{"sha256", "s"}, {"index", step}, {"anon_text", "Akte " + case_id}}});
+}
+
+// An older vault (legacy count, no iteration record) holding counter 0 and
+// the documents of step 0 inside.
 void write_legacy_vault(const fs::path& path) {
   kv::VaultPaths p(path);
   const std::string salt = kestravane::core::random().bytes(16);
   write_bytes(p.salt, salt);
-  const Json store = Json::parse(R"({"__mirror_salt__": ")" + std::string(64, 'a') + R"(", "Fall": {"counter": 0}})");
+  Json store = Json::parse(R"({"__mirror_salt__": ")" + std::string(64, 'a') + R"(", "Fall": {"counter": 0}})");
+  store["__docs__"] = Json{{"Fall", docs_at("Fall", 0)}, {"Fall B", docs_at("Fall B", 0)}};
   write_bytes(p.vault, kestravane::core::Fernet(kv::derive_key(PW, salt, 1000)).encrypt(store.dump(2)));
 }
 
@@ -46,8 +55,8 @@ void write_legacy_vault(const fs::path& path) {
   try {
     kv::Vault v(path, PW, child_options());
     for (int i = 1; i <= SAVES; ++i) {
-      Json docs = Json::array({Json{{"sha256", "s"}, {"index", i}}});
-      v.save_documents("Fall", docs);
+      v.save_documents("Fall", docs_at("Fall", i));
+      v.save_documents("Fall B", docs_at("Fall B", i));
       v.save_case_summary("Fall", std::to_string(i));
     }
   } catch (...) {
@@ -111,7 +120,29 @@ TEST(VaultKill, RandomKillsDuringSavesAndMigrationNeverLoseTheVault) {
     EXPECT_GE(counter, 0) << "round " << round;
     EXPECT_LE(counter, SAVES) << "round " << round;
     EXPECT_EQ(v->iterations(), 2000u);
+    // Each case its own documents, at the recorded step or the one after it.
+    int step[2] = {-1, -1};
+    for (int c = 0; c < 2; ++c) {
+      const std::string id = c == 0 ? "Fall" : "Fall B";
+      Json docs;
+      ASSERT_NO_THROW(docs = v->load_documents(id)) << "round " << round;
+      ASSERT_EQ(docs.size(), 1u) << "round " << round << " " << id;
+      EXPECT_EQ(docs[0]["anon_text"], "Akte " + id) << "round " << round;
+      step[c] = docs[0]["index"].get<int>();
+      EXPECT_TRUE(step[c] == counter || step[c] == counter + 1) << "round " << round << " " << id << " " << step[c];
+    }
+    EXPECT_LE(step[1], step[0]) << "round " << round;
+    std::vector<fs::path> case_files;
+    for (const char* id : {"Fall", "Fall B"}) {
+      const fs::path f = *v->case_file_path(id);
+      case_files.push_back(f);
+      for (int gen = 1; gen <= 3; ++gen) case_files.push_back(kv::VaultPaths::case_backup(f, gen));
+    }
     v.reset();
+    for (const fs::path& f : case_files)
+      if (fs::exists(f)) {
+        EXPECT_NO_THROW(decrypt_case_file(p, f, PW, 1000)) << "round " << round << " " << f;
+      }
     EXPECT_FALSE(fs::exists(p.pending)) << "round " << round;
     EXPECT_NO_THROW(decrypt_with_stored_key(p, p.vault, PW, 1000)) << "round " << round;
     for (int gen = 1; gen <= 3; ++gen) {

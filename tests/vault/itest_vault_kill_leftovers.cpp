@@ -1,6 +1,7 @@
-// A child process saves a vault of some megabytes over and over and is
-// killed (SIGKILL) at random moments. Whatever a kill leaves beside the
-// vault is a complete, MAC-checked token (the writer gives a file its name
+// A child process saves a case's documents of some megabytes over and over
+// (they go to the case's own file) and is killed (SIGKILL) at random
+// moments. Whatever a kill leaves beside the vault or the case file is a
+// complete, MAC-checked token (the writer gives a file its name
 // only once it is complete), and the next open leaves no temporary file
 // behind; the vault and every backup generation still open.
 #include <gtest/gtest.h>
@@ -71,14 +72,26 @@ TEST(VaultKillLeftovers, KillsDuringSavesLeaveOnlyCompleteTokensAndTheNextOpenRe
       ++leftovers;
       leftover_bytes += fs::file_size(t);
       // Never a partial token: each leftover passes its MAC check.
-      EXPECT_NO_THROW(decrypt_with_stored_key(p, t, PW)) << "round " << round << ": " << t;
+      if (t.parent_path() == p.case_dir) {
+        EXPECT_NO_THROW(decrypt_case_file(p, t, PW)) << "round " << round << ": " << t;
+      } else {
+        EXPECT_NO_THROW(decrypt_with_stored_key(p, t, PW)) << "round " << round << ": " << t;
+      }
     }
 
     std::unique_ptr<kv::Vault> v;
     ASSERT_NO_THROW(v = std::make_unique<kv::Vault>(path, PW, fast_options())) << "round " << round;
     EXPECT_TRUE(temporaries(path).empty()) << "round " << round;
     EXPECT_TRUE(v->damaged_backups().empty()) << "round " << round;
+    const fs::path case_file = *v->case_file_path("Fall");
+    EXPECT_EQ(v->load_documents("Fall").size(), 500u) << "round " << round;
     v.reset();
+    for (int gen = 0; gen <= 3; ++gen) {
+      const fs::path f = gen == 0 ? case_file : kv::VaultPaths::case_backup(case_file, gen);
+      if (gen == 0 || fs::exists(f)) {
+        EXPECT_NO_THROW(decrypt_case_file(p, f, PW)) << "round " << round << " " << f;
+      }
+    }
     EXPECT_NO_THROW(decrypt_with_stored_key(p, p.vault, PW)) << "round " << round;
     for (int gen = 1; gen <= 3; ++gen) {
       if (fs::exists(p.backup(gen))) {

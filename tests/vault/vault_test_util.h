@@ -7,12 +7,14 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kestravane/core/clock.h"
 #include "kestravane/core/random.h"
@@ -126,6 +128,32 @@ inline std::string stored_key(const kestravane::vault::VaultPaths& p, const std:
 inline Json decrypt_with_stored_key(const kestravane::vault::VaultPaths& p, const fs::path& file,
                                     const std::string& password, std::uint32_t legacy = 100) {
   return Json::parse(reference_fernet_decrypt(stored_key(p, password, legacy), read_bytes(file)));
+}
+
+// The plaintext of a case file, decrypted as an outside reader would: with
+// the case-file key that the vault file (opened with the stored salt and
+// count) holds.
+inline Json decrypt_case_file(const kestravane::vault::VaultPaths& p, const fs::path& file,
+                              const std::string& password, std::uint32_t legacy = 100) {
+  const Json store = decrypt_with_stored_key(p, p.vault, password, legacy);
+  const std::string hex = store.at("__case_files_key__").get<std::string>();
+  std::string raw;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) raw.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  std::string b64(((raw.size() + 2) / 3) * 4, '\0');
+  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), reinterpret_cast<const unsigned char*>(raw.data()),
+                  static_cast<int>(raw.size()));
+  for (char& c : b64) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  return Json::parse(reference_fernet_decrypt(b64, read_bytes(file)));
+}
+
+// The files in the vault's case-file folder (names), sorted.
+inline std::vector<std::string> case_folder_names(const kestravane::vault::VaultPaths& p) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(p.case_dir, ec), end; !ec && it != end; it.increment(ec))
+    out.push_back(it->path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace kvtest
