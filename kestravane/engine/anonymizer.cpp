@@ -404,6 +404,7 @@ class Call {
     local_passes::ner_audit_pass(local_text_);
     role_title_evidence();
     candidate_flags();
+    realign_person_mentions();
     realign_personas();
     combination_rules();
     resolve_markers();
@@ -978,6 +979,147 @@ class Call {
     }();
     auto it = words.find(lang);
     return it != words.end() && it->second.count(low) > 0;
+  }
+
+  // ---- person mentions ------------------------------------------------------------
+  // A mention of a person minted before the person's full name was seen in
+  // the same text, or while the register could not tell two persons apart,
+  // is brought in line with the person at the end of the call:
+  //   - a surname alone, bare or after a title or role word ("Herr Kollege
+  //     Petersen", "Frau Brandt"), takes the surrogate surname of the one
+  //     registered person with that surname (among two, the one whose
+  //     gender fits the title);
+  //   - a new full name that shares its surname with exactly one registered
+  //     person of another given name (a family: "seine Tochter Annika
+  //     Sievers") keeps that person's surrogate surname, with its own given
+  //     name, a woman's when the text shows a woman.
+  // Whatever is decided must pass the same tests as any new surrogate.
+  void realign_person_mentions() {
+    if (mode_ != Mode::fake || s_.person_index.empty()) return;
+    auto& mm = map_.marker_map();
+    for (auto& rec : map_.changes()) {
+      if (rec.reused || rec.category != "P") continue;
+      if (rec.source == "genitive" || rec.source == "surname_first" || rec.source == "learned_name_bare") continue;
+      const persons::TitleSplit real = persons::strip_titles(rec.real);
+      const persons::TitleSplit fake = persons::strip_titles(rec.fake);
+      const auto real_words = core::split(real.core);
+      const auto fake_words = core::split(fake.core);
+      if (real_words.empty() || real_words.size() > 2 || fake_words.empty()) continue;
+      const int gender = mention_gender(rec.real, real.prefix);
+      Text candidate;
+      if (real_words.size() == 1) {
+        if (fake_words.size() == 1) continue;  // already a surname
+        const auto surname = registered_surname(real_words[0], Text(), gender);
+        if (!surname) continue;
+        candidate = fake.prefix.empty() ? *surname : fake.prefix + *surname;
+      } else {
+        if (s_.person_index.contains(real.core)) {
+          const auto& own = s_.person_index.at(real.core);
+          if (own.fake_parts != fake_words) continue;  // the register has moved on
+        }
+        const auto surname = registered_surname(real_words[1], real_words[0], 0);
+        if (!surname || fake_words.size() != 2 || *surname == fake_words[1]) continue;
+        Text given = fake_words[0];
+        if (gender > 0 && !_looks_female(given + U" " + *surname)) {
+          auto female = female_given_name(rec.real, rec.position);
+          if (!female) continue;
+          given = *female;
+        }
+        candidate = fake.prefix + given + U" " + *surname;
+      }
+      if (candidate == rec.fake || candidate == rec.real) continue;
+      auto live = s_.fake_to_real.find(candidate);
+      if (live != s_.fake_to_real.end() && persons::strip_titles(live->second).core != real.core) continue;
+      if (s_.retired.count(candidate) || map_._collides_with_known_real(candidate, "P", rec.real)) continue;
+      for (auto it = mm.begin(); it != mm.end(); ++it)
+        if (it->second == rec.fake) {
+          it.value() = candidate;
+          break;
+        }
+      auto rev = s_.fake_to_real.find(rec.fake);
+      if (rev != s_.fake_to_real.end() && rev->second == rec.real) s_.fake_to_real.erase(rev);
+      s_.fake_to_real[candidate] = rec.real;
+      if (real_words.size() == 2) persons::register_person(s_, real.core, persons::strip_titles(candidate).core);
+      rec.fake = candidate;
+    }
+  }
+
+  // 1 for a woman, -1 for a man, 0 when the mention does not tell: its
+  // title, its given name, or a word for a female or male relative right
+  // before it in the input.
+  int mention_gender(const Text& value, const Text& prefix) const {
+    static const std::unordered_set<Text> female_words = {
+        U"frau",  U"fr.",      U"tochter", U"mutter",    U"schwester", U"ehefrau", U"witwe",  U"großmutter",
+        U"oma",   U"tante",    U"nichte",  U"enkelin",   U"mandantin", U"klägerin", U"mieterin", U"vermieterin",
+        U"ms",    U"ms.",      U"mrs",     U"mrs.",      U"daughter",  U"mother",  U"sister", U"wife"};
+    static const std::unordered_set<Text> male_words = {
+        U"herr",  U"herrn",    U"hr.",     U"hrn.",      U"sohn",      U"vater",   U"bruder", U"ehemann",
+        U"witwer", U"großvater", U"opa",   U"onkel",     U"neffe",     U"enkel",   U"mr",     U"mr.",
+        U"son",   U"father",   U"brother", U"husband"};
+    auto of_word = [&](const Text& w) {
+      const Text low = core::lower(w);
+      if (female_words.count(low)) return 1;
+      if (male_words.count(low)) return -1;
+      return 0;
+    };
+    for (const auto& w : core::split(prefix))
+      if (int g = of_word(w)) return g;
+    const Text core_text = persons::strip_titles(value).core;
+    const auto words = core::split(core_text);
+    if (words.size() >= 2) {
+      if (_looks_female(core_text)) return 1;
+    }
+    for (std::size_t at = input_.find(value); at != Text::npos; at = input_.find(value, at + 1)) {
+      std::size_t end = at;
+      while (end > 0 && core::is_space(input_[end - 1])) --end;
+      std::size_t start = end;
+      while (start > 0 && !core::is_space(input_[start - 1])) --start;
+      if (start == end) continue;
+      if (int g = of_word(input_.substr(start, end - start))) return g;
+    }
+    return 0;
+  }
+
+  // The surrogate surname of the one registered person (of two words or
+  // more) whose last real word is `surname` and whose given name is not
+  // `other_than`; with two or more such persons, the one whose gender fits
+  // (`gender` 1 woman, -1 man). Nothing when that is not one person.
+  std::optional<Text> registered_surname(const Text& surname, const Text& other_than, int gender) const {
+    if (surname.size() < persons::MIN_TOKEN_LEN) return std::nullopt;
+    std::vector<const session::PersonIndexEntry*> hits;
+    for (const auto& [key, entry] : s_.person_index) {
+      if (entry.real_parts.size() < 2 || entry.real_parts.size() != entry.fake_parts.size()) continue;
+      if (entry.real_parts.back() != surname) continue;
+      if (!other_than.empty() && entry.real_parts.front() == other_than) continue;  // the person itself
+      hits.push_back(&entry);
+    }
+    if (hits.size() > 1 && gender != 0) {
+      std::vector<const session::PersonIndexEntry*> fitting;
+      for (const auto* e : hits)
+        if (entry_looks_female(*e) == (gender > 0)) fitting.push_back(e);
+      hits = std::move(fitting);
+    }
+    if (hits.size() != 1) return std::nullopt;
+    return hits.front()->fake_parts.back();
+  }
+
+  // A registered person is a woman when the real given name or the
+  // surrogate's (drawn from the women's personas when the text showed a
+  // woman) looks female.
+  static bool entry_looks_female(const session::PersonIndexEntry& e) {
+    return _looks_female(e.real_parts.front() + U" " + e.real_parts.back()) ||
+           _looks_female(e.fake_parts.front() + U" " + e.fake_parts.back());
+  }
+
+  // A woman's given name for a new person: the first word of a surrogate
+  // drawn with the female hint, without the session, so that no persona is
+  // taken.
+  std::optional<Text> female_given_name(const Text& real, std::int64_t position) {
+    GenContext ctx = map_.call_context(position);
+    ctx.female_hint = true;
+    const auto words = core::split(persons::strip_titles(generate_for("P", real, nullptr, &ctx)).core);
+    if (words.size() < 2) return std::nullopt;
+    return words.front();
   }
 
   // ---- persona realignment --------------------------------------------------------
