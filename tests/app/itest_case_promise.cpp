@@ -183,6 +183,69 @@ TEST_F(CasePromise, EveryPartOfAnAddressIsReplacedWithABoundClient) {
   }
 }
 
+// Two ordinary letters of one tenancy between the same two people, and a
+// mail and a payment list about it, asked about together: questions,
+// summary and timeline answer without a false block and send no real value,
+// with the client bound before reading and without a bound client.
+TEST_F(CasePromise, LettersOfOneTenancyAskedAboutTogetherAreAnswered) {
+  const std::vector<std::pair<std::string, std::string>> documents = {
+      {"kuendigung.txt",
+       "Katharina Brandt\nBergmannstraße 41\n10961 Berlin\n\nHerrn\nHolger Sievers\nKantstraße 112\n10627 Berlin\n\n"
+       "Berlin, 14.10.2025\n\nKündigung des Mietverhältnisses über die Wohnung Bergmannstraße 41, 2. OG links\n\n"
+       "Sehr geehrter Herr Sievers,\n\nhiermit kündige ich das mit Ihnen bestehende Mietverhältnis fristgerecht zum "
+       "31.01.2026. Die Kaution von 2.400,00 EUR überweisen Sie bitte auf mein Konto bei der Berliner Sparkasse, "
+       "IBAN DE02 1005 0000 0190 1234 56.\n\nMit freundlichen Grüßen\nKatharina Brandt"},
+      {"maengel.txt",
+       "Holger Sievers Hausverwaltung\nKantstr. 112, 10627 Berlin\nTel. 030 3127788\n\nFrau\nKatharina Brandt\n"
+       "Bergmannstr. 41\n10961 Berlin\n\nIhre Mängelanzeige vom 02.09.2025\n\nSehr geehrte Frau Brandt,\n\nwir "
+       "bestätigen den Eingang Ihrer Mängelanzeige zur Wohnung in der Bergmannstraße. Der Schimmel im Bad wird am "
+       "18.09.2025 begutachtet. Bitte überweisen Sie künftige Zahlungen auf unser Konto bei der Berliner Volksbank, "
+       "BIC BEVODEBBXXX.\n\nMit freundlichen Grüßen\nH. Sievers"},
+      {"mail.txt",
+       "Von: Katharina Brandt <k.brandt@example.de>\nAn: Holger Sievers <hv.sievers@example.de>\nBetreff: Übergabe\n\n"
+       "Hallo Herr Sievers,\nich schlage für die Übergabe der Wohnung in Berlin-Kreuzberg den 30.01.2026 vor.\n"
+       "Viele Grüße\nKatharina Brandt"},
+      {"zahlungen.txt",
+       "Kontoauszug Berliner Sparkasse\nKonto DE02 1005 0000 0190 1234 56, Inhaberin Katharina Brandt\n\n"
+       "01.08.2025 Miete Bergmannstraße 41 an Holger Sievers 980,00 EUR\n01.09.2025 Miete Bergmannstraße 41 an Holger "
+       "Sievers 980,00 EUR"},
+  };
+  const std::vector<std::string> reals = {"Katharina", "Brandt", "Holger", "Sievers", "Bergmannstraße", "Bergmannstr",
+                                          "Kantstraße", "Kantstr", "10961", "10627", "Berlin", "3127788",
+                                          "k.brandt@example.de", "hv.sievers@example.de", "DE02 1005 0000 0190 1234 56"};
+  for (const bool bound : {false, true}) {
+    SCOPED_TRACE(bound ? "client bound before reading" : "no client");
+    const std::string case_id = bound ? "Miete gebunden" : "Miete";
+    if (bound) {
+      bound_case(case_id);
+    } else {
+      ASSERT_EQ(call("create_case", {{"case_id", case_id}})["ok"], true);
+    }
+    for (const auto& [name, text] : documents) {
+      const Json r = call("test_ingest_text", {{"case_id", case_id}, {"file_name", name}, {"text", text}});
+      ASSERT_EQ(r["ok"], true) << r.dump();
+    }
+    fake_->clear();
+    fake_->respond([](const AiRequest& r) -> std::string {
+      return r.last_user().find("DATUM:") != std::string::npos ? "KEINE EREIGNISSE." : "Kurz: alles in Ordnung.";
+    });
+    const std::vector<std::pair<std::string, Json>> asks = {
+        {"search_case", {{"case_id", case_id}, {"question", "Wann endet das Mietverhältnis, und was ist mit dem Schimmel?"}}},
+        {"search_case", {{"case_id", case_id}, {"question", "An welche Bank in Berlin geht die Miete?"}}},
+        {"case_summary", {{"case_id", case_id}}},
+        {"case_timeline", {{"case_id", case_id}}},
+    };
+    for (const auto& [method, args] : asks) {
+      const Json r = call(method, args);
+      EXPECT_EQ(r["ok"], true) << method << ": " << r.dump();
+    }
+    const auto requests = fake_->requests();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& req : requests)
+      for (const auto& real : reals) EXPECT_FALSE(has_word(wire_of(req), real)) << real;
+  }
+}
+
 // A real value inside a longer word or an institution's name ("Berliner
 // Volksbank") is no leak: neither the preview nor the send blocks. The same
 // value standing alone, or with a genitive s, still blocks.
