@@ -499,7 +499,7 @@ class Call {
   // new place value, as the address steps would take them. Echoing the
   // place alone would leave the post code in clear and unrecorded.
   void echo_place_with_post_code(const Text& place) {
-    static const Text kPostCode = U"(?<![\\w-])(?:[A-Z]{1,2}-)?\\d{4,5}[ \\t]+";
+    static const Text kPostCode = U"(?<![\\w./-])(?:[A-Z]{1,2}-)?\\d{4,5}[ \\t]+";
     auto re = try_re(kPostCode + core::regex_escape(std::u32string_view(place)) + U"(?![\\w-])(?!\\.[^\\W\\d_])",
                      lexicon::flags(place));
     if (!re) return;
