@@ -1089,9 +1089,8 @@ class Call {
     std::vector<const session::PersonIndexEntry*> hits;
     for (const auto& [key, entry] : s_.person_index) {
       if (entry.real_parts.size() < 2 || entry.real_parts.size() != entry.fake_parts.size()) continue;
-      if (lexicon::norm(entry.real_parts.back()) != lexicon::norm(surname)) continue;
-      if (!other_than.empty() && lexicon::norm(entry.real_parts.front()) == lexicon::norm(other_than))
-        continue;  // the person itself
+      if (entry.real_parts.back() != surname) continue;
+      if (!other_than.empty() && entry.real_parts.front() == other_than) continue;  // the person itself
       hits.push_back(&entry);
     }
     if (hits.size() > 1 && gender != 0) {
