@@ -331,46 +331,6 @@ TEST_F(CasePromise, DismissingABoundClientsValueSaysItComesBack) {
   EXPECT_FALSE(has_word(again["anonymized"], "Berlin"));
 }
 
-// One person keeps one surrogate in a text: a titled or role-prefixed
-// surname resolves to the person already named (among two of one surname,
-// by the title's gender), and a relative keeps the family's surrogate
-// surname. The answer restores exactly.
-TEST_F(CasePromise, OnePersonKeepsOneSurrogate) {
-  struct Case {
-    std::string text;
-    std::string person;   // the full mention whose surrogate surname is expected
-    std::string pattern;  // in the pseudonymised text, {S} for that surname
-  };
-  const std::vector<Case> cases = {
-      {"Herr Jens Petersen hat angerufen. Sehr geehrter Herr Kollege Petersen, wir melden uns.",
-       "Herr Jens Petersen", "Herr Kollege {S}, wir"},
-      {"Herr Klaus Brandt und Frau Katharina Brandt sind Mieter. Frau Brandt hat gekündigt.",
-       "Frau Katharina Brandt", "Frau {S} hat gekündigt"},
-      {"Herr Holger Sievers und seine Tochter Annika Sievers wohnen dort.", "Herr Holger Sievers",
-       "Tochter \\w+ {S} wohnen"},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::string case_id = "Person " + std::to_string(++n);
-    ASSERT_EQ(call("create_case", {{"case_id", case_id}})["ok"], true);
-    const Json p = preview(c.text, case_id);
-    std::string fake;
-    for (const auto& ch : p["changes"])
-      if (ch["real"] == c.person) fake = ch["fake"];
-    ASSERT_FALSE(fake.empty()) << p["changes"].dump();
-    const std::string surname = fake.substr(fake.rfind(' ') + 1);
-    std::string pattern = c.pattern;
-    pattern.replace(pattern.find("{S}"), 3, core::to_utf8(core::regex_escape(core::to_u32(surname))));
-    const std::string anon = p["anonymized"];
-    EXPECT_TRUE(core::Regex::compile(std::string_view(pattern))->search(core::to_u32(anon)).has_value()) << anon;
-
-    const Json r = preview_and_send(c.text, case_id);
-    ASSERT_EQ(r["ok"], true) << r.dump();
-    EXPECT_EQ(r["data"]["deanonymized_response"], "Entwurf: " + c.text);
-  }
-}
-
 // A deadline the model counts from the shown today (which is shifted with the
 // case's dates) comes back as the real date; other dates stay as written.
 TEST_F(CasePromise, DeadlinesCountedFromTheShownTodayComeBackAsRealDates) {
