@@ -26,10 +26,15 @@ constexpr std::u32string_view MARKER_PREFIX = U"__KQ_";
 
 // Records real -> surrogate unless the real value already has a finished
 // surrogate; answers the surrogate in force, or nothing for an empty pair.
-std::optional<Text> seed_value(session::Session& s, std::u32string_view real_in, std::u32string_view fake_in) {
+// The value's category is recorded unless the case has one for it already:
+// the echo of known values treats places, streets and names by their
+// category (a place after a post code, a court's seat).
+std::optional<Text> seed_value(session::Session& s, std::u32string_view real_in, std::u32string_view fake_in,
+                               const char* category = nullptr) {
   const Text real = core::strip(real_in);
   const Text fake = core::strip(fake_in);
   if (real.empty() || fake.empty()) return std::nullopt;
+  if (category && !s.real_categories.count(real)) s.real_categories[real] = category;
   if (auto it = s.real_to_fake.find(real); it != s.real_to_fake.end()) {
     if (!core::startswith(it->second, MARKER_PREFIX)) return it->second;
     s.fake_to_real.erase(it->second);  // an unfinished marker gives way
@@ -40,8 +45,9 @@ std::optional<Text> seed_value(session::Session& s, std::u32string_view real_in,
   return fake;
 }
 
-std::optional<Text> seed_value(session::Session& s, const std::string& real, const std::string& fake) {
-  return seed_value(s, core::to_u32(real), core::to_u32(fake));
+std::optional<Text> seed_value(session::Session& s, const std::string& real, const std::string& fake,
+                               const char* category = nullptr) {
+  return seed_value(s, core::to_u32(real), core::to_u32(fake), category);
 }
 
 // The persona's names against every real value of at least the
@@ -98,7 +104,7 @@ void set_gender(session::Session& s, const Text& display_name) {
 }
 
 void seed_name(session::Session& s, ClientCard& card, const Text& display_name, const Persona& persona) {
-  const auto fake = seed_value(s, display_name, core::to_u32(engine::personas::full_name(persona)));
+  const auto fake = seed_value(s, display_name, core::to_u32(engine::personas::full_name(persona)), "P");
   if (!fake) return;
   card["Name"] = core::to_utf8(*fake);
   // The person index pairs the real name's words with those of the surrogate
@@ -110,8 +116,8 @@ void seed_name(session::Session& s, ClientCard& card, const Text& display_name, 
 }
 
 void seed_on_card(session::Session& s, ClientCard& card, const char* label, const std::string& real,
-                  const std::string& fake) {
-  if (auto v = seed_value(s, real, fake)) card[label] = core::to_utf8(*v);
+                  const std::string& fake, const char* category = nullptr) {
+  if (auto v = seed_value(s, real, fake, category)) card[label] = core::to_utf8(*v);
 }
 
 }  // namespace
@@ -126,15 +132,15 @@ ClientCard seed_client_into_session(session::Session& s, const Client& client) {
   if (client.company && !core::strip(*client.company).empty()) {
     const Text company = core::to_u32(*client.company);
     seed_on_card(s, card, "Firma", *client.company,
-                 core::to_utf8(engine::organizations::generate_firma(company, nullptr)));
+                 core::to_utf8(engine::organizations::generate_firma(company, nullptr)), "FIRMA");
   }
   if (!client.address.is_empty()) {
     const Address& a = client.address;
-    seed_on_card(s, card, "Strasse", a.street, engine::personas::address(persona));
-    seed_on_card(s, card, "PLZ", a.plz, persona.plz);
-    seed_on_card(s, card, "Ort", a.city, persona.city);
+    seed_on_card(s, card, "Strasse", a.street, engine::personas::address(persona), "ORT_STREET");
+    seed_on_card(s, card, "PLZ", a.plz, persona.plz, "ORT");
+    seed_on_card(s, card, "Ort", a.city, persona.city, "ORT");
     if (!core::strip(a.plz).empty() && !core::strip(a.city).empty())
-      seed_value(s, core::strip(a.plz) + " " + core::strip(a.city), engine::personas::plz_city(persona));
+      seed_value(s, core::strip(a.plz) + " " + core::strip(a.city), engine::personas::plz_city(persona), "ORT");
   }
   if (client.customer_no)
     seed_on_card(s, card, "Kundennummer", *client.customer_no,
@@ -146,11 +152,11 @@ ClientCard seed_client_into_session(session::Session& s, const Client& client) {
                  core::to_utf8(engine::generate_ust_id(core::to_u32(core::strip(*client.vat_id)))));
   if (client.iban)
     seed_on_card(s, card, "IBAN", *client.iban,
-                 core::to_utf8(engine::generate_iban(core::to_u32(core::strip(*client.iban)))));
+                 core::to_utf8(engine::generate_iban(core::to_u32(core::strip(*client.iban)))), "IBAN");
   for (const auto& contact : client.contacts) {
-    if (auto v = seed_value(s, contact.email, engine::personas::email(persona)); v && !card.contains("E-Mail"))
+    if (auto v = seed_value(s, contact.email, engine::personas::email(persona), "MAIL"); v && !card.contains("E-Mail"))
       card["E-Mail"] = core::to_utf8(*v);
-    if (auto v = seed_value(s, contact.phone, engine::personas::phone(persona)); v && !card.contains("Telefon"))
+    if (auto v = seed_value(s, contact.phone, engine::personas::phone(persona), "TEL"); v && !card.contains("Telefon"))
       card["Telefon"] = core::to_utf8(*v);
   }
   return card;

@@ -472,6 +472,7 @@ class Call {
       if (!re) continue;
       const bool bare_place = cat == "ORT" && real.find(U' ') == Text::npos &&
                               std::none_of(real.begin(), real.end(), [](char32_t c) { return core::is_digit(c); });
+      if (bare_place) echo_place_with_post_code(real);
       sub(*re, work_, [&](const core::Match& m) -> Text {
         if (bare_place && court_word_before(m.subject(), m.start())) return m.str();
         ReplaceOptions o;
@@ -489,6 +490,31 @@ class Call {
         return replace(real, cat, o);
       });
     }
+  }
+
+  // A known bare place right after a post code in clear ("10627 Berlin",
+  // where only "Berlin" is known, e.g. from a bound client's address) is
+  // another address in that place: post code and place are replaced as one
+  // new place value, as the address steps would take them. Echoing the
+  // place alone would leave the post code in clear and unrecorded; the
+  // hyphen-guarded echo would leave a district form ("Berlin-Kreuzberg")
+  // in clear altogether.
+  void echo_place_with_post_code(const Text& place) {
+    static const Text kPostCode = U"(?<![\\w./-])(?:[A-Z]{1,2}-)?\\d{4,5}[ \\t]+";
+    auto re = try_re(kPostCode + core::regex_escape(std::u32string_view(place)) + U"(?![\\w-])(?!\\.[^\\W\\d_])",
+                     lexicon::flags(place));
+    if (!re) return;
+    sub(*re, work_, [&](const core::Match& m) -> Text {
+      if (court_word_before(m.subject(), m.start())) return m.str();
+      return replace(m.str(), "ORT", {});
+    });
+    // The place with a district after a hyphen ("Berlin-Kreuzberg") is a
+    // place of its own, replaced whole.
+    auto district = try_re(U"(?<![\\w-])" + core::regex_escape(std::u32string_view(place)) +
+                               U"-[A-ZÄÖÜ][\\w]+(?:-[A-ZÄÖÜ][\\w]+)?(?![\\w-])",
+                           core::RE_NONE);
+    if (!district) return;
+    sub(*district, work_, [&](const core::Match& m) -> Text { return replace(m.str(), "ORT", {}); });
   }
 
   // A known company value found as one word in another letter case.

@@ -261,6 +261,40 @@ TEST_F(Analyses, TheSamePersonInOpposedRolesOfTwoCasesIsAHitInEach) {
   EXPECT_EQ(none.dump(), R"({"hits":[],"note":"Diese Aktenart erklaert keine gegnerischen Rollenpaare."})");
 }
 
+// The bound client is a party of the case whatever the order of binding and
+// reading: bound before the documents are read, its party appears with the
+// client's role once a document names it, and the other case's conflict
+// check finds it.
+TEST_F(Analyses, ABoundClientIsAPartyWhetherBoundBeforeOrAfterReading) {
+  struct Order {
+    std::string suffix;
+    bool bind_first;
+  };
+  const Json client = data("clients_add", {{"data", {{"display_name", "Hans Müller"}, {"role", "mandant"}}}});
+  for (const Order& o : {Order{"vorher", true}, Order{"nachher", false}}) {
+    SCOPED_TRACE(o.suffix);
+    const std::string own = "Mandant " + o.suffix, other = "Gegner " + o.suffix;
+    data("create_case", {{"case_id", own}});
+    data("case_blueprint_set", {{"case_id", own}, {"name", "allgemein"}});
+    if (o.bind_first) data("bind_client", {{"case_id", own}, {"client_id", client["id"]}});
+    ingest(own, "rechnung_2024.txt");
+    if (!o.bind_first) data("bind_client", {{"case_id", own}, {"client_id", client["id"]}});
+    const Json mandant = party_named(own, "Müller");
+    ASSERT_TRUE(mandant.is_object()) << data("case_parties", {{"case_id", own}}).dump();
+    EXPECT_EQ(mandant["role"], "mandant");
+    EXPECT_EQ(mandant["role_evidence"], "aus dem Kundendatensatz");
+
+    make_case(other, "allgemein", {"gegner_notiz.txt"});
+    const Json gegner = party_named(other, "Müller");
+    ASSERT_TRUE(gegner.is_object());
+    data("case_party_set_role", {{"case_id", other}, {"party_id", gegner["party_id"]}, {"role", "gegner"}});
+    const Json hits = data("case_conflicts", {{"case_id", other}})["hits"];
+    bool found = false;
+    for (const auto& h : hits) found |= h["case_id"] == own && h["other_role"] == "mandant";
+    EXPECT_TRUE(found) << hits.dump();
+  }
+}
+
 TEST_F(Analyses, DeadlinesFromALettersDateExportAsACalendarFile) {
   make_case("Fristen", "allgemein", {"bescheid_2025.txt", "rechnung_2024.txt"});
   const std::string bescheid = core::nfc(fixture("bescheid_2025.txt"));

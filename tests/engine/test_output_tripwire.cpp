@@ -62,9 +62,12 @@ TEST(OutputTripwire, TheCourtSeatStaysAndEveryOtherOccurrenceStillCounts) {
   ASSERT_NE(r.text.find(U"Amtsgericht Köln"), Text::npos) << core::to_utf8(r.text);
   ASSERT_TRUE(find_leaks(r.text, &s).empty());
   ASSERT_TRUE(s.real_to_fake.count(U"Köln"));
-  for (const char32_t* payload : {U"Er zog nach Köln.", U"Die Kölner Bucht", U"LG Bonn, dann Köln"})
+  for (const char32_t* payload : {U"Er zog nach Köln.", U"Kölns Mitte", U"LG Bonn, dann Köln"})
     EXPECT_FALSE(find_leaks(payload, &s).empty()) << core::to_utf8(payload);
   EXPECT_TRUE(find_leaks(U"vor dem LG Köln und dem AG „Köln“", &s).empty());
+  // Inside a longer word the place is part of another word, as the echo of
+  // known values leaves it.
+  EXPECT_TRUE(find_leaks(U"Die Kölner Bucht", &s).empty());
 }
 
 TEST(OutputTripwire, ASurrogateNeverHoldsARealValue) {

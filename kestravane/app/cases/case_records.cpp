@@ -8,6 +8,7 @@
 #include "kestravane/clients/client.h"
 #include "kestravane/core/errors.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/turn/case/case_context.h"
 #include "kestravane/turn/case/case_documents.h"
 #include "kestravane/vault/vault.h"
 
@@ -61,29 +62,47 @@ cases::BlueprintPtr case_blueprint(const cases::CaseDocumentIndex& index) {
   return bp;
 }
 
-void apply_client_role(vault::Vault& vault, const std::string& case_id, const session::Session& session,
-                       const clients::Client& client) {
-  if (client.role.empty()) return;
+bool give_client_role(cases::CasePartyIndex& index, const session::Session& session, const clients::Client& client,
+                      const cases::Blueprint* blueprint) {
+  if (client.role.empty()) return false;
   const std::string wanted = cases::normalize_name(client.display_name);
-  if (wanted.empty()) return;
-  const cases::CaseDocumentIndex docs = turn::case_document_index(vault, case_id);
-  if (auto bp = docs.blueprint.empty() ? nullptr : cases::get(docs.blueprint)) {
-    const auto& roles = bp->party_roles;
-    if (std::find(roles.begin(), roles.end(), client.role) == roles.end()) return;
+  if (wanted.empty()) return false;
+  if (blueprint) {
+    const auto& roles = blueprint->party_roles;
+    if (std::find(roles.begin(), roles.end(), client.role) == roles.end()) return false;
   }
-  cases::CasePartyIndex index = case_party_index(vault, case_id, session);
   for (const auto& p : index.parties()) {
     const std::string real = party_real_name(session, p);
     if (real.empty() || cases::normalize_name(real) != wanted) continue;
-    if (p.role_source == cases::ROLE_SET) return;
+    if (p.role_source == cases::ROLE_SET) return false;
     cases::Party* party = index.get(p.party_id);
     party->role = client.role;
     party->role_source = cases::ROLE_SET;
     party->role_evidence = cases::ROLE_FROM_CLIENT;
-    vault.save_case_parties(case_id, index.to_dict());
-    refresh_party_hashes(vault, case_id, index, session);
-    return;
+    return true;
   }
+  return false;
+}
+
+void give_bound_client_role(vault::Vault& vault, const std::string& case_id, cases::CasePartyIndex& index,
+                            const session::Session& session) {
+  if (session.bound_client_id.empty()) return;
+  const auto client = turn::find_client(vault, session.bound_client_id);
+  if (!client) return;
+  const cases::CaseDocumentIndex docs = turn::case_document_index(vault, case_id);
+  const auto bp = docs.blueprint.empty() ? nullptr : cases::get(docs.blueprint);
+  if (docs.blueprint.empty() || bp) give_client_role(index, session, *client, bp.get());
+}
+
+void apply_client_role(vault::Vault& vault, const std::string& case_id, const session::Session& session,
+                       const clients::Client& client) {
+  const cases::CaseDocumentIndex docs = turn::case_document_index(vault, case_id);
+  const auto bp = docs.blueprint.empty() ? nullptr : cases::get(docs.blueprint);
+  if (!docs.blueprint.empty() && !bp) return;
+  cases::CasePartyIndex index = case_party_index(vault, case_id, session);
+  if (!give_client_role(index, session, client, bp.get())) return;
+  vault.save_case_parties(case_id, index.to_dict());
+  refresh_party_hashes(vault, case_id, index, session);
 }
 
 std::map<std::string, cases::SourceRef> first_chunk_refs(const core::Json& chunks) {

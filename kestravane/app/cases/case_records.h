@@ -70,6 +70,18 @@ std::vector<std::pair<std::string, std::pair<std::string, std::string>>> own_par
 void apply_client_role(vault::Vault& vault, const std::string& case_id, const session::Session& session,
                        const clients::Client& client);
 
+// The same on a party index in hand, without storing it: whether the
+// client's party took the role.
+bool give_client_role(cases::CasePartyIndex& index, const session::Session& session, const clients::Client& client,
+                      const cases::Blueprint* blueprint);
+
+// Gives the party of the case's bound client (if any) the client's role in
+// the index in hand, whenever the parties are written: a client bound before
+// the documents that name it were read has no party at binding time. The
+// caller stores the index.
+void give_bound_client_role(vault::Vault& vault, const std::string& case_id, cases::CasePartyIndex& index,
+                            const session::Session& session);
+
 // The case type named by a document index: nullptr when none is set;
 // throws the user error "Unbekannte Aktenart: {name}" when the name is no
 // longer registered.

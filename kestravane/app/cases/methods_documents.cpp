@@ -111,8 +111,10 @@ CaseIngest prepare_ingest(turn::CaseSession& cs, const turn::RuleOptions& rules)
 // Stores the parties and their hashes when the case has any.
 void store_parties(turn::CaseSession& cs, const cases::CasePartyIndex& parties) {
   if (parties.empty()) return;
-  cs.vault().save_case_parties(cs.case_id(), parties.to_dict());
-  refresh_party_hashes(cs.vault(), cs.case_id(), parties, cs.session());
+  cases::CasePartyIndex with_roles = parties;
+  give_bound_client_role(cs.vault(), cs.case_id(), with_roles, cs.session());
+  cs.vault().save_case_parties(cs.case_id(), with_roles.to_dict());
+  refresh_party_hashes(cs.vault(), cs.case_id(), with_roles, cs.session());
 }
 
 std::string country_conflict(const session::Session& session) {

@@ -104,6 +104,7 @@ Json test_ingest_text(KestraVaneAPI& api, const Args& args) {
   turn::save_case_document_index(v, case_id, index);
   const std::size_t duplicates = chunks.empty() ? 0 : v.add_documents(case_id, chunks);
   if (!parties.empty()) {
+    give_bound_client_role(v, case_id, parties, session);
     v.save_case_parties(case_id, parties.to_dict());
     refresh_party_hashes(v, case_id, parties, session);
   }

@@ -16,6 +16,7 @@
 
 #include "kestravane/app/facade.h"
 #include "kestravane/app/learning/learning_entries.h"
+#include "kestravane/clients/client_seeding.h"
 #include "kestravane/core/clock.h"
 #include "kestravane/core/random.h"
 #include "kestravane/core/unicode.h"
@@ -27,6 +28,7 @@
 #include "kestravane/engine/rules/learnable_tokens.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/server/envelope.h"
+#include "kestravane/turn/case/case_context.h"
 #include "kestravane/turn/case/case_store.h"
 #include "kestravane/turn/case/retired_mappings.h"
 #include "kestravane/turn/case/rule_match.h"
@@ -202,6 +204,15 @@ Json leak_dismiss(KestraVaneAPI& api, const Args& args) {
   for (const auto& rule : matching) {
     const std::string id = text_field(rule, "id");
     if (std::find(removed.begin(), removed.end(), Json(id)) == removed.end()) will_repoison = true;
+  }
+  // A value of the case's bound client is seeded again at the next preview
+  // or send that names the client: the dismissal does not hold then.
+  if (!will_repoison && !found->name_part && !session.bound_client_id.empty()) {
+    if (auto client = turn::find_client(cs.vault(), session.bound_client_id)) {
+      session::Session reseeded = session;
+      clients::seed_client_into_session(reseeded, *client);
+      will_repoison = reseeded.real_to_fake.count(core::strip(found->real)) > 0;
+    }
   }
   cs.store();
   return ok(Json{{"removed", true},

@@ -48,6 +48,19 @@ bool contains_whole_word(std::u32string_view haystack, std::u32string_view needl
   return core::Regex::cached(whole_word_pattern(needle, U""), flags)->search(haystack).has_value();
 }
 
+// Whether a real value of four characters or more stands in the payload.
+// A value with a digit counts anywhere, also glued to other characters
+// (an account or phone number run into a word). A value of letters counts
+// as a whole word, also with an ending (a genitive "s", the Turkish case
+// endings): inside a longer word ("Berliner Volksbank", "Müllerei") it is
+// part of another word, which the echo of known values and the detection
+// steps leave in clear as well, so it is no leak.
+bool stands_in(std::u32string_view haystack, std::u32string_view needle, std::u32string_view ending) {
+  if (needle.empty() || haystack.find(needle) == std::u32string_view::npos) return false;
+  if (std::any_of(needle.begin(), needle.end(), [](char32_t c) { return core::is_digit(c); })) return true;
+  return core::Regex::cached(whole_word_pattern(needle, ending), core::RE_NONE)->search(haystack).has_value();
+}
+
 // Every real value the session knows: the reverse map first (live
 // surrogates), then the forward map. Trimmed, no repeats.
 std::vector<Text> known_real_values(const session::Session& s) {
@@ -185,12 +198,12 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
       if (allow_norm.count(vn)) continue;
       const bool hit = short_value ? (contains_whole_word(given, value, core::RE_NONE) ||
                                       contains_whole_word(norm_form, vn, core::RE_NONE))
-                                   : (given.find(value) != Text::npos || norm_form.find(vn) != Text::npos);
+                                   : (stands_in(given, value, ending) || stands_in(norm_form, vn, ending));
       if (hit) add(value);
     } else {
       const Text vf = fold(value);
       if (vf.empty() || allow_folded.count(vf)) continue;
-      const bool hit = short_value ? contains_whole_word(folded, vf, core::RE_NONE) : folded.find(vf) != Text::npos;
+      const bool hit = short_value ? contains_whole_word(folded, vf, core::RE_NONE) : stands_in(folded, vf, ending);
       if (hit) add(value);
     }
   }

@@ -1,12 +1,18 @@
 // The leak tripwire: the last check on every outgoing text.
 //
 // find_leaks looks in a payload for every real value the case session knows
-// (both directions of its maps) and for every confirmed name part. A value
-// counts when it stands anywhere in the payload, also inside a longer word
-// (fail closed), compared folded (Unicode NFC, white space collapsed, full
-// case folding, and i, I, ı, İ as one letter). Values of two or three
-// characters are checked as whole words only; case-ambiguous values (words
-// that are also ordinary words) only in their exact letters and case.
+// (both directions of its maps) and for every confirmed name part, compared
+// folded (Unicode NFC, white space collapsed, full case folding, and i, I,
+// ı, İ as one letter). A value with a digit counts wherever it stands, also
+// glued to other characters (fail closed). A value of letters counts as a
+// whole word, also with an ending (a genitive "s", the Turkish endings) or
+// next to a hyphen; inside a longer word ("Berliner Volksbank",
+// "Müllerei") it is part of another word, which the echo of known values
+// and the detection steps leave in clear too: counting it would block sends
+// that carry no real value (and history sent before the value was known).
+// Values of two or three characters are checked as whole words only;
+// case-ambiguous values (words that are also ordinary words) only in their
+// exact letters and case.
 // A bare place name right after a court or authority word is a court's seat
 // that the anonymisation keeps in clear ("Landgericht Köln"); there, and
 // only there, it does not count. Findings are named only by the first 8

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <ctime>
 #include <map>
 #include <set>
 
 #include "kestravane/engine/learn/call_context.h"
+#include "kestravane/core/clock.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -330,6 +332,28 @@ bool derived_from(const Date& base, const Date& candidate) {
   return false;
 }
 
+// The date the system prompt shows the model as today: today's local date
+// moved by the case's date shift, as the prompt's date line writes it.
+sys_days shown_today(std::int64_t shift_days) {
+  const std::time_t now = static_cast<std::time_t>(core::clock().time());
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  const Date local{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
+                   std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+  return sys_days{local} + days{shift_days};
+}
+
+// Whether the answer counts from today: it names the shown today, or a
+// word for today.
+bool counts_from_today(std::u32string_view text, const std::vector<Date>& dates_in_text, sys_days today) {
+  for (const Date& d : dates_in_text)
+    if (sys_days{d} == today) return true;
+  static const auto re = Regex::compile(
+      std::u32string_view(U"(?<!\\w)(?:heute|heutige[mnrs]?|today|bug\u00fcn\\w*|hoy|aujourd)(?!\\w)"),
+      core::RE_IGNORECASE);
+  return re->search(text).has_value();
+}
+
 }  // namespace
 
 Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Session& session,
@@ -341,14 +365,25 @@ Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Sessi
     computed = surrogate_dates_named(text, session);
     named = &computed;
   }
+  // The shown today is a date of the shifted frame as well: the model
+  // counts deadlines from it ("14 Tage ab heute") and may repeat it.
+  const sys_days today = shown_today(session.date_shift_days);
   return with_date_country(session, [&](bool turkish) -> Text {
     std::set<sys_days> surrogate_days;
     for (const auto& [fake, real] : pairs) {
       if (auto d = parse_whole_date(fake)) surrogate_days.insert(sys_days{*d});
     }
-    if (surrogate_days.empty() || named->empty()) return Text(text);
-    const sys_days low = *surrogate_days.begin() - days{DERIVED_DATE_WINDOW_DAYS};
-    const sys_days high = *surrogate_days.rbegin() + days{DERIVED_DATE_WINDOW_DAYS};
+    std::vector<Date> in_text;
+    substitute_dates(text, turkish, [&](const core::Match& m) -> Text {
+      if (auto d = parse_whole_date(m.str())) in_text.push_back(*d);
+      return m.str();
+    });
+    const bool from_today = counts_from_today(text, in_text, today);
+    if ((surrogate_days.empty() || named->empty()) && !from_today) return Text(text);
+    std::set<sys_days> frame = surrogate_days;
+    if (from_today) frame.insert(today);
+    const sys_days low = *frame.begin() - days{DERIVED_DATE_WINDOW_DAYS};
+    const sys_days high = *frame.rbegin() + days{DERIVED_DATE_WINDOW_DAYS};
     Text working(text);
     return substitute_dates(text, turkish, [&](const core::Match& m) -> Text {
       const Text token = m.str();
@@ -357,9 +392,12 @@ Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Sessi
       if (!d) return token;
       const sys_days day{*d};
       if (day < low || day > high || surrogate_days.count(day) != 0) return token;
-      const bool derived = std::any_of(named->begin(), named->end(), [&](const Date& base) {
-        return derived_from(base, *d);
-      });
+      const sys_days real_today = today - days{session.date_shift_days};
+      const bool derived = (from_today && day >= today && day != real_today &&
+                            (day == today || derived_from(Date{today}, *d))) ||
+                           std::any_of(named->begin(), named->end(), [&](const Date& base) {
+                             return derived_from(base, *d);
+                           });
       if (!derived) return token;
       Text moved = format_like(Date{day - days{session.date_shift_days}}, token);
       if (!map) return moved;

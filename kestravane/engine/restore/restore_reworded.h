@@ -151,12 +151,15 @@ std::vector<Date> surrogate_dates_named(std::u32string_view text, const session:
 // Moves dates that the model derived from the case's surrogate dates (a
 // deadline, the end of a period) back by the case's date shift, inline, in
 // the form of the token. Only when the shift is not zero. A date counts as
-// derived only when it lies within 730 days of the case's surrogate dates,
-// is not itself a surrogate date, and is a deadline period away from a
-// surrogate date that the answer names (`named`; computed from `text` when
-// null): a whole number of weeks, calendar months or years, or one of the
-// usual day counts, possibly moved on to the next Monday. Other dates in the
-// answer (the date a law came into force, today's date) stay. With `map` the
+// derived only when it lies within 730 days of the case's surrogate dates
+// or of the shown today, is not itself a surrogate date, and is a deadline
+// period away from a surrogate date that the answer names (`named`;
+// computed from `text` when null) or from the shown today: a whole number
+// of weeks, calendar months or years, or one of the usual day counts,
+// possibly moved on to the next Monday. The shown today is today's local
+// date (core::clock) moved by the shift, the date the system prompt gives
+// the model; it is itself moved back as well. Other dates in the answer
+// (the date a law came into force, the real today) stay. With `map` the
 // moved date is parked behind a placeholder, so that the plain restore
 // cannot take it for a surrogate a second time.
 Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Session& session,

@@ -1,16 +1,19 @@
 // The leak tripwire's matching rule: when a value counts as standing in a
 // text.
 //
-// A real value counts when it stands anywhere in the text, also inside a
-// longer word, compared under leak_fold; values of two or three characters
-// count as whole words only; case-ambiguous values (words that are also
-// ordinary words) only in their own letters, as given or normalised. A
-// confirmed name part counts as a whole word, folded, also with an ending
-// (a genitive "s", or the Turkish case endings in a Turkish case).
+// A real value counts when it stands in the text, compared under
+// leak_fold; values of two or three characters count as whole words only;
+// case-ambiguous values (words that are also ordinary words) only in their
+// own letters, as given or normalised. A confirmed name part counts as a
+// whole word, folded, also with an ending (a genitive "s", or the Turkish
+// case endings in a Turkish case).
 //
-// The tripwire (guard/tripwire.h) applies the rule to outgoing texts; the
-// surrogate collision test applies it to every candidate surrogate
-// (leak_folds.h), so that no surrogate ever trips the tripwire.
+// The tripwire (guard/tripwire.h) applies the rule to outgoing texts, where
+// a value of letters of four characters or more counts as a whole word
+// (with an ending) and a value with a digit anywhere; the surrogate
+// collision test (leak_folds.h) applies the stricter form to every
+// candidate surrogate (a value of four characters or more counts anywhere,
+// also inside a longer word), so that no surrogate ever trips the tripwire.
 //
 // Thread-safety: pure functions; they read the context-local active country
 // only.

@@ -48,10 +48,37 @@ TEST(Tripwire, FindsRealValuesFolded) {
       {U"Bitte an Thomas Kessler schreiben.", true},
       {U"Bitte an THOMAS KESSLER schreiben.", true},
       {U"Bitte an Thomas\nKessler schreiben.", true},
-      {U"Wohnhaft im Kesslerweg 3.", true},  // inside a longer word: fail closed
+      {U"Des Kesslers Auto.", true},         // with a genitive s
+      {U"Die Kessler-Stiftung zahlt.", true},  // a hyphen ends the word
+      {U"Wohnhaft im Kesslerweg 3.", false},   // part of a longer word: another word
+      {U"Die Kesslerei ist geschlossen.", false},
   };
   for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
   EXPECT_EQ(find_leak(U"Herr Kessler", &s), d(U"Kessler"));
+}
+
+// A value of letters counts as a whole word (with an ending); inside a
+// longer word or an institution's name it is part of another word, which
+// the anonymisation leaves in clear as well. A value with a digit counts
+// anywhere.
+TEST(Tripwire, InsideALongerWordOnlyValuesWithDigitsCount) {
+  const Session s = with({{U"Berlin", U"Leipzig"}, {U"Müller", U"Weber"}, {U"10961", U"04109"},
+                          {U"DE89370400440532013000", U"DE12500105170648489890"}, {U"Holger Sievers", U"Jan Berg"}});
+  struct Case {
+    std::u32string payload;
+    bool leak;
+  } cases[] = {
+      {U"BIC BEVODEBBXXX (Berliner Volksbank)", false},
+      {U"Die Müllerei hat geschlossen.", false},
+      {U"Die Holger Sieverssen GmbH", false},
+      {U"Termin in Berlin.", true},
+      {U"Berlins Mitte", true},
+      {U"an müller weiter", true},
+      {U"PLZ10961", true},
+      {U"KontoDE89370400440532013000X", true},
+      {U"Holger\nSievers", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
 }
 
 TEST(Tripwire, ChecksTheForwardMapToo) {

@@ -1,9 +1,11 @@
 // Reworded dates, amounts and identifiers, and the restore placeholders.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kestravane/core/clock.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/restore_reworded.h"
@@ -90,6 +92,33 @@ TEST(RestoreDates, DerivedDeadlineMovesBackByTheShiftOtherDatesStay) {
       {"Die Frist endet am 29.03.2023.", "Die Frist endet am 29.03.2023."},
   };
   for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+}
+
+// The system prompt shows the model today's date moved by the case's shift;
+// a deadline the model counts from it, and the shown today itself, come
+// back as real dates when the answer counts from today.
+TEST(RestoreDates, DeadlinesCountedFromTheShownTodayMoveBack) {
+  // Today is 15.12.2026 (local noon); the case's shift is -112 days, so the
+  // model was shown 25.08.2026. Real 03.03.2026 was sent as 11.11.2025.
+  const auto previous = core::set_clock(std::make_shared<core::ManualClock>(1797336000.0));
+  auto s = restore_session({{"11.11.2025", "03.03.2026"}}, -112);
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"14 Tage ab heute, also bis zum 08.09.2026.", "14 Tage ab heute, also bis zum 29.12.2026."},
+      {"Heute ist der 25.08.2026.", "Heute ist der 15.12.2026."},
+      {"Stand 25.08.2026; Frist: 2026-09-24.", "Stand 15.12.2026; Frist: 2027-01-14."},
+      {"Due today plus one month: 25 September 2026.", "Due today plus one month: 15 January 2027."},
+      // no word for today and no shown today: nothing counts from today
+      {"Die Frist endet am 08.09.2026.", "Die Frist endet am 08.09.2026."},
+      // before the shown today: no deadline the model set
+      {"Heute gilt, was seit dem 11.08.2026 vereinbart ist.", "Heute gilt, was seit dem 11.08.2026 vereinbart ist."},
+      // the real today, written by the user in clear: stays
+      {"Heute, am 15.12.2026, ist die Frist neu zu setzen.", "Heute, am 15.12.2026, ist die Frist neu zu setzen."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  core::set_clock(previous);
 }
 
 TEST(RestoreDates, DeadlineOnAWeekendRunsToMondayAndIsStillRecognised) {
