@@ -506,6 +506,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly
