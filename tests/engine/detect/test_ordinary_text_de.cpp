@@ -89,5 +89,30 @@ TEST(OrdinaryTextDe, PartyDatesBesideLegalWordsAreFound) {
   for (const auto& r : rows) check(r);
 }
 
+
+TEST(OrdinaryTextDe, NounsCodesAndCarsStay) {
+  const Row rows[] = {
+      {U"Der Kundenparkplatz ist am Samstag gesperrt.", U"", ""},
+      {U"Das Kabel steckt an Port 12 des Switches.", U"", ""},
+      {U"Anspruch aus § 823 Abs. 1 i. V. m. Art. 2 Abs. 1 GG.", U"", ""},
+      {U"Abgasnorm Euro 6d. Anhängelast 1.500 kg.", U"", ""},
+      {U"Verkaufe Opel Astra Caravan, 120.000 km, TÜV neu.", U"", ""},
+      {U"Passend für Renault Clio Grandtour und Kia Ceed.", U"", ""},
+      {U"Mischungsverhältnis 1:10 einhalten, sonst klumpt der Mörtel.", U"", ""},
+      {U"EAN 4012345678901, Artikel-Nr. 0 472 3K1 009.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, PhonesInIrregularGroupsAreFound) {
+  const Row rows[] = {
+      {U"Rückruf bitte unter 0351 7 44 90 12 ab 14 Uhr.", U"0351 7 44 90 12", "TEL"},
+      {U"Durchwahl 0711 23 45 6-118, Zentrale -100.", U"0711 23 45 6-118", "TEL"},
+      {U"Sie erreichen mich unter 0176 22 41 80 37.", U"0176 22 41 80 37", "TEL"},
+      {U"Ihre Nummer 4711 haben wir notiert.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace
 }  // namespace kestravane::engine
