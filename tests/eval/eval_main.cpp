@@ -23,8 +23,9 @@
 // and a test half, fresh_test.jsonl, which runs only when named and is
 // sealed: --details and --dump refuse it unless --unseal-test is given, so
 // whoever tunes the rules sees its figures in aggregate only. Rows that
-// carry a "lang" field are also reported per language. The fresh halves
-// have no floor yet; their figures are recorded in BASELINE.md.
+// carry a "lang" field are also reported per language. The development half
+// is gated per language (fresh_language_floor); the test half has no floor,
+// and the figures before tuning are recorded in BASELINE.md.
 // --split cuts a corpus into the two halves with the fixed seed
 // (eval_split.h); --verify-split checks that the committed halves are
 // exactly that cut and that every fresh answer names a row of its half.
@@ -105,6 +106,25 @@ std::optional<Floor> floor_of(const std::string& corpus) {
   return Floor{CRITICAL_RECALL_MIN_EN};
 }
 
+// The development half of the fresh corpus is gated per language, at the
+// level its rules reached less a small margin: critical recall, precision,
+// the share of texts without personal data that come out altered, and every
+// row passing the tripwire, both restores and free of markers. Languages
+// without an entry are reported only.
+struct LanguageFloor {
+  double critical_recall;
+  double precision;
+  double altered_max;  // share of the rows without personal data
+};
+std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
+  static const std::map<std::string, LanguageFloor> floors = {
+      {"de", {0.79, 0.82, 0.12}},
+  };
+  const auto it = floors.find(lang);
+  if (it == floors.end()) return std::nullopt;
+  return it->second;
+}
+
 std::string frac(std::int64_t a, std::int64_t b) { return std::to_string(a) + "/" + std::to_string(b); }
 
 void print_corpus(const CorpusQuality& q, bool details) {
@@ -132,7 +152,10 @@ void print_corpus(const CorpusQuality& q, bool details) {
 // One line per language: the figures the closing note of a detection round
 // gives per language (critical recall, precision, recall, texts altered,
 // tripwire trips, round trips).
-void print_languages(const std::vector<CorpusRecord>& rows) {
+// With `gated`, a language below its floor (fresh_language_floor) is
+// reported and counted; the count is returned.
+int print_languages(const std::vector<CorpusRecord>& rows, bool gated) {
+  int failed = 0;
   for (const auto& [lang, subset] : rows_by_language(rows)) {
     const CorpusQuality q = check_corpus(lang, subset);
     std::printf("  %-4s rows %3lld  critical recall %-8s (%lld/%lld)  precision %-8s recall %-8s  texts altered %-7s "
@@ -142,7 +165,23 @@ void print_languages(const std::vector<CorpusRecord>& rows) {
                 percent(q.report.overall.precision()).c_str(), percent(q.report.overall.recall()).c_str(),
                 frac(q.clean_altered, q.clean_rows).c_str(), static_cast<long long>(q.rows - q.tripwire_pass),
                 frac(q.round_trip, q.rows).c_str(), frac(q.answer_round_trip, q.rows).c_str());
+    const auto f = gated ? fresh_language_floor(lang) : std::nullopt;
+    if (!f) continue;
+    const double altered =
+        q.clean_rows ? static_cast<double>(q.clean_altered) / static_cast<double>(q.clean_rows) : 0.0;
+    const bool ok = q.critical.recall().value_or(1.0) >= f->critical_recall &&
+                    q.report.overall.precision().value_or(1.0) >= f->precision && altered <= f->altered_max &&
+                    q.tripwire_pass == q.rows && q.round_trip == q.rows && q.answer_round_trip == q.rows &&
+                    q.marker_free == q.rows;
+    if (!ok) {
+      ++failed;
+      std::printf("    %s below the floor: critical recall >= %s, precision >= %s, texts altered <= %s, every row "
+                  "passes the tripwire, round trips and is marker-free\n",
+                  lang.c_str(), percent(f->critical_recall).c_str(), percent(f->precision).c_str(),
+                  percent(f->altered_max).c_str());
+    }
   }
+  return failed;
 }
 
 // The identifier with its check digits: iban CC BBAN, steuer_id TEN,
@@ -328,10 +367,10 @@ int main(int argc, char** argv) {
     loaded[name] = load_corpus(corpus_path(name));
     const CorpusQuality q = check_corpus(name, loaded[name]);
     print_corpus(q, details);
-    print_languages(loaded[name]);
+    failed += print_languages(loaded[name], name == kFreshDev);
     const auto f = floor_of(name);
     if (!f) {
-      std::printf("    no floor yet: figures recorded in tests/eval/BASELINE.md\n");
+      if (name != kFreshDev) std::printf("    no floor yet: figures recorded in tests/eval/BASELINE.md\n");
       continue;
     }
     prose_rows += q.prose_rows;
