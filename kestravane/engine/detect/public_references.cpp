@@ -18,16 +18,17 @@ constexpr std::size_t kWindow = 220;  // how far back a sentence is read
 
 const core::Regex& statute_word_re() {
   // A statute or its reform, also as the tail of a compound
-  // ("Bundesdatenschutzgesetz", "Datenschutz-Grundverordnung").
+  // ("Bundesdatenschutzgesetz", "Datenschutz-Grundverordnung"): only the
+  // end of the word is read.
   static const auto re = core::Regex::compile(
       std::u32string_view(
-          UR"~((?<![\w-])[\w-]*(?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle)(?![\w-]))~"));
+          UR"~((?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle)(?![\w-]))~"));
   return *re;
 }
 
 const core::Regex& decision_before_re() {
   static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?:[\w-]*(?:[Uu]rteil|[Bb]eschluss|[Ee]ntscheidung)|Urt\.|Beschl\.)(?:\s+(?:des|der)\s+\w+(?:\s+\w+)?)?\s*,?\s*(?:vom|v\.)\s*\Z)~"));
+      UR"~((?:(?:[Uu]rteil|[Bb]eschluss|[Ee]ntscheidung)|Urt\.|Beschl\.)(?:\s+(?:des|der)\s+\w+(?:\s+\w+)?)?\s*,?\s*(?:vom|v\.)\s*\Z)~"));
   return *re;
 }
 
@@ -123,7 +124,8 @@ bool own_case_marked(View before, View after_window) {
 
 // The date dates a published decision.
 bool decision_date(View sentence_before, View after) {
-  if (!decision_before_re().search(sentence_before)) return false;
+  const std::size_t tail = std::min<std::size_t>(sentence_before.size(), 90);
+  if (!decision_before_re().search(sentence_before.substr(sentence_before.size() - tail))) return false;
   const View after_window = after.substr(0, std::min<std::size_t>(after.size(), 80));
   if (own_case_marked(sentence_before, after_window)) return false;
   if (high_court_re().search(sentence_before) || high_court_re().search(after_window)) return true;
@@ -172,7 +174,18 @@ bool is_public_reference_file_number(std::u32string_view text, std::size_t start
 
 bool is_public_reference_date(std::u32string_view text, std::size_t start, std::size_t end, bool citations) {
   if (start > text.size() || end > text.size() || end < start) return false;
-  const View before = text.substr(sentence_start(text, start), start - sentence_start(text, start));
+  // Both readings need a linking word right before the date ("vom", "am",
+  // "seit dem", ...): a cheap test before any sentence is read.
+  {
+    std::size_t e = start;
+    while (e > 0 && core::is_space(text[e - 1])) --e;
+    std::size_t b = e;
+    while (b > 0 && !core::is_space(text[b - 1])) --b;
+    static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
+    if (std::find(kLinks.begin(), kLinks.end(), text.substr(b, e - b)) == kLinks.end()) return false;
+  }
+  const std::size_t from = sentence_start(text, start);
+  const View before = text.substr(from, start - from);
   if (before.empty()) return false;
   const View after = text.substr(end);
   return statute_date(before) || (citations && decision_date(before, after));

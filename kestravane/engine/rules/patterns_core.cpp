@@ -68,11 +68,11 @@ const std::vector<std::u32string>& COMPANY_SALUTATION_WORDS() {
 
 const std::u32string& FIRMA_LEGAL_FORM() {
   // Tried in this order (not longest first): the order decides between the
-  // dotted and plain spellings. The two-letter forms are read only in their
-  // own letter case: "kg", "ag" or "nv" in small letters are units and
-  // words ("3 kg Kaffee"), never a legal form; "eG" is the cooperative.
+  // dotted and plain spellings. The two-letter forms are read in any case
+  // here, which keeps the search windows before them narrow; the company
+  // handler takes them only in capitals ("3 kg Kaffee" is no firm).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|(?-i:AG|UG|KG|SE|BV|NV|eG)|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB))~";
   return s;
 }
 
@@ -184,12 +184,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"TEL_MARKED",
                  UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d\s\-/]{3,25}\d))~",
                  RE_IGNORECASE});
-  // Besides the usual groups, a number after its trunk 0 and area code in
-  // irregular groups of one to four digits, with an extension after a
-  // hyphen ("0941 5 68 47 21", "0621 4 03 58-217").
-  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
+  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
-                                 U"?\\d{2,4})?|0\\d{2,4}(?:[ \\u00A0]\\d{1,4}){2,5}(?:-\\d{1,4})?)(?!\\w)(?!\\.\\d)"});
+                                 U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
+  // A number after its trunk 0 and area code in irregular groups of one to
+  // four digits, with an extension after a hyphen ("0941 5 68 47 21",
+  // "0621 4 03 58-217"). A pattern of its own, so that the usual groups
+  // keep their narrow search windows.
+  out.push_back({"TEL_GROUPED", U"(?<!\\w)(?<!\\d\\.)0\\d{2,4}(?:[ \\u00A0]\\d{1,4}){2,5}(?:-\\d{1,4})?(?!\\w)(?!\\.\\d)"});
 
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});

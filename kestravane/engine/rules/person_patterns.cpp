@@ -435,6 +435,8 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"GIVEN2_PARTICLE_NAME", given2_particle_name()});
   out.push_back({"ES_DOUBLE_SURNAME", es_double_surname()});
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
+  // A speaker's name at the start of a chat line ("Lenja: bist du da?").
+  out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the

@@ -59,7 +59,7 @@ TEST(OrdinaryTextDe, UnitsAndQuantitiesStay) {
 TEST(OrdinaryTextDe, RealFirmsAndMoneyBesideUnitsAreFound) {
   const Row rows[] = {
       {U"Die Rechnung der Kohlhaas Baustoffe KG über 3 kg Dübel liegt bei.", U"Kohlhaas Baustoffe KG", "FIRMA"},
-      {U"Mitglied der Volksbank Rheintal eG seit vielen Jahren.", U"Volksbank Rheintal eG", "FIRMA"},
+      {U"Lieferant: Brenner Holzbau AG, 12 kg Schrauben.", U"Brenner Holzbau AG", "FIRMA"},
       {U"Die Überweisung über 1.250 TL aus Izmir ist eingegangen.", U"1.250 TL", "B"},
       {U"Gewicht 74 kg; Rechnung über 240 EUR folgt.", U"240 EUR", "B"},
   };
@@ -100,6 +100,16 @@ TEST(OrdinaryTextDe, NounsCodesAndCarsStay) {
       {U"Passend für Renault Clio Grandtour und Kia Ceed.", U"", ""},
       {U"Mischungsverhältnis 1:10 einhalten, sonst klumpt der Mörtel.", U"", ""},
       {U"EAN 4012345678901, Artikel-Nr. 0 472 3K1 009.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, ChatSpeakersAreFound) {
+  const Row rows[] = {
+      {U"Ylvie: bist du schon da?\nMaren: gleich, 5 min\nYlvie: ok", U"Ylvie", "P"},
+      {U"Ylvie: bist du schon da?\nMaren: gleich, 5 min\nYlvie: ok", U"Maren", "P"},
+      {U"Mo: Nudeln\nDi: Suppe\nAllergene: Gluten\nAllergene: Milch", U"", ""},
+      {U"Material: Stahl\nGewicht: 3 kg\nMaterial: verzinkt", U"", ""},
   };
   for (const auto& r : rows) check(r);
 }

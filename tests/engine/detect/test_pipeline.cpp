@@ -59,11 +59,12 @@ std::string run(const std::string& text, std::vector<std::string> groups, Record
 }  // namespace
 
 TEST(StepTable, RowsAsTranscribed) {
-  // The transcribed table and five rows of our own: PASSWORD_LABELED (3.5),
+  // The transcribed table and seven rows of our own: PASSWORD_LABELED (3.5),
   // TOWN_AFTER_STREET (371.5), FIRMA_ROLE_CTX (391.2), PARTY_BEFORE_VERSUS
-  // (398.5) and PERSON_LEGAL_CTX (398.6).
+  // (398.5), PERSON_LEGAL_CTX (398.6), TEL_GROUPED (330.5) and CHAT_SPEAKER
+  // (430.5).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 217u);
+  ASSERT_EQ(rows.size(), 219u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -82,17 +83,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 217u);
-  EXPECT_EQ(names.size(), 217u);
+  EXPECT_EQ(orders.size(), 219u);
+  EXPECT_EQ(names.size(), 219u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 90u);
-  EXPECT_EQ(positions, 136);
-  EXPECT_EQ(low_conf, 11);
-  EXPECT_EQ(decimals, 23);
+  EXPECT_EQ(handlers.size(), 91u);
+  EXPECT_EQ(positions, 137);
+  EXPECT_EQ(low_conf, 12);
+  EXPECT_EQ(decimals, 25);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 42}, {"standard", 37}, {"ids_ctx", 25}, {"lawyer", 21}, {"fr", 9}, {"ie", 9}, {"steuerberater", 9},
+      {"tr", 42}, {"standard", 39}, {"ids_ctx", 25}, {"lawyer", 21}, {"fr", 9}, {"ie", 9}, {"steuerberater", 9},
       {"es", 8},  {"gb", 8},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 7},
       {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"hr", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -110,7 +111,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 90u);
+  EXPECT_EQ(HANDLERS().size(), 91u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
