@@ -118,7 +118,7 @@ struct LanguageFloor {
 };
 std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
   static const std::map<std::string, LanguageFloor> floors = {
-      {"de", {0.79, 0.82, 0.12}},
+      {"de", {0.81, 0.83, 0.12}},
   };
   const auto it = floors.find(lang);
   if (it == floors.end()) return std::nullopt;

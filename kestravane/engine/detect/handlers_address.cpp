@@ -255,6 +255,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const View g = m.group(0);
   const auto digits = std::count_if(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
   if (digits < 7) return m.str();
+  // A number in irregular groups needs the length of a full number with its
+  // area code: short runs of small groups are tables ("020 16 10").
+  if (step.name == "TEL_GROUPED" && digits < 9) return m.str();
   const bool digits_only = static_cast<std::size_t>(digits) == g.size();
   // A German, Austrian or Swiss number with its area code begins with the
   // trunk 0, and a local number has at most eight digits: a bare run of

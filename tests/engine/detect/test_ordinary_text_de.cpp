@@ -120,6 +120,7 @@ TEST(OrdinaryTextDe, PhonesInIrregularGroupsAreFound) {
       {U"Durchwahl 0711 23 45 6-118, Zentrale -100.", U"0711 23 45 6-118", "TEL"},
       {U"Sie erreichen mich unter 0176 22 41 80 37.", U"0176 22 41 80 37", "TEL"},
       {U"Ihre Nummer 4711 haben wir notiert.", U"", ""},
+      {U"Oktal, dezimal, hex: 020 16 10 DLE, 021 17 11 DC1, 060 48 30 0", U"", ""},
   };
   for (const auto& r : rows) check(r);
 }
