@@ -665,6 +665,7 @@ class Call {
     ctx.datev_active = groups.count("steuerberater") > 0;
     ctx.hr_active = groups.count("hr") > 0 || ctx.datev_active;
     ctx.health_active = groups.count("health") > 0;
+    ctx.lawyer_active = groups.count("lawyer") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
     PipelineRun run;
     run.active_groups = std::move(groups);

@@ -248,6 +248,13 @@ bool street_locative_evidence(std::u32string_view text, std::size_t start) {
 
 std::u32string handle_tel_marked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.group_count() < 2 || !m.matched(1) || !m.matched(2)) return m.str();
+  const View text = m.subject();
+  // "Nr." closing a compound label ("Artikel-Nr.", "Kunden-Nr.") names that
+  // label's number, and digits running on into letters ("9K3") are a code:
+  // neither is a phone number.
+  const bool compound_label = core::lower(m.group(1)).starts_with(U"nr") && m.start(1) > 0 &&
+                              (text[m.start(1) - 1] == U'-' || text[m.start(1) - 1] == U'.');
+  if (compound_label || (m.end(2) < text.size() && core::is_alpha(text[m.end(2)]))) return m.str();
   const Text number = core::strip(m.group(2));
   const Text value = core::rstrip(number, U".,;:");
   if (value.empty()) return m.str();
@@ -265,7 +272,16 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const View g = m.group(0);
   const auto digits = std::count_if(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
   if (digits < 7) return m.str();
+  // A number in irregular groups needs the length of a full number with its
+  // area code: short runs of small groups are tables ("020 16 10").
+  if (step.name == "TEL_GROUPED" && digits < 9) return m.str();
   const bool digits_only = static_cast<std::size_t>(digits) == g.size();
+  // A German, Austrian or Swiss number with its area code begins with the
+  // trunk 0, and a local number has at most eight digits: a bare run of
+  // eleven digits or more that begins otherwise is an article number or EAN
+  // ("4006381333931").
+  if (digits_only && digits >= 11 && g.front() != U'0' && (active_is("DE") || active_is("AT") || active_is("CH")))
+    return m.str();
   if (digits_only && payroll_label_end().search(window_before(m.subject(), m.start(), 40))) return m.str();
   std::size_t a = 0, b = g.size();
   while (a < b && core::is_space(g[a])) ++a;
@@ -321,6 +337,13 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   if (core::casefold(first) == U"postfach") return m.str();
   if (name_words.size() == 1 && street_prep_prose_stops().count(core::lower(first)) && !address_context(m))
     return m.str();
+  // A preposition in small letters before one ordinary noun and a number is
+  // prose ("in der Brühe 20", "an Port 17") unless an address surrounds it.
+  if (name_words.size() == 1 && core::is_lower_char(prep_words.front().front()) && !address_context(m)) {
+    const std::string lang = lexicon::dictionary_language();
+    if (!lang.empty() && (lexicon::is_ordinary_word(first, lang) || lexicon::is_ordinary_word(first, "en")))
+      return m.str();
+  }
   if (lexicon::active() == "en" && core::is_lower_char(m.group(0).front())) return m.str();
   return replace_whole(m, step, ctx, true);
 }
@@ -329,13 +352,26 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
 // number: "auf dem Parkplatz", "im Innenhof" name a place of the story, not
 // an address. A word ending in straße, weg, allee and the like stays a
 // street, as does every word the language lists do not hold.
+// A compound whose tail is an ordinary noun of its own ("Kunden|parkplatz",
+// "Rad|wanderweg"): the tail, capitalised, of six letters or more.
+bool ordinary_compound_tail(View word, const std::string& lang) {
+  for (std::size_t i = 3; i + 6 <= word.size(); ++i) {
+    Text tail(word.substr(i));
+    tail[0] = core::upper(View(tail).substr(0, 1))[0];
+    if (lexicon::is_ordinary_word(tail, lang)) return true;
+  }
+  return false;
+}
+
 bool common_noun_place(const Match& m) {
   const View g = m.group(0);
   if (std::any_of(g.begin(), g.end(), [](char32_t c) { return core::is_digit(c); })) return false;
-  if (g.find(U' ') != View::npos || !(weak_glued_suffix(g) || has_suffix(g, {U"platz", U"höfe", U"hoefe"})))
+  if (g.find(U' ') != View::npos ||
+      !(weak_glued_suffix(g) || has_suffix(g, {U"platz", U"höfe", U"hoefe", U"weg", U"pfad", U"zeile", U"steig"})))
     return false;
   const std::string lang = lexicon::dictionary_language();
-  return lang == "de" && determiner_before(m.subject(), m.start()) && lexicon::is_ordinary_word(g, lang);
+  if (lang != "de" || !determiner_before(m.subject(), m.start())) return false;
+  return lexicon::is_ordinary_word(g, lang) || ordinary_compound_tail(g, lang);
 }
 
 std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
@@ -105,6 +106,44 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
   return false;
 }
 
+const core::Regex& ratio_word_end_re() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?:verhältnis|verhaeltnis|Maßstab|Massstab|Verdünnung|ratio|Ratio|scale)[\s:]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+bool ratio_word_before(std::u32string_view text, std::size_t start) {
+  return ratio_word_end_re().search(window_before(text, start, 30)).has_value();
+}
+
+// "TL" and "tl" after a number are a spoon measure, not Turkish lira: in
+// small letters outside Turkish text, and after a small count in German text
+// ("2 TL Honig", "1,5 TL"), where TL is the Teelöffel.
+bool is_spoon_measure(std::u32string_view amount, std::string_view language) {
+  // The amount is a number, an optional blank and the currency word.
+  std::size_t cut = amount.size();
+  while (cut > 0 && !core::is_space(amount[cut - 1]) && !core::is_decimal(amount[cut - 1])) --cut;
+  const std::u32string_view unit = amount.substr(cut);
+  if (unit != U"TL" && unit != U"tl") return false;
+  if (language == "tr") return false;
+  // Lira in small letters stands only in Turkish text.
+  if (unit == U"tl") return true;
+  if (language != "de") return false;
+  // A spoon measure is a small count: "2", "1,5", "0,5", never "150" or
+  // "1.250,00".
+  const std::u32string number = core::rstrip(amount.substr(0, cut), U" \t\u00A0");
+  const std::u32string_view nv = number;
+  const auto comma = nv.find(U',');
+  const std::u32string_view whole = nv.substr(0, comma);
+  const std::u32string_view frac = comma == std::u32string_view::npos ? U"" : nv.substr(comma + 1);
+  auto digits = [](std::u32string_view d) {
+    return std::all_of(d.begin(), d.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+  };
+  return !whole.empty() && whole.size() <= 2 && digits(whole) && frac.size() <= 1 && digits(frac) &&
+         (comma == std::u32string_view::npos || !frac.empty());
+}
+
 }  // namespace
 
 bool ends_with_number_label(std::u32string_view window) { return number_label_re().search(window).has_value(); }
@@ -158,6 +197,19 @@ std::u32string splice_match(const core::Match& m, std::size_t value_start, std::
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
+  // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
+  if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
+  // A statute's date or a published decision's date stays in clear.
+  if ((step.name == "DATE" || step.name == "DATE_SPELLED") &&
+      is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))
+    return m.str();
+  // A published decision's file number stays in clear too.
+  static constexpr std::string_view kCourtFileSteps[] = {"COURT_AZ",  "COURT_AZ_EXT",  "BVERWG_AZ",
+                                                         "EU_COURT_AZ", "SIMPLE_AZ", "SIMPLE_AZ_EXT"};
+  if (ctx.lawyer_active && (step.category == "AZ" || step.category == "EUAZ") &&
+      std::find(std::begin(kCourtFileSteps), std::end(kCourtFileSteps), step.name) != std::end(kCourtFileSteps) &&
+      is_public_reference_file_number(m.subject(), m.start(), m.end()))
+    return m.str();
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
   std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);
@@ -171,6 +223,8 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   while (a < b && core::is_space(g[a])) ++a;
   while (b > a && core::is_space(g[b - 1])) --b;
   if (a == b) return m.str();
+  if (step.name == "AMOUNT_SUFFIX" && is_spoon_measure(g.substr(a, b - a), lexicon::active_text_language()))
+    return m.str();
   const std::u32string marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);
 }

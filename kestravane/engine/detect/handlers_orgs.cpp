@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 
 #include <algorithm>
+#include <set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
@@ -328,6 +329,12 @@ bool _firma_sentence_initial(View text, std::size_t offset) {
 
 // ---- companies with a legal form ------------------------------------------------------------
 
+bool is_two_letter_form_not_in_capitals(View word) {
+  static const std::set<Text> forms = {U"ag", U"ug", U"kg", U"se", U"bv", U"nv"};
+  if (word.size() != 2 || !forms.count(core::lower(word))) return false;
+  return !(core::is_upper_char(word[0]) && core::is_upper_char(word[1]));
+}
+
 Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View subject = m.subject();
   const View whole = m.group(0);
@@ -347,6 +354,9 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   for (const auto& t : toks) words.push_back(t.text);
   const int n = static_cast<int>(words.size());
   if (n < 2) return m.str();
+  // The two-letter legal forms stand in capitals; "kg", "Ag" or "nv" are
+  // units and words ("3 kg Kaffee").
+  if (is_two_letter_form_not_in_capitals(words.back())) return m.str();
 
   // The core is the word before the legal form.
   int core_idx = n - 2;

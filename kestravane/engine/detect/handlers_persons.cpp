@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 
 #include <algorithm>
+#include <map>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
@@ -313,6 +314,41 @@ Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext
   return prefix + ctx.replace_or_reuse(surface, step.category, a) + tail;
 }
 
+// A chat transcript: two or more speakers, each at the start of a line
+// before a colon, and at least one who speaks twice. A speaker's name is
+// then a person unless it is an ordinary word, a stop word or a role
+// ("Allergene:", "Material:", "Mo:" in a list never form a dialogue).
+bool is_speaker_word(View w) {
+  if (w.size() < 3 || lexicon::STOPWORDS().count(Text(w)) || _is_pure_role_word(w)) return false;
+  const std::string lang = lexicon::dictionary_language();
+  return lang.empty() || !lexicon::is_ordinary_word(w, lang);
+}
+
+bool is_chat_transcript(View text) {
+  // The last text asked, per thread: the step asks once per speaker line.
+  thread_local Text last_text;
+  thread_local bool last_answer = false;
+  if (text == last_text) return last_answer;
+  std::map<Text, int> turns;
+  for (const auto& m : patterns::get("CHAT_SPEAKER").finditer(text))
+    if (is_speaker_word(m.group("name"))) ++turns[Text(m.group("name"))];
+  bool repeated = false;
+  for (const auto& [name, n] : turns) repeated = repeated || n >= 2;
+  last_text = Text(text);
+  last_answer = turns.size() >= 2 && repeated;
+  return last_answer;
+}
+
+Text _h_chat_speaker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("name")) return m.str();
+  const View name = m.group("name");
+  if (!is_speaker_word(name) || !is_chat_transcript(m.subject())) return m.str();
+  ReplaceArgs a = args_with(pos_of(m.start("name")), step.confidence);
+  a.surname_only = false;
+  return match_before(m, m.start("name")) + ctx.replace_or_reuse(name, step.category, a) +
+         match_after(m, m.end("name"));
+}
+
 Text _h_rubrum_line(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("name")) return m.str();
   if (m.matched("role")) {
@@ -506,6 +542,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly
@@ -683,6 +720,7 @@ const HandlerTable& table() {
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
       {"role_colon_name", _h_role_colon_name},
+      {"chat_speaker", _h_chat_speaker},
       {"rubrum_line", _h_rubrum_line},
       {"surname_comma_given", _h_surname_comma_given},
       {"es_double_surname", _h_es_double_surname},

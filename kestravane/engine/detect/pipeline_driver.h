@@ -78,6 +78,8 @@ struct PipelineContext {
   bool datev_active = false;
   bool hr_active = false;
   bool health_active = false;
+  // The lawyer group is on: court citations in the text may be public.
+  bool lawyer_active = false;
   // The call's text is written wholly in small letters (a chat): only then
   // is a first name in small letters taken as a name.
   bool lower_case_text = false;

@@ -112,9 +112,32 @@ bool text_in_lower_case(std::u32string_view text) {
   return small && letters;
 }
 
+bool is_vehicle_make(std::u32string_view word) {
+  // Makes that are also common given names or surnames (Ford, Mercedes,
+  // Seat, Tesla) are left out: the name reading must stay open for them.
+  static const std::set<Text> makes = {
+      U"Audi",   U"BMW",     U"BYD",     U"Chevrolet",  U"Citroën", U"Citroen", U"Cupra",   U"Dacia",
+      U"Fiat",   U"Hyundai", U"Kia",     U"Lancia",     U"Lexus",   U"Mazda",   U"Mitsubishi", U"Nissan",
+      U"Opel",   U"Peugeot", U"Renault", U"Skoda",      U"Škoda",   U"Subaru",  U"Toyota",  U"Volvo",
+      U"VW",     U"Volkswagen"};
+  return makes.count(Text(word)) != 0;
+}
+
+bool vehicle_make_before(std::u32string_view text, std::size_t start) {
+  std::size_t e = start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e == start) return false;
+  std::size_t b = e;
+  while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'-')) --b;
+  return b < e && is_vehicle_make(text.substr(b, e - b));
+}
+
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx) {
   if (word.empty() || is_call_name_part(ctx, word)) return false;
+  // A make of car is no person, nor is the model named right after it
+  // ("Skoda Octavia", "Opel Astra").
+  if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;

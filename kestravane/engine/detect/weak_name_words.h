@@ -34,6 +34,12 @@ bool determiner_before(std::u32string_view text, std::size_t start);
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx);
 
+// A make of car ("Skoda", "VW", "Opel"), as written.
+bool is_vehicle_make(std::u32string_view word);
+// True when a make of car stands right before `start` (blanks between):
+// the words there name its model ("Octavia Combi", "Passat Variant").
+bool vehicle_make_before(std::u32string_view text, std::size_t start);
+
 // True when the text has letters and no word of two or more letters begins
 // with a capital (short all-capital words such as IBAN or OK aside).
 bool text_in_lower_case(std::u32string_view text);

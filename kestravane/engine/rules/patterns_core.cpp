@@ -68,7 +68,9 @@ const std::vector<std::u32string>& COMPANY_SALUTATION_WORDS() {
 
 const std::u32string& FIRMA_LEGAL_FORM() {
   // Tried in this order (not longest first): the order decides between the
-  // dotted and plain spellings.
+  // dotted and plain spellings. The two-letter forms are read in any case
+  // here, which keeps the search windows before them narrow; the company
+  // handler takes them only in capitals ("3 kg Kaffee" is no firm).
   static const std::u32string s =
       UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB))~";
   return s;
@@ -112,6 +114,18 @@ const std::u32string& AMOUNT_CURRENCY_ISO_CS() {
 }
 
 namespace detail {
+
+const std::u32string& QUANTITY_UNIT_AFTER() {
+  // Single capitals (A, B, V, W) are left out: "12 A" is a house number.
+  static const std::u32string s =
+      U"(?!" + BLANK + U"*(?:[%‰°]|(?-i:" +
+      core::alternation({U"mg", U"µg", U"μg", U"g", U"kg", U"t", U"ml", U"cl", U"dl", U"l", U"mm", U"cm", U"m",
+                         U"km", U"qm", U"m²", U"m³", U"cm²", U"min", U"h", U"Std", U"sek", U"kW", U"kWh", U"Wp",
+                         U"kWp", U"Ah", U"mAh", U"mA", U"Nm", U"dB", U"Hz", U"bar", U"IE", U"EL", U"TL", U"Stk",
+                         U"PS", U"mmol", U"Gbit", U"Mbit"}) +
+      U")(?![\\w²³])))";
+  return s;
+}
 
 namespace {
 
@@ -173,6 +187,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
                                  U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
+  // A number after its trunk 0 and area code in irregular groups of one to
+  // four digits, with an extension after a hyphen ("0941 5 68 47 21",
+  // "0621 4 03 58-217"). A pattern of its own, so that the usual groups
+  // keep their narrow search windows.
+  out.push_back({"TEL_GROUPED", U"(?<!\\w)(?<!\\d\\.)0\\d{2,4}(?:[ \\u00A0]\\d{1,4}){2,5}(?:-\\d{1,4})?(?!\\w)(?!\\.\\d)"});
 
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
@@ -211,11 +230,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
       {"STREET_PREP",
        U"(?<![\\w\\[])(?i:An der|An den|An dem|Auf dem|Auf der|Auf den|In der|In den|Unter den|Unter dem|Unter der|"
        U"Hinter dem|Hinter der|Vor dem|Vor der|Bei der|Bei dem|Neben dem|Zwischen den|Am|An|Im|In|Zum|Zur|Auf|"
-       U"Unter|Hinter)" +
+       U"Unter|Hinter|Hinterm|Unterm)" +
            BLANKS + U"(?P<name>" + capword + U"(?:-" + up + U"?" + low + U"{2,25})*(?:" + BLANKS + capword +
            U"){0,2})" + BLANKS + U"(?P<nr>\\d{1,3}[A-Za-z]?)(?![\\w/\\-])(?!\\.\\d)(?!" + BLANKS +
            U"(?:Uhr|Tage|Tagen|Seiten|Seite|Mal|Jahre|Jahren|Euro|EUR|Prozent|Stück|Wochen|Monate|Monaten|Stunden|"
-           U"Minuten|Personen|Namen|Fälle|Punkte|Punkten)\\b)(?!" +
+           U"Minuten|Personen|Namen|Fälle|Punkte|Punkten)\\b)" + QUANTITY_UNIT_AFTER() + U"(?!" +
            BLANKS + U"[A-Za-z]{1,3}" + BLANKS + U"\\d{1,5}" + BLANK + U"*/" + BLANK + U"*\\d{2})"});
   out.push_back({"PLACE_ECHO", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30})(?![\\w\\]\\-])"});
 

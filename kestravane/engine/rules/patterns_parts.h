@@ -31,6 +31,11 @@ void add_legal_patterns(std::vector<PatternSource>& out);
 void add_de_patterns(std::vector<PatternSource>& out);
 void add_intl_patterns(std::vector<PatternSource>& out);
 
+// A negative lookahead: no unit of measure follows (after optional blanks),
+// so the number before it is a quantity ("20 min", "82 kg", "1,78 m"), no
+// house number. Units are read in their own letter case.
+const std::u32string& QUANTITY_UNIT_AFTER();
+
 // Roman senate numbers and the mixed-case register signs of court file
 // numbers (shared by the court patterns and the vehicle-plate guard).
 const std::u32string& ROMAN_SENATE();

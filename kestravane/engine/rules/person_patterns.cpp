@@ -205,7 +205,7 @@ Text given2_particle_name() {
 Text es_double_surname() {
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
                                    U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr"};
-  const Text salutation = U"(?i:" + alt(words) + U"\\.?|D\\.)";
+  const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.)";
   const Text surname = U"((?:" + particle_chain() + U")?" + token(2, 20) + U")";
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + BLANKS +
          surname + BLANKS + surname + NOT_AFTER_WORD_OR_BRACKET;
@@ -387,8 +387,16 @@ const std::vector<Text>& SINGLE_NAME_VERBS() {
 // ---- fragments -----------------------------------------------------------------------
 
 const Text& TITLE_ALT() {
-  static const Text s =
-      U"(?:Dr\\.?(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(non_academic_titles()) + U")";
+  // A one-letter abbreviation ("M." for Monsieur, "D." for Don) is a title
+  // only as a capital: in small letters it is the tail of "i. V. m." or of
+  // "Euro 6d.", read case-insensitively with the other titles.
+  static const Text s = [] {
+    std::vector<Text> words, single;
+    for (Text& w : non_academic_titles()) (w.size() == 2 && w[1] == U'.' ? single : words).push_back(std::move(w));
+    Text out = U"(?:Dr\\.?(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
+    if (!single.empty()) out += U"|(?-i:" + core::alternation(single) + U")";
+    return out + U")";
+  }();
   return s;
 }
 
@@ -427,6 +435,8 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"GIVEN2_PARTICLE_NAME", given2_particle_name()});
   out.push_back({"ES_DOUBLE_SURNAME", es_double_surname()});
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
+  // A speaker's name at the start of a chat line ("Lenja: bist du da?").
+  out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the

@@ -1,0 +1,194 @@
+#include "kestravane/engine/detect/public_references.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/date_names.h"
+#include "kestravane/engine/rules/patterns.h"
+
+namespace kestravane::engine {
+namespace {
+
+using View = std::u32string_view;
+
+constexpr std::size_t kWindow = 220;  // how far back a sentence is read
+
+const core::Regex& statute_word_re() {
+  // A statute or its reform, also as the tail of a compound
+  // ("Bundesdatenschutzgesetz", "Datenschutz-Grundverordnung"): only the
+  // end of the word is read.
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle)(?![\w-]))~"));
+  return *re;
+}
+
+const core::Regex& decision_before_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?:(?:[Uu]rteil|[Bb]eschluss|[Ee]ntscheidung)|Urt\.|Beschl\.)(?:\s+(?:des|der)\s+\w+(?:\s+\w+)?)?\s*,?\s*(?:vom|v\.)\s*\Z)~"));
+  return *re;
+}
+
+const core::Regex& high_court_re() {
+  // Courts whose decisions are published as such, and the law reports.
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:BVerfGE?|BGHZ?|BGHSt|BAGE?|BFHE?|BSGE?|BVerwGE?|EuGH|EuG|EGMR|RGZ?|RGSt|NJW|NZA|NVwZ|NZM|Slg\.|Reichsgericht\w*|Bundesgerichtshof\w*|Bundesverfassungsgericht\w*|Bundesarbeitsgericht\w*|Bundesfinanzhof\w*|Bundessozialgericht\w*|Bundesverwaltungsgericht\w*|Gerichtshof\w*)(?!\w))~"));
+  return *re;
+}
+
+const core::Regex& file_number_in_parens_re() {
+  // "(I-5 U 42/15)", "(VI ZR 358/13)", "(1 BvR 16/13)" right after the date.
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~(\A\s*,?\s*\((?:[IVX]+-)?(?:\d+|[IVX]+)\s+[A-Za-z]{1,5}(?:\s+[A-Za-z]{1,5})?\s+\d+/\d{2,4}\))~"));
+  return *re;
+}
+
+const core::Regex& case_file_label_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~((?<!\w)(?:Az\.|Aktenzeichen|Gesch\.?-?Z))~"),
+                                              core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& month_re() {
+  static const auto re =
+      core::Regex::compile(U"\\A(?:" + MONTH_ALT_REGEX_FRAGMENT() + U")\\.?\\Z", core::RE_IGNORECASE);
+  return *re;
+}
+
+// Where the sentence around `start` begins: after a line feed, or after a
+// full stop, "!" or "?" that ends a word of three letters or more or a
+// bracket, followed by blanks and a capital. Ordinals ("1. Januar") and
+// abbreviations ("Abs.", "i. V. m.") end no sentence.
+std::size_t sentence_start(View text, std::size_t start) {
+  const std::size_t floor = start > kWindow ? start - kWindow : 0;
+  for (std::size_t i = start; i > floor; --i) {
+    const char32_t c = text[i - 1];
+    if (c == U'\n') return i;
+    if ((c == U'.' || c == U'!' || c == U'?') && i < start && core::is_space(text[i])) {
+      std::size_t j = i;
+      while (j < start && core::is_space(text[j])) ++j;
+      if (j >= start || !core::is_upper_char(text[j])) continue;
+      std::size_t k = i - 1, letters = 0;
+      while (k > floor && core::is_alpha(text[k - 1])) --k, ++letters;
+      const bool bracket = i >= 2 && (text[i - 2] == U')' || text[i - 2] == U']');
+      if (bracket || letters >= 3) return i;
+    }
+  }
+  return floor;
+}
+
+bool small_word(View token) {
+  static constexpr std::array<View, 14> kCitationWords = {U"EU", U"EG", U"EWG", U"BGBl", U"BGBl.", U"I", U"II",
+                                                          U"S.", U"Fassung", U"Bekanntmachung", U"Kraft", U"Art.",
+                                                          U"Abs.", U"Nr."};
+  if (token.empty()) return true;
+  if (!core::is_alpha(token.front())) return true;  // digits, "§", identifiers
+  if (!core::is_upper_char(token.front())) return true;
+  if (std::find(kCitationWords.begin(), kCitationWords.end(), token) != kCitationWords.end()) return true;
+  return month_re().search(token).has_value();
+}
+
+View trim_token(View t) {
+  while (!t.empty() && (t.front() == U'(' || t.front() == U'[')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == U')' || t.back() == U']' || t.back() == U',' || t.back() == U';'))
+    t.remove_suffix(1);
+  return t;
+}
+
+// The date belongs to a statute named right before it in its sentence.
+bool statute_date(View sentence_before) {
+  std::optional<std::size_t> last_end;
+  statute_word_re().for_each(sentence_before, [&](const core::Match& m) {
+    last_end = m.end();
+    return true;
+  });
+  if (!last_end) return false;
+  const View gap = sentence_before.substr(*last_end);
+  if (gap.size() > 120) return false;
+  const auto tokens = core::split(gap);
+  if (tokens.empty()) return false;
+  static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
+  if (std::find(kLinks.begin(), kLinks.end(), View(tokens.back())) == kLinks.end()) return false;
+  return std::all_of(tokens.begin(), tokens.end(), [](const std::u32string& t) { return small_word(trim_token(t)); });
+}
+
+// A file label or a word of the case's own proceedings near the citation.
+bool own_case_marked(View before, View after_window) {
+  const auto& own = patterns::get("PUBLIC_CITATION_OWN_RE");
+  return case_file_label_re().search(before) || case_file_label_re().search(after_window) || own.search(before) ||
+         own.search(after_window);
+}
+
+// The date dates a published decision.
+bool decision_date(View sentence_before, View after) {
+  const std::size_t tail = std::min<std::size_t>(sentence_before.size(), 90);
+  if (!decision_before_re().search(sentence_before.substr(sentence_before.size() - tail))) return false;
+  const View after_window = after.substr(0, std::min<std::size_t>(after.size(), 80));
+  if (own_case_marked(sentence_before, after_window)) return false;
+  if (high_court_re().search(sentence_before) || high_court_re().search(after_window)) return true;
+  return file_number_in_parens_re().search(after).has_value();
+}
+
+const std::u32string& date_form() {
+  static const std::u32string s = UR"~((?:\d{1,2}\.\s*[^\W\d_]+\.?\s*\d{4}|\d{1,2}\.\d{1,2}\.\d{2,4}))~";
+  return s;
+}
+
+const core::Regex& court_citation_before_re() {
+  // "BGH, Urteil vom 23. September 2014, " / "BVerfG, " / "EuGH, Rs. "
+  // right before the file number.
+  static const auto re = core::Regex::compile(
+      U"(?<!\\w)(?:BVerfG|BGH|BAG|BFH|BSG|BVerwG|EuGH|EuG|EGMR|RG)\\s*,?\\s*(?:(?:[Uu]rteil|[Bb]eschluss|Urt\\.|"
+      U"Beschl\\.)\\s+(?:vom|v\\.)\\s*" +
+      date_form() + U"\\s*[,;]?\\s*)?(?:Rs\\.\\s*)?(?:[-–]\\s*)?\\Z");
+  return *re;
+}
+
+const core::Regex& decision_paren_before_re() {
+  // "Urteil vom 12. Mai 2016 (I-" right before the file number.
+  static const auto re = core::Regex::compile(
+      U"(?:[Uu]rteil|[Bb]eschluss|[Ee]ntscheidung|Urt\\.|Beschl\\.)\\w*\\s+(?:vom|v\\.)\\s*" + date_form() +
+      U"\\s*\\(\\s*(?:[IVX]+-)?\\Z");
+  return *re;
+}
+
+const core::Regex& eu_case_before_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~((?<!\w)(?:Rechtssache|Rs\.)\s*\Z)~"));
+  return *re;
+}
+
+}  // namespace
+
+bool is_public_reference_file_number(std::u32string_view text, std::size_t start, std::size_t end) {
+  if (start > text.size() || end > text.size() || end < start) return false;
+  const std::size_t from = sentence_start(text, start);
+  const View before = text.substr(from, start - from);
+  const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 80));
+  if (own_case_marked(before, after)) return false;
+  return court_citation_before_re().search(before) || decision_paren_before_re().search(before) ||
+         eu_case_before_re().search(before);
+}
+
+bool is_public_reference_date(std::u32string_view text, std::size_t start, std::size_t end, bool citations) {
+  if (start > text.size() || end > text.size() || end < start) return false;
+  // Both readings need a linking word right before the date ("vom", "am",
+  // "seit dem", ...): a cheap test before any sentence is read.
+  {
+    std::size_t e = start;
+    while (e > 0 && core::is_space(text[e - 1])) --e;
+    std::size_t b = e;
+    while (b > 0 && !core::is_space(text[b - 1])) --b;
+    static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
+    if (std::find(kLinks.begin(), kLinks.end(), text.substr(b, e - b)) == kLinks.end()) return false;
+  }
+  const std::size_t from = sentence_start(text, start);
+  const View before = text.substr(from, start - from);
+  if (before.empty()) return false;
+  const View after = text.substr(end);
+  return statute_date(before) || (citations && decision_date(before, after));
+}
+
+}  // namespace kestravane::engine

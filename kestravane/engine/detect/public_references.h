@@ -1,0 +1,46 @@
+// Public legal references in running text: the date of a statute or of its
+// entry into force, and the date of a published court decision. They are
+// public facts, not a party's data, so the date steps keep them in clear
+// (as court seats are kept), and so they never reach the session or the
+// leak tripwire.
+//
+// A date counts as public only where the text itself marks it:
+//  - it belongs to a statute named right before it: the statute word
+//    ("Gesetzbuch", "Grundgesetz", "Verordnung", "Richtlinie",
+//    "Einigungsvertrag", "Schuldrechtsmodernisierung", ...) and the date are
+//    joined only by small words, identifiers, parentheses, month names and
+//    the words of the citation ("in der Fassung vom", "(EU) 2016/679 vom",
+//    "wurde am", "trat am ... in Kraft");
+//  - it dates a decision ("Urteil vom", "Beschluss vom", "Entscheidung des
+//    Reichsgerichts vom") cited with a high court or a law report (BGH,
+//    BVerfG, EuGH, BGHZ, RGZ, NJW, ...) or with its file number in
+//    parentheses right after the date, and neither an "Az." label nor a
+//    word of the case's own proceedings ("unser Mandant", "Revision",
+//    "anhängig", ...) marks the citation as a file of the case.
+// A contract, invoice, letter or lower-court decision of the case ("Urteil
+// des Landgerichts vom 07.11.2023, Az. ...") is never public.
+//
+// Thread-safety: pure function over its arguments; the compiled patterns
+// are immutable statics.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kestravane::engine {
+
+// True when the date at [start, end) of `text` is a public legal reference
+// as described above.
+// Decisions count only with `citations` (the lawyer group is on, as for the
+// court citations kept in clear before the step table runs).
+bool is_public_reference_date(std::u32string_view text, std::size_t start, std::size_t end, bool citations);
+
+// True when the court file number at [start, end) of `text` belongs to a
+// published decision: cited right after a high court ("BGH, Urteil vom 23.
+// September 2014, VI ZR 358/13", "BVerfG, 1 BvR 16/13"), in parentheses
+// right after a decision's date ("Urteil vom 12. Mai 2016 (I-5 U 42/15)"),
+// or after "Rechtssache"; never where an "Az." label or a word of the
+// case's own proceedings marks the case's file.
+bool is_public_reference_file_number(std::u32string_view text, std::size_t start, std::size_t end);
+
+}  // namespace kestravane::engine

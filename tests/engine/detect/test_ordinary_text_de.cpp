@@ -1,0 +1,129 @@
+// German ordinary text that must come through unchanged, and the real
+// values beside it that must still be found: units and quantities are no
+// legal form, person, street or money ("82 kg", "1,78 m.", "2 TL Honig",
+// "in der Brühe 12 min"); the date of a statute or of a published decision
+// stays in clear, a party's date does not.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace {
+
+using Text = std::u32string;
+
+struct Row {
+  const char32_t* text;
+  const char32_t* value;     // must be recorded ("" when the text must stay unchanged)
+  const char* category;      // of `value`
+  const char32_t* kept = U"";  // must stay in clear and unrecorded ("" for none)
+};
+
+void check(const Row& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(
+      std::vector<std::string>{"standard", "identifiers", "lawyer", "health", "secrets", "intl"}, "DE");
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  if (*r.value) {
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+    EXPECT_EQ(result.text.find(r.value), Text::npos);
+  } else if (!*r.kept) {
+    EXPECT_EQ(result.text, Text(r.text));
+  }
+  if (*r.kept) {
+    EXPECT_FALSE(s.real_to_fake.count(r.kept)) << core::to_utf8(result.text);
+    EXPECT_NE(result.text.find(r.kept), Text::npos) << core::to_utf8(result.text);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+}
+
+TEST(OrdinaryTextDe, UnitsAndQuantitiesStay) {
+  const Row rows[] = {
+      {U"Sie wog zuletzt 67 kg bei einer Größe von 1,64 m. Dazu nimmt sie 1 TL Leinöl.", U"", ""},
+      {U"Für den Teig: 5 kg Roggenmehl, 4 kg Weizenmehl und 1 kg Salz.", U"", ""},
+      {U"Die Nudeln in der Brühe 12 min garen und 2 EL Butter unterrühren.", U"", ""},
+      {U"Ein gehäufter TL Backpulver reicht; bei Bedarf 0,5 TL Natron dazugeben.", U"", ""},
+      {U"morgens 1 tl zimt ins müsli, abends 2 tl honig in den tee", U"", ""},
+      {U"Traglast 450 kg, Eigengewicht 38 kg, Länge 2,40 m.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, RealFirmsAndMoneyBesideUnitsAreFound) {
+  const Row rows[] = {
+      {U"Die Rechnung der Kohlhaas Baustoffe KG über 3 kg Dübel liegt bei.", U"Kohlhaas Baustoffe KG", "FIRMA"},
+      {U"Lieferant: Brenner Holzbau AG, 12 kg Schrauben.", U"Brenner Holzbau AG", "FIRMA"},
+      {U"Die Überweisung über 1.250 TL aus Izmir ist eingegangen.", U"1.250 TL", "B"},
+      {U"Gewicht 74 kg; Rechnung über 240 EUR folgt.", U"240 EUR", "B"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, PublicLegalDatesStayInClear) {
+  const Row rows[] = {
+      {U"Das Handelsgesetzbuch vom 10. Mai 1897 gilt in seinen Grundzügen bis heute.", U"", "", U"10. Mai 1897"},
+      {U"Die Verordnung (EU) 2019/1150 vom 20. Juni 2019 gilt seit dem 12. Juli 2020.", U"", "", U"12. Juli 2020"},
+      {U"Die Verordnung (EU) 2019/1150 vom 20. Juni 2019 gilt seit dem 12. Juli 2020.", U"", "", U"20. Juni 2019"},
+      {U"Das Gesetz wurde am 3. März 1951 verkündet.", U"", "", U"3. März 1951"},
+      {U"So schon der Bundesfinanzhof (Urteil vom 14. März 2019) zur Abgrenzung.", U"", "", U"14. März 2019"},
+      {U"Anders das LAG Köln in seinem Beschluss vom 8. Oktober 2020 (7 Ta 112/20).", U"", "", U"8. Oktober 2020"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, PartyDatesBesideLegalWordsAreFound) {
+  const Row rows[] = {
+      {U"Gegen das Urteil des Landgerichts Bonn vom 14.03.2024, Az. 3 O 12/24, legen wir Berufung ein.",
+       U"14.03.2024", "DAT"},
+      {U"Nach dem Gesetz endet der Mietvertrag vom 01.02.2022 erst später.", U"01.02.2022", "DAT"},
+      {U"Der BGH hat mit Beschluss vom 12.03.2024, Az. VIII ZR 12/23, entschieden.", U"12.03.2024", "DAT"},
+      {U"Ihr Schreiben vom 5. Mai 2025 zur Verordnung haben wir erhalten.", U"5. Mai 2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+
+TEST(OrdinaryTextDe, NounsCodesAndCarsStay) {
+  const Row rows[] = {
+      {U"Der Kundenparkplatz ist am Samstag gesperrt.", U"", ""},
+      {U"Das Kabel steckt an Port 12 des Switches.", U"", ""},
+      {U"Anspruch aus § 823 Abs. 1 i. V. m. Art. 2 Abs. 1 GG.", U"", ""},
+      {U"Abgasnorm Euro 6d. Anhängelast 1.500 kg.", U"", ""},
+      {U"Verkaufe Opel Astra Caravan, 120.000 km, TÜV neu.", U"", ""},
+      {U"Passend für Renault Clio Grandtour und Kia Ceed.", U"", ""},
+      {U"Mischungsverhältnis 1:10 einhalten, sonst klumpt der Mörtel.", U"", ""},
+      {U"EAN 4012345678901, Artikel-Nr. 0 472 3K1 009.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, ChatSpeakersAreFound) {
+  const Row rows[] = {
+      {U"Ylvie: bist du schon da?\nMaren: gleich, 5 min\nYlvie: ok", U"Ylvie", "P"},
+      {U"Ylvie: bist du schon da?\nMaren: gleich, 5 min\nYlvie: ok", U"Maren", "P"},
+      {U"Mo: Nudeln\nDi: Suppe\nAllergene: Gluten\nAllergene: Milch", U"", ""},
+      {U"Material: Stahl\nGewicht: 3 kg\nMaterial: verzinkt", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, PhonesInIrregularGroupsAreFound) {
+  const Row rows[] = {
+      {U"Rückruf bitte unter 0351 7 44 90 12 ab 14 Uhr.", U"0351 7 44 90 12", "TEL"},
+      {U"Durchwahl 0711 23 45 6-118, Zentrale -100.", U"0711 23 45 6-118", "TEL"},
+      {U"Sie erreichen mich unter 0176 22 41 80 37.", U"0176 22 41 80 37", "TEL"},
+      {U"Ihre Nummer 4711 haben wir notiert.", U"", ""},
+      {U"Oktal, dezimal, hex: 020 16 10 DLE, 021 17 11 DC1, 060 48 30 0", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+}  // namespace
+}  // namespace kestravane::engine
