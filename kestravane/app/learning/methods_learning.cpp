@@ -499,7 +499,7 @@ void register_learning_methods(MethodRegistry& registry) {
   registry.add({"learning_suggest", {"text", {"context", ""}, {"profile", ""}, {"case_id", ""}}, &learning_suggest});
   registry.add({"learning_fake_preview", {"text", "strategy"}, &learning_fake_preview});
   registry.add({"learning_accept",
-                {"text", "category", {"options", nullptr}, {"profile", ""}, {"case_id", ""}, {"scope", ""}},
+                {"text", "category", {"options", ParamType::Obj, nullptr}, {"profile", ""}, {"case_id", ""}, {"scope", ""}},
                 &learning_accept});
   registry.add({"learning_category_create",
                 {"label", "strategy", "match", {"fixed_value", ""}, {"example", ""}, {"profile", ""}},
