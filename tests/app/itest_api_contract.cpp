@@ -266,7 +266,8 @@ TEST_F(ApiContract, RefusalsCarryCodes) {
   EXPECT_EQ(bind["params"]["parameter"], "client_id");
   const Json provider = call("provider_use", R"({"provider": "foo"})");
   EXPECT_EQ(provider["code"], "unknown_provider") << provider.dump();
-  const Json gate = call("send_to_ai", R"({"text": "Hallo Welt", "profile": "lawyer"})");
+  ASSERT_EQ(call("test_store_api_key", R"({"provider": "claude", "key": "sk-test"})")["ok"], true);
+  const Json gate = call("send_to_ai", R"({"text": "Hallo Welt", "profile": "lawyer", "provider": "claude"})");
   EXPECT_EQ(gate.value("gate", ""), "preview_required") << gate.dump();
   EXPECT_EQ(gate["code"], "preview_required");
   const Json fault = call("test_raise", R"({"kind": "key"})");
