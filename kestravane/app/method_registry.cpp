@@ -166,7 +166,8 @@ bool arg_has_type(const Param& p, const Json& v) {
 }
 
 bool arg_null_accepted(const Param& p) {
-  if (p.type == ParamType::Any || p.type == ParamType::Str || p.type == ParamType::Bool) return true;
+  if (p.type == ParamType::Any || p.type == ParamType::Str || p.type == ParamType::Bool || p.type == ParamType::Paths)
+    return true;
   return p.default_value.has_value();
 }
 

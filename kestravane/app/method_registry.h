@@ -19,7 +19,7 @@
 //   Num   any finite number
 //   List  an array
 //   Obj   an object
-//   Paths one path (a string) or an array of strings
+//   Paths one path (a string) or an array of strings; null is no path
 //   Any   any value (the method reads it itself)
 // An optional parameter also takes null (as "not given" in the old callers'
 // sense: the method sees null; Str reads it as "", Bool as false).

@@ -210,7 +210,7 @@ TEST_F(ApiContract, FaultsOnceSeen) {
   const Json mode = call("anonymize_preview", rows[8].body);
   EXPECT_EQ(mode["params"]["allowed"], Json::parse(R"(["fake", "token", "noise"])"));
   const Json kind = call("export_precheck", rows[10].body);
-  EXPECT_EQ(kind["params"]["allowed"], Json::parse(R"(["pdf", "docx", "md", "txt", "print"])"));
+  EXPECT_EQ(kind["params"]["allowed"], Json::parse(R"(["pdf", "docx", "md", "markdown", "txt", "text", "print"])"));
   EXPECT_FALSE(kind.contains("data"));
   // The case is still there.
   EXPECT_EQ(call("case_state", Json{{"case_id", CASE}}.dump())["ok"], true);

@@ -166,7 +166,7 @@ Json incidents_clear(KestraVaneAPI&, const Args&) {
 
 void register_report_methods(MethodRegistry& registry) {
   registry.add({"generate_privacy_report",
-                {"case_id", "path", {"lang", "de"}, {"include_full_mapping", false}, {"audience", "audit"}, Param("fmt", "pdf").one_of({"pdf", "docx"})},
+                {"case_id", "path", {"lang", "de"}, {"include_full_mapping", false}, {"audience", "audit"}, {"fmt", "pdf"}},
                 answer_refusals(&generate_privacy_report)});
   registry.add({"audit_log_get", {{"limit", 50}}, &audit_log_get});
   registry.add({"audit_log_export", {"path"}, answer_refusals(&audit_log_export)});
