@@ -8,6 +8,7 @@
 #include "kestravane/core/env.h"
 #include "kestravane/core/files.h"
 #include "kestravane/engine/learn/learned_names.h"
+#include "kestravane/app/error_codes.h"
 #include "kestravane/export/export_ledger.h"
 #include "kestravane/server/error_envelope.h"
 #include "kestravane/turn/prompt/send_gate.h"
@@ -20,6 +21,31 @@ std::string_view template_group_for(std::string_view profile) {
   return DEFAULT_TEMPLATE_GROUP;
 }
 
+void register_all_methods(MethodRegistry& registry) {
+  register_status_methods(registry);
+  register_vault_methods(registry);
+  register_settings_methods(registry);
+  register_profile_methods(registry);
+  register_export_methods(registry);
+  register_eval_methods(registry);
+  register_report_methods(registry);
+  register_case_methods(registry);
+  register_client_methods(registry);
+  register_analysis_methods(registry);
+  register_profile_suggest_methods(registry);
+  register_preview_methods(registry);
+  register_send_methods(registry);
+  register_document_methods(registry);
+  register_table_methods(registry);
+  register_provider_methods(registry);
+  register_learning_methods(registry);
+  register_template_methods(registry);
+  register_skill_methods(registry);
+  register_brain_methods(registry);
+  register_flag_methods(registry);
+  register_reset_methods(registry);
+}
+
 KestraVaneAPI::KestraVaneAPI(config::Settings settings)
     : settings_(std::make_shared<const config::Settings>(std::move(settings))),
       client_factory_(client_factory_options()),
@@ -27,32 +53,11 @@ KestraVaneAPI::KestraVaneAPI(config::Settings settings)
       export_state_(std::make_unique<ExportState>()) {
   // Print staging folders of an earlier backend that is gone hold real data.
   export_state_->print_staging.sweep_orphans();
-  register_status_methods(registry_);
-  register_vault_methods(registry_);
-  register_settings_methods(registry_);
-  register_profile_methods(registry_);
-  register_export_methods(registry_);
-  register_eval_methods(registry_);
-  register_report_methods(registry_);
-  register_case_methods(registry_);
-  register_client_methods(registry_);
-  register_analysis_methods(registry_);
-  register_profile_suggest_methods(registry_);
-  register_preview_methods(registry_);
-  register_send_methods(registry_);
-  register_document_methods(registry_);
-  register_table_methods(registry_);
-  register_provider_methods(registry_);
-  register_learning_methods(registry_);
+  register_all_methods(registry_);
   apply_detection_settings(*settings_);
-  register_template_methods(registry_);
-  register_skill_methods(registry_);
-  register_brain_methods(registry_);
   install_skill_runtime_probe();
   // Every name test reads the user's learned words.
   engine::learn::install_learned_word_providers();
-  register_flag_methods(registry_);
-  register_reset_methods(registry_);
   // Every file written below the output folder is recorded there, so that
   // a factory reset removes the product's files and nothing else.
   core::set_write_observer([this](const std::filesystem::path& written) {
@@ -94,13 +99,24 @@ void KestraVaneAPI::rewrite_runtime_file() const {
 
 core::Json KestraVaneAPI::call(std::string_view name, const core::Json& arguments) {
   const std::string method_name(name);
+  const Method* m = registry_.find(name);
+  if (!m) {
+    core::Json extra = core::Json::object();
+    extra["code"] = CODE_UNKNOWN_METHOD;
+    return err("Unknown method '" + method_name + "'", extra);
+  }
+  // The arguments are checked as a whole before the method runs: an
+  // argument error is the caller's, answered at once, with nothing changed.
+  Args args;
   try {
-    const Method* m = registry_.find(name);
-    if (!m) throw ArgumentError("Unknown method '" + method_name + "'");
-    Args args = bind_args(method_name, m->params, arguments);
-    return m->fn(*this, args);
+    args = bind_args(method_name, m->params, arguments);
+  } catch (const ArgumentError& e) {
+    return e.envelope();
+  }
+  try {
+    return with_error_code(m->fn(*this, args));
   } catch (...) {
-    return server::err_from_exception(std::current_exception(), method_name);
+    return error_answer(std::current_exception(), method_name);
   }
 }
 

@@ -150,6 +150,9 @@ void register_document_methods(MethodRegistry& registry);
 void register_flag_methods(MethodRegistry& registry);
 void register_learning_methods(MethodRegistry& registry);
 void register_reset_methods(MethodRegistry& registry);
+// All bridge-exposed methods (the test methods aside): what the facade
+// serves, and what the API reference (docs/api.md) is checked against.
+void register_all_methods(MethodRegistry& registry);
 // Methods for the integration tests, added only when KESTRAVANE_TEST_METHODS=1
 // (methods_test.cpp beside the facade).
 void register_test_methods(MethodRegistry& registry);

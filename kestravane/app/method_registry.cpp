@@ -1,9 +1,12 @@
 #include "kestravane/app/method_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "kestravane/config/providers.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
 
 namespace kestravane::app {
 namespace {
@@ -52,7 +55,7 @@ bool truthy(const Json& v) {
 const Json& Args::json(std::string_view name) const {
   for (const auto& [n, v] : values_)
     if (n == name) return v;
-  throw ArgumentError("no parameter named '" + std::string(name) + "'");
+  throw core::InternalError("no parameter named '" + std::string(name) + "'");
 }
 
 std::string Args::text(std::string_view name) const {
@@ -60,7 +63,7 @@ std::string Args::text(std::string_view name) const {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";
   if (v.is_boolean() || v.is_number()) return v.dump();
-  throw ArgumentError("argument '" + std::string(name) + "' must be str, not " + type_word(v));
+  throw core::InternalError("argument '" + std::string(name) + "' must be str, not " + type_word(v));
 }
 
 bool Args::flag(std::string_view name) const { return truthy(json(name)); }
@@ -75,7 +78,7 @@ std::int64_t Args::integer(std::string_view name) const {
   }
   if (v.is_string())
     if (auto parsed = parse_int(v.get<std::string>())) return *parsed;
-  throw ArgumentError("argument '" + std::string(name) + "' must be an integer, not " + type_word(v));
+  throw core::InternalError("argument '" + std::string(name) + "' must be an integer, not " + type_word(v));
 }
 
 double Args::number(std::string_view name) const {
@@ -91,7 +94,7 @@ double Args::number(std::string_view name) const {
     } catch (const std::exception&) {
     }
   }
-  throw ArgumentError("argument '" + std::string(name) + "' must be a number, not " + type_word(v));
+  throw core::InternalError("argument '" + std::string(name) + "' must be a number, not " + type_word(v));
 }
 
 std::string Method::signature() const {
@@ -104,32 +107,209 @@ std::string Method::signature() const {
   return out + ")";
 }
 
+namespace {
+
+std::string arg_join(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+  return out;
+}
+
+std::string arg_number_text(double d) {
+  if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+  std::string s = std::to_string(d);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  return s;
+}
+
+std::string arg_german_type(ParamType t) {
+  switch (t) {
+    case ParamType::Str: return "Text";
+    case ParamType::Bool: return "true oder false";
+    case ParamType::Int: return "ganze Zahl";
+    case ParamType::Num: return "Zahl";
+    case ParamType::List: return "Liste";
+    case ParamType::Obj: return "Objekt";
+    case ParamType::Paths: return "Pfad oder Liste von Pfaden";
+    default: return "beliebiger Wert";
+  }
+}
+
+std::vector<std::string> arg_provider_ids() {
+  std::vector<std::string> ids;
+  for (const auto& p : config::PROVIDERS()) ids.push_back(p.id);
+  return ids;
+}
+
+bool arg_integral(const Json& v) {
+  if (v.is_number_integer()) return true;
+  if (!v.is_number_float()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18;
+}
+
+// Whether the value has the parameter's type (null handled by the caller).
+bool arg_has_type(const Param& p, const Json& v) {
+  switch (p.type) {
+    case ParamType::Str: return v.is_string();
+    case ParamType::Bool: return v.is_boolean();
+    case ParamType::Int: return arg_integral(v);
+    case ParamType::Num: return v.is_number() && std::isfinite(v.get<double>());
+    case ParamType::List: return v.is_array();
+    case ParamType::Obj: return v.is_object();
+    case ParamType::Paths:
+      if (v.is_string()) return true;
+      if (!v.is_array()) return false;
+      return std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_string(); });
+    default: return true;
+  }
+}
+
+bool arg_null_accepted(const Param& p) {
+  if (p.type == ParamType::Any || p.type == ParamType::Str || p.type == ParamType::Bool || p.type == ParamType::Paths)
+    return true;
+  return p.default_value.has_value();
+}
+
+void arg_check_value(const Param& p, const Json& v) {
+  if (v.is_null()) {
+    if (arg_null_accepted(p)) return;
+    throw ArgumentError(CODE_INVALID_ARGUMENT, p.name, p.expectation());
+  }
+  if (!arg_has_type(p, v)) throw ArgumentError(CODE_INVALID_ARGUMENT, p.name, p.expectation(), p.allowed);
+  if (p.type == ParamType::Str) {
+    const auto& text = v.get_ref<const std::string&>();
+    if (!p.allowed.empty() && std::find(p.allowed.begin(), p.allowed.end(), text) == p.allowed.end())
+      throw ArgumentError(CODE_INVALID_ARGUMENT, p.name, p.expectation(), p.allowed);
+    if (p.longest && core::utf8_length(text) > p.longest)
+      throw ArgumentError(CODE_INVALID_ARGUMENT, p.name, p.expectation());
+    const std::string id = core::lower(core::strip(text));
+    if (p.provider_id && !id.empty() && !config::find_provider(id))
+      throw ArgumentError(CODE_INVALID_ARGUMENT, p.name, p.expectation(), arg_provider_ids());
+  }
+  if (p.bounds && (p.type == ParamType::Int || p.type == ParamType::Num)) {
+    const double d = v.get<double>();
+    if (d < p.bounds->first || d > p.bounds->second) throw ArgumentError(CODE_INVALID_ARGUMENT, p.name, p.expectation());
+  }
+}
+
+std::string arg_message(std::string_view code, const std::string& parameter, const std::string& expected,
+                             const std::vector<std::string>& allowed) {
+  if (code == CODE_INVALID_BODY) return "Die Anfrage ist ungültig: erwartet " + expected + ".";
+  if (code == CODE_MISSING_ARGUMENT) return "Angabe '" + parameter + "' fehlt (erwartet: " + expected + ").";
+  if (code == CODE_UNKNOWN_ARGUMENT)
+    return "Unbekannte Angabe '" + parameter + "'" + (allowed.empty() ? std::string(" (diese Funktion nimmt keine Angaben)")
+                                                                     : " (erlaubt: " + arg_join(allowed) + ")") + ".";
+  return "Ungültiger Wert für '" + parameter + "' (erwartet: " + expected + ").";
+}
+
+}  // namespace
+
+std::string_view type_name(ParamType type) {
+  switch (type) {
+    case ParamType::Str: return "string";
+    case ParamType::Bool: return "boolean";
+    case ParamType::Int: return "integer";
+    case ParamType::Num: return "number";
+    case ParamType::List: return "array";
+    case ParamType::Obj: return "object";
+    case ParamType::Paths: return "path or array of paths";
+    default: return "any";
+  }
+}
+
+ArgumentError::ArgumentError(std::string_view code, std::string parameter, std::string expected,
+                             std::vector<std::string> allowed)
+    : core::UserError(arg_message(code, parameter, expected, allowed)),
+      code_(code),
+      parameter_(std::move(parameter)),
+      expected_(std::move(expected)),
+      allowed_(std::move(allowed)) {}
+
+Json ArgumentError::envelope() const {
+  Json params = Json::object();
+  params["parameter"] = parameter_;
+  params["expected"] = expected_;
+  if (!allowed_.empty()) params["allowed"] = allowed_;
+  Json extra = Json::object();
+  extra["code"] = code_;
+  extra["params"] = std::move(params);
+  return err(what(), extra);
+}
+
+Param::Param(std::string n, Json fallback) : name(std::move(n)), default_value(std::move(fallback)) {
+  switch (default_value->type()) {
+    case Json::value_t::string: type = ParamType::Str; break;
+    case Json::value_t::boolean: type = ParamType::Bool; break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: type = ParamType::Int; break;
+    case Json::value_t::number_float: type = ParamType::Num; break;
+    case Json::value_t::array: type = ParamType::List; break;
+    case Json::value_t::object: type = ParamType::Obj; break;
+    default: type = ParamType::Any;
+  }
+}
+
+Param Param::one_of(std::vector<std::string> values) && {
+  allowed = std::move(values);
+  return std::move(*this);
+}
+
+Param Param::range(double lo, double hi) && {
+  bounds = std::make_pair(lo, hi);
+  return std::move(*this);
+}
+
+Param Param::provider() && {
+  provider_id = true;
+  return std::move(*this);
+}
+
+Param Param::max_length(std::size_t n) && {
+  longest = n;
+  return std::move(*this);
+}
+
+std::string Param::expectation() const {
+  if (!allowed.empty()) return "einer der Werte " + arg_join(allowed);
+  if (provider_id) return "einer der Anbieter " + arg_join(arg_provider_ids());
+  std::string out = arg_german_type(type);
+  if (bounds) out += " von " + arg_number_text(bounds->first) + " bis " + arg_number_text(bounds->second);
+  if (longest) out += " mit höchstens " + std::to_string(longest) + " Zeichen";
+  return out;
+}
+
 Args bind_args(const std::string& method, const std::vector<Param>& params, const Json& arguments) {
-  std::vector<std::optional<Json>> given(params.size());
-  if (arguments.is_array()) {
-    if (arguments.size() > params.size())
-      throw ArgumentError(method + "() takes " + std::to_string(params.size()) + " positional arguments but " +
-                          std::to_string(arguments.size()) + " were given");
-    for (std::size_t i = 0; i < arguments.size(); ++i) given[i] = arguments[i];
-  } else if (arguments.is_object()) {
+  (void)method;
+  if (arguments.is_array() && !arguments.empty())
+    throw ArgumentError(CODE_INVALID_BODY, "", "ein JSON-Objekt mit benannten Angaben");
+  if (!arguments.is_null() && !arguments.is_array() && !arguments.is_object())
+    throw ArgumentError(CODE_INVALID_BODY, "", "ein JSON-Objekt mit benannten Angaben");
+  std::vector<const Json*> given(params.size(), nullptr);
+  if (arguments.is_object()) {
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
       std::size_t i = 0;
       while (i < params.size() && params[i].name != it.key()) ++i;
-      if (i == params.size())
-        throw ArgumentError(method + "() got an unexpected keyword argument '" + it.key() + "'");
-      given[i] = it.value();
+      if (i == params.size()) {
+        std::vector<std::string> names;
+        for (const auto& p : params) names.push_back(p.name);
+        throw ArgumentError(CODE_UNKNOWN_ARGUMENT, it.key(), "keine solche Angabe", names);
+      }
+      given[i] = &it.value();
     }
-  } else if (!arguments.is_null()) {
-    throw ArgumentError("Args must be JSON object or array");
   }
+  // Presence first, in declared order, then each value.
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (!given[i] && params[i].required())
+      throw ArgumentError(CODE_MISSING_ARGUMENT, params[i].name, params[i].expectation(), params[i].allowed);
   std::vector<std::pair<std::string, Json>> values;
+  values.reserve(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (given[i]) {
-      values.emplace_back(params[i].name, std::move(*given[i]));
-    } else if (params[i].default_value) {
-      values.emplace_back(params[i].name, *params[i].default_value);
+      arg_check_value(params[i], *given[i]);
+      values.emplace_back(params[i].name, *given[i]);
     } else {
-      throw ArgumentError(method + "() missing required argument: '" + params[i].name + "'");
+      values.emplace_back(params[i].name, *params[i].default_value);
     }
   }
   return Args(std::move(values));

@@ -175,16 +175,16 @@ Json test_anon_corpus_seed(KestraVaneAPI& api, const Args& args) {
 }  // namespace
 
 void register_test_methods(MethodRegistry& registry) {
-  registry.add({"test_block", {{"seconds", 10}}, &test_block});
+  registry.add({"test_block", {{"seconds", ParamType::Num, 10}}, &test_block});
   registry.add({"test_release", {}, &test_release});
   registry.add({"test_raise", {"kind", {"message", ""}}, &test_raise});
-  registry.add({"test_case_hold", {"case_id", {"real", "Gerda Geheim"}, {"seconds", 20}}, &test_case_hold});
+  registry.add({"test_case_hold", {"case_id", {"real", "Gerda Geheim"}, {"seconds", ParamType::Num, 20}}, &test_case_hold});
   registry.add({"test_case_hold_state", {}, &test_case_hold_state});
   registry.add({"test_store_api_key", {"provider", "key"}, &test_store_api_key});
   registry.add({"test_index_embedder", {"case_id", "name"}, &test_index_embedder});
   registry.add({"test_case_session", {"case_id"}, &test_case_session});
   registry.add({"test_case_learning", {"case_id"}, &test_case_learning});
-  registry.add({"test_store_learning", {"kind", "entries"}, &test_store_learning});
+  registry.add({"test_store_learning", {"kind", {"entries", ParamType::Any}}, &test_store_learning});
   registry.add({"test_anon_corpus_seed", {{"texts", 0}, {"signals", 0}, {"prompt", "Frage"}}, &test_anon_corpus_seed});
 }
 

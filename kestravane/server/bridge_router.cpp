@@ -58,11 +58,12 @@ BridgeResponse BridgeRouter::json_answer(int status, const core::Json& body, con
   return r;
 }
 
-BridgeResponse BridgeRouter::error_answer(int status, const std::string& message,
-                                          const BridgeRequest& request) const {
+BridgeResponse BridgeRouter::error_answer(int status, const std::string& message, const BridgeRequest& request,
+                                          std::string_view code) const {
   core::Json body = core::Json::object();
   body["ok"] = false;
   body["error"] = message;
+  body["code"] = std::string(code);
   return json_answer(status, body, request);
 }
 
@@ -72,7 +73,7 @@ BridgeResponse BridgeRouter::route(const BridgeRequest& request,
   // this port with its own name in Host: it gets no answer of ours, not
   // even the health object.
   if (request.host && !is_loopback_host(*request.host, request.port))
-    return error_answer(403, "Invalid Host header", request);
+    return error_answer(403, "Invalid Host header", request, "invalid_host");
   if (request.method == "OPTIONS") {
     BridgeResponse r;
     r.status = 204;
@@ -81,7 +82,7 @@ BridgeResponse BridgeRouter::route(const BridgeRequest& request,
   }
   if (request.method == "GET") {
     if (request.target == "/health") return health(request);
-    return error_answer(404, "Not found", request);
+    return error_answer(404, "Not found", request, "not_found");
   }
   if (request.method == "POST") return post(request, read_body);
   BridgeResponse r;
@@ -116,16 +117,17 @@ BridgeResponse BridgeRouter::health(const BridgeRequest& request) const {
 BridgeResponse BridgeRouter::post(const BridgeRequest& request,
                                   const std::function<std::string(std::size_t)>& read_body) const {
   // 1. Only /api/...
-  if (request.target.compare(0, kApiPrefix.size(), kApiPrefix) != 0) return error_answer(404, "Not found", request);
+  if (request.target.compare(0, kApiPrefix.size(), kApiPrefix) != 0) return error_answer(404, "Not found", request, "not_found");
   // 2. The token, in constant time.
-  if (!token_matches(request.auth_token)) return error_answer(401, "Unauthorized", request);
+  if (!token_matches(request.auth_token)) return error_answer(401, "Unauthorized", request, "unauthorized");
   // 3. The method name: the rest of the path, unchanged.
   const std::string name = request.target.substr(kApiPrefix.size());
-  if (name.empty()) return error_answer(400, "Invalid method", request);
+  if (name.empty()) return error_answer(400, "Invalid method", request, "unknown_method");
   // No method has a name that is not UTF-8; the answer names it with the
   // broken bytes replaced, so that it can be written as JSON.
   if (!core::is_valid_utf8(name))
-    return error_answer(404, "Unknown method '" + core::to_utf8(core::to_u32_lenient(name)) + "'", request);
+    return error_answer(404, "Unknown method '" + core::to_utf8(core::to_u32_lenient(name)) + "'", request,
+                        "unknown_method");
   // 4. Stop request: answered before anything is read.
   if (name == "__shutdown__") {
     core::Json body = core::Json::object();
@@ -136,32 +138,35 @@ BridgeResponse BridgeRouter::post(const BridgeRequest& request,
   }
   // 5./6. Internal names and names that are not exposed methods.
   if (name.front() == '_' || !api_->has_method(name))
-    return error_answer(404, "Unknown method '" + name + "'", request);
+    return error_answer(404, "Unknown method '" + name + "'", request, "unknown_method");
   // 7. The size limit, before the body is read.
   std::optional<std::size_t> length = parse_length(request.content_length);
-  if (!length) return error_answer(400, "Invalid Content-Length", request);
-  if (*length > MAX_REQUEST_BODY) return error_answer(413, "Request body too large", request);
+  if (!length) return error_answer(400, "Invalid Content-Length", request, "invalid_body");
+  if (*length > MAX_REQUEST_BODY) return error_answer(413, "Request body too large", request, "body_too_large");
   // 8. Exactly Content-Length bytes; an empty body stands for "{}".
   std::string text;
   try {
     text = *length == 0 ? std::string("{}") : read_body(*length);
   } catch (const std::exception&) {
-    return error_answer(400, "Incomplete request body", request);
+    return error_answer(400, "Incomplete request body", request, "invalid_body");
   }
-  if (!core::is_valid_utf8(text)) return error_answer(400, "Invalid JSON: body is not valid UTF-8", request);
+  if (!core::is_valid_utf8(text)) return error_answer(400, "Invalid JSON: body is not valid UTF-8", request, "invalid_json");
   // 9./10. The arguments.
   core::Json args;
   if (core::strip(text).empty()) {
-    args = core::Json::array();
+    args = core::Json::object();
   } else {
     try {
       args = core::json_loads(text);
     } catch (const std::exception& e) {
-      return error_answer(400, std::string("Invalid JSON: ") + e.what(), request);
+      return error_answer(400, std::string("Invalid JSON: ") + e.what(), request, "invalid_json");
     }
-    if (!args.is_array() && !args.is_object()) return error_answer(400, "Args must be JSON object or array", request);
+    if (!args.is_array() && !args.is_object())
+      return error_answer(400, "Args must be JSON object or array", request, "invalid_body");
   }
-  // 11./12. The call; the guard answers every failure inside as an envelope.
+  // 11./12. The call; the guard checks the arguments against the method's
+  // declared parameters before it runs and answers every failure inside as
+  // an envelope with a code.
   core::Json result = api_->call(name, args);
   if (!result.is_object()) {
     core::Json wrapped = core::Json::object();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestravane/core/json.h"
@@ -58,7 +59,9 @@ class BridgeRouter {
 
  private:
   BridgeResponse json_answer(int status, const core::Json& body, const BridgeRequest& request) const;
-  BridgeResponse error_answer(int status, const std::string& message, const BridgeRequest& request) const;
+  // {"ok": false, "error": message, "code": code}
+  BridgeResponse error_answer(int status, const std::string& message, const BridgeRequest& request,
+                              std::string_view code) const;
   void add_cors(BridgeResponse& response, const BridgeRequest& request) const;
   BridgeResponse health(const BridgeRequest& request) const;
   BridgeResponse post(const BridgeRequest& request, const std::function<std::string(std::size_t)>& read_body) const;

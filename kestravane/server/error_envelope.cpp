@@ -29,12 +29,20 @@ core::Json err_from_exception(std::exception_ptr error, std::string_view method)
   core::Json extra = core::Json::object();
   if (debug) extra["trace"] = trace_text(info);
 
-  if (info.disk_full) return err(disk_full_message(), extra);
+  if (info.disk_full) {
+    extra["code"] = CODE_DISK_FULL;
+    return err(disk_full_message(), extra);
+  }
   std::string_view kind = classify(info);
   if (kind == USER) return err(info.message, extra);
-  if (kind == EXTERNAL) return err(external_message(info), extra);
+  if (kind == EXTERNAL) {
+    extra["code"] = CODE_SERVICE_ERROR;
+    return err(external_message(info), extra);
+  }
 
-  if (!debug) info.frames = frames_of(error);
+  // The throw site is recorded as raw addresses (module and offset); no
+  // program is started on the request path to symbolise them.
+  if (!debug) info.frames = raw_frames_of(error);
   core::Json record = build_incident(info, method);
   try {
     store_incident(record);
@@ -43,6 +51,7 @@ core::Json err_from_exception(std::exception_ptr error, std::string_view method)
   }
   const std::string id = record["id"].get<std::string>();
   extra["incident_id"] = id;
+  extra["code"] = CODE_INTERNAL_FAULT;
   if (debug) extra["detail"] = info.type_name + ": " + info.message;
   return err(fault_message(record["context"].get<std::string>(), id), extra);
 }

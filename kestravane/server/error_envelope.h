@@ -17,6 +17,12 @@
 
 namespace kestravane::server {
 
+// Codes the envelope sets by itself; a user error's code is the facade's
+// to give (it knows the kinds of refusal).
+inline constexpr std::string_view CODE_DISK_FULL = "disk_full";
+inline constexpr std::string_view CODE_SERVICE_ERROR = "service_error";
+inline constexpr std::string_view CODE_INTERNAL_FAULT = "internal_fault";
+
 core::Json err_from_exception(std::exception_ptr error, std::string_view method);
 
 }  // namespace kestravane::server

@@ -2,6 +2,9 @@
 
 #include <sys/utsname.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "kestravane/core/clock.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/server/error_classification.h"
@@ -20,7 +23,18 @@ std::string platform_text() {
 
 // A frame of our own code other than the throw hook that records the stack
 // (how many hook frames appear depends on inlining, e.g. under sanitizers).
+// A raw frame ("module+0xoffset") is ours when the module is this program.
+const std::string& own_module_prefix() {
+  static const std::string prefix = [] {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.filename().string() + "+0x";
+  }();
+  return prefix;
+}
+
 bool inside_backend(const std::string& label) {
+  if (!own_module_prefix().empty() && label.rfind(own_module_prefix(), 0) == 0) return true;
   return label.rfind("kestravane/", 0) == 0 && label.rfind("kestravane/server/throw_trace.cpp", 0) != 0;
 }
 

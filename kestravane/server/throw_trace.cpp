@@ -27,6 +27,7 @@ constexpr int kRecords = 8;
 
 struct ThrowRecord {
   const void* object = nullptr;
+  const void* site = nullptr;  // the return address into the throwing function
   int count = 0;
   void* addrs[kMaxAddrs] = {};
 };
@@ -39,12 +40,13 @@ struct ThrowRing {
 thread_local ThrowRing t_ring;
 thread_local bool t_in_hook = false;
 
-void record_throw(const void* object) {
+void record_throw(const void* object, const void* site) {
   if (t_in_hook) return;
   t_in_hook = true;
   ThrowRecord& r = t_ring.records[static_cast<std::size_t>(t_ring.next)];
   t_ring.next = (t_ring.next + 1) % kRecords;
   r.object = object;
+  r.site = site;
   r.count = backtrace(r.addrs, kMaxAddrs);
   t_in_hook = false;
 }
@@ -255,6 +257,39 @@ std::vector<std::string> symbolise(const ThrowRecord& record) {
 
 }  // namespace
 
+std::vector<std::string> raw_frames_of(std::exception_ptr error) {
+  const void* object = thrown_object(error);
+  if (!object) return {};
+  const ThrowRecord* record = find_record(object);
+  if (!record) return {};
+  // The frames of the hook come first; the throwing function's frame is the
+  // one whose return address the hook saw.
+  int innermost = 1;
+  for (int i = 0; i < record->count; ++i)
+    if (record->addrs[i] == record->site) {
+      innermost = i;
+      break;
+    }
+  std::vector<std::string> labels;
+  // Stored outermost first.
+  for (int i = record->count - 1; i >= innermost; --i) {
+    Dl_info info{};
+    const auto addr = reinterpret_cast<std::uintptr_t>(record->addrs[i]) - 1;  // inside the call instruction
+    std::string module = "??";
+    std::uintptr_t offset = addr;
+    if (dladdr(record->addrs[i], &info) != 0 && info.dli_fname) {
+      module = info.dli_fname;
+      auto slash = module.find_last_of('/');
+      if (slash != std::string::npos) module = module.substr(slash + 1);
+      offset = addr - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(offset));
+    labels.push_back(module + "+" + hex);
+  }
+  return labels;
+}
+
 std::vector<std::string> frames_of(std::exception_ptr error) {
   const void* object = thrown_object(error);
   if (!object) return {};
@@ -273,7 +308,7 @@ using CxaThrowFn = void (*)(void*, std::type_info*, void (*)(void*));
 
 [[noreturn]] void __cxa_throw(void* object, std::type_info* type, void (*destructor)(void*)) {
   static CxaThrowFn real = reinterpret_cast<CxaThrowFn>(dlsym(RTLD_NEXT, "__cxa_throw"));
-  kestravane::server::record_throw(object);
+  kestravane::server::record_throw(object, __builtin_return_address(0));
   real(object, type, destructor);
   __builtin_unreachable();
 }

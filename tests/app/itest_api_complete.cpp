@@ -29,11 +29,9 @@ const std::map<std::string, std::string> NOT_SERVED_YET = {};
 
 
 // The required arguments of the served methods, each sent as an empty
-// text, so that a call reaches its method and answers with the method's own
-// refusal: a call that cannot be bound is a fault, and a fault records an
-// incident with a symbolised trace, which is slow. A method whose arguments
-// change still answers an envelope (a fault), so this table only speeds the
-// test up. The evaluation asks for the classifier, which is refused at once,
+// text, so that most calls reach their method and answer with the method's
+// own refusal (a parameter of another type is answered by the argument
+// check; itest_api_contract covers that check for every method). The evaluation asks for the classifier, which is refused at once,
 // instead of running the harness.
 const std::map<std::string, std::vector<std::string>> REQUIRED = {
     {"anon_corpus_get", {"entry_id"}},
@@ -198,8 +196,10 @@ TEST_F(ApiComplete, EveryMethodAnswersWithAnEnvelope) {
     ASSERT_TRUE(envelope.contains("ok") && envelope["ok"].is_boolean()) << name << ": " << reply.body;
     if (envelope["ok"].get<bool>())
       EXPECT_FALSE(envelope.contains("error")) << name;
-    else
+    else {
       EXPECT_TRUE(envelope["error"].is_string()) << name << ": " << reply.body;
+      EXPECT_TRUE(envelope.contains("code") && envelope["code"].is_string()) << name << ": " << reply.body;
+    }
   }
 }
 
@@ -207,7 +207,8 @@ TEST_F(ApiComplete, InternalOperationsAreNotReachable) {
   for (const auto& name : INTERNAL_NAMES) {
     const HttpReply reply = post(name);
     EXPECT_EQ(reply.status, 404) << name;
-    EXPECT_EQ(reply.json(), Json({{"ok", false}, {"error", "Unknown method '" + name + "'"}})) << name;
+    EXPECT_EQ(reply.json(), Json({{"ok", false}, {"error", "Unknown method '" + name + "'"}, {"code", "unknown_method"}}))
+        << name;
   }
 }
 

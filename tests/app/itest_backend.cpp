@@ -124,7 +124,7 @@ TEST_F(Backend, Cors) {
 
 TEST_F(Backend, Envelopes) {
   core::Json user = p().call("test_raise", R"({"kind": "user", "message": "Mandant 'x' nicht gefunden."})");
-  EXPECT_EQ(user.dump(), R"({"ok":false,"error":"Mandant 'x' nicht gefunden."})");
+  EXPECT_EQ(user.dump(), R"({"ok":false,"error":"Mandant 'x' nicht gefunden.","code":"refused"})");
 
   core::Json ext = p().call("test_raise", R"({"kind": "external", "message": "upstream\n   timed out"})");
   EXPECT_EQ(ext["error"],
@@ -155,13 +155,16 @@ TEST_F(Backend, Envelopes) {
   EXPECT_EQ(record["exc_type"], "out_of_range");
   EXPECT_EQ(record["method"], "test_raise");
   EXPECT_EQ(record["message_withheld"], true);
-  EXPECT_EQ(record["origin"].get<std::string>().rfind("kestravane/app/methods_test.cpp:", 0), 0u) << record.dump();
+  // The throw site as a raw address into the backend program: nothing is
+  // symbolised on the request path.
+  EXPECT_EQ(record["origin"].get<std::string>().rfind("kestravane-backend+0x", 0), 0u) << record.dump();
 
-  // Arguments that do not fit: a fault envelope with HTTP 200.
+  // Arguments that do not fit: the caller's error with HTTP 200, no incident.
   HttpReply mismatch = http_post(p().port(), "/api/ping", p().token(), R"({"unexpected": 1})");
   EXPECT_EQ(mismatch.status, 200);
   EXPECT_EQ(mismatch.json()["ok"], false);
-  EXPECT_TRUE(mismatch.json().contains("incident_id"));
+  EXPECT_EQ(mismatch.json()["code"], "unknown_argument");
+  EXPECT_FALSE(mismatch.json().contains("incident_id"));
 }
 
 TEST_F(Backend, RuntimeFileAndModes) {
@@ -216,8 +219,9 @@ TEST_F(Backend, VaultMethods) {
   EXPECT_EQ(mode_of(*dir_ / "vault.enc"), 0600u);
   EXPECT_EQ(http_get(p().port(), "/health", {"X-Auth-Token: " + p().token()}).json()["vault_unlocked"], true);
 
-  core::Json wrong = p().call("unlock_vault", R"(["falsch"])");
+  core::Json wrong = p().call("unlock_vault", R"({"password": "falsch"})");
   EXPECT_EQ(wrong["error"], "Falsches Passwort oder beschaedigte Vault-Datei.");
+  EXPECT_EQ(wrong["code"], "wrong_password");
   EXPECT_EQ(p().call("vault_status")["data"]["unlocked"], true);  // the held vault stays
 
   EXPECT_EQ(p().call("lock_vault").dump(), R"({"ok":true})");

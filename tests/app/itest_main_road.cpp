@@ -179,7 +179,8 @@ TEST_F(MainRoad, AChangedCharacterAfterThePreviewIsStale) {
                      {"error",
                       "Der Text hat sich seit der bestätigten Vorschau geändert — Senden blockiert. Die Vorschau wird "
                       "neu erstellt; bitte erneut prüfen und bestätigen."},
-                     {"gate", "preview_stale"}}));
+                     {"gate", "preview_stale"},
+                     {"code", "preview_stale"}}));
   EXPECT_EQ(fake("claude").count(), 0u);
 }
 

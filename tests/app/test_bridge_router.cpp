@@ -118,11 +118,13 @@ TEST_F(RouterTest, BodyForms) {
   BridgeResponse bad = post("/api/ping", kToken, "{\"a\":");
   EXPECT_EQ(bad.status, 400);
   EXPECT_EQ(json(bad)["error"].get<std::string>().rfind("Invalid JSON: ", 0), 0u);
-  // Arguments that do not fit come back from the guard, with 200.
+  // Arguments that do not fit come back from the guard, with 200, as the
+  // caller's error: positional arguments are not part of the contract.
   BridgeResponse surplus = post("/api/ping", kToken, "[1]");
   EXPECT_EQ(surplus.status, 200);
   EXPECT_EQ(json(surplus)["ok"], false);
-  EXPECT_TRUE(json(surplus).contains("incident_id"));
+  EXPECT_EQ(json(surplus)["code"], "invalid_body");
+  EXPECT_FALSE(json(surplus).contains("incident_id"));
 }
 
 TEST_F(RouterTest, BodyLimitIsInclusive) {

@@ -2,6 +2,8 @@
 // failure envelope built from a caught error.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -226,6 +228,9 @@ TEST_F(EnvelopeTest, UserExternalDiskFull) {
   core::Json full = envelope([] { throw std::filesystem::filesystem_error("w", std::make_error_code(std::errc::no_space_on_device)); },
                              "export_pdf");
   EXPECT_EQ(full["error"], disk_full_message());
+  EXPECT_EQ(full["code"], CODE_DISK_FULL);
+  EXPECT_EQ(ext["code"], CODE_SERVICE_ERROR);
+  EXPECT_FALSE(user.contains("code"));  // the facade gives a refusal its code
   EXPECT_FALSE(full.contains("incident_id"));
   EXPECT_TRUE(incidents().empty());
 }
@@ -239,6 +244,7 @@ TEST_F(EnvelopeTest, FaultIsLoggedScrubbedWithStableId) {
   EXPECT_EQ(id.size(), 8u);
   EXPECT_EQ(second["incident_id"], id);
   EXPECT_EQ(first["error"], fault_message("beim Senden der Anfrage", id));
+  EXPECT_EQ(first["code"], CODE_INTERNAL_FAULT);
   EXPECT_FALSE(first.contains("trace"));
   EXPECT_FALSE(first.contains("detail"));
   auto logged = incidents();
@@ -247,6 +253,11 @@ TEST_F(EnvelopeTest, FaultIsLoggedScrubbedWithStableId) {
   EXPECT_EQ(logged[0]["exc_type"], "out_of_range");
   EXPECT_EQ(logged[0]["message_withheld"], true);
   EXPECT_EQ(core::json_dumps(logged[0]).find("anna"), std::string::npos);
+  // The request path symbolises nothing: frames are raw "module+0xoffset".
+  ASSERT_FALSE(logged[0]["frames"].empty());
+  const std::regex raw(R"(^[^ /]+\+0x[0-9a-f]+$)");
+  for (const auto& f : logged[0]["frames"]) EXPECT_TRUE(std::regex_match(f.get<std::string>(), raw)) << f;
+  EXPECT_TRUE(std::regex_match(logged[0]["origin"].get<std::string>(), raw));
 }
 
 TEST_F(EnvelopeTest, DebugModeAddsTraceAndDetail) {
@@ -254,7 +265,8 @@ TEST_F(EnvelopeTest, DebugModeAddsTraceAndDetail) {
   core::Json fault = envelope([] { throw std::logic_error("innen kaputt"); }, "anonymize_preview");
   std::vector<std::string> keys;
   for (auto it = fault.begin(); it != fault.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"ok", "error", "trace", "incident_id", "detail"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ok", "error", "trace", "incident_id", "code", "detail"}));
+  EXPECT_EQ(fault["code"], CODE_INTERNAL_FAULT);
   EXPECT_EQ(fault["detail"], "logic_error: innen kaputt");
   EXPECT_EQ(fault["error"], fault_message("", fault["incident_id"].get<std::string>()));
   core::Json user = envelope([] { throw core::UserError("Das geht so nicht."); });

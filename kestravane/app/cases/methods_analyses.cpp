@@ -21,6 +21,7 @@
 #include <set>
 
 #include "kestravane/app/cases/case_records.h"
+#include "kestravane/app/error_codes.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/case/blueprint/blueprint_checks.h"
 #include "kestravane/case/blueprint/blueprint_registry.h"
@@ -86,7 +87,11 @@ CaseView view_of(KestraVaneAPI& api, const std::string& case_id) {
 }
 
 // The case type of the view, or the refusal (no case type / unknown one).
+// A case that does not exist has no case type either; it is named as what
+// it is.
 std::optional<Json> require_blueprint(CaseView& v, const char* no_type) {
+  if (v.index.blueprint.empty() && !v.vault->load_session(v.case_id))
+    return refuse(CODE_CASE_NOT_FOUND, "Mandant '" + v.case_id + "' nicht gefunden.");
   if (v.index.blueprint.empty()) return err(no_type);
   v.bp = cases::get(v.index.blueprint);
   if (!v.bp) return err("Unbekannte Aktenart: " + v.index.blueprint);
@@ -436,7 +441,7 @@ Outcome<T> with_model(KestraVaneAPI& api, const std::string& case_id, ModelAnaly
     out.value = build(cs.vault().load_documents(case_id), turn::case_document_index(cs.vault(), case_id), cs.session(),
                       cases::model_call_for(*client, case_id));
   } catch (const engine::LeakError& e) {
-    return Outcome<T>::refuse(err(e.what()));
+    return Outcome<T>::refuse(refuse(CODE_LEAK_BLOCKED, e.what(), Json{{"digests", e.digests()}}));
   }
   cs.store();
   return out;

@@ -13,6 +13,7 @@
 
 #include "kestravane/app/export_state.h"
 #include "kestravane/app/export_targets.h"
+#include "kestravane/app/error_codes.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/clients/client_registry.h"
@@ -113,7 +114,7 @@ Json create_case(KestraVaneAPI& api, const Args& args) {
   if (KestraVaneAPI::is_hidden_case(case_id))
     return err("Der Name '" + case_id + "' ist reserviert. Bitte einen anderen Mandantennamen wählen.");
   std::lock_guard<std::mutex> guard(api.case_lock(case_id));
-  if (v->load_session(case_id)) return err("Mandant '" + case_id + "' existiert bereits.");
+  if (v->load_session(case_id)) return refuse(CODE_CASE_EXISTS, "Mandant '" + case_id + "' existiert bereits.");
   session::Session s;
   s.case_id = case_id;
   s.country = countries::active();
@@ -205,7 +206,7 @@ Json case_state(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   auto v = turn::require_vault(api);
   const auto s = v->load_session(case_id);
-  if (!s) return err(not_found(case_id));
+  if (!s) return refuse(CODE_CASE_NOT_FOUND, not_found(case_id));
   const std::string current = countries::active();
   std::string conflict;
   try {
@@ -236,7 +237,7 @@ Json case_history(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   auto v = turn::require_vault(api);
   const auto s = v->load_session(case_id);
-  if (!s) return err(not_found(case_id));
+  if (!s) return refuse(CODE_CASE_NOT_FOUND, not_found(case_id));
   Json messages = Json::array();
   for (const auto& m : v->load_case_history(case_id)) {
     if (!m.is_object()) continue;
@@ -261,7 +262,7 @@ Json case_summary_refresh(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   auto v = turn::require_vault(api);
   std::lock_guard<std::mutex> guard(api.case_lock(case_id));
-  if (case_id.empty() || !v->load_session(case_id)) return err(not_found(case_id));
+  if (case_id.empty() || !v->load_session(case_id)) return refuse(CODE_CASE_NOT_FOUND, not_found(case_id));
   const Json meta = v->load_case_meta(case_id);
   const Json& hm = meta["history_meta"];
   const std::string summary = turn::summarize(core::text_field(hm, "first_message"), core::text_field(hm, "last_response"));
@@ -282,7 +283,7 @@ Json delete_case(KestraVaneAPI& api, const Args& args) {
   auto v = turn::require_vault(api);
   std::lock_guard<std::mutex> guard(api.case_lock(case_id));
   const auto s = v->load_session(case_id);
-  if (!s) return err(not_found(case_id));
+  if (!s) return refuse(CODE_CASE_NOT_FOUND, not_found(case_id));
 
   const bool want_certificate = !args.is_null("cert_path") && !core::strip(args.text("cert_path")).empty();
   std::filesystem::path cert_target;
@@ -376,7 +377,8 @@ Json template_generator_create(KestraVaneAPI& api, const Args& args) {
   try {
     built = templates::build_template_from_text(real_text, options);
   } catch (const engine::LeakError& e) {
-    return err(std::string("Vorlage konnte nicht sicher erstellt werden: ") + e.what());
+    return refuse(CODE_LEAK_BLOCKED, std::string("Vorlage konnte nicht sicher erstellt werden: ") + e.what(),
+                  Json{{"digests", e.digests()}});
   }
   const auto path = templates::save_user_template(template_group_for(profile), api.settings()->country,
                                                   args.text("label"), built.first, built.second,
@@ -390,8 +392,8 @@ Json template_generator_create(KestraVaneAPI& api, const Args& args) {
 
 void register_case_methods(MethodRegistry& registry) {
   registry.add({"list_cases", {}, &list_cases});
-  registry.add({"create_case", {"case_id"}, &create_case});
-  registry.add({"delete_case", {"case_id", {"cert_path", nullptr}, {"lang", "de"}}, &delete_case});
+  registry.add({"create_case", {Param("case_id").max_length(MAX_CASE_ID_LENGTH)}, &create_case});
+  registry.add({"delete_case", {"case_id", {"cert_path", ParamType::Str, nullptr}, {"lang", "de"}}, &delete_case});
   registry.add({"case_state", {"case_id"}, &case_state});
   registry.add({"case_history", {"case_id"}, &case_history});
   registry.add({"case_summaries_list", {}, &case_summaries_list});
@@ -399,7 +401,7 @@ void register_case_methods(MethodRegistry& registry) {
   registry.add({"chat_container_new", {}, &chat_container_new});
   registry.add({"chat_containers_list", {}, &chat_containers_list});
   registry.add({"case_exports", {"case_id"}, &case_exports});
-  registry.add({"delete_case_exports", {"case_id", {"paths", nullptr}}, &delete_case_exports});
+  registry.add({"delete_case_exports", {"case_id", {"paths", ParamType::Paths, nullptr}}, &delete_case_exports});
   registry.add({"template_generator_create", {"profile", "label", {"description", ""}}, &template_generator_create});
 }
 

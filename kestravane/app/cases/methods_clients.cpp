@@ -4,11 +4,14 @@
 // mcp_connectors_add, mcp_connectors_remove, mcp_connector_set_active,
 // pick_paths, path_kinds.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "kestravane/app/cases/case_records.h"
+#include "kestravane/app/error_codes.h"
+#include "kestravane/engine/rules/checksums.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/clients/client_fields.h"
 #include "kestravane/clients/client_registry.h"
@@ -39,8 +42,30 @@ Json client_list(const std::vector<clients::Client>& list) {
 // A client from the caller's dictionary. Without an id the register gives
 // one from the display name; a record with neither id nor name is refused
 // (it would be stored under a made-up name).
+// The fields of a client dictionary; a caller's other key (a typo, a field
+// the register does not keep such as a birth date) would be lost silently,
+// so it is refused by name. A given IBAN must have valid check digits.
+const std::vector<std::string> CLIENT_FIELDS = {"id",      "display_name", "company", "address", "customer_no", "tax_id",
+                                                "vat_id",  "iban",         "role",    "contacts", "meta",
+                                                "custom_fields"};
+
+void check_client_data(const Json& data) {
+  for (auto it = data.begin(); it != data.end(); ++it)
+    if (std::find(CLIENT_FIELDS.begin(), CLIENT_FIELDS.end(), it.key()) == CLIENT_FIELDS.end())
+      throw ArgumentError(CODE_UNKNOWN_ARGUMENT, "data." + it.key(), "ein Feld des Mandantendatensatzes", CLIENT_FIELDS);
+  if (data.contains("iban") && !data["iban"].is_null()) {
+    if (!data["iban"].is_string()) throw ArgumentError(CODE_INVALID_ARGUMENT, "data.iban", "Text oder null");
+    std::string compact;
+    for (char c : data["iban"].get<std::string>())
+      if (c != ' ') compact += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!compact.empty() && (compact.size() < 15 || !engine::iban_mod97_ok(std::string_view(compact))))
+      throw ArgumentError(CODE_INVALID_ARGUMENT, "data.iban", "eine IBAN mit gültiger Prüfziffer");
+  }
+}
+
 clients::Client client_from_data(const Json& data, const std::string& forced_id = "") {
   if (!data.is_object()) throw core::UserError("Mandantendaten fehlen.");
+  check_client_data(data);
   Json dict = data;
   if (!forced_id.empty()) {
     dict["id"] = forced_id;
@@ -66,7 +91,7 @@ Json clients_list(KestraVaneAPI& api, const Args&) {
 Json clients_get(KestraVaneAPI& api, const Args& args) {
   const std::string client_id = args.text("client_id");
   auto c = clients::ClientRegistry(turn::require_vault(api)).get(client_id);
-  if (!c) return err(not_found(client_id));
+  if (!c) return refuse(CODE_CLIENT_NOT_FOUND, not_found(client_id));
   return ok(clients::to_dict(*c));
 }
 
@@ -80,7 +105,7 @@ Json clients_update(KestraVaneAPI& api, const Args& args) {
   const std::string client_id = args.text("client_id");
   auto v = turn::require_vault(api);
   clients::Client c = client_from_data(args.json("data"), client_id.empty() ? "__missing__" : client_id);
-  if (client_id.empty() || !clients::ClientRegistry(v).replace(c)) return err(not_found(client_id));
+  if (client_id.empty() || !clients::ClientRegistry(v).replace(c)) return refuse(CODE_CLIENT_NOT_FOUND, not_found(client_id));
   return ok(clients::to_dict(c));
 }
 
@@ -118,7 +143,7 @@ Json bind_client(KestraVaneAPI& api, const Args& args) {
   const std::string client_id = args.text("client_id");
   auto v = turn::require_vault(api);
   auto client = turn::find_client(*v, client_id);
-  if (!client) return err(not_found(client_id));
+  if (!client) return refuse(CODE_CLIENT_NOT_FOUND, not_found(client_id));
   turn::CaseSession cs(api, case_id);
   session::Session& s = cs.session();
   const std::string conflict = countries::session_country_conflict(s.country, countries::active());
@@ -273,20 +298,20 @@ Json path_kinds(KestraVaneAPI&, const Args& args) {
 void register_client_methods(MethodRegistry& registry) {
   registry.add({"clients_list", {}, &clients_list});
   registry.add({"clients_get", {"client_id"}, &clients_get});
-  registry.add({"clients_add", {"data"}, &clients_add});
-  registry.add({"clients_update", {"client_id", "data"}, &clients_update});
+  registry.add({"clients_add", {{"data", ParamType::Obj}}, &clients_add});
+  registry.add({"clients_update", {"client_id", {"data", ParamType::Obj}}, &clients_update});
   registry.add({"clients_remove", {"client_id"}, &clients_remove});
-  registry.add({"clients_import_csv", {"path", {"mapping", nullptr}}, &clients_import_csv});
+  registry.add({"clients_import_csv", {"path", {"mapping", ParamType::Obj, nullptr}}, &clients_import_csv});
   registry.add({"bind_client", {"case_id", "client_id"}, &bind_client});
   registry.add({"render_template_for_client",
-                {"template_group", "template_id", {"values", nullptr}, {"client_id", ""}},
+                {"template_group", "template_id", {"values", ParamType::Obj, nullptr}, {"client_id", ""}},
                 &render_template_for_client});
   registry.add({"mcp_connectors_list", {{"case_id", ""}}, &mcp_connectors_list});
   registry.add({"mcp_connectors_add", {"name", "url", {"token", ""}}, &mcp_connectors_add});
   registry.add({"mcp_connectors_remove", {"connector_id"}, &mcp_connectors_remove});
-  registry.add({"mcp_connector_set_active", {"case_id", "connector_id", "active"}, &mcp_connector_set_active});
+  registry.add({"mcp_connector_set_active", {"case_id", "connector_id", {"active", ParamType::Bool}}, &mcp_connector_set_active});
   registry.add({"pick_paths", {{"folder", false}}, &pick_paths});
-  registry.add({"path_kinds", {"paths"}, &path_kinds});
+  registry.add({"path_kinds", {{"paths", ParamType::Paths}}, &path_kinds});
 }
 
 }  // namespace kestravane::app

@@ -229,6 +229,21 @@ Json ingest_paths(KestraVaneAPI& api, const Args& args) {
   ci.inputs.progress = progress.callback();
   ingest::IngestResult result = ingest::ingest_paths(paths, cs.session(), ci.inputs);
 
+  // An ingest that read nothing into a case that did not exist leaves no
+  // case behind: the errors are answered and nothing is stored.
+  if (!cs.was_stored() && result.report.documents.empty() && result.chunks.empty()) {
+    progress.done();
+    Json data = Json::object();
+    data["files"] = result.report.files;
+    data["chunks"] = result.report.chunks;
+    data["errors"] = result.report.errors;
+    data["indexed"] = 0;
+    data["duplicates"] = 0;
+    data["ignored"] = result.report.ignored;
+    data["documents"] = Json::array();
+    return ok(data);
+  }
+
   for (const cases::CaseDocument& d : result.report.documents) put_ingested_document(ci.index, d);
   if (!result.report.documents.empty()) turn::save_case_document_index(cs.vault(), case_id, ci.index);
   store_parties(cs, ci.parties);
@@ -491,7 +506,7 @@ void register_document_methods(MethodRegistry& registry) {
   registry.add({"ingest_ocr_status", {}, &ingest_ocr_status});
   registry.add({"attachment_extract", {"path"}, &attachment_extract});
   registry.add({"document_redact", {"path", {"out_path", ""}}, &document_redact});
-  registry.add({"ingest_paths", {"paths", "case_id"}, &ingest_paths});
+  registry.add({"ingest_paths", {{"paths", ParamType::Paths}, "case_id"}, &ingest_paths});
   registry.add({"ingest_progress", {"case_id"}, &ingest_progress});
   registry.add({"case_document_set_type", {"case_id", "doc_sha", "doc_type"}, &case_document_set_type});
   registry.add({"list_documents", {"case_id"}, &list_documents});
@@ -501,7 +516,7 @@ void register_document_methods(MethodRegistry& registry) {
   registry.add({"document_reingest", {"case_id", "source"}, &document_reingest});
   registry.add({"document_original", {"case_id", "source"}, &document_original});
   registry.add({"search_case",
-                {"case_id", "question", {"provider", nullptr}, {"client_id", ""}, {"lang", "de"}},
+                {"case_id", "question", Param("provider", ParamType::Str, nullptr).provider(), {"client_id", ""}, {"lang", "de"}},
                 &search_case});
 }
 

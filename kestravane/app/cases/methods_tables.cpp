@@ -63,7 +63,7 @@ Json table_anonymize(KestraVaneAPI& api, const Args& args) {
 
 void register_table_methods(MethodRegistry& registry) {
   registry.add({"table_profile", {"path"}, &table_profile});
-  registry.add({"table_anonymize", {"path", "plan", {"out_path", ""}, {"case_id", ""}}, &table_anonymize});
+  registry.add({"table_anonymize", {"path", {"plan", ParamType::List}, {"out_path", ""}, {"case_id", ""}}, &table_anonymize});
 }
 
 }  // namespace kestravane::app

@@ -163,7 +163,7 @@ Json brain_import(KestraVaneAPI& api, const Args& args) {
 }  // namespace
 
 void register_brain_methods(MethodRegistry& registry) {
-  registry.add({"brain_add", {"content", {"tags", nullptr}, {"source_case_id", ""}}, &brain_add});
+  registry.add({"brain_add", {"content", {"tags", ParamType::List, nullptr}, {"source_case_id", ""}}, &brain_add});
   registry.add({"brain_list", {}, &brain_list});
   registry.add({"brain_search", {"query", {"k", 5}}, &brain_search});
   registry.add({"brain_remove", {"entry_id"}, &brain_remove});

@@ -17,13 +17,13 @@ void register_preview_methods(MethodRegistry& registry) {
                 {"text",
                  "profile",
                  {"case_id", ""},
-                 {"mode", "fake"},
+                 Param("mode", "fake").one_of(SESSION_MODES),
                  {"client_id", ""},
                  {"use_company_brain", false},
                  {"lang", "de"},
                  {"system_prompt", ""},
                  {"use_letterhead", true},
-                 {"provider", ""},
+                 Param("provider", "").provider(),
                  {"guide_id", ""}},
                 &anonymize_preview});
 }

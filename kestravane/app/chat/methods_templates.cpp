@@ -60,7 +60,7 @@ Json render_template(KestraVaneAPI& api, const Args& args) {
 void register_template_methods(MethodRegistry& registry) {
   registry.add({"list_templates_for", {"profile"}, &list_templates_for});
   registry.add({"get_template", {"template_group", "template_id"}, &get_template});
-  registry.add({"render_template", {"template_group", "template_id", "values"}, &render_template});
+  registry.add({"render_template", {"template_group", "template_id", {"values", ParamType::Obj}}, &render_template});
 }
 
 }  // namespace kestravane::app

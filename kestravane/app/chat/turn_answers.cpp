@@ -1,7 +1,7 @@
 #include "kestravane/app/chat/turn_answers.h"
 
 #include "kestravane/core/utf.h"
-#include "kestravane/server/error_envelope.h"
+#include "kestravane/app/error_codes.h"
 
 namespace kestravane::app {
 namespace {
@@ -160,7 +160,7 @@ Json answer_as(std::string_view method, const std::function<Json()>& turn) {
   try {
     return turn();
   } catch (...) {
-    return server::err_from_exception(std::current_exception(), method);
+    return error_answer(std::current_exception(), method);
   }
 }
 

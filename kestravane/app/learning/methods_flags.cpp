@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 
+#include "kestravane/app/error_codes.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/learning/learning_entries.h"
 #include "kestravane/clients/client_seeding.h"
@@ -47,7 +48,9 @@ const std::set<std::string>& RESOLUTIONS() {
 
 using core::text_field;
 
-Json case_missing(const std::string& case_id) { return err("Mandant '" + case_id + "' nicht gefunden."); }
+Json case_missing(const std::string& case_id) {
+  return refuse(CODE_CASE_NOT_FOUND, "Mandant '" + case_id + "' nicht gefunden.");
+}
 
 // ---- learning from a resolution ---------------------------------------------------
 
@@ -169,7 +172,7 @@ Json leak_lookup(KestraVaneAPI& api, const Args& args) {
 
 std::vector<std::string> rule_ids(const Json& given) {
   if (given.is_null()) return {};
-  if (!given.is_array()) throw ArgumentError("remove_rule_ids must be a list");
+  if (!given.is_array()) throw ArgumentError(CODE_INVALID_ARGUMENT, "remove_rule_ids", "Liste");
   std::vector<std::string> out;
   for (const auto& id : given) out.push_back(id.is_string() ? id.get<std::string>() : id.dump());
   return out;
@@ -226,7 +229,7 @@ Json leak_dismiss(KestraVaneAPI& api, const Args& args) {
 void register_flag_methods(MethodRegistry& registry) {
   registry.add({"resolve_dpo_flag", {"case_id", "flag_id", "resolution"}, &resolve_dpo_flag});
   registry.add({"leak_lookup", {"case_id", "hash"}, &leak_lookup});
-  registry.add({"leak_dismiss", {"case_id", "hash", {"remove_rule_ids", Json::array()}}, &leak_dismiss});
+  registry.add({"leak_dismiss", {"case_id", "hash", {"remove_rule_ids", ParamType::List, Json::array()}}, &leak_dismiss});
 }
 
 }  // namespace kestravane::app

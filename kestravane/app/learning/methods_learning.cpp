@@ -488,7 +488,7 @@ Json custom_remove(KestraVaneAPI&, const Args& args) {
 
 void register_learning_methods(MethodRegistry& registry) {
   registry.add({"anon_corpus_status", {}, &anon_corpus_status});
-  registry.add({"anon_corpus_list", {{"kind", "texts"}, {"offset", 0}, {"limit", 50}}, &anon_corpus_list});
+  registry.add({"anon_corpus_list", {{"kind", "texts"}, {"offset", ParamType::Any, 0}, {"limit", ParamType::Any, 50}}, &anon_corpus_list});
   registry.add({"anon_corpus_get", {"entry_id"}, &anon_corpus_get});
   registry.add({"anon_corpus_remove", {"entry_id"}, &anon_corpus_remove});
   registry.add({"anon_corpus_clear", {}, &anon_corpus_clear});
@@ -499,7 +499,7 @@ void register_learning_methods(MethodRegistry& registry) {
   registry.add({"learning_suggest", {"text", {"context", ""}, {"profile", ""}, {"case_id", ""}}, &learning_suggest});
   registry.add({"learning_fake_preview", {"text", "strategy"}, &learning_fake_preview});
   registry.add({"learning_accept",
-                {"text", "category", {"options", nullptr}, {"profile", ""}, {"case_id", ""}, {"scope", ""}},
+                {"text", "category", {"options", ParamType::Obj, nullptr}, {"profile", ""}, {"case_id", ""}, {"scope", ""}},
                 &learning_accept});
   registry.add({"learning_category_create",
                 {"label", "strategy", "match", {"fixed_value", ""}, {"example", ""}, {"profile", ""}},

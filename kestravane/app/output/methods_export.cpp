@@ -180,7 +180,7 @@ Json email_draft(KestraVaneAPI& api, const Args& args) {
 void register_export_methods(MethodRegistry& registry) {
   const Json doc_params_default_lang = "de";
   registry.add({"export_precheck",
-                {{"case_id", ""}, {"path", ""}, {"kind", "pdf"}, {"acknowledged", false}, {"lang", "de"}, {"content", ""}},
+                {{"case_id", ""}, {"path", ""}, Param("kind", "pdf").one_of({"pdf", "docx", "md", "markdown", "txt", "text", "print"}), {"acknowledged", false}, {"lang", "de"}, {"content", ""}},
                 answer_refusals(&export_precheck)});
   for (auto [name, fn] : {std::pair{"export_pdf", &export_pdf_method}, std::pair{"export_docx", &export_docx_method},
                           std::pair{"export_markdown", &export_markdown_method},

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "kestravane/app/export_targets.h"
+#include "kestravane/app/error_codes.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/audit/audit_log.h"
 #include "kestravane/audit/incident_log.h"
@@ -50,7 +51,7 @@ Json generate_privacy_report(KestraVaneAPI& api, const Args& args) {
   auto v = turn::require_vault(api);
   const std::string case_id = args.text("case_id");
   std::optional<session::Session> session = case_id.empty() ? std::nullopt : v->load_session(case_id);
-  if (!session) return err("Mandant '" + case_id + "' nicht gefunden.");
+  if (!session) return refuse(CODE_CASE_NOT_FOUND, "Mandant '" + case_id + "' nicht gefunden.");
   turn::drop_false_positive_mappings(*session);
   const fs::path target = safe_out_path(api, args.text("path"), exports::FAMILY_REPORT);
 

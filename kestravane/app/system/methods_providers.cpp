@@ -18,6 +18,7 @@
 #include "kestravane/api/ollama_setup.h"
 #include "kestravane/api/self_report_support.h"
 #include "kestravane/api/thinking.h"
+#include "kestravane/app/error_codes.h"
 #include "kestravane/app/facade.h"
 #include "kestravane/app/facade_tables.h"
 #include "kestravane/app/local_services.h"
@@ -144,7 +145,7 @@ Json get_ai_mode(KestraVaneAPI& api, const Args&) {
 
 Json provider_use(KestraVaneAPI& api, const Args& args) {
   const std::string id = args.text("provider");
-  if (!config::find_provider(id)) return err("Unbekannter Provider: " + id);
+  if (!config::find_provider(id)) return refuse(CODE_UNKNOWN_PROVIDER, "Unbekannter Provider: " + id);
   if (std::string refusal = provider_mode_error(api.settings()->ai_mode, id); !refusal.empty()) return err(refusal);
   std::optional<std::string> seed;
   if (explicit_model(*api.settings(), id).empty())
@@ -250,7 +251,7 @@ Json models_list(KestraVaneAPI& api, const Args& args) {
   const auto s = api.settings();
   const std::string given = args.text("provider");
   const std::string provider = core::lower(given.empty() ? s->provider : given);
-  if (!config::find_provider(provider)) return err("Unbekannter Provider: " + (given.empty() ? s->provider : given));
+  if (!config::find_provider(provider)) return refuse(CODE_UNKNOWN_PROVIDER, "Unbekannter Provider: " + (given.empty() ? s->provider : given));
   std::string current = explicit_model(*s, provider);
   if (current.empty()) current = table_default(provider);
 
@@ -290,7 +291,7 @@ Json models_list(KestraVaneAPI& api, const Args& args) {
 Json provider_set_key(KestraVaneAPI& api, const Args& args) {
   auto vault = turn::require_vault(api);
   const std::string provider = args.text("provider");
-  if (!config::find_provider(provider)) return err("Unbekannter Provider: " + provider);
+  if (!config::find_provider(provider)) return refuse(CODE_UNKNOWN_PROVIDER, "Unbekannter Provider: " + provider);
   const std::string key = core::strip(args.text("api_key"));
   if (key.empty()) return err("API-Key darf nicht leer sein.");
   vault->store_api_key(key, provider);

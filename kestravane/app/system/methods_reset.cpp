@@ -150,7 +150,7 @@ void register_reset_methods(MethodRegistry& registry) {
                 {{"confirm_app_data", false},
                  {"confirm_exports", false},
                  {"confirm_records", false},
-                 {"deletion_log_export", nullptr},
+                 {"deletion_log_export", ParamType::Str, nullptr},
                  {"dry_run", false},
                  {"confirm_token", ""}},
                 &factory_reset});

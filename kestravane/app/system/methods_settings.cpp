@@ -77,7 +77,10 @@ Json settings_save(KestraVaneAPI& api, const Args& args) {
   config::save(*next);
   api.set_settings(next);
   config::ensure_dirs(*next);
-  return ok();
+  // What was not stored as given (ignored keys and values, clamped
+  // numbers) is said in the answer; nothing of it is refused.
+  if (change.notices.empty()) return ok();
+  return ok(std::nullopt, Json{{"notices", change.notices}});
 }
 
 Json preview_logo_data_uri(KestraVaneAPI&, const Args& args) {
@@ -132,7 +135,7 @@ Json list_categories(KestraVaneAPI& api, const Args&) {
 
 void register_settings_methods(MethodRegistry& registry) {
   registry.add({"settings_get", {}, &settings_get});
-  registry.add({"settings_save", {"data"}, &settings_save});
+  registry.add({"settings_save", {{"data", ParamType::Obj}}, &settings_save});
   registry.add({"preview_logo_data_uri", {"path"}, &preview_logo_data_uri});
   registry.add({"list_categories", {}, &list_categories});
 }

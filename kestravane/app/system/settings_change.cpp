@@ -240,6 +240,35 @@ SettingsChange apply_settings_change(const config::Settings& current, const core
     change.refusal = r.text;
     return change;
   }
+  // Say what was not taken as given.
+  for (auto it = data.begin(); it != data.end(); ++it) {
+    if (appliers().count(it.key())) continue;
+    Json allowed = Json::array();
+    for (std::string_view k : SETTINGS_SAVE_KEYS) allowed.push_back(std::string(k));
+    change.notices.push_back(Json{{"code", "ignored_key"}, {"key", it.key()}, {"allowed", allowed}});
+  }
+  auto range_notice = [&](const char* key, double stored, double lo, double hi, std::optional<double> given) {
+    if (!data.contains(key)) return;
+    if (!given) {
+      change.notices.push_back(Json{{"code", "ignored_value"}, {"key", key}, {"given", data[key]}});
+    } else if (*given != stored) {
+      change.notices.push_back(
+          Json{{"code", "clamped"}, {"key", key}, {"given", data[key]}, {"stored", stored}, {"range", Json::array({lo, hi})}});
+    }
+  };
+  if (data.contains("lock_timeout_minutes")) {
+    auto n = to_integer(data["lock_timeout_minutes"]);
+    range_notice("lock_timeout_minutes", static_cast<double>(next.lock_timeout_minutes), 1, 480,
+                 n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt);
+  }
+  if (data.contains("company_logo_height_mm"))
+    range_notice("company_logo_height_mm", next.company_logo_height_mm, 10.0, 70.0,
+                 to_number(data["company_logo_height_mm"]));
+  if (data.contains("language") && (!data["language"].is_string() || data["language"].get<std::string>() != next.language)) {
+    Json allowed = Json::array();
+    for (const std::string& l : config::valid_languages()) allowed.push_back(l);
+    change.notices.push_back(Json{{"code", "ignored_value"}, {"key", "language"}, {"given", data["language"]}, {"allowed", allowed}});
+  }
   change.settings = std::move(next);
   return change;
 }
