@@ -35,6 +35,8 @@ const std::vector<ErrorCodeDoc>& error_code_docs() {
       {CODE_INVALID_BODY, "the body is not a JSON object of named parameters",
        "before the method runs (a non-empty JSON array, or HTTP 400 for a scalar or a bad Content-Length)"},
       {"invalid_json", "the body is not valid JSON (or not UTF-8)", "HTTP 400 from the bridge"},
+      {"invalid_host", "the Host header names another host or port than this service's loopback address",
+       "HTTP 403 from the bridge, before anything else (`/health` too)"},
       {"unauthorized", "the X-Auth-Token header is missing or wrong", "HTTP 401 from the bridge"},
       {CODE_UNKNOWN_METHOD, "no bridge-exposed method of that name", "HTTP 404 (400 for an empty name) from the bridge"},
       {"not_found", "a path outside /api/ and /health", "HTTP 404 from the bridge"},
