@@ -101,7 +101,7 @@ TEST_F(WindowLauncher, OpensThePageWithTheFacade) {
 TEST_F(WindowLauncher, WithoutAWindowTheDialogFallbackRefuses) {
   app::KestraVaneAPI api{config::Settings{}};
   EXPECT_EQ(api.call("pick_paths", core::Json::object()),
-            core::Json::parse(R"({"ok": false, "error": "Kein UI-Fenster verbunden (GUI nicht gestartet?)."})"));
+            core::Json::parse(R"({"ok": false, "error": "Kein UI-Fenster verbunden (GUI nicht gestartet?).", "code": "refused"})"));
 }
 
 TEST_F(WindowLauncher, MissingToolkitOrPage) {

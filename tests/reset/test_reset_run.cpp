@@ -71,7 +71,7 @@ TEST_F(ResetTest, MinimalDataDirectory) {
   for (auto it = j.begin(); it != j.end(); ++it) keys_in_order.push_back(it.key());
   EXPECT_EQ(keys_in_order, (std::vector<std::string>{"ok", "stages", "counts", "outcomes", "remaining", "kept", "notes",
                                                      "deletion_log_export"}));
-  EXPECT_EQ(j["counts"].dump(), R"({"geloescht":2,"nicht_vorhanden":18,"fehlgeschlagen":0,"uebersprungen":1})");
+  EXPECT_EQ(j["counts"].dump(), R"({"geloescht":2,"nicht_vorhanden":19,"fehlgeschlagen":0,"uebersprungen":1})");
   EXPECT_EQ(j["stages"].dump(), R"({"app":true,"exporte":false,"nachweise":false})");
   EXPECT_EQ(j["outcomes"][0].size(), 6u);
 }

@@ -268,7 +268,10 @@ TEST(Tripwire, FoldIsCaseFoldingOnlyWhereTheyAgree) {
 }
 
 // The surrogate test answers as the tripwire does for a text standing
-// alone, over values of every kind the tripwire treats differently.
+// alone, over values of every kind the tripwire treats differently, except
+// that it is stricter about a value inside a longer word: the tripwire lets
+// "Kesslerstraße" pass as another word, but a surrogate holding a real value
+// anywhere is never chosen.
 TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
   Session s = with({{U"Thomas Kessler", U"Jan Berg"},
                     {U"Kessler", U"Berg"},
@@ -282,10 +285,11 @@ TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
   struct Case {
     std::u32string text;
     bool trips;
+    bool surrogate_trips = trips;  // the surrogate test, where it is stricter
   } cases[] = {
       {U"Jonas Peters", true},     {U"Jonas Peterson", false}, {U"Peter", true},
       {U"PETER", true},            {U"Isik Demir", false},     {U"IŞIK", true},
-      {U"Thomas  Kessler", true},  {U"Kesslerstraße", true},   {U"AB Bau", true},
+      {U"Thomas  Kessler", true},  {U"Kesslerstraße", false, true}, {U"AB Bau", true},
       {U"ABC Bau", false},         {U"Aber", true},            {U"aber", false},
       {U"Hannah", false},          {U"Annas Buch", true},      {U"Bruno Falk", false},
       {U"Hund und Katze", true},   {U"Hundund", false},        {U"STRASSE 12", true},
@@ -294,8 +298,8 @@ TEST(Tripwire, SurrogateTestAgreesWithTheTripwire) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(!find_leaks(c.text, &s).empty(), c.trips) << core::to_utf8(c.text);
-    EXPECT_EQ(trips_on(c.text, s), c.trips) << core::to_utf8(c.text);
-    EXPECT_EQ(trips_on(c.text, core::casefold(c.text), s), c.trips) << core::to_utf8(c.text);
+    EXPECT_EQ(trips_on(c.text, s), c.surrogate_trips) << core::to_utf8(c.text);
+    EXPECT_EQ(trips_on(c.text, core::casefold(c.text), s), c.surrogate_trips) << core::to_utf8(c.text);
   }
   // Given the text's case folding, the test answers as without it, also
   // where the tripwire's fold differs from the case folding (white space

@@ -326,9 +326,12 @@ TEST(Mapping, CollisionTestFindsValuesByTheTripwiresFold) {
       Mapping m(s, U"x", true, true, g.fn());
       EXPECT_EQ(m._collides_with_known_real(c.candidate, "FIRMA", U"Someone Else"), c.want)
           << kestravane::core::to_utf8(c.real) << " / " << kestravane::core::to_utf8(c.candidate);
-      EXPECT_EQ(m._collides_with_known_real(c.candidate, "FIRMA", U"Someone Else"),
-                !find_leaks(c.candidate, &s).empty())
-          << kestravane::core::to_utf8(c.real) << " / " << kestravane::core::to_utf8(c.candidate);
+      // Never laxer than the tripwire; stricter about a value inside a
+      // longer word ("Peter" in "Peterson"), which the tripwire passes.
+      if (!find_leaks(c.candidate, &s).empty()) {
+        EXPECT_TRUE(m._collides_with_known_real(c.candidate, "FIRMA", U"Someone Else"))
+            << kestravane::core::to_utf8(c.real) << " / " << kestravane::core::to_utf8(c.candidate);
+      }
     }
   }
 }

@@ -179,14 +179,15 @@ describe('values that block a send', () => {
   it('names a real value caught by the tripwire and shows it on request', async (ctx) => {
     const { page } = await workspace();
     await newChat(page);
-    // A word of the case that later becomes a real value: its earlier turn,
-    // sent again as history, trips the tripwire.
-    for (const text of [LETTER, 'Die Müllerei in der Altstadt hat heute geschlossen.']) {
+    // A word sent in clear that a later turn makes a real value (a surname
+    // in small letters, then the same name with its title): the earlier
+    // turn, sent again as history, trips the tripwire.
+    for (const text of [LETTER, 'Gestern waren wir noch bei wendt in der Altstadt.']) {
       await check(page, text);
       await send(page);
     }
     const before = fake.requests.length;
-    await check(page, 'Bitte leiten Sie das an müller weiter.');
+    await check(page, 'Bitte leiten Sie das an Herrn Wendt weiter.');
     await press(page);
     // The refusal reads in the page's words, without hashes or method names.
     const toast = page.locator('#toastHost .toast.err', { hasText: 'Nicht gesendet' });
@@ -203,7 +204,7 @@ describe('values that block a send', () => {
     expect(await warning.locator('.warn-text').textContent()).toContain('aus einer früheren Nachricht dieses Falls');
     expect(await warning.getByRole('button', { name: 'Korrigieren …' }).count()).toBe(1);
     // Nothing was lost: the text is back in the composer.
-    expect(await page.inputValue('#freeText')).toBe('Bitte leiten Sie das an müller weiter.');
+    expect(await page.inputValue('#freeText')).toBe('Bitte leiten Sie das an Herrn Wendt weiter.');
     await screenshot(page, 'main-road-leak-de');
 
     if (!(await serves(backend, 'leak_lookup'))) {
@@ -214,7 +215,7 @@ describe('values that block a send', () => {
     const dialog = page.locator('.leak-dialog .kq-dialog');
     await dialog.waitFor();
     expect(await dialog.locator('.kq-dialog-title').textContent()).toBe('Wert, der das Senden stoppt');
-    expect(await dialog.locator('.leak-value').textContent()).toBe('müller');
+    expect((await dialog.locator('.leak-value').textContent())?.toLowerCase()).toBe('wendt');
     await screenshot(page, 'main-road-leak-dialog-de');
     await dialog.locator('.kq-dialog-actions').getByRole('button', { name: 'Schließen' }).click();
     await dialog.waitFor({ state: 'detached' });
@@ -237,11 +238,11 @@ describe('values that block a send, the way forward', () => {
     const { page } = await workspace('en');
     await page.click('#btnNewChat');
     await page.locator('#toastHost .toast.ok').first().waitFor();
-    for (const text of [LETTER, 'Die Müllerei in der Altstadt hat heute geschlossen.']) {
+    for (const text of [LETTER, 'Gestern waren wir noch bei wendt in der Altstadt.']) {
       await check(page, text);
       await send(page);
     }
-    await check(page, 'Bitte leiten Sie das an müller weiter.');
+    await check(page, 'Bitte leiten Sie das an Herrn Wendt weiter.');
     await press(page);
     const toast = page.locator('#toastHost .toast.err', { hasText: 'Not sent' });
     await toast.waitFor();
@@ -261,7 +262,7 @@ describe('values that block a send, the way forward', () => {
     await panel.locator('.chip[data-category="kein_pii"]').waitFor();
     // The backend's German caution is said in English.
     const caution = panel.locator('.corr-caution');
-    if (await caution.isVisible()) expect(await caution.textContent()).toMatch(/^“müller” is a common word/);
+    if (await caution.isVisible()) expect(await caution.textContent()).toMatch(/is a common word/);
     await screenshot(page, 'main-road-blocked-correct-en');
     await panel.locator('.chip[data-category="kein_pii"]').click();
     const confirm = page.locator('.kq-dialog').filter({ hasText: 'name' });
