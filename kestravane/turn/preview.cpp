@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "kestravane/config/local_runtime.h"
-#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/guard/tripwire.h"
@@ -23,13 +22,6 @@
 
 namespace kestravane::turn {
 namespace {
-
-// The hash a leak message names first ("Hash 1a2b3c4d" / "Hashes ...").
-std::string first_leak_hash(const std::string& message) {
-  static const auto re = core::Regex::compile(std::string_view(R"(Hash(?:es)? ([0-9a-f]{8}))"));
-  if (auto m = re->search(core::to_u32_lenient(message))) return core::to_utf8(m->group(1));
-  return "";
-}
 
 std::vector<std::u32string> real_values(const session::Session& session) {
   std::vector<std::u32string> out;
@@ -62,7 +54,7 @@ std::variant<PreviewPrompt, Refusal> assemble_preview_prompt(const TurnRequest& 
     return Refusal{refusal.message(), refusal.gate()};
   } catch (const engine::LeakError& leak) {
     out.knowledge_leak =
-        LeakFinding{"firmenwissen", part_label("firmenwissen", request.lang), first_leak_hash(leak.what())};
+        LeakFinding{"firmenwissen", part_label("firmenwissen", request.lang), leak.digests().empty() ? std::string() : leak.digests().front()};
   }
   return out;
 }
