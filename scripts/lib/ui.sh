@@ -47,20 +47,20 @@ ui_tools_ready() {
     [ "$("$dir/bin/node" --version 2>/dev/null)" = "v${KV_NODE_VERSION}" ]
 }
 
-# Fetches `spec` with the machine's npm into `dest` and checks the file
+# Fetches `package` (name@version) with the machine's npm into `dest` and checks the file
 # against the pinned `integrity` ("sha512-" and base64, as the registry
 # publishes it). Prints the file's path.
 ui_fetch_checked() {
-  local spec="$1" integrity="$2" dest="$3" files want got
+  local package="$1" integrity="$2" dest="$3" files want got
   mkdir -p "$dest"
-  (cd "$dest" && npm pack --no-audit --no-fund --loglevel=error "$spec" >/dev/null) ||
-    ui_fail "npm could not fetch $spec from the registry" || return 1
+  (cd "$dest" && npm pack --no-audit --no-fund --loglevel=error "$package" >/dev/null) ||
+    ui_fail "npm could not fetch $package from the registry" || return 1
   files=("$dest"/*.tgz)
-  [ ${#files[@]} -eq 1 ] && [ -f "${files[0]}" ] || ui_fail "npm pack $spec gave no package file" || return 1
+  [ ${#files[@]} -eq 1 ] && [ -f "${files[0]}" ] || ui_fail "npm pack $package gave no package file" || return 1
   want="$(printf '%s' "${integrity#sha512-}" | base64 -d | od -An -v -tx1 | tr -d ' \n')"
   got="$(sha512sum "${files[0]}" | cut -d' ' -f1)"
   if [ -z "$want" ] || [ "$got" != "$want" ]; then
-    ui_fail "$spec does not match its pinned checksum ($integrity); nothing of it was installed"
+    ui_fail "$package does not match its pinned checksum ($integrity); nothing of it was installed"
     return 1
   fi
   echo "${files[0]}"
