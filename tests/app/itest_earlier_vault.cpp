@@ -69,18 +69,20 @@ std::string document(const std::vector<std::string>& facts, int filler, int seed
 
 // A question over a case's documents; case A holds more chunks than a
 // question retrieves (5), so the index decides which reach the prompt.
+// Which ones depends on the vault's surrogates (the index holds pseudonymised
+// text), so only the comparison with the new vault pins them down; the
+// restored answer (the fake repeats the prompt) holds the question's real
+// name in any vault.
 struct Question {
   std::string case_id;
   std::string text;
   int chunks_used;
-  std::string cited_file;  // a file the answer must cite
-  std::string restored;    // a real value the restored answer holds
+  std::string restored;  // a real value the restored answer holds
 };
 const std::vector<Question> QUESTIONS = {
-    {CASE_A, "Wann hat Frau Lea Becker den Zaun errichtet?", 5, "klage.txt", "Frau Lea Becker errichtete"},
-    {CASE_A, "Was hat der Sachverständige Dr. Martin Schulz zur Hecke festgestellt?", 5, "protokoll.txt",
-     "Dr. Martin Schulz stellte fest"},
-    {CASE_B, "Wer erbt das Haus von Frau Erika Hoffmann?", 1, "testament.txt", "Neffe Paul Hoffmann"},
+    {CASE_A, "Wann hat Frau Lea Becker den Zaun errichtet?", 5, "Frau Lea Becker"},
+    {CASE_A, "Was hat der Sachverständige Dr. Martin Schulz zur Hecke festgestellt?", 5, "Dr. Martin Schulz"},
+    {CASE_B, "Wer erbt das Haus von Frau Erika Hoffmann?", 1, "Frau Erika Hoffmann"},
 };
 
 // Everything asked in one backend's life: each call with its reply, and
@@ -122,7 +124,7 @@ class EarlierVault : public ::testing::Test {
     return backend_->call(method, dump_utf8(args));
   }
   Json data_of(const std::string& method, const Json& args) {
-    const Json r = call(method, args);
+    Json r = call(method, args);  // not const: a refusal has no "data"
     EXPECT_EQ(r["ok"], true) << method << ": " << dump_utf8(r).substr(0, 600);
     return r["data"];
   }
@@ -209,12 +211,15 @@ class EarlierVault : public ::testing::Test {
   static void expect_sound(const Round& r) {
     std::map<std::string, Json> replies(r.calls.begin(), r.calls.end());
     for (const Question& q : QUESTIONS) {
-      const Json& reply = replies["search_case " + q.text];
+      Json& reply = replies["search_case " + q.text];
       EXPECT_EQ(reply["mode"], "retrieval") << q.text;  // the index was found and used
       EXPECT_EQ(reply["chunks_used"], q.chunks_used) << q.text;
-      EXPECT_NE(reply["refs"].dump().find(q.cited_file), std::string::npos) << q.text << ": " << reply["refs"].dump();
-      EXPECT_NE(reply["answer"].get<std::string>().find(q.restored), std::string::npos) << q.text;
+      EXPECT_FALSE(reply["refs"].empty()) << q.text;
+      EXPECT_NE(reply.value("answer", std::string()).find(q.restored), std::string::npos) << q.text;
     }
+    int chunks_a = 0;
+    for (const Json& d : replies["list_documents " + CASE_A]) chunks_a += d.value("chunks", 0);
+    EXPECT_GT(chunks_a, 5);
     EXPECT_EQ(r.requests.size(), QUESTIONS.size() + 1);  // and the chat's
     for (const AiRequest& q : r.requests) {
       const std::string body = dump_utf8(q.body);
