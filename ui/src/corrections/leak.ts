@@ -80,7 +80,7 @@ export async function showLeakValue(caseId: string, hash: string): Promise<void>
       el('p', { class: 'leak-note' }, translate('leak_local_only')),
       el('p', { class: 'leak-label' }, translate('leak_value_label')),
       el('p', { class: 'leak-value' }, asText(data.value)),
-      el('p', { class: 'leak-label' }, translate('leak_rules_label')),
+      el('p', { class: 'leak-label' }, translate('leak_rules_label', { n: rules.length })),
     );
     if (rules.length === 0) body.append(el('p', { class: 'muted' }, translate('leak_no_rule')));
     else {

@@ -125,8 +125,9 @@ describe('progressLine', () => {
       { phase: 'pseudonymisieren', files_total: 3, files_done: 2, file_name: 'Gutachten.pdf', chunks_total: 40, chunks_done: 12 },
       'Pseudonymisiere Dokument 2 von 3 · Abschnitt 12 von 40 · Gutachten.pdf',
     ],
-    ['indexing', { phase: 'indexieren', files_total: 3, files_done: 3 }, 'Baue den Suchindex über 3 Datei(en) …'],
-    ['done, the answer on its way', { active: false, phase: 'fertig', files_total: 3, files_done: 3 }, '3 Datei(en) gelesen — Ergebnis folgt …'],
+    ['indexing', { phase: 'indexieren', files_total: 3, files_done: 3 }, 'Baue den Suchindex über 3 Dateien …'],
+    ['indexing one file', { phase: 'indexieren', files_total: 1, files_done: 1 }, 'Baue den Suchindex über 1 Datei …'],
+    ['done, the answer on its way', { active: false, phase: 'fertig', files_total: 3, files_done: 3 }, '3 Dateien gelesen — Ergebnis folgt …'],
     ['an aborted ingest says nothing', { active: false, phase: 'abgebrochen', files_total: 3 }, ''],
     ['counts beyond the total are cut', { phase: 'lesen', files_total: 2, files_done: 5 }, 'Lese Datei 2 von 2'],
   ];
