@@ -393,7 +393,9 @@ export const de = {
   leak_rules_label: '{n, plural, one {Verursachende Regel:} other {Verursachende Regeln:}}',
   leak_no_rule:
     'Keine gelernte Regel mehr auffindbar (Wert kam aus einem anderen Pfad oder die Regel wurde bereits gelöscht).',
-  leak_remove_rule: 'Verursachende Regel ebenfalls löschen',
+  leak_remove_rule: '{n, plural, one {Verursachende Regel ebenfalls löschen} other {Verursachende Regeln ebenfalls löschen}}',
+  leak_rule_kind_category: 'eigene Kategorie',
+  leak_rule_kind_pattern: 'gelerntes Muster',
   leak_dismiss: 'Als unproblematisch merken',
   leak_dismissed_repoison:
     'Als unproblematisch gemerkt, aber die verursachende Regel ist noch aktiv — sie könnte bei der nächsten Vorschau erneut greifen.',

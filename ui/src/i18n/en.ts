@@ -380,7 +380,9 @@ export const en: MessageTable = {
   leak_rules_label: '{n, plural, one {Rule causing it:} other {Rules causing it:}}',
   leak_no_rule:
     'No learned rule can be found any more (the value came from another path, or the rule has already been deleted).',
-  leak_remove_rule: 'Delete the rule causing it as well',
+  leak_remove_rule: '{n, plural, one {Delete the rule causing it as well} other {Delete the rules causing it as well}}',
+  leak_rule_kind_category: 'own category',
+  leak_rule_kind_pattern: 'learned pattern',
   leak_dismiss: 'Mark as unproblematic',
   leak_dismissed_repoison:
     'Marked as unproblematic, but the rule causing it is still active — it could apply again at the next preview.',

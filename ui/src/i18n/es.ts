@@ -384,7 +384,9 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   leak_value_label: 'Valor:',
   leak_rules_label: '{n, plural, one {Regla causante:} other {Reglas causantes:}}',
   leak_no_rule: 'Ya no se encuentra ninguna regla aprendida (el valor llegó por otra vía o la regla ya se eliminó).',
-  leak_remove_rule: 'Eliminar también la regla causante',
+  leak_remove_rule: '{n, plural, one {Eliminar también la regla causante} other {Eliminar también las reglas causantes}}',
+  leak_rule_kind_category: 'categoría propia',
+  leak_rule_kind_pattern: 'patrón aprendido',
   leak_dismiss: 'Marcar como inofensivo',
   leak_dismissed_repoison:
     'Marcado como inofensivo, pero la regla causante sigue activa: podría volver a aplicarse en la próxima vista previa.',

@@ -388,7 +388,9 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   leak_rules_label: '{n, plural, one {Règle à l’origine :} other {Règles à l’origine :}}',
   leak_no_rule:
     'Aucune règle apprise n’est plus trouvable (la valeur vient d’une autre source, ou la règle a déjà été supprimée).',
-  leak_remove_rule: 'Supprimer aussi la règle à l’origine',
+  leak_remove_rule: '{n, plural, one {Supprimer aussi la règle à l’origine} other {Supprimer aussi les règles à l’origine}}',
+  leak_rule_kind_category: 'catégorie personnelle',
+  leak_rule_kind_pattern: 'motif appris',
   leak_dismiss: 'Marquer comme sans risque',
   leak_dismissed_repoison:
     'Marquée comme sans risque, mais la règle à l’origine est toujours active — elle pourrait s’appliquer de nouveau au prochain aperçu.',

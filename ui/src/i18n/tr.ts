@@ -378,7 +378,9 @@ export const tr: MessageTable = {
   leak_value_label: 'Değer:',
   leak_rules_label: '{n, plural, one {Neden olan kural:} other {Neden olan kurallar:}}',
   leak_no_rule: 'Öğrenilmiş bir kural artık bulunamıyor (değer başka bir yoldan geldi veya kural zaten silindi).',
-  leak_remove_rule: 'Neden olan kuralı da sil',
+  leak_remove_rule: '{n, plural, one {Neden olan kuralı da sil} other {Neden olan kuralları da sil}}',
+  leak_rule_kind_category: 'özel kategori',
+  leak_rule_kind_pattern: 'öğrenilmiş kalıp',
   leak_dismiss: 'Sorunsuz olarak işaretle',
   leak_dismissed_repoison:
     'Sorunsuz olarak işaretlendi, ancak neden olan kural hâlâ etkin — bir sonraki önizlemede yeniden devreye girebilir.',
