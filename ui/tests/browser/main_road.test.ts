@@ -134,6 +134,8 @@ describe('check and send', () => {
     const answer = await page.locator('.turn .bubble.answer').last().textContent();
     for (const real of REAL_VALUES) expect(answer).toContain(real);
     expect(await page.textContent('#pvTrust')).toBe('✓ Gesendet — exakt dieser Text hat das Gerät verlassen (3 Angaben ersetzt).');
+    // The check's "preview ready" no longer holds once the text is sent.
+    expect(await page.locator('#toastHost .toast', { hasText: 'Vorschau erstellt' }).count()).toBe(0);
     expect(await page.inputValue('#freeText')).toBe('');
     expect(await page.textContent('#btnSend')).toBe('Prüfen');
     expect(await page.locator('.turn .bubble-origin').first().textContent()).toBe('deine Eingabe · blieb auf diesem Gerät');
