@@ -244,7 +244,7 @@ describe('the case road', () => {
     expect(await progress.textContent()).toMatch(/Datei|Dokument|Suchindex/);
     await screenshot(page, 'case-road-ingest-progress-de');
     release();
-    await toast(page, '3 Datei(en), 3 Abschnitt(e) · indexiert: 3').waitFor();
+    await toast(page, '3 Dateien, 3 Abschnitte · indexiert: 3').waitFor();
     await page.unroute('**/api/ingest_paths');
     await expect.poll(() => progress.isVisible()).toBe(false);
     expect((await api.of('ingest_paths'))[0].args).toEqual({ case_id: CASE, paths: files });
