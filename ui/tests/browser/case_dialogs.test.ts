@@ -241,7 +241,7 @@ describe('English', () => {
     expect(await docs.locator('.kq-dialog-title').textContent()).toBe('Documents — Claim Berger');
     await docs.getByRole('button', { name: 'What is missing?' }).click();
     await docs.locator('.analysis-summary').waitFor();
-    expect(await docs.locator('.analysis-summary').textContent()).toMatch(/^2 document\(s\) checked · \d+ missing · /);
+    expect(await docs.locator('.analysis-summary').textContent()).toMatch(/^2 documents checked · \d+ missing · /);
     await screenshot(page, 'documents-dialog-en');
     await docs.locator('.kq-dialog-close').click();
 

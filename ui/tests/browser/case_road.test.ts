@@ -263,7 +263,7 @@ describe('the case road', () => {
     const missing = docs.locator('.analysis-pane[data-pane="missing"]');
     await missing.locator('.analysis-summary').waitFor();
     expect(await missing.locator('.analysis-summary').textContent()).toMatch(
-      /^3 Dokument\(e\) geprüft · \d+ fehlend · \d+ erfüllt · \d+ nicht prüfbar$/,
+      /^3 Dokumente geprüft · \d+ fehlend · \d+ erfüllt · \d+ nicht prüfbar$/,
     );
     await missing.locator('.analysis-row.status-ok', { hasText: 'Schadenmeldung' }).waitFor();
     await missing.locator('.analysis-row.status-bad', { hasText: 'Versicherungsschein' }).waitFor();

@@ -173,7 +173,7 @@ describe('tools', () => {
     await box(0).check();
     await page.click('#tableWrite');
     const out = path.join(workDir, 'mandanten_pseudonymisiert.csv');
-    await expect.poll(() => page.textContent('#tableResult')).toMatch(/^Geschrieben: .*mandanten_pseudonymisiert\.csv — 2 Zeile\(n\), 1 Spalte\(n\) pseudonymisiert/);
+    await expect.poll(() => page.textContent('#tableResult')).toMatch(/^Geschrieben: .*mandanten_pseudonymisiert\.csv — 2 Zeilen, 1 Spalte pseudonymisiert/);
     const written = readFileSync(out, 'utf8');
     expect(written).not.toContain('Thomas Müller');
     expect(written).not.toContain('Anna Schmidt');
