@@ -273,7 +273,7 @@ describe('the case road', () => {
     const compare = docs.locator('.analysis-pane[data-pane="compare"]');
     await compare.locator('.analysis-summary').waitFor();
     expect(await missing.isVisible()).toBe(false);
-    expect(await compare.locator('.analysis-summary').textContent()).toMatch(/Abweichung\(en\) in 1 verglichenen Paar\(en\)$/);
+    expect(await compare.locator('.analysis-summary').textContent()).toMatch(/^(1 Abweichung|(?:0|[2-9]|\d{2,}) Abweichungen) in 1 verglichenen Paar$/);
     const netto = compare.locator('.analysis-row.status-bad', { hasText: 'Nettobetrag' });
     await netto.waitFor();
     expect(await netto.textContent()).toContain('1.200,00 (Kostenvoranschlag.pdf');
