@@ -114,6 +114,15 @@ describe('findingDetail', () => {
     ['only what is present', { status: 'nicht_pruefbar', reason: '', basis: 'Vertrag' }, 'Vertrag'],
     ['nothing', { status: 'erfuellt', refs: [] }, ''],
   ])('%s', (_name, finding, detail) => expect(findingDetail(finding)).toBe(detail));
+
+  it('says a reason in the page’s words where it has them, and keeps the backend’s otherwise', () => {
+    const own = (status: string) => (status === 'fehlt' ? 'no document of this type in the case' : null);
+    expect(findingDetail({ status: 'fehlt', reason: 'kein Dokument vom Typ police in der Akte', basis: '§ 30 VVG' }, undefined, own)).toBe(
+      'no document of this type in the case — § 30 VVG',
+    );
+    expect(findingDetail({ status: 'nicht_pruefbar', reason: 'Merkmal offen' }, undefined, own)).toBe('Merkmal offen');
+    expect(findingDetail({ status: 'fehlt', reason: '', basis: 'Vertrag' }, undefined, own)).toBe('Vertrag');
+  });
 });
 
 describe('progressLine', () => {
