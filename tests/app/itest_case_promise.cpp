@@ -309,7 +309,9 @@ TEST_F(CasePromise, AValueLearnedLateDoesNotTurnEarlierHistoryIntoALeak) {
 }
 
 // leak_dismiss tells the truth about what happens next: a value of the
-// bound client is seeded again at the next turn that names the client.
+// bound client is seeded again at the next turn that names the client, and
+// a value the detection finds on its own (a street with its number) is
+// mapped again by the next turn.
 TEST_F(CasePromise, DismissingABoundClientsValueSaysItComesBack) {
   bound_case("Verwerfen");
   const Json p = preview("Herr Holger Sievers, Kantstraße 112, 10627 Potsdam.", "Verwerfen", {{"client_id", "brandt"}});
@@ -317,7 +319,7 @@ TEST_F(CasePromise, DismissingABoundClientsValueSaysItComesBack) {
     std::string real;
     bool will_repoison;
   };
-  for (const Case& c : {Case{"Berlin", true}, Case{"Bergmannstraße 41", true}, Case{"Kantstraße 112", false}}) {
+  for (const Case& c : {Case{"Berlin", true}, Case{"Bergmannstraße 41", true}, Case{"Kantstraße 112", true}}) {
     SCOPED_TRACE(c.real);
     const Json r = call("leak_dismiss", {{"case_id", "Verwerfen"}, {"hash", leak_hash(c.real)}});
     ASSERT_EQ(r["ok"], true) << r.dump();
