@@ -1223,7 +1223,8 @@ const Regression kRegressions[] = {
     // row).
     {"SurnameFirstSecondCallEcho", U"Sz, Julia", "token", "DE", nullptr},
     // A lower-case repeat of a company short form stayed in the first call's
-    // output.
+    // output (the echo of the call's known values after the step table now
+    // replaces it).
     {"LowerCaseCompanyShortForm", U"Nordlicht UG Nordlicht nordlicht. ", "fake", "DE", nullptr},
     // A capitals surname beside a title-case repeat found by the residual
     // sweep stayed in the output (fixed in the anonymiser: the sweep gives
