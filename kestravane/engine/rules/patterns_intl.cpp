@@ -207,9 +207,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
   // A date with an abbreviated English month, as mail headers and English
   // letters write it ("Date: Thu, 17 Apr 2025 14:02:19 +0200", "11 Apr
-  // 2025"): day, the three-letter month in its own letter case, year.
+  // 2025"): day, the three-letter month in its own letter case, year. The
+  // German abbreviations after a day with its dot too, as German mail
+  // programs quote a header ("Am Mo., 7. Apr. 2025 um 14:02 schrieb").
   out.push_back({"DATE_MONTH_ABBR_EN",
-                 UR"~((?<![\w.])(\d{1,2}[ \t](?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)\.?[ \t]\d{4})(?![\w.]\d))~"});
+                 UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t]\d{4})(?![\w.]\d))~"});
   // A person's full name after a name or party label and a colon, alone on
   // its line or before a comma or bracket ("Nom : Théodore Castagnède",
   // "Adı Soyadı: Ferhunde Akçalıoğlu", "Insured: Thaddeus Brightwell"): two

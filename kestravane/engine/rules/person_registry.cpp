@@ -423,18 +423,28 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
       if (all) found.push_back(k);
     }
   }
-  // An ambiguous mention is never resolved.
-  if (found.size() != 1) return std::nullopt;
+  if (found.empty()) return std::nullopt;
 
-  const Text& key = *found.front();
-  const session::PersonIndexEntry& entry = index.at(key);
-  std::vector<Text> fake_words;
-  for (std::u32string_view w : words) {
-    const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
-    if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
-    fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
-  }
-  return Resolution{key, core::join(U" ", fake_words)};
+  // The fake words of the mention under one entry, or nothing.
+  const auto fake_of = [&](const Text& key) -> std::optional<Text> {
+    const session::PersonIndexEntry& entry = index.at(key);
+    std::vector<Text> fake_words;
+    for (std::u32string_view w : words) {
+      const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
+      if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
+      fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
+    }
+    return core::join(U" ", fake_words);
+  };
+  const auto first = fake_of(*found.front());
+  if (!first) return std::nullopt;
+  // A mention that fits several persons is resolved only when all of them
+  // give it the same fake words (members of a family share their surrogate
+  // surname, so "Frau Brandt" reads the same whichever Brandt is meant);
+  // otherwise it stays ambiguous and is never resolved.
+  for (std::size_t i = 1; i < found.size(); ++i)
+    if (fake_of(*found[i]) != first) return std::nullopt;
+  return Resolution{*found.front(), *first};
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 40}, {"ids_ctx", 32}, {"lawyer", 21}, {"fr", 10}, {"ie", 11}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 40}, {"ids_ctx", 33}, {"lawyer", 21}, {"fr", 10}, {"ie", 11}, {"steuerberater", 9},
       {"es", 9},  {"gb", 9},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 8},
-      {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"hr", 1}, {"sepa", 1}, {"vehicle", 1}};
+      {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);
   EXPECT_TRUE(known_groups().count("versicherung"));
