@@ -108,10 +108,12 @@ class MenuDriver {
       image = x_.capture_screen(wx, wy, ww, wh);
       if (boxes.empty() || (last && boxes.back() == *last)) return false;
       open = boxes.back();
-      // Dark label text on the menu's light background.
+      // Drawn: the menu's white background (the page behind is dark) with
+      // dark label text on it.
       const int x0 = std::max(0, open->x - wx), y0 = std::max(0, open->y - wy);
       const int x1 = std::min(ww, open->x - wx + open->width), y1 = std::min(wh, open->y - wy + open->height);
-      return x1 > x0 && y1 > y0 && image.dark_share(110, x0, y0, x1, y1) > 0.01;
+      return x1 > x0 && y1 > y0 && image.share({0xFF, 0xFF, 0xFF}, 12, x0, y0, x1, y1) > 0.5 &&
+             image.dark_share(110, x0, y0, x1, y1) > 0.01;
     });
     return drawn ? open : std::nullopt;
   }
