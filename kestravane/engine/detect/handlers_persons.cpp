@@ -713,10 +713,35 @@ Text _h_learned_name_bare(const Match& m, const PatternStep& step, PipelineConte
 
 // ---- registration -----------------------------------------------------------------------------
 
+// A full name alone on its line after a closing formula: a first word that
+// is no known first name must not be an ordinary word of the language, nor
+// may any later word be ("Yours sincerely,\nRevenue Commissioners" signs
+// an office, not a person).
+Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View text = m.subject();
+  const View value = m.group(1);
+  // The word after a particle is the surname it leads ("Le Quintrec"), not
+  // a noun after an article.
+  bool first = true, after_particle = false;
+  std::size_t at = 0;
+  for (const Text& w : core::split(value)) {
+    const std::size_t off = value.find(w, at);
+    at = off + w.size();
+    const bool skip = (first && known_first(w)) || after_particle;
+    after_particle = !first && patterns::is_name_particle(w);
+    first = false;
+    if (skip || after_particle) continue;
+    if (weak_word_declines(text, m.start(1) + off, w, ctx)) return m.str();
+  }
+  return handle_prefix_group1(m, step, ctx);
+}
+
 namespace {
 const HandlerTable& table() {
   static const HandlerTable t = {
       {"person_titled", _h_person_titled},
+      {"signature_name", _h_signature_name},
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
       {"role_colon_name", _h_role_colon_name},
