@@ -426,6 +426,10 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
     if (_surname_blocked(final_word, evidence)) return m.str();
   }
   if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) return m.str();
+  // Without a salutation, an ordinary word that is no known first name opens
+  // an institution's name, not a person's ("Hospital Comarcal del Bierzo",
+  // "Servicio de Medicina Interna").
+  if (!has(m, 1) && !evidence && weak_word_declines(m.subject(), m.start(2), given, ctx)) return m.str();
   std::vector<Text> parts;
   if (has(m, 1)) parts.push_back(m.str(1));
   for (std::size_t g : {2u, 3u, 4u}) parts.push_back(core::collapse_whitespace(m.group(g)));

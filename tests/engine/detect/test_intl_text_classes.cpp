@@ -269,6 +269,22 @@ TEST(IntlTextClasses, TitlePairsWithOneSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// A Spanish double surname after "Dra."/"Dr." keeps its title; without a
+// salutation, an ordinary word opens an institution's name, not a person's.
+TEST(IntlTextClasses, SpanishDoubleSurnames) {
+  const Row rows[] = {
+      {"ES", U"Informe firmado por la Dra. Amaia Zubizarreta Etxeberria, médica adjunta.",
+       U"Dra. Amaia Zubizarreta Etxeberria", "P"},
+      {"ES", U"Visto por el Dr. Fermín Olaizola Ugarte en consulta.", U"Dr. Fermín Olaizola Ugarte", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"ES", U"Centro Comarcal de Salud Mental, planta baja.", U"", ""},
+      {"ES", U"Unidad de Cuidados Intensivos del hospital.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
 TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
   struct Labelled {
     const char* country;
