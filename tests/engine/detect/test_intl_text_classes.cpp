@@ -285,6 +285,23 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
   for (const auto& r : kept) check(r);
 }
 
+// "Sayın Yetkili" and "Sayın İlgili" address whoever reads the letter; a
+// date inside a longer dotted chain of numbers is a tariff or version code.
+TEST(IntlTextClasses, SalutationRolesAndDottedCodesStay) {
+  const Row kept[] = {
+      {"TR", U"Sayın Yetkili,\nekteki teklifimizi bilgilerinize sunarız.", U"", ""},
+      {"TR", U"Sayın İlgili,\nbaşvurunuz alınmıştır.", U"", ""},
+      {"TR", U"Gümrük tarife kodu 8516.60.10.00.00 olarak beyan edilmiştir.", U"", ""},
+      {"GB", U"Firmware 3.14.07.22.1 fixes the pairing fault.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  const Row rows[] = {
+      {"TR", U"Sayın Yetkili, sözleşme 12.05.2025 tarihinde Nevzat Akgündüz tarafından imzalandı.", U"12.05.2025",
+       "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
   struct Labelled {
     const char* country;
