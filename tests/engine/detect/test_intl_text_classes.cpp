@@ -269,6 +269,15 @@ TEST(IntlTextClasses, TitlePairsWithOneSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// A Breton surname keeps its final c'h.
+TEST(IntlTextClasses, BretonSurnamesKeepTheirDigraph) {
+  const Row rows[] = {
+      {"FR", U"Livraison pour M. Erwan Le Bec'h, 4 rue du Port, 29900 Concarneau", U"M. Erwan Le Bec'h", "P"},
+      {"FR", U"Rendez-vous avec Mme Kerc'hoz demain matin.", U"Mme Kerc'hoz", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A Spanish double surname after "Dra."/"Dr." keeps its title; without a
 // salutation, an ordinary word opens an institution's name, not a person's.
 TEST(IntlTextClasses, SpanishDoubleSurnames) {
