@@ -717,26 +717,31 @@ Text _h_learned_name_bare(const Match& m, const PatternStep& step, PipelineConte
 
 // ---- registration -----------------------------------------------------------------------------
 
-// A full name alone on its line after a closing formula: a first word that
-// is no known first name must not be an ordinary word of the language, nor
-// may any later word be ("Yours sincerely,\nRevenue Commissioners" signs
-// an office, not a person).
+// A full name after a name label or alone on its line after a closing
+// formula: a name whose first word is a known first name is taken as it
+// stands ("Rose Baker"); otherwise no word may be an ordinary word of the
+// language ("Yours sincerely,\nRevenue Commissioners" signs an office, "To:
+// Sales Team" addresses no person).
 Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View text = m.subject();
   const View value = m.group(1);
-  // The word after a particle is the surname it leads ("Le Quintrec"), not
-  // a noun after an article.
-  bool first = true, after_particle = false;
-  std::size_t at = 0;
-  for (const Text& w : core::split(value)) {
-    const std::size_t off = value.find(w, at);
-    at = off + w.size();
-    const bool skip = (first && known_first(w)) || after_particle;
-    after_particle = !first && patterns::is_name_particle(w);
-    first = false;
-    if (skip || after_particle) continue;
-    if (weak_word_declines(text, m.start(1) + off, w, ctx)) return m.str();
+  const std::vector<Text> words = core::split(value);
+  if (words.empty()) return m.str();
+  if (!known_first(words.front())) {
+    // The word after a particle is the surname it leads ("Le Quintrec"),
+    // not a noun after an article.
+    bool after_particle = false;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const Text& w = words[i];
+      const std::size_t off = value.find(w, at);
+      at = off + w.size();
+      const bool skip = after_particle;
+      after_particle = i > 0 && patterns::is_name_particle(w);
+      if (skip || after_particle) continue;
+      if (weak_word_declines(text, m.start(1) + off, w, ctx)) return m.str();
+    }
   }
   return handle_prefix_group1(m, step, ctx);
 }

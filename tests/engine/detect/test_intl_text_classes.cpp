@@ -225,6 +225,7 @@ TEST(IntlTextClasses, FullNamesInSignaturesAndHeaders) {
   const Row rows[] = {
       {"GB", U"Thanks for covering the rota.\n\nKind regards,\nPhilippa Trevelyan\nFacilities", U"Philippa Trevelyan",
        "P"},
+      {"GB", U"Thanks for the invoice.\n\nKind regards,\nRose Baker", U"Rose Baker", "P"},
       {"US", U"See you at the kickoff.\n\nBest,\nMany thanks,\nOdalys Fenwick-Marsh", U"Odalys Fenwick-Marsh", "P"},
       {"FR", U"Merci pour votre retour.\nCordialement,\nGurvan Le Quintrec, comptabilité", U"Gurvan Le Quintrec",
        "P"},
@@ -239,6 +240,7 @@ TEST(IntlTextClasses, FullNamesInSignaturesAndHeaders) {
       {"IE", U"Your claim has been processed.\n\nYours faithfully,\nRevenue Commissioners", U"", ""},
       {"GB", U"Your parcel is on its way.\n\nKind regards,\nThe Customer Service Team", U"", ""},
       {"ES", U"Gracias por su pedido.\nAtentamente,\nEl equipo de ventas", U"", ""},
+      {"GB", U"To: Sales Desk\nSubject: Quote for shelving\n\nPlease send the price list.", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
