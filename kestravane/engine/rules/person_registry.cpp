@@ -209,6 +209,20 @@ TitleSplit strip_titles(std::u32string_view value) {
       out.prefix += U' ';
       continue;
     }
+    // "et", "and", "y" between two titles joins them ("M. et Mme Roparz",
+    // "Mr and Mrs Pennyfeather"): a title pair, no name part.
+    if (!in_core && !out.prefix.empty() &&
+        (word == U"et" || word == U"and" || word == U"&" || word == U"y" || word == U"und")) {
+      std::size_t j = i;
+      while (j < value.size() && space(value[j])) ++j;
+      std::size_t k = j;
+      while (k < value.size() && !space(value[k])) ++k;
+      if (k > j && k < value.size() && is_title_token(value.substr(j, k - j))) {
+        out.prefix.append(word);
+        out.prefix += U' ';
+        continue;
+      }
+    }
     in_core = true;
     if (!out.core.empty()) out.core += U' ';
     out.core.append(word);
@@ -240,6 +254,8 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
     if (titles.contains(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
+    // The link of a title pair ("M. et Mme Roparz") is no name part.
+    if (t == U"et" || t == U"and" || t == U"und") return;
     if (tr && is_tr_honorific_token(t)) return;
     out.emplace_back(t);
   };
