@@ -295,13 +295,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
       {"CONNECTION_URI",
        UR"~(\b(?:postgresql|postgres|mysql|mongodb\+srv|mongodb|redis|amqp|ftp|ssh|https|http)://[^\s:@/]{1,64}:[^\s@/]{1,128}@[^\s/]{1,255})~",
        RE_IGNORECASE});
-  // A password after its label and a colon or equals sign: group 1, four to
-  // 64 characters with at least one digit or sign (a phrase such as
-  // "Passwort: siehe Anlage" is no password), a final full stop or comma
-  // left out.
+  // A password after its label and a colon or equals sign, or after "ist" /
+  // "lautet" as a chat or mail says it ("das Passwort ist übrigens ..."):
+  // group 1, four to 64 characters with at least one digit or sign (a phrase
+  // such as "Passwort: siehe Anlage" is no password, nor a length such as
+  // "12-stellig"), a final full stop or comma left out.
   out.push_back(
       {"PASSWORD_LABELED",
-       UR"~((?<![\w.])(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)\s*[:=]\s*((?=\S*[0-9!#$%&*+=?@^_~\-/])\S{3,63}[^\s.,;:]))~",
+       UR"~((?<![\w.])(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)(?:\s*[:=]|\s+(?:ist|lautet)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch))?\s*:?)\s*((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",
