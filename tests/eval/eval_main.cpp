@@ -118,7 +118,7 @@ struct LanguageFloor {
 };
 std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
   static const std::map<std::string, LanguageFloor> floors = {
-      {"de", {0.81, 0.83, 0.12}},
+      {"de", {0.92, 0.84, 0.12}},
       {"en", {0.73, 0.78, 0.55}},
       {"fr", {0.72, 0.76, 0.25}},
       {"es", {0.78, 0.70, 0.45}},
