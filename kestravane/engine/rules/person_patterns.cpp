@@ -227,8 +227,9 @@ Text surname_comma_given() {
 // A German full name where the text marks a person: after a person's label
 // and a colon ("Patientin: Frau Groß, Adelheid", "Bewerber: Jaromir
 // Kühnapfel"), after "gez." or a mail quote's "schrieb", or alone on the line
-// right above a street the address rows already replaced; in a text written
-// wholly in small letters, "herr" or "frau" and the word after it. Two or three
+// right above a street the address rows already replaced (a row of its own);
+// in a text written wholly in small letters, "herr" or "frau" and the word
+// after it (TITLE_LOWER_DE). Two or three
 // capitalised words, a title and one word, or the list form "Surname,
 // Given"; the value ends the line or stands before a comma, bracket or "<".
 Text name_in_context_de() {
@@ -246,9 +247,15 @@ Text name_in_context_de() {
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
       U"Verk(?:ä|ae)ufer(?:in)?";
   return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*|\\bgez\\." + sp + U"+|\\bschrieb" + sp +
-         U"+)(?P<name>" + value + U")(?=" + sp + U"*(?:\\n|\\Z|[,(;<]))|(?:\\A|(?<=\\n))" + sp + U"*(?P<addr>" + nw +
-         U"(?:" + sp + nw + U"){1,2})(?=" + sp + U"*\\n" + sp + U"*__KQ_ORT_STREET_\\d+__)|(?<!\\w)(?P<low>(?:herrn?|frau)" +
-         sp + U"+[a-zäöüß]{2,25})(?![\\w-])";
+         U"+)(?P<name>" + value + U")(?=" + sp + U"*(?:\\n|\\Z|[,(;<]))";
+}
+
+// The line above a street the address rows replaced ("Brunhilde
+// Quappendorf" before "__KQ_ORT_STREET_1__"): a row of its own, read at line
+// starts only, so that the label row keeps its quick start.
+Text name_above_street_de() {
+  const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-" + upper_cls() + lower_cls() + U"{1,25})?";
+  return U"^[ \\t]*(?P<addr>" + nw + U"(?:[ \\t]" + nw + U"){1,2})(?=[ \\t]*\\n[ \\t]*__KQ_ORT_STREET_\\d+__)";
 }
 
 Text rubrum_line() {
@@ -463,6 +470,8 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"ES_DOUBLE_SURNAME", es_double_surname()});
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
   out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
+  out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
+  out.push_back({"TITLE_LOWER_DE", U"(?<!\\w)(?P<low>(?:herrn?|frau)[ \\t]+[a-zäöüß]{2,25})(?![\\w-])"});
   // A speaker's name at the start of a chat line ("Lenja: bist du da?").
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
