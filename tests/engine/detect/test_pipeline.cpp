@@ -65,9 +65,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // (430.5); for English, French, Spanish and Turkish text IE_PPSN_BARE
   // (111.5), the labelled reference numbers (187.1-187.7), DATE_MONTH_ABBR_EN
   // (339.5), the labelled full names (396.1-396.6) and TR_NOAPO_NAME_LOWER
-  // (432.5).
+  // (432.5); for German text the names where the text marks a person
+  // (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 235u);
+  ASSERT_EQ(rows.size(), 238u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -86,17 +87,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 235u);
-  EXPECT_EQ(names.size(), 235u);
+  EXPECT_EQ(orders.size(), 238u);
+  EXPECT_EQ(names.size(), 238u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 93u);
-  EXPECT_EQ(positions, 151);
+  EXPECT_EQ(handlers.size(), 94u);
+  EXPECT_EQ(positions, 154);
   EXPECT_EQ(low_conf, 13);
-  EXPECT_EQ(decimals, 41);
+  EXPECT_EQ(decimals, 44);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 40}, {"ids_ctx", 32}, {"lawyer", 21}, {"fr", 10}, {"ie", 11}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 43}, {"ids_ctx", 32}, {"lawyer", 21}, {"fr", 10}, {"ie", 11}, {"steuerberater", 9},
       {"es", 9},  {"gb", 9},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 8},
       {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"hr", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -114,7 +115,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 93u);
+  EXPECT_EQ(HANDLERS().size(), 94u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
