@@ -314,6 +314,77 @@ Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext
   return prefix + ctx.replace_or_reuse(surface, step.category, a) + tail;
 }
 
+// A full name where a German text marks a person (NAME_IN_CONTEXT_DE): a
+// person's label, "gez.", a mail quote's "schrieb", or the line above a
+// street. Rare names are taken here, but not a line of ordinary words
+// ("Patient: Keine Angaben", "Empfänger: Stadtwerke Nord"): the word that
+// stands as the given name must be a known name or no ordinary word, unless
+// "Frau" or "Herr" is written before it; no word may be a stop word, a
+// role or a car make.
+Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.matched("low")) {
+    // "hi herr klein": the title outweighs the ordinary reading of the word
+    // after it ("klein", "rau"), but not a determiner before the title ("meine
+    // frau"), a stop word after it, nor a verb form ("frau sagt", "herr
+    // gefragt") unless the word is a common surname.
+    const View text = m.subject();
+    const std::size_t start = m.start("low");
+    const auto words = core::split(m.group("low"));
+    if (words.size() != 2 || !text_in_lower_case(text) || determiner_before(text, start)) return m.str();
+    const Text& word = words[1];
+    const std::string lang = lexicon::dictionary_language();
+    const bool verb_like = (core::endswith(word, U"t") || core::endswith(word, U"en")) && !lang.empty() &&
+                           lexicon::is_ordinary_word(word, lang);
+    if (lexicon::STOPWORDS().count(word) || _blocked_as_name(word) || (verb_like && !lexicon::is_common_surname(word)))
+      return m.str();
+    ReplaceArgs a = args_with(pos_of(start), 0.85);
+    a.female = words[0] == U"frau";
+    a.surname_only = true;
+    return match_before(m, start) + ctx.replace_or_reuse(m.group("low"), step.category, a) +
+           match_after(m, m.end("low"));
+  }
+  const char* group = m.matched("name") ? "name" : m.matched("addr") ? "addr" : nullptr;
+  if (!group) return m.str();
+  const View value = m.group(group);
+  const std::size_t start = m.start(group);
+  const auto comma = value.find(U',');
+  std::vector<Text> words;
+  for (const Text& w : core::split(value)) words.push_back(core::rstrip(w, U","));
+  Text title;
+  if (!words.empty() && (words[0] == U"Frau" || words[0] == U"Herr" || words[0] == U"Herrn")) {
+    title = words[0];
+    words.erase(words.begin());
+  }
+  if (words.empty()) return m.str();
+  // After "Frau" or "Herr" the surname may be an ordinary or even a stop
+  // word ("Frau Groß", "Herr Kurz"): the title is the evidence.
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Text& w = words[i];
+    if ((i > 0 || title.empty()) && _blocked_as_name(w)) return m.str();
+    if (_is_pure_role_word(w) || is_vehicle_make(w)) return m.str();
+  }
+  const std::string lang = lexicon::dictionary_language();
+  const auto ordinary = [&](View w) {
+    return !name_evidence(w, ctx) && !lexicon::is_common_surname(w) && !lang.empty() &&
+           lexicon::is_ordinary_word(w, lang);
+  };
+  const View given = comma != View::npos ? View(words.back()) : View(words.front());
+  if (title.empty() && ordinary(given)) return m.str();
+  if (title.empty() && std::all_of(words.begin(), words.end(), [&](const Text& w) { return ordinary(w); }))
+    return m.str();
+  if (comma != View::npos) {
+    const std::vector<Text> surnames(words.begin(), words.end() - 1);
+    const std::vector<Text> givens{words.back()};
+    return match_before(m, start) +
+           _bind_surname_first(value, title, surnames, givens, pos_of(start), step, ctx, title == U"Frau", 0.9) +
+           match_after(m, start + value.size());
+  }
+  ReplaceArgs a = args_with(pos_of(start), 0.9);
+  a.female = title == U"Frau";
+  a.surname_only = !title.empty() && words.size() == 1;
+  return match_before(m, start) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, start + value.size());
+}
+
 // A chat transcript: two or more speakers, each at the start of a line
 // before a colon, and at least one who speaks twice. A speaker's name is
 // then a person unless it is an ordinary word, a stop word or a role
@@ -754,6 +825,7 @@ const HandlerTable& table() {
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
       {"role_colon_name", _h_role_colon_name},
+      {"name_in_context_de", _h_name_in_context_de},
       {"chat_speaker", _h_chat_speaker},
       {"rubrum_line", _h_rubrum_line},
       {"surname_comma_given", _h_surname_comma_given},

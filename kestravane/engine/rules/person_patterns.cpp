@@ -224,6 +224,40 @@ Text surname_comma_given() {
          U"(?:" + BLANKS + token(2, 26) + U")?)(?![\\w\\[-])";
 }
 
+// A German full name where the text marks a person: after a person's label
+// and a colon ("Patientin: Frau Groß, Adelheid", "Bewerber: Jaromir
+// Kühnapfel"), after "gez." or a mail quote's "schrieb", or alone on the line
+// right above a street the address rows already replaced (a row of its own);
+// in a text written wholly in small letters, "herr" or "frau" and the word
+// after it (TITLE_LOWER_DE). Two or three
+// capitalised words, a title and one word, or the list form "Surname,
+// Given"; the value ends the line or stands before a comma, bracket or "<".
+Text name_in_context_de() {
+  const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-" + upper_cls() + lower_cls() + U"{1,25})?";
+  const Text sp = U"[ \\t]";
+  const Text title = U"(?:Frau|Herrn?)" + sp + U"+";
+  const Text value = U"(?:" + title + nw + U"(?:," + sp + nw + U"|(?:" + sp + nw + U"){0,2})|" + nw + U"(?:," + sp + nw +
+                     U"|(?:" + sp + nw + U"){1,2}))";
+  const Text labels =
+      U"Patient(?:in)?|Bewohner(?:in)?|Bewerber(?:in)?|Inhaber(?:in)?|Name|Vor-?" + sp + U"+und" + sp +
+      U"+(?:Nach|Zu)name|Versicherte[rn]?|Versicherungsnehmer(?:in)?|Mieter(?:in)?|Vermieter(?:in)?|"
+      U"Mitarbeiter(?:in)?|Arbeitnehmer(?:in)?|Antragsteller(?:in)?|Mandant(?:in)?|Kunde|Kundin|Schuldner(?:in)?|"
+      U"Gl(?:ä|ae)ubiger(?:in)?|Gesch(?:ä|ae)digte[rn]?|Erblasser(?:in)?|Verstorbene[rn]?|Teilnehmer(?:in)?|"
+      U"Auszubildende[rn]?|Sch(?:ü|ue)ler(?:in)?|Empf(?:ä|ae)nger(?:in)?|Absender(?:in)?|Ansprechpartner(?:in)?|"
+      U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
+      U"Verk(?:ä|ae)ufer(?:in)?";
+  return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*|\\bgez\\." + sp + U"+|\\bschrieb" + sp +
+         U"+)(?P<name>" + value + U")(?=" + sp + U"*(?:\\n|\\Z|[,(;<]))";
+}
+
+// The line above a street the address rows replaced ("Brunhilde
+// Quappendorf" before "__KQ_ORT_STREET_1__"): a row of its own, read at line
+// starts only, so that the label row keeps its quick start.
+Text name_above_street_de() {
+  const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-" + upper_cls() + lower_cls() + U"{1,25})?";
+  return U"^[ \\t]*(?P<addr>" + nw + U"(?:[ \\t]" + nw + U"){1,2})(?=[ \\t]*\\n[ \\t]*__KQ_ORT_STREET_\\d+__)";
+}
+
 Text rubrum_line() {
   const Text sp = U"[ \\t]*";
   const Text dash = U"[\u2013\u2014-]";
@@ -435,6 +469,9 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"GIVEN2_PARTICLE_NAME", given2_particle_name()});
   out.push_back({"ES_DOUBLE_SURNAME", es_double_surname()});
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
+  out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
+  out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
+  out.push_back({"TITLE_LOWER_DE", U"(?<!\\w)(?P<low>(?:herrn?|frau)[ \\t]+[a-zäöüß]{2,25})(?![\\w-])"});
   // A speaker's name at the start of a chat line ("Lenja: bist du da?").
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});

@@ -125,5 +125,36 @@ TEST(OrdinaryTextDe, PhonesInIrregularGroupsAreFound) {
   for (const auto& r : rows) check(r);
 }
 
+TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
+  const Row rows[] = {
+      {U"Aufnahmebogen\nPatient: Wendelin Quastorf, * 02.03.1961\nStation 4", U"Wendelin Quastorf", "P"},
+      {U"Bewohnerin: Frau Hasenclever, Zimmer 12", U"Frau Hasenclever", "P"},
+      {U"Versicherter: Pferschy, Lothar, 54 J.\nSchaden vom Vortag", U"Pferschy, Lothar", "P"},
+      {U"Inhaberin: Gudula Ortlepp-Wienand\nSitz: Kassel", U"Gudula Ortlepp-Wienand", "P"},
+      {U"Bitte zahlen Sie bis Monatsende.\n\ngez. Ottokar Zschiesche, Leitung Einkauf", U"Ottokar Zschiesche", "P"},
+      {U"Am Mo., 5. Mai um 09:12 Uhr schrieb Sieglinde Wempe <s.wempe@example.org>:", U"Sieglinde Wempe", "P"},
+      {U"Lieferung an:\nBrunhilde Quappendorf\nLerchenweg 4\n34117 Kassel", U"Brunhilde Quappendorf", "P"},
+      {U"Patientin: Keine Angaben\nBefund: unauffällig", U"", ""},
+      {U"Absender: Keine Rückmeldung\nBetreff: Wartung", U"", ""},
+      {U"Halter: Skoda Octavia\nKennzeichen folgt", U"", ""},
+      {U"Patientin: Frau Lang, Hedwig, * 03.09.1940", U"Frau Lang, Hedwig", "P"},
+      {U"moin herr fuchs, ist das paket schon raus?", U"herr fuchs", "P"},
+      {U"danke frau weiß, bis morgen", U"frau weiß", "P"},
+      {U"meine frau hat morgen frei, wir kommen um 10", U"", ""},
+      {U"hab frau gefragt, sie sagt ok", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, PasswordsSaidInChatsAndMails) {
+  const Row rows[] = {
+      {U"hey, das gäste-passwort ist übrigens Mondschein_2019, router im keller", U"Mondschein_2019", "SECRET"},
+      {U"Das neue Kennwort lautet Tulpe#4482.", U"Tulpe#4482", "SECRET"},
+      {U"Das Passwort ist 12-stellig und enthält ein Sonderzeichen.", U"", ""},
+      {U"Das Passwort ist abgelaufen, bitte ein neues wählen.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace
 }  // namespace kestravane::engine

@@ -89,9 +89,10 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
                            "GIVEN2_PARTICLE_NAME", "ES_DOUBLE_SURNAME", "ROLE_COLON_NAME", "SURNAME_COMMA_GIVEN",
                            "RUBRUM_LINE", "GAZETTEER_NAME", "SINGLE_NAME_BEFORE_VERB", "SINGLE_NAME_AFTER_CTX",
                            "SINGLE_NAME_AGGRESSIVE", "SINGLE_NAME_CAPS_ECHO", "LEARNED_NAME_BARE_ANY_CASE",
-                           "PARTY_BEFORE_VERSUS", "PERSON_LEGAL_CTX", "CHAT_SPEAKER"})
+                           "PARTY_BEFORE_VERSUS", "PERSON_LEGAL_CTX", "CHAT_SPEAKER", "NAME_IN_CONTEXT_DE",
+                           "NAME_ABOVE_STREET_DE", "TITLE_LOWER_DE"})
     EXPECT_TRUE(lib.contains(name)) << name;
-  EXPECT_EQ(lib.size(), 19u);
+  EXPECT_EQ(lib.size(), 22u);
   // The handlers find the value through these groups.
   const std::vector<std::pair<const char*, std::size_t>> groups = {
       {"PERSON_TITLED", 0},        {"NAMED_MARKER", 1},          {"ROLE_TITLED_NAME", 2},
