@@ -117,7 +117,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 94u);
+  EXPECT_EQ(HANDLERS().size(), 95u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
