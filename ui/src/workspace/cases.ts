@@ -16,7 +16,7 @@ import { clearComposer, renderComposer, renderSkillHost, textArea } from './comp
 import { rebuildFromStored, type StoredMessage } from './history';
 import { skillHooks } from './hooks';
 import { renderBrandCase, renderBrandProfile, renderSelectors } from './providers';
-import { dropQueuedRecheck, nextCaseGeneration, currentCaseGeneration } from './send';
+import { dropQueuedRecheck, nextCaseGeneration, currentCaseGeneration, trackCaseSwitch } from './send';
 
 export const CHAT_PREFIX = '~chat~';
 
@@ -37,7 +37,13 @@ export function countryName(code: string): string {
   return key ? translate(key) : code;
 }
 
-export async function selectCase(id: string): Promise<void> {
+export function selectCase(id: string): Promise<void> {
+  const run = loadCase(id);
+  trackCaseSwitch(run);
+  return run;
+}
+
+async function loadCase(id: string): Promise<void> {
   const generation = nextCaseGeneration();
   dropQueuedRecheck();
   clearProfileSuggestion();

@@ -53,6 +53,20 @@ let caseGeneration = 0;
 export const nextCaseGeneration = (): number => ++caseGeneration;
 export const currentCaseGeneration = (): number => caseGeneration;
 
+/**
+ * The case switch under way, if any. Its end resets the composer's review,
+ * so a check started meanwhile waits for it instead of showing a preview
+ * that the switch then clears.
+ */
+let caseSwitch: Promise<unknown> | null = null;
+export function trackCaseSwitch(run: Promise<unknown>): void {
+  caseSwitch = run;
+  const settle = () => {
+    if (caseSwitch === run) caseSwitch = null;
+  };
+  run.then(settle, settle);
+}
+
 let queuedRecheck = false;
 export function dropQueuedRecheck(): void {
   queuedRecheck = false;
@@ -151,6 +165,7 @@ export type CheckOutcome = 'shown' | 'stale' | 'none';
 
 /** The protection preview of the composed text. */
 export async function runCheck(options: CheckOptions = {}): Promise<CheckOutcome> {
+  while (caseSwitch) await caseSwitch.catch(() => undefined);
   if (state.busy) {
     if (state.busyKind === 'preview') queuedRecheck = true;
     return 'none';
