@@ -11,10 +11,12 @@
 // the model counts from the shown today comes back as the real date.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -450,15 +452,20 @@ std::set<std::string> spellings(const std::string& real) {
 // Whether the real value stands in the text: a value of letters as a whole
 // word in any letter case (the same value inside a longer word, as "Berlin"
 // in "Berliner Volksbank", is another word); a value with a digit anywhere.
-bool holds(const std::string& text, const std::string& real) {
+// Answers the text around the first place where it stands, or nothing.
+std::optional<std::string> holds(const std::string& text, const std::string& real) {
   const bool digits = real.find_first_of("0123456789") != std::string::npos;
+  const std::u32string t = core::to_u32(text);
   for (const auto& s : spellings(real)) {
     std::u32string pattern = core::regex_escape(core::to_u32(s));
     if (!digits) pattern = U"(?<![\\w])" + pattern + U"(?![\\w])";
     else pattern = U"(?<![\\d])" + pattern + U"(?![\\d])";
-    if (core::Regex::compile(pattern, core::RE_IGNORECASE)->search(core::to_u32(text))) return true;
+    if (const auto m = core::Regex::compile(pattern, core::RE_IGNORECASE)->search(t)) {
+      const std::size_t from = m->start() > 120 ? m->start() - 120 : 0;
+      return core::to_utf8(t.substr(from, m->end() + 120 - from));
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -476,6 +483,19 @@ std::vector<std::string> lines_of(const std::string& text) {
 std::string join(const std::vector<std::string>& parts, const std::string& sep) {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+  return out;
+}
+
+// The line broken at blanks into lines of at most `width` bytes, as a
+// letter sets it on a page.
+std::vector<std::string> wrapped(const std::string& line, std::size_t width) {
+  std::vector<std::string> out(1);
+  std::istringstream words(line);
+  std::string word;
+  while (words >> word) {
+    if (!out.back().empty() && out.back().size() + 1 + word.size() > width) out.emplace_back();
+    out.back() += (out.back().empty() ? "" : " ") + word;
+  }
   return out;
 }
 
@@ -547,12 +567,27 @@ Ymd shown_today(const std::string& system_prompt) {
   return Ymd{};
 }
 
-// Every text a logged request carried.
-std::string wire_of(const AiRequest& r) { return dump_utf8(r.body) + "\n" + r.system_prompt + "\n" + [&] {
-  std::string out;
+// The wire without the seats of courts and authorities, which stay in
+// clear on purpose ("Amtsgericht Köln", "Finanzamt München").
+std::string without_seats(const std::string& wire) {
+  static const auto seat = core::Regex::compile(std::string_view(
+      R"((?:Amtsgericht|Landgericht|Oberlandesgericht|Arbeitsgericht|Landesarbeitsgericht|Finanzgericht|Finanzamt))"
+      R"(\s+[A-ZÄÖÜ][\w-]+)"));
+  return core::to_utf8(seat->sub([](const core::Match&) { return std::u32string(U"<Gericht> <Sitz>"); }, core::to_u32(wire)));
+}
+
+// Every text a logged request carried: the system prompt and the messages
+// as text, then the rest of the request body.
+std::string wire_of(const AiRequest& r) {
+  std::string out = r.system_prompt + "\n";
   for (const auto& [role, text] : r.messages) out += text + "\n";
-  return out;
-}(); }
+  Json rest = r.body;
+  if (rest.is_object()) {
+    rest.erase("system");
+    rest.erase("messages");
+  }
+  return out + dump_utf8(rest) + "\n";
+}
 
 // The deadline sentence the fake model appends to a chat answer, counted
 // from the given today.
@@ -594,6 +629,7 @@ class CaseFiles : public ::testing::TestWithParam<std::size_t> {
     ASSERT_EQ(call("test_store_api_key", {{"provider", "claude"}, {"key", "sk-test"}})["ok"], true);
     Json client = {{"id", c.client.id},
                    {"display_name", c.client.display_name},
+                   {"role", "mandant"},
                    {"address", {{"street", c.client.street}, {"plz", c.client.plz}, {"city", c.client.city}}}};
     if (!c.client.iban.empty()) client["iban"] = c.client.iban;
     if (!c.client.tax_id.empty()) client["tax_id"] = c.client.tax_id;
@@ -624,7 +660,7 @@ class CaseFiles : public ::testing::TestWithParam<std::size_t> {
           std::vector<std::vector<std::string>> pages(1);
           for (const auto& line : d.lines) {
             if (line == "\f") pages.emplace_back();
-            else pages.back().push_back(line);
+            else for (const auto& part : wrapped(line, 60)) pages.back().push_back(part);
           }
           fx::write_file(path, fx::text_pdf_bytes(pages));
           break;
@@ -676,8 +712,13 @@ TEST_P(CaseFiles, EveryAnalysisAnswersWithoutBlockAndWithoutARealValueOut) {
   // The bound client is a party of the case, whenever it was bound.
   bool client_is_party = false;
   const Json parties = data("case_parties", {{"case_id", c.name}})["parties"];
-  for (const auto& p : parties) client_is_party |= p.value("real_name", "") == c.client.display_name;
-  EXPECT_TRUE(client_is_party) << "client " << c.client.display_name << " not among the parties " << dump_utf8(parties);
+  for (const auto& p : parties) {
+    const std::string real = p.value("real_name", "");
+    if (real.size() >= c.client.display_name.size() &&
+        real.compare(real.size() - c.client.display_name.size(), std::string::npos, c.client.display_name) == 0)
+      client_is_party |= p["role"] == "mandant";
+  }
+  EXPECT_TRUE(client_is_party) << "client " << c.client.display_name << " not a party as mandant " << dump_utf8(parties);
 
   // Questions over the documents: the answer restores the question exactly.
   for (const auto& q : c.questions) {
@@ -696,20 +737,25 @@ TEST_P(CaseFiles, EveryAnalysisAnswersWithoutBlockAndWithoutARealValueOut) {
     EXPECT_EQ(item["text"], head(real_text.at(file), 3)) << file;
   }
 
-  // The timeline: each document's first date comes back as the real date.
+  // The timeline: every document that holds a date has an event citing
+  // it, and every event's date comes back as the real text of the cited
+  // document writes it.
   const Json timeline = call("case_timeline", {{"case_id", c.name}});
   ASSERT_EQ(timeline["ok"], true) << dump_utf8(timeline);
-  std::set<std::string> dates;
+  EXPECT_EQ(timeline["data"]["skipped"], Json::array());
+  std::set<std::string> cited;
   for (const auto& e : timeline["data"]["events"]) {
-    dates.insert(e["date_raw"].get<std::string>());
-    EXPECT_EQ(e["description"], "Schreiben vom " + e["date_raw"].get<std::string>());
+    const std::string date = e["date_raw"];
+    EXPECT_EQ(e["description"], "Schreiben vom " + date);
+    for (const auto& ref : e["refs"]) {
+      const std::string file = ref["file_name"];
+      cited.insert(file);
+      EXPECT_NE(real_text.at(file).find(date), std::string::npos) << date << " not in " << file;
+    }
   }
   for (const auto& [file, text] : real_text) {
-    const auto m = any_date().search(core::to_u32(text));
-    const std::string first = m ? core::to_utf8(m->group()) : "";
-    if (first.empty()) continue;
-    EXPECT_TRUE(dates.count(first)) << first << " of " << file << " not in the timeline "
-                                    << dump_utf8(timeline["data"]);
+    if (!any_date().search(core::to_u32(text))) continue;
+    EXPECT_TRUE(cited.count(file)) << file << " has no event";
   }
 
   // Every work product of the case type answers.
@@ -732,15 +778,29 @@ TEST_P(CaseFiles, EveryAnalysisAnswersWithoutBlockAndWithoutARealValueOut) {
   ASSERT_EQ(sent["ok"], true) << dump_utf8(sent);
   EXPECT_EQ(sent["data"]["deanonymized_response"], c.chat + "\n" + deadline_sentence(local_today()));
 
-  // No logged request holds a real value.
+  // No logged request holds a real value. The instructions of the
+  // profile are the product's own text, the same in every case (their
+  // examples hold common given names): the lines of a chat's system prompt
+  // in a case without documents and client are taken out first.
   const auto requests = fake_->requests();
   EXPECT_GE(requests.size(), c.documents.size());
+  fake_->clear();
+  data("create_case", {{"case_id", "Leer"}});
+  Json empty = {{"text", "Bitte kurz antworten."}, {"profile", c.profile}, {"case_id", "Leer"}};
+  empty["expected_hash"] = data("anonymize_preview", empty)["prompt_hash"];
+  empty["provider"] = "claude";
+  empty["agent"] = "draft";
+  ASSERT_EQ(call("send_to_ai", empty)["ok"], true);
+  const std::vector<std::string> fixed = lines_of(fake_->requests().at(0).system_prompt);
   std::set<std::string> leaked;
   for (const auto& r : requests) {
-    const std::string wire = wire_of(r);
+    std::string wire;
+    for (const auto& line : lines_of(wire_of(r)))
+      if (line.size() < 40 || std::find(fixed.begin(), fixed.end(), line) == fixed.end()) wire += line + "\n";
+    wire = without_seats(wire);
     for (const auto& real : c.reals)
-      if (holds(wire, real) && leaked.insert(real).second)
-        ADD_FAILURE() << "real value sent: " << real << "\nin: " << wire.substr(0, 3000);
+      if (const auto around = holds(wire, real); around && leaked.insert(real).second)
+        ADD_FAILURE() << "real value sent: " << real << "\nin: …" << *around << "…";
   }
 }
 
