@@ -487,12 +487,14 @@ class Call {
           auto own = s_.real_categories.find(found);
           return replace(found, own == s_.real_categories.end() ? cat : own->second, o);
         }
-        // A name found in another letter case than the one recorded
-        // ("Hartmann" where only "hartmann" from a mail address is known)
-        // is recorded as written: replacing it by the recorded value's
-        // surrogate would restore it in the recorded letter case, not as
-        // the user or the document wrote it.
-        if (found != real && cat == "P") return replace(found, cat, o);
+        // A name recorded in small letters only ("hartmann" from a mail
+        // address or a hasty chat line) and found capitalised ("Familie
+        // Hartmann") is recorded as written: the recorded value's surrogate
+        // would restore it in small letters. (The other way round, a
+        // capitalised record found in small letters keeps its surrogate
+        // and restores capitalised, as a name is written.)
+        if (found != real && cat == "P" && core::islower(real) && !core::islower(found))
+          return replace(found, cat, o);
         return replace(real, cat, o);
       });
     }
