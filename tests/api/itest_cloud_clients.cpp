@@ -326,16 +326,19 @@ TEST_P(CloudClientTest, StructuredOutputFollowsEachProvidersWireFormat) {
 }
 
 TEST_P(CloudClientTest, StructuredOutputThatIsNotAnObjectGivesEmptyData) {
-  if (GetParam().provider == "claude") GTEST_SKIP() << "Claude reads the forced tool call";
-  server_.reply({200, GetParam().answer("[1, 2]")});
+  // Claude answers through the forced tool call: a tool input that is no
+  // object, or an answer without the tool call, gives no data. The others
+  // answer with text, which keeps the raw answer for the log.
+  const bool tool_call = GetParam().provider == "claude";
+  server_.reply({200, tool_call ? GetParam().structured(Json::array({1, 2})) : GetParam().answer("[1, 2]")});
   server_.reply({200, GetParam().answer("")});
   auto c = client();
   const StructuredResult list = c->generate_structured("x", Json::object());
   EXPECT_TRUE(list.data.empty());
-  EXPECT_EQ(list.raw_text, "[1, 2]");
+  EXPECT_EQ(list.raw_text, tool_call ? "" : "[1, 2]");
   const StructuredResult empty = c->generate_structured("x", Json::object());
   EXPECT_TRUE(empty.data.empty());
-  EXPECT_EQ(empty.raw_text, "{}");
+  EXPECT_EQ(empty.raw_text, tool_call ? "" : "{}");
 }
 
 TEST_P(CloudClientTest, ChatMultiSendsSanitisedHistoryWithProviderRoles) {
