@@ -498,6 +498,44 @@ class Call {
         return replace(real, cat, o);
       });
     }
+    echo_bare_streets();
+  }
+
+  // A street known with its house number ("Dürener Straße 41") is the
+  // same street where the text names it without one ("in der Dürener
+  // Straße"): it is replaced by its surrogate's street without the number.
+  void echo_bare_streets() {
+    static const auto trailing = core::Regex::compile(std::u32string_view(U"^(.*[^\\d\\s,])[\\s,]+\\d+\\s?[a-zA-Z]?$"));
+    static const auto leading = core::Regex::compile(std::u32string_view(U"^\\d+\\s?[a-zA-Z]?[\\s,]+(.*\\S)$"));
+    auto bare = [&](const Text& v) -> std::optional<std::pair<Text, bool>> {
+      if (auto m = trailing->search(v)) return std::make_pair(Text(m->group(1)), true);
+      if (auto m = leading->search(v)) return std::make_pair(Text(m->group(1)), false);
+      return std::nullopt;
+    };
+    std::vector<std::pair<Text, Text>> streets;  // bare real, bare surrogate
+    for (const auto& [real, cat] : s_.real_categories) {
+      if (cat != "ORT_STREET") continue;
+      auto fake_it = s_.real_to_fake.find(real);
+      if (fake_it == s_.real_to_fake.end()) continue;
+      const auto r = bare(real);
+      const auto f = bare(fake_it->second);
+      if (!r || !f || r->second != f->second || r->first.size() < lexicon::MIN_LEN || r->first == f->first) continue;
+      if (work_.find(r->first) == Text::npos && lexicon::flags(r->first) == 0) continue;
+      streets.emplace_back(r->first, f->first);
+    }
+    if (streets.empty()) return;
+    std::sort(streets.begin(), streets.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [real, fake] : streets) {
+      auto re = try_re(session::_hyphen_guarded_pattern(real), lexicon::flags(real));
+      if (!re) continue;
+      sub(*re, work_, [&](const core::Match& m) -> Text {
+        ReplaceOptions o;
+        o.source = "echo";
+        if (!s_.real_to_fake.count(real) && !s_.fake_to_real.count(fake)) o.fixed_fake = fake;
+        return replace(real, "ORT_STREET", o);
+      });
+    }
   }
 
   // A known bare place right after a post code in clear ("10627 Berlin",
