@@ -1,5 +1,6 @@
 // Known values found again in another form: a street known with its house
-// number and named without it. Each case's first text records the value,
+// number and named without it; a name with its umlaut spelled out, or the
+// other way round. Each case's first text records the value,
 // the second names it in the other form; the second text must not hold
 // the real value, and both restore exactly.
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@ TEST(KnownValueForms, AValueKnownInOneFormIsReplacedInTheOther) {
        "Die Wohnung am Hohenzollernring ist feucht.", "Hohenzollernring"},
       {"GB", "Guarantor: Claire Bennett, 14 Carrington Road, Leeds LS6 2QT.",
        "The house on Carrington Road is charged.", "Carrington Road"},
+      {"DE", "Mandant: Herr Murat Özdemir, Tal 12, 80331 München.", "Betreff: Oezdemir Umsatzerloese",
+       "Oezdemir"},
+      {"DE", "Sehr geehrter Herr Jürgen Moeller, anbei die Unterlagen.", "Herr Möller ist Zeuge.", "Möller"},
+      {"DE", "Zeugin ist Frau Sabine Weiß aus Bonn.", "Die Aussage von Frau Weiss liegt vor.", "Weiss"},
   };
   for (const auto& c : cases) {
     session::Session s;

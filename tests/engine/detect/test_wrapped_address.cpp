@@ -25,9 +25,12 @@ TEST(WrappedAddress, PostCodeEndingALineAndThePlaceOnTheNextAreBothReplaced) {
       {"Vermieterin: Frau Hannelore Strobl, Isartorplatz 2, 80331\nMünchen\nMiete 2.300,00 EUR", {"80331", "München"}},
       {"wohnhaft Hauptstraße 7a, 50677\nKöln-Lindenthal, seit 2019", {"50677", "Köln"}},
   };
-  for (const auto& c : cases) {
+  for (const bool place_known : {false, true}) for (const auto& c : cases) {
     session::Session s;
     s.country = "DE";
+    // With the place known before (a bound client's city), the echo of the
+    // place takes the wrapped post code with it.
+    if (place_known) anonymize(core::to_u32("Mandantin: Frau Petra Lang, Am Weiher 3, 10115 " + std::string(c.reals[1]) + "."), &s);
     const Text out = anonymize(core::to_u32(c.text), &s).text;
     SCOPED_TRACE(c.text);
     for (const char* real : c.reals)
