@@ -495,6 +495,11 @@ class Call {
         // and restores capitalised, as a name is written.)
         if (found != real && cat == "P" && core::islower(real) && !core::islower(found))
           return replace(found, cat, o);
+        // A value found on one line that was recorded across a line break
+        // (a wrapped address), or the other way round, is recorded as
+        // written: it restores with its own lines.
+        if (found != real && (found.find(U'\n') != Text::npos) != (real.find(U'\n') != Text::npos))
+          return replace(found, cat, o);
         return replace(real, cat, o);
       });
     }
@@ -520,8 +525,10 @@ class Call {
       const auto r = bare(real);
       const auto f = bare(fake_it->second);
       if (!r || !f || r->second != f->second || r->first.size() < lexicon::MIN_LEN || r->first == f->first) continue;
-      if (work_.find(r->first) == Text::npos && lexicon::flags(r->first) == 0) continue;
       streets.emplace_back(r->first, f->first);
+      // The street with its umlauts and ß spelled out ("Duerener Strasse").
+      const Text spelled = spelled_out(r->first);
+      if (spelled != r->first) streets.emplace_back(spelled, spelled_out(f->first));
     }
     if (streets.empty()) return;
     std::sort(streets.begin(), streets.end(),

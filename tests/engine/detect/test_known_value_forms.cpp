@@ -26,6 +26,8 @@ TEST(KnownValueForms, AValueKnownInOneFormIsReplacedInTheOther) {
   const std::vector<FormCase> cases = {
       {"DE", "Die Erblasserin wohnte in der Dürener Straße 41, 50931 Köln.",
        "Ich möchte Mutters Haus in der Dürener Straße nicht verkaufen.", "Dürener Straße"},
+      {"DE", "Die Erblasserin wohnte in der Dürener Straße 41, 50931 Köln.", "Betreff: Haus Duerener Strasse",
+       "Duerener Strasse"},
       {"DE", "Herr Jens Petersen, Hohenzollernring 12, 50672 Köln, ist Mieter.",
        "Die Wohnung am Hohenzollernring ist feucht.", "Hohenzollernring"},
       {"GB", "Guarantor: Claire Bennett, 14 Carrington Road, Leeds LS6 2QT.",

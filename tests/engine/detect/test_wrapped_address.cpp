@@ -3,6 +3,8 @@
 // are replaced, and the text restores exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,36 @@ TEST(WrappedAddress, PostCodeEndingALineAndThePlaceOnTheNextAreBothReplaced) {
     for (const char* real : c.reals)
       EXPECT_EQ(out.find(core::to_u32(real)), Text::npos) << real << " in: " << core::to_utf8(out);
     EXPECT_EQ(core::to_utf8(deanonymize_text(out, &s)), c.text);
+    // The surrogate keeps the text's lines.
+    EXPECT_EQ(std::count(out.begin(), out.end(), U'\n'), std::count(c.text, c.text + std::strlen(c.text), '\n'))
+        << core::to_utf8(out);
+    // The same address on one line later restores on one line.
+    std::string one_line = c.text;
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    const Text again = anonymize(core::to_u32(one_line), &s).text;
+    EXPECT_EQ(core::to_utf8(deanonymize_text(again, &s)), one_line) << core::to_utf8(again);
+  }
+}
+
+}  // namespace
+}  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace {
+
+// Bank codes by their label: a German BLZ and a British sort code.
+TEST(BankCodes, ABankCodeAfterItsLabelIsReplaced) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"Repayments from sort code 40-11-62, account 31926819, Leeds Building Society.", "40-11-62"},
+      {"Bank details: Sort Code: 20-00-00, Account No. 55779911", "20-00-00"},
+      {"Bankverbindung: BLZ 37040044, Kontonummer 0532013000", "37040044"},
+  };
+  for (const auto& [text, real] : cases) {
+    session::Session s;
+    s.country = "GB";
+    const Text out = anonymize(core::to_u32(text), &s).text;
+    EXPECT_EQ(out.find(core::to_u32(real)), Text::npos) << core::to_utf8(out);
+    EXPECT_EQ(core::to_utf8(deanonymize_text(out, &s)), text);
   }
 }
 
