@@ -57,6 +57,47 @@ function(kv_add_test name)
     LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     TIMEOUT 900)
+  kv_sanitizer_watch(${name})
+endfunction()
+
+# kv_sanitizer_watch(<test>...)
+# Every test, however it is declared, is passed here. In the sanitizer build
+# (KV_SANITIZE) the sanitizers of every program the test starts (the test
+# program, the backend and shell it starts, and theirs) write their reports
+# to sanitizer-reports/<test>.<pid> in the build tree, and the test
+# `sanitizer_reports`, run after all others, fails listing them. A report of
+# the test program itself also fails its own test (the sanitizers end it
+# with a failure); the files also catch those of programs whose end nobody
+# checks (a backend under Node.js or under the shell). Elsewhere a no-op.
+function(kv_sanitizer_watch)
+  if(NOT KV_SANITIZE)
+    return()
+  endif()
+  foreach(test IN LISTS ARGN)
+    set(log ${CMAKE_BINARY_DIR}/sanitizer-reports/${test})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::log_path=${log}"
+      "UBSAN_OPTIONS=string_append::log_path=${log}"
+      "LSAN_OPTIONS=string_append::log_path=${log}")
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED kv_sanitizer_reports)
+  endforeach()
+endfunction()
+
+# kv_sanitizer_link_programs(<dir>)
+# Links the sanitizers' settings into every program declared in <dir> and
+# below (called once from the top, after all programs are declared).
+function(kv_sanitizer_link_programs dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${t} PRIVATE kv_sanitizer_defaults)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    kv_sanitizer_link_programs(${sub})
+  endforeach()
 endfunction()
 
 # kv_add_bench(<name> SOURCES ... [DEPS ...])

@@ -6,6 +6,7 @@
 #   share/kestravane/assets/       the product logo of the exports
 #   share/kestravane/fonts/        the document fonts (copied into the build)
 #   share/kestravane/eval/         the German gold corpus that run_eval reads
+#   share/kestravane/icons/        the program icon the desktop's About box shows
 #   share/applications/, share/icons/hicolor/   desktop entry and icons
 #
 # The programs find share/kestravane beside their bin/ folder
@@ -39,6 +40,10 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/fonts/ DESTINATION ${KV_INSTALL_DATADIR}/f
 # other corpora, and the sealed test halves, stay with the evaluation
 # command of the source tree.
 install(FILES ${CMAKE_SOURCE_DIR}/tests/eval/corpus_de.jsonl DESTINATION ${KV_INSTALL_DATADIR}/eval)
+
+# The program icon of the desktop's About box (src/lib/shell_config.h).
+install(FILES ${CMAKE_SOURCE_DIR}/src/icons/128x128.png ${CMAKE_SOURCE_DIR}/src/icons/128x128@2x.png
+  DESTINATION ${KV_INSTALL_DATADIR}/icons)
 
 # Desktop entry and icons.
 install(FILES ${CMAKE_SOURCE_DIR}/src/packaging/de.kestravane.desktop.desktop

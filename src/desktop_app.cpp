@@ -20,6 +20,7 @@
 #include "src/lib/watchdog.h"
 #include "src/menu_bar.h"
 #include "src/page_events.h"
+#include "src/ui_language.h"
 #include "src/web_view.h"
 
 namespace kestravane::desktop {
@@ -36,6 +37,7 @@ constexpr std::size_t CONFIG_STACK_BYTES = 8 * 1024 * 1024;
 struct Shell {
   std::shared_ptr<Sidecar> sidecar;
   PageEvents events{DEV_BUILD};
+  std::unique_ptr<ShellLanguage> language;
   std::unique_ptr<DesktopServices> services;
   std::unique_ptr<IpcBridge> bridge;
   const EmbeddedUi* ui = nullptr;
@@ -134,7 +136,8 @@ void build_window(Shell& shell) {
   paint_window_background(shell.window);
   shell.services->set_window(window);
 
-  shell.view = create_web_view({shell.ui, shell.bridge.get(), &shell.events, shell.services.get(), DEV_BUILD});
+  shell.view = create_web_view(
+      {shell.ui, shell.bridge.get(), &shell.events, shell.services.get(), shell.language.get(), DEV_BUILD});
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(shell.window), box);
   g_object_set_data(G_OBJECT(shell.window), "kv-box", box);
@@ -148,6 +151,7 @@ void setup_shell(Shell& shell) {
   targets.window = GTK_WINDOW(shell.window);
   targets.view = shell.view;
   targets.events = &shell.events;
+  targets.language = shell.language.get();
   targets.quit = [&shell] {
     if (shell.window) gtk_widget_destroy(shell.window);
   };
@@ -185,7 +189,8 @@ int run_desktop(int argc, char** argv) {
     std::cerr << "error while running Kestravane Desktop: cannot open the display" << std::endl;
     return 1;
   }
-  shell->services = std::make_unique<DesktopServices>(shell->events, own_executable());
+  shell->language = std::make_unique<ShellLanguage>(initial_shell_language());
+  shell->services = std::make_unique<DesktopServices>(shell->events, *shell->language, own_executable());
   shell->bridge = std::make_unique<IpcBridge>(*shell->services, DEV_BUILD);
   build_window(*shell);
   setup_shell(*shell);

@@ -6,6 +6,7 @@
 #include "kestravane/core/env.h"
 #include "kestravane/core/errors.h"
 #include "src/lib/autostart.h"
+#include "src/lib/menu_model.h"
 #include "src/lib/shell_config.h"
 #include "src/lib/updater.h"
 
@@ -99,8 +100,8 @@ fs::path own_executable() {
   return ec ? fs::path("kestravane-desktop") : self;
 }
 
-DesktopServices::DesktopServices(EventSink& events, fs::path executable)
-    : events_(events), executable_(std::move(executable)) {}
+DesktopServices::DesktopServices(EventSink& events, const ShellLanguage& language, fs::path executable)
+    : events_(events), language_(language), executable_(std::move(executable)) {}
 
 std::optional<BackendInfo> DesktopServices::backend_info() { return read_backend_info(); }
 
@@ -130,9 +131,19 @@ void DesktopServices::show_file_dialog(const DialogOptions& options, Reply reply
   GtkFileChooserAction action = options.save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                 : options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
-  const char* title = !options.title.empty() ? options.title.c_str() : options.save ? "Speichern" : "Öffnen";
+  const UiLanguage language = language_.current();
+  const ShellText default_title = options.save        ? ShellText::DialogSaveTitle
+                                  : options.directory ? ShellText::DialogFolderTitle
+                                                      : ShellText::DialogOpenTitle;
+  const ShellText accept = options.save        ? ShellText::DialogSaveButton
+                           : options.directory ? ShellText::DialogFolderButton
+                                               : ShellText::DialogOpenButton;
+  const std::string title =
+      !options.title.empty() ? options.title : std::string(shell_text(language, default_title));
+  const std::string accept_label = toolkit_mnemonic_label(shell_text(language, accept));
+  const std::string cancel_label = toolkit_mnemonic_label(shell_text(language, ShellText::DialogCancelButton));
   GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(title, window_, action, options.save ? "_Speichern" : "_Öffnen", "_Abbrechen");
+      gtk_file_chooser_native_new(title.c_str(), window_, action, accept_label.c_str(), cancel_label.c_str());
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, options.multiple && !options.save);
   if (options.save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

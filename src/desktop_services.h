@@ -1,6 +1,7 @@
 // The shell's side of the native commands: autostart through the XDG entry,
-// native open and save dialogs, the system's default handler for links, the
-// self-updater and a worker for slow work.
+// native open and save dialogs (titled and labelled in the language of the
+// user interface), the system's default handler for links, the self-updater
+// and a worker for slow work.
 //
 // Thread-safety: backend_info, autostart and the updater may run on worker
 // threads; dialogs, open_url and emit are called on the main thread.
@@ -12,12 +13,13 @@
 
 #include "src/lib/commands.h"
 #include "src/lib/events.h"
+#include "src/ui_language.h"
 
 namespace kestravane::desktop {
 
 class DesktopServices final : public ShellServices {
  public:
-  DesktopServices(EventSink& events, std::filesystem::path executable);
+  DesktopServices(EventSink& events, const ShellLanguage& language, std::filesystem::path executable);
   void set_window(GtkWindow* window) { window_ = window; }
 
   std::optional<BackendInfo> backend_info() override;
@@ -32,6 +34,7 @@ class DesktopServices final : public ShellServices {
 
  private:
   EventSink& events_;
+  const ShellLanguage& language_;
   std::filesystem::path executable_;
   GtkWindow* window_ = nullptr;
 };

@@ -1,27 +1,29 @@
 #include "src/menu_bar.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "src/about_box.h"
 #include "src/lib/menu_model.h"
-#include "src/lib/shell_config.h"
+#include "src/page_events.h"
 
 namespace kestravane::desktop {
 namespace {
 
-struct ItemAction {
-  const MenuTargets* targets;
-  const MenuItem* item;
+struct MenuBarState {
+  MenuTargets targets;
+  GtkWidget* bar = nullptr;
+  // Every titled widget with its text, for relabelling.
+  std::vector<std::pair<GtkWidget*, ShellText>> labelled;
 };
 
-void about(GtkWindow* parent) {
-  GtkWidget* dialog = gtk_about_dialog_new();
-  gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(dialog), std::string(PRODUCT_NAME).c_str());
-  gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(dialog), std::string(PRODUCT_VERSION).c_str());
-  gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-}
+struct ItemAction {
+  const MenuBarState* state;
+  const MenuItem* item;
+};
 
 void run_predefined(const MenuTargets& t, Predefined action) {
   auto edit = [&](const char* command) { webkit_web_view_execute_editing_command(t.view, command); };
@@ -70,7 +72,7 @@ void run_predefined(const MenuTargets& t, Predefined action) {
       gtk_window_close(t.window);
       break;
     case Predefined::About:
-      about(t.window);
+      show_about_box(t.window, t.language->current());
       break;
     case Predefined::None:
       break;
@@ -79,10 +81,11 @@ void run_predefined(const MenuTargets& t, Predefined action) {
 
 void on_activate(GtkMenuItem*, gpointer data) {
   auto* action = static_cast<ItemAction*>(data);
+  const MenuTargets& targets = action->state->targets;
   if (action->item->kind == MenuItemKind::Custom) {
-    handle_menu_event(*action->targets->events, action->item->id);
+    handle_menu_event(*targets.events, action->item->id);
   } else {
-    run_predefined(*action->targets, action->item->action);
+    run_predefined(targets, action->item->action);
   }
 }
 
@@ -97,6 +100,36 @@ void add_accelerator(GtkWidget* widget, GtkAccelGroup* group, std::string_view t
   gtk_widget_add_accelerator(widget, "activate", group, key, mods, GTK_ACCEL_VISIBLE);
 }
 
+void relabel(MenuBarState& state, UiLanguage language) {
+  for (auto& [widget, text] : state.labelled) {
+    gtk_menu_item_set_label(GTK_MENU_ITEM(widget), toolkit_mnemonic_label(shell_text(language, text)).c_str());
+  }
+  if (trace_enabled()) {
+    std::cerr << "[menu] " << ui_language_code(language) << ": " << describe_menu_bar(state.bar) << std::endl;
+  }
+}
+
+// The accelerator a menu item carries in its window's group, if any.
+std::string accelerator_of(GtkWidget* item) {
+  std::string out;
+  GList* closures = gtk_widget_list_accel_closures(item);
+  for (GList* c = closures; c && out.empty(); c = c->next) {
+    auto* closure = static_cast<GClosure*>(c->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    if (!group) continue;
+    GtkAccelKey* key = gtk_accel_group_find(
+        group, [](GtkAccelKey*, GClosure* candidate, gpointer wanted) -> gboolean { return candidate == wanted; },
+        closure);
+    if (key && key->accel_key) {
+      gchar* name = gtk_accelerator_name(key->accel_key, key->accel_mods);
+      out = name;
+      g_free(name);
+    }
+  }
+  g_list_free(closures);
+  return out;
+}
+
 }  // namespace
 
 void handle_menu_event(EventSink& events, std::string_view item_id) {
@@ -104,13 +137,15 @@ void handle_menu_event(EventSink& events, std::string_view item_id) {
 }
 
 GtkWidget* build_menu_bar(const MenuTargets& targets) {
-  // Lives as long as the program: the items point into it.
-  auto* kept = new MenuTargets(targets);
+  // Lives as long as the program: the items and the language listener
+  // point into it.
+  auto* state = new MenuBarState{targets, nullptr, {}};
   GtkAccelGroup* group = gtk_accel_group_new();
   gtk_window_add_accel_group(targets.window, group);
-  GtkWidget* bar = gtk_menu_bar_new();
+  state->bar = gtk_menu_bar_new();
   for (const Menu& menu : application_menu()) {
-    GtkWidget* top = gtk_menu_item_new_with_label(std::string(menu.title).c_str());
+    GtkWidget* top = gtk_menu_item_new_with_label("");
+    state->labelled.emplace_back(top, menu.title);
     GtkWidget* sub = gtk_menu_new();
     gtk_menu_set_accel_group(GTK_MENU(sub), group);
     for (const MenuItem& item : menu.items) {
@@ -118,18 +153,49 @@ GtkWidget* build_menu_bar(const MenuTargets& targets) {
       if (item.kind == MenuItemKind::Separator) {
         widget = gtk_separator_menu_item_new();
       } else {
-        widget = gtk_menu_item_new_with_mnemonic(toolkit_mnemonic_label(item.label).c_str());
+        widget = gtk_menu_item_new_with_mnemonic("");
+        state->labelled.emplace_back(widget, item.label);
         if (item.kind == MenuItemKind::Custom) gtk_widget_set_name(widget, std::string(item.id).c_str());
-        auto* action = new ItemAction{kept, &item};
+        auto* action = new ItemAction{state, &item};
         g_signal_connect(widget, "activate", G_CALLBACK(on_activate), action);
         add_accelerator(widget, group, item.accelerator);
       }
       gtk_menu_shell_append(GTK_MENU_SHELL(sub), widget);
     }
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), sub);
-    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+    gtk_menu_shell_append(GTK_MENU_SHELL(state->bar), top);
   }
-  return bar;
+  relabel(*state, targets.language->current());
+  targets.language->on_change([state](UiLanguage language) { relabel(*state, language); });
+  return state->bar;
+}
+
+std::string describe_menu_bar(GtkWidget* bar) {
+  std::string out;
+  GList* menus = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* m = menus; m; m = m->next) {
+    auto* top = GTK_MENU_ITEM(m->data);
+    if (!out.empty()) out += ' ';
+    out += gtk_menu_item_get_label(top);
+    out += '[';
+    GtkWidget* sub = gtk_menu_item_get_submenu(top);
+    GList* items = sub ? gtk_container_get_children(GTK_CONTAINER(sub)) : nullptr;
+    for (GList* i = items; i; i = i->next) {
+      auto* widget = GTK_WIDGET(i->data);
+      if (i != items) out += '|';
+      if (GTK_IS_SEPARATOR_MENU_ITEM(widget)) {
+        out += '-';
+        continue;
+      }
+      out += gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+      const std::string accelerator = accelerator_of(widget);
+      if (!accelerator.empty()) out += " " + accelerator;
+    }
+    g_list_free(items);
+    out += ']';
+  }
+  g_list_free(menus);
+  return out;
 }
 
 }  // namespace kestravane::desktop

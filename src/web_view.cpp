@@ -128,6 +128,7 @@ WebKitWebView* create_web_view(const WebViewParts& parts) {
                                             content, nullptr));
   g_object_unref(content);
   parts.bridge->install(content, view);
+  parts.language->follow_page(content, view, parts.dev_build);
   parts.events->attach(view);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);

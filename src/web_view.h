@@ -15,6 +15,7 @@
 #include "src/lib/asset_table.h"
 #include "src/lib/commands.h"
 #include "src/page_events.h"
+#include "src/ui_language.h"
 
 namespace kestravane::desktop {
 
@@ -23,6 +24,7 @@ struct WebViewParts {
   IpcBridge* bridge = nullptr;
   PageEvents* events = nullptr;
   ShellServices* services = nullptr;
+  ShellLanguage* language = nullptr;
   bool dev_build = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
-#include <toml++/toml.h>
+#include "kestravane/core/toml.h"
 #include <variant>
 
 #include "kestravane/config/incident_sink.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <toml++/toml.h>
+#include "kestravane/core/toml.h"
 
 namespace kestravane::core {
 namespace {

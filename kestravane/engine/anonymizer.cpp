@@ -683,6 +683,21 @@ class Call {
     if (!parts.empty()) echo_parts(std::move(parts));
   }
 
+  // A given name after "Surname, " where the session knows "Given Surname"
+  // ("Sz, Julia" after the call that read it): the surname-first row reads
+  // the list form whole and gives it the name's surrogate, as in the call
+  // that first read it; echoing the given name alone would leave the
+  // surname bare.
+  bool list_form_of_known_name(const Text& text, std::size_t start, const Text& given) const {
+    std::size_t p = start;
+    while (p > 0 && (text[p - 1] == U' ' || text[p - 1] == U'\t')) --p;
+    if (p == 0 || text[p - 1] != U',') return false;
+    const std::size_t end = --p;
+    while (p > 0 && (core::is_word_char(text[p - 1]) || text[p - 1] == U'-')) --p;
+    if (p == end) return false;
+    return s_.real_to_fake.count(given + U" " + text.substr(p, end - p)) > 0;
+  }
+
   static bool irregular_name_shape(const Text& word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
       const char32_t c = word[i];
@@ -714,6 +729,7 @@ class Call {
         if (by_neighbours &&
             (capitalised_word_before(text, m.start()) || (!genitive && capitalised_word_after(text, m.end()))))
           return found;
+        if (!genitive && list_form_of_known_name(text, m.start(), found)) return found;
         ReplaceOptions o;
         o.position = static_cast<std::int64_t>(m.start());
         if (genitive && found.substr(0, found.size() - 1) == word) {
@@ -1057,7 +1073,29 @@ class Call {
       o.source = "residual_sweep";
       const Text marker = replace(w, "P", o);
       sub(*re, work_, [&](const core::Match&) { return marker; });
+      sweep_caps_form(w, o.position);
     }
+  }
+
+  // The capitals form of a word the sweep found ("CRUZ" beside "Cruz
+  // Ursula"): the step table's echo of name parts in capitals ran before
+  // the word was known as a name, so it gets the capitals of the word's
+  // surrogate here, as that echo would have given it.
+  void sweep_caps_form(const Text& w, std::int64_t position) {
+    const Text up = core::upper(w);
+    if (up == w || caps_token_blocked(up) || patterns::is_caps_abbreviation(up)) return;
+    auto re = exact_word_re(up);
+    if (!re || !re->search(work_)) return;
+    const auto alias = map_.mint_person_alias(w, false);
+    if (!alias) return;
+    ReplaceOptions o;
+    o.position = position;
+    o.confidence = 0.6;
+    o.source = "caps_echo";
+    o.fixed_fake = core::upper(*alias);
+    if (*o.fixed_fake == up) return;
+    const Text marker = replace(up, "P", o);
+    sub(*re, work_, [&](const core::Match&) { return marker; });
   }
 
   // A person value the residual sweep recorded in an earlier call.

@@ -1,6 +1,6 @@
 #include "kestravane/profiles/builtin_profiles.h"
 
-#include <toml++/toml.h>
+#include "kestravane/core/toml.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "kestravane/profiles/registry.h"
 
-#include <toml++/toml.h>
+#include "kestravane/core/toml.h"
 
 #include <algorithm>
 #include <mutex>

@@ -311,12 +311,15 @@ Refusal leak_refusal(const Send& s, const std::vector<LeakFinding>& findings) {
                            : "Baustein '" + f.part_label + "' (Hash " + f.hash + ")");
   const std::string count = std::to_string(findings.size());
   const std::string parts = core::join(", ", named);
-  return Refusal{s.en() ? "Outbound payload still contains " + count + " real value(s): " + parts +
+  Refusal refusal{s.en() ? "Outbound payload still contains " + count + " real value(s): " + parts +
                               " — send blocked (fail-closed). Check those parts for a real value that was not "
                               "pseudonymized."
                         : "Ausgehende Daten enthalten " + count + " echte(n) Wert(e): " + parts +
                               " — Senden blockiert (fail-closed). Bitte diese Bausteine auf nicht pseudonymisierte "
                               "echte Werte prüfen."};
+  // The hashes also as data: a caller looks the values up without reading the message.
+  for (const auto& f : findings) refusal.leak_digests.push_back(f.hash);
+  return refusal;
 }
 
 // What goes to the provider besides the system prompt: with history, the

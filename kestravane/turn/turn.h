@@ -60,6 +60,9 @@ struct Refusal {
   std::string message;
   std::string gate;                // "" or the gate that refused ("preview_required", ...)
   core::Json readiness = nullptr;  // the local model's readiness record, when that refused
+  // The 8-digit hashes of the real values a leak check found ("leak_blocked"
+  // with these as `params.digests`); empty for every other refusal.
+  std::vector<std::string> leak_digests;
 };
 
 template <class Result>

@@ -7,10 +7,10 @@
 namespace kestravane::desktop {
 namespace {
 
-MenuItem custom(std::string_view id, std::string_view label, std::string_view accelerator = {}) {
+MenuItem custom(std::string_view id, ShellText label, std::string_view accelerator = {}) {
   return {MenuItemKind::Custom, Predefined::None, id, label, accelerator};
 }
-MenuItem predefined(Predefined action, std::string_view label, std::string_view accelerator = {}) {
+MenuItem predefined(Predefined action, ShellText label, std::string_view accelerator = {}) {
   return {MenuItemKind::Predefined, action, {}, label, accelerator};
 }
 MenuItem separator() { return {}; }
@@ -64,24 +64,23 @@ std::optional<std::string> key_name(std::string_view key) {
 }  // namespace
 
 const std::vector<Menu>& application_menu() {
-  // Predefined items show the component's default labels and shortcuts.
+  // Predefined items carry the platform's usual shortcuts.
+  using T = ShellText;
   static const std::vector<Menu> menus = {
-      {"Ablage",
-       {custom("new_case", "Neuer Fall\u2026", "CmdOrCtrl+N"), separator(),
-        custom("lock_vault", "Vault sperren", "CmdOrCtrl+L"), custom("settings", "Einstellungen\u2026", "CmdOrCtrl+,"),
-        separator(), predefined(Predefined::Quit, "Kestravane beenden", "CmdOrCtrl+Q")}},
-      {"Bearbeiten",
-       {predefined(Predefined::Undo, "Undo", "CmdOrCtrl+Z"), predefined(Predefined::Redo, "Redo", "CmdOrCtrl+Shift+Z"),
-        separator(), predefined(Predefined::Cut, "Cu&t", "CmdOrCtrl+X"),
-        predefined(Predefined::Copy, "&Copy", "CmdOrCtrl+C"), predefined(Predefined::Paste, "&Paste", "CmdOrCtrl+V"),
-        predefined(Predefined::SelectAll, "Select &All", "CmdOrCtrl+A")}},
-      {"Ansicht", {predefined(Predefined::Fullscreen, "Toggle Full Screen", "F11")}},
-      {"Fenster",
-       {predefined(Predefined::Minimize, "&Minimize", "CmdOrCtrl+M"), predefined(Predefined::Maximize, "Ma&ximize"),
-        separator(), predefined(Predefined::CloseWindow, "Close", "CmdOrCtrl+W")}},
-      {"Hilfe",
-       {custom("privacy_report", "Datenschutzbericht erstellen\u2026"),
-        predefined(Predefined::About, "\u00dcber Kestravane")}},
+      {T::MenuFile,
+       {custom("new_case", T::NewCase, "CmdOrCtrl+N"), separator(), custom("lock_vault", T::LockVault, "CmdOrCtrl+L"),
+        custom("settings", T::Settings, "CmdOrCtrl+,"), separator(),
+        predefined(Predefined::Quit, T::Quit, "CmdOrCtrl+Q")}},
+      {T::MenuEdit,
+       {predefined(Predefined::Undo, T::Undo, "CmdOrCtrl+Z"), predefined(Predefined::Redo, T::Redo, "CmdOrCtrl+Shift+Z"),
+        separator(), predefined(Predefined::Cut, T::Cut, "CmdOrCtrl+X"),
+        predefined(Predefined::Copy, T::Copy, "CmdOrCtrl+C"), predefined(Predefined::Paste, T::Paste, "CmdOrCtrl+V"),
+        predefined(Predefined::SelectAll, T::SelectAll, "CmdOrCtrl+A")}},
+      {T::MenuView, {predefined(Predefined::Fullscreen, T::FullScreen, "F11")}},
+      {T::MenuWindow,
+       {predefined(Predefined::Minimize, T::Minimize, "CmdOrCtrl+M"), predefined(Predefined::Maximize, T::Maximize),
+        separator(), predefined(Predefined::CloseWindow, T::CloseWindow, "CmdOrCtrl+W")}},
+      {T::MenuHelp, {custom("privacy_report", T::PrivacyReport), predefined(Predefined::About, T::About)}},
   };
   return menus;
 }

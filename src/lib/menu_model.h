@@ -2,10 +2,12 @@
 // page hears about), separators and predefined items that the window
 // carries out itself (editing commands, window actions, quit, about).
 //
-// Labels use "&" before the mnemonic letter ("&&" is a literal ampersand);
-// accelerators are written as "CmdOrCtrl+N" (modifiers joined by "+", then
-// one key). A text that cannot be read leaves the item without an
-// accelerator.
+// Titles and labels are keys of the shell's text table
+// (src/lib/shell_texts.h), shown in the language of the user interface;
+// labels use "&" before the mnemonic letter ("&&" is a literal ampersand).
+// Accelerators are the same in every language, written as "CmdOrCtrl+N"
+// (modifiers joined by "+", then one key). A text that cannot be read
+// leaves the item without an accelerator.
 //
 // Thread-safety: immutable tables and pure functions.
 #pragma once
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "src/lib/shell_texts.h"
 
 namespace kestravane::desktop {
 
@@ -38,17 +42,18 @@ enum class Predefined {
 struct MenuItem {
   MenuItemKind kind = MenuItemKind::Separator;
   Predefined action = Predefined::None;
-  std::string_view id;           // custom items only
-  std::string_view label;        // "&" marks the mnemonic
-  std::string_view accelerator;  // empty: none
+  std::string_view id;                  // custom items only
+  ShellText label = ShellText::Count_;  // not for separators
+  std::string_view accelerator;         // empty: none
 };
 
 struct Menu {
-  std::string_view title;
+  ShellText title;
   std::vector<MenuItem> items;
 };
 
-// "Ablage", "Bearbeiten", "Ansicht", "Fenster", "Hilfe" with their items.
+// File, Edit, View, Window and Help ("Ablage", "Bearbeiten", "Ansicht",
+// "Fenster", "Hilfe") with their items.
 const std::vector<Menu>& application_menu();
 
 // The event a click on the custom item sends; none for other ids.

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "kestravane/core/crypto.h"
+#include "kestravane/core/data_files.h"
 
 namespace kestravane::desktop {
 namespace {
@@ -49,6 +50,12 @@ bool has_src_attribute(std::string_view attributes) {
 }
 
 }  // namespace
+
+std::filesystem::path about_icon_file(int scale) {
+  const bool large = scale >= 2;
+  return core::shipped_path(large ? "icons/128x128@2x.png" : "icons/128x128.png",
+                            large ? "src/icons/128x128@2x.png" : "src/icons/128x128.png");
+}
 
 std::string content_security_policy(const std::vector<std::string>& inline_script_hashes) {
   std::string script_src = "'self' 'wasm-unsafe-eval'";

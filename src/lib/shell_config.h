@@ -6,6 +6,7 @@
 // Thread-safety: constants and pure functions.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,13 @@ inline constexpr std::string_view UPDATER_ENDPOINT =
 inline constexpr std::string_view UPDATER_PUBKEY =
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMjFBM0JFOEY5OEQ0RDc5RApSV1NkMTlTWWo3NmpJV0R6Mm8rV2psR3cv"
     "MXUxMWxXWE90TnRrWXhibllnUHZaM1VTU1k0a0Qvdwo=";
+
+// The program icon the About box shows, for a display scale (1: 128 x 128
+// pixels, 2 and more: 256 x 256). Installed with the other data files
+// (share/kestravane/icons/ beside bin/), src/icons/ of the source tree for
+// a program of the build tree (kestravane/core/data_files.h); throws
+// FileError for a program that has no data.
+std::filesystem::path about_icon_file(int scale);
 
 // The page's content security policy, one line: the page may load only the
 // program's own assets, reach the backend on any port of 127.0.0.1, and run

@@ -309,7 +309,9 @@ TEST_F(CasePromise, AValueLearnedLateDoesNotTurnEarlierHistoryIntoALeak) {
 }
 
 // leak_dismiss tells the truth about what happens next: a value of the
-// bound client is seeded again at the next turn that names the client.
+// bound client is seeded again at the next turn that names the client, and
+// a value the detection finds on its own (a street with its number) is
+// mapped again by the next turn.
 TEST_F(CasePromise, DismissingABoundClientsValueSaysItComesBack) {
   bound_case("Verwerfen");
   const Json p = preview("Herr Holger Sievers, Kantstraße 112, 10627 Potsdam.", "Verwerfen", {{"client_id", "brandt"}});
@@ -317,7 +319,7 @@ TEST_F(CasePromise, DismissingABoundClientsValueSaysItComesBack) {
     std::string real;
     bool will_repoison;
   };
-  for (const Case& c : {Case{"Berlin", true}, Case{"Bergmannstraße 41", true}, Case{"Kantstraße 112", false}}) {
+  for (const Case& c : {Case{"Berlin", true}, Case{"Bergmannstraße 41", true}, Case{"Kantstraße 112", true}}) {
     SCOPED_TRACE(c.real);
     const Json r = call("leak_dismiss", {{"case_id", "Verwerfen"}, {"hash", leak_hash(c.real)}});
     ASSERT_EQ(r["ok"], true) << r.dump();
@@ -372,6 +374,44 @@ TEST_F(CasePromise, DeadlinesCountedFromTheShownTodayComeBackAsRealDates) {
     EXPECT_NE(shown, local_today());
     EXPECT_EQ(r["data"]["deanonymized_response"], c.expected(local_today()));
   }
+}
+
+// A person named again by title and role word, by "Frau" and the surname
+// among two of that surname, or as a daughter of the family keeps the
+// surrogate surname of the person named first, in one prompt; the smaller
+// values of the same walk (a tenant number with prefix and groups, a mail
+// header's date, a tax id) are replaced, and the answer comes back exact.
+TEST_F(CasePromise, APersonNamedAgainKeepsItsSurrogate) {
+  ASSERT_EQ(call("create_case", {{"case_id", "Personen"}})["ok"], true);
+  const std::string text =
+      "Date: Mon, 07 Apr 2025 09:15:00 +0200\n\nHerr Jens Petersen vertritt Herrn Martin Brandt und Frau Katharina "
+      "Brandt, Mieternummer M-4711-03. Sehr geehrter Herr Kollege Petersen, Frau Brandt zahlt. Ihre Tochter Annika "
+      "Brandt zieht aus. Steuer-ID 86123457999.";
+  const Json p = preview(text, "Personen");
+  const std::string anon = p["anonymized"];
+  for (const std::string real : {"Petersen", "Brandt", "Jens", "Martin", "Katharina", "Annika", "M-4711-03",
+                                 "07 Apr 2025", "86123457999"})
+    EXPECT_EQ(anon.find(real), std::string::npos) << real << " in " << anon;
+  auto surname_after = [&](const std::string& lead) {
+    const auto at = anon.find(lead);
+    if (at == std::string::npos) return std::string();
+    const auto start = at + lead.size();
+    const auto end = anon.find_first_of(" ,.", start);
+    return anon.substr(start, end - start);
+  };
+  const auto m = core::Regex::compile(std::string_view(R"(Herr (\S+) (\S+) vertritt Herrn (\S+) (\S+) und Frau (\S+) (\S+),)"))
+                     ->search(core::to_u32(anon));
+  ASSERT_TRUE(m) << anon;
+  const std::string petersen = core::to_utf8(m->group(2)), brandt = core::to_utf8(m->group(4));
+  EXPECT_EQ(core::to_utf8(m->group(6)), brandt) << anon;
+  EXPECT_EQ(surname_after("Herr Kollege "), petersen) << anon;
+  EXPECT_EQ(surname_after("Frau "), core::to_utf8(m->group(5))) << anon;
+  EXPECT_NE(anon.find("Frau " + brandt + " zahlt"), std::string::npos) << anon;
+  EXPECT_NE(anon.find(" " + brandt + " zieht aus"), std::string::npos) << anon;
+
+  const Json r = preview_and_send(text, "Personen");
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  EXPECT_EQ(r["data"]["deanonymized_response"], "Entwurf: " + text);
 }
 
 }  // namespace

@@ -223,6 +223,11 @@ TEST_F(MainRoad, ARealValueInAPromptPartIsBlockedBeforeAnyRequest) {
                        "Werte prüfen."),
             std::string::npos);
   EXPECT_FALSE(r.contains("gate"));
+  // The hashes also as data, as every other leak refusal carries them.
+  EXPECT_EQ(r["code"], "leak_blocked");
+  Json hashes = Json::array();
+  for (const auto& leak : p["leaks"]) hashes.push_back(leak["hash"]);
+  EXPECT_EQ(r["params"], Json({{"digests", hashes}})) << r.dump();
   EXPECT_EQ(fake("claude").count(), 0u);
   // Audited as blocked, never as protected.
   const std::string audit = BackendProcess::read_all(dir_ / "audit.log.jsonl");

@@ -1,8 +1,10 @@
 // kestravane-desktop under Xvfb (run by xvfb-run): the real program with a
 // temporary HOME and data directory starts the real backend, shows the
-// lock screen, locks the vault on Control+L, and on closing its window
-// stops the backend and removes the runtime file. A second program with a
-// probe page checks what the page may fetch, run and call.
+// lock screen, shows its menus and About box in the page's language, locks
+// the vault on Control+L, and on closing its window stops the backend and
+// removes the runtime file. A second program with a probe page checks what
+// the page may fetch, run and call, and that the menus follow a change of
+// the page's language.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include "src/lib/render_mode.h"
 #include "tests/app/backend_process.h"
 #include "tests/desktop/desktop_test_util.h"
+#include "tests/desktop/shell_menus.h"
 #include "tests/desktop/shell_process.h"
 #include "tests/desktop/x11_session.h"
 
@@ -37,6 +40,65 @@ XSession& display() {
 bool vault_unlocked(const BackendInfo& b) {
   auto health = http_get(b.port, "/health", {"X-Auth-Token: " + b.token});
   return health.status == 200 && health.json().value("vault_unlocked", false);
+}
+
+using Menus = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The menu bar in German and English as its widgets show it ("_" before
+// the mnemonic letter), with the accelerators.
+const Menus GERMAN_MENUS = {
+    {"Ablage",
+     {"Neuer Fall\u2026 <Primary>n", "-", "Vault sperren <Primary>l", "Einstellungen\u2026 <Primary>comma", "-",
+      "Kestravane beenden <Primary>q"}},
+    {"Bearbeiten",
+     {"_R\u00fcckg\u00e4ngig <Primary>z", "_Wiederholen <Primary><Shift>z", "-", "_Ausschneiden <Primary>x",
+      "_Kopieren <Primary>c", "_Einf\u00fcgen <Primary>v", "A_lles ausw\u00e4hlen <Primary>a"}},
+    {"Ansicht", {"_Vollbild F11"}},
+    {"Fenster", {"_Minimieren <Primary>m", "Ma_ximieren", "-", "_Schlie\u00dfen <Primary>w"}},
+    {"Hilfe", {"Datenschutzbericht erstellen\u2026", "\u00dcber Kestravane"}},
+};
+const Menus ENGLISH_MENUS = {
+    {"File",
+     {"New Case\u2026 <Primary>n", "-", "Lock Vault <Primary>l", "Settings\u2026 <Primary>comma", "-",
+      "Quit Kestravane <Primary>q"}},
+    {"Edit",
+     {"_Undo <Primary>z", "_Redo <Primary><Shift>z", "-", "Cu_t <Primary>x", "_Copy <Primary>c", "_Paste <Primary>v",
+      "Select _All <Primary>a"}},
+    {"View", {"_Full Screen F11"}},
+    {"Window", {"_Minimize <Primary>m", "Ma_ximize", "-", "_Close <Primary>w"}},
+    {"Help", {"Create Privacy Report\u2026", "About Kestravane"}},
+};
+
+const fs::path ICON_128 = fs::path(KV_SOURCE_DIR) / "src" / "icons" / "128x128.png";
+
+// The About box: its trace names the title, version, button and the icon
+// it loaded; its window shows the icon. Closed with Return (its one
+// button). Screenshot: <png>.
+// The menus are walked first (screenshots <menus_png>N.png) and About is
+// chosen in the last one.
+void check_menus_and_about_box(XSession& x, Window window, const ShellProcess& shell, const std::string& lang,
+                               const std::string& menus_png, const std::string& title, const std::string& version,
+                               const std::string& button, const std::string& png) {
+  MenuDriver menus(x, window);
+  const auto walked = menus.walk(menus_png, true);
+  ASSERT_FALSE(walked) << *walked;
+  auto about = menus.choose_about(title);
+  ASSERT_TRUE(about) << "no About box titled " << title << "\n" << shell.log();
+  const std::string expected = lang + ": title=" + title + "; version=" + version + "; button=" + button +
+                               "; icon=128x128 " + ICON_128.string();
+  EXPECT_TRUE(eventually([&] { return last_line_after(shell.log(), "[about] ") == expected; }, 10))
+      << "expected [about] " << expected;
+  EXPECT_EQ(shell.log().find("About box: "), std::string::npos) << "the icon did not load";
+  // The icon is drawn: a block of its plate's colour.
+  const Rgb plate = icon_plate_colour(ICON_128);
+  Image shot;
+  EXPECT_TRUE(eventually([&] {
+    shot = x.capture(*about);
+    return shot.has_block(plate, 6, 16, 0, 0, shot.width, shot.height);
+  }, 20)) << "no icon in the About box (see " << png << ")";
+  shot.save_png(png);
+  x.plain_key(*about, XK_Return);
+  EXPECT_TRUE(eventually([&] { return !x.find_window(title); }, 20)) << "the About box did not close";
 }
 
 class DesktopShell : public ::testing::Test {
@@ -99,6 +161,19 @@ TEST_F(DesktopShell, StartsTheBackendAndShowsTheLockScreen) {
             std::string::npos);
 }
 
+// The page declares German in this environment; the shell's menus and its
+// About box follow it.
+TEST_F(DesktopShell, MenusAndAboutBoxInThePagesLanguage) {
+  ASSERT_TRUE(backend_ && window_);
+  ASSERT_TRUE(eventually([] { return shell_->log().find("[shell] page language: de\n") != std::string::npos; }))
+      << "the page did not declare its language";
+  const std::string german = "de: " + menu_bar_text(GERMAN_MENUS);
+  eventually([] { return last_line_after(shell_->log(), "[menu] ").has_value(); }, 10);
+  EXPECT_EQ(last_line_after(shell_->log(), "[menu] "), german);
+  check_menus_and_about_box(*x_, window_, *shell_, "de", KV_BINARY_DIR "/desktop-menu-de-", "\u00dcber Kestravane",
+                            "Version 0.1.0", "Schlie\u00dfen", KV_BINARY_DIR "/desktop-about-de.png");
+}
+
 TEST_F(DesktopShell, ControlLLocksTheVault) {
   ASSERT_TRUE(backend_ && window_);
   auto unlock = http_post(backend_->port, "/api/unlock_vault", backend_->token, R"({"password": "correct horse 8"})");
@@ -131,6 +206,24 @@ TEST_F(DesktopShell, ClosingTheWindowStopsTheBackend) {
   EXPECT_NE(shell_->log().find("[sidecar] terminated: signal 9"), std::string::npos);
 }
 
+// A copy of the probe program in <scratch>/bin beside a stand-in backend
+// that hands out the address of the test's server (KV_PROBE_PORT) with the
+// token; the folder.
+fs::path probe_program_with_stand_in(const fs::path& scratch, const std::string& token) {
+  const fs::path bin = scratch / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(KV_PROBE_PROGRAM, bin / "kestravane-desktop-probe");
+  core::atomic_write(bin / "kestravane-backend",
+                     "#!/bin/sh\n"
+                     "mkdir -p \"$KESTRAVANE_CONFIG_DIR/runtime\"\n"
+                     "printf '{\"port\": %s, \"token\": \"" + token + "\", \"pid\": %s, \"url\": \"http://127.0.0.1:%s\"}' "
+                     "\"$KV_PROBE_PORT\" \"$$\" \"$KV_PROBE_PORT\" > \"$KESTRAVANE_CONFIG_DIR/runtime/server.json\"\n"
+                     "echo ready\n"
+                     "exec sleep 600\n",
+                     0755);
+  return bin;
+}
+
 // The probe page under a copy of the program beside a stand-in backend that
 // hands out the address of the test's server; the quit item ends it.
 TEST(ProbePage, WhatThePageMayAndMayNotDo) {
@@ -143,17 +236,7 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
   ASSERT_TRUE(other->bound());
   server->set_answer("HTTP/1.0 204 No Content\r\nAccess-Control-Allow-Origin: *\r\n\r\n");
 
-  const fs::path bin = scratch / "bin";
-  fs::create_directories(bin);
-  fs::copy_file(KV_PROBE_PROGRAM, bin / "kestravane-desktop-probe");
-  core::atomic_write(bin / "kestravane-backend",
-                     "#!/bin/sh\n"
-                     "mkdir -p \"$KESTRAVANE_CONFIG_DIR/runtime\"\n"
-                     "printf '{\"port\": %s, \"token\": \"probe\", \"pid\": %s, \"url\": \"http://127.0.0.1:%s\"}' "
-                     "\"$KV_PROBE_PORT\" \"$$\" \"$KV_PROBE_PORT\" > \"$KESTRAVANE_CONFIG_DIR/runtime/server.json\"\n"
-                     "echo ready\n"
-                     "exec sleep 600\n",
-                     0755);
+  const fs::path bin = probe_program_with_stand_in(scratch, "probe");
   XSession& x = display();
   {
     ShellProcess shell(bin / "kestravane-desktop-probe", scratch, {{"KV_PROBE_PORT", std::to_string(server->port())}});
@@ -227,6 +310,67 @@ TEST(ProbePage, WhatThePageMayAndMayNotDo) {
     EXPECT_EQ(shell.wait_exit(20), 0);
     EXPECT_NE(::kill(static_cast<pid_t>(backend->pid), 0), 0) << "the stand-in backend still runs";
     EXPECT_FALSE(fs::exists(shell.runtime_file()));
+  }
+  fs::remove_all(scratch);
+}
+
+// The page changes its language while the program runs: the menus and the
+// About box follow at once, in every language of the user interface; a tag
+// of another language changes nothing.
+TEST(ProbePage, MenusFollowThePagesLanguage) {
+  const fs::path scratch = make_scratch("language");
+  ScriptedServer server;
+  auto declare = [&](const std::string& lang) {
+    server.set_answer("HTTP/1.0 200 OK\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: " +
+                      std::to_string(lang.size()) + "\r\n\r\n" + lang);
+  };
+  declare("de");
+  const fs::path bin = probe_program_with_stand_in(scratch, "language");
+  XSession& x = display();
+  {
+    // The copy finds the icon in the source tree, as a program of the
+    // build tree does.
+    ShellProcess shell(bin / "kestravane-desktop-probe", scratch,
+                       {{"KV_PROBE_PORT", std::to_string(server.port())}, {"KESTRAVANE_DATA_ROOT", KV_SOURCE_DIR}});
+    std::optional<Window> window;
+    ASSERT_TRUE(eventually([&] { return (window = x.find_window("Kestravane")).has_value(); })) << shell.log();
+    auto menus_now = [&] { return last_line_after(shell.log(), "[menu] "); };
+    auto page_said = [&](const std::string& lang) {
+      return eventually([&] { return shell.log().find("[shell] page language: " + lang + "\n") != std::string::npos; });
+    };
+    // The menus are relabelled right after the page's word is logged.
+    auto menus_become = [&](const std::string& expected) {
+      eventually([&] { return menus_now() == expected; }, 10);
+      EXPECT_EQ(menus_now(), expected);
+    };
+    ASSERT_TRUE(page_said("de")) << shell.log();
+    menus_become("de: " + menu_bar_text(GERMAN_MENUS));
+
+    declare("en");
+    ASSERT_TRUE(page_said("en")) << shell.log();
+    menus_become("en: " + menu_bar_text(ENGLISH_MENUS));
+    check_menus_and_about_box(x, *window, shell, "en", KV_BINARY_DIR "/desktop-menu-en-", "About Kestravane",
+                              "Version 0.1.0", "Close", KV_BINARY_DIR "/desktop-about-en.png");
+
+    // The menu titles in the other languages; a language the interface does
+    // not have leaves the menus as they are.
+    const std::pair<std::string, std::string> others[] = {
+        {"fr", "fr: Fichier["}, {"es", "es: Archivo["}, {"tr", "tr: Dosya["}, {"it", "tr: Dosya["}};
+    for (const auto& [lang, start] : others) {
+      declare(lang);
+      ASSERT_TRUE(page_said(lang)) << shell.log();
+      auto starts_right = [&] {
+        const auto now = menus_now();
+        return now && now->rfind(start, 0) == 0;
+      };
+      EXPECT_TRUE(eventually(starts_right, 10)) << menus_now().value_or("no menus") << " for " << lang;
+    }
+    declare("en-GB");
+    ASSERT_TRUE(page_said("en-GB")) << shell.log();
+    menus_become("en: " + menu_bar_text(ENGLISH_MENUS));
+
+    x.control_key(*window, XK_q);
+    EXPECT_EQ(shell.wait_exit(20), 0);
   }
   fs::remove_all(scratch);
 }

@@ -63,6 +63,9 @@ class ShellProcess {
         {"XDG_DATA_HOME", (scratch / "home" / ".local" / "share").string()},
         {"XDG_CACHE_HOME", (scratch / "home" / ".cache").string()},
         {"NO_AT_BRIDGE", "1"},
+        // The page picks its first language from the locale: C.UTF-8 makes
+        // it German (src/lib/shell_texts.h, ui_language_from_locale).
+        {"LANG", "C.UTF-8"},
         {"GDK_BACKEND", "x11"},
         {"KESTRAVANE_DESKTOP_TRACE", "1"},
         // The page asks for updates at start: a closed port, no network.
@@ -76,6 +79,7 @@ class ShellProcess {
       ::dup2(fd, 1);
       ::dup2(fd, 2);
       ::unsetenv("KESTRAVANE_DEV_ORIGINS");
+      for (const char* locale : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"}) ::unsetenv(locale);
       for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
       ::execl(program.c_str(), program.c_str(), nullptr);
       ::_exit(127);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "kestravane/core/files.h"
 #include "kestravane/server/origins.h"
 #include "src/lib/app_origin.h"
 #include "src/lib/asset_table.h"
@@ -90,6 +91,29 @@ TEST(ShellConfig, InlineScriptHashes) {
       {"unterminated", "<script>document.title", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(inline_script_hashes(c.html), c.hashes) << c.what;
+}
+
+// The About box's icon: a PNG of 128 (256 at double scale) pixels square,
+// found as the other shipped files are (here: a program of the build tree).
+TEST(ShellConfig, TheAboutIconIsShippedWithTheProgram) {
+  struct Case {
+    int scale;
+    std::uint32_t side;
+    const char* name;
+  } cases[] = {{1, 128, "128x128.png"}, {2, 256, "128x128@2x.png"}, {3, 256, "128x128@2x.png"}};
+  for (const auto& c : cases) {
+    const auto path = about_icon_file(c.scale);
+    EXPECT_EQ(path.filename(), c.name);
+    const std::string png = core::read_file(path);
+    ASSERT_GT(png.size(), 24u) << path;
+    EXPECT_EQ(png.substr(1, 3), "PNG") << path;
+    auto be32 = [&](std::size_t at) {
+      return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+             (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), c.side) << path;  // IHDR width
+    EXPECT_EQ(be32(20), c.side) << path;  // IHDR height
+  }
 }
 
 TEST(AssetTable, CompressedRoundTripAndLookup) {

@@ -1,6 +1,7 @@
-// The test's own X client for the desktop tests: finds the shell's window,
-// reads its size and pixels, types keys through XTest and closes the window
-// as a window manager's close button does (WM_DELETE_WINDOW).
+// The test's own X client for the desktop tests: finds the shell's window
+// and its open menus, reads sizes and pixels, types keys through XTest and
+// closes a window as a window manager's close button does
+// (WM_DELETE_WINDOW).
 #pragma once
 
 #include <X11/Xatom.h>
@@ -87,7 +88,7 @@ class XSession {
   ~XSession() { XCloseDisplay(dpy_); }
   XSession(const XSession&) = delete;
 
-  // A mapped top-level window with this title.
+  // A mapped top-level window with this title (UTF-8).
   std::optional<Window> find_window(const std::string& title) {
     Window root_return, parent;
     Window* children = nullptr;
@@ -95,17 +96,38 @@ class XSession {
     std::optional<Window> found;
     if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &n)) return found;
     for (unsigned i = 0; i < n && !found; ++i) {
-      char* name = nullptr;
       XWindowAttributes attrs;
-      if (XFetchName(dpy_, children[i], &name) && name) {
-        if (title == name && XGetWindowAttributes(dpy_, children[i], &attrs) && attrs.map_state == IsViewable) {
-          found = children[i];
-        }
-        XFree(name);
+      if (auto name = window_title(children[i]);
+          name && *name == title && XGetWindowAttributes(dpy_, children[i], &attrs) && attrs.map_state == IsViewable) {
+        found = children[i];
       }
     }
     if (children) XFree(children);
     return found;
+  }
+
+  // The window's title: its UTF-8 name (_NET_WM_NAME), else WM_NAME.
+  std::optional<std::string> window_title(Window w) {
+    const Atom utf8_name = XInternAtom(dpy_, "_NET_WM_NAME", False);
+    const Atom utf8_string = XInternAtom(dpy_, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> out;
+    if (XGetWindowProperty(dpy_, w, utf8_name, 0, 1024, False, utf8_string, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == utf8_string && format == 8) {
+      out = std::string(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    if (out) return out;
+    char* name = nullptr;
+    if (XFetchName(dpy_, w, &name) && name) {
+      out = std::string(name);
+      XFree(name);
+    }
+    return out;
   }
 
   std::pair<int, int> size(Window w) {
@@ -125,7 +147,71 @@ class XSession {
 
   Image capture(Window w) {
     auto [width, height] = size(w);
-    XImage* image = XGetImage(dpy_, w, 0, 0, width, height, AllPlanes, ZPixmap);
+    return capture_area(w, 0, 0, width, height);
+  }
+
+  // A part of the screen as it shows, with every window over it (menus
+  // included): the display has no compositor, so the root window's pixels
+  // are what a person sees.
+  Image capture_screen(int x, int y, int width, int height) {
+    return capture_area(DefaultRootWindow(dpy_), x, y, width, height);
+  }
+
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Box&) const = default;
+  };
+
+  // The mapped pop-up windows (open menus, which the window manager does
+  // not place), in stacking order from the bottom.
+  std::vector<Box> popups() {
+    std::vector<Box> out;
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes attrs;
+      if (XGetWindowAttributes(dpy_, children[i], &attrs) && attrs.map_state == IsViewable &&
+          attrs.override_redirect && attrs.width > 1 && attrs.height > 1) {
+        out.push_back({attrs.x, attrs.y, attrs.width, attrs.height});
+      }
+    }
+    if (children) XFree(children);
+    return out;
+  }
+
+  // One key, with Control if asked, typed to whatever has the keyboard (an
+  // open menu holds it).
+  void press(KeySym key, bool control = false) {
+    const KeyCode control_code = XKeysymToKeycode(dpy_, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(dpy_, key);
+    if (control) XTestFakeKeyEvent(dpy_, control_code, True, 0);
+    XTestFakeKeyEvent(dpy_, code, True, 0);
+    XTestFakeKeyEvent(dpy_, code, False, 0);
+    if (control) XTestFakeKeyEvent(dpy_, control_code, False, 0);
+    XSync(dpy_, False);
+  }
+
+  // A click with the first mouse button at a screen point.
+  void click(int x, int y) {
+    XTestFakeMotionEvent(dpy_, -1, x, y, 0);
+    XSync(dpy_, False);
+    XTestFakeButtonEvent(dpy_, 1, True, 0);
+    XTestFakeButtonEvent(dpy_, 1, False, 0);
+    XSync(dpy_, False);
+  }
+
+  // Gives the window the keyboard focus (there is no window manager).
+  void focus(Window w) {
+    XRaiseWindow(dpy_, w);
+    XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+    XSync(dpy_, False);
+  }
+
+ private:
+  Image capture_area(Window w, int x0, int y0, int width, int height) {
+    XImage* image = XGetImage(dpy_, w, x0, y0, width, height, AllPlanes, ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
     Image out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
     for (int y = 0; y < height; ++y) {
@@ -141,6 +227,7 @@ class XSession {
     return out;
   }
 
+ public:
   // Control plus a key, typed into the window.
   void control_key(Window w, KeySym key) {
     XRaiseWindow(dpy_, w);

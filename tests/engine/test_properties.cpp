@@ -1217,14 +1217,20 @@ const Regression kRegressions[] = {
     // The surname-first binding took a repeat of the surname after the given
     // name into the value (fixed in the surname-comma-given handler).
     {"SurnameFirstSwallowsNextSurname", U"Schulz, Tomas Schulz", "fake", "DE", nullptr},
-    // Open faults found by the case-file generator, not fixed yet.
-    {"SurnameFirstSecondCallEcho", U"Sz, Julia", "token", "DE",
-     "open: on the next call the name-part echo replaces the given name before the surname-first row reads "
-     "the list form; Sz stays in the output"},
-    {"LowerCaseCompanyShortForm", U"Nordlicht UG Nordlicht nordlicht. ", "fake", "DE",
-     "open: a lower-case repeat of a company short form stays in the first call's output (tripwire blocks)"},
-    {"CapsSurnameBeforeGivenName", U"CRUZ Cruz Ursula", "fake", "DE",
-     "open: a capitals surname beside a title-case repeat stays in the output (tripwire blocks)"},
+    // On the next call the name-part echo replaced the given name before the
+    // surname-first row read the list form, and the surname stayed (fixed in
+    // the anonymiser: the echo leaves the list form of a known name to that
+    // row).
+    {"SurnameFirstSecondCallEcho", U"Sz, Julia", "token", "DE", nullptr},
+    // A lower-case repeat of a company short form stayed in the first call's
+    // output (the echo of the call's known values after the step table now
+    // replaces it).
+    {"LowerCaseCompanyShortForm", U"Nordlicht UG Nordlicht nordlicht. ", "fake", "DE", nullptr},
+    // A capitals surname beside a title-case repeat found by the residual
+    // sweep stayed in the output (fixed in the anonymiser: the sweep gives
+    // the capitals form the capitals of the word's surrogate).
+    {"CapsSurnameBeforeGivenName", U"CRUZ Cruz Ursula", "fake", "DE", nullptr},
+    // Open fault found by the case-file generator, not fixed yet.
     {"ListThenGivenName", U"Müller, Julia;Stefan Julia Müller", "fake", "DE",
      "open: the next call's echo gives another output for a list name followed by the same name"},
 };

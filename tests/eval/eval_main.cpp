@@ -119,10 +119,10 @@ struct LanguageFloor {
 std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
   static const std::map<std::string, LanguageFloor> floors = {
       {"de", {0.81, 0.83, 0.12}},
-      {"en", {0.73, 0.78, 0.55}},
-      {"fr", {0.72, 0.76, 0.25}},
-      {"es", {0.78, 0.70, 0.45}},
-      {"tr", {0.85, 0.84, 0.45}},
+      {"en", {0.96, 0.82, 0.45}},
+      {"fr", {0.93, 0.95, 0.10}},
+      {"es", {0.90, 0.87, 0.10}},
+      {"tr", {0.88, 0.92, 0.25}},
   };
   const auto it = floors.find(lang);
   if (it == floors.end()) return std::nullopt;

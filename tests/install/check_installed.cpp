@@ -3,7 +3,8 @@
 // from is hidden (scripts/check-package mounts an empty folder over it).
 // The backend answers the methods that read the shipped data (profiles,
 // templates, skills, detection lists, report texts, fonts, the gold
-// corpus), and the desktop program shows the real lock screen under Xvfb.
+// corpus), and the desktop program shows the real lock screen under Xvfb
+// and its About box with the installed icon.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "tests/app/backend_process.h"
 #include "tests/desktop/desktop_test_util.h"
+#include "tests/desktop/shell_menus.h"
 #include "tests/desktop/shell_process.h"
 #include "tests/desktop/x11_session.h"
 #include "tests/export/export_test_util.h"
@@ -142,6 +144,20 @@ TEST_F(Installed, TheDesktopShowsTheLockScreen) {
     EXPECT_TRUE(locked) << "no lock screen (see installed-lock-screen.png)\n" << shell.log();
     auto backend = shell.backend();
     ASSERT_TRUE(backend) << shell.log();
+    // The About box shows the icon installed with the program.
+    MenuDriver menus(x, *window);
+    const std::string about_title = "\u00dcber Kestravane";
+    ASSERT_FALSE(menus.walk((shots_dir() / "installed-menu-").string(), true));
+    auto about = menus.choose_about(about_title);
+    ASSERT_TRUE(about) << shell.log();
+    const std::string icon = "icon=128x128 " + (fs::canonical(prefix()) / "share/kestravane/icons/128x128.png").string();
+    EXPECT_TRUE(eventually([&] {
+      const auto line = last_line_after(shell.log(), "[about] ");
+      return line && line->ends_with(icon);
+    })) << "expected " << icon << "\n" << shell.log();
+    x.capture(*about).save_png((shots_dir() / "installed-about.png").string());
+    x.plain_key(*about, XK_Return);
+    EXPECT_TRUE(eventually([&] { return !x.find_window(about_title); }));
     x.request_close(*window);
     EXPECT_EQ(shell.wait_exit(30), 0) << shell.log();
     EXPECT_NE(::kill(static_cast<pid_t>(backend->pid), 0), 0) << "the backend still runs";

@@ -42,12 +42,9 @@ Json docs_at(const std::string& case_id, int step) {
 // An older vault (legacy count, no iteration record) holding counter 0 and
 // the documents of step 0 inside.
 void write_legacy_vault(const fs::path& path) {
-  kv::VaultPaths p(path);
-  const std::string salt = kestravane::core::random().bytes(16);
-  write_bytes(p.salt, salt);
   Json store = Json::parse(R"({"__mirror_salt__": ")" + std::string(64, 'a') + R"(", "Fall": {"counter": 0}})");
   store["__docs__"] = Json{{"Fall", docs_at("Fall", 0)}, {"Fall B", docs_at("Fall B", 0)}};
-  write_bytes(p.vault, kestravane::core::Fernet(kv::derive_key(PW, salt, 1000)).encrypt(store.dump(2)));
+  write_earlier_vault(kv::VaultPaths(path), PW, store, 1000, /*with_record=*/false);
 }
 
 // Child: migrate, then count up, one save per step.

@@ -206,12 +206,7 @@ Json earlier_store() {
   return store;
 }
 
-void write_vault(const kv::VaultPaths& p, const Json& store) {
-  const std::string salt = kestravane::core::random().bytes(16);
-  write_bytes(p.salt, salt);
-  write_bytes(p.meta, R"({"iterations": 1000})");
-  write_bytes(p.vault, kestravane::core::Fernet(kv::derive_key(PW, salt, 1000)).encrypt(store.dump(2)));
-}
+void write_vault(const kv::VaultPaths& p, const Json& store) { write_earlier_vault(p, PW, store, 1000); }
 
 void expect_earlier_content(kv::Vault& v) {
   EXPECT_EQ(v.load_documents("Fall A"), chunks_of("Fall A", 3));

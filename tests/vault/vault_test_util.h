@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "kestravane/core/clock.h"
+#include "kestravane/core/crypto.h"
 #include "kestravane/core/random.h"
+#include "kestravane/vault/case_payload.h"
 #include "kestravane/vault/vault.h"
 
 namespace kvtest {
@@ -130,12 +132,9 @@ inline Json decrypt_with_stored_key(const kestravane::vault::VaultPaths& p, cons
   return Json::parse(reference_fernet_decrypt(stored_key(p, password, legacy), read_bytes(file)));
 }
 
-// The plaintext of a case file, decrypted as an outside reader would: with
-// the case-file key that the vault file (opened with the stored salt and
-// count) holds.
-inline Json decrypt_case_file(const kestravane::vault::VaultPaths& p, const fs::path& file,
-                              const std::string& password, std::uint32_t legacy = 100) {
-  const Json store = decrypt_with_stored_key(p, p.vault, password, legacy);
+// The Fernet key (URL-safe Base64) of the case files, as the vault file's
+// plaintext holds it (hex).
+inline std::string case_files_fernet_key(const Json& store) {
   const std::string hex = store.at("__case_files_key__").get<std::string>();
   std::string raw;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) raw.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -143,7 +142,55 @@ inline Json decrypt_case_file(const kestravane::vault::VaultPaths& p, const fs::
   EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), reinterpret_cast<const unsigned char*>(raw.data()),
                   static_cast<int>(raw.size()));
   for (char& c : b64) c = c == '+' ? '-' : c == '/' ? '_' : c;
-  return Json::parse(reference_fernet_decrypt(b64, read_bytes(file)));
+  return b64;
+}
+
+// The plaintext of a case file, decrypted as an outside reader would: with
+// the case-file key that the vault file (opened with the stored salt and
+// count) holds.
+inline Json decrypt_case_file(const kestravane::vault::VaultPaths& p, const fs::path& file,
+                              const std::string& password, std::uint32_t legacy = 100) {
+  const Json store = decrypt_with_stored_key(p, p.vault, password, legacy);
+  return Json::parse(reference_fernet_decrypt(case_files_fernet_key(store), read_bytes(file)));
+}
+
+// ---- vault files as an earlier version wrote them ----
+
+// Writes `store` as the vault file of an earlier version, which kept every
+// case's documents, index, document index and parties inside it (sections
+// "__docs__", "__index__", "__casedocs__", "__parties__", each by case id):
+// a new salt file and the vault file encrypted with the key of `iterations`;
+// the iteration record only `with_record` (the oldest vaults have none and
+// are read at the legacy count).
+inline void write_earlier_vault(const kestravane::vault::VaultPaths& p, const std::string& password, const Json& store,
+                                std::uint32_t iterations, bool with_record = true) {
+  const std::string salt = kestravane::core::random().bytes(16);
+  write_bytes(p.salt, salt);
+  if (with_record) write_bytes(p.meta, R"({"iterations": )" + std::to_string(iterations) + "}");
+  write_bytes(p.vault,
+              kestravane::core::Fernet(kestravane::vault::derive_key(password, salt, iterations)).encrypt(store.dump(2)));
+}
+
+// The plaintext store an earlier version would have written for the vault at
+// `p` as it is now: the vault file's records with the sections of every case
+// file (read through the stored salt and count) put back inside, the index
+// in its full form (decimal vectors, chunk texts repeated), and without the
+// case-file key, which only the current layout has.
+inline Json earlier_layout_of(const kestravane::vault::VaultPaths& p, const std::string& password,
+                              std::uint32_t legacy = 100) {
+  Json store = decrypt_with_stored_key(p, p.vault, password, legacy);
+  if (!store.contains("__case_files_key__")) return store;
+  const std::string key = case_files_fernet_key(store);
+  store.erase("__case_files_key__");
+  for (const fs::directory_entry& e : fs::directory_iterator(p.case_dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() != 36 || name.substr(32) != ".enc") continue;  // backups and temporaries
+    const std::string plain = reference_fernet_decrypt(key, read_bytes(e.path()));
+    const std::string case_id = Json::parse(plain).at("case_id").get<std::string>();
+    const Json sections = kestravane::vault::decode_case_payload(plain, case_id);
+    for (const auto& [section, value] : sections.items()) store[section][case_id] = value;
+  }
+  return store;
 }
 
 // The files in the vault's case-file folder (names), sorted.

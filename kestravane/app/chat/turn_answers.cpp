@@ -143,6 +143,10 @@ Json refusal_answer(const turn::Refusal& refusal) {
   Json extra = Json::object();
   if (!refusal.gate.empty()) extra["gate"] = refusal.gate;
   if (!refusal.readiness.is_null()) extra["readiness"] = refusal.readiness;
+  if (!refusal.leak_digests.empty()) {
+    extra["code"] = std::string(CODE_LEAK_BLOCKED);
+    extra["params"] = Json{{"digests", refusal.leak_digests}};
+  }
   return err(refusal.message, extra);
 }
 

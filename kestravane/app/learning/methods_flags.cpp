@@ -31,6 +31,7 @@
 #include "kestravane/server/envelope.h"
 #include "kestravane/turn/case/case_context.h"
 #include "kestravane/turn/case/case_store.h"
+#include "kestravane/turn/case/learning_cleanup.h"
 #include "kestravane/turn/case/retired_mappings.h"
 #include "kestravane/turn/case/rule_match.h"
 #include "kestravane/vault/vault.h"
@@ -208,6 +209,10 @@ Json leak_dismiss(KestraVaneAPI& api, const Args& args) {
     const std::string id = text_field(rule, "id");
     if (std::find(removed.begin(), removed.end(), Json(id)) == removed.end()) will_repoison = true;
   }
+  // A value the detection finds on its own is mapped again by the next turn:
+  // the dismissal does not hold then, and the answer says so.
+  if (!will_repoison && !found->name_part)
+    will_repoison = turn::detection_finds_again(cs.vault(), session, found->real);
   // A value of the case's bound client is seeded again at the next preview
   // or send that names the client: the dismissal does not hold then.
   if (!will_repoison && !found->name_part && !session.bound_client_id.empty()) {

@@ -199,6 +199,14 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
+  // A date inside a longer dotted chain of numbers is a code ("GTİP
+  // 8418.10.20.00.11", a version "4.12.10.3"), no date.
+  if (step.name == "DATE") {
+    const std::u32string_view t = m.subject();
+    const bool chain_before = m.start() >= 2 && t[m.start() - 1] == U'.' && core::is_digit(t[m.start() - 2]);
+    const bool chain_after = m.end() + 1 < t.size() && t[m.end()] == U'.' && core::is_digit(t[m.end() + 1]);
+    if (chain_before || chain_after) return m.str();
+  }
   // A statute's date or a published decision's date stays in clear.
   if ((step.name == "DATE" || step.name == "DATE_SPELLED") &&
       is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))

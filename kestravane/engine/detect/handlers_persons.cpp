@@ -426,6 +426,10 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
     if (_surname_blocked(final_word, evidence)) return m.str();
   }
   if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) return m.str();
+  // Without a salutation, an ordinary word that is no known first name opens
+  // an institution's name, not a person's ("Hospital Comarcal del Bierzo",
+  // "Servicio de Medicina Interna").
+  if (!has(m, 1) && !evidence && weak_word_declines(m.subject(), m.start(2), given, ctx)) return m.str();
   std::vector<Text> parts;
   if (has(m, 1)) parts.push_back(m.str(1));
   for (std::size_t g : {2u, 3u, 4u}) parts.push_back(core::collapse_whitespace(m.group(g)));
@@ -713,10 +717,40 @@ Text _h_learned_name_bare(const Match& m, const PatternStep& step, PipelineConte
 
 // ---- registration -----------------------------------------------------------------------------
 
+// A full name after a name label or alone on its line after a closing
+// formula: a name whose first word is a known first name is taken as it
+// stands ("Rose Baker"); otherwise no word may be an ordinary word of the
+// language ("Yours sincerely,\nRevenue Commissioners" signs an office, "To:
+// Sales Team" addresses no person).
+Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View text = m.subject();
+  const View value = m.group(1);
+  const std::vector<Text> words = core::split(value);
+  if (words.empty()) return m.str();
+  if (!known_first(words.front())) {
+    // The word after a particle is the surname it leads ("Le Quintrec"),
+    // not a noun after an article.
+    bool after_particle = false;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const Text& w = words[i];
+      const std::size_t off = value.find(w, at);
+      at = off + w.size();
+      const bool skip = after_particle;
+      after_particle = i > 0 && patterns::is_name_particle(w);
+      if (skip || after_particle) continue;
+      if (weak_word_declines(text, m.start(1) + off, w, ctx)) return m.str();
+    }
+  }
+  return handle_prefix_group1(m, step, ctx);
+}
+
 namespace {
 const HandlerTable& table() {
   static const HandlerTable t = {
       {"person_titled", _h_person_titled},
+      {"signature_name", _h_signature_name},
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
       {"role_colon_name", _h_role_colon_name},

@@ -710,10 +710,12 @@ class Prescan {
   }
 
   // ---- assignment -------------------------------------------------------------
-  void assign(View name) {
+  // `female_context`: the words before the name make it a woman's ("seine
+  // Tochter Annika Sievers"), as the name handlers read them.
+  void assign(View name, bool female_context = false) {
     const Text core_name = core::strip(_extract_name_core(name));
     if (core_name.empty() || s_.persona_map.count(core_name)) return;
-    const bool female = _looks_female(name);
+    const bool female = female_context || _looks_female(name);
     if (country_ == "TR") {
       assign_tr(core_name, female);
       return;
@@ -740,7 +742,9 @@ class Prescan {
       ++words;
     });
     if (words == 2) {
-      persons::register_person(s_, core_name, persona->first + U" " + persona->last);
+      const View core_view(core_name);
+      const View surname = core_view.substr(first_two[1].first, first_two[1].second - first_two[1].first);
+      persons::register_person(s_, core_name, persona->first + U" " + family_fake_surname(surname, persona->last));
     } else if (words == 3 && country_ == "ES") {
       if (!persona->second_last.empty())
         persons::register_person(s_, core_name,
@@ -753,6 +757,19 @@ class Prescan {
   }
 
  private:
+  // A person whose surname is that of a person registered before belongs to
+  // the same family as far as the text tells: the family keeps one
+  // surrogate surname ("Holger Sievers" -> "Thomas Schmidt", then "Annika
+  // Sievers" -> "Anna Schmidt"), so a mention by the surname alone reads
+  // the same whichever member is meant. Otherwise the persona's own.
+  Text family_fake_surname(View real_surname, const Text& own) const {
+    for (const auto& [key, entry] : s_.person_index) {
+      if (entry.real_parts.empty() || entry.real_parts.size() != entry.fake_parts.size()) continue;
+      if (entry.real_parts.back() == real_surname && !entry.fake_parts.back().empty()) return entry.fake_parts.back();
+    }
+    return own;
+  }
+
   // Is the fold key that of a word of the text or of a mapped real value?
   bool taken(const Text& key) {
     return text_has_key(key) || (!extra_keys_.empty() && extra_keys_.count(key)) || real_value_has_key(key);
@@ -973,8 +990,14 @@ class Prescan {
       }
       if (whole.empty()) return;
       auto [trimmed, dropped] = resolve_titled_span(whole, text_, m.start());
+      // Role words after the titles are no name ("Herr Kollege Petersen"):
+      // the name handlers replace the name after them alone, so the person
+      // is the one that name gives.
+      const auto role = _titled_role_split(trimmed);
+      if (role) trimmed = core::strip(role->second);
       Text value = normalize_titled_match(trimmed).second;
       if (value.empty() || _is_title_only_value(value)) return;
+      if (role && persons::resolve(s_, _extract_name_core(value), false)) return;
       if (_genitive_name_context(value, dropped + Text(next_word_window(text_, m.end())))) value.pop_back();
       assign(value);
     });
@@ -1046,7 +1069,7 @@ class Prescan {
       if (tr && (lexicon::is_tr_stopword(given) || lexicon::is_tr_role_title(given))) return;
       if (persons::resolve(s_, given + U" " + final_word)) return;
       if (core::split(surname).size() == 1 && lexicon::is_abbreviation_use(surname, text_, m.end(3))) return;
-      assign(given + U" " + surname);
+      assign(given + U" " + surname, _female_context(text_, m.start(), given + U" " + surname));
     });
   }
 

@@ -115,6 +115,39 @@ bool statute_date(View sentence_before) {
   return std::all_of(tokens.begin(), tokens.end(), [](const std::u32string& t) { return small_word(trim_token(t)); });
 }
 
+// English, French and Spanish: the date of a statute, code or published
+// decision named earlier in its sentence ("The Federal Rules took effect on
+// September 16, 1938", "La loi n° 78-17 du 6 janvier 1978", "publicado por
+// Real Decreto de 24 de julio de 1889"). Between the name and the date stand
+// only small words: words in small letters, numbers, abbreviations in
+// capitals ("DC", "U.S.").
+const core::Regex& intl_statute_word_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:Acts?|Rules|Constitution|Regulation|Directive|Statute|Treaty|Convention|Amendment|[Ll]oi|Code\s+(?:civil|pénal|du\s+\w+|de\s+(?:la\s+|l['’])?\w+)|[Dd]écret|[Oo]rdonnance|[Rr]èglement|[Dd]irective|[Cc]onstitution|[Dd]écision\s+n°|[Ll]ey|[Dd]ecreto|[Cc]ódigo\s+(?:[Cc]ivil|[Pp]enal|de\s+\w+)|[Cc]onstitución|[Rr]eglamento|[Dd]irectiva|[Ss]entencia)(?![\w-]))~"));
+  return *re;
+}
+
+bool intl_small_word(View token) {
+  if (token.empty() || !core::is_alpha(token.front()) || !core::is_upper_char(token.front())) return true;
+  if (token.size() > 6) return false;
+  return std::all_of(token.begin(), token.end(), [](char32_t c) { return !core::is_alpha(c) || core::is_upper_char(c); });
+}
+
+bool intl_statute_date(View sentence_before) {
+  std::optional<std::size_t> last_end;
+  intl_statute_word_re().for_each(sentence_before, [&](const core::Match& m) {
+    last_end = m.end();
+    return true;
+  });
+  if (!last_end) return false;
+  const View gap = sentence_before.substr(*last_end);
+  if (gap.size() > 120) return false;
+  const auto tokens = core::split(gap);
+  if (tokens.empty()) return false;
+  return std::all_of(tokens.begin(), tokens.end(),
+                     [](const std::u32string& t) { return intl_small_word(trim_token(t)); });
+}
+
 // A file label or a word of the case's own proceedings near the citation.
 bool own_case_marked(View before, View after_window) {
   const auto& own = patterns::get("PUBLIC_CITATION_OWN_RE");
@@ -182,7 +215,13 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
     std::size_t b = e;
     while (b > 0 && !core::is_space(text[b - 1])) --b;
     static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
-    if (std::find(kLinks.begin(), kLinks.end(), text.substr(b, e - b)) == kLinks.end()) return false;
+    static constexpr std::array<View, 6> kIntlLinks = {U"on", U"du", U"le", U"de", U"since", U"depuis"};
+    const View link = text.substr(b, e - b);
+    if (std::find(kLinks.begin(), kLinks.end(), link) == kLinks.end()) {
+      if (std::find(kIntlLinks.begin(), kIntlLinks.end(), link) == kIntlLinks.end()) return false;
+      const std::size_t from = sentence_start(text, start);
+      return from < start && intl_statute_date(text.substr(from, start - from));
+    }
   }
   const std::size_t from = sentence_start(text, start);
   const View before = text.substr(from, start - from);

@@ -299,13 +299,15 @@ void add_core_patterns(std::vector<PatternSource>& out) {
       {"CONNECTION_URI",
        UR"~(\b(?:postgresql|postgres|mysql|mongodb\+srv|mongodb|redis|amqp|ftp|ssh|https|http)://[^\s:@/]{1,64}:[^\s@/]{1,128}@[^\s/]{1,255})~",
        RE_IGNORECASE});
-  // A password after its label and a colon or equals sign: group 1, four to
+  // A password after its label and a colon or equals sign, after "is"
+  // ("the wifi password is ...", "la contraseña del wifi es ..."), or after
+  // the Turkish possessive label ("wifi şifresi ..."): group 1, four to
   // 64 characters with at least one digit or sign (a phrase such as
   // "Passwort: siehe Anlage" is no password), a final full stop or comma
   // left out.
   out.push_back(
       {"PASSWORD_LABELED",
-       UR"~((?<![\w.])(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)\s*[:=]\s*((?=\S*[0-9!#$%&*+=?@^_~\-/])\S{3,63}[^\s.,;:]))~",
+       UR"~((?<![\w.])(?:(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)\s*[:=]\s*|(?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+)((?=\S*[0-9!#$%&*+=?@^_~\-/])\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",

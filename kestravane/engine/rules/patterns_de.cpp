@@ -21,7 +21,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   const std::u32string negation =
       UR"~((?:nicht|kein|keine|keinen|keiner|keinem|ohne|fehlt|fehlen|unbekannt))~";
   out.push_back({"STEUER_ID",
-                 UR"~((?:Steuer-?ID|Steueridentifikation|IdNr)[\s:.]+(\d{2}\s?\d{3}\s?\d{3}\s?\d{3})(?!\d))~",
+                 UR"~((?:Steuer[\-\s]?ID|Steueridentifikation|IdNr)[\s:.]+(\d{2}\s?\d{3}\s?\d{3}\s?\d{3})(?!\d))~",
                  RE_IGNORECASE});
   out.push_back({"STEUER_ID_BARE",
                  UR"~((?<![\d\-/])(?<!\d\.)(\d{2}[ \u00A0]?\d{3}[ \u00A0]?\d{3}[ \u00A0]?\d{3})(?![\d\-/])(?!\.\d))~"});
@@ -162,7 +162,13 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   out.push_back({"DEPOTNR",
                  U"\\bDEP-\\d{4,8}(?:-\\d{2,4})?\\b|Depot[\\-\\s]?(?:Nummer|Nr|ID)" + LS + U"(\\d{4,12})",
                  RE_IGNORECASE});
-  out.push_back({"KUNDENNR", U"\\bKD\\d{6,12}\\b|Kunden[\\-\\s]?(?:Nummer|Nr|ID)" + LS + U"(\\d{4,12})",
+  // A customer, tenant, member or subscriber number after its label, also
+  // with a letter prefix and further groups ("Mieternummer M-4711-03",
+  // "Kunden-Nr. KD-2024-00817"), taken whole; a bare run of digits as
+  // before.
+  out.push_back({"KUNDENNR",
+                 U"\\bKD\\d{6,12}\\b|(?:Kunden|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer)[\\-\\s]?(?:Nummer|Nr|ID)" +
+                     LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?\d{3,}(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)|\d{4,12}))~",
                  RE_IGNORECASE});
   out.push_back({"KREDITNR",
                  U"\\bKR-\\d{4}-\\d{4,8}\\b|Kredit[\\-\\s]?(?:Nummer|Nr|ID|Vertrag)" + LS + U"(\\d{4,12})",

@@ -207,20 +207,82 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
   // A date with an abbreviated English month, as mail headers and English
   // letters write it ("Date: Thu, 17 Apr 2025 14:02:19 +0200", "11 Apr
-  // 2025"): day, the three-letter month in its own letter case, year.
+  // 2025"): day, the three-letter month in its own letter case, year. The
+  // German abbreviations after a day with its dot too, as German mail
+  // programs quote a header ("Am Mo., 7. Apr. 2025 um 14:02 schrieb").
   out.push_back({"DATE_MONTH_ABBR_EN",
-                 UR"~((?<![\w.])(\d{1,2}[ \t](?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)\.?[ \t]\d{4})(?![\w.]\d))~"});
+                 UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t]\d{4})(?![\w.]\d))~"});
   // A person's full name after a name or party label and a colon, alone on
   // its line or before a comma or bracket ("Nom : Théodore Castagnède",
   // "Adı Soyadı: Ferhunde Akçalıoğlu", "Insured: Thaddeus Brightwell"): two
   // or three capitalised words, rare names included.
+  // Irish name particles stand between the parts ("Ciarán Mac Giolla
+  // Phádraig", "Cathal Ó Maoilriain").
   const std::u32string name_word = up + low + U"+(?:[\\-'’]" + up + low + U"+)?";
+  const std::u32string name_part = U"(?:(?:Ó|Ní|Nic|Mac|Mc|Ua|Uí)[ \\t])?" + name_word;
   out.push_back({"PERSON_NAME_LABELED_INTL",
-                 U"(?<![\\w.])(?i:Full\\s+name|Name|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
+                 U"(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
                  U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
                  U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"
                  U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı)[ \\t]*:[ \\t]*(" +
-                     name_word + U"(?:[ \\t]" + name_word + U"){1,2})(?=[ \\t]*(?:\\n|\\Z|[,(;]))"});
+                     name_word + U"(?:[ \\t]" + name_part + U"){1,2})(?=[ \\t]*(?:\\n|\\Z|[,(;]))"});
+
+  // A signature: a full name alone on the line after a closing formula
+  // ("Kind regards,\nGwendolyn Ashcroft", "Cordialement,\nSolène
+  // Marchadier, Ressources humaines", "Atentamente,\nAnacleto
+  // Berasategui"). Articles, titles and the words of a team or department
+  // start no name; a title is left to the titled-name rows.
+  const std::u32string team_words =
+      U"Team|Department|Customer|Service|Services|Support|Office|Group|Practice|Human|Resources|Équipe|"
+      U"Equipe|Ressources|Direction|Equipo|Departamento|Servicio|Atención|Recursos";
+  const std::u32string not_first_word =
+      U"(?!(?:The|Your|Our|Le|La|Les|El|Los|Las|Votre|Notre|Su|Dr|Mr|Mrs|Ms|Prof|Me|Mme|Mlle|Sr|Sra|Srta|Dra|Don|"
+      U"Doña|" + team_words + U")(?![\\w\\-'’]))";
+  const std::u32string not_later_word = U"(?!(?:" + team_words + U")(?![\\w\\-'’]))";
+  out.push_back(
+      {"PERSON_SIGNATURE_INTL",
+       U"(?<!\\w)(?i:(?:kind|best|warm|many)\\s+regards|regards|yours\\s+(?:sincerely|faithfully|truly)|"
+       U"sincerely(?:\\s+yours)?|many\\s+thanks|thanks|thank\\s+you|best\\s+wishes|cordialement|"
+       U"bien\\s+(?:cordialement|confraternellement|à\\s+vous)|sincères\\s+salutations|"
+       U"salutations\\s+distinguées|atentamente|saludos(?:\\s+cordiales)?|un\\s+saludo|cordialmente)"
+       U"[ \\t]*[,.!]?[ \\t]*\\n[ \\t]*(" +
+           not_first_word + name_word + U"(?:[ \\t]" + not_later_word + name_part +
+           U"){1,2})(?=[ \\t]*(?:\\n|\\Z|,))"});
+
+  // A party of an English claim form in capitals, alone on its line above
+  // its role ("PEREGRINE ALDOUS FAIRCLOUGH\nClaimant", "(2) OSWIN
+  // TREGARTHEN\nDefendants"); a firm's words or an ampersand leave the line
+  // to the company rows.
+  const std::u32string caps_word = up + U"(?:" + up + U"|['’\\-])+";
+  out.push_back(
+      {"PARTY_CAPS_EN",
+       U"(?<![^\\n])(?:\\(\\d{1,2}\\)[ \\t]*)?(?![^\\n]*(?<![\\w])(?:SOLICITORS|LIMITED|LTD|LLP|PLC|INC|LLC|CORP|"
+       U"COUNCIL|BANK|COMPANY|CORPORATION|TRUST|GROUP|HOLDINGS|SERVICES|INSURANCE|ASSURANCE|AUTHORITY|"
+       U"PARTICULARS|CLAIM|COURT|BETWEEN)(?![\\w]))(" +
+           caps_word + U"(?:[ \\t]+" + caps_word +
+           U"){1,3})[ \\t]*,?[ \\t]*(?=\\n(?:\\([0-9]{1,2}\\)[^\\n]*\\n){0,3}[ \\t]*(?i:claimants?|defendants?|"
+           U"applicants?|respondents?|appellants?|petitioners?|plaintiffs?)[ \\t]*[,.]?[ \\t]*(?:\\n|\\Z))"});
+
+  // Two people under one title pair and their shared surname ("M. et Mme
+  // Roparz", "Mr and Mrs Pennyfeather", "Sr. y Sra. Olmedo").
+  out.push_back({"PERSON_COUPLE_TITLED",
+                 U"(?<![\\w.])((?:(?:M\\.|Monsieur)[ \\t]+et[ \\t]+(?:Mme\\.?|Madame)|Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
+                 U"(?:Sr\\.|Señor)[ \\t]+y[ \\t]+(?:Sra\\.|Señora))[ \\t]+" +
+                     name_word + U")(?![\\w\\-])"});
+
+  // A French bank account in the RIB's order after its label: bank and
+  // branch code, account number, key ("RIB : 30004012340007144287139").
+  out.push_back({"FR_RIB_LABELED",
+                 UR"~((?<!\w)(?i:RIB|relev(?:é|e)\s+d['’]identit(?:é|e)\s+bancaire)[ 	]*:?[ 	]*(\d{5}[ 	]?\d{5}[ 	]?(?-i:[0-9A-Z]{11})[ 	]?\d{2})(?![\w]))~"});
+
+  // A court file number after its English, Spanish or French label ("Claim
+  // No. K01NN412", "Procedimiento ordinario 318/2025", "RG n° 24/01873").
+  out.push_back({"AZ_LABELED_EN",
+                 UR"~((?<!\w)(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)[ 	]*:?[ 	]*((?=[A-Z0-9\-/]*\d)[A-Z0-9][A-Z0-9\-/]{4,15})(?![\w\-/]))~"});
+  out.push_back({"AZ_LABELED_ES",
+                 UR"~((?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas)(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?))?[ 	]*:?[ 	]*(\d{1,6}/\d{4})(?![\w/]))~"});
+  out.push_back({"AZ_LABELED_FR",
+                 UR"~((?<!\w)(?:R\.?G\.?|(?i:n°[ 	]*R\.?G\.?|num(?:é|e)ro[ 	]+de[ 	]+r(?:ô|o)le|affaire[ 	]+n°))[ 	]*(?:n°)?[ 	]*:?[ 	]*(\d{2}/\d{3,6})(?![\w/]))~"});
 }
 
 }  // namespace detail

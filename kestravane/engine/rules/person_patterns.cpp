@@ -204,7 +204,7 @@ Text given2_particle_name() {
 
 Text es_double_surname() {
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
-                                   U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr"};
+                                   U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr"};
   const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.)";
   const Text surname = U"((?:" + particle_chain() + U")?" + token(2, 20) + U")";
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + BLANKS +

@@ -209,6 +209,20 @@ TitleSplit strip_titles(std::u32string_view value) {
       out.prefix += U' ';
       continue;
     }
+    // "et", "and", "y" between two titles joins them ("M. et Mme Roparz",
+    // "Mr and Mrs Pennyfeather"): a title pair, no name part.
+    if (!in_core && !out.prefix.empty() &&
+        (word == U"et" || word == U"and" || word == U"&" || word == U"y" || word == U"und")) {
+      std::size_t j = i;
+      while (j < value.size() && space(value[j])) ++j;
+      std::size_t k = j;
+      while (k < value.size() && !space(value[k])) ++k;
+      if (k > j && k < value.size() && is_title_token(value.substr(j, k - j))) {
+        out.prefix.append(word);
+        out.prefix += U' ';
+        continue;
+      }
+    }
     in_core = true;
     if (!out.core.empty()) out.core += U' ';
     out.core.append(word);
@@ -240,6 +254,8 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
     if (titles.contains(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
+    // The link of a title pair ("M. et Mme Roparz") is no name part.
+    if (t == U"et" || t == U"and" || t == U"und") return;
     if (tr && is_tr_honorific_token(t)) return;
     out.emplace_back(t);
   };
@@ -423,18 +439,28 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
       if (all) found.push_back(k);
     }
   }
-  // An ambiguous mention is never resolved.
-  if (found.size() != 1) return std::nullopt;
+  if (found.empty()) return std::nullopt;
 
-  const Text& key = *found.front();
-  const session::PersonIndexEntry& entry = index.at(key);
-  std::vector<Text> fake_words;
-  for (std::u32string_view w : words) {
-    const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
-    if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
-    fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
-  }
-  return Resolution{key, core::join(U" ", fake_words)};
+  // The fake words of the mention under one entry, or nothing.
+  const auto fake_of = [&](const Text& key) -> std::optional<Text> {
+    const session::PersonIndexEntry& entry = index.at(key);
+    std::vector<Text> fake_words;
+    for (std::u32string_view w : words) {
+      const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
+      if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
+      fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
+    }
+    return core::join(U" ", fake_words);
+  };
+  const auto first = fake_of(*found.front());
+  if (!first) return std::nullopt;
+  // A mention that fits several persons is resolved only when all of them
+  // give it the same fake words (members of a family share their surrogate
+  // surname, so "Frau Brandt" reads the same whichever Brandt is meant);
+  // otherwise it stays ambiguous and is never resolved.
+  for (std::size_t i = 1; i < found.size(); ++i)
+    if (fake_of(*found[i]) != first) return std::nullopt;
+  return Resolution{*found.front(), *first};
 }
 
 }  // namespace

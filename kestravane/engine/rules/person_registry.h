@@ -124,9 +124,11 @@ struct Resolution {
 inline constexpr std::size_t REGISTER_WALK_LIMIT = 32;
 
 // Looks a mention (a name core without titles) up in the session's register.
-// Exactly one entry must contain every word of 3+ characters (first as
+// An entry must contain every word of 3+ characters (first as
 // written, else allowing German genitives when `genitive_allowed`);
-// ambiguous or unknown mentions give nothing. Every word of the mention is
+// unknown mentions give nothing, and so do ambiguous ones unless every
+// entry that fits gives the mention the same fake words (a family sharing
+// its surrogate surname). Every word of the mention is
 // then mapped to the fake part at the same position ("Bergers" -> "Kellers").
 std::optional<Resolution> resolve(const session::Session& s, std::u32string_view core,
                                   bool genitive_allowed = true);

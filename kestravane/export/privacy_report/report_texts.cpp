@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include <toml++/toml.h>
+#include "kestravane/core/toml.h"
 
 #include "kestravane/core/errors.h"
 #include "kestravane/core/files.h"

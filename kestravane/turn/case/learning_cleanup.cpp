@@ -75,6 +75,15 @@ bool still_detected(std::u32string_view value, const std::string& country,
   return r.text != Text(value);
 }
 
+}  // namespace
+
+bool detection_finds_again(vault::Vault& v, const session::Session& s, std::u32string_view value) {
+  const std::vector<Json> categories = as_list(v.load_learned_categories());
+  return still_detected(value, dry_run_country(s), learned_entries(as_list(v.load_learned_patterns())), categories);
+}
+
+namespace {
+
 std::vector<std::string> cases_to_visit(vault::Vault& v, const std::string& only_case) {
   if (!only_case.empty()) return {only_case};
   return v.list_cases();

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "kestravane/core/json.h"
+#include "kestravane/session/session.h"
 #include "kestravane/turn/case/turn_host.h"
+#include "kestravane/vault/vault.h"
 
 namespace kestravane::turn {
 
@@ -51,6 +53,11 @@ std::size_t close_released_dpo_flags(TurnHost& host, const std::string& case_id,
 // upper-cased) only where it is shipped and it or the active country is
 // Turkey, whose rules differ; else the active country.
 std::string cleanup_case_country(std::string_view case_country);
+
+// Whether the built-in detection, the vault's user categories and its global
+// learned patterns still find `value` on its own in the case's dry-run
+// country: a dismissed value they find is mapped again by the next turn.
+bool detection_finds_again(vault::Vault& v, const session::Session& s, std::u32string_view value);
 
 // `only_case` empty: every case of the vault. `remaining` (the case's
 // entries left after a removal) is used in single-case mode.

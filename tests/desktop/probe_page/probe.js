@@ -1,6 +1,7 @@
 // Tries what the content security policy, the IPC bridge and the navigation
 // rules must allow or refuse, and reports each outcome to the test's server
-// at the backend address the shell hands out.
+// at the backend address the shell hands out. With the token "language" it
+// only takes the language the test's server names (the language test).
 "use strict";
 (async () => {
   const shell = window.__KESTRAVANE__;
@@ -9,6 +10,18 @@
   shell.listen("backend-spawn-failed", (text) => console.log("probe: backend-spawn-failed: " + text));
   const info = await shell.invoke("backend_info", {});
   if (!info) return;
+  if (info.token === "language") {
+    // The language test: the page takes the language the test's server
+    // names, as the user interface declares its own, on its <html> element.
+    for (;;) {
+      try {
+        const answer = await fetch(info.url + "/language", {cache: "no-store"});
+        const lang = (await answer.text()).trim();
+        if (lang && document.documentElement.lang !== lang) document.documentElement.lang = lang;
+      } catch (e) { /* asked again */ }
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  }
   shell.listen("drag-drop", (drop) => {
     fetch(info.url + "/report/drop-" + encodeURIComponent(drop.paths.join("|")) + "-at-" +
           (drop.position.x > 0 && drop.position.y > 0 ? "inside" : "outside"), {mode: "no-cors"});

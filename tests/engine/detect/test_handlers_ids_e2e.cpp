@@ -107,6 +107,39 @@ TEST(EndToEnd, MailIbanAndCountryGatedNumbers) {
   });
 }
 
+// Labelled customer, tenant and member numbers with a letter prefix and
+// groups are replaced whole; a mail header's date (also German-quoted) is a
+// date; an eleven-digit tax id with its label or its check digit is a tax
+// id, never a phone number, in the lawyer's and the general profile.
+TEST(EndToEnd, ReferenceNumbersMailDatesAndTaxIds) {
+  const std::vector<std::string> lawyer = {"standard", "lawyer"};
+  const std::string stid = valid_steuer_id();
+  const std::string spaced = stid.substr(0, 2) + " " + stid.substr(2, 3) + " " + stid.substr(5, 3) + " " + stid.substr(8);
+  check({
+      {"DE", lawyer, "Mieternummer M-4711-03 bitte angeben.", "M-4711-03", "KUNDNR", true},
+      {"DE", kStandard, "Ihre Kundennummer: KD-2024-00817.", "KD-2024-00817", "KUNDNR", true},
+      {"DE", kStandard, "Mitglieds-Nr. MG/55182 seit 2019", "MG/55182", "KUNDNR", true},
+      {"DE", lawyer, "Abonnentennummer 88412-7, Teilnehmer-Nr. T-2231", "88412-7", "KUNDNR", true},
+      {"DE", lawyer, "Abonnentennummer 88412-7, Teilnehmer-Nr. T-2231", "T-2231", "KUNDNR", true},
+      {"DE", kStandard, "Kunden-Nr. 4711", "4711", "KUNDNR", true},
+      {"GB", lawyer, "Tenant number T-2024-118 applies.", "T-2024-118", "KUNDNR", true},
+      {"US", lawyer, "Membership number: MB-5518-2 is active.", "MB-5518-2", "KUNDNR", true},
+      {"FR", lawyer, "N° de locataire : L-4711-03.", "L-4711-03", "KUNDNR", true},
+      {"ES", lawyer, "Número de socio: S-2231-07.", "S-2231-07", "KUNDNR", true},
+      {"TR", lawyer, "Abone no: AB-4711-03 kayıtlı.", "AB-4711-03", "KUNDNR", true},
+      {"DE", lawyer, "Date: Mon, 07 Apr 2025 14:02:19 +0200", "07 Apr 2025", "DAT", true},
+      {"DE", lawyer, "Am Mo., 7. Apr. 2025 um 14:02 schrieb Herr Petersen:", "7. Apr. 2025", "DAT", true},
+      {"DE", lawyer, "Gesendet: 3. Okt. 2024 09:15", "3. Okt. 2024", "DAT", true},
+      {"GB", lawyer, "Sent: Tue, 1 Jul 2025 08:00:00 GMT", "1 Jul 2025", "DAT", true},
+      {"DE", lawyer, "Steuer ID " + stid + " liegt vor.", stid, "STID", true},
+      {"DE", lawyer, "Bitte die Nummer " + spaced + " eintragen.", spaced, "STID", true},
+      {"DE", lawyer, "Bitte die Nummer " + spaced + " eintragen.", spaced, "TEL", false},
+      {"DE", kStandard, "Rückruf unter " + stid + ".", stid, "STID", true},
+      // A phone number with its trunk 0 stays a phone number.
+      {"DE", lawyer, "Rückruf unter 0301 234 567 89.", "0301 234 567 89", "TEL", true},
+  });
+}
+
 TEST(EndToEnd, StreetsPlacesAndPhones) {
   check({
       {"DE", kStandard, "Die Mandantin ist wohnhaft Am Sonnenhof 3 seit Mai.", "Am Sonnenhof 3", "ORT_STREET", true},

@@ -14,6 +14,8 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "kestravane/engine/surrogate/mirror_data.h"
 
 using namespace kestravane;
 using namespace kestravane::engine;
@@ -340,6 +342,74 @@ TEST(CompanyNamesE2E, ShortFormOfAKnownCompany) {
   // A person of that name is not the company.
   EXPECT_EQ(categories_of(r, "Herr Wolkenstein"), std::vector<std::string>{"P"}) << dump(r);
   EXPECT_EQ(categories_of(r, "WOLKENSTEIN"), std::vector<std::string>{"FIRMA"}) << dump(r);
+}
+
+// A later mention of a person by title, role word or surname, and a member of
+// the same family, keep the surrogate surname of the person named before;
+// the surrogate's gender follows the evidence in the text. Fake mode, one
+// session over the calls of a case.
+TEST(PersonMentionsE2E, ALaterMentionKeepsThePersonsSurrogate) {
+  struct Mention {
+    std::string real;       // the value of the later mention
+    bool female = false;    // its surrogate reads as a woman's ("Frau ..." or a female given name)
+  };
+  struct Case {
+    std::vector<std::string> calls;  // texts anonymised one after another in one session
+    std::string first;               // the value that names the person first
+    std::vector<Mention> later;      // mentions that keep its surrogate surname
+  };
+  const std::vector<Case> cases = {
+      {{"Herr Jens Petersen hat geschrieben. Sehr geehrter Herr Kollege Petersen, vielen Dank."},
+       "Herr Jens Petersen",
+       {{"Petersen"}}},
+      {{"Herr Jens Petersen hat geschrieben.", "Sehr geehrter Herr Kollege Petersen, vielen Dank."},
+       "Herr Jens Petersen",
+       {{"Petersen"}}},
+      {{"Frau Dr. Ute Lorenz prüft den Vertrag. Frau Kollegin Lorenz ruft morgen an."},
+       "Frau Dr. Ute Lorenz",
+       {{"Lorenz"}}},
+      {{"Herr Martin Brandt und Frau Katharina Brandt sind Mieter. Frau Brandt zahlt die Miete."},
+       "Herr Martin Brandt",
+       {{"Frau Katharina Brandt", true}, {"Frau Brandt", true}}},
+      {{"Herr Holger Sievers ist Vermieter. Seine Tochter Annika Sievers wohnt im Haus."},
+       "Herr Holger Sievers",
+       {{"Annika Sievers", true}}},
+      {{"Herr Holger Sievers ist Vermieter.", "Seine Tochter Annika Sievers wohnt im Haus. Herr Sievers weiß es."},
+       "Herr Holger Sievers",
+       {{"Annika Sievers", true}, {"Herr Sievers"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls.back());
+    countries::UseCountry use("DE");
+    AnonymizeOptions o;
+    o.mode = session::parse_mode("fake");
+    o.pattern_groups = kLawyer;
+    session::Session s;
+    std::string outputs;
+    for (const std::string& text : c.calls) {
+      const auto r = anonymize(core::to_u32(text), &s, o);
+      outputs += dump(r) + "\n";
+      EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), text);
+    }
+    auto fake_of = [&](const std::string& real) -> std::string {
+      const auto it = s.real_to_fake.find(core::to_u32(real));
+      if (it == s.real_to_fake.end()) return "";
+      return core::to_utf8(it->second);
+    };
+    auto last_word = [](const std::string& v) {
+      const auto words = core::split(core::to_u32(v));
+      return words.empty() ? std::string() : core::to_utf8(words.back());
+    };
+    const std::string first = fake_of(c.first);
+    ASSERT_FALSE(first.empty()) << outputs;
+    for (const Mention& m : c.later) {
+      SCOPED_TRACE(m.real);
+      const std::string fake = fake_of(m.real);
+      ASSERT_FALSE(fake.empty()) << outputs;
+      EXPECT_EQ(last_word(fake), last_word(first)) << outputs;
+      EXPECT_EQ(_looks_female(core::to_u32(fake)), m.female) << fake << "\n" << outputs;
+    }
+  }
 }
 
 }  // namespace

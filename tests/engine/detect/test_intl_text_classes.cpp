@@ -2,7 +2,9 @@
 // table of sentences written for it: unseparated digit runs outside a
 // country's dialling shape are no phones; reference numbers after their
 // label; dates with an abbreviated English month; Turkish given names with
-// a glued ending in chat typing; published Turkish high-court decisions.
+// a glued ending in chat typing; published Turkish high-court decisions;
+// signatures, parties in capitals, title pairs, labelled court and bank
+// numbers, passwords after "is" and dates of public statutes.
 // Every row also checks the restore of its output.
 #include <gtest/gtest.h>
 
@@ -217,6 +219,154 @@ TEST(IntlTextClasses, CourtSeatsInForeignCourtNamesStay) {
     EXPECT_NE(result.text.find(r.kept), Text::npos) << core::to_utf8(result.text);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
+}
+
+TEST(IntlTextClasses, FullNamesInSignaturesAndHeaders) {
+  const Row rows[] = {
+      {"GB", U"Thanks for covering the rota.\n\nKind regards,\nPhilippa Trevelyan\nFacilities", U"Philippa Trevelyan",
+       "P"},
+      {"GB", U"Thanks for the invoice.\n\nKind regards,\nRose Baker", U"Rose Baker", "P"},
+      {"US", U"See you at the kickoff.\n\nBest,\nMany thanks,\nOdalys Fenwick-Marsh", U"Odalys Fenwick-Marsh", "P"},
+      {"FR", U"Merci pour votre retour.\nCordialement,\nGurvan Le Quintrec, comptabilité", U"Gurvan Le Quintrec",
+       "P"},
+      {"ES", U"Quedo a la espera de su respuesta.\nUn saludo,\nPetronila Azkarate Olano", U"Petronila Azkarate Olano",
+       "P"},
+      {"IE", U"To: Máire Nic Giolla Bhríde\nSubject: Lease renewal\n\nPlease sign the enclosed form.",
+       U"Máire Nic Giolla Bhríde", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  // An office, a team or a department signs no person's name.
+  const Row kept[] = {
+      {"IE", U"Your claim has been processed.\n\nYours faithfully,\nRevenue Commissioners", U"", ""},
+      {"GB", U"Your parcel is on its way.\n\nKind regards,\nThe Customer Service Team", U"", ""},
+      {"ES", U"Gracias por su pedido.\nAtentamente,\nEl equipo de ventas", U"", ""},
+      {"GB", U"To: Sales Desk\nSubject: Quote for shelving\n\nPlease send the price list.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+TEST(IntlTextClasses, PartiesInCapitalsAboveTheirRole) {
+  const Row rows[] = {
+      {"GB", U"BETWEEN:\nCORDELIA MAUD PENHALIGON\nClaimant\n- and -\nACME WIDGETS LIMITED\nDefendant",
+       U"CORDELIA MAUD PENHALIGON", "P"},
+      {"GB", U"BETWEEN:\n(1) BRANWELL OSTRICK\n(2) LETTICE OSTRICK\nApplicants\n- and -\nTHE COUNCIL\nRespondent",
+       U"LETTICE OSTRICK", "P"},
+      {"US", U"DESMOND ALARIC VOSS,\nPlaintiff,\nv.\nHARBOR FREIGHT LLC,\nDefendant.", U"DESMOND ALARIC VOSS", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"GB", U"PARTICULARS OF CLAIM\nThe Claimant claims damages.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // A firm above its role is the company rows' value, never a person.
+  check({"GB", U"BETWEEN:\nHALDANE & CROFT SOLICITORS\nDefendant", U"HALDANE & CROFT SOLICITORS", "FIRMA"});
+}
+
+TEST(IntlTextClasses, TitlePairsWithOneSurname) {
+  const Row rows[] = {
+      {"FR", U"Client : M. et Mme Kerhervé, 3 rue des Lilas, 29200 Brest", U"M. et Mme Kerhervé", "P"},
+      {"GB", U"Invoice to Mr and Mrs Pennyfeather for the new boiler.", U"Mr and Mrs Pennyfeather", "P"},
+      {"ES", U"Presupuesto para Sr. y Sra. Olmedo, reforma de cocina.", U"Sr. y Sra. Olmedo", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A Breton surname keeps its final c'h.
+TEST(IntlTextClasses, BretonSurnamesKeepTheirDigraph) {
+  const Row rows[] = {
+      {"FR", U"Livraison pour M. Erwan Le Bec'h, 4 rue du Port, 29900 Concarneau", U"M. Erwan Le Bec'h", "P"},
+      {"FR", U"Rendez-vous avec Mme Kerc'hoz demain matin.", U"Mme Kerc'hoz", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A Spanish double surname after "Dra."/"Dr." keeps its title; without a
+// salutation, an ordinary word opens an institution's name, not a person's.
+TEST(IntlTextClasses, SpanishDoubleSurnames) {
+  const Row rows[] = {
+      {"ES", U"Informe firmado por la Dra. Amaia Zubizarreta Etxeberria, médica adjunta.",
+       U"Dra. Amaia Zubizarreta Etxeberria", "P"},
+      {"ES", U"Visto por el Dr. Fermín Olaizola Ugarte en consulta.", U"Dr. Fermín Olaizola Ugarte", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"ES", U"Centro Comarcal de Salud Mental, planta baja.", U"", ""},
+      {"ES", U"Unidad de Cuidados Intensivos del hospital.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+// "Sayın Yetkili" and "Sayın İlgili" address whoever reads the letter; a
+// date inside a longer dotted chain of numbers is a tariff or version code.
+TEST(IntlTextClasses, SalutationRolesAndDottedCodesStay) {
+  const Row kept[] = {
+      {"TR", U"Sayın Yetkili,\nekteki teklifimizi bilgilerinize sunarız.", U"", ""},
+      {"TR", U"Sayın İlgili,\nbaşvurunuz alınmıştır.", U"", ""},
+      {"TR", U"Gümrük tarife kodu 8516.60.10.00.00 olarak beyan edilmiştir.", U"", ""},
+      {"GB", U"Firmware 3.14.07.22.1 fixes the pairing fault.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  const Row rows[] = {
+      {"TR", U"Sayın Yetkili, sözleşme 12.05.2025 tarihinde Nevzat Akgündüz tarafından imzalandı.", U"12.05.2025",
+       "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
+  struct Labelled {
+    const char* country;
+    const char32_t* text;
+    const char32_t* value;
+    const char* category;
+  };
+  const Labelled rows[] = {
+      {"GB", U"IN THE COUNTY COURT AT LEEDS\nClaim No. H40LS772\nBETWEEN:", U"H40LS772", "AZ"},
+      {"ES", U"Juicio verbal n.º 1204/2024, seguido ante este juzgado.", U"1204/2024", "AZ"},
+      {"FR", U"Tribunal judiciaire de Lorient, RG n° 24/01873, audience du matin.", U"24/01873", "AZ"},
+      {"FR", U"Coordonnées bancaires\nRIB : 10278 36025 00012345601 27\nTitulaire : la société", U"10278 36025 00012345601 27",
+       "KTONR"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "lawyer"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+TEST(IntlTextClasses, PasswordsAfterIsOrAPossessiveLabel) {
+  const Row rows[] = {
+      {"GB", U"btw the guest wifi password is Lanyard-7731 if anyone asks", U"Lanyard-7731", "SECRET"},
+      {"ES", U"la contraseña del router es Pimiento_88 apúntala", U"Pimiento_88", "SECRET"},
+      {"TR", U"modem şifresi Lodos2024! unutma", U"Lodos2024!", "SECRET"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"GB", U"Your password is at least twelve characters long.", U"", ""},
+      {"TR", U"modem şifresi değişti, yenisini soracağım", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
+TEST(IntlTextClasses, DatesOfPublicStatutesStay) {
+  const Row kept[] = {
+      {"US", U"The Clean Air Act took effect on December 31, 1970, and was amended later.", U"", ""},
+      {"FR", U"Le Code du travail a été modifié par la loi n° 2016-1088 du 8 août 2016.", U"", ""},
+      {"ES", U"La Ley 29/1994, de 24 de noviembre, fue publicada por Real Decreto de 3 de mayo de 1995.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // A date that is the party's own stays replaced.
+  const Row rows[] = {
+      {"FR", U"Code client C-7781 du 22/04/2025, livraison à domicile.", U"22/04/2025", "DAT"},
+      {"GB", U"Your tenancy started on 3 May 2025 at the flat.", U"3 May 2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
 }
 
 }  // namespace intl_text_classes

@@ -64,10 +64,12 @@ TEST(StepTable, RowsAsTranscribed) {
   // (398.5), PERSON_LEGAL_CTX (398.6), TEL_GROUPED (330.5) and CHAT_SPEAKER
   // (430.5); for English, French, Spanish and Turkish text IE_PPSN_BARE
   // (111.5), the labelled reference numbers (187.1-187.7), DATE_MONTH_ABBR_EN
-  // (339.5), the labelled full names (396.1-396.6) and TR_NOAPO_NAME_LOWER
-  // (432.5).
+  // (339.5), the labelled full names (396.1-396.6), TR_NOAPO_NAME_LOWER
+  // (432.5), the French RIB (119.5), labelled court file numbers
+  // (133.61-133.65), signatures (396.71-396.75), parties in capitals
+  // (396.81-396.83) and title pairs (396.91-396.95).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 235u);
+  ASSERT_EQ(rows.size(), 254u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -86,19 +88,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 235u);
-  EXPECT_EQ(names.size(), 235u);
+  EXPECT_EQ(orders.size(), 254u);
+  EXPECT_EQ(names.size(), 254u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 93u);
-  EXPECT_EQ(positions, 151);
+  EXPECT_EQ(handlers.size(), 94u);
+  EXPECT_EQ(positions, 170);
   EXPECT_EQ(low_conf, 13);
-  EXPECT_EQ(decimals, 41);
+  EXPECT_EQ(decimals, 60);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 40}, {"ids_ctx", 32}, {"lawyer", 21}, {"fr", 10}, {"ie", 11}, {"steuerberater", 9},
-      {"es", 9},  {"gb", 9},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 8},
-      {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"hr", 1}, {"sepa", 1}, {"vehicle", 1}};
+      {"tr", 44}, {"standard", 40}, {"ids_ctx", 33}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
+      {"es", 12}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
+      {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);
   EXPECT_TRUE(known_groups().count("versicherung"));
@@ -114,7 +116,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 93u);
+  EXPECT_EQ(HANDLERS().size(), 94u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

@@ -83,6 +83,10 @@ TEST(GermanPatterns, Banking) {
       {"PIN_TAN", U"pin: 1234", {}, 1},
       {"DEPOTNR", U"DEP-12345678-01 und Depot-Nr.: 1234567", {U"DEP-12345678-01", U"Depot-Nr.: 1234567"}},
       {"KUNDENNR", U"KD123456 und Kunden-Nr. 4711", {U"KD123456", U"Kunden-Nr. 4711"}},
+      {"KUNDENNR", U"Mieternummer M-4711-03, Kunden-Nr. KD-2024-00817 und Mitgliedsnr. 55182-7",
+       {U"M-4711-03", U"KD-2024-00817", U"55182-7"}, 1},
+      {"KUNDENNR", U"Abo-Nr.: AB/2025/118.", {U"AB/2025/118"}, 1},
+      {"KUNDENNR", U"Mieternummer folgt, Mitgliedsnummer M-12", {}, 1},
       {"KREDITNR", U"KR-2024-12345", {U"KR-2024-12345"}},
   });
 }

@@ -39,22 +39,6 @@ export const apiHooks = {
   addLeakWarning: (_caseId: string, _hash: string, _errorText: string): void => {},
 };
 
-/**
- * The leak hashes named in a refusal: every "(Hash …)" or "(Hashes …, …)"
- * list, items trimmed, kept when exactly 8 lower-case hexadecimal digits,
- * each once in order of first appearance.
- */
-export function extractLeakHashes(text: string): string[] {
-  const found: string[] = [];
-  for (const match of String(text ?? '').matchAll(/\(Hash(?:es)? ([0-9a-f, ]+)\)/g)) {
-    for (const item of match[1].split(',')) {
-      const hash = item.trim();
-      if (/^[0-9a-f]{8}$/.test(hash) && !found.includes(hash)) found.push(hash);
-    }
-  }
-  return found;
-}
-
 /** True for the refusal of a locked vault (its code, or the backend's words for it). */
 export function isVaultLocked(envelope: { error?: unknown; code?: unknown; backend_error?: unknown }): boolean {
   if (errorKind(envelope) === 'vault_locked') return true;
@@ -62,32 +46,26 @@ export function isVaultLocked(envelope: { error?: unknown; code?: unknown; backe
   return typeof raw === 'string' && raw.includes(VAULT_LOCKED_MARK);
 }
 
-/** The leak hashes of a refusal: its `params.digests` list when it carries one, else those named in its text. */
-export function refusalLeakHashes(envelope: {
-  error?: unknown;
-  hashes?: unknown;
-  params?: unknown;
-  backend_error?: unknown;
-}): string[] {
+/**
+ * The leak hashes of a refusal: its `params.digests` list (8 lower-case
+ * hexadecimal digits each, each once in order). The message text is never
+ * read for them.
+ */
+export function refusalLeakHashes(envelope: { params?: unknown; [key: string]: unknown }): string[] {
   const params = envelope.params && typeof envelope.params === 'object' ? (envelope.params as Record<string, unknown>) : {};
-  const list = Array.isArray(params.digests) ? params.digests : envelope.hashes;
-  if (Array.isArray(list)) {
-    return [...new Set(list.filter((h): h is string => typeof h === 'string' && /^[0-9a-f]{8}$/.test(h)))];
-  }
-  const raw = typeof envelope.backend_error === 'string' ? envelope.backend_error : envelope.error;
-  return extractLeakHashes(typeof raw === 'string' ? raw : '');
+  const list = Array.isArray(params.digests) ? params.digests : [];
+  return [...new Set(list.filter((h): h is string => typeof h === 'string' && /^[0-9a-f]{8}$/.test(h)))];
 }
 
 /**
  * Puts the page's own words for a refusal into `error` and keeps the
- * backend's message in `backend_error`; a refusal that names leak hashes
- * reads as a blocked send. Unknown refusals keep the backend's message.
+ * backend's message in `backend_error`. Unknown refusals keep the
+ * backend's message.
  */
 export function localizeRefusal(envelope: Envelope): Envelope {
   if (envelope.ok || envelope.backend_error !== undefined) return envelope;
   const raw = typeof envelope.error === 'string' ? envelope.error : String(envelope.error ?? '');
   let text = localizedError(envelope, currentLang());
-  if (!text && refusalLeakHashes(envelope).length > 0) text = localizedError({ code: 'leak_blocked' }, currentLang());
   if (!text && raw.includes(VAULT_LOCKED_MARK)) text = localizedError({ code: 'vault_locked' }, currentLang());
   envelope.backend_error = raw;
   if (text) envelope.error = text;

@@ -46,6 +46,13 @@ function resolvedLocally(hash: string): void {
 }
 
 /** Looks the value of a leak hash up and shows it, on this device only. */
+/** A matching rule's kind in the page's words (the backend's id when it is new). */
+function ruleKind(kind: string): string {
+  if (kind === 'category') return translate('leak_rule_kind_category');
+  if (kind === 'pattern') return translate('leak_rule_kind_pattern');
+  return kind;
+}
+
 export async function showLeakValue(caseId: string, hash: string): Promise<void> {
   let envelope: Record<string, unknown>;
   try {
@@ -80,7 +87,7 @@ export async function showLeakValue(caseId: string, hash: string): Promise<void>
       el('p', { class: 'leak-note' }, translate('leak_local_only')),
       el('p', { class: 'leak-label' }, translate('leak_value_label')),
       el('p', { class: 'leak-value' }, asText(data.value)),
-      el('p', { class: 'leak-label' }, translate('leak_rules_label')),
+      el('p', { class: 'leak-label' }, translate('leak_rules_label', { n: rules.length })),
     );
     if (rules.length === 0) body.append(el('p', { class: 'muted' }, translate('leak_no_rule')));
     else {
@@ -88,14 +95,14 @@ export async function showLeakValue(caseId: string, hash: string): Promise<void>
         el(
           'ul',
           { class: 'leak-rules' },
-          rules.map((r) => el('li', {}, `${asText(r.label) || asText(r.id)} (${asText(r.kind)})`)),
+          rules.map((r) => el('li', {}, `${asText(r.label) || asText(r.id)} (${ruleKind(asText(r.kind))})`)),
         ),
       );
     }
+    // The rules behind the value can go with it; without any, there is nothing to offer.
     const box = el('input', { type: 'checkbox', id: 'leakRemoveRules' });
     box.checked = rules.length > 0;
-    box.disabled = rules.length === 0;
-    body.append(el('label', { class: 'leak-check' }, [box, ' ', translate('leak_remove_rule')]));
+    if (rules.length > 0) body.append(el('label', { class: 'leak-check' }, [box, ' ', translate('leak_remove_rule', { n: rules.length })]));
     const dismiss = el('button', { type: 'button', class: 'btn danger' }, translate('leak_dismiss'));
     dismiss.addEventListener('click', () =>
       void (async () => {

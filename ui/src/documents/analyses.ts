@@ -33,6 +33,15 @@ const failed = (pane: HTMLElement, error: unknown) =>
 
 // ------------------------------------------------------------ completeness
 
+/**
+ * A completeness finding's reason in the page's words: the backend's own
+ * reason is German; other languages say the status's reason instead.
+ */
+function findingReason(status: string): string | null {
+  if (currentLang() === 'de') return null;
+  return translate(status === 'fehlt' ? 'doc_reason_missing' : 'doc_reason_unverifiable');
+}
+
 const FINDING_STATUS: Record<string, [string, string]> = {
   erfuellt: ['doc_status_fulfilled', 'ok'],
   fehlt: ['doc_status_missing', 'bad'],
@@ -61,7 +70,7 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
   ];
   for (const finding of findings) {
     const [key, kind] = FINDING_STATUS[asText(finding.status)] ?? ['doc_status_unverifiable', 'open'];
-    const detail = findingDetail(finding, refText);
+    const detail = findingDetail(finding, refText, findingReason);
     rows.push(
       statusRow(
         translate(key),

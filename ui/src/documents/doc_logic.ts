@@ -77,15 +77,23 @@ export function errorsLine(errors: unknown, moreSuffix: (n: number) => string): 
 }
 
 /** A completeness finding's detail: its refs (fulfilled) or reason, and its basis. */
-export function findingDetail(finding: unknown, refText: (ref: unknown) => string = (r) => asText(asRecord(r).label)): string {
+export function findingDetail(
+  finding: unknown,
+  refText: (ref: unknown) => string = (r) => asText(asRecord(r).label),
+  reasonText: (status: string) => string | null = () => null,
+): string {
   const f = asRecord(finding);
+  const status = asText(f.status);
+  // The backend words its reasons in German, with the blueprint's ids in
+  // them; a page in another language says them in its own words.
+  const reason = asText(f.reason) ? (reasonText(status) ?? asText(f.reason)) : '';
   const first =
-    asText(f.status) === 'erfuellt'
+    status === 'erfuellt'
       ? asList(f.refs)
           .map(refText)
           .filter(Boolean)
           .join(' · ')
-      : asText(f.reason);
+      : reason;
   return [first, asText(f.basis)].filter(Boolean).join(' — ');
 }
 

@@ -3,10 +3,11 @@
 // the line hidden.
 import { backendRequest } from '../core/client';
 import { el, setShown } from '../toolkit/dom';
-import { translate } from '../toolkit/i18n';
+import { platformText } from '../i18n/platform_texts';
+import { currentLang, translate } from '../toolkit/i18n';
 
 export function ocrUnavailableNote(): HTMLElement {
-  const line = el('p', { class: 'hint warn ocr-note', hidden: true }, translate('ocr_unavailable_hint'));
+  const line = el('p', { class: 'hint warn ocr-note', hidden: true }, translate('ocr_unavailable_hint', { install: platformText('ocr_install', currentLang()) }));
   void backendRequest('ingest_ocr_status')
     .then((envelope) => {
       const data = envelope.ok === true && envelope.data && typeof envelope.data === 'object' ? envelope.data : null;

@@ -3,15 +3,9 @@
 // (desktop search, backups, synced folders), so that a Linux or Windows
 // user is not told about Spotlight and Time Machine.
 import type { Lang } from '../i18n';
+import { detectPlatform, type Platform } from '../i18n/platform_texts';
 
-export type Platform = 'mac' | 'windows' | 'linux';
-
-/** The desktop system the page runs on, from the web view's user agent. */
-export function detectPlatform(userAgent: string): Platform {
-  if (/Mac OS X|Macintosh/i.test(userAgent)) return 'mac';
-  if (/Windows/i.test(userAgent)) return 'windows';
-  return 'linux';
-}
+export { detectPlatform, type Platform };
 
 const PLACES: Record<Lang, Record<Platform, string>> = {
   de: {

@@ -42,7 +42,7 @@ export const de = {
   lock_err_rejected: 'Nicht entsperrt — bitte das Passwort prüfen.',
   lock_err_failed: 'Entsperren fehlgeschlagen.',
   lock_notice_restarted: 'Backend wurde neu gestartet — bitte Vault erneut entsperren.',
-  lock_notice_idle: 'Automatisch gesperrt nach {n} Minuten ohne Eingabe.',
+  lock_notice_idle: 'Automatisch gesperrt nach {n, plural, one {# Minute} other {# Minuten}} ohne Eingabe.',
 
   // Top bar
   title_lock: 'Vault sperren',
@@ -96,7 +96,7 @@ export const de = {
   files_filter_name: 'Erlaubte Dateien',
   drop_label: 'Datei hierher ziehen oder klicken',
   drop_unsupported: '„{name}“ hat ein nicht unterstütztes Format.',
-  drop_processing: '{n} Datei(en) werden verarbeitet …',
+  drop_processing: '{n, plural, one {# Datei wird} other {# Dateien werden}} verarbeitet …',
   drop_done: '{n} Dateien übernommen.',
   drop_done_one: '{n} Datei übernommen.',
 
@@ -106,16 +106,16 @@ export const de = {
   title_settings: 'Einstellungen',
   ai_mode_local: 'Lokal',
   ai_mode_cloud: 'Cloud',
-  ai_mode_title_local: 'KI-Modus: Lokal — keine KI-Anfrage verlässt den Mac. Klicken, um zu Cloud zu wechseln.',
+  ai_mode_title_local: 'KI-Modus: Lokal — keine KI-Anfrage verlässt dieses Gerät. Klicken, um zu Cloud zu wechseln.',
   ai_mode_title_cloud:
     'KI-Modus: Cloud — Anfragen gehen an den gewählten Cloud-Anbieter. Klicken, um auf Lokal (nur Ollama) umzustellen.',
   ai_mode_title_cloud_ollama:
-    'KI-Modus: Cloud (Cloud-Anbieter sind erlaubt) — gewählt ist aber Ollama: Ihre Anfragen gehen derzeit an die lokale KI auf diesem Mac. Klicken, um auf Lokal (nur Ollama) umzustellen.',
+    'KI-Modus: Cloud (Cloud-Anbieter sind erlaubt) — gewählt ist aber Ollama: Ihre Anfragen gehen derzeit an die lokale KI auf diesem Gerät. Klicken, um auf Lokal (nur Ollama) umzustellen.',
   ai_mode_confirm_title: 'Zu Cloud-KI wechseln?',
   ai_mode_confirm_text:
     'Im Cloud-Modus gehen KI-Anfragen an den gewählten Cloud-Anbieter (Claude/OpenAI/Gemini) hinaus — weiterhin nur Spiegeldaten, nie echte Werte, aber nicht mehr ausschließlich auf diesem Gerät. Jetzt wechseln?',
   ai_mode_confirm_ok: 'Zu Cloud wechseln',
-  toast_local_mode: 'Lokal-Modus aktiv: Keine KI-Anfrage verlässt den Mac.',
+  toast_local_mode: 'Lokal-Modus aktiv: Keine KI-Anfrage verlässt dieses Gerät.',
   toast_cloud_mode: 'Cloud-Modus aktiv.',
   toast_brain_on: 'Firmenwissen wird in Anfragen einbezogen.',
   letterhead_on: 'Briefkopf & Signatur einsetzen',
@@ -144,7 +144,7 @@ export const de = {
   status_approval:
     'Genau dieser Text wird gesendet. Falsch erkannte Werte lassen sich rechts im Prüf-Bereich noch korrigieren.',
   status_unreviewed:
-    '{n} Dokument(e) in diesem Fall sind ungeprüft ({files}). Ihr Text kann bei einer Dokument-Frage mitgesendet werden.',
+    '{n, plural, one {# Dokument in diesem Fall ist} other {# Dokumente in diesem Fall sind}} ungeprüft ({files}). Ihr Text kann bei einer Dokument-Frage mitgesendet werden.',
   status_review_now: 'Jetzt prüfen',
 
   // Quick menu
@@ -238,7 +238,7 @@ export const de = {
   toast_answered_from_docs: 'Beantwortet aus {n} Dokumenten (Retrieval)',
   toast_answered_from_docs_one: 'Beantwortet aus {n} Dokument (Retrieval)',
   toast_invoice_checked: 'Rechnung geprüft',
-  toast_answer: 'Antwort von {provider} · {n} Angaben geschützt',
+  toast_answer: 'Antwort von {provider} · {n, plural, one {# Angabe} other {# Angaben}} geschützt',
   toast_reply_rewritten:
     'Antwort kam zuerst in der falschen Sprache — vom Modell in die Sprache Ihrer Anfrage umgeschrieben.',
   toast_reply_wrong_retried:
@@ -246,7 +246,7 @@ export const de = {
   toast_reply_wrong:
     'Das Modell hat nicht in der Sprache Ihrer Anfrage geantwortet. Bitte prüfen oder Anfrage kürzer/klarer formulieren.',
   toast_history_dropped:
-    '{n} ältere Nachricht(en) dieses Falls wurden aus dem Kontext dieser Antwort ausgelassen (zu lang für ein einzelnes Modellfenster).',
+    '{n, plural, one {# ältere Nachricht dieses Falls wurde} other {# ältere Nachrichten dieses Falls wurden}} aus dem Kontext dieser Antwort ausgelassen (zu lang für ein einzelnes Modellfenster).',
   toast_history_anchor:
     'Der erste Auftrag oder der aktuelle Entwurf dieses Falls war allein schon zu lang für das Modellfenster und wurde gekürzt.',
 
@@ -254,9 +254,9 @@ export const de = {
   lai_not_sent: 'Noch nicht gesendet – bitte zuerst den Hinweis zur lokalen KI beachten.',
   lai_check_running: 'Noch nicht gesendet – die lokale KI wird gerade geprüft. Bitte gleich noch einmal senden.',
   lai_generating: 'Antwort entsteht — {n} Zeichen',
-  lai_model_missing: 'Das Modell {model} ist auf diesem Mac noch nicht installiert. Es wurde nichts gesendet.',
-  lai_no_chat_model: 'Auf diesem Mac ist noch kein Sprachmodell installiert. Empfohlen für dieses Gerät: {model}.',
-  lai_service_down: 'Die lokale KI (Ollama) läuft gerade nicht. Öffnen Sie die Ollama-App und prüfen Sie erneut.',
+  lai_model_missing: 'Das Modell {model} ist auf diesem Gerät noch nicht installiert. Es wurde nichts gesendet.',
+  lai_no_chat_model: 'Auf diesem Gerät ist noch kein Sprachmodell installiert. Empfohlen: {model}.',
+  lai_service_down: 'Die lokale KI (Ollama) läuft gerade nicht. {start} und prüfen Sie erneut.',
   lai_pull: '{model} laden ({gb} GB)',
   lai_use_instead: 'Stattdessen {model} verwenden',
   lai_check_again: 'Erneut prüfen',
@@ -326,7 +326,7 @@ export const de = {
   rail_pii_residual: 'Möglicher Ersatzwert im Dokument',
   rail_pii_uncertain: '{n} ersetzt · {f} unsicher',
   rail_pii_none_yet: 'Noch keine Vorschau',
-  rail_pii_replaced: '{n} Werte ersetzt',
+  rail_pii_replaced: '{n, plural, one {# Wert} other {# Werte}} ersetzt',
   rail_pii_clean: 'Keine personenbezogenen Daten erkannt',
   rail_ai_title: 'Lokale KI-Erkennung',
   rail_ai_on: 'Aktiv · {model} · offline',
@@ -352,13 +352,13 @@ export const de = {
   learn_scope_global_tail: 'dauerhaft',
   learn_undo: 'Rückgängig',
   learn_undone: 'Rückgängig gemacht.',
-  learn_repeat: '„{w}“ wurde in {n} verschiedenen Fällen gleich korrigiert. Dauerhaft übernehmen?',
+  learn_repeat: '„{w}“ wurde in {n, plural, one {# Fall} other {# verschiedenen Fällen}} gleich korrigiert. Dauerhaft übernehmen?',
   learn_hint_company:
     'Hinweis: Der Fachbegriff wird künftig nicht mehr vorne in Firmennamen hineingezogen. Der Kern eines Firmennamens (direkt vor GmbH/AG/…) bleibt aus Sicherheitsgründen immer geschützt.',
   learn_hint_not_person:
     'Hinweis: „Fachbegriff — nicht schützenswert“ wirkt nur auf die Erkennung von Personennamen. Die Markierung der Kategorie {cat} bleibt deshalb bestehen.',
   learn_cleanup:
-    'Regel gelöscht — {n} Zuordnung(en) in {m} Fall/Fällen freigegeben. Gespeicherte Dokumente bleiben unverändert lesbar.',
+    'Regel gelöscht — {n, plural, one {# Zuordnung} other {# Zuordnungen}} in {m, plural, one {# Fall} other {# Fällen}} freigegeben. Gespeicherte Dokumente bleiben unverändert lesbar.',
   learn_is_fake:
     '„{w}“ ist bereits ein Spiegelwert — er ersetzt den echten Wert. Markiere den echten Wert oben im Original.',
   learn_cat_name_placeholder: 'Kategorie-Name (z. B. „Aktenzeichen Familiengericht“)',
@@ -390,10 +390,12 @@ export const de = {
   leak_local_only:
     'Dieser Wert stammt aus Ihrem eigenen Text und wird nur auf diesem Gerät angezeigt — er verlässt Ihr Gerät nicht.',
   leak_value_label: 'Wert:',
-  leak_rules_label: 'Verursachende Regel(n):',
+  leak_rules_label: '{n, plural, one {Verursachende Regel:} other {Verursachende Regeln:}}',
   leak_no_rule:
     'Keine gelernte Regel mehr auffindbar (Wert kam aus einem anderen Pfad oder die Regel wurde bereits gelöscht).',
-  leak_remove_rule: 'Verursachende Regel ebenfalls löschen',
+  leak_remove_rule: '{n, plural, one {Verursachende Regel ebenfalls löschen} other {Verursachende Regeln ebenfalls löschen}}',
+  leak_rule_kind_category: 'eigene Kategorie',
+  leak_rule_kind_pattern: 'gelerntes Muster',
   leak_dismiss: 'Als unproblematisch merken',
   leak_dismissed_repoison:
     'Als unproblematisch gemerkt, aber die verursachende Regel ist noch aktiv — sie könnte bei der nächsten Vorschau erneut greifen.',
@@ -417,10 +419,10 @@ export const de = {
   flags_confirm: 'Bestätigen',
   flags_release: 'Unbedenklich',
   flags_bulk_release_q:
-    '{n} offene Erkennung(en) als unbedenklich einstufen? Der Schutz entfällt für alle auf einmal.',
-  flags_bulk_confirm_q: '{n} offene Erkennung(en) als schützenswert bestätigen?',
-  flags_bulk_released: '{n} Erkennungen als unbedenklich eingestuft.',
-  flags_bulk_confirmed: '{n} Erkennungen als schützenswert bestätigt.',
+    '{n, plural, one {# offene Erkennung} other {# offene Erkennungen}} als unbedenklich einstufen? Der Schutz entfällt für alle auf einmal.',
+  flags_bulk_confirm_q: '{n, plural, one {# offene Erkennung} other {# offene Erkennungen}} als schützenswert bestätigen?',
+  flags_bulk_released: '{n, plural, one {# Erkennung} other {# Erkennungen}} als unbedenklich eingestuft.',
+  flags_bulk_confirmed: '{n, plural, one {# Erkennung} other {# Erkennungen}} als schützenswert bestätigt.',
 
   // Transcript and answers
   cta_local_ai:
@@ -464,7 +466,7 @@ export const de = {
   diff_same: 'Textgleich mit der vorherigen Antwort.',
   diff_show: 'Änderungen anzeigen',
   diff_hide: 'Änderungen ausblenden',
-  turn_meta: '{n} Ersetzungen · {provider}',
+  turn_meta: '{n, plural, one {# Ersetzung} other {# Ersetzungen}} · {provider}',
   edit_badge: 'bearbeitet',
   edit_hint: 'Die Prüfhinweise oben beziehen sich weiter auf die KI-Fassung, nicht auf den bearbeiteten Text.',
   copy_button: 'Kopieren',

@@ -38,7 +38,7 @@ export const en: MessageTable = {
   lock_err_rejected: 'Not unlocked — please check the password.',
   lock_err_failed: 'Unlocking failed.',
   lock_notice_restarted: 'The backend was restarted — please unlock the vault again.',
-  lock_notice_idle: 'Locked automatically after {n} minutes without input.',
+  lock_notice_idle: 'Locked automatically after {n, plural, one {# minute} other {# minutes}} without input.',
 
   title_lock: 'Lock vault',
   title_language: 'Change language',
@@ -85,7 +85,7 @@ export const en: MessageTable = {
   files_filter_name: 'Allowed files',
   drop_label: 'Drag a file here or click',
   drop_unsupported: '“{name}” is in an unsupported format.',
-  drop_processing: 'Processing {n} file(s)…',
+  drop_processing: 'Processing {n, plural, one {# file} other {# files}}…',
   drop_done: '{n} files added.',
   drop_done_one: '{n} file added.',
 
@@ -95,16 +95,16 @@ export const en: MessageTable = {
   title_settings: 'Settings',
   ai_mode_local: 'Local',
   ai_mode_cloud: 'Cloud',
-  ai_mode_title_local: 'AI mode: Local — no AI request leaves the Mac. Click to switch to Cloud.',
+  ai_mode_title_local: 'AI mode: Local — no AI request leaves this device. Click to switch to Cloud.',
   ai_mode_title_cloud:
     'AI mode: Cloud — requests go to the chosen cloud provider. Click to switch to Local (Ollama only).',
   ai_mode_title_cloud_ollama:
-    'AI mode: Cloud (cloud providers are allowed) — but Ollama is chosen: your requests currently go to the local AI on this Mac. Click to switch to Local (Ollama only).',
+    'AI mode: Cloud (cloud providers are allowed) — but Ollama is chosen: your requests currently go to the local AI on this device. Click to switch to Local (Ollama only).',
   ai_mode_confirm_title: 'Switch to cloud AI?',
   ai_mode_confirm_text:
     'In cloud mode, AI requests go out to the chosen cloud provider (Claude/OpenAI/Gemini) — still only mirror data, never real values, but no longer exclusively on this device. Switch now?',
   ai_mode_confirm_ok: 'Switch to Cloud',
-  toast_local_mode: 'Local mode active: no AI request leaves the Mac.',
+  toast_local_mode: 'Local mode active: no AI request leaves this device.',
   toast_cloud_mode: 'Cloud mode active.',
   toast_brain_on: 'Company knowledge is included in requests.',
   letterhead_on: 'Insert letterhead & signature',
@@ -133,7 +133,7 @@ export const en: MessageTable = {
   status_approval:
     'Exactly this text will be sent. Wrongly detected values can still be corrected in the review area on the right.',
   status_unreviewed:
-    '{n} document(s) in this case are unreviewed ({files}). Your text may be sent along with them for a document question.',
+    '{n, plural, one {# document in this case is} other {# documents in this case are}} unreviewed ({files}). Your text may be sent along with them for a document question.',
   status_review_now: 'Review now',
 
   // Quick menu
@@ -226,7 +226,7 @@ export const en: MessageTable = {
   toast_answered_from_docs: 'Answered from {n} documents (retrieval)',
   toast_answered_from_docs_one: 'Answered from {n} document (retrieval)',
   toast_invoice_checked: 'Invoice checked',
-  toast_answer: 'Answer from {provider} · {n} details protected',
+  toast_answer: 'Answer from {provider} · {n, plural, one {# detail} other {# details}} protected',
   toast_reply_rewritten:
     'The answer first came in the wrong language — the model rewrote it in the language of your request.',
   toast_reply_wrong_retried:
@@ -234,7 +234,7 @@ export const en: MessageTable = {
   toast_reply_wrong:
     'The model did not answer in the language of your request. Please check, or phrase the request more briefly and clearly.',
   toast_history_dropped:
-    '{n} older message(s) of this case were left out of the context of this answer (too long for a single model window).',
+    '{n, plural, one {# older message of this case was} other {# older messages of this case were}} left out of the context of this answer (too long for a single model window).',
   toast_history_anchor:
     'The first instruction or the current draft of this case was on its own too long for the model window and was shortened.',
 
@@ -242,9 +242,9 @@ export const en: MessageTable = {
   lai_not_sent: 'Not sent yet – please see the note on the local AI first.',
   lai_check_running: 'Not sent yet – the local AI is still being checked. Please press send again in a moment.',
   lai_generating: 'Writing the answer — {n} characters',
-  lai_model_missing: 'The model {model} is not installed on this Mac yet. Nothing was sent.',
-  lai_no_chat_model: 'No language model is installed on this Mac yet. Recommended for this device: {model}.',
-  lai_service_down: 'The local AI (Ollama) is not running at the moment. Open the Ollama app and check again.',
+  lai_model_missing: 'The model {model} is not installed on this device yet. Nothing was sent.',
+  lai_no_chat_model: 'No language model is installed on this device yet. Recommended: {model}.',
+  lai_service_down: 'The local AI (Ollama) is not running at the moment. {start} and check again.',
   lai_pull: 'Download {model} ({gb} GB)',
   lai_use_instead: 'Use {model} instead',
   lai_check_again: 'Check again',
@@ -314,7 +314,7 @@ export const en: MessageTable = {
   rail_pii_residual: 'Possible substitute value in the document',
   rail_pii_uncertain: '{n} replaced · {f} uncertain',
   rail_pii_none_yet: 'No preview yet',
-  rail_pii_replaced: '{n} values replaced',
+  rail_pii_replaced: '{n, plural, one {# value} other {# values}} replaced',
   rail_pii_clean: 'No personal data detected',
   rail_ai_title: 'Local AI detection',
   rail_ai_on: 'Active · {model} · offline',
@@ -340,12 +340,12 @@ export const en: MessageTable = {
   learn_scope_global_tail: 'permanently',
   learn_undo: 'Undo',
   learn_undone: 'Undone.',
-  learn_repeat: '“{w}” was corrected the same way in {n} different cases. Adopt it permanently?',
+  learn_repeat: '“{w}” was corrected the same way in {n, plural, one {# case} other {# different cases}}. Adopt it permanently?',
   learn_hint_company:
     'Note: from now on the technical term is no longer drawn into the front of company names. The core of a company name (directly before GmbH/AG/…) always stays protected, for safety.',
   learn_hint_not_person:
     'Note: “Technical term — not worth protecting” only affects the detection of personal names. The mark of the category {cat} therefore stays.',
-  learn_cleanup: 'Rule deleted — {n} mapping(s) released in {m} case(s). Stored documents remain readable unchanged.',
+  learn_cleanup: 'Rule deleted — {n, plural, one {# mapping} other {# mappings}} released in {m, plural, one {# case} other {# cases}}. Stored documents remain readable unchanged.',
   learn_is_fake:
     '“{w}” is already a mirror value — it replaces the real value. Mark the real value above in the original.',
   learn_cat_name_placeholder: 'Category name (e.g. “Family court file number”)',
@@ -377,10 +377,12 @@ export const en: MessageTable = {
   leak_local_only:
     'This value comes from your own text and is shown on this device only — it does not leave your device.',
   leak_value_label: 'Value:',
-  leak_rules_label: 'Rule(s) causing it:',
+  leak_rules_label: '{n, plural, one {Rule causing it:} other {Rules causing it:}}',
   leak_no_rule:
     'No learned rule can be found any more (the value came from another path, or the rule has already been deleted).',
-  leak_remove_rule: 'Delete the rule causing it as well',
+  leak_remove_rule: '{n, plural, one {Delete the rule causing it as well} other {Delete the rules causing it as well}}',
+  leak_rule_kind_category: 'own category',
+  leak_rule_kind_pattern: 'learned pattern',
   leak_dismiss: 'Mark as unproblematic',
   leak_dismissed_repoison:
     'Marked as unproblematic, but the rule causing it is still active — it could apply again at the next preview.',
@@ -403,10 +405,10 @@ export const en: MessageTable = {
   flags_resolved_false: 'Classified as harmless',
   flags_confirm: 'Confirm',
   flags_release: 'Harmless',
-  flags_bulk_release_q: 'Classify {n} open detection(s) as harmless? Protection is removed for all of them at once.',
-  flags_bulk_confirm_q: 'Confirm {n} open detection(s) as worth protecting?',
-  flags_bulk_released: '{n} detections classified as harmless.',
-  flags_bulk_confirmed: '{n} detections confirmed as worth protecting.',
+  flags_bulk_release_q: 'Classify {n, plural, one {# open detection} other {# open detections}} as harmless? Protection is removed for all of them at once.',
+  flags_bulk_confirm_q: 'Confirm {n, plural, one {# open detection} other {# open detections}} as worth protecting?',
+  flags_bulk_released: '{n, plural, one {# detection} other {# detections}} classified as harmless.',
+  flags_bulk_confirmed: '{n, plural, one {# detection} other {# detections}} confirmed as worth protecting.',
 
   // Transcript and answers
   cta_local_ai:
@@ -450,7 +452,7 @@ export const en: MessageTable = {
   diff_same: 'Same text as the previous answer.',
   diff_show: 'Show changes',
   diff_hide: 'Hide changes',
-  turn_meta: '{n} replacements · {provider}',
+  turn_meta: '{n, plural, one {# replacement} other {# replacements}} · {provider}',
   edit_badge: 'edited',
   edit_hint: 'The review notes above still refer to the AI version, not to the edited text.',
   copy_button: 'Copy',

@@ -41,7 +41,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   lock_err_rejected: 'No se ha desbloqueado: compruebe la contraseña.',
   lock_err_failed: 'No se pudo desbloquear.',
   lock_notice_restarted: 'El backend se ha reiniciado — vuelva a desbloquear la caja fuerte.',
-  lock_notice_idle: 'Bloqueado automáticamente tras {n} minutos sin actividad.',
+  lock_notice_idle: 'Bloqueado automáticamente tras {n, plural, one {# minuto} other {# minutos}} sin actividad.',
 
   title_lock: 'Bloquear la caja fuerte',
   title_language: 'Cambiar idioma',
@@ -88,7 +88,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   files_filter_name: 'Archivos permitidos',
   drop_label: 'Arrastre un archivo aquí o haga clic',
   drop_unsupported: '«{name}» tiene un formato no compatible.',
-  drop_processing: 'Procesando {n} archivo(s)…',
+  drop_processing: 'Procesando {n, plural, one {# archivo} other {# archivos}}…',
   drop_done: '{n} archivos añadidos.',
   drop_done_one: '{n} archivo añadido.',
 
@@ -98,16 +98,16 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   title_settings: 'Ajustes',
   ai_mode_local: 'Local',
   ai_mode_cloud: 'Nube',
-  ai_mode_title_local: 'Modo de IA: local — ninguna consulta de IA sale del Mac. Haga clic para cambiar a la nube.',
+  ai_mode_title_local: 'Modo de IA: local — ninguna consulta de IA sale de este equipo. Haga clic para cambiar a la nube.',
   ai_mode_title_cloud:
     'Modo de IA: nube — las consultas van al proveedor en la nube elegido. Haga clic para cambiar a local (solo Ollama).',
   ai_mode_title_cloud_ollama:
-    'Modo de IA: nube (se permiten proveedores en la nube) — pero está elegido Ollama: sus consultas van ahora a la IA local de este Mac. Haga clic para cambiar a local (solo Ollama).',
+    'Modo de IA: nube (se permiten proveedores en la nube) — pero está elegido Ollama: sus consultas van ahora a la IA local de este equipo. Haga clic para cambiar a local (solo Ollama).',
   ai_mode_confirm_title: '¿Cambiar a la IA en la nube?',
   ai_mode_confirm_text:
     'En el modo nube, las consultas de IA salen hacia el proveedor elegido (Claude/OpenAI/Gemini): siguen siendo solo datos espejo, nunca valores reales, pero ya no exclusivamente en este equipo. ¿Cambiar ahora?',
   ai_mode_confirm_ok: 'Cambiar a la nube',
-  toast_local_mode: 'Modo local activo: ninguna consulta de IA sale del Mac.',
+  toast_local_mode: 'Modo local activo: ninguna consulta de IA sale de este equipo.',
   toast_cloud_mode: 'Modo nube activo.',
   toast_brain_on: 'El conocimiento del despacho se incluye en las consultas.',
   letterhead_on: 'Insertar membrete y firma',
@@ -136,7 +136,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   status_approval:
     'Se enviará exactamente este texto. Los valores mal detectados aún pueden corregirse en el área de revisión de la derecha.',
   status_unreviewed:
-    '{n} documento(s) de este caso están sin revisar ({files}). Su texto puede enviarse con ellos en una pregunta sobre documentos.',
+    '{n, plural, one {# documento de este caso está sin revisar} other {# documentos de este caso están sin revisar}} ({files}). Su texto puede enviarse con ellos en una pregunta sobre documentos.',
   status_review_now: 'Revisar ahora',
 
   // Quick menu
@@ -230,7 +230,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   toast_answered_from_docs: 'Respondido a partir de {n} documentos (recuperación)',
   toast_answered_from_docs_one: 'Respondido a partir de {n} documento (recuperación)',
   toast_invoice_checked: 'Factura revisada',
-  toast_answer: 'Respuesta de {provider} · {n} datos protegidos',
+  toast_answer: 'Respuesta de {provider} · {n, plural, one {# dato protegido} other {# datos protegidos}}',
   toast_reply_rewritten:
     'La respuesta llegó primero en el idioma equivocado: el modelo la reescribió en el idioma de su consulta.',
   toast_reply_wrong_retried:
@@ -238,7 +238,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   toast_reply_wrong:
     'El modelo no ha respondido en el idioma de su consulta. Revísela o formule la consulta de forma más breve y clara.',
   toast_history_dropped:
-    'Se han dejado fuera del contexto de esta respuesta {n} mensaje(s) más antiguos de este caso (demasiado largo para una sola ventana del modelo).',
+    '{n, plural, one {Se ha dejado fuera del contexto de esta respuesta # mensaje más antiguo} other {Se han dejado fuera del contexto de esta respuesta # mensajes más antiguos}} de este caso (demasiado largo para una sola ventana del modelo).',
   toast_history_anchor:
     'La primera instrucción o el borrador actual de este caso era por sí solo demasiado largo para la ventana del modelo y se ha acortado.',
 
@@ -246,11 +246,11 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   lai_not_sent: 'Aún no enviado: consulte primero el aviso sobre la IA local.',
   lai_check_running: 'Aún no enviado: se está comprobando la IA local. Vuelva a enviar en un momento.',
   lai_generating: 'Redactando la respuesta: {n} caracteres',
-  lai_model_missing: 'El modelo {model} aún no está instalado en este Mac. No se ha enviado nada.',
+  lai_model_missing: 'El modelo {model} aún no está instalado en este equipo. No se ha enviado nada.',
   lai_no_chat_model:
-    'En este Mac aún no hay ningún modelo de lenguaje instalado. Recomendado para este equipo: {model}.',
+    'En este equipo aún no hay ningún modelo de lenguaje instalado. Recomendado: {model}.',
   lai_service_down:
-    'La IA local (Ollama) no está en marcha ahora mismo. Abra la aplicación Ollama y vuelva a comprobarlo.',
+    'La IA local (Ollama) no está en marcha ahora mismo. {start} y vuelva a comprobarlo.',
   lai_pull: 'Descargar {model} ({gb} GB)',
   lai_use_instead: 'Usar {model} en su lugar',
   lai_check_again: 'Volver a comprobar',
@@ -319,9 +319,9 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   rail_pii_leak: 'Un valor real detendría el envío',
   rail_pii_regurgitation: 'Datos reales en la respuesta de la IA',
   rail_pii_residual: 'Posible valor sustituto en el documento',
-  rail_pii_uncertain: '{n} sustituidos · {f} dudosos',
+  rail_pii_uncertain: '{n, plural, one {# sustituido} other {# sustituidos}} · {f, plural, one {# dudoso} other {# dudosos}}',
   rail_pii_none_yet: 'Todavía no hay vista previa',
-  rail_pii_replaced: '{n} valores sustituidos',
+  rail_pii_replaced: '{n, plural, one {# valor sustituido} other {# valores sustituidos}}',
   rail_pii_clean: 'No se han detectado datos personales',
   rail_ai_title: 'Detección con IA local',
   rail_ai_on: 'Activa · {model} · sin conexión',
@@ -347,13 +347,13 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   learn_scope_global_tail: 'de forma permanente',
   learn_undo: 'Deshacer',
   learn_undone: 'Deshecho.',
-  learn_repeat: '«{w}» se ha corregido igual en {n} casos distintos. ¿Adoptarlo de forma permanente?',
+  learn_repeat: '«{w}» se ha corregido igual en {n, plural, one {# caso} other {# casos distintos}}. ¿Adoptarlo de forma permanente?',
   learn_hint_company:
     'Aviso: en adelante, el término técnico ya no se incorpora al principio de los nombres de empresa. El núcleo de un nombre de empresa (justo antes de GmbH/AG/…) siempre queda protegido por seguridad.',
   learn_hint_not_person:
     'Aviso: «Término técnico: no requiere protección» solo afecta a la detección de nombres de personas. Por eso se mantiene la marca de la categoría {cat}.',
   learn_cleanup:
-    'Regla eliminada: {n} asignación(es) liberada(s) en {m} caso(s). Los documentos guardados siguen siendo legibles sin cambios.',
+    'Regla eliminada: {n, plural, one {# asignación liberada} other {# asignaciones liberadas}} en {m, plural, one {# caso} other {# casos}}. Los documentos guardados siguen siendo legibles sin cambios.',
   learn_is_fake: '«{w}» ya es un valor espejo: sustituye al valor real. Marque el valor real arriba, en el original.',
   learn_cat_name_placeholder: 'Nombre de la categoría (p. ej. «Número de expediente del juzgado de familia»)',
   learn_cat_strategy: 'Estrategia de sustitución',
@@ -382,9 +382,11 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   leak_already_dismissed: 'Este valor ya se marcó como inofensivo: el bloqueo de envío correspondiente ya no existe.',
   leak_local_only: 'Este valor procede de su propio texto y solo se muestra en este equipo: no sale de su equipo.',
   leak_value_label: 'Valor:',
-  leak_rules_label: 'Regla(s) causante(s):',
+  leak_rules_label: '{n, plural, one {Regla causante:} other {Reglas causantes:}}',
   leak_no_rule: 'Ya no se encuentra ninguna regla aprendida (el valor llegó por otra vía o la regla ya se eliminó).',
-  leak_remove_rule: 'Eliminar también la regla causante',
+  leak_remove_rule: '{n, plural, one {Eliminar también la regla causante} other {Eliminar también las reglas causantes}}',
+  leak_rule_kind_category: 'categoría propia',
+  leak_rule_kind_pattern: 'patrón aprendido',
   leak_dismiss: 'Marcar como inofensivo',
   leak_dismissed_repoison:
     'Marcado como inofensivo, pero la regla causante sigue activa: podría volver a aplicarse en la próxima vista previa.',
@@ -408,10 +410,10 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   flags_confirm: 'Confirmar',
   flags_release: 'Inofensivo',
   flags_bulk_release_q:
-    '¿Clasificar {n} detección(es) pendiente(s) como inofensivas? La protección se retira para todas a la vez.',
-  flags_bulk_confirm_q: '¿Confirmar {n} detección(es) pendiente(s) como dignas de protección?',
-  flags_bulk_released: '{n} detecciones clasificadas como inofensivas.',
-  flags_bulk_confirmed: '{n} detecciones confirmadas como dignas de protección.',
+    '¿Clasificar {n, plural, one {# detección pendiente como inofensiva} other {# detecciones pendientes como inofensivas}}? La protección se retira para todas a la vez.',
+  flags_bulk_confirm_q: '¿Confirmar {n, plural, one {# detección pendiente como digna} other {# detecciones pendientes como dignas}} de protección?',
+  flags_bulk_released: '{n, plural, one {# detección clasificada como inofensiva} other {# detecciones clasificadas como inofensivas}}.',
+  flags_bulk_confirmed: '{n, plural, one {# detección confirmada como digna} other {# detecciones confirmadas como dignas}} de protección.',
 
   // Transcript and answers
   cta_local_ai:
@@ -455,7 +457,7 @@ export const es: Omit<MessageTable, (typeof ES_GERMAN_FALLBACKS)[number]> = {
   diff_same: 'Texto idéntico a la respuesta anterior.',
   diff_show: 'Mostrar cambios',
   diff_hide: 'Ocultar cambios',
-  turn_meta: '{n} sustituciones · {provider}',
+  turn_meta: '{n, plural, one {# sustitución} other {# sustituciones}} · {provider}',
   edit_badge: 'editado',
   edit_hint: 'Los avisos de revisión de arriba siguen refiriéndose a la versión de la IA, no al texto editado.',
   copy_button: 'Copiar',

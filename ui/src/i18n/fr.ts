@@ -41,7 +41,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   lock_err_rejected: 'Non déverrouillé — veuillez vérifier le mot de passe.',
   lock_err_failed: 'Échec du déverrouillage.',
   lock_notice_restarted: 'Le backend a redémarré — veuillez déverrouiller à nouveau le coffre-fort.',
-  lock_notice_idle: 'Verrouillé automatiquement après {n} minutes sans saisie.',
+  lock_notice_idle: 'Verrouillé automatiquement après {n, plural, one {# minute} other {# minutes}} sans saisie.',
 
   title_lock: 'Verrouiller le coffre-fort',
   title_language: 'Changer de langue',
@@ -88,7 +88,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   files_filter_name: 'Fichiers autorisés',
   drop_label: 'Glissez un fichier ici ou cliquez',
   drop_unsupported: '« {name} » est dans un format non pris en charge.',
-  drop_processing: 'Traitement de {n} fichier(s)…',
+  drop_processing: 'Traitement de {n, plural, one {# fichier} other {# fichiers}}…',
   drop_done: '{n} fichiers ajoutés.',
   drop_done_one: '{n} fichier ajouté.',
 
@@ -98,16 +98,16 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   title_settings: 'Paramètres',
   ai_mode_local: 'Local',
   ai_mode_cloud: 'Cloud',
-  ai_mode_title_local: 'Mode IA : local — aucune demande d’IA ne quitte le Mac. Cliquez pour passer au cloud.',
+  ai_mode_title_local: 'Mode IA : local — aucune demande d’IA ne quitte cet appareil. Cliquez pour passer au cloud.',
   ai_mode_title_cloud:
     'Mode IA : cloud — les demandes partent vers le fournisseur cloud choisi. Cliquez pour passer en local (Ollama uniquement).',
   ai_mode_title_cloud_ollama:
-    'Mode IA : cloud (les fournisseurs cloud sont autorisés) — mais Ollama est sélectionné : vos demandes vont actuellement à l’IA locale de ce Mac. Cliquez pour passer en local (Ollama uniquement).',
+    'Mode IA : cloud (les fournisseurs cloud sont autorisés) — mais Ollama est sélectionné : vos demandes vont actuellement à l’IA locale de cet appareil. Cliquez pour passer en local (Ollama uniquement).',
   ai_mode_confirm_title: 'Passer à l’IA dans le cloud ?',
   ai_mode_confirm_text:
     'En mode cloud, les demandes d’IA partent vers le fournisseur cloud choisi (Claude/OpenAI/Gemini) — toujours uniquement des données miroir, jamais de valeurs réelles, mais plus exclusivement sur cet appareil. Changer maintenant ?',
   ai_mode_confirm_ok: 'Passer au cloud',
-  toast_local_mode: 'Mode local actif : aucune demande d’IA ne quitte le Mac.',
+  toast_local_mode: 'Mode local actif : aucune demande d’IA ne quitte cet appareil.',
   toast_cloud_mode: 'Mode cloud actif.',
   toast_brain_on: 'Les connaissances du cabinet sont incluses dans les demandes.',
   letterhead_on: 'Insérer l’en-tête et la signature',
@@ -136,7 +136,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   status_approval:
     'C’est exactement ce texte qui sera envoyé. Les valeurs mal détectées peuvent encore être corrigées dans la zone de vérification à droite.',
   status_unreviewed:
-    '{n} document(s) de ce dossier ne sont pas vérifiés ({files}). Votre texte peut être envoyé avec eux lors d’une question sur les documents.',
+    '{n, plural, one {# document de ce dossier n’est pas vérifié} other {# documents de ce dossier ne sont pas vérifiés}} ({files}). Votre texte peut être envoyé avec eux lors d’une question sur les documents.',
   status_review_now: 'Vérifier maintenant',
 
   // Quick menu
@@ -230,7 +230,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   toast_answered_from_docs: 'Réponse tirée de {n} documents (recherche)',
   toast_answered_from_docs_one: 'Réponse tirée de {n} document (recherche)',
   toast_invoice_checked: 'Facture vérifiée',
-  toast_answer: 'Réponse de {provider} · {n} données protégées',
+  toast_answer: 'Réponse de {provider} · {n, plural, one {# donnée protégée} other {# données protégées}}',
   toast_reply_rewritten:
     'La réponse est d’abord arrivée dans la mauvaise langue — le modèle l’a réécrite dans la langue de votre demande.',
   toast_reply_wrong_retried:
@@ -238,7 +238,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   toast_reply_wrong:
     'Le modèle n’a pas répondu dans la langue de votre demande. Vérifiez, ou formulez la demande plus brièvement et plus clairement.',
   toast_history_dropped:
-    '{n} message(s) plus ancien(s) de ce dossier ont été écartés du contexte de cette réponse (trop long pour une seule fenêtre du modèle).',
+    '{n, plural, one {# message plus ancien de ce dossier a été écarté} other {# messages plus anciens de ce dossier ont été écartés}} du contexte de cette réponse (trop long pour une seule fenêtre du modèle).',
   toast_history_anchor:
     'La première consigne ou le projet en cours de ce dossier était à lui seul trop long pour la fenêtre du modèle et a été raccourci.',
 
@@ -246,11 +246,11 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   lai_not_sent: 'Pas encore envoyé – consultez d’abord la remarque sur l’IA locale.',
   lai_check_running: 'Pas encore envoyé – l’IA locale est en cours de vérification. Renvoyez dans un instant.',
   lai_generating: 'Réponse en cours — {n} caractères',
-  lai_model_missing: 'Le modèle {model} n’est pas encore installé sur ce Mac. Rien n’a été envoyé.',
+  lai_model_missing: 'Le modèle {model} n’est pas encore installé sur cet appareil. Rien n’a été envoyé.',
   lai_no_chat_model:
-    'Aucun modèle de langage n’est encore installé sur ce Mac. Recommandé pour cet appareil : {model}.',
+    'Aucun modèle de langage n’est encore installé sur cet appareil. Recommandé : {model}.',
   lai_service_down:
-    'L’IA locale (Ollama) ne fonctionne pas en ce moment. Ouvrez l’application Ollama et vérifiez à nouveau.',
+    'L’IA locale (Ollama) ne fonctionne pas en ce moment. {start} et vérifiez à nouveau.',
   lai_pull: 'Télécharger {model} ({gb} Go)',
   lai_use_instead: 'Utiliser {model} à la place',
   lai_check_again: 'Vérifier à nouveau',
@@ -319,9 +319,9 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   rail_pii_leak: 'Une valeur réelle bloquerait l’envoi',
   rail_pii_regurgitation: 'Données réelles dans la réponse de l’IA',
   rail_pii_residual: 'Valeur de substitution possible dans le document',
-  rail_pii_uncertain: '{n} remplacé(s) · {f} incertain(s)',
+  rail_pii_uncertain: '{n, plural, one {# remplacée} other {# remplacées}} · {f, plural, one {# incertaine} other {# incertaines}}',
   rail_pii_none_yet: 'Pas encore d’aperçu',
-  rail_pii_replaced: '{n} valeurs remplacées',
+  rail_pii_replaced: '{n, plural, one {# valeur remplacée} other {# valeurs remplacées}}',
   rail_pii_clean: 'Aucune donnée personnelle détectée',
   rail_ai_title: 'Détection par IA locale',
   rail_ai_on: 'Active · {model} · hors ligne',
@@ -347,13 +347,13 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   learn_scope_global_tail: 'durablement',
   learn_undo: 'Annuler',
   learn_undone: 'Annulé.',
-  learn_repeat: '« {w} » a été corrigé de la même façon dans {n} dossiers différents. L’adopter durablement ?',
+  learn_repeat: '« {w} » a été corrigé de la même façon dans {n, plural, one {# dossier} other {# dossiers différents}}. L’adopter durablement ?',
   learn_hint_company:
     'Remarque : ce terme technique ne sera plus intégré au début des noms d’entreprise. Le cœur d’un nom d’entreprise (juste avant GmbH/AG/…) reste toujours protégé, par sécurité.',
   learn_hint_not_person:
     'Remarque : « Terme technique — pas à protéger » n’agit que sur la détection des noms de personnes. Le marquage de la catégorie {cat} est donc conservé.',
   learn_cleanup:
-    'Règle supprimée — {n} correspondance(s) libérée(s) dans {m} dossier(s). Les documents enregistrés restent lisibles sans changement.',
+    'Règle supprimée — {n, plural, one {# correspondance libérée} other {# correspondances libérées}} dans {m, plural, one {# dossier} other {# dossiers}}. Les documents enregistrés restent lisibles sans changement.',
   learn_is_fake:
     '« {w} » est déjà une valeur miroir — elle remplace la valeur réelle. Marquez la valeur réelle plus haut, dans l’original.',
   learn_cat_name_placeholder: 'Nom de la catégorie (p. ex. « Numéro de dossier du tribunal de la famille »)',
@@ -385,10 +385,12 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   leak_local_only:
     'Cette valeur provient de votre propre texte et ne s’affiche que sur cet appareil — elle ne quitte pas votre appareil.',
   leak_value_label: 'Valeur :',
-  leak_rules_label: 'Règle(s) à l’origine :',
+  leak_rules_label: '{n, plural, one {Règle à l’origine :} other {Règles à l’origine :}}',
   leak_no_rule:
     'Aucune règle apprise n’est plus trouvable (la valeur vient d’une autre source, ou la règle a déjà été supprimée).',
-  leak_remove_rule: 'Supprimer aussi la règle à l’origine',
+  leak_remove_rule: '{n, plural, one {Supprimer aussi la règle à l’origine} other {Supprimer aussi les règles à l’origine}}',
+  leak_rule_kind_category: 'catégorie personnelle',
+  leak_rule_kind_pattern: 'motif appris',
   leak_dismiss: 'Marquer comme sans risque',
   leak_dismissed_repoison:
     'Marquée comme sans risque, mais la règle à l’origine est toujours active — elle pourrait s’appliquer de nouveau au prochain aperçu.',
@@ -412,10 +414,10 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   flags_confirm: 'Confirmer',
   flags_release: 'Sans risque',
   flags_bulk_release_q:
-    'Classer {n} détection(s) en attente comme sans risque ? La protection est retirée pour toutes à la fois.',
-  flags_bulk_confirm_q: 'Confirmer {n} détection(s) en attente comme à protéger ?',
-  flags_bulk_released: '{n} détections classées comme sans risque.',
-  flags_bulk_confirmed: '{n} détections confirmées comme à protéger.',
+    'Classer {n, plural, one {# détection en attente} other {# détections en attente}} comme sans risque ? La protection est retirée pour toutes à la fois.',
+  flags_bulk_confirm_q: 'Confirmer {n, plural, one {# détection en attente} other {# détections en attente}} comme à protéger ?',
+  flags_bulk_released: '{n, plural, one {# détection classée} other {# détections classées}} comme sans risque.',
+  flags_bulk_confirmed: '{n, plural, one {# détection confirmée} other {# détections confirmées}} comme à protéger.',
 
   // Transcript and answers
   cta_local_ai:
@@ -459,7 +461,7 @@ export const fr: Omit<MessageTable, (typeof FR_GERMAN_FALLBACKS)[number]> = {
   diff_same: 'Texte identique à la réponse précédente.',
   diff_show: 'Afficher les modifications',
   diff_hide: 'Masquer les modifications',
-  turn_meta: '{n} remplacements · {provider}',
+  turn_meta: '{n, plural, one {# remplacement} other {# remplacements}} · {provider}',
   edit_badge: 'modifié',
   edit_hint:
     'Les remarques de vérification ci-dessus portent toujours sur la version de l’IA, pas sur le texte modifié.',

@@ -2,6 +2,7 @@
 // the idle-lock time, motion, the country and the language.
 import { callApi } from '../core/api';
 import { COUNTRY_NAMES, nameIn } from '../i18n/names';
+import { platformText } from '../i18n/platform_texts';
 import { asList, asRecord, asText } from '../core/records';
 import { STORAGE_KEYS, readStored, writeStored } from '../core/storage';
 import { state } from '../core/state';
@@ -91,7 +92,7 @@ export function generalPanel(): HTMLElement {
       await askAutostart();
     } catch {
       autostart.box.checked = !wanted;
-      showToast(st('autostart_error'), 'err');
+      showToast(st('autostart_error', { where: platformText('autostart_where', currentLang()) }), 'err');
     }
     autostart.box.disabled = false;
   });

@@ -446,5 +446,5 @@ export function kaText(provider: string, lang: Lang, key: KaKey, params?: Params
   const own = provider === 'gemini' ? KA_TABLES.gemini : KA_TABLES.mistral;
   const text =
     own[lang]?.[key] ?? own.de?.[key] ?? KA_TABLES.mistral[lang]?.[key] ?? KA_TABLES.mistral.de?.[key] ?? key;
-  return fillPlaceholders(text, params);
+  return fillPlaceholders(text, params, lang);
 }

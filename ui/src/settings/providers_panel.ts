@@ -3,6 +3,7 @@
 // the note when the local runtime is missing, and the local detection box.
 import { callApi } from '../core/api';
 import { nameIn, PROVIDER_NAMES } from '../i18n/names';
+import { platformText } from '../i18n/platform_texts';
 import { currentLang } from '../toolkit/i18n';
 import { backendRequest } from '../core/client';
 import { asList, asRecord, asText } from '../core/records';
@@ -274,7 +275,7 @@ export function runtimeMissingNote(status: Row, recheck: () => void): HTMLElemen
   if (status.binary === true || (typeof status.binary === 'string' && status.binary)) {
     return el('div', { class: 'runtime-note' }, [
       el('strong', {}, st('ollama_not_running_title')),
-      el('p', {}, st('ollama_not_running_body')),
+      el('p', {}, st('ollama_not_running_body', { start: platformText('ollama_start', currentLang()) })),
       recheckBtn,
     ]);
   }

@@ -75,7 +75,7 @@ export const settingsDe = {
   ollama_host_blocked_bind_all: '0.0.0.0 ist eine Bind-Adresse, kein Ziel.',
   ollama_recheck_btn: 'Erneut prüfen',
   ollama_not_running_title: 'Ollama ist installiert, läuft aber gerade nicht',
-  ollama_not_running_body: 'Öffnen Sie die Ollama-App auf diesem Gerät — danach ist die lokale KI hier erreichbar.',
+  ollama_not_running_body: '{start} auf diesem Gerät — danach ist die lokale KI hier erreichbar.',
   ollama_missing_title: 'Lokale KI ist auf diesem Gerät nicht installiert',
   ollama_missing_what:
     'Ollama ist ein kostenloses Programm, das KI-Modelle direkt auf diesem Gerät ausführt. Texte verlassen dabei den Rechner nicht.',
@@ -112,7 +112,7 @@ export const settingsDe = {
   label_autostart: 'Kestravane beim Anmelden automatisch starten',
   hint_autostart: 'Kestravane startet dann mit Ihrer Anmeldung am Rechner; der Tresor bleibt gesperrt, bis Sie ihn öffnen.',
   autostart_error:
-    'Autostart konnte nicht geändert werden. Bitte in den Systemeinstellungen unter Anmeldeobjekte prüfen.',
+    'Autostart konnte nicht geändert werden. Bitte {where} prüfen.',
   label_require_preview: 'Vor dem Senden immer die Vorschau bestätigen',
   hint_require_preview:
     'Empfohlen. Der Senden-Knopf erstellt dann zuerst die Pseudonymisierungs-Vorschau; gesendet wird erst nach deiner Freigabe.',
@@ -135,13 +135,13 @@ export const settingsDe = {
   err_enter_text: 'Bitte Text eingeben.',
 
   ocr_unavailable_hint:
-    "Scans und Bilder brauchen lokales OCR (Tesseract), das auf diesem Gerät fehlt. Text-, Word-, Excel- und PDF-Dateien mit Textschicht funktionieren trotzdem. Bitte Tesseract installieren (unter Linux das Paket 'tesseract-ocr' mit den Sprachpaketen, z. B. 'tesseract-ocr-deu').",
+    'Scans und Bilder brauchen lokales OCR (Tesseract), das auf diesem Gerät fehlt. Text-, Word-, Excel- und PDF-Dateien mit Textschicht funktionieren trotzdem. Bitte Tesseract installieren ({install}).',
   redact_title: 'Scan schwärzen',
   redact_explain:
     'Schwarze Kästen werden in die Pixel gebrannt, kein Text-Overlay. Nichts wird gespeichert oder verschickt — nur die geschwärzte Kopie liegt danach neben der Quelldatei.',
   dropzone_label_redact: 'Scan oder Bild hierher ziehen oder klicken zum Auswählen',
   redact_busy: 'Schwärze …',
-  redact_done: 'Geschwärzt: {path} — {pages} Seite(n), {redactions} Stellen',
+  redact_done: 'Geschwärzt: {path} — {pages, plural, one {# Seite} other {# Seiten}}, {redactions, plural, one {# Stelle} other {# Stellen}}',
   redact_none_found: 'Keine personenbezogenen Daten erkannt — die Datei wurde trotzdem als Kopie geschrieben.',
   tbl_title: 'Tabelle pseudonymisieren',
   tbl_explain:
@@ -149,7 +149,7 @@ export const settingsDe = {
   dropzone_label_table: 'CSV- oder XLSX-Tabelle hierher ziehen oder klicken zum Auswählen',
   tbl_busy_profile: 'Lese Spalten …',
   tbl_no_columns: 'Keine Spalten gefunden.',
-  tbl_columns_head: '{n} Spalte(n) in {name}',
+  tbl_columns_head: '{n, plural, one {# Spalte} other {# Spalten}} in {name}',
   datev_columns_note: 'DATEV-Datei: Nur die hier aufgeführten Spalten werden geändert, alle anderen bleiben unverändert.',
   datev_format_note: 'Formatgetreu nach öffentlicher Beschreibung, Import nicht von DATEV geprüft.',
   tbl_dup_header_warn:
@@ -187,11 +187,11 @@ export const settingsDe = {
   tbl_refused_unstable:
     'Die Ersatzwerte dieser Tabelle ließen sich nicht eindeutig festlegen (ein echter Name gleicht einem Ersatznamen). Es wurde nichts geschrieben.',
   tbl_refused_other: 'Es wurde nichts geschrieben.',
-  tbl_done: 'Geschrieben: {path} — {rows} Zeile(n), {cols} Spalte(n) pseudonymisiert',
-  tbl_skipped_formulas: '{n} Formelzelle(n) blieben unverändert.',
+  tbl_done: 'Geschrieben: {path} — {rows, plural, one {# Zeile} other {# Zeilen}}, {cols, plural, one {# Spalte} other {# Spalten}} pseudonymisiert',
+  tbl_skipped_formulas: '{n, plural, one {# Formelzelle blieb} other {# Formelzellen blieben}} unverändert.',
   datev_unchanged: 'Nicht ersetzt, bitte prüfen: {cols}.',
   datev_not_restorable: 'Achtung: {n} von {total} ersetzten Zellen lassen sich nicht sicher zurückübersetzen.',
-  datev_too_long: 'Achtung: {n} Zellen sind nach dem Ersetzen länger als das Feld im DATEV-Format erlaubt. Bitte vor dem Import prüfen.',
+  datev_too_long: 'Achtung: {n, plural, one {# Zelle ist} other {# Zellen sind}} nach dem Ersetzen länger als das Feld im DATEV-Format erlaubt. Bitte vor dem Import prüfen.',
   datev_earlier_changed:
     'Achtung: {n} frühere Ersatzwerte dieser Sitzung wurden neu vergeben. Früher geschriebene Dateien derselben Sitzung bitte erneut erzeugen.',
 
@@ -238,9 +238,9 @@ export const settingsDe = {
   brain_transfer_export: 'Exportieren',
   brain_transfer_import: 'Importieren',
   brain_transfer_exporting: 'Verschlüssele Firmenwissen …',
-  brain_transfer_exported: '{n} Eintrag/Einträge verschlüsselt exportiert.',
+  brain_transfer_exported: '{n, plural, one {# Eintrag} other {# Einträge}} verschlüsselt exportiert.',
   brain_transfer_importing: 'Lese Firmenwissen ein …',
-  brain_transfer_imported: '{n} Eintrag/Einträge importiert, {s} übersprungen (schon vorhanden).',
+  brain_transfer_imported: '{n, plural, one {# Eintrag} other {# Einträge}} importiert, {s} übersprungen (schon vorhanden).',
 
   mcp_panel_intro:
     'Verbinden Sie Ihre eigenen MCP-Server, etwa die, die Sie auch im Web-Konto des Anbieters nutzen. Das funktioniert nur mit Claude, da die anderen Anbieter keinen solchen Mechanismus haben. Zum Server fließt nur bereits pseudonymisierter Kontext.',
@@ -281,11 +281,11 @@ export const settingsDe = {
   learning_reset_btn: 'Alles Gelernte zurücksetzen',
   learning_reset_confirm:
     'Wirklich ALLES Gelernte verwerfen? Das entfernt gelernte Namen, Fachbegriffe, Titel, Muster und eigene Kategorien unwiderruflich.',
-  learning_reset_done: '{n} gelernte Einträge entfernt.',
+  learning_reset_done: '{n, plural, one {# gelernter Eintrag} other {# gelernte Einträge}} entfernt.',
 
   label_anon_corpus:
     'Pseudonymisierte Texte und Korrektur-Signale lokal sammeln (nur auf diesem Gerät, verschlüsselt, zur späteren Verbesserung der Erkennung)',
-  anon_corpus_status: '{n} Texte · {m} Signale · {kb} KB',
+  anon_corpus_status: '{n, plural, one {# Text} other {# Texte}} · {m, plural, one {# Signal} other {# Signale}} · {kb} KB',
   anon_corpus_view: 'Ansehen',
   anon_corpus_empty: 'Noch nichts gesammelt.',
   anon_corpus_clear: 'Alles löschen',
@@ -308,10 +308,10 @@ export const settingsDe = {
   reset_dialog_title: 'Alle lokalen Daten löschen',
   reset_stage1_text: 'Stufe 1: Vault samt Sicherungen, gelernte Namen, eigene Kürzel, Konfiguration, Caches und Druck-Zwischenordner.',
   reset_config_dir_label: 'Konfigurationsordner: {dir}',
-  reset_places_heading: 'Diese {n} Orte werden gelöscht:',
+  reset_places_heading: '{n, plural, one {Dieser Ort wird gelöscht:} other {Diese # Orte werden gelöscht:}}',
   reset_nothing_found: 'Nichts gefunden — es liegen keine lokalen Daten vor.',
   reset_kept_forever_heading: 'Bleibt in jedem Fall erhalten:',
-  reset_stage2_label: 'Stufe 2: auch den Ausgabeordner mit {n} Dateien löschen',
+  reset_stage2_label: 'Stufe 2: auch den Ausgabeordner mit {n, plural, one {# Datei} other {# Dateien}} löschen',
   reset_stage2_note: 'Darin liegen auch Datenschutzberichte und Löschzertifikate: {files}',
   reset_stage2_more_suffix: ' … und {n} weitere',
   reset_stage3_label: 'Stufe 3: auch das Löschprotokoll löschen',

@@ -27,7 +27,7 @@ export const settingsEn: Record<SettingsKey, string> = {
 
   profile_panel_intro:
     'The practice area sets the patterns detection looks for and stays active until you change it here. “Universal” switches on the patterns of all areas at once: good for material from several fields, but it now and then detects a little too much — one click in the preview corrects that.',
-  profile_patterns: '{n} patterns',
+  profile_patterns: '{n, plural, one {# pattern} other {# patterns}}',
   profile_unavailable_for_country: 'The profile “{profile}” is not available for {cc}.',
 
   err_provider_status_unavailable: 'Provider status unavailable: {msg}',
@@ -75,7 +75,7 @@ export const settingsEn: Record<SettingsKey, string> = {
   ollama_host_blocked_bind_all: '0.0.0.0 is a bind address, not a destination.',
   ollama_recheck_btn: 'Check again',
   ollama_not_running_title: 'Ollama is installed but not running',
-  ollama_not_running_body: 'Open the Ollama app on this device — the local AI is then reachable here.',
+  ollama_not_running_body: '{start} on this device — the local AI is then reachable here.',
   ollama_missing_title: 'The local AI is not installed on this device',
   ollama_missing_what: 'Ollama is a free program that runs AI models directly on this device. Texts do not leave the computer.',
   ollama_missing_optional: 'The local AI is optional: Kestravane also works with a cloud provider, which then receives pseudonymised text only.',
@@ -108,7 +108,7 @@ export const settingsEn: Record<SettingsKey, string> = {
   update_none_found: 'No updates available.',
   label_autostart: 'Start Kestravane automatically at login',
   hint_autostart: 'Kestravane then starts with your login; the vault stays locked until you open it.',
-  autostart_error: 'Autostart could not be changed. Please check the login items in your system settings.',
+  autostart_error: 'Autostart could not be changed. Please check it {where}.',
   label_require_preview: 'Always confirm the preview before sending',
   hint_require_preview:
     'Recommended. The send button then first builds the pseudonymisation preview; nothing is sent until you approve it.',
@@ -130,13 +130,13 @@ export const settingsEn: Record<SettingsKey, string> = {
   err_enter_text: 'Please enter text.',
 
   ocr_unavailable_hint:
-    "Scans and pictures need local OCR (Tesseract), which is missing on this device. Text, Word, Excel and PDF files with a text layer work all the same. Please install Tesseract (on Linux the package 'tesseract-ocr' with its language packs, e.g. 'tesseract-ocr-eng').",
+    'Scans and pictures need local OCR (Tesseract), which is missing on this device. Text, Word, Excel and PDF files with a text layer work all the same. Please install Tesseract ({install}).',
   redact_title: 'Redact a scan',
   redact_explain:
     'Black boxes are burned into the pixels, no text overlay. Nothing is stored or sent — only the redacted copy lies next to the source file afterwards.',
   dropzone_label_redact: 'Drag a scan or picture here or click to choose',
   redact_busy: 'Redacting …',
-  redact_done: 'Redacted: {path} — {pages} page(s), {redactions} places',
+  redact_done: 'Redacted: {path} — {pages, plural, one {# page} other {# pages}}, {redactions, plural, one {# place} other {# places}}',
   redact_none_found: 'No personal data detected — the file was written as a copy all the same.',
   tbl_title: 'Pseudonymise a table',
   tbl_explain:
@@ -144,7 +144,7 @@ export const settingsEn: Record<SettingsKey, string> = {
   dropzone_label_table: 'Drag a CSV or XLSX table here or click to choose',
   tbl_busy_profile: 'Reading columns …',
   tbl_no_columns: 'No columns found.',
-  tbl_columns_head: '{n} column(s) in {name}',
+  tbl_columns_head: '{n, plural, one {# column} other {# columns}} in {name}',
   datev_columns_note: 'DATEV file: only the columns listed here are changed, all others stay as they are.',
   datev_format_note: 'True to the format after its public description; import not checked by DATEV.',
   tbl_dup_header_warn:
@@ -180,11 +180,11 @@ export const settingsEn: Record<SettingsKey, string> = {
   tbl_refused_no_free_replacement: 'No free stand-in was found for a value. Nothing was written.',
   tbl_refused_unstable: 'The stand-ins of this table could not be fixed unambiguously (a real name equals a stand-in). Nothing was written.',
   tbl_refused_other: 'Nothing was written.',
-  tbl_done: 'Written: {path} — {rows} row(s), {cols} column(s) pseudonymised',
-  tbl_skipped_formulas: '{n} formula cell(s) stayed unchanged.',
+  tbl_done: 'Written: {path} — {rows, plural, one {# row} other {# rows}}, {cols, plural, one {# column} other {# columns}} pseudonymised',
+  tbl_skipped_formulas: '{n, plural, one {# formula cell} other {# formula cells}} stayed unchanged.',
   datev_unchanged: 'Not replaced, please check: {cols}.',
   datev_not_restorable: 'Caution: {n} of {total} replaced cells cannot be translated back reliably.',
-  datev_too_long: 'Caution: {n} cells are longer after replacing than the DATEV field allows. Please check before importing.',
+  datev_too_long: 'Caution: {n, plural, one {# cell is} other {# cells are}} longer after replacing than the DATEV field allows. Please check before importing.',
   datev_earlier_changed: 'Caution: {n} earlier stand-ins of this session were reassigned. Please write earlier files of the same session again.',
 
   branding_intro: 'These details appear as letterhead/logo in every PDF and Word export.',
@@ -229,9 +229,9 @@ export const settingsEn: Record<SettingsKey, string> = {
   brain_transfer_export: 'Export',
   brain_transfer_import: 'Import',
   brain_transfer_exporting: 'Encrypting company knowledge …',
-  brain_transfer_exported: '{n} entry/entries exported encrypted.',
+  brain_transfer_exported: '{n, plural, one {# entry} other {# entries}} exported encrypted.',
   brain_transfer_importing: 'Reading company knowledge …',
-  brain_transfer_imported: '{n} entry/entries imported, {s} skipped (already present).',
+  brain_transfer_imported: '{n, plural, one {# entry} other {# entries}} imported, {s} skipped (already present).',
 
   mcp_panel_intro:
     'Connect your own MCP servers, such as those you use in the provider’s own web account. This works with Claude only, since the other providers have no such mechanism. Only context that is already pseudonymised flows to the server.',
@@ -269,11 +269,11 @@ export const settingsEn: Record<SettingsKey, string> = {
   names_panel_empty: 'No name corrections learned yet.',
   learning_reset_btn: 'Reset everything learned',
   learning_reset_confirm: 'Really discard EVERYTHING learned? This irrevocably removes learned names, terms, titles, patterns and custom categories.',
-  learning_reset_done: '{n} learned entries removed.',
+  learning_reset_done: '{n, plural, one {# learned entry} other {# learned entries}} removed.',
 
   label_anon_corpus:
     'Collect pseudonymised texts and correction signals locally (on this device only, encrypted, to improve detection later)',
-  anon_corpus_status: '{n} texts · {m} signals · {kb} KB',
+  anon_corpus_status: '{n, plural, one {# text} other {# texts}} · {m, plural, one {# signal} other {# signals}} · {kb} KB',
   anon_corpus_view: 'View',
   anon_corpus_empty: 'Nothing collected yet.',
   anon_corpus_clear: 'Delete all',
@@ -296,10 +296,10 @@ export const settingsEn: Record<SettingsKey, string> = {
   reset_dialog_title: 'Delete all local data',
   reset_stage1_text: 'Stage 1: the vault with its backups, learned names, custom abbreviations, configuration, caches and print staging folders.',
   reset_config_dir_label: 'Configuration folder: {dir}',
-  reset_places_heading: 'These {n} places will be deleted:',
+  reset_places_heading: '{n, plural, one {This place will be deleted:} other {These # places will be deleted:}}',
   reset_nothing_found: 'Nothing found — there is no local data.',
   reset_kept_forever_heading: 'Kept in any case:',
-  reset_stage2_label: 'Stage 2: also delete the output folder with {n} files',
+  reset_stage2_label: 'Stage 2: also delete the output folder with {n, plural, one {# file} other {# files}}',
   reset_stage2_note: 'It also holds privacy reports and deletion certificates: {files}',
   reset_stage2_more_suffix: ' … and {n} more',
   reset_stage3_label: 'Stage 3: also delete the deletion log',

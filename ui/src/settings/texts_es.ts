@@ -27,7 +27,7 @@ export const settingsEs: Record<SettingsKey, string> = {
 
   profile_panel_intro:
     'El sector elegido determina qué patrones busca la detección y permanece activo hasta que lo cambie aquí. «Universal» activa a la vez los patrones de todos los sectores: útil para material de varios ámbitos, aunque a veces detecta algo de más — se corrige con un clic en la vista previa.',
-  profile_patterns: '{n} patrones',
+  profile_patterns: '{n, plural, one {# patrón} other {# patrones}}',
   profile_unavailable_for_country: 'El perfil «{profile}» no está disponible para {cc}.',
 
   err_provider_status_unavailable: 'Estado de los proveedores no disponible: {msg}',
@@ -75,7 +75,7 @@ export const settingsEs: Record<SettingsKey, string> = {
   ollama_host_blocked_bind_all: '0.0.0.0 es una dirección de escucha, no un destino.',
   ollama_recheck_btn: 'Comprobar de nuevo',
   ollama_not_running_title: 'Ollama está instalado, pero no se está ejecutando',
-  ollama_not_running_body: 'Abra la aplicación Ollama en este dispositivo — después la IA local estará disponible aquí.',
+  ollama_not_running_body: '{start} en este dispositivo — después la IA local estará disponible aquí.',
   ollama_missing_title: 'La IA local no está instalada en este dispositivo',
   ollama_missing_what: 'Ollama es un programa gratuito que ejecuta modelos de IA directamente en este dispositivo. Los textos no salen del ordenador.',
   ollama_missing_optional: 'La IA local es opcional: Kestravane también funciona con un proveedor en la nube, que solo recibe texto seudonimizado.',
@@ -106,7 +106,7 @@ export const settingsEs: Record<SettingsKey, string> = {
   update_none_found: 'No hay actualizaciones disponibles.',
   label_autostart: 'Iniciar Kestravane automáticamente al iniciar sesión',
   hint_autostart: 'Kestravane se inicia entonces con su sesión; la bóveda permanece bloqueada hasta que la abra.',
-  autostart_error: 'No se pudo cambiar el inicio automático. Compruebe los elementos de inicio en los ajustes del sistema.',
+  autostart_error: 'No se pudo cambiar el inicio automático. Compruébelo {where}.',
   label_require_preview: 'Confirmar siempre la vista previa antes de enviar',
   hint_require_preview: 'Recomendado. El botón de envío crea primero la vista previa de seudonimización; solo se envía tras su aprobación.',
   label_lock_timeout: 'Bloquear automáticamente tras (minutos)',
@@ -128,13 +128,13 @@ export const settingsEs: Record<SettingsKey, string> = {
   err_enter_text: 'Introduzca un texto.',
 
   ocr_unavailable_hint:
-    "Los escaneos e imágenes necesitan OCR local (Tesseract), que falta en este dispositivo. Los archivos de texto, Word, Excel y PDF con capa de texto funcionan igualmente. Instale Tesseract (en Linux el paquete 'tesseract-ocr' con sus paquetes de idioma, p. ej. 'tesseract-ocr-spa').",
+    'Los escaneos e imágenes necesitan OCR local (Tesseract), que falta en este dispositivo. Los archivos de texto, Word, Excel y PDF con capa de texto funcionan igualmente. Instale Tesseract ({install}).',
   redact_title: 'Tachar un escaneo',
   redact_explain:
     'Los recuadros negros se graban en los píxeles, sin capa de texto. No se guarda ni se envía nada — después solo la copia tachada queda junto al archivo de origen.',
   dropzone_label_redact: 'Arrastre aquí un escaneo o imagen o haga clic para elegir',
   redact_busy: 'Tachando …',
-  redact_done: 'Tachado: {path} — {pages} página(s), {redactions} pasajes',
+  redact_done: 'Tachado: {path} — {pages, plural, one {# página} other {# páginas}}, {redactions, plural, one {# pasaje} other {# pasajes}}',
   redact_none_found: 'No se detectaron datos personales — el archivo se escribió igualmente como copia.',
   tbl_title: 'Seudonimizar una tabla',
   tbl_explain:
@@ -142,7 +142,7 @@ export const settingsEs: Record<SettingsKey, string> = {
   dropzone_label_table: 'Arrastre aquí una tabla CSV o XLSX o haga clic para elegir',
   tbl_busy_profile: 'Leyendo columnas …',
   tbl_no_columns: 'No se encontraron columnas.',
-  tbl_columns_head: '{n} columna(s) en {name}',
+  tbl_columns_head: '{n, plural, one {# columna} other {# columnas}} en {name}',
   datev_columns_note: 'Archivo DATEV: solo se modifican las columnas indicadas aquí; las demás quedan igual.',
   datev_format_note: 'Fiel al formato según su descripción pública; importación no comprobada por DATEV.',
   tbl_dup_header_warn:
@@ -177,11 +177,11 @@ export const settingsEs: Record<SettingsKey, string> = {
   tbl_refused_no_free_replacement: 'No se encontró un sustituto libre para un valor. No se escribió nada.',
   tbl_refused_unstable: 'Los sustitutos de esta tabla no se pudieron fijar sin ambigüedad (un nombre real coincide con un sustituto). No se escribió nada.',
   tbl_refused_other: 'No se escribió nada.',
-  tbl_done: 'Escrito: {path} — {rows} fila(s), {cols} columna(s) seudonimizada(s)',
-  tbl_skipped_formulas: '{n} celda(s) de fórmula quedaron sin cambios.',
+  tbl_done: 'Escrito: {path} — {rows, plural, one {# fila} other {# filas}}, {cols, plural, one {# columna seudonimizada} other {# columnas seudonimizadas}}',
+  tbl_skipped_formulas: '{n, plural, one {# celda de fórmula quedó sin cambios} other {# celdas de fórmula quedaron sin cambios}}.',
   datev_unchanged: 'No sustituido, revíselo: {cols}.',
   datev_not_restorable: 'Atención: {n} de {total} celdas sustituidas no se pueden revertir con seguridad.',
-  datev_too_long: 'Atención: {n} celdas superan tras la sustitución la longitud del campo DATEV. Revíselas antes de importar.',
+  datev_too_long: 'Atención: {n, plural, one {# celda supera} other {# celdas superan}} tras la sustitución la longitud del campo DATEV. Revíselas antes de importar.',
   datev_earlier_changed: 'Atención: se reasignaron {n} sustitutos anteriores de esta sesión. Vuelva a generar los archivos ya escritos de la misma sesión.',
 
   branding_intro: 'Estos datos aparecen como membrete/logo en cada exportación PDF y Word.',
@@ -226,9 +226,9 @@ export const settingsEs: Record<SettingsKey, string> = {
   brain_transfer_export: 'Exportar',
   brain_transfer_import: 'Importar',
   brain_transfer_exporting: 'Cifrando el conocimiento de la empresa …',
-  brain_transfer_exported: '{n} entrada(s) exportada(s) cifrada(s).',
+  brain_transfer_exported: '{n, plural, one {# entrada exportada cifrada} other {# entradas exportadas cifradas}}.',
   brain_transfer_importing: 'Leyendo el conocimiento de la empresa …',
-  brain_transfer_imported: '{n} entrada(s) importada(s), {s} omitida(s) (ya existían).',
+  brain_transfer_imported: '{n, plural, one {# entrada importada} other {# entradas importadas}}, omitidas: {s} (ya existían).',
 
   mcp_panel_intro:
     'Conecte sus propios servidores MCP, como los que usa en la cuenta web del proveedor. Solo funciona con Claude, ya que los demás proveedores no tienen ese mecanismo. Al servidor solo llega contexto ya seudonimizado.',
@@ -243,7 +243,7 @@ export const settingsEs: Record<SettingsKey, string> = {
 
   confirm_delete_audit_log: '¿Eliminar de verdad el registro de auditoría?',
   audit_empty: 'El registro de auditoría está vacío.',
-  audit_row_replaced: '{status} · {n} sustituido(s)',
+  audit_row_replaced: '{status} · {n, plural, one {# sustituido} other {# sustituidos}}',
   incidents_intro: 'Solo se registran hechos sobre el programa: tipo de error, lugar del programa, versión y hora — nunca datos de clientes, textos ni nombres de archivo.',
   incidents_privacy_note: 'No se envía nada automáticamente. Puede guardar el informe y transmitirlo usted mismo.',
   incidents_empty: 'No se ha registrado ninguna incidencia técnica hasta ahora.',
@@ -266,10 +266,10 @@ export const settingsEs: Record<SettingsKey, string> = {
   names_panel_empty: 'Aún no se han aprendido correcciones de nombres.',
   learning_reset_btn: 'Restablecer todo lo aprendido',
   learning_reset_confirm: '¿Descartar de verdad TODO lo aprendido? Esto elimina para siempre nombres, términos, títulos, patrones y categorías propias aprendidos.',
-  learning_reset_done: '{n} entradas aprendidas eliminadas.',
+  learning_reset_done: '{n, plural, one {# entrada aprendida eliminada} other {# entradas aprendidas eliminadas}}.',
 
   label_anon_corpus: 'Recopilar localmente textos seudonimizados y señales de corrección (solo en este dispositivo, cifrados, para mejorar la detección más adelante)',
-  anon_corpus_status: '{n} textos · {m} señales · {kb} KB',
+  anon_corpus_status: '{n, plural, one {# texto} other {# textos}} · {m, plural, one {# señal} other {# señales}} · {kb} KB',
   anon_corpus_view: 'Ver',
   anon_corpus_empty: 'Aún no se ha recopilado nada.',
   anon_corpus_clear: 'Eliminar todo',
@@ -292,10 +292,10 @@ export const settingsEs: Record<SettingsKey, string> = {
   reset_dialog_title: 'Eliminar todos los datos locales',
   reset_stage1_text: 'Nivel 1: bóveda con sus copias, nombres aprendidos, abreviaturas propias, configuración, cachés y carpetas temporales de impresión.',
   reset_config_dir_label: 'Carpeta de configuración: {dir}',
-  reset_places_heading: 'Se eliminarán estos {n} lugares:',
+  reset_places_heading: '{n, plural, one {Se eliminará este lugar:} other {Se eliminarán estos # lugares:}}',
   reset_nothing_found: 'No se encontró nada — no hay datos locales.',
   reset_kept_forever_heading: 'Se conserva en cualquier caso:',
-  reset_stage2_label: 'Nivel 2: eliminar también la carpeta de salida con {n} archivos',
+  reset_stage2_label: 'Nivel 2: eliminar también la carpeta de salida con {n, plural, one {# archivo} other {# archivos}}',
   reset_stage2_note: 'Contiene también informes de privacidad y certificados de eliminación: {files}',
   reset_stage2_more_suffix: ' … y {n} más',
   reset_stage3_label: 'Nivel 3: eliminar también el registro de eliminaciones',
@@ -309,7 +309,7 @@ export const settingsEs: Record<SettingsKey, string> = {
   reset_final_delete_btn: 'Eliminar definitivamente',
   reset_report_complete: 'Se eliminaron todos los datos locales.',
   reset_report_incomplete: 'NO completo — revise los puntos siguientes.',
-  reset_report_counts: '{deleted} eliminado(s) · {missing} inexistente(s) · {failed} fallido(s) · {skipped} omitido(s)',
+  reset_report_counts: 'eliminados: {deleted} · inexistentes: {missing} · fallidos: {failed} · omitidos: {skipped}',
   reset_report_kept_heading: 'Conservado a propósito:',
   reset_report_remaining_heading: 'Aún presente tras la ejecución:',
   reset_report_note_prefix: 'Nota: {note}',

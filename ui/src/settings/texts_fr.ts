@@ -27,7 +27,7 @@ export const settingsFr: Record<SettingsKey, string> = {
 
   profile_panel_intro:
     'Le secteur choisi détermine les motifs que la détection recherche et reste actif jusqu’à ce que vous le changiez ici. « Universal » active les motifs de tous les secteurs à la fois : pratique pour des documents de plusieurs domaines, mais détecte parfois un peu trop — un clic dans l’aperçu suffit à corriger.',
-  profile_patterns: '{n} motifs',
+  profile_patterns: '{n, plural, one {# motif} other {# motifs}}',
   profile_unavailable_for_country: 'Le profil « {profile} » n’est pas disponible pour {cc}.',
 
   err_provider_status_unavailable: 'État des fournisseurs indisponible : {msg}',
@@ -75,7 +75,7 @@ export const settingsFr: Record<SettingsKey, string> = {
   ollama_host_blocked_bind_all: '0.0.0.0 est une adresse d’écoute, pas une destination.',
   ollama_recheck_btn: 'Vérifier à nouveau',
   ollama_not_running_title: 'Ollama est installé mais ne tourne pas',
-  ollama_not_running_body: 'Ouvrez l’application Ollama sur cet appareil — l’IA locale sera ensuite joignable ici.',
+  ollama_not_running_body: '{start} sur cet appareil — l’IA locale sera ensuite joignable ici.',
   ollama_missing_title: 'L’IA locale n’est pas installée sur cet appareil',
   ollama_missing_what: 'Ollama est un programme gratuit qui exécute des modèles d’IA directement sur cet appareil. Les textes ne quittent pas l’ordinateur.',
   ollama_missing_optional: 'L’IA locale est facultative : Kestravane fonctionne aussi avec un fournisseur cloud, qui ne reçoit alors que du texte pseudonymisé.',
@@ -106,7 +106,7 @@ export const settingsFr: Record<SettingsKey, string> = {
   update_none_found: 'Aucune mise à jour disponible.',
   label_autostart: 'Lancer Kestravane automatiquement à l’ouverture de session',
   hint_autostart: 'Kestravane démarre alors avec votre session ; le coffre reste verrouillé jusqu’à ce que vous l’ouvriez.',
-  autostart_error: 'Le démarrage automatique n’a pas pu être modifié. Vérifiez les éléments d’ouverture dans les réglages du système.',
+  autostart_error: 'Le démarrage automatique n’a pas pu être modifié. Vérifiez-le {where}.',
   label_require_preview: 'Toujours confirmer l’aperçu avant l’envoi',
   hint_require_preview: 'Recommandé. Le bouton d’envoi crée d’abord l’aperçu de pseudonymisation ; l’envoi n’a lieu qu’après votre accord.',
   label_lock_timeout: 'Verrouiller automatiquement après (minutes)',
@@ -128,13 +128,13 @@ export const settingsFr: Record<SettingsKey, string> = {
   err_enter_text: 'Veuillez saisir un texte.',
 
   ocr_unavailable_hint:
-    "Les scans et images nécessitent un OCR local (Tesseract), absent de cet appareil. Les fichiers texte, Word, Excel et PDF avec couche de texte fonctionnent quand même. Installez Tesseract (sous Linux le paquet 'tesseract-ocr' avec ses paquets de langue, p. ex. 'tesseract-ocr-fra').",
+    'Les scans et images nécessitent un OCR local (Tesseract), absent de cet appareil. Les fichiers texte, Word, Excel et PDF avec couche de texte fonctionnent quand même. Installez Tesseract ({install}).',
   redact_title: 'Caviarder un scan',
   redact_explain:
     'Des rectangles noirs sont gravés dans les pixels, sans calque de texte. Rien n’est enregistré ni envoyé — seule la copie caviardée se trouve ensuite à côté du fichier source.',
   dropzone_label_redact: 'Glissez un scan ou une image ici ou cliquez pour choisir',
   redact_busy: 'Caviardage …',
-  redact_done: 'Caviardé : {path} — {pages} page(s), {redactions} passages',
+  redact_done: 'Caviardé : {path} — {pages, plural, one {# page} other {# pages}}, {redactions, plural, one {# passage} other {# passages}}',
   redact_none_found: 'Aucune donnée personnelle détectée — le fichier a tout de même été écrit en copie.',
   tbl_title: 'Pseudonymiser un tableau',
   tbl_explain:
@@ -142,7 +142,7 @@ export const settingsFr: Record<SettingsKey, string> = {
   dropzone_label_table: 'Glissez un tableau CSV ou XLSX ici ou cliquez pour choisir',
   tbl_busy_profile: 'Lecture des colonnes …',
   tbl_no_columns: 'Aucune colonne trouvée.',
-  tbl_columns_head: '{n} colonne(s) dans {name}',
+  tbl_columns_head: '{n, plural, one {# colonne} other {# colonnes}} dans {name}',
   datev_columns_note: 'Fichier DATEV : seules les colonnes listées ici sont modifiées, toutes les autres restent inchangées.',
   datev_format_note: 'Conforme au format d’après sa description publique ; import non vérifié par DATEV.',
   tbl_dup_header_warn:
@@ -177,11 +177,11 @@ export const settingsFr: Record<SettingsKey, string> = {
   tbl_refused_no_free_replacement: 'Aucune valeur de remplacement libre n’a été trouvée pour une valeur. Rien n’a été écrit.',
   tbl_refused_unstable: 'Les valeurs de remplacement de ce tableau n’ont pas pu être fixées sans ambiguïté (un nom réel égale un nom de remplacement). Rien n’a été écrit.',
   tbl_refused_other: 'Rien n’a été écrit.',
-  tbl_done: 'Écrit : {path} — {rows} ligne(s), {cols} colonne(s) pseudonymisée(s)',
-  tbl_skipped_formulas: '{n} cellule(s) de formule sont restées inchangées.',
+  tbl_done: 'Écrit : {path} — {rows, plural, one {# ligne} other {# lignes}}, {cols, plural, one {# colonne pseudonymisée} other {# colonnes pseudonymisées}}',
+  tbl_skipped_formulas: '{n, plural, one {# cellule de formule est restée inchangée} other {# cellules de formule sont restées inchangées}}.',
   datev_unchanged: 'Non remplacé, à vérifier : {cols}.',
   datev_not_restorable: 'Attention : {n} des {total} cellules remplacées ne peuvent pas être retraduites de façon sûre.',
-  datev_too_long: 'Attention : {n} cellules dépassent après remplacement la longueur du champ DATEV. Vérifiez avant l’import.',
+  datev_too_long: 'Attention : {n, plural, one {# cellule dépasse} other {# cellules dépassent}} après remplacement la longueur du champ DATEV. Vérifiez avant l’import.',
   datev_earlier_changed: 'Attention : {n} valeurs de remplacement antérieures de cette session ont été réattribuées. Veuillez régénérer les fichiers déjà écrits de la même session.',
 
   branding_intro: 'Ces informations apparaissent comme en-tête/logo dans chaque export PDF et Word.',
@@ -226,9 +226,9 @@ export const settingsFr: Record<SettingsKey, string> = {
   brain_transfer_export: 'Exporter',
   brain_transfer_import: 'Importer',
   brain_transfer_exporting: 'Chiffrement du savoir de l’entreprise …',
-  brain_transfer_exported: '{n} entrée(s) exportée(s) chiffrée(s).',
+  brain_transfer_exported: '{n, plural, one {# entrée exportée chiffrée} other {# entrées exportées chiffrées}}.',
   brain_transfer_importing: 'Lecture du savoir de l’entreprise …',
-  brain_transfer_imported: '{n} entrée(s) importée(s), {s} ignorée(s) (déjà présentes).',
+  brain_transfer_imported: '{n, plural, one {# entrée importée} other {# entrées importées}}, ignorées : {s} (déjà présentes).',
 
   mcp_panel_intro:
     'Connectez vos propres serveurs MCP, comme ceux que vous utilisez dans le compte web du fournisseur. Cela ne fonctionne qu’avec Claude, les autres fournisseurs n’ayant pas ce mécanisme. Seul un contexte déjà pseudonymisé parvient au serveur.',
@@ -243,7 +243,7 @@ export const settingsFr: Record<SettingsKey, string> = {
 
   confirm_delete_audit_log: 'Vraiment supprimer le journal d’audit ?',
   audit_empty: 'Le journal d’audit est vide.',
-  audit_row_replaced: '{status} · {n} remplacé(s)',
+  audit_row_replaced: '{status} · {n, plural, one {# remplacée} other {# remplacées}}',
   incidents_intro: 'Seuls des faits sur le programme sont enregistrés : type d’erreur, emplacement dans le programme, version et heure — jamais de données clients, de textes ni de noms de fichiers.',
   incidents_privacy_note: 'Rien n’est envoyé automatiquement. Vous pouvez enregistrer le rapport et le transmettre vous-même.',
   incidents_empty: 'Aucun incident technique enregistré jusqu’ici.',
@@ -266,10 +266,10 @@ export const settingsFr: Record<SettingsKey, string> = {
   names_panel_empty: 'Aucune correction de nom apprise.',
   learning_reset_btn: 'Réinitialiser tout l’appris',
   learning_reset_confirm: 'Vraiment abandonner TOUT ce qui a été appris ? Cela supprime définitivement noms, termes, titres, motifs et catégories propres appris.',
-  learning_reset_done: '{n} entrées apprises supprimées.',
+  learning_reset_done: '{n, plural, one {# entrée apprise supprimée} other {# entrées apprises supprimées}}.',
 
   label_anon_corpus: 'Collecter localement les textes pseudonymisés et les signaux de correction (uniquement sur cet appareil, chiffrés, pour améliorer la détection plus tard)',
-  anon_corpus_status: '{n} textes · {m} signaux · {kb} Ko',
+  anon_corpus_status: '{n, plural, one {# texte} other {# textes}} · {m, plural, one {# signal} other {# signaux}} · {kb} Ko',
   anon_corpus_view: 'Afficher',
   anon_corpus_empty: 'Rien de collecté pour l’instant.',
   anon_corpus_clear: 'Tout supprimer',
@@ -292,10 +292,10 @@ export const settingsFr: Record<SettingsKey, string> = {
   reset_dialog_title: 'Supprimer toutes les données locales',
   reset_stage1_text: 'Niveau 1 : coffre et sauvegardes, noms appris, abréviations propres, configuration, caches et dossiers d’impression temporaires.',
   reset_config_dir_label: 'Dossier de configuration : {dir}',
-  reset_places_heading: 'Ces {n} emplacements seront supprimés :',
+  reset_places_heading: '{n, plural, one {Cet emplacement sera supprimé :} other {Ces # emplacements seront supprimés :}}',
   reset_nothing_found: 'Rien trouvé — aucune donnée locale présente.',
   reset_kept_forever_heading: 'Conservé dans tous les cas :',
-  reset_stage2_label: 'Niveau 2 : supprimer aussi le dossier de sortie et ses {n} fichiers',
+  reset_stage2_label: 'Niveau 2 : supprimer aussi le dossier de sortie et {n, plural, one {son fichier} other {ses # fichiers}}',
   reset_stage2_note: 'Il contient aussi des rapports de confidentialité et des certificats de suppression : {files}',
   reset_stage2_more_suffix: ' … et {n} autres',
   reset_stage3_label: 'Niveau 3 : supprimer aussi le journal des suppressions',
@@ -309,7 +309,7 @@ export const settingsFr: Record<SettingsKey, string> = {
   reset_final_delete_btn: 'Supprimer définitivement',
   reset_report_complete: 'Toutes les données locales ont été supprimées.',
   reset_report_incomplete: 'PAS complet — veuillez vérifier les points ci-dessous.',
-  reset_report_counts: '{deleted} supprimé(s) · {missing} absent(s) · {failed} en échec · {skipped} ignoré(s)',
+  reset_report_counts: 'supprimés : {deleted} · absents : {missing} · en échec : {failed} · ignorés : {skipped}',
   reset_report_kept_heading: 'Conservé volontairement :',
   reset_report_remaining_heading: 'Encore présent après l’opération :',
   reset_report_note_prefix: 'Remarque : {note}',

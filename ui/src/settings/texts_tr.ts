@@ -75,7 +75,7 @@ export const settingsTr: Record<SettingsKey, string> = {
   ollama_host_blocked_bind_all: '0.0.0.0 bir bağlama adresidir, hedef değildir.',
   ollama_recheck_btn: 'Yeniden denetle',
   ollama_not_running_title: 'Ollama kurulu, ama şu anda çalışmıyor',
-  ollama_not_running_body: 'Bu cihazda Ollama uygulamasını açın — ardından yerel yapay zekâya buradan erişilebilir.',
+  ollama_not_running_body: 'Bu cihazda: {start} — ardından yerel yapay zekâya buradan erişilebilir.',
   ollama_missing_title: 'Bu cihazda yerel yapay zekâ kurulu değil',
   ollama_missing_what: 'Ollama, yapay zekâ modellerini doğrudan bu cihazda çalıştıran ücretsiz bir programdır. Metinler bilgisayardan çıkmaz.',
   ollama_missing_optional: 'Yerel yapay zekâ isteğe bağlıdır: Kestravane bir bulut sağlayıcısıyla da çalışır; ona yalnızca takma adlı metin gönderilir.',
@@ -106,7 +106,7 @@ export const settingsTr: Record<SettingsKey, string> = {
   update_none_found: 'Güncelleme yok.',
   label_autostart: 'Oturum açılışında Kestravane’yi otomatik başlat',
   hint_autostart: 'Kestravane oturum açtığınızda başlar; kasa siz açana kadar kilitli kalır.',
-  autostart_error: 'Otomatik başlatma değiştirilemedi. Lütfen sistem ayarlarındaki oturum açma öğelerini denetleyin.',
+  autostart_error: 'Otomatik başlatma değiştirilemedi. Lütfen {where} denetleyin.',
   label_require_preview: 'Göndermeden önce önizlemeyi her zaman onayla',
   hint_require_preview: 'Önerilir. Gönder düğmesi önce takma ad önizlemesini oluşturur; onayınızdan sonra gönderilir.',
   label_lock_timeout: 'Şu süreden sonra otomatik kilitle (dakika)',
@@ -127,7 +127,7 @@ export const settingsTr: Record<SettingsKey, string> = {
   err_enter_text: 'Lütfen metin girin.',
 
   ocr_unavailable_hint:
-    "Taramalar ve görseller yerel OCR (Tesseract) gerektirir; bu cihazda yok. Metin, Word, Excel ve metin katmanlı PDF dosyaları yine de çalışır. Lütfen Tesseract’ı kurun (Linux’ta 'tesseract-ocr' paketi ve dil paketleri, ör. 'tesseract-ocr-tur').",
+    'Taramalar ve görseller yerel OCR (Tesseract) gerektirir; bu cihazda yok. Metin, Word, Excel ve metin katmanlı PDF dosyaları yine de çalışır. Lütfen Tesseract’ı kurun ({install}).',
   redact_title: 'Taramayı karart',
   redact_explain:
     'Siyah kutular piksellere işlenir, metin katmanı eklenmez. Hiçbir şey saklanmaz ya da gönderilmez — sonrasında yalnızca karartılmış kopya kaynak dosyanın yanında durur.',

@@ -9,6 +9,7 @@ import { state } from '../core/state';
 import { setBusy } from '../toolkit/busy';
 import { el } from '../toolkit/dom';
 import { fileName, dropZone } from '../toolkit/files';
+import { platformText } from '../i18n/platform_texts';
 import { currentLang } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { isChatContainer } from '../workspace/cases';
@@ -53,7 +54,7 @@ function reported(error: unknown): never {
 
 /** The OCR hint line: shown only when the backend says local OCR is missing. */
 export function ocrUnavailableNote(): HTMLElement {
-  const line = el('p', { class: 'hint warn', hidden: true }, st('ocr_unavailable_hint'));
+  const line = el('p', { class: 'hint warn', hidden: true }, st('ocr_unavailable_hint', { install: platformText('ocr_install', currentLang()) }));
   void backendRequest('ingest_ocr_status', {})
     .then((answer) => {
       const data = asRecord(asRecord(answer).data);

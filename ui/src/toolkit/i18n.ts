@@ -43,12 +43,60 @@ export function nextLanguage(current: string): Lang {
   return list[at < 0 ? 0 : (at + 1) % list.length];
 }
 
-/** Replaces every `{name}` whose name is a parameter; others stay as they are. */
-export function fillPlaceholders(text: string, params?: Params): string {
+/**
+ * Fills a text: first every plural choice `{name, plural, one {# Datei}
+ * other {# Dateien}}` by the count `name` and the language's plural rules
+ * (an exact `=0` choice first, then the category, then `other`; `#` is the
+ * count), then every `{name}` whose name is a parameter; others stay.
+ */
+export function fillPlaceholders(text: string, params?: Params, lang: Lang = currentLang()): string {
   if (!params) return text;
-  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
-    Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : whole,
-  );
+  const has = (name: string) => Object.prototype.hasOwnProperty.call(params, name);
+  const chosen = text.includes(', plural,') ? fillPlurals(text, params, lang) : text;
+  return chosen.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) => (has(name) ? String(params[name]) : whole));
+}
+
+/** The end of the brace group that opens at `open` (the index after its closing brace), or -1. */
+function groupEnd(text: string, open: number): number {
+  let depth = 0;
+  for (let i = open; i < text.length; i++) {
+    if (text[i] === '{') depth++;
+    else if (text[i] === '}' && --depth === 0) return i + 1;
+  }
+  return -1;
+}
+
+/** The choices of a plural block's body ("one {…} other {…}"); null when it is malformed. */
+export function pluralChoices(body: string): Map<string, string> | null {
+  const choices = new Map<string, string>();
+  let at = 0;
+  while (at < body.length) {
+    const head = /^\s*(=\d+|zero|one|two|few|many|other)\s*\{/.exec(body.slice(at));
+    if (!head) return body.slice(at).trim() === '' ? choices : null;
+    const open = at + head[0].length - 1;
+    const end = groupEnd(body, open);
+    if (end < 0) return null;
+    choices.set(head[1], body.slice(open + 1, end - 1));
+    at = end;
+  }
+  return choices.has('other') ? choices : null;
+}
+
+function fillPlurals(text: string, params: Params, lang: Lang): string {
+  let out = '';
+  let at = 0;
+  const start = /\{([A-Za-z0-9_]+), plural,/g;
+  for (let m = start.exec(text); m; m = start.exec(text)) {
+    const end = groupEnd(text, m.index);
+    const choices = end < 0 ? null : pluralChoices(text.slice(m.index + m[0].length, end - 1));
+    if (!choices || !Object.prototype.hasOwnProperty.call(params, m[1])) continue;
+    const n = Number(params[m[1]]);
+    const pick = choices.get(`=${n}`) ?? choices.get(pluralForm(lang, n)) ?? choices.get('other')!;
+    out += text.slice(at, m.index) + pick.replace(/#/g, String(params[m[1]]));
+    at = end;
+    start.lastIndex = end;
+  }
+  return out + text.slice(at);
 }
 
 export type VariantTexts = Partial<Record<Lang, Partial<Record<string, string>>>>;

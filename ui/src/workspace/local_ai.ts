@@ -7,7 +7,8 @@ import { asList, asRecord, asText } from '../core/records';
 import { state } from '../core/state';
 import { addWarningItem, removeWarningItems, warningItem, type WarnButton } from '../review/warnings';
 import { byId, el } from '../toolkit/dom';
-import { translate } from '../toolkit/i18n';
+import { platformText } from '../i18n/platform_texts';
+import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
 import { dialogHooks } from './hooks';
 import { localAiHooks } from './local_ai_hooks';
@@ -80,7 +81,7 @@ export function renderLocalAiWarning(): void {
       ? translate('lai_model_missing', { model })
       : kind === 'no_chat_model'
         ? translate('lai_no_chat_model', { model: recommended })
-        : translate('lai_service_down');
+        : translate('lai_service_down', { start: platformText('ollama_start', currentLang()) });
   const buttons: WarnButton[] = [];
   let pullOffered = false;
   if (kind !== 'service_down') {

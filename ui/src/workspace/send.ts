@@ -15,7 +15,7 @@ import { setBusy } from '../toolkit/busy';
 import { confirmDialog, dialogFrame, trapFocus } from '../toolkit/dialogs';
 import { byId, el, setShown } from '../toolkit/dom';
 import { currentLang, translate, translatePlural } from '../toolkit/i18n';
-import { clearToasts, showToast } from '../toolkit/toast';
+import { clearToasts, showToast, type ToastHandle } from '../toolkit/toast';
 import { pushTurn } from '../transcript/transcript';
 import {
   bubbleLine,
@@ -43,6 +43,10 @@ export const TOKEN_INSTRUCTIONS = {
 export function tokenInstruction(lang: string): string {
   return lang === 'tr' ? TOKEN_INSTRUCTIONS.tr : lang === 'en' ? TOKEN_INSTRUCTIONS.en : TOKEN_INSTRUCTIONS.de;
 }
+
+// The "preview ready" toast of the last check: it no longer holds once the
+// text is sent, so it goes when the send starts.
+let previewReadyToast: ToastHandle | null = null;
 
 /** The case generation: checks and loads of a case selected earlier are ignored when they return. */
 let caseGeneration = 0;
@@ -334,7 +338,7 @@ export async function onSendClick(): Promise<void> {
     const approval = state.pendingApproval;
     if (!approval || approval.skill || approval.prompt !== text) {
       await runCheck();
-      if (state.pendingApproval) showToast(translate('toast_preview_ready'), 'ok');
+      if (state.pendingApproval) previewReadyToast = showToast(translate('toast_preview_ready'), 'ok');
       return;
     }
     if (!(await aiReadyForSend())) return;
@@ -351,6 +355,8 @@ export async function onSendClick(): Promise<void> {
 /** Sends the composed text with the confirmed preview's hash. */
 export async function doSend(text: string, hash: string): Promise<void> {
   if (!(await ensureCase())) return;
+  previewReadyToast?.close();
+  previewReadyToast = null;
   const typed = typedText().trim();
   const ready = readyAttachments();
   const notes = ready.map((a) => ({ name: a.name, size: a.size, chars: a.chars }));

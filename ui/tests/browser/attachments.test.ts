@@ -61,7 +61,7 @@ const drop = (tp: TestPage, paths: string[]) =>
   emitShellEvent(tp.page, 'drag-drop', { paths, position: { x: 400, y: 700 } });
 
 describe('attachments', () => {
-  it('attaches a dropped PDF and a Word document as marked blocks of the composed text', async (ctx) => {
+  it('attaches a dropped PDF and a Word document as marked blocks of the composed text', async () => {
     const pdf = path.join(files, 'Mahnung.pdf');
     const word = path.join(files, 'Vertrag.docx');
     writeFileSync(pdf, textPdf(['Mahnung an Herrn Jürgen Vogt', 'Offener Betrag aus der Rechnung vom Mai.']));
@@ -77,10 +77,7 @@ describe('attachments', () => {
     await expect.poll(() => page.locator('#composerChips .att-chip').count()).toBe(2);
     expect(await page.locator('#composer.is-drop-target').count()).toBe(0);
     expect(await page.locator('#composerChips .att-name').allTextContents()).toEqual(['Mahnung.pdf', 'Vertrag.docx']);
-    if (!extracts) {
-      ctx.skip(); // attachment_extract is not served by this backend yet
-      return;
-    }
+    expect(extracts, 'the backend serves attachment_extract').toBe(true);
     await expect.poll(() => page.locator('#composerChips .att-chip.is-ready').count()).toBe(2);
     expect(await page.locator('#composerChips .att-status').first().textContent()).toMatch(/^\d[\d.]* Zeichen gelesen$/);
 
@@ -103,7 +100,7 @@ describe('attachments', () => {
     await page.context().close();
   });
 
-  it('takes five of six dropped files and says why the sixth was left out', async (ctx) => {
+  it('takes five of six dropped files and says why the sixth was left out', async () => {
     const paths = [1, 2, 3, 4, 5, 6].map((i) => {
       const file = path.join(files, `notiz-${i}.txt`);
       writeFileSync(file, `Notiz ${i}: Rückruf bei Herrn Kessler.`);
@@ -117,10 +114,7 @@ describe('attachments', () => {
     expect(await page.locator('#composerChips .att-name').allTextContents()).toEqual(
       paths.slice(0, 5).map((p) => path.basename(p)),
     );
-    if (!extracts) {
-      ctx.skip(); // attachment_extract is not served by this backend yet
-      return;
-    }
+    expect(extracts, 'the backend serves attachment_extract').toBe(true);
     await expect.poll(() => page.locator('#composerChips .att-chip.is-ready').count()).toBe(5);
     await page.context().close();
   });

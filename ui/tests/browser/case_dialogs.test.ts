@@ -241,7 +241,11 @@ describe('English', () => {
     expect(await docs.locator('.kq-dialog-title').textContent()).toBe('Documents — Claim Berger');
     await docs.getByRole('button', { name: 'What is missing?' }).click();
     await docs.locator('.analysis-summary').waitFor();
-    expect(await docs.locator('.analysis-summary').textContent()).toMatch(/^2 document\(s\) checked · \d+ missing · /);
+    expect(await docs.locator('.analysis-summary').textContent()).toMatch(/^2 documents checked · \d+ missing · /);
+    // The reasons read in English, without the blueprint's ids.
+    const details = (await docs.locator('.analysis-detail').allTextContents()).join('\n');
+    expect(details).toContain('no document of this type in the case');
+    expect(details).not.toMatch(/Merkmal|kein Dokument vom Typ|_ueber_|nicht pruefbar/);
     await screenshot(page, 'documents-dialog-en');
     await docs.locator('.kq-dialog-close').click();
 

@@ -244,7 +244,7 @@ describe('the case road', () => {
     expect(await progress.textContent()).toMatch(/Datei|Dokument|Suchindex/);
     await screenshot(page, 'case-road-ingest-progress-de');
     release();
-    await toast(page, '3 Datei(en), 3 Abschnitt(e) · indexiert: 3').waitFor();
+    await toast(page, '3 Dateien, 3 Abschnitte · indexiert: 3').waitFor();
     await page.unroute('**/api/ingest_paths');
     await expect.poll(() => progress.isVisible()).toBe(false);
     expect((await api.of('ingest_paths'))[0].args).toEqual({ case_id: CASE, paths: files });
@@ -263,7 +263,7 @@ describe('the case road', () => {
     const missing = docs.locator('.analysis-pane[data-pane="missing"]');
     await missing.locator('.analysis-summary').waitFor();
     expect(await missing.locator('.analysis-summary').textContent()).toMatch(
-      /^3 Dokument\(e\) geprüft · \d+ fehlend · \d+ erfüllt · \d+ nicht prüfbar$/,
+      /^3 Dokumente geprüft · \d+ fehlend · \d+ erfüllt · \d+ nicht prüfbar$/,
     );
     await missing.locator('.analysis-row.status-ok', { hasText: 'Schadenmeldung' }).waitFor();
     await missing.locator('.analysis-row.status-bad', { hasText: 'Versicherungsschein' }).waitFor();
@@ -273,7 +273,7 @@ describe('the case road', () => {
     const compare = docs.locator('.analysis-pane[data-pane="compare"]');
     await compare.locator('.analysis-summary').waitFor();
     expect(await missing.isVisible()).toBe(false);
-    expect(await compare.locator('.analysis-summary').textContent()).toMatch(/Abweichung\(en\) in 1 verglichenen Paar\(en\)$/);
+    expect(await compare.locator('.analysis-summary').textContent()).toMatch(/^(1 Abweichung|(?:0|[2-9]|\d{2,}) Abweichungen) in 1 verglichenen Paar$/);
     const netto = compare.locator('.analysis-row.status-bad', { hasText: 'Nettobetrag' });
     await netto.waitFor();
     expect(await netto.textContent()).toContain('1.200,00 (Kostenvoranschlag.pdf');

@@ -30,6 +30,10 @@ const GERMAN =
   /\b(und|oder|nicht|bitte|Bitte|Senden|Prüfen|Akte|Mandant|Mandanten|Wert|Werte|Einstellungen|Sitz|lokal|Allgemeine|gemessen|standardmäßig|Seitenangabe|Rechtsanwalt|Fehler|Passwort|Tresor|Vorschau|Ersetzungen|Datenschutz)\b/;
 // Codes and raw ids that must never be shown as text.
 const CODES = /\b(DPO_FLAG_\d+|GEBDAT|ORT_STREET|DAT|vertrag_schriftlich_geschlossen|glaeubiger\/behoerde|fail-closed|leak_lookup|name_voll)\b/;
+// Bracket plurals ("Datei(en)", "file(s)") and, on this Linux desktop,
+// names of what only macOS or Windows has.
+const BRACKET_PLURAL = /\p{L}\((?:n|e|s|x|en|er|es|ler|lar)\)/u;
+const OTHER_SYSTEM = /\b(Mac|macOS|Spotlight|Time Machine|iCloud|Finder|OneDrive|Explorer)\b/;
 // English words that must not stand in the other languages' chrome.
 const ENGLISH = /\b(the|and|Settings|Send|Check|Replacements|Sending|Show value)\b/;
 
@@ -106,6 +110,8 @@ async function expectOwnLanguage(page: Page, lang: string, where: string): Promi
   if (lang !== 'de') expect(lines.filter((l) => GERMAN.test(l)), `${lang} ${where}: German left`).toEqual([]);
   if (lang !== 'en') expect(lines.filter((l) => ENGLISH.test(l)), `${lang} ${where}: English left`).toEqual([]);
   expect(lines.filter((l) => CODES.test(l)), `${lang} ${where}: codes shown`).toEqual([]);
+  expect(lines.filter((l) => BRACKET_PLURAL.test(l)), `${lang} ${where}: bracket plural`).toEqual([]);
+  expect(lines.filter((l) => OTHER_SYSTEM.test(l)), `${lang} ${where}: another system named`).toEqual([]);
   // Category labels, not codes, in the replacement list.
   for (const cat of await page.locator('#pvChanges .change-cat').allTextContents()) {
     expect(cat, `${lang} ${where}: category code`).not.toMatch(/^[A-Z_]{1,12}$/);
@@ -128,10 +134,19 @@ describe('main views in five languages', () => {
       await page.locator('#pvChanges .change-row').first().waitFor();
       await expectOwnLanguage(page, lang, 'preview');
       await screenshot(page, `lang-workspace-${lang}-dark-1280`);
-
-      await page.click('#btnTheme');
       await page.setViewportSize({ width: 1920, height: 1080 });
-      await screenshot(page, `lang-workspace-${lang}-light-1920`);
+      await screenshot(page, `lang-workspace-${lang}-dark-1920`);
+
+      // Sent: the turn with its count, the sent state in the review column.
+      const answers = await page.locator('.turn .bubble.answer').count();
+      await page.press('#freeText', 'Enter');
+      await expect.poll(() => page.locator('.turn .bubble.answer').count()).toBe(answers + 1);
+      await expectOwnLanguage(page, lang, 'sent');
+      await page.click('#btnTheme');
+      await screenshot(page, `lang-sent-${lang}-light-1920`);
+      await page.setViewportSize({ width: 1280, height: 720 });
+      await screenshot(page, `lang-sent-${lang}-light-1280`);
+      await page.setViewportSize({ width: 1920, height: 1080 });
 
       await page.click('#btnSettings');
       await page.locator('.modal-settings').waitFor();
@@ -146,6 +161,7 @@ describe('main views in five languages', () => {
       await page.click('.settings-tab[data-tab="app"]');
       await page.locator('.settings-tab[data-tab="app"][aria-selected="true"]').waitFor();
       await expectOwnLanguage(page, lang, 'settings, general');
+      await screenshot(page, `lang-settings-general-${lang}-light-1280`);
       await page.keyboard.press('Escape');
       await page.locator('.modal-settings').waitFor({ state: 'detached' });
       await page.context().close();

@@ -2,8 +2,9 @@
 // provider on 127.0.0.1: the first press checks, the second sends exactly
 // the previewed text with its hash, the restored answer shows the real
 // values; an edit between the presses checks again; a real value caught
-// by the tripwire is named by its hash and shown on request; a correction
-// changes the next preview.
+// by the tripwire is named by its hash, its origin and kind, shown on
+// request and let pass or corrected; a correction changes the next preview.
+import { createHash } from 'node:crypto';
 import { rmSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
@@ -15,7 +16,6 @@ import {
   openPage,
   recordApi,
   screenshot,
-  serves,
   startPageServer,
   tempDir,
   type PageServer,
@@ -134,6 +134,8 @@ describe('check and send', () => {
     const answer = await page.locator('.turn .bubble.answer').last().textContent();
     for (const real of REAL_VALUES) expect(answer).toContain(real);
     expect(await page.textContent('#pvTrust')).toBe('✓ Gesendet — exakt dieser Text hat das Gerät verlassen (3 Angaben ersetzt).');
+    // The check's "preview ready" no longer holds once the text is sent.
+    expect(await page.locator('#toastHost .toast', { hasText: 'Vorschau erstellt' }).count()).toBe(0);
     expect(await page.inputValue('#freeText')).toBe('');
     expect(await page.textContent('#btnSend')).toBe('Prüfen');
     expect(await page.locator('.turn .bubble-origin').first().textContent()).toBe('deine Eingabe · blieb auf diesem Gerät');
@@ -175,51 +177,61 @@ describe('check and send', () => {
   });
 });
 
+// A real value that reaches a send from an earlier message: the account
+// number first typed glued to a letter (a file reference built from it),
+// which no detection takes for an account number, then named on its own,
+// which makes it a real value of the case. The earlier message, sent along
+// as history, still holds it: the tripwire stops the send, although the
+// protected text on screen holds no real value.
+const IBAN = 'DE89370400440532013000';
+const GLUED_TURN = `Unser Zeichen lautet ${IBAN}X, bitte vormerken.`;
+const ACCOUNT_TURN = `Bitte überweisen Sie den Betrag auf das Konto ${IBAN}.`;
+const IBAN_HASH = createHash('sha256').update(IBAN).digest('hex').slice(0, 8);
+
+/** A new chat whose earlier message holds the glued account number; the account turn is checked. */
+async function blockedRoad(page: Page): Promise<void> {
+  await page.click('#btnNewChat');
+  await page.locator('#toastHost .toast.ok').first().waitFor();
+  await check(page, GLUED_TURN);
+  await send(page);
+  await check(page, ACCOUNT_TURN);
+  // The preview shows the account number replaced and no leak.
+  expect(await page.textContent('#pvAnon')).not.toContain(IBAN);
+  expect(await page.locator('#warningBar .warn-item.err').count()).toBe(0);
+}
+
 describe('values that block a send', () => {
-  // Waits for a way to provoke a tripwire block: this text (a value inside a
-  // longer word in the history) no longer blocks since the tripwire counts a
-  // value of letters only as a whole word, and no other input of the main
-  // road reaches the tripwire with a real value any more.
-  it.skip('names a real value caught by the tripwire and shows it on request', async (ctx) => {
+  it('names a real value caught by the tripwire and shows it on request', async () => {
     const { page } = await workspace();
-    await newChat(page);
-    // A word sent in clear that a later turn makes a real value (a surname
-    // in small letters, then the same name with its title): the earlier
-    // turn, sent again as history, trips the tripwire.
-    for (const text of [LETTER, 'Gestern waren wir noch bei wendt in der Altstadt.']) {
-      await check(page, text);
-      await send(page);
-    }
+    await blockedRoad(page);
     const before = fake.requests.length;
-    await check(page, 'Bitte leiten Sie das an Herrn Wendt weiter.');
     await press(page);
     // The refusal reads in the page's words, without hashes or method names.
     const toast = page.locator('#toastHost .toast.err', { hasText: 'Nicht gesendet' });
     await toast.waitFor();
-    expect(await toast.textContent()).not.toMatch(/Hash|fail-closed|leak_lookup|name_voll/);
+    expect(await toast.textContent()).not.toMatch(/Hash|fail-closed|leak_lookup|name_voll|kein_pii/);
     expect(fake.requests.length).toBe(before);
     const warning = page.locator('#warningBar .warn-item.err[data-leak]');
     await warning.waitFor();
-    const hash = await warning.getAttribute('data-leak');
-    expect(hash).toMatch(/^[0-9a-f]{8}$/);
-    // The protected prompt on screen has the word replaced: the real value
-    // came from the earlier turn sent along as history, and the bar says so.
+    expect(await warning.getAttribute('data-leak')).toBe(IBAN_HASH);
+    // The protected prompt on screen has the value replaced: it came from the
+    // earlier message sent along as history, and the bar says so and names
+    // its kind.
     await expect.poll(() => warning.getAttribute('data-origin')).toBe('earlier_turn');
-    expect(await warning.locator('.warn-text').textContent()).toContain('aus einer früheren Nachricht dieses Falls');
+    const said = (await warning.locator('.warn-text').textContent()) ?? '';
+    expect(said).toContain('aus einer früheren Nachricht dieses Falls');
+    expect(said).toContain('Ihr aktueller Text ist nicht die Ursache');
+    expect(said).toMatch(/Ein echter Wert \([^)]+\) aus/);
     expect(await warning.getByRole('button', { name: 'Korrigieren …' }).count()).toBe(1);
     // Nothing was lost: the text is back in the composer.
-    expect(await page.inputValue('#freeText')).toBe('Bitte leiten Sie das an Herrn Wendt weiter.');
+    expect(await page.inputValue('#freeText')).toBe(ACCOUNT_TURN);
     await screenshot(page, 'main-road-leak-de');
 
-    if (!(await serves(backend, 'leak_lookup'))) {
-      ctx.skip(); // the leak lookup method is not served by this backend yet
-      return;
-    }
     await warning.getByRole('button', { name: 'Wert anzeigen …' }).click();
     const dialog = page.locator('.leak-dialog .kq-dialog');
     await dialog.waitFor();
     expect(await dialog.locator('.kq-dialog-title').textContent()).toBe('Wert, der das Senden stoppt');
-    expect((await dialog.locator('.leak-value').textContent())?.toLowerCase()).toBe('wendt');
+    expect(await dialog.locator('.leak-value').textContent()).toBe(IBAN);
     await screenshot(page, 'main-road-leak-dialog-de');
     await dialog.locator('.kq-dialog-actions').getByRole('button', { name: 'Schließen' }).click();
     await dialog.waitFor({ state: 'detached' });
@@ -230,27 +242,23 @@ describe('values that block a send', () => {
     await warning.getByRole('button', { name: 'Wert anzeigen …' }).click();
     await dialog.getByRole('button', { name: 'Als unproblematisch merken' }).click();
     await page.locator('#toastHost .toast', { hasText: 'Als unproblematisch gemerkt' }).waitFor();
-    expect((await api.of('leak_dismiss'))[0].args).toEqual({ case_id: expect.stringMatching(/^~chat~/), hash, remove_rule_ids: [] });
+    expect((await api.of('leak_dismiss'))[0].args).toEqual({
+      case_id: expect.stringMatching(/^~chat~/),
+      hash: IBAN_HASH,
+      remove_rule_ids: [],
+    });
     await expect.poll(() => page.locator('#warningBar .warn-item[data-leak]').count()).toBe(0);
     await expect.poll(async () => (await api.of('anonymize_preview')).length).toBe(1);
+    await page.locator('#btnSend[data-mode="send"]').waitFor();
+    expect(fake.requests.length).toBe(before);
     await page.context().close();
   });
 });
 
 describe('values that block a send, the way forward', () => {
-  // Waits for a way to provoke a tripwire block: this text (a value inside a
-  // longer word in the history) no longer blocks since the tripwire counts a
-  // value of letters only as a whole word, and no other input of the main
-  // road reaches the tripwire with a real value any more.
-  it.skip('in English: the block names its origin, the correction leads on, and a later send clears it', async () => {
+  it('in English: the block names its origin, the correction leads on, and a later send clears it', async () => {
     const { page } = await workspace('en');
-    await page.click('#btnNewChat');
-    await page.locator('#toastHost .toast.ok').first().waitFor();
-    for (const text of [LETTER, 'Gestern waren wir noch bei wendt in der Altstadt.']) {
-      await check(page, text);
-      await send(page);
-    }
-    await check(page, 'Bitte leiten Sie das an Herrn Wendt weiter.');
+    await blockedRoad(page);
     await press(page);
     const toast = page.locator('#toastHost .toast.err', { hasText: 'Not sent' });
     await toast.waitFor();
@@ -263,33 +271,28 @@ describe('values that block a send, the way forward', () => {
     expect(said).not.toMatch(/Senden|Wert|Hash/);
     await screenshot(page, 'main-road-blocked-en');
 
-    // The correction: the word is a plain term here, so it may go out as it is.
+    // The correction: the value is released, so it may go out as it is.
     await warning.getByRole('button', { name: 'Correct …' }).click();
     const panel = warning.locator('.corr-popover, .inline-panel').first();
     await panel.waitFor();
     await panel.locator('.chip[data-category="kein_pii"]').waitFor();
-    // The backend's German caution is said in English.
-    const caution = panel.locator('.corr-caution');
-    if (await caution.isVisible()) expect(await caution.textContent()).toMatch(/is a common word/);
+    expect(await panel.textContent()).not.toMatch(/Wert|Senden|schützenswert/);
     await screenshot(page, 'main-road-blocked-correct-en');
     await panel.locator('.chip[data-category="kein_pii"]').click();
-    const confirm = page.locator('.kq-dialog').filter({ hasText: 'name' });
+    const confirm = page.locator('.kq-dialog');
     if (await confirm.count()) await confirm.getByRole('button').last().click();
     await page.locator('#btnSend[data-mode="send"]').waitFor();
     await send(page);
     // Sent: no block stands beside the sent state.
     await expect.poll(() => page.locator('#warningBar .warn-item[data-leak]').count()).toBe(0);
+    expect(await page.textContent('#pvTrust')).toMatch(/^✓ Sent/);
     await screenshot(page, 'main-road-blocked-cleared-en');
     await page.context().close();
   });
 });
 
 describe('corrections', () => {
-  it('a correction in the review column changes the next preview', async (ctx) => {
-    if (!(await serves(backend, 'learning_accept'))) {
-      ctx.skip(); // the learning methods are not served by this backend yet
-      return;
-    }
+  it('a correction in the review column changes the next preview', async () => {
     const { page } = await workspace();
     const api = recordApi(page);
     await newChat(page);

@@ -160,7 +160,7 @@ describe('tools', () => {
     await setShell(page, { dialogResult: csv });
     await page.click('#tableBox .dropzone');
     await page.locator('#tableBox .table-column').first().waitFor();
-    expect(await page.textContent('#tableBox .table-columns > p')).toBe('3 Spalte(n) in mandanten.csv');
+    expect(await page.textContent('#tableBox .table-columns > p')).toBe('3 Spalten in mandanten.csv');
     const box = (i: number) => page.locator(`#tableBox input[type="checkbox"][data-col="${i}"]`);
     expect(await box(0).isChecked()).toBe(true);
     // Untick every ticked column: nothing left to write.
@@ -173,7 +173,7 @@ describe('tools', () => {
     await box(0).check();
     await page.click('#tableWrite');
     const out = path.join(workDir, 'mandanten_pseudonymisiert.csv');
-    await expect.poll(() => page.textContent('#tableResult')).toMatch(/^Geschrieben: .*mandanten_pseudonymisiert\.csv — 2 Zeile\(n\), 1 Spalte\(n\) pseudonymisiert/);
+    await expect.poll(() => page.textContent('#tableResult')).toMatch(/^Geschrieben: .*mandanten_pseudonymisiert\.csv — 2 Zeilen, 1 Spalte pseudonymisiert/);
     const written = readFileSync(out, 'utf8');
     expect(written).not.toContain('Thomas Müller');
     expect(written).not.toContain('Anna Schmidt');
@@ -184,8 +184,8 @@ describe('tools', () => {
 });
 
 describe('reference data', () => {
-  it('adds an abbreviation that the next preview protects', async (ctx) => {
-    if (!(await serves(backend, 'custom_add'))) ctx.skip(); // the backend does not serve custom abbreviations yet
+  it('adds an abbreviation that the next preview protects', async () => {
+    expect(await serves(backend, 'custom_add'), 'the backend serves custom_add').toBe(true);
     const { page } = await settingsOn('custom');
     await page.fill('#customAbbr', 'STKN.');
     await page.fill('#customDesc', 'Kürzel des Mandats');
@@ -219,7 +219,7 @@ describe('reference data', () => {
     await setShell(page, { saveResults: [file] });
     await page.fill('#brainPassword', 'Ein-langes-Passwort');
     await page.click('#brainExport');
-    await toast(page, 'ok', '1 Eintrag/Einträge verschlüsselt exportiert.');
+    await toast(page, 'ok', '1 Eintrag verschlüsselt exportiert.');
     expect(existsSync(file)).toBe(true);
     expect(readFileSync(file, 'utf8')).not.toContain('Fahrlässigkeit');
 
@@ -229,7 +229,7 @@ describe('reference data', () => {
     await setShell(page, { dialogResult: file });
     await page.fill('#brainPassword', 'Ein-langes-Passwort');
     await page.click('#brainImport');
-    await toast(page, 'ok', '1 Eintrag/Einträge importiert, 0 übersprungen (schon vorhanden).');
+    await toast(page, 'ok', '1 Eintrag importiert, 0 übersprungen (schon vorhanden).');
     await page.locator('#brainList .brain-row').first().waitFor();
   });
 
@@ -262,8 +262,8 @@ describe('reference data', () => {
 });
 
 describe('records and reset', () => {
-  it('runs the factory reset as a dry run and cancels without deleting anything', async (ctx) => {
-    if (!(await serves(backend, 'factory_reset'))) ctx.skip(); // the backend does not serve the factory reset yet
+  it('runs the factory reset as a dry run and cancels without deleting anything', async () => {
+    expect(await serves(backend, 'factory_reset'), 'the backend serves factory_reset').toBe(true);
     const { page } = await settingsOn('privacy');
     const api = recordApi(page);
     await page.click('#btnResetAll');
@@ -281,10 +281,10 @@ describe('records and reset', () => {
     expect((await backend.call('settings_get')).body.ok).toBe(true);
   });
 
-  it('shows the audit log and the learned rules', async (ctx) => {
+  it('shows the audit log and the learned rules', async () => {
     const { page } = await settingsOn('audit');
     await page.locator('#auditList > *').first().waitFor();
-    if (!(await serves(backend, 'learning_list'))) ctx.skip(); // the backend does not serve the learned rules yet
+    expect(await serves(backend, 'learning_list'), 'the backend serves learning_list').toBe(true);
     await page.click('.settings-tab[data-tab="learning"]');
     await page.locator('#learnedList > *').first().waitFor();
     await page.locator('#learnedNames > *').first().waitFor();

@@ -6,25 +6,23 @@ vi.mock('../../src/core/client', async (original) => ({
   backendRequest: vi.fn(),
 }));
 
-import { apiHooks, callApi, extractLeakHashes } from '../../src/core/api';
+import { apiHooks, callApi, refusalLeakHashes } from '../../src/core/api';
 import { backendRequest } from '../../src/core/client';
 
 const request = vi.mocked(backendRequest);
 const toasts = () =>
   Array.from(document.querySelectorAll('#toastHost .toast')).map((t) => `${t.className}|${t.textContent}`);
 
-describe('extractLeakHashes', () => {
+describe('refusalLeakHashes', () => {
   it.each([
-    ['Senden blockiert: echter Wert gefunden (Hash 1a2b3c4d).', ['1a2b3c4d']],
-    ['(Hashes 1a2b3c4d, 0f0f0f0f, 1a2b3c4d)', ['1a2b3c4d', '0f0f0f0f']],
-    ['(Hashes 1a2b3c4d, abc12, 1a2b3c4d)', ['1a2b3c4d']],
-    ['(Hash 1A2B3C4D)', []],
-    ['(Hash 1a2b3c4d9)', []],
-    ['(Hash 1a2b3c4d) und (Hashes deadbeef)', ['1a2b3c4d', 'deadbeef']],
-    ['Hash 1a2b3c4d ohne Klammer', []],
-    ['', []],
-  ])('%s', (text, expected) => {
-    expect(extractLeakHashes(text)).toEqual(expected);
+    ['one digest', { params: { digests: ['1a2b3c4d'] } }, ['1a2b3c4d']],
+    ['repeats and malformed items dropped', { params: { digests: ['1a2b3c4d', 'abc12', '1A2B3C4D', '0f0f0f0f9', 7, '1a2b3c4d', '0f0f0f0f'] } }, ['1a2b3c4d', '0f0f0f0f']],
+    ['no params', {}, []],
+    ['digests that are not a list', { params: { digests: '1a2b3c4d' } }, []],
+    // The message text is not read: only the structured list counts.
+    ['a hash only in the message', { error: 'Senden blockiert (Hash 1a2b3c4d).', params: {} }, []],
+  ])('%s', (_name, envelope, expected) => {
+    expect(refusalLeakHashes(envelope as Record<string, unknown>)).toEqual(expected);
   });
 });
 
@@ -80,32 +78,36 @@ describe('callApi', () => {
     expect(toasts()).toEqual(['toast err|Sitzung war inaktiv — bitte Master-Passwort erneut eingeben.']);
   });
 
-  it('carries leak hashes of a call with a case to the review column, in the page’s words', async () => {
-    const error = 'Nicht gesendet: echte Werte gefunden (Hashes 1a2b3c4d, abc12, 1a2b3c4d).';
+  it('carries the leak hashes of a call with a case to the review column, in the page’s words', async () => {
+    const error = 'Outbound-Payload enthaelt 2 echte Werte (Hashes 1a2b3c4d, deadbeef) — Senden blockiert (fail-closed).';
     const blocked =
       'Nicht gesendet: Der ausgehende Text enthielt noch einen echten Wert. Rechts im Prüf-Bereich steht, woher er stammt und wie es weitergeht.';
-    request.mockResolvedValue({ ok: false, error });
+    request.mockResolvedValue({
+      ok: false,
+      error,
+      code: 'leak_blocked',
+      params: { digests: ['1a2b3c4d', 'XYZ', '1a2b3c4d', 'deadbeef'] },
+    });
     const envelope = await callApi('send_to_ai', { case_id: 'Akte 1' });
     expect(envelope.backend_error).toBe(error);
     expect(toasts()).toEqual([`toast err|${blocked} — Wert anzeigen …`]);
-    expect(addLeakWarning.mock.calls).toEqual([['Akte 1', '1a2b3c4d', blocked]]);
+    expect(addLeakWarning.mock.calls).toEqual([
+      ['Akte 1', '1a2b3c4d', blocked],
+      ['Akte 1', 'deadbeef', blocked],
+    ]);
     (document.querySelector('.toast-action') as HTMLButtonElement).click();
     expect(showLeakValue).toHaveBeenCalledWith('Akte 1', '1a2b3c4d');
   });
 
-  it('takes the leak hashes from the refusal’s `params.digests` when it carries them', async () => {
-    request.mockResolvedValue({
-      ok: false,
-      error: 'blocked',
-      code: 'leak_blocked',
-      params: { digests: ['deadbeef', 'XYZ', 'deadbeef'] },
-    });
+  it('names no value for a refusal whose hash stands only in its message', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Blockiert (Hash 1a2b3c4d).', code: 'refused' });
     await callApi('send_to_ai', { case_id: 'Akte 1' });
-    expect(addLeakWarning.mock.calls.map((c) => c[1])).toEqual(['deadbeef']);
+    expect(toasts()).toEqual(['toast err|Blockiert (Hash 1a2b3c4d).']);
+    expect(addLeakWarning).not.toHaveBeenCalled();
   });
 
-  it('shows the same refusal without a case as a plain toast', async () => {
-    request.mockResolvedValue({ ok: false, error: 'Blockiert (Hash 1a2b3c4d).' });
+  it('shows a leak refusal without a case as a plain toast', async () => {
+    request.mockResolvedValue({ ok: false, error: 'Blockiert.', code: 'leak_blocked', params: { digests: ['1a2b3c4d'] } });
     await callApi('send_to_ai', {});
     expect(toasts()).toEqual([
       'toast err|Nicht gesendet: Der ausgehende Text enthielt noch einen echten Wert. Rechts im Prüf-Bereich steht, woher er stammt und wie es weitergeht.',

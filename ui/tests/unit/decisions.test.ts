@@ -116,8 +116,18 @@ describe('leak lookup', () => {
     });
     await showLeakValue('Akte Lange', '1a2b3c4d');
     const box = document.getElementById('leakRemoveRules') as HTMLInputElement;
-    expect([box.checked, box.disabled]).toEqual([true, false]);
-    expect(document.querySelector('.leak-rules')?.textContent).toBe('Nachnamen (category)');
+    expect(box.checked).toBe(true);
+    expect(box.parentElement?.textContent).toBe(' Verursachende Regel ebenfalls löschen');
+    // The rule's kind reads in the page's words, not as the backend's id.
+    expect(document.querySelector('.leak-rules')?.textContent).toBe('Nachnamen (eigene Kategorie)');
     expect(document.querySelector('.leak-value')?.textContent).toBe('Lange');
+  });
+
+  it('offers no rule deletion when no rule caused the value', async () => {
+    request.mockResolvedValueOnce({ ok: true, data: { value: 'Lange', matching_rules: [], already_dismissed: false } });
+    await showLeakValue('Akte Lange', '1a2b3c4d');
+    expect(document.getElementById('leakRemoveRules')).toBeNull();
+    const labels = Array.from(document.querySelectorAll('.leak-label')).map((n) => n.textContent);
+    expect(labels).toEqual(['Wert:', 'Verursachende Regeln:']);
   });
 });

@@ -114,6 +114,15 @@ describe('findingDetail', () => {
     ['only what is present', { status: 'nicht_pruefbar', reason: '', basis: 'Vertrag' }, 'Vertrag'],
     ['nothing', { status: 'erfuellt', refs: [] }, ''],
   ])('%s', (_name, finding, detail) => expect(findingDetail(finding)).toBe(detail));
+
+  it('says a reason in the page’s words where it has them, and keeps the backend’s otherwise', () => {
+    const own = (status: string) => (status === 'fehlt' ? 'no document of this type in the case' : null);
+    expect(findingDetail({ status: 'fehlt', reason: 'kein Dokument vom Typ police in der Akte', basis: '§ 30 VVG' }, undefined, own)).toBe(
+      'no document of this type in the case — § 30 VVG',
+    );
+    expect(findingDetail({ status: 'nicht_pruefbar', reason: 'Merkmal offen' }, undefined, own)).toBe('Merkmal offen');
+    expect(findingDetail({ status: 'fehlt', reason: '', basis: 'Vertrag' }, undefined, own)).toBe('Vertrag');
+  });
 });
 
 describe('progressLine', () => {
@@ -125,8 +134,9 @@ describe('progressLine', () => {
       { phase: 'pseudonymisieren', files_total: 3, files_done: 2, file_name: 'Gutachten.pdf', chunks_total: 40, chunks_done: 12 },
       'Pseudonymisiere Dokument 2 von 3 · Abschnitt 12 von 40 · Gutachten.pdf',
     ],
-    ['indexing', { phase: 'indexieren', files_total: 3, files_done: 3 }, 'Baue den Suchindex über 3 Datei(en) …'],
-    ['done, the answer on its way', { active: false, phase: 'fertig', files_total: 3, files_done: 3 }, '3 Datei(en) gelesen — Ergebnis folgt …'],
+    ['indexing', { phase: 'indexieren', files_total: 3, files_done: 3 }, 'Baue den Suchindex über 3 Dateien …'],
+    ['indexing one file', { phase: 'indexieren', files_total: 1, files_done: 1 }, 'Baue den Suchindex über 1 Datei …'],
+    ['done, the answer on its way', { active: false, phase: 'fertig', files_total: 3, files_done: 3 }, '3 Dateien gelesen — Ergebnis folgt …'],
     ['an aborted ingest says nothing', { active: false, phase: 'abgebrochen', files_total: 3 }, ''],
     ['counts beyond the total are cut', { phase: 'lesen', files_total: 2, files_done: 5 }, 'Lese Datei 2 von 2'],
   ];

@@ -7,7 +7,9 @@ import { GERMAN_FALLBACKS, TABLES, type Lang } from '../../src/i18n';
 import { COUNTRY_TR } from '../../src/i18n/country_tr';
 import { deriveCountryVariants } from '../../src/toolkit/i18n';
 
-const placeholders = (text: string) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).sort();
+// The parameters a text uses: plain `{name}` and plural choices `{name, plural, …}`
+// (a choice's own braces, as in `one {it}`, are no parameter).
+const placeholders = (text: string) => [...new Set([...text.matchAll(/(?<!(?:zero|one|two|few|many|other|=\d+) )\{([A-Za-z0-9_]+)(?:\}|, plural,)/g)].map((m) => m[1]))].sort();
 const german = TABLES.de as Record<string, string>;
 const others: Lang[] = ['en', 'fr', 'es', 'tr'];
 

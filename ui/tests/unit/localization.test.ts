@@ -15,7 +15,14 @@ import { flagsRaisedBy } from '../../src/review/uncertain';
 import { selfReportReason } from '../../src/settings/logic';
 import { formatPercent } from '../../src/toolkit/format';
 import { detectPlatform, plaintextWarning } from '../../src/export/plaintext_warning';
-import { pluralForm, setLanguage, translatePlural } from '../../src/toolkit/i18n';
+import { fillPlaceholders, pluralChoices, pluralForm, setLanguage, translate, translatePlural } from '../../src/toolkit/i18n';
+import { TABLES } from '../../src/i18n';
+import * as FEATURES from '../../src/i18n/features';
+import { PLATFORM_TEXTS, platformText, type Platform } from '../../src/i18n/platform_texts';
+import { SETTINGS_TEXTS, st } from '../../src/settings/texts';
+import { KA_TABLES } from '../../src/settings/key_assistant_texts';
+import { MANUALS } from '../../src/settings/manual';
+import { BLOCKS, ctaTexts, SCENES } from '../../src/start/start_texts';
 import type { DpoFlag, Turn } from '../../src/core/records';
 
 const LANGS: Lang[] = ['de', 'en', 'fr', 'es', 'tr'];
@@ -253,5 +260,139 @@ describe('party roles', () => {
     ['es', 'neue_rolle', 'neue rolle'],
   ] as const)('%s %s → %s', (lang, role, expected) => {
     expect(roleName(lang, role)).toBe(expected);
+  });
+});
+
+// Every text the page can show, with where it stands: the main table (with
+// the dialogs), the settings, the feature tables, the key assistants, the
+// manual, the start view, refusals, names and the blocked-send texts.
+function allTexts(): [string, string][] {
+  const out: [string, string][] = [];
+  const walk = (where: string, value: unknown): void => {
+    if (typeof value === 'string') out.push([where, value]);
+    else if (value && typeof value === 'object')
+      for (const [k, v] of Object.entries(value as Record<string, unknown>)) walk(`${where}.${k}`, v);
+  };
+  walk('main', TABLES);
+  walk('settings', SETTINGS_TEXTS);
+  walk('features', FEATURES);
+  walk('key_assistant', KA_TABLES);
+  walk('manual', MANUALS);
+  walk('start', { BLOCKS, SCENES, ctaTexts });
+  walk('errors', ERROR_TEXTS);
+  walk('names', { PROFILE_NAMES, PROVIDER_NAMES, BLUEPRINT_NAMES, COUNTRY_NAMES });
+  walk('blocked', BLOCK_TEXTS);
+  return out;
+}
+
+describe('plurals in the text tables', () => {
+  it('finds the tables', () => {
+    expect(allTexts().length).toBeGreaterThan(3000);
+  });
+
+  it('has no bracket plural ("Datei(en)", "file(s)", "donnée(s)", "kural(lar)") and no slash plural', () => {
+    const bracket = /\p{L}\((?:n|e|s|x|en|er|es|nen|in|innen|ler|lar)\)/u;
+    const slash = /\b(?:Fall\/Fällen|Eintrag\/Einträge|entry\/entries|vez\/veces)\b/u;
+    const left = allTexts().filter(([, text]) => bracket.test(text) || slash.test(text));
+    expect(left.map(([where, text]) => `${where}: ${text}`)).toEqual([]);
+  });
+
+  it('writes every plural choice so that it parses and fills for every count', () => {
+    const blocks = allTexts().filter(([, text]) => text.includes(', plural,'));
+    expect(blocks.length).toBeGreaterThan(40);
+    for (const [where, text] of blocks) {
+      for (const m of text.matchAll(/\{([A-Za-z0-9_]+), plural,/g)) {
+        const params = Object.fromEntries([...text.matchAll(/\{([A-Za-z0-9_]+)[,}]/g)].map((p) => [p[1], 2]));
+        for (const n of [0, 1, 2, 5, 21]) {
+          const lang = where.split('.')[1] as Lang;
+          const filled = fillPlaceholders(text, { ...params, [m[1]]: n }, LANGS.includes(lang) ? lang : 'de');
+          expect(filled, `${where} with ${m[1]}=${n}`).not.toMatch(/plural,|#|\{[a-z_]+\}/);
+        }
+      }
+    }
+  });
+
+  it.each([
+    ['one {# Datei} other {# Dateien}', ['one', 'other']],
+    ['=0 {keine} one {eine} other {#}', ['=0', 'one', 'other']],
+    ['one {# Datei}', null],
+    ['one {# Datei} other {# {x} Dateien}', ['one', 'other']],
+    ['one {# Datei other {#}', null],
+    ['eins {# Datei} other {#}', null],
+  ] as const)('reads the choices of "%s"', (body, keys) => {
+    const choices = pluralChoices(body);
+    expect(choices ? [...choices.keys()] : null).toEqual(keys);
+  });
+
+  it.each([
+    ['de', 'turn_meta', { n: 1, provider: 'Claude' }, '1 Ersetzung · Claude'],
+    ['de', 'turn_meta', { n: 3, provider: 'Claude' }, '3 Ersetzungen · Claude'],
+    ['de', 'learn_cleanup', { n: 1, m: 1 }, 'Regel gelöscht — 1 Zuordnung in 1 Fall freigegeben. Gespeicherte Dokumente bleiben unverändert lesbar.'],
+    ['de', 'learn_cleanup', { n: 4, m: 2 }, 'Regel gelöscht — 4 Zuordnungen in 2 Fällen freigegeben. Gespeicherte Dokumente bleiben unverändert lesbar.'],
+    ['de', 'toast_docs_indexed', { files: 1, chunks: 12, indexed: 'ja' }, '1 Datei, 12 Abschnitte · indexiert: ja'],
+    ['de', 'history_message_count', { n: 1 }, '1 Nachricht'],
+    ['en', 'toast_answer', { n: 1, provider: 'Claude' }, 'Answer from Claude · 1 detail protected'],
+    ['en', 'cmp_summary', { n: 2, pairs: 1 }, '2 differences in 1 compared pair'],
+    ['en', 'lock_notice_idle', { n: 1 }, 'Locked automatically after 1 minute without input.'],
+    // French counts 0 and 1 in the singular.
+    ['fr', 'toast_case_exports_deleted', { n: 0 }, '0 fichier supprimé.'],
+    ['fr', 'toast_case_exports_deleted', { n: 3 }, '3 fichiers supprimés.'],
+    ['fr', 'rail_pii_uncertain', { n: 1, f: 2 }, '1 remplacée · 2 incertaines'],
+    ['es', 'docs_chunks_count', { n: 1 }, '1 sección'],
+    ['es', 'docs_chunks_count', { n: 0 }, '0 secciones'],
+    ['es', 'party_mentions_summary', { kind: 'Parte', n: 3, where: '' }, 'Parte · mencionado 3 veces'],
+    ['tr', 'leak_rules_label', { n: 1 }, 'Neden olan kural:'],
+    ['tr', 'leak_rules_label', { n: 3 }, 'Neden olan kurallar:'],
+  ] as const)('%s %s %j → %s', (lang, key, params, expected) => {
+    setLanguage(lang);
+    expect(translate(key, params)).toBe(expected);
+  });
+
+  it.each([
+    ['de', 'tbl_done', { path: 'a.xlsx', rows: 1, cols: 2 }, 'Geschrieben: a.xlsx — 1 Zeile, 2 Spalten pseudonymisiert'],
+    ['en', 'brain_transfer_imported', { n: 1, s: 0 }, '1 entry imported, 0 skipped (already present).'],
+    ['fr', 'reset_places_heading', { n: 1 }, 'Cet emplacement sera supprimé :'],
+    ['es', 'redact_done', { path: 'x.pdf', pages: 1, redactions: 4 }, 'Tachado: x.pdf — 1 página, 4 pasajes'],
+  ] as const)('settings: %s %s %j → %s', (lang, key, params, expected) => {
+    setLanguage(lang);
+    expect(st(key, params)).toBe(expected);
+  });
+});
+
+describe('platform wording', () => {
+  const MAC_ONLY = /Spotlight|Time Machine|iCloud|Finder|Schlüsselbund|Keychain|\bMac\b|macOS|brew|Anmeldeobjekte|Login Items|Ouverture|Ítems de inicio|Giriş Öğeleri/;
+  const WINDOWS_ONLY = /Windows|OneDrive|Explorer|Dateiversionsverlauf|File History/;
+  const LINUX_ONLY = /apt\b|systemctl|tesseract-ocr|Autostart-Einstellungen Ihrer Arbeitsumgebung|autostart settings/;
+
+  it('names no macOS or Windows thing in a text shown on every system', () => {
+    const named = allTexts().filter(([, text]) => MAC_ONLY.test(text) || /OneDrive|Dateiversionsverlauf|File History/.test(text));
+    expect(named.map(([where, text]) => `${where}: ${text}`)).toEqual([]);
+  });
+
+  it.each(LANGS)('says each system’s own way in %s', (lang) => {
+    for (const key of Object.keys(PLATFORM_TEXTS[lang]) as (keyof (typeof PLATFORM_TEXTS)['de'])[]) {
+      const by = (p: Platform) => platformText(key, lang, p);
+      expect(by('linux'), `${lang}/${key}/linux`).not.toMatch(MAC_ONLY);
+      expect(by('linux'), `${lang}/${key}/linux`).not.toMatch(WINDOWS_ONLY);
+      expect(by('mac'), `${lang}/${key}/mac`).not.toMatch(LINUX_ONLY);
+      expect(by('mac'), `${lang}/${key}/mac`).not.toMatch(WINDOWS_ONLY);
+      expect(by('windows'), `${lang}/${key}/windows`).not.toMatch(LINUX_ONLY);
+      expect(by('windows'), `${lang}/${key}/windows`).not.toMatch(MAC_ONLY);
+      if (lang !== 'de' && lang !== 'tr') expect(GERMAN_WORDS.test(by('linux')), by('linux')).toBe(false);
+    }
+  });
+
+  it('fills the texts that depend on the system', () => {
+    setLanguage('en');
+    const ocr = st('ocr_unavailable_hint', { install: platformText('ocr_install', 'en', 'linux') });
+    expect(ocr).toContain("on Linux the package 'tesseract-ocr'");
+    expect(st('autostart_error', { where: platformText('autostart_where', 'en', 'mac') })).toBe(
+      'Autostart could not be changed. Please check it in System Settings under “Login Items”.',
+    );
+    setLanguage('de');
+    expect(translate('lai_service_down', { start: platformText('ollama_start', 'de', 'linux') })).toBe(
+      "Die lokale KI (Ollama) läuft gerade nicht. Starten Sie den Ollama-Dienst (z. B. mit 'systemctl start ollama' oder 'ollama serve') und prüfen Sie erneut.",
+    );
+    expect(translate('ocr_unavailable_hint', { install: platformText('ocr_install', 'de', 'mac') })).toContain('brew install');
   });
 });

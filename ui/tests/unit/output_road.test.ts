@@ -98,7 +98,7 @@ describe('answers that may hold real values', () => {
       timeout: 20_000,
     });
     expect(document.querySelector('.kq-dialog-message')?.textContent).toBe(
-      'Die KI-Antwort könnte an 2 Stelle(n) echte Original-Daten enthalten. Trotzdem exportieren?',
+      'Die KI-Antwort könnte an 2 Stellen echte Original-Daten enthalten. Trotzdem exportieren?',
     );
     (document.querySelector('.kq-dialog-actions .btn') as HTMLButtonElement).click();
     await pending;

@@ -10,7 +10,10 @@ import { BLOCK_IDS, SCENE_PARTS, TEXT_PROFILES } from '../../src/start/start_mod
 import { BLOCKS, SCENES } from '../../src/start/start_texts';
 
 const LANGS: Lang[] = ['de', 'en', 'fr', 'es', 'tr'];
-const placeholders = (text: string) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).sort().join();
+// The parameters a text uses: plain `{name}` and plural choices `{name, plural, …}`
+// (a choice's own braces, as in `one {it}`, are no parameter).
+const placeholders = (text: string) =>
+  [...new Set([...text.matchAll(/(?<!(?:zero|one|two|few|many|other|=\d+) )\{([A-Za-z0-9_]+)(?:\}|, plural,)/g)].map((m) => m[1]))].sort().join();
 
 describe('settings texts', () => {
   it.each(LANGS)('%s keeps every placeholder and has no empty text', (lang) => {

@@ -95,7 +95,7 @@ export const DIALOGS_TR: DialogTable = {
   toast_case_type_set: 'Dosya türü ayarlandı',
   dropzone_label_documents: 'Belgeleri buraya sürükleyin veya seçmek için tıklayın',
   ocr_unavailable_hint:
-    "Taramalar ve görseller için bu cihazda bulunmayan yerel OCR (Tesseract) gerekir. Metin katmanı olan metin, Word, Excel ve PDF dosyaları yine de çalışır. Lütfen Tesseract'ı kurun (ör. macOS'ta 'brew install tesseract tesseract-lang').",
+    'Taramalar ve görseller yerel OCR (Tesseract) gerektirir; bu cihazda yok. Metin, Word, Excel ve metin katmanlı PDF dosyaları yine de çalışır. Lütfen Tesseract’ı kurun ({install}).',
   docs_add_folder_btn: 'Klasör ekle…',
   docs_remove_all_btn: 'Tümünü kaldır',
   docs_none: 'Belge yok.',
@@ -135,6 +135,8 @@ export const DIALOGS_TR: DialogTable = {
   doc_status_fulfilled: 'mevcut',
   doc_status_missing: 'eksik',
   doc_status_unverifiable: 'denetlenemiyor',
+  doc_reason_missing: 'dosyada bu türde belge yok',
+  doc_reason_unverifiable: 'dosyadaki belgelerden henüz denetlenemiyor',
   cmp_summary: '{pairs} karşılaştırılan çiftte {n} sapma',
   cmp_period_suffix: '· dönem {period}',
   cmp_status_deviation: 'sapma',
