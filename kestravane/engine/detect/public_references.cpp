@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -98,18 +99,28 @@ View trim_token(View t) {
   return t;
 }
 
-// The date belongs to a statute named right before it in its sentence.
-bool statute_date(View sentence_before) {
+// The words between the last statute name that `names` finds in the
+// sentence before a date and the date, when that gap is short; nothing when
+// no name stands there.
+std::optional<std::vector<std::u32string>> words_after_last_name(const core::Regex& names, View sentence_before) {
   std::optional<std::size_t> last_end;
-  statute_word_re().for_each(sentence_before, [&](const core::Match& m) {
+  names.for_each(sentence_before, [&](const core::Match& m) {
     last_end = m.end();
     return true;
   });
-  if (!last_end) return false;
+  if (!last_end) return std::nullopt;
   const View gap = sentence_before.substr(*last_end);
-  if (gap.size() > 120) return false;
-  const auto tokens = core::split(gap);
-  if (tokens.empty()) return false;
+  if (gap.size() > 120) return std::nullopt;
+  auto tokens = core::split(gap);
+  if (tokens.empty()) return std::nullopt;
+  return tokens;
+}
+
+// The date belongs to a statute named right before it in its sentence.
+bool statute_date(View sentence_before) {
+  const auto words = words_after_last_name(statute_word_re(), sentence_before);
+  if (!words) return false;
+  const auto& tokens = *words;
   static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
   if (std::find(kLinks.begin(), kLinks.end(), View(tokens.back())) == kLinks.end()) return false;
   return std::all_of(tokens.begin(), tokens.end(), [](const std::u32string& t) { return small_word(trim_token(t)); });
@@ -134,16 +145,9 @@ bool intl_small_word(View token) {
 }
 
 bool intl_statute_date(View sentence_before) {
-  std::optional<std::size_t> last_end;
-  intl_statute_word_re().for_each(sentence_before, [&](const core::Match& m) {
-    last_end = m.end();
-    return true;
-  });
-  if (!last_end) return false;
-  const View gap = sentence_before.substr(*last_end);
-  if (gap.size() > 120) return false;
-  const auto tokens = core::split(gap);
-  if (tokens.empty()) return false;
+  const auto words = words_after_last_name(intl_statute_word_re(), sentence_before);
+  if (!words) return false;
+  const auto& tokens = *words;
   return std::all_of(tokens.begin(), tokens.end(),
                      [](const std::u32string& t) { return intl_small_word(trim_token(t)); });
 }
