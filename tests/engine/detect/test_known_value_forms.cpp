@@ -10,7 +10,9 @@
 
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/core/random.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/surrogate/mirror_salt.h"
 
 namespace kestravane::engine {
 namespace {
@@ -46,6 +48,28 @@ TEST(KnownValueForms, AValueKnownInOneFormIsReplacedInTheOther) {
     EXPECT_EQ(second.find(core::to_u32(c.real)), Text::npos) << core::to_utf8(second);
     EXPECT_EQ(core::to_utf8(deanonymize_text(first, &s)), c.first);
     EXPECT_EQ(core::to_utf8(deanonymize_text(second, &s)), c.second);
+  }
+}
+
+// A street's surrogate may begin with an ordinary word ("The Crescent");
+// its words are no name parts, so "The" elsewhere in the text stays. Run
+// over many fixed surrogate keys, since which surrogate a street gets
+// depends on them.
+TEST(KnownValueForms, AStreetSurrogatesWordsAreNoNameParts) {
+  const std::string first = "Guarantor: Claire Bennett, 14 Carrington Road, Leeds LS6 2QT.";
+  const std::string second = "The house on Carrington Road is charged.";
+  for (int seed = 0; seed < 150; ++seed) {
+    const auto previous = core::set_random(std::make_shared<core::SeededRandom>(std::to_string(seed)));
+    std::string key = std::to_string(seed * 7919);
+    key.resize(32, 'k');
+    mirror_salt::Scope salt{key};
+    session::Session s;
+    s.country = "GB";
+    const Text a = anonymize(core::to_u32(first), &s).text;
+    const Text b = anonymize(core::to_u32(second), &s).text;
+    EXPECT_EQ(core::to_utf8(deanonymize_text(a, &s)), first) << "seed " << seed;
+    EXPECT_EQ(core::to_utf8(deanonymize_text(b, &s)), second) << "seed " << seed << ": " << core::to_utf8(b);
+    core::set_random(previous);
   }
 }
 
