@@ -20,7 +20,12 @@ int month_of_word(const std::u32string& word) {
       {U"mrz", 3},       {U"april", 4}, {U"apr", 4},    {U"mai", 5},      {U"juni", 6},      {U"jun", 6},
       {U"juli", 7},      {U"jul", 7},  {U"august", 8},  {U"aug", 8},      {U"september", 9}, {U"sep", 9},
       {U"sept", 9},      {U"oktober", 10}, {U"okt", 10}, {U"november", 11}, {U"nov", 11},    {U"dezember", 12},
-      {U"dez", 12}};
+      {U"dez", 12},
+      // The English names a mail's Date header and English documents use
+      // ("Thu, 02 Oct 2025"), where they differ from the German ones: a
+      // restored header date would otherwise drop out of the timeline.
+      {U"january", 1},   {U"february", 2}, {U"march", 3}, {U"mar", 3},      {U"may", 5},       {U"june", 6},
+      {U"july", 7},      {U"october", 10}, {U"oct", 10},  {U"december", 12}, {U"dec", 12}};
   auto it = months.find(core::lower(word));
   return it == months.end() ? 0 : it->second;
 }

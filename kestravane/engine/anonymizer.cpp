@@ -487,7 +487,60 @@ class Call {
           auto own = s_.real_categories.find(found);
           return replace(found, own == s_.real_categories.end() ? cat : own->second, o);
         }
+        // A name recorded in small letters only ("hartmann" from a mail
+        // address or a hasty chat line) and found capitalised ("Familie
+        // Hartmann") is recorded as written: the recorded value's surrogate
+        // would restore it in small letters. (The other way round, a
+        // capitalised record found in small letters keeps its surrogate
+        // and restores capitalised, as a name is written.)
+        if (found != real && cat == "P" && core::islower(real) && !core::islower(found))
+          return replace(found, cat, o);
+        // A value found on one line that was recorded across a line break
+        // (a wrapped address), or the other way round, is recorded as
+        // written: it restores with its own lines.
+        if (found != real && (found.find(U'\n') != Text::npos) != (real.find(U'\n') != Text::npos))
+          return replace(found, cat, o);
         return replace(real, cat, o);
+      });
+    }
+    echo_bare_streets();
+  }
+
+  // A street known with its house number ("Dürener Straße 41") is the
+  // same street where the text names it without one ("in der Dürener
+  // Straße"): it is replaced by its surrogate's street without the number.
+  void echo_bare_streets() {
+    static const auto trailing = core::Regex::compile(std::u32string_view(U"^(.*[^\\d\\s,])[\\s,]+\\d+\\s?[a-zA-Z]?$"));
+    static const auto leading = core::Regex::compile(std::u32string_view(U"^\\d+\\s?[a-zA-Z]?[\\s,]+(.*\\S)$"));
+    auto bare = [&](const Text& v) -> std::optional<std::pair<Text, bool>> {
+      if (auto m = trailing->search(v)) return std::make_pair(Text(m->group(1)), true);
+      if (auto m = leading->search(v)) return std::make_pair(Text(m->group(1)), false);
+      return std::nullopt;
+    };
+    std::vector<std::pair<Text, Text>> streets;  // bare real, bare surrogate
+    for (const auto& [real, cat] : s_.real_categories) {
+      if (cat != "ORT_STREET") continue;
+      auto fake_it = s_.real_to_fake.find(real);
+      if (fake_it == s_.real_to_fake.end()) continue;
+      const auto r = bare(real);
+      const auto f = bare(fake_it->second);
+      if (!r || !f || r->second != f->second || r->first.size() < lexicon::MIN_LEN || r->first == f->first) continue;
+      streets.emplace_back(r->first, f->first);
+      // The street with its umlauts and ß spelled out ("Duerener Strasse").
+      const Text spelled = spelled_out(r->first);
+      if (spelled != r->first) streets.emplace_back(spelled, spelled_out(f->first));
+    }
+    if (streets.empty()) return;
+    std::sort(streets.begin(), streets.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [real, fake] : streets) {
+      auto re = try_re(session::_hyphen_guarded_pattern(real), lexicon::flags(real));
+      if (!re) continue;
+      sub(*re, work_, [&](const core::Match& m) -> Text {
+        ReplaceOptions o;
+        o.source = "echo";
+        if (!s_.real_to_fake.count(real) && !s_.fake_to_real.count(fake)) o.fixed_fake = fake;
+        return replace(real, "ORT_STREET", o);
       });
     }
   }
@@ -500,8 +553,13 @@ class Call {
   // hyphen-guarded echo would leave a district form ("Berlin-Kreuzberg")
   // in clear altogether.
   void echo_place_with_post_code(const Text& place) {
-    static const Text kPostCode = U"(?<![\\w./-])(?:[A-Z]{1,2}-)?\\d{4,5}[ \\t]+";
-    auto re = try_re(kPostCode + core::regex_escape(std::u32string_view(place)) + U"(?![\\w-])(?!\\.[^\\W\\d_])",
+    // Also a post code ending a line after street and house number, the
+    // place on the next line (a wrapped address).
+    static const Text kPostCode =
+        U"(?<![\\w./-])(?:[A-Z]{1,2}-)?\\d{4,5}(?:[ \\t]+|(?:(?<=[0-9a-z], \\d{5})|(?<=[0-9a-z], \\d{4}))[ \\t]*\\n[ \\t]*)";
+    // The place may carry a district after a hyphen ("50677 Köln-Lindenthal").
+    auto re = try_re(kPostCode + core::regex_escape(std::u32string_view(place)) +
+                         U"(?:-[A-ZÄÖÜ][\\w]+(?:-[A-ZÄÖÜ][\\w]+)?)?(?![\\w-])(?!\\.[^\\W\\d_])",
                      lexicon::flags(place));
     if (!re) return;
     sub(*re, work_, [&](const core::Match& m) -> Text {
@@ -562,6 +620,50 @@ class Call {
     for (const auto& p : s_.confirmed_name_parts.index<EchoIndex>().candidates(work_, true))
       if (core::strip(p).size() >= lexicon::MIN_LEN) parts.push_back(core::strip(p));
     echo_parts(std::move(parts));
+    echo_spelled_name_parts();
+  }
+
+  // A name part with an umlaut or ß is the same name with the letters
+  // spelled out ("Özdemir" as "Oezdemir" in a mail subject), and a part
+  // recorded spelled out is the same name with the umlaut written.
+  void echo_spelled_name_parts() {
+    const Text folded_text = core::casefold(work_);
+    std::vector<Text> found;
+    for (const auto& part : s_.confirmed_name_parts) {
+      const Text p = core::strip(part);
+      if (p.size() < lexicon::MIN_LEN) continue;
+      for (const Text& v : {spelled_out(p), umlauts_written(p)}) {
+        if (v == p || v.size() < lexicon::MIN_LEN) continue;
+        if (folded_text.find(core::casefold(v)) != Text::npos) found.push_back(v);
+      }
+    }
+    if (!found.empty()) echo_parts(std::move(found), /*by_neighbours=*/false);
+  }
+
+  static Text spelled_out(const Text& word) {
+    Text out;
+    for (const char32_t c : word) {
+      const Text small = core::lower(std::u32string_view(&c, 1));
+      const std::u32string_view spelled = small.size() == 1 ? lexicon::spelled_umlaut(small[0]) : std::u32string_view();
+      if (spelled.empty()) {
+        out += c;
+      } else if (small[0] != c) {
+        out += core::upper(spelled.substr(0, 1));
+        out += spelled.substr(1);
+      } else {
+        out += spelled;
+      }
+    }
+    return out;
+  }
+
+  static Text umlauts_written(const Text& word) {
+    static const std::vector<std::pair<Text, Text>> back = {
+        {U"ae", U"\u00E4"}, {U"oe", U"\u00F6"}, {U"ue", U"\u00FC"}, {U"Ae", U"\u00C4"},
+        {U"Oe", U"\u00D6"}, {U"Ue", U"\u00DC"}, {U"ss", U"\u00DF"}};
+    Text out = word;
+    for (const auto& [from, to] : back) out = core::replace_all(out, from, to);
+    return out;
   }
 
   // Name parts confirmed by the step table of this call that the table's
@@ -605,7 +707,10 @@ class Call {
     return false;
   }
 
-  void echo_parts(std::vector<Text> parts) {
+  // `by_neighbours` keeps a part next to another capitalised word (the
+  // name of someone else, a company); a part in another spelling is the
+  // known name wherever it stands, as in a mail subject.
+  void echo_parts(std::vector<Text> parts, bool by_neighbours = true) {
     sort_longest_first(parts);
     for (const Text& word : parts) {
       if (lexicon::looks_like_non_name(word)) continue;
@@ -621,7 +726,8 @@ class Call {
         if (core::is_upper_char(found.front()) &&
             title_before_re().search(std::u32string_view(text).substr(from, m.start() - from)))
           return found;
-        if (capitalised_word_before(text, m.start()) || (!genitive && capitalised_word_after(text, m.end())))
+        if (by_neighbours &&
+            (capitalised_word_before(text, m.start()) || (!genitive && capitalised_word_after(text, m.end()))))
           return found;
         if (!genitive && list_form_of_known_name(text, m.start(), found)) return found;
         ReplaceOptions o;

@@ -151,6 +151,10 @@ TEST(TimelineDates, Forms) {
       {"13/24", std::nullopt},                 {" 1987 ", P{"1987", "jahr"}},
       {"1887", std::nullopt},                  {"", std::nullopt},
       {"gestern", std::nullopt},
+      // English month names, as in a mail's Date header.
+      {"02 Oct 2025", P{"2025-10-02", "tag"}}, {"1 March 2023", P{"2023-03-01", "tag"}},
+      {"Dec 2024", P{"2024-12", "monat"}},     {"7 May 2025", P{"2025-05-07", "tag"}},
+      {"3 Mey 2024", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_timeline_date(c.text), c.result) << c.text;
 }

@@ -658,6 +658,24 @@ TEST(Anonymize, CombinationRulesInTokenMode) {
   EXPECT_EQ(f.text.find(U"1985"), std::u32string::npos);
 }
 
+// A name known only in small letters and found capitalised comes back as
+// written, not in the small letters of the record.
+TEST(Anonymize, NameKnownInSmallLettersFoundCapitalisedRestoresAsWritten) {
+  DeScope scope;
+  Session s;
+  anonymize(U"Wohnhaft in 10115 Berlin.", &s);
+  s.real_to_fake[U"hartmann"] = U"Holger Lange";  // known from an earlier call
+  s.fake_to_real[U"Holger Lange"] = U"hartmann";
+  s.real_categories[U"hartmann"] = "P";
+  for (const std::u32string text : {U"Die Miete zahlt Familie Hartmann.", U"Die Miete zahlt Familie HARTMANN."}) {
+    SCOPED_TRACE(core::to_utf8(text));
+    auto r = anonymize(text, &s);
+    EXPECT_EQ(r.text.find(U"artmann"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(U"ARTMANN"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), text);
+  }
+}
+
 TEST(Anonymize, CompanyFoundInAnotherLetterCase) {
   DeScope scope;
   Session s;

@@ -163,6 +163,11 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
 
   session::OrderedMap<Text, std::vector<Text>> pairings;  // surrogate word -> real words paired with it
   for (const auto& [fake, real] : pairs) {
+    // A street or a place is no person's name: its words ("The Crescent"
+    // for "Carrington Road") pair with no name part.
+    if (const auto cat = session.real_categories.find(real);
+        cat != session.real_categories.end() && cat->second.rfind("ORT", 0) == 0)
+      continue;
     std::vector<Text> sw = core::split(fake);
     std::vector<Text> rw = core::split(real);
     const Text first_raw = rw.empty() ? Text() : rw.front();

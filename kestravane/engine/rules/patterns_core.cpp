@@ -204,7 +204,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";
   const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum)[ \\u00A0]){0,2}[" +
                                    CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*)";
-  out.push_back({"PLZ_CITY", U"\\b\\d{5}" + BLANKS + city_lead + city_cont + U"*"});
+  // The place may stand on the next line after a post code that ends a
+  // line after a street and house number ("Tal 12, 80331" / "München"),
+  // as a PDF wraps an address.
+  const std::u32string wrapped = U"(?<=[0-9a-z], [0-9]{5})[^\\S\\n]*\\n[^\\S\\n]*";
+  out.push_back({"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + city_lead + city_cont + U"*"});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*"});
   out.push_back({"STREET",
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +

@@ -146,7 +146,9 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"ISIN", UR"~(\b[A-Z]{2}[A-Z0-9]{9}\d\b)~"});
   out.push_back({"WKN", UR"~(WKN[\s:.\-]+([A-Za-z0-9]{6}))~", RE_IGNORECASE});
-  out.push_back({"BLZ", UR"~((?:BLZ|Bankleitzahl)[\s:.\-]+(\d{8}))~", RE_IGNORECASE});
+  // A British sort code is the bank code of a UK account ("sort code 40-11-62").
+  out.push_back({"BLZ", UR"~((?:(?:BLZ|Bankleitzahl)[\s:.\-]+|\bSort[\s\-]?Code[\s:.]+)(\d{8}|\d{2}-\d{2}-\d{2}(?![\d\-])))~",
+                 RE_IGNORECASE});
   // Also after English, French and Spanish account labels; the number never
   // ends inside a longer run of digits.
   out.push_back({"KONTONUMMER",

@@ -502,6 +502,11 @@ std::optional<Text> Mapping::folded_match_key(const session::IndexedMap<Text, Te
   const SurrogateKeyFolds& keys = mapping.index<SurrogateKeyFolds>();
   const Text nv = lexicon::norm(value);
   if (auto key = keys.first_with_norm(nv)) return key;
+  // A date is one value only as the same date: "31 October 2025" is not
+  // taken for the surrogate "31 October 2023" because words agree, which
+  // would remint that surrogate outside the case's date shift.
+  if (std::any_of(value.begin(), value.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) && parse_date(value))
+    return std::nullopt;
   // Most values share no word with a surrogate; their title split, which
   // the look-ups below start from, is then not made here.
   if (std::all_of(value.begin(), value.end(), [](char32_t c) { return c < 0x300; }) && !may_offer_any(keys, nv))

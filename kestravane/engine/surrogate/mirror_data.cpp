@@ -781,8 +781,33 @@ Text generate_street(std::u32string_view value, session::Session* session, const
   return keep_capitals(shape, write_street(written, _seeded_choice(street_pool_of(written), value, U"str"), number));
 }
 
+namespace {
+
+// A place written across a line break after its post code (a wrapped
+// address) keeps the break in its surrogate, so the text keeps its lines
+// and the value stays apart from the same place written on one line.
+Text keep_line_break(std::u32string_view shape, Text surrogate) {
+  const auto brk = shape.find(U'\n');
+  if (brk == std::u32string_view::npos) return surrogate;
+  std::size_t from = brk, to = brk + 1;
+  while (from > 0 && core::is_space(shape[from - 1])) --from;
+  while (to < shape.size() && core::is_space(shape[to]) && shape[to] != U'\n') ++to;
+  const auto blank = surrogate.find(U' ');
+  if (blank == Text::npos) return surrogate;
+  surrogate.replace(blank, 1, shape.substr(from, to - from));
+  return surrogate;
+}
+
+}  // namespace
+
 Text generate_plz_city(std::u32string_view value, session::Session* session, const GenContext* context) {
   if (is_tr_active()) return _generate_plz_city_tr(value, session, context);
+  if (shape_of(value).find(U'\n') != std::u32string_view::npos) {
+    Text one_line(value);  // the suffix after a NUL (a retry) kept
+    for (std::size_t i = 0; i < shape_of(value).size(); ++i)
+      if (one_line[i] == U'\n') one_line[i] = U' ';
+    return keep_line_break(shape_of(value), generate_plz_city(one_line, session, context));
+  }
   const std::u32string_view shape = shape_of(value);
   const std::string written = place_written_country(shape, country_of(session));
   // The Dublin district is drawn only for a place written the Irish way,
