@@ -27,6 +27,13 @@
 
 namespace kestravane::testing {
 
+// A request body with its text as written (no \u escapes), as the UI sends it.
+inline std::string dump_utf8(const core::Json& j) {
+  core::JsonDumpOptions o;
+  o.ensure_ascii = false;
+  return core::json_dumps(j, o);
+}
+
 struct HttpReply {
   int status = 0;
   std::string status_line;

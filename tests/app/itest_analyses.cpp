@@ -45,12 +45,6 @@ std::string fixture(const std::string& name) {
   return s.str();
 }
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 // Code-point offset of `needle` in the UTF-8 text.
 int cp_offset(const std::string& text, const std::string& needle) {
   const std::u32string t = core::to_u32(text);

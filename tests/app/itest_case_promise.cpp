@@ -24,12 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using core::Json;
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 std::string leak_hash(const std::string& value) { return core::sha256_hex(value).substr(0, 8); }
 
 // Whether `word` stands in `text` as a whole word, ignoring case.

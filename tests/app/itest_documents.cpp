@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 using core::Json;
 namespace fx = ingest::fixtures;
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 // The text after the last "=== Frage ===" line of a prompt.
 std::string question_of(const std::string& prompt) {
   const auto at = prompt.rfind("=== Frage ===\n");

@@ -39,12 +39,6 @@ const std::string CASE_B = "Akte Erbschaft";
 const char* const REAL_NAMES[] = {"Jonas Wagner", "Lea Becker", "Martin Schulz", "Anna Schmidt", "Erika Hoffmann",
                                   "Paul Hoffmann"};
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 // A document of a few facts among many ordinary paragraphs, so that a case
 // has more chunks than a question retrieves and the facts decide which.
 std::string document(const std::vector<std::string>& facts, int filler, int seed) {

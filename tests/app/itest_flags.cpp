@@ -25,12 +25,6 @@ const std::string LETTER =
     "Sehr geehrter Herr Thomas Müller, wir bestätigen den Eingang Ihrer Zahlung auf das Konto "
     "DE89370400440532013000. Bitte rufen Sie uns unter 030 1234567 an.";
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 // The leak hash of a value: the first 8 hex digits of its SHA-256.
 std::string leak_hash(const std::string& value) { return core::sha256_hex(value).substr(0, 8); }
 

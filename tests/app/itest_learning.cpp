@@ -21,12 +21,6 @@ using core::Json;
 const std::string LOCKED = "Vault ist gesperrt. Bitte entsperren.";
 const std::string PASSWORD = "richtig-und-lang";
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 bool contains(const Json& text, const std::string& part) {
   return text.get<std::string>().find(part) != std::string::npos;
 }

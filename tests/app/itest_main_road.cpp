@@ -73,12 +73,6 @@ std::string expected_draft_system_prompt(const std::string& provider) {
   return prompt;
 }
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 class MainRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -23,12 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using core::Json;
 
-std::string dump_utf8(const Json& j) {
-  core::JsonDumpOptions o;
-  o.ensure_ascii = false;
-  return core::json_dumps(j, o);
-}
-
 unsigned mode_of(const fs::path& p) {
   struct stat st {};
   ::stat(p.c_str(), &st);
