@@ -22,6 +22,7 @@
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
 #include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/surrogate/street_forms.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
@@ -152,6 +153,46 @@ const core::Regex& title_before_re() {
                                 core::RE_IGNORECASE);
   }();
   return *re;
+}
+
+// A word with its umlauts and ß spelled out ("Dürener Straße" as
+// "Duerener Strasse").
+Text umlauts_spelled_out(const Text& word) {
+  Text out;
+  for (const char32_t c : word) {
+    const Text small = core::lower(std::u32string_view(&c, 1));
+    const std::u32string_view spelled = small.size() == 1 ? lexicon::spelled_umlaut(small[0]) : std::u32string_view();
+    if (spelled.empty()) {
+      out += c;
+    } else if (small[0] != c) {
+      out += core::upper(spelled.substr(0, 1));
+      out += spelled.substr(1);
+    } else {
+      out += spelled;
+    }
+  }
+  return out;
+}
+
+// Whether [start, end) lies inside a mail address of the text. The address
+// is one value: the mail step replaces it whole and its surrogate restores
+// it whole; a name part echoed inside its local part would leave marker
+// text in the recorded address and make a person of a lower-case word.
+bool inside_mail_address(std::u32string_view text, std::size_t start, std::size_t end) {
+  static constexpr std::u32string_view kStops = U"<>()[]{},;:\"'";
+  auto token_char = [&](char32_t c) { return !core::is_space(c) && kStops.find(c) == std::u32string_view::npos; };
+  std::size_t from = start;
+  while (from > 0 && token_char(text[from - 1])) --from;
+  std::size_t to = end;
+  while (to < text.size() && token_char(text[to])) ++to;
+  const std::u32string_view token = text.substr(from, to - from);
+  if (token.find(U'@') == std::u32string_view::npos) return false;
+  bool inside = false;
+  patterns::get("EMAIL").for_each(token, [&](const core::Match& m) {
+    inside = m.start() <= start - from && m.end() >= end - from;
+    return !inside;
+  });
+  return inside;
 }
 
 bool capitalised_word_before(const Text& text, std::size_t start) {
@@ -460,6 +501,7 @@ class Call {
     for (Text& real : s_.real_to_fake.index<EchoIndex>().candidates(work_, false))
       if (core::strip(real).size() >= lexicon::MIN_LEN) reals.push_back(std::move(real));
     sort_longest_first(reals);
+    leftmost_among_equal_lengths(reals);
     for (const Text& real : reals) {
       auto cat_it = s_.real_categories.find(real);
       const std::string cat = cat_it == s_.real_categories.end() ? "" : cat_it->second;
@@ -473,8 +515,10 @@ class Call {
       const bool bare_place = cat == "ORT" && real.find(U' ') == Text::npos &&
                               std::none_of(real.begin(), real.end(), [](char32_t c) { return core::is_digit(c); });
       if (bare_place) echo_place_with_post_code(real);
+      const bool mail = real.find(U'@') != Text::npos;
       sub(*re, work_, [&](const core::Match& m) -> Text {
         if (bare_place && court_word_before(m.subject(), m.start())) return m.str();
+        if (!mail && inside_mail_address(m.subject(), m.start(), m.end())) return m.str();
         ReplaceOptions o;
         o.source = "echo";
         const Text found = m.str();
@@ -506,33 +550,35 @@ class Call {
     echo_bare_streets();
   }
 
+  // Values of one length that overlap in the text ("Stefan Julia" and
+  // "Julia Müller" in "Stefan Julia Müller") go in the order they stand in
+  // the text, as the step table reads them from left to right: the call
+  // that first read the text and every later call over it replace the same
+  // spans. Only runs of equal lengths are searched for their first place.
+  void leftmost_among_equal_lengths(std::vector<Text>& reals) const {
+    for (std::size_t i = 0; i < reals.size();) {
+      std::size_t j = i + 1;
+      while (j < reals.size() && reals[j].size() == reals[i].size()) ++j;
+      if (j - i > 1) {
+        std::vector<std::pair<std::size_t, Text>> placed;
+        for (std::size_t k = i; k < j; ++k) {
+          auto re = try_re(session::_hyphen_guarded_pattern(reals[k]), lexicon::flags(reals[k]));
+          const auto m = re ? re->search(work_) : std::nullopt;
+          placed.emplace_back(m ? m->start() : Text::npos, std::move(reals[k]));
+        }
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = i; k < j; ++k) reals[k] = std::move(placed[k - i].second);
+      }
+      i = j;
+    }
+  }
+
   // A street known with its house number ("Dürener Straße 41") is the
   // same street where the text names it without one ("in der Dürener
   // Straße"): it is replaced by its surrogate's street without the number.
   void echo_bare_streets() {
-    static const auto trailing = core::Regex::compile(std::u32string_view(U"^(.*[^\\d\\s,])[\\s,]+\\d+\\s?[a-zA-Z]?$"));
-    static const auto leading = core::Regex::compile(std::u32string_view(U"^\\d+\\s?[a-zA-Z]?[\\s,]+(.*\\S)$"));
-    auto bare = [&](const Text& v) -> std::optional<std::pair<Text, bool>> {
-      if (auto m = trailing->search(v)) return std::make_pair(Text(m->group(1)), true);
-      if (auto m = leading->search(v)) return std::make_pair(Text(m->group(1)), false);
-      return std::nullopt;
-    };
-    std::vector<std::pair<Text, Text>> streets;  // bare real, bare surrogate
-    for (const auto& [real, cat] : s_.real_categories) {
-      if (cat != "ORT_STREET") continue;
-      auto fake_it = s_.real_to_fake.find(real);
-      if (fake_it == s_.real_to_fake.end()) continue;
-      const auto r = bare(real);
-      const auto f = bare(fake_it->second);
-      if (!r || !f || r->second != f->second || r->first.size() < lexicon::MIN_LEN || r->first == f->first) continue;
-      streets.emplace_back(r->first, f->first);
-      // The street with its umlauts and ß spelled out ("Duerener Strasse").
-      const Text spelled = spelled_out(r->first);
-      if (spelled != r->first) streets.emplace_back(spelled, spelled_out(f->first));
-    }
-    if (streets.empty()) return;
-    std::sort(streets.begin(), streets.end(),
-              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    const std::vector<std::pair<Text, Text>> streets = bare_street_forms(s_);
     for (const auto& [real, fake] : streets) {
       auto re = try_re(session::_hyphen_guarded_pattern(real), lexicon::flags(real));
       if (!re) continue;
@@ -640,22 +686,7 @@ class Call {
     if (!found.empty()) echo_parts(std::move(found), /*by_neighbours=*/false);
   }
 
-  static Text spelled_out(const Text& word) {
-    Text out;
-    for (const char32_t c : word) {
-      const Text small = core::lower(std::u32string_view(&c, 1));
-      const std::u32string_view spelled = small.size() == 1 ? lexicon::spelled_umlaut(small[0]) : std::u32string_view();
-      if (spelled.empty()) {
-        out += c;
-      } else if (small[0] != c) {
-        out += core::upper(spelled.substr(0, 1));
-        out += spelled.substr(1);
-      } else {
-        out += spelled;
-      }
-    }
-    return out;
-  }
+  static Text spelled_out(const Text& word) { return umlauts_spelled_out(word); }
 
   static Text umlauts_written(const Text& word) {
     static const std::vector<std::pair<Text, Text>> back = {
@@ -719,6 +750,7 @@ class Call {
       sub(*re, work_, [&](const core::Match& m) -> Text {
         const Text found = m.str();
         const Text& text = work_;
+        if (inside_mail_address(text, m.start(), m.end())) return found;
         const bool genitive = found.size() == word.size() + 1 && (found.back() == U's' || found.back() == U'S');
         // A title word and its blanks and quotes are short: the test reads
         // a bounded window before the match, not the whole text before it.
@@ -1325,6 +1357,35 @@ class Call {
 };
 
 }  // namespace
+
+std::vector<std::pair<std::u32string, std::u32string>> bare_street_forms(const session::Session& s) {
+  const auto bare = [](const Text& v) { return street_without_number(v); };
+  std::vector<std::pair<Text, Text>> streets;  // bare real, bare surrogate
+  for (const auto& [real, cat] : s.real_categories) {
+    if (cat != "ORT_STREET") continue;
+    auto fake_it = s.real_to_fake.find(real);
+    if (fake_it == s.real_to_fake.end()) continue;
+    const auto r = bare(real);
+    const auto f = bare(fake_it->second);
+    if (!r || !f || r->second != f->second || r->first.size() < lexicon::MIN_LEN || r->first == f->first) continue;
+    streets.emplace_back(r->first, f->first);
+    // The street with its umlauts and ß spelled out ("Duerener Strasse").
+    const Text spelled = umlauts_spelled_out(r->first);
+    if (spelled != r->first) streets.emplace_back(spelled, umlauts_spelled_out(f->first));
+  }
+  std::stable_sort(streets.begin(), streets.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  return streets;
+}
+
+bool names_known_street_bare(std::u32string_view text, const session::Session& s) {
+  for (const auto& [real, fake] : bare_street_forms(s)) {
+    if (s.real_to_fake.count(real)) continue;  // recorded: the tripwire's own check finds it
+    auto re = try_re(session::_hyphen_guarded_pattern(real), lexicon::flags(real));
+    if (re && re->search(text)) return true;
+  }
+  return false;
+}
 
 Strategy parse_strategy(std::string_view name) {
   if (name == "fixed") return Strategy::fixed;

@@ -9,6 +9,7 @@
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/surrogate/street_forms.h"
 #include "kestravane/ingest/chunker.h"
 #include "kestravane/ingest/extractors.h"
 #include "kestravane/ingest/file_list.h"
@@ -114,17 +115,22 @@ struct ChunkWork {
 
 // A surrogate minted for an early chunk can clash with a real value that a
 // later document of the same ingest brings in (a surname shared with a
-// person named further on). Such a chunk would be refused by every later
-// send. Chunks whose stored text holds a real value of the case are
-// pseudonymised again from their real text: the anonymisation then knows
-// the later value and gives the clashing value a new surrogate. That can
-// make other chunks stale, hence a few rounds.
+// person named further on), and an early chunk can name in clear what only
+// a later document makes a value of the case (a name, or a street named
+// without its house number before a later document gives the number).
+// Either chunk would send a real value, or be refused by every later send.
+// Chunks whose stored text holds a real value of the case, or a known
+// street without its number, are pseudonymised again from their real
+// text: the anonymisation then knows the later value, replaces it and
+// gives a clashing value a new surrogate. That can make other chunks
+// stale, hence a few rounds.
 void repair_clashes(std::vector<AnonChunk>& chunks, std::vector<ChunkWork>& work, session::Session& session,
                     const engine::AnonymizeOptions& options) {
   for (int round = 0; round < REPAIR_ROUNDS; ++round) {
     bool repaired = false;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-      if (!engine::find_leak(core::to_u32_lenient(chunks[i].anon_text), &session)) continue;
+      const std::u32string stored = core::to_u32_lenient(chunks[i].anon_text);
+      if (!engine::find_leak(stored, &session) && !engine::names_known_street_bare(stored, session)) continue;
       session::AnonymizeResult anon = engine::anonymize(work[i].real, &session, options);
       const std::string text = core::to_utf8(anon.text);
       repaired = repaired || text != chunks[i].anon_text;

@@ -1230,9 +1230,12 @@ const Regression kRegressions[] = {
     // sweep stayed in the output (fixed in the anonymiser: the sweep gives
     // the capitals form the capitals of the word's surrogate).
     {"CapsSurnameBeforeGivenName", U"CRUZ Cruz Ursula", "fake", "DE", nullptr},
-    // Open fault found by the case-file generator, not fixed yet.
-    {"ListThenGivenName", U"Müller, Julia;Stefan Julia Müller", "fake", "DE",
-     "open: the next call's echo gives another output for a list name followed by the same name"},
+    // A list name, then a full name ending in its given name and surname:
+    // the next call's echo took the known "Julia Müller" before the
+    // equally long "Stefan Julia" that the first call had read from the
+    // left (fixed in the anonymiser: values of one length go in the order
+    // they stand in the text).
+    {"ListThenGivenName", U"Müller, Julia;Stefan Julia Müller", "fake", "DE", nullptr},
 };
 
 const char* known_open_fault(const U& minimal, const std::string& mode, const std::string& country) {
@@ -1254,7 +1257,8 @@ INSTANTIATE_TEST_SUITE_P(Found, PropertyRegression, ::testing::ValuesIn(kRegress
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Prints what one call does with the text in KV_PROPS_TEXT (mode in
-// KV_PROPS_MODE, country in KV_PROPS_COUNTRY): a tool for reading a failure
+// KV_PROPS_MODE, country in KV_PROPS_COUNTRY), twice; texts separated by
+// "||" are read as successive calls instead: a tool for reading a failure
 // the generator found. Run with --gtest_also_run_disabled_tests.
 TEST(Properties, DISABLED_Explain) {
   const char* text = std::getenv("KV_PROPS_TEXT");
@@ -1268,8 +1272,15 @@ TEST(Properties, DISABLED_Explain) {
   o.mode = session::parse_mode(mode ? mode : "fake");
   U input = core::to_u32(text);
   for (auto p = input.find(U"\\n"); p != U::npos; p = input.find(U"\\n")) input.replace(p, 2, U"\n");
-  for (int call = 1; call <= 2; ++call) {
-    auto r = anonymize(input, &s, o);
+  std::vector<U> texts;
+  for (auto p = input.find(U"||"); p != U::npos; p = input.find(U"||")) {
+    texts.push_back(input.substr(0, p));
+    input.erase(0, p + 2);
+  }
+  texts.push_back(input);
+  if (texts.size() == 1) texts.push_back(input);
+  for (int call = 1; call <= (int)texts.size(); ++call) {
+    auto r = anonymize(texts[call - 1], &s, o);
     std::cout << "call " << call << " output: " << show(r.text) << "\n";
     for (const auto& c : r.changes)
       std::cout << "  change " << show(c.real) << " -> " << show(c.fake) << " [" << c.category_key << ", " << c.source

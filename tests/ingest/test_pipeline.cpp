@@ -199,5 +199,48 @@ TEST(Pipeline, ChunksOfOneIngestNeverHoldARealValueLearnedFromALaterDocument) {
   }
 }
 
+// A document read before another one makes a value of the case: the
+// earlier chunk is done again once the case knows the value. Each case:
+// files in reading order, and the real forms no stored chunk may hold.
+TEST(Pipeline, AnEarlierDocumentNamingAValueLearnedLaterIsPseudonymisedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, text
+    std::vector<std::string> reals;
+  };
+  const std::vector<Case> cases = {
+      // The street, first named without its number (also spelled out in a
+      // subject), then with number and post code.
+      {"street without its number",
+       {{"a_mail.txt", "Betreff: Haus Duerener Strasse\n\nich möchte Mutters Haus in der Dürener Straße nicht "
+                       "verkaufen.\n"},
+        {"b_gutachten.txt", "Objekt: Einfamilienhaus Dürener Straße 41, 50931 Köln\nVerkehrswert: 410.000 EUR\n"}},
+       {"Dürener Straße", "Duerener Strasse"}},
+      // A street made of a noun, named bare in a note before the address.
+      {"street noun without its number",
+       {{"a_notiz.txt", "Klaus wohnt jetzt am Bonner Wall, gleich bei der Südstadt.\n"},
+        {"b_protokoll.txt", "Beteiligte: Klaus Lindemann, Bonner Wall 15, 50677 Köln.\n"}},
+       {"Bonner Wall"}},
+      // A name in clear in a short note that a later letter confirms.
+      {"name confirmed later",
+       {{"a_notiz.txt", "Rückruf bei Weinert wegen der Abfindung.\n"},
+        {"b_brief.txt", "Sehr geehrter Herr Thomas Weinert,\nIhre Kündigung ist eingegangen.\n"}},
+       {"Weinert"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    for (const auto& [file, text] : c.files) write_file(dir / file, text);
+    session::Session s;
+    s.country = "DE";
+    const auto r = ingest_paths({dir.path().string()}, s, {});
+    ASSERT_EQ(r.chunks.size(), c.files.size());
+    for (const AnonChunk& chunk : r.chunks) {
+      EXPECT_EQ(engine::find_leaks(core::to_u32(chunk.anon_text), &s), std::vector<std::string>{}) << chunk.anon_text;
+      for (const std::string& real : c.reals) EXPECT_EQ(chunk.anon_text.find(real), std::string::npos) << chunk.anon_text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestravane::ingest

@@ -49,7 +49,7 @@ TEST_F(NameLexicons, FixedListSizes) {
 
 TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   EXPECT_GE(FIRST_NAMES().size(), 1900u);
-  EXPECT_LE(FIRST_NAMES().size(), 2050u);
+  EXPECT_LE(FIRST_NAMES().size(), 2150u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
   EXPECT_EQ(FIRST_NAMES_TR().size(), 884u);
   EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 174u);

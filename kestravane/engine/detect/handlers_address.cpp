@@ -374,9 +374,31 @@ bool common_noun_place(const Match& m) {
   return lexicon::is_ordinary_word(g, lang) || ordinary_compound_tail(g, lang);
 }
 
+// A street named by an ordinary noun ("Bonner Wall 15", "Neuer Markt 3")
+// is one only in an address: a post code and place after its number, on
+// the same or the next line, or an address word before it; its first word
+// is no article. Prose with a number after such a noun ("Der Ring 3 des
+// Vertrags", "Tor 2") is none.
+namespace {
+bool street_noun_in_address(const Match& m) {
+  static const auto place_after = compile(
+      UR"~([^\S\n]*,?[^\S\n]*(?:\n[^\S\n]*)?(?:__KQ_ORT_\d+__|__KQ_REUSE_\d+__|(?:[A-Z]{1,2}-)?\d{4,5}[^\S\n]+[A-ZÄÖÜ]))~");
+  static const std::set<Text> determiners = {U"der",    U"die",   U"das",    U"den",    U"dem",   U"des",
+                                             U"ein",    U"eine",  U"einen",  U"einem",  U"einer", U"eines",
+                                             U"kein",   U"keine", U"dieser", U"diese",  U"dieses", U"jeder",
+                                             U"jede",   U"jedes", U"unser",  U"unsere", U"the",    U"a"};
+  const View text = m.subject();
+  const auto words = core::split(m.group(0));
+  if (words.empty() || determiners.count(core::lower(words.front()))) return false;
+  if (place_after->match(text, m.end())) return true;
+  return address_context_before().search(window_before(text, m.start(), kAddressContextBefore)).has_value();
+}
+}  // namespace
+
 std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   if (lexicon::STOPWORDS().count(Text(g))) return m.str();
+  if (m.matched("noun") && !street_noun_in_address(m)) return m.str();
   const bool weak = m.matched("weak");
   if (weak) {
     const bool has_digit = std::any_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
@@ -395,6 +417,19 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
 }
 
 // ---- places and post codes ----------------------------------------------------------------
+
+// A birthplace is a place of the person's data, whatever the word lists
+// say of it: they hold city names as ordinary words ("Gelsenkirchen") and
+// as stop words of the name rows ("Köln"). The pattern takes only a
+// capitalised word after the birth words, no year or small word.
+std::u32string handle_birthplace(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("place")) return m.str();
+  const View place = m.group("place");
+  ReplaceArgs args;
+  args.position = pos_of(m.start("place"));
+  const Text marker = ctx.replace_or_reuse(place, step.category, args);
+  return splice_match(m, m.start("place"), m.end("place"), marker);
+}
 
 bool court_word_before(std::u32string_view text, std::size_t start) {
   static constexpr std::u32string_view kPunct = U".,;:()[]\"'„“”»«";
@@ -522,6 +557,7 @@ const HandlerTable& address_handlers() {
       {"street", handle_street},
       {"street_prep", handle_street_prep},
       {"place_echo", handle_place_echo},
+      {"birthplace", handle_birthplace},
       {"plz_city_4_gated", handle_plz_city_4_gated},
       {"en_gated_full", handle_en_gated_full},
       {"eircode_gated", handle_eircode_gated},

@@ -227,7 +227,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 |\Z|__KQ_(?:POSTGB|EIRCODE|USZIP)_)))~"});
   out.push_back({"STREET_TWO_WORD",
                  U"\\b[" + CITY_CAPITALS + U"][" + CITY_LOWER + U"]{2,25}" + BLANKS +
-                     UR"~((?:Straße|Strasse|Str\.|Allee|Platz|Gasse|Ring|Damm|Ufer|Höfe|Hofe|Kehre|Pfad|Chaussee|Zeile|Steig|Weg))~" +
+                     UR"~((?:Straße|Strasse|Str\.|Allee|Platz|Gasse|Damm|Ufer|Höfe|Hofe|Kehre|Pfad|Chaussee|Zeile|Steig|Weg|)~"
+                     // A noun that names a street only in an address ("Bonner
+                     // Wall 15, 50677 Köln"); the handler asks for one.
+                     UR"~((?P<noun>Ring|Wall|Markt|Graben|Tor|Steg|Hof|Kamp|Deich|Anger|Stieg|Bogen|Kai)))~" +
                      house_number() + U"\\b"});
   const std::u32string capword = up + low + U"{2,25}";
   out.push_back(
@@ -240,6 +243,21 @@ void add_core_patterns(std::vector<PatternSource>& out) {
            U"(?:Uhr|Tage|Tagen|Seiten|Seite|Mal|Jahre|Jahren|Euro|EUR|Prozent|Stück|Wochen|Monate|Monaten|Stunden|"
            U"Minuten|Personen|Namen|Fälle|Punkte|Punkten)\\b)" + QUANTITY_UNIT_AFTER() + U"(?!" +
            BLANKS + U"[A-Za-z]{1,3}" + BLANKS + U"\\d{1,5}" + BLANK + U"*/" + BLANK + U"*\\d{2})"});
+  // A birthplace: the place after "geboren in", "born in", "né à", "nacido
+  // en", also after the birth date ("geboren am 08.11.1979 in Kayseri",
+  // the date a marker by now), and after "doğum yeri".
+  {
+    const std::u32string place_word = up + low + U"{2,30}";
+    const std::u32string date_between =
+        U"(?:[^\\S\\n]+(?:(?i:am|on|le|el|the)[^\\S\\n]+)?(?:__KQ_[A-Z_]+_\\d+__|\\d{4}))?,?";
+    out.push_back(
+        {"BIRTHPLACE",
+         U"(?<![\\w.])(?:(?i:geboren|geb\\.|born|née|né|nacido|nacida)" + date_between +
+             U"[^\\S\\n]+(?i:in|à|en)|(?i:doğum|dogum)[^\\S\\n]+(?i:yeri)[^\\S\\n]*:?)[^\\S\\n]+(?P<place>" +
+             U"(?:(?:Bad|Sankt|St\\.|Saint|San|Santa|New|Los|Las|El|La|Le|Port|Fort)[^\\S\\n]+)?" + place_word +
+             U"(?:-" + place_word + U")*(?:[^\\S\\n]+(?:am|an der|upon|on|sur|de|del)[^\\S\\n]+" + place_word +
+             U")?)(?![\\w-])"});
+  }
   out.push_back({"PLACE_ECHO", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30})(?![\\w\\]\\-])"});
 
   // Amounts.

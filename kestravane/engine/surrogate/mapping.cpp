@@ -1,4 +1,5 @@
 #include "kestravane/engine/surrogate/mapping.h"
+#include "kestravane/engine/surrogate/street_forms.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +8,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include "kestravane/core/numbers.h"
+#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -449,6 +451,22 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   } else if (trips_on(candidate, c, session_)) {
     return true;
   }
+  if (category == "ORT_STREET") {
+    // A fake street on the street of a real address, its own or another
+    // ("Uhlandstraße 71" while "Uhlandstraße 54" is real), would send that
+    // street's name out.
+    if (const auto bare = street_without_number(candidate)) {
+      const Text fold = core::casefold(bare->first);
+      auto same_street = [&](std::u32string_view real) {
+        const auto real_bare = street_without_number(real);
+        return core::casefold(real_bare ? std::u32string_view(real_bare->first) : real) == fold;
+      };
+      if (same_street(own_real)) return true;
+      for (const auto& [real, cat] : session_.real_categories)
+        if (cat == "ORT_STREET" && same_street(real)) return true;
+    }
+    return false;
+  }
   if (category == "ORT") {
     // A fake place whose place name is a place of this text or of the case
     // ("40213 Düsseldorf" while Düsseldorf is a real value) would send that
@@ -884,6 +902,14 @@ std::optional<Text> Mapping::mint_person_alias(std::u32string_view real, bool fe
   confirm_parts(value, {});
   if (!from_coref) persons::register_person(s, name_core(value), name_core(surrogate));
   return surrogate;
+}
+
+std::optional<std::pair<Text, bool>> street_without_number(std::u32string_view street) {
+  static const auto trailing = core::Regex::compile(std::u32string_view(U"^(.*[^\\d\\s,])[\\s,]+\\d+\\s?[a-zA-Z]?$"));
+  static const auto leading = core::Regex::compile(std::u32string_view(U"^\\d+\\s?[a-zA-Z]?[\\s,]+(.*\\S)$"));
+  if (auto m = trailing->search(street)) return std::make_pair(Text(m->group(1)), true);
+  if (auto m = leading->search(street)) return std::make_pair(Text(m->group(1)), false);
+  return std::nullopt;
 }
 
 }  // namespace kestravane::engine

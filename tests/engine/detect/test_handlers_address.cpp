@@ -377,7 +377,7 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
 }
 
 TEST(Registration, EveryAddressHandlerIsRegistered) {
-  EXPECT_EQ(address_handler_keys().size(), 14u);  // with the town after a street
+  EXPECT_EQ(address_handler_keys().size(), 15u);  // with the town after a street and the birthplace
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

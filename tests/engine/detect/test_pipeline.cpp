@@ -70,7 +70,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // (396.81-396.83) and title pairs (396.91-396.95); for German text the
   // names where the text marks a person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 257u);
+  ASSERT_EQ(rows.size(), 258u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -89,17 +89,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 257u);
-  EXPECT_EQ(names.size(), 257u);
+  EXPECT_EQ(orders.size(), 258u);
+  EXPECT_EQ(names.size(), 258u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 95u);
-  EXPECT_EQ(positions, 173);
+  EXPECT_EQ(handlers.size(), 96u);
+  EXPECT_EQ(positions, 174);
   EXPECT_EQ(low_conf, 13);
   EXPECT_EQ(decimals, 63);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 43}, {"ids_ctx", 33}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 44}, {"ids_ctx", 33}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
       {"es", 12}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -117,7 +117,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 95u);
+  EXPECT_EQ(HANDLERS().size(), 96u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
