@@ -157,7 +157,7 @@ const WordList& ROLE_TITLE_SUFFIXES() {
       U"koordinator", U"koordinatorin", U"psychologe", U"psychologin", U"revisor", U"revisorin",
       U"sachbearbeiterin", U"schwester", U"sekretaer", U"sekretaerin", U"sekretär", U"sekretärin", U"vertreter",
       U"vertreterin", U"verwalter", U"verwalterin", U"vollstrecker", U"vollstreckerin", U"vollzieher",
-      U"vollzieherin", U"ärztin", U"anwalts"});
+      U"vollzieherin", U"ärztin", U"anwalts", U"vorsitzender", U"vorsitzende", U"mutter", U"vater"});
   return s;
 }
 const WordSet& ABBREVIATION_GIVEN_NAMES() {

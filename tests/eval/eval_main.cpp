@@ -118,7 +118,7 @@ struct LanguageFloor {
 };
 std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
   static const std::map<std::string, LanguageFloor> floors = {
-      {"de", {0.92, 0.84, 0.12}},
+      {"de", {0.98, 0.96, 0.05}},
       {"en", {0.96, 0.82, 0.45}},
       {"fr", {0.93, 0.95, 0.10}},
       {"es", {0.90, 0.87, 0.10}},

@@ -197,13 +197,34 @@ Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx
   return ctx.replace_or_reuse(m.group(0), step.category, args);
 }
 
-bool address_context(const Match& m) {
+bool address_context(const Match& m, bool bracket_counts = true) {
   const View text = m.subject();
-  if (address_context_after().match(text, m.end())) return true;
+  if (const auto after = address_context_after().match(text, m.end())) {
+    const Text seen = core::strip(after->group(0));
+    if (bracket_counts || seen.empty() || seen.front() != U'(') return true;
+  }
   return address_context_before().search(window_before(text, m.start(), kAddressContextBefore)).has_value();
 }
 
 bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()); }
+
+// A street named without its house number is someone's address only where
+// the text says so: a word of living or of an address earlier in the same
+// sentence ("Sie wohnt in der Lindenstraße", "Anschrift: Lindenstraße"), or
+// a post code or a replaced place right after it ("Lindenstraße, 80331
+// München").
+bool residence_context(View text, std::size_t start, std::size_t end) {
+  static const auto after = compile(UR"~([^\S\n]*,?[^\S\n]*(?:\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__))~");
+  if (after->match(text, end)) return true;
+  static const auto before = compile(
+      UR"~((?<!\w)(?:wohn\w*|ansässig|ansaessig|gemeldet|\w*anschrift\w*|\w*adress\w*|umgezogen|zieht)(?!\w))~",
+      core::RE_IGNORECASE);
+  std::size_t from = start;
+  while (from > 0 && start - from < 120 && text[from - 1] != U'.' && text[from - 1] != U'!' &&
+         text[from - 1] != U'?' && text[from - 1] != U'\n')
+    --from;
+  return before->search(text.substr(from, start - from)).has_value();
+}
 
 }  // namespace
 
@@ -286,6 +307,20 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   std::size_t a = 0, b = g.size();
   while (a < b && core::is_space(g[a])) ++a;
   while (b > a && core::is_space(g[b - 1])) --b;
+  // Digits after a letter prefix and a hyphen or slash are the tail of a
+  // code ("KV-33018476", "LS-2025-08817"), not a phone number.
+  const View text = m.subject();
+  const std::size_t first = m.start() + a;
+  if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
+    return m.str();
+  // Written in groups without a label, a German, Austrian or Swiss number
+  // begins with its trunk 0, an international "+" or a bracketed area code:
+  // a year with a serial ("2025-04417"), a customer or order number
+  // ("40-22817", "1147-2231-08") is none. (An unseparated run keeps its
+  // reading: a local number is written so.)
+  if (!digits_only && a < b && g[a] != U'0' && g[a] != U'+' && g[a] != U'(' &&
+      (active_is("DE") || active_is("AT") || active_is("CH")))
+    return m.str();
   // An unseparated run outside the country's dialling shape is an order,
   // barcode or customer number.
   if (digits_only && !countries::bare_phone_shape_ok(lexicon::active_country(), g.substr(a, b - a))) return m.str();
@@ -339,7 +374,10 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
     return m.str();
   // A preposition in small letters before one ordinary noun and a number is
   // prose ("in der Brühe 20", "an Port 17") unless an address surrounds it.
-  if (name_words.size() == 1 && core::is_lower_char(prep_words.front().front()) && !address_context(m)) {
+  // A bracket after the number does not make an address of it here: "an
+  // Port 17 (PoE+)", "in der Wohnung 4 (Mieternummer ...)" explain a noun.
+  if (name_words.size() == 1 && core::is_lower_char(prep_words.front().front()) &&
+      !address_context(m, /*bracket_counts=*/false)) {
     const std::string lang = lexicon::dictionary_language();
     if (!lang.empty() && (lexicon::is_ordinary_word(first, lang) || lexicon::is_ordinary_word(first, "en")))
       return m.str();
@@ -400,6 +438,15 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   if (lexicon::STOPWORDS().count(Text(g))) return m.str();
   if (m.matched("noun") && !street_noun_in_address(m)) return m.str();
   const bool weak = m.matched("weak");
+  // In German text a street without its house number names a place, not a
+  // person's address ("Kreuzung Karlstraße/Sophienstraße", "Filiale
+  // Marktstraße", "Objekt Lindenstraße"), and a surname may end like a street
+  // ("Inhaber: Kesselring, Volkmar"): it is replaced only where the text
+  // makes it someone's address.
+  if (!weak && step.name == "STREET" && lexicon::active_text_language() == "de" &&
+      std::none_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) &&
+      !residence_context(m.subject(), m.start(), m.end()))
+    return m.str();
   if (weak) {
     const bool has_digit = std::any_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
     if (!has_digit) {

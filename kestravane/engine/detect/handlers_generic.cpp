@@ -144,6 +144,19 @@ bool is_spoon_measure(std::u32string_view amount, std::string_view language) {
          (comma == std::u32string_view::npos || !frac.empty());
 }
 
+// A limit or threshold in German text ("ab 500 EUR", "bis zu 2.000 EUR",
+// "ab einem Bestellwert von 50 EUR", "Kosten bis 1.000 EUR", "mindestens
+// 20 €") is a condition of a tariff, an offer or a rule, not a sum a party
+// paid or owes; "über" stays a sum ("Rechnung über 480 EUR").
+bool amount_is_limit_de(std::u32string_view text, std::size_t start) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:(?:ab|bis(?:\s+zu)?|unter|unterhalb|oberhalb|mindestens|höchstens|maximal|max\.|min\.)\s+|(?:ab|bis\s+zu|unter)\s+(?:einem|einer|einen)\s+[^\W\d_]+\s+von\s+)\Z)~"),
+      core::RE_IGNORECASE);
+  const std::size_t from = start > 60 ? start - 60 : 0;
+  return re->search(text.substr(from, start - from)).has_value();
+}
+
 }  // namespace
 
 bool ends_with_number_label(std::u32string_view window) { return number_label_re().search(window).has_value(); }
@@ -233,6 +246,7 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   if (a == b) return m.str();
   if (step.name == "AMOUNT_SUFFIX" && is_spoon_measure(g.substr(a, b - a), lexicon::active_text_language()))
     return m.str();
+  if (lexicon::active_text_language() == "de" && amount_is_limit_de(m.subject(), m.start() + a)) return m.str();
   const std::u32string marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);
 }

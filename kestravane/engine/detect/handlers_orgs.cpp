@@ -527,6 +527,14 @@ Text _h_org_short_form(const Match& m, const PatternStep& step, PipelineContext&
           f == U"Herrn")
         return m.str();
   }
+  // "Kesselring, Volkmar": the surname in the list form before a given name
+  // is the owner's, not the firm's short form (a sole trader's firm carries
+  // the owner's name).
+  {
+    static const auto given_after = core::Regex::compile(std::u32string_view(UR"~(,[ \t]+([^\W\d_]{2,25})\b)~"));
+    const auto g = given_after->match(subject, m.end("tok"));
+    if (g && lexicon::is_known_first_name(g->group(1))) return m.str();
+  }
   const std::size_t at = m.start("tok");
   const Text before_tok(subject.substr(m.start(), at - m.start()));
   const Text after_tok(subject.substr(m.end("tok"), m.end() - m.end("tok")));

@@ -219,6 +219,17 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   return placed(*place, a, genitive_s, tail);
 }
 
+// A role or label before a pair of ordinary nouns names a field of work, not
+// a person: "Sachbearbeiter Lohn und Gehalt", "Ansprechpartnerin Einkauf und
+// Logistik". `word` stands at `start` of `text`.
+bool field_of_work(View text, std::size_t start, View word, const PipelineContext& ctx) {
+  if (!weak_word_declines(text, start, word, ctx)) return false;
+  static const auto pair =
+      core::Regex::compile(std::u32string_view(UR"~([^\S\n]*(?:und|oder|&|/)[^\S\n]*([^\W\d_]{3,}))~"));
+  const auto next = pair->match(text, start + word.size());
+  return next && lexicon::is_ordinary_word(next->group(1), lexicon::dictionary_language());
+}
+
 Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View group = m.group(1);
@@ -240,6 +251,11 @@ Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& c
     // name after it (one word, as a surname, recorded as role evidence).
     const Text label = core::strip(match_before(m, m.start(1)));
     if (!label.empty() && label.back() != U':' && label.back() != U'.' && lexicon::is_role_title(label))
+      return m.str();
+  }
+  if (kept == 1) {
+    const Text label = core::strip(match_before(m, m.start(1)));
+    if (!label.empty() && label.back() != U':' && field_of_work(m.subject(), name_start, words.front(), ctx))
       return m.str();
   }
   const auto parts = tokens_at(name);
@@ -343,6 +359,17 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     return match_before(m, start) + ctx.replace_or_reuse(m.group("low"), step.category, a) +
            match_after(m, m.end("low"));
   }
+  if (m.matched("fam")) {
+    // "Familie Oberdorfer": as after a title, the word after "Familie" is
+    // the family's name, even an ordinary word ("Familie Klein"), unless it
+    // is a role or a car make.
+    const View fam = m.group("fam");
+    if (_is_pure_role_word(fam) || is_vehicle_make(fam)) return m.str();
+    ReplaceArgs a = args_with(pos_of(m.start("fam")), 0.85);
+    a.surname_only = true;
+    return match_before(m, m.start("fam")) + ctx.replace_or_reuse(fam, step.category, a) +
+           match_after(m, m.end("fam"));
+  }
   const char* group = m.matched("name") ? "name" : m.matched("addr") ? "addr" : nullptr;
   if (!group) return m.str();
   const View value = m.group(group);
@@ -361,7 +388,10 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
   for (std::size_t i = 0; i < words.size(); ++i) {
     const Text& w = words[i];
     if ((i > 0 || title.empty()) && _blocked_as_name(w)) return m.str();
-    if (_is_pure_role_word(w) || is_vehicle_make(w)) return m.str();
+    // After a known given name a word with a role's ending is the surname
+    // ("gez. Lena Dorfmeister", "Patient: Karl Baumeister").
+    const bool surname_after_given = i > 0 && comma == View::npos && known_first(words.front());
+    if ((_is_pure_role_word(w) && !surname_after_given) || is_vehicle_make(w)) return m.str();
   }
   const std::string lang = lexicon::dictionary_language();
   const auto ordinary = [&](View w) {
@@ -562,6 +592,7 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
     // After an article or another non-name word, a single ordinary word is
     // a noun ("Der Wolf kam"); after a role word it may be a surname.
     if (!role && weak_word_declines(text, m.start(3), final_word, ctx)) return m.str();
+    if (role && field_of_work(text, m.start(3), final_word, ctx)) return m.str();
     double confidence = 0;
     if (role && !_blocked_as_name(final_word)) {
       confidence = 0.75;

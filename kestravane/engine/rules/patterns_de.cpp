@@ -89,6 +89,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
        RE_IGNORECASE});
   out.push_back({"KVNR_BARE", UR"~((?<![A-Za-z0-9_\-/])([A-Z]\d{9})(?![A-Za-z0-9_\-/]))~"});
   const std::u32string prefixed_number = UR"~((?:[A-Za-z]{1,4}[\-/])?)~";
+  // A document noun without "-nummer" ("Rechnung ER-88412", "Lieferschein
+  // LS-2025-08817", "Police KV-33018476") labels the code right after it only
+  // when that is one: a letter prefix with digits, digit groups joined by a
+  // hyphen or slash, or a long run ("Bestellung 500 Stück" is none).
+  const std::u32string code_ahead =
+      UR"~((?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
   out.push_back({"BEFUND_ID",
                  U"\\bBEF-\\d{4}-\\d{4,8}\\b|(?:Befund[\\-\\s]?(?:Nummer|Nr|ID)" + LS +
                      U"|\\bBefund[\\s:]+(?=\\d{4}-[A-Za-z]-\\d))(" + prefixed_number +
@@ -106,7 +112,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"LABOR_NR",
                  U"(?:Labor(?:auftrag)?[\\-\\s]?(?:Nummer|Nr)\\.?|Auftragsnummer|Proben[\\-\\s]?(?:Nummer|Nr)\\.?|"
-                 U"Einsendenummer)" +
+                 U"Einsendenummer|Einsendung" + code_ahead + U")" +
                      LS + U"(" + prefixed_number + U"\\d{4,12}(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
                  RE_IGNORECASE});
   const std::u32string org_char = U"[" + NAME_UPPER() + NAME_LOWER() + U"ß0-9&.\\-]";
@@ -168,7 +174,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // before.
   out.push_back({"KUNDENNR",
                  U"\\bKD\\d{6,12}\\b|(?:Kunden|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer)[\\-\\s]?(?:Nummer|Nr|ID)" +
-                     LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?\d{3,}(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)|\d{4,12}))~",
+                     LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{3,}|\d{2}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)|\d{4,12}))~",
                  RE_IGNORECASE});
   out.push_back({"KREDITNR",
                  U"\\bKR-\\d{4}-\\d{4,8}\\b|Kredit[\\-\\s]?(?:Nummer|Nr|ID|Vertrag)" + LS + U"(\\d{4,12})",
@@ -180,7 +186,8 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   out.push_back({"RECHNUNGSNR",
                  U"\\b(?:RE|RG|RN)[\\-/\\s]?\\d{4}[\\-/]\\d{1,6}\\b|\\bR[EGN]?-?\\d{6,12}\\b|(?:Rechnungs?[\\-\\s]?(?:"
                  U"Nummer|Nr)\\.?|\\bInvoice(?:[\\-\\s]?(?:Number|No|Nr)\\.?|(?=\\s?[#:]))|\\bInv\\.?[\\-\\s]?No\\.?|"
-                 U"\\bFacture(?:\\s?n[°o]\\.?|(?=\\s?:))|\\bFactura(?:\\s?n\\.?[º°o]\\.?|(?=\\s?:)))[\\s:.#]+"
+                 U"\\bFacture(?:\\s?n[°o]\\.?|(?=\\s?:))|\\bFactura(?:\\s?n\\.?[º°o]\\.?|(?=\\s?:))|\\bRechnung" + code_ahead +
+                     U")[\\s:.#]+"
                      UR"~(([A-Za-z]{0,3}-?\d{5,12}|[A-Za-z]{0,3}[\-/\s]?\d{2,4}(?:[\-/]\d{1,6})?|(?-i:[A-Z]{2,10}(?![a-z])))(?!\d))~",
                  RE_IGNORECASE});
   out.push_back({"DATEV_BELEG",
@@ -227,7 +234,8 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   const std::u32string process_value =
       UR"~(((?:[A-Za-z]{1,5}[\-/])?\d{3,}(?:[\-/][A-Za-z0-9]+){0,3})(?!\d)(?![.:/,]\d))~";
   out.push_back({"VORGANGSNR",
-                 NPL + U"(?:Angebots|Auftrags|Vertrags|Bestell|Ticket|Vorgangs)(?:nummer|[\\-\\s]?Nr\\.?)" + LS +
+                 NPL + U"(?:(?:Angebots|Auftrags|Vertrags|Bestell|Ticket|Vorgangs|Lieferschein|Sendungs)(?:nummer|[\\-\\s]?Nr\\.?)|"
+                     U"(?:Lieferschein|Bestellung|Sendung)" + code_ahead + U")" + LS +
                      process_value,
                  RE_IGNORECASE});
   out.push_back({"BEWERBERNR",

@@ -112,13 +112,13 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back(
       {"VERSICHERUNGSSCHEIN",
-       UR"~((?:Versicherungsschein(?:nummer)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer)[\s:.]+([^\W_](?:[^\W_]|[\-/.]){4,22}))~",
+       UR"~((?:Versicherungsschein(?:nummer)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d))[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
        RE_IGNORECASE});
   out.push_back(
       {"SCHADENNUMMER",
-       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadensfall|Schadenmeldung)[\s:.]+([^\W_](?:[^\W_]|[\-/.]){3,22}))~",
+       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadensfall|Schadenmeldung)[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
        RE_IGNORECASE});
-  out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{6,10}))~",
+  out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{2,6}[\-/]\d{3,8}(?:[\-/]\d{1,6})?|\d{6,10})(?![\d\-/]))~",
                  RE_IGNORECASE});
 }
 

@@ -246,8 +246,14 @@ Text name_in_context_de() {
       U"Auszubildende[rn]?|Sch(?:ü|ue)ler(?:in)?|Empf(?:ä|ae)nger(?:in)?|Absender(?:in)?|Ansprechpartner(?:in)?|"
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
       U"Verk(?:ä|ae)ufer(?:in)?";
+  // A child or relative named after the word for the relation ("für das
+  // Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,"), and the family
+  // name after "Familie", which stays outside the value.
+  const Text relations = U"Kind|Sohn|Tochter|Enkel(?:in)?|Kindes(?:mutter|vater)|Ehefrau|Ehemann";
+  const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<]))";
   return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*|\\bgez\\." + sp + U"+|\\bschrieb" + sp +
-         U"+)(?P<name>" + value + U")(?=" + sp + U"*(?:\\n|\\Z|[,(;<]))";
+         U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
+         U")" + end + U"|(?<![\\w.])Familie" + sp + U"+(?P<fam>" + nw + U")" + end;
 }
 
 // The line above a street the address rows replaced ("Brunhilde

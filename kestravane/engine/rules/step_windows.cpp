@@ -1529,7 +1529,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
     std::uint64_t hash;
   };
   static constexpr Written kWritten[] = {
-      {"RECHNUNGSNR", KeyGate::invoice_number, 0xc3f847d2132aeae2ull},
+      {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
       {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0x07c5357f578745fcull},
       {"GEBURTSDATUM", KeyGate::birth_date, 0x4b78446ad1f1369bull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x78a1e6a0b5d0eac5ull},

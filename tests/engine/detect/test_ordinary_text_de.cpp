@@ -146,6 +146,67 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
   for (const auto& r : rows) check(r);
 }
 
+TEST(OrdinaryTextDe, DocumentNumbersAreTheirOwnNotPhones) {
+  const Row rows[] = {
+      {U"Lieferschein LD-2024-30571 vom Montag, bitte prüfen.", U"LD-2024-30571", "VORGNR"},
+      {U"Ihre Bestellung 2208-1174-35 wird morgen versandt.", U"2208-1174-35", "VORGNR"},
+      {U"Bitte begleichen Sie die Rechnung AR-55120 bis Monatsende.", U"AR-55120", "RECHNR"},
+      {U"Die Police HV-40917723 läuft unverändert weiter.", U"HV-40917723", "POLICE"},
+      {U"Schaden-Nr. SH-2024-7781. Wir melden uns.", U"SH-2024-7781", "SCHADEN"},
+      {U"Partnernummer 0031-552710, Tarif Basis.", U"0031-552710", "PARTNERNR"},
+      {U"Kunden-Nr.: 71-30958, Lieferung frei Haus.", U"71-30958", "KUNDNR"},
+      {U"Einsendung H-2024-00912, eingegangen heute.", U"H-2024-00912", "LABNR"},
+      {U"Charge 2024-11873 und Artikel 55-20417 sind vorrätig.", U"", ""},
+      {U"Die Bestellung 500 Stück Schrauben kam vollständig an.", U"", ""},
+      {U"Ersatzteil KX-40917723 ist bestellt.", U"", "", U"40917723"},
+      {U"Rufen Sie 23817745 an.", U"23817745", "TEL"},
+      {U"Fax 0421 3387-99, Zentrale wie bisher.", U"0421 3387-99", "TEL"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, StreetsWithoutNumberAndNounsBeforeNumbers) {
+  const Row rows[] = {
+      {U"Treffpunkt ist die Kreuzung Goethestraße/Schillerstraße.", U"", ""},
+      {U"Abholung ab 9 Uhr in der Filiale Bahnhofstraße, Ausweis mitbringen.", U"", ""},
+      {U"Betreff: Angebot Fenster Objekt Rosenstraße\n\nHallo zusammen,", U"", ""},
+      {U"Sie wohnt jetzt in der Schillerstraße.", U"Schillerstraße", "ORT_STREET"},
+      {U"Neue Anschrift: Rosenstraße, 34117 Kassel", U"Rosenstraße", "ORT_STREET"},
+      {U"Das Kabel hängt an Port 9 (PoE, 15 W).", U"", ""},
+      {U"Die Heizung in der Wohnung 7 (Erdgeschoss) wird am Montag geprüft.", U"", ""},
+      {U"Firma: Hohenring Holzbau e.K.\nInhaber: Hohenring, Gerhard, Passau", U"Hohenring, Gerhard", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, LimitsAndThresholdsAreNoSums) {
+  const Row rows[] = {
+      {U"Versandkostenfrei ab einem Warenwert von 80 EUR.", U"", ""},
+      {U"Reparaturen bis 2.500 EUR dürfen ohne Freigabe beauftragt werden.", U"", ""},
+      {U"Erstattet werden bis zu 300 € je Jahr, mindestens 25 € je Beleg.", U"", ""},
+      {U"Kleinmengen unter 50 EUR netto berechnen wir nicht.", U"", ""},
+      {U"Die Rechnung über 612,50 EUR ist fällig.", U"612,50 EUR", "B"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(OrdinaryTextDe, PersonsAfterRelationsFamilyAndSignatures) {
+  const Row rows[] = {
+      {U"betreffend das Kind Ilvy Quarthammer, geboren 2016", U"Ilvy Quarthammer", "P"},
+      {U"1. Kindesmutter Ruth Abendroth, Lindenweg 3, 04109 Leipzig", U"Ruth Abendroth", "P", U"Kindesmutter"},
+      {U"Liebe Familie Wendeborn,\nanbei die Unterlagen.", U"Wendeborn", "P"},
+      {U"Die Ablesung bei Familie Klein (2. OG) ist erledigt.", U"Klein", "P"},
+      {U"Vielen Dank.\n\ngez. Marta Zunftmeister, Personalleitung", U"Marta Zunftmeister", "P"},
+      {U"Anwesend: Aufsichtsratsvorsitzender Herr Brendel und Frau Olk.", U"Herr Brendel", "P",
+       U"Aufsichtsratsvorsitzender"},
+      {U"Herr Klaus Riedl ist Sachbearbeiter Lohn und Gehalt.", U"Herr Klaus Riedl", "P", U"Lohn"},
+      {U"Stelle: Sachbearbeiterin Miete und Nebenkosten, Teilzeit", U"", ""},
+      {U"Ansprechpartner Einkauf und Logistik: Zentrale", U"", ""},
+      {U"Rückfragen an Sachbearbeiter Brettschneider, Zimmer 4", U"Brettschneider", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(OrdinaryTextDe, PasswordsSaidInChatsAndMails) {
   const Row rows[] = {
       {U"hey, das gäste-passwort ist übrigens Mondschein_2019, router im keller", U"Mondschein_2019", "SECRET"},
