@@ -107,6 +107,10 @@ bool text_in_lower_case(std::u32string_view text) {
     const std::u32string_view w = text.substr(from, to - from);
     letters = true;
     if (w.size() < 2 || !core::is_upper_char(w.front())) return true;
+    // Letters glued to digits or an underscore make a code, a password or
+    // a user name ("KaraDeniz_61", "Txakoli2025!"), not a written word.
+    const auto code_char = [](char32_t c) { return core::is_digit(c) || c == U'_'; };
+    if ((from > 0 && code_char(text[from - 1])) || (to < text.size() && code_char(text[to]))) return true;
     return w.size() <= 4 && core::isupper(w);  // IBAN, OK, PDF
   });
   return small && letters;

@@ -41,7 +41,8 @@ bool is_vehicle_make(std::u32string_view word);
 bool vehicle_make_before(std::u32string_view text, std::size_t start);
 
 // True when the text has letters and no word of two or more letters begins
-// with a capital (short all-capital words such as IBAN or OK aside).
+// with a capital (short all-capital words such as IBAN or OK aside, and
+// letters glued to digits or an underscore, which make a code or password).
 bool text_in_lower_case(std::u32string_view text);
 
 }  // namespace kestravane::engine
