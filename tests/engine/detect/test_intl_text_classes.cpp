@@ -142,6 +142,8 @@ TEST(IntlTextClasses, TurkishGluedEndingsInSmallLetters) {
       {"TR", U"dün akşam mehmetle konuştum, o da bilmiyor", U"mehmet", "P"},
       {"TR", U"yarın fatmaya söylerim merak etme", U"fatma", "P"},
       {"TR", U"hüseyinden haber var mı acaba", U"hüseyin", "P"},
+      // A password with capitals does not make the chat capitalised.
+      {"TR", U"wifi şifresi Mavi_Deniz42 bu arada, elifin kitabı bende kaldı", U"elif", "P"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
