@@ -30,7 +30,10 @@ namespace kestravane::engine {
 // `start` (blanks between, on the same line).
 bool determiner_before(std::u32string_view text, std::size_t start);
 
-// True when a weak row must leave the word at `start` of `text` as written.
+// True when a weak row must leave the word at `start` of `text` as written:
+// a car make or model, a word in small letters outside a small-letter text,
+// a word after a determiner, a determiner itself before a word in small
+// letters ("Una persona"), or an ordinary word of the language.
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx);
 

@@ -408,5 +408,21 @@ TEST(IntlTextClasses, AmountsInACaseThatKnowsAValueAreReplaced) {
   EXPECT_EQ(deanonymize(result.text, &s), text);
 }
 
+TEST(IntlTextClasses, ArticlesThatAreAlsoGivenNames) {
+  // An article or possessive before a word in small letters is the article.
+  const Row kept[] = {
+      {"ES", U"Una persona llamó ayer por la tarde para preguntar por el horario.", U"", ""},
+      {"ES", U"Una vez al mes revisamos la caldera del edificio.", U"", ""},
+      {"GB", U"An apple a day keeps the doctor away.", U"", ""},
+      {"FR", U"Ma voisine arrose les plantes pendant les vacances.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // Before a capitalised surname the same word is a given name.
+  const Row rows[] = {
+      {"GB", U"Una Hennessy called about the lease yesterday.", U"Una Hennessy", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace intl_text_classes
 }  // namespace kestravane::engine
