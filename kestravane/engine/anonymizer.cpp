@@ -443,6 +443,7 @@ class Call {
     residual_sweep();
     local_passes::arbitration_pass(local_text_, rejected_words_);
     local_passes::ner_audit_pass(local_text_);
+    deferred_amounts();
     role_title_evidence();
     candidate_flags();
     realign_personas();
@@ -821,16 +822,38 @@ class Call {
     ctx.health_active = groups.count("health") > 0;
     ctx.lawyer_active = groups.count("lawyer") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
+    ctx.defer_amounts = s_.real_to_fake.empty();
     PipelineRun run;
     run.active_groups = std::move(groups);
     run.is_math = is_math;
     run.has_changes = [this] { return !map_.changes().empty(); };
     run.tr_scope = tr_or_active_country(s_) == "TR";
     work_ = run_pipeline(std::move(work_), run, ctx);
+    deferred_amounts_ = std::move(ctx.deferred_amounts);
     role_words_ = std::move(ctx.role_title_evidence);
     rejected_words_ = std::move(ctx.rejected_candidates);
     flag_words_ = std::move(ctx.candidate_flags);
     flag_words_.insert(ctx.verb_rejected_candidates.begin(), ctx.verb_rejected_candidates.end());
+  }
+
+  // The amounts the step table kept back in a case that knew no value:
+  // they stay as written when the call found nothing else (a price list, a
+  // recipe, policy terms), and are replaced like any value when it found a
+  // party or another value beside them.
+  void deferred_amounts() {
+    if (deferred_amounts_.empty()) return;
+    auto found = std::move(deferred_amounts_);
+    deferred_amounts_.clear();
+    if (map_.changes().empty()) return;
+    auto& mm = map_.marker_map();
+    for (const auto& d : found) {
+      const std::size_t at = work_.find(d.marker);
+      mm.erase(d.marker);
+      if (at == Text::npos) continue;
+      const Text marker = replace(d.value, d.category);
+      for (std::size_t p = at; p != Text::npos; p = work_.find(d.marker, p + marker.size()))
+        work_.replace(p, d.marker.size(), marker);
+    }
   }
 
   // ---- public court citations ----------------------------------------------------
@@ -1349,6 +1372,7 @@ class Call {
   Mapping map_;
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
+  std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
   local_passes::CallText local_text_;

@@ -368,8 +368,11 @@ AnswersQuality check_answers(const std::vector<AnswerRow>& answers,
       countries::UseCountry scope(record->country);
       restored = deanonymize_text(rendered.answer, &run.session);
     }
-    if (restored == rendered.expected) ++q.rows_exact;
-    // The restored pieces between the literals.
+    const bool exact = restored == rendered.expected;
+    if (exact) ++q.rows_exact;
+    // The restored pieces between the literals. A row restored exactly has
+    // every slot right, even where a literal also occurs inside a value
+    // (a blank between a name and a date) and the pieces cannot be told apart.
     Text pattern = U"\\A";
     for (std::size_t i = 0; i < row.slots.size(); ++i) pattern += core::regex_escape(row.literals[i]) + U"(.*?)";
     pattern += core::regex_escape(row.literals.back()) + U"\\Z";
@@ -384,7 +387,7 @@ AnswersQuality check_answers(const std::vector<AnswerRow>& answers,
       }
       ++rate.total;
       const Text got = m ? Text(m->group(static_cast<int>(i) + 1)) : Text();
-      if (m && got == rendered.slot_expected[i]) {
+      if (exact || (m && got == rendered.slot_expected[i])) {
         ++rate.restored;
       } else {
         q.failures.push_back({row.corpus, row.id, row.slots[i].kind, row.slots[i].real, rendered.slot_answers[i],

@@ -284,5 +284,22 @@ TEST(EvalAnswers, RenderRewordsTheSurrogatesAndExpectsTheRealValues) {
   EXPECT_EQ(r.missing, (std::vector<bool>{false, false, false, false, false, true}));
 }
 
+TEST(EvalAnswers, AnExactRowCountsEverySlotEvenWhereTheLiteralRepeatsInsideAValue) {
+  // A blank between two slots also stands inside the first value: the
+  // pieces between the literals cannot be told apart, the row is exact.
+  CorpusRecord record;
+  record.text = U"Frau Hannelore Seidel trat am 05.05.2025 ihren Dienst an.";
+  record.profile = "hr";
+  record.country = "DE";
+  std::map<std::string, std::vector<CorpusRecord>> corpora{{"c.jsonl", {record}}};
+  const AnswerRow row = parse_answer_template(
+      "c.jsonl", "#1", U"Eintritt: {{verbatim|Frau Hannelore Seidel}} {{date_dotted|05.05.2025}}.");
+  const AnswersQuality q = check_answers({row}, corpora);
+  ASSERT_EQ(q.rows_exact, 1);
+  EXPECT_EQ(q.per_kind.at("verbatim").restored, 1);
+  EXPECT_EQ(q.per_kind.at("date_dotted").restored, 1);
+  EXPECT_TRUE(q.failures.empty());
+}
+
 }  // namespace
 }  // namespace kestravane::engine::eval

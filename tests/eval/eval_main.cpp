@@ -119,10 +119,10 @@ struct LanguageFloor {
 std::optional<LanguageFloor> fresh_language_floor(const std::string& lang) {
   static const std::map<std::string, LanguageFloor> floors = {
       {"de", {0.98, 0.96, 0.05}},
-      {"en", {0.96, 0.82, 0.45}},
-      {"fr", {0.93, 0.95, 0.10}},
-      {"es", {0.90, 0.87, 0.10}},
-      {"tr", {0.88, 0.92, 0.25}},
+      {"en", {0.96, 0.88, 0.10}},
+      {"fr", {0.93, 0.95, 0.05}},
+      {"es", {0.93, 0.88, 0.05}},
+      {"tr", {0.94, 0.97, 0.05}},
   };
   const auto it = floors.find(lang);
   if (it == floors.end()) return std::nullopt;

@@ -729,7 +729,13 @@ std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, Pip
 
 std::u32string handle_tr_amount_word(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active()) return m.str();
-  return replace_trimmed(m, step, ctx);
+  const View g = m.group(0);
+  std::size_t a = 0, b = g.size();
+  while (a < b && core::is_space(g[a])) ++a;
+  while (b > a && core::is_space(g[b - 1])) --b;
+  if (a == b) return m.str();
+  const Text marker = amount_marker(g.substr(a, b - a), step.category, ctx);
+  return splice_match(m, m.start() + a, m.start() + b, marker);
 }
 
 // ---- registration -------------------------------------------------------------------------

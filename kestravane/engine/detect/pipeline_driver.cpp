@@ -132,6 +132,13 @@ bool step_enabled(const PatternStep& step, const PipelineRun& run) {
   return run.active_groups.count(step.group) && condition_met(step, run);
 }
 
+std::u32string amount_marker(std::u32string_view value, const std::string& category, PipelineContext& ctx) {
+  if (!ctx.defer_amounts) return ctx.replace_or_reuse(value, category, ReplaceArgs{});
+  std::u32string marker = ctx.keep_released(value);
+  ctx.deferred_amounts.push_back({marker, std::u32string(value), category});
+  return marker;
+}
+
 std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
   const auto& handlers = HANDLERS();
   const auto& steps = PIPELINE_SORTED();

@@ -91,7 +91,24 @@ struct PipelineContext {
   };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> email_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
+  // An amount is someone's data only beside a party: a price, a limit or a
+  // fee in a text that names no one is no personal data. While set (the
+  // case knows no value yet), the amount rows keep what they find behind a
+  // keep marker and list it here; once the call is done, the anonymiser
+  // replaces them after all if the call found anything else.
+  bool defer_amounts = false;
+  struct DeferredAmount {
+    std::u32string marker;
+    std::u32string value;
+    std::string category;
+  };
+  std::vector<DeferredAmount> deferred_amounts;
 };
+
+// The marker for an amount `value` found by an amount row: its surrogate's
+// marker, or while ctx.defer_amounts a keep marker listed for the decision
+// at the end of the call.
+std::u32string amount_marker(std::u32string_view value, const std::string& category, PipelineContext& ctx);
 
 // True when the token is among the call's confirmed name parts.
 bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token);

@@ -72,6 +72,13 @@ bool is_determiner(const std::string& lang, std::u32string_view word) {
 
 bool is_letter_or_apostrophe(char32_t c) { return core::is_alpha(c) || c == U'\'' || c == U'\u2019'; }
 
+// Whether blanks and then a letter in small letters follow `end`.
+bool small_word_follows(std::u32string_view text, std::size_t end) {
+  std::size_t i = end;
+  while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
+  return i > end && i < text.size() && core::is_lower_char(text[i]);
+}
+
 }  // namespace
 
 namespace {
@@ -107,6 +114,10 @@ bool text_in_lower_case(std::u32string_view text) {
     const std::u32string_view w = text.substr(from, to - from);
     letters = true;
     if (w.size() < 2 || !core::is_upper_char(w.front())) return true;
+    // Letters glued to digits or an underscore make a code, a password or
+    // a user name ("KaraDeniz_61", "Txakoli2025!"), not a written word.
+    const auto code_char = [](char32_t c) { return core::is_digit(c) || c == U'_'; };
+    if ((from > 0 && code_char(text[from - 1])) || (to < text.size() && code_char(text[to]))) return true;
     return w.size() <= 4 && core::isupper(w);  // IBAN, OK, PDF
   });
   return small && letters;
@@ -141,6 +152,10 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;
+  // A word that is an article or a possessive of the language, with a word
+  // in small letters after it, is that article ("Una persona", "An apple",
+  // "Ma fille"), even where it is also a given name.
+  if (!lang.empty() && is_determiner(lang, word) && small_word_follows(text, start + word.size())) return true;
   return !lang.empty() && _is_ordinary_word(word, lang);
 }
 

@@ -30,7 +30,10 @@ namespace kestravane::engine {
 // `start` (blanks between, on the same line).
 bool determiner_before(std::u32string_view text, std::size_t start);
 
-// True when a weak row must leave the word at `start` of `text` as written.
+// True when a weak row must leave the word at `start` of `text` as written:
+// a car make or model, a word in small letters outside a small-letter text,
+// a word after a determiner, a determiner itself before a word in small
+// letters ("Una persona"), or an ordinary word of the language.
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx);
 
@@ -41,7 +44,8 @@ bool is_vehicle_make(std::u32string_view word);
 bool vehicle_make_before(std::u32string_view text, std::size_t start);
 
 // True when the text has letters and no word of two or more letters begins
-// with a capital (short all-capital words such as IBAN or OK aside).
+// with a capital (short all-capital words such as IBAN or OK aside, and
+// letters glued to digits or an underscore, which make a code or password).
 bool text_in_lower_case(std::u32string_view text);
 
 }  // namespace kestravane::engine

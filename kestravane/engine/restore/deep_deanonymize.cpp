@@ -192,6 +192,12 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
       const bool person = is_real_person_word(rw[0]) || is_title_word(first_raw) || evidence.count(core::strip(real));
       if (!person) continue;
       for (const auto& w : sw) aligned.emplace_back(w, rw[0]);
+    } else if (sw.size() >= 2 && rw.size() >= 2) {
+      // Middle names on one side only ("PEREGRINE ALDOUS FAIRCLOUGH" for
+      // "George Jones"): the given name pairs with the given name and the
+      // surname with the surname; the middle words pair with nothing.
+      aligned.emplace_back(sw.front(), rw.front());
+      aligned.emplace_back(sw.back(), rw.back());
     } else {
       continue;
     }

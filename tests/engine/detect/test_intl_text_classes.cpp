@@ -4,7 +4,8 @@
 // label; dates with an abbreviated English month; Turkish given names with
 // a glued ending in chat typing; published Turkish high-court decisions;
 // signatures, parties in capitals, title pairs, labelled court and bank
-// numbers, passwords after "is" and dates of public statutes.
+// numbers, passwords after "is" and dates of public statutes; amounts in
+// a text that names no party.
 // Every row also checks the restore of its output.
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ TEST(IntlTextClasses, TurkishGluedEndingsInSmallLetters) {
       {"TR", U"dün akşam mehmetle konuştum, o da bilmiyor", U"mehmet", "P"},
       {"TR", U"yarın fatmaya söylerim merak etme", U"fatma", "P"},
       {"TR", U"hüseyinden haber var mı acaba", U"hüseyin", "P"},
+      // A password with capitals does not make the chat capitalised.
+      {"TR", U"wifi şifresi Mavi_Deniz42 bu arada, elifin kitabı bende kaldı", U"elif", "P"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
@@ -365,6 +368,58 @@ TEST(IntlTextClasses, DatesOfPublicStatutesStay) {
   const Row rows[] = {
       {"FR", U"Code client C-7781 du 22/04/2025, livraison à domicile.", U"22/04/2025", "DAT"},
       {"GB", U"Your tenancy started on 3 May 2025 at the flat.", U"3 May 2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(IntlTextClasses, AmountsBesideNoPartyStay) {
+  // Prices, limits and fees in a text that names no one stay as written.
+  const Row kept[] = {
+      {"GB", U"Entry to the gallery costs £12 for adults and £6 for children.", U"", ""},
+      {"US", U"Orders over USD 50 ship free; returns are accepted within 30 days.", U"", ""},
+      {"FR", U"Livraison offerte dès 60 € d'achat, retour gratuit sous 14 jours.", U"", ""},
+      {"ES", U"Envío gratuito en pedidos superiores a 40 € y devolución en 30 días.", U"", ""},
+      {"TR", U"Kargo 750 TL üzeri siparişlerde ücretsizdir, iade süresi 14 gündür.", U"", ""},
+      {"DE", U"Versandkostenfrei ab 80 EUR Bestellwert, Rückgabe innerhalb von 14 Tagen.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // Beside a party the amount is that party's data.
+  const Row rows[] = {
+      {"GB", U"Mr Pemberton still owes £1,240.50 for the March invoice.", U"£1,240.50", "B"},
+      {"FR", U"Mme Lemarchand doit encore 1 250,00 € au cabinet.", U"1 250,00 €", "B"},
+      {"ES", U"Don Ernesto Villaseñor abonó 980,00 € el lunes.", U"980,00 €", "B"},
+      {"TR", U"Sayın Ahmet Yılmaz, 12.500 TL tutarındaki ödemeniz alındı.", U"12.500 TL", "B"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(IntlTextClasses, AmountsInACaseThatKnowsAValueAreReplaced) {
+  // A later message of a case may speak of the party's money without
+  // naming the party again.
+  countries::UseCountry country("GB");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "GB");
+  session::Session s;
+  anonymize(U"Dear Mr Pemberton, thank you for your letter.", &s, o);
+  ASSERT_FALSE(s.real_to_fake.empty());
+  const Text text = U"The outstanding balance is £1,240.50.";
+  const auto result = anonymize(text, &s, o);
+  EXPECT_TRUE(s.real_to_fake.count(U"£1,240.50")) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), text);
+}
+
+TEST(IntlTextClasses, ArticlesThatAreAlsoGivenNames) {
+  // An article or possessive before a word in small letters is the article.
+  const Row kept[] = {
+      {"ES", U"Una persona llamó ayer por la tarde para preguntar por el horario.", U"", ""},
+      {"ES", U"Una vez al mes revisamos la caldera del edificio.", U"", ""},
+      {"GB", U"An apple a day keeps the doctor away.", U"", ""},
+      {"FR", U"Ma voisine arrose les plantes pendant les vacances.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // Before a capitalised surname the same word is a given name.
+  const Row rows[] = {
+      {"GB", U"Una Hennessy called about the lease yesterday.", U"Una Hennessy", "P"},
   };
   for (const auto& r : rows) check(r);
 }

@@ -60,8 +60,8 @@ TEST(OrdinaryTextDe, RealFirmsAndMoneyBesideUnitsAreFound) {
   const Row rows[] = {
       {U"Die Rechnung der Kohlhaas Baustoffe KG über 3 kg Dübel liegt bei.", U"Kohlhaas Baustoffe KG", "FIRMA"},
       {U"Lieferant: Brenner Holzbau AG, 12 kg Schrauben.", U"Brenner Holzbau AG", "FIRMA"},
-      {U"Die Überweisung über 1.250 TL aus Izmir ist eingegangen.", U"1.250 TL", "B"},
-      {U"Gewicht 74 kg; Rechnung über 240 EUR folgt.", U"240 EUR", "B"},
+      {U"Die Überweisung von Herrn Albrecht über 1.250 TL aus Izmir ist eingegangen.", U"1.250 TL", "B"},
+      {U"Gewicht 74 kg; Rechnung an Frau Seidel über 240 EUR folgt.", U"240 EUR", "B"},
   };
   for (const auto& r : rows) check(r);
 }

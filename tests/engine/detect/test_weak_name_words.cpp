@@ -104,6 +104,20 @@ TEST(WeakNameWords, DeterminersAndLowerCaseTexts) {
   EXPECT_TRUE(text_in_lower_case(U"hey, hast du die nummer von jens? iban DE12 ok"));
   EXPECT_FALSE(text_in_lower_case(U"hey, hast du die nummer von Jens?"));
   EXPECT_FALSE(text_in_lower_case(U"12 34"));
+  // Letters glued to digits or an underscore are a code, a password or a
+  // user name, not a capitalised word.
+  const struct {
+    const char32_t* text;
+    bool small;
+  } codes[] = {
+      {U"wifi şifresi Mavi_Deniz42 bu arada, aliye söyle", true},
+      {U"la clave es Montaña2024 dile a koldo", true},
+      {U"mein login ist Anna_K, frag mal jens", true},
+      {U"pin 4711Berlin, frag mal jens", true},
+      {U"mein login ist Anna K, frag mal jens", false},
+      {U"the code is Oak-Tree, ask jim", false},
+  };
+  for (const auto& c : codes) EXPECT_EQ(text_in_lower_case(c.text), c.small) << core::to_utf8(c.text);
 }
 
 }  // namespace

@@ -82,6 +82,26 @@ TEST(RestoreNames, ParticleNamesAndSingleWordReals) {
   EXPECT_EQ(restore(t, "Roth und Karl; Voss"), "Meier und Meier; Sabine");
 }
 
+TEST(RestoreNames, MiddleNamesOnOneSidePairGivenNameAndSurname) {
+  // Surrogate first, real value second; the middle names have no partner.
+  auto s = restore_session({{"George Jones", "PEREGRINE ALDOUS FAIRCLOUGH"},
+                            {"Paul Walker", "Mary Anne Louise Burton"},
+                            {"Anna Maria Keller", "Lisa Roth"}});
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"The claimant Jones sues.", "The claimant FAIRCLOUGH sues."},
+      {"JONES and George", "FAIRCLOUGH and PEREGRINE"},  // another letter case of the surrogate
+      {"Walker's letter", "Burton's letter"},
+      {"Paul said", "Mary said"},
+      {"Frau Keller", "Frau Roth"},  // the surrogate has the middle name
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  const auto aliases = build_name_aliases(s);
+  EXPECT_EQ(aliases.count(U"Maria"), 0u);
+}
+
 TEST(RestoreNames, HonorificGenderOnlyForASurnameOfOnePerson) {
   auto s = restore_session({{"Lisa Weber", "Anna Schmidt"}});
   EXPECT_EQ(restore(s, "Sehr geehrter Herrn Weber"), "Sehr geehrter Frau Schmidt");
