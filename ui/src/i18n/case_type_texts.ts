@@ -76,7 +76,7 @@ export const CASE_TYPE_TEXTS: Record<string, CaseTypeTexts> = {
         label: CLIENT_POWER_OF_ATTORNEY,
         basis: [
           '§ 80 ZPO; proof of authority to act towards the opposing party, authorities and the court',
-          '§ 80 ZPO ; justification du pouvoir de représentation auprès de la partie adverse, de l’administration et du tribunal',
+          '§ 80 ZPO ; justification du pouvoir de représentation auprès de la partie adverse, de l’administration et du tribunal',
           '§ 80 ZPO; acreditación de la representación ante la parte contraria, la Administración y el tribunal',
           '§ 80 ZPO; temsil yetkisinin karşı taraf, idare ve mahkeme nezdinde ispatı',
         ],
@@ -166,7 +166,7 @@ export const CASE_TYPE_TEXTS: Record<string, CaseTypeTexts> = {
         ],
         basis: [
           '§ 203 StGB, § 9 MBO-Ä; information to third parties only with a release',
-          '§ 203 StGB, § 9 MBO-Ä ; communication à des tiers uniquement après levée du secret',
+          '§ 203 StGB, § 9 MBO-Ä ; communication à des tiers uniquement après levée du secret',
           '§ 203 StGB, § 9 MBO-Ä; información a terceros solo con dispensa',
           '§ 203 StGB, § 9 MBO-Ä; üçüncü kişilere bilgi yalnızca muafiyetle verilir',
         ],
@@ -191,7 +191,7 @@ export const CASE_TYPE_TEXTS: Record<string, CaseTypeTexts> = {
       },
     },
     workProducts: {
-      vollstaendigkeit: ['Documentation complete?', 'Documentation complète ?', '¿Documentación completa?', 'Belgeler eksiksiz mi?'],
+      vollstaendigkeit: ['Documentation complete?', 'Documentation complète ?', '¿Documentación completa?', 'Belgeler eksiksiz mi?'],
       fristen: ['Deadlines and retention', 'Délais et conservation', 'Plazos y conservación', 'Süreler ve saklama'],
       feldauszug: EXTRACTED_DETAILS,
     },
@@ -281,7 +281,7 @@ export const CASE_TYPE_TEXTS: Record<string, CaseTypeTexts> = {
         label: CLIENT_POWER_OF_ATTORNEY,
         basis: [
           '§ 80 AO; power of attorney or entry in the power-of-attorney database',
-          '§ 80 AO ; procuration ou inscription dans la base de données des procurations',
+          '§ 80 AO ; procuration ou inscription dans la base de données des procurations',
           '§ 80 AO; poder o inscripción en la base de datos de poderes',
           '§ 80 AO; vekâletname veya vekâlet veri tabanındaki kayıt',
         ],
@@ -304,7 +304,7 @@ export const CASE_TYPE_TEXTS: Record<string, CaseTypeTexts> = {
         ],
         basis: [
           '§ 200 AO duties to cooperate; financial statements for the audit period',
-          '§ 200 AO, obligations de coopération ; comptes de la période vérifiée',
+          '§ 200 AO, obligations de coopération ; comptes de la période vérifiée',
           '§ 200 AO, deberes de colaboración; cuentas del periodo inspeccionado',
           '§ 200 AO işbirliği yükümlülükleri; inceleme dönemine ait finansal tablolar',
         ],
@@ -410,7 +410,7 @@ export const CASE_TYPE_TEXTS: Record<string, CaseTypeTexts> = {
         ],
         basis: [
           'Proof of the amount of loss; expert fees recoverable above the minor-damage threshold',
-          'Justification du montant du dommage ; frais d’expertise remboursables au-delà du seuil des petits sinistres',
+          'Justification du montant du dommage ; frais d’expertise remboursables au-delà du seuil des petits sinistres',
           'Prueba de la cuantía del daño; honorarios periciales reembolsables por encima del umbral de daños menores',
           'Hasar tutarının kanıtı; bilirkişi masrafları küçük hasar sınırının üzerinde karşılanır',
         ],
