@@ -14,8 +14,10 @@ __attribute__((visibility("default"), used)) const char* __asan_default_options(
   return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:print_summary=1";
 }
 
+// KV_UBSAN_SUPPRESSIONS: the path of cmake/ubsan_suppressions.txt (findings
+// in code that is not ours, each with its reason there).
 __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
-  return "halt_on_error=1:print_stacktrace=1:print_summary=1";
+  return "halt_on_error=1:print_stacktrace=1:print_summary=1:suppressions=" KV_UBSAN_SUPPRESSIONS;
 }
 
 // Leaks inside system libraries the desktop shell loads (GTK, WebKit, GLib,

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,10 @@ class ShellProcess {
     started_ = Clock::now();
     pid_ = ::fork();
     if (pid_ == 0) {
+      // A process group of its own: the web engine's helper processes and
+      // the backend it starts belong to it, so the test can wait for all of
+      // them to end before it removes the scratch folder they write into.
+      ::setpgid(0, 0);
       int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(fd, 1);
       ::dup2(fd, 2);
@@ -84,11 +89,24 @@ class ShellProcess {
       ::execl(program.c_str(), program.c_str(), nullptr);
       ::_exit(127);
     }
+    if (pid_ > 0) {
+      ::setpgid(pid_, pid_);  // also here: whichever runs first
+      group_ = pid_;
+    }
   }
+  // Ends whatever is left of the program's process group (web engine
+  // helpers outlive the program for a moment after it quit and still write
+  // into HOME's cache), so the scratch folder can be removed afterwards.
   ~ShellProcess() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
+    }
+    if (group_ > 0) {
+      ::kill(-group_, SIGKILL);
+      // Gone once the group has no member left; an orphaned member is
+      // reaped by init, which may take a moment.
+      eventually([&] { return ::kill(-group_, 0) != 0 && errno == ESRCH; }, 10);
     }
   }
   std::string log() const {
@@ -128,6 +146,7 @@ class ShellProcess {
   fs::path scratch_;
   fs::path log_;
   pid_t pid_ = -1;
+  pid_t group_ = -1;
   Clock::time_point started_;
 };
 

@@ -111,9 +111,11 @@ PatternFacts pattern_facts(const core::Regex& re) {
   core::LiteralFacts lf = core::literal_facts(re);
   PatternFacts f{implied_clauses(lf.need), std::move(lf.lead), std::move(lf.first)};
   if (f.first && !narrow(*f.first)) f.first.reset();
-  if (f.lead)
-    for (const auto& lit : f.lead->literals)
-      if (lit.folded.size() < kMinLeadLiteral) f.lead.reset();
+  // A lead with any literal too short to be worth a window is dropped as a
+  // whole (decided before the reset: the loop must not outlive the literals).
+  if (f.lead && std::any_of(f.lead->literals.begin(), f.lead->literals.end(),
+                            [](const core::RegexLiteral& lit) { return lit.folded.size() < kMinLeadLiteral; }))
+    f.lead.reset();
   return f;
 }
 
