@@ -2,6 +2,7 @@
 // missing, the comparison of documents, the parties with conflict hits,
 // and the work products with their export.
 import { callApi } from '../core/api';
+import { caseTypeText, requiredDocumentText } from '../i18n/case_type_texts';
 import { roleName } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
@@ -28,6 +29,12 @@ export const PANES: { id: PaneId; button: string; first: string }[] = [
 const statusRow = (status: string, kind: string, ...rest: (Node | string | null)[]) =>
   el('div', { class: `analysis-row status-${kind}` }, [el('span', { class: 'status-word' }, status), ...rest]);
 
+/** The name of the case's type (its texts are looked up under it); empty when it has none. */
+async function caseTypeOf(caseId: string): Promise<string> {
+  const envelope = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
+  return envelope.ok ? asText(asRecord(envelope.data).name) : '';
+}
+
 const failed = (pane: HTMLElement, error: unknown) =>
   pane.replaceChildren(el('p', { class: 'pane-error' }, asText(error) || translate('err_generic')));
 
@@ -35,10 +42,11 @@ const failed = (pane: HTMLElement, error: unknown) =>
 
 /**
  * A completeness finding's reason in the page's words: the backend's own
- * reason is German; other languages say the status's reason instead.
+ * reason is German with the case type's ids in it ("Merkmal
+ * 'vertrag_schriftlich_geschlossen' …"), so every language, German too,
+ * says the status's reason instead.
  */
-function findingReason(status: string): string | null {
-  if (currentLang() === 'de') return null;
+function findingReason(status: string): string {
   return translate(status === 'fehlt' ? 'doc_reason_missing' : 'doc_reason_unverifiable');
 }
 
@@ -68,14 +76,18 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
       }),
     ),
   ];
+  const lang = currentLang();
+  const caseType = asText(data.blueprint);
   for (const finding of findings) {
     const [key, kind] = FINDING_STATUS[asText(finding.status)] ?? ['doc_status_unverifiable', 'open'];
-    const detail = findingDetail(finding, refText, findingReason);
+    const id = asText(finding.id);
+    const basis = asText(finding.basis) && requiredDocumentText(lang, caseType, id, 'basis', asText(finding.basis));
+    const detail = findingDetail({ ...finding, basis }, refText, findingReason);
     rows.push(
       statusRow(
         translate(key),
         kind,
-        el('span', { class: 'analysis-label' }, asText(finding.label)),
+        el('span', { class: 'analysis-label' }, requiredDocumentText(lang, caseType, id, 'label', asText(finding.label))),
         detail ? el('span', { class: 'muted analysis-detail' }, detail) : null,
       ),
     );
@@ -102,10 +114,12 @@ const COMPARE_STATUS: Record<string, [string, string]> = {
 };
 
 export async function loadComparison(pane: HTMLElement, caseId: string): Promise<void> {
-  const [compare, documents] = await Promise.all([
+  const [compare, documents, caseType] = await Promise.all([
     callApi('case_compare', { case_id: caseId }),
     callApi('case_documents', { case_id: caseId }, { silent: true }),
+    caseTypeOf(caseId),
   ]);
+  const lang = currentLang();
   if (!compare.ok) return failed(pane, compare.error);
   const data = asRecord(compare.data);
   if (asText(data.note)) {
@@ -128,7 +142,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
       el(
         'div',
         { class: 'pair-line' },
-        `${asText(result.label)}: ${asText(result.left_file)} ↔ ${asText(result.right_file)}${
+        `${caseTypeText(lang, caseType, 'comparisons', asText(result.pair_id), asText(result.label))}: ${asText(result.left_file)} ↔ ${asText(result.right_file)}${
           period ? ` ${translate('cmp_period_suffix', { period })}` : ''
         }`,
       ),
@@ -136,7 +150,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
     for (const finding of asList(result.findings).map(asRecord)) {
       const status = asText(finding.status);
       const [key, kind] = COMPARE_STATUS[status] ?? [status, 'open'];
-      const label = el('span', { class: 'analysis-label' }, asText(finding.label));
+      const label = el('span', { class: 'analysis-label' }, caseTypeText(lang, caseType, 'fields', asText(finding.field_id), asText(finding.label)));
       if (status === 'nicht_gefunden') {
         rows.push(statusRow(translate(key), kind, label, el('span', { class: 'muted' }, translate('cmp_not_found_in_doc'))));
         continue;
@@ -251,14 +265,16 @@ interface Product {
 const PER_DOCUMENT_SOURCES = new Set(['phase3b', 'phase4']);
 
 export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promise<void> {
-  const envelope = await callApi('case_work_products', { case_id: caseId });
+  const [envelope, caseType] = await Promise.all([callApi('case_work_products', { case_id: caseId }), caseTypeOf(caseId)]);
   if (!envelope.ok) return failed(pane, envelope.error);
   const products = asList(envelope.data).map(asRecord);
+  const lang = currentLang();
   let generated: Product | null = null;
   const select = el('select', { id: 'selWorkProduct', class: 'input' });
   for (const p of products) {
     const available = p.available !== false;
-    const label = available ? asText(p.label) : `${asText(p.label)} ${translate('docs_wp_not_yet_available_suffix')}`;
+    const name = caseTypeText(lang, caseType, 'workProducts', asText(p.id), asText(p.label));
+    const label = available ? name : `${name} ${translate('docs_wp_not_yet_available_suffix')}`;
     select.append(el('option', { value: asText(p.id), disabled: !available }, label));
   }
   const output = el('div', { class: 'wp-output' }, translate('docs_choose_work_product'));

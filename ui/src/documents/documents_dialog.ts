@@ -3,6 +3,7 @@
 // progress shown), the document list with review state and type, the four
 // case analyses, and questions over the documents with their sources.
 import { callApi, refusalLeakHashes, type Envelope } from '../core/api';
+import { caseTypeText, docTypeFromAnyCaseType } from '../i18n/case_type_texts';
 import { BLUEPRINT_NAMES, nameIn } from '../i18n/names';
 import { refLabel } from './doc_logic';
 import { BLOCK_TEXTS } from '../review/blocked';
@@ -79,9 +80,13 @@ export function openDocumentsDialog(): void {
       callApi('case_documents', { case_id: caseId }),
     ]);
     let types: Record<string, unknown>[] = [];
+    let caseType = '';
     if (known.ok) {
       const blueprint = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
-      if (blueprint.ok) types = asList(asRecord(blueprint.data).doc_types).map(asRecord);
+      if (blueprint.ok) {
+        types = asList(asRecord(blueprint.data).doc_types).map(asRecord);
+        caseType = asText(asRecord(blueprint.data).name);
+      }
     }
     if (!modal.isOpen()) return;
     const rows = documentRows(listed.ok ? listed.data : [], known.ok ? known.data : null);
@@ -90,11 +95,12 @@ export function openDocumentsDialog(): void {
       list.replaceChildren(el('p', { class: 'muted' }, el('em', {}, translate('docs_none'))));
       return;
     }
-    list.replaceChildren(...rows.map((row) => documentRow(row, types)));
+    list.replaceChildren(...rows.map((row) => documentRow(row, types, caseType)));
   };
 
-  const documentRow = (row: ReturnType<typeof documentRows>[number], types: Record<string, unknown>[]) => {
+  const documentRow = (row: ReturnType<typeof documentRows>[number], types: Record<string, unknown>[], caseType: string) => {
     const record = row.record;
+    const typeName = (id: string, german: string) => caseTypeText(currentLang(), caseType, 'docTypes', id, german);
     const ignored = record?.ignored === true;
     const reviewed = asText(record?.pii_review) === 'bestaetigt';
     const state = ignored
@@ -113,15 +119,16 @@ export function openDocumentsDialog(): void {
       type = el(
         'span',
         { class: 'doc-type muted', title: asText(record.doc_type_evidence) || false },
-        translate('doc_type_not_in_case', { label: asText(record.doc_type_label) }),
+        translate('doc_type_not_in_case', { label: typeName(asText(record.doc_type), asText(record.doc_type_label)) }),
       );
     } else {
       const current = asText(record.doc_type);
       const select = el('select', { class: 'input doc-type-select' });
       select.append(el('option', { value: '' }, translate(current ? 'doc_type_remove_option' : 'doc_type_unclassified_option')));
-      for (const t of types) select.append(el('option', { value: asText(t.id) }, asText(t.label)));
+      for (const t of types) select.append(el('option', { value: asText(t.id) }, typeName(asText(t.id), asText(t.label))));
       if (current && !types.some((t) => asText(t.id) === current)) {
-        select.append(el('option', { value: current }, asText(record.doc_type_label) || current));
+        // Typed under an earlier case type of the case.
+        select.append(el('option', { value: current }, docTypeFromAnyCaseType(currentLang(), current, asText(record.doc_type_label))));
       }
       select.value = current;
       const evidence = asText(record.doc_type_evidence);

@@ -152,9 +152,9 @@ function changeRow(change: ChangeRecord): HTMLElement {
   const row = el('div', { class: classes.join(' '), title: reason ? `${label} — ${reason}` : label }, [
     el('span', { class: 'change-cat', title: change.category }, catLabel(change.category)),
     el('span', { class: 'change-values' }, [
-      el('span', { class: 'change-real', title: change.real }, change.real),
+      el('span', { class: 'change-real value-whole', title: change.real }, change.real),
       el('span', { class: 'change-arrow', 'aria-hidden': 'true' }, ' → '),
-      el('span', { class: 'change-fake', title: change.fake }, change.fake),
+      el('span', { class: 'change-fake value-whole', title: change.fake }, change.fake),
     ]),
     el('span', { class: 'badge' }, label),
     edit,

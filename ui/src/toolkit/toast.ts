@@ -50,9 +50,33 @@ export function clearToasts(kind?: ToastKind): void {
   }
 }
 
+/**
+ * Puts the toast host where its toasts cover nothing: in the workspace
+ * (shown, no dialog open) into the lane between the transcript and the
+ * composer, where it takes its own room and the transcript gives way;
+ * elsewhere (lock screen, an open dialog) over the page.
+ */
+export function placeToastHost(host: HTMLElement): void {
+  const lane = byId('toastLane');
+  const dialogOpen = document.querySelector('.kq-backdrop') !== null;
+  const inLane = lane !== null && lane.closest('[hidden]') === null && !dialogOpen;
+  const target = inLane ? lane : document.body;
+  host.classList.toggle('in-lane', inLane);
+  if (host.parentElement !== target) keepingTranscriptEnd(() => target.append(host));
+}
+
+/** Runs a change of the lane's height; a transcript read to its end stays at its end. */
+function keepingTranscriptEnd(change: () => void): void {
+  const transcript = byId('transcript');
+  const atEnd = transcript !== null && transcript.scrollHeight - transcript.scrollTop - transcript.clientHeight < 4;
+  change();
+  if (transcript && atEnd) transcript.scrollTop = transcript.scrollHeight;
+}
+
 export function showToast(text: string, kind: ToastKind = '', options: ToastOptions = {}): ToastHandle | null {
   const host = byId('toastHost');
   if (!host) return null;
+  placeToastHost(host);
   const body = String(text ?? '');
   for (const node of Array.from(host.querySelectorAll<HTMLElement>('.toast'))) {
     if (node.dataset.kind === kind && node.dataset.text === body) removeToast(node);
@@ -81,7 +105,7 @@ export function showToast(text: string, kind: ToastKind = '', options: ToastOpti
       ),
     );
   }
-  host.append(toast);
+  keepingTranscriptEnd(() => host.append(toast));
   // A few at a time: older toasts give way instead of piling up over the page.
   // A toast that stands until its cause is gone (a lost backend) is not pushed out.
   if (options.sticky) toast.dataset.sticky = '1';

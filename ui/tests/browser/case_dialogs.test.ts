@@ -3,7 +3,7 @@
 // dialog's unsaved-changes question, editing and deleting; a client chosen
 // without a case; the history opening a case; work products, parties and
 // removing all documents; the English documents dialog and export warning;
-// the skill gallery with an own skill taken over after its scan.
+// the case types' texts in all five languages; the skill gallery with an own skill taken over after its scan.
 import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
@@ -269,6 +269,103 @@ describe('English', () => {
     expect(readdirSync(work).filter((f) => f.startsWith('reply'))).toEqual([]);
     await page.context().close();
   });
+});
+
+describe('case types in the page’s language', () => {
+  // The texts of every built-in case type as the backend words them
+  // (German): names, document types, work products, required documents
+  // with their legal basis, and the comparison of the claim case.
+  let german: Set<string> | null = null;
+  const caseTypes: { name: string; docType: string; product: string }[] = [];
+
+  async function germanTexts(claim: string): Promise<Set<string>> {
+    if (german) return german;
+    const texts = new Set<string>();
+    const add = (text: unknown) => typeof text === 'string' && text.trim() && texts.add(text.trim());
+    const probe = 'Aktenarten-Probe';
+    await call('create_case', { case_id: probe });
+    for (const bp of await call('blueprints_list')) {
+      add(bp.label);
+      await call('case_blueprint_set', { case_id: probe, name: bp.name });
+      const types = (await call('case_blueprint_get', { case_id: probe })).doc_types;
+      const products = await call('case_work_products', { case_id: probe });
+      types.forEach((t: any) => add(t.label));
+      products.forEach((p: any) => add(p.label));
+      for (const f of (await call('case_completeness', { case_id: probe })).findings) [f.label, f.basis].forEach(add);
+      caseTypes.push({ name: bp.name, docType: types[0].id, product: products[products.length - 1].id });
+    }
+    for (const f of (await call('case_completeness', { case_id: claim })).findings) [f.label, f.basis].forEach(add);
+    for (const r of (await call('case_compare', { case_id: claim })).results) {
+      add(r.label);
+      r.findings.forEach((f: any) => add(f.label));
+    }
+    german = texts;
+    return texts;
+  }
+
+  /** The case type texts the dialog shows, one per option, label, detail part or pair. */
+  const shownTexts = (docs: ReturnType<Page['locator']>) =>
+    docs.evaluate((root) => {
+      const out: string[] = [];
+      const text = (n: Element) => (n.textContent ?? '').trim();
+      for (const n of root.querySelectorAll('select option, .analysis-label, .doc-type')) out.push(text(n));
+      for (const n of root.querySelectorAll('.analysis-detail')) out.push(...text(n).split(' — ').map((p) => p.trim()));
+      for (const n of root.querySelectorAll('.pair-line')) out.push(text(n).split(': ')[0]);
+      return out.filter(Boolean);
+    });
+
+  /** Opens a pane afresh and waits for what it loaded. */
+  async function openPane(docs: ReturnType<Page['locator']>, pane: string, loaded: string): Promise<void> {
+    const box = docs.locator(`.analysis-pane[data-pane="${pane}"]`);
+    await box.evaluate((n) => n.replaceChildren());
+    await docs.locator(`.tab-btn[data-pane="${pane}"]`).click();
+    await box.locator(loaded).first().waitFor({ state: 'attached' });
+  }
+
+  for (const lang of ['en', 'fr', 'es', 'tr', 'de']) {
+    it(`${lang}: document types, required documents with their legal basis, work products and comparisons`, async () => {
+      const claim = `Aktenarten ${lang}`;
+      await claimCase(claim);
+      const texts = await germanTexts(claim);
+      const { page } = await workspace(lang);
+      await page.setViewportSize({ width: 1280, height: 900 });
+      await openFromHistory(page, claim);
+      await page.click('#btnAttachFolder');
+      const docs = page.locator('#docsDialog');
+      await docs.locator('.doc-row').nth(1).waitFor();
+
+      const shown: string[] = [];
+      // The claim case as read in: its documents' types, what is missing, the comparison.
+      await openPane(docs, 'compare', '.pair-line');
+      shown.push(...(await shownTexts(docs)));
+      await openPane(docs, 'missing', '.analysis-row');
+      shown.push(...(await shownTexts(docs)));
+      await screenshot(page, `case-types-missing-${lang}`);
+      await openPane(docs, 'compare', '.pair-line');
+      await screenshot(page, `case-types-compare-${lang}`);
+      // The claim's own case type first, then every other one in turn.
+      const claimFirst = [...caseTypes].sort((a, b) => Number(b.name === 'versicherung_schaden') - Number(a.name === 'versicherung_schaden'));
+      for (const type of claimFirst) {
+        if (type.name !== 'versicherung_schaden') {
+          await docs.locator('#docList').evaluate((n) => n.replaceChildren());
+          await page.selectOption('#selBlueprint', type.name);
+          await docs.locator(`.doc-type-select option[value="${type.docType}"]`).first().waitFor({ state: 'attached' });
+          await openPane(docs, 'missing', '.analysis-summary, p.muted');
+          shown.push(...(await shownTexts(docs)));
+        }
+        await openPane(docs, 'products', `#selWorkProduct option[value="${type.product}"]`);
+        shown.push(...(await shownTexts(docs)));
+        if (type.name === 'steuer_kanzlei') await screenshot(page, `case-types-products-${lang}`);
+      }
+      // Each text is checked whole, and as the start of a text that adds
+      // to it (the case type's count of document types, "not yet available").
+      const left = shown.filter((t) => texts.has(t) || [...texts].some((g) => t.startsWith(`${g} (`)));
+      if (lang === 'de') expect(left.length).toBeGreaterThan(20);
+      else expect([...new Set(left)], `${lang}: German case type texts`).toEqual([]);
+      expect(shown.filter((t) => /\b[a-z]+_[a-z_]+\b/.test(t)), `${lang}: raw ids`).toEqual([]);
+      await page.context().close();
+    });
+  }
 });
 
 describe('skills', () => {

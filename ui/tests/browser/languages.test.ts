@@ -1,7 +1,8 @@
 // The main views in all five languages, in Chromium against the real
 // backend: no text of another language is left in what the page itself
 // says (the user's own text and the model's answer aside), no code or raw
-// id is shown as text; screenshots in both themes at 1280×720 and
+// id is shown as text, no toast covers the page and no listed value is
+// broken inside a group; screenshots in both themes at 1280×720 and
 // 1920×1080. Also the flows around the lock screen (wrong password in the
 // page's language, no stale messages, the password hidden again after a
 // lock) and the open-flag question that asks only about the current text.
@@ -118,6 +119,54 @@ async function expectOwnLanguage(page: Page, lang: string, where: string): Promi
   }
 }
 
+/**
+ * Toasts take their own room: none overlaps the transcript, the composer,
+ * the review column or the top bar. At least one toast must be shown.
+ */
+async function expectToastsCoverNothing(page: Page, where: string): Promise<void> {
+  const result = await page.evaluate(() => {
+    const box = (e: Element) => e.getBoundingClientRect();
+    const toasts = Array.from(document.querySelectorAll('#toastHost .toast')).map(box).filter((r) => r.width > 0 && r.height > 0);
+    const covered: string[] = [];
+    for (const selector of ['#transcript', '#chatDock', '#review', '.topbar']) {
+      const area = document.querySelector(selector);
+      if (!area) continue;
+      const a = box(area);
+      for (const t of toasts) {
+        if (t.left < a.right - 0.5 && a.left < t.right - 0.5 && t.top < a.bottom - 0.5 && a.top < t.bottom - 0.5) covered.push(selector);
+      }
+    }
+    return { shown: toasts.length, covered };
+  });
+  expect(result.shown, `${where}: a toast is shown`).toBeGreaterThan(0);
+  expect(result.covered, `${where}: toasts cover`).toEqual([]);
+}
+
+/**
+ * Every value of the replacement list stands whole: no group of letters
+ * or digits (the parts between the value's own spaces) is broken over
+ * two lines.
+ */
+async function expectValuesWhole(page: Page, where: string): Promise<void> {
+  const broken = await page.evaluate(() => {
+    const out: string[] = [];
+    for (const value of document.querySelectorAll<HTMLElement>('#pvChanges .change-real, #pvChanges .change-fake')) {
+      const text = value.firstChild;
+      if (!text || text.nodeType !== Node.TEXT_NODE) continue;
+      const content = text.textContent ?? '';
+      for (const group of content.matchAll(/\S+/g)) {
+        const range = document.createRange();
+        range.setStart(text, group.index!);
+        range.setEnd(text, group.index! + group[0].length);
+        const lines = new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top)));
+        if (lines.size > 1) out.push(`${group[0]} in “${content}”`);
+      }
+    }
+    return out;
+  });
+  expect(broken, `${where}: values broken inside a group`).toEqual([]);
+}
+
 async function check(page: Page, text: string): Promise<void> {
   await page.fill('#freeText', text);
   await page.press('#freeText', 'Enter');
@@ -133,8 +182,10 @@ describe('main views in five languages', () => {
       await check(page, LETTER);
       await page.locator('#pvChanges .change-row').first().waitFor();
       await expectOwnLanguage(page, lang, 'preview');
+      await expectValuesWhole(page, `${lang} preview 1280`);
       await screenshot(page, `lang-workspace-${lang}-dark-1280`);
       await page.setViewportSize({ width: 1920, height: 1080 });
+      await expectValuesWhole(page, `${lang} preview 1920`);
       await screenshot(page, `lang-workspace-${lang}-dark-1920`);
 
       // Sent: the turn with its count, the sent state in the review column.
@@ -142,9 +193,14 @@ describe('main views in five languages', () => {
       await page.press('#freeText', 'Enter');
       await expect.poll(() => page.locator('.turn .bubble.answer').count()).toBe(answers + 1);
       await expectOwnLanguage(page, lang, 'sent');
+      await expectToastsCoverNothing(page, `${lang} sent, dark 1920`);
+      await screenshot(page, `lang-sent-${lang}-dark-1920`);
       await page.click('#btnTheme');
+      await expectToastsCoverNothing(page, `${lang} sent, light 1920`);
       await screenshot(page, `lang-sent-${lang}-light-1920`);
       await page.setViewportSize({ width: 1280, height: 720 });
+      await expectToastsCoverNothing(page, `${lang} sent, light 1280`);
+      await expectValuesWhole(page, `${lang} sent 1280`);
       await screenshot(page, `lang-sent-${lang}-light-1280`);
       await page.setViewportSize({ width: 1920, height: 1080 });
 

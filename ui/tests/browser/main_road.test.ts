@@ -71,6 +71,25 @@ async function workspace(lang = 'de'): Promise<TestPage> {
   return tp;
 }
 
+/** Points of a 10×10 grid over the element (to its edges) where something else is drawn on top of it. */
+function coveredPoints(page: Page, selector: string): Promise<string[]> {
+  return page.evaluate((sel) => {
+    const target = document.querySelector(sel);
+    if (!target) return [`${sel} missing`];
+    const r = target.getBoundingClientRect();
+    const out: string[] = [];
+    for (let i = 0; i < 10; i++) {
+      for (let j = 0; j < 10; j++) {
+        const x = r.left + (r.width * (i + 0.5)) / 10;
+        const y = r.top + (r.height * (j + 0.5)) / 10;
+        const hit = document.elementFromPoint(x, y);
+        if (hit && !target.contains(hit)) out.push(`${Math.round(x)},${Math.round(y)}: ${hit.className || hit.tagName}`);
+      }
+    }
+    return out;
+  }, selector);
+}
+
 async function press(page: Page): Promise<void> {
   await page.press('#freeText', 'Enter');
 }
@@ -232,6 +251,9 @@ describe('values that block a send', () => {
     await dialog.waitFor();
     expect(await dialog.locator('.kq-dialog-title').textContent()).toBe('Wert, der das Senden stoppt');
     expect(await dialog.locator('.leak-value').textContent()).toBe(IBAN);
+    // The toasts of the blocked send stand under the dialog, not over it.
+    expect(await page.locator('#toastHost .toast').count()).toBeGreaterThan(0);
+    expect(await coveredPoints(page, '.leak-dialog .kq-dialog')).toEqual([]);
     await screenshot(page, 'main-road-leak-dialog-de');
     await dialog.locator('.kq-dialog-actions').getByRole('button', { name: 'Schließen' }).click();
     await dialog.waitFor({ state: 'detached' });

@@ -85,3 +85,45 @@ describe('toasts stay few and go when they no longer hold', () => {
     expect(texts()).toEqual([]);
   });
 });
+
+describe('where the toasts stand', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    document.body.innerHTML = `
+      <div id="app"><section class="work-main"><div id="transcript"></div><div id="toastLane"></div><div id="chatDock"></div></section></div>
+      <div id="modalHost"></div>
+      <div id="toastHost" class="toast-host"></div>`;
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const host = () => document.getElementById('toastHost')!;
+
+  const openDialog = (): void => {
+    document.getElementById('modalHost')!.append(Object.assign(document.createElement('div'), { className: 'kq-backdrop' }));
+  };
+  const lock = (): void => {
+    document.getElementById('app')!.hidden = true;
+  };
+  it.each([
+    ['the workspace: in the lane above the composer', (): void => {}, 'toastLane', true],
+    ['the lock screen: over the page', lock, 'BODY', false],
+    ['an open dialog: over the page', openDialog, 'BODY', false],
+  ] as const)('%s', (_name, arrange, parent, inLane) => {
+    arrange();
+    showToast('Gespeichert', 'ok');
+    const at = host().parentElement!;
+    expect(at.id || at.tagName).toBe(parent);
+    expect(host().classList.contains('in-lane')).toBe(inLane);
+    expect(host().querySelectorAll('.toast')).toHaveLength(1);
+  });
+
+  it('follows the page: back into the lane when the dialog has closed, with the toasts it holds', () => {
+    openDialog();
+    showToast('Im Dialog', 'ok');
+    expect(host().parentElement).toBe(document.body);
+    document.querySelector('.kq-backdrop')!.remove();
+    showToast('Danach', 'ok');
+    expect(host().parentElement!.id).toBe('toastLane');
+    expect(Array.from(host().querySelectorAll('.toast-text')).map((n) => n.textContent)).toEqual(['Im Dialog', 'Danach']);
+  });
+});
