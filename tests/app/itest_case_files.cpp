@@ -522,7 +522,8 @@ const core::Regex& any_date() {
 }
 
 std::string first_dotted_date(const std::string& text) {
-  const auto m = dotted_date().search(core::to_u32(text));
+  const std::u32string text32 = core::to_u32(text);  // the match points into it
+  const auto m = dotted_date().search(text32);
   return m ? core::to_utf8(m->group()) : "";
 }
 

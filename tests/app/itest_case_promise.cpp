@@ -69,8 +69,9 @@ std::string iso(Ymd d) {
 
 // The date the system prompt shows as today ("Heute ist der dd.mm.yyyy.").
 Ymd shown_today(const std::string& system_prompt) {
-  const auto m = core::Regex::compile(std::string_view(R"(Heute ist der (\d\d)\.(\d\d)\.(\d{4}))"))
-                     ->search(core::to_u32(system_prompt));
+  // The match points into the text it searched: keep the text alive.
+  const std::u32string text = core::to_u32(system_prompt);
+  const auto m = core::Regex::compile(std::string_view(R"(Heute ist der (\d\d)\.(\d\d)\.(\d{4}))"))->search(text);
   if (!m) return Ymd{};
   auto num = [&](int g) { return std::stoi(core::to_utf8(m->group(g))); };
   return Ymd{std::chrono::year{num(3)}, std::chrono::month{static_cast<unsigned>(num(2))},
@@ -393,8 +394,9 @@ TEST_F(CasePromise, APersonNamedAgainKeepsItsSurrogate) {
     const auto end = anon.find_first_of(" ,.", start);
     return anon.substr(start, end - start);
   };
+  const std::u32string anon32 = core::to_u32(anon);  // the match points into it
   const auto m = core::Regex::compile(std::string_view(R"(Herr (\S+) (\S+) vertritt Herrn (\S+) (\S+) und Frau (\S+) (\S+),)"))
-                     ->search(core::to_u32(anon));
+                     ->search(anon32);
   ASSERT_TRUE(m) << anon;
   const std::string petersen = core::to_utf8(m->group(2)), brandt = core::to_utf8(m->group(4));
   EXPECT_EQ(core::to_utf8(m->group(6)), brandt) << anon;

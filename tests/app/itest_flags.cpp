@@ -193,7 +193,8 @@ TEST_F(Flags, ALeakFromABlockedSendIsLookedUpAndDismissed) {
   const Json blocked = send(LETTER, case_id, {{"expected_hash", p["prompt_hash"]}, {"system_prompt", extra}});
   ASSERT_EQ(blocked["ok"], false);
   const std::string error = blocked["error"];
-  const auto m = core::Regex::compile(std::string_view(R"(\(Hash ([0-9a-f]{8})\))"))->search(core::to_u32(error));
+  const std::u32string error32 = core::to_u32(error);  // the match points into it
+  const auto m = core::Regex::compile(std::string_view(R"(\(Hash ([0-9a-f]{8})\))"))->search(error32);
   ASSERT_TRUE(m) << error;
   const std::string hash = core::to_utf8(m->group(1));
   EXPECT_EQ(hash, leak_hash(iban));

@@ -38,7 +38,8 @@ TEST(ShippedSkills, AllLoadAndUseExactlyTheirInputs) {
     EXPECT_FALSE(s.inputs.empty());
     std::set<std::string> declared, used;
     for (const auto& i : s.inputs) declared.insert(i.id);
-    for (const auto& m : placeholder->finditer(core::to_u32(s.prompt))) used.insert(core::to_utf8(m.group(1)));
+    const std::u32string prompt = core::to_u32(s.prompt);  // the matches point into it
+    for (const auto& m : placeholder->finditer(prompt)) used.insert(core::to_utf8(m.group(1)));
     EXPECT_EQ(used, declared);
     for (const auto& i : s.inputs)
       if (i.required) {
