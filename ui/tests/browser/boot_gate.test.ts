@@ -1,6 +1,7 @@
 // The boot gate while the backend is slow, missing or failed to start.
 import { rmSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
+import { ACTION_TIMEOUT_MS } from '../slowdown';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   Backend,
@@ -107,6 +108,7 @@ describe('desktop shell IPC', () => {
     // A stand-in for the web view's message handler and the shell's event,
     // sent once parsing ends and before the deferred bundle runs.
     const context = await browser.newContext();
+    context.setDefaultTimeout(ACTION_TIMEOUT_MS);
     const page = await context.newPage();
     await page.addInitScript(() => {
       const asked: string[] = [];

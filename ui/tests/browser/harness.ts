@@ -12,6 +12,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { expect } from 'vitest';
+import { ACTION_TIMEOUT_MS } from '../slowdown';
 
 const UI_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const PAGE_DIR = process.env.KV_UI_DIST ?? path.join(UI_DIR, 'dist-e2e');
@@ -225,6 +226,7 @@ export async function openPage(
   options: OpenPageOptions = {},
 ): Promise<TestPage> {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, locale: 'de-DE' });
+  context.setDefaultTimeout(ACTION_TIMEOUT_MS);
   const page = await context.newPage();
   const problems: string[] = [];
   page.on('console', (message) => {
