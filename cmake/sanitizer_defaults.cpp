@@ -11,13 +11,21 @@ __attribute__((visibility("default"), used)) const char* __asan_default_options(
   // halt_on_error: stop at the first finding. detect_leaks: a leak found
   // at a normal exit fails the program. The stack traces are resolved with
   // the system's llvm-symbolizer or addr2line when present.
-  return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:print_summary=1";
+  // print_suppressions=0: the count of suppressed system-library leaks is no
+  // finding and must not leave a report file behind.
+  return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:print_summary=1:"
+         "print_suppressions=0";
 }
 
 // KV_UBSAN_SUPPRESSIONS: the path of cmake/ubsan_suppressions.txt (findings
 // in code that is not ours, each with its reason there).
 __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
   return "halt_on_error=1:print_stacktrace=1:print_summary=1:suppressions=" KV_UBSAN_SUPPRESSIONS;
+}
+
+// The leak checker reads its own options too.
+__attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+  return "print_suppressions=0";
 }
 
 // Leaks inside system libraries the desktop shell loads (GTK, WebKit, GLib,
