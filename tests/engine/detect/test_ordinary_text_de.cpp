@@ -179,13 +179,16 @@ TEST(OrdinaryTextDe, StreetsWithoutNumberAndNounsBeforeNumbers) {
   for (const auto& r : rows) check(r);
 }
 
+// Each text names a party, so its amounts are replaced unless they are
+// limits (a text without any party keeps every amount anyway).
 TEST(OrdinaryTextDe, LimitsAndThresholdsAreNoSums) {
   const Row rows[] = {
-      {U"Versandkostenfrei ab einem Warenwert von 80 EUR.", U"", ""},
-      {U"Reparaturen bis 2.500 EUR dürfen ohne Freigabe beauftragt werden.", U"", ""},
-      {U"Erstattet werden bis zu 300 € je Jahr, mindestens 25 € je Beleg.", U"", ""},
-      {U"Kleinmengen unter 50 EUR netto berechnen wir nicht.", U"", ""},
-      {U"Die Rechnung über 612,50 EUR ist fällig.", U"612,50 EUR", "B"},
+      {U"Sehr geehrte Frau Seidel, versandkostenfrei ab einem Warenwert von 80 EUR.", U"", "", U"80 EUR"},
+      {U"Herr Albrecht: Reparaturen bis 2.500 EUR dürfen ohne Freigabe beauftragt werden.", U"", "", U"2.500 EUR"},
+      {U"Sehr geehrte Frau Seidel, erstattet werden bis zu 300 € je Jahr, mindestens 25 € je Beleg.", U"", "",
+       U"25 €"},
+      {U"Herr Albrecht: Kleinmengen unter 50 EUR netto berechnen wir nicht.", U"", "", U"50 EUR"},
+      {U"Herr Albrecht: Die Rechnung über 612,50 EUR ist fällig.", U"612,50 EUR", "B"},
   };
   for (const auto& r : rows) check(r);
 }

@@ -288,7 +288,9 @@ describe('top bar and busy label', () => {
     });
     await page.press('#freeText', 'Enter');
     await page.locator('#btnSend[data-mode="send"]').waitFor();
-    expect(labels).toContain('Revisando …');
+    // The page reports each label through an exposed function, whose calls
+    // reach the test a moment later: wait for them.
+    await expect.poll(() => labels).toContain('Revisando …');
     expect(labels).not.toContain('Enviando …');
     await screenshot(page, 'lang-active-case-es');
     await page.context().close();
