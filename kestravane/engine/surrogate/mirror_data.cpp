@@ -158,7 +158,10 @@ std::optional<std::array<int, 3>> read_fields(std::u32string_view t, char32_t se
     }
     const std::size_t start = i;
     int v = 0;
-    while (i < t.size() && t[i] >= U'0' && t[i] <= U'9') v = v * 10 + static_cast<int>(t[i++] - U'0');
+    // Digits beyond the field's longest length are only counted (the field
+    // is refused below), so a long digit run cannot overflow `v`.
+    for (; i < t.size() && t[i] >= U'0' && t[i] <= U'9'; ++i)
+      if (i - start < static_cast<std::size_t>(lens[f].second)) v = v * 10 + static_cast<int>(t[i] - U'0');
     const int n = static_cast<int>(i - start);
     if (n < lens[f].first || n > lens[f].second) return std::nullopt;
     out[f] = v;

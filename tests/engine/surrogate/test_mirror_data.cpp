@@ -199,6 +199,11 @@ TEST(MirrorDates, WithoutSessionInTheBaseRange) {
   }
   EXPECT_FALSE(parse_date(U"31.02.2024"));
   EXPECT_FALSE(parse_date(U"1.2.24"));
+  // Digit runs far longer than a field are refused without overflowing
+  // while they are read (the sanitizer build reports an overflow).
+  for (const char32_t* v : {U"12.03.999999999999", U"999999999999.03.2024", U"2024-999999999999-01",
+                            U"01/999999999999/2024", U"01-02-999999999999"})
+    EXPECT_FALSE(parse_date(v)) << u8(v);
 }
 
 TEST(MirrorEmail, GenericMailboxesShareTheFakeDomain) {
