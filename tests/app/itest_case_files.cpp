@@ -24,6 +24,7 @@
 #include "kestravane/core/utf.h"
 #include "tests/app/backend_process.h"
 #include "tests/app/fake_ai_server.h"
+#include "tests/app/shown_dates.h"
 #include "tests/ingest/fixtures/ingest_fixtures.h"
 
 namespace kestravane::testing {
@@ -527,40 +528,6 @@ std::string first_dotted_date(const std::string& text) {
   return m ? core::to_utf8(m->group()) : "";
 }
 
-using Ymd = std::chrono::year_month_day;
-
-Ymd local_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return Ymd{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
-             std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
-}
-
-Ymd plus_days(Ymd d, int n) { return Ymd{std::chrono::sys_days{d} + std::chrono::days{n}}; }
-
-std::string german(Ymd d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
-                static_cast<int>(d.year()));
-  return buf;
-}
-
-// The date the system prompt shows as today, in German or English form.
-Ymd shown_today(const std::string& system_prompt) {
-  const auto text = core::to_u32(system_prompt);
-  if (const auto m = core::Regex::compile(std::string_view(R"(Heute ist der (\d\d)\.(\d\d)\.(\d{4}))"))->search(text)) {
-    auto num = [&](int g) { return std::stoi(core::to_utf8(m->group(g))); };
-    return Ymd{std::chrono::year{num(3)}, std::chrono::month{static_cast<unsigned>(num(2))},
-               std::chrono::day{static_cast<unsigned>(num(1))}};
-  }
-  if (const auto m = core::Regex::compile(std::string_view(R"(Today is (\d{4})-(\d\d)-(\d\d))"))->search(text)) {
-    auto num = [&](int g) { return std::stoi(core::to_utf8(m->group(g))); };
-    return Ymd{std::chrono::year{num(1)}, std::chrono::month{static_cast<unsigned>(num(2))},
-               std::chrono::day{static_cast<unsigned>(num(3))}};
-  }
-  return Ymd{};
-}
 
 // The wire without the seats of courts and authorities, which stay in
 // clear on purpose ("Amtsgericht Köln", "Finanzamt München").

@@ -17,6 +17,7 @@
 #include "kestravane/core/utf.h"
 #include "tests/app/backend_process.h"
 #include "tests/app/fake_ai_server.h"
+#include "tests/app/shown_dates.h"
 
 namespace kestravane::testing {
 namespace {
@@ -41,42 +42,6 @@ std::string wire_of(const AiRequest& r) {
   return out;
 }
 
-using Ymd = std::chrono::year_month_day;
-
-Ymd local_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return Ymd{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
-             std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
-}
-
-Ymd plus_days(Ymd d, int n) { return Ymd{std::chrono::sys_days{d} + std::chrono::days{n}}; }
-
-std::string german(Ymd d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
-                static_cast<int>(d.year()));
-  return buf;
-}
-
-std::string iso(Ymd d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()));
-  return buf;
-}
-
-// The date the system prompt shows as today ("Heute ist der dd.mm.yyyy.").
-Ymd shown_today(const std::string& system_prompt) {
-  // The match points into the text it searched: keep the text alive.
-  const std::u32string text = core::to_u32(system_prompt);
-  const auto m = core::Regex::compile(std::string_view(R"(Heute ist der (\d\d)\.(\d\d)\.(\d{4}))"))->search(text);
-  if (!m) return Ymd{};
-  auto num = [&](int g) { return std::stoi(core::to_utf8(m->group(g))); };
-  return Ymd{std::chrono::year{num(3)}, std::chrono::month{static_cast<unsigned>(num(2))},
-             std::chrono::day{static_cast<unsigned>(num(1))}};
-}
 
 class CasePromise : public ::testing::Test {
  protected:
