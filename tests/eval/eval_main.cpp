@@ -317,7 +317,20 @@ const char* kUsage =
 
 }  // namespace
 
+int run_eval(int argc, char** argv);
+
+// A file the evaluation cannot read (a corpus given by a wrong path) ends
+// it with the reason and a failure status, not an abort.
 int main(int argc, char** argv) {
+  try {
+    return run_eval(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestravane-eval: %s\n", e.what());
+    return 2;
+  }
+}
+
+int run_eval(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--make-id") {
     std::printf("%s\n", make_id(std::vector<std::string>(argv + 2, argv + argc)).c_str());
     return 0;
