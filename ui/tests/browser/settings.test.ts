@@ -68,8 +68,18 @@ async function openTab(page: Page, tab: string): Promise<void> {
  * the test's own real time to every step).
  */
 async function holdClock(page: Page): Promise<void> {
-  const now = await page.evaluate(() => Date.now());
-  await page.clock.pauseAt(now + 500);
+  // The page's clock runs on while the test reads it and asks for the pause:
+  // on a loaded machine the moment chosen can already have passed, so it is
+  // chosen again from the page's new time.
+  for (let attempt = 1; ; attempt++) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + 500);
+      return;
+    } catch (error) {
+      if (attempt >= 5 || !String(error).includes('fast-forward to the past')) throw error;
+    }
+  }
 }
 
 /** Holds every running scene animation at one point of its loop, for a stable picture. */
