@@ -21,6 +21,15 @@ using core::Json;
 const std::string LOCKED = "Vault ist gesperrt. Bitte entsperren.";
 const std::string PASSWORD = "richtig-und-lang";
 
+// An entry's field, or null when the entry has none (reading a missing key
+// of a const object with [] is undefined: entries of different kinds carry
+// different fields).
+const Json& field(const Json& entry, const char* key) {
+  static const Json none;
+  const auto it = entry.find(key);
+  return it == entry.end() ? none : *it;
+}
+
 bool contains(const Json& text, const std::string& part) {
   return text.get<std::string>().find(part) != std::string::npos;
 }
@@ -467,13 +476,13 @@ TEST_F(Learning, ConcurrentLearningLosesNothing) {
   for (int t = 0; t < 6; ++t) EXPECT_TRUE(listed(names, "parallelname" + std::string(1, static_cast<char>('a' + t))));
   std::size_t firms = 0;
   for (const auto& e : ok_data("learning_list"))
-    if (e["category"] == "FIRMA" && contains(e["value"], "Parallelfirma")) ++firms;
+    if (field(e, "category") == "FIRMA" && contains(field(e, "value"), "Parallelfirma")) ++firms;
   EXPECT_EQ(firms, 6u);
   EXPECT_EQ(ok_data("custom_list", {{"profile", "tax"}}).size(), 6u);
   std::size_t case_entries = 0, categories = 0;
   for (const auto& e : ok_data("learning_list", {{"case_id", "Akte Parallel"}})) {
-    if (e["kind"] == "case" && contains(e["value"], "Parallelhof")) ++case_entries;
-    if (e["kind"] == "category" && contains(e["label"], "Parallel ")) ++categories;
+    if (field(e, "kind") == "case" && contains(field(e, "value"), "Parallelhof")) ++case_entries;
+    if (field(e, "kind") == "category" && contains(field(e, "label"), "Parallel ")) ++categories;
   }
   EXPECT_EQ(case_entries, 12u);  // a word entry and a value entry per release
   EXPECT_EQ(categories, 6u);
