@@ -22,7 +22,6 @@ import {
   type PageServer,
   type TestPage,
 } from './harness';
-import { ACTION_TIMEOUT_MS } from '../slowdown';
 
 const PASSWORD = 'Akte-und-Siegel-2026';
 
@@ -84,8 +83,6 @@ afterAll(async () => {
 async function workspace(lang = 'de'): Promise<TestPage> {
   const tp = await openPage(browser, server.origin, backend.info, { lang });
   pages.push(tp);
-  // Each wait is for a state; the bound is one a loaded machine keeps.
-  tp.page.setDefaultTimeout(ACTION_TIMEOUT_MS);
   await tp.page.locator('#app').waitFor({ state: 'visible' });
   await tp.page.locator('#freeText').waitFor();
   return tp;
