@@ -56,7 +56,7 @@ const FINDING_STATUS: Record<string, [string, string]> = {
 };
 
 export async function loadCompleteness(pane: HTMLElement, caseId: string): Promise<void> {
-  const envelope = await callApi('case_completeness', { case_id: caseId });
+  const envelope = await callApi('case_completeness', { case_id: caseId, lang: currentLang() });
   if (!envelope.ok) return failed(pane, envelope.error);
   const data = asRecord(envelope.data);
   const findings = asList(data.findings).map(asRecord);
@@ -115,7 +115,8 @@ const COMPARE_STATUS: Record<string, [string, string]> = {
 
 export async function loadComparison(pane: HTMLElement, caseId: string): Promise<void> {
   const [compare, documents, caseType] = await Promise.all([
-    callApi('case_compare', { case_id: caseId }),
+    // The comparison's note and the reasons of skipped pairs come in the page's language.
+    callApi('case_compare', { case_id: caseId, lang: currentLang() }),
     callApi('case_documents', { case_id: caseId }, { silent: true }),
     caseTypeOf(caseId),
   ]);
@@ -187,7 +188,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
 export async function loadParties(pane: HTMLElement, caseId: string): Promise<void> {
   const [parties, conflicts] = await Promise.all([
     callApi('case_parties', { case_id: caseId }),
-    callApi('case_conflicts', { case_id: caseId }),
+    callApi('case_conflicts', { case_id: caseId, lang: currentLang() }),
   ]);
   if (!parties.ok) return failed(pane, parties.error);
   const data = asRecord(parties.data);
@@ -264,6 +265,16 @@ interface Product {
 
 const PER_DOCUMENT_SOURCES = new Set(['phase3b', 'phase4']);
 
+/**
+ * The product's Markdown under the title the page shows: the backend heads
+ * it with the case type's own (German) name of the product, which the page
+ * names by case type and id like everywhere else.
+ */
+export function withTitle(markdown: string, backendTitle: string, title: string): string {
+  const head = `# ${backendTitle}\n`;
+  return title !== backendTitle && markdown.startsWith(head) ? `# ${title}\n${markdown.slice(head.length)}` : markdown;
+}
+
 export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promise<void> {
   const [envelope, caseType] = await Promise.all([callApi('case_work_products', { case_id: caseId }), caseTypeOf(caseId)]);
   if (!envelope.ok) return failed(pane, envelope.error);
@@ -290,7 +301,8 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
     setBusy(true, translate('busy_generating_work_product'));
     let answer;
     try {
-      answer = await callApi('case_work_product', { case_id: caseId, product_id: id });
+      // The product's own texts (head lines, sections, tables, warnings) come in the page's language.
+      answer = await callApi('case_work_product', { case_id: caseId, product_id: id, lang });
     } finally {
       setBusy(false);
     }
@@ -300,7 +312,9 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
       return;
     }
     const data = asRecord(answer.data);
-    generated = { product_id: asText(data.product_id) || id, title: asText(data.title), markdown: asText(data.markdown) };
+    const backendTitle = asText(data.title);
+    const title = caseTypeText(lang, caseType, 'workProducts', id, backendTitle);
+    generated = { product_id: asText(data.product_id) || id, title, markdown: withTitle(asText(data.markdown), backendTitle, title) };
     output.textContent = generated.markdown;
     for (const warning of asList(data.warnings)) showToast(String(warning), 'err');
   });

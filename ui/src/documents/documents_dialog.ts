@@ -132,7 +132,9 @@ export function openDocumentsDialog(): void {
       }
       select.value = current;
       const evidence = asText(record.doc_type_evidence);
-      if (evidence) select.title = `${asText(record.doc_type_source)}: ${evidence}`;
+      const typedBy = asText(record.doc_type_source);
+      if (typedBy === 'korrigiert') select.title = translate('doc_type_source_corrected');
+      else if (evidence) select.title = translate('doc_type_source_rule', { evidence });
       select.addEventListener('change', async () => {
         const envelope = await callApi('case_document_set_type', {
           case_id: caseId,
