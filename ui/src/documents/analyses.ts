@@ -12,7 +12,7 @@ import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
-import { findingDetail, refLabel } from './doc_logic';
+import { findingDetail, refLabel, withTitle } from './doc_logic';
 
 const refText = (ref: unknown): string => refLabel(ref, (key, params) => translate(key, params));
 import { openDocumentReview } from './document_review';
@@ -265,15 +265,6 @@ interface Product {
 
 const PER_DOCUMENT_SOURCES = new Set(['phase3b', 'phase4']);
 
-/**
- * The product's Markdown under the title the page shows: the backend heads
- * it with the case type's own (German) name of the product, which the page
- * names by case type and id like everywhere else.
- */
-export function withTitle(markdown: string, backendTitle: string, title: string): string {
-  const head = `# ${backendTitle}\n`;
-  return title !== backendTitle && markdown.startsWith(head) ? `# ${title}\n${markdown.slice(head.length)}` : markdown;
-}
 
 export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promise<void> {
   const [envelope, caseType] = await Promise.all([callApi('case_work_products', { case_id: caseId }), caseTypeOf(caseId)]);
