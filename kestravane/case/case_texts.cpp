@@ -170,6 +170,12 @@ const Entry TABLE[] = {
      {"_Pflichtfelder ohne Wert: {fields}._", "_Required fields without a value: {fields}._",
       "_Champs obligatoires sans valeur : {fields}._", "_Campos obligatorios sin valor: {fields}._",
       "_Değeri olmayan zorunlu alanlar: {fields}._"}},
+    {"ex.sum_mismatch",
+     {"{total}: {actual} passt nicht zu {parts} = {expected} (Differenz {difference}).",
+      "{total}: {actual} does not match {parts} = {expected} (difference {difference}).",
+      "{total} : {actual} ne correspond pas à {parts} = {expected} (écart {difference}).",
+      "{total}: {actual} no coincide con {parts} = {expected} (diferencia {difference}).",
+      "{total}: {actual}, {parts} = {expected} ile uyuşmuyor (fark {difference})."}},
     {"wp.ex.arithmetic", {"**Rechnerisch nicht schlüssig:** ", "**Arithmetically inconsistent:** ",
                           "**Incohérence de calcul :** ", "**Incoherencia aritmética:** ", "**Hesap tutarsız:** "}},
 

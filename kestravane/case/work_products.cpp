@@ -320,9 +320,10 @@ Rendered render_extraction(const std::vector<ExtractionResult>& results, std::st
       b.blank();
       b.line(t("wp.ex.missing_required", {{"fields", core::join(", ", r.missing)}}));
     }
-    for (const auto& e : r.errors) {
+    for (std::size_t i = 0; i < r.errors.size(); ++i) {
       b.blank();
-      b.line(t("wp.ex.arithmetic") + e);
+      const Wording none;
+      b.line(t("wp.ex.arithmetic") + say_or(lang, i < r.error_wordings.size() ? r.error_wordings[i] : none, r.errors[i]));
     }
   }
   return {b.text(), citations};

@@ -338,7 +338,10 @@ TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
   extraction[0].doc_type = "t";
   extraction[0].fields.push_back({"x", "x", "text", "v", "v", std::nullopt, "regel"});
   extraction[0].missing = {"y"};
-  extraction[0].errors = {"e"};
+  const Wording sum{"ex.sum_mismatch",
+                    {{"total", "b"}, {"actual", "1.00"}, {"parts", "n"}, {"expected", "2.00"}, {"difference", "-1.00"}}};
+  extraction[0].errors = {say("de", sum)};
+  extraction[0].error_wordings = {sum};
   CrossCheckReport contradictions;
   contradictions.results.push_back({"n", "n", "2024", STATUS_DIFFERS, {{"a", "a.txt", "1", "1", cited("a.txt", 2)}}});
   const Wording left_out{"cross.undated", {{"n", "1"}, {"files", "e.txt"}}};
@@ -350,7 +353,8 @@ TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
       "Seitenangabe", "Nicht ", "Befund",   "gefunden",   "abweichend", "Feld",       "Wert",           "Frist",
       "Fällig",   "Anker",     "Fiktion",   "Wochenende", "Monat",     "Ereignis",   "erkannt",        "Rolle",
       "Nennungen", "Zuerst",   "unklassifiziert", "geprüft", "fehlend", "erfüllt",   "zusammengefasst", "Pflicht",
-      "Rechnerisch", "Zeitraeume", "kein Text", "Datum",   "Dauer",     "Typ ",       "belegen",        "Beteiligte"};
+      "Rechnerisch", "Zeitraeume", "kein Text", "Datum",   "Dauer",     "Typ ",       "belegen",        "Beteiligte",
+      "passt nicht", "Differenz"};
   for (const char* lang : {"en", "fr", "es", "tr"}) {
     WorkProductInputs in;
     in.lang = lang;
