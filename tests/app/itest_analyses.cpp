@@ -161,6 +161,11 @@ TEST_F(Analyses, CaseTypesAndClassificationWithTiesAndIgnoredTypes) {
   data("case_blueprint_set", {{"case_id", "Typen"}, {"name", "allgemein"}});
   const Json got = data("case_blueprint_get", {{"case_id", "Typen"}});
   EXPECT_EQ(got["label"], "Allgemeine Akte");
+  // The case types whose texts it inherits, nearest first; a user's case type leads to the built-in ones.
+  EXPECT_EQ(got["lineage"], Json::array({"allgemein", "basis"}));
+  data("create_case", {{"case_id", "Eigene"}});
+  data("case_blueprint_set", {{"case_id", "Eigene"}, {"name", "testakte"}});
+  EXPECT_EQ(data("case_blueprint_get", {{"case_id", "Eigene"}})["lineage"], Json::array({"testakte", "allgemein", "basis"}));
   for (const auto& t : got["doc_types"]) EXPECT_NE(t["id"], "werbung");  // ignored types are not offered
 
   const Json rechnung = ingest("Typen", "rechnung_2024.txt");

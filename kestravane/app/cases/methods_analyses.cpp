@@ -130,10 +130,16 @@ Json case_blueprint_get(KestraVaneAPI& api, const Args& args) {
   if (bp)
     for (const auto& t : bp->doc_types)
       if (!t.ignore) types.push_back({{"id", t.id}, {"label", t.label}});
+  // The case type and those it extends, nearest first: the page names a
+  // user's case type's inherited texts by the built-in one they come from.
+  Json lineage = Json::array();
+  for (BlueprintPtr b = bp; b && lineage.size() < 8; b = b->extends.empty() ? nullptr : cases::get(b->extends))
+    lineage.push_back(b->name);
   Json data = Json::object();
   data["name"] = v.index.blueprint;
   data["label"] = bp ? bp->label : "";
   data["doc_types"] = std::move(types);
+  data["lineage"] = std::move(lineage);
   return ok(data);
 }
 

@@ -2,7 +2,7 @@
 // missing, the comparison of documents, the parties with conflict hits,
 // and the work products with their export.
 import { callApi } from '../core/api';
-import { caseTypeText, requiredDocumentText } from '../i18n/case_type_texts';
+import { caseTypeText, requiredDocumentText, textsCaseType } from '../i18n/case_type_texts';
 import { roleName } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
@@ -29,10 +29,16 @@ export const PANES: { id: PaneId; button: string; first: string }[] = [
 const statusRow = (status: string, kind: string, ...rest: (Node | string | null)[]) =>
   el('div', { class: `analysis-row status-${kind}` }, [el('span', { class: 'status-word' }, status), ...rest]);
 
-/** The name of the case's type (its texts are looked up under it); empty when it has none. */
+/** The case type the case's texts are looked up under (see `textsCaseType`); empty when it has none. */
 async function caseTypeOf(caseId: string): Promise<string> {
   const envelope = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
-  return envelope.ok ? asText(asRecord(envelope.data).name) : '';
+  return envelope.ok ? caseTypeOfRecord(asRecord(envelope.data)) : '';
+}
+
+/** The case type of a case_blueprint_get answer whose texts apply: by its lineage, else its name. */
+export function caseTypeOfRecord(data: Record<string, unknown>): string {
+  const lineage = asList(data.lineage).map(String);
+  return lineage.length ? textsCaseType(lineage) : asText(data.name);
 }
 
 const failed = (pane: HTMLElement, error: unknown) =>
@@ -77,7 +83,7 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
     ),
   ];
   const lang = currentLang();
-  const caseType = asText(data.blueprint);
+  const caseType = await caseTypeOf(caseId);
   for (const finding of findings) {
     const [key, kind] = FINDING_STATUS[asText(finding.status)] ?? ['doc_status_unverifiable', 'open'];
     const id = asText(finding.id);

@@ -18,7 +18,7 @@ import { el, setShown } from '../toolkit/dom';
 import { dropZone, pickFiles } from '../toolkit/files';
 import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
-import { PANES, PANE_LOADERS, type PaneId } from './analyses';
+import { caseTypeOfRecord, PANES, PANE_LOADERS, type PaneId } from './analyses';
 import { baseName, documentRows, errorsLine, progressLine } from './doc_logic';
 import { openDocumentReview } from './document_review';
 import { ocrUnavailableNote } from './ocr_note';
@@ -85,7 +85,7 @@ export function openDocumentsDialog(): void {
       const blueprint = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
       if (blueprint.ok) {
         types = asList(asRecord(blueprint.data).doc_types).map(asRecord);
-        caseType = asText(asRecord(blueprint.data).name);
+        caseType = caseTypeOfRecord(asRecord(blueprint.data));
       }
     }
     if (!modal.isOpen()) return;
