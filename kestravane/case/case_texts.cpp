@@ -121,15 +121,15 @@ const Entry TABLE[] = {
       "{checked} belge kontrol edildi · {missing} eksik · {fulfilled} karşılandı · {unverifiable} kontrol edilemez"}},
     {"wp.cmp.head",
      {"{n} Abweichung(en) in {pairs} verglichenen Paar(en).",
-      "{n, plural, one {# deviation} other {# deviations}} in {pairs, plural, one {# compared pair} other {# compared "
+      "{n, plural, one {# difference} other {# differences}} in {pairs, plural, one {# compared pair} other {# compared "
       "pairs}}.",
-      "{n, plural, one {# écart} other {# écarts}} sur {pairs, plural, one {# paire comparée} other {# paires "
+      "{n, plural, one {# écart} other {# écarts}} dans {pairs, plural, one {# paire comparée} other {# paires "
       "comparées}}.",
       "{n, plural, one {# discrepancia} other {# discrepancias}} en {pairs, plural, one {# par comparado} other {# "
       "pares comparados}}.",
       "Karşılaştırılan {pairs} çiftte {n} sapma."}},
     {"wp.verdict.differs", {"**abweichend**", "**differs**", "**divergent**", "**discrepante**", "**farklı**"}},
-    {"wp.verdict.equal", {"gleich", "equal", "identique", "coincide", "aynı"}},
+    {"wp.verdict.equal", {"gleich", "equal", "identique", "igual", "aynı"}},
     {"wp.verdict.absent", {"nicht gefunden", "not found", "introuvable", "no encontrado", "bulunamadı"}},
     {"wp.sum.head",
      {"{n} Dokument(e) zusammengefasst", "{n, plural, one {# document} other {# documents}} summarised",
@@ -146,9 +146,9 @@ const Entry TABLE[] = {
     {"wp.tl.season", {" (unscharf)", " (approximate)", " (approximatif)", " (aproximado)", " (yaklaşık)"}},
     {"wp.cc.head",
      {"{n} Abweichung(en) in {groups} geprüften Feld/Periode-Gruppe(n).",
-      "{n, plural, one {# deviation} other {# deviations}} in {groups, plural, one {# field/period group} other {# "
+      "{n, plural, one {# difference} other {# differences}} in {groups, plural, one {# field/period group} other {# "
       "field/period groups}} checked.",
-      "{n, plural, one {# écart} other {# écarts}} sur {groups, plural, one {# groupe champ/période vérifié} other {# "
+      "{n, plural, one {# écart} other {# écarts}} dans {groups, plural, one {# groupe champ/période vérifié} other {# "
       "groupes champ/période vérifiés}}.",
       "{n, plural, one {# discrepancia} other {# discrepancias}} en {groups, plural, one {# grupo campo/periodo "
       "revisado} other {# grupos campo/periodo revisados}}.",
@@ -218,7 +218,7 @@ const Entry TABLE[] = {
      {"Zeitraum von '{file}' ist unbekannt — ohne ihn koennte der Vergleich zwei Perioden gegeneinander halten und "
       "jede Abweichung waere echt belegt und trotzdem falsch.",
       "The period of '{file}' is unknown — without it the comparison could set two periods against each other, and "
-      "every deviation would be genuinely documented and still wrong.",
+      "every difference would be genuinely documented and still wrong.",
       "La période de « {file} » est inconnue — sans elle, la comparaison pourrait opposer deux périodes différentes, "
       "et chaque écart serait réellement attesté et pourtant faux.",
       "Se desconoce el periodo de «{file}»: sin él, la comparación podría enfrentar dos periodos distintos y cada "

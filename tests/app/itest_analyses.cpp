@@ -442,7 +442,7 @@ TEST_F(Analyses, AnalysesAndWorkProductsInTheCallersLanguage) {
     }
   }
   const std::string en = data("case_work_product", {{"case_id", "Sprache"}, {"product_id", "bescheidpruefung"}, {"lang", "en"}})["markdown"];
-  EXPECT_NE(en.find("1 deviation in 1 compared pair."), std::string::npos) << en;
+  EXPECT_NE(en.find("1 difference in 1 compared pair."), std::string::npos) << en;
   EXPECT_NE(en.find("### Not compared"), std::string::npos) << en;
   // Without a language, and with one the table does not have, German as always.
   for (const Json& args : {Json{{"case_id", "Sprache"}, {"product_id", "bescheidpruefung"}},

@@ -64,8 +64,8 @@ TEST(CaseTexts, PluralChoicesFollowTheLanguage) {
   };
   for (const auto& c : cases) EXPECT_EQ(say(c.lang, "wp.docs.head", {{"n", c.n}}), c.want) << c.lang << " " << c.n;
   // Two counts in one text, each with its own form.
-  EXPECT_EQ(say("en", "wp.cmp.head", {{"n", "1"}, {"pairs", "3"}}), "1 deviation in 3 compared pairs.");
-  EXPECT_EQ(say("fr", "wp.cmp.head", {{"n", "0"}, {"pairs", "2"}}), "0 écart sur 2 paires comparées.");
+  EXPECT_EQ(say("en", "wp.cmp.head", {{"n", "1"}, {"pairs", "3"}}), "1 difference in 3 compared pairs.");
+  EXPECT_EQ(say("fr", "wp.cmp.head", {{"n", "0"}, {"pairs", "2"}}), "0 écart dans 2 paires comparées.");
   // An exact choice wins over the category.
   EXPECT_EQ(fill_case_text("en", "{n, plural, =0 {none} one {# item} other {# items}}", {{"n", "0"}}), "none");
 }

@@ -382,7 +382,7 @@ TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
   en.comparison = &comparison;
   EXPECT_EQ(build_work_product(product_def("cmp", "phase7a", false, "Comparison"), en).markdown,
             "# Comparison\n\n"
-            "1 deviation in 1 compared pair.\n\n"
+            "1 difference in 1 compared pair.\n\n"
             "### x: l.txt ↔ r.txt · period 2024\n\n"
             "| Field | l.txt | r.txt | Finding |\n|---|---|---|---|\n"
             "| f | 1 (l.txt, no page given) | 2 (r.txt, p. 2) | **differs** |\n"
