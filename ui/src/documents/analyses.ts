@@ -11,7 +11,7 @@ import { setBusy } from '../toolkit/busy';
 import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
-import { showToast } from '../toolkit/toast';
+import { showToast, type ToastHandle } from '../toolkit/toast';
 import { findingDetail, refLabel, withTitle } from './doc_logic';
 
 const refText = (ref: unknown): string => refLabel(ref, (key, params) => translate(key, params));
@@ -313,6 +313,9 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
     const title = caseTypeText(lang, caseType, 'workProducts', id, backendTitle);
     generated = { product_id: asText(data.product_id) || id, title, markdown: withTitle(asText(data.markdown), backendTitle, title) };
     output.textContent = generated.markdown;
+    // "Generate it first" no longer holds.
+    generateFirst?.close();
+    generateFirst = null;
     for (const warning of asList(data.warnings)) showToast(String(warning), 'err');
   });
   const exportButton = (label: string, kind: 'pdf' | 'docx') => {
@@ -326,9 +329,12 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
   );
 }
 
+/** The toast asking to generate a product before its export, until one is generated. */
+let generateFirst: ToastHandle | null = null;
+
 async function exportProduct(product: Product | null, kind: 'pdf' | 'docx', caseId: string): Promise<void> {
   if (!product) {
-    showToast(translate('err_generate_first'), 'err');
+    generateFirst = showToast(translate('err_generate_first'), 'err');
     return;
   }
   const path = await pickSavePath(product.product_id, kind, 'document');

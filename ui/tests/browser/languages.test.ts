@@ -285,6 +285,8 @@ describe('case analyses and work products in the other languages', () => {
       const output = products.locator('.wp-output');
       await expect.poll(async () => ((await output.textContent()) ?? '').startsWith('# ')).toBe(true);
       const markdown = (await output.textContent()) ?? '';
+      // The request to generate first no longer holds once a product is there.
+      await expect.poll(() => docs.locator('#toastHost .toast.err').count()).toBe(0);
       expect(markdown, `${lang} work product`).not.toMatch(PRODUCT_GERMAN);
       // Headed by the product's name in the page's language, not the case type's German one.
       expect(markdown, `${lang} work product title`).not.toMatch(/^# Bescheidprüfung/);
