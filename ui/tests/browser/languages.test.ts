@@ -350,13 +350,17 @@ describe('top bar and busy label', () => {
     await page.fill('#freeText', LETTER);
     const labels: string[] = [];
     await page.exposeFunction('__kqLabel', (text: string) => labels.push(text));
+    // The button is looked up at each change: the case switch above may
+    // still redraw the composer and replace it, and an observer on the old
+    // node would then hear nothing.
     await page.evaluate(() => {
-      const button = document.getElementById('btnSend')!;
-      new MutationObserver(() => (window as any).__kqLabel(button.textContent ?? '')).observe(button, {
-        childList: true,
-        characterData: true,
-        subtree: true,
-      });
+      let last = '';
+      new MutationObserver(() => {
+        const text = document.getElementById('btnSend')?.textContent ?? '';
+        if (text === last) return;
+        last = text;
+        (window as any).__kqLabel(text);
+      }).observe(document.body, { childList: true, characterData: true, subtree: true });
     });
     await page.press('#freeText', 'Enter');
     await page.locator('#btnSend[data-mode="send"]').waitFor();
