@@ -385,9 +385,14 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
   if (words.empty()) return m.str();
   // After "Frau" or "Herr" the surname may be an ordinary or even a stop
   // word ("Frau Groß", "Herr Kurz"): the title is the evidence.
+  // In the list form "Surname, Given" a known given name after the comma
+  // marks the word before it as a surname, even an ordinary word ("Name:
+  // Sommer, Janek").
+  const bool listed_given = comma != View::npos && words.size() >= 2 && known_first(words.back());
   for (std::size_t i = 0; i < words.size(); ++i) {
     const Text& w = words[i];
-    if ((i > 0 || title.empty()) && _blocked_as_name(w)) return m.str();
+    const bool surname_before_given = listed_given && i + 1 < words.size();
+    if ((i > 0 || title.empty()) && !surname_before_given && _blocked_as_name(w)) return m.str();
     // After a known given name a word with a role's ending is the surname
     // ("gez. Lena Dorfmeister", "Patient: Karl Baumeister").
     const bool surname_after_given = i > 0 && comma == View::npos && known_first(words.front());
@@ -828,9 +833,14 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   if (!has(m, 1)) return m.str();
   const View text = m.subject();
   const View value = m.group(1);
-  const std::vector<Text> words = core::split(value);
+  std::vector<Text> words;
+  for (const Text& w : core::split(value)) words.push_back(core::rstrip(w, U","));
   if (words.empty()) return m.str();
-  if (!known_first(words.front())) {
+  // In the list forms the given name comes last: after a comma ("Sommer,
+  // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").
+  const bool surname_first = value.find(U',') != View::npos || (words.front().size() > 1 && is_all_caps(words.front()));
+  const Text& given = surname_first ? words.back() : words.front();
+  if (!known_first(given)) {
     // The word after a particle is the surname it leads ("Le Quintrec"),
     // not a noun after an article.
     bool after_particle = false;

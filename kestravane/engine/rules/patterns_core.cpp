@@ -62,7 +62,8 @@ const std::vector<std::u32string>& COMPANY_SALUTATION_WORDS() {
       U"Herr",  U"Herrn", U"Herren", U"Frau", U"Hr.",   U"Fr.",   U"Mr",     U"Mr.",    U"Mrs",      U"Mrs.",
       U"Ms",    U"Ms.",   U"Miss",   U"Miss.", U"Monsieur", U"Madame", U"Mlle", U"Mlle.", U"Mme", U"Mme.",
       U"M.",    U"Don",   U"Doña",   U"D.",   U"Dña",   U"Dña.",  U"Señor",  U"Señora", U"Señorita", U"Sr",
-      U"Sr.",   U"Sra",   U"Sra.",   U"Srta", U"Srta.", U"Estimado", U"Estimada"};
+      U"Sr.",   U"Sra",   U"Sra.",   U"Srta", U"Srta.", U"Estimado", U"Estimada", U"D.ª",  U"Dª",    U"Dra.",
+      U"Dra",   U"Maître", U"Maitre"};
   return list;
 }
 
@@ -181,8 +182,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // E-mail: local part and domain may hold letters of any script.
   out.push_back({"EMAIL", UR"~(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)~"});
+  // The number after its label stays on the label's line: digits on the
+  // next line begin something else ("tel. 9413 10 448\n20 cajas").
   out.push_back({"TEL_MARKED",
-                 UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d\s\-/]{3,25}\d))~",
+                 UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d \t\u00A0\-/]{3,25}\d))~",
                  RE_IGNORECASE});
   out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
@@ -323,10 +326,21 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // es ..."), or after the Turkish possessive label ("wifi şifresi ..."):
   // group 1, four to 64 characters with at least one digit or sign (a phrase
   // such as "Passwort: siehe Anlage" is no password, nor a length such as
-  // "12-stellig"), a final full stop or comma left out.
+  // "12-stellig"), a final full stop or comma left out. Also a door, gate or
+  // access code said the same way ("le code du portail c'est 4471B"), a
+  // label with what it opens ("Das Kennwort für das Belegportal lautet
+  // unverändert: ..."), and the answer in a chat to a question for the
+  // password on the line before ("wifi password again?\nsure it's ...").
   out.push_back(
       {"PASSWORD_LABELED",
-       UR"~((?<![\w.])(?:(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)(?:\s*[:=]|\s+(?:ist|lautet)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch))?\s*:?)\s*|(?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+)((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
+       UR"~((?<![\w.])(?:(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"
+       UR"~((?:Zugangs|Tür|Tor)code|(?:access|door|gate|entry)\s+code|digicode|)~"
+       UR"~(code\s+(?:d['’]acc(?:è|e)s|du\s+portail|de\s+la\s+porte|d['’]entr(?:é|e)e)|c(?:ó|o)digo\s+(?:de\s+acceso|del\s+portal|de\s+la\s+puerta)))~"
+       UR"~((?:\s+(?:für|for|to|of|du|de|del|pour)\s+(?:(?:das|die|den|the|le|la|l['’]|el|our|my|your)\s+)?[\w\-]+)?)~"
+       UR"~((?:\s*[:=]|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
+       UR"~((?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+|)~"
+       UR"~((?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+))~"
+       UR"~(((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",

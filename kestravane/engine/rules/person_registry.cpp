@@ -139,7 +139,10 @@ const std::vector<Text>& TITLE_WORDS() {
         U"Señorita", U"Sr",       U"Sr.",        U"Sra",         U"Sra.",        U"Srta",
         U"Srta.",    U"Estimado", U"Estimada",   U"Mag.",        U"Mag.a",       U"MMag.",
         U"StB.",     U"Ing.",     U"Dipl.-Kfm.", U"Dipl.-Jur.",  U"Dipl.-Psych.", U"Dipl.-Betriebsw.",
-        U"Univ.-Prof.", U"Priv.-Doz.", U"Bakk."};
+        U"Univ.-Prof.", U"Priv.-Doz.", U"Bakk.",
+        // Spanish "doña" and "doctora" in their short forms, the French
+        // form of address of lawyers and notaries.
+        U"D.ª", U"Dª", U"Dra.", U"Dra", U"Maître", U"Maitre"};
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
   }();
