@@ -313,6 +313,13 @@ Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext
   if (!run) return m.str();
   const bool weak = run->givens.empty() && run->titles.empty() && run->surnames.size() == 1 &&
                     !known_first(run->surnames.front());
+  // A lone ordinary word after a role and a colon starts a list or a
+  // heading, no person ("Kolleginnen und Kollegen: Arbeitsplatz einrichten").
+  if (weak) {
+    const Text& word = run->surnames.front();
+    const auto at = rest.find(word);
+    if (at != View::npos && weak_word_declines(m.subject(), m.start("rest") + at, word, ctx)) return m.str();
+  }
   const double confidence = weak ? 0.65 : 1.0;
   const Text surface(rest.substr(0, run->end));
   const Text tail(rest.substr(run->end));

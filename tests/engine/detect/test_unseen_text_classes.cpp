@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
@@ -194,6 +195,62 @@ TEST(UnseenTextClasses, ReferenceNumbersWithLetterPrefixes) {
       {"TR", U"Sipariş numarası 55123099812 olan ürün depoya ulaştı.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
+}
+
+TEST(UnseenTextClasses, PublicReferencesStay) {
+  const Row kept[] = {
+      {"TR", U"5510 sayılı Sosyal Sigortalar Kanunu 31 Mayıs 2006 tarihinde kabul edilmiş ve 16 Haziran 2006 tarihli "
+             U"Resmî Gazete'de yayımlanmıştır.",
+       U"", ""},
+      {"FR", U"La Cour de cassation (Cass. civ. 3e, 14 mars 2019, n° 18-11.020) a confirmé cette lecture.", U"", ""},
+      {"ES", U"La Constitución Española fue aprobada en referéndum el 6 de diciembre de 1978.", U"", ""},
+      {"DE", U"Mit dem Gesetz zur Modernisierung des Mietrechts (MietMoG) vom 12. März 2019, in Kraft seit dem 1. Mai "
+             U"2019, änderte sich die Umlage.",
+       U"", ""},
+      {"DE", U"Am selben Tag erging die Entscheidung 2 BvR 1212/19 (Lüth II), die viel zitiert wird.", U"", ""},
+  };
+  const std::vector<std::string> legal = {"standard", "identifiers", "lawyer", "secrets", "intl"};
+  for (const auto& r : kept) check(r, legal);
+}
+
+TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
+  const Row kept[] = {
+      {"DE", U"Zum Umtausch galt: 1 Euro entsprach 1,95583 Mark.", U"", ""},
+      {"DE", U"Seit 1948, als die Deutsche Mark eingeführt wurde, sammelt er Münzen.", U"", ""},
+      {"DE", U"Checkliste für neue Kolleginnen und Kollegen: Arbeitsplatz einrichten, Zugang beantragen.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kStaff);
+}
+
+// A surrogate that differs from its real value only in letter case would
+// send the value out: a name typed in small letters gets another name.
+TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
+  const char32_t* texts[] = {
+      U"abi ahmetle konuştum yarın gelmiyormuş, mehmete de söyle",
+      U"kanka fatmaya sor, yarın gelir mi",
+  };
+  for (const char32_t* t : texts) {
+    SCOPED_TRACE(core::to_utf8(t));
+    countries::UseCountry country("TR");
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, "TR");
+    session::Session s;
+    const auto result = anonymize(t, &s, o);
+    ASSERT_FALSE(s.real_to_fake.empty()) << core::to_utf8(result.text);
+    for (const auto& [real, fake] : s.real_to_fake) {
+      EXPECT_NE(core::casefold(fake), core::casefold(real)) << core::to_utf8(real);
+      EXPECT_EQ(core::casefold(result.text).find(core::casefold(real)), Text::npos) << core::to_utf8(result.text);
+    }
+    EXPECT_EQ(deanonymize(result.text, &s), Text(t));
+  }
+}
+
+// The Mersis number holds the firm's tax number: both go, or the tax number
+// would leave inside the Mersis number.
+TEST(UnseenTextClasses, MersisAfterTheBareWord) {
+  const Row r = {"TR", U"Şirketinizin (Vergi No 5512309811, Mersis 0551230981100017) beyannamesi verilmiştir.",
+                 U"0551230981100017", "MERSIS"};
+  check(r, kGeneral);
 }
 
 }  // namespace unseen_text_classes
