@@ -8,7 +8,7 @@
 //
 //   kestravane-eval [--details] [--check] [--unseal-test] [--corpus NAME]... [--dump FILE]
 //   kestravane-eval --make-id KIND PART...
-//   kestravane-eval --split IN DEV TEST
+//   kestravane-eval --split IN DEV TEST [--round N] [--answers IN DEV TEST]
 //   kestravane-eval --verify-split
 //
 // --details lists every miss, false alarm, failed row and failed answer
@@ -18,17 +18,22 @@
 // unchanged; every reworded value of the answers set restored). The Turkish
 // corpus has the floor of the other languages; its own stricter gates are
 // printed beside it.
-// The fresh corpus (written apart from the rules, in genres the others lack)
-// is cut into a development half, fresh_dev.jsonl, which runs by default,
-// and a test half, fresh_test.jsonl, which runs only when named and is
-// sealed: --details and --dump refuse it unless --unseal-test is given, so
-// whoever tunes the rules sees its figures in aggregate only. Rows that
+// The fresh corpora (written apart from the rules, in genres the others
+// lack) come in rounds (fresh_rounds). Each round is cut into a development
+// half, which runs by default, and a test half, which runs only when named.
+// The test half of the current round is sealed: --details and --dump refuse
+// it unless --unseal-test is given, so whoever tunes the rules sees its
+// figures in aggregate only. The test half of an earlier round was run once
+// at the end of its round and is development material since. Rows that
 // carry a "lang" field are also reported per language. The development half
-// is gated per language (fresh_language_floor); the test half has no floor,
-// and the figures before tuning are recorded in BASELINE.md.
-// --split cuts a corpus into the two halves with the fixed seed
-// (eval_split.h); --verify-split checks that the committed halves are
-// exactly that cut and that every fresh answer names a row of its half.
+// of the first round is gated per language (fresh_language_floor); the other
+// halves have no floor, and the figures before tuning are recorded in
+// BASELINE.md.
+// --split cuts a corpus into the two halves with the seed of a round
+// (eval_split.h), and with --answers the answers over its rows the same way
+// (each answer goes to the half of its row); --verify-split checks that the
+// committed halves of every round present are exactly that cut and that
+// every fresh answer names a row of its own half.
 // --dump writes, per row, the pseudonymised text, the change records and
 // the session, once with a fresh session per row and once with one session
 // carried through the corpus (the case road); two engines that find and
@@ -38,6 +43,7 @@
 // the engine's own check-digit code, for writing corpus rows (see make_id).
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -70,15 +76,60 @@ const std::vector<std::string> kGatedCorpora = {"corpus_de.jsonl", "legal_de.jso
                                                 "corpus_fr.jsonl", "corpus_es.jsonl", "corpus_tr.jsonl"};
 const std::string kFreshDev = "fresh_dev.jsonl";
 const std::string kFreshTest = "fresh_test.jsonl";
-// What runs without --corpus: the gated corpora and the fresh development half.
+
+// A round of fresh corpus: its two halves, the answers over each half and
+// the seed of its cut. A round's seed is fixed before anyone tunes on its
+// development half; changing it re-deals the halves. The last round is the
+// current one: its test half is sealed. A round after the first exists once
+// its files are committed; from then on all four must be there.
+struct FreshRound {
+  int number;
+  std::string seed;
+  std::string dev, test, answers_dev, answers_test;
+};
+const std::vector<FreshRound>& fresh_rounds() {
+  static const std::vector<FreshRound> rounds = {
+      {1, "kestravane-fresh-corpus-split-1", kFreshDev, kFreshTest, "fresh_answers_dev.jsonl",
+       "fresh_answers_test.jsonl"},
+      {2, "kestravane-fresh-corpus-split-2", "fresh2_dev.jsonl", "fresh2_test.jsonl", "fresh2_answers_dev.jsonl",
+       "fresh2_answers_test.jsonl"},
+  };
+  return rounds;
+}
+const FreshRound& current_round() { return fresh_rounds().back(); }
+
+bool corpus_exists(const std::string& name) { return std::filesystem::exists(corpus_path(name)); }
+
+// Whether a round's files are committed. The first round always is; a later
+// one with some of its files but not all is an error, not a missing round.
+bool round_present(const FreshRound& r) {
+  const std::vector<std::string> files = {r.dev, r.test, r.answers_dev, r.answers_test};
+  const auto n = std::count_if(files.begin(), files.end(), corpus_exists);
+  if (r.number == 1 || n == static_cast<std::ptrdiff_t>(files.size())) return true;
+  if (n == 0) return false;
+  std::string missing;
+  for (const auto& f : files)
+    if (!corpus_exists(f)) missing += " " + f;
+  throw std::runtime_error("fresh round " + std::to_string(r.number) + " is incomplete, missing:" + missing);
+}
+
+bool is_fresh_dev(const std::string& corpus) {
+  return std::any_of(fresh_rounds().begin(), fresh_rounds().end(),
+                     [&](const FreshRound& r) { return r.dev == corpus; });
+}
+bool is_fresh(const std::string& corpus) {
+  return is_fresh_dev(corpus) || std::any_of(fresh_rounds().begin(), fresh_rounds().end(),
+                                             [&](const FreshRound& r) { return r.test == corpus; });
+}
+
+// What runs without --corpus: the gated corpora and the development half of
+// every fresh round present.
 std::vector<std::string> default_corpora() {
   std::vector<std::string> c = kGatedCorpora;
-  c.push_back(kFreshDev);
+  for (const auto& r : fresh_rounds())
+    if (round_present(r)) c.push_back(r.dev);
   return c;
 }
-// The seed of the fresh corpus's cut; changing it re-deals the halves, which
-// is only allowed before anyone has tuned on the development half.
-constexpr std::string_view kFreshSplitSeed = "kestravane-fresh-corpus-split-1";
 
 // Answer sets and the corpora their rows answer.
 struct AnswerSet {
@@ -87,13 +138,22 @@ struct AnswerSet {
   bool gated;
 };
 const std::vector<AnswerSet>& answer_sets() {
-  static const std::vector<AnswerSet> sets = {{"answers.jsonl", kGatedCorpora, true},
-                                              {"fresh_answers_dev.jsonl", {kFreshDev}, false},
-                                              {"fresh_answers_test.jsonl", {kFreshTest}, false}};
+  static const std::vector<AnswerSet> sets = [] {
+    std::vector<AnswerSet> s = {{"answers.jsonl", kGatedCorpora, true}};
+    for (const auto& r : fresh_rounds()) {
+      s.push_back({r.answers_dev, {r.dev}, false});
+      s.push_back({r.answers_test, {r.test}, false});
+    }
+    return s;
+  }();
   return sets;
 }
 
-bool sealed(const std::string& corpus) { return corpus == kFreshTest; }
+// Only the current round's test half is sealed; an earlier round's was run
+// once at the end of its round and may be read since.
+bool sealed(const std::string& corpus) {
+  return std::filesystem::path(corpus).filename().string() == current_round().test;
+}
 
 // What --check demands of a corpus: recall of the critical categories, rows
 // that come out right. Corpora without a floor are reported only.
@@ -101,7 +161,7 @@ struct Floor {
   double critical_recall;
 };
 std::optional<Floor> floor_of(const std::string& corpus) {
-  if (corpus == kFreshDev || corpus == kFreshTest) return std::nullopt;
+  if (is_fresh(corpus)) return std::nullopt;
   if (corpus == "corpus_de.jsonl" || corpus == "legal_de.jsonl") return Floor{CRITICAL_RECALL_MIN};
   return Floor{CRITICAL_RECALL_MIN_EN};
 }
@@ -265,54 +325,140 @@ void print_answers(const AnswersQuality& a, const std::string& file, bool detail
   }
 }
 
-// Writes the two halves of `in` as cut with the fixed seed.
-void write_split(const std::string& in, const std::string& dev, const std::string& test) {
-  const auto rows = load_corpus(in);
-  const CorpusSplit cut = split_corpus(rows, kFreshSplitSeed);
-  auto write = [](const std::string& path, const std::vector<CorpusRecord>& half) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path);
-    core::JsonDumpOptions layout;  // one row a line, as the other corpora are written
-    layout.ensure_ascii = false;
-    for (const auto& r : half) out << core::json_dumps(r.raw, layout) << "\n";
-    if (!out) throw std::runtime_error("cannot write " + path);
-  };
-  write(dev, cut.dev);
-  write(test, cut.test);
-  std::printf("%zu rows: %zu development, %zu test\n", rows.size(), cut.dev.size(), cut.test.size());
+// One row a line, as the other corpora are written.
+void write_lines(const std::string& path, const std::vector<core::Json>& lines) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  core::JsonDumpOptions layout;
+  layout.ensure_ascii = false;
+  for (const auto& j : lines) out << core::json_dumps(j, layout) << "\n";
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-// 0 when the committed fresh halves are exactly the cut of their rows and
-// every fresh answer names a row of its own half.
-int verify_split() {
-  const auto dev = load_corpus(corpus_path(kFreshDev));
-  const auto test = load_corpus(corpus_path(kFreshTest));
+// The round whose halves a cut writes: given with --round, otherwise the
+// round whose file names the two outputs carry. A cut that names neither
+// is refused, since a cut with another round's seed deals other halves.
+const FreshRound& split_round(std::optional<int> number, const std::string& dev, const std::string& test) {
+  const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+  for (const auto& r : fresh_rounds()) {
+    const bool named = name(dev) == r.dev && name(test) == r.test;
+    if (number ? *number == r.number : named) return r;
+  }
+  if (number) throw std::invalid_argument("no fresh round " + std::to_string(*number));
+  throw std::invalid_argument("the halves " + name(dev) + " and " + name(test) +
+                              " belong to no fresh round; name the round with --round N");
+}
+
+struct AnswerFiles {
+  std::string in, dev, test;
+};
+
+// Writes the two halves of `in` as cut with the seed of the round; with
+// answer files, every answer goes to the half of the row it names and names
+// that half as its corpus (by the file name of that half).
+void write_split(const std::string& in, const std::string& dev, const std::string& test, std::optional<int> round,
+                 const std::optional<AnswerFiles>& answers) {
+  const FreshRound& r = split_round(round, dev, test);
+  const auto rows = load_corpus(in);
+  const CorpusSplit cut = split_corpus(rows, r.seed);
+  std::vector<core::Json> dev_rows, test_rows;
+  std::map<std::string, bool> in_dev;  // row id -> lies in the development half
+  for (const auto& row : cut.dev) {
+    dev_rows.push_back(row.raw);
+    in_dev[split_row_id(row)] = true;
+  }
+  for (const auto& row : cut.test) {
+    test_rows.push_back(row.raw);
+    in_dev[split_row_id(row)] = false;
+  }
+  std::vector<core::Json> dev_answers, test_answers;
+  if (answers) {
+    // Every answer is read and placed before anything is written: an answer
+    // naming no row of the corpus stops the cut with nothing half written.
+    std::ifstream f(answers->in, std::ios::binary);
+    if (!f) throw std::runtime_error("Cannot read " + answers->in);
+    const std::string dev_name = std::filesystem::path(dev).filename().string();
+    const std::string test_name = std::filesystem::path(test).filename().string();
+    std::string line;
+    int number = 0;
+    while (std::getline(f, line)) {
+      ++number;
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      core::Json a = core::json_loads(line);
+      const std::string id =
+          a.is_object() && a.contains("id") && a["id"].is_string() ? a["id"].get<std::string>() : "";
+      const auto it = in_dev.find(id);
+      if (it == in_dev.end())
+        throw std::invalid_argument(answers->in + " line " + std::to_string(number) + ": answer " +
+                                    (id.empty() ? "without an id" : id) + " names no row of " + in);
+      // The corpus an answer names is the half its row lies in; only the
+      // value changes, so the field keeps its place in the line.
+      a["corpus"] = it->second ? dev_name : test_name;
+      (it->second ? dev_answers : test_answers).push_back(std::move(a));
+    }
+  }
+  write_lines(dev, dev_rows);
+  write_lines(test, test_rows);
+  std::printf("round %d: %zu rows: %zu development, %zu test\n", r.number, rows.size(), cut.dev.size(),
+              cut.test.size());
+  if (answers) {
+    write_lines(answers->dev, dev_answers);
+    write_lines(answers->test, test_answers);
+    std::printf("%zu answers: %zu development, %zu test\n", dev_answers.size() + test_answers.size(),
+                dev_answers.size(), test_answers.size());
+  }
+}
+
+// 0 when the committed halves of the round are exactly the cut of their rows
+// with the round's seed and every answer of the round names a row of its
+// own half; otherwise the number of misplaced rows and answers.
+int verify_round(const FreshRound& round) {
+  const auto dev = load_corpus(corpus_path(round.dev));
+  const auto test = load_corpus(corpus_path(round.test));
   int bad = 0;
-  for (const auto& id : split_mismatches(dev, test, kFreshSplitSeed)) {
+  for (const auto& id : split_mismatches(dev, test, round.seed)) {
     std::printf("row %s lies in the wrong half\n", id.c_str());
     ++bad;
   }
-  std::map<std::string, std::set<std::string>> ids = {{kFreshDev, {}}, {kFreshTest, {}}};
-  for (const auto& r : dev) ids[kFreshDev].insert(split_row_id(r));
-  for (const auto& r : test) ids[kFreshTest].insert(split_row_id(r));
-  for (const auto& set : answer_sets()) {
-    if (set.gated) continue;
-    for (const auto& a : load_answers(corpus_path(set.file))) {
-      if (a.corpus != set.corpora.front() || !ids[set.corpora.front()].count(a.id)) {
-        std::printf("%s: answer %s %s is not a row of %s\n", set.file.c_str(), a.corpus.c_str(), a.id.c_str(),
-                    set.corpora.front().c_str());
+  std::map<std::string, std::set<std::string>> ids = {{round.dev, {}}, {round.test, {}}};
+  for (const auto& r : dev) ids[round.dev].insert(split_row_id(r));
+  for (const auto& r : test) ids[round.test].insert(split_row_id(r));
+  const std::pair<std::string, std::string> sets[] = {{round.answers_dev, round.dev},
+                                                      {round.answers_test, round.test}};
+  for (const auto& [file, corpus] : sets) {
+    for (const auto& a : load_answers(corpus_path(file))) {
+      if (a.corpus != corpus || !ids[corpus].count(a.id)) {
+        std::printf("%s: answer %s %s is not a row of %s\n", file.c_str(), a.corpus.c_str(), a.id.c_str(),
+                    corpus.c_str());
         ++bad;
       }
     }
   }
-  std::printf("fresh split: %zu development rows, %zu test rows, %d misplaced\n", dev.size(), test.size(), bad);
+  std::printf("fresh split, round %d: %zu development rows, %zu test rows, %d misplaced\n", round.number,
+              dev.size(), test.size(), bad);
+  return bad;
+}
+
+// Checks every round whose files are committed (a later round before its
+// cut is reported as not there yet).
+int verify_split() {
+  int bad = 0, rounds = 0;
+  for (const auto& r : fresh_rounds()) {
+    if (!round_present(r)) {
+      std::printf("fresh split, round %d: not committed yet\n", r.number);
+      continue;
+    }
+    bad += verify_round(r);
+    ++rounds;
+  }
+  std::printf("fresh split: %d rounds checked, %d misplaced\n", rounds, bad);
   return bad ? 1 : 0;
 }
 
 const char* kUsage =
     "usage: kestravane-eval [--details] [--check] [--unseal-test] [--corpus NAME]... [--dump FILE]\n"
     "       kestravane-eval --make-id KIND PART...\n"
-    "       kestravane-eval --split IN DEV TEST\n"
+    "       kestravane-eval --split IN DEV TEST [--round N] [--answers IN DEV TEST]\n"
     "       kestravane-eval --verify-split\n";
 
 }  // namespace
@@ -335,8 +481,27 @@ int run_eval(int argc, char** argv) {
     std::printf("%s\n", make_id(std::vector<std::string>(argv + 2, argv + argc)).c_str());
     return 0;
   }
-  if (argc == 5 && std::string(argv[1]) == "--split") {
-    write_split(argv[2], argv[3], argv[4]);
+  if (argc >= 5 && std::string(argv[1]) == "--split") {
+    std::optional<int> round;
+    std::optional<AnswerFiles> answers;
+    for (int i = 5; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "--round" && i + 1 < argc && !round) {
+        const std::string n = argv[++i];
+        if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 3) {
+          std::cerr << "kestravane-eval: --round takes a round number, not " << n << "\n";
+          return 2;
+        }
+        round = std::stoi(n);
+      } else if (a == "--answers" && i + 3 < argc && !answers) {
+        answers = AnswerFiles{argv[i + 1], argv[i + 2], argv[i + 3]};
+        i += 3;
+      } else {
+        std::cerr << kUsage;
+        return 2;
+      }
+    }
+    write_split(argv[2], argv[3], argv[4], round, answers);
     return 0;
   }
   if (argc == 2 && std::string(argv[1]) == "--verify-split") return verify_split();
@@ -367,7 +532,7 @@ int run_eval(int argc, char** argv) {
     for (const auto& c : corpora) {
       if (sealed(c)) {
         std::cerr << "kestravane-eval: " << c << " is the sealed test half; --details and --dump show its rows only "
-                  << "with --unseal-test (tune on " << kFreshDev << ")\n";
+                  << "with --unseal-test (tune on " << current_round().dev << ")\n";
         return 2;
       }
     }

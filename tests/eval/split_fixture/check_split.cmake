@@ -1,0 +1,123 @@
+# Cuts the small fixture corpus and its answers with the second round's seed
+# and checks the result: every row lands in exactly one half, the halves
+# differ by at most one row, every answer lands in the half of its row and
+# names that half as its corpus, the round is the same whether named by
+# --round or by the output names, and an answer naming no row stops the cut
+# before anything is written.
+#   cmake -DEVAL=... -DFIXTURE=... -DOUT=... -P check_split.cmake
+foreach(v EVAL FIXTURE OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "check_split: ${v} not given")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/named" "${OUT}/numbered" "${OUT}/refused")
+
+function(run_eval result_var)
+  execute_process(COMMAND "${EVAL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${result_var} "${rc}" PARENT_SCOPE)
+  set(${result_var}_OUT "${out}" PARENT_SCOPE)
+  set(${result_var}_ERR "${err}" PARENT_SCOPE)
+endfunction()
+
+# The ids of a JSON-lines file, and (for answers) the corpus each names.
+function(read_ids file ids_var corpora_var)
+  file(STRINGS "${file}" lines ENCODING UTF-8)
+  set(ids "")
+  set(corpora "")
+  foreach(line IN LISTS lines)
+    string(JSON id GET "${line}" id)
+    list(APPEND ids "${id}")
+    string(JSON corpus ERROR_VARIABLE no_corpus GET "${line}" corpus)
+    if(NOT no_corpus)
+      list(APPEND corpora "${corpus}")
+    endif()
+  endforeach()
+  set(${ids_var} "${ids}" PARENT_SCOPE)
+  set(${corpora_var} "${corpora}" PARENT_SCOPE)
+endfunction()
+
+# The round named by the output file names.
+run_eval(named --split "${FIXTURE}/rows.jsonl" "${OUT}/named/fresh2_dev.jsonl" "${OUT}/named/fresh2_test.jsonl"
+         --answers "${FIXTURE}/answers.jsonl" "${OUT}/named/fresh2_answers_dev.jsonl"
+         "${OUT}/named/fresh2_answers_test.jsonl")
+if(NOT named EQUAL 0)
+  message(FATAL_ERROR "check_split: the cut failed (${named}): ${named_OUT}${named_ERR}")
+endif()
+if(NOT named_OUT MATCHES "round 2: 12 rows" OR NOT named_OUT MATCHES "8 answers")
+  message(FATAL_ERROR "check_split: unexpected report: ${named_OUT}")
+endif()
+
+read_ids("${FIXTURE}/rows.jsonl" all_rows unused)
+read_ids("${OUT}/named/fresh2_dev.jsonl" dev_rows unused)
+read_ids("${OUT}/named/fresh2_test.jsonl" test_rows unused)
+list(LENGTH all_rows n_all)
+list(LENGTH dev_rows n_dev)
+list(LENGTH test_rows n_test)
+math(EXPR n_halves "${n_dev} + ${n_test}")
+math(EXPR gap "${n_dev} - ${n_test}")
+if(NOT n_halves EQUAL n_all OR gap GREATER 1 OR gap LESS -1)
+  message(FATAL_ERROR "check_split: halves of ${n_dev} and ${n_test} rows from ${n_all}")
+endif()
+foreach(id IN LISTS all_rows)
+  list(FIND dev_rows "${id}" in_dev)
+  list(FIND test_rows "${id}" in_test)
+  if((in_dev EQUAL -1 AND in_test EQUAL -1) OR (NOT in_dev EQUAL -1 AND NOT in_test EQUAL -1))
+    message(FATAL_ERROR "check_split: row ${id} is in both halves or in none")
+  endif()
+endforeach()
+
+read_ids("${FIXTURE}/answers.jsonl" all_answers unused)
+set(placed 0)
+foreach(half dev test)
+  read_ids("${OUT}/named/fresh2_answers_${half}.jsonl" answer_ids answer_corpora)
+  foreach(id IN LISTS answer_ids)
+    list(FIND ${half}_rows "${id}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "check_split: answer ${id} lies in the ${half} half, its row does not")
+    endif()
+    math(EXPR placed "${placed} + 1")
+  endforeach()
+  foreach(corpus IN LISTS answer_corpora)
+    if(NOT corpus STREQUAL "fresh2_${half}.jsonl")
+      message(FATAL_ERROR "check_split: an answer of the ${half} half names ${corpus}")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH all_answers n_answers)
+if(NOT placed EQUAL n_answers)
+  message(FATAL_ERROR "check_split: ${placed} of ${n_answers} answers placed")
+endif()
+
+# The same round given by number, under other names, deals the same halves.
+run_eval(numbered --split "${FIXTURE}/rows.jsonl" "${OUT}/numbered/a.jsonl" "${OUT}/numbered/b.jsonl" --round 2)
+if(NOT numbered EQUAL 0)
+  message(FATAL_ERROR "check_split: the cut with --round 2 failed: ${numbered_OUT}${numbered_ERR}")
+endif()
+foreach(pair "fresh2_dev;a" "fresh2_test;b")
+  list(GET pair 0 named_file)
+  list(GET pair 1 numbered_file)
+  file(READ "${OUT}/named/${named_file}.jsonl" x)
+  file(READ "${OUT}/numbered/${numbered_file}.jsonl" y)
+  if(NOT x STREQUAL y)
+    message(FATAL_ERROR "check_split: --round 2 and the round's file names deal different halves")
+  endif()
+endforeach()
+
+# Names of no round without --round: refused.
+run_eval(unnamed --split "${FIXTURE}/rows.jsonl" "${OUT}/refused/a.jsonl" "${OUT}/refused/b.jsonl")
+if(unnamed EQUAL 0 OR NOT unnamed_ERR MATCHES "belong to no fresh round")
+  message(FATAL_ERROR "check_split: a cut without a round was not refused: ${unnamed_OUT}${unnamed_ERR}")
+endif()
+
+# An answer naming no row: refused, nothing written.
+run_eval(unknown --split "${FIXTURE}/rows.jsonl" "${OUT}/refused/fresh2_dev.jsonl" "${OUT}/refused/fresh2_test.jsonl"
+         --answers "${FIXTURE}/answers_unknown_row.jsonl" "${OUT}/refused/ad.jsonl" "${OUT}/refused/at.jsonl")
+if(unknown EQUAL 0 OR NOT unknown_ERR MATCHES "sx-de-memo-99 names no row")
+  message(FATAL_ERROR "check_split: an answer naming no row was not refused: ${unknown_OUT}${unknown_ERR}")
+endif()
+file(GLOB written "${OUT}/refused/*")
+if(written)
+  message(FATAL_ERROR "check_split: a refused cut wrote ${written}")
+endif()
+message(STATUS "check_split: ${n_dev} + ${n_test} rows and ${n_answers} answers cut")
