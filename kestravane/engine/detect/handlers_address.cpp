@@ -315,6 +315,13 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // date stamp written as one run ("20110101").
   if (Text(g).find(U"00000") != Text::npos) return m.str();
   if (digits_only && digits == 8 && date_stamp(g)) return m.str();
+  // Groups of zeros after the first group make a round number in its
+  // thousands grouping ("750 000 000"), no phone number.
+  if (!digits_only) {
+    const auto sep = std::find_if(g.begin(), g.end(), [](char32_t c) { return !core::is_digit(c); });
+    if (sep != g.end() && std::all_of(sep, g.end(), [](char32_t c) { return !core::is_digit(c) || c == U'0'; }))
+      return m.str();
+  }
   // A German, Austrian or Swiss number with its area code begins with the
   // trunk 0, and a local number has at most eight digits: a bare run of
   // eleven digits or more that begins otherwise is an article number or EAN

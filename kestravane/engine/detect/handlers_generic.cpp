@@ -109,8 +109,9 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
   // name of a program's output, no place.
   if (!words.empty()) {
     const std::u32string_view w = words.front();
-    for (std::size_t i = 1; i + 1 < w.size(); ++i)
-      if (core::is_upper_char(w[i]) && (core::is_lower_char(w[i - 1]) || core::is_lower_char(w[i + 1]))) return true;
+    for (std::size_t i = 1; i < w.size(); ++i)
+      if (core::is_upper_char(w[i]) && core::is_lower_char(w[i - 1])) return true;
+    if (w.size() > 2 && core::is_upper_char(w[0]) && core::is_upper_char(w[1]) && core::is_lower_char(w[2])) return true;
   }
   if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
   if (post_code_before_prose(m)) return true;

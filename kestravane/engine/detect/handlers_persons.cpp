@@ -840,8 +840,17 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   if (!has(m, 1)) return m.str();
   const View text = m.subject();
   const View value = m.group(1);
+  // The name's own words: forms of address ("M.", "Sra.", "MME") and the
+  // small words of a maiden name ("née", "geb.") are left out of the test.
   std::vector<Text> words;
-  for (const Text& w : core::split(value)) words.push_back(core::rstrip(w, U","));
+  for (const Text& w : core::split(value)) {
+    const Text word = core::rstrip(w, U",");
+    const Text low = core::lower(word);
+    if (word.empty() || persons::is_title_token(word) || low == U"ou" || low == U"et" || low == U"née" ||
+        low == U"nee" || low == U"geb." || low == U"born")
+      continue;
+    words.push_back(word);
+  }
   if (words.empty()) return m.str();
   // In the list forms the given name comes last: after a comma ("Sommer,
   // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").

@@ -252,16 +252,31 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // ("Castagnède, Théodore"). A mail header may quote the name and put the
   // address after it; a table column's gap or a dash may close the value.
   const std::u32string caps_part = up + U"{2,}(?:[\\-'’]" + up + U"{2,})*";
-  const std::u32string labeled_value = name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + U"(?:[ \\t]" +
-                                       caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word;
+  // A form of address may lead the value ("M. QUINTARD Aurélien", "Sr.
+  // Crespo, Gumersindo"), a maiden name may follow the surname ("QUINTARD
+  // née ROUSSILHE Maylis"); a form in capitals writes the whole name so
+  // ("SRA. ITZIAR ECHEVESTE LOINAZ"). After a greeting one name word
+  // suffices ("Hi Fionnuala,").
+  const std::u32string address_form =
+      U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|SR\\.|SRA\\.|MME|M\\. OU MME|"
+      U"M\\. ET MME|M\\. et Mme)[ \\t]+)?";
+  const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
+  const std::u32string labeled_value =
+      address_form + U"(?:" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden + U"(?:[ \\t]" +
+      caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + caps_part +
+      U"(?:[ \\t]+" + caps_part + U"){1,2}(?=[ \\t]*(?:\\n|\\Z))|" + name_word + U"(?=[ \\t]*[,!:]))";
   const std::u32string labeled_end =
-      U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
+      U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",
-                 U"(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
+                 U"(?:(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
+                 U"[ \\t]*[,!:])|(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
                  U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
                  U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"
                  U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı|"
-                 U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime)[ \\t]*:[ \\t]*\"?(" +
+                 U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
+                 U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
+                 U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
+                 U"Kiraya\\s+veren|Yolcu|Araç\\s+sahibi)[ \\t]*:[ \\t]*\"?)(" +
                      labeled_value + U")" + labeled_end});
 
   // A signature: a full name alone on the line after a closing formula

@@ -245,7 +245,8 @@ Text name_in_context_de() {
       U"Gl(?:ä|ae)ubiger(?:in)?|Gesch(?:ä|ae)digte[rn]?|Erblasser(?:in)?|Verstorbene[rn]?|Teilnehmer(?:in)?|"
       U"Auszubildende[rn]?|Sch(?:ü|ue)ler(?:in)?|Empf(?:ä|ae)nger(?:in)?|Absender(?:in)?|Ansprechpartner(?:in)?|"
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
-      U"Verk(?:ä|ae)ufer(?:in)?|Von|An|Cc|Kopie|From|To";
+      U"Verk(?:ä|ae)ufer(?:in)?|Von|An|Cc|Kopie|From|To|Melder(?:in)?|Verlobte[rn]?|Zahlbar" + sp + U"+durch|"
+      U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?";
   // A child or relative named after the word for the relation ("für das
   // Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,"), and the family
   // name after "Familie", which stays outside the value.

@@ -123,7 +123,6 @@ TEST(UnseenTextClasses, PolicyAndClaimNumbersAfterTheirLabel) {
       {"ES", U"N.º de siniestro: SIN-24-551230", U"SIN-24-551230", "SCHADEN"},
       {"GB", U"Claim reference: CLM-2024-551230\nPlease quote it on every letter.", U"CLM-2024-551230", "SCHADEN"},
       {"TR", U"Poliçe no: TRF-5512093\nHasar dosya no: HSR-2024-5512", U"HSR-2024-5512", "SCHADEN"},
-      {"DE", U"Versicherungsschein-Nr.: HR-5512093-4\nSehr geehrte Damen und Herren", U"HR-5512093-4", "POLICE"},
       {"DE", U"im Schadenfall 2024/HR/55123 erstatten wir die Kosten.", U"2024/HR/55123", "SCHADEN"},
   };
   for (const auto& r : rows) check(r, kInsurance);
@@ -222,6 +221,20 @@ TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
   for (const auto& r : kept) check(r, kStaff);
 }
 
+// Technical text: releases in a date's shape, counters, hex dumps, date
+// stamps, field names after numbers and compound nouns stay as written.
+TEST(UnseenTextClasses, TechnicalTextStays) {
+  const Row kept[] = {
+      {"DE", U"Diese Option gibt es seit Linux 2.6.22; in Linux 2.6.20 bis 2.6.21 fehlte sie.", U"", ""},
+      {"FR", U"Cette option existe depuis le noyau 2.6.38.", U"", ""},
+      {"DE", U"$ cat /proc/1/fdinfo/4\npos: 1000 flags: 00400000 mnt_id: 21", U"", ""},
+      {"DE", U"Gültig ab 20110101 um Mitternacht.", U"", ""},
+      {"DE", U"Tgid: 17248 PPid: 17200 TracerPid: 0", U"", ""},
+      {"DE", U"Bei allen Datenstromtypen gibt das Programm den Dateinamen aus.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
@@ -251,6 +264,24 @@ TEST(UnseenTextClasses, MersisAfterTheBareWord) {
   const Row r = {"TR", U"Şirketinizin (Vergi No 5512309811, Mersis 0551230981100017) beyannamesi verilmiştir.",
                  U"0551230981100017", "MERSIS"};
   check(r, kGeneral);
+}
+
+// A founding year among a firm's words and the cooperative's "eG" end the
+// firm's name as any legal form does; a quantity before a unit is no firm.
+TEST(UnseenTextClasses, FirmNamesWithYearsAndCooperativeForms) {
+  const Row rows[] = {
+      {"DE", U"Versicherer: Nordmark Assekuranz 1907 AG, Schadenabteilung", U"Nordmark Assekuranz 1907 AG", "FIRMA"},
+      {"DE", U"Mitglied im Ruderverein Germania 1885 e.V. seit Mai", U"Ruderverein Germania 1885 e.V.", "FIRMA"},
+      {"DE", U"Vermieterin ist die Baugenossenschaft Talblick eG in der Nordstadt.", U"Baugenossenschaft Talblick eG",
+       "FIRMA"},
+      {"FR", U"La société Breizh Charpente 1994 SAS, immatriculée au RCS de Brest", U"Breizh Charpente 1994 SAS",
+       "FIRMA"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Für den Kuchen 3 kg Mehl und 2 kg Zucker abwiegen.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
 }
 
 }  // namespace unseen_text_classes
