@@ -262,6 +262,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
       std::find(std::begin(kCourtFileSteps), std::end(kCourtFileSteps), step.name) != std::end(kCourtFileSteps) &&
       is_public_reference_file_number(m.subject(), m.start(), m.end()))
     return m.str();
+  // A date or a time of day is someone's data only beside a party, as an
+  // amount is: opening hours, a timetable or a log that names no one keep
+  // theirs (see amount_marker).
+  if (step.category == "DAT" || step.category == "UHR") return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
   std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);
