@@ -114,6 +114,14 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     if (w.size() > 2 && core::is_upper_char(w[0]) && core::is_upper_char(w[1]) && core::is_lower_char(w[2])) return true;
   }
   if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
+  // A word in small letters (outside a text written in small letters) or one
+  // glued to digits after five digits is a program's or protocol's name
+  // ("port 50114 ssh2"), no place.
+  if (!words.empty() && !ctx.lower_case_text && core::is_lower_char(words.front().front())) return true;
+  {
+    const std::size_t end = m.end();
+    if (end < text.size() && core::is_digit(text[end])) return true;
+  }
   if (post_code_before_prose(m)) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;

@@ -254,17 +254,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string caps_part = up + U"{2,}(?:[\\-'’]" + up + U"{2,})*";
   // A form of address may lead the value ("M. QUINTARD Aurélien", "Sr.
   // Crespo, Gumersindo"), a maiden name may follow the surname ("QUINTARD
-  // née ROUSSILHE Maylis"); a form in capitals writes the whole name so
-  // ("SRA. ITZIAR ECHEVESTE LOINAZ"). After a greeting one name word
-  // suffices ("Hi Fionnuala,").
+  // née ROUSSILHE Maylis"). After a greeting one name word suffices ("Hi
+  // Fionnuala,").
   const std::u32string address_form =
-      U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|SR\\.|SRA\\.|MME|M\\. OU MME|"
-      U"M\\. ET MME|M\\. et Mme)[ \\t]+)?";
+      U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|M\\. et Mme)[ \\t]+)?";
   const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
   const std::u32string labeled_value =
       address_form + U"(?:" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden + U"(?:[ \\t]" +
-      caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + caps_part +
-      U"(?:[ \\t]+" + caps_part + U"){1,2}(?=[ \\t]*(?:\\n|\\Z))|" + name_word + U"(?=[ \\t]*[,!:]))";
+      caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
   const std::u32string labeled_end =
       U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",
