@@ -114,10 +114,8 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     if (w.size() > 2 && core::is_upper_char(w[0]) && core::is_upper_char(w[1]) && core::is_lower_char(w[2])) return true;
   }
   if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
-  // A word in small letters (outside a text written in small letters) or one
-  // glued to digits after five digits is a program's or protocol's name
-  // ("port 50114 ssh2"), no place.
-  if (!words.empty() && !ctx.lower_case_text && core::is_lower_char(words.front().front())) return true;
+  // A word glued to digits after five digits is a program's or protocol's
+  // name ("port 50114 ssh2"), no place.
   {
     const std::size_t end = m.end();
     if (end < text.size() && core::is_digit(text[end])) return true;
@@ -270,10 +268,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
       std::find(std::begin(kCourtFileSteps), std::end(kCourtFileSteps), step.name) != std::end(kCourtFileSteps) &&
       is_public_reference_file_number(m.subject(), m.start(), m.end()))
     return m.str();
-  // A date or a time of day is someone's data only beside a party, as an
-  // amount is: opening hours, a timetable or a log that names no one keep
-  // theirs (see amount_marker).
-  if (step.category == "DAT" || step.category == "UHR") return amount_marker(m.group(0), step.category, ctx);
+  // A time of day is someone's data only beside a party, as an amount is:
+  // opening hours, a timetable or a log that names no one keep theirs (see
+  // amount_marker).
+  if (step.category == "UHR") return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
   std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);

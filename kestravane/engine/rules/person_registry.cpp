@@ -255,10 +255,13 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   auto consider = [&](std::u32string_view t) {
     if (t.size() <= 1) return;
     if (titles.contains(t)) return;
+    // A title in capitals ("MISS", "MME") is no name part either: the
+    // tripwire would find it in the surrogate's own title.
+    if (in_title_words_lower(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
     // The link of a title pair ("M. et Mme Roparz") is no name part.
-    if (t == U"et" || t == U"and" || t == U"und") return;
+    if (t == U"et" || t == U"and" || t == U"und" || t == U"ou" || t == U"OU" || t == U"ET") return;
     if (tr && is_tr_honorific_token(t)) return;
     out.emplace_back(t);
   };

@@ -235,17 +235,16 @@ TEST(UnseenTextClasses, TechnicalTextStays) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
-// Dates and times of day beside no party stay as amounts do: house rules,
-// timetables and logs; beside a person they are replaced.
-TEST(UnseenTextClasses, DatesAndTimesBesideNoPartyStay) {
+// Times of day beside no party stay as amounts do: house rules, timetables
+// and logs; beside a person they are replaced.
+TEST(UnseenTextClasses, TimesOfDayBesideNoPartyStay) {
   const Row kept[] = {
       {"DE", U"Ruhezeiten im Haus: 13:00 bis 15:00 Uhr und 22:00 bis 7:00 Uhr.", U"", ""},
-      {"GB", U"Trains leave at 07:15 and 19:40; the last bus runs on 24 December 2025 at 18:00.", U"", ""},
-      {"TR", U"Kayıtlar 8 Eylül 2025 tarihinde başlar, 16 Ocak 2026 tarihinde biter.", U"", ""},
+      {"GB", U"Trains leave at 07:15 and 19:40; the last bus runs at 23:10.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
-      {"DE", U"Frau Dr. Irmtraud Kessler kommt am 14.05.2025 um 10:30 Uhr in die Praxis.", U"14.05.2025", "DAT"},
+      {"DE", U"Frau Dr. Irmtraud Kessler kommt um 10:30 Uhr in die Praxis.", U"10:30 Uhr", "UHR"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
