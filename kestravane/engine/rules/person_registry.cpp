@@ -257,7 +257,7 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
     if (titles.contains(t)) return;
     // A title in capitals ("MISS", "MME") is no name part either: the
     // tripwire would find it in the surrogate's own title.
-    if (in_title_words_lower(t)) return;
+    if (t.size() > 1 && core::isupper(t) && in_title_words_lower(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
     // The link of a title pair ("M. et Mme Roparz") is no name part.
