@@ -134,7 +134,8 @@ const WordSet& HONORIFIC_WORDS() {
                                      U"frau", U"herr", U"miss", U"mlle", U"prof", U"srta", U"herrn", U"herren",
                                      U"madame", U"estimada", U"estimado", U"monsieur", U"dña", U"doña", U"dña.",
                                      U"señor", U"señora", U"señorita", U"d.", U"m.", U"dr.", U"fr.", U"hr.",
-                                     U"sr.", U"mme.", U"sra.", U"mlle.", U"prof.", U"srta."});
+                                     U"sr.", U"mme.", U"sra.", U"mlle.", U"prof.", U"srta.",
+                                     U"d.ª", U"dª", U"dra", U"dra.", U"maître", U"maitre"});
   return s;
 }
 const WordSet& SALUTATION_WORDS() {

@@ -25,7 +25,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(FIRST_NAMES_TR_ASCII().size(), 22u);
   EXPECT_EQ(NON_NAME_SUFFIXES().size(), 11u);
   EXPECT_EQ(SUFFIX_RULE_EXCLUDE().size(), 23u);
-  EXPECT_EQ(HONORIFIC_WORDS().size(), 39u);
+  EXPECT_EQ(HONORIFIC_WORDS().size(), 45u);  // with d.ª, dª, dra, dra., maître, maitre
   EXPECT_EQ(SALUTATION_WORDS().size(), 6u);
   EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 76u);  // with vorsitzender, vorsitzende, mutter, vater
   EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
@@ -48,8 +48,10 @@ TEST_F(NameLexicons, FixedListSizes) {
 }
 
 TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
-  EXPECT_GE(FIRST_NAMES().size(), 1900u);
-  EXPECT_LE(FIRST_NAMES().size(), 2150u);
+  // With the French, Basque, Spanish, Catalan, Galician and further English
+  // given names.
+  EXPECT_GE(FIRST_NAMES().size(), 2300u);
+  EXPECT_LE(FIRST_NAMES().size(), 2550u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
   EXPECT_EQ(FIRST_NAMES_TR().size(), 884u);
   EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 174u);

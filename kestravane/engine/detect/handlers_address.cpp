@@ -289,6 +289,19 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
   return out;
 }
 
+namespace {
+// Eight digits that read as a year from 1900 to 2099, a month and a day.
+bool date_stamp(View g) {
+  auto num = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) v = v * 10 + static_cast<int>(g[i] - U'0');
+    return v;
+  };
+  const int year = num(0, 4), month = num(4, 2), day = num(6, 2);
+  return year >= 1900 && year <= 2099 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+}  // namespace
+
 std::u32string handle_tel_bare(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   const auto digits = std::count_if(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
@@ -297,6 +310,18 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // area code: short runs of small groups are tables ("020 16 10").
   if (step.name == "TEL_GROUPED" && digits < 9) return m.str();
   const bool digits_only = static_cast<std::size_t>(digits) == g.size();
+  // A run of five zeros belongs to a counter, an address or a hex dump
+  // ("00400000", "0000000000010000"), never to a phone number; nor does a
+  // date stamp written as one run ("20110101").
+  if (Text(g).find(U"00000") != Text::npos) return m.str();
+  if (digits_only && digits == 8 && date_stamp(g)) return m.str();
+  // Groups of zeros after the first group make a round number in its
+  // thousands grouping ("750 000 000"), no phone number.
+  if (!digits_only) {
+    const auto sep = std::find_if(g.begin(), g.end(), [](char32_t c) { return !core::is_digit(c); });
+    if (sep != g.end() && std::all_of(sep, g.end(), [](char32_t c) { return !core::is_digit(c) || c == U'0'; }))
+      return m.str();
+  }
   // A German, Austrian or Swiss number with its area code begins with the
   // trunk 0, and a local number has at most eight digits: a bare run of
   // eleven digits or more that begins otherwise is an article number or EAN
@@ -313,6 +338,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const std::size_t first = m.start() + a;
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
+  // Digits right after "08:" continue a device or version number ("08:02
+  // 173521"), no phone.
+  if (first >= 2 && text[first - 1] == U':' && core::is_digit(text[first - 2])) return m.str();
   // Written in groups without a label, a German, Austrian or Swiss number
   // begins with its trunk 0, an international "+" or a bracketed area code:
   // a year with a serial ("2025-04417"), a customer or order number

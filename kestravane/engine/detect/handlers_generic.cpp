@@ -92,6 +92,11 @@ bool active_country_is(std::string_view code) { return lexicon::active_country()
 bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
   const std::u32string_view text = m.subject();
   const std::u32string_view matched = m.group(0);
+  // Digits after a decimal comma or point are a number's fraction, no post
+  // code ("1 Euro entsprach 1,95583 Mark").
+  if (m.start() >= 2 && (text[m.start() - 1] == U',' || text[m.start() - 1] == U'.') &&
+      core::is_digit(text[m.start() - 2]))
+    return true;
   const bool zero = matched.size() >= 2 && matched[0] == U'0' && matched[1] == U'0';
   if ((ctx.hr_active || ctx.datev_active) && zero && !active_country_is("US") &&
       !_zero_plz_is_address(text, m.start(), matched))
@@ -100,7 +105,21 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
       !_plz_city_at_clause_end(text, m.start()))
     return true;
   auto words = words_after_code(matched);
+  // A word with a capital inside it ("17248 PPid", "NSpgid") is a field
+  // name of a program's output, no place.
+  if (!words.empty()) {
+    const std::u32string_view w = words.front();
+    for (std::size_t i = 1; i < w.size(); ++i)
+      if (core::is_upper_char(w[i]) && core::is_lower_char(w[i - 1])) return true;
+    if (w.size() > 2 && core::is_upper_char(w[0]) && core::is_upper_char(w[1]) && core::is_lower_char(w[2])) return true;
+  }
   if (active_country_is("TR")) return !words.empty() && is_tr_address_stop(words.front());
+  // A word glued to digits after five digits is a program's or protocol's
+  // name ("port 50114 ssh2"), no place.
+  {
+    const std::size_t end = m.end();
+    if (end < text.size() && core::is_digit(text[end])) return true;
+  }
   if (post_code_before_prose(m)) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;
@@ -207,6 +226,23 @@ std::u32string splice_match(const core::Match& m, std::size_t value_start, std::
   return out;
 }
 
+namespace {
+// A release of software in the shape of a short date ("seit Linux 2.6.22",
+// "glibc 2.3.11", "Linux 2.6.20 bis 2.6.22", "la versión 2.6.31"): three
+// numbers without a leading zero and a two-digit last part, after the name
+// of a program or a word for a version, or after another such number.
+bool version_number(std::u32string_view text, std::size_t start, std::size_t end) {
+  static const auto shape = core::Regex::compile(std::u32string_view(UR"~(\A[1-9]\.[1-9]?\d\.\d{1,3}\Z)~"));
+  if (!shape->search(text.substr(start, end - start))) return false;
+  static const auto before = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w.])(?:Linux|Kernel|kernel|noyau|núcleo|çekirdek|[Gg]libc|libc|GCC|gcc|[Vv]ersion|)~"
+                          UR"~(versión|sürüm|[Ss]ürümü|[Rr]elease|[Vv]er\.|v|OpenSSH|SSH|Python|Perl|[Bb]ash|systemd|)~"
+                          UR"~(\d\.\d+\.\d+)[-\s(]*(?:(?:bis|to|à|a|und|and|et|y|ve|or|oder|ou|o)\s+)?\Z)~"));
+  const std::size_t from = start > 40 ? start - 40 : 0;
+  return before->search(text.substr(from, start - from)).has_value();
+}
+}  // namespace
+
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
@@ -219,6 +255,7 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     const bool chain_before = m.start() >= 2 && t[m.start() - 1] == U'.' && core::is_digit(t[m.start() - 2]);
     const bool chain_after = m.end() + 1 < t.size() && t[m.end()] == U'.' && core::is_digit(t[m.end() + 1]);
     if (chain_before || chain_after) return m.str();
+    if (version_number(t, m.start(), m.end())) return m.str();
   }
   // A statute's date or a published decision's date stays in clear.
   if ((step.name == "DATE" || step.name == "DATE_SPELLED") &&
@@ -231,6 +268,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
       std::find(std::begin(kCourtFileSteps), std::end(kCourtFileSteps), step.name) != std::end(kCourtFileSteps) &&
       is_public_reference_file_number(m.subject(), m.start(), m.end()))
     return m.str();
+  // A time of day is someone's data only beside a party, as an amount is:
+  // opening hours, a timetable or a log that names no one keep theirs (see
+  // amount_marker).
+  if (step.category == "UHR") return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
   std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);

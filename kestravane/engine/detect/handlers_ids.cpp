@@ -12,6 +12,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
@@ -724,6 +725,9 @@ std::u32string handle_tr_esas_gated(const Match& m, const PatternStep& step, Pip
 
 std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active()) return m.str();
+  // A statute's date stays in clear.
+  if (step.category == "DAT" && is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))
+    return m.str();
   return replace_whole(m, step, ctx);
 }
 

@@ -313,6 +313,13 @@ Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext
   if (!run) return m.str();
   const bool weak = run->givens.empty() && run->titles.empty() && run->surnames.size() == 1 &&
                     !known_first(run->surnames.front());
+  // A lone ordinary word after a role and a colon starts a list or a
+  // heading, no person ("Kolleginnen und Kollegen: Arbeitsplatz einrichten").
+  if (weak) {
+    const Text& word = run->surnames.front();
+    const auto at = rest.find(word);
+    if (at != View::npos && weak_word_declines(m.subject(), m.start("rest") + at, word, ctx)) return m.str();
+  }
   const double confidence = weak ? 0.65 : 1.0;
   const Text surface(rest.substr(0, run->end));
   const Text tail(rest.substr(run->end));
@@ -385,9 +392,14 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
   if (words.empty()) return m.str();
   // After "Frau" or "Herr" the surname may be an ordinary or even a stop
   // word ("Frau Groß", "Herr Kurz"): the title is the evidence.
+  // In the list form "Surname, Given" a known given name after the comma
+  // marks the word before it as a surname, even an ordinary word ("Name:
+  // Sommer, Janek").
+  const bool listed_given = comma != View::npos && words.size() >= 2 && known_first(words.back());
   for (std::size_t i = 0; i < words.size(); ++i) {
     const Text& w = words[i];
-    if ((i > 0 || title.empty()) && _blocked_as_name(w)) return m.str();
+    const bool surname_before_given = listed_given && i + 1 < words.size();
+    if ((i > 0 || title.empty()) && !surname_before_given && _blocked_as_name(w)) return m.str();
     // After a known given name a word with a role's ending is the surname
     // ("gez. Lena Dorfmeister", "Patient: Karl Baumeister").
     const bool surname_after_given = i > 0 && comma == View::npos && known_first(words.front());
@@ -828,9 +840,23 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   if (!has(m, 1)) return m.str();
   const View text = m.subject();
   const View value = m.group(1);
-  const std::vector<Text> words = core::split(value);
+  // The name's own words: forms of address ("M.", "Sra.", "MME") and the
+  // small words of a maiden name ("née", "geb.") are left out of the test.
+  std::vector<Text> words;
+  for (const Text& w : core::split(value)) {
+    const Text word = core::rstrip(w, U",");
+    const Text low = core::lower(word);
+    if (word.empty() || persons::is_title_token(word) || low == U"ou" || low == U"et" || low == U"née" ||
+        low == U"nee" || low == U"geb." || low == U"born")
+      continue;
+    words.push_back(word);
+  }
   if (words.empty()) return m.str();
-  if (!known_first(words.front())) {
+  // In the list forms the given name comes last: after a comma ("Sommer,
+  // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").
+  const bool surname_first = value.find(U',') != View::npos || (words.front().size() > 1 && is_all_caps(words.front()));
+  const Text& given = surname_first ? words.back() : words.front();
+  if (!known_first(given)) {
     // The word after a particle is the surname it leads ("Le Quintrec"),
     // not a noun after an article.
     bool after_particle = false;

@@ -91,8 +91,9 @@ struct PipelineContext {
   };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> email_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
-  // An amount is someone's data only beside a party: a price, a limit or a
-  // fee in a text that names no one is no personal data. While set (the
+  // An amount or a time of day is someone's data only beside a party: a
+  // price, a limit, a fee, opening hours or a timetable in a text that
+  // names no one is no personal data. While set (the
   // case knows no value yet), the amount rows keep what they find behind a
   // keep marker and list it here; once the call is done, the anonymiser
   // replaces them after all if the call found anything else.

@@ -19,11 +19,12 @@ constexpr std::size_t kWindow = 220;  // how far back a sentence is read
 
 const core::Regex& statute_word_re() {
   // A statute or its reform, also as the tail of a compound
-  // ("Bundesdatenschutzgesetz", "Datenschutz-Grundverordnung"): only the
-  // end of the word is read.
+  // ("Bundesdatenschutzgesetz", "Datenschutz-Grundverordnung"), and the
+  // field of law a reform is named by ("Modernisierung des
+  // Personengesellschaftsrechts"): only the end of the word is read.
   static const auto re = core::Regex::compile(
       std::u32string_view(
-          UR"~((?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle)(?![\w-]))~"));
+          UR"~((?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle|(?<=\w{3})rechts?)(?![\w-]))~"));
   return *re;
 }
 
@@ -123,7 +124,11 @@ bool statute_date(View sentence_before) {
   const auto& tokens = *words;
   static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
   if (std::find(kLinks.begin(), kLinks.end(), View(tokens.back())) == kLinks.end()) return false;
-  return std::all_of(tokens.begin(), tokens.end(), [](const std::u32string& t) { return small_word(trim_token(t)); });
+  // A statute's short name in brackets ("(MoPeG)") is part of the citation.
+  return std::all_of(tokens.begin(), tokens.end(), [](const std::u32string& t) {
+    const bool bracketed = t.size() > 2 && t.front() == U'(' && (t.back() == U')' || core::endswith(t, U"),"));
+    return bracketed || small_word(trim_token(t));
+  });
 }
 
 // English, French and Spanish: the date of a statute, code or published
@@ -139,7 +144,10 @@ const core::Regex& intl_statute_word_re() {
 }
 
 bool intl_small_word(View token) {
+  static constexpr std::array<View, 6> kCitationWords = {U"Royal", U"Assent", U"Journal", U"Officiel", U"Gazette",
+                                                         U"Oficial"};
   if (token.empty() || !core::is_alpha(token.front()) || !core::is_upper_char(token.front())) return true;
+  if (std::find(kCitationWords.begin(), kCitationWords.end(), token) != kCitationWords.end()) return true;
   if (token.size() > 6) return false;
   return std::all_of(token.begin(), token.end(), [](char32_t c) { return !core::is_alpha(c) || core::is_upper_char(c); });
 }
@@ -148,8 +156,62 @@ bool intl_statute_date(View sentence_before) {
   const auto words = words_after_last_name(intl_statute_word_re(), sentence_before);
   if (!words) return false;
   const auto& tokens = *words;
-  return std::all_of(tokens.begin(), tokens.end(),
+  // The statute's own name may go on in capitals right after its word
+  // ("Constitución Española", "Code Civil"): up to two such words.
+  std::size_t i = 0;
+  while (i < tokens.size() && i < 2 && !intl_small_word(trim_token(tokens[i])) && tokens[i].back() != U',') ++i;
+  return std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.end(),
                      [](const std::u32string& t) { return intl_small_word(trim_token(t)); });
+}
+
+// A decision of a high court cited with its court's short form just before
+// the date in the same citation ("(Cass. civ. 2e, 13 janvier 2022, n°
+// 20-17.292)", "STS 123/2020, de 4 de marzo").
+bool intl_high_court_date(View text, std::size_t start) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w.])(?:Cass\.|CE(?=,)|Cons\.\s*const\.|CJUE|CEDH|CJCE|STS|SSTS|STC|UKSC|UKHL|EWCA|EWHC|ECHR|CJEU)[^()\n]{0,30}?[,\s]\s*(?:(?:on|du|le|el|de)\s+)?\Z)~"));
+  const std::size_t from = start > 60 ? start - 60 : 0;
+  return re->search(text.substr(from, start - from)).has_value();
+}
+
+// Turkish: the date follows the statute's name and is itself followed by
+// "tarihinde", "tarihli" or the like ("6698 sayılı ... Kanunu 24 Mart 2016
+// tarihinde kabul edilmiş ve 7 Nisan 2016 tarihli Resmî Gazete'de
+// yayımlanmıştır"). Between the last statute word of the sentence and the
+// date stand only words in small letters, numbers and month names.
+const core::Regex& tr_statute_word_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:Kanun\w*|Yönetmeli\w*|Tüzü\w*|Kararname\w*|Anayasa\w*|Resm[îi]\s+Gazete\w*)(?![\w-]))~"));
+  return *re;
+}
+
+const core::Regex& tr_date_tail_re() {
+  static const auto re =
+      core::Regex::compile(std::u32string_view(UR"~(\A[ 	]+tarih(?:inde|li|inden|i|ten)(?!\w))~"));
+  return *re;
+}
+
+bool tr_small_word(View token) {
+  static const auto month = core::Regex::compile(
+      std::u32string_view(UR"~(\A(?:Ocak|Şubat|Mart|Nisan|Mayıs|Haziran|Temmuz|Ağustos|Eylül|Ekim|Kasım|Aralık)\Z)~"));
+  if (token.empty() || !core::is_alpha(token.front()) || !core::is_upper_char(token.front())) return true;
+  return month->search(token).has_value();
+}
+
+bool tr_statute_date(View text, std::size_t start, std::size_t end) {
+  if (!tr_date_tail_re().search(text.substr(end, std::min<std::size_t>(text.size() - end, 20)))) return false;
+  const std::size_t from = sentence_start(text, start);
+  const View before = text.substr(from, start - from);
+  std::optional<std::size_t> last_end;
+  tr_statute_word_re().for_each(before, [&](const core::Match& m) {
+    last_end = m.end();
+    return true;
+  });
+  if (!last_end) return false;
+  const View gap = before.substr(*last_end);
+  if (gap.size() > 120) return false;
+  const auto tokens = core::split(gap);
+  return std::all_of(tokens.begin(), tokens.end(), [](const std::u32string& t) { return tr_small_word(trim_token(t)); });
 }
 
 // A file label or a word of the case's own proceedings near the citation.
@@ -197,6 +259,18 @@ const core::Regex& eu_case_before_re() {
   return *re;
 }
 
+// A file number of a federal court's register (the Constitutional Court's
+// "BvR", "BvL", ..., the Federal Court of Justice's "ZR", "StR", the Federal
+// Labour Court's "AZR") right after the word for a decision ("erging die
+// Entscheidung 1 BvR 276/17"): a published decision.
+bool federal_register_after_decision(View before, View number) {
+  static const auto decision = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:Entscheidung|Beschluss|Urteil|Beschlusses|Urteils)\s*\Z)~"));
+  static const auto reg = core::Regex::compile(
+      std::u32string_view(UR"~(\A(?:\d{1,2}|[IVX]{1,4})\s+(?:Bv[A-Z]|ZR|ZB|AZR|StR)\s+\d+/\d{2}\Z)~"));
+  return decision->search(before).has_value() && reg->search(number).has_value();
+}
+
 }  // namespace
 
 bool is_public_reference_file_number(std::u32string_view text, std::size_t start, std::size_t end) {
@@ -206,11 +280,13 @@ bool is_public_reference_file_number(std::u32string_view text, std::size_t start
   const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 80));
   if (own_case_marked(before, after)) return false;
   return court_citation_before_re().search(before) || decision_paren_before_re().search(before) ||
-         eu_case_before_re().search(before);
+         eu_case_before_re().search(before) || federal_register_after_decision(before, text.substr(start, end - start));
 }
 
 bool is_public_reference_date(std::u32string_view text, std::size_t start, std::size_t end, bool citations) {
   if (start > text.size() || end > text.size() || end < start) return false;
+  if (tr_statute_date(text, start, end)) return true;
+  if (intl_high_court_date(text, start)) return true;
   // Both readings need a linking word right before the date ("vom", "am",
   // "seit dem", ...): a cheap test before any sentence is read.
   {
@@ -219,7 +295,7 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
     std::size_t b = e;
     while (b > 0 && !core::is_space(text[b - 1])) --b;
     static constexpr std::array<View, 7> kLinks = {U"vom", U"v.", U"am", U"seit", U"dem", U"zum", U"ab"};
-    static constexpr std::array<View, 6> kIntlLinks = {U"on", U"du", U"le", U"de", U"since", U"depuis"};
+    static constexpr std::array<View, 7> kIntlLinks = {U"on", U"du", U"le", U"de", U"el", U"since", U"depuis"};
     const View link = text.substr(b, e - b);
     if (std::find(kLinks.begin(), kLinks.end(), link) == kLinks.end()) {
       if (std::find(kIntlLinks.begin(), kIntlLinks.end(), link) == kIntlLinks.end()) return false;

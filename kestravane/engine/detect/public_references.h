@@ -10,7 +10,9 @@
 //    "Einigungsvertrag", "Schuldrechtsmodernisierung", ...) and the date are
 //    joined only by small words, identifiers, parentheses, month names and
 //    the words of the citation ("in der Fassung vom", "(EU) 2016/679 vom",
-//    "wurde am", "trat am ... in Kraft");
+//    "wurde am", "trat am ... in Kraft"); in Turkish the date follows the
+//    statute's name and stands before "tarihinde" or "tarihli" ("Kanunu 24
+//    Mart 2016 tarihinde kabul edilmiş");
 //  - it dates a decision ("Urteil vom", "Beschluss vom", "Entscheidung des
 //    Reichsgerichts vom") cited with a high court or a law report (BGH,
 //    BVerfG, EuGH, BGHZ, RGZ, NJW, ...) or with its file number in

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "kestravane/core/letter_runs.h"
+#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/word_lists.h"
 
 namespace kestravane::engine {
@@ -143,6 +145,45 @@ bool vehicle_make_before(std::u32string_view text, std::size_t start) {
   return b < e && is_vehicle_make(text.substr(b, e - b));
 }
 
+namespace {
+// A number right before the word (blanks between, on the same line) makes
+// it a unit or a currency ("1,95583 Mark", "3 Rose"), no person.
+bool quantity_before(std::u32string_view text, std::size_t start) {
+  std::size_t i = start;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\u00A0')) --i;
+  if (i == start || i == 0 || !core::is_digit(text[i - 1])) return false;
+  std::size_t j = i;
+  while (j > 0 && (core::is_digit(text[j - 1]) || text[j - 1] == U',' || text[j - 1] == U'.')) --j;
+  return j == 0 || !core::is_alpha(text[j - 1]);
+}
+
+// A currency whose name is also a given name, after the adjective that
+// names it ("die Deutsche Mark", "in Reichsmark" is one word already).
+bool currency_name(std::u32string_view text, std::size_t start, std::u32string_view word) {
+  if (word != U"Mark") return false;
+  static const auto before = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:Deutschen?|D-|Finnischen?)[ \t]*\Z)~"));
+  const std::size_t from = start > 20 ? start - 20 : 0;
+  return before->search(text.substr(from, start - from)).has_value();
+}
+// A German compound whose tail of five letters or more is an ordinary noun
+// of its own ("Datenstrom|typen", "Echtzeit|signale", "Privat|gutachter",
+// "Feuchtigkeits|schäden"): a common noun, unless the whole word is a known
+// name or a common surname, or the tail is a surname itself ("Brunn|huber").
+bool ordinary_compound(std::u32string_view word, const std::string& lang) {
+  if (lang != "de" || word.size() < 9 || !core::is_upper_char(word.front())) return false;
+  if (lexicon::is_common_surname(word) || lexicon::is_known_first_name(word)) return false;
+  for (std::size_t i = 4; i + 5 <= word.size(); ++i) {
+    if (!core::is_lower_char(word[i])) return false;
+    std::u32string tail(word.substr(i));
+    tail = core::upper(std::u32string_view(tail).substr(0, 1)) + tail.substr(1);
+    if (lexicon::is_common_surname(tail) || lexicon::is_known_first_name(tail)) continue;
+    if (_is_ordinary_word(tail, lang)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx) {
   if (word.empty() || is_call_name_part(ctx, word)) return false;
@@ -150,13 +191,14 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
+  if (quantity_before(text, start) || currency_name(text, start, word)) return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;
   // A word that is an article or a possessive of the language, with a word
   // in small letters after it, is that article ("Una persona", "An apple",
   // "Ma fille"), even where it is also a given name.
   if (!lang.empty() && is_determiner(lang, word) && small_word_follows(text, start + word.size())) return true;
-  return !lang.empty() && _is_ordinary_word(word, lang);
+  return !lang.empty() && (_is_ordinary_word(word, lang) || ordinary_compound(word, lang));
 }
 
 }  // namespace kestravane::engine

@@ -72,7 +72,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // here, which keeps the search windows before them narrow; the company
   // handler takes them only in capitals ("3 kg Kaffee" is no firm).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
   return s;
 }
 
@@ -145,11 +145,13 @@ std::u32string firma_body() {
   const std::u32string legal = FIRMA_LEGAL_FORM();
   const std::u32string upper = U"[" + NAME_UPPER() + U"]";
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
-                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|[^\\W\\d_]" + tokch +
-                               U"{2,25})(?:(?<!\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal + U"(?!\\w)))";
+                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|[^\\W\\d_]" +
+                               tokch + U"{2,25})(?:(?<!\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal + U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
   // company part is already replaced, never a company of its own.
-  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?:" + token + U",? (?:(?:&|y) )?){1,6}" + legal +
+  // A founding year may stand among the words ("Brauerei Aschenbach 1878
+  // AG"), never first.
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y) )?){1,6}" + legal +
          legal_form_tail();
 }
 
@@ -181,8 +183,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // E-mail: local part and domain may hold letters of any script.
   out.push_back({"EMAIL", UR"~(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)~"});
+  // The number after its label stays on the label's line: digits on the
+  // next line begin something else ("tel. 9413 10 448\n20 cajas").
   out.push_back({"TEL_MARKED",
-                 UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d\s\-/]{3,25}\d))~",
+                 UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d \t\u00A0\-/]{3,25}\d))~",
                  RE_IGNORECASE});
   out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
@@ -323,10 +327,24 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // es ..."), or after the Turkish possessive label ("wifi şifresi ..."):
   // group 1, four to 64 characters with at least one digit or sign (a phrase
   // such as "Passwort: siehe Anlage" is no password, nor a length such as
-  // "12-stellig"), a final full stop or comma left out.
+  // "12-stellig"), a final full stop or comma left out. Also a door, gate or
+  // access code said the same way ("le code du portail c'est 4471B"), a
+  // label with what it opens ("Das Kennwort für das Belegportal lautet
+  // unverändert: ..."), and the answer in a chat to a question for the
+  // password on the line before ("wifi password again?\nsure it's ..."). A
+  // compound names the password too ("Initialpasswort"), and a few words may
+  // stand between the label and its colon ("Mot de passe provisoire
+  // communiqué par téléphone : ...").
   out.push_back(
       {"PASSWORD_LABELED",
-       UR"~((?<![\w.])(?:(?:Passwort|Kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola)(?:\s*[:=]|\s+(?:ist|lautet)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch))?\s*:?)\s*|(?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+)((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
+       UR"~((?<![\w.])(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"
+       UR"~((?:Zugangs|Tür|Tor)code|(?:access|door|gate|entry)\s+code|digicode|)~"
+       UR"~(code\s+(?:d['’]acc(?:è|e)s|du\s+portail|de\s+la\s+porte|d['’]entr(?:é|e)e)|c(?:ó|o)digo\s+(?:de\s+acceso|del\s+portal|de\s+la\s+puerta)))~"
+       UR"~((?:\s+(?:für|for|to|of|du|de|del|pour)\s+(?:(?:das|die|den|the|le|la|l['’]|el|our|my|your)\s+)?[\w\-]+)?)~"
+       UR"~((?:(?:[ \t]+[^\s:=]{1,25}){0,5}?\s*[:=]|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
+       UR"~((?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+|)~"
+       UR"~((?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+))~"
+       UR"~(((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",

@@ -79,7 +79,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  U"\\b(?:PAT|P)-?\\d{4,10}\\b|(?:Patient(?:en)?[\\-\\s]?(?:Nummer|Nr|ID)|" + NPL +
                      U"Pat\\.?[\\-\\s]?(?:Nummer|Nr)|\\bMRN|\\bMedical\\s+Record\\s+(?:No\\.?|Number)|"
                      U"\\bPatient\\s+No\\.?|\\bN°\\s+(?:de\\s+)?patient|\\bHistoria\\s+cl[íi]nica)" +
-                     LS + U"(\\d{4,10})(?!\\d)",
+                     LS + U"((?:[A-Za-z]{1,5}-)?\\d{4,10})(?!\\d)",
                  RE_IGNORECASE});
   out.push_back(
       {"VERSICHERTENNR",
@@ -224,7 +224,11 @@ void add_de_patterns(std::vector<PatternSource>& out) {
       U"(?:Personalnummer|Personal[\\-\\s]?Nr\\.?|Pers\\.?[\\-\\s]?Nr\\.?|PersNr\\.?|PNr\\.?)";
   const std::u32string pers_plural =
       U"(?:Personalnummern|Personal[\\-\\s]?Nrn\\.?|Pers\\.?[\\-\\s]?Nrn\\.?|PersNrn\\.?|PNrn\\.?)";
-  out.push_back({"PERSONALNUMMER", NPL + pers_singular + LS + U"(\\d{1,10})" + not_more_number, RE_IGNORECASE});
+  // The number may carry a letter prefix ("BHP-10442", "P-44817") and may
+  // follow "ist" or "lautet" ("Meine Personalnummer ist 2207").
+  out.push_back({"PERSONALNUMMER", NPL + pers_singular + U"(?:\\s+(?:ist|lautet))?" + LS +
+                                       U"((?:[A-Za-z]{1,5}-)?\\d{1,10})" + not_more_number,
+                 RE_IGNORECASE});
   const std::u32string list_sep = U"(?:" + BLANK + U"*[,/;&]" + BLANK + U"*|" + BLANKS + U"(?:und|sowie|oder)" +
                                   BLANKS + U")";
   out.push_back({"PERSONALNUMMER_LIST",

@@ -133,7 +133,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // as with a blank.
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + street_word + U")";
   out.push_back({"FR_STREET",
-                 U"\\b(\\d{1,4} (?i:rue|avenue|boulevard|place|impasse|allée|allee|cours|quai|chemin) " + fr_chunk +
+                 U"\\b(\\d{1,4}(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? (?i:rue|avenue|av\\.|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|"
+                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
                      U"(?: " + fr_chunk + U"){0,3})\\b"});
   out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
                                          U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
@@ -148,20 +149,35 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"NSS", UR"~(\b(\d{2})[\s/\-]?(\d{8})[\s/\-]?(\d{2})\b)~"});
   out.push_back({"IBAN_ES", UR"~(\bES\d{2}(?:[^\S\r\n]?\d{4}){5}\b)~"});
   const std::u32string es_chunk = U"(?:(?:de la|de los|de las|del|de) )?" + street_word;
-  out.push_back({"ES_STREET", U"\\b((?i:Calle|Avenida|Plaza|Paseo) " + es_chunk + U"(?: " + es_chunk +
-                                  U"){0,2}, \\d{1,4}(?:, \\d{1,2}[º°ª] ?[A-Za-z]|, piso \\d{1,2}(?:, puerta [A-Za-z])?)?)"});
+  // The street type written out or abbreviated ("C/ Estafeta 22", "Avda.
+  // de la Constitución, 12"), the house number after a comma, a blank or
+  // "nº", then optionally floor and door ("3.º izda.", "4.º B", "piso 2,
+  // puerta A", "bajo").
+  const std::u32string es_type =
+      U"(?:C/ ?|(?i:Calle|Avenida|Avda\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Carretera|Ctra\\.|Ronda|Travesía|"
+      U"Glorieta|Rambla|Alameda|Callejón|Urbanización|Urb\\.|Cuesta|Pasaje|Rúa|Carrer|Passeig|Avinguda|Plaça) )";
+  const std::u32string es_number = U"(?:,? (?:n\\.?\\s?[º°o]\\.? ?|núm\\. ?)?)\\d{1,4}(?: ?[A-Za-z](?![\\w.]))?";
+  const std::u32string es_floor =
+      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
+      U", piso \\d{1,2}(?:, puerta [A-Za-z])?|, (?i:bajo)(?: [A-Za-z](?![\\w]))?)";
+  out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,2}" + es_number + es_floor +
+                                  U"?)"});
+  // Besides the usual groups, nine digits in irregular blank-separated
+  // groups as people write them ("9413 10 448", "68 844 71 83"); not the
+  // thousands grouping 3-3-3 of an amount.
   out.push_back({"ES_TEL", U"\\+34" + PHONE_SEP + U"?[6-9]\\d{2}(?:" + PHONE_SEP + U"?\\d{2}){3}\\b|\\b[6-9]\\d{2}(?:" +
-                               PHONE_SEP + U"?\\d{2}){3}\\b"});
+                               PHONE_SEP + U"?\\d{2}){3}\\b|(?<![\\w.,/])(?=[6-9](?: ?\\d){8}(?! ?\\d))(?!\\d{3} \\d{3} \\d{3})[6-9]\\d{1,3}(?: \\d{1,4}){1,4}(?![\\w.,/]\\d)\\b"});
 
   // Reference numbers after their English, French, Spanish or Turkish label:
   // employee, customer and tenant, delivery, sample, patient file and
   // application numbers. The value is a number of at least four digits (or
   // two to three digits and a group of three or more), optionally behind a
   // letter prefix and followed by further groups: "PN-55182", "C-44718",
-  // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213". Never the
+  // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213", or with a
+  // series letter among the digits ("25B004417"). Never the
   // first part of a spaced number ("0312 447 18 30").
   const std::u32string ref_value =
-      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
   const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
   const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
@@ -176,15 +192,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_KUNDNR_LABELED",
                  U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
                      U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
-                     no_fr + U")\\s*(?:de\\s+)?client|" + no_fr + U"\\s*(?:de\\s+)?(?:locataire|d['’]abonn(?:é|e))|" +
+                     no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e))|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
                      U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U")" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_VORGNR_LABELED",
                  U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Order|Tracking|Consignment)\\s+" +
                      no_en + U"|Bon\\s+de\\s+livraison(?:\\s+" + no_fr + U")?|" + no_fr +
-                     U"\\s*de\\s+(?:commande|suivi|colis)|Albar(?:á|a)n(?:\\s+" + no_es + U")?|" + no_es +
-                     U"\\s*de\\s+(?:pedido|seguimiento|env(?:í|i)o))" + ref_sep + ref_value,
+                     U"\\s*de\\s+(?:commande|suivi|colis)|Albar(?:á|a)n(?:\\s+de\\s+entrega)?(?:\\s+" + no_es + U")?|" + no_es +
+                     U"\\s*de\\s+(?:pedido|seguimiento|env(?:í|i)o)|(?:İrsaliye|Irsaliye|Kargo\\s+takip)\\s+" +
+                     no_tr + U")" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_LABNR_LABELED",
                  U"(?<!\\w)(?:(?:Lab(?:oratory)?|Sample|Specimen)\\s+" + no_en + U"|" + no_fr +
@@ -200,6 +217,15 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_BEWNR_LABELED",
                  U"(?<!\\w)(?:Application\\s+(?:" + no_en + U"|ref(?:erence)?\\.?)|" + no_fr +
                      U"\\s*de\\s+candidature|Başvuru\\s+" + no_tr + U")" + ref_sep + ref_value,
+                 RE_IGNORECASE});
+  // A health insurance card's number after its Spanish, French, English or
+  // Turkish label ("tarjeta sanitaria NAVA 447183022", "carte Vitale
+  // 1 85 ..." is the NIR's): a region's letters and digits, or digits alone.
+  out.push_back({"INTL_VERSNR_LABELED",
+                 U"(?<!\\w)(?:tarjeta\\s+sanitaria(?:\\s+individual)?|(?:c(?:ó|o)digo\\s+)?(?-i:TSI|CIP)|"
+                 U"health\\s+(?:insurance\\s+)?card(?:\\s+" + no_en + U")?|insurance\\s+card\\s+" + no_en +
+                     U"|Sigorta\\s+" + no_tr + U")" + ref_sep +
+                     U"((?-i:[A-Z]{2,4})[ \\t]?\\d{6,14}|\\d{8,14})(?![\\w\\-/])",
                  RE_IGNORECASE});
   // An invoice number with a letter prefix straight after the word
   // ("Facture FA-2025-0318", "Invoice INV-88412").
@@ -220,12 +246,35 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // Phádraig", "Cathal Ó Maoilriain").
   const std::u32string name_word = up + low + U"+(?:[\\-'’]" + up + low + U"+)?";
   const std::u32string name_part = U"(?:(?:Ó|Ní|Nic|Mac|Mc|Ua|Uí)[ \\t])?" + name_word;
+  // Besides the usual order, the list forms of forms and lab sheets: the
+  // surname in capitals before the given name ("ROUSSEL-DAGUERRE Aurélien",
+  // "FAIRWEATHER, Ptolemy") or the surname, a comma and the given name
+  // ("Castagnède, Théodore"). A mail header may quote the name and put the
+  // address after it; a table column's gap or a dash may close the value.
+  const std::u32string caps_part = up + U"{2,}(?:[\\-'’]" + up + U"{2,})*";
+  // A form of address may lead the value ("M. QUINTARD Aurélien", "Sr.
+  // Crespo, Gumersindo"), a maiden name may follow the surname ("QUINTARD
+  // née ROUSSILHE Maylis"). After a greeting one name word suffices ("Hi
+  // Fionnuala,").
+  const std::u32string address_form =
+      U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|M\\. et Mme)[ \\t]+)?";
+  const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
+  const std::u32string labeled_value =
+      address_form + U"(?:" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden + U"(?:[ \\t]" +
+      caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
+  const std::u32string labeled_end =
+      U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",
-                 U"(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
+                 U"(?:(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
+                 U"[ \\t]*[,!:])|(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
                  U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
                  U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"
-                 U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı)[ \\t]*:[ \\t]*(" +
-                     name_word + U"(?:[ \\t]" + name_part + U"){1,2})(?=[ \\t]*(?:\\n|\\Z|[,(;]))"});
+                 U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı|"
+                 U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
+                 U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
+                 U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
+                 U"Kiraya\\s+veren|Yolcu|Araç\\s+sahibi)[ \\t]*:[ \\t]*\"?)(" +
+                     labeled_value + U")" + labeled_end});
 
   // A signature: a full name alone on the line after a closing formula
   // ("Kind regards,\nGwendolyn Ashcroft", "Cordialement,\nSolène
@@ -247,7 +296,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
        U"salutations\\s+distinguées|atentamente|saludos(?:\\s+cordiales)?|un\\s+saludo|cordialmente)"
        U"[ \\t]*[,.!]?[ \\t]*\\n[ \\t]*(" +
            not_first_word + name_word + U"(?:[ \\t]" + not_later_word + name_part +
-           U"){1,2})(?=[ \\t]*(?:\\n|\\Z|,))"});
+           U"){1,2})(?=[ \\t]*(?:\\n|\\Z|,)|[ \\t]+[–—][ \\t])"});
 
   // A party of an English claim form in capitals, alone on its line above
   // its role ("PEREGRINE ALDOUS FAIRCLOUGH\nClaimant", "(2) OSWIN

@@ -110,13 +110,17 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   out.push_back({"VERTRAGSNR_CTX",
                  UR"~((?:Vertrags(?:nummer|[\-\s]?Nr\.?|[\-\s]?ID)|Vertrag\s+Nr\.?)[\s:.]+(\d{1,3}(?:[ .\-/]\d{2,4}){1,4})(?!\w))~",
                  RE_IGNORECASE});
+  // Policy and claim numbers after their German, English, French, Spanish or
+  // Turkish label ("Contrat n° MRH-4471830-02", "N.º de siniestro:
+  // SIN-25-044187"); a label that is also an ordinary word ("Póliza",
+  // "Schadensfall") counts only before a value with a digit.
   out.push_back(
       {"VERSICHERUNGSSCHEIN",
-       UR"~((?:Versicherungsschein(?:nummer)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d))[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
+       UR"~((?:Versicherungsschein(?:nummer)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
        RE_IGNORECASE});
   out.push_back(
       {"SCHADENNUMMER",
-       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadensfall|Schadenmeldung)[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
+       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
        RE_IGNORECASE});
   out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{2,6}[\-/]\d{3,8}(?:[\-/]\d{1,6})?|\d{6,10})(?![\d\-/]))~",
                  RE_IGNORECASE});

@@ -411,8 +411,10 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_HASTA_NO",
                  U"(?<!\\w)(?i:(?:hasta\\s+(?:kay[ıi]t\\s+)?|protokol\\s+)(?:numarası|numarasi|numara|no))" + label_gap +
                      U"(\\d{4}-\\d{4,8}|\\d{6,10})" + digit_tail});
+  // The sixteen digits hold the firm's tax number: after "Mersis" alone too,
+  // or the tax number found beside it would go out inside them.
   out.push_back({"TR_MERSIS",
-                 U"(?<!\\w)(?i:Mersis" + BLANK + U"*(?:Numarası|No))" + CONTEXT_END() + U"(\\d{16})(?!\\w)"});
+                 U"(?<!\\w)(?i:Mersis(?:" + BLANK + U"*(?:Numarası|No))?)" + CONTEXT_END() + U"(\\d{16})(?!\\w)"});
   out.push_back({"TR_PASS", U"(?<!\\w)(?i:Pasaport" + BLANK + U"*(?:Numarası|No)|Passport" + BLANK + U"*No)" +
                                 CONTEXT_END() + U"([A-Z]\\d{8})(?!\\w)"});
   out.push_back({"TR_FSNR", U"(?<!\\w)(?i:Ehliyet(?:" + BLANKS + U"Belge)?" + BLANK + U"*(?:Numarası|No)|S[üu]r[üu]c[üu]" +

@@ -205,7 +205,7 @@ Text given2_particle_name() {
 Text es_double_surname() {
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
                                    U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr"};
-  const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.)";
+  const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.?ª|D\\.)";
   const Text surname = U"((?:" + particle_chain() + U")?" + token(2, 20) + U")";
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + BLANKS +
          surname + BLANKS + surname + NOT_AFTER_WORD_OR_BRACKET;
@@ -245,13 +245,19 @@ Text name_in_context_de() {
       U"Gl(?:ä|ae)ubiger(?:in)?|Gesch(?:ä|ae)digte[rn]?|Erblasser(?:in)?|Verstorbene[rn]?|Teilnehmer(?:in)?|"
       U"Auszubildende[rn]?|Sch(?:ü|ue)ler(?:in)?|Empf(?:ä|ae)nger(?:in)?|Absender(?:in)?|Ansprechpartner(?:in)?|"
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
-      U"Verk(?:ä|ae)ufer(?:in)?";
+      U"Verk(?:ä|ae)ufer(?:in)?|Von|An|Cc|Kopie|From|To|Melder(?:in)?|Verlobte[rn]?|Zahlbar" + sp + U"+durch|"
+      U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?";
   // A child or relative named after the word for the relation ("für das
   // Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,"), and the family
   // name after "Familie", which stays outside the value.
   const Text relations = U"Kind|Sohn|Tochter|Enkel(?:in)?|Kindes(?:mutter|vater)|Ehefrau|Ehemann";
-  const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<]))";
-  return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*|\\bgez\\." + sp + U"+|\\bschrieb" + sp +
+  // The value ends its line, stands before a comma, bracket, quote or "<",
+  // or before the gap of a table column ("Patient: Quandel, Leberecht   geb.").
+  const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<\"])|" + sp + U"{2,}\\S|\\t)";
+  // A mail header may quote the name ("Von: \"Stöckl, Bernadette\" <...>");
+  // a signature carries "gez.", "i. A.", "i. V." or "ppa." before it.
+  return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
+         sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
          U")" + end + U"|(?<![\\w.])Familie" + sp + U"+(?P<fam>" + nw + U")" + end;
 }

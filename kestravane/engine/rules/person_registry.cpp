@@ -139,7 +139,10 @@ const std::vector<Text>& TITLE_WORDS() {
         U"Señorita", U"Sr",       U"Sr.",        U"Sra",         U"Sra.",        U"Srta",
         U"Srta.",    U"Estimado", U"Estimada",   U"Mag.",        U"Mag.a",       U"MMag.",
         U"StB.",     U"Ing.",     U"Dipl.-Kfm.", U"Dipl.-Jur.",  U"Dipl.-Psych.", U"Dipl.-Betriebsw.",
-        U"Univ.-Prof.", U"Priv.-Doz.", U"Bakk."};
+        U"Univ.-Prof.", U"Priv.-Doz.", U"Bakk.",
+        // Spanish "doña" and "doctora" in their short forms, the French
+        // form of address of lawyers and notaries.
+        U"D.ª", U"Dª", U"Dra.", U"Dra", U"Maître", U"Maitre"};
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
   }();
@@ -252,10 +255,13 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   auto consider = [&](std::u32string_view t) {
     if (t.size() <= 1) return;
     if (titles.contains(t)) return;
+    // A title in capitals ("MISS", "MME") is no name part either: the
+    // tripwire would find it in the surrogate's own title.
+    if (t.size() > 1 && core::isupper(t) && in_title_words_lower(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
     // The link of a title pair ("M. et Mme Roparz") is no name part.
-    if (t == U"et" || t == U"and" || t == U"und") return;
+    if (t == U"et" || t == U"and" || t == U"und" || t == U"ou" || t == U"OU" || t == U"ET") return;
     if (tr && is_tr_honorific_token(t)) return;
     out.emplace_back(t);
   };

@@ -571,8 +571,18 @@ std::optional<Text> Mapping::folded_match_key(const session::IndexedMap<Text, Te
   return std::nullopt;
 }
 
+namespace {
+// A surrogate that differs from its real value only in letter case ("Ahmet"
+// for "ahmet" in a chat) would send the value out: the leak tripwire and
+// the restore fold case.
+bool same_but_case(std::u32string_view candidate, std::u32string_view own_real) {
+  const std::u32string_view own = strip_view(own_real);
+  return !candidate.empty() && !own.empty() && core::casefold(candidate) == core::casefold(own);
+}
+}  // namespace
+
 bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real) const {
-  return s == own_real || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
+  return s == own_real || same_but_case(s, own_real) || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
          _collides_with_known_real(s, category, own_real);
 }
 
@@ -685,7 +695,7 @@ std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bo
     return std::nullopt;
   }
   const Text candidate = split.prefix + res->fake_core + honorifics;
-  if (candidate == value || session_.fake_to_real.count(candidate) ||
+  if (candidate == value || same_but_case(candidate, value) || session_.fake_to_real.count(candidate) ||
       _collides_with_known_real(candidate, "P", value)) {
     return std::nullopt;
   }

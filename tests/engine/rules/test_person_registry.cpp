@@ -33,7 +33,7 @@ class PersonRegistry : public ::testing::Test {
 };
 
 TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
-  EXPECT_EQ(TITLE_WORDS().size(), 66u);
+  EXPECT_EQ(TITLE_WORDS().size(), 72u);
   EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 9u);
   EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
   EXPECT_EQ(TR_POST_TITLES().size(), 7u);
@@ -45,7 +45,7 @@ TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
   for (const auto& a : ACADEMIC_SUFFIXES_MIXED())
     EXPECT_NE(std::find(TITLE_WORDS().begin(), TITLE_WORDS().end(), a), TITLE_WORDS().end()) << u8(a);
   EXPECT_EQ(TITLE_WORDS().front(), U"Herr");
-  EXPECT_EQ(TITLE_WORDS().back(), U"Bakk.");
+  EXPECT_EQ(TITLE_WORDS().back(), U"Maitre");
   // The honorifics are the ones the name lexicons know after a Turkish name.
   lexicon::WordSet folded;
   for (const auto& w : TR_POST_TITLES()) folded.insert(lexicon::fold_key(w));
