@@ -155,39 +155,8 @@ const std::u32string& TR_MONTH_ALT_REGEX_FRAGMENT() {
   return frag;
 }
 
-namespace {
-// Abbreviated months as mail headers and letters write them: German after a
-// day with its dot ("11. Apr. 2025"), English without ("9 Apr 2025"). May
-// has no shorter form: "1. Mai 2024" is read as a spelled date.
-const Names DE_ABBR = {U"Jan", U"Feb", U"Mär", U"Apr", U"Mai", U"Jun", U"Jul", U"Aug", U"Sep", U"Okt", U"Nov", U"Dez"};
-const Names EN_ABBR = {U"Jan", U"Feb", U"Mar", U"Apr", U"May", U"Jun", U"Jul", U"Aug", U"Sep", U"Oct", U"Nov", U"Dec"};
-
-const Regex& abbr_regex() {
-  static const auto re = Regex::compile(std::u32string_view(
-      UR"~((\d{1,2})(\.?)[ \t]+(Jan|Feb|Mär|Mrz|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Okt|Oct|Nov|Dez|Dec)\.?[ \t]+(\d{4}))~"));
-  return *re;
-}
-
-std::optional<SpelledDate> parse_abbreviated(const std::u32string& t) {
-  auto m = abbr_regex().fullmatch(t);
-  if (!m) return std::nullopt;
-  const std::u32string word = m->str(3);
-  int month = 0;
-  for (int i = 0; i < 12 && !month; ++i)
-    if (word == DE_ABBR[std::size_t(i)] || word == EN_ABBR[std::size_t(i)]) month = i + 1;
-  if (word == U"Mrz") month = 3;
-  if (word == U"Sept") month = 9;
-  if (!month) return std::nullopt;
-  auto d = make_date(digits_value(m->group(4)), month, digits_value(m->group(1)));
-  if (!d) return std::nullopt;
-  const bool german = !m->group(2).empty() || word == U"Mär" || word == U"Mrz" || word == U"Okt" || word == U"Dez";
-  return SpelledDate{*d, german ? "de-abbr" : "en-abbr"};
-}
-}  // namespace
-
 std::optional<SpelledDate> parse_spelled(std::u32string_view text) {
   const std::u32string t = core::strip(text);
-  if (auto a = parse_abbreviated(t)) return a;
   if (auto m = dmy_regex().fullmatch(t)) {
     auto it = month_parse().find(core::casefold(m->group(2)));
     if (it == month_parse().end()) return std::nullopt;
@@ -222,8 +191,6 @@ std::u32string format_spelled(std::chrono::year_month_day date, std::string_view
   const std::size_t mi = unsigned(date.month()) - 1;
   const std::u32string y = num(int(date.year()));
   if (lang == "en-us") return EN[mi] + U" " + num(d) + U", " + y;
-  if (lang == "de-abbr") return num(d) + U". " + DE_ABBR[mi] + (DE_ABBR[mi] == U"Mai" ? U"" : U".") + U" " + y;
-  if (lang == "en-abbr") return num(d) + U" " + EN_ABBR[mi] + U" " + y;
   if (lang == "de") return num(d) + U". " + DE[mi] + U" " + y;
   if (lang == "es") return num(d) + U" de " + ES[mi] + U" de " + y;
   if (lang == "en") return num(d) + U" " + EN[mi] + U" " + y;

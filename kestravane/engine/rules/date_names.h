@@ -64,21 +64,18 @@ const std::u32string& TR_MONTH_ALT_REGEX_FRAGMENT();
 
 struct SpelledDate {
   std::chrono::year_month_day date;
-  std::string lang;  // "de", "en", "fr", "es", "en-us", "tr", or "de-abbr" / "en-abbr" for
-                     // an abbreviated month ("11. Apr. 2025", "9 Apr 2025")
+  std::string lang;  // "de", "en", "fr", "es", "en-us" or "tr"
 };
 
 // Reads a whole (trimmed) text as a spelled date: day-month-year in any of
-// the four languages, else the US order ("en-us"), or a day with an
-// abbreviated German or English month ("de-abbr", "en-abbr"). Impossible dates give
+// the four languages, else the US order ("en-us"). Impossible dates give
 // nothing. Turkish dates are not read here.
 std::optional<SpelledDate> parse_spelled(std::u32string_view text);
 bool is_spelled(std::u32string_view text);
 // Day, full stop, white space, a German month name, white space, year.
 bool dotted_german_month(std::u32string_view text);
 // Writes a date: "en-us" March 5, 2024; "de" 5. März 2024; "es" 5 de marzo
-// de 2024; "en"/"fr" 5 March 2024; "de-abbr" 5. Mär. 2024; "en-abbr" 5 Mar
-// 2024; any other key 5 März 2024.
+// de 2024; "en"/"fr" 5 March 2024; any other key 5 März 2024.
 std::u32string format_spelled(std::chrono::year_month_day date, std::string_view lang);
 
 // Turkish: day, optional full stop, white space, month (or its ASCII form),
