@@ -106,7 +106,8 @@ void show_about_box(GtkWindow* parent, UiLanguage language) {
   gtk_widget_grab_focus(button);
   if (trace_enabled()) {
     std::cerr << "[about] " << ui_language_code(language) << ": title=" << gtk_window_get_title(GTK_WINDOW(dialog))
-              << "; version=" << version << "; button=" << gtk_button_get_label(GTK_BUTTON(button))
+              << "; version=" << version << "; licence=" << text(ShellText::AboutLicence)
+              << "; button=" << gtk_button_get_label(GTK_BUTTON(button))
               << "; icon=" << (icon_described.empty() ? "none" : icon_described) << std::endl;
   }
 }

@@ -29,7 +29,7 @@ core::Json SummaryItem::to_dict() const {
   return d;
 }
 
-std::vector<std::pair<std::string, std::vector<const SummaryItem*>>> CaseSummary::by_type() const {
+std::vector<std::pair<std::string, std::vector<const SummaryItem*>>> CaseSummary::by_type(std::string_view lang) const {
   std::set<std::string> labels;
   for (const auto& item : items)
     if (!item.doc_type_label.empty()) labels.insert(item.doc_type_label);
@@ -43,18 +43,18 @@ std::vector<std::pair<std::string, std::vector<const SummaryItem*>>> CaseSummary
   std::vector<const SummaryItem*> untyped;
   for (const auto& item : items)
     if (item.doc_type_label.empty()) untyped.push_back(&item);
-  if (!untyped.empty()) out.emplace_back(NO_TYPE_SECTION, std::move(untyped));
+  if (!untyped.empty()) out.emplace_back(say(lang, "sum.no_type"), std::move(untyped));
   return out;
 }
 
-core::Json CaseSummary::to_dict() const {
+core::Json CaseSummary::to_dict(std::string_view lang) const {
   core::Json d = core::Json::object();
   core::Json list = core::Json::array();
   for (const auto& item : items) list.push_back(item.to_dict());
   d["items"] = std::move(list);
-  put_into(d);
+  put_into(d, lang);
   core::Json sections = core::Json::array();
-  for (const auto& [label, group] : by_type()) {
+  for (const auto& [label, group] : by_type(lang)) {
     core::Json g = core::Json::array();
     for (const auto* item : group) g.push_back(item->to_dict());
     sections.push_back({{"label", label}, {"items", std::move(g)}});
@@ -94,13 +94,16 @@ CaseSummary build_summary(const core::Json& chunks, const CaseDocumentIndex& ind
   CaseSummary summary;
   for (const CaseDocument* doc : by_file_name(index)) {
     if (doc->ignored) {
-      summary.skipped.push_back({doc->file_name, doc->doc_type_label.empty() ? "nicht in der Akte" : doc->doc_type_label});
+      if (doc->doc_type_label.empty())
+        summary.skipped.push_back({doc->file_name, say("de", "sum.not_in_file"), {"sum.not_in_file", {}}});
+      else
+        summary.skipped.push_back({doc->file_name, doc->doc_type_label, {}});
       continue;
     }
     const std::vector<core::Json> own = chunks_of(chunks, doc->doc_sha);
     const std::u32string text = core::strip(join_chunks(own).joined);
     if (text.empty()) {
-      summary.skipped.push_back({doc->file_name, "kein Text gespeichert"});
+      summary.skipped.push_back({doc->file_name, say("de", "sum.no_text"), {"sum.no_text", {}}});
       continue;
     }
     std::vector<std::string> answers;

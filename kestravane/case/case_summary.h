@@ -37,9 +37,9 @@ struct CaseSummary : ModelRun {
   std::vector<SummaryItem> items;  // in the order of the documents' file names
 
   // One group per distinct type label, sorted by label; items without a
-  // label last under "Ohne Dokumenttyp".
-  std::vector<std::pair<std::string, std::vector<const SummaryItem*>>> by_type() const;
-  core::Json to_dict() const;
+  // label last under "Ohne Dokumenttyp" (in `lang`).
+  std::vector<std::pair<std::string, std::vector<const SummaryItem*>>> by_type(std::string_view lang = "de") const;
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 // The prompt's instructions (before the document frame).

@@ -35,12 +35,12 @@ core::Json TimelineEvent::to_dict() const {
   return d;
 }
 
-core::Json Timeline::to_dict() const {
+core::Json Timeline::to_dict(std::string_view lang) const {
   core::Json d = core::Json::object();
   core::Json list = core::Json::array();
   for (const auto& e : events) list.push_back(e.to_dict());
   d["events"] = std::move(list);
-  put_into(d);
+  put_into(d, lang);
   return d;
 }
 
@@ -97,7 +97,8 @@ Timeline build_timeline(const core::Json& chunks, const CaseDocumentIndex& index
         const std::u32string date32 = core::to_u32_lenient(date_text);
         const std::size_t pos = slice.find(date32);
         if (pos == std::u32string_view::npos) {
-          timeline.skipped.push_back({doc->file_name, "Datum \"" + date_text + "\" nicht wortwörtlich im Text gefunden"});
+          Wording why{"tl.date_not_verbatim", {{"date", date_text}}};
+          timeline.skipped.push_back({doc->file_name, say("de", why), why});
           continue;
         }
         const std::size_t at = slice_start + pos;
@@ -120,7 +121,8 @@ Timeline build_timeline(const core::Json& chunks, const CaseDocumentIndex& index
 
         const auto parsed = parse_timeline_date(restored_date);
         if (!parsed) {
-          timeline.skipped.push_back({doc->file_name, "Datum \"" + restored_date + "\" nicht erkannt"});
+          Wording why{"tl.date_not_recognised", {{"date", restored_date}}};
+          timeline.skipped.push_back({doc->file_name, say("de", why), why});
           continue;
         }
         const std::u32string key = folded(restored_text);

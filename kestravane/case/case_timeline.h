@@ -39,7 +39,8 @@ struct TimelineEvent {
 
 struct Timeline : ModelRun {
   std::vector<TimelineEvent> events;
-  core::Json to_dict() const;
+  // The reasons of `skipped` in `lang`.
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 extern const char* const TIMELINE_INSTRUCTIONS;

@@ -109,18 +109,16 @@ void assert_comparable(const CaseDocument& left, const CaseDocument& right, cons
   if (std::set<std::string>{left.doc_type, right.doc_type} != std::set<std::string>{want_left, want_right}) {
     std::vector<std::string> wanted = {want_left, want_right};
     std::sort(wanted.begin(), wanted.end());
-    throw NotComparableError("Typ-Paarung passt nicht: " + left.doc_type + " / " + right.doc_type + " statt " +
-                             core::join(", ", wanted) + ".");
+    throw NotComparableError(
+        {"cmp.type_mismatch", {{"left", left.doc_type}, {"right", right.doc_type}, {"wanted", core::join(", ", wanted)}}});
   }
-  if (left.doc_sha == right.doc_sha) throw NotComparableError("Ein Dokument kann nicht mit sich selbst verglichen werden.");
+  if (left.doc_sha == right.doc_sha) throw NotComparableError({"cmp.same_document", {}});
   if (left.period.empty() || right.period.empty()) {
     const std::string unknown = left.period.empty() ? left.file_name : right.file_name;
-    throw NotComparableError("Zeitraum von '" + unknown +
-                             "' ist unbekannt — ohne ihn koennte der Vergleich zwei Perioden gegeneinander halten und "
-                             "jede Abweichung waere echt belegt und trotzdem falsch.");
+    throw NotComparableError({"cmp.period_unknown", {{"file", unknown}}});
   }
   if (left.period != right.period)
-    throw NotComparableError("Verschiedene Zeitraeume (" + left.period + " / " + right.period + ") — nicht vergleichbar.");
+    throw NotComparableError({"cmp.periods_differ", {{"left", left.period}, {"right", right.period}}});
 }
 
 std::vector<core::Json> resolve_fields(const core::Json& entry, const Blueprint* bp) {

@@ -22,6 +22,7 @@
 
 #include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/case_document.h"
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/blueprint/field_extraction.h"
 #include "kestravane/core/errors.h"
 
@@ -31,9 +32,15 @@ inline constexpr const char* STATUS_DIFFERS = "abweichung";
 inline constexpr const char* STATUS_EQUAL = "gleich";
 inline constexpr const char* STATUS_ABSENT = "nicht_gefunden";
 
+// The refusal of a pair; its message is the German reason, `wording()`
+// the same reason to be worded in another language.
 class NotComparableError : public core::UserError {
  public:
-  using core::UserError::UserError;
+  explicit NotComparableError(Wording wording) : core::UserError(say("de", wording)), wording_(std::move(wording)) {}
+  const Wording& wording() const { return wording_; }
+
+ private:
+  Wording wording_;
 };
 
 struct FieldFinding {

@@ -50,13 +50,13 @@ std::size_t CrossCheckReport::deviations() const {
   }));
 }
 
-core::Json CrossCheckReport::to_dict() const {
+core::Json CrossCheckReport::to_dict(std::string_view lang) const {
   core::Json d = core::Json::object();
   core::Json list = core::Json::array();
   for (const auto& r : results) list.push_back(r.to_dict());
   d["results"] = std::move(list);
   core::Json skips = core::Json::array();
-  for (const auto& s : skipped) skips.push_back({{"check_id", s.check_id}, {"label", s.label}, {"reason", s.reason}});
+  for (const auto& s : skipped) skips.push_back({{"check_id", s.check_id}, {"label", s.label}, {"reason", say_or(lang, s.wording, s.reason)}});
   d["skipped"] = std::move(skips);
   d["deviations"] = deviations();
   return d;
@@ -81,10 +81,10 @@ CrossCheckReport check_contradictions(const std::vector<CaseDocument>& documents
       if (d->period.empty()) undated.push_back(d->file_name);
       else dated.push_back(d);
     }
-    if (!undated.empty())
-      report.skipped.push_back({id, label,
-                                std::to_string(undated.size()) + " Dokument(e) ohne Zeitraum ausgeschlossen: " +
-                                    core::join(", ", undated)});
+    if (!undated.empty()) {
+      Wording why{"cross.undated", {{"n", std::to_string(undated.size())}, {"files", core::join(", ", undated)}}};
+      report.skipped.push_back({id, label, say("de", why), why});
+    }
     std::vector<std::string> periods;
     for (const auto* d : dated)
       if (std::find(periods.begin(), periods.end(), d->period) == periods.end()) periods.push_back(d->period);

@@ -37,14 +37,16 @@ struct CrossCheckResult {
 struct CrossCheckSkip {
   std::string check_id;
   std::string label;
-  std::string reason;
+  std::string reason;  // German
+  Wording wording{};  // the same reason in any language
 };
 
 struct CrossCheckReport {
   std::vector<CrossCheckResult> results;
   std::vector<CrossCheckSkip> skipped;
   std::size_t deviations() const;
-  core::Json to_dict() const;
+  // The reasons of `skipped` in `lang`.
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 // `texts` maps a document hash to its (restored) text; an absent text

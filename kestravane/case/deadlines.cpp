@@ -35,17 +35,15 @@ DeadlineFinding finding_for(const core::Json& rule) {
   return f;
 }
 
-const char* OUT_OF_CALENDAR = "Das Fristende laege ausserhalb des Kalenders (nach dem Jahr 9999) — Frist nicht berechenbar.";
-
 }  // namespace
 
-core::Json DeadlineFinding::to_dict() const {
+core::Json DeadlineFinding::to_dict(std::string_view lang) const {
   core::Json d = core::Json::object();
   d["rule_id"] = rule_id;
   d["label"] = label;
   d["basis"] = basis;
   d["computable"] = computable;
-  d["reason"] = reason;
+  d["reason"] = say_or(lang, wording, reason);
   d["doc_sha"] = doc_sha;
   d["file_name"] = file_name;
   d["anchor_value"] = anchor_value;
@@ -64,9 +62,9 @@ std::size_t DeadlineReport::computed() const {
 
 std::size_t DeadlineReport::unresolvable() const { return findings.size() - computed(); }
 
-core::Json DeadlineReport::to_dict() const {
+core::Json DeadlineReport::to_dict(std::string_view lang) const {
   core::Json list = core::Json::array();
-  for (const auto& f : findings) list.push_back(f.to_dict());
+  for (const auto& f : findings) list.push_back(f.to_dict(lang));
   core::Json d = core::Json::object();
   d["findings"] = std::move(list);
   d["computed"] = computed();
@@ -110,8 +108,8 @@ DeadlineReport compute_deadlines(const Blueprint& bp, const std::vector<Extracti
     const std::string anchor = table_text(rule, "anchor");
     if (!schema_declares(bp, anchor)) {
       DeadlineFinding f = finding_for(rule);
-      f.reason = "Anker '" + anchor +
-                 "' ist in dieser Aktenart keiner Extraktionsregel zugeordnet — Frist nicht berechenbar.";
+      f.wording = {"dl.anchor_unmapped", {{"anchor", anchor}}};
+      f.reason = say("de", f.wording);
       report.findings.push_back(std::move(f));
       continue;
     }
@@ -129,8 +127,9 @@ DeadlineReport compute_deadlines(const Blueprint& bp, const std::vector<Extracti
       f.file_name = result.file_name;
       // A finding that is not computable names the rule, the document and
       // the reason only.
-      auto refuse = [&](std::string reason) {
-        f.reason = std::move(reason);
+      auto refuse = [&](Wording why) {
+        f.reason = say("de", why);
+        f.wording = std::move(why);
         report.findings.push_back(std::move(f));
       };
       std::optional<CalendarDate> start = anchor_date;
@@ -138,19 +137,18 @@ DeadlineReport compute_deadlines(const Blueprint& bp, const std::vector<Extracti
       if (fiction) {
         const auto days = table_int(rule, "fiktion_tage");
         if (!days) {
-          refuse("Bekanntgabefiktion '" + table_text(rule, "fiktion_tage") +
-                 "' ist keine ganze Zahl von Tagen — Frist nicht berechenbar.");
+          refuse({"dl.fiction_not_days", {{"value", table_text(rule, "fiktion_tage")}}});
           continue;
         }
         start = add_days(*anchor_date, *days);
         if (start) start = next_business_day(*start);
         if (!start) {
-          refuse(OUT_OF_CALENDAR);
+          refuse({"dl.out_of_calendar", {}});
           continue;
         }
       }
       if (!parse_duration(offset)) {
-        refuse("Dauer '" + offset + "' ist keine gültige ISO-8601-Dauer.");
+        refuse({"dl.duration_invalid", {{"offset", offset}}});
         continue;
       }
       auto due = add_duration(*start, offset);
@@ -161,7 +159,7 @@ DeadlineReport compute_deadlines(const Blueprint& bp, const std::vector<Extracti
         due = moved;
       }
       if (!due) {
-        refuse(OUT_OF_CALENDAR);
+        refuse({"dl.out_of_calendar", {}});
         continue;
       }
       f.computable = true;

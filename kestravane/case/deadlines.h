@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/calendar_date.h"
 #include "kestravane/case/blueprint/field_extraction.h"
@@ -24,7 +25,7 @@ struct DeadlineFinding {
   std::string label;
   std::string basis;
   bool computable = false;
-  std::string reason;  // empty when computable
+  std::string reason;  // German; empty when computable
   std::string doc_sha;  // the anchor's document; empty when the rule failed as a whole
   std::string file_name;
   std::string anchor_value;
@@ -32,15 +33,17 @@ struct DeadlineFinding {
   std::string due_date;
   bool weekend_adjusted = false;
   std::optional<SourceRef> ref;  // the anchor field's citation
+  Wording wording{};  // the reason in any language
 
-  core::Json to_dict() const;
+  // The reason in `lang`.
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 struct DeadlineReport {
   std::vector<DeadlineFinding> findings;  // in the order computed
   std::size_t computed() const;
   std::size_t unresolvable() const;
-  core::Json to_dict() const;
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 // A duration "P[nY][nM][nD]" (at least one part, upper-case letters, no

@@ -14,11 +14,13 @@ ModelCall model_call_for(api::ChatClient& client, const std::string& case_id) {
   return [&client, case_id](const std::string& prompt) { return client.generate_raw(prompt, "", case_id); };
 }
 
-core::Json SkippedDocument::to_dict() const { return core::Json{{"file_name", file_name}, {"reason", reason}}; }
+core::Json SkippedDocument::to_dict(std::string_view lang) const {
+  return core::Json{{"file_name", file_name}, {"reason", say_or(lang, wording, reason)}};
+}
 
-void ModelRun::put_into(core::Json& d) const {
+void ModelRun::put_into(core::Json& d, std::string_view lang) const {
   core::Json skips = core::Json::array();
-  for (const auto& s : skipped) skips.push_back(s.to_dict());
+  for (const auto& s : skipped) skips.push_back(s.to_dict(lang));
   d["skipped"] = std::move(skips);
   d["calls"] = calls;
   core::Json u = core::Json::object();

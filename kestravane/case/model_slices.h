@@ -17,6 +17,7 @@
 
 #include "kestravane/api/provider.h"
 #include "kestravane/case/case_document.h"
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/source_ref.h"
 #include "kestravane/core/json.h"
 #include "kestravane/session/session.h"
@@ -32,8 +33,9 @@ ModelCall model_call_for(api::ChatClient& client, const std::string& case_id);
 // A document a run left out, and why.
 struct SkippedDocument {
   std::string file_name;
-  std::string reason;
-  core::Json to_dict() const;
+  std::string reason;  // German
+  Wording wording{};  // the same reason in any language (empty: `reason` as it stands)
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 // The bookkeeping of one run over the case's documents.
@@ -42,7 +44,7 @@ struct ModelRun {
   long long calls = 0;
   std::map<std::string, long long> usage;  // summed per key over all calls
   // Writes "skipped", "calls" and "usage", in this order, into `d`.
-  void put_into(core::Json& d) const;
+  void put_into(core::Json& d, std::string_view lang = "de") const;
 };
 
 // The case's documents in the order of their file names.

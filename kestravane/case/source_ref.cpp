@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "kestravane/case/case_texts.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 
@@ -63,7 +64,7 @@ void refuse_empty(std::string_view what) {
 
 }  // namespace
 
-std::string label(const SourceRef& ref) {
+std::string label(const SourceRef& ref, std::string_view lang) {
   std::vector<std::string> parts;
   if (!ref.file_name.empty()) {
     parts.push_back(ref.file_name);
@@ -73,11 +74,12 @@ std::string label(const SourceRef& ref) {
     parts.push_back("?");
   }
   if (ref.page > 0) {
-    parts.push_back(ref.page_end > ref.page ? "S. " + std::to_string(ref.page) + "–" + std::to_string(ref.page_end)
-                                            : "S. " + std::to_string(ref.page));
+    const std::string page = std::to_string(ref.page);
+    parts.push_back(ref.page_end > ref.page ? say(lang, "ref.pages", {{"page", page}, {"end", std::to_string(ref.page_end)}})
+                                            : say(lang, "ref.page", {{"page", page}}));
   }
   if (!ref.locator.empty()) parts.push_back(ref.locator);
-  if (ref.page <= 0 && ref.locator.empty()) parts.push_back("ohne Seitenangabe");
+  if (ref.page <= 0 && ref.locator.empty()) parts.push_back(say(lang, "ref.no_page"));
   return core::join(", ", parts);
 }
 

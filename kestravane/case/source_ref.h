@@ -45,8 +45,9 @@ inline SourceRef document_ref(std::string doc_sha, std::string file_name) {
 // "Bescheid.pdf, S. 2–3, Blatt 1": the file name (else the first 8 hash
 // digits, else "?"), then "S. {page}" or "S. {page}–{page_end}" when page > 0,
 // then the locator; "ohne Seitenangabe" when there is neither page nor
-// locator.
-std::string label(const SourceRef& ref);
+// locator. In another language `lang` the page words are that language's
+// ("p. 2").
+std::string label(const SourceRef& ref, std::string_view lang = "de");
 
 // {doc_sha, file_name, page, char_start, char_end, locator, page_end, label}.
 core::Json to_dict(const SourceRef& ref);

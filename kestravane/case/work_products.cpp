@@ -12,12 +12,6 @@ namespace {
 
 const char* DASH = "—";
 const char* HARD_BREAK = "  ";  // two trailing blanks: a Markdown line break
-const char* MISSING_CITATION_WARNING =
-    "Dieses Arbeitsprodukt soll jede Aussage belegen, enthält aber keine Fundstelle — bitte prüfen, ob die Akte die "
-    "nötigen Dokumente enthält.";
-const char* TEMPLATE_WITHOUT_VALUES_WARNING =
-    "Dieses Arbeitsprodukt soll aus der Akte belegte Werte übernehmen, konnte aber keinen einzigen Platzhalter aus "
-    "der Akte füllen — bitte pruefen, ob field_bindings fuer dieses Arbeitsprodukt in dieser Aktenart greifen.";
 
 std::string num(std::size_t n) { return std::to_string(n); }
 
@@ -49,6 +43,7 @@ std::string row(const std::vector<std::string>& cells, bool escape_bars) {
 // Lines of a body; sections begin with an empty line, their heading and an
 // empty line.
 struct Body {
+  std::string lang;
   std::vector<std::string> lines;
   void line(std::string text) { lines.push_back(std::move(text)); }
   void blank() { lines.emplace_back(); }
@@ -58,12 +53,18 @@ struct Body {
     blank();
   }
   void table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
-    line(markdown_table(header, rows));
+    line(markdown_table(header, rows, lang));
   }
   std::string text() const { return core::join("\n", lines); }
 };
 
-std::string cite(const std::optional<SourceRef>& ref) { return ref ? label(*ref) : DASH; }
+std::string cite(const std::optional<SourceRef>& ref, std::string_view lang) { return ref ? label(*ref, lang) : DASH; }
+
+// The text of `key` in `lang`.
+struct Say {
+  std::string_view lang;
+  std::string operator()(std::string_view key, const TextParams& params = {}) const { return say(lang, key, params); }
+};
 
 std::string percent(double confidence) { return core::format_fixed(confidence * 100.0, 0) + "%"; }
 
@@ -87,8 +88,11 @@ core::Json WorkProduct::to_dict() const {
   return d;
 }
 
-core::Json SkippedPair::to_dict() const {
-  return core::Json{{"pair_id", pair_id}, {"left_file", left_file}, {"right_file", right_file}, {"reason", reason}};
+core::Json SkippedPair::to_dict(std::string_view lang) const {
+  return core::Json{{"pair_id", pair_id},
+                    {"left_file", left_file},
+                    {"right_file", right_file},
+                    {"reason", say_or(lang, wording, reason)}};
 }
 
 std::size_t ComparisonRun::deviations() const {
@@ -97,8 +101,9 @@ std::size_t ComparisonRun::deviations() const {
   return n;
 }
 
-std::string markdown_table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
-  if (rows.empty()) return "_Keine Einträge._";
+std::string markdown_table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                           std::string_view lang) {
+  if (rows.empty()) return say(lang, "wp.no_entries");
   std::vector<std::string> lines = {row(header, false)};
   lines.push_back("|" + core::join("|", std::vector<std::string>(header.size(), "---")) + "|");
   for (const auto& r : rows) lines.push_back(row(r, true));
@@ -107,29 +112,32 @@ std::string markdown_table(const std::vector<std::string>& header, const std::ve
 
 // ---- renderers ------------------------------------------------------------------------
 
-Rendered render_documents(const CaseDocumentIndex& documents) {
+Rendered render_documents(const CaseDocumentIndex& documents, std::string_view lang) {
+  const Say t{lang};
   std::vector<const CaseDocument*> docs = by_file_name(documents);
   std::size_t live = 0;
   std::vector<std::vector<std::string>> rows;
   for (const auto* d : docs) {
     const std::string type_label = d->doc_type_label.empty() ? d->doc_type : d->doc_type_label;
     if (d->ignored) {
-      rows.push_back({d->file_name, "_" + type_label + " — nicht in der Akte_", DASH, DASH});
+      rows.push_back({d->file_name, t("wp.docs.ignored", {{"type", type_label}}), DASH, DASH});
       continue;
     }
     ++live;
     const bool typed = !d->doc_type.empty();
-    rows.push_back({d->file_name, typed ? type_label : "_unklassifiziert_", typed ? percent(d->doc_type_confidence) : DASH,
-                    d->period.empty() ? DASH : d->period});
+    rows.push_back({d->file_name, typed ? type_label : t("wp.docs.unclassified"),
+                    typed ? percent(d->doc_type_confidence) : DASH, d->period.empty() ? DASH : d->period});
   }
-  Body b;
-  b.line(num(live) + " Dokument(e) in der Akte.");
+  Body b{std::string(lang), {}};
+  b.line(t("wp.docs.head", {{"n", num(live)}}));
   b.blank();
-  b.table({"Dokument", "Typ", "Sicherheit", "Zeitraum"}, rows);
+  b.table({t("wp.col.document"), t("wp.col.type"), t("wp.col.confidence"), t("wp.col.period")}, rows);
   return {b.text(), 0};
 }
 
-Rendered render_parties(const CasePartyIndex& parties, const std::function<std::string(const Party&)>& real_name_of) {
+Rendered render_parties(const CasePartyIndex& parties, const std::function<std::string(const Party&)>& real_name_of,
+                        std::string_view lang) {
+  const Say t{lang};
   std::vector<const Party*> list;
   for (const auto& p : parties.parties()) list.push_back(&p);
   std::stable_sort(list.begin(), list.end(), [](const Party* a, const Party* b) {
@@ -141,167 +149,181 @@ Rendered render_parties(const CasePartyIndex& parties, const std::function<std::
     std::string name = real_name_of ? real_name_of(*p) : std::string();
     if (name.empty()) name = p->display_name;
     if (p->first_seen) ++citations;
-    rows.push_back({name, p->subject_kind == "natural" ? "Person" : "Organisation",
-                    p->role.empty() ? "_ohne Rolle_" : p->role, std::to_string(p->mentions) + "×", cite(p->first_seen)});
+    rows.push_back({name, t(p->subject_kind == "natural" ? "wp.party.person" : "wp.party.org"),
+                    p->role.empty() ? t("wp.party.no_role") : p->role, std::to_string(p->mentions) + "×",
+                    cite(p->first_seen, lang)});
   }
-  Body b;
-  b.table({"Beteiligte(r)", "Art", "Rolle", "Nennungen", "Zuerst"}, rows);
+  Body b{std::string(lang), {}};
+  b.table({t("wp.col.party"), t("wp.col.kind"), t("wp.col.role"), t("wp.col.mentions"), t("wp.col.first")}, rows);
   return {b.text(), citations};
 }
 
-Rendered render_completeness(const CompletenessReport& report) {
-  Body b;
-  b.line(num(report.checked_documents) + " Dokument(e) geprüft · " + num(report.count(STATUS_MISSING)) + " fehlend · " +
-         num(report.count(STATUS_OK)) + " erfüllt · " + num(report.count(STATUS_UNVERIFIABLE)) + " nicht prüfbar");
+Rendered render_completeness(const CompletenessReport& report, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.compl.head", {{"checked", num(report.checked_documents)},
+                             {"missing", num(report.count(STATUS_MISSING))},
+                             {"fulfilled", num(report.count(STATUS_OK))},
+                             {"unverifiable", num(report.count(STATUS_UNVERIFIABLE))}}));
   long long citations = 0;
   const std::vector<std::pair<const char*, const char*>> sections = {
-      {STATUS_MISSING, "Fehlt"}, {STATUS_UNVERIFIABLE, "Nicht prüfbar"}, {STATUS_OK, "Erfüllt"}};
+      {STATUS_MISSING, "wp.sec.missing"}, {STATUS_UNVERIFIABLE, "wp.sec.unverifiable"}, {STATUS_OK, "wp.sec.fulfilled"}};
   for (const auto& [status, heading] : sections) {
     if (report.count(status) == 0) continue;
-    b.section(heading);
+    b.section(t(heading));
     for (const auto& f : report.findings) {
       if (f.status != status) continue;
       b.line("- **" + f.label + "**" + (f.basis.empty() ? "" : " — " + f.basis) + HARD_BREAK);
       std::vector<std::string> refs;
-      for (const auto& r : f.refs) refs.push_back(label(r));
+      for (const auto& r : f.refs) refs.push_back(label(r, lang));
       citations += static_cast<long long>(f.refs.size());
-      b.line("  " + (refs.empty() ? f.reason : core::join(", ", refs)));
+      b.line("  " + (refs.empty() ? say_or(lang, f.wording, f.reason) : core::join(", ", refs)));
     }
   }
   return {b.text(), citations};
 }
 
-Rendered render_comparison(const ComparisonRun& run) {
-  Body b;
-  b.line(num(run.deviations()) + " Abweichung(en) in " + num(run.results.size()) + " verglichenen Paar(en).");
+Rendered render_comparison(const ComparisonRun& run, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.cmp.head", {{"n", num(run.deviations())}, {"pairs", num(run.results.size())}}));
   long long citations = 0;
   auto side = [&](const std::string& value, const std::optional<SourceRef>& ref) {
     std::string text = value.empty() ? DASH : value;
     if (ref) {
-      text += " (" + label(*ref) + ")";
+      text += " (" + label(*ref, lang) + ")";
       ++citations;
     }
     return text;
   };
   for (const auto& r : run.results) {
-    b.section(r.label + ": " + r.left_file + " ↔ " + r.right_file + (r.period.empty() ? "" : " · Zeitraum " + r.period));
+    b.section(r.label + ": " + r.left_file + " ↔ " + r.right_file +
+              (r.period.empty() ? "" : t("wp.period_suffix", {{"period", r.period}})));
     std::vector<std::vector<std::string>> rows;
     for (const auto& f : r.findings) {
-      const std::string verdict =
-          f.status == STATUS_DIFFERS ? "**abweichend**" : f.status == STATUS_EQUAL ? "gleich" : "nicht gefunden";
+      const std::string verdict = t(f.status == STATUS_DIFFERS ? "wp.verdict.differs"
+                                    : f.status == STATUS_EQUAL ? "wp.verdict.equal"
+                                                               : "wp.verdict.absent");
       rows.push_back({f.label, side(f.left_value, f.left_ref), side(f.right_value, f.right_ref), verdict});
     }
-    b.table({"Feld", r.left_file, r.right_file, "Befund"}, rows);
+    b.table({t("wp.col.field"), r.left_file, r.right_file, t("wp.col.finding")}, rows);
   }
   if (!run.skipped.empty()) {
-    b.section("Nicht verglichen");
-    for (const auto& s : run.skipped) b.line("- " + s.left_file + " ↔ " + s.right_file + ": " + s.reason);
+    b.section(t("wp.sec.not_compared"));
+    for (const auto& s : run.skipped)
+      b.line("- " + s.left_file + " ↔ " + s.right_file + ": " + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), citations};
 }
 
-Rendered render_summary(const CaseSummary& summary) {
-  Body b;
-  b.line(num(summary.items.size()) + " Dokument(e) zusammengefasst" +
-         (summary.skipped.empty() ? "" : ", " + num(summary.skipped.size()) + " ausgelassen") + ".");
-  for (const auto& [heading, items] : summary.by_type()) {
+Rendered render_summary(const CaseSummary& summary, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.sum.head", {{"n", num(summary.items.size())}}) +
+         (summary.skipped.empty() ? "" : t("wp.sum.left_out", {{"n", num(summary.skipped.size())}})) + ".");
+  for (const auto& [heading, items] : summary.by_type(lang)) {
     b.section(heading);
     for (const auto* item : items) {
-      b.line("- **" + item->file_name + "** (" + label(item->ref) + ")" + HARD_BREAK);
+      b.line("- **" + item->file_name + "** (" + label(item->ref, lang) + ")" + HARD_BREAK);
       b.line("  " + item->text);
     }
   }
   if (!summary.skipped.empty()) {
-    b.section("Nicht zusammengefasst");
-    for (const auto& s : summary.skipped) b.line("- " + s.file_name + ": " + s.reason);
+    b.section(t("wp.sec.not_summarised"));
+    for (const auto& s : summary.skipped) b.line("- " + s.file_name + ": " + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), static_cast<long long>(summary.items.size())};
 }
 
-Rendered render_timeline(const Timeline& timeline) {
-  Body b;
-  b.line(num(timeline.events.size()) + " Ereignis(se) erkannt.");
+Rendered render_timeline(const Timeline& timeline, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.tl.head", {{"n", num(timeline.events.size())}}));
   b.blank();
   std::vector<std::vector<std::string>> rows;
   long long citations = 0;
   for (const auto& e : timeline.events) {
     std::string date = e.date_raw;
-    if (e.date_precision == PRECISION_MONTH) date += " (Monat)";
-    else if (e.date_precision == PRECISION_YEAR) date += " (Jahr)";
-    else if (e.date_precision == PRECISION_SEASON) date += " (unscharf)";
+    if (e.date_precision == PRECISION_MONTH) date += t("wp.tl.month");
+    else if (e.date_precision == PRECISION_YEAR) date += t("wp.tl.year");
+    else if (e.date_precision == PRECISION_SEASON) date += t("wp.tl.season");
     std::vector<std::string> refs;
-    for (const auto& r : e.refs) refs.push_back(label(r));
+    for (const auto& r : e.refs) refs.push_back(label(r, lang));
     citations += static_cast<long long>(e.refs.size());
     rows.push_back({date, e.description, core::join("; ", refs)});
   }
-  b.table({"Datum", "Ereignis", "Fundstelle(n)"}, rows);
+  b.table({t("wp.col.date"), t("wp.col.event"), t("wp.col.sources")}, rows);
   if (!timeline.skipped.empty()) {
-    b.section("Nicht übernommen");
-    for (const auto& s : timeline.skipped) b.line("- " + s.file_name + ": " + s.reason);
+    b.section(t("wp.sec.not_taken"));
+    for (const auto& s : timeline.skipped) b.line("- " + s.file_name + ": " + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), citations};
 }
 
-Rendered render_contradictions(const CrossCheckReport& report) {
-  Body b;
-  b.line(num(report.deviations()) + " Abweichung(en) in " + num(report.results.size()) +
-         " geprüften Feld/Periode-Gruppe(n).");
+Rendered render_contradictions(const CrossCheckReport& report, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.cc.head", {{"n", num(report.deviations())}, {"groups", num(report.results.size())}}));
   long long citations = 0;
   for (const auto& r : report.results) {
-    b.section(r.label + " · Zeitraum " + r.period + " — " + (r.status == STATUS_DIFFERS ? "**abweichend**" : "gleich"));
+    b.section(r.label + t("wp.period_suffix", {{"period", r.period}}) + " — " +
+              t(r.status == STATUS_DIFFERS ? "wp.verdict.differs" : "wp.verdict.equal"));
     std::vector<std::vector<std::string>> rows;
     for (const auto& o : r.occurrences) {
       if (o.ref) ++citations;
-      rows.push_back({o.file_name, o.raw, cite(o.ref)});
+      rows.push_back({o.file_name, o.raw, cite(o.ref, lang)});
     }
-    b.table({"Dokument", "Wert", "Fundstelle"}, rows);
+    b.table({t("wp.col.document"), t("wp.col.value"), t("wp.col.source")}, rows);
   }
   if (!report.skipped.empty()) {
-    b.section("Nicht geprüft");
-    for (const auto& s : report.skipped) b.line("- " + s.label + ": " + s.reason);
+    b.section(t("wp.sec.not_checked"));
+    for (const auto& s : report.skipped) b.line("- " + s.label + ": " + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), citations};
 }
 
-Rendered render_deadlines(const DeadlineReport& report) {
-  Body b;
-  b.line(num(report.computed()) + " berechnete Frist(en).");
+Rendered render_deadlines(const DeadlineReport& report, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.dl.head", {{"n", num(report.computed())}}));
   b.blank();
   std::vector<std::vector<std::string>> rows;
   for (const auto& f : report.findings) {
     if (!f.computable) continue;
     rows.push_back({f.label, f.due_date,
-                    f.anchor_value + (f.fiktion_value.empty() ? "" : " (Fiktion: " + f.fiktion_value + ")"),
-                    cite(f.ref) + (f.weekend_adjusted ? " · Wochenende verschoben" : "")});
+                    f.anchor_value + (f.fiktion_value.empty() ? "" : t("wp.dl.fiction", {{"date", f.fiktion_value}})),
+                    cite(f.ref, lang) + (f.weekend_adjusted ? t("wp.dl.weekend") : "")});
   }
-  b.table({"Frist", "Fällig am", "Anker", "Fundstelle"}, rows);
+  b.table({t("wp.col.deadline"), t("wp.col.due"), t("wp.col.anchor"), t("wp.col.source")}, rows);
   if (report.unresolvable() > 0) {
-    b.section("Nicht berechenbar");
+    b.section(t("wp.sec.not_computable"));
     for (const auto& f : report.findings)
-      if (!f.computable) b.line("- **" + f.label + "**: " + f.reason);
+      if (!f.computable) b.line("- **" + f.label + "**: " + say_or(lang, f.wording, f.reason));
   }
   return {b.text(), static_cast<long long>(report.computed())};
 }
 
-Rendered render_extraction(const std::vector<ExtractionResult>& results) {
-  Body b;
-  b.line(num(results.size()) + " Dokument(e) mit deklarierten Feldern.");
+Rendered render_extraction(const std::vector<ExtractionResult>& results, std::string_view lang) {
+  const Say t{lang};
+  Body b{std::string(lang), {}};
+  b.line(t("wp.ex.head", {{"n", num(results.size())}}));
   long long citations = 0;
   for (const auto& r : results) {
     b.section(r.file_name + " — " + r.doc_type);
     std::vector<std::vector<std::string>> rows;
     for (const auto& f : r.fields) {
       if (f.ref) ++citations;
-      rows.push_back({f.label, f.raw, f.ref ? label(*f.ref) : "_ohne Fundstelle_"});
+      rows.push_back({f.label, f.raw, f.ref ? label(*f.ref, lang) : t("wp.ex.no_source")});
     }
-    b.table({"Feld", "Wert", "Fundstelle"}, rows);
+    b.table({t("wp.col.field"), t("wp.col.value"), t("wp.col.source")}, rows);
     if (!r.missing.empty()) {
       b.blank();
-      b.line("_Pflichtfelder ohne Wert: " + core::join(", ", r.missing) + "._");
+      b.line(t("wp.ex.missing_required", {{"fields", core::join(", ", r.missing)}}));
     }
-    for (const auto& e : r.errors) {
+    for (std::size_t i = 0; i < r.errors.size(); ++i) {
       b.blank();
-      b.line("**Rechnerisch nicht schlüssig:** " + e);
+      const Wording none;
+      b.line(t("wp.ex.arithmetic") + say_or(lang, i < r.error_wordings.size() ? r.error_wordings[i] : none, r.errors[i]));
     }
   }
   return {b.text(), citations};
@@ -327,8 +349,8 @@ WorkProduct template_product(const core::Json& desc, const WorkProductInputs& in
   const auto t = definition_template(desc);
   if (!t) {
     const std::string id = table_text(desc, "template"), group = table_text(desc, "template_profile");
-    throw WorkProductError("'" + p.title + "' verweist auf die Vorlage '" + (id.empty() ? "?" : id) + "' im Profil '" +
-                           (group.empty() ? "?" : group) + "' — die es in dieser Version nicht gibt.");
+    throw WorkProductError(say(in.lang, "wp.err.template_missing",
+                               {{"title", p.title}, {"template", id.empty() ? "?" : id}, {"group", group.empty() ? "?" : group}}));
   }
   const core::Json values = in.bindings ? in.bindings->values : core::Json::object();
   std::vector<std::string> unfilled;
@@ -340,9 +362,9 @@ WorkProduct template_product(const core::Json& desc, const WorkProductInputs& in
     if (empty_value || no_value) unfilled.push_back(f.label.empty() ? f.id : f.label);
   }
   std::string body = templates::render_template(*t, values);
-  if (!unfilled.empty()) body += "\n\n---\n_Noch auszufüllen: " + core::join(", ", unfilled) + "._";
+  if (!unfilled.empty()) body += "\n\n---\n" + say(in.lang, "wp.still_to_fill", {{"fields", core::join(", ", unfilled)}});
   p.citations = in.bindings ? static_cast<long long>(in.bindings->citation_count) : 0;
-  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(TEMPLATE_WITHOUT_VALUES_WARNING);
+  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(say(in.lang, "wp.warn.template_without_values"));
   p.markdown = "# " + p.title + "\n\n" + body + "\n";
   return p;
 }
@@ -357,15 +379,16 @@ Rendered render_source(const std::string& source, const WorkProductInputs& in) {
   static const Timeline no_timeline;
   static const DeadlineReport no_deadlines;
   static const CrossCheckReport no_contradictions;
-  if (source == "phase2") return render_parties(in.parties ? *in.parties : no_parties, in.real_name_of);
-  if (source == "phase3") return render_documents(in.documents ? *in.documents : no_documents);
-  if (source == "phase3b") return render_summary(in.summary ? *in.summary : no_summary);
-  if (source == "phase3c") return render_extraction(in.extraction ? *in.extraction : no_extraction);
-  if (source == "phase4") return render_timeline(in.timeline ? *in.timeline : no_timeline);
-  if (source == "phase5") return render_deadlines(in.deadlines ? *in.deadlines : no_deadlines);
-  if (source == "phase6") return render_completeness(in.completeness ? *in.completeness : no_completeness);
-  if (source == "phase7a") return render_comparison(in.comparison ? *in.comparison : no_comparison);
-  return render_contradictions(in.contradictions ? *in.contradictions : no_contradictions);
+  const std::string_view lang = in.lang;
+  if (source == "phase2") return render_parties(in.parties ? *in.parties : no_parties, in.real_name_of, lang);
+  if (source == "phase3") return render_documents(in.documents ? *in.documents : no_documents, lang);
+  if (source == "phase3b") return render_summary(in.summary ? *in.summary : no_summary, lang);
+  if (source == "phase3c") return render_extraction(in.extraction ? *in.extraction : no_extraction, lang);
+  if (source == "phase4") return render_timeline(in.timeline ? *in.timeline : no_timeline, lang);
+  if (source == "phase5") return render_deadlines(in.deadlines ? *in.deadlines : no_deadlines, lang);
+  if (source == "phase6") return render_completeness(in.completeness ? *in.completeness : no_completeness, lang);
+  if (source == "phase7a") return render_comparison(in.comparison ? *in.comparison : no_comparison, lang);
+  return render_contradictions(in.contradictions ? *in.contradictions : no_contradictions, lang);
 }
 
 }  // namespace
@@ -378,12 +401,10 @@ WorkProduct build_work_product(const core::Json& desc, const WorkProductInputs& 
   WorkProduct p{table_text(desc, "id"), title_of(desc), "", source, 0, {}};
   const auto& phases = PHASE_SOURCES();
   if (std::find(phases.begin(), phases.end(), source) == phases.end())
-    throw WorkProductError("'" + p.title + "' wird aus '" + source +
-                           "' erzeugt — diese Quelle gibt es in dieser Version noch nicht. (Vorlagen-gebundene "
-                           "Entwürfe folgen mit den Feldbindungen, s. N-7.)");
+    throw WorkProductError(say(inputs.lang, "wp.err.unknown_source", {{"title", p.title}, {"source", source}}));
   const Rendered r = render_source(source, inputs);
   p.citations = r.citations;
-  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(MISSING_CITATION_WARNING);
+  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(say(inputs.lang, "wp.warn.missing_citation"));
   p.markdown = "# " + p.title + "\n\n" + r.body;
   return p;
 }

@@ -5,7 +5,11 @@
 // none carries a warning instead of being refused.
 //
 // This module renders; the facade runs the analysis the source names and
-// passes its result in.
+// passes its result in. Every fixed text (head lines, section titles, table
+// heads, status words, warnings, reasons, page words of citations) comes
+// from the case text table in the language of the call; German, word for
+// word as always, when none is given. Texts of the case type itself
+// (titles, labels) and of the documents stay as they are.
 //
 // Thread-safety: pure functions (template products read the template
 // folders).
@@ -17,6 +21,7 @@
 
 #include "kestravane/case/case_document.h"
 #include "kestravane/case/case_summary.h"
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/case_timeline.h"
 #include "kestravane/case/blueprint/completeness.h"
 #include "kestravane/case/contradictions.h"
@@ -51,8 +56,9 @@ struct SkippedPair {
   std::string pair_id;
   std::string left_file;
   std::string right_file;
-  std::string reason;
-  core::Json to_dict() const;
+  std::string reason;  // German
+  Wording wording{};  // the same reason in any language
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 struct ComparisonRun {
@@ -73,6 +79,7 @@ struct WorkProductInputs {
   const DeadlineReport* deadlines = nullptr;
   const CrossCheckReport* contradictions = nullptr;
   const ResolvedBindings* bindings = nullptr;
+  std::string lang = "de";  // the language of the product's own texts
 };
 
 // A rendered body and its number of citations.
@@ -81,20 +88,22 @@ struct Rendered {
   long long citations = 0;
 };
 
-Rendered render_documents(const CaseDocumentIndex& documents);
-Rendered render_parties(const CasePartyIndex& parties, const std::function<std::string(const Party&)>& real_name_of);
-Rendered render_completeness(const CompletenessReport& report);
-Rendered render_comparison(const ComparisonRun& run);
-Rendered render_summary(const CaseSummary& summary);
-Rendered render_timeline(const Timeline& timeline);
-Rendered render_contradictions(const CrossCheckReport& report);
-Rendered render_deadlines(const DeadlineReport& report);
-Rendered render_extraction(const std::vector<ExtractionResult>& results);
+Rendered render_documents(const CaseDocumentIndex& documents, std::string_view lang = "de");
+Rendered render_parties(const CasePartyIndex& parties, const std::function<std::string(const Party&)>& real_name_of,
+                        std::string_view lang = "de");
+Rendered render_completeness(const CompletenessReport& report, std::string_view lang = "de");
+Rendered render_comparison(const ComparisonRun& run, std::string_view lang = "de");
+Rendered render_summary(const CaseSummary& summary, std::string_view lang = "de");
+Rendered render_timeline(const Timeline& timeline, std::string_view lang = "de");
+Rendered render_contradictions(const CrossCheckReport& report, std::string_view lang = "de");
+Rendered render_deadlines(const DeadlineReport& report, std::string_view lang = "de");
+Rendered render_extraction(const std::vector<ExtractionResult>& results, std::string_view lang = "de");
 
-// A Markdown pipe table ("_Keine Einträge._" without rows). In body cells
+// A Markdown pipe table ("_Keine Einträge._", in `lang`, without rows). In body cells
 // "|" is escaped and a line break becomes a blank, so the table stays one
 // table.
-std::string markdown_table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows);
+std::string markdown_table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                           std::string_view lang = "de");
 
 // Builds the product of a work-product definition (a table of the case type).
 // Raises WorkProductError for a source that does not exist and for a

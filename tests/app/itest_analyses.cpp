@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "kestravane/core/regex.h"
@@ -160,6 +161,11 @@ TEST_F(Analyses, CaseTypesAndClassificationWithTiesAndIgnoredTypes) {
   data("case_blueprint_set", {{"case_id", "Typen"}, {"name", "allgemein"}});
   const Json got = data("case_blueprint_get", {{"case_id", "Typen"}});
   EXPECT_EQ(got["label"], "Allgemeine Akte");
+  // The case types whose texts it inherits, nearest first; a user's case type leads to the built-in ones.
+  EXPECT_EQ(got["lineage"], Json::array({"allgemein", "basis"}));
+  data("create_case", {{"case_id", "Eigene"}});
+  data("case_blueprint_set", {{"case_id", "Eigene"}, {"name", "testakte"}});
+  EXPECT_EQ(data("case_blueprint_get", {{"case_id", "Eigene"}})["lineage"], Json::array({"testakte", "allgemein", "basis"}));
   for (const auto& t : got["doc_types"]) EXPECT_NE(t["id"], "werbung");  // ignored types are not offered
 
   const Json rechnung = ingest("Typen", "rechnung_2024.txt");
@@ -401,6 +407,49 @@ TEST_F(Analyses, CompletenessComparisonAndContradictions) {
             R"({"results":[],"note":"Diese Aktenart erklaert keine vergleichbaren Dokumentpaare."})");
   EXPECT_EQ(data("case_contradictions", {{"case_id", "Allgemein"}})["note"],
             "Diese Aktenart erklaert kein aktenweit zu pruefendes Feld.");
+}
+
+// The analyses by rule and their work products in the caller's language:
+// notes, the reasons of refused pairs and the products' own texts hold no
+// German, while a call without a language keeps the German texts.
+TEST_F(Analyses, AnalysesAndWorkProductsInTheCallersLanguage) {
+  make_case("Sprache", "steuer_kanzlei", {"steuerbescheid_2023.txt", "erklaerung_2023.txt", "erklaerung_2022.txt"});
+  make_case("SpracheAllgemein", "allgemein", {});
+  // What the German texts of these analyses write of their own.
+  const std::vector<std::string> german = {"Nicht verglichen", "Nicht berechenbar", "Nicht geprüft", "### Fehlt",
+                                           "### Erfüllt",          "Nicht prüfbar",     "| Feld |",      "| Befund |",
+                                           "| Frist |",        "Fällig am",         "| Fundstelle |", "Abweichung(en)",
+                                           "Dokument(e)",      "Frist(en)",         "· Zeitraum ",   ", S. ",
+                                           "Keine Einträge",   "ohne Seitenangabe", "Zeitraeume",    "Aktenart",
+                                           "| gleich |",       "**abweichend**",    "nicht gefunden", "soll jede Aussage"};
+  const std::map<std::string, std::string> skipped_reason = {
+      {"en", "Different periods (2023 / 2022) — not comparable."},
+      {"fr", "Périodes différentes (2023 / 2022) — comparaison impossible."}};
+  for (const std::string lang : {"en", "fr"}) {
+    const Json compared = data("case_compare", {{"case_id", "Sprache"}, {"lang", lang}});
+    ASSERT_EQ(compared["skipped"].size(), 1u) << compared.dump();
+    EXPECT_EQ(compared["skipped"][0]["reason"], skipped_reason.at(lang));
+    for (const char* method : {"case_compare", "case_contradictions"}) {
+      const std::string note = data(method, {{"case_id", "SpracheAllgemein"}, {"lang", lang}})["note"];
+      for (const auto& word : german) EXPECT_EQ(note.find(word), std::string::npos) << method << " " << lang << ": " << note;
+    }
+    for (const char* id : {"bescheidpruefung", "fristen", "vollstaendigkeit", "widersprueche", "feldauszug", "dokumente"}) {
+      const Json p = data("case_work_product", {{"case_id", "Sprache"}, {"product_id", id}, {"lang", lang}});
+      std::string text = p["markdown"];
+      for (const auto& w : p["warnings"]) text += "\n" + w.get<std::string>();
+      for (const auto& word : german)
+        EXPECT_EQ(text.find(word), std::string::npos) << id << " in " << lang << " holds '" << word << "':\n" << text;
+    }
+  }
+  const std::string en = data("case_work_product", {{"case_id", "Sprache"}, {"product_id", "bescheidpruefung"}, {"lang", "en"}})["markdown"];
+  EXPECT_NE(en.find("1 difference in 1 compared pair."), std::string::npos) << en;
+  EXPECT_NE(en.find("### Not compared"), std::string::npos) << en;
+  // Without a language, and with one the table does not have, German as always.
+  for (const Json& args : {Json{{"case_id", "Sprache"}, {"product_id", "bescheidpruefung"}},
+                           Json{{"case_id", "Sprache"}, {"product_id", "bescheidpruefung"}, {"lang", "xx"}}}) {
+    const std::string de = data("case_work_product", args)["markdown"];
+    EXPECT_NE(de.find("1 Abweichung(en) in 1 verglichenen Paar(en)."), std::string::npos) << de;
+  }
 }
 
 TEST_F(Analyses, SummaryAndTimelineSendOnlySurrogatesAndCiteTheRealText) {

@@ -276,5 +276,138 @@ TEST(WorkProducts, UnknownSource) {
   EXPECT_EQ(build_work_product(product_def("d", "phase5"), {}).markdown, "# d\n\n0 berechnete Frist(en).\n\n_Keine Einträge._");
 }
 
+// Every source's product in the four other languages: the texts of the
+// product itself (head lines, section titles, table heads, status words,
+// reasons, page words, warnings) hold none of the German ones, while the
+// case type's labels and the documents' values stay as they are.
+TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
+  CaseDocumentIndex index;
+  index.put(doc("a.txt", ""));
+  index.put(doc("w.txt", "werbung", "", true));
+  CasePartyIndex parties;
+  Party party;
+  party.party_id = "p";
+  party.display_name = "Nordlicht AG";
+  party.subject_kind = "legal";
+  party.mentions = 1;
+  parties.add(party);
+  CompletenessReport completeness;
+  completeness.checked_documents = 1;
+  CompletenessFinding missing;
+  missing.id = "v";
+  missing.label = "v";
+  missing.status = STATUS_MISSING;
+  missing.wording = {"compl.no_document", {{"types", "vollmacht"}}};
+  missing.reason = say("de", missing.wording);
+  completeness.findings.push_back(missing);
+  ComparisonRun comparison;
+  ComparisonResult pair;
+  pair.label = "x";
+  pair.left_file = "l.txt";
+  pair.right_file = "r.txt";
+  pair.period = "2024";
+  pair.findings.push_back({"f", "f", STATUS_DIFFERS, "1", "2", cited("l.txt", 0), cited("r.txt", 2)});
+  pair.findings.push_back({"g", "g", STATUS_ABSENT, "", "", std::nullopt, std::nullopt});
+  comparison.results.push_back(pair);
+  const Wording periods{"cmp.periods_differ", {{"left", "2023"}, {"right", "2024"}}};
+  comparison.skipped.push_back({"p", "a.txt", "b.txt", say("de", periods), periods});
+  CaseSummary summary;
+  summary.items.push_back({"s", "b.txt", "", "", "text", cited("b.txt", 1)});
+  summary.skipped.push_back({"c.txt", say("de", "sum.no_text"), {"sum.no_text", {}}});
+  Timeline timeline;
+  timeline.events.push_back({"2024-05", PRECISION_MONTH, "05/2024", "e", {cited("a.txt", 1)}});
+  const Wording undated{"tl.date_not_recognised", {{"date", "x"}}};
+  timeline.skipped.push_back({"d.txt", say("de", undated), undated});
+  DeadlineReport deadlines;
+  DeadlineFinding due;
+  due.label = "f";
+  due.computable = true;
+  due.anchor_value = "2025-03-06";
+  due.fiktion_value = "2025-03-10";
+  due.due_date = "2025-04-10";
+  due.weekend_adjusted = true;
+  due.ref = cited("b.txt", 1);
+  deadlines.findings.push_back(due);
+  DeadlineFinding failed;
+  failed.label = "k";
+  failed.wording = {"dl.duration_invalid", {{"offset", "P1W"}}};
+  failed.reason = say("de", failed.wording);
+  deadlines.findings.push_back(failed);
+  std::vector<ExtractionResult> extraction(1);
+  extraction[0].file_name = "re.txt";
+  extraction[0].doc_type = "t";
+  extraction[0].fields.push_back({"x", "x", "text", "v", "v", std::nullopt, "regel"});
+  extraction[0].missing = {"y"};
+  const Wording sum{"ex.sum_mismatch",
+                    {{"total", "b"}, {"actual", "1.00"}, {"parts", "n"}, {"expected", "2.00"}, {"difference", "-1.00"}}};
+  extraction[0].errors = {say("de", sum)};
+  extraction[0].error_wordings = {sum};
+  CrossCheckReport contradictions;
+  contradictions.results.push_back({"n", "n", "2024", STATUS_DIFFERS, {{"a", "a.txt", "1", "1", cited("a.txt", 2)}}});
+  const Wording left_out{"cross.undated", {{"n", "1"}, {"files", "e.txt"}}};
+  contradictions.skipped.push_back({"n", "n", say("de", left_out), left_out});
+
+  // The German words each source writes of its own; none may be left.
+  const std::vector<std::string> german = {
+      "Dokument", "Akte",      "Zeitraum",   "Abweichung", "Paar",      "Fundstelle", "Keine Einträge", "S. ",
+      "Seitenangabe", "Nicht ", "Befund",   "gefunden",   "abweichend", "Feld",       "Wert",           "Frist",
+      "Fällig",   "Anker",     "Fiktion",   "Wochenende", "Monat",     "Ereignis",   "erkannt",        "Rolle",
+      "Nennungen", "Zuerst",   "unklassifiziert", "geprüft", "fehlend", "erfüllt",   "zusammengefasst", "Pflicht",
+      "Rechnerisch", "Zeitraeume", "kein Text", "Datum",   "Dauer",     "Typ ",       "belegen",        "Beteiligte",
+      "passt nicht", "Differenz"};
+  for (const char* lang : {"en", "fr", "es", "tr"}) {
+    WorkProductInputs in;
+    in.lang = lang;
+    in.documents = &index;
+    in.parties = &parties;
+    in.completeness = &completeness;
+    in.comparison = &comparison;
+    in.summary = &summary;
+    in.timeline = &timeline;
+    in.deadlines = &deadlines;
+    in.extraction = &extraction;
+    in.contradictions = &contradictions;
+    for (const auto& source : PHASE_SOURCES()) {
+      const WorkProduct p = build_work_product(product_def("id", source, true, "Title"), in);
+      std::string text = p.markdown;
+      for (const auto& w : p.warnings) text += "\n" + w;
+      for (const auto& word : german)
+        EXPECT_EQ(text.find(word), std::string::npos) << source << " in " << lang << " holds '" << word << "':\n" << text;
+    }
+  }
+
+  // One product worded in full, to show the shape stays the one of German.
+  WorkProductInputs en;
+  en.lang = "en";
+  en.comparison = &comparison;
+  EXPECT_EQ(build_work_product(product_def("cmp", "phase7a", false, "Comparison"), en).markdown,
+            "# Comparison\n\n"
+            "1 difference in 1 compared pair.\n\n"
+            "### x: l.txt ↔ r.txt · period 2024\n\n"
+            "| Field | l.txt | r.txt | Finding |\n|---|---|---|---|\n"
+            "| f | 1 (l.txt, no page given) | 2 (r.txt, p. 2) | **differs** |\n"
+            "| g | — | — | not found |\n\n"
+            "### Not compared\n\n"
+            "- a.txt ↔ b.txt: Different periods (2023 / 2024) — not comparable.");
+}
+
+TEST(WorkProducts, RefusalsInTheCallsLanguage) {
+  WorkProductInputs in;
+  in.lang = "fr";
+  try {
+    build_work_product(product_def("x", "phase9"), in);
+    FAIL();
+  } catch (const WorkProductError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("« x » est produit à partir de « phase9 »", 0), 0u) << e.what();
+  }
+  core::Json spec = {{"id", "m"}, {"label", "M"}, {"source", "template"}, {"template", "gibt_es_nicht"}};
+  try {
+    build_work_product(spec, in);
+    FAIL();
+  } catch (const WorkProductError& e) {
+    EXPECT_STREQ(e.what(), "« M » renvoie au modèle « gibt_es_nicht » du profil « ? », qui n’existe pas dans cette version.");
+  }
+}
+
 }  // namespace
 }  // namespace kestravane::cases

@@ -71,20 +71,21 @@ const Menus ENGLISH_MENUS = {
 
 const fs::path ICON_128 = fs::path(KV_SOURCE_DIR) / "src" / "icons" / "128x128.png";
 
-// The About box: its trace names the title, version, button and the icon
-// it loaded; its window shows the icon. Closed with Return (its one
+// The About box: its trace names the title, version, licence line, button
+// and the icon it loaded; its window shows the icon. Closed with Return (its one
 // button). Screenshot: <png>.
 // The menus are walked first (screenshots <menus_png>N.png) and About is
 // chosen in the last one.
 void check_menus_and_about_box(XSession& x, Window window, const ShellProcess& shell, const std::string& lang,
                                const std::string& menus_png, const std::string& title, const std::string& version,
-                               const std::string& button, const std::string& png) {
+                               const std::string& licence, const std::string& button, const std::string& png) {
   MenuDriver menus(x, window);
   const auto walked = menus.walk(menus_png, true);
   ASSERT_FALSE(walked) << *walked;
   auto about = menus.choose_about(title);
   ASSERT_TRUE(about) << "no About box titled " << title << "\n" << shell.log();
-  const std::string expected = lang + ": title=" + title + "; version=" + version + "; button=" + button +
+  const std::string expected = lang + ": title=" + title + "; version=" + version + "; licence=" + licence +
+                               "; button=" + button +
                                "; icon=128x128 " + ICON_128.string();
   EXPECT_TRUE(eventually([&] { return last_line_after(shell.log(), "[about] ") == expected; }, 10))
       << "expected [about] " << expected;
@@ -171,7 +172,8 @@ TEST_F(DesktopShell, MenusAndAboutBoxInThePagesLanguage) {
   eventually([] { return last_line_after(shell_->log(), "[menu] ").has_value(); }, 10);
   EXPECT_EQ(last_line_after(shell_->log(), "[menu] "), german);
   check_menus_and_about_box(*x_, window_, *shell_, "de", KV_BINARY_DIR "/desktop-menu-de-", "\u00dcber Kestravane",
-                            "Version 0.1.0", "Schlie\u00dfen", KV_BINARY_DIR "/desktop-about-de.png");
+                            "Version 0.1.0", "Propriet\u00e4re Software. \u00a9 2026 Kestravane. Alle Rechte vorbehalten.",
+                            "Schlie\u00dfen", KV_BINARY_DIR "/desktop-about-de.png");
 }
 
 TEST_F(DesktopShell, ControlLLocksTheVault) {
@@ -350,7 +352,7 @@ TEST(ProbePage, MenusFollowThePagesLanguage) {
     ASSERT_TRUE(page_said("en")) << shell.log();
     menus_become("en: " + menu_bar_text(ENGLISH_MENUS));
     check_menus_and_about_box(x, *window, shell, "en", KV_BINARY_DIR "/desktop-menu-en-", "About Kestravane",
-                              "Version 0.1.0", "Close", KV_BINARY_DIR "/desktop-about-en.png");
+                              "Version 0.1.0", "Proprietary software. \u00a9 2026 Kestravane. All rights reserved.", "Close", KV_BINARY_DIR "/desktop-about-en.png");
 
     // The menu titles in the other languages; a language the interface does
     // not have leaves the menus as they are.

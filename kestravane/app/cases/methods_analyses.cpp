@@ -15,6 +15,12 @@
 // it. No method nests two case locks: case_work_product lets the lock of
 // its party read go before the summary or timeline takes it. The other
 // analyses read the vault without the case's lock.
+//
+// Language: the analyses' own texts (notes, reasons, the work products'
+// head lines, titles of sections, table heads and warnings) come in the
+// call's `lang` (one of the interface's five languages; German when the
+// caller names none, as the texts have always been). Refusals keep their
+// German message and their code, which the interface words.
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -26,6 +32,7 @@
 #include "kestravane/case/blueprint/blueprint_checks.h"
 #include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/case/case_summary.h"
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/case_timeline.h"
 #include "kestravane/case/comparison.h"
 #include "kestravane/case/blueprint/completeness.h"
@@ -58,6 +65,9 @@ const char* NO_TYPE_FOR_COMPARE =
 const char* NO_TYPE_FOR_COMPLETENESS =
     "Fuer diesen Fall ist keine Aktenart gesetzt — ohne sie gibt es keine Soll-Liste, gegen die geprueft werden kann.";
 const char* NO_DOCUMENTS = "Keine Dokumente in diesem Fall.";
+
+// The language of a call's own texts.
+std::string lang_of(const Args& args) { return cases::case_text_language(args.text("lang")); }
 
 // An analysis result, or the envelope of its refusal (answered unchanged).
 template <class T>
@@ -120,10 +130,16 @@ Json case_blueprint_get(KestraVaneAPI& api, const Args& args) {
   if (bp)
     for (const auto& t : bp->doc_types)
       if (!t.ignore) types.push_back({{"id", t.id}, {"label", t.label}});
+  // The case type and those it extends, nearest first: the page names a
+  // user's case type's inherited texts by the built-in one they come from.
+  Json lineage = Json::array();
+  for (BlueprintPtr b = bp; b && lineage.size() < 8; b = b->extends.empty() ? nullptr : cases::get(b->extends))
+    lineage.push_back(b->name);
   Json data = Json::object();
   data["name"] = v.index.blueprint;
   data["label"] = bp ? bp->label : "";
   data["doc_types"] = std::move(types);
+  data["lineage"] = std::move(lineage);
   return ok(data);
 }
 
@@ -224,7 +240,7 @@ Json case_conflicts(KestraVaneAPI& api, const Args& args) {
   if (!bp || bp->conflict_roles.empty()) {
     Json data = Json::object();
     data["hits"] = Json::array();
-    data["note"] = cases::NO_CONFLICT_PAIRS_NOTE;
+    data["note"] = cases::say(lang_of(args), "note.no_conflict_pairs");
     return ok(data);
   }
   const auto own = own_party_hashes(index, cs.session(), cs.vault().conflict_salt());
@@ -284,13 +300,13 @@ Outcome<Analysis> analysis_of(KestraVaneAPI& api, const std::string& case_id, co
   return o;
 }
 
-Outcome<cases::ComparisonRun> compare_case(KestraVaneAPI& api, const std::string& case_id) {
+Outcome<cases::ComparisonRun> compare_case(KestraVaneAPI& api, const std::string& case_id, const std::string& lang) {
   auto a = analysis_of(api, case_id, NO_TYPE_FOR_COMPARE);
   if (!a.value) return Outcome<cases::ComparisonRun>::refuse(a.refusal);
   Analysis& an = *a.value;
   Outcome<cases::ComparisonRun> out;
   if (an.view.bp->compare_pairs.empty()) {
-    out.note = "Diese Aktenart erklaert keine vergleichbaren Dokumentpaare.";
+    out.note = cases::say(lang, "note.no_pairs");
     return out;
   }
   cases::ComparisonRun run;
@@ -302,20 +318,22 @@ Outcome<cases::ComparisonRun> compare_case(KestraVaneAPI& api, const std::string
       run.results.push_back(cases::compare(*pair.left, an.restored->of(*pair.left).text, *pair.right,
                                            an.restored->of(*pair.right).text, *pair.entry, ref_for, an.view.bp.get()));
     } catch (const cases::NotComparableError& e) {
-      run.skipped.push_back({cases::table_text(*pair.entry, "id"), pair.left->file_name, pair.right->file_name, e.what()});
+      run.skipped.push_back(
+          {cases::table_text(*pair.entry, "id"), pair.left->file_name, pair.right->file_name, e.what(), e.wording()});
     }
   }
   out.value = std::move(run);
   return out;
 }
 
-Outcome<cases::CrossCheckReport> contradictions_of(KestraVaneAPI& api, const std::string& case_id) {
+Outcome<cases::CrossCheckReport> contradictions_of(KestraVaneAPI& api, const std::string& case_id,
+                                                   const std::string& lang) {
   auto a = analysis_of(api, case_id, NO_TYPE);
   if (!a.value) return Outcome<cases::CrossCheckReport>::refuse(a.refusal);
   Analysis& an = *a.value;
   Outcome<cases::CrossCheckReport> out;
   if (an.view.bp->cross_checks.empty()) {
-    out.note = "Diese Aktenart erklaert kein aktenweit zu pruefendes Feld.";
+    out.note = cases::say(lang, "note.no_cross_checks");
     return out;
   }
   std::map<std::string, std::u32string> texts;
@@ -337,13 +355,14 @@ Outcome<cases::CompletenessReport> completeness_of(KestraVaneAPI& api, const std
 }
 
 Json case_compare(KestraVaneAPI& api, const Args& args) {
-  auto o = compare_case(api, args.text("case_id"));
+  const std::string lang = lang_of(args);
+  auto o = compare_case(api, args.text("case_id"), lang);
   if (!o.value && !o.note.is_null()) return ok(Json{{"results", Json::array()}, {"note", o.note}});
   if (!o.value) return o.refusal;
   Json results = Json::array();
   for (const auto& r : o.value->results) results.push_back(r.to_dict());
   Json skipped = Json::array();
-  for (const auto& s : o.value->skipped) skipped.push_back(s.to_dict());
+  for (const auto& s : o.value->skipped) skipped.push_back(s.to_dict(lang));
   Json data = Json::object();
   data["results"] = std::move(results);
   data["skipped"] = std::move(skipped);
@@ -352,17 +371,18 @@ Json case_compare(KestraVaneAPI& api, const Args& args) {
 }
 
 Json case_contradictions(KestraVaneAPI& api, const Args& args) {
-  auto o = contradictions_of(api, args.text("case_id"));
+  const std::string lang = lang_of(args);
+  auto o = contradictions_of(api, args.text("case_id"), lang);
   if (!o.value && !o.note.is_null())
     return ok(Json{{"results", Json::array()}, {"skipped", Json::array()}, {"deviations", 0}, {"note", o.note}});
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict());
+  return ok(o.value->to_dict(lang));
 }
 
 Json case_completeness(KestraVaneAPI& api, const Args& args) {
   auto o = completeness_of(api, args.text("case_id"));
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict());
+  return ok(o.value->to_dict(lang_of(args)));
 }
 
 Json case_extract(KestraVaneAPI& api, const Args& args) {
@@ -392,7 +412,7 @@ Outcome<cases::DeadlineReport> deadlines_of(KestraVaneAPI& api, const std::strin
 Json case_deadlines(KestraVaneAPI& api, const Args& args) {
   auto o = deadlines_of(api, args.text("case_id"));
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict());
+  return ok(o.value->to_dict(lang_of(args)));
 }
 
 Json case_deadlines_ics(KestraVaneAPI& api, const Args& args) {
@@ -464,7 +484,7 @@ Json case_summary(KestraVaneAPI& api, const Args& args) {
   if (!has_documents(api, case_id)) return err(NO_DOCUMENTS);
   auto o = summary_of(api, case_id);
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict());
+  return ok(o.value->to_dict(lang_of(args)));
 }
 
 Json case_timeline(KestraVaneAPI& api, const Args& args) {
@@ -472,7 +492,7 @@ Json case_timeline(KestraVaneAPI& api, const Args& args) {
   if (!has_documents(api, case_id)) return err(NO_DOCUMENTS);
   auto o = timeline_of(api, case_id);
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict());
+  return ok(o.value->to_dict(lang_of(args)));
 }
 
 // ---- work products ---------------------------------------------------------------------------
@@ -499,6 +519,7 @@ Json case_work_products(KestraVaneAPI& api, const Args& args) {
 Json case_work_product(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string product_id = args.text("product_id");
+  const std::string lang = lang_of(args);
   auto a = analysis_of(api, case_id, NO_TYPE);
   if (!a.value) return a.refusal;
   Analysis& an = *a.value;
@@ -509,6 +530,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
   const std::string source = cases::table_text(*desc, "source", cases::TEMPLATE_SOURCE);
 
   cases::WorkProductInputs in;
+  in.lang = lang;
   in.documents = &an.view.index;
   cases::CasePartyIndex parties;
   session::Session party_session;
@@ -543,7 +565,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
   const cases::CrossCheckReport no_checks;
   const cases::ComparisonRun no_pairs;
   if (source == "phase7b") {
-    contradictions = contradictions_of(api, case_id);
+    contradictions = contradictions_of(api, case_id, lang);
     if (!contradictions.value && contradictions.note.is_null()) return contradictions.refusal;
     in.contradictions = contradictions.value ? &*contradictions.value : &no_checks;
   } else if (source == "phase6") {
@@ -551,7 +573,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
     if (!completeness.value) return completeness.refusal;
     in.completeness = &*completeness.value;
   } else if (source == "phase7a") {
-    comparison = compare_case(api, case_id);
+    comparison = compare_case(api, case_id, lang);
     if (!comparison.value && comparison.note.is_null()) return comparison.refusal;
     in.comparison = comparison.value ? &*comparison.value : &no_pairs;
   } else if (source == "phase3b") {
@@ -579,17 +601,17 @@ void register_analysis_methods(MethodRegistry& registry) {
   registry.add({"case_documents", {"case_id"}, &case_documents});
   registry.add({"case_parties", {"case_id"}, &case_parties});
   registry.add({"case_party_set_role", {"case_id", "party_id", "role"}, &case_party_set_role});
-  registry.add({"case_conflicts", {"case_id"}, &case_conflicts});
-  registry.add({"case_compare", {"case_id"}, &case_compare});
-  registry.add({"case_contradictions", {"case_id"}, &case_contradictions});
+  registry.add({"case_conflicts", {"case_id", {"lang", "de"}}, &case_conflicts});
+  registry.add({"case_compare", {"case_id", {"lang", "de"}}, &case_compare});
+  registry.add({"case_contradictions", {"case_id", {"lang", "de"}}, &case_contradictions});
   registry.add({"case_work_products", {"case_id"}, &case_work_products});
-  registry.add({"case_work_product", {"case_id", "product_id"}, &case_work_product});
-  registry.add({"case_summary", {"case_id"}, &case_summary});
-  registry.add({"case_timeline", {"case_id"}, &case_timeline});
+  registry.add({"case_work_product", {"case_id", "product_id", {"lang", "de"}}, &case_work_product});
+  registry.add({"case_summary", {"case_id", {"lang", "de"}}, &case_summary});
+  registry.add({"case_timeline", {"case_id", {"lang", "de"}}, &case_timeline});
   registry.add({"case_extract", {"case_id"}, &case_extract});
-  registry.add({"case_deadlines", {"case_id"}, &case_deadlines});
+  registry.add({"case_deadlines", {"case_id", {"lang", "de"}}, &case_deadlines});
   registry.add({"case_deadlines_ics", {"case_id"}, &case_deadlines_ics});
-  registry.add({"case_completeness", {"case_id"}, &case_completeness});
+  registry.add({"case_completeness", {"case_id", {"lang", "de"}}, &case_completeness});
 }
 
 }  // namespace kestravane::app

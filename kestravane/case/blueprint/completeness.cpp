@@ -9,7 +9,7 @@
 
 namespace kestravane::cases {
 
-core::Json CompletenessFinding::to_dict() const {
+core::Json CompletenessFinding::to_dict(std::string_view lang) const {
   core::Json d = core::Json::object();
   d["id"] = id;
   d["label"] = label;
@@ -17,7 +17,7 @@ core::Json CompletenessFinding::to_dict() const {
   d["basis"] = basis;
   d["severity"] = severity;
   d["condition"] = condition;
-  d["reason"] = reason;
+  d["reason"] = say_or(lang, wording, reason);
   core::Json list = core::Json::array();
   for (const auto& r : refs) list.push_back(cases::to_dict(r));
   d["refs"] = std::move(list);
@@ -29,12 +29,12 @@ std::size_t CompletenessReport::count(const std::string& status) const {
                                                 [&](const CompletenessFinding& f) { return f.status == status; }));
 }
 
-core::Json CompletenessReport::to_dict() const {
+core::Json CompletenessReport::to_dict(std::string_view lang) const {
   core::Json d = core::Json::object();
   d["blueprint"] = blueprint;
   d["checked_documents"] = checked_documents;
   core::Json list = core::Json::array();
-  for (const auto& f : findings) list.push_back(f.to_dict());
+  for (const auto& f : findings) list.push_back(f.to_dict(lang));
   d["findings"] = std::move(list);
   d["missing"] = count(STATUS_MISSING);
   d["fulfilled"] = count(STATUS_OK);
@@ -46,16 +46,17 @@ ConditionOutcome evaluate_condition(const std::string& condition, const std::vec
   static const auto function_form = core::Regex::compile(
       std::string_view(R"((?:(nicht)\s+)?hat_doc_type\(\s*['"]([A-Za-z0-9_-]+)['"]\s*\))"), core::RE_IGNORECASE);
   const std::string text = core::strip(condition);
-  if (text.empty()) return {false, false, "Regel ohne Bedingung"};
+  auto unverifiable = [](Wording why) { return ConditionOutcome{false, false, say("de", why), why}; };
+  if (text.empty()) return unverifiable({"compl.no_condition", {}});
   const std::string folded = core::lower(text);
-  if (folded == "true" || folded == "immer" || folded == "always") return {true, true, ""};
+  if (folded == "true" || folded == "immer" || folded == "always") return {true, true, "", {}};
   const std::u32string t = core::to_u32(text);
   if (auto m = function_form->fullmatch(t)) {
     const std::string type = core::to_utf8(m->group(2));
     const bool present = std::find(present_types.begin(), present_types.end(), type) != present_types.end();
-    return {true, m->matched(1) ? !present : present, ""};
+    return {true, m->matched(1) ? !present : present, "", {}};
   }
-  return {false, false, "Bedingung '" + text + "' wird von dieser Version nicht verstanden"};
+  return unverifiable({"compl.condition_unknown", {{"condition", text}}});
 }
 
 CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blueprint& bp,
@@ -87,7 +88,8 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
     const std::string discriminator = table_text(req, "discriminator");
     if (!discriminator.empty()) {
       f.status = STATUS_UNVERIFIABLE;
-      f.reason = "Merkmal '" + discriminator + "' ist aus der Akte noch nicht belegbar ableitbar";
+      f.wording = {"compl.discriminator", {{"feature", discriminator}}};
+      f.reason = say("de", f.wording);
       report.findings.push_back(std::move(f));
       continue;
     }
@@ -95,6 +97,7 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
     if (!outcome.verifiable) {
       f.status = STATUS_UNVERIFIABLE;
       f.reason = outcome.reason;
+      f.wording = outcome.wording;
       report.findings.push_back(std::move(f));
       continue;
     }
@@ -107,7 +110,8 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
       if (!bp.doc_type(t)) unknown.push_back(t);
     if (!unknown.empty()) {
       f.status = STATUS_UNVERIFIABLE;
-      f.reason = "'" + core::join(", ", unknown) + "' ist in diesem Blueprint kein Dokumenttyp — nicht maschinell pruefbar";
+      f.wording = {"compl.unknown_types", {{"types", core::join(", ", unknown)}}};
+      f.reason = say("de", f.wording);
       report.findings.push_back(std::move(f));
       continue;
     }
@@ -121,7 +125,8 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
       f.status = STATUS_OK;
     } else {
       f.status = STATUS_MISSING;
-      f.reason = "kein Dokument vom Typ " + core::join(", ", targets) + " in der Akte";
+      f.wording = {"compl.no_document", {{"types", core::join(", ", targets)}}};
+      f.reason = say("de", f.wording);
     }
     report.findings.push_back(std::move(f));
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/blueprint/blueprint.h"
 #include "kestravane/case/calendar_date.h"
 #include "kestravane/case/case_document.h"
@@ -31,9 +32,10 @@ struct CompletenessFinding {
   std::string basis;
   std::string severity;
   std::string condition;
-  std::string reason;
+  std::string reason;  // German
   std::vector<SourceRef> refs;
-  core::Json to_dict() const;
+  Wording wording{};  // the reason in any language
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 struct CompletenessReport {
@@ -41,7 +43,8 @@ struct CompletenessReport {
   std::size_t checked_documents = 0;
   std::vector<CompletenessFinding> findings;
   std::size_t count(const std::string& status) const;
-  core::Json to_dict() const;
+  // The findings' reasons in `lang`.
+  core::Json to_dict(std::string_view lang = "de") const;
 };
 
 // The outcome of a requirement's condition over the present types.
@@ -49,6 +52,7 @@ struct ConditionOutcome {
   bool verifiable = true;
   bool applies = false;
   std::string reason;  // when not verifiable
+  Wording wording{};
 };
 ConditionOutcome evaluate_condition(const std::string& condition, const std::vector<std::string>& present_types);
 

@@ -265,10 +265,16 @@ ExtractionResult extract_document(std::u32string_view text, const core::Json& sc
     if (!usable) continue;
     const double tolerance = table_number(check, "tolerance").value_or(0.01);
     const double difference = *actual - expected;
-    if (std::fabs(difference) > tolerance)
-      result.errors.push_back(total->label + ": " + core::format_fixed(*actual, 2) + " passt nicht zu " +
-                              core::join(" + ", labels) + " = " + core::format_fixed(expected, 2) + " (Differenz " +
-                              signed_fixed2(difference) + ").");
+    if (std::fabs(difference) > tolerance) {
+      Wording why{"ex.sum_mismatch",
+                  {{"total", total->label},
+                   {"actual", core::format_fixed(*actual, 2)},
+                   {"parts", core::join(" + ", labels)},
+                   {"expected", core::format_fixed(expected, 2)},
+                   {"difference", signed_fixed2(difference)}}};
+      result.errors.push_back(say("de", why));
+      result.error_wordings.push_back(std::move(why));
+    }
   }
   return result;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kestravane/case/blueprint/blueprint.h"
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/source_ref.h"
 #include "kestravane/core/json.h"
 #include "kestravane/core/regex.h"
@@ -48,6 +49,9 @@ struct ExtractionResult {
   std::vector<std::string> missing;    // labels of required fields not found
   std::vector<std::string> errors;     // failed sum checks
   std::vector<std::string> warnings;
+  // The failed sum checks in any language, in the order of `errors` (an
+  // error without one is shown as it stands).
+  std::vector<Wording> error_wordings{};
 
   bool ok() const { return errors.empty(); }
   const ExtractedField* field(const std::string& id) const;

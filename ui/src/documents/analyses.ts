@@ -2,7 +2,7 @@
 // missing, the comparison of documents, the parties with conflict hits,
 // and the work products with their export.
 import { callApi } from '../core/api';
-import { caseTypeText, requiredDocumentText } from '../i18n/case_type_texts';
+import { caseTypeText, requiredDocumentText, textsCaseType } from '../i18n/case_type_texts';
 import { roleName } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
@@ -11,8 +11,8 @@ import { setBusy } from '../toolkit/busy';
 import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
-import { showToast } from '../toolkit/toast';
-import { findingDetail, refLabel } from './doc_logic';
+import { showToast, type ToastHandle } from '../toolkit/toast';
+import { findingDetail, refLabel, withTitle } from './doc_logic';
 
 const refText = (ref: unknown): string => refLabel(ref, (key, params) => translate(key, params));
 import { openDocumentReview } from './document_review';
@@ -29,10 +29,16 @@ export const PANES: { id: PaneId; button: string; first: string }[] = [
 const statusRow = (status: string, kind: string, ...rest: (Node | string | null)[]) =>
   el('div', { class: `analysis-row status-${kind}` }, [el('span', { class: 'status-word' }, status), ...rest]);
 
-/** The name of the case's type (its texts are looked up under it); empty when it has none. */
+/** The case type the case's texts are looked up under (see `textsCaseType`); empty when it has none. */
 async function caseTypeOf(caseId: string): Promise<string> {
   const envelope = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
-  return envelope.ok ? asText(asRecord(envelope.data).name) : '';
+  return envelope.ok ? caseTypeOfRecord(asRecord(envelope.data)) : '';
+}
+
+/** The case type of a case_blueprint_get answer whose texts apply: by its lineage, else its name. */
+export function caseTypeOfRecord(data: Record<string, unknown>): string {
+  const lineage = asList(data.lineage).map(String);
+  return lineage.length ? textsCaseType(lineage) : asText(data.name);
 }
 
 const failed = (pane: HTMLElement, error: unknown) =>
@@ -56,7 +62,7 @@ const FINDING_STATUS: Record<string, [string, string]> = {
 };
 
 export async function loadCompleteness(pane: HTMLElement, caseId: string): Promise<void> {
-  const envelope = await callApi('case_completeness', { case_id: caseId });
+  const envelope = await callApi('case_completeness', { case_id: caseId, lang: currentLang() });
   if (!envelope.ok) return failed(pane, envelope.error);
   const data = asRecord(envelope.data);
   const findings = asList(data.findings).map(asRecord);
@@ -77,7 +83,7 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
     ),
   ];
   const lang = currentLang();
-  const caseType = asText(data.blueprint);
+  const caseType = await caseTypeOf(caseId);
   for (const finding of findings) {
     const [key, kind] = FINDING_STATUS[asText(finding.status)] ?? ['doc_status_unverifiable', 'open'];
     const id = asText(finding.id);
@@ -115,7 +121,8 @@ const COMPARE_STATUS: Record<string, [string, string]> = {
 
 export async function loadComparison(pane: HTMLElement, caseId: string): Promise<void> {
   const [compare, documents, caseType] = await Promise.all([
-    callApi('case_compare', { case_id: caseId }),
+    // The comparison's note and the reasons of skipped pairs come in the page's language.
+    callApi('case_compare', { case_id: caseId, lang: currentLang() }),
     callApi('case_documents', { case_id: caseId }, { silent: true }),
     caseTypeOf(caseId),
   ]);
@@ -187,7 +194,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
 export async function loadParties(pane: HTMLElement, caseId: string): Promise<void> {
   const [parties, conflicts] = await Promise.all([
     callApi('case_parties', { case_id: caseId }),
-    callApi('case_conflicts', { case_id: caseId }),
+    callApi('case_conflicts', { case_id: caseId, lang: currentLang() }),
   ]);
   if (!parties.ok) return failed(pane, parties.error);
   const data = asRecord(parties.data);
@@ -264,6 +271,7 @@ interface Product {
 
 const PER_DOCUMENT_SOURCES = new Set(['phase3b', 'phase4']);
 
+
 export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promise<void> {
   const [envelope, caseType] = await Promise.all([callApi('case_work_products', { case_id: caseId }), caseTypeOf(caseId)]);
   if (!envelope.ok) return failed(pane, envelope.error);
@@ -290,7 +298,8 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
     setBusy(true, translate('busy_generating_work_product'));
     let answer;
     try {
-      answer = await callApi('case_work_product', { case_id: caseId, product_id: id });
+      // The product's own texts (head lines, sections, tables, warnings) come in the page's language.
+      answer = await callApi('case_work_product', { case_id: caseId, product_id: id, lang });
     } finally {
       setBusy(false);
     }
@@ -300,8 +309,13 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
       return;
     }
     const data = asRecord(answer.data);
-    generated = { product_id: asText(data.product_id) || id, title: asText(data.title), markdown: asText(data.markdown) };
+    const backendTitle = asText(data.title);
+    const title = caseTypeText(lang, caseType, 'workProducts', id, backendTitle);
+    generated = { product_id: asText(data.product_id) || id, title, markdown: withTitle(asText(data.markdown), backendTitle, title) };
     output.textContent = generated.markdown;
+    // "Generate it first" no longer holds.
+    generateFirst?.close();
+    generateFirst = null;
     for (const warning of asList(data.warnings)) showToast(String(warning), 'err');
   });
   const exportButton = (label: string, kind: 'pdf' | 'docx') => {
@@ -315,9 +329,12 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
   );
 }
 
+/** The toast asking to generate a product before its export, until one is generated. */
+let generateFirst: ToastHandle | null = null;
+
 async function exportProduct(product: Product | null, kind: 'pdf' | 'docx', caseId: string): Promise<void> {
   if (!product) {
-    showToast(translate('err_generate_first'), 'err');
+    generateFirst = showToast(translate('err_generate_first'), 'err');
     return;
   }
   const path = await pickSavePath(product.product_id, kind, 'document');

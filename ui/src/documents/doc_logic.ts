@@ -155,3 +155,13 @@ export function refLabel(ref: unknown, t: RefText): string {
   if (!(page > 0) && !locator) parts.push(t('ref_no_page'));
   return parts.join(', ');
 }
+
+/**
+ * The product's Markdown under the title the page shows: the backend heads
+ * it with the case type's own (German) name of the product, which the page
+ * names by case type and id like everywhere else.
+ */
+export function withTitle(markdown: string, backendTitle: string, title: string): string {
+  const head = `# ${backendTitle}\n`;
+  return title !== backendTitle && markdown.startsWith(head) ? `# ${title}\n${markdown.slice(head.length)}` : markdown;
+}

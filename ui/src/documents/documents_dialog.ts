@@ -18,7 +18,7 @@ import { el, setShown } from '../toolkit/dom';
 import { dropZone, pickFiles } from '../toolkit/files';
 import { currentLang, translate } from '../toolkit/i18n';
 import { showToast } from '../toolkit/toast';
-import { PANES, PANE_LOADERS, type PaneId } from './analyses';
+import { caseTypeOfRecord, PANES, PANE_LOADERS, type PaneId } from './analyses';
 import { baseName, documentRows, errorsLine, progressLine } from './doc_logic';
 import { openDocumentReview } from './document_review';
 import { ocrUnavailableNote } from './ocr_note';
@@ -85,7 +85,7 @@ export function openDocumentsDialog(): void {
       const blueprint = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
       if (blueprint.ok) {
         types = asList(asRecord(blueprint.data).doc_types).map(asRecord);
-        caseType = asText(asRecord(blueprint.data).name);
+        caseType = caseTypeOfRecord(asRecord(blueprint.data));
       }
     }
     if (!modal.isOpen()) return;
@@ -132,7 +132,9 @@ export function openDocumentsDialog(): void {
       }
       select.value = current;
       const evidence = asText(record.doc_type_evidence);
-      if (evidence) select.title = `${asText(record.doc_type_source)}: ${evidence}`;
+      const typedBy = asText(record.doc_type_source);
+      if (typedBy === 'korrigiert') select.title = translate('doc_type_source_corrected');
+      else if (evidence) select.title = translate('doc_type_source_rule', { evidence });
       select.addEventListener('change', async () => {
         const envelope = await callApi('case_document_set_type', {
           case_id: caseId,

@@ -470,6 +470,17 @@ function lineage(caseType: string, table: Record<string, CaseTypeTexts>): CaseTy
   return out;
 }
 
+/**
+ * The case type whose texts name a case's things: the first of the case
+ * type and those it extends (`lineage` of case_blueprint_get, nearest
+ * first) that the table knows. A user's own case type that extends a
+ * built-in one so shows the inherited texts in the page's language; its
+ * own ids keep its own texts.
+ */
+export function textsCaseType(lineage: readonly string[], table: Record<string, CaseTypeTexts> = CASE_TYPE_TEXTS): string {
+  return lineage.find((name) => table[name] !== undefined) ?? lineage[0] ?? '';
+}
+
 export type CaseTypeTextKind = 'docTypes' | 'workProducts' | 'comparisons' | 'fields';
 
 /**

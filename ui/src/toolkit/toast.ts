@@ -43,26 +43,61 @@ export const MAX_TOASTS = 3;
  * the lock screen) must not stay beside what replaced it.
  */
 export function clearToasts(kind?: ToastKind): void {
-  const host = byId('toastHost');
+  const host = toastHost();
   if (!host) return;
   for (const node of Array.from(host.querySelectorAll<HTMLElement>('.toast'))) {
     if (kind === undefined || node.dataset.kind === kind) removeToast(node);
   }
 }
 
+// The page's one toast host. It is kept here rather than looked up by id:
+// while it stands inside a dialog it leaves the page with that dialog, and
+// is put back (toasts and all) as soon as that happens.
+let host: HTMLElement | null = null;
+let watching = false;
+
+function toastHost(): HTMLElement | null {
+  if (!host || (!host.isConnected && byId('toastHost'))) host = byId('toastHost');
+  if (host && !watching) {
+    watching = true;
+    // A dialog is closed by removing it from the page: a host inside it
+    // goes back to where toasts stand without one.
+    new MutationObserver(() => {
+      if (host && !host.isConnected && !byId('toastHost')) placeToastHost(host);
+    }).observe(document.body, { childList: true, subtree: true });
+  }
+  return host;
+}
+
+/** The topmost backdrop, if a dialog is open. */
+function topmostBackdrop(): HTMLElement | null {
+  const backdrops = document.querySelectorAll<HTMLElement>('.kq-backdrop');
+  return backdrops.length ? backdrops[backdrops.length - 1] : null;
+}
+
 /**
  * Puts the toast host where its toasts cover nothing: in the workspace
  * (shown, no dialog open) into the lane between the transcript and the
  * composer, where it takes its own room and the transcript gives way;
- * elsewhere (lock screen, an open dialog) over the page.
+ * with a dialog open into that dialog, right under its head, so the
+ * dialog's title and buttons stay in view and the body gives way; else
+ * (the lock screen, a backdrop without a dialog frame) over the page.
  */
-export function placeToastHost(host: HTMLElement): void {
+export function placeToastHost(hostElement: HTMLElement): void {
   const lane = byId('toastLane');
-  const dialogOpen = document.querySelector('.kq-backdrop') !== null;
-  const inLane = lane !== null && lane.closest('[hidden]') === null && !dialogOpen;
-  const target = inLane ? lane : document.body;
-  host.classList.toggle('in-lane', inLane);
-  if (host.parentElement !== target) keepingTranscriptEnd(() => target.append(host));
+  const backdrop = topmostBackdrop();
+  const dialog = backdrop?.querySelector<HTMLElement>('.kq-dialog') ?? null;
+  const inLane = !backdrop && lane !== null && lane.closest('[hidden]') === null;
+  hostElement.classList.toggle('in-lane', inLane);
+  hostElement.classList.toggle('in-dialog', dialog !== null);
+  if (dialog) {
+    const head = dialog.querySelector<HTMLElement>(':scope > .kq-dialog-head');
+    const before = head ? head.nextSibling : dialog.firstChild;
+    if (hostElement.parentElement !== dialog || hostElement.previousSibling !== head) dialog.insertBefore(hostElement, before);
+    return;
+  }
+  const target = inLane && lane ? lane : document.body;
+  if (hostElement.parentElement !== target) keepingTranscriptEnd(() => target.append(hostElement));
 }
 
 /** Runs a change of the lane's height; a transcript read to its end stays at its end. */
@@ -74,7 +109,7 @@ function keepingTranscriptEnd(change: () => void): void {
 }
 
 export function showToast(text: string, kind: ToastKind = '', options: ToastOptions = {}): ToastHandle | null {
-  const host = byId('toastHost');
+  const host = toastHost();
   if (!host) return null;
   placeToastHost(host);
   const body = String(text ?? '');

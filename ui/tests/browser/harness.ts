@@ -301,6 +301,25 @@ export async function screenshot(page: Page, name: string): Promise<string> {
 }
 
 /** Creates the vault through the lock screen in create mode. */
+/** Points of a 10×10 grid over the element (to its edges) where something else is drawn on top of it. */
+export function coveredPoints(page: Page, selector: string): Promise<string[]> {
+  return page.evaluate((sel) => {
+    const target = document.querySelector(sel);
+    if (!target) return [`${sel} missing`];
+    const r = target.getBoundingClientRect();
+    const out: string[] = [];
+    for (let i = 0; i < 10; i++) {
+      for (let j = 0; j < 10; j++) {
+        const x = r.left + (r.width * (i + 0.5)) / 10;
+        const y = r.top + (r.height * (j + 0.5)) / 10;
+        const hit = document.elementFromPoint(x, y);
+        if (hit && !target.contains(hit)) out.push(`${Math.round(x)},${Math.round(y)}: ${hit.className || hit.tagName}`);
+      }
+    }
+    return out;
+  }, selector);
+}
+
 export async function createVaultThroughPage(page: Page, password: string): Promise<void> {
   await page.locator('#boot.is-lock').waitFor();
   await page.fill('#lockPassword', password);

@@ -6,13 +6,14 @@
 // 1920×1080. Also the flows around the lock screen (wrong password in the
 // page's language, no stale messages, the password hidden again after a
 // lock) and the open-flag question that asks only about the current text.
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeAi, type FakeAi } from './fake_ai';
 import {
   Backend,
   closePages,
+  coveredPoints,
   launchBrowser,
   openPage,
   screenshot,
@@ -84,9 +85,9 @@ async function workspace(lang: string, theme = 'dark'): Promise<TestPage> {
  * placeholders of visible elements, without the user's text, the model's
  * answers and the values of the replacement list.
  */
-function chromeText(page: Page): Promise<string> {
-  return page.evaluate(() => {
-    const skip = '#freeText, #pvOrig, #pvAnon, .turn, .change-values, .leak-value, .warn-text .value';
+function chromeText(page: Page, alsoSkip = ''): Promise<string> {
+  return page.evaluate((alsoSkip) => {
+    const skip = ['#freeText, #pvOrig, #pvAnon, .turn, .change-values, .leak-value, .warn-text .value', alsoSkip].filter(Boolean).join(', ');
     const out: string[] = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -102,11 +103,11 @@ function chromeText(page: Page): Promise<string> {
       if (text) out.push(text);
     }
     return out.join('\n');
-  });
+  }, alsoSkip);
 }
 
-async function expectOwnLanguage(page: Page, lang: string, where: string): Promise<void> {
-  const text = await chromeText(page);
+async function expectOwnLanguage(page: Page, lang: string, where: string, alsoSkip = ''): Promise<void> {
+  const text = await chromeText(page, alsoSkip);
   const lines = text.split('\n');
   if (lang !== 'de') expect(lines.filter((l) => GERMAN.test(l)), `${lang} ${where}: German left`).toEqual([]);
   if (lang !== 'en') expect(lines.filter((l) => ENGLISH.test(l)), `${lang} ${where}: English left`).toEqual([]);
@@ -225,6 +226,77 @@ describe('main views in five languages', () => {
   }
 });
 
+// What a work product writes of its own in German: head lines, section
+// titles, table heads, status words, page words of citations and reasons.
+// The product also holds the case type's own labels and the documents'
+// values, which are not the product's words.
+const PRODUCT_GERMAN =
+  /(Abweichung|verglichenen|Paar\(en\)|Dokument\(e\)|Nicht verglichen|Keine Einträge|\| Feld \||\| Befund \||\| gleich \||abweichend\*\*|nicht gefunden|Zeitraum|Zeitraeume|Fundstelle|ohne Seitenangabe|\bS\. \d|nicht vergleichbar)/;
+
+describe('case analyses and work products in the other languages', () => {
+  const CASE = 'Steuerakte Sprachen';
+  beforeAll(async () => {
+    expect((await backend.call('create_case', { case_id: CASE })).body.ok).toBe(true);
+    expect((await backend.call('case_blueprint_set', { case_id: CASE, name: 'steuer_kanzlei' })).body.ok).toBe(true);
+    // Two returns of different years: the one of 2022 cannot be compared with the notice of 2023.
+    for (const file of ['steuerbescheid_2023.txt', 'erklaerung_2023.txt', 'erklaerung_2022.txt']) {
+      const text = readFileSync(`../tests/fixtures/analyses/${file}`, 'utf8');
+      expect((await backend.call('test_ingest_text', { case_id: CASE, file_name: file, text })).body.ok).toBe(true);
+    }
+  });
+
+  for (const lang of ['en', 'fr', 'es', 'tr']) {
+    it(`${lang}: the comparison and a work product read in ${lang}`, async () => {
+      const { page } = await workspace(lang, 'light');
+      await page.setViewportSize({ width: 1280, height: 720 });
+      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+      await page.selectOption('#selCase', CASE);
+      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
+      await page.keyboard.press('Escape');
+      await page.click('#btnAttachFolder');
+      const docs = page.locator('#docsDialog');
+      await docs.locator('.doc-row').nth(2).waitFor();
+
+      // The comparison: the pair of one year compared, the other refused
+      // with its reason in the page's language.
+      await docs.locator('.tab-btn[data-pane="compare"]').click();
+      const compare = docs.locator('.analysis-pane[data-pane="compare"]');
+      await compare.locator('.analysis-summary').waitFor();
+      await compare.locator('.analysis-row.status-open', { hasText: 'erklaerung_2022.txt' }).waitFor();
+      const compared = (await compare.textContent()) ?? '';
+      expect(compared, `${lang} compare view`).not.toMatch(PRODUCT_GERMAN);
+      await expectOwnLanguage(page, lang, 'comparison');
+      await screenshot(page, `lang-compare-${lang}-light-1280`);
+
+      // The comparison's work product, generated in the page's language.
+      await docs.locator('.tab-btn[data-pane="products"]').click();
+      const products = docs.locator('.analysis-pane[data-pane="products"]');
+      await products.locator('#selWorkProduct option[value="bescheidpruefung"]').waitFor({ state: 'attached' });
+      // A toast while the dialog is open stands in the dialog under its head:
+      // the title, the close button and the pane's buttons stay in view.
+      await products.locator('.wp-bar .btn:not(.primary)').first().click();
+      await docs.locator('#toastHost .toast.err').waitFor();
+      for (const part of ['.kq-dialog-head', '.wp-bar']) {
+        expect(await coveredPoints(page, `#docsDialog ${part}`), `${lang}: toast over ${part}`).toEqual([]);
+      }
+      await screenshot(page, `lang-dialog-toast-${lang}-light-1280`);
+      await products.locator('#selWorkProduct').selectOption('bescheidpruefung');
+      await products.locator('.wp-bar .btn.primary').click();
+      const output = products.locator('.wp-output');
+      await expect.poll(async () => ((await output.textContent()) ?? '').startsWith('# ')).toBe(true);
+      const markdown = (await output.textContent()) ?? '';
+      // The request to generate first no longer holds once a product is there.
+      await expect.poll(() => docs.locator('#toastHost .toast.err').count()).toBe(0);
+      expect(markdown, `${lang} work product`).not.toMatch(PRODUCT_GERMAN);
+      // Headed by the product's name in the page's language, not the case type's German one.
+      expect(markdown, `${lang} work product title`).not.toMatch(/^# Bescheidprüfung/);
+      await expectOwnLanguage(page, lang, 'work product', '.wp-output');
+      await screenshot(page, `lang-work-product-${lang}-light-1280`);
+      await page.context().close();
+    });
+  }
+});
+
 describe('the open-flag question', () => {
   it('asks only about flags the current text raises, in the language’s plural, without ids', async () => {
     const { page } = await workspace('en');
@@ -278,13 +350,17 @@ describe('top bar and busy label', () => {
     await page.fill('#freeText', LETTER);
     const labels: string[] = [];
     await page.exposeFunction('__kqLabel', (text: string) => labels.push(text));
+    // The button is looked up at each change: the case switch above may
+    // still redraw the composer and replace it, and an observer on the old
+    // node would then hear nothing.
     await page.evaluate(() => {
-      const button = document.getElementById('btnSend')!;
-      new MutationObserver(() => (window as any).__kqLabel(button.textContent ?? '')).observe(button, {
-        childList: true,
-        characterData: true,
-        subtree: true,
-      });
+      let last = '';
+      new MutationObserver(() => {
+        const text = document.getElementById('btnSend')?.textContent ?? '';
+        if (text === last) return;
+        last = text;
+        (window as any).__kqLabel(text);
+      }).observe(document.body, { childList: true, characterData: true, subtree: true });
     });
     await page.press('#freeText', 'Enter');
     await page.locator('#btnSend[data-mode="send"]').waitFor();

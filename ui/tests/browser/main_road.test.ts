@@ -12,6 +12,7 @@ import { startFakeAi, type FakeAi } from './fake_ai';
 import {
   Backend,
   closePages,
+  coveredPoints,
   launchBrowser,
   openPage,
   recordApi,
@@ -69,25 +70,6 @@ async function workspace(lang = 'de'): Promise<TestPage> {
   await tp.page.locator('#app').waitFor({ state: 'visible' });
   await tp.page.locator('#freeText').waitFor();
   return tp;
-}
-
-/** Points of a 10×10 grid over the element (to its edges) where something else is drawn on top of it. */
-function coveredPoints(page: Page, selector: string): Promise<string[]> {
-  return page.evaluate((sel) => {
-    const target = document.querySelector(sel);
-    if (!target) return [`${sel} missing`];
-    const r = target.getBoundingClientRect();
-    const out: string[] = [];
-    for (let i = 0; i < 10; i++) {
-      for (let j = 0; j < 10; j++) {
-        const x = r.left + (r.width * (i + 0.5)) / 10;
-        const y = r.top + (r.height * (j + 0.5)) / 10;
-        const hit = document.elementFromPoint(x, y);
-        if (hit && !target.contains(hit)) out.push(`${Math.round(x)},${Math.round(y)}: ${hit.className || hit.tagName}`);
-      }
-    }
-    return out;
-  }, selector);
 }
 
 async function press(page: Page): Promise<void> {

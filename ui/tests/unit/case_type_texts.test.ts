@@ -6,7 +6,7 @@
 // of the table follows the files. Also the lookup's rules.
 import { readdirSync, readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { CASE_TYPE_TEXTS, caseTypeText, docTypeFromAnyCaseType, requiredDocumentText, type CaseTypeTextKind } from '../../src/i18n/case_type_texts';
+import { CASE_TYPE_TEXTS, caseTypeText, docTypeFromAnyCaseType, requiredDocumentText, textsCaseType, type CaseTypeTextKind } from '../../src/i18n/case_type_texts';
 import type { Lang } from '../../src/i18n';
 
 const FOLDER = new URL('../../../kestravane/case/data/blueprints/', import.meta.url);
@@ -171,5 +171,22 @@ describe('a document typed under an earlier case type', () => {
     ['en', 'eigener_typ', 'Eigener Typ', 'Eigener Typ'],
   ] as const)('%s %s', (lang, id, german, expected) => {
     expect(docTypeFromAnyCaseType(lang, id, german)).toBe(expected);
+  });
+});
+
+describe('a user’s own case type that extends a built-in one', () => {
+  it.each([
+    ['its inherited texts come from the nearest built-in one', ['eigene_akte', 'allgemein', 'basis'], 'allgemein'],
+    ['a built-in one is its own', ['steuer_kanzlei', 'basis'], 'steuer_kanzlei'],
+    ['one that extends nothing known keeps its name', ['eigene_akte'], 'eigene_akte'],
+    ['no case type', [], ''],
+  ])('%s', (_name, lineage, expected) => {
+    expect(textsCaseType(lineage)).toBe(expected);
+  });
+
+  it('names an inherited document type in the page’s language', () => {
+    const caseType = textsCaseType(['eigene_akte', 'allgemein', 'basis']);
+    expect(caseTypeText('en', caseType, 'docTypes', 'rechnung', 'Rechnung')).toBe('Invoice');
+    expect(caseTypeText('fr', caseType, 'workProducts', 'dokumente', 'Dokumentenübersicht')).toBe('Liste des documents');
   });
 });

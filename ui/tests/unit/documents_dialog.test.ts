@@ -3,7 +3,7 @@
 // citation points into, the marking of the cited place, the per-file ingest
 // errors, the completeness detail and the ingest progress line.
 import { describe, expect, it } from 'vitest';
-import { baseName, citationChunk, documentRows, errorsLine, findingDetail, progressLine } from '../../src/documents/doc_logic';
+import { baseName, citationChunk, documentRows, errorsLine, findingDetail, progressLine, withTitle } from '../../src/documents/doc_logic';
 import { markCitation } from '../../src/documents/mark_citation';
 import { translate } from '../../src/toolkit/i18n';
 
@@ -141,4 +141,15 @@ describe('progressLine', () => {
     ['counts beyond the total are cut', { phase: 'lesen', files_total: 2, files_done: 5 }, 'Lese Datei 2 von 2'],
   ];
   it.each(cases)('%s', (_name, snapshot, line) => expect(progressLine(snapshot, translate)).toBe(line));
+});
+
+describe('withTitle', () => {
+  it.each([
+    ['the heading renamed', '# Fristenübersicht\n\n1 deadline computed.', 'Fristenübersicht', 'Deadline overview', '# Deadline overview\n\n1 deadline computed.'],
+    ['the same name: unchanged', '# Eigene\n\nx', 'Eigene', 'Eigene', '# Eigene\n\nx'],
+    ['only the first line, only as a whole heading', '# Fristen\n# Fristenübersicht', 'Fristenübersicht', 'Deadlines', '# Fristen\n# Fristenübersicht'],
+    ['a title that is only a prefix of the heading', '# Frist A\n', 'Frist', 'Deadline', '# Frist A\n'],
+  ])('%s', (_name, markdown, backendTitle, title, expected) => {
+    expect(withTitle(markdown, backendTitle, title)).toBe(expected);
+  });
 });

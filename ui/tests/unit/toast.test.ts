@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { dialogFrame } from '../../src/toolkit/dialogs';
 import { clearToasts, showToast, toastDuration } from '../../src/toolkit/toast';
 
 describe('toastDuration', () => {
@@ -98,8 +99,14 @@ describe('where the toasts stand', () => {
 
   const host = () => document.getElementById('toastHost')!;
 
-  const openDialog = (): void => {
+  const openBackdrop = (): void => {
     document.getElementById('modalHost')!.append(Object.assign(document.createElement('div'), { className: 'kq-backdrop' }));
+  };
+  /** A dialog as the dialog frame builds it: head, body, actions. */
+  const openDialog = (): HTMLElement => {
+    const frame = dialogFrame('Titel', 440);
+    document.getElementById('modalHost')!.append(frame.backdrop);
+    return frame.dialog;
   };
   const lock = (): void => {
     document.getElementById('app')!.hidden = true;
@@ -107,7 +114,7 @@ describe('where the toasts stand', () => {
   it.each([
     ['the workspace: in the lane above the composer', (): void => {}, 'toastLane', true],
     ['the lock screen: over the page', lock, 'BODY', false],
-    ['an open dialog: over the page', openDialog, 'BODY', false],
+    ['a backdrop without a dialog frame: over the page', openBackdrop, 'BODY', false],
   ] as const)('%s', (_name, arrange, parent, inLane) => {
     arrange();
     showToast('Gespeichert', 'ok');
@@ -117,11 +124,28 @@ describe('where the toasts stand', () => {
     expect(host().querySelectorAll('.toast')).toHaveLength(1);
   });
 
-  it('follows the page: back into the lane when the dialog has closed, with the toasts it holds', () => {
+  it('stands inside an open dialog, right under its head, not over its title or buttons', () => {
+    const dialog = openDialog();
+    showToast('Gespeichert', 'ok');
+    expect(host().parentElement).toBe(dialog);
+    expect(host().previousElementSibling!.className).toBe('kq-dialog-head');
+    expect(host().classList.contains('in-dialog')).toBe(true);
+    expect(host().classList.contains('in-lane')).toBe(false);
+    // A dialog opened over it takes the next toast, with the ones before.
+    const upper = openDialog();
+    showToast('Noch einer', 'ok');
+    expect(host().parentElement).toBe(upper);
+    expect(host().querySelectorAll('.toast')).toHaveLength(2);
+  });
+
+  it('follows the page: back into the lane when the dialog has closed, with the toasts it holds', async () => {
     openDialog();
     showToast('Im Dialog', 'ok');
-    expect(host().parentElement).toBe(document.body);
     document.querySelector('.kq-backdrop')!.remove();
+    // Closing the dialog puts the host back at once, before any new toast.
+    await Promise.resolve();
+    expect(host().parentElement!.id).toBe('toastLane');
+    expect(host().classList.contains('in-dialog')).toBe(false);
     showToast('Danach', 'ok');
     expect(host().parentElement!.id).toBe('toastLane');
     expect(Array.from(host().querySelectorAll('.toast-text')).map((n) => n.textContent)).toEqual(['Im Dialog', 'Danach']);

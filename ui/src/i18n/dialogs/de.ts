@@ -113,6 +113,8 @@ export const DIALOGS_DE = {
   doc_review_state_open_tip:
     'Niemand hat die Pseudonymisierung dieses Dokuments geprüft. Über „Text prüfen“ ansehen und bestätigen.',
   doc_type_not_in_case: '{label} · nicht in der Akte',
+  doc_type_source_rule: 'erkannt an: {evidence}',
+  doc_type_source_corrected: 'von Ihnen gesetzt',
   doc_type_remove_option: '— Typ entfernen —',
   doc_type_unclassified_option: '— unklassifiziert —',
   toast_type_set: 'Typ gesetzt',

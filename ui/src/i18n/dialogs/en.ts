@@ -108,6 +108,8 @@ export const DIALOGS_EN: DialogTable = {
   doc_review_state_open_tip:
     'Nobody has reviewed the pseudonymisation of this document yet. Look at it and confirm it via “Review text”.',
   doc_type_not_in_case: '{label} · not part of the case file',
+  doc_type_source_rule: 'recognised by: {evidence}',
+  doc_type_source_corrected: 'set by you',
   doc_type_remove_option: '— remove type —',
   doc_type_unclassified_option: '— unclassified —',
   toast_type_set: 'Type set',

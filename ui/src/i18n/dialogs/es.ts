@@ -109,6 +109,8 @@ export const DIALOGS_ES: DialogTable = {
   doc_review_state_open_tip:
     'Nadie ha revisado todavía la seudonimización de este documento. Consúltelo y confírmela con «Revisar texto».',
   doc_type_not_in_case: '{label} · fuera del expediente',
+  doc_type_source_rule: 'reconocido por: {evidence}',
+  doc_type_source_corrected: 'fijado por usted',
   doc_type_remove_option: '— quitar tipo —',
   doc_type_unclassified_option: '— sin clasificar —',
   toast_type_set: 'Tipo establecido',

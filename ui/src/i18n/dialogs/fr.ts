@@ -109,6 +109,8 @@ export const DIALOGS_FR: DialogTable = {
   doc_review_state_open_tip:
     'Personne n’a encore vérifié la pseudonymisation de ce document. Consultez-le et confirmez via « Vérifier le texte ».',
   doc_type_not_in_case: '{label} · hors du dossier',
+  doc_type_source_rule: 'reconnu grâce à : {evidence}',
+  doc_type_source_corrected: 'défini par vous',
   doc_type_remove_option: '— retirer le type —',
   doc_type_unclassified_option: '— non classé —',
   toast_type_set: 'Type défini',

@@ -108,6 +108,8 @@ export const DIALOGS_TR: DialogTable = {
   doc_review_state_open_tip:
     'Bu belgenin takma adlandırmasını henüz kimse denetlemedi. “Metni denetle” ile görüntüleyip onaylayın.',
   doc_type_not_in_case: '{label} · dosyaya ait değil',
+  doc_type_source_rule: 'tanındığı ifadeler: {evidence}',
+  doc_type_source_corrected: 'sizin tarafınızdan belirlendi',
   doc_type_remove_option: '— türü kaldır —',
   doc_type_unclassified_option: '— sınıflandırılmamış —',
   toast_type_set: 'Tür ayarlandı',
