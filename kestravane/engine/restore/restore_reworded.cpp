@@ -222,22 +222,6 @@ std::map<sys_days, std::vector<Text>> surrogate_date_index(const RestorePairs& p
   return index;
 }
 
-// The separators of a date written in digits only ("9.9.9" for
-// "01.02.2025"); empty for anything else.
-Text numeric_date_shape(std::u32string_view text) {
-  Text shape;
-  for (char32_t c : core::strip(Text(text))) {
-    if (core::is_digit(c)) {
-      if (shape.empty() || shape.back() != U'9') shape += U'9';
-    } else if (c == U'.' || c == U'/' || c == U'-') {
-      shape += c;
-    } else {
-      return {};
-    }
-  }
-  return shape;
-}
-
 template <class F>
 Text substitute_dates(std::u32string_view text, bool turkish, F&& replacement) {
   const auto re = turkish ? _DATE_TOKEN_TR() : _DATE_TOKEN();
@@ -267,23 +251,12 @@ Text _restore_known_dates_by_value(std::u32string_view text, const session::Sess
     Text working(text);
     return substitute_dates(text, turkish, [&](const core::Match& m) -> Text {
       const Text token = m.str();
-      std::optional<Date> real;
-      if (auto pair = pairs.find(core::strip(token)); pair != pairs.end()) {
-        // A recorded surrogate comes back as its real value is written,
-        // unless the two are numeric dates with other separators (a
-        // surrogate "11.12.1992" of a real "19/08/1950"): then the real
-        // date takes the shape the answer wrote.
-        if (numeric_date_shape(pair->first).empty() || numeric_date_shape(pair->second).empty() ||
-            numeric_date_shape(pair->first) == numeric_date_shape(pair->second))
-          return token;
-        real = parse_whole_date(pair->second);
-      } else {
-        auto d = parse_whole_date(token);
-        if (!d) return token;
-        auto it = index.find(sys_days{*d});
-        if (it == index.end() || it->second.size() != 1) return token;
-        real = parse_whole_date(it->second.front());
-      }
+      if (pairs.count(core::strip(token)) != 0) return token;
+      auto d = parse_whole_date(token);
+      if (!d) return token;
+      auto it = index.find(sys_days{*d});
+      if (it == index.end() || it->second.size() != 1) return token;
+      auto real = parse_whole_date(it->second.front());
       if (!real) return token;
       Text restored = format_like(*real, token);
       if (!map) return restored;

@@ -66,27 +66,6 @@ TEST(RestoreDates, SurrogateDateInAnotherFormGetsTheRealDateInThatForm) {
   EXPECT_EQ(restore(s, "Eingang 03.03.2023"), "Eingang 10.02.2023");
 }
 
-TEST(RestoreDates, RecordedSurrogateWithOtherSeparatorsTakesTheAnswersShape) {
-  // A surrogate recorded in dots for a real date in slashes comes back in
-  // the dots the answer wrote; where both have the same separators the real
-  // value comes back as written, its short day and month kept.
-  struct Case {
-    const char* fake;
-    const char* real;
-    const char* country;
-    const char* answer;
-    const char* restored;
-  } cases[] = {
-      {"11.12.1992", "19/08/1950", "FR", "Né le 11.12.1992.", "Né le 19.08.1950."},
-      {"11/10/1994", "07/02/1947", "ES", "Nacido el 11/10/1994.", "Nacido el 07/02/1947."},
-      {"05.07.2026", "1.3.2025", "DE", "Frist bis 05.07.2026.", "Frist bis 1.3.2025."},
-  };
-  for (const auto& c : cases) {
-    auto s = restore_session({{c.fake, c.real}}, 0, c.country);
-    EXPECT_EQ(restore(s, c.answer), c.restored) << c.answer;
-  }
-}
-
 TEST(RestoreDates, DateSharedByTwoRealValuesStays) {
   auto s = restore_session({{"03.03.2023", "10.02.2023"}, {"2023-03-03", "2023-01-01"}});
   EXPECT_EQ(restore(s, "am 3. März 2023"), "am 3. März 2023");
