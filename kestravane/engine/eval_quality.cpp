@@ -9,12 +9,14 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/countries/formats.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/restore/restore_reworded.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/session/markers.h"
 
 namespace kestravane::engine::eval {
@@ -238,7 +240,12 @@ Text reword_date(const Text& value, const std::string& kind) {
   auto d = parse_date(value);
   if (!d) return value;
   if (kind == "date_spelled") return format_like(*d, U"1. Januar 2000");
-  if (kind == "date_en") return format_like(*d, U"January 1, 2000");
+  if (kind == "date_en") {
+    // An English answer writes the month first only where the country reads
+    // dates month first; elsewhere the day leads ("14 July 2025").
+    const bool mdy = countries::formats_for(lexicon::active_country()).date_order == "mdy";
+    return format_like(*d, mdy ? U"January 1, 2000" : U"1 January 2000");
+  }
   if (kind == "date_iso") return format_like(*d, U"2000-01-01");
   return format_like(*d, U"01.01.2000");
 }
@@ -335,6 +342,9 @@ std::string country_of(const std::map<std::string, std::vector<CorpusRecord>>& c
 RenderedAnswer render_answer(const AnswerRow& row, const session::Session& s) {
   RenderedAnswer out;
   const std::string country = s.country.empty() ? "DE" : s.country;
+  // Dates are read and written as the session's country writes them (the
+  // day and month of a slashed date swap between countries).
+  countries::UseCountry scope(country);
   for (std::size_t i = 0; i < row.slots.size(); ++i) {
     const AnswerSlot& slot = row.slots[i];
     out.answer += row.literals[i];

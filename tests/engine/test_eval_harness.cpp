@@ -284,6 +284,36 @@ TEST(EvalAnswers, RenderRewordsTheSurrogatesAndExpectsTheRealValues) {
   EXPECT_EQ(r.missing, (std::vector<bool>{false, false, false, false, false, true}));
 }
 
+TEST(EvalAnswers, EnglishDatesAreReadAndWrittenInTheSessionsCountryOrder) {
+  // A slashed date reads month first in the United States and day first in
+  // Ireland, whatever country the thread runs; the English answer writes
+  // the month first only where the country does.
+  struct Case {
+    const char* country;
+    const char32_t* fake;
+    const char32_t* real;
+    const char32_t* answer;
+    const char32_t* expected;
+  };
+  const Case cases[] = {
+      {"US", U"05/06/2026", U"08/01/2025", U"May 6, 2026", U"August 1, 2025"},
+      {"US", U"08/22/2025", U"07/11/2025", U"August 22, 2025", U"July 11, 2025"},
+      {"IE", U"04/05/2026", U"14/07/2025", U"4 May 2026", U"14 July 2025"},
+  };
+  countries::UseCountry thread("DE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country);
+    session::Session s;
+    s.country = c.country;
+    s.fake_to_real[c.fake] = c.real;
+    s.real_to_fake[c.real] = c.fake;
+    const AnswerRow row = parse_answer_template("c", "r", std::u32string(U"On {{date_en|") + c.real + U"}}.");
+    const RenderedAnswer r = render_answer(row, s);
+    EXPECT_EQ(r.answer, std::u32string(U"On ") + c.answer + U".");
+    EXPECT_EQ(r.expected, std::u32string(U"On ") + c.expected + U".");
+  }
+}
+
 TEST(EvalAnswers, AnExactRowCountsEverySlotEvenWhereTheLiteralRepeatsInsideAValue) {
   // A blank between two slots also stands inside the first value: the
   // pieces between the literals cannot be told apart, the row is exact.

@@ -356,6 +356,9 @@ TEST_F(Generators, NumberedReferences) {
       {"HRNR", "PartR 77", "PartR [0-9]{2}"},
       {"HRNR", "AB 12", "[A-Z]{2} [0-9]{2}"},
       {"GEBDAT", "1. März 1970", "(0[1-9]|1[0-9]|2[0-8])\\.(0[1-9]|1[0-2])\\.(19[5-9][0-9]|200[0-5])"},
+      // A date of birth in slashes or ISO order keeps that shape.
+      {"GEBDAT", "21/06/1990", "(0[1-9]|1[0-9]|2[0-8])/(0[1-9]|1[0-2])/(19[5-9][0-9]|200[0-5])"},
+      {"GEBDAT", "1990-06-21", "(19[5-9][0-9]|200[0-5])-(0[1-9]|1[0-2])-(0[1-9]|1[0-9]|2[0-8])"},
   };
   for (const auto& c : cases) {
     const std::string out = u8(generate(c.category, u32(c.value), nullptr, nullptr));
