@@ -14,34 +14,17 @@
 #include "kestravane/countries/phone_shapes.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/restore/plain_restore.h"
+#include "tests/engine/detect/text_class_rows.h"
 
 namespace kestravane::engine {
 namespace intl_text_classes {
 
 using Text = std::u32string;
 
-struct Row {
-  const char* country;
-  const char32_t* text;
-  const char32_t* value;  // "" when nothing may be recorded
-  const char* category;
-};
+using text_class_rows::Row;
 
 void check(const Row& r) {
-  SCOPED_TRACE(core::to_utf8(r.text));
-  countries::UseCountry country(r.country);
-  AnonymizeOptions o;
-  o.pattern_groups = countries::effective_groups(
-      std::vector<std::string>{"standard", "identifiers", "health", "secrets", "intl"}, r.country);
-  session::Session s;
-  const auto result = anonymize(r.text, &s, o);
-  if (*r.value) {
-    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
-    EXPECT_EQ(s.real_categories[r.value], r.category);
-  } else {
-    EXPECT_EQ(result.text, Text(r.text));
-  }
-  EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  text_class_rows::check_row(r, {"standard", "identifiers", "health", "secrets", "intl"});
 }
 
 // The digit run of a row must not be recorded as a phone.

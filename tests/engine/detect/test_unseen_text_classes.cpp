@@ -17,34 +17,16 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/restore/plain_restore.h"
+#include "tests/engine/detect/text_class_rows.h"
 
 namespace kestravane::engine {
 namespace unseen_text_classes {
 
 using Text = std::u32string;
 
-struct Row {
-  const char* country;
-  const char32_t* text;
-  const char32_t* value;  // "" when the text must come through unchanged
-  const char* category;
-};
+using text_class_rows::Row;
 
-void check(const Row& r, const std::vector<std::string>& groups) {
-  SCOPED_TRACE(core::to_utf8(r.text));
-  countries::UseCountry country(r.country);
-  AnonymizeOptions o;
-  o.pattern_groups = countries::effective_groups(groups, r.country);
-  session::Session s;
-  const auto result = anonymize(r.text, &s, o);
-  if (*r.value) {
-    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
-    EXPECT_EQ(s.real_categories[r.value], r.category);
-  } else {
-    EXPECT_EQ(result.text, Text(r.text));
-  }
-  EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
-}
+void check(const Row& r, const std::vector<std::string>& groups) { text_class_rows::check_row(r, groups); }
 
 const std::vector<std::string> kGeneral = {"standard", "identifiers", "health", "secrets", "intl"};
 const std::vector<std::string> kInsurance = {"standard", "identifiers", "lawyer", "versicherung", "secrets", "intl"};

@@ -1,0 +1,41 @@
+// Tables of sentences, one per class of values: each row names the value the
+// engine must record (with its category) or none when the sentence must come
+// through unchanged; every row also checks the restore of its output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine::text_class_rows {
+
+struct Row {
+  const char* country;
+  const char32_t* text;
+  const char32_t* value;  // "" when the text must come through unchanged
+  const char* category;
+};
+
+inline void check_row(const Row& r, const std::vector<std::string>& groups) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country(r.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(groups, r.country);
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  if (*r.value) {
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+  } else {
+    EXPECT_EQ(result.text, std::u32string(r.text));
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+}
+
+}  // namespace kestravane::engine::text_class_rows
