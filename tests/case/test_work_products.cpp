@@ -400,9 +400,9 @@ TEST(WorkProducts, RefusalsInTheCallsLanguage) {
   } catch (const WorkProductError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("« x » est produit à partir de « phase9 »", 0), 0u) << e.what();
   }
-  core::Json spec = {{"id", "m"}, {"label", "M"}, {"source", "template"}, {"template", "gibt_es_nicht"}};
+  core::Json product = {{"id", "m"}, {"label", "M"}, {"source", "template"}, {"template", "gibt_es_nicht"}};
   try {
-    build_work_product(spec, in);
+    build_work_product(product, in);
     FAIL();
   } catch (const WorkProductError& e) {
     EXPECT_STREQ(e.what(), "« M » renvoie au modèle « gibt_es_nicht » du profil « ? », qui n’existe pas dans cette version.");
