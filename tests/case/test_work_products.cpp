@@ -24,6 +24,20 @@ SourceRef cited(const std::string& file, int page) {
   return r;
 }
 
+// A deadline computed from a Thursday's letter whose four-day notice ends on
+// a Monday (moved over the weekend), cited on page 1 of `file`.
+DeadlineFinding monday_deadline(const std::string& label, const std::string& file) {
+  DeadlineFinding f;
+  f.label = label;
+  f.computable = true;
+  f.anchor_value = "2025-03-06";
+  f.fiktion_value = "2025-03-10";
+  f.due_date = "2025-04-10";
+  f.weekend_adjusted = true;
+  f.ref = cited(file, 1);
+  return f;
+}
+
 WorkProductInputs with_documents(const CaseDocumentIndex& index) {
   WorkProductInputs in;
   in.documents = &index;
@@ -137,15 +151,7 @@ TEST(WorkProducts, CompletenessDeadlinesAndExtraction) {
   EXPECT_EQ(c.citations, 2);
 
   DeadlineReport deadlines;
-  DeadlineFinding f;
-  f.label = "Einspruchsfrist";
-  f.computable = true;
-  f.anchor_value = "2025-03-06";
-  f.fiktion_value = "2025-03-10";
-  f.due_date = "2025-04-10";
-  f.weekend_adjusted = true;
-  f.ref = cited("bescheid.txt", 1);
-  deadlines.findings.push_back(f);
+  deadlines.findings.push_back(monday_deadline("Einspruchsfrist", "bescheid.txt"));
   DeadlineFinding failed;
   failed.label = "Kaputt";
   failed.reason = "Dauer 'P1W' ist keine gültige ISO-8601-Dauer.";
@@ -319,15 +325,7 @@ TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
   const Wording undated{"tl.date_not_recognised", {{"date", "x"}}};
   timeline.skipped.push_back({"d.txt", say("de", undated), undated});
   DeadlineReport deadlines;
-  DeadlineFinding due;
-  due.label = "f";
-  due.computable = true;
-  due.anchor_value = "2025-03-06";
-  due.fiktion_value = "2025-03-10";
-  due.due_date = "2025-04-10";
-  due.weekend_adjusted = true;
-  due.ref = cited("b.txt", 1);
-  deadlines.findings.push_back(due);
+  deadlines.findings.push_back(monday_deadline("f", "b.txt"));
   DeadlineFinding failed;
   failed.label = "k";
   failed.wording = {"dl.duration_invalid", {{"offset", "P1W"}}};
