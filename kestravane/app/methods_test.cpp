@@ -133,6 +133,17 @@ Json test_case_session(KestraVaneAPI& api, const Args& args) {
   return ok(session ? session::to_json(*session) : Json(nullptr));
 }
 
+// Fixes the date shift of a case whose dates are not shifted yet or again
+// (days other than 0), so a test decides which shift the case draws.
+Json test_case_date_shift(KestraVaneAPI& api, const Args& args) {
+  const auto days = static_cast<std::int64_t>(args.number("days"));
+  if (days == 0) throw core::UserError("Die Datumsverschiebung muss von 0 verschieden sein.");
+  turn::CaseSession cs(api, args.text("case_id"));
+  cs.session().date_shift_days = days;
+  cs.store();
+  return ok(Json{{"date_shift_days", days}});
+}
+
 // The case's learning entries (the learning methods are not part of this
 // build yet).
 Json test_case_learning(KestraVaneAPI& api, const Args& args) {
@@ -183,6 +194,7 @@ void register_test_methods(MethodRegistry& registry) {
   registry.add({"test_store_api_key", {"provider", "key"}, &test_store_api_key});
   registry.add({"test_index_embedder", {"case_id", "name"}, &test_index_embedder});
   registry.add({"test_case_session", {"case_id"}, &test_case_session});
+  registry.add({"test_case_date_shift", {"case_id", {"days", ParamType::Num, 0}}, &test_case_date_shift});
   registry.add({"test_case_learning", {"case_id"}, &test_case_learning});
   registry.add({"test_store_learning", {"kind", {"entries", ParamType::Any}}, &test_store_learning});
   registry.add({"test_anon_corpus_seed", {{"texts", 0}, {"signals", 0}, {"prompt", "Frage"}}, &test_anon_corpus_seed});

@@ -172,6 +172,9 @@ class Vault : public std::enable_shared_from_this<Vault> {
                                 const std::string& assistant_content, const std::string& intent = "",
                                 const std::vector<std::string>& protected_values = {});
   Json load_case_history(const std::string& case_id);
+  // Replaces old surrogates by their successors in every stored
+  // pseudonymised text of the case (history, document chunks, search
+  // index); the number of replacements.
   std::size_t rewrite_case_history(const std::string& case_id,
                                    const std::vector<std::pair<std::string, std::string>>& pairs);
   void save_case_summary(const std::string& case_id, const std::string& text);

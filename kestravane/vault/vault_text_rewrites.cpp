@@ -40,26 +40,50 @@ std::size_t Vault::rewrite_case_history(const std::string& case_id,
     rules.push_back({core::Regex::cached(lexicon::pattern(old32), lexicon::flags(old32)), core::to_u32(new_value)});
   }
   if (rules.empty()) return 0;
-  const Json* rec = find(case_id);
-  if (!rec || !rec->is_object() || !rec->contains("history") || !(*rec)["history"].is_array()) return 0;
-
-  Json history = (*rec)["history"];
-  std::size_t total = 0;
-  for (auto& message : history) {
-    if (!message.is_object() || !message.contains("content") || !message["content"].is_string()) continue;
-    std::u32string text = core::to_u32(message["content"].get<std::string>());
+  // Rewrites one stored text field in place; the number of replacements.
+  auto rewrite = [&](Json& holder, const char* key) -> std::size_t {
+    if (!holder.is_object()) return 0;
+    auto it = holder.find(key);
+    if (it == holder.end() || !it->is_string()) return 0;
+    std::u32string text = core::to_u32(it->get<std::string>());
+    std::size_t n = 0;
     for (const auto& rule : rules) {
-      auto [out, n] = rule.re->subn([&](const core::Match&) { return rule.replacement; }, text);
+      auto [out, k] = rule.re->subn([&](const core::Match&) { return rule.replacement; }, text);
       text = std::move(out);
-      total += n;
+      n += k;
     }
-    message["content"] = core::to_utf8(text);
+    if (n > 0) *it = core::to_utf8(text);
+    return n;
+  };
+
+  std::size_t total = 0;
+  const Json* rec = find(case_id);
+  if (rec && rec->is_object() && rec->contains("history") && (*rec)["history"].is_array()) {
+    Json history = (*rec)["history"];
+    std::size_t in_history = 0;
+    for (auto& message : history) in_history += rewrite(message, "content");
+    if (in_history > 0) {
+      case_record(case_id)["history"] = std::move(history);
+      save();
+    }
+    total += in_history;
   }
-  if (total > 0) {
-    case_record(case_id)["history"] = std::move(history);
-    save();
+
+  // The case's documents were stored pseudonymised with the same surrogates:
+  // their chunks, and the search index's copies of them, are rewritten
+  // alike, or an old chunk would restore to the value that now owns the
+  // replaced surrogate.
+  if (!has_case_files_key()) return total;
+  CaseFile& cf = case_file(case_id);
+  std::size_t in_documents = 0;
+  if (auto docs = cf.sections.find("__docs__"); docs != cf.sections.end() && docs->is_array())
+    for (auto& chunk : *docs) in_documents += rewrite(chunk, "anon_text");
+  if (auto index = cf.sections.find("__index__"); index != cf.sections.end() && index->is_object()) {
+    if (auto entries = index->find("entries"); entries != index->end() && entries->is_array())
+      for (auto& entry : *entries) in_documents += rewrite(entry, "anon_text");
   }
-  return total;
+  if (in_documents > 0) write_case_file(case_id, cf);
+  return total + in_documents;
 }
 
 std::vector<std::string> Vault::scrub_anon_corpus_value(const std::string& value, const std::string& signal_id) {

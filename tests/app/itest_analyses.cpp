@@ -101,9 +101,13 @@ class Analyses : public ::testing::Test {
   static Json ingest(const std::string& case_id, const std::string& file) {
     return data("test_ingest_text", {{"case_id", case_id}, {"file_name", file}, {"text", fixture(file)}});
   }
-  // A new case of that type with the fixtures read in.
-  static void make_case(const std::string& case_id, const std::string& type, const std::vector<std::string>& files) {
+  // A new case of that type with the fixtures read in. The case's dates move
+  // by `shift_days`: a fixed shift, so no run depends on the one the vault's
+  // key would draw.
+  static void make_case(const std::string& case_id, const std::string& type, const std::vector<std::string>& files,
+                        int shift_days = 35) {
     data("create_case", {{"case_id", case_id}});
+    data("test_case_date_shift", {{"case_id", case_id}, {"days", shift_days}});
     if (!type.empty()) data("case_blueprint_set", {{"case_id", case_id}, {"name", type}});
     for (const auto& f : files) ingest(case_id, f);
   }
@@ -346,6 +350,38 @@ TEST_F(Analyses, DeadlinesFromALettersDateExportAsACalendarFile) {
                 "ohne Seitenangabe |"),
             std::string::npos)
       << fristen["markdown"];
+}
+
+// A shift of 51 weeks moves the letter's date 06.03.2025 onto the invoice's
+// real date 14.03.2024 (and back the other way). Whichever letter is read
+// first, the surrogate given first is replaced once the other letter's real
+// date claims it, and every stored chunk follows: both letters restore to
+// their own dates.
+TEST_F(Analyses, ALettersDateStaysItsOwnWhenTheShiftLandsOnAnotherLettersDate) {
+  struct Order {
+    const char* case_id;
+    std::vector<std::string> files;
+    int shift_days;
+  };
+  const std::vector<Order> orders = {
+      {"Verschoben zurueck", {"bescheid_2025.txt", "rechnung_2024.txt"}, -357},
+      {"Verschoben vor", {"rechnung_2024.txt", "bescheid_2025.txt"}, 357},
+  };
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.case_id);
+    make_case(o.case_id, "allgemein", o.files, o.shift_days);
+    const Json extracted = data("case_extract", {{"case_id", o.case_id}});
+    std::map<std::string, std::string> first_field;
+    for (const auto& d : extracted["documents"])
+      if (!d["fields"].empty()) first_field[d["file_name"].get<std::string>()] = d["fields"][0]["value"].get<std::string>();
+    EXPECT_EQ(first_field["bescheid_2025.txt"], "2025-03-06");
+    const Json deadlines = data("case_deadlines", {{"case_id", o.case_id}});
+    EXPECT_EQ(deadlines["computed"], 2) << deadlines.dump();
+    std::map<std::string, std::string> due;
+    for (const auto& f : deadlines["findings"]) due[f["rule_id"].get<std::string>()] = f["due_date"].get<std::string>();
+    EXPECT_EQ(due["widerspruchsfrist"], "2025-04-10");
+    EXPECT_EQ(due["verzugseintritt"], "2024-04-13");
+  }
 }
 
 TEST_F(Analyses, CompletenessComparisonAndContradictions) {

@@ -170,6 +170,29 @@ TEST_F(Records, RewriteHistoryFollowsReplacedSurrogates) {
   EXPECT_EQ(v.load_case_history("Fall")[0]["content"], "Herr Max Roth schrieb an Max Roth. Kleinert bleibt.");
 }
 
+// The case's stored documents hold the same surrogates as its history: their
+// chunks and the search index's copies follow a replaced surrogate too (a
+// case with documents and no history as well), and survive a reopen.
+TEST_F(Records, RewriteFollowsReplacedSurrogatesIntoDocumentsAndIndex) {
+  v.add_documents("Akte", Json::parse(R"([
+    {"sha256": "s1", "index": 0, "anon_text": "Bescheid vom 14.03.2024 an Peter Klein."},
+    {"sha256": "s1", "index": 1, "anon_text": "Frist: 14.04.2024."}])"));
+  v.save_index("Akte", Json::parse(R"({"dim": 2, "entries": [
+    {"doc_sha": "s1", "index": 0, "anon_text": "Bescheid vom 14.03.2024 an Peter Klein.", "vector": [0.5, 0.25]}]})"));
+  EXPECT_EQ(v.rewrite_case_history("Akte", {{"14.03.2024", "21.10.2024"}, {"Peter Klein", "Max Roth"}}), 4u);
+  const auto check = [](kv::Vault& vault) {
+    const Json docs = vault.load_documents("Akte");
+    EXPECT_EQ(docs[0]["anon_text"], "Bescheid vom 21.10.2024 an Max Roth.");
+    EXPECT_EQ(docs[1]["anon_text"], "Frist: 14.04.2024.");
+    const auto index = vault.load_index("Akte");
+    ASSERT_TRUE(index.has_value());
+    EXPECT_EQ((*index)["entries"][0]["anon_text"], "Bescheid vom 21.10.2024 an Max Roth.");
+  };
+  check(v);
+  kv::Vault reopened{dir / "vault.enc", "pw", fast_options()};
+  check(reopened);
+}
+
 TEST_F(Records, DocumentsAreDedupedAndRemovable) {
   const Json chunks = Json::parse(R"([
     {"sha256": "s1", "index": 0, "source_path": "/a.pdf"},

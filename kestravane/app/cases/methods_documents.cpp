@@ -247,8 +247,11 @@ Json ingest_paths(KestraVaneAPI& api, const Args& args) {
   for (const cases::CaseDocument& d : result.report.documents) put_ingested_document(ci.index, d);
   if (!result.report.documents.empty()) turn::save_case_document_index(cs.vault(), case_id, ci.index);
   store_parties(cs, ci.parties);
-  cs.store();
+  // The chunks go in before the session: storing the session rewrites a
+  // surrogate replaced during this read in every stored text of the case,
+  // the chunks read before the replacement among them.
   const std::size_t duplicates = cs.vault().add_documents(case_id, chunk_dicts(result.chunks));
+  cs.store();
   progress.phase("indexieren");
   const std::size_t indexed = turn::rebuild_index(cs.vault(), case_id);
   progress.done();
