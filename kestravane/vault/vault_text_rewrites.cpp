@@ -40,20 +40,23 @@ std::size_t Vault::rewrite_case_history(const std::string& case_id,
     rules.push_back({core::Regex::cached(lexicon::pattern(old32), lexicon::flags(old32)), core::to_u32(new_value)});
   }
   if (rules.empty()) return 0;
-  // Rewrites one stored text field in place; the number of replacements.
-  auto rewrite = [&](Json& holder, const char* key) -> std::size_t {
-    if (!holder.is_object()) return 0;
-    auto it = holder.find(key);
-    if (it == holder.end() || !it->is_string()) return 0;
-    std::u32string text = core::to_u32(it->get<std::string>());
+  // Rewrites one stored text in place; the number of replacements.
+  auto rewrite_text = [&](Json& value) -> std::size_t {
+    if (!value.is_string()) return 0;
+    std::u32string text = core::to_u32(value.get<std::string>());
     std::size_t n = 0;
     for (const auto& rule : rules) {
       auto [out, k] = rule.re->subn([&](const core::Match&) { return rule.replacement; }, text);
       text = std::move(out);
       n += k;
     }
-    if (n > 0) *it = core::to_utf8(text);
+    if (n > 0) value = core::to_utf8(text);
     return n;
+  };
+  auto rewrite = [&](Json& holder, const char* key) -> std::size_t {
+    if (!holder.is_object()) return 0;
+    auto it = holder.find(key);
+    return it == holder.end() ? 0 : rewrite_text(*it);
   };
 
   std::size_t total = 0;
@@ -70,9 +73,9 @@ std::size_t Vault::rewrite_case_history(const std::string& case_id,
   }
 
   // The case's documents were stored pseudonymised with the same surrogates:
-  // their chunks, and the search index's copies of them, are rewritten
-  // alike, or an old chunk would restore to the value that now owns the
-  // replaced surrogate.
+  // their chunks, the search index's copies of them and the party register
+  // are rewritten alike, or an old chunk would restore to the value that now
+  // owns the replaced surrogate (or a party to no name at all).
   if (!has_case_files_key()) return total;
   CaseFile& cf = case_file(case_id);
   std::size_t in_documents = 0;
@@ -81,6 +84,18 @@ std::size_t Vault::rewrite_case_history(const std::string& case_id,
   if (auto index = cf.sections.find("__index__"); index != cf.sections.end() && index->is_object()) {
     if (auto entries = index->find("entries"); entries != index->end() && entries->is_array())
       for (auto& entry : *entries) in_documents += rewrite(entry, "anon_text");
+  }
+  // The party register names each party by its surrogate.
+  if (auto parties = cf.sections.find("__parties__"); parties != cf.sections.end() && parties->is_object()) {
+    if (auto list = parties->find("parties"); list != parties->end() && list->is_object()) {
+      for (auto it = list->begin(); it != list->end(); ++it) {
+        Json& party = *it;
+        in_documents += rewrite(party, "display_name");
+        if (auto aliases = party.find("aliases"); aliases != party.end() && aliases->is_array()) {
+          for (auto& alias : *aliases) in_documents += rewrite_text(alias);
+        }
+      }
+    }
   }
   if (in_documents > 0) write_case_file(case_id, cf);
   return total + in_documents;

@@ -171,15 +171,18 @@ TEST_F(Records, RewriteHistoryFollowsReplacedSurrogates) {
 }
 
 // The case's stored documents hold the same surrogates as its history: their
-// chunks and the search index's copies follow a replaced surrogate too (a
-// case with documents and no history as well), and survive a reopen.
+// chunks, the search index's copies and the party register follow a
+// replaced surrogate too (a case with documents and no history as well), and
+// the rewrite survives a reopen.
 TEST_F(Records, RewriteFollowsReplacedSurrogatesIntoDocumentsAndIndex) {
   v.add_documents("Akte", Json::parse(R"([
     {"sha256": "s1", "index": 0, "anon_text": "Bescheid vom 14.03.2024 an Peter Klein."},
     {"sha256": "s1", "index": 1, "anon_text": "Frist: 14.04.2024."}])"));
   v.save_index("Akte", Json::parse(R"({"dim": 2, "entries": [
     {"doc_sha": "s1", "index": 0, "anon_text": "Bescheid vom 14.03.2024 an Peter Klein.", "vector": [0.5, 0.25]}]})"));
-  EXPECT_EQ(v.rewrite_case_history("Akte", {{"14.03.2024", "21.10.2024"}, {"Peter Klein", "Max Roth"}}), 4u);
+  v.save_case_parties("Akte", Json::parse(R"({"parties": {"p1": {"party_id": "p1", "display_name": "Peter Klein",
+    "aliases": ["Herr Peter Klein", "P. Klein"]}}})"));
+  EXPECT_EQ(v.rewrite_case_history("Akte", {{"14.03.2024", "21.10.2024"}, {"Peter Klein", "Max Roth"}}), 6u);
   const auto check = [](kv::Vault& vault) {
     const Json docs = vault.load_documents("Akte");
     EXPECT_EQ(docs[0]["anon_text"], "Bescheid vom 21.10.2024 an Max Roth.");
@@ -187,6 +190,9 @@ TEST_F(Records, RewriteFollowsReplacedSurrogatesIntoDocumentsAndIndex) {
     const auto index = vault.load_index("Akte");
     ASSERT_TRUE(index.has_value());
     EXPECT_EQ((*index)["entries"][0]["anon_text"], "Bescheid vom 21.10.2024 an Max Roth.");
+    const Json party = vault.load_case_parties("Akte")["parties"]["p1"];
+    EXPECT_EQ(party["display_name"], "Max Roth");
+    EXPECT_EQ(party["aliases"], Json::parse(R"(["Herr Max Roth", "P. Klein"])"));
   };
   check(v);
   kv::Vault reopened{dir / "vault.enc", "pw", fast_options()};
