@@ -93,6 +93,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh_answers_test.jsonl"},
       {2, "kestravane-fresh-corpus-split-2", "fresh2_dev.jsonl", "fresh2_test.jsonl", "fresh2_answers_dev.jsonl",
        "fresh2_answers_test.jsonl"},
+      {3, "kestravane-fresh-corpus-split-3", "fresh3_dev.jsonl", "fresh3_test.jsonl", "fresh3_answers_dev.jsonl",
+       "fresh3_answers_test.jsonl"},
   };
   return rounds;
 }
