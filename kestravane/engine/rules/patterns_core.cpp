@@ -212,8 +212,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // line after a street and house number ("Tal 12, 80331" / "München"),
   // as a PDF wraps an address.
   const std::u32string wrapped = U"(?<=[0-9a-z], [0-9]{5})[^\\S\\n]*\\n[^\\S\\n]*";
-  out.push_back({"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + city_lead + city_cont + U"*"});
-  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*"});
+  // The place ends where its word ends: a word with letters outside the
+  // place letters ("29363 sayılı", Turkish for "numbered") is no place, and a
+  // value cut inside a word would leave its rest glued to the surrogate.
+  const std::u32string word_end = U"(?!\\w)";
+  out.push_back(
+      {"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + city_lead + city_cont + U"*" + word_end});
+  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*" + word_end});
   out.push_back({"STREET",
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +
                      U")" + house_number() + U"?)\\b",

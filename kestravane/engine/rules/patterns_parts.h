@@ -14,6 +14,10 @@ namespace kestravane::engine::patterns::detail {
 // Notation of the pattern texts.
 inline const std::u32string BLANK = U"[^\\S\\n]";       // whitespace other than a line feed
 inline const std::u32string BLANKS = U"[^\\S\\n]+";
+// The gap between two words of one name: a single blank (or no-break
+// space), never a tab, a line break or a run of blanks, which part the
+// columns of a table or form ("ROSS, ALMA   Tel. 0...").
+inline const std::u32string NAME_GAP = U"[^\\S\\n\\r\\t\\v\\f](?!\\s)";
 inline const std::u32string LABEL_SEP = U"[\\s:.]+";    // one or more whitespace, ":" or "."
 inline const std::u32string PHONE_SEP = U"(?:[^\\S\\n]|[-/])";  // one blank, "-" or "/"
 inline const std::u32string NOT_AFTER_LETTER = U"(?<![A-Za-zÄÖÜäöüß])";

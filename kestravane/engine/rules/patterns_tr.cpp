@@ -123,8 +123,12 @@ const Text& RUN_WORD() {
   static const Text s = U"(?!" + TR_POST_HONORIFIC() + U")" + NAME_WORD();
   return s;
 }
+// One to three name words; a surname of two letters ("Ay", "Er", "Ok") may
+// close a run of longer words. The words stand one blank apart: a run of
+// blanks or a tab parts the columns of a table, not the words of a name.
 const Text& NAME_RUN() {
-  static const Text s = RUN_WORD() + U"(?:" + BLANKS + RUN_WORD() + U"){0,2}";
+  static const Text s = RUN_WORD() + U"(?:" + detail::NAME_GAP + RUN_WORD() + U"){0,2}(?:" + detail::NAME_GAP + upper() +
+                        lower() + U"(?![\\w.'’]))?";
   return s;
 }
 const Text& VKN_WORD() {

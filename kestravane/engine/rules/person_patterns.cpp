@@ -18,6 +18,7 @@ using core::RE_MULTILINE;
 using detail::alt;
 using detail::BLANK;
 using detail::BLANKS;
+using detail::NAME_GAP;
 using detail::CITY_CAPITALS;
 using detail::CITY_LOWER;
 using Text = std::u32string;
@@ -189,16 +190,16 @@ Text role_titled_name() {
                            alt(lexicon::ROLE_TITLE_SUFFIXES()) + U")";
   const Text word_role = U"(?i:" + alt(sorted_words(lexicon::ROLE_TITLE_WORDS())) + U")";
   return NOT_BEFORE_WORD_OR_BRACKET + U"((?:" + suffix_role + U"|" + word_role + U"))" + BLANKS + U"(" + token(3, 26) +
-         U"(?:" + BLANKS + token(3, 26) + U")?)" + NOT_AFTER_WORD_OR_BRACKET;
+         U"(?:" + NAME_GAP + token(3, 26) + U")?)" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 Text full_name() {
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + BLANKS + U"(?:([A-Z]\\.)" + BLANKS + U")?(" +
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(?:([A-Z]\\.)" + NAME_GAP + U")?(" +
          PARTICLE_OR_PATRONYMIC() + token(2, 20) + U")(" + us_suffix() + U")?" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 Text given2_particle_name() {
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + BLANKS + U"(" + token(2, 15) + U")" + BLANKS + U"(" +
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" +
          particle_chain() + token(2, 20) + U")" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
@@ -207,8 +208,8 @@ Text es_double_surname() {
                                    U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr"};
   const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.?ª|D\\.)";
   const Text surname = U"((?:" + particle_chain() + U")?" + token(2, 20) + U")";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + BLANKS +
-         surname + BLANKS + surname + NOT_AFTER_WORD_OR_BRACKET;
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + NAME_GAP +
+         surname + NAME_GAP + surname + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 Text role_colon_name() {
@@ -221,7 +222,7 @@ Text role_colon_name() {
 Text surname_comma_given() {
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<titles>(?:" + TITLE_ALT() + BLANKS + U"){0,2})(?P<sur>(?:" +
          alt(NAME_PARTICLE_LEADS()) + BLANKS + U")?" + token(2, 26) + U")," + BLANKS + U"(?P<giv>" + token(2, 26) +
-         U"(?:" + BLANKS + token(2, 26) + U")?)(?![\\w\\[-])";
+         U"(?:" + NAME_GAP + token(2, 26) + U")?)(?![\\w\\[-])";
 }
 
 // A German full name where the text marks a person: after a person's label
@@ -292,7 +293,7 @@ Text gazetteer_name() {
   // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
   // two capitalised parts after the listed name, outside the groups.
   const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + BLANKS + surname +
+  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + surname +
          U")?" +
          NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
 }

@@ -43,6 +43,13 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       {"DE", U"05.02.2024 Miete an DE61 4306 0967 8217 4653 00\n12.02.2024 Gutschrift", U"DE61 4306 0967 8217 4653 00",
        "IBAN", U"DE61 4306 0967 8217 4653 00\n12"},
       {"ES", U"La factura de 68984820T sigue pendiente.", U"", "", U"de 6898"},
+      // a name never runs across a column gap (two or more blanks, a tab)
+      // into the label of the next column
+      {"ES", U"Titular: VIDAL ROCA, CARMEN   NIF 12345678Z\nDomicilio: Valencia", U"", "", U"CARMEN NIF"},
+      {"GB", U"Signed: Margaret Hollis   Dated: 03/04/2025", U"", "", U"Hollis Dated"},
+      {"GB", U"Kind regards\nThomas Whitfield\tTel: 020 7946 0123", U"Thomas Whitfield", "P", U"Thomas Whitfield Tel"},
+      // a post code's place ends where its word ends: "sayılı" is no place
+      {"TR", U"12/3/2019 tarihli ve 30712 sayılı Kanun ile değiştirilmiştir.", U"", "", U"30712 say"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
