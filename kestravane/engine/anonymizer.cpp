@@ -545,6 +545,11 @@ class Call {
         // written: it restores with its own lines.
         if (found != real && (found.find(U'\n') != Text::npos) != (real.find(U'\n') != Text::npos))
           return replace(found, cat, o);
+        if (cat == "P")
+          if (auto own = own_case_fake(real, found)) {
+            o.fixed_fake = std::move(*own);
+            return replace(found, cat, o);
+          }
         return replace(real, cat, o);
       });
     }
@@ -675,6 +680,7 @@ class Call {
   // recorded spelled out is the same name with the umlaut written.
   void echo_spelled_name_parts() {
     const Text folded_text = core::casefold(work_);
+    const bool turkish = tr_or_active_country(s_) == "TR";
     std::vector<Text> found;
     for (const auto& part : s_.confirmed_name_parts) {
       const Text p = core::strip(part);
@@ -683,11 +689,26 @@ class Call {
         if (v == p || v.size() < lexicon::MIN_LEN) continue;
         if (folded_text.find(core::casefold(v)) != Text::npos) found.push_back(v);
       }
+      if (turkish)
+        for (Text& v : turkish_case_forms(p)) found.push_back(std::move(v));
     }
     if (!found.empty()) echo_parts(std::move(found), /*by_neighbours=*/false);
   }
 
   static Text spelled_out(const Text& word) { return umlauts_spelled_out(word); }
+
+  // The forms of a Turkish name part with an i in the other letter case
+  // that stand in the text ("Çetinkaya" beside "ÇETİNKAYA"): İ and ı have no
+  // case partner in the general folding, so the case-blind echo does not
+  // find them.
+  std::vector<Text> turkish_case_forms(const Text& part) const {
+    std::vector<Text> out;
+    if (part.find_first_of(U"\u0130\u0131iI") == Text::npos) return out;
+    for (Text v : {lexicon::tr_capitalize(part), lexicon::tr_upper(part)})
+      if (v != part && std::find(out.begin(), out.end(), v) == out.end() && work_.find(v) != Text::npos)
+        out.push_back(std::move(v));
+    return out;
+  }
 
   static Text umlauts_written(const Text& word) {
     static const std::vector<std::pair<Text, Text>> back = {
@@ -707,12 +728,17 @@ class Call {
   // here, with the same rules, gives the first call the same result.
   void echo_new_irregular_parts() {
     const auto& all = map_.name_parts();
-    std::vector<Text> parts;
+    const bool turkish = tr_or_active_country(s_) == "TR";
+    std::vector<Text> parts, case_forms;
     for (std::size_t i = parts_at_start_; i < all.size(); ++i) {
       const Text p = core::strip(all[i]);
-      if (p.size() >= lexicon::MIN_LEN && irregular_name_shape(p)) parts.push_back(p);
+      if (p.size() < lexicon::MIN_LEN) continue;
+      if (irregular_name_shape(p)) parts.push_back(p);
+      if (turkish)
+        for (Text& v : turkish_case_forms(p)) case_forms.push_back(std::move(v));
     }
     if (!parts.empty()) echo_parts(std::move(parts));
+    if (!case_forms.empty()) echo_parts(std::move(case_forms), /*by_neighbours=*/false);
   }
 
   // A given name after "Surname, " where the session knows "Given Surname"
@@ -770,11 +796,29 @@ class Call {
           return replace(found, "P", o);
         }
         o.source = "echo";
+        if (!genitive)
+          if (auto own = own_case_fake(word, found)) {
+            o.fixed_fake = std::move(*own);
+            return replace(found, "P", o);
+          }
         Text marker = replace(genitive ? found.substr(0, found.size() - 1) : found, "P", o);
         if (genitive) marker += found.back();
         return marker;
       });
     }
+  }
+
+  // The surrogate of a name found wholly in small letters where it was
+  // recorded with capitals ("sefer" beside "Sefer"): the name's surrogate
+  // in small letters, recorded for that form, so that the restore gives
+  // each occurrence back as it stood instead of capitalised. Null when the
+  // found form is not the recorded one in small letters.
+  std::optional<Text> own_case_fake(const Text& word, const Text& found) {
+    if (found == word || core::islower(word) || !core::islower(found) || core::lower(word) != found)
+      return std::nullopt;
+    const auto alias = map_.mint_person_alias(word, false);
+    if (!alias) return std::nullopt;
+    return core::lower(*alias);
   }
 
   void learned_patterns() {

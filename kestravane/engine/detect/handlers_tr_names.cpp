@@ -394,14 +394,24 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   if (!_tr_active() || !has(m, 3) || !lexicon::is_tr_role_title(m.group(1))) return m.str();
   const View text = m.subject();
   Run words;
-  for (const auto& rw : _tr_run_words(m.group(3))) {
+  const Run all = _tr_run_words(m.group(3));
+  for (const auto& rw : all) {
     const Text& w = std::get<0>(rw);
     if (_blocked_as_name(w) || lexicon::is_tr_role_title(w)) break;
     words.push_back(rw);
   }
-  const Run kept = trim_run(words, text, m.start(3));
+  Run kept = trim_run(words, text, m.start(3));
   if (kept.empty()) return m.str();
   const bool label = text.substr(m.end(1), m.start(3) - m.end(1)).find(U':') != View::npos;
+  // A surname of two letters ("Ay", "Er", "Ok") closes the run after a
+  // label's or a listed given name: as a word of its own it reads as an
+  // ordinary word, and left out it would stand in clear beside the given
+  // name's surrogate.
+  if (kept.size() == words.size() && words.size() + 1 == all.size() &&
+      (label || _tr_listed_name_word(std::get<0>(kept.front())))) {
+    const Text& last = std::get<0>(all.back());
+    if (last.size() == 2 && core::is_upper_char(last[0]) && core::is_lower_char(last[1])) kept.push_back(all.back());
+  }
   bool listed = false, non_name = false;
   for (const auto& rw : kept) {
     listed = listed || _tr_listed_name_word(std::get<0>(rw));

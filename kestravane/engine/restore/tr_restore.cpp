@@ -549,9 +549,18 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
   std::vector<TrUnit> full, part;
   std::map<Text, std::set<Text>> aligned_reals;
   std::size_t pid = 0;
+  // A name recorded a second time in small letters ("sefer" beside "Sefer",
+  // each with its surrogate in its own letter case) is no unit of its own:
+  // its surrogate is the other's in small letters, and two units under one
+  // key would make every occurrence ambiguous. The plain restore puts it
+  // back as written.
+  std::set<Text> cased_fakes_lowered;
+  for (const auto& [fake, real] : pairs)
+    if (!core::islower(fake)) cased_fakes_lowered.insert(core::lower(fake));
   for (const auto& [fake, real] : pairs) {
     const std::size_t this_pid = pid++;
     if (core::strip(fake).empty() || core::strip(real).empty() || !person_pair(fake, real, categories)) continue;
+    if (core::islower(fake) && core::islower(real) && cased_fakes_lowered.count(fake)) continue;
     const auto sw = title_free_words(fake), rw = title_free_words(real);
     if (sw.empty() || rw.empty()) continue;
     const auto female = gender_of(real);
@@ -665,6 +674,13 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
   const auto& toks = walk.tokens();
   const auto seen = full_names_in_text(text, units);
   const char32_t text_apo = text_apostrophe(text);
+  // Surrogates recorded in small letters for a name found in small letters
+  // ("sefer" beside "Sefer"): such a word standing bare is that record's
+  // surrogate, which the plain restore puts back in its own letter case;
+  // the name walk leaves it alone.
+  std::set<Text> small_fakes;
+  for (const auto& [fake, real] : pairs)
+    if (core::islower(fake) && core::islower(real)) small_fakes.insert(fake);
   std::vector<Edit> edits;
   auto freeze = [&](std::size_t a, std::size_t b, const std::string& kind) {
     const Text span = text.substr(toks[a].start, toks[b].end - toks[a].start);
@@ -675,7 +691,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
   std::size_t i = 0;
   while (i < toks.size()) {
     auto cands = walk.candidates(i);
-    if (cands.empty()) {
+    if (cands.empty() || small_fakes.count(toks[i].text)) {
       ++i;
       continue;
     }
