@@ -29,24 +29,28 @@ bool recorded(const session::AnonymizeResult& r, const Text& real) {
 }
 
 TEST(OutputTripwire, RowsOfEveryClassPass) {
-  countries::UseCountry de("DE");
   struct Row {
+    const char* country;
     const char32_t* text;
     const char32_t* gone;  // a real value that must not stand in the output
   } rows[] = {
       // a court's seat in clear and the same city in a party's address
-      {U"An das\nLandgericht Köln\n\nKlage der Frau Marlene Achterberg, Dürener Straße 214, 50931 Köln,\n– Klägerin –",
+      {"DE", U"An das\nLandgericht Köln\n\nKlage der Frau Marlene Achterberg, Dürener Straße 214, 50931 Köln,\n– Klägerin –",
        U"50931 Köln"},
       // an account number found after its label, repeated bare in booking lines
-      {U"Kontonummer: 0912345678\n05.02.2024 Lastschrift Miete 850,00 EUR von 0912345678\n"
+      {"DE", U"Kontonummer: 0912345678\n05.02.2024 Lastschrift Miete 850,00 EUR von 0912345678\n"
        U"12.02.2024 Rückbuchung 0912345678",
        U"0912345678"},
       // an address whose city another party's address names again
-      {U"Herr Jan Vogt, Hauptstraße 3, 40213 Düsseldorf, und Frau Ida Kern, Bahnweg 9, 40215 Düsseldorf",
+      {"DE", U"Herr Jan Vogt, Hauptstraße 3, 40213 Düsseldorf, und Frau Ida Kern, Bahnweg 9, 40215 Düsseldorf",
        U"Düsseldorf"},
+      // a Turkish surname found in capitals with its dotted İ, repeated
+      // capitalised beside a given name nothing else found
+      {"TR", U"Hesap sahibi: İlhami Demirci\n12.03 FAST GELEN SEVİM DEMİRCİ 1.250,00+ bakiye 4.310,20", U"Demirci"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(core::to_utf8(row.text));
+    countries::UseCountry country(row.country);
     session::Session s;
     const auto r = anonymize(row.text, &s, lawyer());
     EXPECT_TRUE(find_leaks(r.text, &s).empty()) << core::to_utf8(r.text);

@@ -99,6 +99,11 @@ TEST(TurkishNames, HonorificsRolesDoubleGivenNamesAndFamilies) {
       {"TR_ROLE_TITLED_NAME", "Davalı vekili Av. Cem Erdoğan katıldı", "Davalı vekili Av. __KQ_P_1__ katıldı",
        "Cem Erdoğan"},
       {"TR_ROLE_TITLED_NAME", "Tanık Toplantı yaptı", "Tanık Toplantı yaptı", ""},
+      // a surname of two letters closes the name after a label; a column
+      // gap ends the name
+      {"TR_ROLE_TITLED_NAME", "Katip: Nurhayat Ay\nDavacı geldi", "Katip: __KQ_P_1__\nDavacı geldi", "Nurhayat Ay"},
+      {"TR_ROLE_TITLED_NAME", "Davacı Hatice Güneş\tTarih: 19/02/2025", "Davacı __KQ_P_1__\tTarih: 19/02/2025",
+       "Hatice Güneş"},
       {"TR_DOUBLE_GIVEN", "Mehmet Ali Yılmaz geldi", "__KQ_P_1__ geldi", "Mehmet Ali Yılmaz"},
       {"TR_DOUBLE_GIVEN", "Mehmet Ali Yılmaz Bey", "__KQ_P_1__", "Mehmet Ali Yılmaz Bey"},
       {"TR_SHORT_SURNAME", "Ali Ak geldi", "__KQ_P_1__ geldi", "Ali Ak"},

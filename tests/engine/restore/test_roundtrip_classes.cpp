@@ -2,7 +2,8 @@
 // marker reaches any output: a title written in capitals, a post-office box
 // (also under its English label, and a number the pattern must not cut), a
 // number followed by an ordinary word that is no post code with a town, an
-// IBAN before a line break.
+// IBAN before a line break, names beside column gaps, a name word repeated
+// in small letters.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -50,6 +51,9 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       {"GB", U"Kind regards\nThomas Whitfield\tTel: 020 7946 0123", U"Thomas Whitfield", "P", U"Thomas Whitfield Tel"},
       // a post code's place ends where its word ends: "sayılı" is no place
       {"TR", U"12/3/2019 tarihli ve 30712 sayılı Kanun ile değiştirilmiştir.", U"", "", U"30712 say"},
+      // a word taken as a name at a line start comes back in small letters
+      // where it stands in small letters
+      {"TR", U"Sefer 07:15\nİlk sefer 07:15, son sefer 23:30", U"", "", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
