@@ -183,12 +183,16 @@ TEST(Anonymize, KnownValuesAreEchoedWhereNoPatternFindsThem) {
   s.real_to_fake[U"Ott"] = U"Lutz";  // three letters: only where a pattern finds it
   s.fake_to_real[U"Lutz"] = U"Ott";
   s.real_categories[U"Ott"] = "P";
-  auto r = anonymize(U"kessler und Ott, bekannt aus 10115 Berlin", &s);
+  const std::u32string input = U"kessler und Ott, bekannt aus 10115 Berlin";
+  auto r = anonymize(input, &s);
   EXPECT_EQ(r.text.find(U"kessler"), std::u32string::npos);
   EXPECT_NE(r.text.find(U"Ott"), std::u32string::npos);
+  // Found in small letters, the known name gets its surrogate in small
+  // letters, recorded for that form: the restore gives it back as written.
   bool echo = false;
-  for (const auto& c : r.changes) echo |= c.real == U"Kessler" && c.source == "echo" && c.reused;
-  EXPECT_TRUE(echo);
+  for (const auto& c : r.changes) echo |= c.real == U"kessler" && c.fake == U"berger" && c.source == "echo";
+  EXPECT_TRUE(echo) << core::to_utf8(r.text);
+  EXPECT_EQ(deanonymize(r.text, &s), input);
 }
 
 TEST(Anonymize, ConfirmedNamePartEcho) {

@@ -115,7 +115,7 @@ const Text& caps_name() {
 
 const Text& particle_chain() {
   static const Text s =
-      U"(?i:" + alt(NAME_PARTICLE_LEADS()) + U")" + BLANKS + U"(?:(?i:" + alt(NAME_PARTICLES()) + U")" + BLANKS + U"){0,2}";
+      U"(?i:" + alt(NAME_PARTICLE_LEADS()) + U")" + NAME_GAP + U"(?:(?i:" + alt(NAME_PARTICLES()) + U")" + NAME_GAP + U"){0,2}";
   return s;
 }
 

@@ -393,8 +393,9 @@ TEST(NamePairWindows, FindWhatTheWholeTextFinds) {
 }
 
 // Two given names and a particle, cut at every place so that the names
-// meet the text's edges: blanks of every kind between the words (those the
-// pattern takes and a line feed, which it does not), particles in capitals
+// meet the text's edges: blanks of every kind between the words (the single
+// ones the pattern takes, and a tab and a line feed, which part columns and
+// lines and which it does not), particles in capitals
 // and with letters that match ASCII ones only caselessly (long s, dotted
 // and dotless i), matches that start inside a run, and words of particle
 // length that are no particle. `particle_names` is the number of matches
@@ -409,7 +410,8 @@ struct ParticleCase {
 
 const ParticleCase kParticleCases[] = {
     {U"Anna Maria von der Leyen, Hans Peter VON Brandt und Eva Lena van Dijk.", 3},
-    {U"Anna\u00a0Maria\tvon Dijk; Jan\u2009Piet\u3000de\u0085Vries; Eva\nLena von Dijk; Lea Sofie\u001cdu Pont", 3},
+    {U"Anna\u00a0Maria\tvon Dijk; Jan\u2009Piet\u3000de\u0085Vries; Eva\nLena von Dijk; Lea Sofie\u001cdu Pont", 2},
+    {U"Anna Maria  von Dijk, Jan Piet de\t\tVries", 0},
     {U"Eva Lena\nvon Dijk, Eva Lena von\nDijk, Eva Lena von", 0},
     {U"Hans Peter do\u017f Santos, Ali Veli \u0130bn Sina, Ali Veli \u0131bn Sina, Ali Veli BIN Said", 4},
     {U"(Anna Maria von Dijk) [Anna Maria von Dijk] x-Anna Maria von Dijk \u201eAnna Maria de Vries\u201c", 3},
