@@ -413,7 +413,7 @@ TEST_F(MainRoad, ACaseDeletedWhileItsSendIsInFlightLeavesNoTrace) {
   sender.join();
   ASSERT_EQ(deleted["ok"], true) << deleted.dump();
   EXPECT_EQ(call("case_state", {{"case_id", case_id}})["error"], "Mandant '" + case_id + "' nicht gefunden.");
-  const Json summaries = call("case_summaries_list");
+  Json summaries = call("case_summaries_list");
   for (const Json& c : summaries["data"]) EXPECT_NE(c["case_id"], case_id);
   // A later send of the deleted case's old preview starts a new case.
   EXPECT_EQ(call("case_history", {{"case_id", case_id}})["ok"], false);

@@ -436,7 +436,7 @@ Json learning_reset_all(KestraVaneAPI& api, const Args&) {
     learn::LearningLock lock(learn::learning_mutex());
     // The listing is kept for the loop: a loop over a member of the
     // returned temporary would read freed memory.
-    const Json all = learn::list_all();
+    Json all = learn::list_all();
     for (const auto& w : all["learned_non_names"]) tokens.push_back(core::to_u32_lenient(w.get<std::string>()));
     const std::vector<Json> globals = as_list(v->load_learned_patterns());
     for (const auto& p : globals)
