@@ -581,6 +581,25 @@ std::u32string handle_eircode_gated(const Match& m, const PatternStep& step, Pip
   return replace_whole(m, step, ctx, false);
 }
 
+// An Irish town or city alone is a place anyone names ("Dublin City Council
+// notice", "a warning for Clare, Galway, Mayo and Kerry"); it belongs to an
+// address only where the address marks it: an Eircode or a county after it,
+// or the street with its number before it on the same line, after a comma.
+std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  static const auto marked_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]*,?[ \t]*(?:__KQ_(?:EIRCODE|ORT|POSTGB)_|[AC-FHKNPRTV-Y]\d[\dW][ \t]?[0-9AC-FHKNPRTV-Y]{4}\b)|)~"
+      UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]))~"));
+  const View text = m.subject();
+  if (marked_after->match(text.substr(m.end(), 24))) return handle_full(m, step, ctx);
+  std::size_t b = m.start();
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b == 0 || text[b - 1] != U',') return m.str();
+  const std::size_t line = text.rfind(U'\n', b - 1);
+  const View before = text.substr(line == View::npos ? 0 : line + 1, b - 1 - (line == View::npos ? 0 : line + 1));
+  const bool numbered = std::any_of(before.begin(), before.end(), [](char32_t c) { return core::is_digit(c); });
+  return numbered ? handle_full(m, step, ctx) : m.str();
+}
+
 std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("FR")) return m.str();
   return replace_whole(m, step, ctx, true);
@@ -636,6 +655,7 @@ const HandlerTable& address_handlers() {
       {"plz_city_4_gated", handle_plz_city_4_gated},
       {"en_gated_full", handle_en_gated_full},
       {"eircode_gated", handle_eircode_gated},
+      {"ie_city_in_address", handle_ie_city_in_address},
       {"town_after_street", handle_town_after_street},
       {"fr_address_gated", handle_fr_address_gated},
       {"es_address_gated", handle_es_address_gated},
