@@ -153,6 +153,16 @@ const core::Regex& payroll_label_end() {
   return *re;
 }
 
+// A word that says the digits after it are a phone number, for a German,
+// Austrian or Swiss run without its trunk 0 ("Tel. 2381774", "Rufen Sie
+// 23817745 an", "Durchwahl 2231774").
+const core::Regex& local_number_word_before() {
+  static const auto re = compile(
+      UR"~((?:tel|fon|fax|ruf|mobil|handy|whats\s?app|sms|erreich|durchwahl|nummer|nr\b|anschluss|☎|📞))~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
 const core::Regex& address_context_after() {
   static const auto re = compile(
       UR"~([^\S\n]*(?:[,;)\]]|\n|\Z|\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__|in[^\S\n]+(?-i:[A-ZÄÖÜ])|\((?-i:[A-ZÄÖÜ])|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt)\b))~",
@@ -329,6 +339,13 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   if (digits_only && digits >= 11 && g.front() != U'0' && (active_is("DE") || active_is("AT") || active_is("CH")))
     return m.str();
   if (digits_only && payroll_label_end().search(window_before(m.subject(), m.start(), 40))) return m.str();
+  // A German, Austrian or Swiss run without the trunk 0 is at most a local
+  // number without its area code, written so only after a word that names
+  // it; without one it is a counter, an inode or a size ("Inode 2248868",
+  // "1048576 Bytes").
+  if (digits_only && g.front() != U'0' && (active_is("DE") || active_is("AT") || active_is("CH")) &&
+      !local_number_word_before().search(window_before(m.subject(), m.start(), 40)))
+    return m.str();
   std::size_t a = 0, b = g.size();
   while (a < b && core::is_space(g[a])) ++a;
   while (b > a && core::is_space(g[b - 1])) --b;

@@ -362,5 +362,23 @@ TEST(UnseenTextClasses, SpanishOnePersonAndCooperativeForms) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// In German technical text a run of digits without the trunk 0 is a counter,
+// an inode or a size unless a word names it a phone number; a capitalised
+// noun after an article and an inflected adjective heads a noun phrase.
+TEST(UnseenTextClasses, CountersAndNounPhrasesInGermanTechnicalText) {
+  const Row kept[] = {
+      {"DE", U"Der Socket hat die Inode 5518203 und gehört zum Dienst.", U"", ""},
+      {"DE", U"Die Puffergröße beträgt 2097152 Bytes pro Kanal.", U"", ""},
+      {"DE", U"Das Zertifikat stammt von einem autorisierten Signierer der Stelle.", U"", ""},
+      {"DE", U"Der Prozess hält noch alle offenen Handles fest.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Durchwahl 2231774, ab Montag auch mobil.", U"2231774", "TEL"},
+      {"DE", U"Bitte erreichen Sie Herrn Oltmanns unter 2381774 am Vormittag.", U"2381774", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 }  // namespace unseen_text_classes
 }  // namespace kestravane::engine
