@@ -380,5 +380,15 @@ TEST(UnseenTextClasses, CountersAndNounPhrasesInGermanTechnicalText) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A Turkish name written with its ending glued on, capitalised, goes out with
+// the ending after an apostrophe and comes back glued on as it was written.
+TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
+  const Row rows[] = {
+      {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
+      {"TR", U"Toplantıdan sonra Mehmete haber verdim.", U"Mehmet", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 }  // namespace unseen_text_classes
 }  // namespace kestravane::engine
