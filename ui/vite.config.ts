@@ -11,7 +11,10 @@ export default defineConfig(({ mode }) => ({
     // in the shipped build this is false and the adapter is dropped.
     __KQ_TEST_SHELL__: JSON.stringify(mode !== 'production'),
   },
-  server: { port: 1420, strictPort: true, host: '127.0.0.1' },
+  // The page bundles the case types' texts from the backend's data folder
+  // (kestravane/case/data/blueprints/texts.json), so the dev server may
+  // read the checkout's kestravane/ folder too.
+  server: { port: 1420, strictPort: true, host: '127.0.0.1', fs: { allow: ['.', '../kestravane/case/data'] } },
   build: {
     outDir: mode === 'e2e' ? 'dist-e2e' : 'dist',
     emptyOutDir: true,

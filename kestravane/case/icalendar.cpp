@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "kestravane/case/case_texts.h"
 #include "kestravane/core/clock.h"
 
 namespace kestravane::cases {
@@ -60,7 +61,7 @@ std::string ics_fold(std::string_view line) {
   return out;
 }
 
-std::string to_ics(const std::vector<DeadlineFinding>& findings, const std::string& prodid) {
+std::string to_ics(const std::vector<DeadlineFinding>& findings, std::string_view lang, const std::string& prodid) {
   std::vector<std::string> lines = {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:" + prodid};
   const std::string stamp = utc_stamp();
   for (const auto& f : findings) {
@@ -68,8 +69,8 @@ std::string to_ics(const std::vector<DeadlineFinding>& findings, const std::stri
     std::string due;
     for (char c : f.due_date)
       if (c != '-') due += c;
-    std::string description = f.basis + " — Anker: " + f.anchor_value;
-    if (!f.fiktion_value.empty()) description += " (Bekanntgabefiktion: " + f.fiktion_value + ")";
+    std::string description = f.basis + say(lang, "ics.anchor", {{"date", f.anchor_value}});
+    if (!f.fiktion_value.empty()) description += say(lang, "ics.fiction", {{"date", f.fiktion_value}});
     lines.push_back("BEGIN:VEVENT");
     lines.push_back("UID:" + ics_escape(f.rule_id) + "-" + (f.doc_sha.empty() ? "x" : f.doc_sha) + "@kestravane");
     lines.push_back("DTSTAMP:" + stamp);

@@ -20,8 +20,10 @@ namespace kestravane::cases {
 inline constexpr const char* ICS_PRODID = "-//Kestravane//Fristen//DE";
 
 // The calendar, lines joined by CR LF and ending with CR LF. One DTSTAMP
-// (the current UTC time) serves every event.
-std::string to_ics(const std::vector<DeadlineFinding>& findings, const std::string& prodid = ICS_PRODID);
+// (the current UTC time) serves every event. The words around the
+// findings' own texts (the anchor, the deemed notification) come in `lang`.
+std::string to_ics(const std::vector<DeadlineFinding>& findings, std::string_view lang = "de",
+                   const std::string& prodid = ICS_PRODID);
 
 // An iCalendar TEXT value.
 std::string ics_escape(std::string_view text);

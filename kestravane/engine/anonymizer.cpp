@@ -48,6 +48,7 @@
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/markers.h"
 #include "kestravane/session/value_patterns.h"
+#include "kestravane/session/change_record.h"
 
 namespace kestravane::engine {
 
@@ -1071,7 +1072,7 @@ class Call {
     std::vector<SweepCandidate> found;
     std::unordered_set<Text> seen_reals;
     auto excluded = [](const std::string& source) {
-      return source == "learned_name_bare" || source == "genitive" || source == "caps_echo";
+      return source == "learned_name_bare" || session::is_genitive_source(source) || source == "caps_echo";
     };
     // The names of this call: its change records, and the person values it
     // reused. A name the session knew before comes back as a reuse, not as a

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestravane/core/json.h"
@@ -17,9 +18,18 @@ namespace kestravane::session {
 
 // The passes and rules a change record can come from.
 inline constexpr const char* CHANGE_SOURCES[] = {
-    "regex", "learned", "echo", "genitive", "caps_echo", "learned_name_bare", "surname_first",
+    "regex", "learned", "echo", "genitive", "genitive_glued", "caps_echo", "learned_name_bare", "surname_first",
     "web_url", "ner", "classifier", "residual_sweep", "arbitration"};
 bool is_change_source(const std::string& source);
+
+// The source of a Turkish name found with its ending glued on without an
+// apostrophe ("Bakiye", "serkana"): the output writes the ending after an
+// apostrophe, and the restore glues it on again, so the round trip gives the
+// text back. Everything else treats it as the source "genitive".
+inline constexpr std::string_view GLUED_GENITIVE_SOURCE = "genitive_glued";
+inline bool is_genitive_source(std::string_view source) {
+  return source == "genitive" || source == GLUED_GENITIVE_SOURCE;
+}
 
 struct ChangeRecord {
   Text real;                 // trimmed

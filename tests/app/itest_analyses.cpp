@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "kestravane/core/regex.h"
@@ -486,6 +488,85 @@ TEST_F(Analyses, AnalysesAndWorkProductsInTheCallersLanguage) {
     const std::string de = data("case_work_product", args)["markdown"];
     EXPECT_NE(de.find("1 Abweichung(en) in 1 verglichenen Paar(en)."), std::string::npos) << de;
   }
+}
+
+// Every text that comes from the case type (its name, document types,
+// required documents and their legal basis, deadlines and theirs,
+// comparisons and their fields, cross-checks, extracted fields, work
+// products, calendar events) in the caller's language; a user's case type
+// names what it inherits in that language and keeps its own wording.
+TEST_F(Analyses, CaseTypeTextsInTheCallersLanguage) {
+  make_case("AktenartSteuer", "steuer_kanzlei", {"steuerbescheid_2023.txt", "erklaerung_2023.txt"});
+  make_case("AktenartAllgemein", "allgemein", {"bescheid_2025.txt", "rechnung_2024.txt"});
+  make_case("AktenartEigene", "testakte", {});
+  // German texts of the two case types that these cases show.
+  const std::vector<std::string> german = {
+      "Steuerkanzlei", "Allgemeine Akte", "Bescheid gegen Erklärung", "Summe der Einkünfte", "Einkünfte aus",
+      "Steuerbescheid", "Steuererklärung", "Einspruchsfrist", "Bekanntgabe am vierten Tag", "Steuernummer",
+      "Datum des Bescheids", "Vollmacht des Mandanten", "Nachweis der Bevollmächtigung", "Widerspruchsfrist",
+      "Behördenbescheid", "Rechnungsbetrag", "Nettobetrag", "Umsatzsteuer", "Fristenübersicht", "Bescheidprüfung",
+      "Ausgelesene", "Dokumentenübersicht", "Vollständigkeit", "Unterlagen-Check", "Abweichende Stammdaten",
+      "Anker:", "Bekanntgabefiktion", "Verzug spätestens", "Erklärung zum Bescheid", "Zahlungstermin"};
+  // The texts of an answer a person reads (not the documents' own values).
+  std::function<void(const Json&, std::string&)> texts = [&](const Json& j, std::string& out) {
+    if (j.is_array())
+      for (const auto& e : j) texts(e, out);
+    if (!j.is_object()) return;
+    for (const auto& [key, value] : j.items()) {
+      static const std::set<std::string> TEXT_KEYS = {"label", "basis", "doc_type", "title", "markdown", "ics", "note"};
+      if (value.is_string() && TEXT_KEYS.count(key)) out += value.get<std::string>() + "\n";
+      else texts(value, out);
+    }
+  };
+  for (const std::string lang : {"en", "fr"}) {
+    std::vector<std::pair<std::string, Json>> calls = {{"blueprints_list", Json{{"lang", lang}}}};
+    for (const char* c : {"AktenartSteuer", "AktenartAllgemein"}) {
+      for (const char* m : {"case_blueprint_get", "case_work_products", "case_compare", "case_contradictions",
+                            "case_completeness", "case_extract", "case_deadlines", "case_deadlines_ics"})
+        calls.push_back({m, Json{{"case_id", c}, {"lang", lang}}});
+      // The products by rule (a template's draft is a letter written in German).
+      for (const auto& p : data("case_work_products", {{"case_id", c}}))
+        if (p["available"] == true && p["source"] != "phase3b" && p["source"] != "phase4" && p["source"] != "template")
+          calls.push_back({"case_work_product", Json{{"case_id", c}, {"product_id", p["id"]}, {"lang", lang}}});
+    }
+    std::map<std::string, std::string> by_method;  // every method answers with some text
+    for (const auto& [method, args] : calls) {
+      std::string text;
+      texts(data(method, args), text);
+      by_method[method] += text;
+      for (const auto& word : german)
+        EXPECT_EQ(text.find(word), std::string::npos) << method << " " << args.dump() << " holds '" << word << "':\n" << text;
+    }
+    for (const auto& [method, text] : by_method) EXPECT_FALSE(text.empty()) << method << " " << lang;
+  }
+  // The words as a native reader expects them, statute citations as cited in Germany.
+  const Json compared = data("case_compare", {{"case_id", "AktenartSteuer"}, {"lang", "fr"}});
+  ASSERT_EQ(compared["results"].size(), 1u) << compared.dump();
+  EXPECT_EQ(compared["results"][0]["label"], "Avis d’imposition comparé à la déclaration");
+  EXPECT_EQ(compared["results"][0]["findings"][0]["label"], "Total des revenus");
+  const Json deadlines = data("case_deadlines", {{"case_id", "AktenartAllgemein"}, {"lang", "en"}});
+  EXPECT_EQ(deadlines["findings"][0]["label"], "Deadline for an objection to the decision");
+  EXPECT_EQ(deadlines["findings"][0]["basis"],
+            "§ 70 Abs. 1 VwGO; deemed notified on the fourth day after posting (§ 41 Abs. 2 VwVfG)");
+  const auto events = read_ics_with_python(data("case_deadlines_ics", {{"case_id", "AktenartAllgemein"}, {"lang", "en"}})["ics"]);
+  ASSERT_TRUE(events) << "python3-icalendar is not installed (scripts/install-deps installs it)";
+  EXPECT_EQ((*events)["events"][0]["summary"], "Deadline for an objection to the decision");
+  EXPECT_EQ((*events)["events"][0]["description"],
+            "§ 70 Abs. 1 VwGO; deemed notified on the fourth day after posting (§ 41 Abs. 2 VwVfG) — anchor: 2025-03-06 "
+            "(deemed notified: 2025-03-10)");
+  const Json extracted = data("case_extract", {{"case_id", "AktenartAllgemein"}, {"lang", "es"}});
+  EXPECT_EQ(extracted["documents"][0]["doc_type"], "Resolución administrativa");
+  EXPECT_EQ(extracted["documents"][0]["fields"][0]["label"], "Fecha de la resolución");
+
+  // A user's case type: inherited texts in the language, its own as written.
+  std::map<std::string, std::string> products;
+  for (const auto& p : data("case_work_products", {{"case_id", "AktenartEigene"}, {"lang", "tr"}})) products[p["id"]] = p["label"];
+  EXPECT_EQ(products["fristen"], "Süre çizelgesi");
+  EXPECT_EQ(products["spaeter"], "Späteres Produkt");
+  EXPECT_EQ(data("case_blueprint_get", {{"case_id", "AktenartEigene"}, {"lang", "tr"}})["label"], "Testakte");
+
+  // German, as the files have it, without a language.
+  EXPECT_EQ(data("case_compare", {{"case_id", "AktenartSteuer"}})["results"][0]["label"], "Bescheid gegen Erklärung");
 }
 
 TEST_F(Analyses, SummaryAndTimelineSendOnlySurrogatesAndCiteTheRealText) {

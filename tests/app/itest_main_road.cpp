@@ -413,7 +413,8 @@ TEST_F(MainRoad, ACaseDeletedWhileItsSendIsInFlightLeavesNoTrace) {
   sender.join();
   ASSERT_EQ(deleted["ok"], true) << deleted.dump();
   EXPECT_EQ(call("case_state", {{"case_id", case_id}})["error"], "Mandant '" + case_id + "' nicht gefunden.");
-  for (const Json& c : call("case_summaries_list")["data"]) EXPECT_NE(c["case_id"], case_id);
+  Json summaries = call("case_summaries_list");
+  for (const Json& c : summaries["data"]) EXPECT_NE(c["case_id"], case_id);
   // A later send of the deleted case's old preview starts a new case.
   EXPECT_EQ(call("case_history", {{"case_id", case_id}})["ok"], false);
 }

@@ -19,8 +19,13 @@
 // Language: the analyses' own texts (notes, reasons, the work products'
 // head lines, titles of sections, table heads and warnings) come in the
 // call's `lang` (one of the interface's five languages; German when the
-// caller names none, as the texts have always been). Refusals keep their
-// German message and their code, which the interface words.
+// caller names none, as the texts have always been). So do the case
+// type's texts they carry (document types, work products, required
+// documents, deadlines, comparisons, cross-checks and fields, with their
+// legal basis): the analyses run on the case type in that language (see
+// cases::localized), and a stored document's type is named by its id.
+// Refusals keep their German message and their code, which the interface
+// words.
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -31,6 +36,7 @@
 #include "kestravane/app/facade.h"
 #include "kestravane/case/blueprint/blueprint_checks.h"
 #include "kestravane/case/blueprint/blueprint_registry.h"
+#include "kestravane/case/blueprint/blueprint_texts.h"
 #include "kestravane/case/case_summary.h"
 #include "kestravane/case/case_texts.h"
 #include "kestravane/case/case_timeline.h"
@@ -87,13 +93,33 @@ struct CaseView {
   std::shared_ptr<vault::Vault> vault;
   std::string case_id;
   CaseDocumentIndex index;
-  BlueprintPtr bp;  // nullptr: no case type set
+  BlueprintPtr bp;   // nullptr: no case type set; else in the call's language
+  std::string lang;  // the language of the call's texts
 };
 
-CaseView view_of(KestraVaneAPI& api, const std::string& case_id) {
-  CaseView v{turn::require_vault(api), case_id, {}, nullptr};
+CaseView view_of(KestraVaneAPI& api, const std::string& case_id, const std::string& lang = "de") {
+  CaseView v{turn::require_vault(api), case_id, {}, nullptr, lang};
   v.index = turn::case_document_index(*v.vault, case_id);
   return v;
+}
+
+// The name of a stored document's type in the view's language (the record
+// keeps the German name it was typed with).
+std::string doc_type_name(const CaseView& v, const cases::CaseDocument& doc) {
+  const std::string german = doc.doc_type_label.empty() ? doc.doc_type : doc.doc_type_label;
+  return cases::doc_type_text(doc.doc_type, german, v.lang);
+}
+
+// The view's documents with their types named in its language.
+CaseDocumentIndex named_documents(const CaseView& v) {
+  CaseDocumentIndex out = v.index;
+  for (const auto& doc : v.index.documents()) {
+    if (doc.doc_type.empty()) continue;
+    cases::CaseDocument named = doc;
+    named.doc_type_label = doc_type_name(v, doc);
+    out.put(std::move(named));
+  }
+  return out;
 }
 
 // The case type of the view, or the refusal (no case type / unknown one).
@@ -103,7 +129,7 @@ std::optional<Json> require_blueprint(CaseView& v, const char* no_type) {
   if (v.index.blueprint.empty() && !v.vault->load_session(v.case_id))
     return refuse(CODE_CASE_NOT_FOUND, "Mandant '" + v.case_id + "' nicht gefunden.");
   if (v.index.blueprint.empty()) return err(no_type);
-  v.bp = cases::get(v.index.blueprint);
+  v.bp = cases::localized(cases::get(v.index.blueprint), v.lang);
   if (!v.bp) return err("Unbekannte Aktenart: " + v.index.blueprint);
   return std::nullopt;
 }
@@ -116,16 +142,17 @@ Json doc_list(const std::vector<cases::CaseDocument>& docs) {
 
 // ---- case type ---------------------------------------------------------------------------
 
-Json blueprints_list(KestraVaneAPI&, const Args&) {
+Json blueprints_list(KestraVaneAPI&, const Args& args) {
   Json out = Json::array();
-  for (const auto& bp : cases::selectable())
-    out.push_back({{"name", bp->name}, {"label", bp->label}, {"doc_types", bp->doc_types.size()}, {"source", bp->source}});
+  for (const auto& selectable : cases::selectable())
+    if (const BlueprintPtr bp = cases::localized(selectable, lang_of(args)))
+      out.push_back({{"name", bp->name}, {"label", bp->label}, {"doc_types", bp->doc_types.size()}, {"source", bp->source}});
   return ok(out);
 }
 
 Json case_blueprint_get(KestraVaneAPI& api, const Args& args) {
   const CaseView v = view_of(api, args.text("case_id"));
-  const BlueprintPtr bp = v.index.blueprint.empty() ? nullptr : cases::get(v.index.blueprint);
+  const BlueprintPtr bp = v.index.blueprint.empty() ? nullptr : cases::localized(cases::get(v.index.blueprint), lang_of(args));
   Json types = Json::array();
   if (bp)
     for (const auto& t : bp->doc_types)
@@ -275,7 +302,7 @@ std::vector<cases::ExtractionResult> extract_case_fields(const CaseView& v, Rest
     cases::ExtractOptions o;
     o.doc_sha = doc->doc_sha;
     o.file_name = doc->file_name;
-    o.doc_type = doc->doc_type_label.empty() ? doc->doc_type : doc->doc_type_label;
+    o.doc_type = doc_type_name(v, *doc);
     o.ref_for = [&restored, doc](std::size_t offset) { return restored.ref_for(*doc, offset); };
     out.push_back(cases::extract_document(text, *schema, o));
   }
@@ -290,8 +317,9 @@ struct Analysis {
 // The view with its case type and the restorer of its documents (with the
 // session loaded or made without the case's lock: these analyses only
 // read); or the refusal.
-Outcome<Analysis> analysis_of(KestraVaneAPI& api, const std::string& case_id, const char* no_type) {
-  Analysis a{view_of(api, case_id), nullptr};
+Outcome<Analysis> analysis_of(KestraVaneAPI& api, const std::string& case_id, const char* no_type,
+                              const std::string& lang) {
+  Analysis a{view_of(api, case_id, lang), nullptr};
   if (auto refusal = require_blueprint(a.view, no_type)) return Outcome<Analysis>::refuse(*refusal);
   a.restored = std::make_unique<RestoredDocuments>(a.view.vault->load_documents(case_id),
                                                    turn::load_or_new_session(a.view.vault.get(), case_id));
@@ -301,7 +329,7 @@ Outcome<Analysis> analysis_of(KestraVaneAPI& api, const std::string& case_id, co
 }
 
 Outcome<cases::ComparisonRun> compare_case(KestraVaneAPI& api, const std::string& case_id, const std::string& lang) {
-  auto a = analysis_of(api, case_id, NO_TYPE_FOR_COMPARE);
+  auto a = analysis_of(api, case_id, NO_TYPE_FOR_COMPARE, lang);
   if (!a.value) return Outcome<cases::ComparisonRun>::refuse(a.refusal);
   Analysis& an = *a.value;
   Outcome<cases::ComparisonRun> out;
@@ -328,7 +356,7 @@ Outcome<cases::ComparisonRun> compare_case(KestraVaneAPI& api, const std::string
 
 Outcome<cases::CrossCheckReport> contradictions_of(KestraVaneAPI& api, const std::string& case_id,
                                                    const std::string& lang) {
-  auto a = analysis_of(api, case_id, NO_TYPE);
+  auto a = analysis_of(api, case_id, NO_TYPE, lang);
   if (!a.value) return Outcome<cases::CrossCheckReport>::refuse(a.refusal);
   Analysis& an = *a.value;
   Outcome<cases::CrossCheckReport> out;
@@ -345,8 +373,9 @@ Outcome<cases::CrossCheckReport> contradictions_of(KestraVaneAPI& api, const std
   return out;
 }
 
-Outcome<cases::CompletenessReport> completeness_of(KestraVaneAPI& api, const std::string& case_id) {
-  CaseView v = view_of(api, case_id);
+Outcome<cases::CompletenessReport> completeness_of(KestraVaneAPI& api, const std::string& case_id,
+                                                   const std::string& lang) {
+  CaseView v = view_of(api, case_id, lang);
   if (auto refusal = require_blueprint(v, NO_TYPE_FOR_COMPLETENESS))
     return Outcome<cases::CompletenessReport>::refuse(*refusal);
   Outcome<cases::CompletenessReport> out;
@@ -380,13 +409,14 @@ Json case_contradictions(KestraVaneAPI& api, const Args& args) {
 }
 
 Json case_completeness(KestraVaneAPI& api, const Args& args) {
-  auto o = completeness_of(api, args.text("case_id"));
+  const std::string lang = lang_of(args);
+  auto o = completeness_of(api, args.text("case_id"), lang);
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict(lang_of(args)));
+  return ok(o.value->to_dict(lang));
 }
 
 Json case_extract(KestraVaneAPI& api, const Args& args) {
-  auto a = analysis_of(api, args.text("case_id"), NO_TYPE);
+  auto a = analysis_of(api, args.text("case_id"), NO_TYPE, lang_of(args));
   if (!a.value) return a.refusal;
   const auto results = extract_case_fields(a.value->view, *a.value->restored);
   Json docs = Json::array();
@@ -401,8 +431,8 @@ Json case_extract(KestraVaneAPI& api, const Args& args) {
   return ok(data);
 }
 
-Outcome<cases::DeadlineReport> deadlines_of(KestraVaneAPI& api, const std::string& case_id) {
-  auto a = analysis_of(api, case_id, NO_TYPE);
+Outcome<cases::DeadlineReport> deadlines_of(KestraVaneAPI& api, const std::string& case_id, const std::string& lang) {
+  auto a = analysis_of(api, case_id, NO_TYPE, lang);
   if (!a.value) return Outcome<cases::DeadlineReport>::refuse(a.refusal);
   Outcome<cases::DeadlineReport> out;
   out.value = cases::compute_deadlines(*a.value->view.bp, extract_case_fields(a.value->view, *a.value->restored));
@@ -410,15 +440,17 @@ Outcome<cases::DeadlineReport> deadlines_of(KestraVaneAPI& api, const std::strin
 }
 
 Json case_deadlines(KestraVaneAPI& api, const Args& args) {
-  auto o = deadlines_of(api, args.text("case_id"));
+  const std::string lang = lang_of(args);
+  auto o = deadlines_of(api, args.text("case_id"), lang);
   if (!o.value) return o.refusal;
-  return ok(o.value->to_dict(lang_of(args)));
+  return ok(o.value->to_dict(lang));
 }
 
 Json case_deadlines_ics(KestraVaneAPI& api, const Args& args) {
-  auto o = deadlines_of(api, args.text("case_id"));
+  const std::string lang = lang_of(args);
+  auto o = deadlines_of(api, args.text("case_id"), lang);
   if (!o.value) return o.refusal;
-  return ok(Json{{"ics", cases::to_ics(o.value->findings)}});
+  return ok(Json{{"ics", cases::to_ics(o.value->findings, lang)}});
 }
 
 // ---- summary and timeline ------------------------------------------------------------------
@@ -475,6 +507,12 @@ Outcome<cases::Timeline> timeline_of(KestraVaneAPI& api, const std::string& case
   return with_model<cases::Timeline>(api, case_id, ModelAnalysis::timeline, &cases::build_timeline);
 }
 
+// The summary's document types named in `lang` (its sections go by them).
+void name_summary_types(cases::CaseSummary& summary, const std::string& lang) {
+  for (auto& item : summary.items)
+    if (!item.doc_type.empty()) item.doc_type_label = cases::doc_type_text(item.doc_type, item.doc_type_label, lang);
+}
+
 bool has_documents(KestraVaneAPI& api, const std::string& case_id) {
   return !turn::case_document_index(*turn::require_vault(api), case_id).empty();
 }
@@ -484,6 +522,7 @@ Json case_summary(KestraVaneAPI& api, const Args& args) {
   if (!has_documents(api, case_id)) return err(NO_DOCUMENTS);
   auto o = summary_of(api, case_id);
   if (!o.value) return o.refusal;
+  name_summary_types(*o.value, lang_of(args));
   return ok(o.value->to_dict(lang_of(args)));
 }
 
@@ -498,7 +537,7 @@ Json case_timeline(KestraVaneAPI& api, const Args& args) {
 // ---- work products ---------------------------------------------------------------------------
 
 Json case_work_products(KestraVaneAPI& api, const Args& args) {
-  CaseView v = view_of(api, args.text("case_id"));
+  CaseView v = view_of(api, args.text("case_id"), lang_of(args));
   if (auto refusal = require_blueprint(v, NO_TYPE)) return *refusal;
   const auto& phases = cases::PHASE_SOURCES();
   Json out = Json::array();
@@ -520,7 +559,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
   const std::string case_id = args.text("case_id");
   const std::string product_id = args.text("product_id");
   const std::string lang = lang_of(args);
-  auto a = analysis_of(api, case_id, NO_TYPE);
+  auto a = analysis_of(api, case_id, NO_TYPE, lang);
   if (!a.value) return a.refusal;
   Analysis& an = *a.value;
   const Json* desc = nullptr;
@@ -531,7 +570,8 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
 
   cases::WorkProductInputs in;
   in.lang = lang;
-  in.documents = &an.view.index;
+  const CaseDocumentIndex named = named_documents(an.view);
+  in.documents = &named;
   cases::CasePartyIndex parties;
   session::Session party_session;
   if (source == "phase2" || source == cases::TEMPLATE_SOURCE) {
@@ -569,7 +609,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
     if (!contradictions.value && contradictions.note.is_null()) return contradictions.refusal;
     in.contradictions = contradictions.value ? &*contradictions.value : &no_checks;
   } else if (source == "phase6") {
-    completeness = completeness_of(api, case_id);
+    completeness = completeness_of(api, case_id, lang);
     if (!completeness.value) return completeness.refusal;
     in.completeness = &*completeness.value;
   } else if (source == "phase7a") {
@@ -579,6 +619,7 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
   } else if (source == "phase3b") {
     summary = summary_of(api, case_id);
     if (!summary.value) return summary.refusal;
+    name_summary_types(*summary.value, lang);
     in.summary = &*summary.value;
   } else if (source == "phase4") {
     timeline = timeline_of(api, case_id);
@@ -595,8 +636,8 @@ Json case_work_product(KestraVaneAPI& api, const Args& args) {
 }  // namespace
 
 void register_analysis_methods(MethodRegistry& registry) {
-  registry.add({"blueprints_list", {}, &blueprints_list});
-  registry.add({"case_blueprint_get", {"case_id"}, &case_blueprint_get});
+  registry.add({"blueprints_list", {{"lang", "de"}}, &blueprints_list});
+  registry.add({"case_blueprint_get", {"case_id", {"lang", "de"}}, &case_blueprint_get});
   registry.add({"case_blueprint_set", {"case_id", "name", {"profile", ""}}, &case_blueprint_set});
   registry.add({"case_documents", {"case_id"}, &case_documents});
   registry.add({"case_parties", {"case_id"}, &case_parties});
@@ -604,13 +645,13 @@ void register_analysis_methods(MethodRegistry& registry) {
   registry.add({"case_conflicts", {"case_id", {"lang", "de"}}, &case_conflicts});
   registry.add({"case_compare", {"case_id", {"lang", "de"}}, &case_compare});
   registry.add({"case_contradictions", {"case_id", {"lang", "de"}}, &case_contradictions});
-  registry.add({"case_work_products", {"case_id"}, &case_work_products});
+  registry.add({"case_work_products", {"case_id", {"lang", "de"}}, &case_work_products});
   registry.add({"case_work_product", {"case_id", "product_id", {"lang", "de"}}, &case_work_product});
   registry.add({"case_summary", {"case_id", {"lang", "de"}}, &case_summary});
   registry.add({"case_timeline", {"case_id", {"lang", "de"}}, &case_timeline});
-  registry.add({"case_extract", {"case_id"}, &case_extract});
+  registry.add({"case_extract", {"case_id", {"lang", "de"}}, &case_extract});
   registry.add({"case_deadlines", {"case_id", {"lang", "de"}}, &case_deadlines});
-  registry.add({"case_deadlines_ics", {"case_id"}, &case_deadlines_ics});
+  registry.add({"case_deadlines_ics", {"case_id", {"lang", "de"}}, &case_deadlines_ics});
   registry.add({"case_completeness", {"case_id", {"lang", "de"}}, &case_completeness});
 }
 

@@ -434,7 +434,10 @@ Json learning_reset_all(KestraVaneAPI& api, const Args&) {
   std::size_t patterns = 0, categories = 0, case_entries = 0;
   {
     learn::LearningLock lock(learn::learning_mutex());
-    for (const auto& w : learn::list_all()["learned_non_names"]) tokens.push_back(core::to_u32_lenient(w.get<std::string>()));
+    // The listing is kept for the loop: a loop over a member of the
+    // returned temporary would read freed memory.
+    Json all = learn::list_all();
+    for (const auto& w : all["learned_non_names"]) tokens.push_back(core::to_u32_lenient(w.get<std::string>()));
     const std::vector<Json> globals = as_list(v->load_learned_patterns());
     for (const auto& p : globals)
       for (const auto& t : p.value("non_name_tokens", Json::array()))

@@ -153,6 +153,16 @@ const core::Regex& payroll_label_end() {
   return *re;
 }
 
+// A word that says the digits after it are a phone number, for a German,
+// Austrian or Swiss run without its trunk 0 ("Tel. 2381774", "Rufen Sie
+// 23817745 an", "Durchwahl 2231774").
+const core::Regex& local_number_word_before() {
+  static const auto re = compile(
+      UR"~((?:tel|fon|fax|ruf|mobil|handy|whats\s?app|sms|erreich|durchwahl|nummer|nr\b|anschluss|☎|📞))~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
 const core::Regex& address_context_after() {
   static const auto re = compile(
       UR"~([^\S\n]*(?:[,;)\]]|\n|\Z|\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__|in[^\S\n]+(?-i:[A-ZÄÖÜ])|\((?-i:[A-ZÄÖÜ])|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt)\b))~",
@@ -329,6 +339,13 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   if (digits_only && digits >= 11 && g.front() != U'0' && (active_is("DE") || active_is("AT") || active_is("CH")))
     return m.str();
   if (digits_only && payroll_label_end().search(window_before(m.subject(), m.start(), 40))) return m.str();
+  // A German, Austrian or Swiss run without the trunk 0 is at most a local
+  // number without its area code, written so only after a word that names
+  // it; without one it is a counter, an inode or a size ("Inode 2248868",
+  // "1048576 Bytes").
+  if (digits_only && g.front() != U'0' && (active_is("DE") || active_is("AT") || active_is("CH")) &&
+      !local_number_word_before().search(window_before(m.subject(), m.start(), 40)))
+    return m.str();
   std::size_t a = 0, b = g.size();
   while (a < b && core::is_space(g[a])) ++a;
   while (b > a && core::is_space(g[b - 1])) --b;
@@ -581,6 +598,25 @@ std::u32string handle_eircode_gated(const Match& m, const PatternStep& step, Pip
   return replace_whole(m, step, ctx, false);
 }
 
+// An Irish town or city alone is a place anyone names ("Dublin City Council
+// notice", "a warning for Clare, Galway, Mayo and Kerry"); it belongs to an
+// address only where the address marks it: an Eircode or a county after it,
+// or the street with its number before it on the same line, after a comma.
+std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  static const auto marked_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]*,?[ \t]*(?:__KQ_(?:EIRCODE|ORT|POSTGB)_|[AC-FHKNPRTV-Y]\d[\dW][ \t]?[0-9AC-FHKNPRTV-Y]{4}\b)|)~"
+      UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]))~"));
+  const View text = m.subject();
+  if (marked_after->match(text.substr(m.end(), 24))) return handle_full(m, step, ctx);
+  std::size_t b = m.start();
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b == 0 || text[b - 1] != U',') return m.str();
+  const std::size_t line = text.rfind(U'\n', b - 1);
+  const View before = text.substr(line == View::npos ? 0 : line + 1, b - 1 - (line == View::npos ? 0 : line + 1));
+  const bool numbered = std::any_of(before.begin(), before.end(), [](char32_t c) { return core::is_digit(c); });
+  return numbered ? handle_full(m, step, ctx) : m.str();
+}
+
 std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("FR")) return m.str();
   return replace_whole(m, step, ctx, true);
@@ -636,6 +672,7 @@ const HandlerTable& address_handlers() {
       {"plz_city_4_gated", handle_plz_city_4_gated},
       {"en_gated_full", handle_en_gated_full},
       {"eircode_gated", handle_eircode_gated},
+      {"ie_city_in_address", handle_ie_city_in_address},
       {"town_after_street", handle_town_after_street},
       {"fr_address_gated", handle_fr_address_gated},
       {"es_address_gated", handle_es_address_gated},

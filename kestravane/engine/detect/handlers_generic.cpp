@@ -241,6 +241,24 @@ bool version_number(std::u32string_view text, std::size_t start, std::size_t end
   const std::size_t from = start > 40 ? start - 40 : 0;
   return before->search(text.substr(from, start - from)).has_value();
 }
+
+// Whether a short numeric date names a day that exists in some reading: a
+// dotted one as day.month, one with slashes as day/month or month/day. A
+// month 0 or 13 or a day 0 or 32 makes a version or a code ("OpenSSL auf
+// 3.0.15", "Abschnitt 4.13.20"), not a date. The ISO form passes as it is.
+bool day_and_month_exist(std::u32string_view date) {
+  const char32_t sep = date.find(U'.') != std::u32string_view::npos ? U'.' : U'/';
+  if (date.find(U'-') != std::u32string_view::npos) return true;
+  int parts[2] = {0, 0};
+  std::size_t i = 0;
+  for (int& part : parts) {
+    while (i < date.size() && core::is_digit(date[i])) part = part * 10 + static_cast<int>(date[i++] - U'0');
+    if (i >= date.size() || date[i] != sep) return true;
+    ++i;
+  }
+  const auto day_month = [](int day, int month) { return day >= 1 && day <= 31 && month >= 1 && month <= 12; };
+  return day_month(parts[0], parts[1]) || (sep == U'/' && day_month(parts[1], parts[0]));
+}
 }  // namespace
 
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -256,6 +274,7 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     const bool chain_after = m.end() + 1 < t.size() && t[m.end()] == U'.' && core::is_digit(t[m.end() + 1]);
     if (chain_before || chain_after) return m.str();
     if (version_number(t, m.start(), m.end())) return m.str();
+    if (!day_and_month_exist(m.group(0))) return m.str();
   }
   // A statute's date or a published decision's date stays in clear.
   if ((step.name == "DATE" || step.name == "DATE_SPELLED") &&

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
+#include <vector>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
@@ -162,9 +164,22 @@ bool _caps_segment_may_be_name(View segment) {
 
 // ---- titled and labelled names ------------------------------------------------------------
 
+// A title read in small letters right after a number is a unit of measure
+// ("temps de réponse réduit à 140 ms. Compatibilité : …"): no person
+// follows it.
+namespace {
+bool unit_after_number(View text, std::size_t start) {
+  if (start >= text.size() || !core::is_lower_char(text[start])) return false;
+  std::size_t i = start;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\u00A0' || text[i - 1] == U'\u202F')) --i;
+  return i > 0 && core::is_digit(text[i - 1]);
+}
+}  // namespace
+
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
   if (tr_title_fragment_tail(whole)) return whole;
+  if (unit_after_number(m.subject(), m.start())) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
   const bool female = _female_context(m.subject(), m.start(), whole);
 
@@ -530,19 +545,59 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
          Text(text.substr(value_end, m.end() - value_end));
 }
 
+namespace {
+// Whether a capitalised Spanish word is the plural of an ordinary word of the
+// language ("Condiciones", "Consejos", "Ciudades"): the word list holds the
+// singular only. A plural opens a heading or an institution's name, never a
+// given name ("Dolores", "Mercedes" are known first names and never asked).
+bool es_plural_of_ordinary_word(View word) {
+  const Text low = core::lower(word);
+  if (low.size() < 5 || low.back() != U's') return false;
+  std::vector<Text> singulars = {low.substr(0, low.size() - 1)};
+  if (low.size() > 5 && low[low.size() - 2] == U'e') {
+    const Text stem = low.substr(0, low.size() - 2);  // ciudad|es
+    singulars.push_back(stem);
+    if (stem.back() == U'c') singulars.push_back(stem.substr(0, stem.size() - 1) + U"z");  // luc|es
+    // The stressed last vowel of the singular loses its accent in the
+    // plural: condición → condiciones, alemán → alemanes, inglés → ingleses.
+    static const std::pair<char32_t, char32_t> accents[] = {{U'a', U'á'}, {U'e', U'é'}, {U'i', U'í'}, {U'o', U'ó'}, {U'u', U'ú'}};
+    if (stem.size() >= 2)
+      for (const auto& [plain, accented] : accents)
+        if (stem[stem.size() - 2] == plain) {
+          Text s = stem;
+          s[s.size() - 2] = accented;
+          singulars.push_back(s);
+        }
+  }
+  for (const Text& s : singulars)
+    if (lexicon::is_ordinary_word(s, "es")) return true;
+  return false;
+}
+
+// A Spanish article standing where a surname would ("Parada de El Escorial",
+// "Consejos de La Rioja"): the words name a place.
+bool es_article_word(View word) {
+  const Text low = core::lower(word);
+  return low == U"el" || low == U"la" || low == U"los" || low == U"las";
+}
+}  // namespace
+
 Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (lexicon::active_country() != "ES" || !has(m, 4)) return m.str();
   const View given = m.group(2);
   const bool evidence = known_first(given);
   for (std::size_t g : {3u, 4u}) {
     const Text final_word = _split_particle_surname(m.group(g)).second;
-    if (_surname_blocked(final_word, evidence)) return m.str();
+    if (_surname_blocked(final_word, evidence) || es_article_word(final_word)) return m.str();
   }
   if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) return m.str();
   // Without a salutation, an ordinary word that is no known first name opens
   // an institution's name, not a person's ("Hospital Comarcal del Bierzo",
-  // "Servicio de Medicina Interna").
-  if (!has(m, 1) && !evidence && weak_word_declines(m.subject(), m.start(2), given, ctx)) return m.str();
+  // "Servicio de Medicina Interna"), and so does its plural ("Condiciones de
+  // la Cuenta Online").
+  if (!has(m, 1) && !evidence &&
+      (weak_word_declines(m.subject(), m.start(2), given, ctx) || es_plural_of_ordinary_word(given)))
+    return m.str();
   std::vector<Text> parts;
   if (has(m, 1)) parts.push_back(m.str(1));
   for (std::size_t g : {2u, 3u, 4u}) parts.push_back(core::collapse_whitespace(m.group(g)));
@@ -622,6 +677,51 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
          match_after(m, sur_end);
 }
 
+namespace {
+// Whether the given name at `start` opens the name of a street, a square, a
+// school, a venue or a town named after a person ("avenue Jean-Jaurès",
+// "gymnase Pierre-de-Coubertin", "Saint-Quentin-Fallavier", "calle Alfonso
+// XII", "St Mary's"): the word right before it is a street or venue word, or
+// a saint's title glued on with a hyphen or standing before it.
+bool named_place_before(View text, std::size_t start) {
+  static const std::unordered_set<Text> venues = {
+      // French
+      U"rue", U"avenue", U"av.", U"bd", U"boulevard", U"place", U"allée", U"quai", U"impasse", U"chemin",
+      U"cours", U"square", U"passage", U"gymnase", U"stade", U"collège", U"lycée", U"école", U"hôpital",
+      U"salle", U"parc", U"pont", U"piscine", U"médiathèque", U"bibliothèque", U"résidence", U"cité", U"station",
+      // Spanish
+      U"calle", U"c/", U"avenida", U"avda.", U"plaza", U"paseo", U"glorieta", U"ronda", U"colegio", U"instituto",
+      U"ies", U"ceip", U"estadio", U"polideportivo", U"parque", U"puente", U"estación", U"hospital", U"teatro",
+      // English
+      U"fort", U"lake", U"mount", U"port"};
+  static const std::unordered_set<Text> saints = {U"saint", U"sainte", U"st", U"st.", U"ste", U"ste.", U"san",
+                                                  U"santa", U"santo", U"são", U"sankt"};
+  // Small words that may stand between the venue word and the name ("calle
+  // del Carmen", "place de la Libération").
+  static const std::unordered_set<Text> links = {U"de", U"del", U"la", U"le", U"du", U"des"};
+  std::size_t e = start;
+  const bool glued = e > 0 && text[e - 1] == U'-';
+  if (glued) --e;
+  for (int words = 0; words < 3; ++words) {
+    if (!glued || words > 0) {
+      const std::size_t end = e;
+      while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\u00A0')) --e;
+      if (e == end) return false;
+    }
+    std::size_t b = e;
+    while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'.' || text[b - 1] == U'/')) --b;
+    if (b == e) return false;
+    const Text word = core::lower(text.substr(b, e - b));
+    if (words == 0 && saints.count(word)) return true;
+    if (glued) return false;
+    if (venues.count(word)) return true;
+    if (!links.count(word)) return false;
+    e = b;
+  }
+  return false;
+}
+}  // namespace
+
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View text = m.subject();
@@ -661,6 +761,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
+  if (named_place_before(text, m.start(1))) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly
@@ -766,6 +867,7 @@ Text _h_name_aggressive(const Match& m, const PatternStep& step, PipelineContext
   if (_brand_follows(word, m.subject(), m.end(1))) return m.str();
   if (lexicon::is_abbreviation_use(word, m.subject(), m.end(1))) return m.str();
   if (weak_word_declines(m.subject(), m.start(1), word, ctx)) return m.str();
+  if (named_place_before(m.subject(), m.start(1))) return m.str();
   const std::string source = single_word_evidence(word, ctx, false);
   if (source.empty()) return m.str();
   ReplaceArgs a = args_with(pos_of(m.start(1)), step.confidence);

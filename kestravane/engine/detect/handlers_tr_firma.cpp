@@ -15,6 +15,7 @@
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/tr_everyday_names.h"
 #include "kestravane/lexicon/tr_places.h"
+#include "kestravane/session/change_record.h"
 
 namespace kestravane::engine {
 namespace {
@@ -179,7 +180,8 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
 
   Text stem, ending;
   const std::size_t after = m.end(1);
-  if (after < text.size() && lexicon::is_apostrophe(text[after])) {
+  const bool apostrophe = after < text.size() && lexicon::is_apostrophe(text[after]);
+  if (apostrophe) {
     // Only a plural before the apostrophe: Ayşeler'in.
     std::size_t j = after + 1;
     while (j < text.size() && core::is_alpha(text[j])) ++j;
@@ -219,7 +221,10 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   ReplaceArgs a;
   a.position = static_cast<std::int64_t>(m.start(1));
   a.confidence = step.confidence;
-  a.source = "genitive";
+  // The output writes the ending after an apostrophe; a name that stood with
+  // its ending glued on ("Bakiye", "gulsahların") is marked so, and the
+  // restore glues the ending on again: the round trip gives the text back.
+  a.source = apostrophe ? "genitive" : std::string(session::GLUED_GENITIVE_SOURCE);
   return Text(text.substr(m.start(), m.start(1) - m.start())) + ctx.replace_or_reuse(stem, step.category, a) + ending +
          Text(text.substr(m.end(1), m.end() - m.end(1)));
 }

@@ -110,6 +110,26 @@ bool determiner_before(std::u32string_view text, std::size_t start) {
   return determiner_before_in(lexicon::dictionary_language(), text, start);
 }
 
+namespace {
+// A German article with an inflected adjective in small letters between it
+// and the word ("von einem autorisierten Signierer", "die offenen Handles"):
+// the word heads a noun phrase, no person is named so.
+bool determiner_and_adjective_before_de(std::u32string_view text, std::size_t start) {
+  std::size_t i = start;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  if (i == start) return false;
+  const std::size_t end = i;
+  while (i > 0 && core::is_alpha(text[i - 1])) --i;
+  if (end - i < 4 || !core::is_lower_char(text[i])) return false;
+  const std::u32string_view adjective = text.substr(i, end - i);
+  static const char32_t* const endings[] = {U"en", U"em", U"er", U"es", U"e"};
+  bool inflected = false;
+  for (const char32_t* e : endings)
+    if (adjective.ends_with(e)) inflected = true;
+  return inflected && determiner_before_in("de", text, i);
+}
+}  // namespace
+
 bool text_in_lower_case(std::u32string_view text) {
   bool letters = false;
   const bool small = core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
@@ -194,6 +214,7 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;
+  if (lang == "de" && determiner_and_adjective_before_de(text, start)) return true;
   // A word that is an article or a possessive of the language, with a word
   // in small letters after it, is that article ("Una persona", "An apple",
   // "Ma fille"), even where it is also a given name.

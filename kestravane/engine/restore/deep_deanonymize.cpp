@@ -17,6 +17,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
+#include "kestravane/session/change_record.h"
 
 namespace kestravane::engine {
 
@@ -82,11 +83,17 @@ Text restore_tr_names(std::u32string_view text, const session::Session& session,
   Text t = restore_mails(text, pairs, map);
   t = protect_mails(t, map);
   t = restore_tokens(t, pairs, session.real_categories, map, _token_variant_regex, findings);
-  // Names in small letters that the glued-ending rule found were written
-  // without an apostrophe ("serkana").
+  // Names that the glued-ending rule found written without an apostrophe
+  // ("serkana", "Bakiye") get their ending glued on again; so do names in
+  // small letters of a session recorded before that source was told apart.
   std::set<Text> glued;
   for (const auto& [real, source] : session.mapping_sources) {
-    if (source != "genitive" || real.empty()) continue;
+    if (real.empty()) continue;
+    if (source == session::GLUED_GENITIVE_SOURCE) {
+      glued.insert(real);
+      continue;
+    }
+    if (source != "genitive") continue;
     if (std::all_of(real.begin(), real.end(), [](char32_t c) { return !core::is_alpha(c) || core::is_lower_char(c); }))
       glued.insert(real);
   }

@@ -72,7 +72,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // here, which keeps the search windows before them narrow; the company
   // handler takes them only in capitals ("3 kg Kaffee" is no firm).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.U\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
   return s;
 }
 
@@ -151,8 +151,11 @@ std::u32string firma_body() {
   // company part is already replaced, never a company of its own.
   // A founding year may stand among the words ("Brauerei Aschenbach 1878
   // AG"), never first.
-  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y) )?){1,6}" + legal +
-         legal_form_tail();
+  // Between two words a French or Spanish link in small letters ("Cooperativa
+  // Agrícola San Isidro de Alfaro, S. Coop.", "Ateliers du Port SARL").
+  const std::u32string link = UR"~((?:(?-i:de la|de|del|du|des) )?)~";
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y) )?" + link + U"){1,6}" +
+         legal + legal_form_tail();
 }
 
 std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?))~"; }

@@ -29,6 +29,7 @@
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/mode.h"
 #include "kestravane/session/text_hash.h"
+#include "kestravane/session/change_record.h"
 
 namespace kestravane::engine {
 
@@ -845,7 +846,7 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
   marker_map_[marker] = surrogate;
 
   // Name parts and coreference register.
-  if (cat == "P" && o.source != "genitive" && o.source != "surname_first") {
+  if (cat == "P" && !session::is_genitive_source(o.source) && o.source != "surname_first") {
     const persons::TitleSplit& split = titles.get();
     confirm_parts(value, o.unconfirmed_tokens);
     if (!from_coref) {

@@ -377,7 +377,8 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
 }
 
 TEST(Registration, EveryAddressHandlerIsRegistered) {
-  EXPECT_EQ(address_handler_keys().size(), 15u);  // with the town after a street and the birthplace
+  // with the town after a street, the birthplace and the Irish town in an address
+  EXPECT_EQ(address_handler_keys().size(), 16u);
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

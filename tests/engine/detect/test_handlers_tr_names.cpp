@@ -131,8 +131,13 @@ TEST(TurkishNames, GluedEndings) {
   const HCase c{"TR_NOAPO_NAME", "Ahmedin", "", ""};
   apply_row(c, rec);
   ASSERT_EQ(rec.calls.size(), 1u);
-  EXPECT_EQ(rec.calls[0].args.source, "genitive");
+  // Written without an apostrophe: the restore glues the ending on again.
+  EXPECT_EQ(rec.calls[0].args.source, "genitive_glued");
   EXPECT_DOUBLE_EQ(rec.calls[0].args.confidence, 0.65);
+  Recorder apo_rec;
+  apply_row({"TR_NOAPO_NAME", "Ayşeler'in", "", ""}, apo_rec);
+  ASSERT_EQ(apo_rec.calls.size(), 1u);
+  EXPECT_EQ(apo_rec.calls[0].args.source, "genitive");
   // The case's country comes first: a German case keeps every match.
   Recorder de_rec;
   EXPECT_EQ(apply_row(c, de_rec, "DE"), "Ahmedin");

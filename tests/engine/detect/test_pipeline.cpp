@@ -92,7 +92,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(orders.size(), 259u);
   EXPECT_EQ(names.size(), 259u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 96u);
+  EXPECT_EQ(handlers.size(), 97u);
   EXPECT_EQ(positions, 175);
   EXPECT_EQ(low_conf, 13);
   EXPECT_EQ(decimals, 64);
@@ -117,7 +117,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 96u);
+  EXPECT_EQ(HANDLERS().size(), 97u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

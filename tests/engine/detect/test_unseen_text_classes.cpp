@@ -106,6 +106,8 @@ TEST(UnseenTextClasses, PolicyAndClaimNumbersAfterTheirLabel) {
       {"GB", U"Claim reference: CLM-2024-551230\nPlease quote it on every letter.", U"CLM-2024-551230", "SCHADEN"},
       {"TR", U"Poliçe no: TRF-5512093\nHasar dosya no: HSR-2024-5512", U"HSR-2024-5512", "SCHADEN"},
       {"DE", U"im Schadenfall 2024/HR/55123 erstatten wir die Kosten.", U"2024/HR/55123", "SCHADEN"},
+      {"DE", U"Versicherungsschein-Nr.: KH-4410273-5\nTarif: Komfort", U"KH-4410273-5", "POLICE"},
+      {"DE", U"Ihr Versicherungsschein Nr. 77/4410273 liegt bei.", U"77/4410273", "POLICE"},
   };
   for (const auto& r : rows) check(r, kInsurance);
   // A label that is also an ordinary word needs a value with a digit.
@@ -278,6 +280,114 @@ TEST(UnseenTextClasses, FirmNamesWithYearsAndCooperativeForms) {
       {"DE", U"Für den Kuchen 3 kg Mehl und 2 kg Zucker abwiegen.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
+}
+
+// A given name inside the name of a street, a school, a venue or a town
+// named after a person is no person: after a street or venue word, with a
+// small link word between, or glued to a saint's title. A person beside such
+// a place is still found.
+TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
+  const Row kept[] = {
+      {"FR", U"Le cortège passera par le boulevard Victor-Hugo puis la place Charles-de-Gaulle.", U"", ""},
+      {"FR", U"Les inscriptions ont lieu au gymnase Marcel-Cerdan le mercredi.", U"", ""},
+      {"FR", U"Notre dépôt de Saint-Étienne-du-Rouvray ferme en août.", U"", ""},
+      {"FR", U"Lycée Simone-Veil – Conseil de classe du deuxième trimestre", U"", ""},
+      {"ES", U"Las clases se imparten en el colegio San Agustín de la ciudad.", U"", ""},
+      {"ES", U"La calle del Pilar permanecerá cortada el sábado por la mañana.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"FR", U"Le dossier est suivi par Jean-Marc Rivoallan, conseiller du lycée.", U"Jean-Marc Rivoallan", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A Spanish heading of ordinary words with "de la" between them reads like a
+// given name with two surnames: a plural noun first ("Requisitos",
+// "Condiciones") or an article where a surname would stand ("de El Pardo")
+// makes it a heading or a place. A given name that looks like a plural
+// ("Dolores", "Mercedes") still opens a name.
+TEST(UnseenTextClasses, SpanishHeadingsAreNoNames) {
+  const Row kept[] = {
+      {"ES", U"Requisitos de la Beca Municipal: ser menor de 30 años y estar empadronado.", U"", ""},
+      {"ES", U"Servicios de la Biblioteca Central: préstamo, hemeroteca y salas de estudio.", U"", ""},
+      {"ES", U"Salida del autobús hacia el monte. Llegada de El Pardo, andén 2.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"ES", U"El contrato lo firmó Dolores Ibarrola Sáez en la notaría.", U"Dolores Ibarrola Sáez", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// Numbers in a short date's shape whose day or month cannot exist are
+// versions or section numbers; a title in small letters right after a number
+// is a unit. Real dates and titled names beside them are still found.
+TEST(UnseenTextClasses, ImpossibleDatesAndUnitsAfterNumbersStay) {
+  const Row kept[] = {
+      {"DE", U"Das Update hebt OpenSSL auf 3.0.15 an und schließt zwei Lücken.", U"", ""},
+      {"GB", U"The limits are set out in section 4.13.20 of the handbook.", U"", ""},
+      {"FR", U"La latence moyenne passe à 140 ms. Mise à jour conseillée.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Frau Dr. Irmtraud Kessler kam am 04.11.2024 in die Praxis.", U"04.11.2024", "DAT"},
+      {"US", U"The hearing moved to 11/30/2024 at the request of Ms. Pruett.", U"11/30/2024", "DAT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// An Irish town alone is a place anyone names; it is part of an address after
+// the street with its number or before an Eircode or a county.
+TEST(UnseenTextClasses, IrishTownsOutsideAnAddressStay) {
+  const Row kept[] = {
+      {"IE", U"Buses to Limerick, Ennis and Galway run every hour from the station.", U"", ""},
+      {"IE", U"Cork County Council will resurface the road next week.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"IE", U"Please send the deeds to 14 Rockfield Park, Tralee before Friday.", U"Tralee", "ORT"},
+      {"IE", U"Deliver to Unit 3, Galway H91 K2T8, weekdays only.", U"Galway", "ORT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// Spanish one-person companies and cooperatives end with their own forms.
+TEST(UnseenTextClasses, SpanishOnePersonAndCooperativeForms) {
+  const Row rows[] = {
+      {"ES", U"Proveedor: Talleres Urdaneta, S.L.U., con domicilio en Bilbao.", U"Talleres Urdaneta, S.L.U.", "FIRMA"},
+      {"ES", U"Factura emitida por Suministros Garbiñe, S.A.U. el mes pasado.", U"Suministros Garbiñe, S.A.U.", "FIRMA"},
+      {"ES", U"El vino lo embotella Bodegas Irati, S. Coop. desde 1990.", U"Bodegas Irati, S. Coop.", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// In German technical text a run of digits without the trunk 0 is a counter,
+// an inode or a size unless a word names it a phone number; a capitalised
+// noun after an article and an inflected adjective heads a noun phrase.
+TEST(UnseenTextClasses, CountersAndNounPhrasesInGermanTechnicalText) {
+  const Row kept[] = {
+      {"DE", U"Der Socket hat die Inode 5518203 und gehört zum Dienst.", U"", ""},
+      {"DE", U"Die Puffergröße beträgt 2097152 Bytes pro Kanal.", U"", ""},
+      {"DE", U"Das Zertifikat stammt von einem autorisierten Signierer der Stelle.", U"", ""},
+      {"DE", U"Der Prozess hält noch alle offenen Handles fest.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Durchwahl 2231774, ab Montag auch mobil.", U"2231774", "TEL"},
+      {"DE", U"Bitte erreichen Sie Herrn Oltmanns unter 2381774 am Vormittag.", U"2381774", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A Turkish name written with its ending glued on, capitalised, goes out with
+// the ending after an apostrophe and comes back glued on as it was written.
+TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
+  const Row rows[] = {
+      {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
+      {"TR", U"Toplantıdan sonra Mehmete haber verdim.", U"Mehmet", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
 }
 
 }  // namespace unseen_text_classes

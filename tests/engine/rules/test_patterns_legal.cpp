@@ -70,7 +70,7 @@ TEST(LegalPatterns, Registers) {
       {"POLIZEI_VORGANG", U"VU/1234567/2023", {U"VU/1234567/2023"}},
       {"VERTRAGSNR_CTX", U"Vertragsnummer: 12-3456-78", {U"12-3456-78"}, 1},
       {"VERSICHERUNGSSCHEIN", U"Versicherungsschein: AB-123456", {U"AB-123456"}, 1},
-      {"VERSICHERUNGSSCHEIN", U"Versicherungsschein-Nr. AB-123456", {}, 1},
+      {"VERSICHERUNGSSCHEIN", U"Versicherungsschein-Nr. AB-123456", {U"AB-123456"}, 1},
       {"VERSICHERUNGSSCHEIN", U"Police-Nr. 99887766", {U"99887766"}, 1},
       {"SCHADENNUMMER", U"Schadennummer: S-2023-001", {U"S-2023-001"}, 1},
       {"PARTNERNUMMER", U"Kundennummer VU: 1234567", {U"1234567"}, 1},

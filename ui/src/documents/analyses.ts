@@ -2,7 +2,6 @@
 // missing, the comparison of documents, the parties with conflict hits,
 // and the work products with their export.
 import { callApi } from '../core/api';
-import { caseTypeText, requiredDocumentText, textsCaseType } from '../i18n/case_type_texts';
 import { roleName } from '../i18n/names';
 import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
@@ -12,7 +11,7 @@ import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
 import { showToast, type ToastHandle } from '../toolkit/toast';
-import { findingDetail, refLabel, withTitle } from './doc_logic';
+import { findingDetail, refLabel } from './doc_logic';
 
 const refText = (ref: unknown): string => refLabel(ref, (key, params) => translate(key, params));
 import { openDocumentReview } from './document_review';
@@ -29,16 +28,14 @@ export const PANES: { id: PaneId; button: string; first: string }[] = [
 const statusRow = (status: string, kind: string, ...rest: (Node | string | null)[]) =>
   el('div', { class: `analysis-row status-${kind}` }, [el('span', { class: 'status-word' }, status), ...rest]);
 
-/** The case type the case's texts are looked up under (see `textsCaseType`); empty when it has none. */
-async function caseTypeOf(caseId: string): Promise<string> {
-  const envelope = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
-  return envelope.ok ? caseTypeOfRecord(asRecord(envelope.data)) : '';
-}
-
-/** The case type of a case_blueprint_get answer whose texts apply: by its lineage, else its name. */
-export function caseTypeOfRecord(data: Record<string, unknown>): string {
+/**
+ * The lineage of a case_blueprint_get answer (the case type, then the ones
+ * it extends), under which the page looks up the case type's texts; its
+ * name alone for an answer without one, none without a case type.
+ */
+export function caseTypeOfRecord(data: Record<string, unknown>): string[] {
   const lineage = asList(data.lineage).map(String);
-  return lineage.length ? textsCaseType(lineage) : asText(data.name);
+  return lineage.length ? lineage : asText(data.name) ? [asText(data.name)] : [];
 }
 
 const failed = (pane: HTMLElement, error: unknown) =>
@@ -82,18 +79,15 @@ export async function loadCompleteness(pane: HTMLElement, caseId: string): Promi
       }),
     ),
   ];
-  const lang = currentLang();
-  const caseType = await caseTypeOf(caseId);
+  // The case type's texts (required documents, their legal basis) come in the page's language too.
   for (const finding of findings) {
     const [key, kind] = FINDING_STATUS[asText(finding.status)] ?? ['doc_status_unverifiable', 'open'];
-    const id = asText(finding.id);
-    const basis = asText(finding.basis) && requiredDocumentText(lang, caseType, id, 'basis', asText(finding.basis));
-    const detail = findingDetail({ ...finding, basis }, refText, findingReason);
+    const detail = findingDetail(finding, refText, findingReason);
     rows.push(
       statusRow(
         translate(key),
         kind,
-        el('span', { class: 'analysis-label' }, requiredDocumentText(lang, caseType, id, 'label', asText(finding.label))),
+        el('span', { class: 'analysis-label' }, asText(finding.label)),
         detail ? el('span', { class: 'muted analysis-detail' }, detail) : null,
       ),
     );
@@ -120,13 +114,12 @@ const COMPARE_STATUS: Record<string, [string, string]> = {
 };
 
 export async function loadComparison(pane: HTMLElement, caseId: string): Promise<void> {
-  const [compare, documents, caseType] = await Promise.all([
-    // The comparison's note and the reasons of skipped pairs come in the page's language.
+  const [compare, documents] = await Promise.all([
+    // The comparison's note, the reasons of skipped pairs and the case
+    // type's names of the pairs and fields come in the page's language.
     callApi('case_compare', { case_id: caseId, lang: currentLang() }),
     callApi('case_documents', { case_id: caseId }, { silent: true }),
-    caseTypeOf(caseId),
   ]);
-  const lang = currentLang();
   if (!compare.ok) return failed(pane, compare.error);
   const data = asRecord(compare.data);
   if (asText(data.note)) {
@@ -149,7 +142,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
       el(
         'div',
         { class: 'pair-line' },
-        `${caseTypeText(lang, caseType, 'comparisons', asText(result.pair_id), asText(result.label))}: ${asText(result.left_file)} ↔ ${asText(result.right_file)}${
+        `${asText(result.label)}: ${asText(result.left_file)} ↔ ${asText(result.right_file)}${
           period ? ` ${translate('cmp_period_suffix', { period })}` : ''
         }`,
       ),
@@ -157,7 +150,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
     for (const finding of asList(result.findings).map(asRecord)) {
       const status = asText(finding.status);
       const [key, kind] = COMPARE_STATUS[status] ?? [status, 'open'];
-      const label = el('span', { class: 'analysis-label' }, caseTypeText(lang, caseType, 'fields', asText(finding.field_id), asText(finding.label)));
+      const label = el('span', { class: 'analysis-label' }, asText(finding.label));
       if (status === 'nicht_gefunden') {
         rows.push(statusRow(translate(key), kind, label, el('span', { class: 'muted' }, translate('cmp_not_found_in_doc'))));
         continue;
@@ -273,15 +266,16 @@ const PER_DOCUMENT_SOURCES = new Set(['phase3b', 'phase4']);
 
 
 export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promise<void> {
-  const [envelope, caseType] = await Promise.all([callApi('case_work_products', { case_id: caseId }), caseTypeOf(caseId)]);
+  const lang = currentLang();
+  // The products' names come in the page's language.
+  const envelope = await callApi('case_work_products', { case_id: caseId, lang });
   if (!envelope.ok) return failed(pane, envelope.error);
   const products = asList(envelope.data).map(asRecord);
-  const lang = currentLang();
   let generated: Product | null = null;
   const select = el('select', { id: 'selWorkProduct', class: 'input' });
   for (const p of products) {
     const available = p.available !== false;
-    const name = caseTypeText(lang, caseType, 'workProducts', asText(p.id), asText(p.label));
+    const name = asText(p.label) || asText(p.id);
     const label = available ? name : `${name} ${translate('docs_wp_not_yet_available_suffix')}`;
     select.append(el('option', { value: asText(p.id), disabled: !available }, label));
   }
@@ -298,7 +292,8 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
     setBusy(true, translate('busy_generating_work_product'));
     let answer;
     try {
-      // The product's own texts (head lines, sections, tables, warnings) come in the page's language.
+      // The product's texts (its title, head lines, sections, tables, the
+      // case type's names in it, warnings) come in the page's language.
       answer = await callApi('case_work_product', { case_id: caseId, product_id: id, lang });
     } finally {
       setBusy(false);
@@ -309,9 +304,8 @@ export async function loadWorkProducts(pane: HTMLElement, caseId: string): Promi
       return;
     }
     const data = asRecord(answer.data);
-    const backendTitle = asText(data.title);
-    const title = caseTypeText(lang, caseType, 'workProducts', id, backendTitle);
-    generated = { product_id: asText(data.product_id) || id, title, markdown: withTitle(asText(data.markdown), backendTitle, title) };
+    const title = asText(data.title) || id;
+    generated = { product_id: asText(data.product_id) || id, title, markdown: asText(data.markdown) };
     output.textContent = generated.markdown;
     // "Generate it first" no longer holds.
     generateFirst?.close();

@@ -80,7 +80,7 @@ export function openDocumentsDialog(): void {
       callApi('case_documents', { case_id: caseId }),
     ]);
     let types: Record<string, unknown>[] = [];
-    let caseType = '';
+    let caseType: string[] = [];
     if (known.ok) {
       const blueprint = await callApi('case_blueprint_get', { case_id: caseId }, { silent: true });
       if (blueprint.ok) {
@@ -98,7 +98,7 @@ export function openDocumentsDialog(): void {
     list.replaceChildren(...rows.map((row) => documentRow(row, types, caseType)));
   };
 
-  const documentRow = (row: ReturnType<typeof documentRows>[number], types: Record<string, unknown>[], caseType: string) => {
+  const documentRow = (row: ReturnType<typeof documentRows>[number], types: Record<string, unknown>[], caseType: readonly string[]) => {
     const record = row.record;
     const typeName = (id: string, german: string) => caseTypeText(currentLang(), caseType, 'docTypes', id, german);
     const ignored = record?.ignored === true;

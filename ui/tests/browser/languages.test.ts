@@ -233,6 +233,11 @@ describe('main views in five languages', () => {
 const PRODUCT_GERMAN =
   /(Abweichung|verglichenen|Paar\(en\)|Dokument\(e\)|Nicht verglichen|Keine Einträge|\| Feld \||\| Befund \||\| gleich \||abweichend\*\*|nicht gefunden|Zeitraum|Zeitraeume|Fundstelle|ohne Seitenangabe|\bS\. \d|nicht vergleichbar)/;
 
+// The tax case type's own German texts (its comparison and fields, document
+// types, deadlines with their legal basis, extracted fields, products).
+const CASE_TYPE_GERMAN =
+  /(Bescheid gegen Erklärung|Summe der Einkünfte|Einkünfte aus|Steuernummer|Steuerbescheid|Steuererklärung|Einspruchsfrist|Bekanntgabe am|Datum des Bescheids|Zu versteuerndes|Festgesetzte Steuer|Zahlbar bis|Zahlungstermin|Fristenübersicht|Ausgelesene Werte|Bescheidprüfung|Übermittelt am|Säumniszuschläge)/;
+
 describe('case analyses and work products in the other languages', () => {
   const CASE = 'Steuerakte Sprachen';
   beforeAll(async () => {
@@ -265,6 +270,7 @@ describe('case analyses and work products in the other languages', () => {
       await compare.locator('.analysis-row.status-open', { hasText: 'erklaerung_2022.txt' }).waitFor();
       const compared = (await compare.textContent()) ?? '';
       expect(compared, `${lang} compare view`).not.toMatch(PRODUCT_GERMAN);
+      expect(compared, `${lang} compare view: the case type's German`).not.toMatch(CASE_TYPE_GERMAN);
       await expectOwnLanguage(page, lang, 'comparison');
       await screenshot(page, `lang-compare-${lang}-light-1280`);
 
@@ -288,10 +294,25 @@ describe('case analyses and work products in the other languages', () => {
       // The request to generate first no longer holds once a product is there.
       await expect.poll(() => docs.locator('#toastHost .toast.err').count()).toBe(0);
       expect(markdown, `${lang} work product`).not.toMatch(PRODUCT_GERMAN);
+      expect(markdown, `${lang} work product: the case type's German`).not.toMatch(CASE_TYPE_GERMAN);
       // Headed by the product's name in the page's language, not the case type's German one.
       expect(markdown, `${lang} work product title`).not.toMatch(/^# Bescheidprüfung/);
       await expectOwnLanguage(page, lang, 'work product', '.wp-output');
       await screenshot(page, `lang-work-product-${lang}-light-1280`);
+
+      // The deadlines and the extracted figures: names, legal basis and
+      // field labels from the case type, in the page's language too.
+      for (const id of ['fristen', 'feldauszug']) {
+        await products.locator('#selWorkProduct').selectOption(id);
+        await output.evaluate((n) => (n.textContent = ''));
+        await products.locator('.wp-bar .btn.primary').click();
+        await expect.poll(async () => ((await output.textContent()) ?? '').startsWith('# ')).toBe(true);
+        const text = (await output.textContent()) ?? '';
+        expect(text, `${lang} ${id}`).not.toMatch(PRODUCT_GERMAN);
+        expect(text, `${lang} ${id}: the case type's German`).not.toMatch(CASE_TYPE_GERMAN);
+        expect(text, `${lang} ${id}: raw ids`).not.toMatch(/\b[a-z]+_[a-z_]+\b(?!\.txt)/);
+        await screenshot(page, `lang-work-product-${id}-${lang}-light-1280`);
+      }
       await page.context().close();
     });
   }

@@ -3,10 +3,10 @@
 // comparison and compared field of every case type file has its text in
 // each language, none is the German text left standing, every statute
 // citation of a German legal basis is kept as cited, and the inheritance
-// of the table follows the files. Also the lookup's rules.
+// table is the shipped file the backend reads. Also the lookup's rules.
 import { readdirSync, readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { CASE_TYPE_TEXTS, caseTypeText, docTypeFromAnyCaseType, requiredDocumentText, textsCaseType, type CaseTypeTextKind } from '../../src/i18n/case_type_texts';
+import { CASE_TYPE_TEXTS, caseTypeText, docTypeFromAnyCaseType, requiredDocumentText, type CaseTypeTextKind, type CaseTypeTexts, type Row } from '../../src/i18n/case_type_texts';
 import type { Lang } from '../../src/i18n';
 
 const FOLDER = new URL('../../../kestravane/case/data/blueprints/', import.meta.url);
@@ -81,6 +81,32 @@ const files = readdirSync(FOLDER)
   .sort()
   .map((f) => readCaseType(readFileSync(new URL(f, FOLDER), 'utf8')));
 
+const byName = new Map(files.map((f) => [f.name, f]));
+
+/** A case type and the ones it extends, nearest first, as the files say; an unknown one alone. */
+function lineageOf(name: string): string[] {
+  const out: string[] = [];
+  for (let n: string | undefined = name; n && byName.has(n) && out.length < 8; n = byName.get(n)?.extends) out.push(n);
+  return out.length ? out : [name];
+}
+
+/** A case type's own row of an entry (not an inherited one). */
+function ownRow(texts: CaseTypeTexts | undefined, e: Entry): Row | { label: Row } | undefined {
+  if (!texts) return undefined;
+  switch (e.kind) {
+    case 'required':
+      return texts.required_documents?.[e.id];
+    case 'docTypes':
+      return texts.doc_types?.[e.id];
+    case 'workProducts':
+      return texts.work_products?.[e.id];
+    case 'comparisons':
+      return texts.compare?.[e.id]?.label;
+    case 'fields':
+      return Object.values(texts.compare ?? {}).find((pair) => pair.fields?.[e.id])?.fields?.[e.id];
+  }
+}
+
 // Statute citations: "§ 80 ZPO", "§ 630h Abs. 2 BGB", "§ 39 Abs. 1a SGB V", "§ 3a Abs. 1 Nr. 1 PflVG".
 const citations = (text: string) =>
   [...text.matchAll(/§\s*\d+[a-z]?(?:\s+Abs\.\s*\d+[a-z]?)?(?:\s+Nr\.\s*\d+)?\s+[A-ZÄÖÜ][A-Za-zÄÖÜäöü-]*(?:\s+[IVX]+\b)?/g)].map((m) => m[0]);
@@ -94,10 +120,9 @@ describe('case type texts', () => {
     }
   });
 
-  it('inherits as the files do', () => {
-    expect(Object.fromEntries(files.map((f) => [f.name, f.extends]))).toEqual(
-      Object.fromEntries(files.map((f) => [f.name, CASE_TYPE_TEXTS[f.name]?.extends])),
-    );
+  it('is the shipped file with every built-in case type', () => {
+    expect(Object.keys(CASE_TYPE_TEXTS).sort()).toEqual(files.map((f) => f.name).sort());
+    expect(JSON.parse(readFileSync(new URL('texts.json', FOLDER), 'utf8')).allgemein).toEqual(CASE_TYPE_TEXTS.allgemein);
   });
 
   it.each(OTHERS)('%s: every text of every case type, none left German, citations kept', (lang) => {
@@ -107,16 +132,17 @@ describe('case type texts', () => {
     for (const file of files) {
       for (const e of file.entries) {
         const where = `${file.name}/${e.kind}/${e.id}`;
+        const lineage = lineageOf(file.name);
         const shown =
           e.kind === 'required'
-            ? requiredDocumentText(lang, file.name, e.id, 'label', e.label)
-            : caseTypeText(lang, file.name, e.kind, e.id, e.label);
+            ? requiredDocumentText(lang, lineage, e.id, 'label', e.label)
+            : caseTypeText(lang, lineage, e.kind, e.id, e.label);
         // Its own row, not an inherited one: a case type may name the same id otherwise.
-        const own = e.kind === 'required' ? CASE_TYPE_TEXTS[file.name]?.required?.[e.id] : CASE_TYPE_TEXTS[file.name]?.[e.kind]?.[e.id];
+        const own = ownRow(CASE_TYPE_TEXTS[file.name], e);
         if (!own) missing.push(where);
         else if (shown === e.label || !shown.trim()) german.push(`${where}: ${shown}`);
         if (e.kind === 'required' && e.basis) {
-          const basis = requiredDocumentText(lang, file.name, e.id, 'basis', e.basis);
+          const basis = requiredDocumentText(lang, lineage, e.id, 'basis', e.basis);
           if (basis === e.basis) german.push(`${where} basis: ${basis}`);
           for (const cited of citations(e.basis)) if (!basis.includes(cited)) citationLost.push(`${where}: ${cited}`);
         }
@@ -131,9 +157,14 @@ describe('case type texts', () => {
     const known = new Set(files.flatMap((f) => f.entries.map((e) => `${f.name}/${e.kind}/${e.id}`)));
     const stray: string[] = [];
     for (const [name, texts] of Object.entries(CASE_TYPE_TEXTS)) {
-      for (const kind of ['docTypes', 'required', 'workProducts', 'comparisons', 'fields'] as const) {
-        for (const id of Object.keys(texts[kind] ?? {})) if (!known.has(`${name}/${kind}/${id}`)) stray.push(`${name}/${kind}/${id}`);
-      }
+      const ids: [Entry['kind'], string[]][] = [
+        ['docTypes', Object.keys(texts.doc_types ?? {})],
+        ['required', Object.keys(texts.required_documents ?? {})],
+        ['workProducts', Object.keys(texts.work_products ?? {})],
+        ['comparisons', Object.keys(texts.compare ?? {})],
+        ['fields', Object.values(texts.compare ?? {}).flatMap((pair) => Object.keys(pair.fields ?? {}))],
+      ];
+      for (const [kind, list] of ids) for (const id of list) if (!known.has(`${name}/${kind}/${id}`)) stray.push(`${name}/${kind}/${id}`);
     }
     expect(stray).toEqual([]);
   });
@@ -148,7 +179,7 @@ describe('case type texts', () => {
     ['a user case type keeps the backend text', 'en', 'meine_akte', 'docTypes', 'vertrag', 'Mein Vertrag', 'Mein Vertrag'],
     ['no text at all shows the id', 'en', 'meine_akte', 'docTypes', 'x_typ', '', 'x_typ'],
   ] as const)('%s', (_name, lang, caseType, kind, id, germanText, expected) => {
-    expect(caseTypeText(lang, caseType, kind, id, germanText)).toBe(expected);
+    expect(caseTypeText(lang, lineageOf(caseType), kind, id, germanText)).toBe(expected);
   });
 
   it.each([
@@ -159,7 +190,7 @@ describe('case type texts', () => {
     ['en', 'meine_akte', 'basis', '§ 80 AO; Vollmacht oder Eintrag in der Vollmachtsdatenbank'],
   ] as const)('required document "vollmacht" in %s of %s: %s', (lang, caseType, part, expected) => {
     const german = part === 'label' ? 'Vollmacht des Mandanten' : '§ 80 AO; Vollmacht oder Eintrag in der Vollmachtsdatenbank';
-    expect(requiredDocumentText(lang, caseType, 'vollmacht', part, german)).toBe(expected);
+    expect(requiredDocumentText(lang, lineageOf(caseType), 'vollmacht', part, german)).toBe(expected);
   });
 });
 
@@ -176,17 +207,17 @@ describe('a document typed under an earlier case type', () => {
 
 describe('a user’s own case type that extends a built-in one', () => {
   it.each([
-    ['its inherited texts come from the nearest built-in one', ['eigene_akte', 'allgemein', 'basis'], 'allgemein'],
-    ['a built-in one is its own', ['steuer_kanzlei', 'basis'], 'steuer_kanzlei'],
-    ['one that extends nothing known keeps its name', ['eigene_akte'], 'eigene_akte'],
-    ['no case type', [], ''],
+    ['its inherited texts come from the nearest built-in one', ['eigene_akte', 'steuer_kanzlei', 'basis'], 'Invoice / receipt'],
+    ['a built-in one is its own', ['allgemein', 'basis'], 'Invoice'],
+    ['one that extends nothing known keeps the backend text', ['eigene_akte'], 'Rechnung'],
+    ['no case type keeps the backend text', [], 'Rechnung'],
   ])('%s', (_name, lineage, expected) => {
-    expect(textsCaseType(lineage)).toBe(expected);
+    expect(caseTypeText('en', lineage, 'docTypes', 'rechnung', 'Rechnung')).toBe(expected);
   });
 
   it('names an inherited document type in the page’s language', () => {
-    const caseType = textsCaseType(['eigene_akte', 'allgemein', 'basis']);
-    expect(caseTypeText('en', caseType, 'docTypes', 'rechnung', 'Rechnung')).toBe('Invoice');
-    expect(caseTypeText('fr', caseType, 'workProducts', 'dokumente', 'Dokumentenübersicht')).toBe('Liste des documents');
+    const lineage = ['eigene_akte', 'allgemein', 'basis'];
+    expect(caseTypeText('en', lineage, 'docTypes', 'rechnung', 'Rechnung')).toBe('Invoice');
+    expect(caseTypeText('fr', lineage, 'workProducts', 'dokumente', 'Dokumentenübersicht')).toBe('Liste des documents');
   });
 });
