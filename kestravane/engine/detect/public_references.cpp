@@ -21,10 +21,13 @@ const core::Regex& statute_word_re() {
   // A statute or its reform, also as the tail of a compound
   // ("Bundesdatenschutzgesetz", "Datenschutz-Grundverordnung"), and the
   // field of law a reform is named by ("Modernisierung des
-  // Personengesellschaftsrechts"): only the end of the word is read.
+  // Personengesellschaftsrechts"): only the end of the word is read. A
+  // field of law is a noun: adjectives and adverbs that end the same way
+  // ("fristgerecht zum 30.09.2025", "sachgerecht", "senkrecht") name no
+  // statute, so "-recht" counts only at the end of a capitalised word.
   static const auto re = core::Regex::compile(
       std::u32string_view(
-          UR"~((?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle|(?<=\w{3})rechts?)(?![\w-]))~"));
+          UR"~((?:[Gg]esetz(?:es|e|buch(?:es|s)?)?|[Vv]erordnung|[Rr]ichtlinie|[Ss]taatsvertrag|[Ee]inigungsvertrag|[Üü]bereinkommen|[Aa]bkommen|[Kk]onvention|[Mm]odernisierung|[Rr]eform|[Nn]ovelle|(?<![\w-])[A-ZÄÖÜ]\w{2,}rechts?)(?![\w-]))~"));
   return *re;
 }
 

@@ -194,6 +194,13 @@ TEST(UnseenTextClasses, PublicReferencesStay) {
   };
   const std::vector<std::string> legal = {"standard", "identifiers", "lawyer", "secrets", "intl"};
   for (const auto& r : kept) check(r, legal);
+  // A word that only ends like a field of law ("-recht") names no statute:
+  // the date after it is a party's own.
+  const Row own[] = {
+      {"DE", U"Hiermit kündige ich meinen Stromvertrag fristgerecht zum 30.09.2025.", U"30.09.2025", "DAT"},
+      {"DE", U"Die Wand wurde sachgerecht am 14.05.2025 verputzt.", U"14.05.2025", "DAT"},
+  };
+  for (const auto& r : own) check(r, legal);
 }
 
 TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
