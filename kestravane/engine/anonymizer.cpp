@@ -19,6 +19,7 @@
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
 #include "kestravane/engine/surrogate/generators.h"
@@ -433,6 +434,7 @@ class Call {
     learned_patterns();
     learned_categories();
     local_passes::ner_first_pass(local_text_);
+    table_columns(groups);
     step_table(std::move(groups), is_math);
     echo_new_irregular_parts();
     local_passes::classifier_pass(local_text_);
@@ -853,6 +855,28 @@ class Call {
     for (int n = 1; n <= 20 && map_._collides_with_known_real(fake, "NUMMER", value); ++n)
       fake = format_preserving_or_pseudo_word(value, U"lp:NUMMER:" + core::to_u32(std::to_string(n)));
     return fake;
+  }
+
+  // The cells of a pasted table whose column header names a kind of
+  // personal data (detect/table_columns.h), before the step table reads the
+  // cells without their header. A category is recorded only where a step of
+  // an active group records it too.
+  void table_columns(const std::set<std::string>& groups) {
+    if (input_.find(U'\n') == Text::npos) return;
+    std::set<std::string> categories;
+    for (const auto& step : PIPELINE_SORTED())
+      if (groups.count(step.group)) categories.insert(step.category);
+    const auto found = table_columns::find(
+        input_, [&](const std::string& c) { return categories.count(c) > 0; }, lexicon::dictionary_language());
+    for (const auto& f : found) {
+      const auto re = exact_word_re(f.value);
+      if (!re || !re->search(work_)) continue;
+      ReplaceOptions o;
+      o.position = static_cast<std::int64_t>(f.position);
+      o.source = "table";
+      const Text marker = replace(f.value, f.category, o);
+      work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
   }
 
   void step_table(std::set<std::string> groups, bool is_math) {

@@ -1,0 +1,446 @@
+#include "kestravane/engine/detect/table_columns.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+
+namespace kestravane::engine::table_columns {
+namespace {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+
+struct Cell {
+  Text text;
+  std::size_t position = 0;
+};
+
+struct Line {
+  std::vector<Cell> cells;
+  char32_t sep = 0;
+};
+
+// What a column holds, read from its header.
+enum class Kind { none, person_generic, person, birth_date, date, time, phone, file_no, invoice_no, customer_no,
+                  staff_no, plate, street, place, amount };
+
+struct HeaderWords {
+  Kind kind;
+  std::vector<View> words;  // case-folded
+};
+
+// Header words per kind, in German, English, French, Spanish and Turkish.
+// "Name" alone may head a product or a place column as well, so a column
+// headed only "Name" counts as a person column only where its cells read
+// as names of people (see person_cell).
+const std::vector<HeaderWords>& header_words() {
+  static const std::vector<HeaderWords> w = {
+      {Kind::person_generic,
+       {U"name", U"namen", U"vollständiger name", U"full name", U"nom", U"nom complet", U"nombre", U"nombre completo",
+        U"nombre y apellidos", U"ad", U"adı", U"ad soyad", U"adı soyadı", U"ad-soyad", U"isim", U"kontakt",
+        U"ansprechpartner", U"ansprechpartnerin", U"contact", U"contacto"}},
+      {Kind::person,
+       {U"nachname", U"vorname", U"familienname", U"mandant", U"mandantin", U"patient", U"patientin", U"mieter",
+        U"mieterin", U"mitarbeiter", U"mitarbeiterin", U"bewerber", U"bewerberin", U"kunde", U"kundin", U"teilnehmer",
+        U"teilnehmerin", U"schüler", U"schülerin", U"eigentümer", U"eigentümerin", U"versicherter",
+        U"versicherungsnehmer", U"arbeitnehmer", U"arbeitnehmerin", U"surname", U"last name", U"first name",
+        U"given name", U"forename", U"tenant", U"employee", U"client", U"customer", U"applicant", U"candidate",
+        U"member", U"student", U"pupil", U"owner", U"prénom", U"locataire", U"salarié", U"salariée", U"patiente",
+        U"adhérent", U"élève", U"propriétaire", U"candidat", U"apellido", U"apellidos", U"paciente", U"inquilino",
+        U"inquilina", U"empleado", U"empleada", U"trabajador", U"socio", U"socia", U"alumno", U"alumna",
+        U"propietario", U"cliente", U"soyadı", U"soyad", U"hasta", U"müşteri", U"kiracı", U"personel", U"çalışan",
+        U"öğrenci", U"üye", U"malik", U"müvekkil", U"aday"}},
+      {Kind::birth_date,
+       {U"geb.-datum", U"geb-datum", U"geb. datum", U"geburtsdatum", U"geboren", U"geb.", U"dob", U"d.o.b.",
+        U"date of birth", U"birth date", U"birthdate", U"né le", U"née le", U"né(e) le", U"date de naissance",
+        U"fecha de nacimiento", U"f. nac.", U"fecha nac.", U"nacimiento", U"doğum tarihi", U"d. tarihi", U"d.t."}},
+      {Kind::date,
+       {U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"date", U"due",
+        U"due date", U"deadline", U"échéance", U"fecha", U"vencimiento", U"plazo", U"tarih", U"vade", U"son gün"}},
+      {Kind::time, {U"uhrzeit", U"zeit", U"uhr", U"time", U"heure", U"hora", U"saat"}},
+      {Kind::phone,
+       {U"tel", U"tel.", U"telefon", U"telefonnummer", U"tel.-nr.", U"handy", U"mobil", U"mobilnummer", U"phone",
+        U"telephone", U"mobile", U"tél", U"tél.", U"téléphone", U"portable", U"teléfono", U"tfno.", U"tlf.",
+        U"móvil", U"cep", U"gsm", U"cep tel.", U"telefon no"}},
+      {Kind::file_no,
+       {U"akte", U"aktenzeichen", U"az", U"az.", U"file", U"file no.", U"file no", U"case no.", U"case no", U"dossier",
+        U"n° dossier", U"expediente", U"nº expediente", U"dosya", U"dosya no", U"esas no"}},
+      {Kind::invoice_no,
+       {U"rechnung", U"rechnungsnr.", U"rechnungsnummer", U"re-nr.", U"rg.-nr.", U"invoice", U"invoice no.",
+        U"invoice no", U"facture", U"n° facture", U"factura", U"nº factura", U"fatura", U"fatura no"}},
+      {Kind::customer_no,
+       {U"kundennr.", U"kundennummer", U"kunden-nr.", U"mieternummer", U"customer no.", U"customer id",
+        U"account no.", U"n° client", U"réf. client", U"nº cliente", U"müşteri no"}},
+      {Kind::staff_no,
+       {U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
+        U"nº empleado", U"sicil no"}},
+      {Kind::plate,
+       {U"kennzeichen", U"kfz-kennzeichen", U"amtl. kennzeichen", U"plate", U"registration", U"reg. no.",
+        U"immatriculation", U"matrícula", U"plaka"}},
+      {Kind::street,
+       {U"straße", U"strasse", U"str.", U"adresse", U"anschrift", U"address", U"street", U"rue", U"dirección",
+        U"direccion", U"domicilio", U"calle", U"adres"}},
+      {Kind::place, {U"ort", U"wohnort", U"plz/ort", U"plz ort", U"plz, ort"}},
+      {Kind::amount,
+       {U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
+        U"offen", U"rückstand", U"rent", U"salary", U"amount", U"paid", U"balance", U"arrears", U"montant", U"loyer",
+        U"salaire", U"importe", U"salario", U"sueldo", U"alquiler", U"tutar", U"maaş", U"kira", U"bakiye"}},
+  };
+  return w;
+}
+
+Text fold(View s) { return core::casefold(core::strip(s)); }
+
+Kind header_kind(View header) {
+  Text h = fold(header);
+  while (!h.empty() && (h.back() == U':' || h.back() == U'*')) h.pop_back();
+  h = core::strip(h);
+  if (h.empty() || h.size() > 40) return Kind::none;
+  // The header's first word: "Paid May", "montant TTC", "Tel. privat".
+  const std::size_t cut = h.find(U' ');
+  const View first_word = View(h).substr(0, cut);
+  for (const auto& hw : header_words())
+    for (View w : hw.words) {
+      if (h == w) return hw.kind;
+      if (cut != Text::npos && first_word == w && w.find(U' ') == View::npos) return hw.kind;
+      // A German compound that opens with the word ("Gehaltswunsch").
+      if (w.size() >= 5 && h.size() > w.size() && h.compare(0, w.size(), w) == 0 && cut == Text::npos &&
+          hw.kind == Kind::amount)
+        return hw.kind;
+    }
+  return Kind::none;
+}
+
+// ---- reading the tables ------------------------------------------------------------------------
+
+char32_t separator_of(View line) {
+  if (line.find(U'\t') != View::npos) return U'\t';
+  if (std::count(line.begin(), line.end(), U'|') >= 2) return U'|';
+  if (line.find(U';') != View::npos) return U';';
+  return 0;
+}
+
+Line split_line(View line, std::size_t offset, char32_t sep) {
+  Line out;
+  out.sep = sep;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != sep) continue;
+    const View raw = line.substr(start, i - start);
+    std::size_t a = 0, b = raw.size();
+    while (a < b && core::is_space(raw[a])) ++a;
+    while (b > a && core::is_space(raw[b - 1])) --b;
+    out.cells.push_back({Text(raw.substr(a, b - a)), offset + start + a});
+    start = i + 1;
+  }
+  // A pipe table written with outer bars ("| a | b |") has an empty cell at
+  // each end.
+  if (sep == U'|') {
+    if (!out.cells.empty() && out.cells.front().text.empty()) out.cells.erase(out.cells.begin());
+    if (!out.cells.empty() && out.cells.back().text.empty()) out.cells.pop_back();
+  }
+  return out;
+}
+
+// A Markdown rule line under a header ("|---|:--:|").
+bool rule_line(const Line& l) {
+  return std::all_of(l.cells.begin(), l.cells.end(), [](const Cell& c) {
+    return !c.text.empty() && std::all_of(c.text.begin(), c.text.end(), [](char32_t ch) {
+      return ch == U'-' || ch == U':' || ch == U'=' || ch == U' ';
+    });
+  });
+}
+
+// Runs of at least three lines (a header and two rows) with the same
+// separator and the same number of cells.
+std::vector<std::vector<Line>> tables_of(View text) {
+  std::vector<std::vector<Line>> out;
+  std::vector<Line> run;
+  auto close = [&] {
+    if (run.size() >= 3) out.push_back(std::move(run));
+    run.clear();
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(U'\n', pos);
+    if (end == View::npos) end = text.size();
+    const View line = text.substr(pos, end - pos);
+    const char32_t sep = separator_of(line);
+    if (!sep) {
+      close();
+    } else {
+      Line l = split_line(line, pos, sep);
+      if (l.cells.size() < 2) {
+        close();
+      } else if (!rule_line(l)) {
+        if (!run.empty() && (run.front().sep != sep || run.front().cells.size() != l.cells.size())) close();
+        run.push_back(std::move(l));
+      }
+    }
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  close();
+  return out;
+}
+
+// ---- the shapes of the cells --------------------------------------------------------------------
+
+bool full(const char* pattern, View cell) {
+  const auto re = core::Regex::cached(std::string_view(pattern));
+  return re->fullmatch(cell).has_value();
+}
+
+bool date_cell(View c) {
+  return full(R"(\d{1,2}[./-]\d{1,2}[./-](?:\d{4}|\d{2})|\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2})?Z?)?|\d{1,2}\.\d{1,2}\.|\d{1,2}/\d{1,2})",
+              c);
+}
+bool time_cell(View c) { return full(R"(\d{1,2}[:.h]\d{2}(?:\s?(?:Uhr|h|Uhr\.))?)", c); }
+bool phone_cell(View c) {
+  if (!full(R"(\+?\(?\d[\d\s/().\-–]{4,24}\d)", c)) return false;
+  return std::count_if(c.begin(), c.end(), [](char32_t ch) { return core::is_digit(ch); }) >= 6;
+}
+bool amount_cell(View c) {
+  return full(
+      R"([-−+]?\s?(?:€|EUR|£|\$|CHF|TL|₺)?\s?\d{1,3}(?:[.,  ']\d{3})*(?:[.,]\d{1,2})?\s?(?:€|EUR|£|\$|CHF|TL|₺)?)", c);
+}
+// A reference number: a digit in it, no blanks inside but one, at most 30
+// characters ("112/25", "INV-3317", "FA-2026-0311", "F 25/00087").
+bool number_cell(View c) {
+  return c.size() <= 30 && full(R"((?=.*\d)[A-Za-zÄÖÜ]{0,6}[ -]?[\dA-Za-z][\dA-Za-z/.\-]{1,25})", c);
+}
+bool plate_cell(View c) { return c.size() <= 12 && full(R"((?=.*\d)(?=.*[A-Z])[A-Z0-9ÄÖÜ][A-Z0-9ÄÖÜ \-]{3,11})", c); }
+bool street_cell(View c) {
+  return c.size() <= 60 && (full(R"(\D{3,}\s\d{1,4}\s?[a-zA-Z]?(?:[/-]\d{1,4}){0,3})", c) ||
+                            full(R"(\d{1,4}\s?[a-zA-Z]?,?\s\D{3,})", c));
+}
+bool place_cell(View c) { return c.size() <= 50 && full(R"(\d{4,5}\s\D{2,})", c); }
+
+// Words that stand inside a name in small letters.
+bool particle(View w) {
+  static constexpr std::array<View, 30> kParticles = {
+      U"von", U"van", U"vom", U"zu", U"der", U"den", U"de", U"des", U"du", U"da",  U"das", U"do",  U"dos", U"del", U"della",
+      U"di",  U"la",  U"le",  U"ten", U"ter", U"y",  U"i",   U"bin", U"ibn", U"al", U"el",  U"ní", U"nic", U"ó",   U"mac"};
+  return std::find(kParticles.begin(), kParticles.end(), w) != kParticles.end();
+}
+
+bool title_word(View w) {
+  static constexpr std::array<View, 24> kTitles = {U"Herr", U"Herrn", U"Frau", U"Hr.", U"Fr.", U"Dr.", U"Prof.",
+                                                   U"Mr",   U"Mr.",   U"Mrs",  U"Mrs.", U"Ms", U"Ms.", U"Miss",
+                                                   U"M.",   U"Mme",   U"Mlle", U"Me",  U"Sr.", U"Sra.", U"D.",
+                                                   U"Dña.", U"D.ª",   U"Dª"};
+  return std::find(kTitles.begin(), kTitles.end(), w) != kTitles.end();
+}
+
+bool known_name_word(View w) {
+  const Text lw = core::lower(w);
+  return lexicon::FIRST_NAMES().count(lw) > 0 || lexicon::is_common_surname(w) ||
+         lexicon::FIRST_NAMES_TR().count(lw) > 0 || lexicon::SURNAMES_TR().count(lw) > 0;
+}
+
+// A name word: capitalised, then letters, hyphens, apostrophes or a dot
+// (initials: "J.-M.").
+bool name_word(View w) {
+  if (w.empty() || !core::is_upper_char(w.front())) return false;
+  return std::all_of(w.begin() + 1, w.end(), [](char32_t ch) {
+    return core::is_alpha(ch) || ch == U'-' || ch == U'\'' || ch == U'’' || ch == U'.';
+  });
+}
+
+// `parties`: two parties of a matter in one cell ("Krüger ./. Hellwig"):
+// the row is a person's, the cell itself is left to the name rules.
+enum class CellKind { none, person, firm, parties };
+
+// The legal forms of the firm rules, and the forms of small firms and
+// practices a client list writes beside them.
+const core::Regex& legal_form_re() {
+  static const auto re = core::Regex::compile(U"(?<!\\w)(?:" + patterns::FIRMA_LEGAL_FORM() +
+                                              U"|SCI|SCP|SNC|EURL|SASU|SELARL|Sàrl|OG|PLC|plc|PC|LP|Limited)(?!\\w)");
+  return *re;
+}
+
+// Whether a cell of a person column names a person or a firm. `generic`:
+// the header says only "Name", so a person needs a title, the list form
+// "Surname, Given" or a word of the name lists.
+CellKind person_cell(View cell, bool generic, const std::string& lang) {
+  if (cell.empty() || cell.size() > 60) return CellKind::none;
+  if (std::any_of(cell.begin(), cell.end(), [](char32_t ch) { return core::is_digit(ch); })) {
+    return legal_form_re().search(cell) ? CellKind::firm : CellKind::none;
+  }
+  if (legal_form_re().search(cell)) return CellKind::firm;
+  // Two parties of a matter ("Krüger ./. Hellwig") are not one value.
+  if (cell.find(U"./.") != View::npos || cell.find(U" vs") != View::npos || cell.find(U" v. ") != View::npos)
+    return CellKind::parties;
+  Text body(cell);
+  const std::size_t comma = body.find(U',');
+  const bool list_form = comma != Text::npos;
+  if (list_form) {
+    if (body.find(U',', comma + 1) != Text::npos) return CellKind::none;
+    body[comma] = U' ';
+  }
+  const auto words = core::split(body);
+  if (words.empty() || words.size() > 6) return CellKind::none;
+  bool titled = false, known = false, any_name = false, all_ordinary = true;
+  for (const auto& w : words) {
+    if (title_word(w)) {
+      titled = true;
+      continue;
+    }
+    if (particle(w)) continue;
+    if (!name_word(w)) return CellKind::none;
+    any_name = true;
+    // Each part of a double-barrelled name is read on its own.
+    for (const auto& part : core::split(w, U"-")) {
+      if (part.empty()) continue;
+      if (known_name_word(part)) known = true;
+      if (lexicon::STOPWORDS().count(core::lower(part)) || lexicon::NON_NAME_WORDS().count(core::lower(part)) ||
+          lexicon::ROLE_TITLE_WORDS().count(core::lower(part)))
+        continue;
+      if (!lang.empty() && lexicon::is_ordinary_word(part, lang) && !known_name_word(part)) continue;
+      all_ordinary = false;
+    }
+  }
+  if (!any_name) return CellKind::none;
+  if (all_ordinary && !known && !titled) return CellKind::none;
+  if (generic && !titled && !known && !list_form) return CellKind::none;
+  return CellKind::person;
+}
+
+bool shape_fits(Kind k, View c) {
+  switch (k) {
+    case Kind::birth_date:
+    case Kind::date:
+      return date_cell(c);
+    case Kind::time:
+      return time_cell(c);
+    case Kind::phone:
+      return phone_cell(c);
+    case Kind::file_no:
+    case Kind::invoice_no:
+    case Kind::customer_no:
+    case Kind::staff_no:
+      return number_cell(c) && !date_cell(c) && !amount_cell(c);
+    case Kind::plate:
+      return plate_cell(c);
+    case Kind::street:
+      return street_cell(c);
+    case Kind::place:
+      return place_cell(c);
+    case Kind::amount:
+      return amount_cell(c) &&
+             std::any_of(c.begin(), c.end(), [](char32_t ch) { return core::is_digit(ch) && ch != U'0'; });
+    default:
+      return false;
+  }
+}
+
+const char* category_of(Kind k) {
+  switch (k) {
+    case Kind::birth_date:
+      return "GEBDAT";
+    case Kind::date:
+      return "DAT";
+    case Kind::time:
+      return "UHR";
+    case Kind::phone:
+      return "TEL";
+    case Kind::file_no:
+      return "AZ";
+    case Kind::invoice_no:
+      return "RECHNR";
+    case Kind::customer_no:
+      return "KUNDNR";
+    case Kind::staff_no:
+      return "PERSNR";
+    case Kind::plate:
+      return "KFZ";
+    case Kind::street:
+      return "ORT_STREET";
+    case Kind::place:
+      return "ORT";
+    case Kind::amount:
+      return "B";
+    default:
+      return "";
+  }
+}
+
+void read_table(const std::vector<Line>& table, const std::function<bool(const std::string&)>& active,
+                const std::string& lang, std::vector<CellFinding>& out) {
+  const auto& header = table.front().cells;
+  std::vector<Kind> kinds;
+  for (const auto& h : header) kinds.push_back(header_kind(h.text));
+  // Per row: what its person cells name (a person, a firm or nothing).
+  const std::size_t rows = table.size() - 1;
+  std::vector<CellKind> row_party(rows, CellKind::none);
+  std::vector<CellFinding> people;
+  bool person_column = false;
+  for (std::size_t col = 0; col < kinds.size(); ++col) {
+    if (kinds[col] != Kind::person && kinds[col] != Kind::person_generic) continue;
+    const bool generic = kinds[col] == Kind::person_generic;
+    std::size_t filled = 0, taken = 0;
+    std::vector<CellKind> column_kinds(rows, CellKind::none);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const Cell& cell = table[r + 1].cells[col];
+      if (cell.text.empty()) continue;
+      ++filled;
+      column_kinds[r] = person_cell(cell.text, generic, lang);
+      if (column_kinds[r] != CellKind::none) ++taken;
+    }
+    // Most cells of a person column read as people or firms; a column of
+    // products or places headed "Name" does not.
+    if (filled == 0 || taken * 2 < filled) continue;
+    // In a column that is mostly people, a name no list knows ("Milos
+    // Đorđević" under "Name") is read like a cell under "Mandant".
+    std::vector<CellFinding> column;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const Cell& cell = table[r + 1].cells[col];
+      if (generic && column_kinds[r] == CellKind::none && !cell.text.empty())
+        column_kinds[r] = person_cell(cell.text, false, lang);
+      if (column_kinds[r] == CellKind::person || column_kinds[r] == CellKind::firm)
+        column.push_back({cell.text, cell.position, column_kinds[r] == CellKind::firm ? "FIRMA" : "P"});
+    }
+    person_column = true;
+    for (std::size_t r = 0; r < rows; ++r)
+      if (row_party[r] == CellKind::none) row_party[r] = column_kinds[r];
+    for (auto& f : column)
+      if (active(f.category)) people.push_back(std::move(f));
+  }
+  if (!person_column) return;
+  std::vector<CellFinding> found = std::move(people);
+  for (std::size_t col = 0; col < kinds.size(); ++col) {
+    const Kind k = kinds[col];
+    const std::string category = category_of(k);
+    if (category.empty() || !active(category)) continue;
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (row_party[r] == CellKind::none) continue;
+      // A firm's own amounts are no person's data.
+      if (k == Kind::amount && row_party[r] == CellKind::firm) continue;
+      const Cell& cell = table[r + 1].cells[col];
+      if (cell.text.empty() || !shape_fits(k, cell.text)) continue;
+      found.push_back({cell.text, cell.position, category});
+    }
+  }
+  out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+}  // namespace
+
+std::vector<CellFinding> find(std::u32string_view text, const std::function<bool(const std::string&)>& active,
+                              const std::string& lang) {
+  std::vector<CellFinding> out;
+  if (text.find(U'\n') == View::npos) return out;
+  for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });
+  return out;
+}
+
+}  // namespace kestravane::engine::table_columns
