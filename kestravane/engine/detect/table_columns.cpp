@@ -29,7 +29,7 @@ struct Line {
 
 // What a column holds, read from its header.
 enum class Kind { none, person_generic, person, birth_date, date, time, phone, file_no, invoice_no, customer_no,
-                  staff_no, plate, street, place, amount };
+                  case_no, staff_no, plate, street, place, amount };
 
 struct HeaderWords {
   Kind kind;
@@ -56,13 +56,15 @@ const std::vector<HeaderWords>& header_words() {
         U"adhérent", U"élève", U"propriétaire", U"candidat", U"apellido", U"apellidos", U"paciente", U"inquilino",
         U"inquilina", U"empleado", U"empleada", U"trabajador", U"socio", U"socia", U"alumno", U"alumna",
         U"propietario", U"cliente", U"soyadı", U"soyad", U"hasta", U"müşteri", U"kiracı", U"personel", U"çalışan",
-        U"öğrenci", U"üye", U"malik", U"müvekkil", U"aday"}},
+        U"öğrenci", U"üye", U"malik", U"müvekkil", U"aday", U"prenom", U"first name", U"last name", U"vorname",
+        U"nachname", U"surname", U"soyad", U"reporter", U"requester", U"antragsteller", U"melder"}},
       {Kind::birth_date,
        {U"geb.-datum", U"geb-datum", U"geb. datum", U"geburtsdatum", U"geboren", U"geb.", U"dob", U"d.o.b.",
         U"date of birth", U"birth date", U"birthdate", U"né le", U"née le", U"né(e) le", U"date de naissance",
         U"fecha de nacimiento", U"f. nac.", U"fecha nac.", U"nacimiento", U"doğum tarihi", U"d. tarihi", U"d.t."}},
       {Kind::date,
-       {U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"date", U"due",
+       {U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"angelegt", U"erstellt",
+        U"created", U"opened", U"dernier rdv", U"rdv", U"ise giris", U"işe giriş", U"date", U"due",
         U"due date", U"deadline", U"échéance", U"fecha", U"vencimiento", U"plazo", U"tarih", U"vade", U"son gün"}},
       {Kind::time, {U"uhrzeit", U"zeit", U"uhr", U"time", U"heure", U"hora", U"saat"}},
       {Kind::phone,
@@ -77,10 +79,12 @@ const std::vector<HeaderWords>& header_words() {
         U"invoice no", U"facture", U"n° facture", U"factura", U"nº factura", U"fatura", U"fatura no"}},
       {Kind::customer_no,
        {U"kundennr.", U"kundennummer", U"kunden-nr.", U"mieternummer", U"customer no.", U"customer id",
-        U"account no.", U"n° client", U"réf. client", U"nº cliente", U"müşteri no"}},
+        U"account no.", U"n° client", U"réf. client", U"nº cliente", U"müşteri no", U"kontakt id", U"contact id",
+        U"client id", U"kunden id"}},
+      {Kind::case_no, {U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
       {Kind::staff_no,
        {U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
-        U"nº empleado", U"sicil no"}},
+        U"nº empleado", U"sicil no", U"sicil"}},
       {Kind::plate,
        {U"kennzeichen", U"kfz-kennzeichen", U"amtl. kennzeichen", U"plate", U"registration", U"reg. no.",
         U"immatriculation", U"matrícula", U"plaka"}},
@@ -91,7 +95,7 @@ const std::vector<HeaderWords>& header_words() {
       {Kind::amount,
        {U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
         U"offen", U"rückstand", U"rent", U"salary", U"amount", U"paid", U"balance", U"arrears", U"montant", U"loyer",
-        U"salaire", U"importe", U"salario", U"sueldo", U"alquiler", U"tutar", U"maaş", U"kira", U"bakiye"}},
+        U"salaire", U"importe", U"salario", U"sueldo", U"alquiler", U"tutar", U"maaş", U"kira", U"bakiye", U"brut maas", U"brut maaş"}},
   };
   return w;
 }
@@ -106,9 +110,12 @@ Kind header_kind(View header) {
   // The header's first word: "Paid May", "montant TTC", "Tel. privat".
   const std::size_t cut = h.find(U' ');
   const View first_word = View(h).substr(0, cut);
+  // The whole header first ("kontakt id" is a number, "kontakt" a person).
+  for (const auto& hw : header_words())
+    for (View w : hw.words)
+      if (h == w) return hw.kind;
   for (const auto& hw : header_words())
     for (View w : hw.words) {
-      if (h == w) return hw.kind;
       if (cut != Text::npos && first_word == w && w.find(U' ') == View::npos) return hw.kind;
       // A German compound that opens with the word ("Gehaltswunsch").
       if (w.size() >= 5 && h.size() > w.size() && h.compare(0, w.size(), w) == 0 && cut == Text::npos &&
@@ -325,6 +332,7 @@ bool shape_fits(Kind k, View c) {
     case Kind::file_no:
     case Kind::invoice_no:
     case Kind::customer_no:
+    case Kind::case_no:
     case Kind::staff_no:
       return number_cell(c) && !date_cell(c) && !amount_cell(c);
     case Kind::plate:
@@ -357,6 +365,8 @@ const char* category_of(Kind k) {
       return "RECHNR";
     case Kind::customer_no:
       return "KUNDNR";
+    case Kind::case_no:
+      return "VORGNR";
     case Kind::staff_no:
       return "PERSNR";
     case Kind::plate:
@@ -431,6 +441,87 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
   out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
 
+// ---- records: JSON and YAML ----------------------------------------------------------------------
+
+// A key of a JSON object or a YAML block: written in small letters, words
+// joined by "_", "-" or blanks ("first_name", "dernier_rdv", "ise_giris").
+// Labels of a letter ("Name:", "Betreff:") are written capitalised and are
+// read by the label patterns.
+const core::Regex& record_pair_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~("([a-zà-ÿçğışöü][a-zà-ÿçğışöü0-9_ .\-]{0,29})"\s*:\s*"([^"\n]{1,80})"|(?m:^[ \t]*(?:-[ \t]+)?([a-zà-ÿçğışöü][a-zà-ÿçğışöü0-9_ .\-]{0,29}):[ \t]+([^\n]{1,80}?)[ \t]*$))~"));
+  return *re;
+}
+
+struct Pair {
+  Kind kind;
+  Cell value;
+  bool quoted;
+};
+
+void read_records(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
+                  std::vector<CellFinding>& out) {
+  std::vector<Pair> pairs;
+  record_pair_re().for_each(text, [&](const core::Match& m) {
+    const bool quoted = m.matched(1);
+    Text key = m.str(quoted ? 1 : 3);
+    std::replace(key.begin(), key.end(), U'_', U' ');
+    const Kind k = header_kind(key);
+    if (k == Kind::none) return true;
+    const std::size_t g = quoted ? 2 : 4;
+    Text value = m.str(g);
+    std::size_t start = m.start(g);
+    // A YAML value may be quoted or end in a comma.
+    while (!value.empty() && (value.back() == U',' || value.back() == U'"' || value.back() == U'\'')) value.pop_back();
+    while (!value.empty() && (value.front() == U'"' || value.front() == U'\'')) {
+      value.erase(value.begin());
+      ++start;
+    }
+    if (!value.empty()) pairs.push_back({k, {value, start}, quoted});
+    return true;
+  });
+  if (pairs.empty()) return;
+  // The record is a person's when a person key holds a name that reads as
+  // one on its own; then the other person keys are read like a column that
+  // is mostly people.
+  auto person_value = [&](const Pair& p, bool strict) {
+    // A YAML line runs to its end: a comma there starts another value.
+    if (!p.quoted && p.value.text.find(U',') != Text::npos) return CellKind::none;
+    return person_cell(p.value.text, strict && p.kind == Kind::person_generic, lang);
+  };
+  // A contact record (a phone, a birth date, a street or a customer number
+  // beside the name) is a person's as well, and its "name" is read like a
+  // cell under "Mandant".
+  const bool contact = std::any_of(pairs.begin(), pairs.end(), [](const Pair& p) {
+    return (p.kind == Kind::phone || p.kind == Kind::birth_date || p.kind == Kind::street) &&
+           shape_fits(p.kind, p.value.text);
+  });
+  bool person = false;
+  for (const auto& p : pairs)
+    if ((p.kind == Kind::person || p.kind == Kind::person_generic) && person_value(p, !contact) == CellKind::person)
+      person = true;
+  if (!person) return;
+  for (const auto& p : pairs) {
+    if (p.kind == Kind::person || p.kind == Kind::person_generic) {
+      const CellKind ck = person_value(p, false);
+      const char* category = ck == CellKind::person ? "P" : ck == CellKind::firm ? "FIRMA" : "";
+      if (*category && active(category)) out.push_back({p.value.text, p.value.position, category});
+      continue;
+    }
+    const std::string category = category_of(p.kind);
+    if (category.empty() || !active(category) || !shape_fits(p.kind, p.value.text)) continue;
+    // "2025-05-02 14:07": the day and the time of day, each in its own
+    // category (a "T" joins them into one stamp).
+    const std::size_t blank = p.value.text.find(U' ');
+    if (p.kind == Kind::date && blank != Text::npos && active("UHR")) {
+      out.push_back({p.value.text.substr(0, blank), p.value.position, category});
+      out.push_back({p.value.text.substr(blank + 1), p.value.position + blank + 1, "UHR"});
+      continue;
+    }
+    out.push_back({p.value.text, p.value.position, category});
+  }
+}
+
 }  // namespace
 
 std::vector<CellFinding> find(std::u32string_view text, const std::function<bool(const std::string&)>& active,
@@ -438,6 +529,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   std::vector<CellFinding> out;
   if (text.find(U'\n') == View::npos) return out;
   for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
+  read_records(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });
   return out;

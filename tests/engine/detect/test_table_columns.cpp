@@ -97,6 +97,44 @@ TEST(TableColumns, CellsOfAPersonTableTakeTheirHeadersKind) {
   for (const auto& c : cases) check(c);
 }
 
+// A record exported as JSON or YAML names each value by its key.
+TEST(TableColumns, RecordsOfAPersonInJsonAndYaml) {
+  const TableCase cases[] = {
+      {"DE",
+       U"Warum kommt der Kontakt doppelt?\n```json\n{\n  \"kontakt_id\": \"K-40917\",\n  \"name\": \"Wendelin "
+       U"Ostertag\",\n  \"telefon\": \"+49 6221 47 90-12\",\n  \"angelegt\": \"2024-10-02T08:41:07Z\"\n}\n```",
+       {{U"K-40917", "KUNDNR"},
+        {U"Wendelin Ostertag", "P"},
+        {U"+49 6221 47 90-12", "TEL"},
+        {U"2024-10-02T08:41:07Z", "DAT"}},
+       {}},
+      {"FR",
+       U"{\"civilite\": \"Mme\", \"nom\": \"Kerbrat\", \"prenom\": \"Maëlle\", \"tel\": \"06 71 22 48 90\", "
+       U"\"dernier_rdv\": \"2025-11-03\"}\nMets ce JSON en fiche.",
+       {{U"Kerbrat", "P"}, {U"Maëlle", "P"}, {U"06 71 22 48 90", "TEL"}, {U"2025-11-03", "DAT"}},
+       {}},
+      {"GB",
+       U"Summarise this ticket:\nticket: SUP-55120\nopened: 2025-06-11 09:32\nreporter:\n  name: Ottilie "
+       U"Branscombe\n  phone: 01632 960 418\nsummary: printer offline\n",
+       {{U"SUP-55120", "VORGNR"},
+        {U"2025-06-11", "DAT"},
+        {U"09:32", "UHR"},
+        {U"Ottilie Branscombe", "P"},
+        {U"01632 960 418", "TEL"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  // A product record names no one: its numbers and dates stay.
+  const TableCase kept[] = {
+      {"DE",
+       U"Ist das JSON valide?\n{\"produkt\": \"Thermobecher Classic\", \"sku\": \"TB-350-SW\", \"preis\": 14.90, "
+       U"\"name\": \"Becher Deluxe\", \"lager\": \"Halle 3\"}",
+       {},
+       {}},
+  };
+  for (const auto& c : kept) check(c);
+}
+
 TEST(TableColumns, TablesWithoutPeopleStay) {
   const TableCase cases[] = {
       {"DE",
