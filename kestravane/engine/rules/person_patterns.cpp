@@ -470,6 +470,26 @@ const Text& GENERIC_TITLE_ABBR() {
   return s;
 }
 
+// A person in the list form of records, forms and tables, after a label's
+// colon or in a cell after ";" or "|": the surname first ("Amon, Theresia",
+// "WOLLSCHLÄGER, Irmtraud", "Ferreira da Costa, Tiago", "Hollis,
+// Bartholomew J.") or a surname in capitals before the given name without a
+// comma ("Conducteur : BONNEFOY Rémi", "Donneur d'ordre : LEFRANC ODILE").
+// The value ends its line or cell, stands before a comma or bracket, or
+// before the gap of a table column.
+Text listed_name_record() {
+  const Text part = U"(?:" + token(2, 26) + U"|" + caps_token(2, 26) + U")";
+  const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
+  const Text surname_word = U"(?:" + part + U"|" + particle + U"(?=[ \\t]+\\w))";
+  const Text sp = U"[ \\t]+";
+  const Text initial = U"(?:" + sp + upper_cls() + U"\\.)?";
+  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(])|[ \\t]{2,}\\S|\\t)";
+  return U"(?:(?<=[:|;])[ \\t]*(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+         part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?<=:)[ \\t]*(?P<caps>" + caps_token(2, 26) +
+         U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
+         U"(?![\\w.-])" + end;
+}
+
 // ---- the table --------------------------------------------------------------------------
 
 std::vector<PatternSource> person_pattern_sources() {
@@ -488,6 +508,7 @@ std::vector<PatternSource> person_pattern_sources() {
   // A speaker's name at the start of a chat line ("Lenja: bist du da?").
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
+  out.push_back({"LISTED_NAME_RECORD", listed_name_record()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

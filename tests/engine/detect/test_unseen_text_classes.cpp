@@ -50,6 +50,33 @@ TEST(UnseenTextClasses, GivenNamesOfFranceAndSpainInLettersAndChats) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
+// Records, forms and tables write the surname first: with a comma, with
+// particles, capitals or hyphens in the surname and an initial after the
+// given name, or a surname in capitals before the given name. The whole
+// form is the value, not the given name alone.
+TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Pat.: HOLZAPFEL, Brigitte  geb. 02.09.1951\nStation 4B", U"HOLZAPFEL, Brigitte", "P"},
+      {"AT", U"Dienstnehmer: Aigner, Katharina        Eintritt 01.02.2020", U"Aigner, Katharina", "P"},
+      {"DE", U"PNr;Name;Std\n4410;Pereira dos Santos, Lucas;38,5\n4411;Krebs, Jana;20,0",
+       U"Pereira dos Santos, Lucas", "P"},
+      {"DE", U"Name, Vorname: van den Broek, Lars\nBeruf: Student", U"van den Broek, Lars", "P"},
+      {"ES", U"Titular: GARCÍA DE LA FUENTE OLMEDO, JAVIER\nImporte: 20,00 EUR", U"GARCÍA DE LA FUENTE OLMEDO, JAVIER", "P"},
+      {"FR", U"ET : VAUTRIN, Dominique Jean-Pierre, né à Tours", U"VAUTRIN, Dominique Jean-Pierre", "P"},
+      {"GB", U"No | Staff | Hours\n118 | Pennington, Cuthbert R. | 37.5", U"Pennington, Cuthbert R.", "P"},
+      {"FR", U"Conductrice : VAUTRIN Sophie, domiciliée à Blois", U"VAUTRIN Sophie", "P"},
+      {"AT", U"Name: HINTEREGGER Josef   SVNR folgt", U"HINTEREGGER Josef", "P"},
+      // A list of persons after a label keeps each name apart.
+      {"GB", U"Attendees: Laura Mendel, Kwame Asante, Piotr Zielinski", U"Laura Mendel", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Farbe: ROT, Blau\nGröße: 42", U"", ""},
+      {"GB", U"Status: OPEN Review\nPriority: low", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},
