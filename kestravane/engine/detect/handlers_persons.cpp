@@ -635,6 +635,34 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   return match_before(m, start) + value + match_after(m, end);
 }
 
+// A surname after the initial of the given name where the text marks a
+// person (INITIAL_SURNAME): the initial belongs to the value. The surname
+// must pass as a name and be no ordinary word of the text's language unless
+// it is a common surname or a name of this call, so that an outline heading
+// ("A. Einleitung", "B. Background") stays.
+Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const bool bare = m.matched("bare");
+  if (persons::is_tr_active() || (!bare && !m.matched("name"))) return m.str();
+  const char* group = bare ? "bare" : "name";
+  const View name = m.group(group);
+  const std::size_t dot = name.find(U'.');
+  const Text surname = core::strip(name.substr(dot + 1));
+  const Text low = core::lower(surname);
+  if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
+  if (bare && !is_call_name_part(ctx, surname)) return m.str();
+  for (const Text& part : core::split(surname, U"-")) {
+    if (part.empty()) return m.str();
+    const std::string lang = lexicon::dictionary_language();
+    if (!name_evidence(part, ctx) && !lexicon::is_common_surname(part) && !lang.empty() &&
+        lexicon::is_ordinary_word(part, lang))
+      return m.str();
+  }
+  ReplaceArgs a = args_with(pos_of(m.start(group)), 0.85);
+  a.surname_only = true;
+  return match_before(m, m.start(group)) + ctx.replace_or_reuse(name, step.category, a) +
+         match_after(m, m.end(group));
+}
+
 namespace {
 // Whether a capitalised Spanish word is the plural of an ordinary word of the
 // language ("Condiciones", "Consejos", "Ciudades"): the word list holds the
@@ -1079,6 +1107,7 @@ const HandlerTable& table() {
       {"rubrum_line", _h_rubrum_line},
       {"surname_comma_given", _h_surname_comma_given},
       {"listed_name_record", _h_listed_name_record},
+      {"initial_surname", _h_initial_surname},
       {"es_double_surname", _h_es_double_surname},
       {"given2_particle_name", _h_given2_particle_name},
       {"full_name", _h_full_name},

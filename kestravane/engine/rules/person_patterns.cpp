@@ -490,6 +490,20 @@ Text listed_name_record() {
          U"(?![\\w.-])" + end;
 }
 
+// A surname after the initial of the given name where a record or letter
+// marks a person: at the start of a line (a signature, a quoted line), after
+// a label's colon, in a list after a comma or semicolon, or after "Inh." or
+// "gez." ("Signed: J. Trask", "Anwesend: K. Ebenhöh, T. Bauer",
+// "Inh. I. Doğan"). The initial is no middle initial: nothing but the lead
+// stands before it. Anywhere else the group `bare` takes the initial and
+// surname, which the handler keeps unless the surname is a name of the call
+// ("Betreuung K. Ebenhöh" after "Anwesend: K. Ebenhöh").
+Text initial_surname() {
+  const Text value = upper_cls() + U"\\.[ \\t]?" + token(2, 26);
+  return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value +
+         U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
+}
+
 // ---- the table --------------------------------------------------------------------------
 
 std::vector<PatternSource> person_pattern_sources() {
@@ -509,6 +523,7 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"LISTED_NAME_RECORD", listed_name_record()});
+  out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

@@ -77,6 +77,29 @@ TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
+// Signatures, attendance lists, delivery labels and owners' lines write the
+// initial of the given name before the surname: the initial belongs to the
+// value, and the surname said again after an initial elsewhere in the text
+// is the same person. Outline headings of the same shape stay.
+TEST(UnseenTextClasses, InitialBeforeASurnameBelongsToTheValue) {
+  const Row rows[] = {
+      {"GB", U"I believe the facts stated are true.\nSigned: D. Featherstonehaugh   Dated: 01/02/2025",
+       U"D. Featherstonehaugh", "P"},
+      {"DE", U"Teilnehmer: F. Hinterhuber, L. Obermaier; entschuldigt: W. Kranzl\n1. Budget", U"L. Obermaier", "P"},
+      {"DE", U"Teilnehmer: F. Hinterhuber, L. Obermaier; entschuldigt: W. Kranzl\n1. Budget", U"W. Kranzl", "P"},
+      {"DE", U"Anwesend: F. Hinterhuber\n2. Die Übergabe macht F. Hinterhuber bis Freitag.", U"F. Hinterhuber", "P"},
+      {"FR", U"Veuillez agréer nos salutations.\n\nLe directeur adjoint,\nG. Montfaucon", U"G. Montfaucon", "P"},
+      {"DE", U"Begünstigter: Autoservice Nord, Inh. T. Kowalewski\nBetrag folgt", U"T. Kowalewski", "P"},
+      {"FR", U"Adresse : L. Vauquelin-Roux, 4 impasse des Lilas", U"L. Vauquelin-Roux", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Gliederung\nA. Einleitung\nB. Sachverhalt\nC. Rechtliche Würdigung", U"", ""},
+      {"GB", U"Contents:\nA. Background\nB. Findings", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},
