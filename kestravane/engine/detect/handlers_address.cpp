@@ -508,6 +508,22 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   return replace_whole(m, step, ctx, true);
 }
 
+// A street after the adjective of a place or an old attribute
+// (STREET_PLACE_ADJECTIVE): the whole name with its number, unless the first
+// word is a stop word or an ordinary word of the language ("Unser", "Dieser",
+// "Anderer"); then the later street rows read the street alone.
+std::u32string handle_street_place_adjective(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("pre")) return m.str();
+  const Text pre = core::lower(m.group("pre"));
+  static const std::set<Text> attributes = {U"obere", U"untere", U"alte",  U"neue",   U"hohe",
+                                            U"lange", U"kurze",  U"große", U"grosse", U"kleine"};
+  if (!attributes.count(pre)) {
+    const std::string lang = lexicon::dictionary_language();
+    if (lexicon::STOPWORDS().count(pre) || (!lang.empty() && lexicon::is_ordinary_word(pre, lang))) return m.str();
+  }
+  return replace_whole(m, step, ctx, true);
+}
+
 // ---- places and post codes ----------------------------------------------------------------
 
 // A birthplace is a place of the person's data, whatever the word lists
@@ -666,6 +682,7 @@ const HandlerTable& address_handlers() {
       {"tel_marked", handle_tel_marked},
       {"tel_bare", handle_tel_bare},
       {"street", handle_street},
+      {"street_place_adjective", handle_street_place_adjective},
       {"street_prep", handle_street_prep},
       {"place_echo", handle_place_echo},
       {"birthplace", handle_birthplace},

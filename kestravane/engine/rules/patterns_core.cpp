@@ -158,7 +158,9 @@ std::u32string firma_body() {
          legal + legal_form_tail();
 }
 
-std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?))~"; }
+// The house number, with the staircase and door of an Austrian address
+// after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14").
+std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 
@@ -226,6 +228,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +
                      U")" + house_number() + U"?)\\b",
                  RE_IGNORECASE});
+  // A street name after the adjective of a place or an old attribute
+  // ("Hernalser Hauptstraße 44/2/17", "Vegesacker Heerstr. 101", "Obere
+  // Bahnhofstrasse 3"): the adjective belongs to the name. Only with a house
+  // number; the handler asks that the first word be no ordinary word.
+  out.push_back({"STREET_PLACE_ADJECTIVE",
+                 U"(?<![\\w-])(?P<pre>[" + CITY_CAPITALS + U"][a-zäöüß]{3,20}er|Obere|Untere|Alte|Neue|Hohe|Lange|Kurze|Gro(?:ß|ss)e|Kleine)" +
+                     BLANKS + U"(?P<street>[" + CITY_CAPITALS + U"][a-zäöüß]{2,25}(?i:stra(?:ß|ss)e|str\\.|weg|allee|platz|gasse|damm|ring|ufer|chaussee|steig|zeile))" +
+                     house_number() + U"\\b"});
   out.push_back({"STREET_STRICT",
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|" + WEAK_ENDINGS +
                      house_number() + U")\\b",

@@ -100,6 +100,27 @@ TEST(UnseenTextClasses, InitialBeforeASurnameBelongsToTheValue) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
+// An Austrian address writes staircase and door after the house number, and
+// a street name may open with the adjective of a place or an old attribute:
+// both belong to the street value, not left beside its surrogate.
+TEST(UnseenTextClasses, StaircaseDoorAndPlaceAdjectiveBelongToTheStreet) {
+  const Row rows[] = {
+      {"AT", U"Wohnhaft: Lindengasse 12/4/9, 1070 Wien", U"Lindengasse 12/4/9", "ORT_STREET"},
+      {"AT", U"Anschrift: Ottakringer Str. 112/5\n1160 Wien", U"Ottakringer Str. 112/5", "ORT_STREET"},
+      {"AT", U"Mieter seit 2019 in der Wohnung Hernalser Hauptstraße 44/2/17.", U"Hernalser Hauptstraße 44/2/17",
+       "ORT_STREET"},
+      {"DE", U"Zustellung an: Lesumer Heerstr. 17, 28717 Bremen", U"Lesumer Heerstr. 17", "ORT_STREET"},
+      {"CH", U"Adresse: Untere Rebgasse 4, 4058 Basel", U"Untere Rebgasse 4", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  // A pronoun or ordinary word before the street stays outside the value.
+  const Row apart[] = {
+      {"DE", U"Wir wohnen seit Mai in der Wohnung Unser Gartenweg 5 nicht mehr.", U"Gartenweg 5", "ORT_STREET"},
+      {"DE", U"Anschrift: Neuer Kirchweg 12, 30159 Hannover", U"Kirchweg 12", "ORT_STREET"},
+  };
+  for (const auto& r : apart) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},
