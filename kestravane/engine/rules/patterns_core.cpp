@@ -201,6 +201,18 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // "0621 4 03 58-217"). A pattern of its own, so that the usual groups
   // keep their narrow search windows.
   out.push_back({"TEL_GROUPED", U"(?<!\\w)(?<!\\d\\.)0\\d{2,4}(?:[ \\u00A0]\\d{1,4}){2,5}(?:-\\d{1,4})?(?!\\w)(?!\\.\\d)"});
+  // A number whose groups stand apart by a slash or dash with blanks around
+  // it, or by blanks alone after a short area code, with the trunk 0 written
+  // in brackets after the country code ("0152 / 29 81 7 44", "0176 – 2233
+  // 9041", "+49 (0)6221 47 18 30", "07 81 4 2 90 63"); a lone trunk 0 before
+  // the area code only where a slash follows ("0 71 52 / 9 33 47-21").
+  {
+    const std::u32string sep = U"(?:[ \\u00A0]?[/\u2013-][ \\u00A0]?|[ \\u00A0])";
+    out.push_back({"TEL_GROUPED_SEP",
+                   U"(?<!\\w)(?<!\\d\\.)(?<![\\d/\u2013-][ \\u00A0])(?:\\+\\d{2,3}[ \\u00A0]?(?:\\(0\\)[ \\u00A0]?)?[1-9]\\d{0,4}|"
+                   U"0[1-9]\\d{0,4}|0[ \\u00A0][1-9]\\d{1,3}(?=(?:[ \\u00A0]\\d{1,4})*[ \\u00A0]?/))(?:" + sep +
+                       U"\\d{1,4}){1,6}(?!\\w)(?!\\.\\d)(?![:.,]\\d)(?![ \\u00A0]?[/\u2013-]?[ \\u00A0]?\\d)"});
+  }
 
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});

@@ -121,6 +121,29 @@ TEST(UnseenTextClasses, StaircaseDoorAndPlaceAdjectiveBelongToTheStreet) {
   for (const auto& r : apart) check(r, kGeneral);
 }
 
+// Phone numbers written in groups apart by a slash or dash with blanks
+// around it, in irregular small groups after a short area code, or with
+// the trunk 0 in brackets after the country code. A row of rising numbers
+// in a table is none.
+TEST(UnseenTextClasses, PhonesInGroupsApartBySlashesDashesAndBrackets) {
+  const Row rows[] = {
+      {"DE", U"Rückruf bitte unter 0157 / 31 42 9 08 oder per Mail.", U"0157 / 31 42 9 08", "TEL"},
+      {"DE", U"erreichbar unter 0171 – 4455 6021 ab neun", U"0171 – 4455 6021", "TEL"},
+      {"DE", U"Durchwahl +49 (0)711 26 40 83, Zentrale", U"+49 (0)711 26 40 83", "TEL"},
+      {"DE", U"Praxis: 0621 / 418-22 07 (Mo–Fr)", U"0621 / 418-22 07", "TEL"},
+      {"DE", U"Fax 0 62 21 / 4 18 33-9 ist abgeschaltet", U"0 62 21 / 4 18 33-9", "TEL"},
+      {"FR", U"Rappelez-moi au 06 71 3 45 20 8 svp", U"06 71 3 45 20 8", "TEL"},
+      {"GB", U"Call the office on 01632 96 04 18 after ten.", U"01632 96 04 18", "TEL"},
+      // A date with slashes before a time is no start of a number.
+      {"FR", U"Commande livrée le 04/03/2025 04:12 au dépôt.", U"04/03/2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Messreihe: 05 10 15 20 25 30 mm Abstand", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},

@@ -77,6 +77,8 @@ TEST(CorePatterns, Contact) {
       {"TEL_BARE", U"Tel: 0171 1234567", {U"0171 1234567"}},
       {"TEL_BARE", U"Ruf +49 (030) 123456-78 an", {U"+49 (030) 123456-78"}},
       {"TEL_BARE", U"Version 1.030 123 45", {}},
+      {"TEL_GROUPED_SEP", U"0152 / 29 81 7 44 und +49 (0)6221 47 18 30", {U"0152 / 29 81 7 44", U"+49 (0)6221 47 18 30"}},
+      {"TEL_GROUPED_SEP", U"Version 12.0511 / 53 81 und 0171 – 22 33:10", {}},
   });
 }
 
