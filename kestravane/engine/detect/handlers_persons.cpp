@@ -569,6 +569,34 @@ bool listed_surname_word_ok(View w) {
 }
 }  // namespace
 
+namespace {
+// The character before the list form, blanks skipped ("\n" at the start).
+char32_t listed_lead(const Match& m) {
+  const View text = m.subject();
+  std::size_t b = m.start("sur");
+  while (b > 0 && text[b - 1] == U' ') --b;
+  return b > 0 ? text[b - 1] : U'\n';
+}
+
+// A label's colon stands before the list form.
+bool label_before(const Match& m) { return listed_lead(m) == U':'; }
+
+// The list form fills a table cell: a cell mark before it and a cell mark
+// or the line's end after it, or the start of the line before it and a
+// cell mark after it, or quotes around it.
+bool table_cell(const Match& m) {
+  const View text = m.subject();
+  const char32_t lead = listed_lead(m);
+  std::size_t e = m.end("ini");
+  while (e < text.size() && text[e] == U' ') ++e;
+  const char32_t next = e < text.size() ? text[e] : U'\n';
+  if (lead == U'"') return next == U'"';
+  const bool mark_after = View(U"|;\t").find(next) != View::npos;
+  if (lead == U'\n') return mark_after;
+  return View(U"|;\t").find(lead) != View::npos && (mark_after || next == U'\n');
+}
+}  // namespace
+
 // A person in the list form of a record after a label or in a table cell
 // (LISTED_NAME_RECORD): "Surname, Given" with particles, hyphens or capitals
 // in the surname and an initial after the given name, or a surname in
@@ -599,8 +627,9 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
     if (listed_surname_word_ok(w)) ++name_words;
   }
   // One word of a longer surname may be an ordinary word ("SAINZ DE LA
-  // MAZA"); a surname of ordinary words alone is no person.
-  if (real_words == 0 || name_words == 0) return m.str();
+  // MAZA"); a surname of ordinary words alone is no person, unless a known
+  // given name follows after the comma ("Schwalbe, Detlef").
+  if (real_words == 0 || (name_words == 0 && !(comma && known_first(givens[0])))) return m.str();
   // A list of persons ("Attendees: Laura Mendel, Kwame Asante, Piotr
   // Zielinski", "presents : Lucie, Karim B., Hervé") is no list form: a given
   // name stands first, or a further name follows after a comma.
@@ -619,7 +648,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   if (!known_first(givens[0])) {
     const std::string lang = lexicon::dictionary_language();
     const bool more = (comma && caps_surname) || m.group("ini").size() > 0 ||
-                      (givens.size() > 1 && known_first(givens[1]));
+                      (givens.size() > 1 && known_first(givens[1])) || (comma && table_cell(m));
     if (!more || !_run_token_ok(givens[0], false) || (!lang.empty() && lexicon::is_ordinary_word(givens[0], lang)))
       return m.str();
   }
@@ -629,6 +658,10 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
     return m.str();
   const std::size_t start = m.start(comma ? "sur" : "caps");
   const std::size_t end = comma ? m.end("ini") : m.end("giv2");
+  // Without a label or cell mark before it, the value is a table cell only
+  // where a cell mark or the closing quote follows ("Pichlmayr, Hermine|",
+  // "\"Whitfield, Corinne\","): a line "Viele Grüße, Anna" is no record.
+  if (comma && !label_before(m) && !table_cell(m)) return m.str();
   const View surface = m.subject().substr(start, end - start);
   // The value is recorded as written, so that its restore gives it back whole.
   const Text value = ctx.replace_or_reuse(surface, step.category, args_with(pos_of(start), 0.9));

@@ -471,7 +471,8 @@ const Text& GENERIC_TITLE_ABBR() {
 }
 
 // A person in the list form of records, forms and tables, after a label's
-// colon or in a cell after ";" or "|": the surname first ("Amon, Theresia",
+// colon, in a cell after ";", "|" or a tab, or in a cell that opens a line
+// or a quoted cell of a table: the surname first ("Amon, Theresia",
 // "WOLLSCHLÄGER, Irmtraud", "Ferreira da Costa, Tiago", "Hollis,
 // Bartholomew J.") or a surname in capitals before the given name without a
 // comma ("Conducteur : BONNEFOY Rémi", "Donneur d'ordre : LEFRANC ODILE").
@@ -483,8 +484,8 @@ Text listed_name_record() {
   const Text surname_word = U"(?:" + part + U"|" + particle + U"(?=[ \\t]+\\w))";
   const Text sp = U"[ \\t]+";
   const Text initial = U"(?:" + sp + upper_cls() + U"\\.)?";
-  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(])|[ \\t]{2,}\\S|\\t)";
-  return U"(?:(?<=[:|;])[ \\t]*(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"])|[ \\t]{2,}\\S|\\t)";
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=,)\")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?<=:)[ \\t]*(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
@@ -522,7 +523,7 @@ std::vector<PatternSource> person_pattern_sources() {
   // A speaker's name at the start of a chat line ("Lenja: bist du da?").
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
-  out.push_back({"LISTED_NAME_RECORD", listed_name_record()});
+  out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});
   out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the

@@ -66,8 +66,16 @@ TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
       {"GB", U"No | Staff | Hours\n118 | Pennington, Cuthbert R. | 37.5", U"Pennington, Cuthbert R.", "P"},
       {"FR", U"Conductrice : VAUTRIN Sophie, domiciliée à Blois", U"VAUTRIN Sophie", "P"},
       {"AT", U"Name: HINTEREGGER Josef   SVNR folgt", U"HINTEREGGER Josef", "P"},
+      // Cells of tables: after a tab, at the start of a line before "|", in
+      // quotes of a CSV line; an ordinary word before a known given name.
+      {"DE", U"Akte\tMandant\tFrist\n77/25\tAmsel, Gudrun\t21.05.2025", U"Amsel, Gudrun", "P"},
+      {"AT", U"Name|Geb.|Tel.\nZauchenberger, Walpurga|14.02.1950|2", U"Zauchenberger, Walpurga", "P"},
+      {"US", U"Client,Invoice,Due\n\"Pemberton-Lisle, Marjorie\",INV-20,06/15/2025", U"Pemberton-Lisle, Marjorie",
+       "P"},
       // A list of persons after a label keeps each name apart.
       {"GB", U"Attendees: Laura Mendel, Kwame Asante, Piotr Zielinski", U"Laura Mendel", "P"},
+      // A closing line is no record: the given name alone is the value.
+      {"DE", U"Bis morgen!\nViele Grüße, Anna", U"Anna", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
   const Row kept[] = {
