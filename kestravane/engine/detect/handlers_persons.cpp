@@ -696,6 +696,24 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
          match_after(m, m.end(group));
 }
 
+// Both given names must be known ones and the surname a name word that is no
+// known given name and no ordinary word of the language (COUPLE_SHARED_SURNAME).
+Text _h_couple_shared_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (persons::is_tr_active() || !m.matched("couple")) return m.str();
+  const View g1 = m.group("g1");
+  const View g2 = m.group("g2");
+  const View sur = m.group("sur");
+  if (!known_first(g1) || !known_first(g2) || known_first(sur)) return m.str();
+  if (_blocked_as_name(g1) || _blocked_as_name(g2) || !_run_token_ok(sur)) return m.str();
+  const std::string lang = lexicon::dictionary_language();
+  for (const Text& part : core::split(sur, U"-"))
+    if (part.empty() || (!lexicon::is_common_surname(part) && !lang.empty() && lexicon::is_ordinary_word(part, lang)))
+      return m.str();
+  ReplaceArgs a = args_with(pos_of(m.start("couple")), 0.9);
+  return match_before(m, m.start("couple")) + ctx.replace_or_reuse(m.group("couple"), step.category, a) +
+         match_after(m, m.end("couple"));
+}
+
 namespace {
 // Whether a capitalised Spanish word is the plural of an ordinary word of the
 // language ("Condiciones", "Consejos", "Ciudades"): the word list holds the
@@ -1141,6 +1159,7 @@ const HandlerTable& table() {
       {"surname_comma_given", _h_surname_comma_given},
       {"listed_name_record", _h_listed_name_record},
       {"initial_surname", _h_initial_surname},
+      {"couple_shared_surname", _h_couple_shared_surname},
       {"es_double_surname", _h_es_double_surname},
       {"given2_particle_name", _h_given2_particle_name},
       {"full_name", _h_full_name},

@@ -50,6 +50,7 @@ std::u32string _h_rubrum_line(const core::Match& m, const PatternStep& step, Pip
 std::u32string _h_surname_comma_given(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_listed_name_record(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_initial_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string _h_couple_shared_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_es_double_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- untitled names, echoes and projects --------------------------------------------------

@@ -505,6 +505,15 @@ Text initial_surname() {
          U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
 }
 
+// A couple named by both given names before the shared surname ("Gero und
+// Amalie Wendtland", "Rüdiger & Carmen Fassbender", "Corinne und Matthias
+// Bärtschi-Imhof"): one value, so that the first given name is not left
+// alone.
+Text couple_shared_surname() {
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) + U")[ \\t]+(?:und|&|and|et|y)[ \\t]+(?P<g2>" +
+         token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) + U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
+}
+
 // ---- the table --------------------------------------------------------------------------
 
 std::vector<PatternSource> person_pattern_sources() {
@@ -525,6 +534,7 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});
   out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
+  out.push_back({"COUPLE_SHARED_SURNAME", couple_shared_surname()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

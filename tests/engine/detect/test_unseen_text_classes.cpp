@@ -152,6 +152,22 @@ TEST(UnseenTextClasses, PhonesInGroupsApartBySlashesDashesAndBrackets) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
+// A couple named by both given names before the shared surname is one
+// value; a pair of given names before an ordinary word is none.
+TEST(UnseenTextClasses, CoupleBeforeTheSharedSurnameIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Herrn und Frau\nGerd und Helga Oberschmidt\nLindenweg 4", U"Gerd und Helga Oberschmidt", "P"},
+      {"DE", U"Die Nebenkosten tragen Jürgen & Sabine Kleinwächter zu gleichen Teilen.", U"Jürgen & Sabine Kleinwächter",
+       "P"},
+      {"GB", U"The tenants, Peter and Susan Hollingworth, paid the deposit.", U"Peter and Susan Hollingworth", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Für Tisch und Stuhl Bestellung folgt.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},
