@@ -307,6 +307,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Companies and projects.
   const std::u32string firma = firma_body();
   out.push_back({"FIRMA", firma + U"(?!\\w)", RE_IGNORECASE});
+  // A firm after a job title or a booking word and a comma, as a CV or a
+  // statement line writes it ("Laborleiter, BioMed Analytics AG", "Audit
+  // Manager, Pennine Harper LLP"): the words before the comma are the group
+  // `role`; the handler hands the firm after it to the firm handler.
+  out.push_back({"FIRMA_AFTER_ROLE",
+                 U"(?<![\\w,] )(?<![\\w.,&-])(?P<role>(?-i:[" + NAME_UPPER() + U"])[\\w-]{2,30}(?:[ ](?-i:[" + NAME_UPPER() +
+                     U"])[\\w-]{2,30}){0,2}),[ ](?P<firm>(?=(?-i:[" + NAME_UPPER() + U"]))" + firma + U")(?!\\w)",
+                 RE_IGNORECASE});
   out.push_back(
       {"FIRMA_LEGAL_FORM_END", FIRMA_LEGAL_FORM() + legal_form_tail() + U"(?!\\w)\\s*\\Z", RE_IGNORECASE});
   out.push_back({"FIRMA_STUB_SUFFIX",

@@ -168,6 +168,18 @@ TEST(UnseenTextClasses, CoupleBeforeTheSharedSurnameIsOneValue) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
+// A CV or a statement line writes a job title or booking words and a comma
+// before the firm: the firm alone is the value.
+TEST(UnseenTextClasses, FirmAfterAJobTitleAndAComma) {
+  const Row rows[] = {
+      {"DE", U"Berufserfahrung\n2018–2024  Laborleiter, Rheintal Diagnostik GmbH, Mannheim", U"Rheintal Diagnostik GmbH",
+       "FIRMA"},
+      {"GB", U"Experience\n2016-2019  Audit Manager, Fenwick Lowther LLP, York", U"Fenwick Lowther LLP", "FIRMA"},
+      {"DE", U"Umsätze März\nGutschrift Gehalt Juni, Brenninger Logistik GmbH 2.140,00", U"Brenninger Logistik GmbH", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},

@@ -144,6 +144,8 @@ TEST(CorePatterns, Companies) {
       {"FIRMA", U"Herr Meyer GmbH", {U"Meyer GmbH"}},
       {"FIRMA", U"Acme Inc. and Foo Ltd", {U"Acme Inc.", U"and Foo Ltd"}},
       {"FIRMA_GENITIVE", U"der Meyer GmbHs Vertrag", {U"der Meyer GmbHs"}},
+      {"FIRMA_AFTER_ROLE", U"2019  Laborleiter, BioMed Analytics AG, Basel", {U"Laborleiter, BioMed Analytics AG"}},
+      {"FIRMA_AFTER_ROLE", U"2019  Laborleiter, BioMed Analytics AG", {U"BioMed Analytics AG"}, 0, "firm"},
       {"FIRMA_LEGAL_FORM_END", U"Meyer GmbH & Co. KG  ", {U"GmbH & Co. KG  "}},
       {"FIRMA_LEGAL_FORM_END", U"Meyer GmbH und", {}},
       {"FIRMA_STUB_SUFFIX", U"ABC Bau und XY Consulting", {U"ABC", U"XY"}, 0, "stub"},
