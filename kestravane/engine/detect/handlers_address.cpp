@@ -312,13 +312,43 @@ bool date_stamp(View g) {
 }
 }  // namespace
 
+namespace {
+// A number in groups apart by slashes, dashes or blanks (TEL_GROUPED_SEP)
+// has the length of a full number with its area code, at most 13 digits
+// after the trunk 0 and 15 after a country code; four or more groups that
+// rise one after the other are a row of a table ("05 10 15 20 25"), no
+// number.
+bool grouped_phone_shape_ok(View g, std::ptrdiff_t digits) {
+  if (digits > (g.front() == U'+' ? 15 : 13)) return false;
+  // A date written with slashes begins the groups ("04/03/2025 04:12").
+  static const auto slash_date = core::Regex::compile(std::u32string_view(U"\\d{1,2}/\\d{1,2}/(?:19|20)?\\d{2}(?!\\d)"));
+  if (slash_date->search(g)) return false;
+  std::vector<long> groups;
+  long value = -1;
+  for (const char32_t c : g) {
+    if (c >= U'0' && c <= U'9') {
+      value = (value < 0 ? 0 : value * 10) + static_cast<long>(c - U'0');
+    } else if (value >= 0) {
+      groups.push_back(value);
+      value = -1;
+    }
+  }
+  if (value >= 0) groups.push_back(value);
+  if (groups.size() < 4) return true;
+  for (std::size_t i = 1; i < groups.size(); ++i)
+    if (groups[i] <= groups[i - 1]) return true;
+  return false;
+}
+}  // namespace
+
 std::u32string handle_tel_bare(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   const auto digits = std::count_if(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
   if (digits < 7) return m.str();
   // A number in irregular groups needs the length of a full number with its
   // area code: short runs of small groups are tables ("020 16 10").
-  if (step.name == "TEL_GROUPED" && digits < 9) return m.str();
+  if ((step.name == "TEL_GROUPED" || step.name == "TEL_GROUPED_SEP") && digits < 9) return m.str();
+  if (step.name == "TEL_GROUPED_SEP" && !grouped_phone_shape_ok(g, digits)) return m.str();
   const bool digits_only = static_cast<std::size_t>(digits) == g.size();
   // A run of five zeros belongs to a counter, an address or a hex dump
   // ("00400000", "0000000000010000"), never to a phone number; nor does a
@@ -355,6 +385,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const std::size_t first = m.start() + a;
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
+  // Digits right after a digit and a slash continue a date or a number
+  // ("04/03/2025 04:12" read from "03"), no phone.
+  if (first >= 2 && text[first - 1] == U'/' && core::is_digit(text[first - 2])) return m.str();
   // Digits right after "08:" continue a device or version number ("08:02
   // 173521"), no phone.
   if (first >= 2 && text[first - 1] == U':' && core::is_digit(text[first - 2])) return m.str();
@@ -508,6 +541,22 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   return replace_whole(m, step, ctx, true);
 }
 
+// A street after the adjective of a place or an old attribute
+// (STREET_PLACE_ADJECTIVE): the whole name with its number, unless the first
+// word is a stop word or an ordinary word of the language ("Unser", "Dieser",
+// "Anderer"); then the later street rows read the street alone.
+std::u32string handle_street_place_adjective(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("pre")) return m.str();
+  const Text pre = core::lower(m.group("pre"));
+  static const std::set<Text> attributes = {U"obere", U"untere", U"alte",  U"neue",   U"hohe",
+                                            U"lange", U"kurze",  U"große", U"grosse", U"kleine"};
+  if (!attributes.count(pre)) {
+    const std::string lang = lexicon::dictionary_language();
+    if (lexicon::STOPWORDS().count(pre) || (!lang.empty() && lexicon::is_ordinary_word(pre, lang))) return m.str();
+  }
+  return replace_whole(m, step, ctx, true);
+}
+
 // ---- places and post codes ----------------------------------------------------------------
 
 // A birthplace is a place of the person's data, whatever the word lists
@@ -619,6 +668,14 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
 
 std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("FR")) return m.str();
+  // Pairs of digits read from a date with slashes and the hour after it
+  // ("04/03/2025 04:12") are no number.
+  if (step.name == "FR_TEL") {
+    static const auto date_hour = core::Regex::compile(std::u32string_view(U"\\A\\d{2}/\\d{2}/\\d{2}"));
+    const View rest = m.subject().substr(m.end());
+    if (date_hour->search(m.group(0)) || (rest.size() >= 2 && rest[0] == U':' && core::is_digit(rest[1])))
+      return m.str();
+  }
   return replace_whole(m, step, ctx, true);
 }
 
@@ -666,6 +723,7 @@ const HandlerTable& address_handlers() {
       {"tel_marked", handle_tel_marked},
       {"tel_bare", handle_tel_bare},
       {"street", handle_street},
+      {"street_place_adjective", handle_street_place_adjective},
       {"street_prep", handle_street_prep},
       {"place_echo", handle_place_echo},
       {"birthplace", handle_birthplace},

@@ -36,6 +36,7 @@ std::u32string handle_tel_marked(const core::Match& m, const PatternStep& step, 
 std::u32string handle_tel_bare(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_street_prep(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_street(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_street_place_adjective(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_place_echo(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_birthplace(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_plz_city_4_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

@@ -9,6 +9,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -500,6 +501,24 @@ Text _h_firma_genitive(const Match& m, const PatternStep& step, PipelineContext&
   return _h_firma(*inner, step, ctx) + U"s";
 }
 
+// A firm after a job title or booking words and a comma (FIRMA_AFTER_ROLE):
+// where every word before the comma is a role or an ordinary word of the
+// language, the firm alone is read by the firm handler and the words stay;
+// otherwise the match is left to the firm row.
+Text _h_firma_after_role(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("role") || !m.matched("firm")) return m.str();
+  const std::string lang = lexicon::dictionary_language();
+  if (lang.empty()) return m.str();
+  for (const Text& w : core::split(m.group("role"))) {
+    if (_is_pure_role_word(w) || lexicon::is_role_title(w)) continue;
+    if (!lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang)) return m.str();
+  }
+  auto inner = patterns::get("FIRMA").match(m.subject(), m.start("firm"), m.end());
+  if (!inner || inner->start() != m.start("firm") || inner->end() != m.end()) return m.str();
+  const Text firm = _h_firma(*inner, step, ctx);
+  return Text(m.subject().substr(m.start(), m.start("firm") - m.start())) + firm;
+}
+
 Text _h_firma_stub_suffix(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View stub = m.group("stub");
   if (caps_token_blocked(stub) || patterns::is_caps_abbreviation(stub)) return m.str();
@@ -682,6 +701,7 @@ namespace {
 const HandlerTable& table() {
   static const HandlerTable t = {
       {"firma", _h_firma},
+      {"firma_after_role", _h_firma_after_role},
       {"firma_genitive", _h_firma_genitive},
       {"firma_stub_suffix", _h_firma_stub_suffix},
       {"org_short_form", _h_org_short_form},

@@ -65,6 +65,7 @@ bool _firma_sentence_initial(std::u32string_view text, std::size_t offset);
 
 std::u32string _h_firma(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_firma_genitive(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string _h_firma_after_role(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_firma_stub_suffix(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_org_short_form(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_org_ctx(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

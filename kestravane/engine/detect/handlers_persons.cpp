@@ -546,6 +546,175 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
 }
 
 namespace {
+// A word of the listed-name forms that a record writes in lower case or in
+// capitals between the parts of a surname ("Ferreira da Costa", "SAINZ DE LA
+// MAZA").
+bool is_listed_particle(View w) {
+  static const std::unordered_set<Text> particles = {U"van", U"von", U"vom", U"der", U"den", U"de",  U"del", U"della",
+                                                     U"di",  U"da",  U"dos", U"das", U"du",  U"la", U"le",  U"ter",
+                                                     U"ten", U"zu"};
+  return particles.count(core::lower(w)) > 0;
+}
+
+// A surname word of a record: a name token no stop word, greeting, role or
+// abbreviation, and not an ordinary word of the text's language unless it
+// is also a common surname.
+bool listed_surname_word_ok(View w) {
+  if (lexicon::STOPWORDS().count(core::lower(w)) || is_greeting_word(core::lower(w))) return false;
+  const bool caps = _is_caps_name_token(w);
+  if (caps ? (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) : !_run_token_ok(w)) return false;
+  const std::string lang = lexicon::dictionary_language();
+  const Text plain = caps ? core::capitalize(w) : Text(w);
+  return lexicon::is_common_surname(plain) || lang.empty() || !lexicon::is_ordinary_word(plain, lang);
+}
+}  // namespace
+
+namespace {
+// The character before the list form, blanks skipped ("\n" at the start).
+char32_t listed_lead(const Match& m) {
+  const View text = m.subject();
+  std::size_t b = m.start("sur");
+  while (b > 0 && text[b - 1] == U' ') --b;
+  return b > 0 ? text[b - 1] : U'\n';
+}
+
+// A label's colon stands before the list form.
+bool label_before(const Match& m) { return listed_lead(m) == U':'; }
+
+// The list form fills a table cell: a cell mark before it and a cell mark
+// or the line's end after it, or the start of the line before it and a
+// cell mark after it, or quotes around it.
+bool table_cell(const Match& m) {
+  const View text = m.subject();
+  const char32_t lead = listed_lead(m);
+  std::size_t e = m.end("ini");
+  while (e < text.size() && text[e] == U' ') ++e;
+  const char32_t next = e < text.size() ? text[e] : U'\n';
+  if (lead == U'"') return next == U'"';
+  const bool mark_after = View(U"|;\t").find(next) != View::npos;
+  if (lead == U'\n') return mark_after;
+  return View(U"|;\t").find(lead) != View::npos && (mark_after || next == U'\n');
+}
+}  // namespace
+
+// A person in the list form of a record after a label or in a table cell
+// (LISTED_NAME_RECORD): "Surname, Given" with particles, hyphens or capitals
+// in the surname and an initial after the given name, or a surname in
+// capitals before the given name. The given name must be a known one unless
+// the record says more; every surname word must pass as a name. The whole
+// form is one value, so that the given name alone is not taken by the later
+// rows.
+Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (persons::is_tr_active()) return m.str();
+  const bool comma = m.matched("sur");
+  const View sur = comma ? m.group("sur") : m.group("caps");
+  const View giv = comma ? m.group("giv") : m.group("giv2");
+  const auto givens = core::split(giv);
+  std::vector<Text> surnames;
+  for (const Text& w : core::split(sur)) surnames.push_back(w);
+  if (givens.empty() || surnames.empty() || is_listed_particle(surnames.back())) return m.str();
+  if (_blocked_as_name(givens[0])) return m.str();
+  if (givens.size() > 1 && !known_first(givens[1]) && !_run_token_ok(givens[1], false)) return m.str();
+  std::size_t real_words = 0;
+  std::size_t name_words = 0;
+  bool caps_surname = false;
+  for (const Text& w : surnames) {
+    if (is_listed_particle(w)) continue;
+    if (!_is_caps_name_token(w) && !_run_token_ok(w)) return m.str();
+    if (lexicon::STOPWORDS().count(core::lower(w)) || is_greeting_word(core::lower(w))) return m.str();
+    caps_surname = caps_surname || _is_caps_name_token(w);
+    ++real_words;
+    if (listed_surname_word_ok(w)) ++name_words;
+  }
+  // One word of a longer surname may be an ordinary word ("SAINZ DE LA
+  // MAZA"); a surname of ordinary words alone is no person, unless a known
+  // given name follows after the comma ("Schwalbe, Detlef").
+  if (real_words == 0 || (name_words == 0 && !(comma && known_first(givens[0])))) return m.str();
+  // A list of persons ("Attendees: Laura Mendel, Kwame Asante, Piotr
+  // Zielinski", "presents : Lucie, Karim B., Hervé") is no list form: a given
+  // name stands first, or a further name follows after a comma.
+  if (comma && known_first(surnames.front()) && !lexicon::is_common_surname(surnames.front())) return m.str();
+  if (comma) {
+    const View after = m.subject().substr(m.end("ini"));
+    const std::size_t at = after.find_first_not_of(U" \t");
+    if (at != View::npos && after[at] == U',') {
+      const std::size_t next = after.find_first_not_of(U" \t", at + 1);
+      if (next != View::npos && core::is_upper_char(after[next])) return m.str();
+    }
+  }
+  // A given name in no lexicon is taken where the record says more: the
+  // surname in capitals, an initial after it or a known second given name
+  // ("MARCHETTI, Dominique", "Hollis, Bartholomew J.").
+  if (!known_first(givens[0])) {
+    const std::string lang = lexicon::dictionary_language();
+    const bool more = (comma && caps_surname) || m.group("ini").size() > 0 ||
+                      (givens.size() > 1 && known_first(givens[1])) || (comma && table_cell(m));
+    if (!more || !_run_token_ok(givens[0], false) || (!lang.empty() && lexicon::is_ordinary_word(givens[0], lang)))
+      return m.str();
+  }
+  // Without the comma the capitals carry the surname: a run of known given
+  // names in capitals ("ANNA MARIA") is read by the other rows.
+  if (!comma && std::all_of(surnames.begin(), surnames.end(), [](const Text& w) { return known_first(w); }))
+    return m.str();
+  const std::size_t start = m.start(comma ? "sur" : "caps");
+  const std::size_t end = comma ? m.end("ini") : m.end("giv2");
+  // Without a label or cell mark before it, the value is a table cell only
+  // where a cell mark or the closing quote follows ("Pichlmayr, Hermine|",
+  // "\"Whitfield, Corinne\","): a line "Viele Grüße, Anna" is no record.
+  if (comma && !label_before(m) && !table_cell(m)) return m.str();
+  const View surface = m.subject().substr(start, end - start);
+  // The value is recorded as written, so that its restore gives it back whole.
+  const Text value = ctx.replace_or_reuse(surface, step.category, args_with(pos_of(start), 0.9));
+  return match_before(m, start) + value + match_after(m, end);
+}
+
+// A surname after the initial of the given name where the text marks a
+// person (INITIAL_SURNAME): the initial belongs to the value. The surname
+// must pass as a name and be no ordinary word of the text's language unless
+// it is a common surname or a name of this call, so that an outline heading
+// ("A. Einleitung", "B. Background") stays.
+Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const bool bare = m.matched("bare");
+  if (persons::is_tr_active() || (!bare && !m.matched("name"))) return m.str();
+  const char* group = bare ? "bare" : "name";
+  const View name = m.group(group);
+  const std::size_t dot = name.find(U'.');
+  const Text surname = core::strip(name.substr(dot + 1));
+  const Text low = core::lower(surname);
+  if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
+  if (bare && !is_call_name_part(ctx, surname)) return m.str();
+  for (const Text& part : core::split(surname, U"-")) {
+    if (part.empty()) return m.str();
+    const std::string lang = lexicon::dictionary_language();
+    if (!name_evidence(part, ctx) && !lexicon::is_common_surname(part) && !lang.empty() &&
+        lexicon::is_ordinary_word(part, lang))
+      return m.str();
+  }
+  ReplaceArgs a = args_with(pos_of(m.start(group)), 0.85);
+  a.surname_only = true;
+  return match_before(m, m.start(group)) + ctx.replace_or_reuse(name, step.category, a) +
+         match_after(m, m.end(group));
+}
+
+// Both given names must be known ones and the surname a name word that is no
+// known given name and no ordinary word of the language (COUPLE_SHARED_SURNAME).
+Text _h_couple_shared_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (persons::is_tr_active() || !m.matched("couple")) return m.str();
+  const View g1 = m.group("g1");
+  const View g2 = m.group("g2");
+  const View sur = m.group("sur");
+  if (!known_first(g1) || !known_first(g2) || known_first(sur)) return m.str();
+  if (_blocked_as_name(g1) || _blocked_as_name(g2) || !_run_token_ok(sur)) return m.str();
+  const std::string lang = lexicon::dictionary_language();
+  for (const Text& part : core::split(sur, U"-"))
+    if (part.empty() || (!lexicon::is_common_surname(part) && !lang.empty() && lexicon::is_ordinary_word(part, lang)))
+      return m.str();
+  ReplaceArgs a = args_with(pos_of(m.start("couple")), 0.9);
+  return match_before(m, m.start("couple")) + ctx.replace_or_reuse(m.group("couple"), step.category, a) +
+         match_after(m, m.end("couple"));
+}
+
+namespace {
 // Whether a capitalised Spanish word is the plural of an ordinary word of the
 // language ("Condiciones", "Consejos", "Ciudades"): the word list holds the
 // singular only. A plural opens a heading or an institution's name, never a
@@ -988,6 +1157,9 @@ const HandlerTable& table() {
       {"chat_speaker", _h_chat_speaker},
       {"rubrum_line", _h_rubrum_line},
       {"surname_comma_given", _h_surname_comma_given},
+      {"listed_name_record", _h_listed_name_record},
+      {"initial_surname", _h_initial_surname},
+      {"couple_shared_surname", _h_couple_shared_surname},
       {"es_double_surname", _h_es_double_surname},
       {"given2_particle_name", _h_given2_particle_name},
       {"full_name", _h_full_name},

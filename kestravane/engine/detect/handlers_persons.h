@@ -48,6 +48,9 @@ std::u32string _h_role_titled_name(const core::Match& m, const PatternStep& step
 std::u32string _h_role_colon_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_rubrum_line(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_surname_comma_given(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string _h_listed_name_record(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string _h_initial_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string _h_couple_shared_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_es_double_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- untitled names, echoes and projects --------------------------------------------------

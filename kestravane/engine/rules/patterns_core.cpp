@@ -158,7 +158,9 @@ std::u32string firma_body() {
          legal + legal_form_tail();
 }
 
-std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?))~"; }
+// The house number, with the staircase and door of an Austrian address
+// after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14").
+std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 
@@ -199,6 +201,18 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // "0621 4 03 58-217"). A pattern of its own, so that the usual groups
   // keep their narrow search windows.
   out.push_back({"TEL_GROUPED", U"(?<!\\w)(?<!\\d\\.)0\\d{2,4}(?:[ \\u00A0]\\d{1,4}){2,5}(?:-\\d{1,4})?(?!\\w)(?!\\.\\d)"});
+  // A number whose groups stand apart by a slash or dash with blanks around
+  // it, or by blanks alone after a short area code, with the trunk 0 written
+  // in brackets after the country code ("0152 / 29 81 7 44", "0176 – 2233
+  // 9041", "+49 (0)6221 47 18 30", "07 81 4 2 90 63"); a lone trunk 0 before
+  // the area code only where a slash follows ("0 71 52 / 9 33 47-21").
+  {
+    const std::u32string sep = U"(?:[ \\u00A0]?[/\u2013-][ \\u00A0]?|[ \\u00A0])";
+    out.push_back({"TEL_GROUPED_SEP",
+                   U"(?<!\\w)(?<!\\d\\.)(?<![\\d/\u2013-][ \\u00A0])(?:\\+\\d{2,3}[ \\u00A0]?(?:\\(0\\)[ \\u00A0]?)?[1-9]\\d{0,4}|"
+                   U"0[1-9]\\d{0,4}|0[ \\u00A0][1-9]\\d{1,3}(?=(?:[ \\u00A0]\\d{1,4})*[ \\u00A0]?/))(?:" + sep +
+                       U"\\d{1,4}){1,6}(?!\\w)(?!\\.\\d)(?![:.,]\\d)(?![ \\u00A0]?[/\u2013-]?[ \\u00A0]?\\d)"});
+  }
 
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
@@ -226,6 +240,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +
                      U")" + house_number() + U"?)\\b",
                  RE_IGNORECASE});
+  // A street name after the adjective of a place or an old attribute
+  // ("Hernalser Hauptstraße 44/2/17", "Vegesacker Heerstr. 101", "Obere
+  // Bahnhofstrasse 3"): the adjective belongs to the name. Only with a house
+  // number; the handler asks that the first word be no ordinary word.
+  out.push_back({"STREET_PLACE_ADJECTIVE",
+                 U"(?<![\\w-])(?P<pre>[" + CITY_CAPITALS + U"][a-zäöüß]{3,20}er|Obere|Untere|Alte|Neue|Hohe|Lange|Kurze|Gro(?:ß|ss)e|Kleine)" +
+                     BLANKS + U"(?P<street>[" + CITY_CAPITALS + U"][a-zäöüß]{2,25}(?i:stra(?:ß|ss)e|str\\.|weg|allee|platz|gasse|damm|ring|ufer|chaussee|steig|zeile))" +
+                     house_number() + U"\\b"});
   out.push_back({"STREET_STRICT",
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|" + WEAK_ENDINGS +
                      house_number() + U")\\b",
@@ -285,6 +307,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Companies and projects.
   const std::u32string firma = firma_body();
   out.push_back({"FIRMA", firma + U"(?!\\w)", RE_IGNORECASE});
+  // A firm after a job title or a booking word and a comma, as a CV or a
+  // statement line writes it ("Laborleiter, BioMed Analytics AG", "Audit
+  // Manager, Pennine Harper LLP"): the words before the comma are the group
+  // `role`; the handler hands the firm after it to the firm handler.
+  out.push_back({"FIRMA_AFTER_ROLE",
+                 U"(?<![\\w,] )(?<![\\w.,&-])(?P<role>(?-i:[" + NAME_UPPER() + U"])[\\w-]{2,30}(?:[ ](?-i:[" + NAME_UPPER() +
+                     U"])[\\w-]{2,30}){0,2}),[ ](?P<firm>(?=(?-i:[" + NAME_UPPER() + U"]))" + firma + U")(?!\\w)",
+                 RE_IGNORECASE});
   out.push_back(
       {"FIRMA_LEGAL_FORM_END", FIRMA_LEGAL_FORM() + legal_form_tail() + U"(?!\\w)\\s*\\Z", RE_IGNORECASE});
   out.push_back({"FIRMA_STUB_SUFFIX",

@@ -470,6 +470,50 @@ const Text& GENERIC_TITLE_ABBR() {
   return s;
 }
 
+// A person in the list form of records, forms and tables, after a label's
+// colon, in a cell after ";", "|" or a tab, or in a cell that opens a line
+// or a quoted cell of a table: the surname first ("Amon, Theresia",
+// "WOLLSCHLÄGER, Irmtraud", "Ferreira da Costa, Tiago", "Hollis,
+// Bartholomew J.") or a surname in capitals before the given name without a
+// comma ("Conducteur : BONNEFOY Rémi", "Donneur d'ordre : LEFRANC ODILE").
+// The value ends its line or cell, stands before a comma or bracket, or
+// before the gap of a table column.
+Text listed_name_record() {
+  const Text part = U"(?:" + token(2, 26) + U"|" + caps_token(2, 26) + U")";
+  const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
+  const Text surname_word = U"(?:" + part + U"|" + particle + U"(?=[ \\t]+\\w))";
+  const Text sp = U"[ \\t]+";
+  const Text initial = U"(?:" + sp + upper_cls() + U"\\.)?";
+  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"])|[ \\t]{2,}\\S|\\t)";
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=,)\")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+         part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?<=:)[ \\t]*(?P<caps>" + caps_token(2, 26) +
+         U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
+         U"(?![\\w.-])" + end;
+}
+
+// A surname after the initial of the given name where a record or letter
+// marks a person: at the start of a line (a signature, a quoted line), after
+// a label's colon, in a list after a comma or semicolon, or after "Inh." or
+// "gez." ("Signed: J. Trask", "Anwesend: K. Ebenhöh, T. Bauer",
+// "Inh. I. Doğan"). The initial is no middle initial: nothing but the lead
+// stands before it. Anywhere else the group `bare` takes the initial and
+// surname, which the handler keeps unless the surname is a name of the call
+// ("Betreuung K. Ebenhöh" after "Anwesend: K. Ebenhöh").
+Text initial_surname() {
+  const Text value = upper_cls() + U"\\.[ \\t]?" + token(2, 26);
+  return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value +
+         U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
+}
+
+// A couple named by both given names before the shared surname ("Gero und
+// Amalie Wendtland", "Rüdiger & Carmen Fassbender", "Corinne und Matthias
+// Bärtschi-Imhof"): one value, so that the first given name is not left
+// alone.
+Text couple_shared_surname() {
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) + U")[ \\t]+(?:und|&|and|et|y)[ \\t]+(?P<g2>" +
+         token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) + U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
+}
+
 // ---- the table --------------------------------------------------------------------------
 
 std::vector<PatternSource> person_pattern_sources() {
@@ -488,6 +532,9 @@ std::vector<PatternSource> person_pattern_sources() {
   // A speaker's name at the start of a chat line ("Lenja: bist du da?").
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
+  out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});
+  out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
+  out.push_back({"COUPLE_SHARED_SURNAME", couple_shared_surname()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

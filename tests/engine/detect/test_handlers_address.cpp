@@ -378,7 +378,7 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
 
 TEST(Registration, EveryAddressHandlerIsRegistered) {
   // with the town after a street, the birthplace and the Irish town in an address
-  EXPECT_EQ(address_handler_keys().size(), 16u);
+  EXPECT_EQ(address_handler_keys().size(), 17u);
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

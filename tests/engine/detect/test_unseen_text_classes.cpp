@@ -50,6 +50,136 @@ TEST(UnseenTextClasses, GivenNamesOfFranceAndSpainInLettersAndChats) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
+// Records, forms and tables write the surname first: with a comma, with
+// particles, capitals or hyphens in the surname and an initial after the
+// given name, or a surname in capitals before the given name. The whole
+// form is the value, not the given name alone.
+TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Pat.: HOLZAPFEL, Brigitte  geb. 02.09.1951\nStation 4B", U"HOLZAPFEL, Brigitte", "P"},
+      {"AT", U"Dienstnehmer: Aigner, Katharina        Eintritt 01.02.2020", U"Aigner, Katharina", "P"},
+      {"DE", U"PNr;Name;Std\n4410;Pereira dos Santos, Lucas;38,5\n4411;Krebs, Jana;20,0",
+       U"Pereira dos Santos, Lucas", "P"},
+      {"DE", U"Name, Vorname: van den Broek, Lars\nBeruf: Student", U"van den Broek, Lars", "P"},
+      {"ES", U"Titular: GARCÍA DE LA FUENTE OLMEDO, JAVIER\nImporte: 20,00 EUR", U"GARCÍA DE LA FUENTE OLMEDO, JAVIER", "P"},
+      {"FR", U"ET : VAUTRIN, Dominique Jean-Pierre, né à Tours", U"VAUTRIN, Dominique Jean-Pierre", "P"},
+      {"GB", U"No | Staff | Hours\n118 | Pennington, Cuthbert R. | 37.5", U"Pennington, Cuthbert R.", "P"},
+      {"FR", U"Conductrice : VAUTRIN Sophie, domiciliée à Blois", U"VAUTRIN Sophie", "P"},
+      {"AT", U"Name: HINTEREGGER Josef   SVNR folgt", U"HINTEREGGER Josef", "P"},
+      // Cells of tables: after a tab, at the start of a line before "|", in
+      // quotes of a CSV line; an ordinary word before a known given name.
+      {"DE", U"Akte\tMandant\tFrist\n77/25\tAmsel, Gudrun\t21.05.2025", U"Amsel, Gudrun", "P"},
+      {"AT", U"Name|Geb.|Tel.\nZauchenberger, Walpurga|14.02.1950|2", U"Zauchenberger, Walpurga", "P"},
+      {"US", U"Client,Invoice,Due\n\"Pemberton-Lisle, Marjorie\",INV-20,06/15/2025", U"Pemberton-Lisle, Marjorie",
+       "P"},
+      // A list of persons after a label keeps each name apart.
+      {"GB", U"Attendees: Laura Mendel, Kwame Asante, Piotr Zielinski", U"Laura Mendel", "P"},
+      // A closing line is no record: the given name alone is the value.
+      {"DE", U"Bis morgen!\nViele Grüße, Anna", U"Anna", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Farbe: ROT, Blau\nGröße: 42", U"", ""},
+      {"GB", U"Status: OPEN Review\nPriority: low", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
+// Signatures, attendance lists, delivery labels and owners' lines write the
+// initial of the given name before the surname: the initial belongs to the
+// value, and the surname said again after an initial elsewhere in the text
+// is the same person. Outline headings of the same shape stay.
+TEST(UnseenTextClasses, InitialBeforeASurnameBelongsToTheValue) {
+  const Row rows[] = {
+      {"GB", U"I believe the facts stated are true.\nSigned: D. Featherstonehaugh   Dated: 01/02/2025",
+       U"D. Featherstonehaugh", "P"},
+      {"DE", U"Teilnehmer: F. Hinterhuber, L. Obermaier; entschuldigt: W. Kranzl\n1. Budget", U"L. Obermaier", "P"},
+      {"DE", U"Teilnehmer: F. Hinterhuber, L. Obermaier; entschuldigt: W. Kranzl\n1. Budget", U"W. Kranzl", "P"},
+      {"DE", U"Anwesend: F. Hinterhuber\n2. Die Übergabe macht F. Hinterhuber bis Freitag.", U"F. Hinterhuber", "P"},
+      {"FR", U"Veuillez agréer nos salutations.\n\nLe directeur adjoint,\nG. Montfaucon", U"G. Montfaucon", "P"},
+      {"DE", U"Begünstigter: Autoservice Nord, Inh. T. Kowalewski\nBetrag folgt", U"T. Kowalewski", "P"},
+      {"FR", U"Adresse : L. Vauquelin-Roux, 4 impasse des Lilas", U"L. Vauquelin-Roux", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Gliederung\nA. Einleitung\nB. Sachverhalt\nC. Rechtliche Würdigung", U"", ""},
+      {"GB", U"Contents:\nA. Background\nB. Findings", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
+// An Austrian address writes staircase and door after the house number, and
+// a street name may open with the adjective of a place or an old attribute:
+// both belong to the street value, not left beside its surrogate.
+TEST(UnseenTextClasses, StaircaseDoorAndPlaceAdjectiveBelongToTheStreet) {
+  const Row rows[] = {
+      {"AT", U"Wohnhaft: Lindengasse 12/4/9, 1070 Wien", U"Lindengasse 12/4/9", "ORT_STREET"},
+      {"AT", U"Anschrift: Ottakringer Str. 112/5\n1160 Wien", U"Ottakringer Str. 112/5", "ORT_STREET"},
+      {"AT", U"Mieter seit 2019 in der Wohnung Hernalser Hauptstraße 44/2/17.", U"Hernalser Hauptstraße 44/2/17",
+       "ORT_STREET"},
+      {"DE", U"Zustellung an: Lesumer Heerstr. 17, 28717 Bremen", U"Lesumer Heerstr. 17", "ORT_STREET"},
+      {"CH", U"Adresse: Untere Rebgasse 4, 4058 Basel", U"Untere Rebgasse 4", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  // A pronoun or ordinary word before the street stays outside the value.
+  const Row apart[] = {
+      {"DE", U"Wir wohnen seit Mai in der Wohnung Unser Gartenweg 5 nicht mehr.", U"Gartenweg 5", "ORT_STREET"},
+      {"DE", U"Anschrift: Neuer Kirchweg 12, 30159 Hannover", U"Kirchweg 12", "ORT_STREET"},
+  };
+  for (const auto& r : apart) check(r, kGeneral);
+}
+
+// Phone numbers written in groups apart by a slash or dash with blanks
+// around it, in irregular small groups after a short area code, or with
+// the trunk 0 in brackets after the country code. A row of rising numbers
+// in a table is none.
+TEST(UnseenTextClasses, PhonesInGroupsApartBySlashesDashesAndBrackets) {
+  const Row rows[] = {
+      {"DE", U"Rückruf bitte unter 0157 / 31 42 9 08 oder per Mail.", U"0157 / 31 42 9 08", "TEL"},
+      {"DE", U"erreichbar unter 0171 – 4455 6021 ab neun", U"0171 – 4455 6021", "TEL"},
+      {"DE", U"Durchwahl +49 (0)711 26 40 83, Zentrale", U"+49 (0)711 26 40 83", "TEL"},
+      {"DE", U"Praxis: 0621 / 418-22 07 (Mo–Fr)", U"0621 / 418-22 07", "TEL"},
+      {"DE", U"Fax 0 62 21 / 4 18 33-9 ist abgeschaltet", U"0 62 21 / 4 18 33-9", "TEL"},
+      {"FR", U"Rappelez-moi au 06 71 3 45 20 8 svp", U"06 71 3 45 20 8", "TEL"},
+      {"GB", U"Call the office on 01632 96 04 18 after ten.", U"01632 96 04 18", "TEL"},
+      // A date with slashes before a time is no start of a number.
+      {"FR", U"Commande livrée le 04/03/2025 04:12 au dépôt.", U"04/03/2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Messreihe: 05 10 15 20 25 30 mm Abstand", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
+// A couple named by both given names before the shared surname is one
+// value; a pair of given names before an ordinary word is none.
+TEST(UnseenTextClasses, CoupleBeforeTheSharedSurnameIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Herrn und Frau\nGerd und Helga Oberschmidt\nLindenweg 4", U"Gerd und Helga Oberschmidt", "P"},
+      {"DE", U"Die Nebenkosten tragen Jürgen & Sabine Kleinwächter zu gleichen Teilen.", U"Jürgen & Sabine Kleinwächter",
+       "P"},
+      {"GB", U"The tenants, Peter and Susan Hollingworth, paid the deposit.", U"Peter and Susan Hollingworth", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Für Tisch und Stuhl Bestellung folgt.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
+// A CV or a statement line writes a job title or booking words and a comma
+// before the firm: the firm alone is the value.
+TEST(UnseenTextClasses, FirmAfterAJobTitleAndAComma) {
+  const Row rows[] = {
+      {"DE", U"Berufserfahrung\n2018–2024  Laborleiter, Rheintal Diagnostik GmbH, Mannheim", U"Rheintal Diagnostik GmbH",
+       "FIRMA"},
+      {"GB", U"Experience\n2016-2019  Audit Manager, Fenwick Lowther LLP, York", U"Fenwick Lowther LLP", "FIRMA"},
+      {"DE", U"Umsätze März\nGutschrift Gehalt Juni, Brenninger Logistik GmbH 2.140,00", U"Brenninger Logistik GmbH", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 TEST(UnseenTextClasses, SpanishAndFrenchTitlesBelongToTheName) {
   const Row rows[] = {
       {"ES", U"Tomadora: D.ª Begoña Arrieta Zubiri\nPóliza en vigor.", U"D.ª Begoña Arrieta Zubiri", "P"},

@@ -77,6 +77,8 @@ TEST(CorePatterns, Contact) {
       {"TEL_BARE", U"Tel: 0171 1234567", {U"0171 1234567"}},
       {"TEL_BARE", U"Ruf +49 (030) 123456-78 an", {U"+49 (030) 123456-78"}},
       {"TEL_BARE", U"Version 1.030 123 45", {}},
+      {"TEL_GROUPED_SEP", U"0152 / 29 81 7 44 und +49 (0)6221 47 18 30", {U"0152 / 29 81 7 44", U"+49 (0)6221 47 18 30"}},
+      {"TEL_GROUPED_SEP", U"Version 12.0511 / 53 81 und 0171 – 22 33:10", {}},
   });
 }
 
@@ -109,6 +111,10 @@ TEST(CorePatterns, PostCodesStreetsPlaces) {
       {"STREET", U"Hauptstr. 7", {U"Hauptstr. 7"}},
       {"STREET_STRICT", U"Mühlberg und Mühlberg 12 und Hauptstraße", {U"Mühlberg 12", U"Hauptstraße"}},
       {"STREET_TWO_WORD", U"Berliner Allee 12 und Kölner Straße", {U"Berliner Allee 12"}},
+      {"STREET", U"Lindengasse 12/4/9 und Hauptstr. 7/2, Seite 5/2025", {U"Lindengasse 12/4/9", U"Hauptstr. 7/2"}},
+      {"STREET_PLACE_ADJECTIVE", U"Vegesacker Heerstr. 101 und Obere Bachgasse 7/3", {U"Vegesacker Heerstr. 101",
+                                                                                       U"Obere Bachgasse 7/3"}},
+      {"STREET_PLACE_ADJECTIVE", U"Hernalser Hauptstraße ohne Nummer", {}},
       {"STREET_PREP", U"An der Alster 7 wohnt", {U"Alster"}, 0, "name"},
       {"STREET_PREP", U"Am Alten Markt 3a.", {U"3a"}, 0, "nr"},
       {"STREET_PREP", U"Am Montag 3 Tage frei", {}},
@@ -138,6 +144,8 @@ TEST(CorePatterns, Companies) {
       {"FIRMA", U"Herr Meyer GmbH", {U"Meyer GmbH"}},
       {"FIRMA", U"Acme Inc. and Foo Ltd", {U"Acme Inc.", U"and Foo Ltd"}},
       {"FIRMA_GENITIVE", U"der Meyer GmbHs Vertrag", {U"der Meyer GmbHs"}},
+      {"FIRMA_AFTER_ROLE", U"2019  Laborleiter, BioMed Analytics AG, Basel", {U"Laborleiter, BioMed Analytics AG"}},
+      {"FIRMA_AFTER_ROLE", U"2019  Laborleiter, BioMed Analytics AG", {U"BioMed Analytics AG"}, 0, "firm"},
       {"FIRMA_LEGAL_FORM_END", U"Meyer GmbH & Co. KG  ", {U"GmbH & Co. KG  "}},
       {"FIRMA_LEGAL_FORM_END", U"Meyer GmbH und", {}},
       {"FIRMA_STUB_SUFFIX", U"ABC Bau und XY Consulting", {U"ABC", U"XY"}, 0, "stub"},
