@@ -33,6 +33,7 @@
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
@@ -867,6 +868,8 @@ class Call {
     ctx.health_active = groups.count("health") > 0;
     ctx.lawyer_active = groups.count("lawyer") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
+    ctx.personal_voice = text_in_personal_voice(
+        input_, personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language()));
     ctx.defer_amounts = s_.real_to_fake.empty();
     PipelineRun run;
     run.active_groups = std::move(groups);

@@ -289,8 +289,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     return m.str();
   // A time of day is someone's data only beside a party, as an amount is:
   // opening hours, a timetable or a log that names no one keep theirs (see
-  // amount_marker).
-  if (step.category == "UHR") return amount_marker(m.group(0), step.category, ctx);
+  // amount_marker); so is a date in a text that speaks to no one (a price
+  // list, a calendar, a public notice, a log).
+  if (step.category == "UHR" || (step.category == "DAT" && !ctx.personal_voice))
+    return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
   std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);
@@ -314,6 +316,8 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
 
 std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  if (step.category == "DAT" && !ctx.personal_voice)  // a date beside no party stays (see handle_full)
+    return splice_match(m, m.start(1), m.end(1), amount_marker(m.group(1), step.category, ctx));
   ReplaceArgs args;
   args.position = pos_of(m.start(1));
   const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);

@@ -728,6 +728,8 @@ std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, Pip
   // A statute's date stays in clear.
   if (step.category == "DAT" && is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))
     return m.str();
+  // A date beside no party stays, as in the other languages (see handle_full).
+  if (step.category == "DAT" && !ctx.personal_voice) return amount_marker(m.group(0), step.category, ctx);
   return replace_whole(m, step, ctx);
 }
 

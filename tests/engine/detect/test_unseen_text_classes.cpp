@@ -233,6 +233,38 @@ TEST(UnseenTextClasses, TimesOfDayBesideNoPartyStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// Dates beside no party stay as times and amounts do: a price list's "Stand",
+// a waste or school calendar, a court's list of the day, a parcel or server
+// log, a public notice; beside a person (or any other value found) they are
+// replaced.
+TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
+  const Row kept[] = {
+      {"DE", U"Konditionen Girokonto\nGirocard 12,00 €/Jahr\nStand: 01.02.2025. Alle Preise inkl. MwSt.", U"", ""},
+      {"DE", U"Abfallkalender 2025\nRestmüll | 07.01. | 21.01.\nSchadstoffmobil: 15.03.2025, 9–12 Uhr, Marktplatz",
+       U"", ""},
+      {"DE", U"Sendungsverfolgung\n2025-03-17 06:41  Sendung im Paketzentrum bearbeitet\n2025-03-18 13:27  Zustellung "
+             U"erfolgreich",
+       U"", ""},
+      {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025, um 18:00 Uhr im Ratssaal statt.", U"",
+       ""},
+      {"IE", U"Courts Service – Legal Diary, Thursday 13 March 2025\nHigh Court, Court 6: ex parte applications", U"",
+       ""},
+      {"US", U"Priority Mail retail rates (effective January 19, 2025)\nFlat Rate Envelope .... $10.85", U"", ""},
+      {"FR", U"Vacances de printemps : du samedi 19 avril au lundi 5 mai 2025\nTarifs TTC en vigueur au 01/01/2025",
+       U"", ""},
+      {"ES", U"2025-03-04 08:15:01 INFO servicio iniciado\n2025-03-04 08:15:03 WARN disco al 91 %", U"", ""},
+      {"TR", U"Güz yarıyılı derleri 9 Eylül 2024 tarihinde başlar, final sınavları 17 Ocak 2025 tarihinde biter.", U"",
+       ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Frau Dr. Irmtraud Kessler war am 12.03.2025 zur Kontrolle in der Praxis.", U"12.03.2025", "DAT"},
+      {"GB", U"Mr Hargreaves signed the lease on 3 March 2025.", U"3 March 2025", "DAT"},
+      {"TR", U"Ayşe Yıldırım 14 Mart 2025 tarihinde başvurdu.", U"14 Mart 2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
