@@ -277,6 +277,38 @@ bool street_locative_evidence(std::u32string_view text, std::size_t start) {
 
 // ---- telephone numbers ---------------------------------------------------------------------
 
+namespace {
+// Digits that stand inside a date or run into a time are no phone number:
+// the tail of "05/03/2025 14:10" ("03/2025 14") begins right after a digit
+// and a slash or dot, and its last group is the hour before ":10".
+bool inside_date_or_time(View text, std::size_t start, std::size_t end) {
+  if (start >= 2 && (text[start - 1] == U'/' || text[start - 1] == U'.') && core::is_digit(text[start - 2]))
+    return true;
+  if (end + 2 < text.size() && text[end] == U':' && core::is_digit(text[end + 1]) && core::is_digit(text[end + 2])) {
+    std::size_t i = end;
+    while (i > start && core::is_digit(text[i - 1])) --i;
+    return end - i <= 2;
+  }
+  return false;
+}
+
+// "Nr." after a word that names no phone is that word's number ("Angebot
+// Nr. 2025-118", "Kontoauszug Nr. 3/2025", "Gebühr nach Nr. 21100 KV",
+// "Swissmedic Nr. 65871"); "Tel. Nr.", "Telefon-Nr." and "Nr." at the start
+// of a line keep the phone reading.
+bool number_label_of_a_noun(View text, std::size_t label_start) {
+  std::size_t e = label_start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  std::size_t b = e;
+  while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'.')) --b;
+  if (b == e) return false;
+  static const auto phone_word = core::Regex::compile(
+      std::u32string_view(UR"~(\A(?:tel\.?|telefon\w*|fon|fax|mobil\w*|handy\w*|phone|ruf\w*|durchwahl)\Z)~"),
+      core::RE_IGNORECASE);
+  return !phone_word->search(text.substr(b, e - b)).has_value();
+}
+}  // namespace
+
 std::u32string handle_tel_marked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.group_count() < 2 || !m.matched(1) || !m.matched(2)) return m.str();
   const View text = m.subject();
@@ -286,6 +318,7 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
   const bool compound_label = core::lower(m.group(1)).starts_with(U"nr") && m.start(1) > 0 &&
                               (text[m.start(1) - 1] == U'-' || text[m.start(1) - 1] == U'.');
   if (compound_label || (m.end(2) < text.size() && core::is_alpha(text[m.end(2)]))) return m.str();
+  if (core::lower(m.group(1)).starts_with(U"nr") && number_label_of_a_noun(text, m.start(1))) return m.str();
   const Text number = core::strip(m.group(2));
   const Text value = core::rstrip(number, U".,;:");
   if (value.empty()) return m.str();
@@ -355,6 +388,7 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const std::size_t first = m.start() + a;
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
+  if (inside_date_or_time(text, first, m.start() + b)) return m.str();
   // Digits right after "08:" continue a device or version number ("08:02
   // 173521"), no phone.
   if (first >= 2 && text[first - 1] == U':' && core::is_digit(text[first - 2])) return m.str();
@@ -619,11 +653,13 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
 
 std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("FR")) return m.str();
+  if (step.category == "TEL" && inside_date_or_time(m.subject(), m.start(), m.end())) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 
 std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("ES")) return m.str();
+  if (step.category == "TEL" && inside_date_or_time(m.subject(), m.start(), m.end())) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

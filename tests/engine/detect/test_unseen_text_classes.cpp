@@ -265,6 +265,39 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// The tail of a date and the hour after it ("05/03/2025 14:10") and the
+// number a noun's "Nr." labels are no phone numbers; "Tel. Nr." and a
+// number standing alone keep the phone reading.
+TEST(UnseenTextClasses, DateTailsAndNounNumbersAreNoPhones) {
+  // Beside a person, so that every value of the row is replaced: none of
+  // them may be taken as a phone number.
+  const Row no_phone[] = {
+      {"IE", U"Mr Eoghan Mac Carthaigh wrote on 05/03/2025 14:10 about the site.", U"", ""},
+      {"FR", U"Mme Gwendal Le Bihan: [12/05/2025 19:02] le colis est arrivé.", U"", ""},
+      {"US", U"Dear Ms Whitaker, the offer ends 03/31/2025 11:59 PM PT.", U"", ""},
+      {"DE", U"Frau Hannelore Seidel, Angebot Nr. 2025-118 – Dämmung Dachboden.", U"", ""},
+      {"DE", U"Herr Tobias Brandl, Kontoauszug Nr. 3/2025, Blatt 1.", U"", ""},
+      {"DE", U"Herr Tobias Brandl zahlt die Gebühr nach Nr. 21100 KV.", U"", ""},
+  };
+  for (const auto& r : no_phone) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_FALSE(s.real_to_fake.empty()) << core::to_utf8(result.text);
+    for (const auto& [real, fake] : s.real_to_fake) EXPECT_NE(s.real_categories[real], "TEL") << core::to_utf8(real);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+  const Row rows[] = {
+      {"DE", U"Frau Seidel erreichen Sie unter Tel. Nr. 0941 5684721.", U"0941 5684721", "TEL"},
+      {"DE", U"Telefon 0911 4482171, Frau Seidel", U"0911 4482171", "TEL"},
+      {"FR", U"Rappelez Mme Faure au 01 42 68 53 00 avant 18h.", U"01 42 68 53 00", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
