@@ -298,6 +298,35 @@ TEST(UnseenTextClasses, DateTailsAndNounNumbersAreNoPhones) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A form's label in capitals across a column gap from a name ("PPSN:",
+// "DOB", "NIF", "CIP:", "DDN :") is no second half of that name; a surname
+// in capitals there still is.
+TEST(UnseenTextClasses, LabelsInCapitalsBesideANameAreNoNames) {
+  struct LabelRow {
+    const char* country;
+    const char32_t* text;
+    const char32_t* name;   // recorded
+    const char32_t* label;  // never recorded
+  };
+  const LabelRow rows[] = {
+      {"IE", U"Employee: Niamh Geraghty   PPSN: 3918274I   Emp. no. 00412", U"Niamh Geraghty", U"PPSN"},
+      {"GB", U"Patient: Mr Alfred Dobbie   DOB 23/11/1944   Hosp No: RX44718", U"Mr Alfred Dobbie", U"DOB"},
+      {"ES", U"Paciente: Eulalia Benavent Climent   CIP: BECL640321917011", U"Eulalia Benavent Climent", U"CIP"},
+      {"FR", U"Patiente : Brigitte Humbert   DDN : 14/12/1961", U"Brigitte Humbert", U"DDN"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_TRUE(s.real_to_fake.count(r.name)) << core::to_utf8(result.text);
+    EXPECT_FALSE(s.real_to_fake.count(r.label)) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
