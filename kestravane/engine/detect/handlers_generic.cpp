@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -291,7 +292,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // opening hours, a timetable or a log that names no one keep theirs (see
   // amount_marker); so is a date in a text that speaks to no one (a price
   // list, a calendar, a public notice, a log).
-  if (step.category == "UHR" || (step.category == "DAT" && !ctx.personal_voice))
+  if (step.category == "UHR" ||
+      (step.category == "DAT" &&
+       date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages)))
     return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
@@ -316,7 +319,8 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
 
 std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.group_count() < 1 || !m.matched(1)) return m.str();
-  if (step.category == "DAT" && !ctx.personal_voice)  // a date beside no party stays (see handle_full)
+  // A date beside no party stays (see handle_full).
+  if (step.category == "DAT" && date_beside_no_one(m.subject(), m.start(1), m.end(1), ctx.mail_text, ctx.voice_languages))
     return splice_match(m, m.start(1), m.end(1), amount_marker(m.group(1), step.category, ctx));
   ReplaceArgs args;
   args.position = pos_of(m.start(1));

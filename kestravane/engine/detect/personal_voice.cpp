@@ -110,7 +110,29 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
       }
     return true;
   });
-  return found || mail_header(text);
+  return found;
+}
+
+bool text_has_mail_header(std::u32string_view text) { return mail_header(text); }
+
+bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                        const std::vector<std::string>& languages) {
+  if (mail_text) return false;
+  if (start > end || end > text.size()) return true;
+  // The sentence: back to a line feed or to ".", "!" or "?" after a letter
+  // and before a blank (a day's "12. März" ends none), on to the same.
+  constexpr std::size_t kReach = 300;
+  const auto ends_sentence = [&](std::size_t i) {
+    const char32_t c = text[i];
+    if (c != U'.' && c != U'!' && c != U'?') return false;
+    const bool blank_after = i + 1 >= text.size() || core::is_space(text[i + 1]);
+    return blank_after && i > 0 && core::is_alpha(text[i - 1]);
+  };
+  std::size_t from = start;
+  while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
+  std::size_t to = end;
+  while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
+  return !text_in_personal_voice(text.substr(from, to - from), languages);
 }
 
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {

@@ -83,9 +83,11 @@ struct PipelineContext {
   // The call's text is written wholly in small letters (a chat): only then
   // is a first name in small letters taken as a name.
   bool lower_case_text = false;
-  // The call's text speaks as or to a person (text_in_personal_voice): a
-  // date in it is replaced even where nothing else is found.
-  bool personal_voice = false;
+  // The call's text carries a mail header, and the languages its sentences
+  // are read in for a first- or second-person word (date_beside_no_one): a
+  // date there is replaced even where nothing else is found.
+  bool mail_text = false;
+  std::vector<std::string> voice_languages;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };

@@ -255,12 +255,21 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"ES", U"2025-03-04 08:15:01 INFO servicio iniciado\n2025-03-04 08:15:03 WARN disco al 91 %", U"", ""},
       {"TR", U"Güz yarıyılı derleri 9 Eylül 2024 tarihinde başlar, final sınavları 17 Ocak 2025 tarihinde biter.", U"",
        ""},
+      {"TR", U"İhale 18.03.2025 Salı günü saat 14:00'te Encümen salonunda yapılacaktır.", U"", ""},
+      // A shop's notice that speaks to its reader elsewhere: the date's own
+      // sentence names no one.
+      {"US", U"Price drop: now $69.95 (was $99.95). Offer ends 03/31/2025 11:59 PM PT. Manage alerts in your account.",
+       U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"DE", U"Frau Dr. Irmtraud Kessler war am 12.03.2025 zur Kontrolle in der Praxis.", U"12.03.2025", "DAT"},
       {"GB", U"Mr Hargreaves signed the lease on 3 March 2025.", U"3 March 2025", "DAT"},
       {"TR", U"Ayşe Yıldırım 14 Mart 2025 tarihinde başvurdu.", U"14 Mart 2025", "DAT"},
+      // No name found, but the date's sentence speaks to or of a person.
+      {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
+      {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
+      {"ES", U"Usted firmó el contrato el 4 de marzo de 2025.", U"4 de marzo de 2025", "DAT"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
