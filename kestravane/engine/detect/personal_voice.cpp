@@ -115,10 +115,30 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
 
 bool text_has_mail_header(std::u32string_view text) { return mail_header(text); }
 
+namespace {
+// A word that ties a date to an event or a document of the case ("Termin
+// am", "Kündigung vom", "signed on", "dated", "le", "el"), read before the
+// date past a weekday and a comma ("am Donnerstag, 6. März"); Turkish
+// "tarihinde" and "tarihli" follow the date.
+bool tied_to_an_event(View text, std::size_t start, std::size_t end) {
+  static const auto before = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:am|vom|v\.|seit|zum|on|dated|since|of|le|du|depuis|el|del|desde)[ \t]+)~"
+      UR"~((?:(?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
+      UR"~(Friday|Saturday|Sunday|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|lunes|martes|miércoles|)~"
+      UR"~(jueves|viernes|sábado|domingo),?[ \t]+)?(?:the[ \t]+)?\Z)~"),
+      core::RE_IGNORECASE);
+  static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
+  const std::size_t from = start > 40 ? start - 40 : 0;
+  if (before->search(text.substr(from, start - from))) return true;
+  return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 20))).has_value();
+}
+}  // namespace
+
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;
   if (start > end || end > text.size()) return true;
+  if (tied_to_an_event(text, start, end)) return false;
   // The sentence: back to a line feed or to ".", "!" or "?" after a letter
   // and before a blank (a day's "12. März" ends none), on to the same.
   constexpr std::size_t kReach = 300;

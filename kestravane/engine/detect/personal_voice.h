@@ -27,10 +27,14 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
 bool text_has_mail_header(std::u32string_view text);
 
 // True when the date at [start, end) of `text` belongs to no one as far as
-// the text shows: the text carries no mail header (`mail_text` false) and
-// the date's sentence (or line) holds no first- or second-person word
-// ("Your tenancy started on 3 May 2025" is the reader's; "Offer ends
-// 03/31/2025. Manage alerts in your account" is the shop's).
+// the text shows: the text carries no mail header (`mail_text` false), no
+// word ties the date to an event or a document ("Termin am", "Kündigung
+// vom", "signed on", "dated", "le", "el", Turkish "tarihinde"), and the
+// date's sentence (or line) holds no first- or second-person word ("Your
+// tenancy started 3 May 2025" is the reader's; "Offer ends 03/31/2025.
+// Manage alerts in your account" is the shop's). So a price list's "Stand:
+// 01.02.2025", a log's stamps, a calendar's columns and a notice's
+// "effective January 19, 2025" stay.
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages);
 
