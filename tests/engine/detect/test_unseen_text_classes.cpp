@@ -191,9 +191,19 @@ TEST(UnseenTextClasses, PublicReferencesStay) {
              U"2019, änderte sich die Umlage.",
        U"", ""},
       {"DE", U"Am selben Tag erging die Entscheidung 2 BvR 1212/19 (Lüth II), die viel zitiert wird.", U"", ""},
+      {"DE", U"Die Kleinunternehmergrenze nach § 19 UStG liegt seit 1.1.2025 bei 25.000 EUR Vorjahresumsatz.", U"", ""},
+      {"FR", U"Arrêté du 18 décembre 2024 relatif aux modalités d'inscription au registre national des entreprises", U"",
+       ""},
+      {"FR", U"Par arrêté n° 2025-041 du 3 février 2025, le maire a prescrit une enquête publique.", U"", ""},
   };
   const std::vector<std::string> legal = {"standard", "identifiers", "lawyer", "secrets", "intl"};
   for (const auto& r : kept) check(r, legal);
+  // A statute's short name before "am" or "vom" dates the party's own act.
+  const Row rows[] = {
+      {"DE", U"Der Vermieter kündigte gemäß § 573 BGB am 12.03.2024 das Mietverhältnis.", U"12.03.2024", "DAT"},
+      {"DE", U"Die Abmahnung nach § 1 KSchG vom 03.02.2025 liegt bei.", U"03.02.2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r, legal);
 }
 
 TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
@@ -245,16 +255,15 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"DE", U"Sendungsverfolgung\n2025-03-17 06:41  Sendung im Paketzentrum bearbeitet\n2025-03-18 13:27  Zustellung "
              U"erfolgreich",
        U"", ""},
-      {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025, um 18:00 Uhr im Ratssaal statt.", U"",
-       ""},
       {"IE", U"Courts Service – Legal Diary, Thursday 13 March 2025\nHigh Court, Court 6: ex parte applications", U"",
        ""},
       {"US", U"Priority Mail retail rates (effective January 19, 2025)\nFlat Rate Envelope .... $10.85", U"", ""},
       {"FR", U"Vacances de printemps : du samedi 19 avril au lundi 5 mai 2025\nTarifs TTC en vigueur au 01/01/2025",
        U"", ""},
       {"ES", U"2025-03-04 08:15:01 INFO servicio iniciado\n2025-03-04 08:15:03 WARN disco al 91 %", U"", ""},
-      {"TR", U"Güz yarıyılı derleri 9 Eylül 2024 tarihinde başlar, final sınavları 17 Ocak 2025 tarihinde biter.", U"",
-       ""},
+      {"TR", U"Akademik takvim 2024-2025\nGüz yarıyılı: 9 Eylül 2024 – 17 Ocak 2025\nBahar yarıyılı: 10 Şubat 2025 – "
+             U"30 Mayıs 2025",
+       U"", ""},
       {"TR", U"İhale 18.03.2025 Salı günü saat 14:00'te Encümen salonunda yapılacaktır.", U"", ""},
       // A shop's notice that speaks to its reader elsewhere: the date's own
       // sentence names no one.
@@ -266,7 +275,10 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"DE", U"Frau Dr. Irmtraud Kessler war am 12.03.2025 zur Kontrolle in der Praxis.", U"12.03.2025", "DAT"},
       {"GB", U"Mr Hargreaves signed the lease on 3 March 2025.", U"3 March 2025", "DAT"},
       {"TR", U"Ayşe Yıldırım 14 Mart 2025 tarihinde başvurdu.", U"14 Mart 2025", "DAT"},
-      // No name found, but the date's sentence speaks to or of a person.
+      // No name found, but a word ties the date to an event or a document,
+      // or the date's sentence speaks to or of a person.
+      {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025 statt.", U"6. März 2025", "DAT"},
+      {"GB", U"Notice of default, dated 3 November 2025.", U"3 November 2025", "DAT"},
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
       {"ES", U"Usted firmó el contrato el 4 de marzo de 2025.", U"4 de marzo de 2025", "DAT"},
