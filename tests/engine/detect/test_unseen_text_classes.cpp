@@ -348,6 +348,24 @@ TEST(UnseenTextClasses, LabelsInCapitalsBesideANameAreNoNames) {
   }
 }
 
+// A given name that is also a word of the trade: the short form of a
+// maximum ("Max. load", "Max weight 70 lbs") and a model's name after its
+// code ("Roborock Q7 Max"); a person named Max stays a person.
+TEST(UnseenTextClasses, MaximaAndModelNamesAreNoPersons) {
+  const Row kept[] = {
+      {"GB", U"Max. load per compartment: 13 kg.", U"", ""},
+      {"GB", U"Parcel rules\nMax. parcel size 61 x 46 x 46 cm, 20 kg.", U"", ""},
+      {"US", U"Flat Rate Box $19.30\nMax weight 70 lbs; tracking included.", U"", ""},
+      {"ES", U"Pedido: Robot aspirador Roborock Q7 Max (1 ud.), bolsas de repuesto.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"GB", U"Max called this morning about the boiler.", U"Max", "P"},
+      {"DE", U"Gestern war Max Hartung mit dem Hund beim Tierarzt.", U"Max Hartung", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
