@@ -515,6 +515,9 @@ bool street_noun_in_address(const Match& m) {
 std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   if (lexicon::STOPWORDS().count(Text(g))) return m.str();
+  // A house number stands on the street's line: a number on the next line
+  // begins a line of its own ("EMBL Heidelberg" / "2004–2008 Promotion").
+  if (g.find(U'\n') != View::npos) return m.str();
   if (m.matched("noun") && !street_noun_in_address(m)) return m.str();
   const bool weak = m.matched("weak");
   // In German text a street without its house number names a place, not a
@@ -590,10 +593,26 @@ bool post_code_before_prose(const Match& m) {
   return lexicon::STOPWORDS().count(Text(lead)) || (!lang.empty() && lexicon::is_ordinary_word(lead, lang));
 }
 
+bool post_code_across_column_gap(const Match& m) {
+  const View g = m.group(0);
+  std::size_t i = 0;
+  while (i < g.size() && core::is_digit(g[i])) ++i;
+  std::size_t e = i;
+  while (e < g.size() && core::is_space(g[e])) ++e;
+  const View gap = g.substr(i, e - i);
+  const bool column = gap.find(U'\t') != View::npos || gap.find(U"  ") != View::npos;
+  if (!column) return false;
+  std::size_t w = e;
+  while (w < g.size() && core::is_alpha(g[w])) ++w;
+  const View word = g.substr(e, w - e);
+  const std::string lang = lexicon::dictionary_language();
+  return !word.empty() && !lang.empty() && lexicon::is_ordinary_word(word, lang);
+}
+
 std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::size_t cut = step.name.rfind('_');
   const std::string needed = cut == std::string::npos ? std::string() : step.name.substr(cut + 1);
-  if (!active_is(needed) || post_code_before_prose(m)) return m.str();
+  if (!active_is(needed) || post_code_before_prose(m) || post_code_across_column_gap(m)) return m.str();
   return replace_whole(m, step, ctx, step.position);
 }
 

@@ -121,7 +121,7 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     const std::size_t end = m.end();
     if (end < text.size() && core::is_digit(text[end])) return true;
   }
-  if (post_code_before_prose(m)) return true;
+  if (post_code_before_prose(m) || post_code_across_column_gap(m)) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;
 }

@@ -366,6 +366,23 @@ TEST(UnseenTextClasses, MaximaAndModelNamesAreNoPersons) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// Places and streets across a column gap or a line break: a number and an
+// ordinary word in two columns, a street's number on the next line. An
+// address on one line stays an address.
+TEST(UnseenTextClasses, PlacesAcrossAColumnGapOrALineBreakStay) {
+  const Row kept[] = {
+      {"AT", U"LOHN/GEHALTSZETTEL 03/2025                    Seite 1\nDienstgeber: Tischlerei", U"", ""},
+      {"FR", U"Réf.\tDésignation\tQté\n40117\tCiment gris 35 kg\t12\n40452\tSable 0/4 lavé\t1,5", U"", ""},
+      {"DE", U"2008–2012   Postdoc, EMBL Heidelberg\n2004–2008   Promotion Universität Freiburg", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Frau Seidel wohnt jetzt in der Lindenstraße 12, 80331 München.", U"80331 München", "ORT"},
+      {"DE", U"Anschrift: Rosenberg 12, 69117 Heidelberg", U"Rosenberg 12", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
