@@ -455,7 +455,15 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   // prose ("in der Brühe 20", "an Port 17") unless an address surrounds it.
   // A bracket after the number does not make an address of it here: "an
   // Port 17 (PoE+)", "in der Wohnung 4 (Mieternummer ...)" explain a noun.
-  if (name_words.size() == 1 && core::is_lower_char(prep_words.front().front()) &&
+  // A preposition written with a capital only because it opens a line or a
+  // sentence ("In Modus 0 werden ...") counts as one in small letters.
+  const auto opens_sentence = [&] {
+    std::size_t i = m.start();
+    while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+    if (i == 0 || text[i - 1] == U'\n') return true;
+    return i != m.start() && (text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?' || text[i - 1] == U':');
+  };
+  if (name_words.size() == 1 && (core::is_lower_char(prep_words.front().front()) || opens_sentence()) &&
       !address_context(m, /*bracket_counts=*/false)) {
     const std::string lang = lexicon::dictionary_language();
     if (!lang.empty() && (lexicon::is_ordinary_word(first, lang) || lexicon::is_ordinary_word(first, "en")))

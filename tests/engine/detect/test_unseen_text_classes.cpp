@@ -374,6 +374,10 @@ TEST(UnseenTextClasses, PlacesAcrossAColumnGapOrALineBreakStay) {
       {"AT", U"LOHN/GEHALTSZETTEL 03/2025                    Seite 1\nDienstgeber: Tischlerei", U"", ""},
       {"FR", U"Réf.\tDésignation\tQté\n40117\tCiment gris 35 kg\t12\n40452\tSable 0/4 lavé\t1,5", U"", ""},
       {"DE", U"2008–2012   Postdoc, EMBL Heidelberg\n2004–2008   Promotion Universität Freiburg", U"", ""},
+      // A preposition that opens a sentence before an ordinary noun and a
+      // number is prose, as in small letters.
+      {"DE", U"In Modus 0 werden Aufrufe mit MAP_NORESERVE nicht geprüft.", U"", ""},
+      {"DE", U"Der Kernel rät. In Modus 1 gibt er immer vor, noch Speicher zu haben.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
