@@ -137,6 +137,13 @@ bool ratio_word_before(std::u32string_view text, std::size_t start) {
   return ratio_word_end_re().search(window_before(text, start, 30)).has_value();
 }
 
+// A length of a recording, no time of day: "0:47" with a single zero for the
+// hours and no "Uhr", "AM" or "PM" ("Sprachnachricht (0:47)", "Voicemail
+// transcript (auto, 0:38)").
+bool recording_length(std::u32string_view value) {
+  return value.size() == 4 && value[0] == U'0' && value[1] == U':';
+}
+
 // "TL" and "tl" after a number are a spoon measure, not Turkish lira: in
 // small letters outside Turkish text, and after a small count in German text
 // ("2 TL Honig", "1,5 TL"), where TL is the Teelöffel.
@@ -267,6 +274,7 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
+  if (step.name == "TIME" && recording_length(m.group(0))) return m.str();
   // A date inside a longer dotted chain of numbers is a code ("GTİP
   // 8418.10.20.00.11", a version "4.12.10.3"), no date.
   if (step.name == "DATE") {

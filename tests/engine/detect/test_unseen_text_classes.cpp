@@ -237,8 +237,25 @@ TEST(UnseenTextClasses, TimesOfDayBesideNoPartyStay) {
       {"GB", U"Trains leave at 07:15 and 19:40; the last bus runs at 23:10.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
+  // Beside a person too: a recording's length is no time of day.
+  const Row beside_a_person[] = {
+      {"DE", U"Sprachnachricht von Frau Seidel (0:47): Ja hallo, ich komme später.", U"", ""},
+      {"GB", U"Voicemail transcript (auto, 0:38): Hi, this is Caroline Pugh from the surgery.", U"", ""},
+  };
+  for (const auto& r : beside_a_person) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_FALSE(s.real_to_fake.empty()) << core::to_utf8(result.text);
+    for (const auto& [real, fake] : s.real_to_fake) EXPECT_NE(s.real_categories[real], "UHR") << core::to_utf8(real);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
   const Row rows[] = {
       {"DE", U"Frau Dr. Irmtraud Kessler kommt um 10:30 Uhr in die Praxis.", U"10:30 Uhr", "UHR"},
+      {"GB", U"Mr Hargreaves rang at 0:45 AM about the alarm.", U"0:45 AM", "UHR"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
