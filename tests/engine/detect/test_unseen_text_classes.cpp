@@ -404,6 +404,22 @@ TEST(UnseenTextClasses, PlacesAcrossAColumnGapOrALineBreakStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A "name:" label whose head names a thing gives that thing's name; a
+// person's name label still gives a person.
+TEST(UnseenTextClasses, NamesOfThingsAfterANameLabelAreNoPersons) {
+  const Row kept[] = {
+      {"US", U"Wire transfer instructions\nBank name: First Prairie Bank, N.A.\nABA routing number: on request", U"",
+       ""},
+      {"GB", U"Company name: Kestrel Harbour Holdings\nRegistered in England", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"GB", U"Account name: Robert Hale\nSort code: on file", U"Robert Hale", "P"},
+      {"DE", U"Name: Irmtraud Kessler, Zimmer 4", U"Irmtraud Kessler", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A surrogate that differs from its real value only in letter case would
 // send the value out: a name typed in small letters gets another name.
 TEST(UnseenTextClasses, SurrogateIsNeverTheRealValueInOtherCase) {
