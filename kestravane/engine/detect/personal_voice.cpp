@@ -119,10 +119,12 @@ namespace {
 // A word that ties a date to an event or a document of the case ("Termin
 // am", "Kündigung vom", "signed on", "dated", "le", "el"), read before the
 // date past a weekday and a comma ("am Donnerstag, 6. März"); Turkish
-// "tarihinde" and "tarihli" follow the date.
+// "tarihinde" and "tarihli" follow the date. French "du" and Spanish "del"
+// date anything ("cours de clôture du 13/11/2026", "el cierre del
+// 12/11/2026") and tie nothing by themselves.
 bool tied_to_an_event(View text, std::size_t start, std::size_t end) {
   static const auto before = core::Regex::compile(std::u32string_view(
-      UR"~((?<!\w)(?:am|vom|v\.|seit|zum|on|dated|since|of|le|du|depuis|el|del|desde)[ \t]+)~"
+      UR"~((?<!\w)(?:am|vom|v\.|seit|zum|on|dated|since|le|depuis|el|desde)[ \t]+)~"
       UR"~((?:(?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
       UR"~(Friday|Saturday|Sunday|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|lunes|martes|miércoles|)~"
       UR"~(jueves|viernes|sábado|domingo),?[ \t]+)?(?:the[ \t]+)?\Z)~"),

@@ -278,6 +278,9 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"FR", U"Vacances de printemps : du samedi 19 avril au lundi 5 mai 2025\nTarifs TTC en vigueur au 01/01/2025",
        U"", ""},
       {"ES", U"2025-03-04 08:15:01 INFO servicio iniciado\n2025-03-04 08:15:03 WARN disco al 91 %", U"", ""},
+      {"FR", U"Commente ces cours de clôture du 13/11/2026 :\nCAC 40 : 7 812,45 pts (+0,62 %)\nBrent : 81,30 $/baril", U"",
+       ""},
+      {"ES", U"Comenta el cierre del 12/11/2026:\nIBEX 35: 11.482,30 (−0,41 %)\nBitcoin: 71.240 $", U"", ""},
       {"TR", U"Akademik takvim 2024-2025\nGüz yarıyılı: 9 Eylül 2024 – 17 Ocak 2025\nBahar yarıyılı: 10 Şubat 2025 – "
              U"30 Mayıs 2025",
        U"", ""},
