@@ -357,6 +357,13 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   // The two-letter legal forms stand in capitals; "kg", "Ag" or "nv" are
   // units and words ("3 kg Kaffee").
   if (is_two_letter_form_not_in_capitals(words.back())) return m.str();
+  // "KG" right after a number is kilograms in capitals ("Zement CEM II 25
+  // KG"), no limited partnership.
+  if (core::lower(words.back()) == U"kg" &&
+      std::all_of(words[n - 2].begin(), words[n - 2].end(),
+                  [](char32_t c) { return core::is_digit(c) || c == U',' || c == U'.'; }) &&
+      core::is_digit(words[n - 2].front()))
+    return m.str();
 
   // The core is the word before the legal form.
   int core_idx = n - 2;

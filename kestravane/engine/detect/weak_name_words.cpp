@@ -234,6 +234,15 @@ bool after_model_code(std::u32string_view text, std::size_t start) {
   const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
   return code.size() <= 6 && letters && digits && core::is_upper_char(code.front());
 }
+// A word in capitals before a class in roman numerals and a number names a
+// product's grade ("CEM II 35 kg", "CEM I 42,5 R"), no person.
+bool graded_product(std::u32string_view text, std::size_t start, std::u32string_view word) {
+  if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_upper_char(c); }))
+    return false;
+  static const auto grade = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+(?:I{1,3}|IV|V|VI)(?:/[A-C])?[ \t]+\d)~"));
+  const std::size_t end = start + word.size();
+  return end <= text.size() && grade->search(text.substr(end, std::min<std::size_t>(text.size() - end, 16))).has_value();
+}
 }  // namespace
 
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
@@ -244,7 +253,8 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
-  if (maximum_short_form(text, start, word) || after_model_code(text, start)) return true;
+  if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))
+    return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;
   if (lang == "de" && determiner_and_adjective_before_de(text, start)) return true;

@@ -211,6 +211,10 @@ TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
       {"DE", U"Zum Umtausch galt: 1 Euro entsprach 1,95583 Mark.", U"", ""},
       {"DE", U"Seit 1948, als die Deutsche Mark eingeführt wurde, sammelt er Münzen.", U"", ""},
       {"DE", U"Checkliste für neue Kolleginnen und Kollegen: Arbeitsplatz einrichten, Zugang beantragen.", U"", ""},
+      // Kilograms in capitals after a number are no legal form, a product's
+      // grade in capitals no person.
+      {"DE", U"Lieferschein: Zement CEM II 25 KG, 40 Sack; Kalkhydrat 10 KG, 12 Sack.", U"", ""},
+      {"FR", U"Bon de livraison : Ciment CEM II 35 kg, 12 sacs ; sable 0/4 lavé, 1,5 t.", U"", ""},
   };
   for (const auto& r : kept) check(r, kStaff);
 }
