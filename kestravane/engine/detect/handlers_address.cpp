@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_address.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <vector>
 
@@ -292,6 +293,51 @@ bool inside_date_or_time(View text, std::size_t start, std::size_t end) {
   return false;
 }
 
+// A toll-free or shared-cost service number belongs to a firm or an
+// authority, never to a person: German, Austrian and Swiss 0800/0180/0900
+// ranges and their kin, Spanish 900/901/902, French 0800 to 0809, British
+// 0800/0808/0845/0870, Irish 1800/1850/1890, North American 800 to 888.
+bool service_number(View value, const std::string& country) {
+  Text d;
+  for (char32_t c : value)
+    if (core::is_digit(c)) d.push_back(c);
+  if (!value.empty() && value.front() == U'+') return false;
+  const auto starts = [&](std::initializer_list<View> heads) {
+    return std::any_of(heads.begin(), heads.end(), [&](View h) { return View(d).starts_with(h); });
+  };
+  if (country == "DE") return starts({U"0800", U"0180", U"0900", U"0137"});
+  if (country == "AT") return starts({U"0800", U"0810", U"0820", U"0900"});
+  if (country == "CH") return starts({U"0800", U"0840", U"0842", U"0844", U"0848", U"0900"});
+  if (country == "ES") return d.size() == 9 && starts({U"900", U"901", U"902", U"905"});
+  if (country == "FR") return d.size() == 10 && starts({U"080"});
+  if (country == "GB") return starts({U"0800", U"0808", U"0845", U"0870"});
+  if (country == "IE") return starts({U"1800", U"1850", U"1890"});
+  if (country == "US") {
+    if (d.size() == 11 && d.front() == U'1') d.erase(0, 1);
+    return d.size() == 10 && starts({U"800", U"888", U"877", U"866", U"855", U"844", U"833"});
+  }
+  return false;
+}
+
+// Digits that go on from a code of letters and digits on the same line
+// ("Suivi 1Z 9X4 71E 68 0441 8273") are the code's tail, and four groups of
+// four digits ("0082 4471 9300 1187") are a tracking or card number: no
+// phone number.
+bool tracking_digits(View text, std::size_t start, View value) {
+  std::size_t e = start;
+  while (e > 0 && text[e - 1] == U' ') --e;
+  if (e < start) {
+    std::size_t b = e;
+    while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]))) --b;
+    const View code = text.substr(b, e - b);
+    const bool letters = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_alpha(c); });
+    const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
+    if (letters && digits) return true;
+  }
+  static const auto groups = core::Regex::compile(std::u32string_view(UR"~(\A\d{4}(?: \d{4}){3}\Z)~"));
+  return groups->search(value).has_value();
+}
+
 // "Nr." after a word that names no phone is that word's number ("Angebot
 // Nr. 2025-118", "Kontoauszug Nr. 3/2025", "Gebühr nach Nr. 21100 KV",
 // "Swissmedic Nr. 65871"); "Tel. Nr.", "Telefon-Nr." and "Nr." at the start
@@ -322,6 +368,7 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
   const Text number = core::strip(m.group(2));
   const Text value = core::rstrip(number, U".,;:");
   if (value.empty()) return m.str();
+  if (service_number(value, lexicon::active_country())) return m.str();
   ReplaceArgs args;
   args.position = pos_of(m.start());
   Text out(m.group(1));
@@ -389,6 +436,8 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
   if (inside_date_or_time(text, first, m.start() + b)) return m.str();
+  if (service_number(g.substr(a, b - a), lexicon::active_country()) || tracking_digits(text, first, g.substr(a, b - a)))
+    return m.str();
   // Digits right after "08:" continue a device or version number ("08:02
   // 173521"), no phone.
   if (first >= 2 && text[first - 1] == U':' && core::is_digit(text[first - 2])) return m.str();
@@ -680,13 +729,19 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
 
 std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("FR")) return m.str();
-  if (step.category == "TEL" && inside_date_or_time(m.subject(), m.start(), m.end())) return m.str();
+  if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
+                                 service_number(m.group(0), "FR") ||
+                                 tracking_digits(m.subject(), m.start(), m.group(0))))
+    return m.str();
   return replace_whole(m, step, ctx, true);
 }
 
 std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("ES")) return m.str();
-  if (step.category == "TEL" && inside_date_or_time(m.subject(), m.start(), m.end())) return m.str();
+  if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
+                                 service_number(m.group(0), "ES") ||
+                                 tracking_digits(m.subject(), m.start(), m.group(0))))
+    return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

@@ -335,8 +335,19 @@ TEST(UnseenTextClasses, DateTailsAndNounNumbersAreNoPhones) {
     for (const auto& [real, fake] : s.real_to_fake) EXPECT_NE(s.real_categories[real], "TEL") << core::to_utf8(real);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
+  // A firm's toll-free or shared-cost number and a tracking number's digit
+  // groups are no one's phone number, in a text that names no one too.
+  const Row service[] = {
+      {"DE", U"Vertrieb Innendienst | Tel. Zentrale 0800 100 200 0", U"", ""},
+      {"US", U"Poison Control: call 800-222-1222 right away.", U"", ""},
+      {"ES", U"Horario de atención: L–J 9 a 14 h. Cita previa: 901 200 345.", U"", ""},
+      {"ES", U"Envío 0082 4471 9300 1187 – en tránsito.", U"", ""},
+      {"FR", U"Suivi 1Z 9X4 71E 68 0441 8273 – En transit.", U"", ""},
+  };
+  for (const auto& r : service) check(r, kGeneral);
   const Row rows[] = {
       {"DE", U"Frau Seidel erreichen Sie unter Tel. Nr. 0941 5684721.", U"0941 5684721", "TEL"},
+      {"ES", U"Llame a la Sra. Morales al 944 007 112 antes de las 18 h.", U"944 007 112", "TEL"},
       {"DE", U"Telefon 0911 4482171, Frau Seidel", U"0911 4482171", "TEL"},
       {"FR", U"Rappelez Mme Faure au 01 42 68 53 00 avant 18h.", U"01 42 68 53 00", "TEL"},
   };
