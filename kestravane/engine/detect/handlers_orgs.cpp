@@ -1,4 +1,5 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 
 #include <algorithm>
 #include <set>
@@ -10,6 +11,7 @@
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
@@ -378,6 +380,10 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text core_cmp = firma_cmp(core_word);
   if (!is_capitalised(core_word) && firm_ctx_stopwords().count(core_cmp)) return m.str();
   if (article_cores().count(core_cmp)) return m.str();
+  // The same in the other languages, written in small letters: "una S.L. y
+  // una S.A.", "une SARL", "a GmbH" name a kind of company, not one.
+  if (core::is_lower_char(core_word.front()) && is_determiner_in(lexicon::dictionary_language(), core_word))
+    return m.str();
 
   const View before_company = text_before(subject, c_start);
   const std::size_t before_at = c_start - before_company.size();

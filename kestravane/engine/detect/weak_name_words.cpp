@@ -131,6 +131,8 @@ bool determiner_and_adjective_before_de(std::u32string_view text, std::size_t st
 }
 }  // namespace
 
+bool is_determiner_in(const std::string& lang, std::u32string_view word) { return is_determiner(lang, word); }
+
 bool text_in_lower_case(std::u32string_view text) {
   bool letters = false;
   const bool small = core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {

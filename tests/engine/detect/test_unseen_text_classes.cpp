@@ -215,6 +215,8 @@ TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
       // grade in capitals no person.
       {"DE", U"Lieferschein: Zement CEM II 25 KG, 40 Sack; Kalkhydrat 10 KG, 12 Sack.", U"", ""},
       {"FR", U"Bon de livraison : Ciment CEM II 35 kg, 12 sacs ; sable 0/4 lavé, 1,5 t.", U"", ""},
+      // An article before a legal form names a kind of company.
+      {"ES", U"¿Diferencias entre una S.L. y una S.A. para montar un negocio con 3 socios?", U"", ""},
   };
   for (const auto& r : kept) check(r, kStaff);
 }
