@@ -257,6 +257,10 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
   if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))
     return true;
+  // A word glued to "!" and more letters is a brand ("FRITZ!Box").
+  if (const std::size_t end = start + word.size();
+      end + 1 < text.size() && text[end] == U'!' && core::is_alpha(text[end + 1]))
+    return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;
   if (lang == "de" && determiner_and_adjective_before_de(text, start)) return true;

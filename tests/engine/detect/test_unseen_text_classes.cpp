@@ -394,6 +394,7 @@ TEST(UnseenTextClasses, MaximaAndModelNamesAreNoPersons) {
       {"GB", U"Parcel rules\nMax. parcel size 61 x 46 x 46 cm, 20 kg.", U"", ""},
       {"US", U"Flat Rate Box $19.30\nMax weight 70 lbs; tracking included.", U"", ""},
       {"ES", U"Pedido: Robot aspirador Roborock Q7 Max (1 ud.), bolsas de repuesto.", U"", ""},
+      {"DE", U"Systemmeldung: Firmware 2.14.3 für FRITZ!Box 7590 AX steht bereit.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
