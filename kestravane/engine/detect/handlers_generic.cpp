@@ -122,17 +122,6 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     if (end < text.size() && core::is_digit(text[end])) return true;
   }
   if (post_code_before_prose(m) || post_code_across_column_gap(m)) return true;
-  // A count before an ordinary noun that the sentence goes on from ("10000
-  // Nachrichten in 30 s", "86031 Anzahl der ..."): prose, no address; a
-  // place's name ends its line or clause.
-  if (words.size() == 1) {
-    const std::string lang = lexicon::dictionary_language();
-    const std::u32string w = strip_trailing_punct(words.front());
-    const std::size_t i = m.end();
-    if (!lang.empty() && w.size() == words.front().size() && lexicon::is_ordinary_word(w, lang) &&
-        i + 1 < text.size() && text[i] == U' ' && core::is_lower_char(text[i + 1]))
-      return true;
-  }
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;
 }

@@ -416,8 +416,6 @@ TEST(UnseenTextClasses, PlacesAcrossAColumnGapOrALineBreakStay) {
       // number is prose, as in small letters.
       {"DE", U"In Modus 0 werden Aufrufe mit MAP_NORESERVE nicht geprüft.", U"", ""},
       {"DE", U"Der Kernel rät. In Modus 1 gibt er immer vor, noch Speicher zu haben.", U"", ""},
-      // A count before an ordinary noun the sentence goes on from.
-      {"DE", U"Standardmäßig 10000 Nachrichten in 30 s, danach wird gedrosselt.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
