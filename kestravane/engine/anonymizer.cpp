@@ -34,6 +34,7 @@
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
@@ -294,6 +295,28 @@ const core::Regex& name_shape_after_re(bool line_break) {
   static const auto plain = make(false), tr = make(true);
   return line_break ? *tr : *plain;
 }
+
+// A short word in capitals that labels the value after it on its line in
+// every place it stands ("PPSN: 3918274I", "DOB 23/11/1944", "NIF
+// 44182096Q", "DDN : 14/12/1961") is a form's label, not the other half of
+// the name beside it across a column gap.
+bool caps_word_labels_a_value(std::u32string_view text, std::u32string_view word) {
+  if (word.size() > 5) return false;
+  bool any = false;
+  for (std::size_t at = text.find(word); at != std::u32string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at > 0 && core::is_word_char(text[at - 1])) || (end < text.size() && core::is_word_char(text[end])))
+      continue;
+    std::size_t i = end;
+    if (i < text.size() && text[i] == U'.') ++i;
+    while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
+    if (i >= text.size()) return false;
+    if (text[i] != U':' && !core::is_digit(text[i])) return false;
+    any = true;
+  }
+  return any;
+}
+
 const core::Regex& caps_shape_after_re(bool line_break) {
   auto make = [](bool lb) {
     return core::Regex::compile(Text(lb ? U"(?:[ \\t]+|\\r?\\n)([" : U"[ \\t]+([") + Text(kShapeUpper) +
@@ -891,6 +914,8 @@ class Call {
     ctx.health_active = groups.count("health") > 0;
     ctx.lawyer_active = groups.count("lawyer") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
+    ctx.mail_text = text_has_mail_header(input_);
+    ctx.voice_languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
     ctx.defer_amounts = s_.real_to_fake.empty();
     PipelineRun run;
     run.active_groups = std::move(groups);
@@ -1170,6 +1195,7 @@ class Call {
       if (w.size() < 3 || !done.insert(w).second) continue;
       if (cand.caps) {
         if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;
+        if (caps_word_labels_a_value(input_, w)) continue;
       } else if (cand.evidence) {
         if (_surname_blocked(w, true)) continue;
       } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w)) {

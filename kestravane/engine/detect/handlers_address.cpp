@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_address.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <vector>
 
@@ -277,6 +278,83 @@ bool street_locative_evidence(std::u32string_view text, std::size_t start) {
 
 // ---- telephone numbers ---------------------------------------------------------------------
 
+namespace {
+// Digits that stand inside a date or run into a time are no phone number:
+// the tail of "05/03/2025 14:10" ("03/2025 14") begins right after a digit
+// and a slash or dot, and its last group is the hour before ":10".
+bool inside_date_or_time(View text, std::size_t start, std::size_t end) {
+  if (start >= 2 && (text[start - 1] == U'/' || text[start - 1] == U'.') && core::is_digit(text[start - 2]))
+    return true;
+  if (end + 2 < text.size() && text[end] == U':' && core::is_digit(text[end + 1]) && core::is_digit(text[end + 2])) {
+    std::size_t i = end;
+    while (i > start && core::is_digit(text[i - 1])) --i;
+    return end - i <= 2;
+  }
+  return false;
+}
+
+// A toll-free or shared-cost service number belongs to a firm or an
+// authority, never to a person: German, Austrian and Swiss 0800/0180/0900
+// ranges and their kin, Spanish 900/901/902, French 0800 to 0809, British
+// 0800/0808/0845/0870, Irish 1800/1850/1890, North American 800 to 888.
+bool service_number(View value, const std::string& country) {
+  Text d;
+  for (char32_t c : value)
+    if (core::is_digit(c)) d.push_back(c);
+  if (!value.empty() && value.front() == U'+') return false;
+  const auto starts = [&](std::initializer_list<View> heads) {
+    return std::any_of(heads.begin(), heads.end(), [&](View h) { return View(d).starts_with(h); });
+  };
+  if (country == "DE") return starts({U"0800", U"0180", U"0900", U"0137"});
+  if (country == "AT") return starts({U"0800", U"0810", U"0820", U"0900"});
+  if (country == "CH") return starts({U"0800", U"0840", U"0842", U"0844", U"0848", U"0900"});
+  if (country == "ES") return d.size() == 9 && starts({U"900", U"901", U"902", U"905"});
+  if (country == "FR") return d.size() == 10 && starts({U"080"});
+  if (country == "GB") return starts({U"0800", U"0808", U"0845", U"0870"});
+  if (country == "IE") return starts({U"1800", U"1850", U"1890"});
+  if (country == "US") {
+    if (d.size() == 11 && d.front() == U'1') d.erase(0, 1);
+    return d.size() == 10 && starts({U"800", U"888", U"877", U"866", U"855", U"844", U"833"});
+  }
+  return false;
+}
+
+// Digits that go on from a code of letters and digits on the same line
+// ("Suivi 1Z 9X4 71E 68 0441 8273") are the code's tail, and four groups of
+// four digits ("0082 4471 9300 1187") are a tracking or card number: no
+// phone number.
+bool tracking_digits(View text, std::size_t start, View value) {
+  std::size_t e = start;
+  while (e > 0 && text[e - 1] == U' ') --e;
+  if (e < start) {
+    std::size_t b = e;
+    while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]))) --b;
+    const View code = text.substr(b, e - b);
+    const bool letters = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_alpha(c); });
+    const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
+    if (letters && digits) return true;
+  }
+  static const auto groups = core::Regex::compile(std::u32string_view(UR"~(\A\d{4}(?: \d{4}){3}\Z)~"));
+  return groups->search(value).has_value();
+}
+
+// "Nr." after a word that names no phone is that word's number ("Angebot
+// Nr. 2025-118", "Kontoauszug Nr. 3/2025", "Gebühr nach Nr. 21100 KV",
+// "Swissmedic Nr. 65871"); "Tel. Nr.", "Telefon-Nr." and "Nr." at the start
+// of a line keep the phone reading.
+bool number_label_of_a_noun(View text, std::size_t label_start) {
+  std::size_t e = label_start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  std::size_t b = e;
+  while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'.')) --b;
+  if (b == e) return false;
+  static const auto phone_word = core::Regex::compile(
+      std::u32string_view(UR"~(\A(?:tel\.?|telefon\w*|fon|fax|mobil\w*|handy\w*|phone|ruf\w*|durchwahl)\Z)~"),
+      core::RE_IGNORECASE);
+  return !phone_word->search(text.substr(b, e - b)).has_value();
+}
+}  // namespace
+
 std::u32string handle_tel_marked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.group_count() < 2 || !m.matched(1) || !m.matched(2)) return m.str();
   const View text = m.subject();
@@ -286,9 +364,11 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
   const bool compound_label = core::lower(m.group(1)).starts_with(U"nr") && m.start(1) > 0 &&
                               (text[m.start(1) - 1] == U'-' || text[m.start(1) - 1] == U'.');
   if (compound_label || (m.end(2) < text.size() && core::is_alpha(text[m.end(2)]))) return m.str();
+  if (core::lower(m.group(1)).starts_with(U"nr") && number_label_of_a_noun(text, m.start(1))) return m.str();
   const Text number = core::strip(m.group(2));
   const Text value = core::rstrip(number, U".,;:");
   if (value.empty()) return m.str();
+  if (service_number(value, lexicon::active_country())) return m.str();
   ReplaceArgs args;
   args.position = pos_of(m.start());
   Text out(m.group(1));
@@ -388,6 +468,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // Digits right after a digit and a slash continue a date or a number
   // ("04/03/2025 04:12" read from "03"), no phone.
   if (first >= 2 && text[first - 1] == U'/' && core::is_digit(text[first - 2])) return m.str();
+  if (inside_date_or_time(text, first, m.start() + b)) return m.str();
+  if (service_number(g.substr(a, b - a), lexicon::active_country()) || tracking_digits(text, first, g.substr(a, b - a)))
+    return m.str();
   // Digits right after "08:" continue a device or version number ("08:02
   // 173521"), no phone.
   if (first >= 2 && text[first - 1] == U':' && core::is_digit(text[first - 2])) return m.str();
@@ -454,7 +537,15 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   // prose ("in der Brühe 20", "an Port 17") unless an address surrounds it.
   // A bracket after the number does not make an address of it here: "an
   // Port 17 (PoE+)", "in der Wohnung 4 (Mieternummer ...)" explain a noun.
-  if (name_words.size() == 1 && core::is_lower_char(prep_words.front().front()) &&
+  // A preposition written with a capital only because it opens a line or a
+  // sentence ("In Modus 0 werden ...") counts as one in small letters.
+  const auto opens_sentence = [&] {
+    std::size_t i = m.start();
+    while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+    if (i == 0 || text[i - 1] == U'\n') return true;
+    return i != m.start() && (text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?' || text[i - 1] == U':');
+  };
+  if (name_words.size() == 1 && (core::is_lower_char(prep_words.front().front()) || opens_sentence()) &&
       !address_context(m, /*bracket_counts=*/false)) {
     const std::string lang = lexicon::dictionary_language();
     if (!lang.empty() && (lexicon::is_ordinary_word(first, lang) || lexicon::is_ordinary_word(first, "en")))
@@ -514,6 +605,9 @@ bool street_noun_in_address(const Match& m) {
 std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   if (lexicon::STOPWORDS().count(Text(g))) return m.str();
+  // A house number stands on the street's line: a number on the next line
+  // begins a line of its own ("EMBL Heidelberg" / "2004–2008 Promotion").
+  if (g.find(U'\n') != View::npos) return m.str();
   if (m.matched("noun") && !street_noun_in_address(m)) return m.str();
   const bool weak = m.matched("weak");
   // In German text a street without its house number names a place, not a
@@ -605,10 +699,26 @@ bool post_code_before_prose(const Match& m) {
   return lexicon::STOPWORDS().count(Text(lead)) || (!lang.empty() && lexicon::is_ordinary_word(lead, lang));
 }
 
+bool post_code_across_column_gap(const Match& m) {
+  const View g = m.group(0);
+  std::size_t i = 0;
+  while (i < g.size() && core::is_digit(g[i])) ++i;
+  std::size_t e = i;
+  while (e < g.size() && core::is_space(g[e])) ++e;
+  const View gap = g.substr(i, e - i);
+  const bool column = gap.find(U'\t') != View::npos || gap.find(U"  ") != View::npos;
+  if (!column) return false;
+  std::size_t w = e;
+  while (w < g.size() && core::is_alpha(g[w])) ++w;
+  const View word = g.substr(e, w - e);
+  const std::string lang = lexicon::dictionary_language();
+  return !word.empty() && !lang.empty() && lexicon::is_ordinary_word(word, lang);
+}
+
 std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::size_t cut = step.name.rfind('_');
   const std::string needed = cut == std::string::npos ? std::string() : step.name.substr(cut + 1);
-  if (!active_is(needed) || post_code_before_prose(m)) return m.str();
+  if (!active_is(needed) || post_code_before_prose(m) || post_code_across_column_gap(m)) return m.str();
   return replace_whole(m, step, ctx, step.position);
 }
 
@@ -676,11 +786,19 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
     if (date_hour->search(m.group(0)) || (rest.size() >= 2 && rest[0] == U':' && core::is_digit(rest[1])))
       return m.str();
   }
+  if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
+                                 service_number(m.group(0), "FR") ||
+                                 tracking_digits(m.subject(), m.start(), m.group(0))))
+    return m.str();
   return replace_whole(m, step, ctx, true);
 }
 
 std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("ES")) return m.str();
+  if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
+                                 service_number(m.group(0), "ES") ||
+                                 tracking_digits(m.subject(), m.start(), m.group(0))))
+    return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

@@ -81,5 +81,10 @@ bool court_word_before(std::u32string_view text, std::size_t start);
 // letters is no post code with a town written in small letters: "Invoice
 // 40218 from Brightwater", "Rechnung 40218 bis Freitag".
 bool post_code_before_prose(const core::Match& m);
+// A post code whose word stands across a column gap (a tab or two blanks)
+// and is an ordinary word of the text's language: a number and a word in
+// two columns of a table or a page header ("03/2025      Seite 1", "40117
+// <tab> Ciment CEM II"), no address.
+bool post_code_across_column_gap(const core::Match& m);
 
 }  // namespace kestravane::engine

@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -120,7 +121,7 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     const std::size_t end = m.end();
     if (end < text.size() && core::is_digit(text[end])) return true;
   }
-  if (post_code_before_prose(m)) return true;
+  if (post_code_before_prose(m) || post_code_across_column_gap(m)) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;
   return false;
 }
@@ -134,6 +135,13 @@ const core::Regex& ratio_word_end_re() {
 
 bool ratio_word_before(std::u32string_view text, std::size_t start) {
   return ratio_word_end_re().search(window_before(text, start, 30)).has_value();
+}
+
+// A length of a recording, no time of day: "0:47" with a single zero for the
+// hours and no "Uhr", "AM" or "PM" ("Sprachnachricht (0:47)", "Voicemail
+// transcript (auto, 0:38)").
+bool recording_length(std::u32string_view value) {
+  return value.size() == 4 && value[0] == U'0' && value[1] == U':';
 }
 
 // "TL" and "tl" after a number are a spoon measure, not Turkish lira: in
@@ -266,6 +274,7 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
+  if (step.name == "TIME" && recording_length(m.group(0))) return m.str();
   // A date inside a longer dotted chain of numbers is a code ("GTİP
   // 8418.10.20.00.11", a version "4.12.10.3"), no date.
   if (step.name == "DATE") {
@@ -289,8 +298,12 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     return m.str();
   // A time of day is someone's data only beside a party, as an amount is:
   // opening hours, a timetable or a log that names no one keep theirs (see
-  // amount_marker).
-  if (step.category == "UHR") return amount_marker(m.group(0), step.category, ctx);
+  // amount_marker); so is a date in a text that speaks to no one (a price
+  // list, a calendar, a public notice, a log).
+  if (step.category == "UHR" ||
+      (step.category == "DAT" &&
+       date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages)))
+    return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
   std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);
@@ -314,6 +327,9 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
 
 std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  // A date beside no party stays (see handle_full).
+  if (step.category == "DAT" && date_beside_no_one(m.subject(), m.start(1), m.end(1), ctx.mail_text, ctx.voice_languages))
+    return splice_match(m, m.start(1), m.end(1), amount_marker(m.group(1), step.category, ctx));
   ReplaceArgs args;
   args.position = pos_of(m.start(1));
   const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);

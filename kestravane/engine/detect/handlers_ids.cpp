@@ -12,6 +12,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -692,6 +693,10 @@ std::u32string handle_plaka_gated(const Match& m, const PatternStep& step, Pipel
 
 std::u32string handle_tr_gated_group1(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has_group(m, 1)) return m.str();
+  // A time of day beside no party stays, as in the other languages (see
+  // handle_full): a notice's "saat 14:00'te".
+  if (step.category == "UHR")
+    return splice_match(m, m.start(1), m.end(1), amount_marker(m.group(1), step.category, ctx));
   return replace_group(m, 1, step, ctx, true);
 }
 
@@ -728,6 +733,9 @@ std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, Pip
   // A statute's date stays in clear.
   if (step.category == "DAT" && is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))
     return m.str();
+  // A date beside no party stays, as in the other languages (see handle_full).
+  if (step.category == "DAT" && date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))
+    return amount_marker(m.group(0), step.category, ctx);
   return replace_whole(m, step, ctx);
 }
 

@@ -1,4 +1,5 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 
 #include <algorithm>
 #include <set>
@@ -11,6 +12,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
@@ -358,6 +360,13 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   // The two-letter legal forms stand in capitals; "kg", "Ag" or "nv" are
   // units and words ("3 kg Kaffee").
   if (is_two_letter_form_not_in_capitals(words.back())) return m.str();
+  // "KG" right after a number is kilograms in capitals ("Zement CEM II 25
+  // KG"), no limited partnership.
+  if (core::lower(words.back()) == U"kg" &&
+      std::all_of(words[n - 2].begin(), words[n - 2].end(),
+                  [](char32_t c) { return core::is_digit(c) || c == U',' || c == U'.'; }) &&
+      core::is_digit(words[n - 2].front()))
+    return m.str();
 
   // The core is the word before the legal form.
   int core_idx = n - 2;
@@ -372,6 +381,10 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text core_cmp = firma_cmp(core_word);
   if (!is_capitalised(core_word) && firm_ctx_stopwords().count(core_cmp)) return m.str();
   if (article_cores().count(core_cmp)) return m.str();
+  // The same in the other languages, written in small letters: "una S.L. y
+  // una S.A.", "une SARL", "a GmbH" name a kind of company, not one.
+  if (core::is_lower_char(core_word.front()) && is_determiner_in(lexicon::dictionary_language(), core_word))
+    return m.str();
 
   const View before_company = text_before(subject, c_start);
   const std::size_t before_at = c_start - before_company.size();

@@ -245,8 +245,23 @@ bool field_of_work(View text, std::size_t start, View word, const PipelineContex
   return next && lexicon::is_ordinary_word(next->group(1), lexicon::dictionary_language());
 }
 
+namespace {
+// "Bank name:", "Company name:", "Product name:": the label names a thing's
+// name, no person's ("Bank name: First Prairie Bank, N.A.").
+bool thing_name_label(View text, std::size_t label_start) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:bank|company|business|firm|product|brand|trade|file|device|network|street|school|hospital|)~"
+          UR"~(shop|store|project|host|domain|vessel|ship|model|course|event|team|club|venue|hotel)[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  const std::size_t from = label_start > 20 ? label_start - 20 : 0;
+  return re->search(text.substr(from, label_start - from)).has_value();
+}
+}  // namespace
+
 Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
+  if (thing_name_label(m.subject(), m.start())) return m.str();
   const View group = m.group(1);
   const Text name = core::strip(group);
   if (name.empty()) return m.str();

@@ -83,6 +83,11 @@ struct PipelineContext {
   // The call's text is written wholly in small letters (a chat): only then
   // is a first name in small letters taken as a name.
   bool lower_case_text = false;
+  // The call's text carries a mail header, and the languages its sentences
+  // are read in for a first- or second-person word (date_beside_no_one): a
+  // date there is replaced even where nothing else is found.
+  bool mail_text = false;
+  std::vector<std::string> voice_languages;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
@@ -91,9 +96,9 @@ struct PipelineContext {
   };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> email_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
-  // An amount or a time of day is someone's data only beside a party: a
-  // price, a limit, a fee, opening hours or a timetable in a text that
-  // names no one is no personal data. While set (the
+  // An amount, a date or a time of day is someone's data only beside a
+  // party: a price, a limit, a fee, opening hours, a timetable, a calendar
+  // or a log in a text that names no one is no personal data. While set (the
   // case knows no value yet), the amount rows keep what they find behind a
   // keep marker and list it here; once the call is done, the anonymiser
   // replaces them after all if the call found anything else.

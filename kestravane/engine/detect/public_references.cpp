@@ -134,6 +134,17 @@ bool statute_date(View sentence_before) {
   });
 }
 
+// A statute cited by its short name ("§ 19 UStG", "BGB", "SGB V") gives
+// its own date only with "seit" or "ab" ("liegt seit 1.1.2025 bei"): "§ 626
+// BGB am 12.03.2024" or "vom" after a short name dates the party's own act.
+bool statute_short_name_date(View sentence_before) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?!OHG\b)[A-Z][A-Za-z]{1,6}G|BGB|ZPO|StPO|StGB|HGB|SGB(?:[ \t]+[IVX]+)?|GG)(?![\w-]))~"));
+  const auto words = words_after_last_name(*re, sentence_before);
+  if (!words || (words->back() != U"seit" && words->back() != U"ab")) return false;
+  return std::all_of(words->begin(), words->end(), [](const std::u32string& t) { return small_word(trim_token(t)); });
+}
+
 // English, French and Spanish: the date of a statute, code or published
 // decision named earlier in its sentence ("The Federal Rules took effect on
 // September 16, 1938", "La loi n° 78-17 du 6 janvier 1978", "publicado por
@@ -142,7 +153,7 @@ bool statute_date(View sentence_before) {
 // capitals ("DC", "U.S.").
 const core::Regex& intl_statute_word_re() {
   static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?<!\w)(?:Acts?|Rules|Constitution|Regulation|Directive|Statute|Treaty|Convention|Amendment|[Ll]oi|Code\s+(?:civil|pénal|du\s+\w+|de\s+(?:la\s+|l['’])?\w+)|[Dd]écret|[Oo]rdonnance|[Rr]èglement|[Dd]irective|[Cc]onstitution|[Dd]écision\s+n°|[Ll]ey|[Dd]ecreto|[Cc]ódigo\s+(?:[Cc]ivil|[Pp]enal|de\s+\w+)|[Cc]onstitución|[Rr]eglamento|[Dd]irectiva|[Ss]entencia)(?![\w-]))~"));
+      UR"~((?<!\w)(?:Acts?|Rules|Constitution|Regulation|Directive|Statute|Treaty|Convention|Amendment|[Ll]oi|[Aa]rrêté|Code\s+(?:civil|pénal|du\s+\w+|de\s+(?:la\s+|l['’])?\w+)|[Dd]écret|[Oo]rdonnance|[Rr]èglement|[Dd]irective|[Cc]onstitution|[Dd]écision\s+n°|[Ll]ey|[Dd]ecreto|[Cc]ódigo\s+(?:[Cc]ivil|[Pp]enal|de\s+\w+)|[Cc]onstitución|[Rr]eglamento|[Dd]irectiva|[Ss]entencia)(?![\w-]))~"));
   return *re;
 }
 
@@ -310,7 +321,7 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
   const View before = text.substr(from, start - from);
   if (before.empty()) return false;
   const View after = text.substr(end);
-  return statute_date(before) || (citations && decision_date(before, after));
+  return statute_date(before) || statute_short_name_date(before) || (citations && decision_date(before, after));
 }
 
 }  // namespace kestravane::engine

@@ -1,5 +1,6 @@
 #include "kestravane/engine/detect/weak_name_words.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -130,6 +131,8 @@ bool determiner_and_adjective_before_de(std::u32string_view text, std::size_t st
 }
 }  // namespace
 
+bool is_determiner_in(const std::string& lang, std::u32string_view word) { return is_determiner(lang, word); }
+
 bool text_in_lower_case(std::u32string_view text) {
   bool letters = false;
   const bool small = core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
@@ -202,6 +205,46 @@ bool ordinary_compound(std::u32string_view word, const std::string& lang) {
   }
   return false;
 }
+// A given name that is also the short form of a maximum ("max", listed
+// with "jan") used as that short form: "Max. load per compartment", "Max
+// weight 70 lbs" (a word in small letters and then a number on the line).
+bool maximum_short_form(std::u32string_view text, std::size_t start, std::u32string_view word) {
+  if (!lexicon::ABBREVIATION_GIVEN_NAMES().count(core::lower(word)) || core::lower(word) == U"jan") return false;
+  std::size_t i = start + word.size();
+  const bool dot = i < text.size() && text[i] == U'.';
+  if (dot) ++i;
+  std::size_t j = i;
+  while (j < text.size() && (text[j] == U' ' || text[j] == U'\t')) ++j;
+  if (j == i || j >= text.size() || !core::is_lower_char(text[j])) return false;
+  if (dot) return true;
+  const std::size_t line_end = std::min(text.find(U'\n', j), text.size());
+  for (std::size_t k = j; k < line_end && k < j + 40; ++k)
+    if (core::is_digit(text[k])) return true;
+  return false;
+}
+
+// A word right after a model code of letters and digits on the same line
+// ("Roborock Q7 Max", "Galaxy S24 Ultra") names the model, no person.
+bool after_model_code(std::u32string_view text, std::size_t start) {
+  std::size_t e = start;
+  while (e > 0 && text[e - 1] == U' ') --e;
+  if (e == start) return false;
+  std::size_t b = e;
+  while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]))) --b;
+  const std::u32string_view code = text.substr(b, e - b);
+  const bool letters = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_alpha(c); });
+  const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
+  return code.size() <= 6 && letters && digits && core::is_upper_char(code.front());
+}
+// A word in capitals before a class in roman numerals and a number names a
+// product's grade ("CEM II 35 kg", "CEM I 42,5 R"), no person.
+bool graded_product(std::u32string_view text, std::size_t start, std::u32string_view word) {
+  if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_upper_char(c); }))
+    return false;
+  static const auto grade = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+(?:I{1,3}|IV|V|VI)(?:/[A-C])?[ \t]+\d)~"));
+  const std::size_t end = start + word.size();
+  return end <= text.size() && grade->search(text.substr(end, std::min<std::size_t>(text.size() - end, 16))).has_value();
+}
 }  // namespace
 
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
@@ -212,6 +255,12 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
+  if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))
+    return true;
+  // A word glued to "!" and more letters is a brand ("FRITZ!Box").
+  if (const std::size_t end = start + word.size();
+      end + 1 < text.size() && text[end] == U'!' && core::is_alpha(text[end + 1]))
+    return true;
   const std::string lang = lexicon::dictionary_language();
   if (determiner_before_in(lang, text, start)) return true;
   if (lang == "de" && determiner_and_adjective_before_de(text, start)) return true;

@@ -47,5 +47,8 @@ bool vehicle_make_before(std::u32string_view text, std::size_t start);
 // with a capital (short all-capital words such as IBAN or OK aside, and
 // letters glued to digits or an underscore, which make a code or password).
 bool text_in_lower_case(std::u32string_view text);
+// Whether `word` (any case) is an article, possessive or demonstrative of
+// the dictionary language `lang` ("de", "en", "fr", "es").
+bool is_determiner_in(const std::string& lang, std::u32string_view word);
 
 }  // namespace kestravane::engine

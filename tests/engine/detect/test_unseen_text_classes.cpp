@@ -321,6 +321,10 @@ TEST(UnseenTextClasses, PublicReferencesStay) {
              U"2019, änderte sich die Umlage.",
        U"", ""},
       {"DE", U"Am selben Tag erging die Entscheidung 2 BvR 1212/19 (Lüth II), die viel zitiert wird.", U"", ""},
+      {"DE", U"Die Kleinunternehmergrenze nach § 19 UStG liegt seit 1.1.2025 bei 25.000 EUR Vorjahresumsatz.", U"", ""},
+      {"FR", U"Arrêté du 18 décembre 2024 relatif aux modalités d'inscription au registre national des entreprises", U"",
+       ""},
+      {"FR", U"Par arrêté n° 2025-041 du 3 février 2025, le maire a prescrit une enquête publique.", U"", ""},
   };
   const std::vector<std::string> legal = {"standard", "identifiers", "lawyer", "secrets", "intl"};
   for (const auto& r : kept) check(r, legal);
@@ -331,6 +335,12 @@ TEST(UnseenTextClasses, PublicReferencesStay) {
       {"DE", U"Die Wand wurde sachgerecht am 14.05.2025 verputzt.", U"14.05.2025", "DAT"},
   };
   for (const auto& r : own) check(r, legal);
+  // A statute's short name before "am" or "vom" dates the party's own act.
+  const Row rows[] = {
+      {"DE", U"Der Vermieter kündigte gemäß § 573 BGB am 12.03.2024 das Mietverhältnis.", U"12.03.2024", "DAT"},
+      {"DE", U"Die Abmahnung nach § 1 KSchG vom 03.02.2025 liegt bei.", U"03.02.2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r, legal);
 }
 
 TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
@@ -338,6 +348,12 @@ TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
       {"DE", U"Zum Umtausch galt: 1 Euro entsprach 1,95583 Mark.", U"", ""},
       {"DE", U"Seit 1948, als die Deutsche Mark eingeführt wurde, sammelt er Münzen.", U"", ""},
       {"DE", U"Checkliste für neue Kolleginnen und Kollegen: Arbeitsplatz einrichten, Zugang beantragen.", U"", ""},
+      // Kilograms in capitals after a number are no legal form, a product's
+      // grade in capitals no person.
+      {"DE", U"Lieferschein: Zement CEM II 25 KG, 40 Sack; Kalkhydrat 10 KG, 12 Sack.", U"", ""},
+      {"FR", U"Bon de livraison : Ciment CEM II 35 kg, 12 sacs ; sable 0/4 lavé, 1,5 t.", U"", ""},
+      // An article before a legal form names a kind of company.
+      {"ES", U"¿Diferencias entre una S.L. y una S.A. para montar un negocio con 3 socios?", U"", ""},
   };
   for (const auto& r : kept) check(r, kStaff);
 }
@@ -364,8 +380,200 @@ TEST(UnseenTextClasses, TimesOfDayBesideNoPartyStay) {
       {"GB", U"Trains leave at 07:15 and 19:40; the last bus runs at 23:10.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
+  // Beside a person too: a recording's length is no time of day.
+  const Row beside_a_person[] = {
+      {"DE", U"Sprachnachricht von Frau Seidel (0:47): Ja hallo, ich komme später.", U"", ""},
+      {"GB", U"Voicemail transcript (auto, 0:38): Hi, this is Caroline Pugh from the surgery.", U"", ""},
+  };
+  for (const auto& r : beside_a_person) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_FALSE(s.real_to_fake.empty()) << core::to_utf8(result.text);
+    for (const auto& [real, fake] : s.real_to_fake) EXPECT_NE(s.real_categories[real], "UHR") << core::to_utf8(real);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
   const Row rows[] = {
       {"DE", U"Frau Dr. Irmtraud Kessler kommt um 10:30 Uhr in die Praxis.", U"10:30 Uhr", "UHR"},
+      {"GB", U"Mr Hargreaves rang at 0:45 AM about the alarm.", U"0:45 AM", "UHR"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// Dates beside no party stay as times and amounts do: a price list's "Stand",
+// a waste or school calendar, a court's list of the day, a parcel or server
+// log, a public notice; beside a person (or any other value found) they are
+// replaced.
+TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
+  const Row kept[] = {
+      {"DE", U"Konditionen Girokonto\nGirocard 12,00 €/Jahr\nStand: 01.02.2025. Alle Preise inkl. MwSt.", U"", ""},
+      {"DE", U"Abfallkalender 2025\nRestmüll | 07.01. | 21.01.\nSchadstoffmobil: 15.03.2025, 9–12 Uhr, Marktplatz",
+       U"", ""},
+      {"DE", U"Sendungsverfolgung\n2025-03-17 06:41  Sendung im Paketzentrum bearbeitet\n2025-03-18 13:27  Zustellung "
+             U"erfolgreich",
+       U"", ""},
+      {"IE", U"Courts Service – Legal Diary, Thursday 13 March 2025\nHigh Court, Court 6: ex parte applications", U"",
+       ""},
+      {"US", U"Priority Mail retail rates (effective January 19, 2025)\nFlat Rate Envelope .... $10.85", U"", ""},
+      {"FR", U"Vacances de printemps : du samedi 19 avril au lundi 5 mai 2025\nTarifs TTC en vigueur au 01/01/2025",
+       U"", ""},
+      {"ES", U"2025-03-04 08:15:01 INFO servicio iniciado\n2025-03-04 08:15:03 WARN disco al 91 %", U"", ""},
+      {"FR", U"Commente ces cours de clôture du 13/11/2026 :\nCAC 40 : 7 812,45 pts (+0,62 %)\nBrent : 81,30 $/baril", U"",
+       ""},
+      {"ES", U"Comenta el cierre del 12/11/2026:\nIBEX 35: 11.482,30 (−0,41 %)\nBitcoin: 71.240 $", U"", ""},
+      {"TR", U"Akademik takvim 2024-2025\nGüz yarıyılı: 9 Eylül 2024 – 17 Ocak 2025\nBahar yarıyılı: 10 Şubat 2025 – "
+             U"30 Mayıs 2025",
+       U"", ""},
+      {"TR", U"İhale 18.03.2025 Salı günü saat 14:00'te Encümen salonunda yapılacaktır.", U"", ""},
+      // A shop's notice that speaks to its reader elsewhere: the date's own
+      // sentence names no one.
+      {"US", U"Price drop: now $69.95 (was $99.95). Offer ends 03/31/2025 11:59 PM PT. Manage alerts in your account.",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Frau Dr. Irmtraud Kessler war am 12.03.2025 zur Kontrolle in der Praxis.", U"12.03.2025", "DAT"},
+      {"GB", U"Mr Hargreaves signed the lease on 3 March 2025.", U"3 March 2025", "DAT"},
+      {"TR", U"Ayşe Yıldırım 14 Mart 2025 tarihinde başvurdu.", U"14 Mart 2025", "DAT"},
+      // No name found, but a word ties the date to an event or a document,
+      // or the date's sentence speaks to or of a person.
+      {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025 statt.", U"6. März 2025", "DAT"},
+      {"GB", U"Notice of default, dated 3 November 2025.", U"3 November 2025", "DAT"},
+      {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
+      {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
+      {"ES", U"Usted firmó el contrato el 4 de marzo de 2025.", U"4 de marzo de 2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// The tail of a date and the hour after it ("05/03/2025 14:10") and the
+// number a noun's "Nr." labels are no phone numbers; "Tel. Nr." and a
+// number standing alone keep the phone reading.
+TEST(UnseenTextClasses, DateTailsAndNounNumbersAreNoPhones) {
+  // Beside a person, so that every value of the row is replaced: none of
+  // them may be taken as a phone number.
+  const Row no_phone[] = {
+      {"IE", U"Mr Eoghan Mac Carthaigh wrote on 05/03/2025 14:10 about the site.", U"", ""},
+      {"FR", U"Mme Gwendal Le Bihan: [12/05/2025 19:02] le colis est arrivé.", U"", ""},
+      {"US", U"Dear Ms Whitaker, the offer ends 03/31/2025 11:59 PM PT.", U"", ""},
+      {"DE", U"Frau Hannelore Seidel, Angebot Nr. 2025-118 – Dämmung Dachboden.", U"", ""},
+      {"DE", U"Herr Tobias Brandl, Kontoauszug Nr. 3/2025, Blatt 1.", U"", ""},
+      {"DE", U"Herr Tobias Brandl zahlt die Gebühr nach Nr. 21100 KV.", U"", ""},
+  };
+  for (const auto& r : no_phone) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_FALSE(s.real_to_fake.empty()) << core::to_utf8(result.text);
+    for (const auto& [real, fake] : s.real_to_fake) EXPECT_NE(s.real_categories[real], "TEL") << core::to_utf8(real);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+  // A firm's toll-free or shared-cost number and a tracking number's digit
+  // groups are no one's phone number, in a text that names no one too.
+  const Row service[] = {
+      {"DE", U"Vertrieb Innendienst | Tel. Zentrale 0800 100 200 0", U"", ""},
+      {"US", U"Poison Control: call 800-222-1222 right away.", U"", ""},
+      {"ES", U"Horario de atención: L–J 9 a 14 h. Cita previa: 901 200 345.", U"", ""},
+      {"ES", U"Envío 0082 4471 9300 1187 – en tránsito.", U"", ""},
+      {"FR", U"Suivi 1Z 9X4 71E 68 0441 8273 – En transit.", U"", ""},
+  };
+  for (const auto& r : service) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Frau Seidel erreichen Sie unter Tel. Nr. 0941 5684721.", U"0941 5684721", "TEL"},
+      {"ES", U"Llame a la Sra. Morales al 944 007 112 antes de las 18 h.", U"944 007 112", "TEL"},
+      {"DE", U"Telefon 0911 4482171, Frau Seidel", U"0911 4482171", "TEL"},
+      {"FR", U"Rappelez Mme Faure au 01 42 68 53 00 avant 18h.", U"01 42 68 53 00", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A form's label in capitals across a column gap from a name ("PPSN:",
+// "DOB", "NIF", "CIP:", "DDN :") is no second half of that name; a surname
+// in capitals there still is.
+TEST(UnseenTextClasses, LabelsInCapitalsBesideANameAreNoNames) {
+  struct LabelRow {
+    const char* country;
+    const char32_t* text;
+    const char32_t* name;   // recorded
+    const char32_t* label;  // never recorded
+  };
+  const LabelRow rows[] = {
+      {"IE", U"Employee: Niamh Geraghty   PPSN: 3918274I   Emp. no. 00412", U"Niamh Geraghty", U"PPSN"},
+      {"GB", U"Patient: Mr Alfred Dobbie   DOB 23/11/1944   Hosp No: RX44718", U"Mr Alfred Dobbie", U"DOB"},
+      {"ES", U"Paciente: Eulalia Benavent Climent   CIP: BECL640321917011", U"Eulalia Benavent Climent", U"CIP"},
+      {"FR", U"Patiente : Brigitte Humbert   DDN : 14/12/1961", U"Brigitte Humbert", U"DDN"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_TRUE(s.real_to_fake.count(r.name)) << core::to_utf8(result.text);
+    EXPECT_FALSE(s.real_to_fake.count(r.label)) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+// A given name that is also a word of the trade: the short form of a
+// maximum ("Max. load", "Max weight 70 lbs") and a model's name after its
+// code ("Roborock Q7 Max"); a person named Max stays a person.
+TEST(UnseenTextClasses, MaximaAndModelNamesAreNoPersons) {
+  const Row kept[] = {
+      {"GB", U"Max. load per compartment: 13 kg.", U"", ""},
+      {"GB", U"Parcel rules\nMax. parcel size 61 x 46 x 46 cm, 20 kg.", U"", ""},
+      {"US", U"Flat Rate Box $19.30\nMax weight 70 lbs; tracking included.", U"", ""},
+      {"ES", U"Pedido: Robot aspirador Roborock Q7 Max (1 ud.), bolsas de repuesto.", U"", ""},
+      {"DE", U"Systemmeldung: Firmware 2.14.3 für FRITZ!Box 7590 AX steht bereit.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"GB", U"Max called this morning about the boiler.", U"Max", "P"},
+      {"DE", U"Gestern war Max Hartung mit dem Hund beim Tierarzt.", U"Max Hartung", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// Places and streets across a column gap or a line break: a number and an
+// ordinary word in two columns, a street's number on the next line. An
+// address on one line stays an address.
+TEST(UnseenTextClasses, PlacesAcrossAColumnGapOrALineBreakStay) {
+  const Row kept[] = {
+      {"AT", U"LOHN/GEHALTSZETTEL 03/2025                    Seite 1\nDienstgeber: Tischlerei", U"", ""},
+      {"FR", U"Réf.\tDésignation\tQté\n40117\tCiment gris 35 kg\t12\n40452\tSable 0/4 lavé\t1,5", U"", ""},
+      {"DE", U"2008–2012   Postdoc, EMBL Heidelberg\n2004–2008   Promotion Universität Freiburg", U"", ""},
+      // A preposition that opens a sentence before an ordinary noun and a
+      // number is prose, as in small letters.
+      {"DE", U"In Modus 0 werden Aufrufe mit MAP_NORESERVE nicht geprüft.", U"", ""},
+      {"DE", U"Der Kernel rät. In Modus 1 gibt er immer vor, noch Speicher zu haben.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Frau Seidel wohnt jetzt in der Lindenstraße 12, 80331 München.", U"80331 München", "ORT"},
+      {"DE", U"Anschrift: Rosenberg 12, 69117 Heidelberg", U"Rosenberg 12", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A "name:" label whose head names a thing gives that thing's name; a
+// person's name label still gives a person.
+TEST(UnseenTextClasses, NamesOfThingsAfterANameLabelAreNoPersons) {
+  const Row kept[] = {
+      {"US", U"Wire transfer instructions\nBank name: First Prairie Bank, N.A.\nABA routing number: on request", U"",
+       ""},
+      {"GB", U"Company name: Kestrel Harbour Holdings\nRegistered in England", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"GB", U"Account name: Robert Hale\nSort code: on file", U"Robert Hale", "P"},
+      {"DE", U"Name: Irmtraud Kessler, Zimmer 4", U"Irmtraud Kessler", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }

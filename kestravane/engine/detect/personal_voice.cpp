@@ -1,0 +1,173 @@
+#include "kestravane/engine/detect/personal_voice.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+
+#include "kestravane/core/letter_runs.h"
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+
+namespace kestravane::engine {
+namespace {
+
+using View = std::u32string_view;
+using Words = std::set<std::u32string, std::less<>>;
+
+// First- and second-person words, written in small letters; a word counts
+// in small letters or with a capital first letter.
+const Words* person_words(std::string_view language) {
+  static const Words de = {U"ich",   U"mich",   U"mir",     U"mein",    U"meine",   U"meinen", U"meinem",
+                           U"meiner", U"meines", U"wir",     U"uns",     U"unser",   U"unsere", U"unseren",
+                           U"unserem", U"unserer", U"unseres", U"du",     U"dich",    U"dir",    U"dein",
+                           U"deine",  U"deinen", U"deinem",  U"deiner",  U"deines"};
+  static const Words en = {U"me",  U"my",   U"mine",  U"myself", U"we",    U"our",   U"ours",
+                           U"you", U"your", U"yours", U"yourself"};
+  // "j" is the "j'" of "j'ai".
+  static const Words fr = {U"je",   U"j",     U"moi", U"mon", U"ma",  U"mes", U"nous", U"notre", U"nos",
+                           U"vous", U"votre", U"vos", U"tu",  U"toi", U"ton", U"ta",   U"tes"};
+  static const Words es = {U"yo",       U"mi",       U"mis",      U"conmigo",  U"nosotros", U"nosotras",
+                           U"nuestro",  U"nuestra",  U"nuestros", U"nuestras", U"tú",       U"tus",
+                           U"contigo",  U"usted",    U"ustedes",  U"vosotros", U"vuestro",  U"vuestra"};
+  static const Words tr = {U"ben", U"beni", U"bana", U"benim", U"biz",  U"bize", U"bizi", U"bizim",
+                           U"sen", U"seni", U"sana", U"senin", U"size", U"sizi", U"sizin"};
+  if (language == "de") return &de;
+  if (language == "en") return &en;
+  if (language == "fr") return &fr;
+  if (language == "es") return &es;
+  if (language == "tr") return &tr;
+  return nullptr;
+}
+
+// The word in small letters when it is written in small letters or with a
+// capital first letter only; empty otherwise ("US", "MY" are codes).
+std::u32string plain_form(View word) {
+  std::u32string out(word);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!core::is_upper_char(out[i])) continue;
+    if (i > 0) return U"";
+    out[i] = core::lower(std::u32string(1, out[i])).front();
+  }
+  return out;
+}
+
+// The character before `from`, skipping blanks: a letter, digit or comma
+// there means the word stands inside a sentence.
+bool inside_sentence(View text, std::size_t from) {
+  std::size_t i = from;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  if (i == 0) return false;
+  const char32_t c = text[i - 1];
+  return core::is_alpha(c) || core::is_digit(c) || c == U',';
+}
+
+bool mail_header(View text) {
+  // "From: ...", "Von: ...", and a mail's "Date: Tue, 14 Jan 2025 ...".
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~(^[ \t>]*(?:(?:From|Von|De|Kimden|Sent|Gesendet|Envoyé|Enviado|Gönderen)\s?:[ \t]*\S|Date:[ \t]*(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun),))~"),
+      core::RE_MULTILINE);
+  return re->search(text).has_value();
+}
+
+}  // namespace
+
+bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages) {
+  std::vector<const Words*> lists;
+  bool german = false, english = false;
+  for (const std::string& l : languages) {
+    if (const Words* w = person_words(l)) lists.push_back(w);
+    german = german || l == "de";
+    english = english || l == "en";
+  }
+  bool found = false;
+  core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
+    const View w = text.substr(from, to - from);
+    // "I", "I'm", "I've": the capital I alone, not a numbered "I." or "I)".
+    if (english && w == U"I" && !(to < text.size() && (text[to] == U'.' || text[to] == U')'))) {
+      found = true;
+      return false;
+    }
+    if (german) {
+      static constexpr std::array<View, 7> kPolite = {U"Ihr", U"Ihre", U"Ihren", U"Ihrem", U"Ihrer", U"Ihres",
+                                                      U"Ihnen"};
+      for (View p : kPolite)
+        if (w == p) {
+          found = true;
+          return false;
+        }
+      if (w == U"Sie" && inside_sentence(text, from)) {
+        found = true;
+        return false;
+      }
+    }
+    const std::u32string plain = plain_form(w);
+    if (plain.empty()) return true;
+    for (const Words* l : lists)
+      if (l->count(plain)) {
+        found = true;
+        return false;
+      }
+    return true;
+  });
+  return found;
+}
+
+bool text_has_mail_header(std::u32string_view text) { return mail_header(text); }
+
+namespace {
+// A word that ties a date to an event or a document of the case ("Termin
+// am", "Kündigung vom", "signed on", "dated", "le", "el"), read before the
+// date past a weekday and a comma ("am Donnerstag, 6. März"); Turkish
+// "tarihinde" and "tarihli" follow the date. French "du" and Spanish "del"
+// date anything ("cours de clôture du 13/11/2026", "el cierre del
+// 12/11/2026") and tie nothing by themselves.
+bool tied_to_an_event(View text, std::size_t start, std::size_t end) {
+  static const auto before = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:am|vom|v\.|seit|zum|on|dated|since|le|depuis|el|desde)[ \t]+)~"
+      UR"~((?:(?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
+      UR"~(Friday|Saturday|Sunday|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|lunes|martes|miércoles|)~"
+      UR"~(jueves|viernes|sábado|domingo),?[ \t]+)?(?:the[ \t]+)?\Z)~"),
+      core::RE_IGNORECASE);
+  static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
+  const std::size_t from = start > 40 ? start - 40 : 0;
+  if (before->search(text.substr(from, start - from))) return true;
+  return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 20))).has_value();
+}
+}  // namespace
+
+bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                        const std::vector<std::string>& languages) {
+  if (mail_text) return false;
+  if (start > end || end > text.size()) return true;
+  if (tied_to_an_event(text, start, end)) return false;
+  // The sentence: back to a line feed or to ".", "!" or "?" after a letter
+  // and before a blank (a day's "12. März" ends none), on to the same.
+  constexpr std::size_t kReach = 300;
+  const auto ends_sentence = [&](std::size_t i) {
+    const char32_t c = text[i];
+    if (c != U'.' && c != U'!' && c != U'?') return false;
+    const bool blank_after = i + 1 >= text.size() || core::is_space(text[i + 1]);
+    return blank_after && i > 0 && core::is_alpha(text[i - 1]);
+  };
+  std::size_t from = start;
+  while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
+  std::size_t to = end;
+  while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
+  return !text_in_personal_voice(text.substr(from, to - from), languages);
+}
+
+std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {
+  std::vector<std::string> out;
+  if (country == "DE" || country == "AT" || country == "CH") out.push_back("de");
+  else if (country == "GB" || country == "IE" || country == "US") out.push_back("en");
+  else if (country == "FR") out.push_back("fr");
+  else if (country == "ES") out.push_back("es");
+  else if (country == "TR") out.push_back("tr");
+  // The text-language test tells English from German only and answers
+  // German for any other text: it adds English alone.
+  if (text_language == "en" && std::find(out.begin(), out.end(), "en") == out.end()) out.emplace_back("en");
+  return out;
+}
+
+}  // namespace kestravane::engine

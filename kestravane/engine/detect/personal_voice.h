@@ -1,0 +1,46 @@
+// Whether a text speaks as or to a person: a sentence says "I", "we",
+// "your", "Ihnen", "vous", "usted", "benim", or the text carries a mail
+// header ("From:", "Von:"). A date there is taken as the writer's or the
+// reader's own, even where the call finds no name beside it ("Your tenancy
+// started on 3 May 2025"); a date written to no one (a price list, a
+// calendar, a log, a public notice, a timetable) stays as written unless
+// the call finds a party or another value beside it.
+//
+// Thread-safety: pure function over its arguments; the word lists are
+// immutable statics.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestravane::engine {
+
+// True when `text` holds a first- or second-person word of one of
+// `languages` ("de", "en", "fr", "es", "tr"; others are passed over).
+// German "Sie", "Ihr", "Ihnen" count only in capitals, "Sie" only inside a
+// sentence (at a sentence's start it may be "they").
+bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages);
+
+// True when a line of `text` is a mail header ("From: ...", "Von: ...", a
+// mail's "Date: Tue, 14 Jan 2025 ...").
+bool text_has_mail_header(std::u32string_view text);
+
+// True when the date at [start, end) of `text` belongs to no one as far as
+// the text shows: the text carries no mail header (`mail_text` false), no
+// word ties the date to an event or a document ("Termin am", "Kündigung
+// vom", "signed on", "dated", "le", "el", Turkish "tarihinde"), and the
+// date's sentence (or line) holds no first- or second-person word ("Your
+// tenancy started 3 May 2025" is the reader's; "Offer ends 03/31/2025.
+// Manage alerts in your account" is the shop's). So a price list's "Stand:
+// 01.02.2025", a log's stamps, a calendar's columns and a notice's
+// "effective January 19, 2025" stay.
+bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                        const std::vector<std::string>& languages);
+
+// The languages to read a call's text in: the language of `country` (DE,
+// AT, CH: de; GB, IE, US: en; FR: fr; ES: es; TR: tr) and English when the
+// text was detected as English.
+std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language);
+
+}  // namespace kestravane::engine
