@@ -169,6 +169,15 @@ std::vector<Text> title_free_words(const Text& value) {
   return words;
 }
 
+// The title words before the name in a person value ("Mrs" of "Mrs Imogen
+// Ashcroft-Lyle"), as title_free_words drops them, joined by blanks.
+Text leading_titles(const Text& value) {
+  const std::vector<Text> words = core::split(persons::strip_post_titles(value).core);
+  std::size_t i = 0;
+  while (words.size() - i > 1 && persons::is_title_token(words[i])) ++i;
+  return core::join(U" ", std::vector<Text>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i)));
+}
+
 Text soft_key(const Text& key) {
   if (key.size() < 4) return Text();
   static const std::map<char32_t, char32_t> soft = {{U't', U'd'}, {U'p', U'b'}, {U'ç', U'c'}, {U'k', U'ğ'}};
@@ -570,6 +579,11 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       u.fwords = sw;
       for (const auto& w : sw) u.fkeys.push_back(lexicon::fold_key(w));
       u.real = core::join(U" ", rw);
+      // A surrogate written without the titles its real value has before
+      // the name stands for the whole value: the titles come back with it
+      // (the round trip of "Mrs Imogen Ashcroft-Lyle" keeps its "Mrs").
+      if (const Text titles = leading_titles(real); !titles.empty() && leading_titles(fake).empty())
+        u.real = titles + U" " + u.real;
       u.female = female;
       u.pid = this_pid;
       full.push_back(std::move(u));
