@@ -26,6 +26,12 @@ bool has(const Match& m, std::size_t g) { return m.group_count() >= g && m.match
 Text match_before(const Match& m, std::size_t at) { return Text(m.subject().substr(m.start(), at - m.start())); }
 Text match_after(const Match& m, std::size_t at) { return Text(m.subject().substr(at, m.end() - at)); }
 
+// Whether a colon follows `at` in `text`, blanks or tabs between.
+bool label_follows(View text, std::size_t at) {
+  while (at < text.size() && (text[at] == U' ' || text[at] == U'\t')) ++at;
+  return at < text.size() && text[at] == U':';
+}
+
 ReplaceArgs args_with(std::int64_t position, double confidence) {
   ReplaceArgs a;
   a.position = position;
@@ -297,7 +303,15 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
     return m.str();
   }
   if (_blocked_as_name(first)) return m.str();
-  if (single_last && !capitalised_last && !honorific_last && !lexicon::is_tr_surname(last)) return first_alone();
+  if (single_last && !capitalised_last && !honorific_last && !lexicon::is_tr_surname(last)) {
+    // A given name that is also a noun, with a noun in small letters after
+    // it and a colon, heads a form label ("Sefer süresi:", trip duration),
+    // unless that word is one a name is called by ("Tolga abi:").
+    if (label_follows(m.subject(), m.end(2)) && !lexicon::is_tr_role_title(last) &&
+        !lexicon::TR_NAME_EVIDENCE_PRE_WORDS().count(_tr_title_key(last)))
+      return m.str();
+    return first_alone();
+  }
   // A listed surname that is also a place or an everyday word (Aydın, Kaya)
   // is bound by the given name before it; the general rule would block it
   // as a stop word and leave the surname in clear.

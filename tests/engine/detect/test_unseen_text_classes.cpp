@@ -390,5 +390,23 @@ TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A Turkish given name that is also a noun heads a form label ("Sefer
+// süresi:", trip duration) or a column heading ("Bakiye", balance, not
+// "Baki'ye"); a capitalised name with a glued ending stands inside a
+// sentence, and one before a colon is a name where a word it is called by
+// follows it.
+TEST(UnseenTextClasses, TurkishNounsThatAreGivenNamesInLabelsAndHeadings) {
+  const Row kept[] = {
+      {"TR", U"Kalkışlar sabah ve akşam\nSefer süresi: 1 sa 45 dk", U"", ""},
+      {"TR", U"Tarih\tAçıklama\tTutar\tBakiye", U"", ""},
+      {"TR", U"Hesap hareketleri\nBakiye: yeterli", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 }  // namespace unseen_text_classes
 }  // namespace kestravane::engine
