@@ -586,7 +586,9 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
     for (const core::LetterRun& r : core::letter_runs(part)) {
       const std::u32string_view run = part.substr(r.start, r.end - r.start);
       const Text folded = url_fold(run);
-      if (folded.size() < 4 || !targets.count(folded)) continue;
+      // Words the caller names are swapped from three letters on (a short
+      // name part); the guessed host word has four at least.
+      if (folded.size() < (words ? 3u : 4u) || !targets.count(folded)) continue;
       out += part.substr(pos, r.start - pos);
       out += recase_like(replacement_for(folded), run);
       pos = r.end;

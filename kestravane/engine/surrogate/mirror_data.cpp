@@ -496,6 +496,43 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
   return std::nullopt;
 }
 
+namespace {
+
+// The persona whose name a personal mail address's surrogate is built
+// from: the persona of the first person the local part names (as
+// _find_persona_for_email finds it), passing over a persona that bears a
+// name of the very person it would stand for ("María García" drawn for
+// "María Josefa Quintero"): the person's own surrogate was redrawn from it,
+// and an address built from it would carry the real name. The redrawn
+// persona, listed under a later key, serves instead; none: nothing.
+std::optional<countries::Persona> persona_for_mail_surrogate(std::u32string_view value,
+                                                             const session::Session* session) {
+  auto found = _find_persona_for_email(value, session);
+  if (!found || country_of(session) == "TR") return found;
+  auto fold = [](std::u32string_view t) { return core::lower(t); };
+  Text local = fold(value.substr(0, value.find(U'@')));
+  for (auto& c : local) {
+    if (c == U'.' || c == U'-' || c == U'_') c = U' ';
+  }
+  for (const auto& [key, index] : session->persona_map) {
+    bool named = false;
+    std::vector<Text> key_words;
+    for_each_word(fold(key), [&](std::u32string_view w) {
+      named = named || (w.size() > 2 && local.find(w) != Text::npos);
+      key_words.emplace_back(w.substr(0, w.find(U'\0')));
+    });
+    if (!named) continue;
+    auto persona = personas::persona_at(index, _looks_female(key), country_of(session),
+                                        static_cast<int>(session->persona_space_version));
+    const Text first = fold(core::to_u32(persona.first_name)), last = fold(core::to_u32(persona.last_name));
+    if (std::none_of(key_words.begin(), key_words.end(), [&](const Text& w) { return w == first || w == last; }))
+      return persona;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // ---- persons ------------------------------------------------------------------------
 Text generate_person(std::u32string_view value, session::Session* session, const GenContext* context) {
   const auto persona = _get_persona(value, session, context && context->female_hint);
@@ -587,7 +624,7 @@ bool is_generic_mailbox(std::u32string_view local_part) {
 }
 
 Text generate_email(std::u32string_view value, session::Session* session) {
-  if (auto p = _find_persona_for_email(value, session)) return core::to_u32(personas::email(*p));
+  if (auto p = persona_for_mail_surrogate(value, session)) return core::to_u32(personas::email(*p));
   const bool tr = country_of(session) == "TR";
   const auto nul = value.find(U'\0');
   const std::u32string_view base = value.substr(0, nul);
