@@ -113,7 +113,6 @@ bool is_all_lower(View w) {
   }
   return letters;
 }
-Text collapse(View s) { return core::collapse_whitespace(s); }
 
 using Run = std::vector<RunWord>;
 
@@ -164,14 +163,16 @@ double run_confidence(const Run& kept) {
   return 0.75;
 }
 
-// Replaces text[from, to) of the match (whitespace runs as single blanks).
+// Replaces text[from, to) of the match. The value is recorded as written,
+// white space between its words included ("Ayşe   Hanım"), so the restore
+// gives back the white space it had.
 Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx,
                   double confidence, std::optional<std::size_t> position) {
   const View text = m.subject();
   ReplaceArgs a;
   a.confidence = confidence;
   if (position) a.position = pos_of(*position);
-  const Text value = collapse(text.substr(from, to - from));
+  const Text value(text.substr(from, to - from));
   return match_before(m, from) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, to);
 }
 
@@ -285,7 +286,8 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   auto with_surname = [&](double confidence) -> Text {
     ReplaceArgs a;
     a.confidence = confidence;
-    const Text value = Text(first) + U" " + collapse(last);
+    // As written, the white space between the two words included.
+    const Text value(m.subject().substr(m.start(1), m.end(2) - m.start(1)));
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
   };
 

@@ -178,6 +178,18 @@ Text leading_titles(const Text& value) {
   return core::join(U" ", std::vector<Text>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i)));
 }
 
+// The part of `real` from its first name word (or, with `from_start`, from
+// its beginning) to the end of its last name word `words`, as written.
+std::optional<Text> written_span(const Text& real, const std::vector<Text>& words, bool from_start) {
+  if (words.empty()) return std::nullopt;
+  const Text value = core::strip(real);
+  const std::size_t first = value.find(words.front());
+  const std::size_t last = value.rfind(words.back());
+  if (first == Text::npos || last == Text::npos || last < first) return std::nullopt;
+  const std::size_t from = from_start ? 0 : first;
+  return value.substr(from, last + words.back().size() - from);
+}
+
 Text soft_key(const Text& key) {
   if (key.size() < 4) return Text();
   static const std::map<char32_t, char32_t> soft = {{U't', U'd'}, {U'p', U'b'}, {U'ç', U'c'}, {U'k', U'ğ'}};
@@ -578,12 +590,14 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       u.kind = TrUnit::Kind::full;
       u.fwords = sw;
       for (const auto& w : sw) u.fkeys.push_back(lexicon::fold_key(w));
-      u.real = core::join(U" ", rw);
+      // The name as the real value writes it, with the white space between
+      // its words ("Ayşe   Hanım" comes back with its three blanks).
+      u.real = written_span(real, rw, false).value_or(core::join(U" ", rw));
       // A surrogate written without the titles its real value has before
       // the name stands for the whole value: the titles come back with it
       // (the round trip of "Mrs Imogen Ashcroft-Lyle" keeps its "Mrs").
       if (const Text titles = leading_titles(real); !titles.empty() && leading_titles(fake).empty())
-        u.real = titles + U" " + u.real;
+        u.real = written_span(real, rw, true).value_or(titles + U" " + u.real);
       u.female = female;
       u.pid = this_pid;
       full.push_back(std::move(u));
@@ -772,7 +786,11 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
         title = styled_like(pt.text, post->title->flipped);
         add_note(findings, "title_flip", pt.text, pt.start);
       }
-      body += U" " + title;
+      // The white space between the name and its title as the answer has it.
+      const std::size_t gap_from = toks[best->last].end;
+      const Text gap = pt.start > gap_from ? text.substr(gap_from, pt.start - gap_from) : Text();
+      const bool blank_gap = !gap.empty() && std::all_of(gap.begin(), gap.end(), [](char32_t c) { return core::is_space(c); });
+      body += (blank_gap ? gap : Text(U" ")) + title;
       out = with_ending(body, post->reading, pt.apo, text_apo, span_start, findings);
       if (post->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, pt.end - span_start), span_start);
     } else {

@@ -533,10 +533,39 @@ std::optional<countries::Persona> persona_for_mail_surrogate(std::u32string_view
 
 }  // namespace
 
+namespace {
+
+// A surrogate of as many words as the value it stands for takes the white
+// space between the value's words ("Ayşe   Hanım" gives "Zeynep   Hanım"),
+// so the value's surroundings read the same and the restore, which may
+// rebuild a name from its words, gives that white space back.
+Text with_gaps_of(std::u32string_view shape, Text surrogate) {
+  std::vector<Text> gaps;
+  std::size_t i = 0, words = 0;
+  const Text value = core::strip(shape);
+  while (i < value.size()) {
+    std::size_t e = i;
+    while (e < value.size() && !core::is_space(value[e])) ++e;
+    ++words;
+    std::size_t g = e;
+    while (g < value.size() && core::is_space(value[g])) ++g;
+    if (g > e && g < value.size()) gaps.emplace_back(value.substr(e, g - e));
+    i = g;
+  }
+  const auto parts = core::split(surrogate, U" ");
+  if (parts.size() != words || gaps.size() + 1 != words) return surrogate;
+  if (std::all_of(gaps.begin(), gaps.end(), [](const Text& g) { return g == U" "; })) return surrogate;
+  Text out = parts[0];
+  for (std::size_t k = 1; k < parts.size(); ++k) out += gaps[k - 1] + parts[k];
+  return out;
+}
+
+}  // namespace
+
 // ---- persons ------------------------------------------------------------------------
 Text generate_person(std::u32string_view value, session::Session* session, const GenContext* context) {
   const auto persona = _get_persona(value, session, context && context->female_hint);
-  if (persona.country == "TR") return _generate_person_tr(value, persona);
+  if (persona.country == "TR") return with_gaps_of(shape_of(value), _generate_person_tr(value, persona));
   const std::u32string_view shape = shape_of(value);
   const std::string pc = persona.country;
   const auto words = core::split(shape);

@@ -4,7 +4,8 @@
 // number followed by an ordinary word that is no post code with a town, an
 // IBAN before a line break, names beside column gaps, a name word repeated
 // in small letters, a label below a name in capitals, a title before a name
-// whose Turkish surrogate has none.
+// whose Turkish surrogate has none, a Turkish name written with more than
+// one blank between its words.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -61,6 +62,11 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       // a Turkish surrogate without the title its value has before the name
       // gives the title back with the name
       {"TR", U"Alıcı: Mrs Imogen Ashcroft-Lyle, 12 Rowan Close, Harrogate HG2 8PQ, UK", U"", "", U""},
+      // a name whose words stand apart by more than one blank is recorded
+      // and comes back with the white space it had
+      {"TR", U"Merhaba Ayşe   Hanım, yarın geliyorum.", U"", "", U"Ayşe Hanım"},
+      {"TR", U"Sayın Ahmet  Yılmaz Bey,\nbaşvurunuz alınmıştır.", U"", "", U"Ahmet Yılmaz Bey"},
+      {"TR", U"Katılanlar: Haydar  Bey (başkan), Nuri  Kocabaş", U"", "", U"Nuri Kocabaş"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
