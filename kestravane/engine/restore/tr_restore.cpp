@@ -492,8 +492,11 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
     if (all_caps_letters(p.case_text)) case_text = lexicon::tr_upper(case_text);
   }
   // A real name that was written with its ending glued on (chat typing in
-  // small letters: "serkana") gets it back the same way.
+  // small letters: "serkana") gets it back the same way; one typed without
+  // the Turkish letters ("gulsahlarin") gets its ending without them too.
   const Text a = glued ? Text() : Text(1, apo);
+  if (glued && std::all_of(base.begin(), base.end(), [](char32_t c) { return c < 0x80; }))
+    case_text = lexicon::ascii_translit(case_text);
   if (r.mode == Form::apo && !r.plural_before.empty()) return body + plural + a + case_text + p.tail;
   if (r.mode == Form::apo) return body + a + plural + case_text + p.tail;
   if (!plural.empty()) return body + plural + case_text + p.tail;

@@ -381,11 +381,15 @@ TEST(UnseenTextClasses, CountersAndNounPhrasesInGermanTechnicalText) {
 }
 
 // A Turkish name written with its ending glued on, capitalised, goes out with
-// the ending after an apostrophe and comes back glued on as it was written.
+// the ending after an apostrophe and comes back glued on as it was written
+// (typed without the Turkish letters, its ending too).
 TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
   const Row rows[] = {
       {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
       {"TR", U"Toplantıdan sonra Mehmete haber verdim.", U"Mehmet", "P"},
+      // typed without the Turkish letters: the ending comes back typed so
+      {"TR", U"gulsahlarin dugunu 14 haziranda, davetiyeyi ozleme de verdim. hediye icin kisi basi 1500 tl topluyoruz",
+       U"gulsah", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
