@@ -466,9 +466,18 @@ bool turkish_letters_only(View word) {
   return true;
 }
 
+// The letters of `text` that only Turkish writes (ı, ş, ğ, ç, ö, ü and
+// their capitals, dotted İ).
+std::size_t turkish_letter_count(View text) {
+  static const Text letters = U"ıİşŞğĞçÇöÖüÜ";
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char32_t c) { return letters.find(c) != Text::npos; }));
+}
+
 // The body with the ending of the reading rebuilt for its last word.
 Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_apo, char32_t text_apo,
-                 std::size_t start, std::vector<RestoreFinding>* findings, bool glued = false) {
+                 std::size_t start, std::vector<RestoreFinding>* findings, bool glued = false,
+                 bool ascii_typing = false) {
   if (r.mode == Form::bare) return body;
   const char32_t apo = token_apo ? *token_apo : text_apo;
   const auto words = core::split(body);
@@ -492,10 +501,11 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
     if (all_caps_letters(p.case_text)) case_text = lexicon::tr_upper(case_text);
   }
   // A real name that was written with its ending glued on (chat typing in
-  // small letters: "serkana") gets it back the same way; one typed without
-  // the Turkish letters ("gulsahlarin") gets its ending without them too.
+  // small letters: "serkana") gets it back the same way; in a text typed
+  // without the Turkish letters ("gulsahlarin dugunu") the ending is typed
+  // without them too.
   const Text a = glued ? Text() : Text(1, apo);
-  if (glued && std::all_of(base.begin(), base.end(), [](char32_t c) { return c < 0x80; }))
+  if (glued && ascii_typing && std::all_of(base.begin(), base.end(), [](char32_t c) { return c < 0x80; }))
     case_text = lexicon::ascii_translit(case_text);
   if (r.mode == Form::apo && !r.plural_before.empty()) return body + plural + a + case_text + p.tail;
   if (r.mode == Form::apo) return body + a + plural + case_text + p.tail;
@@ -808,7 +818,11 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
       }
       const Tok& lt = toks[best->last];
       const bool glued = glued_reals && glued_reals->count(unit.real) && best->reading.mode == Form::apo;
-      out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings, glued);
+      // Typed without the Turkish letters: none stands in the text outside
+      // this name and its ending (which the surrogate's harmony wrote).
+      const bool ascii_typing =
+          glued && turkish_letter_count(text) == turkish_letter_count(text.substr(span_start, lt.end - span_start));
+      out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings, glued, ascii_typing);
     }
     const std::size_t span_end = toks[end_tok].end;
     if (best->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);

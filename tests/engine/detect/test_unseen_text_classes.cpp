@@ -390,6 +390,8 @@ TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
       // typed without the Turkish letters: the ending comes back typed so
       {"TR", U"gulsahlarin dugunu 14 haziranda, davetiyeyi ozleme de verdim. hediye icin kisi basi 1500 tl topluyoruz",
        U"gulsah", "P"},
+      // typed with them, the ending keeps them
+      {"TR", U"günaydın, servis geç gelecekmiş. zehranın annesi, çantayı bizde unutmuşsunuz", U"zehra", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
