@@ -271,6 +271,22 @@ bool _tr_name_evidence(const Match& m) {
 
 // ---- shared decisions ----------------------------------------------------------------------
 
+namespace {
+// Whether the word after `at` (one blank between) is a capitalised noun
+// ending in the possessive of a compound ("Protokolü", "Caddesi"): no
+// listed name word, at least five letters, its last letter ı, i, u or ü.
+bool compound_head_follows(View text, std::size_t at) {
+  if (at >= text.size() || text[at] != U' ') return false;
+  std::size_t e = at + 1;
+  while (e < text.size() && core::is_alpha(text[e])) ++e;
+  const View w = text.substr(at + 1, e - at - 1);
+  if (w.size() < 5 || !is_capitalised(w) || core::isupper(w) || _tr_listed_name_word(w)) return false;
+  if (e < text.size() && (core::is_word_char(text[e]) || lexicon::is_apostrophe(text[e]))) return false;
+  const char32_t last = w.back();
+  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+}
+}  // namespace
+
 std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return std::nullopt;
   const View first = m.group(1);
@@ -279,6 +295,10 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   const bool honorific_last = with_last && is_post_honorific(last);
   const bool single_last = with_last && last.find_first_of(U" \t\u00a0") == View::npos;
   const bool capitalised_last = single_last && is_capitalised(last);
+  // Two capitalised words before a capitalised noun with a possessive
+  // ending name a thing ("Hiper Metin Aktarım Protokolü", a protocol;
+  // "Metin Kaya Caddesi", a street), not a person.
+  if (capitalised_last && !honorific_last && compound_head_follows(m.subject(), m.end(2))) return m.str();
   auto first_alone = [&]() -> Text {
     return match_before(m, m.start(1)) +
            ctx.replace_or_reuse(first, step.category, args_with(pos_of(m.start(1)), 1.0)) + match_after(m, m.end(1));
@@ -327,6 +347,9 @@ std::optional<Text> _tr_full_name(const Match& m, const PatternStep& step, Pipel
   if (!has(m, 1) || !has(m, 3) || has(m, 2) || has(m, 4)) return std::nullopt;
   const View first = m.group(1), last = m.group(3);
   if (last.find_first_of(U" \t\u00a0") != View::npos || !is_capitalised(first)) return std::nullopt;
+  // Before the head of a compound noun the two words name a thing (see
+  // _tr_gazetteer_name): the match stays.
+  if (is_capitalised(last) && _tr_active() && compound_head_follows(m.subject(), m.end(3))) return m.str();
   if (lexicon::is_tr_ambiguous_first_name(first) && _blocked_as_name(first) && is_capitalised(last) &&
       lexicon::is_tr_surname(last) && !_blocked_as_name(last)) {
     const Text value = Text(first) + U" " + Text(last);

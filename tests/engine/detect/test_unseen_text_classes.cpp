@@ -398,18 +398,21 @@ TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
 
 // A Turkish given name that is also a noun heads a form label ("Sefer
 // süresi:", trip duration) or a column heading ("Bakiye", balance, not
-// "Baki'ye"); a capitalised name with a glued ending stands inside a
-// sentence, and one before a colon is a name where a word it is called by
-// follows it.
+// "Baki'ye"), or stands with another word before the head of a compound
+// noun ("Metin Aktarım Protokolü"); a name elsewhere is still found.
 TEST(UnseenTextClasses, TurkishNounsThatAreGivenNamesInLabelsAndHeadings) {
   const Row kept[] = {
       {"TR", U"Kalkışlar sabah ve akşam\nSefer süresi: 1 sa 45 dk", U"", ""},
       {"TR", U"Tarih\tAçıklama\tTutar\tBakiye", U"", ""},
       {"TR", U"Hesap hareketleri\nBakiye: yeterli", U"", ""},
+      // a given name and a word before the head of a compound noun name a thing
+      {"TR", U"ab Apache Hiper Metin Aktarım Protokolü (HTTP) sunucunuzun başarımını ölçmek amacıyla kullanılır.", U"",
+       ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
+      {"TR", U"Toplantıya Metin Aktaş Bey ve Deniz Yılmaz katıldı.", U"Deniz Yılmaz", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
