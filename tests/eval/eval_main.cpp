@@ -95,6 +95,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh2_answers_test.jsonl"},
       {3, "kestravane-fresh-corpus-split-3", "fresh3_dev.jsonl", "fresh3_test.jsonl", "fresh3_answers_dev.jsonl",
        "fresh3_answers_test.jsonl"},
+      {4, "kestravane-fresh-corpus-split-4", "fresh4_dev.jsonl", "fresh4_test.jsonl", "fresh4_answers_dev.jsonl",
+       "fresh4_answers_test.jsonl"},
   };
   return rounds;
 }
