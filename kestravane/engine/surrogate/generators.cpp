@@ -493,6 +493,19 @@ Text generate_geburtsdatum(std::u32string_view value, session::Session* s, const
   if (shape == "slash" || shape == "iso" || shape == "spelled") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
   }
+  // A dotted date whose day or month is written without its zero
+  // ("4.9.1949") gets a surrogate written the same way.
+  if (shape == "de") {
+    const auto fields = core::split(core::strip(base_of(value)), U".");
+    const auto out = core::split(date, U".");
+    if (fields.size() == 3 && out.size() == 3 && fields[2].size() == 4) {
+      auto unpad = [](const Text& real, Text fake) {
+        if (real.size() == 1 && fake.size() == 2 && fake.front() == U'0') fake.erase(0, 1);
+        return fake;
+      };
+      return unpad(fields[0], out[0]) + U"." + unpad(fields[1], out[1]) + U"." + out[2];
+    }
+  }
   return date;
 }
 

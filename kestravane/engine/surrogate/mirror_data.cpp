@@ -780,7 +780,13 @@ Text format_like_as(const Date& date, std::u32string_view template_text, const s
     auto field = [&](unsigned v) { return padded ? two_digits(v) : core::to_u32(std::to_string(v)); };
     return field(d) + U"-" + field(m) + U"-" + four_digits(y);
   }
-  return two_digits(d) + U"." + two_digits(m) + U"." + four_digits(y);
+  // Dotted: a day or month the template writes without its zero ("4.9.1949")
+  // is written so.
+  const auto fields = core::split(core::strip(template_text), U".");
+  const bool dotted = fields.size() == 3 && fields[2].size() == 4;
+  const Text day = dotted && fields[0].size() == 1 ? core::to_u32(std::to_string(d)) : two_digits(d);
+  const Text month = dotted && fields[1].size() == 1 ? core::to_u32(std::to_string(m)) : two_digits(m);
+  return day + U"." + month + U"." + four_digits(y);
 }
 
 }  // namespace

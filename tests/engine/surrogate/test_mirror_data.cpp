@@ -188,7 +188,8 @@ TEST(MirrorDates, SessionDatesKeepNotationAndLanguage) {
 }
 
 // A spelled date written with a short month name, an ordinal ending or a
-// zero before its day keeps them in its surrogate (in the month names of its
+// zero before its day (and a dotted one without its zeros) keeps them in its
+// surrogate (in the month names of its
 // language and its letter case), so a model that writes the surrogate out
 // in full is told apart from one that copies it; the short forms read as
 // dates too.
@@ -206,6 +207,8 @@ TEST(MirrorDates, SpelledDatesKeepTheirShortFormsAndEndings) {
       {U"April 1st, 2025", U"[A-Z][a-z]+ (1st|2nd|3rd|21st|22nd|23rd|31st|([4-9]|1[0-9]|2[04-9]|30)th), 2\\d{3}"},
       {U"02 June 2025", U"(0[1-9]|[12][0-9]|3[01]) [A-Z][a-z]+ 2\\d{3}"},
       {U"5 dic 2024", U"\\d{1,2} (ene|feb|mar|abr|may|jun|jul|ago|sep|oct|nov|dic) 2\\d{3}"},
+      // a dotted date without the zero before its day and month
+      {U"4.9.2024", U"([1-9]|[12][0-9]|3[01])\\.([1-9]|1[0-2])\\.2\\d{3}"},
   };
   for (const auto& c : cases) {
     const auto real = parse_date(c.value);
