@@ -415,6 +415,12 @@ class NameWalk {
       std::size_t gap = before.end;
       if (gap < first.start && text_[gap] == U'.') ++gap;
       if (!before.apo && blanks_between(text_, gap, first.start) && evidence_words().count(before.key)) return "";
+      // Capitalised inside a sentence, right after a word in small letters
+      // ("karşı vekil Çakmak ile"): the everyday word would be written small
+      // there, so it is the name.
+      if (!before.apo && before.end < first.start && blanks_between(text_, before.end, first.start) &&
+          !before.text.empty() && core::is_lower_char(before.text.front()) && core::isalpha(before.text))
+        return "";
     }
     if (c.reading.mode == Form::bare && post_title_after(c.last)) return "";
     if (full_seen.count(unit.pid)) return "";
