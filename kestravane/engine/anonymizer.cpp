@@ -1175,13 +1175,21 @@ class Call {
         const bool shape_after = gap_after && capital_after_gap(after, tr);
         const bool shape_before =
             gap_before && std::any_of(last_word.begin(), last_word.end(), is_shape_capital);
-        if (shape_after)
+        // Across a line break (Turkish text) the other half of a name is
+        // written in the name's own letter case: a word in small letters
+        // with a capital on the line after a name in capitals is a label
+        // ("SELAHATTİN" / "Gönderen IBAN:"), and so is a word in capitals
+        // beside a name in small letters with a capital.
+        const bool break_after = !after.empty() && (after.front() == U'\n' || after.front() == U'\r');
+        const bool break_before = !before.empty() && before.back() == U'\n';
+        const bool caps_value = core::isupper(real);
+        if (shape_after && !(break_after && caps_value))
           if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
-        if (shape_before)
+        if (shape_before && !(break_before && caps_value))
           if (auto b = name_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, false});
-        if (shape_after)
+        if (shape_after && !(break_after && !caps_value))
           if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
-        if (shape_before)
+        if (shape_before && !(break_before && !caps_value))
           if (auto b = caps_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, true});
         return true;
       }, core::TextCheck::checked);

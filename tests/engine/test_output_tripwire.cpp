@@ -2,7 +2,7 @@
 // session: it passes the leak tripwire unless a value was never found. A
 // court's seat kept in clear does not trip it on its own text; a value found
 // once is replaced wherever it is repeated; a surrogate never holds a real
-// value of the case. The tripwire itself stays strict everywhere else.
+// value of the case (nor a mail or web address surrogate a real name part). The tripwire itself stays strict everywhere else.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -47,6 +47,16 @@ TEST(OutputTripwire, RowsOfEveryClassPass) {
       // a Turkish surname found in capitals with its dotted İ, repeated
       // capitalised beside a given name nothing else found
       {"TR", U"Hesap sahibi: İlhami Demirci\n12.03 FAST GELEN SEVİM DEMİRCİ 1.250,00+ bakiye 4.310,20", U"Demirci"},
+      // a mail address before the name of its person: its surrogate is not
+      // built from a persona that shares the person's given name
+      {"ES", U"Incidencia INC0041187 abierta por usuario mjosefa.quintero@ayto-motril.es el 2025-03-04 09:02\n"
+             U"Solicitante: María Josefa Quintero (ext. 3314)",
+       U"mjosefa"},
+      // a name part of three letters inside a profile address is swapped
+      // with the longer ones
+      {"GB", U"CURRICULUM VITAE\nNkechi Obi-Whitlock\n14 Fernlea Grove, Didsbury, Manchester M20 6QT · "
+             U"nkechi.obiwhitlock@gmail.com · linkedin.com/in/nkechi-obi-whitlock",
+       U"-obi-"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(core::to_utf8(row.text));

@@ -314,17 +314,21 @@ std::optional<Text> PipelineCallbacks::org_spelling(std::u32string_view word) co
 
 std::set<Text> PipelineCallbacks::known_words() const {
   std::set<Text> out;
-  auto add_runs = [&](std::u32string_view v) {
+  auto add_runs = [&](std::u32string_view v, std::size_t shortest) {
     core::for_each_letter_run(v, [&](std::size_t i, std::size_t j) {
-      if (j - i >= 4) out.insert(org_word_fold(v.substr(i, j - i)));
+      if (j - i >= shortest) out.insert(org_word_fold(v.substr(i, j - i)));
     });
   };
   auto& s = m_.session();
   for (const auto& [real, _] : s.real_to_fake) {
     auto cat = s.real_categories.find(real);
-    if (cat != s.real_categories.end() && (cat->second == "P" || cat->second == "FIRMA")) add_runs(real);
+    // A name part of three letters ("Obi" of "Obi-Whitlock") is one the
+    // leak tripwire looks for: left in a web address it would go out in
+    // clear. Firm names keep four (their short words are forms: "Ltd").
+    if (cat != s.real_categories.end() && (cat->second == "P" || cat->second == "FIRMA"))
+      add_runs(real, cat->second == "P" ? 3 : 4);
   }
-  for (const auto& p : m_.name_parts()) add_runs(p);
+  for (const auto& p : m_.name_parts()) add_runs(p, 3);
   return out;
 }
 

@@ -221,12 +221,13 @@ std::size_t scheme_and_www(View addr) {
   return n;
 }
 
-// Folded letter runs of four or more letters of `text` that are known words
-// (and, when asked, not generic web words).
+// Folded letter runs of three or more letters of `text` that are known words
+// (and, when asked, not generic web words); only a person's name part is
+// known with three letters.
 std::set<Text> known_words_in(View text, const std::set<Text>& known, bool skip_generic) {
   std::set<Text> out;
   core::for_each_letter_run(text, [&](std::size_t i, std::size_t j) {
-    if (j - i < 4) return;
+    if (j - i < 3) return;
     Text folded = url_fold(text.substr(i, j - i));
     if (known.count(folded) && !(skip_generic && is_generic_web_word(folded))) out.insert(std::move(folded));
   });

@@ -171,6 +171,19 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
          ctx.replace_or_reuse(value, step.category, a) + Text(text.substr(m.end(1), m.end() - m.end(1)));
 }
 
+namespace {
+// Whether the word from `start` to `end` stands in a table cell (a tab
+// right before or after it, blanks aside) or before a colon.
+bool heading_cell(View text, std::size_t start, std::size_t end) {
+  std::size_t b = start;
+  while (b > 0 && text[b - 1] == U' ') --b;
+  if (b > 0 && text[b - 1] == U'\t') return true;
+  std::size_t a = end;
+  while (a < text.size() && text[a] == U' ') ++a;
+  return a < text.size() && (text[a] == U'\t' || text[a] == U':');
+}
+}  // namespace
+
 Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_country(ctx) || !has(m, 1)) return m.str();
   const View text = m.subject();
@@ -207,6 +220,13 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
     // list to tell), and never a name that needs evidence ("canla başla").
     if (is_all_lower_word(word) && !known.count(lexicon::fold_key(pick->stem)) &&
         (!ctx.lower_case_text || lexicon::is_tr_ambiguous_first_name(pick->stem)))
+      return m.str();
+    // A capitalised word in a table cell (a tab beside it) or before a
+    // colon is a column heading or a label, a noun ("Tarih\tTutar\tBakiye",
+    // balance, not "Baki'ye"; "Bakiye: 23.410,55"), not a name with a
+    // glued ending.
+    if (!is_all_lower_word(word) && !core::isupper(word) && !known.count(lexicon::fold_key(pick->stem)) &&
+        heading_cell(text, m.start(1), after))
       return m.str();
     stem = pick->stem;
     const lexicon::Parsed& p = pick->parsed;

@@ -26,6 +26,12 @@ bool has(const Match& m, std::size_t g) { return m.group_count() >= g && m.match
 Text match_before(const Match& m, std::size_t at) { return Text(m.subject().substr(m.start(), at - m.start())); }
 Text match_after(const Match& m, std::size_t at) { return Text(m.subject().substr(at, m.end() - at)); }
 
+// Whether a colon follows `at` in `text`, blanks or tabs between.
+bool label_follows(View text, std::size_t at) {
+  while (at < text.size() && (text[at] == U' ' || text[at] == U'\t')) ++at;
+  return at < text.size() && text[at] == U':';
+}
+
 ReplaceArgs args_with(std::int64_t position, double confidence) {
   ReplaceArgs a;
   a.position = position;
@@ -107,7 +113,6 @@ bool is_all_lower(View w) {
   }
   return letters;
 }
-Text collapse(View s) { return core::collapse_whitespace(s); }
 
 using Run = std::vector<RunWord>;
 
@@ -158,14 +163,16 @@ double run_confidence(const Run& kept) {
   return 0.75;
 }
 
-// Replaces text[from, to) of the match (whitespace runs as single blanks).
+// Replaces text[from, to) of the match. The value is recorded as written,
+// white space between its words included ("Ayşe   Hanım"), so the restore
+// gives back the white space it had.
 Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx,
                   double confidence, std::optional<std::size_t> position) {
   const View text = m.subject();
   ReplaceArgs a;
   a.confidence = confidence;
   if (position) a.position = pos_of(*position);
-  const Text value = collapse(text.substr(from, to - from));
+  const Text value(text.substr(from, to - from));
   return match_before(m, from) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, to);
 }
 
@@ -264,6 +271,22 @@ bool _tr_name_evidence(const Match& m) {
 
 // ---- shared decisions ----------------------------------------------------------------------
 
+namespace {
+// Whether the word after `at` (one blank between) is a capitalised noun
+// ending in the possessive of a compound ("Protokolü", "Caddesi"): no
+// listed name word, at least five letters, its last letter ı, i, u or ü.
+bool compound_head_follows(View text, std::size_t at) {
+  if (at >= text.size() || text[at] != U' ') return false;
+  std::size_t e = at + 1;
+  while (e < text.size() && core::is_alpha(text[e])) ++e;
+  const View w = text.substr(at + 1, e - at - 1);
+  if (w.size() < 5 || !is_capitalised(w) || core::isupper(w) || _tr_listed_name_word(w)) return false;
+  if (e < text.size() && (core::is_word_char(text[e]) || lexicon::is_apostrophe(text[e]))) return false;
+  const char32_t last = w.back();
+  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+}
+}  // namespace
+
 std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return std::nullopt;
   const View first = m.group(1);
@@ -272,6 +295,10 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   const bool honorific_last = with_last && is_post_honorific(last);
   const bool single_last = with_last && last.find_first_of(U" \t\u00a0") == View::npos;
   const bool capitalised_last = single_last && is_capitalised(last);
+  // Two capitalised words before a capitalised noun with a possessive
+  // ending name a thing ("Hiper Metin Aktarım Protokolü", a protocol;
+  // "Metin Kaya Caddesi", a street), not a person.
+  if (capitalised_last && !honorific_last && compound_head_follows(m.subject(), m.end(2))) return m.str();
   auto first_alone = [&]() -> Text {
     return match_before(m, m.start(1)) +
            ctx.replace_or_reuse(first, step.category, args_with(pos_of(m.start(1)), 1.0)) + match_after(m, m.end(1));
@@ -279,7 +306,8 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   auto with_surname = [&](double confidence) -> Text {
     ReplaceArgs a;
     a.confidence = confidence;
-    const Text value = Text(first) + U" " + collapse(last);
+    // As written, the white space between the two words included.
+    const Text value(m.subject().substr(m.start(1), m.end(2) - m.start(1)));
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
   };
 
@@ -297,7 +325,15 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
     return m.str();
   }
   if (_blocked_as_name(first)) return m.str();
-  if (single_last && !capitalised_last && !honorific_last && !lexicon::is_tr_surname(last)) return first_alone();
+  if (single_last && !capitalised_last && !honorific_last && !lexicon::is_tr_surname(last)) {
+    // A given name that is also a noun, with a noun in small letters after
+    // it and a colon, heads a form label ("Sefer süresi:", trip duration),
+    // unless that word is one a name is called by ("Tolga abi:").
+    if (label_follows(m.subject(), m.end(2)) && !lexicon::is_tr_role_title(last) &&
+        !lexicon::TR_NAME_EVIDENCE_PRE_WORDS().count(_tr_title_key(last)))
+      return m.str();
+    return first_alone();
+  }
   // A listed surname that is also a place or an everyday word (Aydın, Kaya)
   // is bound by the given name before it; the general rule would block it
   // as a stop word and leave the surname in clear.
@@ -311,6 +347,9 @@ std::optional<Text> _tr_full_name(const Match& m, const PatternStep& step, Pipel
   if (!has(m, 1) || !has(m, 3) || has(m, 2) || has(m, 4)) return std::nullopt;
   const View first = m.group(1), last = m.group(3);
   if (last.find_first_of(U" \t\u00a0") != View::npos || !is_capitalised(first)) return std::nullopt;
+  // Before the head of a compound noun the two words name a thing (see
+  // _tr_gazetteer_name): the match stays.
+  if (is_capitalised(last) && _tr_active() && compound_head_follows(m.subject(), m.end(3))) return m.str();
   if (lexicon::is_tr_ambiguous_first_name(first) && _blocked_as_name(first) && is_capitalised(last) &&
       lexicon::is_tr_surname(last) && !_blocked_as_name(last)) {
     const Text value = Text(first) + U" " + Text(last);

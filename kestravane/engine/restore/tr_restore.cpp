@@ -169,6 +169,27 @@ std::vector<Text> title_free_words(const Text& value) {
   return words;
 }
 
+// The title words before the name in a person value ("Mrs" of "Mrs Imogen
+// Ashcroft-Lyle"), as title_free_words drops them, joined by blanks.
+Text leading_titles(const Text& value) {
+  const std::vector<Text> words = core::split(persons::strip_post_titles(value).core);
+  std::size_t i = 0;
+  while (words.size() - i > 1 && persons::is_title_token(words[i])) ++i;
+  return core::join(U" ", std::vector<Text>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i)));
+}
+
+// The part of `real` from its first name word (or, with `from_start`, from
+// its beginning) to the end of its last name word `words`, as written.
+std::optional<Text> written_span(const Text& real, const std::vector<Text>& words, bool from_start) {
+  if (words.empty()) return std::nullopt;
+  const Text value = core::strip(real);
+  const std::size_t first = value.find(words.front());
+  const std::size_t last = value.rfind(words.back());
+  if (first == Text::npos || last == Text::npos || last < first) return std::nullopt;
+  const std::size_t from = from_start ? 0 : first;
+  return value.substr(from, last + words.back().size() - from);
+}
+
 Text soft_key(const Text& key) {
   if (key.size() < 4) return Text();
   static const std::map<char32_t, char32_t> soft = {{U't', U'd'}, {U'p', U'b'}, {U'ç', U'c'}, {U'k', U'ğ'}};
@@ -394,6 +415,12 @@ class NameWalk {
       std::size_t gap = before.end;
       if (gap < first.start && text_[gap] == U'.') ++gap;
       if (!before.apo && blanks_between(text_, gap, first.start) && evidence_words().count(before.key)) return "";
+      // Capitalised inside a sentence, right after a word in small letters
+      // ("karşı vekil Çakmak ile"): the everyday word would be written small
+      // there, so it is the name.
+      if (!before.apo && before.end < first.start && blanks_between(text_, before.end, first.start) &&
+          !before.text.empty() && core::is_lower_char(before.text.front()) && core::isalpha(before.text))
+        return "";
     }
     if (c.reading.mode == Form::bare && post_title_after(c.last)) return "";
     if (full_seen.count(unit.pid)) return "";
@@ -445,9 +472,18 @@ bool turkish_letters_only(View word) {
   return true;
 }
 
+// The letters of `text` that only Turkish writes (ı, ş, ğ, ç, ö, ü and
+// their capitals, dotted İ).
+std::size_t turkish_letter_count(View text) {
+  static const Text letters = U"ıİşŞğĞçÇöÖüÜ";
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char32_t c) { return letters.find(c) != Text::npos; }));
+}
+
 // The body with the ending of the reading rebuilt for its last word.
 Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_apo, char32_t text_apo,
-                 std::size_t start, std::vector<RestoreFinding>* findings, bool glued = false) {
+                 std::size_t start, std::vector<RestoreFinding>* findings, bool glued = false,
+                 bool ascii_typing = false) {
   if (r.mode == Form::bare) return body;
   const char32_t apo = token_apo ? *token_apo : text_apo;
   const auto words = core::split(body);
@@ -471,8 +507,12 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
     if (all_caps_letters(p.case_text)) case_text = lexicon::tr_upper(case_text);
   }
   // A real name that was written with its ending glued on (chat typing in
-  // small letters: "serkana") gets it back the same way.
+  // small letters: "serkana") gets it back the same way; in a text typed
+  // without the Turkish letters ("gulsahlarin dugunu") the ending is typed
+  // without them too.
   const Text a = glued ? Text() : Text(1, apo);
+  if (glued && ascii_typing && std::all_of(base.begin(), base.end(), [](char32_t c) { return c < 0x80; }))
+    case_text = lexicon::ascii_translit(case_text);
   if (r.mode == Form::apo && !r.plural_before.empty()) return body + plural + a + case_text + p.tail;
   if (r.mode == Form::apo) return body + a + plural + case_text + p.tail;
   if (!plural.empty()) return body + plural + case_text + p.tail;
@@ -569,7 +609,14 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       u.kind = TrUnit::Kind::full;
       u.fwords = sw;
       for (const auto& w : sw) u.fkeys.push_back(lexicon::fold_key(w));
-      u.real = core::join(U" ", rw);
+      // The name as the real value writes it, with the white space between
+      // its words ("Ayşe   Hanım" comes back with its three blanks).
+      u.real = written_span(real, rw, false).value_or(core::join(U" ", rw));
+      // A surrogate written without the titles its real value has before
+      // the name stands for the whole value: the titles come back with it
+      // (the round trip of "Mrs Imogen Ashcroft-Lyle" keeps its "Mrs").
+      if (const Text titles = leading_titles(real); !titles.empty() && leading_titles(fake).empty())
+        u.real = written_span(real, rw, true).value_or(titles + U" " + u.real);
       u.female = female;
       u.pid = this_pid;
       full.push_back(std::move(u));
@@ -758,7 +805,11 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
         title = styled_like(pt.text, post->title->flipped);
         add_note(findings, "title_flip", pt.text, pt.start);
       }
-      body += U" " + title;
+      // The white space between the name and its title as the answer has it.
+      const std::size_t gap_from = toks[best->last].end;
+      const Text gap = pt.start > gap_from ? text.substr(gap_from, pt.start - gap_from) : Text();
+      const bool blank_gap = !gap.empty() && std::all_of(gap.begin(), gap.end(), [](char32_t c) { return core::is_space(c); });
+      body += (blank_gap ? gap : Text(U" ")) + title;
       out = with_ending(body, post->reading, pt.apo, text_apo, span_start, findings);
       if (post->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, pt.end - span_start), span_start);
     } else {
@@ -773,7 +824,11 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
       }
       const Tok& lt = toks[best->last];
       const bool glued = glued_reals && glued_reals->count(unit.real) && best->reading.mode == Form::apo;
-      out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings, glued);
+      // Typed without the Turkish letters: none stands in the text outside
+      // this name and its ending (which the surrogate's harmony wrote).
+      const bool ascii_typing =
+          glued && turkish_letter_count(text) == turkish_letter_count(text.substr(span_start, lt.end - span_start));
+      out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings, glued, ascii_typing);
     }
     const std::size_t span_end = toks[end_tok].end;
     if (best->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);

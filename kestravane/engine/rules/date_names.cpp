@@ -155,7 +155,144 @@ const std::u32string& TR_MONTH_ALT_REGEX_FRAGMENT() {
   return frag;
 }
 
+namespace {
+
+// Short month names as letters and mail headers write them ("12 Apr 2025",
+// "Sept. 3, 2024", "14 AUG 2025"), by language; a form shared by several
+// languages reads as the first that has it (they agree on the month).
+struct ShortMonths {
+  std::string lang;
+  std::array<std::u32string, 12> names;
+};
+const std::vector<ShortMonths>& short_months() {
+  static const std::vector<ShortMonths> list = {
+      {"en", {U"Jan", U"Feb", U"Mar", U"Apr", U"May", U"Jun", U"Jul", U"Aug", U"Sep", U"Oct", U"Nov", U"Dec"}},
+      {"de", {U"Jan", U"Feb", U"Mär", U"Apr", U"Mai", U"Jun", U"Jul", U"Aug", U"Sep", U"Okt", U"Nov", U"Dez"}},
+      {"es", {U"ene", U"feb", U"mar", U"abr", U"may", U"jun", U"jul", U"ago", U"sep", U"oct", U"nov", U"dic"}},
+      {"fr", {U"janv", U"févr", U"mars", U"avr", U"mai", U"juin", U"juil", U"août", U"sept", U"oct", U"nov", U"déc"}},
+  };
+  return list;
+}
+
+struct ShortMonth {
+  std::string lang;
+  int month = 0;
+};
+std::optional<ShortMonth> short_month(std::u32string_view word) {
+  const std::u32string w = core::casefold(word);
+  if (w == U"sept") return ShortMonth{"en", 9};
+  for (const auto& l : short_months())
+    for (int i = 0; i < 12; ++i)
+      if (core::casefold(l.names[std::size_t(i)]) == w) return ShortMonth{l.lang, i + 1};
+  return std::nullopt;
+}
+
+const Regex& short_dmy_regex() {
+  static const auto re = Regex::compile(U"(\\d{1,2})(?:st|nd|rd|th)?\\.?\\s+([^\\W\\d_]{3,4})\\.?,?\\s+(\\d{4})",
+                                        core::RE_IGNORECASE);
+  return *re;
+}
+const Regex& short_mdy_regex() {
+  static const auto re = Regex::compile(U"([^\\W\\d_]{3,4})\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})",
+                                        core::RE_IGNORECASE);
+  return *re;
+}
+
+}  // namespace
+
 std::optional<SpelledDate> parse_spelled(std::u32string_view text) {
+  const std::u32string t = core::strip(text);
+  if (auto d = parse_spelled_full(t)) return d;
+  // A short month name, day first or (English) month first.
+  if (auto m = short_dmy_regex().fullmatch(t)) {
+    const auto sm = short_month(m->group(2));
+    if (!sm) return std::nullopt;
+    auto d = make_date(digits_value(m->group(3)), sm->month, digits_value(m->group(1)));
+    if (!d) return std::nullopt;
+    return SpelledDate{*d, sm->lang};
+  }
+  if (auto m = short_mdy_regex().fullmatch(t)) {
+    const auto sm = short_month(m->group(1));
+    if (!sm || sm->lang != "en") return std::nullopt;
+    auto d = make_date(digits_value(m->group(3)), sm->month, digits_value(m->group(2)));
+    if (!d) return std::nullopt;
+    return SpelledDate{*d, "en-us"};
+  }
+  return std::nullopt;
+}
+
+std::u32string respell_like(std::chrono::year_month_day date, std::u32string_view written, std::string_view lang) {
+  // The fields of the written date: its day (digits and an ordinal ending),
+  // its month word and its year; everything between them stays.
+  static const auto field = Regex::compile(U"[0-9]+(?:st|nd|rd|th)?|[^\\W\\d_]+", core::RE_IGNORECASE);
+  const int d = int(unsigned(date.day()));
+  const std::size_t mi = unsigned(date.month()) - 1;
+  const std::u32string y = num(int(date.year()));
+  bool day_done = false, month_done = false, year_done = false;
+  bool kept_detail = false;  // a zero before the day, an ordinal ending, a short month name
+  std::u32string out;
+  std::size_t pos = 0;
+  for (const auto& m : field->finditer(written)) {
+    const std::u32string tok = m.str();
+    std::u32string repl = tok;
+    if (core::is_digit(tok.front())) {
+      std::size_t digits = 0;
+      while (digits < tok.size() && core::is_digit(tok[digits])) ++digits;
+      if (digits == 4 && !year_done) {
+        repl = y;
+        year_done = true;
+      } else if (digits <= 2 && !day_done) {
+        repl = num(d);
+        if (digits == 2 && tok.front() == U'0') {
+          kept_detail = true;
+          if (d < 10) repl = U"0" + repl;
+        }
+        if (digits < tok.size()) {
+          kept_detail = true;
+          const int last = d % 10;
+          const bool teen = d % 100 >= 11 && d % 100 <= 13;
+          std::u32string suffix = teen || last > 3 || last == 0 ? U"th" : last == 1 ? U"st" : last == 2 ? U"nd" : U"rd";
+          if (core::isupper(tok.substr(digits))) suffix = core::upper(suffix);
+          repl += suffix;
+        }
+        day_done = true;
+      } else {
+        return std::u32string();
+      }
+    } else if (!month_done) {
+      std::u32string name;
+      if (auto it = month_parse().find(core::casefold(tok)); it != month_parse().end()) {
+        const std::string_view full = lang.empty() ? std::string_view(it->second.lang) : lang;
+        name = month_canon(full == "en-us" ? "en" : full == "de" || full == "en" || full == "fr" || full == "es" ? full : "de")[mi];
+      } else if (auto sm = short_month(tok)) {
+        kept_detail = true;
+        for (const auto& l : short_months())
+          if (l.lang == sm->lang) name = l.names[mi];
+        if (core::casefold(tok) == U"sept" && mi == 8) name = tok;
+      } else if (core::casefold(tok) == U"de") {
+        name = tok;  // the Spanish filler
+      }
+      if (name.empty()) return std::u32string();
+      if (core::casefold(tok) != U"de") {
+        if (core::isupper(tok) && tok.size() > 1) name = core::upper(name);
+        else if (core::islower(tok)) name = core::lower(name);
+        else name = core::upper(name.substr(0, 1)) + name.substr(1);
+        month_done = true;
+      }
+      repl = name;
+    } else if (core::casefold(tok) != U"de") {
+      return std::u32string();
+    }
+    out += written.substr(pos, m.start() - pos);
+    out += repl;
+    pos = m.end();
+  }
+  if (!(day_done && month_done && year_done && kept_detail)) return std::u32string();
+  out += written.substr(pos);
+  return out;
+}
+
+std::optional<SpelledDate> parse_spelled_full(std::u32string_view text) {
   const std::u32string t = core::strip(text);
   if (auto m = dmy_regex().fullmatch(t)) {
     auto it = month_parse().find(core::casefold(m->group(2)));

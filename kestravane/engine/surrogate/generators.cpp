@@ -485,11 +485,26 @@ Text generate_geburtsdatum(std::u32string_view value, session::Session* s, const
   if (lexicon::active_country() == "TR" && _detect_date_format(base_of(value)) == "tr_spelled") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
   }
-  // A date of birth written with slashes or in ISO order keeps that shape,
-  // so the surrogate reads as the real value's kind of date.
+  // A date of birth written with slashes, in ISO order or with its month
+  // spelled out keeps that shape, so the surrogate reads as the real
+  // value's kind of date (and a model that rewrites it in another shape is
+  // read back by its date, in the shape it wrote).
   const std::string shape = _detect_date_format(base_of(value));
-  if (shape == "slash" || shape == "iso") {
+  if (shape == "slash" || shape == "iso" || shape == "spelled") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
+  }
+  // A dotted date whose day or month is written without its zero
+  // ("4.9.1949") gets a surrogate written the same way.
+  if (shape == "de") {
+    const auto fields = core::split(core::strip(base_of(value)), U".");
+    const auto out = core::split(date, U".");
+    if (fields.size() == 3 && out.size() == 3 && fields[2].size() == 4) {
+      auto unpad = [](const Text& real, Text fake) {
+        if (real.size() == 1 && fake.size() == 2 && fake.front() == U'0') fake.erase(0, 1);
+        return fake;
+      };
+      return unpad(fields[0], out[0]) + U"." + unpad(fields[1], out[1]) + U"." + out[2];
+    }
   }
   return date;
 }
@@ -586,7 +601,9 @@ Text generate_web_url(std::u32string_view value, const std::optional<std::set<st
     for (const core::LetterRun& r : core::letter_runs(part)) {
       const std::u32string_view run = part.substr(r.start, r.end - r.start);
       const Text folded = url_fold(run);
-      if (folded.size() < 4 || !targets.count(folded)) continue;
+      // Words the caller names are swapped from three letters on (a short
+      // name part); the guessed host word has four at least.
+      if (folded.size() < (words ? 3u : 4u) || !targets.count(folded)) continue;
       out += part.substr(pos, r.start - pos);
       out += recase_like(replacement_for(folded), run);
       pos = r.end;

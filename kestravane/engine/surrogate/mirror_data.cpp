@@ -496,10 +496,76 @@ std::optional<countries::Persona> _find_persona_for_email(std::u32string_view va
   return std::nullopt;
 }
 
+namespace {
+
+// The persona whose name a personal mail address's surrogate is built
+// from: the persona of the first person the local part names (as
+// _find_persona_for_email finds it), passing over a persona that bears a
+// name of the very person it would stand for ("María García" drawn for
+// "María Josefa Quintero"): the person's own surrogate was redrawn from it,
+// and an address built from it would carry the real name. The redrawn
+// persona, listed under a later key, serves instead; none: nothing.
+std::optional<countries::Persona> persona_for_mail_surrogate(std::u32string_view value,
+                                                             const session::Session* session) {
+  auto found = _find_persona_for_email(value, session);
+  if (!found || country_of(session) == "TR") return found;
+  auto fold = [](std::u32string_view t) { return core::lower(t); };
+  Text local = fold(value.substr(0, value.find(U'@')));
+  for (auto& c : local) {
+    if (c == U'.' || c == U'-' || c == U'_') c = U' ';
+  }
+  for (const auto& [key, index] : session->persona_map) {
+    bool named = false;
+    std::vector<Text> key_words;
+    for_each_word(fold(key), [&](std::u32string_view w) {
+      named = named || (w.size() > 2 && local.find(w) != Text::npos);
+      key_words.emplace_back(w.substr(0, w.find(U'\0')));
+    });
+    if (!named) continue;
+    auto persona = personas::persona_at(index, _looks_female(key), country_of(session),
+                                        static_cast<int>(session->persona_space_version));
+    const Text first = fold(core::to_u32(persona.first_name)), last = fold(core::to_u32(persona.last_name));
+    if (std::none_of(key_words.begin(), key_words.end(), [&](const Text& w) { return w == first || w == last; }))
+      return persona;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// A surrogate of as many words as the value it stands for takes the white
+// space between the value's words ("Ayşe   Hanım" gives "Zeynep   Hanım"),
+// so the value's surroundings read the same and the restore, which may
+// rebuild a name from its words, gives that white space back.
+Text with_gaps_of(std::u32string_view shape, Text surrogate) {
+  std::vector<Text> gaps;
+  std::size_t i = 0, words = 0;
+  const Text value = core::strip(shape);
+  while (i < value.size()) {
+    std::size_t e = i;
+    while (e < value.size() && !core::is_space(value[e])) ++e;
+    ++words;
+    std::size_t g = e;
+    while (g < value.size() && core::is_space(value[g])) ++g;
+    if (g > e && g < value.size()) gaps.emplace_back(value.substr(e, g - e));
+    i = g;
+  }
+  const auto parts = core::split(surrogate, U" ");
+  if (parts.size() != words || gaps.size() + 1 != words) return surrogate;
+  if (std::all_of(gaps.begin(), gaps.end(), [](const Text& g) { return g == U" "; })) return surrogate;
+  Text out = parts[0];
+  for (std::size_t k = 1; k < parts.size(); ++k) out += gaps[k - 1] + parts[k];
+  return out;
+}
+
+}  // namespace
+
 // ---- persons ------------------------------------------------------------------------
 Text generate_person(std::u32string_view value, session::Session* session, const GenContext* context) {
   const auto persona = _get_persona(value, session, context && context->female_hint);
-  if (persona.country == "TR") return _generate_person_tr(value, persona);
+  if (persona.country == "TR") return with_gaps_of(shape_of(value), _generate_person_tr(value, persona));
   const std::u32string_view shape = shape_of(value);
   const std::string pc = persona.country;
   const auto words = core::split(shape);
@@ -587,7 +653,7 @@ bool is_generic_mailbox(std::u32string_view local_part) {
 }
 
 Text generate_email(std::u32string_view value, session::Session* session) {
-  if (auto p = _find_persona_for_email(value, session)) return core::to_u32(personas::email(*p));
+  if (auto p = persona_for_mail_surrogate(value, session)) return core::to_u32(personas::email(*p));
   const bool tr = country_of(session) == "TR";
   const auto nul = value.find(U'\0');
   const std::u32string_view base = value.substr(0, nul);
@@ -700,7 +766,13 @@ Text format_like_as(const Date& date, std::u32string_view template_text, const s
     return mdy ? two_digits(m) + U"/" + two_digits(d) + U"/" + four_digits(y)
                : two_digits(d) + U"/" + two_digits(m) + U"/" + four_digits(y);
   }
-  if (fmt == "spelled") return format_spelled(date, spelled_lang(template_text));
+  if (fmt == "spelled") {
+    // Written as the template writes its day, month word and year (a short
+    // month name, an ordinal ending, a zero before the day stay).
+    const std::string lang = spelled_lang(template_text);
+    if (Text kept = respell_like(date, core::strip(template_text), lang); !kept.empty()) return kept;
+    return format_spelled(date, lang);
+  }
   if (fmt == "tr_spelled") return _format_tr_spelled_like(date, template_text);
   if (fmt == "dash") {
     const Text t = core::strip(template_text);
@@ -708,7 +780,13 @@ Text format_like_as(const Date& date, std::u32string_view template_text, const s
     auto field = [&](unsigned v) { return padded ? two_digits(v) : core::to_u32(std::to_string(v)); };
     return field(d) + U"-" + field(m) + U"-" + four_digits(y);
   }
-  return two_digits(d) + U"." + two_digits(m) + U"." + four_digits(y);
+  // Dotted: a day or month the template writes without its zero ("4.9.1949")
+  // is written so.
+  const auto fields = core::split(core::strip(template_text), U".");
+  const bool dotted = fields.size() == 3 && fields[2].size() == 4;
+  const Text day = dotted && fields[0].size() == 1 ? core::to_u32(std::to_string(d)) : two_digits(d);
+  const Text month = dotted && fields[1].size() == 1 ? core::to_u32(std::to_string(m)) : two_digits(m);
+  return day + U"." + month + U"." + four_digits(y);
 }
 
 }  // namespace
@@ -745,7 +823,11 @@ Text generate_date(std::u32string_view value, session::Session* session) {
       const auto shift = session_date_shift(*session, value);
       const Date moved{sys_days{*real} + days{shift}};
       if (trimmed.size() != shape.size()) return format_like_as(moved, shape, _detect_date_format(shape));
-      if (spelled) return format_spelled(moved, spelled_lang_of(spelled, shape));
+      if (spelled) {
+        const std::string lang = spelled_lang_of(spelled, shape);
+        if (Text kept = respell_like(moved, shape, lang); !kept.empty()) return kept;
+        return format_spelled(moved, lang);
+      }
       return format_like_as(moved, shape, fmt);
     }
   }

@@ -126,6 +126,9 @@ TEST(TurkishNames, GluedEndings) {
       {"TR_NOAPO_NAME", "Ahmet'in", "Ahmet'in", ""},
       {"TR_NOAPO_NAME", "Asliye Ticaret Mahkemesi", "Asliye Ticaret Mahkemesi", ""},
       {"TR_NOAPO_NAME", "Hakkı saklıdır", "Hakkı saklıdır", ""},
+      // a column heading or a label is a noun ("Bakiye", balance)
+      {"TR_NOAPO_NAME", "Tutar\tBakiye\n1.250,00\t4.310,20", "Tutar\tBakiye\n1.250,00\t4.310,20", ""},
+      {"TR_NOAPO_NAME", "Bakiye: 23.410,55", "Bakiye: 23.410,55", ""},
   });
   Recorder rec;
   const HCase c{"TR_NOAPO_NAME", "Ahmedin", "", ""};

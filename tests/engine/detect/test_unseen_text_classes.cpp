@@ -726,11 +726,38 @@ TEST(UnseenTextClasses, CountersAndNounPhrasesInGermanTechnicalText) {
 }
 
 // A Turkish name written with its ending glued on, capitalised, goes out with
-// the ending after an apostrophe and comes back glued on as it was written.
+// the ending after an apostrophe and comes back glued on as it was written
+// (typed without the Turkish letters, its ending too).
 TEST(UnseenTextClasses, TurkishNamesWithGluedEndingsComeBackAsWritten) {
   const Row rows[] = {
       {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
       {"TR", U"Toplantıdan sonra Mehmete haber verdim.", U"Mehmet", "P"},
+      // typed without the Turkish letters: the ending comes back typed so
+      {"TR", U"gulsahlarin dugunu 14 haziranda, davetiyeyi ozleme de verdim. hediye icin kisi basi 1500 tl topluyoruz",
+       U"gulsah", "P"},
+      // typed with them, the ending keeps them
+      {"TR", U"günaydın, servis geç gelecekmiş. zehranın annesi, çantayı bizde unutmuşsunuz", U"zehra", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A Turkish given name that is also a noun heads a form label ("Sefer
+// süresi:", trip duration) or a column heading ("Bakiye", balance, not
+// "Baki'ye"), or stands with another word before the head of a compound
+// noun ("Metin Aktarım Protokolü"); a name elsewhere is still found.
+TEST(UnseenTextClasses, TurkishNounsThatAreGivenNamesInLabelsAndHeadings) {
+  const Row kept[] = {
+      {"TR", U"Kalkışlar sabah ve akşam\nSefer süresi: 1 sa 45 dk", U"", ""},
+      {"TR", U"Tarih\tAçıklama\tTutar\tBakiye", U"", ""},
+      {"TR", U"Hesap hareketleri\nBakiye: yeterli", U"", ""},
+      // a given name and a word before the head of a compound noun name a thing
+      {"TR", U"ab Apache Hiper Metin Aktarım Protokolü (HTTP) sunucunuzun başarımını ölçmek amacıyla kullanılır.", U"",
+       ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"TR", U"Dün Ahmetle konuştum, yarın tekrar ararım.", U"Ahmet", "P"},
+      {"TR", U"Toplantıya Metin Aktaş Bey ve Deniz Yılmaz katıldı.", U"Deniz Yılmaz", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }

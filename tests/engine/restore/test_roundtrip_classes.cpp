@@ -3,7 +3,9 @@
 // (also under its English label, and a number the pattern must not cut), a
 // number followed by an ordinary word that is no post code with a town, an
 // IBAN before a line break, names beside column gaps, a name word repeated
-// in small letters.
+// in small letters, a label below a name in capitals, a title before a name
+// whose Turkish surrogate has none, a Turkish name written with more than
+// one blank between its words.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -54,6 +56,17 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       // a word taken as a name at a line start comes back in small letters
       // where it stands in small letters
       {"TR", U"Sefer 07:15\nİlk sefer 07:15, son sefer 23:30", U"", "", U""},
+      // the label on the line after a name in capitals is no half of it
+      {"TR", U"Gönderen: ÖZDEMİRCİ, SELAHATTİN\nGönderen IBAN: TR82 0001 0017 4903 8817 6250 01\nAlıcı: Şerife Özdemirci",
+       U"", "", U"Gönderen"},
+      // a Turkish surrogate without the title its value has before the name
+      // gives the title back with the name
+      {"TR", U"Alıcı: Mrs Imogen Ashcroft-Lyle, 12 Rowan Close, Harrogate HG2 8PQ, UK", U"", "", U""},
+      // a name whose words stand apart by more than one blank is recorded
+      // and comes back with the white space it had
+      {"TR", U"Merhaba Ayşe   Hanım, yarın geliyorum.", U"", "", U"Ayşe Hanım"},
+      {"TR", U"Sayın Ahmet  Yılmaz Bey,\nbaşvurunuz alınmıştır.", U"", "", U"Ahmet Yılmaz Bey"},
+      {"TR", U"Katılanlar: Haydar  Bey (başkan), Nuri  Kocabaş", U"", "", U"Nuri Kocabaş"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));

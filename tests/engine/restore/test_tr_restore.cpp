@@ -70,6 +70,9 @@ TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
                    {"Görüşme notu:\nKaya\nson.", "Görüşme notu:\nDemir\nson.", ""},
                    {"Burak Kaya geldi. Kaya imzaladı.", "Ali Demir geldi. Demir imzaladı.", ""},
                    {"Kaya'ya yazdık.", "Demir'e yazdık.", ""},
+                   // capitalised inside a sentence, after a word in small letters
+                   {"Karşı vekil Kaya ile görüşülecek.", "Karşı vekil Demir ile görüşülecek.", ""},
+                   {"Dosya bitti. Kaya düştü.", "Dosya bitti. Kaya düştü.", "homonym_skipped"},
                });
 }
 
