@@ -255,10 +255,33 @@ TEST_F(Analyses, TheSamePersonInOpposedRolesOfTwoCasesIsAHitInEach) {
   EXPECT_EQ(b["hits"][0]["own_role"], "gegner");
   EXPECT_EQ(b["hits"][0]["other_role"], "mandant");
 
-  // The party list as a work product: the real name, the role, the first mention.
+  // The party list as a work product: the real name, the role by its name
+  // in the call's language (never its id), the first mention.
   const Json parties = product("Akte Mandant", "beteiligte");
-  EXPECT_NE(parties["markdown"].get<std::string>().find("| Herrn Hans Müller | Person | mandant | 3× |"), std::string::npos)
+  EXPECT_NE(parties["markdown"].get<std::string>().find("| Herrn Hans Müller | Person | Mandant | 3× |"), std::string::npos)
       << parties["markdown"];
+  struct Named {
+    std::string case_id, lang, row, role_label, evidence;
+  };
+  const std::vector<Named> named = {
+      {"Akte Mandant", "en", "| Herrn Hans Müller | Person | Client | 3× |", "Client", "from the client record"},
+      {"Akte Mandant", "fr", "| Herrn Hans Müller | Personne | Client | 3× |", "Client", "d’après la fiche client"},
+      {"Akte Gegner", "en", "| Opposing party | ", "Opposing party", "set by the user"},
+      {"Akte Gegner", "fr", "| Partie adverse | ", "Partie adverse", "défini par l’utilisateur"},
+      {"Akte Gegner", "de", "| Gegner | ", "Gegner", "vom Nutzer gesetzt"},
+  };
+  for (const auto& n : named) {
+    const std::string md = data("case_work_product", {{"case_id", n.case_id}, {"product_id", "beteiligte"}, {"lang", n.lang}})["markdown"];
+    EXPECT_NE(md.find(n.row), std::string::npos) << n.case_id << " " << n.lang << ":\n" << md;
+    for (const char* id : {"| mandant |", "| gegner |"}) EXPECT_EQ(md.find(id), std::string::npos) << n.lang << ":\n" << md;
+    Json party;
+    const Json listed = data("case_parties", {{"case_id", n.case_id}, {"lang", n.lang}});
+    for (const auto& p : listed["parties"])
+      if (p["real_name"].get<std::string>().find("Müller") != std::string::npos) party = p;
+    ASSERT_TRUE(party.is_object()) << n.case_id;
+    EXPECT_EQ(party["role_label"], n.role_label) << n.case_id << " " << n.lang;
+    EXPECT_EQ(party["role_evidence_label"], n.evidence) << n.case_id << " " << n.lang;
+  }
 
   // Without opposed role pairs there is nothing to check.
   data("create_case", {{"case_id", "Ohne Typ"}});
@@ -488,6 +511,33 @@ TEST_F(Analyses, AnalysesAndWorkProductsInTheCallersLanguage) {
     const std::string de = data("case_work_product", args)["markdown"];
     EXPECT_NE(de.find("1 Abweichung(en) in 1 verglichenen Paar(en)."), std::string::npos) << de;
   }
+}
+
+// A case in which no deadline starts: the deadlines product says so in the
+// call's language and warns of no missing citation. French sets its
+// no-break space before the colons of a product.
+TEST_F(Analyses, NoDeadlineSaidPlainlyAndFrenchColons) {
+  make_case("OhneFrist", "allgemein", {"gegner_notiz.txt"});
+  const std::map<std::string, std::string> none = {{"", "Keine Frist gefunden"},
+                                                   {"en", "No deadline found"},
+                                                   {"fr", "Aucun délai trouvé"},
+                                                   {"es", "No se ha encontrado ningún plazo"},
+                                                   {"tr", "Süre bulunamadı"}};
+  for (const auto& [lang, words] : none) {
+    Json args = {{"case_id", "OhneFrist"}, {"product_id", "fristen"}};
+    if (!lang.empty()) args["lang"] = lang;
+    const Json p = data("case_work_product", args);
+    EXPECT_NE(p["markdown"].get<std::string>().find(words), std::string::npos) << lang << ": " << p.dump();
+    EXPECT_EQ(p["warnings"], Json::array()) << lang << ": " << p.dump();
+  }
+  make_case("Komma", "steuer_kanzlei", {"steuerbescheid_2023.txt", "erklaerung_2023.txt", "erklaerung_2022.txt"});
+  const std::string nb = "\u00a0";
+  const std::string fr = data("case_work_product", {{"case_id", "Komma"}, {"product_id", "bescheidpruefung"}, {"lang", "fr"}})["markdown"];
+  EXPECT_NE(fr.find("### Avis d’imposition comparé à la déclaration" + nb + ": "), std::string::npos) << fr;
+  EXPECT_NE(fr.find(".txt" + nb + ": Périodes différentes"), std::string::npos) << fr;
+  EXPECT_EQ(fr.find(" : "), std::string::npos) << fr;
+  const std::string en = data("case_work_product", {{"case_id", "Komma"}, {"product_id", "bescheidpruefung"}, {"lang", "en"}})["markdown"];
+  EXPECT_EQ(en.find(nb), std::string::npos) << en;
 }
 
 // Every text that comes from the case type (its name, document types,

@@ -60,6 +60,21 @@ TEST(BuiltinBlueprintTexts, EveryTextOfEveryCaseTypeInEveryLanguage) {
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
+// French punctuation as in the page's French texts: a no-break space
+// before ":", ";", "?", "!" and "»" and after "«", never a plain blank
+// (the line could break before the mark).
+TEST(BuiltinBlueprintTexts, FrenchPunctuationTakesANoBreakSpace) {
+  std::size_t checked = 0;
+  for (const auto& [name, rows] : blueprint_texts())
+    for (const auto& [path, row] : rows) {
+      const std::string fr = row.text.at("fr");
+      ++checked;
+      for (const char* plain : {" :", " ;", " ?", " !", " »", "« "})
+        EXPECT_EQ(fr.find(plain), std::string::npos) << name << "/" << path << ": " << fr;
+    }
+  EXPECT_GT(checked, 200u);
+}
+
 TEST(BuiltinBlueprintTexts, LocalizedCaseTypeKeepsItsRulesAndChangesOnlyTexts) {
   install_registry(load_registry(builtin_blueprints_dir(), {}));
   const BlueprintPtr de = get("steuer_kanzlei");

@@ -7,6 +7,7 @@ import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
 import { pickSavePath } from '../export/save_path';
 import { setBusy } from '../toolkit/busy';
+import { labelColon } from '../toolkit/format';
 import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
@@ -142,7 +143,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
       el(
         'div',
         { class: 'pair-line' },
-        `${asText(result.label)}: ${asText(result.left_file)} ↔ ${asText(result.right_file)}${
+        `${asText(result.label)}${labelColon(currentLang())}${asText(result.left_file)} ↔ ${asText(result.right_file)}${
           period ? ` ${translate('cmp_period_suffix', { period })}` : ''
         }`,
       ),
@@ -186,7 +187,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
 
 export async function loadParties(pane: HTMLElement, caseId: string): Promise<void> {
   const [parties, conflicts] = await Promise.all([
-    callApi('case_parties', { case_id: caseId }),
+    callApi('case_parties', { case_id: caseId, lang: currentLang() }),
     callApi('case_conflicts', { case_id: caseId, lang: currentLang() }),
   ]);
   if (!parties.ok) return failed(pane, parties.error);
@@ -217,7 +218,9 @@ export async function loadParties(pane: HTMLElement, caseId: string): Promise<vo
   for (const party of list) {
     const firstSeen = party.first_seen ? refText(party.first_seen) : '';
     const where = firstSeen ? ` ${translate('party_first_seen_suffix', { where: firstSeen })}` : '';
-    const select = el('select', { class: 'input role-select', title: asText(party.role_evidence) || false });
+    // Why the party has its role, in the page's language.
+    const evidence = asText(party.role_evidence_label) || asText(party.role_evidence);
+    const select = el('select', { class: 'input role-select', title: evidence || false });
     select.append(el('option', { value: '' }, translate('role_none_option')));
     for (const role of roles) select.append(el('option', { value: role }, roleName(currentLang(), role)));
     const current = asText(party.role);
