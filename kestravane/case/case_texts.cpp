@@ -314,10 +314,12 @@ const Entry TABLE[] = {
       "«\u00a0{types}\u00a0» n’est pas un type de document de ce type de dossier — vérification automatique impossible",
       "«{types}» no es un tipo de documento de este tipo de expediente: no se puede comprobar automáticamente",
       "'{types}' bu dosya türünde bir belge türü değil — otomatik kontrol edilemez"}},
+    // German names the types by id, as it always has; the other languages
+    // by their names in the case type ({names}, in the call's language).
     {"compl.no_document",
-     {"kein Dokument vom Typ {types} in der Akte", "no document of type {types} in the file",
-      "aucun document de type {types} au dossier", "ningún documento del tipo {types} en el expediente",
-      "dosyada {types} türünde belge yok"}},
+     {"kein Dokument vom Typ {types} in der Akte", "no document of the type “{names}” in the file",
+      "aucun document de type «\u00a0{names}\u00a0» au dossier", "ningún documento del tipo «{names}» en el expediente",
+      "dosyada “{names}” türünde belge yok"}},
 };
 // clang-format on
 

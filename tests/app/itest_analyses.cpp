@@ -530,6 +530,16 @@ TEST_F(Analyses, NoDeadlineSaidPlainlyAndFrenchColons) {
     EXPECT_NE(p["markdown"].get<std::string>().find(words), std::string::npos) << lang << ": " << p.dump();
     EXPECT_EQ(p["warnings"], Json::array()) << lang << ": " << p.dump();
   }
+  // A missing document named by its type's name in the language, not its id
+  // (German keeps the id, as it always has).
+  const std::map<std::string, std::string> missing = {{"en", "no document of the type “Power of attorney” in the file"},
+                                                      {"fr", "aucun document de type «\u00a0Procuration\u00a0» au dossier"},
+                                                      {"de", "kein Dokument vom Typ vollmacht in der Akte"}};
+  for (const auto& [lang, text] : missing) {
+    const std::string md =
+        data("case_work_product", {{"case_id", "OhneFrist"}, {"product_id", "vollstaendigkeit"}, {"lang", lang}})["markdown"];
+    EXPECT_NE(md.find(text), std::string::npos) << lang << ":\n" << md;
+  }
   make_case("Komma", "steuer_kanzlei", {"steuerbescheid_2023.txt", "erklaerung_2023.txt", "erklaerung_2022.txt"});
   const std::string nb = "\u00a0";
   const std::string fr = data("case_work_product", {{"case_id", "Komma"}, {"product_id", "bescheidpruefung"}, {"lang", "fr"}})["markdown"];

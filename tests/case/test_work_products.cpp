@@ -307,7 +307,7 @@ TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
   missing.id = "v";
   missing.label = "v";
   missing.status = STATUS_MISSING;
-  missing.wording = {"compl.no_document", {{"types", "vollmacht"}}};
+  missing.wording = {"compl.no_document", {{"types", "vollmacht"}, {"names", "Power of attorney"}}};
   missing.reason = say("de", missing.wording);
   completeness.findings.push_back(missing);
   ComparisonRun comparison;

@@ -125,7 +125,11 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
       f.status = STATUS_OK;
     } else {
       f.status = STATUS_MISSING;
-      f.wording = {"compl.no_document", {{"types", core::join(", ", targets)}}};
+      // The types by their names in the case type's language, for the
+      // texts that name them so.
+      std::vector<std::string> names;
+      for (const auto& t : targets) names.push_back(bp.doc_type(t)->label.empty() ? t : bp.doc_type(t)->label);
+      f.wording = {"compl.no_document", {{"types", core::join(", ", targets)}, {"names", core::join(", ", names)}}};
       f.reason = say("de", f.wording);
     }
     report.findings.push_back(std::move(f));
