@@ -376,6 +376,7 @@ describe('the parties work product in five languages', () => {
       for (const names of Object.values(ROLES)) expect(cells, markdown).toContain(names[lang]);
       if (lang !== 'de') expect(markdown, `${lang} parties product`).not.toMatch(/\| (Beteiligte\(r\)|Rolle|Nennungen|Zuerst) \||_ohne Rolle_/);
       await expectOwnLanguage(page, lang, 'parties product', '.wp-output');
+      await output.evaluate((n) => n.scrollIntoView({ block: 'end' }));
       await screenshot(page, `lang-parties-product-${lang}-light-1280`);
 
       // The parties pane names the roles the same way.
