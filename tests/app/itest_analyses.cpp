@@ -39,6 +39,14 @@ label = "Testakte"
 schema_version = 1
 extends = "allgemein"
 work_products = [ { id = "spaeter", label = "Späteres Produkt", source = "phase9" } ]
+
+[[required_documents]]
+id = "eigene_anlage"
+label = "Eigene Anlage"
+condition = "immer"
+gueltig_ab = 2000-01-01
+discriminator = "anlage_vom_mandanten_unterschrieben"
+satisfied_by = ["vertrag"]
 )";
 
 std::string fixture(const std::string& name) {
@@ -627,6 +635,49 @@ TEST_F(Analyses, CaseTypeTextsInTheCallersLanguage) {
 
   // German, as the files have it, without a language.
   EXPECT_EQ(data("case_compare", {{"case_id", "AktenartSteuer"}})["results"][0]["label"], "Bescheid gegen Erklärung");
+}
+
+// The feature that decides whether a required document applies is named
+// in the caller's language in the completeness check and its product,
+// never by its id; a user's own feature reads as written, its underscores
+// as blanks.
+TEST_F(Analyses, CompletenessNamesTheDecidingFeatureNotItsId) {
+  make_case("Merkmal", "allgemein", {"rechnung_2024.txt"});
+  make_case("MerkmalEigen", "testakte", {});
+  struct Case {
+    const char* case_id;
+    const char* lang;
+    const char* requirement;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"Merkmal", "de", "vertragsgrundlage",
+       "Merkmal 'Schriftlicher Vertragsschluss' ist aus der Akte noch nicht belegbar ableitbar"},
+      {"Merkmal", "en", "vertragsgrundlage",
+       "the feature 'Contract concluded in writing' cannot yet be derived from the file with evidence"},
+      {"Merkmal", "fr", "vertragsgrundlage",
+       "la caractéristique «\u00a0Contrat conclu par écrit\u00a0» ne peut pas encore être déduite du dossier de manière "
+       "attestée"},
+      {"MerkmalEigen", "de", "eigene_anlage",
+       "Merkmal 'anlage vom mandanten unterschrieben' ist aus der Akte noch nicht belegbar ableitbar"},
+      {"MerkmalEigen", "en", "eigene_anlage",
+       "the feature 'anlage vom mandanten unterschrieben' cannot yet be derived from the file with evidence"},
+  };
+  for (const auto& c : cases) {
+    const Json report = data("case_completeness", {{"case_id", c.case_id}, {"lang", c.lang}});
+    std::map<std::string, Json> findings;
+    for (const auto& f : report["findings"]) findings[f["id"]] = f;
+    ASSERT_TRUE(findings.count(c.requirement)) << c.lang << ": " << report.dump();
+    EXPECT_EQ(findings[c.requirement]["status"], "nicht_pruefbar");
+    EXPECT_EQ(findings[c.requirement]["reason"], c.reason) << c.lang;
+    for (const auto& f : report["findings"])
+      EXPECT_EQ(f["reason"].get<std::string>().find('_'), std::string::npos) << c.case_id << " " << c.lang << ": " << f.dump();
+    const std::string md =
+        data("case_work_product", {{"case_id", c.case_id}, {"product_id", "vollstaendigkeit"}, {"lang", c.lang}})["markdown"];
+    EXPECT_NE(md.find(c.reason), std::string::npos) << c.lang << ":\n" << md;
+    for (const char* id : {"vertrag_schriftlich_geschlossen", "anlage_vom_mandanten_unterschrieben"})
+      EXPECT_EQ(md.find(id), std::string::npos) << c.lang << ":\n" << md;
+  }
 }
 
 TEST_F(Analyses, SummaryAndTimelineSendOnlySurrogatesAndCiteTheRealText) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kestravane/case/blueprint/blueprint_texts.h"
 #include "kestravane/case/table_values.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -88,7 +89,8 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
     const std::string discriminator = table_text(req, "discriminator");
     if (!discriminator.empty()) {
       f.status = STATUS_UNVERIFIABLE;
-      f.wording = {"compl.discriminator", {{"feature", discriminator}}};
+      // The feature by its name in the case type's language, never its id.
+      f.wording = {"compl.discriminator", {{"feature", feature_name(req)}}};
       f.reason = say("de", f.wording);
       report.findings.push_back(std::move(f));
       continue;
