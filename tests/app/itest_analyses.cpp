@@ -654,14 +654,14 @@ TEST_F(Analyses, CompletenessNamesTheDecidingFeatureNotItsId) {
       {"Merkmal", "de", "vertragsgrundlage",
        "Merkmal 'Schriftlicher Vertragsschluss' ist aus der Akte noch nicht belegbar ableitbar"},
       {"Merkmal", "en", "vertragsgrundlage",
-       "the feature 'Contract concluded in writing' cannot yet be derived from the file with evidence"},
+       "the feature “Contract concluded in writing” cannot yet be derived from the file with evidence"},
       {"Merkmal", "fr", "vertragsgrundlage",
        "la caractéristique «\u00a0Contrat conclu par écrit\u00a0» ne peut pas encore être déduite du dossier de manière "
        "attestée"},
       {"MerkmalEigen", "de", "eigene_anlage",
        "Merkmal 'anlage vom mandanten unterschrieben' ist aus der Akte noch nicht belegbar ableitbar"},
       {"MerkmalEigen", "en", "eigene_anlage",
-       "the feature 'anlage vom mandanten unterschrieben' cannot yet be derived from the file with evidence"},
+       "the feature “anlage vom mandanten unterschrieben” cannot yet be derived from the file with evidence"},
   };
   for (const auto& c : cases) {
     const Json report = data("case_completeness", {{"case_id", c.case_id}, {"lang", c.lang}});

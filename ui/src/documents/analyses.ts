@@ -45,13 +45,16 @@ const failed = (pane: HTMLElement, error: unknown) =>
 // ------------------------------------------------------------ completeness
 
 /**
- * A completeness finding's reason in the page's words: the backend's own
- * reason is German with the case type's ids in it ("Merkmal
- * 'vertrag_schriftlich_geschlossen' …"), so every language, German too,
- * says the status's reason instead.
+ * A completeness finding's reason in the page's words. The backend answers
+ * in the page's language and names the feature that leaves a requirement
+ * open by its name from the case type texts ("the feature “Contract
+ * concluded in writing” cannot yet be derived …"), so that reason is shown
+ * as it comes. A missing document is said in the page's own words: the
+ * German reason names the document types by their ids, and the finding's
+ * label beside it already names what is missing.
  */
-function findingReason(status: string): string {
-  return translate(status === 'fehlt' ? 'doc_reason_missing' : 'doc_reason_unverifiable');
+function findingReason(status: string): string | null {
+  return status === 'fehlt' ? translate('doc_reason_missing') : null;
 }
 
 const FINDING_STATUS: Record<string, [string, string]> = {

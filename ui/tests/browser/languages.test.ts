@@ -396,6 +396,51 @@ describe('the parties work product in five languages', () => {
   }
 });
 
+describe('the completeness view in five languages', () => {
+  const CASE = 'Vollständigkeit Sprachen';
+  // The feature that leaves the contract of the general case type open, by
+  // its name in each language.
+  const FEATURE: Record<string, string> = {
+    de: 'Schriftlicher Vertragsschluss',
+    en: 'Contract concluded in writing',
+    fr: 'Contrat conclu par écrit',
+    es: 'Contrato celebrado por escrito',
+    tr: 'Sözleşmenin yazılı olarak kurulmuş olması',
+  };
+  beforeAll(async () => {
+    expect((await backend.call('create_case', { case_id: CASE })).body.ok).toBe(true);
+    expect((await backend.call('case_blueprint_set', { case_id: CASE, name: 'allgemein' })).body.ok).toBe(true);
+    const text = readFileSync('../tests/fixtures/analyses/rechnung_2024.txt', 'utf8');
+    expect((await backend.call('test_ingest_text', { case_id: CASE, file_name: 'rechnung_2024.txt', text })).body.ok).toBe(true);
+  });
+
+  for (const lang of ['de', 'en', 'fr', 'es', 'tr']) {
+    it(`${lang}: the feature a requirement waits for by its name, never its id`, async () => {
+      const { page } = await workspace(lang, 'light');
+      await page.setViewportSize({ width: 1280, height: 720 });
+      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+      await page.selectOption('#selCase', CASE);
+      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
+      await page.keyboard.press('Escape');
+      await page.click('#btnAttachFolder');
+      const docs = page.locator('#docsDialog');
+      await docs.locator('.doc-row').first().waitFor();
+      await docs.locator('.tab-btn[data-pane="missing"]').click();
+      const pane = docs.locator('.analysis-pane[data-pane="missing"]');
+      await pane.locator('.analysis-summary').waitFor();
+      const open = pane.locator('.analysis-row.status-open', { hasText: FEATURE[lang] });
+      await open.waitFor();
+      const text = (await pane.textContent()) ?? '';
+      // No id of a feature, document type or rule ("vertrag_schriftlich_geschlossen", "aufklaerung_vor_eingriff").
+      expect(text, `${lang} completeness view: raw ids`).not.toMatch(/\b[a-z]+_[a-z_]+\b/);
+      await expectOwnLanguage(page, lang, 'completeness view');
+      await open.scrollIntoViewIfNeeded();
+      await screenshot(page, `lang-completeness-${lang}-light-1280`);
+      await page.context().close();
+    });
+  }
+});
+
 describe('the open-flag question', () => {
   it('asks only about flags the current text raises, in the language’s plural, without ids', async () => {
     const { page } = await workspace('en');
