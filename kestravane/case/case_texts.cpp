@@ -47,7 +47,7 @@ const Entry TABLE[] = {
       "Entwürfe folgen mit den Feldbindungen, s. N-7.)",
       "'{title}' is built from '{source}' — this version does not have that source yet. (Drafts bound to templates "
       "will follow with the field bindings.)",
-      "« {title} » est produit à partir de « {source} » — cette source n’existe pas encore dans cette version. (Les "
+      "«\u00a0{title}\u00a0» est produit à partir de «\u00a0{source}\u00a0» — cette source n’existe pas encore dans cette version. (Les "
       "projets liés à un modèle suivront avec les liaisons de champs.)",
       "«{title}» se genera a partir de «{source}»: esta fuente aún no existe en esta versión. (Los borradores "
       "vinculados a plantillas llegarán con las vinculaciones de campos.)",
@@ -56,12 +56,15 @@ const Entry TABLE[] = {
     {"wp.err.template_missing",
      {"'{title}' verweist auf die Vorlage '{template}' im Profil '{group}' — die es in dieser Version nicht gibt.",
       "'{title}' refers to the template '{template}' in the profile '{group}', which does not exist in this version.",
-      "« {title} » renvoie au modèle « {template} » du profil « {group} », qui n’existe pas dans cette version.",
+      "«\u00a0{title}\u00a0» renvoie au modèle «\u00a0{template}\u00a0» du profil «\u00a0{group}\u00a0», qui n’existe pas dans cette version.",
       "«{title}» remite a la plantilla «{template}» del perfil «{group}», que no existe en esta versión.",
       "'{title}', '{group}' profilindeki '{template}' şablonuna başvuruyor; bu şablon bu sürümde yok."}},
     {"wp.still_to_fill",
-     {"_Noch auszufüllen: {fields}._", "_Still to be filled in: {fields}._", "_Reste à compléter : {fields}._",
+     {"_Noch auszufüllen: {fields}._", "_Still to be filled in: {fields}._", "_Reste à compléter\u00a0: {fields}._",
       "_Pendiente de completar: {fields}._", "_Doldurulacak alanlar: {fields}._"}},
+    // A label and what follows it ("Label: text"); French sets a no-break
+    // space before the colon, as its other texts do.
+    {"wp.colon", {": ", ": ", "\u00a0: ", ": ", ": "}},
     {"wp.period_suffix", {" · Zeitraum {period}", " · period {period}", " · période {period}", " · periodo {period}",
                           " · dönem {period}"}},
 
@@ -107,6 +110,14 @@ const Entry TABLE[] = {
      {"_unklassifiziert_", "_unclassified_", "_non classé_", "_sin clasificar_", "_sınıflandırılmamış_"}},
     {"wp.party.person", {"Person", "Person", "Personne", "Persona", "Kişi"}},
     {"wp.party.org", {"Organisation", "Organisation", "Organisation", "Organización", "Kuruluş"}},
+    {"party.evidence.user", {"vom Nutzer gesetzt", "set by the user", "défini par l’utilisateur", "asignado por el usuario",
+                             "kullanıcı tarafından belirlendi"}},
+    {"party.evidence.client", {"aus dem Kundendatensatz", "from the client record", "d’après la fiche client",
+                               "según la ficha del cliente", "müşteri kaydından"}},
+    {"party.evidence.field",
+     {"Feld '{category}' im Dokument", "from the field “{category}” in the document",
+      "d’après le champ «\u00a0{category}\u00a0» du document", "según el campo «{category}» del documento",
+      "belgedeki “{category}” alanından"}},
     {"wp.party.no_role", {"_ohne Rolle_", "_no role_", "_sans rôle_", "_sin función_", "_rol yok_"}},
 
     // ---- head lines of the analyses --------------------------------------------------------------
@@ -114,8 +125,8 @@ const Entry TABLE[] = {
      {"{checked} Dokument(e) geprüft · {missing} fehlend · {fulfilled} erfüllt · {unverifiable} nicht prüfbar",
       "{checked, plural, one {# document} other {# documents}} checked · {missing} missing · {fulfilled} met · "
       "{unverifiable} not verifiable",
-      "{checked, plural, one {# document vérifié} other {# documents vérifiés}} · manquants : {missing} · remplis : "
-      "{fulfilled} · non vérifiables : {unverifiable}",
+      "{checked, plural, one {# document vérifié} other {# documents vérifiés}} · manquants\u00a0: {missing} · remplis\u00a0: "
+      "{fulfilled} · non vérifiables\u00a0: {unverifiable}",
       "{checked, plural, one {# documento revisado} other {# documentos revisados}} · faltan: {missing} · cumplidos: "
       "{fulfilled} · no verificables: {unverifiable}",
       "{checked} belge kontrol edildi · {missing} eksik · {fulfilled} karşılandı · {unverifiable} kontrol edilemez"}},
@@ -157,13 +168,21 @@ const Entry TABLE[] = {
      {"{n} berechnete Frist(en).", "{n, plural, one {# deadline} other {# deadlines}} computed.",
       "{n, plural, one {# délai calculé} other {# délais calculés}}.",
       "{n, plural, one {# plazo calculado} other {# plazos calculados}}.", "{n} süre hesaplandı."}},
-    {"wp.dl.fiction", {" (Fiktion: {date})", " (deemed notified: {date})", " (notification présumée : {date})",
+    {"wp.dl.none",
+     {"Keine Frist gefunden — kein Dokument der Akte nennt ein Datum, mit dem eine Frist dieser Aktenart beginnt.",
+      "No deadline found — no document in the file gives a date from which a deadline of this case type runs.",
+      "Aucun délai trouvé — aucun document du dossier n’indique de date à partir de laquelle court un délai de ce "
+      "type de dossier.",
+      "No se ha encontrado ningún plazo: ningún documento del expediente indica una fecha a partir de la cual corra "
+      "un plazo de este tipo de expediente.",
+      "Süre bulunamadı — dosyadaki hiçbir belge, bu dosya türündeki bir sürenin başladığı bir tarih içermiyor."}},
+    {"wp.dl.fiction", {" (Fiktion: {date})", " (deemed notified: {date})", " (notification présumée\u00a0: {date})",
                        " (notificación presunta: {date})", " (tebliğ varsayımı: {date})"}},
     {"wp.dl.weekend", {" · Wochenende verschoben", " · moved off a weekend", " · reporté après le week-end",
                        " · trasladado por fin de semana", " · hafta sonundan kaydırıldı"}},
-    {"ics.anchor", {" — Anker: {date}", " — anchor: {date}", " — point de départ : {date}", " — fecha de referencia: {date}",
+    {"ics.anchor", {" — Anker: {date}", " — anchor: {date}", " — point de départ\u00a0: {date}", " — fecha de referencia: {date}",
                     " — başlangıç: {date}"}},
-    {"ics.fiction", {" (Bekanntgabefiktion: {date})", " (deemed notified: {date})", " (notification présumée : {date})",
+    {"ics.fiction", {" (Bekanntgabefiktion: {date})", " (deemed notified: {date})", " (notification présumée\u00a0: {date})",
                      " (notificación presunta: {date})", " (tebliğ varsayımı: {date})"}},
     {"wp.ex.head",
      {"{n} Dokument(e) mit deklarierten Feldern.", "{n, plural, one {# document} other {# documents}} with declared fields.",
@@ -172,16 +191,16 @@ const Entry TABLE[] = {
     {"wp.ex.no_source", {"_ohne Fundstelle_", "_no source_", "_sans source_", "_sin fuente_", "_kaynak yok_"}},
     {"wp.ex.missing_required",
      {"_Pflichtfelder ohne Wert: {fields}._", "_Required fields without a value: {fields}._",
-      "_Champs obligatoires sans valeur : {fields}._", "_Campos obligatorios sin valor: {fields}._",
+      "_Champs obligatoires sans valeur\u00a0: {fields}._", "_Campos obligatorios sin valor: {fields}._",
       "_Değeri olmayan zorunlu alanlar: {fields}._"}},
     {"ex.sum_mismatch",
      {"{total}: {actual} passt nicht zu {parts} = {expected} (Differenz {difference}).",
       "{total}: {actual} does not match {parts} = {expected} (difference {difference}).",
-      "{total} : {actual} ne correspond pas à {parts} = {expected} (écart {difference}).",
+      "{total}\u00a0: {actual} ne correspond pas à {parts} = {expected} (écart {difference}).",
       "{total}: {actual} no coincide con {parts} = {expected} (diferencia {difference}).",
       "{total}: {actual}, {parts} = {expected} ile uyuşmuyor (fark {difference})."}},
     {"wp.ex.arithmetic", {"**Rechnerisch nicht schlüssig:** ", "**Arithmetically inconsistent:** ",
-                          "**Incohérence de calcul :** ", "**Incoherencia aritmética:** ", "**Hesap tutarsız:** "}},
+                          "**Incohérence de calcul\u00a0:** ", "**Incoherencia aritmética:** ", "**Hesap tutarsız:** "}},
 
     // ---- citations ---------------------------------------------------------------------------------
     {"ref.page", {"S. {page}", "p. {page}", "p. {page}", "p. {page}", "s. {page}"}},
@@ -211,7 +230,7 @@ const Entry TABLE[] = {
     {"cmp.type_mismatch",
      {"Typ-Paarung passt nicht: {left} / {right} statt {wanted}.",
       "The document types do not match: {left} / {right} instead of {wanted}.",
-      "Les types de documents ne correspondent pas : {left} / {right} au lieu de {wanted}.",
+      "Les types de documents ne correspondent pas\u00a0: {left} / {right} au lieu de {wanted}.",
       "Los tipos de documento no coinciden: {left} / {right} en lugar de {wanted}.",
       "Belge türleri eşleşmiyor: {wanted} yerine {left} / {right}."}},
     {"cmp.same_document",
@@ -223,7 +242,7 @@ const Entry TABLE[] = {
       "jede Abweichung waere echt belegt und trotzdem falsch.",
       "The period of '{file}' is unknown — without it the comparison could set two periods against each other, and "
       "every difference would be genuinely documented and still wrong.",
-      "La période de « {file} » est inconnue — sans elle, la comparaison pourrait opposer deux périodes différentes, "
+      "La période de «\u00a0{file}\u00a0» est inconnue — sans elle, la comparaison pourrait opposer deux périodes différentes, "
       "et chaque écart serait réellement attesté et pourtant faux.",
       "Se desconoce el periodo de «{file}»: sin él, la comparación podría enfrentar dos periodos distintos y cada "
       "discrepancia estaría realmente documentada y, aun así, sería errónea.",
@@ -237,7 +256,7 @@ const Entry TABLE[] = {
     {"cross.undated",
      {"{n} Dokument(e) ohne Zeitraum ausgeschlossen: {files}",
       "{n, plural, one {# document} other {# documents}} without a period left out: {files}",
-      "{n, plural, one {# document sans période écarté} other {# documents sans période écartés}} : {files}",
+      "{n, plural, one {# document sans période écarté} other {# documents sans période écartés}}\u00a0: {files}",
       "{n, plural, one {# documento sin periodo excluido} other {# documentos sin periodo excluidos}}: {files}",
       "Dönemi olmayan {n} belge hariç tutuldu: {files}"}},
     {"sum.not_in_file", {"nicht in der Akte", "not part of the file", "hors dossier", "fuera del expediente",
@@ -248,27 +267,27 @@ const Entry TABLE[] = {
                      "Belge türü yok"}},
     {"tl.date_not_verbatim",
      {"Datum \"{date}\" nicht wortwörtlich im Text gefunden", "date \"{date}\" not found word for word in the text",
-      "date « {date} » introuvable telle quelle dans le texte", "fecha «{date}» no encontrada literalmente en el texto",
+      "date «\u00a0{date}\u00a0» introuvable telle quelle dans le texte", "fecha «{date}» no encontrada literalmente en el texto",
       "\"{date}\" tarihi metinde birebir bulunamadı"}},
     {"tl.date_not_recognised",
-     {"Datum \"{date}\" nicht erkannt", "date \"{date}\" not recognised", "date « {date} » non reconnue",
+     {"Datum \"{date}\" nicht erkannt", "date \"{date}\" not recognised", "date «\u00a0{date}\u00a0» non reconnue",
       "fecha «{date}» no reconocida", "\"{date}\" tarihi tanınmadı"}},
     {"dl.anchor_unmapped",
      {"Anker '{anchor}' ist in dieser Aktenart keiner Extraktionsregel zugeordnet — Frist nicht berechenbar.",
       "The trigger field '{anchor}' has no extraction rule in this case type — the deadline cannot be computed.",
-      "Le champ de départ « {anchor} » n’est rattaché à aucune règle d’extraction dans ce type de dossier — délai non "
+      "Le champ de départ «\u00a0{anchor}\u00a0» n’est rattaché à aucune règle d’extraction dans ce type de dossier — délai non "
       "calculable.",
       "El campo inicial «{anchor}» no tiene regla de extracción en este tipo de expediente: plazo no calculable.",
       "'{anchor}' başlangıç alanı bu dosya türünde hiçbir çıkarma kuralına bağlı değil — süre hesaplanamaz."}},
     {"dl.fiction_not_days",
      {"Bekanntgabefiktion '{value}' ist keine ganze Zahl von Tagen — Frist nicht berechenbar.",
       "The deemed-notification period '{value}' is not a whole number of days — the deadline cannot be computed.",
-      "Le délai de notification présumée « {value} » n’est pas un nombre entier de jours — délai non calculable.",
+      "Le délai de notification présumée «\u00a0{value}\u00a0» n’est pas un nombre entier de jours — délai non calculable.",
       "El plazo de notificación presunta «{value}» no es un número entero de días: plazo no calculable.",
       "Tebliğ varsayımı süresi '{value}' tam gün sayısı değil — süre hesaplanamaz."}},
     {"dl.duration_invalid",
      {"Dauer '{offset}' ist keine gültige ISO-8601-Dauer.", "The duration '{offset}' is not a valid ISO 8601 duration.",
-      "La durée « {offset} » n’est pas une durée ISO 8601 valide.",
+      "La durée «\u00a0{offset}\u00a0» n’est pas une durée ISO 8601 valide.",
       "La duración «{offset}» no es una duración ISO 8601 válida.", "'{offset}' süresi geçerli bir ISO 8601 süresi değil."}},
     {"dl.out_of_calendar",
      {"Das Fristende laege ausserhalb des Kalenders (nach dem Jahr 9999) — Frist nicht berechenbar.",
@@ -281,24 +300,26 @@ const Entry TABLE[] = {
     {"compl.condition_unknown",
      {"Bedingung '{condition}' wird von dieser Version nicht verstanden",
       "this version does not understand the condition '{condition}'",
-      "cette version ne comprend pas la condition « {condition} »", "esta versión no entiende la condición «{condition}»",
+      "cette version ne comprend pas la condition «\u00a0{condition}\u00a0»", "esta versión no entiende la condición «{condition}»",
       "bu sürüm '{condition}' koşulunu anlamıyor"}},
     {"compl.discriminator",
      {"Merkmal '{feature}' ist aus der Akte noch nicht belegbar ableitbar",
-      "the feature '{feature}' cannot yet be derived from the file with evidence",
-      "la caractéristique « {feature} » ne peut pas encore être déduite du dossier de manière attestée",
+      "the feature “{feature}” cannot yet be derived from the file with evidence",
+      "la caractéristique «\u00a0{feature}\u00a0» ne peut pas encore être déduite du dossier de manière attestée",
       "la característica «{feature}» aún no puede deducirse del expediente de forma acreditada",
-      "'{feature}' özelliği dosyadan henüz belgeli olarak çıkarılamıyor"}},
+      "“{feature}” özelliği dosyadan henüz belgeli olarak çıkarılamıyor"}},
     {"compl.unknown_types",
      {"'{types}' ist in diesem Blueprint kein Dokumenttyp — nicht maschinell pruefbar",
       "'{types}' is not a document type of this case type — it cannot be checked automatically",
-      "« {types} » n’est pas un type de document de ce type de dossier — vérification automatique impossible",
+      "«\u00a0{types}\u00a0» n’est pas un type de document de ce type de dossier — vérification automatique impossible",
       "«{types}» no es un tipo de documento de este tipo de expediente: no se puede comprobar automáticamente",
       "'{types}' bu dosya türünde bir belge türü değil — otomatik kontrol edilemez"}},
+    // German names the types by id, as it always has; the other languages
+    // by their names in the case type ({names}, in the call's language).
     {"compl.no_document",
-     {"kein Dokument vom Typ {types} in der Akte", "no document of type {types} in the file",
-      "aucun document de type {types} au dossier", "ningún documento del tipo {types} en el expediente",
-      "dosyada {types} türünde belge yok"}},
+     {"kein Dokument vom Typ {types} in der Akte", "no document of the type “{names}” in the file",
+      "aucun document de type «\u00a0{names}\u00a0» au dossier", "ningún documento del tipo «{names}» en el expediente",
+      "dosyada “{names}” türünde belge yok"}},
 };
 // clang-format on
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
+#include "kestravane/case/case_texts.h"
 #include "kestravane/case/conflicts.h"
 #include "kestravane/case/table_values.h"
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/categories.h"
 
 namespace kestravane::cases {
 namespace {
@@ -29,10 +31,13 @@ void add_alias(Party& p, const std::string& alias) {
   if (std::find(p.aliases.begin(), p.aliases.end(), alias) == p.aliases.end()) p.aliases.push_back(alias);
 }
 
+const char* FIELD_EVIDENCE_HEAD = "Feld '";
+const char* FIELD_EVIDENCE_TAIL = "' im Dokument";
+
 void set_field_role(Party& p, const std::string& category, const std::string& role) {
   p.role = role;
   p.role_source = ROLE_FROM_FIELD;
-  p.role_evidence = "Feld '" + category + "' im Dokument";
+  p.role_evidence = FIELD_EVIDENCE_HEAD + category + FIELD_EVIDENCE_TAIL;
 }
 
 }  // namespace
@@ -266,6 +271,22 @@ const Party* merge_change(CasePartyIndex& index, const std::string& category, co
   party->mentions += 1;
   if (!party->first_seen && ref) party->first_seen = ref;
   return party;
+}
+
+std::string role_evidence_text(const Party& p, std::string_view lang) {
+  const std::string l = case_text_language(lang);
+  const std::string& evidence = p.role_evidence;
+  if (l == "de" || evidence.empty()) return evidence;
+  if (p.role_source == ROLE_SET && evidence == ROLE_SET_BY_USER) return say(l, "party.evidence.user");
+  if (p.role_source == ROLE_SET && evidence == ROLE_FROM_CLIENT) return say(l, "party.evidence.client");
+  const std::string head = FIELD_EVIDENCE_HEAD, tail = FIELD_EVIDENCE_TAIL;
+  if (p.role_source == ROLE_FROM_FIELD && evidence.size() > head.size() + tail.size() && evidence.starts_with(head) &&
+      evidence.ends_with(tail)) {
+    const std::string code = evidence.substr(head.size(), evidence.size() - head.size() - tail.size());
+    const engine::Category* category = engine::categories().find(code);
+    return say(l, "party.evidence.field", {{"category", category ? category->label_for(l) : code}});
+  }
+  return evidence;  // written by another version: shown as stored
 }
 
 }  // namespace kestravane::cases

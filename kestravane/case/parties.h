@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestravane/case/source_ref.h"
@@ -98,5 +99,11 @@ std::optional<CategoryPartyRule> party_rule_for(const std::string& category);
 // is the citation of the chunk the change came from.
 const Party* merge_change(CasePartyIndex& index, const std::string& category, const std::string& fake,
                           const std::optional<SourceRef>& ref);
+
+// Why the party has its role, in `lang`: the stored evidence (German, as
+// written when the role was set) for German; the same reason in the other
+// languages, a field named by its category's label ("from an employer
+// field"); evidence this version does not know stays as stored.
+std::string role_evidence_text(const Party& p, std::string_view lang);
 
 }  // namespace kestravane::cases

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kestravane/case/blueprint/role_texts.h"
 #include "kestravane/case/table_values.h"
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/unicode.h"
@@ -150,7 +151,7 @@ Rendered render_parties(const CasePartyIndex& parties, const std::function<std::
     if (name.empty()) name = p->display_name;
     if (p->first_seen) ++citations;
     rows.push_back({name, t(p->subject_kind == "natural" ? "wp.party.person" : "wp.party.org"),
-                    p->role.empty() ? t("wp.party.no_role") : p->role, std::to_string(p->mentions) + "×",
+                    p->role.empty() ? t("wp.party.no_role") : role_text(p->role, lang), std::to_string(p->mentions) + "×",
                     cite(p->first_seen, lang)});
   }
   Body b{std::string(lang), {}};
@@ -197,7 +198,7 @@ Rendered render_comparison(const ComparisonRun& run, std::string_view lang) {
     return text;
   };
   for (const auto& r : run.results) {
-    b.section(r.label + ": " + r.left_file + " ↔ " + r.right_file +
+    b.section(r.label + t("wp.colon") + r.left_file + " ↔ " + r.right_file +
               (r.period.empty() ? "" : t("wp.period_suffix", {{"period", r.period}})));
     std::vector<std::vector<std::string>> rows;
     for (const auto& f : r.findings) {
@@ -211,7 +212,7 @@ Rendered render_comparison(const ComparisonRun& run, std::string_view lang) {
   if (!run.skipped.empty()) {
     b.section(t("wp.sec.not_compared"));
     for (const auto& s : run.skipped)
-      b.line("- " + s.left_file + " ↔ " + s.right_file + ": " + say_or(lang, s.wording, s.reason));
+      b.line("- " + s.left_file + " ↔ " + s.right_file + t("wp.colon") + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), citations};
 }
@@ -230,7 +231,7 @@ Rendered render_summary(const CaseSummary& summary, std::string_view lang) {
   }
   if (!summary.skipped.empty()) {
     b.section(t("wp.sec.not_summarised"));
-    for (const auto& s : summary.skipped) b.line("- " + s.file_name + ": " + say_or(lang, s.wording, s.reason));
+    for (const auto& s : summary.skipped) b.line("- " + s.file_name + t("wp.colon") + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), static_cast<long long>(summary.items.size())};
 }
@@ -255,7 +256,7 @@ Rendered render_timeline(const Timeline& timeline, std::string_view lang) {
   b.table({t("wp.col.date"), t("wp.col.event"), t("wp.col.sources")}, rows);
   if (!timeline.skipped.empty()) {
     b.section(t("wp.sec.not_taken"));
-    for (const auto& s : timeline.skipped) b.line("- " + s.file_name + ": " + say_or(lang, s.wording, s.reason));
+    for (const auto& s : timeline.skipped) b.line("- " + s.file_name + t("wp.colon") + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), citations};
 }
@@ -277,7 +278,7 @@ Rendered render_contradictions(const CrossCheckReport& report, std::string_view 
   }
   if (!report.skipped.empty()) {
     b.section(t("wp.sec.not_checked"));
-    for (const auto& s : report.skipped) b.line("- " + s.label + ": " + say_or(lang, s.wording, s.reason));
+    for (const auto& s : report.skipped) b.line("- " + s.label + t("wp.colon") + say_or(lang, s.wording, s.reason));
   }
   return {b.text(), citations};
 }
@@ -287,6 +288,13 @@ Rendered render_deadlines(const DeadlineReport& report, std::string_view lang) {
   Body b{std::string(lang), {}};
   b.line(t("wp.dl.head", {{"n", num(report.computed())}}));
   b.blank();
+  // No rule found its start date in any document: nothing was computed
+  // and nothing failed, so the product says so instead of an empty table
+  // (and needs no citation).
+  if (report.findings.empty()) {
+    b.line(t("wp.dl.none"));
+    return {b.text(), 0, true};
+  }
   std::vector<std::vector<std::string>> rows;
   for (const auto& f : report.findings) {
     if (!f.computable) continue;
@@ -298,7 +306,7 @@ Rendered render_deadlines(const DeadlineReport& report, std::string_view lang) {
   if (report.unresolvable() > 0) {
     b.section(t("wp.sec.not_computable"));
     for (const auto& f : report.findings)
-      if (!f.computable) b.line("- **" + f.label + "**: " + say_or(lang, f.wording, f.reason));
+      if (!f.computable) b.line("- **" + f.label + "**" + t("wp.colon") + say_or(lang, f.wording, f.reason));
   }
   return {b.text(), static_cast<long long>(report.computed())};
 }
@@ -404,7 +412,8 @@ WorkProduct build_work_product(const core::Json& desc, const WorkProductInputs& 
     throw WorkProductError(say(inputs.lang, "wp.err.unknown_source", {{"title", p.title}, {"source", source}}));
   const Rendered r = render_source(source, inputs);
   p.citations = r.citations;
-  if (table_filled(desc, "requires_citation") && p.citations == 0) p.warnings.push_back(say(inputs.lang, "wp.warn.missing_citation"));
+  if (table_filled(desc, "requires_citation") && p.citations == 0 && !r.nothing_found)
+    p.warnings.push_back(say(inputs.lang, "wp.warn.missing_citation"));
   p.markdown = "# " + p.title + "\n\n" + r.body;
   return p;
 }

@@ -86,6 +86,9 @@ struct WorkProductInputs {
 struct Rendered {
   std::string body;
   long long citations = 0;
+  // The analysis found nothing at all a citation could back (a deadlines
+  // product without any deadline): no warning about missing citations.
+  bool nothing_found = false;
 };
 
 Rendered render_documents(const CaseDocumentIndex& documents, std::string_view lang = "de");

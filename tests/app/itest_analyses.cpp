@@ -39,6 +39,14 @@ label = "Testakte"
 schema_version = 1
 extends = "allgemein"
 work_products = [ { id = "spaeter", label = "Späteres Produkt", source = "phase9" } ]
+
+[[required_documents]]
+id = "eigene_anlage"
+label = "Eigene Anlage"
+condition = "immer"
+gueltig_ab = 2000-01-01
+discriminator = "anlage_vom_mandanten_unterschrieben"
+satisfied_by = ["vertrag"]
 )";
 
 std::string fixture(const std::string& name) {
@@ -255,10 +263,33 @@ TEST_F(Analyses, TheSamePersonInOpposedRolesOfTwoCasesIsAHitInEach) {
   EXPECT_EQ(b["hits"][0]["own_role"], "gegner");
   EXPECT_EQ(b["hits"][0]["other_role"], "mandant");
 
-  // The party list as a work product: the real name, the role, the first mention.
+  // The party list as a work product: the real name, the role by its name
+  // in the call's language (never its id), the first mention.
   const Json parties = product("Akte Mandant", "beteiligte");
-  EXPECT_NE(parties["markdown"].get<std::string>().find("| Herrn Hans Müller | Person | mandant | 3× |"), std::string::npos)
+  EXPECT_NE(parties["markdown"].get<std::string>().find("| Herrn Hans Müller | Person | Mandant | 3× |"), std::string::npos)
       << parties["markdown"];
+  struct Named {
+    std::string case_id, lang, row, role_label, evidence;
+  };
+  const std::vector<Named> named = {
+      {"Akte Mandant", "en", "| Herrn Hans Müller | Person | Client | 3× |", "Client", "from the client record"},
+      {"Akte Mandant", "fr", "| Herrn Hans Müller | Personne | Client | 3× |", "Client", "d’après la fiche client"},
+      {"Akte Gegner", "en", "| Opposing party | ", "Opposing party", "set by the user"},
+      {"Akte Gegner", "fr", "| Partie adverse | ", "Partie adverse", "défini par l’utilisateur"},
+      {"Akte Gegner", "de", "| Gegner | ", "Gegner", "vom Nutzer gesetzt"},
+  };
+  for (const auto& n : named) {
+    const std::string md = data("case_work_product", {{"case_id", n.case_id}, {"product_id", "beteiligte"}, {"lang", n.lang}})["markdown"];
+    EXPECT_NE(md.find(n.row), std::string::npos) << n.case_id << " " << n.lang << ":\n" << md;
+    for (const char* id : {"| mandant |", "| gegner |"}) EXPECT_EQ(md.find(id), std::string::npos) << n.lang << ":\n" << md;
+    Json party;
+    const Json listed = data("case_parties", {{"case_id", n.case_id}, {"lang", n.lang}});
+    for (const auto& p : listed["parties"])
+      if (p["real_name"].get<std::string>().find("Müller") != std::string::npos) party = p;
+    ASSERT_TRUE(party.is_object()) << n.case_id;
+    EXPECT_EQ(party["role_label"], n.role_label) << n.case_id << " " << n.lang;
+    EXPECT_EQ(party["role_evidence_label"], n.evidence) << n.case_id << " " << n.lang;
+  }
 
   // Without opposed role pairs there is nothing to check.
   data("create_case", {{"case_id", "Ohne Typ"}});
@@ -490,6 +521,43 @@ TEST_F(Analyses, AnalysesAndWorkProductsInTheCallersLanguage) {
   }
 }
 
+// A case in which no deadline starts: the deadlines product says so in the
+// call's language and warns of no missing citation. French sets its
+// no-break space before the colons of a product.
+TEST_F(Analyses, NoDeadlineSaidPlainlyAndFrenchColons) {
+  make_case("OhneFrist", "allgemein", {"gegner_notiz.txt"});
+  const std::map<std::string, std::string> none = {{"", "Keine Frist gefunden"},
+                                                   {"en", "No deadline found"},
+                                                   {"fr", "Aucun délai trouvé"},
+                                                   {"es", "No se ha encontrado ningún plazo"},
+                                                   {"tr", "Süre bulunamadı"}};
+  for (const auto& [lang, words] : none) {
+    Json args = {{"case_id", "OhneFrist"}, {"product_id", "fristen"}};
+    if (!lang.empty()) args["lang"] = lang;
+    const Json p = data("case_work_product", args);
+    EXPECT_NE(p["markdown"].get<std::string>().find(words), std::string::npos) << lang << ": " << p.dump();
+    EXPECT_EQ(p["warnings"], Json::array()) << lang << ": " << p.dump();
+  }
+  // A missing document named by its type's name in the language, not its id
+  // (German keeps the id, as it always has).
+  const std::map<std::string, std::string> missing = {{"en", "no document of the type “Power of attorney” in the file"},
+                                                      {"fr", "aucun document de type «\u00a0Procuration\u00a0» au dossier"},
+                                                      {"de", "kein Dokument vom Typ vollmacht in der Akte"}};
+  for (const auto& [lang, text] : missing) {
+    const std::string md =
+        data("case_work_product", {{"case_id", "OhneFrist"}, {"product_id", "vollstaendigkeit"}, {"lang", lang}})["markdown"];
+    EXPECT_NE(md.find(text), std::string::npos) << lang << ":\n" << md;
+  }
+  make_case("Komma", "steuer_kanzlei", {"steuerbescheid_2023.txt", "erklaerung_2023.txt", "erklaerung_2022.txt"});
+  const std::string nb = "\u00a0";
+  const std::string fr = data("case_work_product", {{"case_id", "Komma"}, {"product_id", "bescheidpruefung"}, {"lang", "fr"}})["markdown"];
+  EXPECT_NE(fr.find("### Avis d’imposition comparé à la déclaration" + nb + ": "), std::string::npos) << fr;
+  EXPECT_NE(fr.find(".txt" + nb + ": Périodes différentes"), std::string::npos) << fr;
+  EXPECT_EQ(fr.find(" : "), std::string::npos) << fr;
+  const std::string en = data("case_work_product", {{"case_id", "Komma"}, {"product_id", "bescheidpruefung"}, {"lang", "en"}})["markdown"];
+  EXPECT_EQ(en.find(nb), std::string::npos) << en;
+}
+
 // Every text that comes from the case type (its name, document types,
 // required documents and their legal basis, deadlines and theirs,
 // comparisons and their fields, cross-checks, extracted fields, work
@@ -567,6 +635,49 @@ TEST_F(Analyses, CaseTypeTextsInTheCallersLanguage) {
 
   // German, as the files have it, without a language.
   EXPECT_EQ(data("case_compare", {{"case_id", "AktenartSteuer"}})["results"][0]["label"], "Bescheid gegen Erklärung");
+}
+
+// The feature that decides whether a required document applies is named
+// in the caller's language in the completeness check and its product,
+// never by its id; a user's own feature reads as written, its underscores
+// as blanks.
+TEST_F(Analyses, CompletenessNamesTheDecidingFeatureNotItsId) {
+  make_case("Merkmal", "allgemein", {"rechnung_2024.txt"});
+  make_case("MerkmalEigen", "testakte", {});
+  struct Case {
+    const char* case_id;
+    const char* lang;
+    const char* requirement;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"Merkmal", "de", "vertragsgrundlage",
+       "Merkmal 'Schriftlicher Vertragsschluss' ist aus der Akte noch nicht belegbar ableitbar"},
+      {"Merkmal", "en", "vertragsgrundlage",
+       "the feature “Contract concluded in writing” cannot yet be derived from the file with evidence"},
+      {"Merkmal", "fr", "vertragsgrundlage",
+       "la caractéristique «\u00a0Contrat conclu par écrit\u00a0» ne peut pas encore être déduite du dossier de manière "
+       "attestée"},
+      {"MerkmalEigen", "de", "eigene_anlage",
+       "Merkmal 'anlage vom mandanten unterschrieben' ist aus der Akte noch nicht belegbar ableitbar"},
+      {"MerkmalEigen", "en", "eigene_anlage",
+       "the feature “anlage vom mandanten unterschrieben” cannot yet be derived from the file with evidence"},
+  };
+  for (const auto& c : cases) {
+    const Json report = data("case_completeness", {{"case_id", c.case_id}, {"lang", c.lang}});
+    std::map<std::string, Json> findings;
+    for (const auto& f : report["findings"]) findings[f["id"]] = f;
+    ASSERT_TRUE(findings.count(c.requirement)) << c.lang << ": " << report.dump();
+    EXPECT_EQ(findings[c.requirement]["status"], "nicht_pruefbar");
+    EXPECT_EQ(findings[c.requirement]["reason"], c.reason) << c.lang;
+    for (const auto& f : report["findings"])
+      EXPECT_EQ(f["reason"].get<std::string>().find('_'), std::string::npos) << c.case_id << " " << c.lang << ": " << f.dump();
+    const std::string md =
+        data("case_work_product", {{"case_id", c.case_id}, {"product_id", "vollstaendigkeit"}, {"lang", c.lang}})["markdown"];
+    EXPECT_NE(md.find(c.reason), std::string::npos) << c.lang << ":\n" << md;
+    for (const char* id : {"vertrag_schriftlich_geschlossen", "anlage_vom_mandanten_unterschrieben"})
+      EXPECT_EQ(md.find(id), std::string::npos) << c.lang << ":\n" << md;
+  }
 }
 
 TEST_F(Analyses, SummaryAndTimelineSendOnlySurrogatesAndCiteTheRealText) {

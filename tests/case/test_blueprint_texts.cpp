@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "kestravane/case/blueprint/blueprint_errors.h"
 #include "kestravane/case/blueprint/blueprint_registry.h"
 #include "kestravane/case/blueprint/blueprint_texts.h"
+#include "kestravane/case/table_values.h"
 
 namespace kestravane::cases {
 namespace {
@@ -58,6 +60,51 @@ TEST(BuiltinBlueprintTexts, EveryTextOfEveryCaseTypeInEveryLanguage) {
   }
   EXPECT_GT(checked, 200u);
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// Every feature that decides whether a built-in required document applies
+// has a name of its own in all five languages: German in the case type
+// file, the others from the texts file, each distinct from the id and
+// without its underscores.
+TEST(BuiltinBlueprintTexts, EveryDecidingFeatureNamedInFiveLanguages) {
+  install_registry(load_registry(builtin_blueprints_dir(), {}));
+  std::vector<std::string> faults;
+  std::set<std::string> features;
+  for (const BlueprintPtr& bp : all()) {
+    for (const std::string lang : {"de", "en", "fr", "es", "tr"}) {
+      const BlueprintPtr in = localized(bp, lang);
+      for (const auto& req : in->required_documents) {
+        const std::string feature = table_text(req, "discriminator");
+        if (feature.empty()) continue;
+        features.insert(feature);
+        const std::string name = feature_name(req);
+        const std::string german = feature_name(*std::find_if(
+            bp->required_documents.begin(), bp->required_documents.end(),
+            [&](const core::Json& r) { return table_text(r, "id") == table_text(req, "id"); }));
+        const std::string where = bp->name + "/" + table_text(req, "id") + " [" + lang + "]: \"" + name + "\"";
+        if (table_text(req, "discriminator_label").empty()) faults.push_back(where + " has no name");
+        if (name.find('_') != std::string::npos || name == feature) faults.push_back(where + " is the id");
+        if (lang != "de" && name == german) faults.push_back(where + " is the German");
+      }
+    }
+  }
+  EXPECT_GE(features.size(), 6u) << ::testing::PrintToString(features);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// French punctuation as in the page's French texts: a no-break space
+// before ":", ";", "?", "!" and "»" and after "«", never a plain blank
+// (the line could break before the mark).
+TEST(BuiltinBlueprintTexts, FrenchPunctuationTakesANoBreakSpace) {
+  std::size_t checked = 0;
+  for (const auto& [name, rows] : blueprint_texts())
+    for (const auto& [path, row] : rows) {
+      const std::string fr = row.text.at("fr");
+      ++checked;
+      for (const char* plain : {" :", " ;", " ?", " !", " »", "« "})
+        EXPECT_EQ(fr.find(plain), std::string::npos) << name << "/" << path << ": " << fr;
+    }
+  EXPECT_GT(checked, 200u);
 }
 
 TEST(BuiltinBlueprintTexts, LocalizedCaseTypeKeepsItsRulesAndChangesOnlyTexts) {

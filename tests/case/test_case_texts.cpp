@@ -4,6 +4,7 @@
 // as they stand, and language tags folded to the five languages.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "kestravane/case/case_texts.h"
@@ -32,7 +33,16 @@ TEST(CaseTexts, EveryKeyInEveryLanguageWithGermansPlaceholders) {
     for (const auto& lang : case_text_languages()) {
       const std::string text = case_text_raw(lang, key);
       EXPECT_FALSE(text.empty()) << key << " has no " << lang << " text";
-      EXPECT_EQ(placeholders(text), placeholders(german)) << key << " in " << lang;
+      // A text may name a value by another of its call's values that says
+      // the same for a reader (the types by their names, not their ids).
+      std::set<std::string> wanted = placeholders(german);
+      static const std::map<std::string, std::pair<std::string, std::string>> SAME_VALUE = {
+          {"compl.no_document", {"types", "names"}}};
+      if (auto it = SAME_VALUE.find(key); it != SAME_VALUE.end() && lang != "de") {
+        wanted.erase(it->second.first);
+        wanted.insert(it->second.second);
+      }
+      EXPECT_EQ(placeholders(text), wanted) << key << " in " << lang;
     }
   }
 }

@@ -150,6 +150,38 @@ TEST(Completeness, Findings) {
   EXPECT_TRUE(seen);
 }
 
+// The feature that decides a requirement is named by its name where the
+// case type gives one, else as written with its underscores as blanks, in
+// every language of the reason; never by its id.
+TEST(Completeness, DecidingFeatureByItsName) {
+  struct Case {
+    const char* feature;
+    const char* name;  // the case type's discriminator_label, or none
+    const char* lang;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"eingriff_durchgefuehrt", "Durchgeführter Eingriff", "de",
+       "Merkmal 'Durchgeführter Eingriff' ist aus der Akte noch nicht belegbar ableitbar"},
+      {"eingriff_durchgefuehrt", "Durchgeführter Eingriff", "en",
+       "the feature “Durchgeführter Eingriff” cannot yet be derived from the file with evidence"},
+      {"eingriff_durchgefuehrt", "", "de", "Merkmal 'eingriff durchgefuehrt' ist aus der Akte noch nicht belegbar ableitbar"},
+      {"eingriff_durchgefuehrt", "  ", "tr", "“eingriff durchgefuehrt” özelliği dosyadan henüz belgeli olarak çıkarılamıyor"},
+      {"anlage_vom_mandanten", "", "es",
+       "la característica «anlage vom mandanten» aún no puede deducirse del expediente de forma acreditada"},
+      {"eingriff", "", "de", "Merkmal 'eingriff' ist aus der Akte noch nicht belegbar ableitbar"},
+  };
+  for (const auto& c : cases) {
+    std::string toml = std::string("[[doc_types]]\nid = \"rechnung\"\n") + "[[required_documents]]\nid = \"r\"\ncondition = \"immer\"\ngueltig_ab = 2000-01-01\n" +
+                       "discriminator = \"" + c.feature + "\"\n";
+    if (*c.name) toml += std::string("discriminator_label = \"") + c.name + "\"\n";
+    const CompletenessReport r = check_completeness(CaseDocumentIndex{}, blueprint_from(toml), {}, CalendarDate{2024, 6, 1});
+    ASSERT_EQ(r.findings.size(), 1u) << c.feature;
+    EXPECT_EQ(r.findings[0].status, STATUS_UNVERIFIABLE);
+    EXPECT_EQ(r.findings[0].to_dict(c.lang)["reason"], c.reason) << c.feature << " " << c.lang;
+  }
+}
+
 TEST(Bindings, PartiesExtractionAndDocuments) {
   const Blueprint b = blueprint_from(R"(
 [[doc_types]]

@@ -2,6 +2,8 @@
 // template products and the refusals.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "kestravane/case/work_products.h"
 #include "tests/case/case_fixtures.h"
 
@@ -100,7 +102,7 @@ TEST(WorkProducts, PartiesAndTheMissingCitationWarning) {
             "| Beteiligte(r) | Art | Rolle | Nennungen | Zuerst |\n"
             "|---|---|---|---|---|\n"
             "| Nordlicht AG | Organisation | _ohne Rolle_ | 5× | — |\n"
-            "| Gerda Geheim | Person | mandant | 2× | — |");
+            "| Gerda Geheim | Person | Mandant | 2× | — |");
   EXPECT_EQ(p.warnings, (std::vector<std::string>{
                             "Dieses Arbeitsprodukt soll jede Aussage belegen, enthält aber keine Fundstelle — bitte "
                             "prüfen, ob die Akte die nötigen Dokumente enthält."}));
@@ -279,7 +281,9 @@ TEST(WorkProducts, UnknownSource) {
                  "'x' wird aus 'phase9' erzeugt — diese Quelle gibt es in dieser Version noch nicht. "
                  "(Vorlagen-gebundene Entwürfe folgen mit den Feldbindungen, s. N-7.)");
   }
-  EXPECT_EQ(build_work_product(product_def("d", "phase5"), {}).markdown, "# d\n\n0 berechnete Frist(en).\n\n_Keine Einträge._");
+  EXPECT_EQ(build_work_product(product_def("d", "phase5"), {}).markdown,
+            "# d\n\n0 berechnete Frist(en).\n\nKeine Frist gefunden — kein Dokument der Akte nennt ein Datum, mit dem eine "
+            "Frist dieser Aktenart beginnt.");
 }
 
 // Every source's product in the four other languages: the texts of the
@@ -303,7 +307,7 @@ TEST(WorkProducts, OtherLanguagesHoldNoGermanTexts) {
   missing.id = "v";
   missing.label = "v";
   missing.status = STATUS_MISSING;
-  missing.wording = {"compl.no_document", {{"types", "vollmacht"}}};
+  missing.wording = {"compl.no_document", {{"types", "vollmacht"}, {"names", "Power of attorney"}}};
   missing.reason = say("de", missing.wording);
   completeness.findings.push_back(missing);
   ComparisonRun comparison;
@@ -396,14 +400,130 @@ TEST(WorkProducts, RefusalsInTheCallsLanguage) {
     build_work_product(product_def("x", "phase9"), in);
     FAIL();
   } catch (const WorkProductError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("« x » est produit à partir de « phase9 »", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("«\u00a0x\u00a0» est produit à partir de «\u00a0phase9\u00a0»", 0), 0u) << e.what();
   }
   core::Json product = {{"id", "m"}, {"label", "M"}, {"source", "template"}, {"template", "gibt_es_nicht"}};
   try {
     build_work_product(product, in);
     FAIL();
   } catch (const WorkProductError& e) {
-    EXPECT_STREQ(e.what(), "« M » renvoie au modèle « gibt_es_nicht » du profil « ? », qui n’existe pas dans cette version.");
+    EXPECT_STREQ(e.what(),
+                 "«\u00a0M\u00a0» renvoie au modèle «\u00a0gibt_es_nicht\u00a0» du profil «\u00a0?\u00a0», qui n’existe pas dans "
+                 "cette version.");
+  }
+}
+
+// The parties product names each role in the product's language (German
+// too, never the id), a combined role part by part and a user's own role
+// without underscores.
+TEST(WorkProducts, PartiesNameTheirRolesInTheProductsLanguage) {
+  CasePartyIndex parties;
+  const std::vector<std::pair<std::string, std::string>> named = {
+      {"Vera Vorlauf", "mandant"}, {"Stadtkasse Nord", "glaeubiger/behoerde"}, {"Olaf Obst", "eigene_rolle"}};
+  int mentions = 9;
+  for (const auto& [name, role] : named) {
+    Party p;
+    p.party_id = "p_" + name;
+    p.display_name = name;
+    p.role = role;
+    p.mentions = mentions--;
+    parties.add(p);
+  }
+  struct Case {
+    std::string lang;
+    std::vector<std::string> roles;  // in the order above
+  };
+  const std::vector<Case> cases = {
+      {"de", {"Mandant", "Gläubiger / Behörde", "eigene rolle"}},
+      {"en", {"Client", "Creditor / Authority", "eigene rolle"}},
+      {"fr", {"Client", "Créancier / Administration", "eigene rolle"}},
+      {"es", {"Cliente", "Acreedor / Administración", "eigene rolle"}},
+      {"tr", {"Müvekkil", "Alacaklı / Resmî kurum", "eigene rolle"}},
+  };
+  for (const auto& c : cases) {
+    WorkProductInputs in;
+    in.lang = c.lang;
+    in.parties = &parties;
+    const std::string md = build_work_product(product_def("beteiligte", "phase2"), in).markdown;
+    for (std::size_t i = 0; i < named.size(); ++i)
+      EXPECT_NE(md.find("| " + named[i].first + " | " + say(c.lang, "wp.party.person") + " | " + c.roles[i] + " | "),
+                std::string::npos)
+          << c.lang << ":\n" << md;
+    for (const char* id : {"mandant", "glaeubiger", "behoerde", "eigene_rolle"})
+      EXPECT_EQ(md.find(std::string("| ") + id), std::string::npos) << c.lang << " shows the id " << id << ":\n" << md;
+  }
+}
+
+// A deadlines product of a case in which no deadline starts says so in the
+// product's language and warns of no missing citation; a deadline that
+// could not be computed still leaves the warning.
+TEST(WorkProducts, NoDeadlineAtAllIsSaidPlainlyWithoutACitationWarning) {
+  const std::map<std::string, std::string> none = {
+      {"de", "Keine Frist gefunden"},   {"en", "No deadline found"}, {"fr", "Aucun délai trouvé"},
+      {"es", "No se ha encontrado ningún plazo"}, {"tr", "Süre bulunamadı"}};
+  DeadlineReport nothing;
+  DeadlineReport failed_only;
+  DeadlineFinding failed;
+  failed.label = "k";
+  failed.wording = {"dl.duration_invalid", {{"offset", "P1W"}}};
+  failed.reason = say("de", failed.wording);
+  failed_only.findings.push_back(failed);
+  for (const auto& [lang, words] : none) {
+    WorkProductInputs in;
+    in.lang = lang;
+    in.deadlines = &nothing;
+    const WorkProduct p = build_work_product(product_def("fristen", "phase5", true, "F"), in);
+    EXPECT_NE(p.markdown.find("\n\n" + words), std::string::npos) << lang << ":\n" << p.markdown;
+    EXPECT_EQ(p.markdown.find(say(lang, "wp.no_entries")), std::string::npos) << lang << ":\n" << p.markdown;
+    EXPECT_TRUE(p.warnings.empty()) << lang << ": " << p.warnings.front();
+    EXPECT_EQ(p.citations, 0);
+
+    in.deadlines = &failed_only;
+    const WorkProduct q = build_work_product(product_def("fristen", "phase5", true, "F"), in);
+    EXPECT_EQ(q.markdown.find(words), std::string::npos) << lang << ":\n" << q.markdown;
+    EXPECT_EQ(q.warnings, std::vector<std::string>{say(lang, "wp.warn.missing_citation")}) << lang;
+  }
+}
+
+// French sets a no-break space before a colon, as in its other texts: in
+// the products' headings and items and in every French text of the table.
+TEST(WorkProducts, FrenchColonsTakeANoBreakSpace) {
+  const std::string nb = "\u00a0";
+  ComparisonRun comparison;
+  ComparisonResult pair;
+  pair.label = "Avis";
+  pair.left_file = "l.txt";
+  pair.right_file = "r.txt";
+  comparison.results.push_back(pair);
+  const Wording periods{"cmp.periods_differ", {{"left", "2023"}, {"right", "2024"}}};
+  comparison.skipped.push_back({"p", "a.txt", "b.txt", say("de", periods), periods});
+  DeadlineReport deadlines;
+  DeadlineFinding failed;
+  failed.label = "k";
+  failed.wording = {"dl.duration_invalid", {{"offset", "P1W"}}};
+  deadlines.findings.push_back(failed);
+  struct Case {
+    std::string lang, heading, skipped, deadline;
+  };
+  const std::vector<Case> cases = {
+      {"fr", "### Avis" + nb + ": l.txt ↔ r.txt", "- a.txt ↔ b.txt" + nb + ": Périodes différentes",
+       "- **k**" + nb + ": La durée"},
+      {"en", "### Avis: l.txt ↔ r.txt", "- a.txt ↔ b.txt: Different periods", "- **k**: The duration"},
+      {"de", "### Avis: l.txt ↔ r.txt", "- a.txt ↔ b.txt: Verschiedene", "- **k**: Dauer"},
+  };
+  for (const auto& c : cases) {
+    const std::string compared = render_comparison(comparison, c.lang).body;
+    EXPECT_NE(compared.find(c.heading), std::string::npos) << c.lang << ":\n" << compared;
+    EXPECT_NE(compared.find(c.skipped), std::string::npos) << c.lang << ":\n" << compared;
+    const std::string due = render_deadlines(deadlines, c.lang).body;
+    EXPECT_NE(due.find(c.deadline), std::string::npos) << c.lang << ":\n" << due;
+  }
+  // No French text of the table has a plain blank before ":", ";", "?", "!"
+  // or "»", or after "«".
+  for (const auto& key : case_text_keys()) {
+    const std::string fr = case_text_raw("fr", key);
+    for (const char* plain : {" :", " ;", " ?", " !", " »", "« "})
+      EXPECT_EQ(fr.find(plain), std::string::npos) << key << ": " << fr;
   }
 }
 

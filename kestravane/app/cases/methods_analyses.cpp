@@ -46,6 +46,7 @@
 #include "kestravane/case/contradictions.h"
 #include "kestravane/case/deadlines.h"
 #include "kestravane/case/blueprint/field_bindings.h"
+#include "kestravane/case/blueprint/role_texts.h"
 #include "kestravane/case/icalendar.h"
 #include "kestravane/case/table_values.h"
 #include "kestravane/case/work_products.h"
@@ -225,7 +226,8 @@ Json case_parties(KestraVaneAPI& api, const Args& args) {
   for (const auto* p : parties) {
     Json record = p->to_dict();
     record["real_name"] = party_real_name(cs.session(), *p);
-    record["role_label"] = p->role;
+    record["role_label"] = cases::role_text(p->role, lang_of(args));
+    record["role_evidence_label"] = cases::role_evidence_text(*p, lang_of(args));
     list.push_back(std::move(record));
   }
   Json data = Json::object();
@@ -640,7 +642,7 @@ void register_analysis_methods(MethodRegistry& registry) {
   registry.add({"case_blueprint_get", {"case_id", {"lang", "de"}}, &case_blueprint_get});
   registry.add({"case_blueprint_set", {"case_id", "name", {"profile", ""}}, &case_blueprint_set});
   registry.add({"case_documents", {"case_id"}, &case_documents});
-  registry.add({"case_parties", {"case_id"}, &case_parties});
+  registry.add({"case_parties", {"case_id", {"lang", "de"}}, &case_parties});
   registry.add({"case_party_set_role", {"case_id", "party_id", "role"}, &case_party_set_role});
   registry.add({"case_conflicts", {"case_id", {"lang", "de"}}, &case_conflicts});
   registry.add({"case_compare", {"case_id", {"lang", "de"}}, &case_compare});

@@ -7,6 +7,7 @@
 #include "kestravane/core/errors.h"
 #include "kestravane/core/files.h"
 #include "kestravane/core/json.h"
+#include "kestravane/core/unicode.h"
 
 namespace kestravane::cases {
 namespace {
@@ -84,6 +85,7 @@ void for_each_text(Blueprint& bp, const TextFn& fn) {
   each_with_id(bp.required_documents, "id", [&](core::Json& e, const std::string& id) {
     edit(e, "label", "required_documents/" + id + "/label", fn);
     edit(e, "basis", "required_documents/" + id + "/basis", fn);
+    edit(e, "discriminator_label", "required_documents/" + id + "/discriminator_label", fn);
   });
   each_with_id(bp.deadline_rules, "id", [&](core::Json& e, const std::string& id) {
     edit(e, "label", "deadline_rules/" + id + "/label", fn);
@@ -172,6 +174,12 @@ std::string doc_type_text(const std::string& id, const std::string& german, std:
     return blueprint_text(blueprint_texts(), {name}, row->first, german, lang);
   }
   return german;
+}
+
+std::string feature_name(const core::Json& requirement) {
+  std::string name = core::strip(table_text(requirement, "discriminator_label"));
+  if (name.empty()) name = core::replace_all(core::strip(table_text(requirement, "discriminator")), "_", " ");
+  return name;
 }
 
 }  // namespace kestravane::cases

@@ -1,7 +1,8 @@
 // The texts of the built-in case types in the other interface languages.
 //
 // The case type files hold their texts in German (document types, work
-// products, required documents with their legal basis, deadline rules with
+// products, required documents with their legal basis and the name of the
+// feature that decides whether they apply, deadline rules with
 // theirs, comparisons and their fields, cross-checks, extraction fields and
 // the case type's own name). `texts.json` beside them holds the same texts
 // in English, French, Spanish and Turkish, by case type and the text's path
@@ -78,5 +79,12 @@ BlueprintPtr localized(const BlueprintPtr& bp, std::string_view lang);
 // the first built-in case type that has the id with the same German name;
 // else `german` as it stands.
 std::string doc_type_text(const std::string& id, const std::string& german, std::string_view lang);
+
+// The name of the feature that decides whether a required document applies
+// (its `discriminator`), as a reader sees it: the requirement's
+// `discriminator_label` (in the language `bp` was localized to), else the
+// feature id as written with its underscores as blanks (a user's own case
+// type), so no id with "_" reaches the reader. Empty without a feature.
+std::string feature_name(const core::Json& requirement);
 
 }  // namespace kestravane::cases

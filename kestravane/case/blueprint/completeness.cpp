@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kestravane/case/blueprint/blueprint_texts.h"
 #include "kestravane/case/table_values.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -88,7 +89,8 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
     const std::string discriminator = table_text(req, "discriminator");
     if (!discriminator.empty()) {
       f.status = STATUS_UNVERIFIABLE;
-      f.wording = {"compl.discriminator", {{"feature", discriminator}}};
+      // The feature by its name in the case type's language, never its id.
+      f.wording = {"compl.discriminator", {{"feature", feature_name(req)}}};
       f.reason = say("de", f.wording);
       report.findings.push_back(std::move(f));
       continue;
@@ -125,7 +127,11 @@ CompletenessReport check_completeness(const CaseDocumentIndex& index, const Blue
       f.status = STATUS_OK;
     } else {
       f.status = STATUS_MISSING;
-      f.wording = {"compl.no_document", {{"types", core::join(", ", targets)}}};
+      // The types by their names in the case type's language, for the
+      // texts that name them so.
+      std::vector<std::string> names;
+      for (const auto& t : targets) names.push_back(bp.doc_type(t)->label.empty() ? t : bp.doc_type(t)->label);
+      f.wording = {"compl.no_document", {{"types", core::join(", ", targets)}, {"names", core::join(", ", names)}}};
       f.reason = say("de", f.wording);
     }
     report.findings.push_back(std::move(f));

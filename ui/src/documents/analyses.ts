@@ -7,6 +7,7 @@ import { asList, asRecord, asText } from '../core/records';
 import { runExportPrecheck } from '../export/precheck';
 import { pickSavePath } from '../export/save_path';
 import { setBusy } from '../toolkit/busy';
+import { labelColon } from '../toolkit/format';
 import { confirmDialog } from '../toolkit/dialogs';
 import { el } from '../toolkit/dom';
 import { currentLang, translate } from '../toolkit/i18n';
@@ -44,13 +45,16 @@ const failed = (pane: HTMLElement, error: unknown) =>
 // ------------------------------------------------------------ completeness
 
 /**
- * A completeness finding's reason in the page's words: the backend's own
- * reason is German with the case type's ids in it ("Merkmal
- * 'vertrag_schriftlich_geschlossen' …"), so every language, German too,
- * says the status's reason instead.
+ * A completeness finding's reason in the page's words. The backend answers
+ * in the page's language and names the feature that leaves a requirement
+ * open by its name from the case type texts ("the feature “Contract
+ * concluded in writing” cannot yet be derived …"), so that reason is shown
+ * as it comes. A missing document is said in the page's own words: the
+ * German reason names the document types by their ids, and the finding's
+ * label beside it already names what is missing.
  */
-function findingReason(status: string): string {
-  return translate(status === 'fehlt' ? 'doc_reason_missing' : 'doc_reason_unverifiable');
+function findingReason(status: string): string | null {
+  return status === 'fehlt' ? translate('doc_reason_missing') : null;
 }
 
 const FINDING_STATUS: Record<string, [string, string]> = {
@@ -142,7 +146,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
       el(
         'div',
         { class: 'pair-line' },
-        `${asText(result.label)}: ${asText(result.left_file)} ↔ ${asText(result.right_file)}${
+        `${asText(result.label)}${labelColon(currentLang())}${asText(result.left_file)} ↔ ${asText(result.right_file)}${
           period ? ` ${translate('cmp_period_suffix', { period })}` : ''
         }`,
       ),
@@ -186,7 +190,7 @@ export async function loadComparison(pane: HTMLElement, caseId: string): Promise
 
 export async function loadParties(pane: HTMLElement, caseId: string): Promise<void> {
   const [parties, conflicts] = await Promise.all([
-    callApi('case_parties', { case_id: caseId }),
+    callApi('case_parties', { case_id: caseId, lang: currentLang() }),
     callApi('case_conflicts', { case_id: caseId, lang: currentLang() }),
   ]);
   if (!parties.ok) return failed(pane, parties.error);
@@ -217,7 +221,9 @@ export async function loadParties(pane: HTMLElement, caseId: string): Promise<vo
   for (const party of list) {
     const firstSeen = party.first_seen ? refText(party.first_seen) : '';
     const where = firstSeen ? ` ${translate('party_first_seen_suffix', { where: firstSeen })}` : '';
-    const select = el('select', { class: 'input role-select', title: asText(party.role_evidence) || false });
+    // Why the party has its role, in the page's language.
+    const evidence = asText(party.role_evidence_label) || asText(party.role_evidence);
+    const select = el('select', { class: 'input role-select', title: evidence || false });
     select.append(el('option', { value: '' }, translate('role_none_option')));
     for (const role of roles) select.append(el('option', { value: role }, roleName(currentLang(), role)));
     const current = asText(party.role);

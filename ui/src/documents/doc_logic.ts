@@ -84,8 +84,8 @@ export function findingDetail(
 ): string {
   const f = asRecord(finding);
   const status = asText(f.status);
-  // The backend words its reasons in German, with the case type's ids in
-  // them; the page says them in its own words (`reasonText`).
+  // A reason the page says in its own words (`reasonText`), else the
+  // backend's, which comes in the language the page asked for.
   const reason = asText(f.reason) ? (reasonText(status) ?? asText(f.reason)) : '';
   const first =
     status === 'erfuellt'

@@ -20,7 +20,8 @@ export interface CaseTypeTexts {
   label?: Row;
   doc_types?: Record<string, Row>;
   work_products?: Record<string, Row>;
-  required_documents?: Record<string, { label: Row; basis: Row }>;
+  /** With the name of the feature that decides whether the document is required, where one does. */
+  required_documents?: Record<string, { label: Row; basis: Row; discriminator_label?: Row }>;
   deadline_rules?: Record<string, { label: Row; basis: Row }>;
   compare?: Record<string, { label: Row; fields?: Record<string, Row> }>;
   cross_checks?: Record<string, Row>;

@@ -45,3 +45,11 @@ export function formatPercent(share: number, lang: Lang): string {
       return `${n}\u00a0%`;
   }
 }
+
+/**
+ * What stands between a label and its text ("Label: text"): French sets a
+ * no-break space before the colon, as in its other texts.
+ */
+export function labelColon(lang: Lang): string {
+  return lang === 'fr' ? '\u00a0: ' : ': ';
+}

@@ -318,6 +318,129 @@ describe('case analyses and work products in the other languages', () => {
   }
 });
 
+// The role ids the case types declare (the keys of the role names file).
+const ROLE_IDS = Object.keys(JSON.parse(readFileSync('../kestravane/case/data/blueprints/roles.json', 'utf8')) as object).filter(
+  (id) => !id.startsWith('_'),
+);
+
+describe('the parties work product in five languages', () => {
+  const CASE = 'Beteiligte Sprachen';
+  // Role id → the role's name in each language, for the two roles set below.
+  const ROLES: Record<string, Record<string, string>> = {
+    mandant: { de: 'Mandant', en: 'Client', fr: 'Client', es: 'Cliente', tr: 'Müvekkil' },
+    glaeubiger: { de: 'Gläubiger', en: 'Creditor', fr: 'Créancier', es: 'Acreedor', tr: 'Alacaklı' },
+  };
+  beforeAll(async () => {
+    expect((await backend.call('create_case', { case_id: CASE })).body.ok).toBe(true);
+    expect((await backend.call('case_blueprint_set', { case_id: CASE, name: 'allgemein' })).body.ok).toBe(true);
+    for (const file of ['rechnung_2024.txt', 'mahnung_und_vollmacht.txt']) {
+      const text = readFileSync(`../tests/fixtures/analyses/${file}`, 'utf8');
+      expect((await backend.call('test_ingest_text', { case_id: CASE, file_name: file, text })).body.ok).toBe(true);
+    }
+    const parties = (await backend.call('case_parties', { case_id: CASE })).body.data.parties as { party_id: string }[];
+    expect(parties.length).toBeGreaterThanOrEqual(2);
+    for (const [i, role] of Object.keys(ROLES).entries()) {
+      const set = await backend.call('case_party_set_role', { case_id: CASE, party_id: parties[i].party_id, role });
+      expect(set.body.ok, JSON.stringify(set.body)).toBe(true);
+    }
+  });
+
+  for (const lang of ['de', 'en', 'fr', 'es', 'tr']) {
+    it(`${lang}: the roles by their names, never their ids`, async () => {
+      const { page } = await workspace(lang, 'light');
+      await page.setViewportSize({ width: 1280, height: 720 });
+      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+      await page.selectOption('#selCase', CASE);
+      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
+      await page.keyboard.press('Escape');
+      await page.click('#btnAttachFolder');
+      const docs = page.locator('#docsDialog');
+      await docs.locator('.doc-row').nth(1).waitFor();
+      await docs.locator('.tab-btn[data-pane="products"]').click();
+      const products = docs.locator('.analysis-pane[data-pane="products"]');
+      await products.locator('#selWorkProduct option[value="beteiligte"]').waitFor({ state: 'attached' });
+      await products.locator('#selWorkProduct').selectOption('beteiligte');
+      await products.locator('.wp-bar .btn.primary').click();
+      const output = products.locator('.wp-output');
+      await expect.poll(async () => ((await output.textContent()) ?? '').startsWith('# ')).toBe(true);
+      const markdown = (await output.textContent()) ?? '';
+      const cells = markdown
+        .split('\n')
+        .filter((line) => line.startsWith('| ') && !line.startsWith('|---'))
+        .slice(1)
+        .map((line) => line.split(' | ')[2]?.trim() ?? '');
+      expect(cells.length, markdown).toBeGreaterThanOrEqual(2);
+      // The role column holds no role id (the ids are lower case; German
+      // names are capitalised, so "mandant" is caught in German too).
+      expect(cells.filter((cell) => ROLE_IDS.includes(cell) || /_/.test(cell.replace(/^_.*_$/, ''))), markdown).toEqual([]);
+      for (const names of Object.values(ROLES)) expect(cells, markdown).toContain(names[lang]);
+      if (lang !== 'de') expect(markdown, `${lang} parties product`).not.toMatch(/\| (Beteiligte\(r\)|Rolle|Nennungen|Zuerst) \||_ohne Rolle_/);
+      await expectOwnLanguage(page, lang, 'parties product', '.wp-output');
+      await output.evaluate((n) => n.scrollIntoView({ block: 'end' }));
+      await screenshot(page, `lang-parties-product-${lang}-light-1280`);
+
+      // The parties pane names the roles the same way.
+      await docs.locator('.tab-btn[data-pane="parties"]').click();
+      const pane = docs.locator('.analysis-pane[data-pane="parties"]');
+      await pane.locator('.role-select').first().waitFor();
+      const chosen = await pane.locator('.role-select').evaluateAll((selects) =>
+        selects.map((s) => (s as HTMLSelectElement).selectedOptions[0]?.textContent ?? ''),
+      );
+      for (const names of Object.values(ROLES)) expect(chosen).toContain(names[lang]);
+      // Why a party has its role (the select's tooltip), in the page's language too.
+      const why = (await pane.locator('.role-select[title]').evaluateAll((selects) => selects.map((s) => s.getAttribute('title') ?? ''))).filter(Boolean);
+      expect(why.length).toBeGreaterThanOrEqual(2);
+      if (lang !== 'de') expect(why.filter((t) => /gesetzt|Nutzer|Kundendatensatz|Feld|Dokument/.test(t))).toEqual([]);
+      await page.context().close();
+    });
+  }
+});
+
+describe('the completeness view in five languages', () => {
+  const CASE = 'Vollständigkeit Sprachen';
+  // The feature that leaves the contract of the general case type open, by
+  // its name in each language.
+  const FEATURE: Record<string, string> = {
+    de: 'Schriftlicher Vertragsschluss',
+    en: 'Contract concluded in writing',
+    fr: 'Contrat conclu par écrit',
+    es: 'Contrato celebrado por escrito',
+    tr: 'Sözleşmenin yazılı olarak kurulmuş olması',
+  };
+  beforeAll(async () => {
+    expect((await backend.call('create_case', { case_id: CASE })).body.ok).toBe(true);
+    expect((await backend.call('case_blueprint_set', { case_id: CASE, name: 'allgemein' })).body.ok).toBe(true);
+    const text = readFileSync('../tests/fixtures/analyses/rechnung_2024.txt', 'utf8');
+    expect((await backend.call('test_ingest_text', { case_id: CASE, file_name: 'rechnung_2024.txt', text })).body.ok).toBe(true);
+  });
+
+  for (const lang of ['de', 'en', 'fr', 'es', 'tr']) {
+    it(`${lang}: the feature a requirement waits for by its name, never its id`, async () => {
+      const { page } = await workspace(lang, 'light');
+      await page.setViewportSize({ width: 1280, height: 720 });
+      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+      await page.selectOption('#selCase', CASE);
+      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
+      await page.keyboard.press('Escape');
+      await page.click('#btnAttachFolder');
+      const docs = page.locator('#docsDialog');
+      await docs.locator('.doc-row').first().waitFor();
+      await docs.locator('.tab-btn[data-pane="missing"]').click();
+      const pane = docs.locator('.analysis-pane[data-pane="missing"]');
+      await pane.locator('.analysis-summary').waitFor();
+      const open = pane.locator('.analysis-row.status-open', { hasText: FEATURE[lang] });
+      await open.waitFor();
+      const text = (await pane.textContent()) ?? '';
+      // No id of a feature, document type or rule ("vertrag_schriftlich_geschlossen", "aufklaerung_vor_eingriff").
+      expect(text, `${lang} completeness view: raw ids`).not.toMatch(/\b[a-z]+_[a-z_]+\b/);
+      await expectOwnLanguage(page, lang, 'completeness view');
+      await open.scrollIntoViewIfNeeded();
+      await screenshot(page, `lang-completeness-${lang}-light-1280`);
+      await page.context().close();
+    });
+  }
+});
+
 describe('the open-flag question', () => {
   it('asks only about flags the current text raises, in the language’s plural, without ids', async () => {
     const { page } = await workspace('en');

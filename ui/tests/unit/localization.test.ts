@@ -9,6 +9,7 @@ import { categoryLabelIn } from '../../src/core/categories';
 import { refLabel } from '../../src/documents/doc_logic';
 import type { Lang } from '../../src/i18n';
 import { ERROR_CODES, ERROR_TEXTS, errorKind, localizedError } from '../../src/i18n/errors';
+import { CASE_TYPE_TEXTS } from '../../src/i18n/case_type_texts';
 import { BLUEPRINT_NAMES, COUNTRY_NAMES, nameIn, PROFILE_NAMES, PROVIDER_NAMES, profileNameIn, roleName } from '../../src/i18n/names';
 import { blockText, BLOCK_TEXTS, leakCategory, leakOrigin } from '../../src/review/blocked';
 import { flagsRaisedBy } from '../../src/review/uncertain';
@@ -85,18 +86,26 @@ describe('names by id', () => {
     [PROFILE_NAMES, 'lawyer', ['Rechtsanwalt', 'Law firm', 'Cabinet d’avocats', 'Despacho de abogados', 'Avukat']],
     [PROVIDER_NAMES, 'mistral', ['Mistral AI (Sitz Frankreich)', 'Mistral AI (based in France)', 'Mistral AI (siège en France)', 'Mistral AI (con sede en Francia)', 'Mistral AI (merkezi Fransa’da)']],
     [PROVIDER_NAMES, 'ollama', ['Ollama (lokal)', 'Ollama (local)', 'Ollama (local)', 'Ollama (local)', 'Ollama (yerel)']],
-    [BLUEPRINT_NAMES, 'allgemein', ['Allgemeine Akte', 'General file', 'Dossier général', 'Expediente general', 'Genel dosya']],
+    // A German page shows the backend's own (German) case type label.
+    [BLUEPRINT_NAMES, 'allgemein', ['Allgemeine Akte', 'General file', 'Dossier général', 'Expediente general', 'Genel dosya'], 'Allgemeine Akte'],
     [COUNTRY_NAMES, 'FR', ['Frankreich', 'France', 'France', 'Francia', 'Fransa']],
-  ])('%#: %s', (table, id, expected) => {
-    expect(LANGS.map((lang) => nameIn(table, lang, id))).toEqual(expected);
+  ] as const)('%#: %s', (table, id, expected, backendLabel?: string) => {
+    expect(LANGS.map((lang) => nameIn(table, lang, id, backendLabel ?? ''))).toEqual(expected);
+  });
+
+  it('names every built-in case type in every other language, from the file the backend reads', () => {
+    expect(Object.keys(BLUEPRINT_NAMES).sort()).toEqual(
+      ['allgemein', 'arzt_basis', 'arzt_hausarzt', 'basis', 'steuer_kanzlei', 'versicherung_schaden'],
+    );
+    expect(BLUEPRINT_NAMES.steuer_kanzlei).toEqual(CASE_TYPE_TEXTS.steuer_kanzlei.label);
   });
 
   it('has every name in every language, and none German outside German', () => {
     for (const table of [PROFILE_NAMES, PROVIDER_NAMES, BLUEPRINT_NAMES, COUNTRY_NAMES]) {
-      for (const [id, names] of Object.entries(table)) {
+      for (const [id, names] of Object.entries(table) as [string, Partial<Record<Lang, string>>][]) {
         for (const lang of OTHERS) {
           expect(names[lang], `${id}/${lang}`).toBeTruthy();
-          if (lang !== 'tr') expect(GERMAN_WORDS.test(names[lang]), `${id}/${lang}: ${names[lang]}`).toBe(false);
+          if (lang !== 'tr') expect(GERMAN_WORDS.test(names[lang] ?? ''), `${id}/${lang}: ${names[lang]}`).toBe(false);
         }
       }
     }
@@ -258,6 +267,8 @@ describe('party roles', () => {
     ['de', 'geschaedigter', 'Geschädigter'],
     ['tr', 'zeuge', 'Tanık'],
     ['es', 'neue_rolle', 'neue rolle'],
+    ['de', 'mandant', 'Mandant'],
+    ['fr', 'glaeubiger/neue_rolle', 'Créancier / neue rolle'],
   ] as const)('%s %s → %s', (lang, role, expected) => {
     expect(roleName(lang, role)).toBe(expected);
   });

@@ -143,7 +143,6 @@ export const DIALOGS_DE = {
   doc_status_missing: 'fehlt',
   doc_status_unverifiable: 'nicht prüfbar',
   doc_reason_missing: 'kein Dokument dieses Typs in der Akte',
-  doc_reason_unverifiable: 'aus den Dokumenten der Akte noch nicht maschinell prüfbar',
   cmp_summary: '{n, plural, one {# Abweichung} other {# Abweichungen}} in {pairs, plural, one {# verglichenen Paar} other {# verglichenen Paaren}}',
   cmp_period_suffix: '· Zeitraum {period}',
   cmp_status_deviation: 'abweichung',

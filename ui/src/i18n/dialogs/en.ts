@@ -138,7 +138,6 @@ export const DIALOGS_EN: DialogTable = {
   doc_status_missing: 'missing',
   doc_status_unverifiable: 'cannot be checked',
   doc_reason_missing: 'no document of this type in the case',
-  doc_reason_unverifiable: 'cannot be decided from the case’s documents yet',
   cmp_summary: '{n, plural, one {# difference} other {# differences}} in {pairs, plural, one {# compared pair} other {# compared pairs}}',
   cmp_period_suffix: '· period {period}',
   cmp_status_deviation: 'difference',

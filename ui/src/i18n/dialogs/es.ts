@@ -139,7 +139,6 @@ export const DIALOGS_ES: DialogTable = {
   doc_status_missing: 'falta',
   doc_status_unverifiable: 'no comprobable',
   doc_reason_missing: 'ningún documento de este tipo en el expediente',
-  doc_reason_unverifiable: 'aún no se puede comprobar con los documentos del expediente',
   cmp_summary: '{n, plural, one {# discrepancia} other {# discrepancias}} en {pairs, plural, one {# par comparado} other {# pares comparados}}',
   cmp_period_suffix: '· periodo {period}',
   cmp_status_deviation: 'discrepancia',

@@ -139,7 +139,6 @@ export const DIALOGS_FR: DialogTable = {
   doc_status_missing: 'manquant',
   doc_status_unverifiable: 'non vérifiable',
   doc_reason_missing: 'aucun document de ce type dans le dossier',
-  doc_reason_unverifiable: 'pas encore vérifiable à partir des documents du dossier',
   cmp_summary: '{n, plural, one {# écart} other {# écarts}} dans {pairs, plural, one {# paire comparée} other {# paires comparées}}',
   cmp_period_suffix: '· période {period}',
   cmp_status_deviation: 'écart',

@@ -138,7 +138,6 @@ export const DIALOGS_TR: DialogTable = {
   doc_status_missing: 'eksik',
   doc_status_unverifiable: 'denetlenemiyor',
   doc_reason_missing: 'dosyada bu türde belge yok',
-  doc_reason_unverifiable: 'dosyadaki belgelerden henüz denetlenemiyor',
   cmp_summary: '{pairs} karşılaştırılan çiftte {n} sapma',
   cmp_period_suffix: '· dönem {period}',
   cmp_status_deviation: 'sapma',
