@@ -72,7 +72,9 @@ TEST(UnseenTextClasses, FullNamesOfManyOriginsWithoutATitle) {
   // Words that are given names somewhere but ordinary words here, at the
   // start of a sentence or heading before another capitalised word.
   const Row kept[] = {
-      {"DE", U"Andere Kosten fallen nicht an.", U"", ""},
+      {"DE", U"Lage Erdgeschoss, Fläche 84 m².", U"", ""},
+      {"DE", U"Luke Dachboden: nur mit Leiter erreichbar.", U"", ""},
+      {"DE", U"Davor Schrauben lösen, dann den Deckel abnehmen.", U"", ""},
       {"GB", U"Amber warnings were issued for the coast.", U"", ""},
       {"US", U"Hunter Green is the colour of the new season.", U"", ""},
       {"ES", U"Reyes Magos: la tienda cierra por la tarde.", U"", ""},
