@@ -49,9 +49,9 @@ TEST_F(NameLexicons, FixedListSizes) {
 
 TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   // With the French, Basque, Spanish, Catalan, Galician and further English
-  // given names.
-  EXPECT_GE(FIRST_NAMES().size(), 2300u);
-  EXPECT_LE(FIRST_NAMES().size(), 2550u);
+  // given names, and the given names of many origins after them.
+  EXPECT_GE(FIRST_NAMES().size(), 6800u);
+  EXPECT_LE(FIRST_NAMES().size(), 7300u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
   EXPECT_EQ(FIRST_NAMES_TR().size(), 884u);
   EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 174u);
@@ -101,6 +101,43 @@ TEST_F(NameLexicons, KnownFirstName) {
   use_country("TR");
   EXPECT_FALSE(is_known_first_name(U"Gokhan"));
   EXPECT_TRUE(tr_ascii_out_of_scope(U"Gokhan"));
+}
+
+// Given names of people from many countries, each as it is written there
+// (with its letters) and, where people also write it so, without them.
+TEST_F(NameLexicons, GivenNamesOfManyOrigins) {
+  struct Row {
+    const char* origin;
+    const char32_t* name;
+  };
+  const Row rows[] = {
+      {"England", U"Graham"},        {"Scotland", U"Torquil"},       {"Ireland", U"Fionnuala"},
+      {"Wales", U"Gruffydd"},        {"Bavaria", U"Kreszenz"},       {"Austria", U"Leopoldine"},
+      {"Switzerland", U"Ueli"},      {"Frisia", U"Tjark"},           {"Brittany", U"Soazig"},
+      {"Corsica", U"Ghjuvanni"},     {"Galicia", U"Breixo"},         {"Basque Country", U"Txomin"},
+      {"Catalonia", U"Llorenç"},     {"Catalonia", U"Llorenc"},      {"Portugal", U"Gonçalo"},
+      {"Brazil", U"Vinícius"},       {"Italy", U"Gennaro"},          {"Netherlands", U"Sjoerd"},
+      {"Norway", U"Øystein"},        {"Norway", U"Oystein"},         {"Finland", U"Pekka"},
+      {"Poland", U"Przemysław"},     {"Poland", U"Przemyslaw"},      {"Czechia", U"Jindřich"},
+      {"Hungary", U"Gergő"},         {"Romania", U"Răzvan"},         {"Serbia", U"Đorđe"},
+      {"Serbia", U"Djordje"},        {"Croatia", U"Hrvoje"},         {"Greece", U"Panagiota"},
+      {"Ukraine", U"Mykola"},        {"Maghreb", U"Abdelkrim"},      {"Iran", U"Kourosh"},
+      {"Nigeria", U"Chukwuemeka"},   {"Ghana", U"Kwadwo"},           {"Kenya", U"Wanjiku"},
+      {"India", U"Rajendra"},        {"Punjab", U"Gurpreet"},        {"Vietnam", U"Phuong"},
+      {"Korea", U"Ji-Hoon"},         {"US", U"Kendra"},              {"US", U"Rigoberto"},
+  };
+  for (const auto& r : rows) EXPECT_TRUE(is_known_first_name(r.name)) << r.origin << ": " << core::to_utf8(r.name);
+}
+
+// Words that are names somewhere but ordinary words of German, English,
+// French or Spanish, standing capitalised at the start of a sentence or a
+// heading ("Andere Kosten ...", "Reyes Magos", "Amber warning"), and names
+// of places, drinks and software: none of them is a listed given name.
+TEST_F(NameLexicons, OrdinaryWordsAreNoGivenNames) {
+  for (std::u32string_view w : {U"andere", U"lage", U"davor", U"luke", U"amber", U"hazel", U"june", U"chance",
+                                U"hunter", U"drew", U"reyes", U"santos", U"domingo", U"abril", U"paloma", U"amparo",
+                                U"marine", U"clément", U"désiré", U"noël", U"jordan", U"dallas", U"fanta", U"sakura"})
+    EXPECT_FALSE(FIRST_NAMES().count(std::u32string(w))) << core::to_utf8(w);
 }
 
 TEST_F(NameLexicons, RoleTitle) {

@@ -762,5 +762,37 @@ TEST(UnseenTextClasses, TurkishNounsThatAreGivenNamesInLabelsAndHeadings) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+TEST(UnseenTextClasses, FullNamesOfManyOriginsWithoutATitle) {
+  const Row rows[] = {
+      {"DE", U"Heute rief Przemysław Wójcikowski wegen der Kaution an.", U"Przemysław Wójcikowski", "P"},
+      {"AT", U"Ich, Kreszenz Pfanzelter, widerrufe die Einzugsermächtigung.", U"Kreszenz Pfanzelter", "P"},
+      {"CH", U"Die Schlüssel holt Ueli Gwerder am Freitag ab.", U"Ueli Gwerder", "P"},
+      {"DE", U"Die Rechnung geht an Đorđe Stanimirović.", U"Đorđe Stanimirović", "P"},
+      {"DE", U"Gergő Szalontai hat den Termin auf Dienstag verschoben.", U"Gergő Szalontai", "P"},
+      {"DE", U"Bitte leiten Sie die Unterlagen an Abdelkrim Benaissa weiter.", U"Abdelkrim Benaissa", "P"},
+      {"DE", U"Kourosh Dehghani wohnt seit 2019 in der Wohnung.", U"Kourosh Dehghani", "P"},
+      {"GB", U"My neighbour Graham Oddershaw has fed the cat since March.", U"Graham Oddershaw", "P"},
+      {"IE", U"Please copy Fionnuala Breathnach on the reply.", U"Fionnuala Breathnach", "P"},
+      {"GB", U"The tenancy passes to Chukwuemeka Obiorah next month.", U"Chukwuemeka Obiorah", "P"},
+      {"US", U"Send the signed lease to Kendra Wofford by Friday.", U"Kendra Wofford", "P"},
+      {"US", U"The claim was filed by Rigoberto Quintanilla for his mother.", U"Rigoberto Quintanilla", "P"},
+      {"FR", U"Le dossier a été remis à Soazig Kerbrat hier soir.", U"Soazig Kerbrat", "P"},
+      {"ES", U"El contrato lo firma Breixo Outeiral en nombre de la familia.", U"Breixo Outeiral", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  // Words that are given names somewhere but ordinary words here, at the
+  // start of a sentence or heading before another capitalised word.
+  const Row kept[] = {
+      {"DE", U"Lage Erdgeschoss, Fläche 84 m².", U"", ""},
+      {"DE", U"Luke Dachboden: nur mit Leiter erreichbar.", U"", ""},
+      {"DE", U"Davor Schrauben lösen, dann den Deckel abnehmen.", U"", ""},
+      {"GB", U"Amber warnings were issued for the coast.", U"", ""},
+      {"US", U"Hunter Green is the colour of the new season.", U"", ""},
+      {"ES", U"Reyes Magos: la tienda cierra por la tarde.", U"", ""},
+      {"FR", U"Marine Nationale : le navire rentre au port.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+}
+
 }  // namespace unseen_text_classes
 }  // namespace kestravane::engine
