@@ -71,16 +71,6 @@ struct SpelledDate {
 // the four languages, else the US order ("en-us"). Impossible dates give
 // nothing. Turkish dates are not read here.
 std::optional<SpelledDate> parse_spelled(std::u32string_view text);
-// The same with the full month names only (no short forms such as "Apr").
-std::optional<SpelledDate> parse_spelled_full(std::u32string_view text);
-// `date` written as the spelled date `written` is: its day, month word and
-// year swapped, the rest kept (a zero before a day below ten, an ordinal
-// ending, a short or full month name of the same language in the same
-// letter case, the separators). A full month name is written in `lang`
-// ("de", "en", "fr", "es", "en-us"; empty: the language of the written
-// word). Empty when `written` has no such fields or none of these details
-// (format_spelled writes it then).
-std::u32string respell_like(std::chrono::year_month_day date, std::u32string_view written, std::string_view lang);
 bool is_spelled(std::u32string_view text);
 // Day, full stop, white space, a German month name, white space, year.
 bool dotted_german_month(std::u32string_view text);

@@ -766,13 +766,7 @@ Text format_like_as(const Date& date, std::u32string_view template_text, const s
     return mdy ? two_digits(m) + U"/" + two_digits(d) + U"/" + four_digits(y)
                : two_digits(d) + U"/" + two_digits(m) + U"/" + four_digits(y);
   }
-  if (fmt == "spelled") {
-    // Written as the template writes its day, month word and year (a short
-    // month name, an ordinal ending, a zero before the day stay).
-    const std::string lang = spelled_lang(template_text);
-    if (Text kept = respell_like(date, core::strip(template_text), lang); !kept.empty()) return kept;
-    return format_spelled(date, lang);
-  }
+  if (fmt == "spelled") return format_spelled(date, spelled_lang(template_text));
   if (fmt == "tr_spelled") return _format_tr_spelled_like(date, template_text);
   if (fmt == "dash") {
     const Text t = core::strip(template_text);
@@ -823,11 +817,7 @@ Text generate_date(std::u32string_view value, session::Session* session) {
       const auto shift = session_date_shift(*session, value);
       const Date moved{sys_days{*real} + days{shift}};
       if (trimmed.size() != shape.size()) return format_like_as(moved, shape, _detect_date_format(shape));
-      if (spelled) {
-        const std::string lang = spelled_lang_of(spelled, shape);
-        if (Text kept = respell_like(moved, shape, lang); !kept.empty()) return kept;
-        return format_spelled(moved, lang);
-      }
+      if (spelled) return format_spelled(moved, spelled_lang_of(spelled, shape));
       return format_like_as(moved, shape, fmt);
     }
   }
