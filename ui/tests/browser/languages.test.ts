@@ -7,7 +7,7 @@
 // page's language, no stale messages, the password hidden again after a
 // lock) and the open-flag question that asks only about the current text.
 import { readFileSync, rmSync } from 'node:fs';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeAi, type FakeAi } from './fake_ai';
 import {
@@ -78,6 +78,23 @@ async function workspace(lang: string, theme = 'dark'): Promise<TestPage> {
   await tp.page.locator('#app').waitFor({ state: 'visible' });
   await tp.page.locator('#freeText').waitFor();
   return tp;
+}
+
+/**
+ * The workspace in `lang` at 1280×720 with `caseId` chosen from the quick
+ * menu and the case's documents dialog open once `rows` documents show.
+ */
+async function caseDocuments(lang: string, caseId: string, rows: number): Promise<{ page: Page; docs: Locator }> {
+  const { page } = await workspace(lang, 'light');
+  await page.setViewportSize({ width: 1280, height: 720 });
+  if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+  await page.selectOption('#selCase', caseId);
+  await expect.poll(() => page.textContent('#brandCase')).toBe(caseId);
+  await page.keyboard.press('Escape');
+  await page.click('#btnAttachFolder');
+  const docs = page.locator('#docsDialog');
+  await docs.locator('.doc-row').nth(rows - 1).waitFor();
+  return { page, docs };
 }
 
 /**
@@ -252,15 +269,7 @@ describe('case analyses and work products in the other languages', () => {
 
   for (const lang of ['en', 'fr', 'es', 'tr']) {
     it(`${lang}: the comparison and a work product read in ${lang}`, async () => {
-      const { page } = await workspace(lang, 'light');
-      await page.setViewportSize({ width: 1280, height: 720 });
-      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
-      await page.selectOption('#selCase', CASE);
-      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
-      await page.keyboard.press('Escape');
-      await page.click('#btnAttachFolder');
-      const docs = page.locator('#docsDialog');
-      await docs.locator('.doc-row').nth(2).waitFor();
+      const { page, docs } = await caseDocuments(lang, CASE, 3);
 
       // The comparison: the pair of one year compared, the other refused
       // with its reason in the page's language.
@@ -347,15 +356,7 @@ describe('the parties work product in five languages', () => {
 
   for (const lang of ['de', 'en', 'fr', 'es', 'tr']) {
     it(`${lang}: the roles by their names, never their ids`, async () => {
-      const { page } = await workspace(lang, 'light');
-      await page.setViewportSize({ width: 1280, height: 720 });
-      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
-      await page.selectOption('#selCase', CASE);
-      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
-      await page.keyboard.press('Escape');
-      await page.click('#btnAttachFolder');
-      const docs = page.locator('#docsDialog');
-      await docs.locator('.doc-row').nth(1).waitFor();
+      const { page, docs } = await caseDocuments(lang, CASE, 2);
       await docs.locator('.tab-btn[data-pane="products"]').click();
       const products = docs.locator('.analysis-pane[data-pane="products"]');
       await products.locator('#selWorkProduct option[value="beteiligte"]').waitFor({ state: 'attached' });
@@ -416,15 +417,7 @@ describe('the completeness view in five languages', () => {
 
   for (const lang of ['de', 'en', 'fr', 'es', 'tr']) {
     it(`${lang}: the feature a requirement waits for by its name, never its id`, async () => {
-      const { page } = await workspace(lang, 'light');
-      await page.setViewportSize({ width: 1280, height: 720 });
-      if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
-      await page.selectOption('#selCase', CASE);
-      await expect.poll(() => page.textContent('#brandCase')).toBe(CASE);
-      await page.keyboard.press('Escape');
-      await page.click('#btnAttachFolder');
-      const docs = page.locator('#docsDialog');
-      await docs.locator('.doc-row').first().waitFor();
+      const { page, docs } = await caseDocuments(lang, CASE, 1);
       await docs.locator('.tab-btn[data-pane="missing"]').click();
       const pane = docs.locator('.analysis-pane[data-pane="missing"]');
       await pane.locator('.analysis-summary').waitFor();
