@@ -465,9 +465,6 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const std::size_t first = m.start() + a;
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
-  // Digits right after a digit and a slash continue a date or a number
-  // ("04/03/2025 04:12" read from "03"), no phone.
-  if (first >= 2 && text[first - 1] == U'/' && core::is_digit(text[first - 2])) return m.str();
   if (inside_date_or_time(text, first, m.start() + b)) return m.str();
   if (service_number(g.substr(a, b - a), lexicon::active_country()) || tracking_digits(text, first, g.substr(a, b - a)))
     return m.str();
