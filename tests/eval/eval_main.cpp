@@ -97,6 +97,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh3_answers_test.jsonl"},
       {4, "kestravane-fresh-corpus-split-4", "fresh4_dev.jsonl", "fresh4_test.jsonl", "fresh4_answers_dev.jsonl",
        "fresh4_answers_test.jsonl"},
+      {5, "kestravane-fresh-corpus-split-5", "fresh5_dev.jsonl", "fresh5_test.jsonl", "fresh5_answers_dev.jsonl",
+       "fresh5_answers_test.jsonl"},
   };
   return rounds;
 }
