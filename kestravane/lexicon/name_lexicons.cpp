@@ -158,7 +158,12 @@ const WordList& ROLE_TITLE_SUFFIXES() {
       U"koordinator", U"koordinatorin", U"psychologe", U"psychologin", U"revisor", U"revisorin",
       U"sachbearbeiterin", U"schwester", U"sekretaer", U"sekretaerin", U"sekretär", U"sekretärin", U"vertreter",
       U"vertreterin", U"verwalter", U"verwalterin", U"vollstrecker", U"vollstreckerin", U"vollzieher",
-      U"vollzieherin", U"ärztin", U"anwalts", U"vorsitzender", U"vorsitzende", U"mutter", U"vater"});
+      U"vollzieherin", U"ärztin", U"anwalts", U"vorsitzender", U"vorsitzende", U"mutter", U"vater",
+      // The parties of a proceeding by their part in it, in every compound
+      // ("Antragsgegnerin", "Gesuchsteller", "Widerkläger", "Berufungsbeklagte",
+      // "Beschwerdegegner").
+      U"gegner", U"gegnerin", U"steller", U"stellerin", U"kläger", U"klägerin", U"klaeger", U"klaegerin",
+      U"beklagte", U"beklagter"});
   return s;
 }
 const WordSet& ABBREVIATION_GIVEN_NAMES() {

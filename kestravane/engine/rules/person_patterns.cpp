@@ -440,7 +440,7 @@ const Text& TITLE_ALT() {
   static const Text s = [] {
     std::vector<Text> words, single;
     for (Text& w : non_academic_titles()) (w.size() == 2 && w[1] == U'.' ? single : words).push_back(std::move(w));
-    Text out = U"(?:Dr\\.?(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
+    Text out = U"(?:(?:Dr\\.?|lic\\.)(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
     if (!single.empty()) out += U"|(?-i:" + core::alternation(single) + U")";
     return out + U")";
   }();

@@ -142,6 +142,14 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
       {U"danke frau weiß, bis morgen", U"frau weiß", "P"},
       {U"meine frau hat morgen frei, wir kommen um 10", U"", ""},
       {U"hab frau gefragt, sie sagt ok", U"", ""},
+      // Swiss and Austrian titles belong to the name.
+      {U"Vor der Urkundsperson, lic. iur. Ottmar Imbergsen, Notar in Sursee, sind erschienen:",
+       U"lic. iur. Ottmar Imbergsen", "P"},
+      {U"Besprechung mit Hrn. Tschumperlin am Montag", U"Hrn. Tschumperlin", "P"},
+      // A party named after its part in the proceeding; the role stays.
+      {U"anwesend: Gesuchstellerin Lara Brüggisser-Wäfler mit ihrer Anwältin", U"Lara Brüggisser-Wäfler", "P",
+       U"Gesuchstellerin"},
+      {U"Der Antragsgegner Ruedi Tschanz ist nicht erschienen.", U"Ruedi Tschanz", "P", U"Antragsgegner"},
   };
   for (const auto& r : rows) check(r);
 }
