@@ -140,6 +140,15 @@ std::u32string number_form() {
   return UR"~((?:\d{1,3}(?:[ \u00A0\u202F]\d{3})+(?:[.,]\d+)?|\d{1,3}(?:['’]\d{3})+(?:[.,]\d+)?|\d+(?:[.,]\d+)*))~";
 }
 
+// An amount's number: a number, and whole units may close with a dash for
+// the zero cents, as German, Austrian and Swiss price and invoice lines
+// write them ("€ 400,–", "CHF 1'850.–", "EUR 18.450,-", "120,-- €"). The
+// dash belongs to the amount, so its surrogate keeps it and no "€ 400"
+// stands apart from its tail.
+std::u32string amount_number() {
+  return number_form() + UR"~((?:[.,](?:-{1,2}|[–—])(?![\w\-–—]))?)~";
+}
+
 std::u32string firma_body() {
   const std::u32string tokch = UR"~([\w\-.+&'’])~";
   const std::u32string legal = FIRMA_LEGAL_FORM();
@@ -297,12 +306,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Amounts.
   const std::u32string currency =
       U"(?:" + AMOUNT_CURRENCY_SYMBOLS() + U"|" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")";
-  out.push_back({"AMOUNT_SUFFIX", U"\\b" + number_form() + U"\\s?" + currency + U"(?!\\w)", RE_IGNORECASE});
+  out.push_back({"AMOUNT_SUFFIX", U"\\b" + amount_number() + U"\\s?" + currency + U"(?!\\w)", RE_IGNORECASE});
   out.push_back({"AMOUNT_PREFIX_WORD",
-                 U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + number_form() +
+                 U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + amount_number() +
                      U"(?!\\w)",
                  RE_IGNORECASE});
-  out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + number_form() + U"(?!\\w)"});
+  out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + amount_number() + U"(?!\\w)"});
 
   // Companies and projects.
   const std::u32string firma = firma_body();

@@ -64,7 +64,7 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                      U"*)?(?P<az>" + az_forms + U")"});
   out.push_back(
       {"PUBLIC_CITATION_OWN_RE",
-       UR"~((?<![\w.])\./\.(?![\w.])|\b(?:vertret\w*|verfahren(?!s?rechts)|(?:in[ \t]+der|sein(?:e|em|en|er|es)?|dies(?:e|em|en|er|es)?)[ \t]+sache|anh(?:ö|oe|o)rungsr(?:ü|ue|u)ge\w*|gegenvorstellung\w*|rechtskr(?:ä|ae|a)ftig\w*|anh(?:ä|a)ngig\w*|rechtsh(?:ä|a)ngig\w*|revision\w*|nichtzulassungsbeschwerde\w*|rechtsbeschwerde\w*|verfassungsbeschwerde\w*|mandant\w*|termin\w*|verhandlung\w*|ladung\w*|laufend\w*|beim|bei\s+dem|vor\s+dem|eingelegt|einlegen|eingereicht|unser(?:e|em|en|er|es)?|(?:mein|ihr)(?:e|em|en|er|es)?\s+(?:verfahren|sache|fall)|in\s+sachen|geladen|gef(?:ü|u)hrt|f(?:ü|u)hren|l(?:ä|a)uft)\b)~",
+       UR"~((?<![\w.])\./\.(?![\w.])|\b(?:vertret\w*|verfahren(?!s?rechts)|(?:in[ \t]+der|sein(?:e|em|en|er|es)?|dies(?:e|em|en|er|es)?)[ \t]+sache|anh(?:ö|oe|o)rungsr(?:ü|ue|u)ge\w*|gegenvorstellung\w*|rechtskr(?:ä|ae|a)ftig\w*|anh(?:ä|a)ngig\w*|rechtsh(?:ä|a)ngig\w*|revision\w*|nichtzulassungsbeschwerde\w*|rechtsbeschwerde\w*|verfassungsbeschwerde\w*|mandant\w*|termin\w*|verhandlung\w*|ladung\w*|laufend\w*|beim|bei\s+dem|vor\s+dem\s+(?:\w*gericht\w*|LG|AG|OLG|LAG|ArbG|VG|OVG|SG|LSG|FG)\b|eingelegt|einlegen|eingereicht|unser(?:e|em|en|er|es)?|(?:mein|ihr)(?:e|em|en|er|es)?\s+(?:verfahren|sache|fall)|in\s+sachen|geladen|gef(?:ü|u)hrt|f(?:ü|u)hren|l(?:ä|a)uft)\b)~",
        RE_IGNORECASE});
 
   // File numbers introduced by a reference marker.

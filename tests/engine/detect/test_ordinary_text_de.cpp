@@ -74,6 +74,48 @@ TEST(OrdinaryTextDe, PublicLegalDatesStayInClear) {
       {U"Das Gesetz wurde am 3. März 1951 verkündet.", U"", "", U"3. März 1951"},
       {U"So schon der Bundesfinanzhof (Urteil vom 14. März 2019) zur Abgrenzung.", U"", "", U"14. März 2019"},
       {U"Anders das LAG Köln in seinem Beschluss vom 8. Oktober 2020 (7 Ta 112/20).", U"", "", U"8. Oktober 2020"},
+      // A citation whose lines a PDF wrapped, with the file number after a dash.
+      {U"bb) Nach ständiger Rechtsprechung des Bundesgerichtshofs (Urteil\nvom 14. Juli 2011 – IX ZR 41/10, NJW "
+       U"2011, 3120) ist der Vermieter gebunden.",
+       U"", "", U"IX ZR 41/10"},
+      {U"bb) Nach ständiger Rechtsprechung des Bundesgerichtshofs (Urteil\nvom 14. Juli 2011 – IX ZR 41/10, NJW "
+       U"2011, 3120) ist der Vermieter gebunden.",
+       U"", "", U"14. Juli 2011"},
+      // "vor dem" that speaks of an age, not of a court, marks no own case.
+      {U"Zählt die Zeit vor dem 25. Lebensjahr mit (EuGH, Urteil vom 12.03.2009 – C-312/08, Slg. 2009)?", U"", "",
+       U"12.03.2009"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A public body's act is dated with "am", "vom" or "zum" like a party's
+// event; the body's session, notice, rate or price change stays as written
+// in a text that names no one, and a date written to the reader, or one of
+// a private manager, is still the party's.
+TEST(OrdinaryTextDe, PublicBodiesActsKeepTheirDates) {
+  const Row rows[] = {
+      {U"Die EZB hat den Leitzins am 06.06.2024 auf 4,25 % gesenkt.", U"", ""},
+      {U"Allgemeinverfügung des Landkreises Oberhavel zur Tierseuchenabwehr vom 14.08.2024: Hunde sind anzuleinen.",
+       U"", ""},
+      {U"Die Stadtwerke Ulm senken zum 1. Januar 2025 den Arbeitspreis für Strom um 2 ct/kWh.", U"", ""},
+      {U"Der Gemeinderat tagt am Dienstag, 11. März 2025 im Rathaus.", U"", ""},
+      {U"Eidgenössische Abstimmung vom 24. November 2024: Ja 52,7 %.", U"", ""},
+      {U"Ihr Antrag beim Landratsamt vom 03.02.2025 wurde abgelehnt.", U"03.02.2025", "DAT"},
+      {U"Die Hausverwaltung hat am 12.03.2025 die Wohnung abgenommen.", U"12.03.2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Whole units of money may close with a dash for the zero cents; the dash
+// is part of the amount ("€ 400,–", "CHF 1'850.–"), so no "€ 400" stands
+// apart from its tail.
+TEST(OrdinaryTextDe, AmountsWithADashForTheCents) {
+  const Row rows[] = {
+      {U"Herr Zechner zahlt monatlich € 1.137,– an Frau Zechner.", U"€ 1.137,–", "B"},
+      {U"Gesuchsgegner Marco Rüegg bezahlt CHF 1'850.– Unterhalt.", U"CHF 1'850.–", "B"},
+      {U"Frau Pernthaler hat die Sanierung um EUR 18.450,- beauftragt.", U"EUR 18.450,-", "B"},
+      {U"Herr Kowalski überweist 120,-- € Kaution.", U"120,-- €", "B"},
+      {U"Tageskarte Erwachsene CHF 40.–, Kinder CHF 20.–, Familien CHF 90.–", U"", ""},
   };
   for (const auto& r : rows) check(r);
 }
