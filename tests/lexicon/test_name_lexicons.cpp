@@ -42,7 +42,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(TR_FIRM_WORDS().size(), 74u);
   EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
   EXPECT_EQ(NON_NAME_WORDS().size(), 434u);
-  EXPECT_EQ(ROLE_TITLE_WORDS().size(), 349u);
+  EXPECT_EQ(ROLE_TITLE_WORDS().size(), 351u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_B().size(), 174u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES().size(), 199u);  // the tiers share no word
 }

@@ -382,6 +382,19 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // compound names the password too ("Initialpasswort"), and a few words may
   // stand between the label and its colon ("Mot de passe provisoire
   // communiqué par téléphone : ...").
+  // A person's user name after its label, as accounts, tickets and logs
+  // write it ("Benutzer: jschwalbe", "AD-Konto ist dstrasser", "failed login
+  // for user \"m.reinholz\"", "account locked: m.reinholz"): small letters
+  // and digits, joined by dots, underscores or hyphens. The label needs its
+  // colon, "=" or "ist" ("Login klappt nicht" names no one). The accounts of
+  // a system (root, admin, ...) are no one's.
+  out.push_back(
+      {"USER_HANDLE_LABELED",
+       UR"~((?<![\w.\-])(?:(?i:Benutzer(?:name|kennung|konto)?|Anmeldename|Login(?:name)?|User(?:name)?|AD-Konto|)~"
+       UR"~(Windows-Konto|Konto)(?:[ \t]+ist[ \t]|[ \t]*[:=])|(?i:for[ \t]+user|account[ \t]+locked[ \t]*:))[ \t]*["'„“]?)~"
+       UR"~(((?!(?:root|admin|administrator|system|guest|gast|nobody|daemon|service|test|user|support|info|backup|)~"
+       UR"~(deploy|postgres|mysql|www-data|anonymous|unknown|unbekannt|keine?|ja|nein)(?![\w.\-]))[a-z][a-z0-9]*)~"
+       UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"});
   out.push_back(
       {"PASSWORD_LABELED",
        UR"~((?<![\w.])(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"

@@ -544,7 +544,8 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"PERSON_LEGAL_CTX",
                  U"(?:(?<=\\./\\.)[ \\t]+|\\bgeb\\.[ \\t]+|\\bn(?:é|e)e[ \\t]+|\\b(?:Richter(?:in)?|Vorsitzende[rn]?|"
                  U"Rechtspfleger(?:in)?)[ \\t]+(?:am|beim)[ \\t]+(?:Amts|Land|Oberlandes|Arbeits|Landesarbeits|Sozial|"
-                 U"Landessozial|Verwaltungs|Finanz|Familien)gericht[ \\t]+)" +
+                 U"Landessozial|Verwaltungs|Finanz|Familien)gericht[ \\t]+|\\b(?:Richter(?:in)?|Vorsitzende[rn]?)[ \\t]+(?:am|beim)[ \\t]+"
+                 U"(?:AG|LG|OLG|ArbG|LAG|SG|LSG|VG|OVG|FG)[ \\t]+)" +
                      surname + U"\\b(?![ \\t]*(?:GmbH|AG|KG|UG|OHG|e\\.[ \\t]?V))"});
   out.push_back({"GAZETTEER_NAME", gazetteer_name()});
   out.push_back({"SINGLE_NAME_BEFORE_VERB", single_name_before_verb()});

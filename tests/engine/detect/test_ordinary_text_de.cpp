@@ -192,6 +192,10 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
       {U"anwesend: Gesuchstellerin Lara Brüggisser-Wäfler mit ihrer Anwältin", U"Lara Brüggisser-Wäfler", "P",
        U"Gesuchstellerin"},
       {U"Der Antragsgegner Ruedi Tschanz ist nicht erschienen.", U"Ruedi Tschanz", "P", U"Antragsgegner"},
+      // "RA" and "RAin" outweigh the ordinary reading of the surname, as a title does.
+      {U"Tel. mit Gegenseite (RA Apfelbaum): Vergleich angeboten", U"Apfelbaum", "P"},
+      {U"Auf Vorhalt RAin Kesselbach: „Das war am Abend.“", U"Kesselbach", "P"},
+      {U"Vors. Richterin am LG Ohlendorf-Kranz verkündet das Urteil.", U"Ohlendorf-Kranz", "P"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -266,6 +270,38 @@ TEST(OrdinaryTextDe, PasswordsSaidInChatsAndMails) {
       {U"Das neue Kennwort lautet Tulpe#4482.", U"Tulpe#4482", "SECRET"},
       {U"Das Passwort ist 12-stellig und enthält ein Sonderzeichen.", U"", ""},
       {U"Das Passwort ist abgelaufen, bitte ein neues wählen.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A user name after its label is a person's; a label without its colon, a
+// system account and an ordinary word are not.
+TEST(OrdinaryTextDe, UserNamesAfterTheirLabels) {
+  const Row rows[] = {
+      {U"Benutzer: kwendlandt\nRechner: NB-0447", U"kwendlandt", "P"},
+      {U"Ihr AD-Konto ist pschoellhorn, Kostenstelle 4410.", U"pschoellhorn", "P"},
+      {U"Benutzername: t.oberhuber-ilic", U"t.oberhuber-ilic", "P"},
+      {U"auth: failed login for user \"r.vondermuehl\" from 10.2.4.7", U"r.vondermuehl", "P"},
+      {U"auth: account locked: wiebke_s (Buchhaltung)", U"wiebke_s", "P"},
+      {U"Login klappt bei einer Kollegin nicht.", U"", ""},
+      {U"Benutzer: root\nGruppe: wheel", U"", ""},
+      {U"Benutzer: gesperrt", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Court file numbers as German, Austrian and Swiss files write them: the
+// court's register before the prosecutor's number it took over, a
+// prosecutor's department of four digits, a letter after the year, and
+// blanks after an "Az." or "GZ" label in any profile's text.
+TEST(OrdinaryTextDe, CourtFileNumbersInTheirBlanks) {
+  const Row rows[] = {
+      {U"Amtsgericht Kiel – 52 Cs 611 Js 30417/24\nAngeschuldigte: Frau Wendt", U"52 Cs 611 Js 30417/24", "AZ"},
+      {U"In der Strafsache gegen Herrn Lobinger, Az. 417 Ds 227 Js 10945/24, wird Termin bestimmt.",
+       U"417 Ds 227 Js 10945/24", "AZ"},
+      {U"Az. 4417 UJs 2210/25, Verfahren gegen Herrn Quade eingestellt.", U"4417 UJs 2210/25", "AZ"},
+      {U"Betreff: Verlassenschaft nach Anton Reisenbichler – GZ 3 A 241/24m", U"3 A 241/24m", "AZ"},
+      {U"Gläubigerin: Inkasso West GmbH, Az. 51 M 2208/25 AG Oldenburg, Schuldner Herr Pape", U"51 M 2208/25", "AZ"},
   };
   for (const auto& r : rows) check(r);
 }
