@@ -156,6 +156,36 @@ bool names_public_body_de(View sentence) {
 
 }  // namespace
 
+bool public_body_address(std::u32string_view text, std::size_t start) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:gericht|gerichts|gerichtshof|amt|ämter|amtes|amts|behörde|ministerium|)~"
+      UR"~(rathaus|ratssaal|bürgerbüro|bürgeramt|kreishaus|landkreis|stadtwerke|staatsanwaltschaft|polizeipräsidium|)~"
+      UR"~(polizeidirektion|polizeiinspektion)|(?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)verwaltung|)~"
+      UR"~(Gemeinde|Stadt)(?:[ \t]+[A-ZÄÖÜ][\w-]*){0,2}[ \t]*,[ \t]*)~"
+      UR"~((?:[A-ZÄÖÜ][\w.\-]*(?:[ \t]+[\w.\-]+){0,3}[ \t]+\d{1,4}[a-z]?[ \t]*,[ \t]*)?\Z)~"));
+  if (start > text.size()) return false;
+  // The address's line up to it, after the two lines above it read as
+  // parts of one line: an address block writes the body, the street and
+  // the place on lines of their own ("Landgericht Köln\nLuxemburger Straße
+  // 101\n50939 Köln").
+  std::size_t from = start;
+  int lines = 0;
+  while (from > 0 && start - from < 160) {
+    if (text[from - 1] == U'\n' && ++lines > 2) break;
+    --from;
+  }
+  std::u32string window;
+  for (char32_t c : text.substr(from, start - from)) {
+    if (c != U'\n') {
+      window += c;
+      continue;
+    }
+    while (!window.empty() && (window.back() == U' ' || window.back() == U'\t' || window.back() == U'\r')) window.pop_back();
+    if (!window.empty() && window.back() != U',') window += U',';
+  }
+  return re->search(window).has_value();
+}
+
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;

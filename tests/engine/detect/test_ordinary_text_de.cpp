@@ -106,6 +106,22 @@ TEST(OrdinaryTextDe, PublicBodiesActsKeepTheirDates) {
   for (const auto& r : rows) check(r);
 }
 
+// A court's or an authority's own address is public: after the body's name
+// and a comma, or in the address block under it. A party's address, or a
+// private manager's, is still found.
+TEST(OrdinaryTextDe, PublicBodiesAddressesStay) {
+  const Row rows[] = {
+      {U"Die Unterlagen liegen im Rathaus, Marktstraße 3, 12345 Neustadt aus.", U"", ""},
+      {U"An das\nLandgericht Bremen\nHafenstraße 16\n28195 Bremen\n\nKlage der Frau Gesa Olthoff", U"Frau Gesa Olthoff",
+       "P", U"Hafenstraße 16"},
+      {U"An das\nLandgericht Bremen\nHafenstraße 16\n28195 Bremen\n\nKlage der Frau Gesa Olthoff", U"", "",
+       U"28195 Bremen"},
+      {U"Frau Olthoff wohnt in der Hafenstraße 16, 28195 Bremen.", U"Hafenstraße 16", "ORT_STREET"},
+      {U"Hausverwaltung Kranz, Lindenweg 4, 10115 Berlin", U"Lindenweg 4", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // Whole units of money may close with a dash for the zero cents; the dash
 // is part of the amount ("€ 400,–", "CHF 1'850.–"), so no "€ 400" stands
 // apart from its tail.
