@@ -402,7 +402,9 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     const View text = m.subject();
     const std::size_t start = m.start("low");
     const auto words = core::split(m.group("low"));
-    if (words.size() != 2 || !text_in_lower_case(text) || determiner_before(text, start)) return m.str();
+    if (words.size() != 2 || !(text_in_lower_case(text) || line_in_lower_case(text, start)) ||
+        determiner_before(text, start))
+      return m.str();
     const Text& word = words[1];
     const std::string lang = lexicon::dictionary_language();
     const bool verb_like = (core::endswith(word, U"t") || core::endswith(word, U"en")) && !lang.empty() &&

@@ -200,6 +200,14 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
       {U"danke frau weiß, bis morgen", U"frau weiß", "P"},
       {U"meine frau hat morgen frei, wir kommen um 10", U"", ""},
       {U"hab frau gefragt, sie sagt ok", U"", ""},
+      // A note line in small letters in a text that is not: the title
+      // outweighs it there too, and the surname alone is replaced with it.
+      {U"Notiz Telefonat 7/5\nkl. haberkorn will wissen ob das arbeitszimmer absetzbar ist\nfrau haberkorn arbeitet "
+       U"teilw. im homeoffice, ca 3 tage/woche",
+       U"frau haberkorn", "P"},
+      {U"Notiz Telefonat 7/5\nkl. haberkorn will wissen ob das arbeitszimmer absetzbar ist\nfrau haberkorn arbeitet "
+       U"teilw. im homeoffice, ca 3 tage/woche",
+       U"haberkorn", "P"},
       // Swiss and Austrian titles belong to the name.
       {U"Vor der Urkundsperson, lic. iur. Ottmar Imbergsen, Notar in Sursee, sind erschienen:",
        U"lic. iur. Ottmar Imbergsen", "P"},
