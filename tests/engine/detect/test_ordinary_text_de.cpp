@@ -122,6 +122,17 @@ TEST(OrdinaryTextDe, PublicBodiesAddressesStay) {
   for (const auto& r : rows) check(r);
 }
 
+// A payment, document or meeting word before a firm's name on a statement
+// or form line is no part of the name.
+TEST(OrdinaryTextDe, DocumentWordsBeforeAFirmAreNoPartOfIt) {
+  const Row rows[] = {
+      {U"Kontoauszug Frau Wendt\n28.03. Gehalt Niebergall Logistik GmbH +2.871,33", U"Niebergall Logistik GmbH", "FIRMA"},
+      {U"Kontoauszug Frau Wendt\n02.03. Kartenzahlung Brandhofer Markt GmbH -54,17", U"Brandhofer Markt GmbH", "FIRMA"},
+      {U"Herr Quade schickt die Spendenquittung Lindenhof Tafel e.V. mit.", U"Lindenhof Tafel e.V.", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // Whole units of money may close with a dash for the zero cents; the dash
 // is part of the amount ("€ 400,–", "CHF 1'850.–"), so no "€ 400" stands
 // apart from its tail.
