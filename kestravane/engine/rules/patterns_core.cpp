@@ -168,8 +168,10 @@ std::u32string firma_body() {
 }
 
 // The house number, with the staircase and door of an Austrian address
-// after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14").
-std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
+// after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14"). A
+// number with a colon and digits after it is a score or a time, no house
+// number ("TSV Eiterfeld 9:5", "SG Auental 3:4").
+std::u32string house_number() { return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 

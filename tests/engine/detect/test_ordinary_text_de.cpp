@@ -264,6 +264,9 @@ TEST(OrdinaryTextDe, StreetsWithoutNumberAndNounsBeforeNumbers) {
       {U"Das Kabel hängt an Port 9 (PoE, 15 W).", U"", ""},
       {U"Die Heizung in der Wohnung 7 (Erdgeschoss) wird am Montag geprüft.", U"", ""},
       {U"Firma: Hohenring Holzbau e.K.\nInhaber: Hohenring, Gerhard, Passau", U"Hohenring, Gerhard", "P"},
+      // A number with a colon after it is a score, no house number.
+      {U"Bezirksliga: TSV Kirchfeld 9:5 FC Rot-Weiß, SG Wiesental 3:4 VfB Weiler", U"", ""},
+      {U"Sie wohnt jetzt Am Kirchfeld 9, 34117 Kassel.", U"Am Kirchfeld 9", "ORT_STREET"},
   };
   for (const auto& r : rows) check(r);
 }
