@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 
@@ -435,7 +436,17 @@ bool is_role_title(std::u32string_view token) {
   if (in_role_title_words(t)) return true;
   static const EndingWords role_suffixes(
       std::vector<std::u32string_view>(ROLE_TITLE_SUFFIXES().begin(), ROLE_TITLE_SUFFIXES().end()));
-  if (t.size() >= MIN_ROLE_TITLE_LEN && role_suffixes.ends(t)) return true;
+  if (t.size() >= MIN_ROLE_TITLE_LEN && role_suffixes.ends(t)) {
+    // A word that ends in "-meister" without being a word of the language
+    // is a surname (Zechmeister, Bachmeister), not a master's title
+    // (Bürgermeister, Hausmeister, Kfz-Meister). Without the German word
+    // list every such word stays a title.
+    const bool master = t.size() >= 7 && t.compare(t.size() - 7, 7, U"meister") == 0;
+    if (master && t.find(U'-') == std::u32string::npos && dictionary_available("de") &&
+        !is_ordinary_word(token, "de"))
+      return learned_title(t);
+    return true;
+  }
   return learned_title(t);
 }
 

@@ -154,6 +154,11 @@ TEST_F(NameLexicons, RoleTitle) {
                             U"Widerkläger", U"Revisionsklägerin", U"Berufungsbeklagte", U"Widerbeklagter",
                             U"Einspruchsgegnerin", U"Insolvenzantragsteller"})
     EXPECT_TRUE(is_role_title(w)) << core::to_utf8(w);
+  // "-meister": a master's title in a compound with a hyphen or where the
+  // word is one of the language, a surname where it is none.
+  EXPECT_TRUE(is_role_title(U"Kfz-Meister"));
+  for (const char32_t* w : {U"Zechmeister", U"Bachmeister", U"Burgmeister"})
+    EXPECT_FALSE(is_role_title(w)) << core::to_utf8(w);
 }
 
 TEST_F(NameLexicons, NonNameTests) {

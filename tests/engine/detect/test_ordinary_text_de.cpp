@@ -223,6 +223,7 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
       {U"Vor der Urkundsperson, lic. iur. Ottmar Imbergsen, Notar in Sursee, sind erschienen:",
        U"lic. iur. Ottmar Imbergsen", "P"},
       {U"Besprechung mit Hrn. Tschumperlin am Montag", U"Hrn. Tschumperlin", "P"},
+      {U"Sehr geehrter Herr Ing. Zechmeister,\nanbei die Unterlagen.", U"Herr Ing. Zechmeister", "P"},
       // A party named after its part in the proceeding; the role stays.
       {U"anwesend: Gesuchstellerin Lara Brüggisser-Wäfler mit ihrer Anwältin", U"Lara Brüggisser-Wäfler", "P",
        U"Gesuchstellerin"},
