@@ -250,7 +250,8 @@ Text name_in_context_de() {
       U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?";
   // A child or relative named after the word for the relation ("für das
   // Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,"), and the family
-  // name after "Familie", which stays outside the value.
+  // name after "Familie", "Ehepaar" or "Eheleute", which stays outside the
+  // value.
   const Text relations = U"Kind|Sohn|Tochter|Enkel(?:in)?|Kindes(?:mutter|vater)|Ehefrau|Ehemann";
   // The value ends its line, stands before a comma, bracket, quote or "<",
   // or before the gap of a table column ("Patient: Quandel, Leberecht   geb.").
@@ -260,7 +261,7 @@ Text name_in_context_de() {
   return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
          sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
-         U")" + end + U"|(?<![\\w.])Familie" + sp + U"+(?P<fam>" + nw + U")" + end;
+         U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end;
 }
 
 // The line above a street the address rows replaced ("Brunhilde

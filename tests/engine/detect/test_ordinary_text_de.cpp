@@ -292,6 +292,8 @@ TEST(OrdinaryTextDe, PersonsAfterRelationsFamilyAndSignatures) {
       {U"1. Kindesmutter Ruth Abendroth, Lindenweg 3, 04109 Leipzig", U"Ruth Abendroth", "P", U"Kindesmutter"},
       {U"Liebe Familie Wendeborn,\nanbei die Unterlagen.", U"Wendeborn", "P"},
       {U"Die Ablesung bei Familie Klein (2. OG) ist erledigt.", U"Klein", "P"},
+      {U"Mieter (alt): Ehepaar Koch\nMieter (neu): offen", U"Koch", "P", U"Ehepaar"},
+      {U"Die Eheleute Wendeborn, wohnhaft in Kassel, erscheinen.", U"Wendeborn", "P", U"Eheleute"},
       {U"Vielen Dank.\n\ngez. Marta Zunftmeister, Personalleitung", U"Marta Zunftmeister", "P"},
       {U"Anwesend: Aufsichtsratsvorsitzender Herr Brendel und Frau Olk.", U"Herr Brendel", "P",
        U"Aufsichtsratsvorsitzender"},
