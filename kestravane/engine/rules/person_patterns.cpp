@@ -248,8 +248,9 @@ Text name_in_context_de() {
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
       U"Verk(?:ä|ae)ufer(?:in)?|Von|An|Cc|Kopie|From|To|Melder(?:in)?|Verlobte[rn]?|Zahlbar" + sp + U"+durch|"
       U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?";
-  // A child or relative named after the word for the relation ("für das
-  // Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,"), and the family
+  // A child or relative named after the word for the relation, also as a
+  // label ("für das Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,",
+  // "Kind: Nael Obrist, Jg. 2016"), and the family
   // name after "Familie", "Ehepaar" or "Eheleute", which stays outside the
   // value.
   const Text relations = U"Kind|Sohn|Tochter|Enkel(?:in)?|Kindes(?:mutter|vater)|Ehefrau|Ehemann";
@@ -258,7 +259,7 @@ Text name_in_context_de() {
   const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<\"])|" + sp + U"{2,}\\S|\\t)";
   // A mail header may quote the name ("Von: \"Stöckl, Bernadette\" <...>");
   // a signature carries "gez.", "i. A.", "i. V." or "ppa." before it.
-  return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
+  return U"(?:(?<![\\w.])(?:" + labels + U"|" + relations + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
          sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
          U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end;
