@@ -747,7 +747,8 @@ class Call {
 
   // Name parts confirmed by the step table of this call that the table's
   // single-name rows cannot read, because they are not one capital followed
-  // by small letters: O'Connor, D'Angelo, McAllister, MacDonald, Smith-Jones.
+  // by small letters: O'Connor, D'Angelo, McAllister, MacDonald, Smith-Jones,
+  // and a surname written in small letters in a note or chat ("frau huemer").
   // A bare repeat of such a part would stay in the output (and the leak
   // tripwire would block the send) while the next call, which knows the
   // part from the start, replaces it in the name-part echo. Echoing them
@@ -783,6 +784,7 @@ class Call {
   }
 
   static bool irregular_name_shape(const Text& word) {
+    if (!word.empty() && core::is_lower_char(word.front())) return true;
     for (std::size_t i = 0; i < word.size(); ++i) {
       const char32_t c = word[i];
       if (c == U'\'' || c == U'\u2019' || c == U'\u02BC' || c == U'-') return true;

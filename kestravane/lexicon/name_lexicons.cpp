@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/turkish.h"
 
@@ -158,7 +159,12 @@ const WordList& ROLE_TITLE_SUFFIXES() {
       U"koordinator", U"koordinatorin", U"psychologe", U"psychologin", U"revisor", U"revisorin",
       U"sachbearbeiterin", U"schwester", U"sekretaer", U"sekretaerin", U"sekretär", U"sekretärin", U"vertreter",
       U"vertreterin", U"verwalter", U"verwalterin", U"vollstrecker", U"vollstreckerin", U"vollzieher",
-      U"vollzieherin", U"ärztin", U"anwalts", U"vorsitzender", U"vorsitzende", U"mutter", U"vater"});
+      U"vollzieherin", U"ärztin", U"anwalts", U"vorsitzender", U"vorsitzende", U"mutter", U"vater",
+      // The parties of a proceeding by their part in it, in every compound
+      // ("Antragsgegnerin", "Gesuchsteller", "Widerkläger", "Berufungsbeklagte",
+      // "Beschwerdegegner").
+      U"gegner", U"gegnerin", U"steller", U"stellerin", U"kläger", U"klägerin", U"klaeger", U"klaegerin",
+      U"beklagte", U"beklagter"});
   return s;
 }
 const WordSet& ABBREVIATION_GIVEN_NAMES() {
@@ -430,7 +436,17 @@ bool is_role_title(std::u32string_view token) {
   if (in_role_title_words(t)) return true;
   static const EndingWords role_suffixes(
       std::vector<std::u32string_view>(ROLE_TITLE_SUFFIXES().begin(), ROLE_TITLE_SUFFIXES().end()));
-  if (t.size() >= MIN_ROLE_TITLE_LEN && role_suffixes.ends(t)) return true;
+  if (t.size() >= MIN_ROLE_TITLE_LEN && role_suffixes.ends(t)) {
+    // A word that ends in "-meister" without being a word of the language
+    // is a surname (Zechmeister, Bachmeister), not a master's title
+    // (Bürgermeister, Hausmeister, Kfz-Meister). Without the German word
+    // list every such word stays a title.
+    const bool master = t.size() >= 7 && t.compare(t.size() - 7, 7, U"meister") == 0;
+    if (master && t.find(U'-') == std::u32string::npos && dictionary_available("de") &&
+        !is_ordinary_word(token, "de"))
+      return learned_title(t);
+    return true;
+  }
   return learned_title(t);
 }
 

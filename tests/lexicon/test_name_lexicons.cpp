@@ -27,7 +27,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(SUFFIX_RULE_EXCLUDE().size(), 23u);
   EXPECT_EQ(HONORIFIC_WORDS().size(), 45u);  // with d.ª, dª, dra, dra., maître, maitre
   EXPECT_EQ(SALUTATION_WORDS().size(), 6u);
-  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 76u);  // with vorsitzender, vorsitzende, mutter, vater
+  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 86u);  // with vorsitzender, vorsitzende, mutter, vater and the party roles
   EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
   EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 19u);
@@ -42,7 +42,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(TR_FIRM_WORDS().size(), 74u);
   EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
   EXPECT_EQ(NON_NAME_WORDS().size(), 434u);
-  EXPECT_EQ(ROLE_TITLE_WORDS().size(), 349u);
+  EXPECT_EQ(ROLE_TITLE_WORDS().size(), 351u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_B().size(), 174u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES().size(), 199u);  // the tiers share no word
 }
@@ -149,6 +149,16 @@ TEST_F(NameLexicons, RoleTitle) {
   for (const char32_t* w : {U"Abteilungsleiterin", U"Oberärztin", U"Steuerberater", U"Kfz-Meisterin"})
     EXPECT_TRUE(is_role_title(w)) << std::u32string_view(w).size();
   for (const char32_t* w : {U"Leiterbahn", U"Zahnärztinnen", U"Beratung"}) EXPECT_FALSE(is_role_title(w));
+  // The parties of a proceeding by their part in it, in any compound.
+  for (const char32_t* w : {U"Gesuchstellerin", U"Gesuchsgegner", U"Antragsgegnerin", U"Beschwerdegegner",
+                            U"Widerkläger", U"Revisionsklägerin", U"Berufungsbeklagte", U"Widerbeklagter",
+                            U"Einspruchsgegnerin", U"Insolvenzantragsteller"})
+    EXPECT_TRUE(is_role_title(w)) << core::to_utf8(w);
+  // "-meister": a master's title in a compound with a hyphen or where the
+  // word is one of the language, a surname where it is none.
+  EXPECT_TRUE(is_role_title(U"Kfz-Meister"));
+  for (const char32_t* w : {U"Zechmeister", U"Bachmeister", U"Burgmeister"})
+    EXPECT_FALSE(is_role_title(w)) << core::to_utf8(w);
 }
 
 TEST_F(NameLexicons, NonNameTests) {

@@ -11,6 +11,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/phone_shapes.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -629,6 +630,8 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   }
   if (lexicon::active() == "en" && !is_capitalised(g)) return m.str();
   if (common_noun_place(m)) return m.str();
+  // A court's or an authority's own address is public.
+  if (lexicon::active_text_language() == "de" && public_body_address(m.subject(), m.start())) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

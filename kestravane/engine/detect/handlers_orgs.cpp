@@ -84,6 +84,26 @@ const TextSet& firm_ctx_stopwords() {
 }
 bool is_firm_ctx_stop(View w) { return firm_ctx_stopwords().count(firma_cmp(w)) != 0; }
 
+// A German noun for a payment, a document or a meeting, also as the tail of
+// a compound ("Kartenzahlung", "Gehalt", "Spendenquittung",
+// "Jahreshauptversammlung", "Aufnahmeantrag"): it names what the text says
+// about a firm, as a bank statement's or a form's line does ("Kartenzahlung
+// REWE Markt GmbH"), and is no word of the firm's name.
+bool document_word_de(View w) {
+  static const std::vector<Text> whole = {U"gehalt", U"lohn", U"miete", U"rente", U"pension"};
+  static const std::vector<Text> tails = {
+      U"zahlung",    U"überweisung", U"ueberweisung", U"lastschrift", U"gutschrift",  U"abbuchung",
+      U"quittung",   U"rechnung",    U"abrechnung",   U"bescheinigung", U"bestätigung", U"bestaetigung",
+      U"versammlung", U"sitzung",    U"antrag",       U"mitteilung",  U"einladung",   U"kündigung",
+      U"kuendigung", U"mahnung",     U"protokoll"};
+  if (w.empty() || !core::is_upper_char(w.front())) return false;
+  const Text low = core::lower(no_commas(w));
+  if (std::find(whole.begin(), whole.end(), low) != whole.end()) return true;
+  for (const Text& t : tails)
+    if (low.size() >= t.size() && low.compare(low.size() - t.size(), t.size(), t) == 0) return true;
+  return false;
+}
+
 bool upper_or_digit(View w) { return !w.empty() && (core::is_upper_char(w.front()) || core::is_decimal(w.front())); }
 
 bool title_word(View w) { return persons::is_title_token(no_commas(w)); }
@@ -449,6 +469,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   }
 
   // Where the company begins.
+  const bool german = lexicon::active_text_language() == "de";
   auto walk = [&](bool use_learned, bool use_stops) {
     int s = core_idx;
     while (s - 1 >= person) {
@@ -458,6 +479,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       if (!ok) break;
       if (s - 1 == 0 && person == 0 && leading_articles().count(firma_cmp(w)) && _firma_sentence_initial(subject, c_start))
         break;
+      if (german && document_word_de(w)) break;
       --s;
     }
     while (s < core_idx && is_connector(words[s])) ++s;

@@ -298,6 +298,12 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   if (!has(m, 2)) return m.str();
   const View role = m.group(1);
   if (!lexicon::is_role_title(role)) return m.str();
+  // "RA" and "RAin" (Rechtsanwalt, Rechtsanwältin) count only as written in
+  // capitals; there, like a title, they outweigh the ordinary reading of the
+  // surname after them ("RA Birnbaum", "RA Koch").
+  const Text role_low = core::lower(role);
+  const bool lawyer_short = role == U"RA" || role == U"RAin";
+  if ((role_low == U"ra" || role_low == U"rain") && !lawyer_short) return m.str();
   const View name_group = m.group(2);
   const auto words = core::split(name_group);
   if (words.empty()) return m.str();
@@ -315,7 +321,7 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   // A role word before ordinary nouns is a heading, not a person
   // ("Oberarzt Innere Medizin").
   const auto name_words = core::split(name);
-  if (std::all_of(name_words.begin(), name_words.end(), [&](const Text& w) {
+  if (!lawyer_short && std::all_of(name_words.begin(), name_words.end(), [&](const Text& w) {
         return !is_call_name_part(ctx, w) && !known_first(w) &&
                lexicon::is_ordinary_word(w, lexicon::dictionary_language());
       }))
@@ -328,6 +334,19 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   const Text marker = ctx.replace_or_reuse(name, step.category, a);
   const Text rest = cut ? Text(name_group.substr(name.size())) : Text();
   return match_before(m, m.start(2)) + marker + rest + match_after(m, m.end(2));
+}
+
+// A user name after its label (USER_HANDLE_LABELED): a name of at least
+// four characters; one without a dot, underscore or hyphen that is an
+// ordinary word of the language ("Benutzer: gesperrt") is no one's.
+Text _h_user_handle(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const View handle = m.group(1);
+  if (handle.size() < 4) return m.str();
+  const bool joined = handle.find_first_of(U"._-") != View::npos;
+  if (!joined && lexicon::is_ordinary_word(handle, lexicon::dictionary_language())) return m.str();
+  const Text marker = ctx.replace_or_reuse(handle, step.category, args_with(pos_of(m.start(1)), 0.9));
+  return match_before(m, m.start(1)) + marker + match_after(m, m.end(1));
 }
 
 Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -383,7 +402,9 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     const View text = m.subject();
     const std::size_t start = m.start("low");
     const auto words = core::split(m.group("low"));
-    if (words.size() != 2 || !text_in_lower_case(text) || determiner_before(text, start)) return m.str();
+    if (words.size() != 2 || !(text_in_lower_case(text) || line_in_lower_case(text, start)) ||
+        determiner_before(text, start))
+      return m.str();
     const Text& word = words[1];
     const std::string lang = lexicon::dictionary_language();
     const bool verb_like = (core::endswith(word, U"t") || core::endswith(word, U"en")) && !lang.empty() &&
@@ -1167,6 +1188,7 @@ const HandlerTable& table() {
       {"signature_name", _h_signature_name},
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
+      {"user_handle", _h_user_handle},
       {"role_colon_name", _h_role_colon_name},
       {"name_in_context_de", _h_name_in_context_de},
       {"chat_speaker", _h_chat_speaker},

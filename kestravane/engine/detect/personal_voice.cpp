@@ -134,13 +134,65 @@ bool tied_to_an_event(View text, std::size_t start, std::size_t end) {
   if (before->search(text.substr(from, start - from))) return true;
   return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 20))).has_value();
 }
+// A public body, or an act or figure it publishes, named in German
+// ("Landkreis", "Bundesamt", "Stadtwerke", "Gemeinderat", "Bauausschuss",
+// "Kreisverwaltung", "EZB", "Eidgenössische Vorlage", "Allgemeinverfügung",
+// "Referenzkurse"): its "am", "vom" or "zum" dates the body's act (a
+// session, a notice, a rate, a vote, a price change), not a party's event.
+// Read by the end of the word, so compounds count ("Bauordnungsamt",
+// "Landesregierung"); a private manager's "Hausverwaltung" is none.
+// Courts are left out: the date of a hearing or a decision is the case's
+// own unless it is cited as published.
+bool names_public_body_de(View sentence) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:amt|ämter|amtes|amts|behörde|behörden|ministerium|ministeriums|ausschuss|)~"
+      UR"~(ausschusses|parlament|parlaments|regierung|zentralbank|bundesbank|stadtwerke|verkehrsbetriebe|landkreis|)~"
+      UR"~(landkreises|bundestag|landtag|kreistag|stadtrat|gemeinderat|bundesrat|kreisrat|magistrat|bekanntmachung|)~"
+      UR"~(allgemeinverfügung|amtsblatt|referenzkurse?|leitzins|einlagesatz|volksabstimmung)|)~"
+      UR"~((?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)(?:verwaltung|agentur)\w*|)~"
+      UR"~(Eidgen(?:ö|oe)ssisch\w*|Kanton(?:s|e)?|Gemeinde|Stadt[ \t]+[A-ZÄÖÜ]\w+|EZB|EU-Kommission)(?![\w-]))~"));
+  return re->search(sentence).has_value();
+}
+
 }  // namespace
+
+bool public_body_address(std::u32string_view text, std::size_t start) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:gericht|gerichts|gerichtshof|amt|ämter|amtes|amts|behörde|ministerium|)~"
+      UR"~(rathaus|ratssaal|bürgerbüro|bürgeramt|kreishaus|landkreis|stadtwerke|staatsanwaltschaft|polizeipräsidium|)~"
+      UR"~(polizeidirektion|polizeiinspektion)|(?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)verwaltung|)~"
+      UR"~(Gemeinde|Stadt)(?:[ \t]+[A-ZÄÖÜ][\w-]*){0,2}[ \t]*,[ \t]*)~"
+      UR"~((?:[A-ZÄÖÜ][\w.\-]*(?:[ \t]+[\w.\-]+){0,3}[ \t]+\d{1,4}[a-z]?[ \t]*,[ \t]*)?\Z)~"));
+  if (start > text.size()) return false;
+  // The address's line up to it, after the two lines above it read as
+  // parts of one line: an address block writes the body, the street and
+  // the place on lines of their own ("Landgericht Köln\nLuxemburger Straße
+  // 101\n50939 Köln").
+  std::size_t from = start;
+  int lines = 0;
+  while (from > 0 && start - from < 160) {
+    if (text[from - 1] == U'\n' && ++lines > 2) break;
+    --from;
+  }
+  std::u32string window;
+  for (char32_t c : text.substr(from, start - from)) {
+    if (c != U'\n') {
+      window += c;
+      continue;
+    }
+    while (!window.empty() && (window.back() == U' ' || window.back() == U'\t' || window.back() == U'\r')) window.pop_back();
+    if (!window.empty() && window.back() != U',') window += U',';
+  }
+  return re->search(window).has_value();
+}
 
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;
   if (start > end || end > text.size()) return true;
-  if (tied_to_an_event(text, start, end)) return false;
+  const bool tied = tied_to_an_event(text, start, end);
+  const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
+  if (tied && !german) return false;
   // The sentence: back to a line feed or to ".", "!" or "?" after a letter
   // and before a blank (a day's "12. März" ends none), on to the same.
   constexpr std::size_t kReach = 300;
@@ -154,7 +206,11 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
   std::size_t to = end;
   while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
-  return !text_in_personal_voice(text.substr(from, to - from), languages);
+  const View sentence = text.substr(from, to - from);
+  // A tie word dates a party's event unless the sentence is about a public
+  // body's act; then only a first- or second-person word makes it someone's.
+  if (tied && !names_public_body_de(sentence)) return false;
+  return !text_in_personal_voice(sentence, languages);
 }
 
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {

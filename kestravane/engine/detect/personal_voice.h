@@ -38,6 +38,13 @@ bool text_has_mail_header(std::u32string_view text);
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages);
 
+// True when the address at `start` of `text` (a street, or a post code
+// and place after such a street) is a public body's or public building's
+// own: it follows the body's name and a comma on its line ("Landgericht
+// Köln, Luxemburger Straße 101, 50939 Köln", "im Ratssaal, Bahnstraße 2",
+// "in der Kreisverwaltung, Feldstraße 85a, 17489 Greifswald"). German text.
+bool public_body_address(std::u32string_view text, std::size_t start);
+
 // The languages to read a call's text in: the language of `country` (DE,
 // AT, CH: de; GB, IE, US: en; FR: fr; ES: es; TR: tr) and English when the
 // text was detected as English.

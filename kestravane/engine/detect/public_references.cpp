@@ -63,15 +63,32 @@ const core::Regex& month_re() {
   return *re;
 }
 
-// Where the sentence around `start` begins: after a line feed, or after a
-// full stop, "!" or "?" that ends a word of three letters or more or a
-// bracket, followed by blanks and a capital. Ordinals ("1. Januar") and
-// abbreviations ("Abs.", "i. V. m.") end no sentence.
+// Whether the line feed at `i` only wraps a sentence, as text from a PDF or
+// a scan breaks its lines: the line before ends in a letter, digit, comma,
+// bracket or hyphen and the next line goes on in small letters or digits
+// ("Bundesgerichtshofs (Urteil\nvom 12. Mai 2010 ...").
+bool wrapped_line(View text, std::size_t i) {
+  if (i == 0 || i + 1 >= text.size()) return false;
+  std::size_t b = i;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t' || text[b - 1] == U'\r')) --b;
+  if (b == 0) return false;
+  const char32_t last = text[b - 1];
+  if (!(core::is_alnum(last) || last == U',' || last == U'(' || last == U'-')) return false;
+  std::size_t a = i + 1;
+  while (a < text.size() && (text[a] == U' ' || text[a] == U'\t')) ++a;
+  return a < text.size() && (core::is_digit(text[a]) || (core::is_alpha(text[a]) && !core::is_upper_char(text[a])));
+}
+
+// Where the sentence around `start` begins: after a line feed (one that
+// only wraps the sentence is read past), or after a full stop, "!" or "?"
+// that ends a word of three letters or more or a bracket, followed by
+// blanks and a capital. Ordinals ("1. Januar") and abbreviations ("Abs.",
+// "i. V. m.") end no sentence.
 std::size_t sentence_start(View text, std::size_t start) {
   const std::size_t floor = start > kWindow ? start - kWindow : 0;
   for (std::size_t i = start; i > floor; --i) {
     const char32_t c = text[i - 1];
-    if (c == U'\n') return i;
+    if (c == U'\n' && !wrapped_line(text, i - 1)) return i;
     if ((c == U'.' || c == U'!' || c == U'?') && i < start && core::is_space(text[i])) {
       std::size_t j = i;
       while (j < start && core::is_space(text[j])) ++j;
@@ -268,6 +285,16 @@ const core::Regex& decision_paren_before_re() {
   return *re;
 }
 
+const core::Regex& decision_dash_before_re() {
+  // "Urteil vom 12. Mai 2010 – " right before the file number, the way
+  // published decisions are cited ("BGH, Urteil vom 26. Juni 2023 – VIa ZR
+  // 335/21"); it counts with a high court or a law report in the citation.
+  static const auto re = core::Regex::compile(
+      U"(?:[Uu]rteil|[Bb]eschluss|[Ee]ntscheidung|Urt\\.|Beschl\\.)\\w*\\s+(?:vom|v\\.)\\s*" + date_form() +
+      U"\\s*[–—-]\\s*\\Z");
+  return *re;
+}
+
 const core::Regex& eu_case_before_re() {
   static const auto re = core::Regex::compile(std::u32string_view(UR"~((?<!\w)(?:Rechtssache|Rs\.)\s*\Z)~"));
   return *re;
@@ -293,6 +320,8 @@ bool is_public_reference_file_number(std::u32string_view text, std::size_t start
   const View before = text.substr(from, start - from);
   const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 80));
   if (own_case_marked(before, after)) return false;
+  if (decision_dash_before_re().search(before) && (high_court_re().search(before) || high_court_re().search(after)))
+    return true;
   return court_citation_before_re().search(before) || decision_paren_before_re().search(before) ||
          eu_case_before_re().search(before) || federal_register_after_decision(before, text.substr(start, end - start));
 }

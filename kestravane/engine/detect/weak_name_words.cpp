@@ -148,6 +148,27 @@ bool text_in_lower_case(std::u32string_view text) {
   return small && letters;
 }
 
+bool line_in_lower_case(std::u32string_view text, std::size_t pos) {
+  if (pos > text.size()) return false;
+  std::size_t from = pos, to = pos;
+  while (from > 0 && text[from - 1] != U'\n') --from;
+  while (to < text.size() && text[to] != U'\n') ++to;
+  const std::u32string_view line = text.substr(from, to - from);
+  std::size_t words = 0, capitalised = 0;
+  core::for_each_letter_run(line, [&](std::size_t a, std::size_t b) {
+    const std::u32string_view w = line.substr(a, b - a);
+    if (w.size() < 2) return true;
+    ++words;
+    if (!core::is_upper_char(w.front())) return true;
+    const auto code_char = [](char32_t c) { return core::is_digit(c) || c == U'_'; };
+    if ((a > 0 && code_char(line[a - 1])) || (b < line.size() && code_char(line[b]))) return true;
+    if (w.size() <= 4 && core::isupper(w)) return true;
+    ++capitalised;
+    return true;
+  });
+  return words >= 4 && capitalised * 7 <= words;
+}
+
 bool is_vehicle_make(std::u32string_view word) {
   // Makes that are also common given names or surnames (Ford, Mercedes,
   // Seat, Tesla) are left out: the name reading must stay open for them.

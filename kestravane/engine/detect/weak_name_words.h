@@ -47,6 +47,13 @@ bool vehicle_make_before(std::u32string_view text, std::size_t start);
 // with a capital (short all-capital words such as IBAN or OK aside, and
 // letters glued to digits or an underscore, which make a code or password).
 bool text_in_lower_case(std::u32string_view text);
+
+// True when the line of `text` around `pos` is written in small letters
+// though the text as a whole is not (a note or chat line between headers,
+// signatures and codes): at least four words, and at most one in seven
+// capitalised (German prose capitalises every noun, about one word in
+// four). Codes and short capitals count as in text_in_lower_case.
+bool line_in_lower_case(std::u32string_view text, std::size_t pos);
 // Whether `word` (any case) is an article, possessive or demonstrative of
 // the dictionary language `lang` ("de", "en", "fr", "es").
 bool is_determiner_in(const std::string& lang, std::u32string_view word);

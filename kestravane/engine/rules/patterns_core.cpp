@@ -140,6 +140,15 @@ std::u32string number_form() {
   return UR"~((?:\d{1,3}(?:[ \u00A0\u202F]\d{3})+(?:[.,]\d+)?|\d{1,3}(?:['’]\d{3})+(?:[.,]\d+)?|\d+(?:[.,]\d+)*))~";
 }
 
+// An amount's number: a number, and whole units may close with a dash for
+// the zero cents, as German, Austrian and Swiss price and invoice lines
+// write them ("€ 400,–", "CHF 1'850.–", "EUR 18.450,-", "120,-- €"). The
+// dash belongs to the amount, so its surrogate keeps it and no "€ 400"
+// stands apart from its tail.
+std::u32string amount_number() {
+  return number_form() + UR"~((?:[.,](?:-{1,2}|[–—])(?![\w\-–—]))?)~";
+}
+
 std::u32string firma_body() {
   const std::u32string tokch = UR"~([\w\-.+&'’])~";
   const std::u32string legal = FIRMA_LEGAL_FORM();
@@ -159,8 +168,10 @@ std::u32string firma_body() {
 }
 
 // The house number, with the staircase and door of an Austrian address
-// after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14").
-std::u32string house_number() { return UR"~((?:\s+\d{1,4}[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
+// after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14"). A
+// number with a colon and digits after it is a score or a time, no house
+// number ("TSV Eiterfeld 9:5", "SG Auental 3:4").
+std::u32string house_number() { return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 
@@ -297,12 +308,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Amounts.
   const std::u32string currency =
       U"(?:" + AMOUNT_CURRENCY_SYMBOLS() + U"|" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")";
-  out.push_back({"AMOUNT_SUFFIX", U"\\b" + number_form() + U"\\s?" + currency + U"(?!\\w)", RE_IGNORECASE});
+  out.push_back({"AMOUNT_SUFFIX", U"\\b" + amount_number() + U"\\s?" + currency + U"(?!\\w)", RE_IGNORECASE});
   out.push_back({"AMOUNT_PREFIX_WORD",
-                 U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + number_form() +
+                 U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + amount_number() +
                      U"(?!\\w)",
                  RE_IGNORECASE});
-  out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + number_form() + U"(?!\\w)"});
+  out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + amount_number() + U"(?!\\w)"});
 
   // Companies and projects.
   const std::u32string firma = firma_body();
@@ -373,6 +384,19 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // compound names the password too ("Initialpasswort"), and a few words may
   // stand between the label and its colon ("Mot de passe provisoire
   // communiqué par téléphone : ...").
+  // A person's user name after its label, as accounts, tickets and logs
+  // write it ("Benutzer: jschwalbe", "AD-Konto ist dstrasser", "failed login
+  // for user \"m.reinholz\"", "account locked: m.reinholz"): small letters
+  // and digits, joined by dots, underscores or hyphens. The label needs its
+  // colon, "=" or "ist" ("Login klappt nicht" names no one). The accounts of
+  // a system (root, admin, ...) are no one's.
+  out.push_back(
+      {"USER_HANDLE_LABELED",
+       UR"~((?<![\w.\-])(?:(?i:Benutzer(?:name|kennung|konto)?|Anmeldename|Login(?:name)?|User(?:name)?|AD-Konto|)~"
+       UR"~(Windows-Konto|Konto)(?:[ \t]+ist[ \t]|[ \t]*[:=])|(?i:for[ \t]+user|account[ \t]+locked[ \t]*:))[ \t]*["'„“]?)~"
+       UR"~(((?!(?:root|admin|administrator|system|guest|gast|nobody|daemon|service|test|user|support|info|backup|)~"
+       UR"~(deploy|postgres|mysql|www-data|anonymous|unknown|unbekannt|keine?|ja|nein)(?![\w.\-]))[a-z][a-z0-9]*)~"
+       UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"});
   out.push_back(
       {"PASSWORD_LABELED",
        UR"~((?<![\w.])(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"

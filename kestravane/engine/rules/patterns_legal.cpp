@@ -18,7 +18,7 @@ const std::u32string& REGISTER_SIGNS() {
       alt({U"BvR", U"BvL", U"BvQ", U"BvE", U"BvF", U"BvB", U"BvH", U"BvG", U"Ca",  U"Ga",   U"Sa",   U"Ta",
            U"Ha",  U"BVGa", U"Js", U"Ds",  U"Ls",  U"Ns",  U"Cs",  U"Ss",  U"Ws",  U"Qs",   U"Gs",   U"Bs",
            U"Ks",  U"KLs", U"VRs", U"Zs",  U"StVK", U"Owi", U"OWi", U"StR", U"StB", U"StE", U"AnwZ", U"AnwSt",
-           U"NotZ", U"RiZ", U"Kart", U"EnVR", U"EnZR", U"EnZB"});
+           U"NotZ", U"RiZ", U"Kart", U"EnVR", U"EnZR", U"EnZB", U"UJs"});
   return s;
 }
 
@@ -27,8 +27,14 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
       U"(?:LG|OLG|AG|BGH|BVerfG|VG|OVG|BVerwG|FG|BFH|ArbG|LAG|BAG|SG|LSG|BSG)";
   const std::u32string courts_ext =
       U"(?:BayObLG|BVerfG|BVerwG|BPatG|OLG|OVG|VGH|ArbG|LAG|BAG|BSG|LSG|BFH|BGH|LG|AG|VG|FG|SG|KG)";
-  const std::u32string middle = U"(?:\\d{1,3}[abc]?\\s+" + REGISTER_SIGNS() + U"|\\d{1,3}[abc]\\s+[A-Z]{1,3}|" +
+  // A prosecutor's department may have four digits ("3302 UJs 118/25").
+  const std::u32string middle = U"(?:\\d{1,3}[abc]?\\s+" + REGISTER_SIGNS() + U"|\\d{4}\\s+U?Js|\\d{1,3}[abc]\\s+[A-Z]{1,3}|" +
                                 ROMAN_SENATE() + U"\\s+(?:[A-Z]{1,3}|" + REGISTER_SIGNS() + U"))";
+  // The court's own register may stand before the prosecutor's file number
+  // it took over ("41 Cs 593 Js 21874/24", "412 Ds 318 Js 22081/24"): one
+  // file number.
+  const std::u32string court_over_prosecutor =
+      U"(?:\\d{1,4}\\s+(?:Cs|Ds|Ls|KLs|Ks|Ns|Gs|Bs|Qs|Ws|Ss|OWi|Owi)\\s+(?=\\d{1,4}\\s+U?Js\\s))?";
   const std::u32string tail = UR"~(\s+\d{1,5}\s*/\s*\d{2,4}\b)~";
 
   // A chamber number may carry the court's prefix ("2-04 O 215/22", Frankfurt).
@@ -37,7 +43,7 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   // Also a US federal case number ("2:24-cv-01187", with judge's initials).
   out.push_back({"SIMPLE_AZ", U"\\b" + chamber + U"\\s+[A-Z]{1,3}" + tail +
                                   U"|\\b\\d:\\d{2}-[a-z]{2}-\\d{3,6}(?:-[A-Z]{2,4})?\\b"});
-  out.push_back({"SIMPLE_AZ_EXT", U"\\b" + middle + tail});
+  out.push_back({"SIMPLE_AZ_EXT", U"\\b" + court_over_prosecutor + middle + tail});
   out.push_back({"COURT_AZ_EXT", U"\\b" + courts_ext + U"\\s+" + middle + tail});
   out.push_back({"BVERWG_AZ", UR"~(\bBVerwG\s+\d{1,2}\s+[A-Z]{1,2}\s+\d{1,3}\.\d{2}\b)~"});
 
@@ -64,7 +70,7 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                      U"*)?(?P<az>" + az_forms + U")"});
   out.push_back(
       {"PUBLIC_CITATION_OWN_RE",
-       UR"~((?<![\w.])\./\.(?![\w.])|\b(?:vertret\w*|verfahren(?!s?rechts)|(?:in[ \t]+der|sein(?:e|em|en|er|es)?|dies(?:e|em|en|er|es)?)[ \t]+sache|anh(?:ö|oe|o)rungsr(?:ü|ue|u)ge\w*|gegenvorstellung\w*|rechtskr(?:ä|ae|a)ftig\w*|anh(?:ä|a)ngig\w*|rechtsh(?:ä|a)ngig\w*|revision\w*|nichtzulassungsbeschwerde\w*|rechtsbeschwerde\w*|verfassungsbeschwerde\w*|mandant\w*|termin\w*|verhandlung\w*|ladung\w*|laufend\w*|beim|bei\s+dem|vor\s+dem|eingelegt|einlegen|eingereicht|unser(?:e|em|en|er|es)?|(?:mein|ihr)(?:e|em|en|er|es)?\s+(?:verfahren|sache|fall)|in\s+sachen|geladen|gef(?:ü|u)hrt|f(?:ü|u)hren|l(?:ä|a)uft)\b)~",
+       UR"~((?<![\w.])\./\.(?![\w.])|\b(?:vertret\w*|verfahren(?!s?rechts)|(?:in[ \t]+der|sein(?:e|em|en|er|es)?|dies(?:e|em|en|er|es)?)[ \t]+sache|anh(?:ö|oe|o)rungsr(?:ü|ue|u)ge\w*|gegenvorstellung\w*|rechtskr(?:ä|ae|a)ftig\w*|anh(?:ä|a)ngig\w*|rechtsh(?:ä|a)ngig\w*|revision\w*|nichtzulassungsbeschwerde\w*|rechtsbeschwerde\w*|verfassungsbeschwerde\w*|mandant\w*|termin\w*|verhandlung\w*|ladung\w*|laufend\w*|beim|bei\s+dem|vor\s+dem\s+(?:\w*gericht\w*|LG|AG|OLG|LAG|ArbG|VG|OVG|SG|LSG|FG)\b|eingelegt|einlegen|eingereicht|unser(?:e|em|en|er|es)?|(?:mein|ihr)(?:e|em|en|er|es)?\s+(?:verfahren|sache|fall)|in\s+sachen|geladen|gef(?:ü|u)hrt|f(?:ü|u)hren|l(?:ä|a)uft)\b)~",
        RE_IGNORECASE});
 
   // File numbers introduced by a reference marker.
@@ -78,7 +84,13 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        U"(?:our|your)\\s+ref(?:erence)?\\.?|ref(?:erence)?\\.?|file\\s+(?:ref(?:erence)?|no)\\.?|"
        U"(?:claim|case)\\s+(?:no|number)\\.?|(?:notre|votre)\\s+r(?:é|e)f(?:(?:é|e)rence)?\\.?|[nv]/\\s?r(?:é|e)f\\.?|"
        U"(?:nuestra|su)\\s+ref(?:erencia)?\\.?|n\\.?(?:º|°)\\s+de\\s+expediente|expediente)"
-       U"(?:\\s*[:.]\\s*|\\s+)(?P<az>(?!"
+       // the issuer after the label ("Aktenzeichen der Staatsanwaltschaft Hamburg:")
+       U"(?:[ \\t]+(?:der|des)[ \\t]+[A-ZÄÖÜ]\\w+(?:[ \\t]+[A-ZÄÖÜ]\\w+)?[ \\t]*(?=:))?"
+       U"(?:\\s*[:.]\\s*|\\s+)(?P<az>"
+       // a court's file number in its blanks ("44 M 1187/25", "2 A 118/24k",
+       // "41 Cs 593 Js 21874/24")
+       U"(?:\\d{1,4}[ \\t]+[A-Z][A-Za-z]{0,3}[ \\t]+)?\\d{1,4}[ \\t]+[A-Z][A-Za-z]{0,4}[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}"
+       U"[a-z]?(?![\\w/])|(?!"
        U"\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}(?!" +
            ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}(?!" + refsep + U"))(?=" +
            refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")(?!" +

@@ -248,19 +248,21 @@ Text name_in_context_de() {
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
       U"Verk(?:ä|ae)ufer(?:in)?|Von|An|Cc|Kopie|From|To|Melder(?:in)?|Verlobte[rn]?|Zahlbar" + sp + U"+durch|"
       U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?";
-  // A child or relative named after the word for the relation ("für das
-  // Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,"), and the family
-  // name after "Familie", which stays outside the value.
+  // A child or relative named after the word for the relation, also as a
+  // label ("für das Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,",
+  // "Kind: Nael Obrist, Jg. 2016"), and the family
+  // name after "Familie", "Ehepaar" or "Eheleute", which stays outside the
+  // value.
   const Text relations = U"Kind|Sohn|Tochter|Enkel(?:in)?|Kindes(?:mutter|vater)|Ehefrau|Ehemann";
   // The value ends its line, stands before a comma, bracket, quote or "<",
   // or before the gap of a table column ("Patient: Quandel, Leberecht   geb.").
   const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<\"])|" + sp + U"{2,}\\S|\\t)";
   // A mail header may quote the name ("Von: \"Stöckl, Bernadette\" <...>");
   // a signature carries "gez.", "i. A.", "i. V." or "ppa." before it.
-  return U"(?:(?<![\\w.])(?:" + labels + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
+  return U"(?:(?<![\\w.])(?:" + labels + U"|" + relations + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
          sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
-         U")" + end + U"|(?<![\\w.])Familie" + sp + U"+(?P<fam>" + nw + U")" + end;
+         U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end;
 }
 
 // The line above a street the address rows replaced ("Brunhilde
@@ -440,7 +442,7 @@ const Text& TITLE_ALT() {
   static const Text s = [] {
     std::vector<Text> words, single;
     for (Text& w : non_academic_titles()) (w.size() == 2 && w[1] == U'.' ? single : words).push_back(std::move(w));
-    Text out = U"(?:Dr\\.?(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
+    Text out = U"(?:(?:Dr\\.?|lic\\.)(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
     if (!single.empty()) out += U"|(?-i:" + core::alternation(single) + U")";
     return out + U")";
   }();
@@ -544,7 +546,8 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"PERSON_LEGAL_CTX",
                  U"(?:(?<=\\./\\.)[ \\t]+|\\bgeb\\.[ \\t]+|\\bn(?:é|e)e[ \\t]+|\\b(?:Richter(?:in)?|Vorsitzende[rn]?|"
                  U"Rechtspfleger(?:in)?)[ \\t]+(?:am|beim)[ \\t]+(?:Amts|Land|Oberlandes|Arbeits|Landesarbeits|Sozial|"
-                 U"Landessozial|Verwaltungs|Finanz|Familien)gericht[ \\t]+)" +
+                 U"Landessozial|Verwaltungs|Finanz|Familien)gericht[ \\t]+|\\b(?:Richter(?:in)?|Vorsitzende[rn]?)[ \\t]+(?:am|beim)[ \\t]+"
+                 U"(?:AG|LG|OLG|ArbG|LAG|SG|LSG|VG|OVG|FG)[ \\t]+)" +
                      surname + U"\\b(?![ \\t]*(?:GmbH|AG|KG|UG|OHG|e\\.[ \\t]?V))"});
   out.push_back({"GAZETTEER_NAME", gazetteer_name()});
   out.push_back({"SINGLE_NAME_BEFORE_VERB", single_name_before_verb()});

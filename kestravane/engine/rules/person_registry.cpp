@@ -121,13 +121,13 @@ std::optional<PartMatch> guarded_match(std::u32string_view word, const std::vect
 
 const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED() {
   static const std::vector<Text> list = {U"med.", U"jur.", U"rer.", U"nat.", U"phil.",
-                                         U"dent.", U"pol.", U"oec.", U"h.c."};
+                                         U"dent.", U"pol.", U"oec.", U"h.c.", U"iur."};
   return list;
 }
 
 const std::vector<Text>& TITLE_WORDS() {
   static const std::vector<Text> list = [] {
-    std::vector<Text> out = {U"Herr", U"Herrn",      U"Herren",    U"Frau",      U"Hr.",      U"Fr.",
+    std::vector<Text> out = {U"Herr", U"Herrn",      U"Herren",    U"Frau",      U"Hr.",      U"Hrn.",     U"Fr.",
                              U"Dr.",  U"Prof.",      U"Dipl.-Ing.", U"Dipl.-Ing", U"Dipl.Ing.", U"Dipl.Ing"};
     const auto& acad = ACADEMIC_SUFFIXES_MIXED();
     out.insert(out.end(), acad.begin(), acad.end());
@@ -140,6 +140,9 @@ const std::vector<Text>& TITLE_WORDS() {
         U"Srta.",    U"Estimado", U"Estimada",   U"Mag.",        U"Mag.a",       U"MMag.",
         U"StB.",     U"Ing.",     U"Dipl.-Kfm.", U"Dipl.-Jur.",  U"Dipl.-Psych.", U"Dipl.-Betriebsw.",
         U"Univ.-Prof.", U"Priv.-Doz.", U"Bakk.",
+        // The Swiss licentiate, with its faculty after it as after "Dr."
+        // ("lic. iur.", "lic. phil.").
+        U"lic.",
         // Spanish "doña" and "doctora" in their short forms, the French
         // form of address of lawyers and notaries.
         U"D.ª", U"Dª", U"Dra.", U"Dra", U"Maître", U"Maitre"};

@@ -74,6 +74,75 @@ TEST(OrdinaryTextDe, PublicLegalDatesStayInClear) {
       {U"Das Gesetz wurde am 3. März 1951 verkündet.", U"", "", U"3. März 1951"},
       {U"So schon der Bundesfinanzhof (Urteil vom 14. März 2019) zur Abgrenzung.", U"", "", U"14. März 2019"},
       {U"Anders das LAG Köln in seinem Beschluss vom 8. Oktober 2020 (7 Ta 112/20).", U"", "", U"8. Oktober 2020"},
+      // A citation whose lines a PDF wrapped, with the file number after a dash.
+      {U"bb) Nach ständiger Rechtsprechung des Bundesgerichtshofs (Urteil\nvom 14. Juli 2011 – IX ZR 41/10, NJW "
+       U"2011, 3120) ist der Vermieter gebunden.",
+       U"", "", U"IX ZR 41/10"},
+      {U"bb) Nach ständiger Rechtsprechung des Bundesgerichtshofs (Urteil\nvom 14. Juli 2011 – IX ZR 41/10, NJW "
+       U"2011, 3120) ist der Vermieter gebunden.",
+       U"", "", U"14. Juli 2011"},
+      // "vor dem" that speaks of an age, not of a court, marks no own case.
+      {U"Zählt die Zeit vor dem 25. Lebensjahr mit (EuGH, Urteil vom 12.03.2009 – C-312/08, Slg. 2009)?", U"", "",
+       U"12.03.2009"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A public body's act is dated with "am", "vom" or "zum" like a party's
+// event; the body's session, notice, rate or price change stays as written
+// in a text that names no one, and a date written to the reader, or one of
+// a private manager, is still the party's.
+TEST(OrdinaryTextDe, PublicBodiesActsKeepTheirDates) {
+  const Row rows[] = {
+      {U"Die EZB hat den Leitzins am 06.06.2024 auf 4,25 % gesenkt.", U"", ""},
+      {U"Allgemeinverfügung des Landkreises Oberhavel zur Tierseuchenabwehr vom 14.08.2024: Hunde sind anzuleinen.",
+       U"", ""},
+      {U"Die Stadtwerke Ulm senken zum 1. Januar 2025 den Arbeitspreis für Strom um 2 ct/kWh.", U"", ""},
+      {U"Der Gemeinderat tagt am Dienstag, 11. März 2025 im Rathaus.", U"", ""},
+      {U"Eidgenössische Abstimmung vom 24. November 2024: Ja 52,7 %.", U"", ""},
+      {U"Ihr Antrag beim Landratsamt vom 03.02.2025 wurde abgelehnt.", U"03.02.2025", "DAT"},
+      {U"Die Hausverwaltung hat am 12.03.2025 die Wohnung abgenommen.", U"12.03.2025", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A court's or an authority's own address is public: after the body's name
+// and a comma, or in the address block under it. A party's address, or a
+// private manager's, is still found.
+TEST(OrdinaryTextDe, PublicBodiesAddressesStay) {
+  const Row rows[] = {
+      {U"Die Unterlagen liegen im Rathaus, Marktstraße 3, 12345 Neustadt aus.", U"", ""},
+      {U"An das\nLandgericht Bremen\nHafenstraße 16\n28195 Bremen\n\nKlage der Frau Gesa Olthoff", U"Frau Gesa Olthoff",
+       "P", U"Hafenstraße 16"},
+      {U"An das\nLandgericht Bremen\nHafenstraße 16\n28195 Bremen\n\nKlage der Frau Gesa Olthoff", U"", "",
+       U"28195 Bremen"},
+      {U"Frau Olthoff wohnt in der Hafenstraße 16, 28195 Bremen.", U"Hafenstraße 16", "ORT_STREET"},
+      {U"Hausverwaltung Kranz, Lindenweg 4, 10115 Berlin", U"Lindenweg 4", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A payment, document or meeting word before a firm's name on a statement
+// or form line is no part of the name.
+TEST(OrdinaryTextDe, DocumentWordsBeforeAFirmAreNoPartOfIt) {
+  const Row rows[] = {
+      {U"Kontoauszug Frau Wendt\n28.03. Gehalt Niebergall Logistik GmbH +2.871,33", U"Niebergall Logistik GmbH", "FIRMA"},
+      {U"Kontoauszug Frau Wendt\n02.03. Kartenzahlung Brandhofer Markt GmbH -54,17", U"Brandhofer Markt GmbH", "FIRMA"},
+      {U"Herr Quade schickt die Spendenquittung Lindenhof Tafel e.V. mit.", U"Lindenhof Tafel e.V.", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Whole units of money may close with a dash for the zero cents; the dash
+// is part of the amount ("€ 400,–", "CHF 1'850.–"), so no "€ 400" stands
+// apart from its tail.
+TEST(OrdinaryTextDe, AmountsWithADashForTheCents) {
+  const Row rows[] = {
+      {U"Herr Zechner zahlt monatlich € 1.137,– an Frau Zechner.", U"€ 1.137,–", "B"},
+      {U"Gesuchsgegner Marco Rüegg bezahlt CHF 1'850.– Unterhalt.", U"CHF 1'850.–", "B"},
+      {U"Frau Pernthaler hat die Sanierung um EUR 18.450,- beauftragt.", U"EUR 18.450,-", "B"},
+      {U"Herr Kowalski überweist 120,-- € Kaution.", U"120,-- €", "B"},
+      {U"Tageskarte Erwachsene CHF 40.–, Kinder CHF 20.–, Familien CHF 90.–", U"", ""},
   };
   for (const auto& r : rows) check(r);
 }
@@ -142,6 +211,27 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
       {U"danke frau weiß, bis morgen", U"frau weiß", "P"},
       {U"meine frau hat morgen frei, wir kommen um 10", U"", ""},
       {U"hab frau gefragt, sie sagt ok", U"", ""},
+      // A note line in small letters in a text that is not: the title
+      // outweighs it there too, and the surname alone is replaced with it.
+      {U"Notiz Telefonat 7/5\nkl. haberkorn will wissen ob das arbeitszimmer absetzbar ist\nfrau haberkorn arbeitet "
+       U"teilw. im homeoffice, ca 3 tage/woche",
+       U"frau haberkorn", "P"},
+      {U"Notiz Telefonat 7/5\nkl. haberkorn will wissen ob das arbeitszimmer absetzbar ist\nfrau haberkorn arbeitet "
+       U"teilw. im homeoffice, ca 3 tage/woche",
+       U"haberkorn", "P"},
+      // Swiss and Austrian titles belong to the name.
+      {U"Vor der Urkundsperson, lic. iur. Ottmar Imbergsen, Notar in Sursee, sind erschienen:",
+       U"lic. iur. Ottmar Imbergsen", "P"},
+      {U"Besprechung mit Hrn. Tschumperlin am Montag", U"Hrn. Tschumperlin", "P"},
+      {U"Sehr geehrter Herr Ing. Zechmeister,\nanbei die Unterlagen.", U"Herr Ing. Zechmeister", "P"},
+      // A party named after its part in the proceeding; the role stays.
+      {U"anwesend: Gesuchstellerin Lara Brüggisser-Wäfler mit ihrer Anwältin", U"Lara Brüggisser-Wäfler", "P",
+       U"Gesuchstellerin"},
+      {U"Der Antragsgegner Ruedi Tschanz ist nicht erschienen.", U"Ruedi Tschanz", "P", U"Antragsgegner"},
+      // "RA" and "RAin" outweigh the ordinary reading of the surname, as a title does.
+      {U"Tel. mit Gegenseite (RA Apfelbaum): Vergleich angeboten", U"Apfelbaum", "P"},
+      {U"Auf Vorhalt RAin Kesselbach: „Das war am Abend.“", U"Kesselbach", "P"},
+      {U"Vors. Richterin am LG Ohlendorf-Kranz verkündet das Urteil.", U"Ohlendorf-Kranz", "P"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -175,6 +265,9 @@ TEST(OrdinaryTextDe, StreetsWithoutNumberAndNounsBeforeNumbers) {
       {U"Das Kabel hängt an Port 9 (PoE, 15 W).", U"", ""},
       {U"Die Heizung in der Wohnung 7 (Erdgeschoss) wird am Montag geprüft.", U"", ""},
       {U"Firma: Hohenring Holzbau e.K.\nInhaber: Hohenring, Gerhard, Passau", U"Hohenring, Gerhard", "P"},
+      // A number with a colon after it is a score, no house number.
+      {U"Bezirksliga: TSV Kirchfeld 9:5 FC Rot-Weiß, SG Wiesental 3:4 VfB Weiler", U"", ""},
+      {U"Sie wohnt jetzt Am Kirchfeld 9, 34117 Kassel.", U"Am Kirchfeld 9", "ORT_STREET"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -199,6 +292,10 @@ TEST(OrdinaryTextDe, PersonsAfterRelationsFamilyAndSignatures) {
       {U"1. Kindesmutter Ruth Abendroth, Lindenweg 3, 04109 Leipzig", U"Ruth Abendroth", "P", U"Kindesmutter"},
       {U"Liebe Familie Wendeborn,\nanbei die Unterlagen.", U"Wendeborn", "P"},
       {U"Die Ablesung bei Familie Klein (2. OG) ist erledigt.", U"Klein", "P"},
+      {U"Mieter (alt): Ehepaar Koch\nMieter (neu): offen", U"Koch", "P", U"Ehepaar"},
+      {U"Kind: Nael Obrist, Jg. 2016\nBetreuung: Mo–Fr", U"Nael Obrist", "P"},
+      {U"Tochter: Elouan Fröschl\nKlasse 3b", U"Elouan Fröschl", "P"},
+      {U"Die Eheleute Wendeborn, wohnhaft in Kassel, erscheinen.", U"Wendeborn", "P", U"Eheleute"},
       {U"Vielen Dank.\n\ngez. Marta Zunftmeister, Personalleitung", U"Marta Zunftmeister", "P"},
       {U"Anwesend: Aufsichtsratsvorsitzender Herr Brendel und Frau Olk.", U"Herr Brendel", "P",
        U"Aufsichtsratsvorsitzender"},
@@ -216,6 +313,38 @@ TEST(OrdinaryTextDe, PasswordsSaidInChatsAndMails) {
       {U"Das neue Kennwort lautet Tulpe#4482.", U"Tulpe#4482", "SECRET"},
       {U"Das Passwort ist 12-stellig und enthält ein Sonderzeichen.", U"", ""},
       {U"Das Passwort ist abgelaufen, bitte ein neues wählen.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A user name after its label is a person's; a label without its colon, a
+// system account and an ordinary word are not.
+TEST(OrdinaryTextDe, UserNamesAfterTheirLabels) {
+  const Row rows[] = {
+      {U"Benutzer: kwendlandt\nRechner: NB-0447", U"kwendlandt", "P"},
+      {U"Ihr AD-Konto ist pschoellhorn, Kostenstelle 4410.", U"pschoellhorn", "P"},
+      {U"Benutzername: t.oberhuber-ilic", U"t.oberhuber-ilic", "P"},
+      {U"auth: failed login for user \"r.vondermuehl\" from 10.2.4.7", U"r.vondermuehl", "P"},
+      {U"auth: account locked: wiebke_s (Buchhaltung)", U"wiebke_s", "P"},
+      {U"Login klappt bei einer Kollegin nicht.", U"", ""},
+      {U"Benutzer: root\nGruppe: wheel", U"", ""},
+      {U"Benutzer: gesperrt", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Court file numbers as German, Austrian and Swiss files write them: the
+// court's register before the prosecutor's number it took over, a
+// prosecutor's department of four digits, a letter after the year, and
+// blanks after an "Az." or "GZ" label in any profile's text.
+TEST(OrdinaryTextDe, CourtFileNumbersInTheirBlanks) {
+  const Row rows[] = {
+      {U"Amtsgericht Kiel – 52 Cs 611 Js 30417/24\nAngeschuldigte: Frau Wendt", U"52 Cs 611 Js 30417/24", "AZ"},
+      {U"In der Strafsache gegen Herrn Lobinger, Az. 417 Ds 227 Js 10945/24, wird Termin bestimmt.",
+       U"417 Ds 227 Js 10945/24", "AZ"},
+      {U"Az. 4417 UJs 2210/25, Verfahren gegen Herrn Quade eingestellt.", U"4417 UJs 2210/25", "AZ"},
+      {U"Betreff: Verlassenschaft nach Anton Reisenbichler – GZ 3 A 241/24m", U"3 A 241/24m", "AZ"},
+      {U"Gläubigerin: Inkasso West GmbH, Az. 51 M 2208/25 AG Oldenburg, Schuldner Herr Pape", U"51 M 2208/25", "AZ"},
   };
   for (const auto& r : rows) check(r);
 }

@@ -60,6 +60,7 @@ std::string run(const std::string& text, std::vector<std::string> groups, Record
 
 TEST(StepTable, RowsAsTranscribed) {
   // The transcribed table and rows of our own: PASSWORD_LABELED (3.5),
+  // USER_HANDLE_LABELED (3.6),
   // TOWN_AFTER_STREET (371.5), FIRMA_ROLE_CTX (391.2), PARTY_BEFORE_VERSUS
   // (398.5), PERSON_LEGAL_CTX (398.6), LISTED_NAME_RECORD (399.5),
   // COUPLE_SHARED_SURNAME (418.5), INITIAL_SURNAME (429.5), FIRMA_AFTER_ROLE
@@ -73,7 +74,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // (396.81-396.83) and title pairs (396.91-396.95); for German text the
   // names where the text marks a person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 265u);
+  ASSERT_EQ(rows.size(), 266u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -92,19 +93,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 265u);
-  EXPECT_EQ(names.size(), 265u);
+  EXPECT_EQ(orders.size(), 266u);
+  EXPECT_EQ(names.size(), 266u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 102u);
-  EXPECT_EQ(positions, 179);
+  EXPECT_EQ(handlers.size(), 103u);
+  EXPECT_EQ(positions, 180);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 70);
+  EXPECT_EQ(decimals, 71);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
       {"tr", 44}, {"standard", 50}, {"ids_ctx", 34}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
       {"es", 12}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
-      {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
+      {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);
   EXPECT_TRUE(known_groups().count("versicherung"));
@@ -120,7 +121,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 102u);
+  EXPECT_EQ(HANDLERS().size(), 103u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

@@ -428,6 +428,8 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
              U"30 Mayıs 2025",
        U"", ""},
       {"TR", U"İhale 18.03.2025 Salı günü saat 14:00'te Encümen salonunda yapılacaktır.", U"", ""},
+      // A public body's session: "am" dates the body's act, no party's.
+      {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025 statt.", U"", ""},
       // A shop's notice that speaks to its reader elsewhere: the date's own
       // sentence names no one.
       {"US", U"Price drop: now $69.95 (was $99.95). Offer ends 03/31/2025 11:59 PM PT. Manage alerts in your account.",
@@ -440,7 +442,7 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"TR", U"Ayşe Yıldırım 14 Mart 2025 tarihinde başvurdu.", U"14 Mart 2025", "DAT"},
       // No name found, but a word ties the date to an event or a document,
       // or the date's sentence speaks to or of a person.
-      {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025 statt.", U"6. März 2025", "DAT"},
+      {"DE", U"Die Besichtigung der Wohnung findet am Donnerstag, 6. März 2025 statt.", U"6. März 2025", "DAT"},
       {"GB", U"Notice of default, dated 3 November 2025.", U"3 November 2025", "DAT"},
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},

@@ -33,8 +33,8 @@ class PersonRegistry : public ::testing::Test {
 };
 
 TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
-  EXPECT_EQ(TITLE_WORDS().size(), 72u);
-  EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 9u);
+  EXPECT_EQ(TITLE_WORDS().size(), 75u);  // with Hrn., lic. and iur.
+  EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 10u);  // with iur.
   EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
   EXPECT_EQ(TR_POST_TITLES().size(), 7u);
   for (const auto* list : {&TITLE_WORDS(), &TITLE_WORDS_TR(), &TR_POST_TITLES()}) {
