@@ -546,11 +546,7 @@ std::optional<bool> gender_of(View real) {
   return std::nullopt;
 }
 
-bool is_everyday_word(View word) {
-  const Text key = lexicon::fold_key(word);
-  return lexicon::EVERYDAY_NAME_KEYS().count(key) || lexicon::TR_NEEDS_EVIDENCE_NAMES().count(key) ||
-         lexicon::STOPWORDS_TR_FOLDED().count(key);
-}
+bool is_everyday_word(View word) { return tr_homonym_word(word); }
 
 std::optional<Text> last_numeral_word(View number_text) {
   auto ascii_digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };

@@ -19,8 +19,10 @@
 #include "kestravane/engine/surrogate/noise_engine.h"
 #include "kestravane/engine/surrogate/organizations.h"
 #include "kestravane/engine/rules/leak_folds.h"
+#include "kestravane/engine/rules/leak_rule.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/engine/surrogate/tr_surrogates.h"
 #include "kestravane/engine/surrogate/real_value_folds.h"
 #include "kestravane/engine/surrogate/surrogate_key_folds.h"
 #include "kestravane/engine/surrogate/token_mode.h"
@@ -584,7 +586,14 @@ bool same_but_case(std::u32string_view candidate, std::u32string_view own_real) 
 
 bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real) const {
   return s == own_real || same_but_case(s, own_real) || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
-         _collides_with_known_real(s, category, own_real);
+         _collides_with_known_real(s, category, own_real) || _unrestorable_person(s, category);
+}
+
+bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_view category) const {
+  // The Turkish way back leaves a lone everyday-word surname ("Yıldız",
+  // "Demir") standing wherever no title or honorific vouches for it, so
+  // such a surrogate would come back as the word, not as its real name.
+  return category == "P" && leak_turkish_scope(&session_) && tr_lone_homonym_name(candidate);
 }
 
 std::optional<Text> Mapping::first_usable(Text candidate, std::string_view category, std::u32string_view own_real,
@@ -697,7 +706,7 @@ std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bo
   }
   const Text candidate = split.prefix + res->fake_core + honorifics;
   if (candidate == value || same_but_case(candidate, value) || session_.fake_to_real.count(candidate) ||
-      _collides_with_known_real(candidate, "P", value)) {
+      _collides_with_known_real(candidate, "P", value) || _unrestorable_person(candidate, "P")) {
     return std::nullopt;
   }
   auto kit = session_.persona_map.find(_extract_name_core(res->key));

@@ -214,6 +214,35 @@ TEST(Mapping, FiftyBadRetriesEndInAToken) {
   EXPECT_EQ(s.counters["P"], 3);
 }
 
+// The Turkish restore leaves a lone everyday-word surname (Yıldız "star",
+// Kaya "rock") standing where no title or honorific vouches for it, so a
+// Turkish case never gets one as the surrogate of a person value; a name of
+// two words, and any other case, may.
+TEST(Mapping, TurkishCaseDrawsAgainForALoneEverydaySurname) {
+  struct Case {
+    std::string country;
+    std::u32string value, first, expected;
+  } cases[] = {
+      {"TR", U"Schneider", U"Yıldız", U"Budak"},
+      {"TR", U"Frau Wagner", U"Frau Kaya", U"Budak"},
+      {"TR", U"Wagner Hanım", U"Demir Hanım", U"Budak"},
+      {"TR", U"Markus Schneider", U"Ayşe Yıldız", U"Ayşe Yıldız"},
+      {"TR", U"Schneider", U"Budakoğlu", U"Budakoğlu"},
+      {"DE", U"Schneider", U"Yıldız", U"Yıldız"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = c.country;
+    Scripted g;
+    g.answers[c.value] = c.first;
+    g.fallback = U"Budak";
+    Mapping m(s, c.value, true, true, g.fn());
+    const auto out = m.replace_or_reuse(c.value, "P", 0);
+    EXPECT_EQ(kestravane::core::to_utf8(m.marker_map()[out]), kestravane::core::to_utf8(c.expected))
+        << c.country << " " << kestravane::core::to_utf8(c.value);
+  }
+}
+
 TEST(Mapping, TokenAndNoiseModes) {
   Session s;
   s.mode = "token";
