@@ -576,10 +576,33 @@ class Call {
             o.fixed_fake = std::move(*own);
             return replace(found, cat, o);
           }
+        if (auto caps = capitals_fake(real, found, cat)) {
+          o.fixed_fake = std::move(*caps);
+          return replace(found, cat, o);
+        }
         return replace(real, cat, o);
       });
     }
     echo_bare_streets();
+  }
+
+  // The surrogate of a value found in capitals where it was recorded in
+  // other letters (a court heading "JUZGADO ... DE MÁLAGA" beside "en
+  // Málaga"): the value's surrogate in capitals, recorded for that form,
+  // so that the restore gives each occurrence back as it stood. Persons and
+  // firms have rules of their own; Turkish capitals are restored by the
+  // Turkish way back. Null when nothing applies.
+  std::optional<Text> capitals_fake(const Text& real, const Text& found, const std::string& cat) {
+    if (found == real || cat == "P" || cat == "FIRMA" || !core::isupper(found) || core::isupper(real))
+      return std::nullopt;
+    if (tr_or_active_country(s_) == "TR") return std::nullopt;
+    const auto it = s_.real_to_fake.find(real);
+    if (it == s_.real_to_fake.end()) return std::nullopt;
+    const auto& markers = map_.marker_map();
+    const auto m = markers.find(it->second);
+    const Text fake = core::upper(m != markers.end() ? m->second : it->second);
+    if (fake.empty() || fake == found || s_.fake_to_real.count(fake)) return std::nullopt;
+    return fake;
   }
 
   // Values of one length that overlap in the text ("Stefan Julia" and

@@ -915,3 +915,25 @@ TEST(Prescan, TurkishAssignmentSkipsTakenNames) {
   EXPECT_GE(s.persona_map.at(U"Mehmet Yılmaz"), 1);
   EXPECT_EQ(s.persona_counter, s.persona_map.at(U"Mehmet Yılmaz") + 1);
 }
+
+// A known place found again in capitals (a heading) where it was recorded in
+// other letters is recorded as written, with its surrogate in capitals, so
+// the restore gives each occurrence back as it stood; the place in its own
+// letters keeps its surrogate.
+TEST(Anonymize, KnownPlaceInCapitalsComesBackInCapitals) {
+  for (const std::string country : {"ES", "DE", "GB"}) {
+    SCOPED_TRACE(country);
+    countries::UseCountry scope(country);
+    Session s;
+    s.country = country;
+    s.real_to_fake[U"Sevilla"] = U"Córdoba";
+    s.fake_to_real[U"Córdoba"] = U"Sevilla";
+    s.real_categories[U"Sevilla"] = "ORT";
+    const std::u32string text = U"SEDE DEL TRIBUNAL: SEVILLA\nLa vista se celebró en Sevilla.";
+    auto r = anonymize(text, &s, mode_opts("fake"));
+    EXPECT_EQ(r.text.find(U"SEVILLA"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_NE(r.text.find(U"CÓRDOBA"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_NE(r.text.find(U"en Córdoba"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(text));
+  }
+}

@@ -9,6 +9,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/turkish.h"
 
@@ -104,6 +105,56 @@ Text without_court_seats(std::u32string_view payload, const session::Session& s)
   return out;
 }
 
+// A saint's name in a place, church or hospital ("St Thomas' Hospital",
+// "Dublin St Patrick's", "Saint-Denis", "Sankt Georg"): the word right after a saint's
+// abbreviation names the saint, and the detection leaves it in clear. The
+// text is the folded payload, so the abbreviations are in small letters.
+bool after_saint(std::u32string_view text, std::size_t start) {
+  static const std::vector<Text> saints = {U"st", U"st.", U"ste", U"ste.", U"saint", U"sainte", U"sankt",
+                                           U"san", U"santa", U"santo", U"são", U"sao"};
+  std::size_t e = start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t' || text[e - 1] == U'-')) --e;
+  if (e == start) return false;
+  std::size_t b = e;
+  while (b > 0 && (core::is_alpha(text[b - 1]) || (b == e && text[b - 1] == U'.'))) --b;
+  if (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]))) return false;
+  const Text word = core::lower(text.substr(b, e - b));
+  return std::find(saints.begin(), saints.end(), word) != saints.end();
+}
+
+// Whether the whole-word pattern of `needle` (with an ending) matches in
+// `haystack` anywhere but right after a saint's abbreviation.
+bool stands_outside_saints(std::u32string_view haystack, std::u32string_view needle, std::u32string_view ending,
+                           unsigned flags) {
+  bool hit = false;
+  core::Regex::cached(whole_word_pattern(needle, ending), flags)->for_each(haystack, [&](const core::Match& m) {
+    hit = !after_saint(haystack, m.start());
+    return !hit;
+  });
+  return hit;
+}
+
+// A word of the case written with a capital whose small-letter form is an
+// ordinary word of a dictionary ("Design", "Instancia", "Tribunales"). In a
+// text that writes capitals at all, the word in small letters is that
+// ordinary word ("will design the interface", "a instancia de"), as the
+// detection reads it, not the value: only its own letters and its capitals
+// count then.
+bool small_letters_are_a_word(std::u32string_view word) {
+  if (word.size() < _MIN_LEN || !core::is_upper_char(word.front()) || !core::isalpha(word)) return false;
+  const Text low = core::lower(word);
+  if (low == word) return false;
+  // The lists hold the singular of most nouns: a plural in "s" or "es"
+  // ("tribunales", "designs") is looked up by its singular as well.
+  std::vector<Text> forms = {low};
+  if (core::endswith(low, U"s")) forms.push_back(low.substr(0, low.size() - 1));
+  if (core::endswith(low, U"es")) forms.push_back(low.substr(0, low.size() - 2));
+  for (const std::string_view lang : {"en", "fr", "es", "de"})
+    for (const Text& f : forms)
+      if (f.size() >= 3 && lexicon::dictionary_has(lang, f)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string leak_digest(std::u32string_view value) { return core::digest8(core::to_utf8(core::strip(value))); }
@@ -182,6 +233,35 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
                     ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form);
   }
 
+  // A chat written wholly in small letters writes names that way too.
+  const bool cased_payload =
+      std::any_of(payload.begin(), payload.end(), [](char32_t c) { return core::is_upper_char(c); });
+  // The payload as given with the released values blanked, for the words
+  // that count in their own letters only (made when first needed).
+  std::optional<Text> cased_name_form;
+  auto cased_names = [&]() -> const Text& {
+    if (!cased_name_form) {
+      Text t = given;
+      std::vector<Text> blanks;
+      for (const auto& r : released) {
+        if (core::strip(r).empty()) continue;
+        blanks.push_back(core::strip(r));
+        const Text c = core::strip(persons::strip_titles(r).core);
+        if (c.size() >= _MIN_LEN) blanks.push_back(c);
+      }
+      sort_longest_first(blanks);
+      for (const auto& b : blanks)
+        t = core::Regex::cached(whole_word_pattern(b, ending), core::RE_IGNORECASE)
+                ->sub([](const core::Match&) { return Text(1, U'\0'); }, t);
+      cased_name_form = std::move(t);
+    }
+    return *cased_name_form;
+  };
+  auto stands_cased = [&](std::u32string_view hay, std::u32string_view word) {
+    return stands_outside_saints(hay, word, ending, core::RE_NONE) ||
+           stands_outside_saints(hay, core::upper(word), ending, core::RE_NONE);
+  };
+
   std::unordered_set<std::string> seen;
   auto add = [&](std::u32string_view v) {
     std::string d = leak_digest(v);
@@ -200,10 +280,17 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
                                       contains_whole_word(norm_form, vn, core::RE_NONE))
                                    : (stands_in(given, value, ending) || stands_in(norm_form, vn, ending));
       if (hit) add(value);
+    } else if (!short_value && cased_payload && small_letters_are_a_word(value)) {
+      if (allow_norm.count(normalised(value))) continue;
+      if (stands_cased(given, value)) add(value);
     } else {
       const Text vf = fold(value);
       if (vf.empty() || allow_folded.count(vf)) continue;
-      const bool hit = short_value ? contains_whole_word(folded, vf, core::RE_NONE) : stands_in(folded, vf, ending);
+      const bool one_word = !short_value && core::isalpha(value);
+      const bool hit = short_value ? contains_whole_word(folded, vf, core::RE_NONE)
+                       : one_word  ? folded.find(vf) != Text::npos &&
+                                        stands_outside_saints(folded, vf, ending, core::RE_NONE)
+                                   : stands_in(folded, vf, ending);
       if (hit) add(value);
     }
   }
@@ -212,8 +299,11 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
     const Text word = core::strip(part);
     if (word.size() < _MIN_SHORT_LEN || lexicon::is_case_ambiguous(word)) continue;
     if (lexicon::is_non_latin(word)) continue;  // no word guards in that script
-    const Text pattern = whole_word_pattern(fold(word), ending);
-    if (core::Regex::cached(pattern, core::RE_IGNORECASE)->search(name_form)) add(word);
+    if (cased_payload && small_letters_are_a_word(word)) {
+      if (stands_cased(cased_names(), word)) add(word);
+      continue;
+    }
+    if (stands_outside_saints(name_form, fold(word), ending, core::RE_IGNORECASE)) add(word);
   }
   return digests;
 }

@@ -915,16 +915,38 @@ Text _restore_reformatted_identifiers(std::u32string_view text, const session::S
     const Text source = out;
     out = _PHONE_RUN()->sub(
         [&](const core::Match& m) -> Text {
-          const Text run = m.str();
-          if (parse_whole_date(run)) return run;
-          if (_looks_like_currency_context(source, m.start(), m.end())) return run;
+          const Text whole = m.str();
+          if (parse_whole_date(whole)) return whole;
+          if (_looks_like_currency_context(source, m.start(), m.end())) return whole;
+          // An opening parenthesis that no closing one inside the run
+          // answers belongs to the sentence ("by phone (0141 496 0556)"),
+          // not to the number: it stays in front of the restored value.
+          Text before, run = whole;
+          if (run.front() == U'(' && std::count(run.begin(), run.end(), U')') < std::count(run.begin(), run.end(), U'(')) {
+            before = U"(";
+            run.erase(0, 1);
+          }
           auto key = _phone_key(run, codes);
-          if (!key) return run;
+          if (!key) return whole;
           auto it = phones.find(*key);
-          if (it == phones.end() || distinct(it->second) != 1) return run;
-          Text ph = map.park(working, it->second.front());
+          if (it == phones.end() || distinct(it->second) != 1) return whole;
+          const Text& real = it->second.front();
+          // The surrogate written as it was sent, after a lead group the
+          // text had in front of it ("+353 " before a number whose country
+          // code the detection left outside): only the surrogate goes.
+          for (const auto& [fake, fake_real] : pairs) {
+            if (fake_real != real) continue;
+            const Text f = core::strip(fake);
+            if (f.empty() || f.size() >= run.size()) continue;
+            if (!core::endswith(run, f)) continue;
+            const std::size_t at = run.size() - f.size();
+            if (!core::is_space(run[at - 1]) || _phone_key(f, codes) != key) continue;
+            before += run.substr(0, at);
+            break;
+          }
+          Text ph = map.park(working, real);
           working += ph;
-          return ph;
+          return before + ph;
         },
         out);
   }

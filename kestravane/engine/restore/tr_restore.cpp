@@ -278,6 +278,10 @@ std::optional<Last> analyze_last(View word, std::optional<char32_t> apo, View ru
     if (wkey.size() > key.size() && core::startswith(wkey, key)) {
       auto rest = rest_after(word, key);
       if (!rest || rest->empty()) return std::nullopt;
+      // A hyphen ends the name: what follows is another word joined to it
+      // ("Özkan-Türkçe", "Kaya-woo"), no ending and no word made from the
+      // name, so the name before it is restored as a word of its own.
+      if (rest->front() == U'-') return std::nullopt;
       auto parsed = lexicon::parse_ending(*rest);
       if (!parsed || lexicon::is_e1_case(parsed->case_code) || (parsed->plural.empty() && parsed->case_code.empty()) ||
           !lexicon::harmony_ok(*parsed, surrogate_word))
@@ -546,11 +550,7 @@ std::optional<bool> gender_of(View real) {
   return std::nullopt;
 }
 
-bool is_everyday_word(View word) {
-  const Text key = lexicon::fold_key(word);
-  return lexicon::EVERYDAY_NAME_KEYS().count(key) || lexicon::TR_NEEDS_EVIDENCE_NAMES().count(key) ||
-         lexicon::STOPWORDS_TR_FOLDED().count(key);
-}
+bool is_everyday_word(View word) { return tr_homonym_word(word); }
 
 std::optional<Text> last_numeral_word(View number_text) {
   auto ascii_digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };

@@ -152,14 +152,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // The street type written out or abbreviated ("C/ Estafeta 22", "Avda.
   // de la Constitución, 12"), the house number after a comma, a blank or
   // "nº", then optionally floor and door ("3.º izda.", "4.º B", "piso 2,
-  // puerta A", "bajo").
+  // puerta A", "bajo", "bajos 2", "ático"). A floor word is a whole word:
+  // the value never ends inside one ("bajo" of "bajos").
   const std::u32string es_type =
       U"(?:C/ ?|(?i:Calle|Avenida|Avda\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Carretera|Ctra\\.|Ronda|Travesía|"
       U"Glorieta|Rambla|Alameda|Callejón|Urbanización|Urb\\.|Cuesta|Pasaje|Rúa|Carrer|Passeig|Avinguda|Plaça) )";
   const std::u32string es_number = U"(?:,? (?:n\\.?\\s?[º°o]\\.? ?|núm\\. ?)?)\\d{1,4}(?: ?[A-Za-z](?![\\w.]))?";
   const std::u32string es_floor =
       U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
-      U", piso \\d{1,2}(?:, puerta [A-Za-z])?|, (?i:bajo)(?: [A-Za-z](?![\\w]))?)";
+      U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
+      U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?)";
   out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,2}" + es_number + es_floor +
                                   U"?)"});
   // Besides the usual groups, nine digits in irregular blank-separated

@@ -19,12 +19,15 @@
 #include "kestravane/engine/surrogate/noise_engine.h"
 #include "kestravane/engine/surrogate/organizations.h"
 #include "kestravane/engine/rules/leak_folds.h"
+#include "kestravane/engine/rules/leak_rule.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
+#include "kestravane/engine/surrogate/tr_surrogates.h"
 #include "kestravane/engine/surrogate/real_value_folds.h"
 #include "kestravane/engine/surrogate/surrogate_key_folds.h"
 #include "kestravane/engine/surrogate/token_mode.h"
 #include "kestravane/lexicon/fold.h"
+#include "kestravane/lexicon/turkish.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/mode.h"
@@ -584,7 +587,70 @@ bool same_but_case(std::u32string_view candidate, std::u32string_view own_real) 
 
 bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real) const {
   return s == own_real || same_but_case(s, own_real) || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
-         _collides_with_known_real(s, category, own_real);
+         _collides_with_known_real(s, category, own_real) || _unrestorable_person(s, category, own_real);
+}
+
+bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_view category,
+                                   std::u32string_view own_real) const {
+  if (category != "P") return false;
+  // The Turkish way back leaves a lone everyday-word surname ("Yıldız",
+  // "Demir") standing wherever no title or honorific vouches for it, so
+  // such a surrogate would come back as the word, not as its real name.
+  if (leak_turkish_scope(&session_) && tr_lone_homonym_name(candidate)) return true;
+  // A surrogate that differs from one of another real value only in letter
+  // case ("Akıncı" beside "AKINCI") cannot be told from it by the restore
+  // of an answer, which folds case; the same real value in another case
+  // may have one ("Ayşe Kaya" and "AYŞE KAYA").
+  // Turkish capitals and small letters pair dotted and dotless i apart
+  // ("AKINCI" and "Akıncı"), so the candidate is looked up in both as well.
+  if (session_.fake_to_real.empty()) return false;
+  const SurrogateKeyFolds& keys = session_.fake_to_real.index<SurrogateKeyFolds>();
+  const Text own = lexicon::norm(own_real);
+  for (const Text& form : {Text(candidate), lexicon::tr_upper(candidate), lexicon::tr_lower(candidate)}) {
+    const auto twin = keys.first_with_norm(lexicon::norm(form));
+    if (!twin || *twin == candidate) continue;
+    const auto it = session_.fake_to_real.find(*twin);
+    if (it != session_.fake_to_real.end() && lexicon::norm(it->second) != own &&
+        lexicon::norm(lexicon::tr_upper(it->second)) != lexicon::norm(lexicon::tr_upper(own_real)))
+      return true;
+  }
+  // A surrogate of one word that is a word of another person's surrogate,
+  // or the other way round ("Akıncı" for one real value beside "Burak
+  // Akıncı" for another), makes that word name two persons: the answer
+  // restore, which gives a surname back alone, cannot tell which. The
+  // same person (a surname that shares a word with the real full name)
+  // may share it.
+  auto core_words = [](std::u32string_view v) {
+    std::vector<Text> words = core::split(persons::strip_post_titles(core::strip(v)).core);
+    std::size_t i = 0;
+    while (words.size() - i > 1 && persons::is_title_token(words[i])) ++i;
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& w : words) w = lexicon::norm(lexicon::tr_upper(w));
+    return words;
+  };
+  const std::vector<Text> mine = core_words(candidate);
+  if (mine.empty()) return false;
+  const std::vector<Text> own_words = core_words(own_real);
+  auto shares_a_word = [&](const Text& real) {
+    for (const Text& w : core_words(real))
+      if (std::find(own_words.begin(), own_words.end(), w) != own_words.end()) return true;
+    return false;
+  };
+  for (const Text& word : core::split(persons::strip_post_titles(core::strip(candidate)).core)) {
+    if (word.size() < 3 || persons::is_title_token(word)) continue;
+    const Text key = lexicon::norm(lexicon::tr_upper(word));
+    for (const Text& form : {lexicon::norm(word), lexicon::norm(lexicon::tr_lower(word)), key}) {
+      for (const Text& other : keys.with_word(form)) {
+        if (other == candidate) continue;
+        const std::vector<Text> theirs = core_words(other);
+        if (mine.size() > 1 && theirs.size() > 1) continue;
+        if (std::find(theirs.begin(), theirs.end(), key) == theirs.end()) continue;
+        const auto it = session_.fake_to_real.find(other);
+        if (it != session_.fake_to_real.end() && !shares_a_word(it->second)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 std::optional<Text> Mapping::first_usable(Text candidate, std::string_view category, std::u32string_view own_real,
@@ -697,7 +763,7 @@ std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bo
   }
   const Text candidate = split.prefix + res->fake_core + honorifics;
   if (candidate == value || same_but_case(candidate, value) || session_.fake_to_real.count(candidate) ||
-      _collides_with_known_real(candidate, "P", value)) {
+      _collides_with_known_real(candidate, "P", value) || _unrestorable_person(candidate, "P", value)) {
     return std::nullopt;
   }
   auto kit = session_.persona_map.find(_extract_name_core(res->key));

@@ -104,6 +104,11 @@ class Mapping {
   // or occur in the input (case-insensitive)?
   bool _collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                  std::u32string_view own_real) const;
+  // Is the candidate a person surrogate the case's way back could not give
+  // back as its real value (a lone everyday-word surname in Turkish, a
+  // surrogate of another real value in other letter case)?
+  bool _unrestorable_person(std::u32string_view candidate, std::string_view category,
+                            std::u32string_view own_real) const;
   // The surrogate key of `mapping` (fake_to_real or retired) that the value
   // would be taken for, by name folding.
   std::optional<Text> _folded_match_key(const session::IndexedMap<Text, Text>& mapping, std::u32string_view value,

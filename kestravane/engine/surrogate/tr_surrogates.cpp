@@ -16,6 +16,8 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/surrogate/personas.h"
 #include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/tr_everyday_names.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
@@ -416,15 +418,17 @@ Text _generate_person_tr(View value, const countries::Persona& persona) {
   const auto words = core::split(shape_of(value));
   std::vector<Text> lead, post;
   std::size_t i = 0;
-  while (i + 1 < words.size() && persons::is_title_token(words[i])) {
-    if (!is_salutation(words[i])) lead.push_back(words[i]);
-    ++i;
-  }
+  while (i + 1 < words.size() && persons::is_title_token(words[i])) ++i;
   std::vector<Text> core_words(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
   while (core_words.size() > 1 && is_post_title(core_words.back())) {
     post.insert(post.begin(), core_words.back());
     core_words.pop_back();
   }
+  // A salutation goes with a surrogate of one word ("Frau Wagner" gives
+  // "Frau Özdemir"): the restore gives that word back as the name alone,
+  // so the salutation must stay in the text around it.
+  for (std::size_t k = 0; k < i; ++k)
+    if (core_words.size() == 1 || !is_salutation(words[k])) lead.push_back(words[k]);
   std::vector<Text> fake;
   const Text first = u(persona.first_name), last = u(persona.last_name);
   if (core_words.size() == 1) {
@@ -448,6 +452,19 @@ Text _generate_person_tr(View value, const countries::Persona& persona) {
   parts.insert(parts.end(), fake.begin(), fake.end());
   parts.insert(parts.end(), post.begin(), post.end());
   return core::join(U" ", parts);
+}
+
+bool tr_homonym_word(View word) {
+  const Text key = lexicon::fold_key(word);
+  return lexicon::EVERYDAY_NAME_KEYS().count(key) || lexicon::TR_NEEDS_EVIDENCE_NAMES().count(key) ||
+         lexicon::STOPWORDS_TR_FOLDED().count(key);
+}
+
+bool tr_lone_homonym_name(View surrogate) {
+  std::vector<Text> words = core::split(persons::strip_post_titles(core::strip(surrogate)).core);
+  std::size_t i = 0;
+  while (words.size() - i > 1 && persons::is_title_token(words[i])) ++i;
+  return words.size() - i == 1 && tr_homonym_word(words[i]);
 }
 
 Text _generate_email_tr(View value) {

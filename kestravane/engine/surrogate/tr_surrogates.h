@@ -53,4 +53,14 @@ std::optional<Text> _generate_amount_tr(std::u32string_view value);
 // The fake in the case of the real word: capitals, small letters or as given.
 Text _tr_like(std::u32string_view real, std::u32string_view fake);
 
+// A word the Turkish restore reads as an everyday word unless something
+// vouches for the name: an everyday surname (Kaya, Demir, Yıldız), a given
+// name that needs evidence, or a Turkish stop word.
+bool tr_homonym_word(std::u32string_view word);
+// A person surrogate that is one such word once its titles and honorifics
+// are set aside ("Yıldız", "Dr. Kaya"). Wherever no title or honorific
+// stands beside it, the Turkish restore leaves that word as it is, so a
+// surrogate of this shape would not come back as its real value.
+bool tr_lone_homonym_name(std::u32string_view surrogate);
+
 }  // namespace kestravane::engine

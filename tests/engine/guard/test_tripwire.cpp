@@ -108,6 +108,34 @@ TEST(Tripwire, CaseAmbiguousValuesOnlyExact) {
   EXPECT_FALSE(find_leaks(U"Herr Schmidt", &s).empty());
 }
 
+// In a text that writes capitals, a one-word value or name part whose
+// small-letter form is an ordinary word counts in its own letters and in
+// capitals only: in small letters it is that word. A chat wholly in small
+// letters still counts it. A word right after a saint's abbreviation names
+// the saint ("St Thomas' Hospital"), not the person.
+TEST(Tripwire, OrdinaryWordsInSmallLettersAndSaintsAreNoLeak) {
+  const Session s = with({{U"Tribunales", U"Diego Torres"}, {U"Thomas Day", U"Charlie Williams"}},
+                         {U"Design", U"Thomas", U"Patrick"});
+  struct Case {
+    std::u32string payload;
+    bool leak;
+  } cases[] = {
+      {U"Contractor will design the user interface.", false},
+      {U"Ante juzgados y tribunales de cualquier orden.", false},
+      {U"Ampofo Design Studio", true},
+      {U"AMPOFO DESIGN STUDIO", true},
+      {U"Los Tribunales de Valencia", true},
+      {U"will design it", true},  // wholly in small letters
+      {U"A statue in the grounds of St Thomas' Hospital, London.", false},
+      {U"She was elected for Dublin St. Patrick's in 1918.", false},
+      {U"Rue Saint-Thomas, Paris", false},
+      {U"Thomas called from St Patrick's.", true},
+      {U"Patricks Auto", true},
+      {U"Thomas Day", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
+}
+
 TEST(Tripwire, NamePartsWithGenitive) {
   Session s = with({}, {U"Müller"});
   EXPECT_FALSE(find_leaks(U"Müllers Auto", &s).empty());

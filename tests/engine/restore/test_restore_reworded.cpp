@@ -201,6 +201,24 @@ TEST(RestoreIdentifiers, RegroupedIbanAndReformattedPhone) {
   EXPECT_EQ(restore(s, "Summe 30 123 4567 EUR"), "Summe 30 123 4567 EUR");
 }
 
+// What the surrogate did not hold stays around the restored number: a
+// parenthesis of the sentence, and a lead group the text had before a
+// surrogate written as it was sent. A number reworded as a whole goes whole.
+TEST(RestoreIdentifiers, PhoneKeepsTheTextAroundTheSurrogate) {
+  auto s = restore_session({{"0141 496 0556", "07931 448 560"}, {"965 60 05 72", "87 412 9036"}});
+  const struct {
+    std::string answer, restored;
+  } cases[] = {
+      {"reported by phone (0141 496 0556).", "reported by phone (07931 448 560)."},
+      {"ask the agent (0141 496 0556) for the code", "ask the agent (07931 448 560) for the code"},
+      {"Tel. (0141) 496 0556", "Tel. 07931 448 560"},
+      {"su móvil +353 965 60 05 72 por WhatsApp", "su móvil +353 87 412 9036 por WhatsApp"},
+      {"su móvil +34 965600572 por WhatsApp", "su móvil 87 412 9036 por WhatsApp"},
+      {"Tel. 0141 4960556", "Tel. 07931 448 560"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.restored) << c.answer;
+}
+
 TEST(RestoreIdentifiers, KeyWithTwoRealValuesStays) {
   auto s = restore_session({{"030 1234567", "089 7654321"}, {"+49 30 1234567", "040 1111111"}});
   EXPECT_EQ(restore(s, "Tel. 030/123 45 67"), "Tel. 030/123 45 67");

@@ -56,6 +56,9 @@ TEST(TurkishRestore, EndingsFollowTheRealWord) {
                    {"yılmazı aradık", "yılmazı aradık", "noapo_lower"},
                    {"Yılmazlık duygusu", "Yılmazlık duygusu", "derived"},
                    {"Ahmet-Yılmaz'a", "Zeynep Demir'e", ""},
+                   // a word joined by a hyphen stays, the name before it comes back
+                   {"Yılmaz-Türkçe tercüme", "Demir-Türkçe tercüme", ""},
+                   {"Ahmet Yılmaz-Holding'e yazdık", "Zeynep Demir-Holding'e yazdık", ""},
                });
 }
 

@@ -89,6 +89,11 @@ TEST(IntlPatterns, Spain) {
       {"IBAN_ES", U"ES91 2100 0418 4502 0005 1332", {U"ES91 2100 0418 4502 0005 1332"}},
       {"ES_STREET", U"Calle Mayor, 5, 3º B", {U"Calle Mayor, 5, 3º B"}, 1},
       {"ES_STREET", U"Avenida de la Constitución, 12, piso 4, puerta A", {U"Avenida de la Constitución, 12, piso 4, puerta A"}, 1},
+      // A floor word is whole: "bajos 2" is the floor, not "bajo" cut from it.
+      {"ES_STREET", U"Rambla de Catalunya 118, bajos 2, 08008", {U"Rambla de Catalunya 118, bajos 2"}, 1},
+      {"ES_STREET", U"Calle Mayor 5, bajo A", {U"Calle Mayor 5, bajo A"}, 1},
+      {"ES_STREET", U"Calle Mayor 5, ático, Madrid", {U"Calle Mayor 5, ático"}, 1},
+      {"ES_STREET", U"Calle Mayor 5, bajamar", {U"Calle Mayor 5"}, 1},
       {"ES_TEL", U"612 34 56 78 und +34 612345678", {U"612 34 56 78", U"+34 612345678"}},
       {"ES_TEL", U"612 345 678", {}},
   });

@@ -214,6 +214,80 @@ TEST(Mapping, FiftyBadRetriesEndInAToken) {
   EXPECT_EQ(s.counters["P"], 3);
 }
 
+// The Turkish restore leaves a lone everyday-word surname (Yıldız "star",
+// Kaya "rock") standing where no title or honorific vouches for it, so a
+// Turkish case never gets one as the surrogate of a person value; a name of
+// two words, and any other case, may.
+TEST(Mapping, TurkishCaseDrawsAgainForALoneEverydaySurname) {
+  struct Case {
+    std::string country;
+    std::u32string value, first, expected;
+  } cases[] = {
+      {"TR", U"Schneider", U"Yıldız", U"Budak"},
+      {"TR", U"Frau Wagner", U"Frau Kaya", U"Budak"},
+      {"TR", U"Wagner Hanım", U"Demir Hanım", U"Budak"},
+      {"TR", U"Markus Schneider", U"Ayşe Yıldız", U"Ayşe Yıldız"},
+      {"TR", U"Schneider", U"Budakoğlu", U"Budakoğlu"},
+      {"DE", U"Schneider", U"Yıldız", U"Yıldız"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = c.country;
+    Scripted g;
+    g.answers[c.value] = c.first;
+    g.fallback = U"Budak";
+    Mapping m(s, c.value, true, true, g.fn());
+    const auto out = m.replace_or_reuse(c.value, "P", 0);
+    EXPECT_EQ(kestravane::core::to_utf8(m.marker_map()[out]), kestravane::core::to_utf8(c.expected))
+        << c.country << " " << kestravane::core::to_utf8(c.value);
+  }
+}
+
+// A person surrogate that differs from the surrogate of another real value
+// only in letter case, or that is one word of another person's surrogate
+// (or holds one that is), cannot be told from it by the answer restore,
+// which folds case and gives surnames back alone: it is drawn again.
+TEST(Mapping, SurrogateOfAnotherRealInOtherLetterCaseIsDrawnAgain) {
+  struct Case {
+    std::string country;
+    std::u32string value, first, expected;
+  } cases[] = {
+      {"TR", U"Park", U"Akıncı", U"Budak"},
+      {"TR", U"PARK", U"AKINCI", U"Budak"},
+      {"TR", U"MÜLLER", U"KILIÇOĞLU", U"Budak"},
+      {"DE", U"Schmidt", U"Berg", U"Budak"},
+      {"DE", U"Schmidt", U"Bergmann", U"Bergmann"},
+      // One word of another person's surrogate, or the other way round.
+      {"TR", U"Sanatlar", U"Kocabıyık", U"Budak"},
+      {"TR", U"Deniz Aksoy", U"Burak Kılıçoğlu", U"Budak"},
+      {"DE", U"Schmidt", U"Falk", U"Budak"},
+      // The same person's surname, and two full names sharing a surname.
+      {"TR", U"Güzel", U"Kocabıyık", U"Kocabıyık"},
+      {"DE", U"Anna Lenz", U"Eva Falk", U"Eva Falk"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = c.country;
+    s.fake_to_real[U"AKINCI"] = U"MALİK";
+    s.real_to_fake[U"MALİK"] = U"AKINCI";
+    s.fake_to_real[U"Burak Kocabıyık"] = U"Sinan Güzel";
+    s.real_to_fake[U"Sinan Güzel"] = U"Burak Kocabıyık";
+    s.fake_to_real[U"Bruno Falk"] = U"Anton Kessler";
+    s.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
+    s.fake_to_real[U"Kılıçoğlu"] = U"Brandt";
+    s.real_to_fake[U"Brandt"] = U"Kılıçoğlu";
+    s.fake_to_real[U"BERG"] = U"KESSLER";
+    s.real_to_fake[U"KESSLER"] = U"BERG";
+    Scripted g;
+    g.answers[c.value] = c.first;
+    g.fallback = U"Budak";
+    Mapping m(s, c.value, true, true, g.fn());
+    const auto out = m.replace_or_reuse(c.value, "P", 0);
+    EXPECT_EQ(kestravane::core::to_utf8(m.marker_map()[out]), kestravane::core::to_utf8(c.expected))
+        << c.country << " " << kestravane::core::to_utf8(c.value);
+  }
+}
+
 TEST(Mapping, TokenAndNoiseModes) {
   Session s;
   s.mode = "token";

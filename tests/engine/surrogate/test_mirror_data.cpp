@@ -6,6 +6,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
@@ -184,6 +185,29 @@ TEST(MirrorDates, SessionDatesKeepNotationAndLanguage) {
     if (!c.lang.empty()) {
       EXPECT_EQ(out, format_spelled(moved, c.lang)) << u8(c.value);
     }
+  }
+}
+
+// A date written like another takes that date's language: a month name
+// German shares with English or French after a day with a full stop is
+// German in a case of any country (an answer in German about an English,
+// French or Turkish case), without the full stop it stays as read.
+TEST(MirrorDates, DottedDayMakesASharedMonthNameGermanInEveryCountry) {
+  const Date date{year{2025}, March, day{15}};
+  const struct {
+    std::u32string templ;
+    std::u32string written;
+  } cases[] = {
+      {U"20. April 2024", U"15. März 2025"},
+      {U"12. Mai 2026", U"15. März 2025"},
+      {U"3. August 2024", U"15. März 2025"},
+      {U"20 April 2024", U"15 March 2025"},
+      {U"12 mai 2026", U"15 mars 2025"},
+  };
+  for (const std::string country : {"DE", "GB", "IE", "US", "FR", "ES", "TR"}) {
+    kestravane::countries::UseCountry scope(country);
+    for (const auto& c : cases)
+      EXPECT_EQ(u8(format_like(date, c.templ)), u8(c.written)) << country << " " << u8(c.templ);
   }
 }
 

@@ -67,8 +67,18 @@ TEST_F(TurkishSurrogates, PersonsKeepTitlesAndHonorifics) {
   EXPECT_EQ(caps, lexicon::tr_upper(caps));
   EXPECT_EQ(caps.find(U'i'), Text::npos);
 
+  // A salutation stays with a surrogate of one word: the restore gives the
+  // word back as the name alone, so "Herr" must stay in the text beside it.
   const Text herr = generate_person(U"Herr Kaya", &session);
-  EXPECT_EQ(core::split(herr).size(), 1u) << u8(herr);
+  const auto herr_words = core::split(herr);
+  ASSERT_EQ(herr_words.size(), 2u) << u8(herr);
+  EXPECT_EQ(herr_words[0], U"Herr");
+  const Text frau = generate_person(U"Frau Wagner", &session);
+  EXPECT_TRUE(core::startswith(frau, U"Frau ")) << u8(frau);
+  // Before a name of two words the salutation goes: the restore gives the
+  // whole value back for the whole surrogate.
+  const Text herr_full = generate_person(U"Herr Markus Schneider", &session);
+  EXPECT_EQ(core::split(herr_full).size(), 2u) << u8(herr_full);
   const Text dr = generate_person(U"Dr. Kaya", &session);
   EXPECT_TRUE(core::startswith(dr, U"Dr. ")) << u8(dr);
 }
