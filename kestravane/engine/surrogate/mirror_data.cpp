@@ -171,14 +171,14 @@ std::optional<std::array<int, 3>> read_fields(std::u32string_view t, char32_t se
 }
 
 // The language of a spelled template, from its reading (parsed, of the
-// trimmed template).
+// trimmed template). A month name German shares with English or French
+// after a day with a full stop ("3. November 2025", "20. Mai 2027") is
+// German in every country: neither of the others writes the day so, and an
+// answer in German about a foreign case writes its dates in German.
 std::string spelled_lang_of(const std::optional<SpelledDate>& parsed, std::u32string_view templ) {
   std::string lang = parsed ? parsed->lang : "de";
   if (lang.empty()) lang = "de";
-  if ((lang == "en" || lang == "fr") && dotted_german_month(core::strip(templ)) &&
-      countries::formats_for(lexicon::active_country()).spelled_date_dotted_lang == "de") {
-    lang = "de";
-  }
+  if ((lang == "en" || lang == "fr") && dotted_german_month(core::strip(templ))) lang = "de";
   return lang;
 }
 

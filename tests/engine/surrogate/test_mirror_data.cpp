@@ -6,6 +6,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
@@ -184,6 +185,19 @@ TEST(MirrorDates, SessionDatesKeepNotationAndLanguage) {
     if (!c.lang.empty()) {
       EXPECT_EQ(out, format_spelled(moved, c.lang)) << u8(c.value);
     }
+  }
+}
+
+// A day with a full stop before a month name German shares with English or
+// French is German whatever the case's country: the restore of an answer
+// written so gives the real date in German.
+TEST(MirrorDates, DottedDayWithASharedMonthIsGermanInEveryCountry) {
+  const Date real{year{2026}, month{3}, day{12}};
+  for (const char* country : {"DE", "GB", "FR", "ES", "TR"}) {
+    kestravane::countries::UseCountry use(country);
+    for (const char32_t* templ : {U"3. November 2025", U"20. Mai 2027", U"1. April 2024"})
+      EXPECT_EQ(u8(format_like(real, templ)), "12. März 2026") << country << " " << u8(templ);
+    EXPECT_EQ(u8(format_like(real, U"3 November 2025")), "12 March 2026") << country;
   }
 }
 
