@@ -1010,6 +1010,11 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
       return first_alone();
     }
     if (lexicon::LOWERCASE_NON_SURNAMES().count(core::lower(surname))) return first_alone();
+    // Spanish writes surnames with a capital; in a text that is not written
+    // wholly in small letters, a word in small letters after a given name is
+    // a verb or noun of the sentence ("Marta cierra el informe", "Hugo tiene
+    // faltas"), whose inflected forms the word list lacks.
+    if (lexicon::dictionary_language() == "es" && !ctx.lower_case_text) return first_alone();
     // An ordinary word of the language in small letters ("lucía para") is
     // not a surname.
     if (lexicon::is_ordinary_word(surname, lexicon::dictionary_language())) return first_alone();

@@ -285,6 +285,17 @@ TEST(PersonNamesE2E, EnglishFrenchSpanish) {
   });
 }
 
+// A Spanish given name before a word in small letters in a capitalised
+// text: the word is the sentence's verb or noun, the name stands alone.
+TEST(PersonNamesE2E, SpanishGivenNameBeforeAVerb) {
+  check({
+      {"ES", kSpain, "Notas:\n- Marta cierra el informe Q1\n- Óscar revisa el stock", "Marta", "P", true},
+      {"ES", kSpain, "Notas:\n- Marta cierra el informe Q1\n- Óscar revisa el stock", "Marta cierra", "P", false},
+      {"ES", kSpain, "Nota del tutor: Hugo tiene 4 faltas sin justificar.", "Hugo tiene", "P", false},
+      {"ES", kSpain, "Nota del tutor: Hugo tiene 4 faltas sin justificar.", "Hugo", "P", true},
+  });
+}
+
 // The speakers of an exported chat stand behind a time stamp: rare names and
 // nicknames, in small letters, with an initial or an emoji; ordinary words,
 // pronouns, relatives and the programs of a log are no speakers.
