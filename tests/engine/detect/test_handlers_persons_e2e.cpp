@@ -296,6 +296,16 @@ TEST(PersonNamesE2E, SpanishGivenNameBeforeAVerb) {
   });
 }
 
+// Spanish devotional given names are nouns too: before a surname they open
+// a person's name; the noun in a sentence stays.
+TEST(PersonNamesE2E, SpanishDevotionalGivenNames) {
+  check({
+      {"ES", kSpain, "Hola, soy Encarnación Villalta, llamo por la factura.", "Encarnación Villalta", "P", true},
+      {"ES", kSpain, "Usuario afectado: Inmaculada Zubiría Olano (extensión 12)", "Inmaculada Zubiría Olano", "P", true},
+      {"ES", kSpain, "Los remedios caseros no sustituyen al médico.", "remedios", "P", false},
+  });
+}
+
 // The speakers of an exported chat stand behind a time stamp: rare names and
 // nicknames, in small letters, with an initial or an emoji; ordinary words,
 // pronouns, relatives and the programs of a log are no speakers.
