@@ -206,6 +206,14 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
 std::vector<RunWord> _tr_run_words(View run) {
   std::vector<RunWord> out;
   core::for_each_word(run, [&](std::size_t start, std::size_t end) {
+    // A word joined to the one before by a hyphen belongs to it
+    // ("Şimşek-Yılmaz").
+    if (!out.empty() && start > 0 && run[start - 1] == U'-' && std::get<2>(out.back()) == start - 1) {
+      auto& [w, s, e] = out.back();
+      w = Text(run.substr(s, end - s));
+      e = end;
+      return;
+    }
     out.emplace_back(Text(run.substr(start, end - start)), start, end);
   });
   return out;

@@ -118,9 +118,11 @@ const Text& NAME_WORD() {
   return s;
 }
 // A name word that is no post honorific, so that an honorific after a run
-// is read as the honorific.
+// is read as the honorific. A double surname joined by a hyphen
+// ("Şimşek-Yılmaz") is one word of the run: cut at the hyphen, half of it
+// would stand in clear beside the surrogate of the other.
 const Text& RUN_WORD() {
-  static const Text s = U"(?!" + TR_POST_HONORIFIC() + U")" + NAME_WORD();
+  static const Text s = U"(?!" + TR_POST_HONORIFIC() + U")" + NAME_WORD() + U"(?:-" + NAME_WORD() + U")?";
   return s;
 }
 // One to three name words; a surname of two letters ("Ay", "Er", "Ok") may

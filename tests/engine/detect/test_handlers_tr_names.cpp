@@ -92,6 +92,9 @@ TEST(TurkishNames, TitledAndSayinNames) {
       {"TR_SAYIN_NAME", "SAYIN MUSTAFA ÖZTÜRK, BORCUNUZ", "SAYIN __KQ_P_1__, BORCUNUZ", "MUSTAFA ÖZTÜRK"},
       {"TR_SAYIN_NAME", "Sn. Prof. Dr. Ayşe Kaya Hanım", "Sn. Prof. Dr. __KQ_P_1__", "Ayşe Kaya Hanım"},
       {"TR_SAYIN_NAME", "Sayın Av. Prof. Ayşe Kaya", "Sayın Av. Prof. __KQ_P_1__", "Ayşe Kaya"},
+      // a double surname joined by a hyphen is one word of the name
+      {"TR_SAYIN_NAME", "Sayın Ayşe Kaya-Yılmaz, randevunuz", "Sayın __KQ_P_1__, randevunuz", "Ayşe Kaya-Yılmaz"},
+      {"TR_SAYIN_NAME", "Sayın Ayşe Kaya-Bal Hanım", "Sayın __KQ_P_1__", "Ayşe Kaya-Bal Hanım"},
   });
 }
 
