@@ -475,8 +475,10 @@ std::vector<PatternSource> tr_pattern_sources() {
     const Text any_word = U"[^\\W\\d_]{2,25}";
     const Text cap_word = upper() + letter() + U"{2,24}";
     const Text neighbourhood = U"(?i:mahallesi|mahalle|mah)\\.?[ ,]+";
-    const Text lead = U"(?:(?:" + cap_word + U"(?: " + cap_word + U")?|" + any_word + U") " + neighbourhood + U"|" +
-                      cap_word + U"(?:, *| +))";
+    // The neighbourhood's name may open with an ordinal ("100. Yıl Mah."); an
+    // industrial estate is named by a word and its abbreviation ("Ostim OSB").
+    const Text lead = U"(?:(?:(?:\\d{1,4}\\. )?" + cap_word + U"(?: " + cap_word + U")?|" + any_word + U") " +
+                      neighbourhood + U"|" + cap_word + U"(?: (?-i:[A-ZÇĞİÖŞÜ]{2,5}))?(?:, *| +))";
     const Text apartment = U",? " + any_word + U"(?: " + any_word + U")? " + TR_APARTMENT_WORD();
     const Text apt_lead = any_word + U"(?: " + any_word + U")? " + TR_APARTMENT_WORD() + U",? ";
     const Text numbered = U"\\d{1,4}(?:/\\d{1,4})?\\.? ?" + TR_LIST_STREET_TYPE() + U",? " + TR_DOOR_NUMBER() + U"(?:" +

@@ -96,6 +96,8 @@ TEST(TurkishPatterns, Addresses) {
        {U"Moda Mahallesi, 12. Sokak, No: 5 Daire 3"}, 1},
       {"TR_ADDR_LIST", U"Yeni Mah. 2210/3 Sok. No:4 D:2 Bornova/İzmir", {U"Yeni Mah. 2210/3 Sok. No:4 D:2"}, 1},
       {"TR_ADDR_LIST", U"Adres: Gül Mah. 14. Cad. No: 8, Yomra/Trabzon", {U"Gül Mah. 14. Cad. No: 8"}, 1},
+      {"TR_ADDR_LIST", U"50. Yıl Mah. 2210 Sok. No: 4, Bornova", {U"50. Yıl Mah. 2210 Sok. No: 4"}, 1},
+      {"TR_ADDR_LIST", U"Teslim: Ivedik OSB 1354. Cad. No: 7 Yenimahalle", {U"Ivedik OSB 1354. Cad. No: 7"}, 1},
       {"TR_ADDR_LIST", U"Lale Sokak No: 4 Zümrüt Apt. Daire 2", {U"Lale Sokak No: 4 Zümrüt Apt. Daire 2"}, 1},
   });
   const core::Regex& plz = get("TR_PLZ_ILCE");
