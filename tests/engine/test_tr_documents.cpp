@@ -74,7 +74,8 @@ const std::vector<Doc>& documents() {
         {"46103728540", "TCKN"},
         {"Cem Yıldırım", "P"},
         {"Gökhan Tekin", "P"},
-        {"Atatürk Mahallesi, 1453. Sokak, No: 7 Daire 4, Çankaya/Ankara", "ORT_STREET"},
+        {"Atatürk Mahallesi, 1453. Sokak, No: 7 Daire 4", "ORT_STREET"},
+        {"Çankaya/Ankara", "ORT"},
         {"TR13 0001 5001 5800 7312 3456 78", "IBANTR"},
         {"08471", "ESASNO"},
         {"18.000,00 TL", "B"}}},
@@ -92,7 +93,8 @@ const std::vector<Doc>& documents() {
         {"0532 418 27 63", "TEL"},
         {"derya.koc@egeyazilim.com.tr", "MAIL"},
         {"Derya Koç", "P"},
-        {"Alsancak Mahallesi, 1452. Sokak, No: 9 Kat: 2, Konak/İzmir", "ORT_STREET"}}},
+        {"Alsancak Mahallesi, 1452. Sokak, No: 9 Kat: 2", "ORT_STREET"},
+        {"Konak/İzmir", "ORT"}}},
   };
   return docs;
 }

@@ -490,8 +490,17 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
 }
 
 std::u32string handle_tr_tel_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!_tr_active() || m.group_count() < 1 || !m.matched(1) || !lexicon::tr_phone_area_ok(m.group(1)))
-    return m.str();
+  if (!_tr_active()) return m.str();
+  if (m.group_count() >= 1 && m.matched(1)) {
+    if (!lexicon::tr_phone_area_ok(m.group(1))) return m.str();
+    return replace_whole(m, step, ctx, true);
+  }
+  // Irregular groups: the three digits after the trunk 0 are the area code.
+  if (m.group_count() < 2 || !m.matched(2)) return m.str();
+  Text digits;
+  for (const char32_t c : m.group(2))
+    if (c >= U'0' && c <= U'9') digits += c;
+  if (digits.size() != 11 || !lexicon::tr_phone_area_ok(View(digits).substr(1, 3))) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

@@ -19,6 +19,7 @@
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
 namespace {
@@ -488,6 +489,27 @@ bool is_speaker_word(View w) {
   return lang.empty() || !lexicon::is_ordinary_word(w, lang);
 }
 
+namespace {
+// A speaker of a chat line: a name in small letters only behind an export's
+// time stamp; in a Turkish case no word for a relative or role ("Annem:",
+// my mother; "Hocam:").
+bool speaker_name_ok(const Match& m) {
+  if (!m.matched("name")) return false;
+  const View name = m.group("name");
+  if (!core::is_upper_char(name.front()) && !m.matched("stamp")) return false;
+  View first = name.substr(0, std::min(name.find_first_of(U" \t"), name.size()));
+  // A relative or role, also with the possessive after a vowel ("Annem",
+  // "Babam"; "Anne" is a given name elsewhere, not in a Turkish chat).
+  if (_tr_active()) {
+    const auto role = [](View w) { return lexicon::ROLE_TITLE_WORDS_TR().count(lexicon::fold_key(w)) > 0; };
+    if (lexicon::is_tr_stopword(first) || lexicon::is_tr_role_title(first) || role(first) ||
+        (first.size() > 3 && (first.back() == U'm' || first.back() == U'M') && role(first.substr(0, first.size() - 1))))
+      return false;
+  }
+  return is_speaker_word(first) && is_speaker_word(name);
+}
+}  // namespace
+
 bool is_chat_transcript(View text) {
   // The last text asked, per thread: the step asks once per speaker line.
   thread_local Text last_text;
@@ -495,18 +517,28 @@ bool is_chat_transcript(View text) {
   if (text == last_text) return last_answer;
   std::map<Text, int> turns;
   for (const auto& m : patterns::get("CHAT_SPEAKER").finditer(text))
-    if (is_speaker_word(m.group("name"))) ++turns[Text(m.group("name"))];
+    if (speaker_name_ok(m)) ++turns[Text(m.group("name"))];
   bool repeated = false;
   for (const auto& [name, n] : turns) repeated = repeated || n >= 2;
+  // A speaker an earlier row already replaced counts as another speaker.
+  static const auto replaced = core::Regex::compile(
+      std::u32string_view(UR"~((?m)^(?:[^\n:]{0,60}[\] \t\-–])?__KQ_P_\d+__:[ \t])~"));
+  const bool other = turns.size() == 1 && replaced->search(text);
   last_text = Text(text);
-  last_answer = turns.size() >= 2 && repeated;
+  last_answer = (turns.size() >= 2 || other) && repeated;
   return last_answer;
 }
 
 Text _h_chat_speaker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!m.matched("name")) return m.str();
+  if (!speaker_name_ok(m) || !is_chat_transcript(m.subject())) return m.str();
+  // A stamp with a date written year first is a log's, its word a program.
+  if (m.matched("stamp")) {
+    static const auto marker = core::Regex::compile(std::u32string_view(UR"~(__KQ_[A-Z][A-Z_]*_\d+__)~"));
+    static const auto iso = core::Regex::compile(std::u32string_view(UR"~(^\s*\d{4}-\d{2}-\d{2})~"));
+    for (const auto& mk : marker->finditer(m.group("stamp")))
+      if (auto real = ctx.marker_real(mk.group(0)); real && iso->search(*real)) return m.str();
+  }
   const View name = m.group("name");
-  if (!is_speaker_word(name) || !is_chat_transcript(m.subject())) return m.str();
   ReplaceArgs a = args_with(pos_of(m.start("name")), step.confidence);
   a.surname_only = false;
   return match_before(m, m.start("name")) + ctx.replace_or_reuse(name, step.category, a) +
@@ -999,6 +1031,11 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
       return first_alone();
     }
     if (lexicon::LOWERCASE_NON_SURNAMES().count(core::lower(surname))) return first_alone();
+    // Spanish writes surnames with a capital; in a text that is not written
+    // wholly in small letters, a word in small letters after a given name is
+    // a verb or noun of the sentence ("Marta cierra el informe", "Hugo tiene
+    // faltas"), whose inflected forms the word list lacks.
+    if (lexicon::dictionary_language() == "es" && !ctx.lower_case_text) return first_alone();
     // An ordinary word of the language in small letters ("lucía para") is
     // not a surname.
     if (lexicon::is_ordinary_word(surname, lexicon::dictionary_language())) return first_alone();
@@ -1149,8 +1186,11 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   const View value = m.group(1);
   // The name's own words: forms of address ("M.", "Sra.", "MME") and the
   // small words of a maiden name ("née", "geb.") are left out of the test.
+  // The airline form parts surname and given name with a slash.
+  Text spaced(value);
+  std::replace(spaced.begin(), spaced.end(), U'/', U' ');
   std::vector<Text> words;
-  for (const Text& w : core::split(value)) {
+  for (const Text& w : core::split(spaced)) {
     const Text word = core::rstrip(w, U",");
     const Text low = core::lower(word);
     if (word.empty() || persons::is_title_token(word) || low == U"ou" || low == U"et" || low == U"née" ||
@@ -1161,7 +1201,8 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   if (words.empty()) return m.str();
   // In the list forms the given name comes last: after a comma ("Sommer,
   // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").
-  const bool surname_first = value.find(U',') != View::npos || (words.front().size() > 1 && is_all_caps(words.front()));
+  const bool surname_first = value.find_first_of(U",/") != View::npos ||
+                             (words.front().size() > 1 && is_all_caps(words.front()));
   const Text& given = surname_first ? words.back() : words.front();
   if (!known_first(given)) {
     // The word after a particle is the surname it leads ("Le Quintrec"),

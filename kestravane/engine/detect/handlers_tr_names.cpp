@@ -76,8 +76,11 @@ const lexicon::WordSet& calendar_words() {
                                   U"Ağustos", U"Aralık", U"Ocak", U"Şubat", U"Mart"});
   return s;
 }
+// Forms of address that belong to the name ("Bay Demir", like "Herr"); an
+// academic or professional title ("Dr.", "Prof.", "Av.") stays in front of
+// the value, as Turkish writing keeps it apart from the person.
 const lexicon::WordSet& fold_in_front() {
-  static const auto s = fold_set({U"dr", U"bay", U"prof", U"bayan"});
+  static const auto s = fold_set({U"bay", U"bayan"});
   return s;
 }
 const lexicon::WordSet& family_not_names() {
@@ -177,7 +180,7 @@ Text replace_span(const Match& m, std::size_t from, std::size_t to, const Patter
 }
 
 Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, std::size_t chain_g,
-                 std::size_t names_g, std::size_t hon_g, bool only_dr_prof_keeps) {
+                 std::size_t names_g, std::size_t hon_g) {
   if (!_tr_active() || !has(m, names_g)) return m.str();
   const View text = m.subject();
   const std::size_t names_start = m.start(names_g);
@@ -188,14 +191,6 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
   std::size_t value_start = names_start;
   if (has(m, chain_g)) {
     const View chain = m.group(chain_g);
-    if (only_dr_prof_keeps) {
-      bool all = true;
-      for (const auto& [w, s, e] : _tr_run_words(chain)) {
-        const Text key = _tr_title_key(w);
-        if (key != U"dr" && key != U"prof") all = false;
-      }
-      if (all) return m.str();
-    }
     const std::size_t cut = _tr_split_chain(chain);
     if (cut < chain.size()) value_start = m.start(chain_g) + cut;
   }
@@ -211,6 +206,14 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
 std::vector<RunWord> _tr_run_words(View run) {
   std::vector<RunWord> out;
   core::for_each_word(run, [&](std::size_t start, std::size_t end) {
+    // A word joined to the one before by a hyphen belongs to it
+    // ("Şimşek-Yılmaz").
+    if (!out.empty() && start > 0 && run[start - 1] == U'-' && std::get<2>(out.back()) == start - 1) {
+      auto& [w, s, e] = out.back();
+      w = Text(run.substr(s, end - s));
+      e = end;
+      return;
+    }
     out.emplace_back(Text(run.substr(start, end - start)), start, end);
   });
   return out;
@@ -377,11 +380,11 @@ Text _h_tr_short_surname(const Match& m, const PatternStep& step, PipelineContex
 }
 
 Text _h_tr_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  return bind_titled(m, step, ctx, 1, 2, 3, true);
+  return bind_titled(m, step, ctx, 1, 2, 3);
 }
 
 Text _h_tr_sayin_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  return bind_titled(m, step, ctx, 2, 3, 4, false);
+  return bind_titled(m, step, ctx, 2, 3, 4);
 }
 
 Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -466,6 +469,14 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
 // label's pattern already asks for two or three capitalised words.
 Text _h_tr_labeled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 1)) return m.str();
+  // A party's label may name a firm ("Alıcı: Doğan Yapı"): a firm's or a
+  // role's word is no name.
+  Text spaced(m.group(1));
+  std::replace(spaced.begin(), spaced.end(), U'/', U' ');
+  for (const Text& w : core::split(spaced)) {
+    const Text word = core::rstrip(w, U",");
+    if (lexicon::is_tr_firm_word(word) || lexicon::is_tr_role_title(word)) return m.str();
+  }
   return match_before(m, m.start(1)) +
          ctx.replace_or_reuse(m.group(1), step.category, args_with(pos_of(m.start(1)), 1.0)) +
          match_after(m, m.end(1));

@@ -85,7 +85,7 @@ const std::u32string& legal_form_tail() {
 
 const std::u32string& GEBURTSDATUM_KEYWORDS() {
   static const std::u32string s =
-      UR"~((?:geboren|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|nació|nacido|nacida|fecha de nacimiento))~";
+      UR"~((?:geboren|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
   return s;
 }
 
@@ -347,10 +347,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"KREDITKARTE",
                  UR"~(\b(\d{4}(?:[\s\-]?\d{4}){3}|\d{4}[\s\-]?\d{6}[\s\-]?\d{5})\b)~"});
   // Besides the keywords, the star of register extracts and family trees
-  // ("Ohlsen, Jens, Flensburg, *14.08.1975") marks a birth date.
+  // ("Ohlsen, Jens, Flensburg, *14.08.1975") marks a birth date. Forms write
+  // the date with hyphens too, day first or year first ("F. nac.: 04-11-1962",
+  // "Fecha de nacimiento: 1962-11-04").
   out.push_back({"GEBURTSDATUM",
                  U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
-                     UR"~((\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}/\d{1,2}/\d{2,4}|)~" + date_spelled_core(U"\\s") + U"|" +
+                     UR"~((\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
                      DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +
                      U")\\s+\\d{4}|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")",
                  RE_IGNORECASE});

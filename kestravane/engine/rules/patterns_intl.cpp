@@ -148,27 +148,41 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"CIF", UR"~(\b([ABCDEFGHJNPQRSUVWabcdefghjnpqrsuvw])(\d{7})([0-9A-Za-z])\b)~"});
   out.push_back({"NSS", UR"~(\b(\d{2})[\s/\-]?(\d{8})[\s/\-]?(\d{2})\b)~"});
   out.push_back({"IBAN_ES", UR"~(\bES\d{2}(?:[^\S\r\n]?\d{4}){5}\b)~"});
+  // A plate of the national series (four digits and three consonants, the
+  // letters in capitals) after a word for a vehicle or its plate a few words
+  // before: the shape alone is also a flight number and an airport.
+  out.push_back({"ES_MATRICULA",
+                 UR"~((?<!\w)(?i:matr[íi]cula|veh[íi]culo|coche|turismo|moto|motocicleta|furgoneta|cami[óo]n|)~"
+                 UR"~(autob[úu]s|remolque|ciclomotor|todoterreno|placa)(?!\w)[^\n\d]{0,24}?)~"
+                 UR"~((?<![\w\-])(\d{4}[ \-]?[BCDFGHJKLMNPRSTVWXYZ]{3})(?![\w\-]))~"});
   const std::u32string es_chunk = U"(?:(?:de la|de los|de las|del|de) )?" + street_word;
-  // The street type written out or abbreviated ("C/ Estafeta 22", "Avda.
-  // de la Constitución, 12"), the house number after a comma, a blank or
-  // "nº", then optionally floor and door ("3.º izda.", "4.º B", "piso 2,
-  // puerta A", "bajo", "bajos 2", "ático"). A floor word is a whole word:
-  // the value never ends inside one ("bajo" of "bajos").
+  // The street type written out or abbreviated ("C/ Estafeta 22", "c/
+  // Estafeta 22", "Avda. de la Constitución, 12"), the house number after a
+  // comma, a blank or "nº" (on an industrial estate the bay: "Polígono
+  // Industrial Norte, nave 4"), then up to three parts of floor, stair and
+  // door ("3.º izda.", "4.º B", "1.º 2.ª", "pta. 5", "piso 2, puerta A",
+  // "bajo", "bajos 2", "ático"). A floor word is a whole word: the value
+  // never ends inside one ("bajo" of "bajos").
   const std::u32string es_type =
-      U"(?:C/ ?|(?i:Calle|Avenida|Avda\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Carretera|Ctra\\.|Ronda|Travesía|"
-      U"Glorieta|Rambla|Alameda|Callejón|Urbanización|Urb\\.|Cuesta|Pasaje|Rúa|Carrer|Passeig|Avinguda|Plaça) )";
-  const std::u32string es_number = U"(?:,? (?:n\\.?\\s?[º°o]\\.? ?|núm\\. ?)?)\\d{1,4}(?: ?[A-Za-z](?![\\w.]))?";
+      U"(?:[Cc]/ ?|(?i:Calle|Avenida|Avda\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Carretera|Ctra\\.|Ronda|Travesía|"
+      U"Glorieta|Rambla|Alameda|Callejón|Urbanización|Urb\\.|Cuesta|Pasaje|Rúa|Carrer|Passeig|Avinguda|Plaça|Barrio|"
+      U"Polígono Industrial|Polígono|Pol\\. Ind\\.) )";
+  const std::u32string es_number =
+      U"(?:(?:,? (?:n\\.?\\s?[º°o]\\.? ?|núm\\. ?)?)\\d{1,4}(?: ?[A-Za-z](?![\\w.]))?|, (?i:nave|parcela) \\d{1,4}"
+      U"(?: ?[A-Za-z](?![\\w.]))?)";
   const std::u32string es_floor =
-      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
+      U"(?:(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
-      U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?)";
+      U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"
+      U",? (?i:pta\\.|puerta|esc\\.|escalera) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";
   out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,2}" + es_number + es_floor +
                                   U"?)"});
   // Besides the usual groups, nine digits in irregular blank-separated
-  // groups as people write them ("9413 10 448", "68 844 71 83"); not the
+  // groups as people write them ("9413 10 448", "68 844 71 83", "6 84 33 20
+  // 17", one digit at a time as dictated); not the
   // thousands grouping 3-3-3 of an amount.
   out.push_back({"ES_TEL", U"\\+34" + PHONE_SEP + U"?[6-9]\\d{2}(?:" + PHONE_SEP + U"?\\d{2}){3}\\b|\\b[6-9]\\d{2}(?:" +
-                               PHONE_SEP + U"?\\d{2}){3}\\b|(?<![\\w.,/])(?=[6-9](?: ?\\d){8}(?! ?\\d))(?!\\d{3} \\d{3} \\d{3})[6-9]\\d{1,3}(?: \\d{1,4}){1,4}(?![\\w.,/]\\d)\\b"});
+                               PHONE_SEP + U"?\\d{2}){3}\\b|(?<![\\w.,/])(?=[6-9](?: ?\\d){8}(?! ?\\d))(?!\\d{3} \\d{3} \\d{3})[6-9]\\d{0,3}(?: \\d{1,4}){1,8}(?![\\w.,/]\\d)\\b"});
 
   // Reference numbers after their English, French, Spanish or Turkish label:
   // employee, customer and tenant, delivery, sample, patient file and
@@ -261,9 +275,21 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string address_form =
       U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|M\\. et Mme)[ \\t]+)?";
   const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
+  // Forms, bank slips and tickets write the whole name in capitals: the
+  // surnames (with their particles), a comma and the given names ("GÓMEZ
+  // DE LA SERNA, AMPARO"); the airline form with a slash ("RIQUELME/PALOMA",
+  // a Turkish "Hanım" or "Bey" after it); the given name first after a
+  // form of address in capitals ("SRA. PALOMA RIQUELME").
+  const std::u32string caps_run = caps_part + U"(?:[ \\t]" + caps_part + U"){0,3}";
+  const std::u32string caps_given = caps_part + U"(?:[ \\t]" + caps_part + U")?";
+  const std::u32string caps_forms =
+      caps_run + U",[ \\t]+" + caps_given + U"|" + caps_part + U"(?:[ \\t]" + caps_part + U")?[ \\t]?/[ \\t]?" + caps_given +
+      U"(?:[ \\t](?:HANIM|HANİM|BEY))?|(?:SRA|SRTA|SR|DÑA|MRS|MR|MS)\\.?[ \\t]+" + caps_part + U"(?:[ \\t]" + caps_part +
+      U"){1,3}";
   const std::u32string labeled_value =
-      address_form + U"(?:" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden + U"(?:[ \\t]" +
-      caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
+      address_form + U"(?:" + caps_forms + U"|" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden +
+      U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + name_word +
+      U"(?=[ \\t]*[,!:]))";
   const std::u32string labeled_end =
       U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",
@@ -275,7 +301,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
                  U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
                  U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
-                 U"Kiraya\\s+veren|Yolcu|Araç\\s+sahibi)[ \\t]*:[ \\t]*\"?)(" +
+                 U"Kiraya\\s+veren|Yolcu|Araç\\s+sahibi|"
+                 // The parties of a payment, a tax return, a ticket or a
+                 // school letter.
+                 U"Ordenante|Beneficiari[oa]|Remitente|Destinatari[oa]|Contribuyente|Obligado\\s+tributario|"
+                 U"Alumn[oa]|Conductor(?:a)?|Denunciante|Propietari[oa]|Gönderen|Alıcı|Hesap\\s+sahibi|Müşteri|"
+                 U"Mükellef|Öğrenci|Sürücü|Ad[ıi]\\s+Soyad[ıi]\\s*/\\s*Unvan[ıi])[ \\t]*:[ \\t]*\"?)(" +
                      labeled_value + U")" + labeled_end});
 
   // A signature: a full name alone on the line after a closing formula

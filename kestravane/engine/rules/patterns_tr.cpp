@@ -118,9 +118,11 @@ const Text& NAME_WORD() {
   return s;
 }
 // A name word that is no post honorific, so that an honorific after a run
-// is read as the honorific.
+// is read as the honorific. A double surname joined by a hyphen
+// ("Şimşek-Yılmaz") is one word of the run: cut at the hyphen, half of it
+// would stand in clear beside the surrogate of the other.
 const Text& RUN_WORD() {
-  static const Text s = U"(?!" + TR_POST_HONORIFIC() + U")" + NAME_WORD();
+  static const Text s = U"(?!" + TR_POST_HONORIFIC() + U")" + NAME_WORD() + U"(?:-" + NAME_WORD() + U")?";
   return s;
 }
 // One to three name words; a surname of two letters ("Ay", "Er", "Ok") may
@@ -164,7 +166,8 @@ const Text& COMPANY_TOKEN() {
 
 const std::vector<Text>& BIRTH_KEYWORDS() {
   static const std::vector<Text> v = {U"doğum tarihi", U"doğum tarihli", U"doğum tar.", U"doğ. tar.",
-                                      U"doğumu",       U"doğdu",         U"doğum"};
+                                      U"doğumu",       U"doğdu",         U"doğum",      U"d.t.",
+                                      U"d. t.",        U"d.tarihi",      U"d. tarihi"};
   return v;
 }
 
@@ -361,7 +364,8 @@ const Text& TR_NUMBER() {
 }
 
 const Text& TR_DATE_VALUE() {
-  static const Text s = U"(?:\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}|\\d{1,2}/\\d{1,2}/\\d{2,4}|\\d{1,2}" + BLANKS + U"(?i:" +
+  static const Text s = U"(?:\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}|\\d{1,2}/\\d{1,2}/\\d{2,4}|\\d{1,2}-\\d{1,2}-\\d{4}(?![\\d\\-])|"
+                        U"\\d{4}-\\d{2}-\\d{2}(?![\\d\\-])|\\d{1,2}" + BLANKS + U"(?i:" +
                         MONTH_ALT() + U")" + BLANKS + U"\\d{4})";
   return s;
 }
@@ -440,8 +444,13 @@ std::vector<PatternSource> tr_pattern_sources() {
                  U"^(?=[^\\n]*(?:\\||\\t))(?=[^\\n]*(?<![\\w.])" + VKN_WORD() +
                      U"(?!\\w))[^\\n]*(?:\\n[^\\S\\n]*\\S[^\\n]*){1,40}",
                  RE_IGNORECASE | RE_MULTILINE});
+  // The usual groups (area code in group 1), or, after the trunk 0, ten
+  // digits in irregular blank-separated groups as dictated or typed ("0 532
+  // 4 41 83 02", "0 5 3 2 ..."; the run in group 2, whose area code the
+  // handler reads from its digits).
   out.push_back({"TR_TEL",
-                 UR"~((?<![\w+.,/\-])(?:(?:\+|00)90[ .\-]?\(?0?\)?[ .\-]?|\(?0 ?\(?)([2-58]\d{2})\)?[ .\-]?\d{3}[ .\-]?\d{2}[ .\-]?\d{2}(?!\w)(?![.,\-]\d))~"});
+                 UR"~((?<![\w+.,/\-])(?:(?:\+|00)90[ .\-]?\(?0?\)?[ .\-]?|\(?0 ?\(?)([2-58]\d{2})\)?[ .\-]?\d{3}[ .\-]?\d{2}[ .\-]?\d{2}(?!\w)(?![.,\-]\d))~"
+                 UR"~(|(?<![\w+.,/\-])(0 ?\(?(?=[2-58](?:\)? ?\d){9}(?!\)? ?\d))[2-58]\d{0,3}\)?(?: \d{1,4}){1,9})(?!\w)(?![.,\-]\d))~"});
   out.push_back({"TR_PLAKA",
                  UR"~((?<!\w)((?:0[1-9]|[1-7]\d|8[01]) ?([ABCDEFGHIJKLMNOPRSTUVYZ]{1,3}) ?(\d{2,4}))(?!\w))~"});
 
@@ -466,19 +475,23 @@ std::vector<PatternSource> tr_pattern_sources() {
     const Text any_word = U"[^\\W\\d_]{2,25}";
     const Text cap_word = upper() + letter() + U"{2,24}";
     const Text neighbourhood = U"(?i:mahallesi|mahalle|mah)\\.?[ ,]+";
-    const Text lead = U"(?:(?:" + cap_word + U"(?: " + cap_word + U")?|" + any_word + U") " + neighbourhood + U"|" +
-                      cap_word + U"(?:, *| +))";
+    // The neighbourhood's name may open with an ordinal ("100. Yıl Mah."); an
+    // industrial estate is named by a word and its abbreviation ("Ostim OSB").
+    const Text lead = U"(?:(?:(?:\\d{1,4}\\. )?" + cap_word + U"(?: " + cap_word + U")?|" + any_word + U") " +
+                      neighbourhood + U"|" + cap_word + U"(?: (?-i:[A-ZÇĞİÖŞÜ]{2,5}))?(?:, *| +))";
     const Text apartment = U",? " + any_word + U"(?: " + any_word + U")? " + TR_APARTMENT_WORD();
     const Text apt_lead = any_word + U"(?: " + any_word + U")? " + TR_APARTMENT_WORD() + U",? ";
-    const Text numbered = U"\\d{1,4}\\.? ?" + TR_LIST_STREET_TYPE() + U",? " + TR_DOOR_NUMBER() + U"(?:" +
+    const Text numbered = U"\\d{1,4}(?:/\\d{1,4})?\\.? ?" + TR_LIST_STREET_TYPE() + U",? " + TR_DOOR_NUMBER() + U"(?:" +
                           TR_LIST_EXTRA() + U"|" + apartment + U"){0,5}";
     const Text named = U"(?:" + cap_word + U"(?: " + cap_word + U")?|" + lower() + U"{2,25}) " + TR_LIST_STREET_TYPE() +
                        U",? " + TR_DOOR_NUMBER() + U"(?:" + TR_LIST_EXTRA() + U"){0,3}" + apartment + U"(?:" +
                        TR_LIST_EXTRA() + U"|" + apartment + U"){0,3}";
     const Text tail = U"(?:,? ?" + TR_DISTRICT() + U" ?/ ?" + province_ci + U"|,? " + TR_DISTRICT() + U" " + province_ci +
                       U"|, ?" + TR_DISTRICT() + U", ?" + province_ci + U"|,? " + province_ci + U")";
+    // The district and province after the door number are matched but stay
+    // outside the value: they name a place, which the district rows take.
     out.push_back({"TR_ADDR_LIST", U"(?<![\\w'’])((?:" + lead + U")?(?:" + apt_lead + U")?(?:" + numbered + U"|" +
-                                       named + U")(?:" + tail + U"(?!\\w))?)(?!\\w)"});
+                                       named + U"))(?:" + tail + U"(?!\\w))?(?!\\w)"});
   }
 
   // Dates, times and amounts.
@@ -488,7 +501,7 @@ std::vector<PatternSource> tr_pattern_sources() {
                  UR"~((?<![\w\-])(?:0?[1-9]|[12]\d|3[01])-(?:0?[1-9]|1[0-2])-(?:19|20)\d{2}(?![\w\-]))~"});
   out.push_back({"TR_GEBURTSDATUM", U"\\b(?i:" + _tr_alts(BIRTH_KEYWORDS()) + U")[\\s:]+(?:(?i:" +
                                         _tr_alts({U"yeri ve tarihi", U"yeri/tarihi"}) + U")[\\s:]+)?(?:" + upper() +
-                                        letter() + U"+ *[,/] *)?(" + TR_DATE_VALUE() + U")"});
+                                        letter() + U"+(?: *[,/] *| +))?(" + TR_DATE_VALUE() + U")"});
   out.push_back({"TR_GEBURTSDATUM_POST",
                  U"(?<![\\d.])(" + TR_DATE_VALUE() + U")(?=" + BLANKS + U"(?i:doğumlu|dogumlu)\\b|" + BLANKS +
                      U"(?i:tarihinde)(?:" + BLANKS + U"[^\\s,.;:!?]{1,30}){0,2}" + BLANKS +
@@ -539,8 +552,11 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_TITLED_NAME", NOT_AFTER_WORD_OR_BRACKET + U"((?:" + TITLE_TOKEN() + BLANKS + U"){1,5})(" +
                                        NAME_RUN() + U")(?:" + BLANKS + U"(" + TR_POST_HONORIFIC() + U"))?" +
                                        NOT_BEFORE_WORD_OR_BRACKET});
+  // A ticket writes surname and given name in capitals with a slash
+  // ("KARA/AYŞE HANIM"): one name.
   out.push_back({"TR_NAME_HONORIFIC_POST", NOT_AFTER_WORD_OR_BRACKET + U"([^\\W\\d_]{3,25}(?:" + BLANKS +
-                                               U"[^\\W\\d_]{3,25}){0,2})" + BLANKS + U"(" + TR_POST_HONORIFIC() + U")"});
+                                               U"[^\\W\\d_]{3,25}|(?<=[A-ZÇĞİÖŞÜ])/[A-ZÇĞİÖŞÜ]{3,25}){0,2})" + BLANKS +
+                                               U"(" + TR_POST_HONORIFIC() + U")"});
   out.push_back({"TR_SAYIN_NAME", NOT_AFTER_WORD_OR_BRACKET + U"((?i:Sayın|Sn\\.)(?!\\w))" + BLANKS + U"((?:" +
                                       TITLE_TOKEN() + BLANKS + U"){0,5})(" + NAME_RUN() + U")(?:" + BLANKS + U"(" +
                                       TR_POST_HONORIFIC() + U"))?" + NOT_BEFORE_WORD_OR_BRACKET});

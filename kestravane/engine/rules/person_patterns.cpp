@@ -531,8 +531,23 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
   out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
   out.push_back({"TITLE_LOWER_DE", U"(?<!\\w)(?P<low>(?:herrn?|frau)[ \\t]+[a-zäöüß]{2,25})(?![\\w-])"});
-  // A speaker's name at the start of a chat line ("Lenja: bist du da?").
-  out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
+  // A speaker's name at the start of a chat line ("Lenja: bist du da?"),
+  // also behind the time stamp of an exported chat ("[03/03/25, 21:10:05]
+  // Lenja: ...", "05.05.25, 20:13 - Lenja: ..."; a stamp with an ISO date is
+  // a log's). Behind a stamp the name may be written in small letters and
+  // carry an initial ("lenja k:"); an emoji after it stays outside.
+  {
+    // The stamp as written, or after the date and time rows replaced (or
+    // kept) its parts.
+    const Text time = U"(?:\\d{1,2}:\\d{2}(?::\\d{2})?|__KQ_(?:UHR|KEEP)_\\d+__)";
+    const Text stamp = U"(?P<stamp>\\[(?![^\\]\\n]*\\d{4}-\\d{2}-\\d{2})(?=[^\\]\\n]*(?:\\d{1,2}:\\d{2}|__KQ_(?:UHR|DAT|KEEP)_))"
+                       U"[^\\]\\n]{1,60}\\][ \\t]*|(?:\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}|__KQ_(?:DAT|KEEP)_\\d+__),?[ \\t]" + time +
+                       U"[ \\t]*[-–][ \\t]*)";
+    const Text initial = U"(?:[ \\t][A-Za-zÀ-ÖØ-Þß-öø-ÿ]\\.?(?=[ \\t]*:))?";
+    const Text small = U"[a-zß-öø-ÿçğışœ]{3,20}";
+    out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?:" + stamp + U")?(?P<name>(?:" + capitalised_word(2, 20) + U"|" +
+                                       small + U")" + initial + U")(?:[ \\t]+[^\\w\\s:\\[\\]]{1,4})?:[ \\t]+(?=\\S)"});
+  }
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});
   out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});

@@ -370,6 +370,14 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
     EXPECT_EQ(apply_first(tr_tel(), "Tel 0 299 123 45 67", "tr_tel_gated", step, rec2), "Tel 0 299 123 45 67");
   }
   {
+    // Irregular groups: the area code is read from the digits.
+    countries::UseCountry tr("TR");
+    Recorder rec;
+    EXPECT_EQ(apply_first(tr_tel(), "Cep 0 532 4 41 83 02", "tr_tel_gated", step, rec), "Cep __KQ_TEL_1__");
+    Recorder rec2;
+    EXPECT_EQ(apply_first(tr_tel(), "Kod 0 299 4 41 83 02", "tr_tel_gated", step, rec2), "Kod 0 299 4 41 83 02");
+  }
+  {
     countries::UseCountry de("DE");
     Recorder rec;
     EXPECT_EQ(apply_first(tr_tel(), "Tel +90 532 123 45 67", "tr_tel_gated", step, rec), "Tel +90 532 123 45 67");

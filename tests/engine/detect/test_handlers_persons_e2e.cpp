@@ -285,6 +285,77 @@ TEST(PersonNamesE2E, EnglishFrenchSpanish) {
   });
 }
 
+// A Spanish given name before a word in small letters in a capitalised
+// text: the word is the sentence's verb or noun, the name stands alone.
+TEST(PersonNamesE2E, SpanishGivenNameBeforeAVerb) {
+  check({
+      {"ES", kSpain, "Notas:\n- Marta cierra el informe Q1\n- Óscar revisa el stock", "Marta", "P", true},
+      {"ES", kSpain, "Notas:\n- Marta cierra el informe Q1\n- Óscar revisa el stock", "Marta cierra", "P", false},
+      {"ES", kSpain, "Nota del tutor: Hugo tiene 4 faltas sin justificar.", "Hugo tiene", "P", false},
+      {"ES", kSpain, "Nota del tutor: Hugo tiene 4 faltas sin justificar.", "Hugo", "P", true},
+  });
+}
+
+// Spanish devotional given names are nouns too: before a surname they open
+// a person's name; the noun in a sentence stays.
+TEST(PersonNamesE2E, SpanishDevotionalGivenNames) {
+  check({
+      {"ES", kSpain, "Hola, soy Encarnación Villalta, llamo por la factura.", "Encarnación Villalta", "P", true},
+      {"ES", kSpain, "Usuario afectado: Inmaculada Zubiría Olano (extensión 12)", "Inmaculada Zubiría Olano", "P", true},
+      {"ES", kSpain, "Los remedios caseros no sustituyen al médico.", "remedios", "P", false},
+  });
+}
+
+// The speakers of an exported chat stand behind a time stamp: rare names and
+// nicknames, in small letters, with an initial or an emoji; ordinary words,
+// pronouns, relatives and the programs of a log are no speakers.
+TEST(PersonNamesE2E, SpeakersOfAnExportedChat) {
+  const std::vector<std::string> kTurkey = {"standard", "tr"};
+  const std::string es = "[03/03/25, 21:10:05] Yeyo: mañana no puedo\n[03/03/25, 21:11:48] Txus 🚲: yo voy\n"
+                         "[03/03/25, 21:12:02] Yeyo: vale\n[03/03/25, 21:12:30] yo: gracias";
+  const std::string de = "[14:02] fidu: wer holt die kiste?\n[14:03] fidu: ich hab schicht\n[14:05] quabo w: ich";
+  const std::string tr = "[05.05.2025 20:13] arcan: ben getiririm\n[05.05.2025 20:14] Annem: tamam\n"
+                         "[05.05.2025 20:19] arcan: peki\n[05.05.2025 20:20] ben: olur\n[05.05.2025 20:21] Nurdan: tamam";
+  const std::string fr = "05/03/2025, 21:04 - Kév: t'as le code ?\n05/03/2025, 21:05 - Maëlle: oui\n"
+                         "05/03/2025, 21:06 - Kév: merci";
+  const std::string log = "[2025-03-04 08:15:01] cron: start\n[2025-03-04 08:15:09] apt: upgrade\n"
+                          "[2025-03-04 08:16:01] cron: done";
+  check({
+      {"ES", kSpain, es, "Yeyo", "P", true},
+      {"ES", kSpain, es, "Txus", "P", true, "🚲:"},
+      {"ES", kSpain, es, "yo", "P", false},
+      {"DE", kStandard, de, "fidu", "P", true},
+      {"DE", kStandard, de, "quabo w", "P", true},
+      {"TR", kTurkey, tr, "arcan", "P", true},
+      {"TR", kTurkey, tr, "Annem", "P", false},
+      {"TR", kTurkey, tr, "ben", "P", false},
+      {"FR", kStandard, fr, "Kév", "P", true},
+      {"DE", kStandard, log, "cron", "P", false},
+      {"DE", kStandard, log, "apt", "P", false},
+      // without a time stamp a word in small letters opens no chat line
+      {"DE", kStandard, "fidu: hallo\nquabo: na\nfidu: gut", "fidu", "P", false},
+  });
+}
+
+// Forms, bank slips and tickets write a party's name in capitals after its
+// label: surnames, a comma and the given name; the airline form with a
+// slash; the given name first after a form of address in capitals. A firm
+// after a party's label stays.
+TEST(PersonNamesE2E, CapitalisedNamesAfterAPartysLabel) {
+  const std::vector<std::string> kTurkey = {"standard", "tr"};
+  check({
+      {"ES", kSpain, "Contribuyente: SANTAOLALLA DE LA RIVA, EUSEBIA – NIF 12345678Z", "SANTAOLALLA DE LA RIVA, EUSEBIA",
+       "P", true},
+      {"ES", kSpain, "Titular: ORDÓÑEZ PEÑALVER, BASILIO\nSaldo 12,00", "ORDÓÑEZ PEÑALVER, BASILIO", "P", true},
+      {"ES", kSpain, "Tarjeta de embarque\nPasajero: ZUBIZARRETA/GARAZI\nVuelo IB 3172", "ZUBIZARRETA/GARAZI", "P", true},
+      {"ES", kSpain, "Pasajero: SRA. GARAZI ZUBIZARRETA ARRIETA\nVuelo IB 3172", "SRA. GARAZI ZUBIZARRETA ARRIETA", "P",
+       true},
+      {"TR", kTurkey, "Gönderen: KARAHASANOĞLU, NEVRES\nAlıcı: Ege Tesisat", "KARAHASANOĞLU, NEVRES", "P", true},
+      {"TR", kTurkey, "Yolcu: DEMİRKAPI/NEVRES HANIM\nPNR: TK7Q4M", "DEMİRKAPI/NEVRES HANIM", "P", true},
+      {"TR", kTurkey, "Gönderen: Ege Tesisat\nTutar: 100 TL", "Ege Tesisat", "P", false},
+  });
+}
+
 TEST(PersonNamesE2E, MiddleInitialIsPartOfTheValue) {
   // After a role word the surname alone is the name, but the initial in
   // front of it is replaced with it, never left standing as a real initial.

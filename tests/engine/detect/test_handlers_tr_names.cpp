@@ -75,17 +75,26 @@ TEST(TurkishNames, SmallLetterChatNamesTakeOnlySurnamesAlong) {
   }
 }
 
+// Academic and professional titles stay in front of the value, however
+// many of them stand in a row; the honorific after the name belongs to it.
 TEST(TurkishNames, TitledAndSayinNames) {
   countries::UseCountry tr("TR");
   run_cases({
-      {"TR_TITLED_NAME", "Av. Dr. Ahmet Yılmaz Bey geldi", "Av. __KQ_P_1__ geldi", "Dr. Ahmet Yılmaz Bey"},
-      {"TR_TITLED_NAME", "Dr. Ahmet Yılmaz geldi", "Dr. Ahmet Yılmaz geldi", ""},
+      {"TR_TITLED_NAME", "Av. Dr. Ahmet Yılmaz Bey geldi", "Av. Dr. __KQ_P_1__ geldi", "Ahmet Yılmaz Bey"},
+      {"TR_TITLED_NAME", "Dr. Ahmet Yılmaz geldi", "Dr. __KQ_P_1__ geldi", "Ahmet Yılmaz"},
+      {"TR_TITLED_NAME", "Prof. Dr. Ahmet Yılmaz geldi", "Prof. Dr. __KQ_P_1__ geldi", "Ahmet Yılmaz"},
+      {"TR_TITLED_NAME", "Uzm. Dr. Ahmet Yılmaz\nKardiyoloji", "Uzm. Dr. __KQ_P_1__\nKardiyoloji", "Ahmet Yılmaz"},
+      {"TR_TITLED_NAME", "bugün Op. Dr. Ahmet Yılmaz randevunuz var", "bugün Op. Dr. __KQ_P_1__ randevunuz var",
+       "Ahmet Yılmaz"},
       {"TR_TITLED_NAME", "SMMM Elif Şahin imzaladı", "SMMM __KQ_P_1__ imzaladı", "Elif Şahin"},
       {"TR_SAYIN_NAME", "Sayın Ahmet Yılmaz Holding yetkilisi", "Sayın __KQ_P_1__ Holding yetkilisi", "Ahmet Yılmaz"},
       {"TR_SAYIN_NAME", "Sayın Ahmet Holding", "Sayın Ahmet Holding", ""},
       {"TR_SAYIN_NAME", "SAYIN MUSTAFA ÖZTÜRK, BORCUNUZ", "SAYIN __KQ_P_1__, BORCUNUZ", "MUSTAFA ÖZTÜRK"},
-      {"TR_SAYIN_NAME", "Sn. Prof. Dr. Ayşe Kaya Hanım", "Sn. __KQ_P_1__", "Prof. Dr. Ayşe Kaya Hanım"},
-      {"TR_SAYIN_NAME", "Sayın Av. Prof. Ayşe Kaya", "Sayın Av. __KQ_P_1__", "Prof. Ayşe Kaya"},
+      {"TR_SAYIN_NAME", "Sn. Prof. Dr. Ayşe Kaya Hanım", "Sn. Prof. Dr. __KQ_P_1__", "Ayşe Kaya Hanım"},
+      {"TR_SAYIN_NAME", "Sayın Av. Prof. Ayşe Kaya", "Sayın Av. Prof. __KQ_P_1__", "Ayşe Kaya"},
+      // a double surname joined by a hyphen is one word of the name
+      {"TR_SAYIN_NAME", "Sayın Ayşe Kaya-Yılmaz, randevunuz", "Sayın __KQ_P_1__, randevunuz", "Ayşe Kaya-Yılmaz"},
+      {"TR_SAYIN_NAME", "Sayın Ayşe Kaya-Bal Hanım", "Sayın __KQ_P_1__", "Ayşe Kaya-Bal Hanım"},
   });
 }
 
@@ -95,6 +104,8 @@ TEST(TurkishNames, HonorificsRolesDoubleGivenNamesAndFamilies) {
       {"TR_NAME_HONORIFIC_POST", "Merhaba Ahmet Bey, nasılsınız", "Merhaba __KQ_P_1__, nasılsınız", "Ahmet Bey"},
       {"TR_NAME_HONORIFIC_POST", "Genç hanım geldi", "Genç hanım geldi", ""},
       {"TR_NAME_HONORIFIC_POST", "AYŞE YILMAZ HANIM", "__KQ_P_1__", "AYŞE YILMAZ HANIM"},
+      {"TR_NAME_HONORIFIC_POST", "Yolcu: YILMAZ/AYŞE HANIM", "Yolcu: __KQ_P_1__", "YILMAZ/AYŞE HANIM"},
+      {"TR_NAME_HONORIFIC_POST", "Ahmet/Ayşe Hanım geldi", "Ahmet/__KQ_P_1__ geldi", "Ayşe Hanım"},
       {"TR_ROLE_TITLED_NAME", "Davacı Hatice Güneş beyanında", "Davacı __KQ_P_1__ beyanında", "Hatice Güneş"},
       {"TR_ROLE_TITLED_NAME", "Davalı vekili Av. Cem Erdoğan katıldı", "Davalı vekili Av. __KQ_P_1__ katıldı",
        "Cem Erdoğan"},

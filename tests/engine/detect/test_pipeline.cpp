@@ -70,11 +70,11 @@ TEST(StepTable, RowsAsTranscribed) {
   // text IE_PPSN_BARE (111.5), the labelled reference numbers (187.1-187.8), DATE_MONTH_ABBR_EN
   // (339.5), the labelled full names (396.1-396.6), TR_NOAPO_NAME_LOWER
   // (432.5), the French RIB (119.5), labelled court file numbers
-  // (133.61-133.65), signatures (396.71-396.75), parties in capitals
+  // (133.61-133.65), the Spanish plate after a vehicle word (133.645), signatures (396.71-396.75), parties in capitals
   // (396.81-396.83) and title pairs (396.91-396.95); for German text the
   // names where the text marks a person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 266u);
+  ASSERT_EQ(rows.size(), 267u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -93,8 +93,8 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 266u);
-  EXPECT_EQ(names.size(), 266u);
+  EXPECT_EQ(orders.size(), 267u);
+  EXPECT_EQ(names.size(), 267u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 103u);
   EXPECT_EQ(positions, 180);
@@ -104,7 +104,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
       {"tr", 44}, {"standard", 50}, {"ids_ctx", 34}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
-      {"es", 12}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
+      {"es", 13}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);

@@ -96,6 +96,37 @@ TEST(IntlPatterns, Spain) {
       {"ES_STREET", U"Calle Mayor 5, bajamar", {U"Calle Mayor 5"}, 1},
       {"ES_TEL", U"612 34 56 78 und +34 612345678", {U"612 34 56 78", U"+34 612345678"}},
       {"ES_TEL", U"612 345 678", {}},
+      // digits dictated one or two at a time; ten digits are no Spanish number
+      {"ES_TEL", U"móvil 6 1 2 3 4 5 6 7 8.", {U"6 1 2 3 4 5 6 7 8"}},
+      {"ES_TEL", U"llama al 7 21 40 33 15", {U"7 21 40 33 15"}},
+      {"ES_TEL", U"serie 6 1 2 3 4 5 6 7 8 9", {}},
+  });
+}
+
+// Streets with floor, stair and door in any order and abbreviation, the
+// street type in small letters, an industrial estate's bay.
+TEST(IntlPatterns, SpanishStreetParts) {
+  run_table({
+      {"ES_STREET", U"Av. del Prado 41, pta. 3, 46001", {U"Av. del Prado 41, pta. 3"}, 1},
+      {"ES_STREET", U"Calle Olmo 7, 1.º 2.ª, Reus", {U"Calle Olmo 7, 1.º 2.ª"}, 1},
+      {"ES_STREET", U"vivo en c/ Pintor Rosales 9, 4.º B desde", {U"c/ Pintor Rosales 9, 4.º B"}, 1},
+      {"ES_STREET", U"Calle Olmo 7, esc. B, 3.º izda.", {U"Calle Olmo 7, esc. B, 3.º izda."}, 1},
+      {"ES_STREET", U"Polígono Industrial Los Llanos, nave 14, Albacete", {U"Polígono Industrial Los Llanos, nave 14"}, 1},
+      {"ES_STREET", U"Barrio San Roque 12", {U"Barrio San Roque 12"}, 1},
+  });
+}
+
+// A plate of the national series after a word for the vehicle, never the
+// shape alone (a flight and its airport), never small letters.
+TEST(IntlPatterns, SpanishPlates) {
+  run_table({
+      {"ES_MATRICULA", U"turismo matrícula 1234 BCD, conducido", {U"1234 BCD"}, 1},
+      {"ES_MATRICULA", U"la motocicleta 5678-FGH y", {U"5678-FGH"}, 1},
+      {"ES_MATRICULA", U"mi coche (el 9012 JKL) ya", {U"9012 JKL"}, 1},
+      {"ES_MATRICULA", U"VY 1283 BCN → SVQ", {}, 1},
+      {"ES_MATRICULA", U"vehículo 1234 bcd", {}, 1},
+      {"ES_MATRICULA", U"vehículo 1234 AEI", {}, 1},
+      {"ES_MATRICULA", U"vehículo 12345 BCD", {}, 1},
   });
 }
 

@@ -65,6 +65,11 @@ TEST(TurkishPatterns, PhonesNeedATrunkPrefix) {
       {"TR_TEL", U"Tel: 0 (216) 555 44 33", {U"216"}, 1},
       {"TR_TEL", U"0532-418-27-63", {U"532"}, 1},
       {"TR_TEL", U"212 123 45 67", {}, 1},
+      // ten digits after the trunk 0 in irregular groups; eleven are none
+      {"TR_TEL", U"Cep: 0 532 4 41 83 02 arayın", {U"0 532 4 41 83 02"}, 2},
+      {"TR_TEL", U"0 5 3 2 4 1 8 3 0 2 7", {U"0 5 3 2 4 1 8 3 0 2 7"}, 2},
+      {"TR_TEL", U"Tel: 0 (312) 354 1 8 20", {U"0 (312) 354 1 8 20"}, 2},
+      {"TR_TEL", U"0 532 4 41 83 02 9", {}, 2},
   });
 }
 
@@ -85,8 +90,14 @@ TEST(TurkishPatterns, Addresses) {
       {"TR_PLZ_ILCE", U"34710 KADIKÖY/İSTANBUL ve 35220 KONAK İZMİR", {U"34710 KADIKÖY/İSTANBUL", U"35220 KONAK İZMİR"}},
       {"TR_STREET", U"İSTİKLAL CADDESİ NO: 12 ve ISTIKLAL CADDESI NO: 12",
        {U"İSTİKLAL CADDESİ NO: 12", U"ISTIKLAL CADDESI NO: 12"}, 1},
+      // the district and province stay outside the street's value; a
+      // numbered street may carry a block number after a slash
       {"TR_ADDR_LIST", U"Moda Mahallesi, 12. Sokak, No: 5 Daire 3, Kadıköy/İstanbul",
-       {U"Moda Mahallesi, 12. Sokak, No: 5 Daire 3, Kadıköy/İstanbul"}, 1},
+       {U"Moda Mahallesi, 12. Sokak, No: 5 Daire 3"}, 1},
+      {"TR_ADDR_LIST", U"Yeni Mah. 2210/3 Sok. No:4 D:2 Bornova/İzmir", {U"Yeni Mah. 2210/3 Sok. No:4 D:2"}, 1},
+      {"TR_ADDR_LIST", U"Adres: Gül Mah. 14. Cad. No: 8, Yomra/Trabzon", {U"Gül Mah. 14. Cad. No: 8"}, 1},
+      {"TR_ADDR_LIST", U"50. Yıl Mah. 2210 Sok. No: 4, Bornova", {U"50. Yıl Mah. 2210 Sok. No: 4"}, 1},
+      {"TR_ADDR_LIST", U"Teslim: Ivedik OSB 1354. Cad. No: 7 Yenimahalle", {U"Ivedik OSB 1354. Cad. No: 7"}, 1},
       {"TR_ADDR_LIST", U"Lale Sokak No: 4 Zümrüt Apt. Daire 2", {U"Lale Sokak No: 4 Zümrüt Apt. Daire 2"}, 1},
   });
   const core::Regex& plz = get("TR_PLZ_ILCE");
@@ -112,6 +123,14 @@ TEST(TurkishPatterns, DatesTimesAndAmounts) {
       {"TR_GEBURTSDATUM", U"Doğum Tarihi: 14.08.1979", {U"14.08.1979"}, 1},
       {"TR_GEBURTSDATUM", U"DOĞUM YERİ VE TARİHİ: ANKARA, 12.03.1980", {U"12.03.1980"}, 1},
       {"TR_GEBURTSDATUM", U"dogum tarihi 3 Mart 1985", {U"3 Mart 1985"}, 1},
+      // the short label of forms and reports, hyphenated dates day or year
+      // first, the birthplace before the date without a comma
+      {"TR_GEBURTSDATUM", U"Hasta: Ali Kaya   D.T.: 02/11/1966   Cinsiyet: E", {U"02/11/1966"}, 1},
+      {"TR_GEBURTSDATUM", U"sürücü (d.t. 07.01.1990) ışıkta", {U"07.01.1990"}, 1},
+      {"TR_GEBURTSDATUM", U"Doğum tarihi: 1988-07-21\nAdres", {U"1988-07-21"}, 1},
+      {"TR_GEBURTSDATUM", U"doğum tarihi 21-07-1988 olan", {U"21-07-1988"}, 1},
+      {"TR_GEBURTSDATUM", U"doğum yeri/tarihi Rize 21.07.1988", {U"21.07.1988"}, 1},
+      {"TR_GEBURTSDATUM", U"Doğum tarihi: 1988-07-215", {}, 1},
       {"TR_GEBURTSDATUM_POST", U"12.03.1980 doğumlu", {U"12.03.1980"}, 1},
       {"TR_GEBURTSDATUM_POST", U"12 Mart 1980 tarihinde Ankara'da doğmuştur", {U"12 Mart 1980"}, 1},
       {"TR_TIME_SAAT", U"saat 14.30'da ve SAAT: 9:05. Bitti", {U"14.30", U"9:05"}, 1},
