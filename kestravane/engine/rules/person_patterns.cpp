@@ -529,6 +529,9 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
   out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
   out.push_back({"TITLE_LOWER_DE", U"(?<!\\w)(?P<low>(?:herrn?|frau)[ \\t]+[a-zäöüß]{2,25})(?![\\w-])"});
+  // The English titles in small letters before a word in small letters, as
+  // chats and notes write a name ("hi mr carpenter", "(ms noonan)").
+  out.push_back({"TITLE_LOWER_EN", U"(?<![\\w.])(?P<low>(?:mrs|mr|ms)[ \\t]+[a-z][a-z'’]{1,24})(?![\\w-])"});
   // A speaker's name at the start of a chat line ("Lenja: bist du da?").
   out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?P<name>" + capitalised_word(2, 20) + U"):[ \\t]+(?=\\S)"});
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});

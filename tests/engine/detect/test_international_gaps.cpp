@@ -65,6 +65,10 @@ TEST(InternationalGaps, ValuesAreFound) {
       {"IE", U"Property: Apartment 2, 31 Mount Street Upper, Dublin 2", U"Apartment 2, 31 Mount Street Upper",
        "ORT_STREET"},
       {"US", U"Tenant: Dana Reyes, Unit 5A, 410 W Cedar Ave, Boise, ID 83702", U"Unit 5A, 410 W Cedar Ave", "ORT_STREET"},
+      // a title in small letters outweighs the ordinary reading of the word
+      {"GB", U"hi mr pembridge the gutter is blocked again, can u send someone", U"mr pembridge", "P"},
+      {"US", U"12/5 – call w/ client (mr fowler) re: the fence", U"mr fowler", "P"},
+      {"IE", U"hi ms o'dwyer, just to say the form is in", U"ms o'dwyer", "P"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -120,6 +124,10 @@ TEST(InternationalGaps, LookalikesStay) {
       {"GB", U"Counsel for the claimant: please see the attached note.", U"", ""},
       // a salutation after a street is no town
       {"GB", U"14 Elm Grove\nDear Sir,", U"14 Elm Grove", "ORT_STREET"},
+      // milliseconds, a product and stop words are no one after "ms" or "mr"
+      {"US", U"the request took 250 ms to finish on the server", U"", ""},
+      {"GB", U"please save it in ms word and send it back", U"", ""},
+      {"GB", U"ask mr and mrs about it when they are back", U"", ""},
       // digits around a slash that begin without the trunk 0 are a reference
       {"GB", U"Planning application 24/03318/FUL was refused on appeal.", U"", ""},
       {"GB", U"Store below 25°C. Product licence PL 40112/0031.", U"", ""},
