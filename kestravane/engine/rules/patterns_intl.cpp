@@ -307,9 +307,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string address_form =
       U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|M\\. et Mme)[ \\t]+)?";
   const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
+  // The initial of a middle name may follow the given name ("Harold J.
+  // Lindqvist", "Hollis, Bartholomew J.").
+  const std::u32string initial = U"(?:[ \\t]" + up + U"\\.)?";
   const std::u32string labeled_value =
-      address_form + U"(?:" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden + U"(?:[ \\t]" +
-      caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
+      address_form + U"(?:" + name_word + initial + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden +
+      U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + initial +
+      U"|" + name_word + U"(?=[ \\t]*[,!:]))";
   const std::u32string labeled_end =
       U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",

@@ -65,6 +65,9 @@ TEST(InternationalGaps, ValuesAreFound) {
       {"IE", U"Property: Apartment 2, 31 Mount Street Upper, Dublin 2", U"Apartment 2, 31 Mount Street Upper",
        "ORT_STREET"},
       {"US", U"Tenant: Dana Reyes, Unit 5A, 410 W Cedar Ave, Boise, ID 83702", U"Unit 5A, 410 W Cedar Ave", "ORT_STREET"},
+      // the initial of a middle name stays within a labelled name
+      {"US", U"Name: Walter J. Brennan\nAddress: 12 Elm St", U"Walter J. Brennan", "P"},
+      {"GB", U"Employee: Pickering, Ambrose T.    Emp No: 00311", U"Pickering, Ambrose T.", "P"},
       // a title in small letters outweighs the ordinary reading of the word
       {"GB", U"hi mr pembridge the gutter is blocked again, can u send someone", U"mr pembridge", "P"},
       {"US", U"12/5 – call w/ client (mr fowler) re: the fence", U"mr fowler", "P"},
