@@ -288,8 +288,12 @@ Text gazetteer_name() {
   const Text any_letter = letter_cls();
   // A particle surname in capitals (VAN DEN BERG) is read whole: the bare
   // caps token alone would stop at the first particle and leave the rest.
-  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}|" + particle_chain() + caps_token(3, 21) +
-                       U"(?![\\w\\]])|" + any_letter + low + U"{2,20}|" + caps_token(3, 21) + U")";
+  // A double surname is read whole ("Okonkwo-Blake"): a capitalised part
+  // after a hyphen belongs to it.
+  const Text double_part = U"(?:-" + upper_cls() + low + U"{1,20})?";
+  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}" + double_part + U"|" + particle_chain() +
+                       caps_token(3, 21) + U"(?![\\w\\]])|" + any_letter + low + U"{2,20}" + double_part + U"|" +
+                       caps_token(3, 21) + U")";
   // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
   // two capitalised parts after the listed name, outside the groups.
   const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";

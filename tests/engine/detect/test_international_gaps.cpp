@@ -65,6 +65,9 @@ TEST(InternationalGaps, ValuesAreFound) {
       {"IE", U"Property: Apartment 2, 31 Mount Street Upper, Dublin 2", U"Apartment 2, 31 Mount Street Upper",
        "ORT_STREET"},
       {"US", U"Tenant: Dana Reyes, Unit 5A, 410 W Cedar Ave, Boise, ID 83702", U"Unit 5A, 410 W Cedar Ave", "ORT_STREET"},
+      // a double surname after a known given name is one value
+      {"GB", U"Re: Master Theo Okonkwo-Blake, DOB 02/08/2016", U"Theo Okonkwo-Blake", "P"},
+      {"US", U"We spoke with Jessica Abernathy-Quill about the lease.", U"Jessica Abernathy-Quill", "P"},
       // the initial of a middle name stays within a labelled name
       {"US", U"Name: Walter J. Brennan\nAddress: 12 Elm St", U"Walter J. Brennan", "P"},
       {"GB", U"Employee: Pickering, Ambrose T.    Emp No: 00311", U"Pickering, Ambrose T.", "P"},
