@@ -964,7 +964,11 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   auto pair = [&](double confidence) {
     ReplaceArgs a;
     a.confidence = confidence;
-    const Text value = Text(given) + U" " + core::collapse_whitespace(surname);
+    // A nickname in quotes between the two stays in the value as written.
+    const View between = text.substr(given_end, m.start(2) - given_end);
+    const Text value = between.find_first_of(U"\"“") != View::npos
+                           ? Text(text.substr(m.start(1), m.end(2) - m.start(1)))
+                           : Text(given) + U" " + core::collapse_whitespace(surname);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
   };
 

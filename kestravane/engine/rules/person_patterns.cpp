@@ -297,8 +297,11 @@ Text gazetteer_name() {
   // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
   // two capitalised parts after the listed name, outside the groups.
   const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + surname +
-         U")?" +
+  // A nickname in quotes may stand between the given name and the surname
+  // (Geoff "Nobby" Clarke); it belongs to the name.
+  const Text nickname = UR"~((?:["“][A-Z][A-Za-z]{0,15}["”])~" + NAME_GAP + U")?";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + nickname +
+         surname + U")?" +
          NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
 }
 

@@ -68,6 +68,9 @@ TEST(InternationalGaps, ValuesAreFound) {
       // a double surname after a known given name is one value
       {"GB", U"Re: Master Theo Okonkwo-Blake, DOB 02/08/2016", U"Theo Okonkwo-Blake", "P"},
       {"US", U"We spoke with Jessica Abernathy-Quill about the lease.", U"Jessica Abernathy-Quill", "P"},
+      // a nickname in quotes stays within the name, written as it stands
+      {"US", U"Applicant: Marcus \"Bear\" Whitlow", U"Marcus \"Bear\" Whitlow", "P"},
+      {"GB", U"well played to Jessica “Jess” Abernathy on Saturday", U"Jessica “Jess” Abernathy", "P"},
       // the initial of a middle name stays within a labelled name
       {"US", U"Name: Walter J. Brennan\nAddress: 12 Elm St", U"Walter J. Brennan", "P"},
       {"GB", U"Employee: Pickering, Ambrose T.    Emp No: 00311", U"Pickering, Ambrose T.", "P"},
