@@ -467,6 +467,12 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
   if (inside_date_or_time(text, first, m.start() + b)) return m.str();
+  // A British, Irish or US phone number begins with the trunk 0, "+" or a
+  // bracket, and is not written with a slash: digits around a slash that
+  // begin otherwise are a reference ("25/01873/FUL", "PL 12345/0678").
+  if ((active_is("GB") || active_is("IE") || active_is("US")) && g.substr(a, b - a).find(U'/') != View::npos &&
+      g[a] != U'0' && g[a] != U'+' && g[a] != U'(')
+    return m.str();
   if (service_number(g.substr(a, b - a), lexicon::active_country()) || tracking_digits(text, first, g.substr(a, b - a)))
     return m.str();
   // Digits right after "08:" continue a device or version number ("08:02
@@ -750,6 +756,12 @@ std::u32string handle_town_after_street(const Match& m, const PatternStep& step,
   if (!m.matched("town")) return m.str();
   const std::string country = lexicon::active_country();
   if (country != "GB" && country != "IE" && country != "US" && lexicon::active() != "en") return m.str();
+  // A district between the street and the town with its code ("Salthill,
+  // Galway H91 ...", "Didsbury, __KQ_ORT_3__") is no part of the address's
+  // place: the town with the code is.
+  static const auto district_before_town = core::Regex::compile(std::u32string_view(
+      UR"~(\A[ \t]*,[ \t]*(?:[A-Z][a-z]+(?:[ \-][A-Z][a-z]+){0,2}[ \t]+)?__KQ_(?:ORT|POSTGB|EIRCODE|USZIP)_)~"));
+  if (district_before_town->match(m.subject().substr(m.end("town"), 80))) return m.str();
   const auto words = core::split(m.group("town"));
   for (const Text& w : words) {
     const Text low = core::lower(w);

@@ -7,6 +7,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
@@ -70,7 +71,7 @@ const TextSet& org_legal_forms() {
   static const TextSet s = [] {
     TextSet out;
     for (View w : {U"GmbH", U"AG", U"UG", U"KG", U"OHG", U"GbR", U"KGaA", U"SE", U"mbH", U"e.V", U"e.K", U"Inc",
-                   U"Ltd", U"LLC", U"Corp"})
+                   U"Ltd", U"Limited", U"LLC", U"PLLC", U"PLC", U"Corp"})
       out.insert(core::lower(w));
     return out;
   }();
@@ -358,6 +359,17 @@ bool is_two_letter_form_not_in_capitals(View word) {
   return !(core::is_upper_char(word[0]) && core::is_upper_char(word[1]));
 }
 
+// Two to four capitals that follow each other in the alphabet ("ABC",
+// "XYZ", "PQR"): the letters a template writes for a party it leaves open.
+bool alphabet_run(View w) {
+  if (w.size() < 2 || w.size() > 4) return false;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i] < U'A' || w[i] > U'Z') return false;
+    if (i > 0 && w[i] != w[i - 1] + 1) return false;
+  }
+  return true;
+}
+
 Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View subject = m.subject();
   const View whole = m.group(0);
@@ -380,6 +392,14 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   // The two-letter legal forms stand in capitals; "kg", "Ag" or "nv" are
   // units and words ("3 kg Kaffee").
   if (is_two_letter_form_not_in_capitals(words.back())) return m.str();
+  // "Limited" names a company with a capital only ("liability is limited").
+  if (core::lower(words.back()) == U"limited" && !core::is_upper_char(words.back().front())) return m.str();
+  // A party in the title of a reported decision is a public reference
+  // ("Caparo Industries plc v Dickman [1990] 2 AC 605").
+  if (is_reported_case_party(subject, c_start, c_start + company_all.size())) return m.str();
+  // A template's stand-in for a firm: its name is a run of consecutive
+  // capitals of the alphabet ("XYZ Limited", "ABC Ltd").
+  if (n == 2 && alphabet_run(words.front())) return m.str();
   // "KG" right after a number is kilograms in capitals ("Zement CEM II 25
   // KG"), no limited partnership.
   if (core::lower(words.back()) == U"kg" &&

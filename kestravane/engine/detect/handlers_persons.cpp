@@ -14,6 +14,7 @@
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -394,6 +395,30 @@ Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext
 // stands as the given name must be a known name or no ordinary word, unless
 // "Frau" or "Herr" is written before it; no word may be a stop word, a
 // role or a car make.
+// "hi mr carpenter", "(mr baker)": in English text a title in small letters
+// outweighs the ordinary reading of the word after it, as in German; not a
+// stop word after it ("mr and mrs"), not "ms" after a number (milliseconds),
+// and after "ms" no ordinary word ("ms word", "ms teams").
+Text _h_title_lower_en(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (lexicon::active() != "en") return m.str();
+  const View text = m.subject();
+  const std::size_t start = m.start("low");
+  const auto words = core::split(m.group("low"));
+  if (words.size() != 2) return m.str();
+  const Text& word = words[1];
+  if (lexicon::STOPWORDS_EN().count(word) || lexicon::STOPWORDS().count(word)) return m.str();
+  if (words[0] == U"ms") {
+    std::size_t b = start;
+    while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+    if (b > 0 && core::is_digit(text[b - 1])) return m.str();
+    if (lexicon::is_ordinary_word(word, "en")) return m.str();
+  }
+  ReplaceArgs a = args_with(pos_of(start), 0.85);
+  a.female = words[0] != U"mr";
+  a.surname_only = true;
+  return match_before(m, start) + ctx.replace_or_reuse(m.group("low"), step.category, a) + match_after(m, m.end("low"));
+}
+
 Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.matched("low")) {
     // "hi herr klein": the title outweighs the ordinary reading of the word
@@ -992,7 +1017,11 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   auto pair = [&](double confidence) {
     ReplaceArgs a;
     a.confidence = confidence;
-    const Text value = Text(given) + U" " + core::collapse_whitespace(surname);
+    // A nickname in quotes between the two stays in the value as written.
+    const View between = text.substr(given_end, m.start(2) - given_end);
+    const Text value = between.find_first_of(U"\"“") != View::npos
+                           ? Text(text.substr(m.start(1), m.end(2) - m.start(1)))
+                           : Text(given) + U" " + core::collapse_whitespace(surname);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
   };
 
@@ -1232,6 +1261,7 @@ const HandlerTable& table() {
       {"user_handle", _h_user_handle},
       {"role_colon_name", _h_role_colon_name},
       {"name_in_context_de", _h_name_in_context_de},
+      {"title_lower_en", _h_title_lower_en},
       {"chat_speaker", _h_chat_speaker},
       {"rubrum_line", _h_rubrum_line},
       {"surname_comma_given", _h_surname_comma_given},

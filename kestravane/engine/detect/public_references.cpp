@@ -353,4 +353,18 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
   return statute_date(before) || statute_short_name_date(before) || (citations && decision_date(before, after));
 }
 
+bool is_reported_case_party(std::u32string_view text, std::size_t start, std::size_t end) {
+  // The first party: "v" and the other party, then the report's year.
+  static const auto first = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+and[ \t]+(?:others|another|ors|anor))?[ \t]+v\.?[ \t]+[^\n\[\]()]{1,80}?[ \t]*[\[(](?:1[89]|20)\d{2}[\])])~"));
+  // The second party: "v" right before it, the report's year after it.
+  static const auto second_before = core::Regex::compile(std::u32string_view(UR"~([ \t]v\.?[ \t]+\Z)~"));
+  static const auto second_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+and[ \t]+(?:others|another|ors|anor))?[ \t]*[\[(](?:1[89]|20)\d{2}[\])])~"));
+  const View after = text.substr(end, 120);
+  if (first->match(after)) return true;
+  const std::size_t from = start > 12 ? start - 12 : 0;
+  return second_before->search(text.substr(from, start - from)) && second_after->match(after);
+}
+
 }  // namespace kestravane::engine

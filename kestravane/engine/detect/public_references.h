@@ -45,4 +45,11 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
 // case's own proceedings marks the case's file.
 bool is_public_reference_file_number(std::u32string_view text, std::size_t start, std::size_t end);
 
+// True when the name at [start, end) of `text` is a party in the title of a
+// reported English decision: "Caparo Industries plc v Dickman [1990] 2 AC
+// 605", "Lloyd v Google LLC [2021] UKSC 50", "Uber BV and others v Aslam":
+// a "v" between the parties on one line and the year of the report in
+// brackets after the title.
+bool is_reported_case_party(std::u32string_view text, std::size_t start, std::size_t end);
+
 }  // namespace kestravane::engine

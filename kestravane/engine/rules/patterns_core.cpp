@@ -72,7 +72,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // here, which keeps the search windows before them narrow; the company
   // handler takes them only in capitals ("3 kg Kaffee" is no firm).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|LLP|LLC|Corp\.?|S\.A\.U\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
   return s;
 }
 
@@ -163,8 +163,11 @@ std::u32string firma_body() {
   // Between two words a French or Spanish link in small letters ("Cooperativa
   // Agrícola San Isidro de Alfaro, S. Coop.", "Ateliers du Port SARL").
   const std::u32string link = UR"~((?:(?-i:de la|de|del|du|des) )?)~";
+  // A partnership of professions names its legal form after the profession
+  // ("Hartley Bond Solicitors LLP", "Chartered Accountants Limited").
+  const std::u32string second_form = UR"~((?:[ ](?:LLP|LLC|PLLC|PLC|Ltd\.?|Limited))?)~";
   return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y) )?" + link + U"){1,6}" +
-         legal + legal_form_tail();
+         legal + second_form + legal_form_tail();
 }
 
 // The house number, with the staircase and door of an Austrian address

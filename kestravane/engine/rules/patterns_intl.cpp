@@ -34,7 +34,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?:SVNR|SV[\\-\\s]?Nr\\.?|Sozialversicherungsnummer|Versicherungsnummer)" + LS +
                      UR"~((\d{4}(?:\s?\d{2}){3}))~",
                  RE_IGNORECASE});
-  out.push_back({"AT_STEUERNUMMER", UR"~(\b\d{2}[\-\s]?\d{3}\s*/\s*\d{4}\b)~"});
+  // Not after a code's prefix in capitals: "PL 12345/0678" is a product
+  // licence.
+  out.push_back({"AT_STEUERNUMMER", UR"~((?<![A-Z][A-Z] )\b\d{2}[\-\s]?\d{3}\s*/\s*\d{4}\b)~"});
   out.push_back(
       {"EU_VAT_ID",
        UR"~(\b(?:ATU\d{8}|BE0?\d{9,10}|BG\d{9,10}|CY\d{8}[A-Z]|CZ\d{8,10}|DK\d{8}|EE\d{9}|EL\d{9}|ES[A-Z0-9]\d{7}[A-Z0-9]|FI\d{8}|FR[A-Z0-9]{2}\d{9}|HR\d{11}|HU\d{8}|IE\d[A-Z0-9+*]\d{5}[A-Z]|IT\d{11}|LT(?:\d{12}|\d{9})|LU\d{8}|LV\d{11}|MT\d{8}|NL\d{9}B\d{2}|PL\d{10}|PT\d{9}|RO\d{2,10}|SE\d{12}|SI\d{8}|SK\d{10})\b)~"});
@@ -56,13 +58,49 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       UR"~((?:GIR ?0AA|[A-PR-UWYZ](?:\d{1,2}|[A-HK-Y]\d|[A-HK-Y]\d[\dABEHMNPRVWXY]|\d[A-HJKSTUW]) ?\d[ABD-HJLNP-UW-Z]{2}))~";
   out.push_back({"GB_POSTCODE", U"\\b(" + gb_postcode + U")\\b"});
   out.push_back({"GB_CITY_POSTCODE", U"\\b(" + word + U"(?: " + word + U"){0,2} " + gb_postcode + U")\\b"});
-  std::vector<std::u32string> gb_suffixes = {U"Road",    U"Street", U"Avenue",   U"Lane",    U"Close",  U"Way",
-                                             U"Gardens", U"Drive",  U"Place",    U"Court",   U"Crescent", U"Terrace",
-                                             U"Square",  U"Grove",  U"Row",      U"Mews",    U"Hill",   U"Park",
-                                             U"Walk",    U"Rise",   U"View",     U"Green"};
+  // The kinds of street, written out and in their usual short forms ("23
+  // Mafeking Rd"); "Dr" stays out, since "12 March Dr Patel" is a date
+  // and a doctor.
+  std::vector<std::u32string> gb_suffixes = {
+      U"Road",  U"Street", U"Avenue", U"Lane",  U"Close",    U"Way",     U"Gardens",  U"Drive",    U"Place",
+      U"Court", U"Crescent", U"Terrace", U"Square", U"Grove", U"Row",   U"Mews",     U"Hill",     U"Park",
+      U"Walk",  U"Rise",   U"View",   U"Green", U"Parade",   U"Wharf",   U"Yard",     U"Lawn",     U"Lawns",
+      U"Vale",  U"Chase",  U"Croft",  U"Embankment", U"Approach", U"Circus", U"Wynd", U"Rd",       U"St",
+      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq"};
   // A possessive word stands in street names too ("61 Queen's Road").
   const std::u32string gb_street_word = word + U"(?:['’]s)?";
-  out.push_back({"GB_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + gb_street_word + U" ){1,3}" + alt(gb_suffixes) + U")\\b"});
+  // Around the house number of a British, Irish or US address: a flat,
+  // unit or suite with its number before it ("Flat 3, 27 Cromwell
+  // Terrace", "Unit 3B, 1180 W Arbor Ave", "Apt 12 Harbour View"), a
+  // house's name before it ("Larkspur House, 3 Canal Wharf"; "Rose
+  // Cottage, Marsh Lane" or "The Laurels, Church Lane" even without a
+  // number), the part of a long street ("22 Grand Canal Street Upper")
+  // and the flat written after the street ("1450 Alvarado Ter, apt 6",
+  // "23 Mafeking Rd, flat B"). A unit's number holds a digit or is one
+  // capital, so "flat roof" names no flat.
+  const std::u32string unit_id = UR"~((?:\d{1,4}[A-Za-z]?|[A-Z]\d{0,3})\b)~";
+  const std::u32string unit_lead = U"(?:Flat|Apartment|Apt\\.?|Unit|Suite|Ste\\.?|Studio) " + unit_id;
+  const std::u32string unit_tail = U"(?:,? (?i:flat|apartment|apt\\.?|unit|suite|ste\\.?) " + unit_id + U")?";
+  // A house's name ends in a word for a house; "The" and a name counts
+  // only before a street without a number ("The Property, 12 Abbey Road"
+  // names the property, not a house).
+  const std::u32string house_noun =
+      alt({U"Cottage", U"Cottages", U"Lodge", U"Farm", U"Farmhouse", U"Barn", U"Rectory", U"Vicarage", U"Manse",
+           U"Manor", U"Mill", U"Grange", U"Bungalow"});
+  const std::u32string house_name = U"(?:The )?(?:" + word + U" ){0,2}" + house_noun;
+  const std::u32string house_numbered =
+      U"(?:The )?(?:" + word + U" ){0,2}(?:" + house_noun + U"|House|Mansions|Villa|Villas)";
+  const std::u32string house_bare = U"(?:" + house_name + U"|The " + word + U"(?: " + word + U")?)";
+  // Street with its number, led by a unit and a house's name; a house's name
+  // and a street without a number; a unit and a street without a number
+  // ("Unit 4, Brookside Business Park").
+  const auto en_street = [&](const std::u32string& street_word, const std::u32string& suffixes) {
+    const std::u32string lead = U"(?:" + unit_lead + U",? )?";
+    return lead + U"(?:" + house_numbered + U", )?\\d{1,4}[A-Za-z]? (?:" + street_word + U" ){1,3}" +
+           suffixes + U"(?: (?:Upper|Lower|North|South|East|West))?" + unit_tail + U"|" + lead + house_bare + U", (?:" + street_word + U" ){1,2}" + suffixes + U"|" +
+           unit_lead + U",? (?:" + street_word + U" ){1,3}" + suffixes;
+  };
+  out.push_back({"GB_STREET", U"\\b(" + en_street(gb_street_word, alt(gb_suffixes)) + U")\\b"});
   out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
 
   // Ireland.
@@ -84,7 +122,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string ie_word = U"(?:(?:Mc|Mac|O'|O’)" + up + low + U"+|" + word + U")";
   std::vector<std::u32string> ie_suffixes = gb_suffixes;
   ie_suffixes.push_back(U"Quay");
-  out.push_back({"IE_STREET", U"\\b(\\d{1,4}[A-Za-z]? (?:" + ie_word + U" ){1,3}" + alt(ie_suffixes) + U")\\b"});
+  // A street named in Irish puts its kind first ("8 Sráid an Mhuilinn",
+  // "12 Bóthar na Trá"), with the article of the name after it.
+  const std::u32string ie_irish_street =
+      U"\\d{1,4}[A-Za-z]? " +
+      alt({U"Sráid", U"Bóthar", U"Bóithrín", U"Ascaill", U"Lána", U"Plás", U"Cearnóg", U"Ardán", U"Céide", U"Cé",
+           U"Slí", U"Garrán", U"Páirc"}) +
+      U"(?: (?:an|na|de|Uí|Mhic))? " + ie_word + U"(?: " + ie_word + U")?";
+  out.push_back({"IE_STREET", U"\\b(" + en_street(ie_word, alt(ie_suffixes)) + U"|" + ie_irish_street + U")\\b"});
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
   // A townland never begins with the last word of a street ("3 Main Street,
@@ -112,8 +157,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       alt({U"Street", U"St", U"Avenue", U"Ave", U"Boulevard", U"Blvd", U"Drive", U"Dr", U"Lane", U"Ln",
            U"Court", U"Ct", U"Way", U"Road", U"Rd", U"Terrace", U"Ter", U"Place", U"Pl", U"Circle", U"Cir",
            U"Highway", U"Hwy", U"Parkway", U"Pkwy", U"Square", U"Sq"});
-  out.push_back({"US_STREET", U"\\b(\\d{1,6} " + word + U"(?: " + word + U"){0,2} " + us_suffixes +
-                                  U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?)\\b"});
+  // A compass point may stand before the name ("3319 N Flores St").
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?\\d{1,6} (?:(?:[NSEW]|North|South|East|West) )?" + word +
+                                  U"(?: " + word + U"){0,2} " + us_suffixes +
+                                  U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
+                                  unit_tail + U")\\b"});
   out.push_back({"US_CITY_STATE_ZIP",
                  U"\\b(" + word + U"(?: " + word + U"){0,2}, " + states + U" \\d{5}(?:-\\d{4})?)\\b"});
 
@@ -286,10 +334,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       caps_run + U",[ \\t]+" + caps_given + U"|" + caps_part + U"(?:[ \\t]" + caps_part + U")?[ \\t]?/[ \\t]?" + caps_given +
       U"(?:[ \\t](?:HANIM|HANİM|BEY))?|(?:SRA|SRTA|SR|DÑA|MRS|MR|MS)\\.?[ \\t]+" + caps_part + U"(?:[ \\t]" + caps_part +
       U"){1,3}";
+  // The initial of a middle name may follow the given name ("Harold J.
+  // Lindqvist", "Hollis, Bartholomew J.").
+  const std::u32string initial = U"(?:[ \\t]" + up + U"\\.)?";
   const std::u32string labeled_value =
-      address_form + U"(?:" + caps_forms + U"|" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden +
-      U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word + U"|" + name_word +
-      U"(?=[ \\t]*[,!:]))";
+      address_form + U"(?:" + caps_forms + U"|" + name_word + initial + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part +
+      maiden + U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word +
+      initial + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
   const std::u32string labeled_end =
       U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",

@@ -290,13 +290,20 @@ Text gazetteer_name() {
   const Text any_letter = letter_cls();
   // A particle surname in capitals (VAN DEN BERG) is read whole: the bare
   // caps token alone would stop at the first particle and leave the rest.
-  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}|" + particle_chain() + caps_token(3, 21) +
-                       U"(?![\\w\\]])|" + any_letter + low + U"{2,20}|" + caps_token(3, 21) + U")";
+  // A double surname is read whole ("Okonkwo-Blake"): a capitalised part
+  // after a hyphen belongs to it.
+  const Text double_part = U"(?:-" + upper_cls() + low + U"{1,20})?";
+  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}" + double_part + U"|" + particle_chain() +
+                       caps_token(3, 21) + U"(?![\\w\\]])|" + any_letter + low + U"{2,20}" + double_part + U"|" +
+                       caps_token(3, 21) + U")";
   // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
   // two capitalised parts after the listed name, outside the groups.
   const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + surname +
-         U")?" +
+  // A nickname in quotes may stand between the given name and the surname
+  // (Geoff "Nobby" Clarke); it belongs to the name.
+  const Text nickname = UR"~((?:["“][A-Z][A-Za-z]{0,15}["”])~" + NAME_GAP + U")?";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + nickname +
+         surname + U")?" +
          NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
 }
 
@@ -531,6 +538,9 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
   out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
   out.push_back({"TITLE_LOWER_DE", U"(?<!\\w)(?P<low>(?:herrn?|frau)[ \\t]+[a-zäöüß]{2,25})(?![\\w-])"});
+  // The English titles in small letters before a word in small letters, as
+  // chats and notes write a name ("hi mr carpenter", "(ms noonan)").
+  out.push_back({"TITLE_LOWER_EN", U"(?<![\\w.])(?P<low>(?:mrs|mr|ms)[ \\t]+[a-z][a-z'’]{1,24})(?![\\w-])"});
   // A speaker's name at the start of a chat line ("Lenja: bist du da?"),
   // also behind the time stamp of an exported chat ("[03/03/25, 21:10:05]
   // Lenja: ...", "05.05.25, 20:13 - Lenja: ..."; a stamp with an ISO date is

@@ -104,6 +104,32 @@ TEST(Firma, WhereTheCompanyBegins) {
   }
 }
 
+// English firms: "Limited", "PLC" and "PLLC" are legal forms, in any case
+// but "limited" in small letters; a profession's partnership names its form
+// after the profession. A party in the title of a reported decision and a
+// template's stand-in of consecutive capitals are no one's firm.
+TEST(Firma, EnglishLegalFormsAndPublicParties) {
+  countries::UseCountry gb("GB");
+  struct C {
+    std::string text, value;  // "" when no firm is recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"Invoice from Ashgrove Joinery Limited for the works", "Ashgrove Joinery Limited"},
+           {"Director of TALLIS MARSH HOMES LIMITED since 2019", "TALLIS MARSH HOMES LIMITED"},
+           {"counsel at Brightwell Law PLLC today", "Brightwell Law PLLC"},
+           {"shares in Fenmoor Holdings plc were sold", "Fenmoor Holdings plc"},
+           {"acting for Quarry Hill Solicitors LLP on the sale", "Quarry Hill Solicitors LLP"},
+           {"The seller's liability is limited to the price", ""},
+           {"In Bramwell Foods plc v Okafor [1998] 1 WLR 12 the court held", ""},
+           {"as in Hartley v Penrose Logistics Ltd [2019] EWCA Civ 88", ""},
+           {"signed for and on behalf of XYZ Limited", ""},
+       }) {
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
 TEST(Firma, ReleasedCompanyBecomesAKeepMarker) {
   De de;
   Probe p;

@@ -58,8 +58,57 @@ TEST(InternationalGaps, ValuesAreFound) {
       {"DE", U"Das neue Kennwort = Sommer2024, bitte ändern.", U"Sommer2024", "SECRET"},
       {"GB", U"Our ref: JHS/4471/23\nYour ref: MK-2023-118", U"JHS/4471/23", "AZ"},
       {"GB", U"Our ref: JHS/4471/23\nYour ref: MK-2023-118", U"MK-2023-118", "AZ"},
+      // the flat, the house's name and the part of the street go with it
+      {"GB", U"Deliver to: Mr Tobias Wren, Flat 4, 19 Sefton Terrace, Ripon HG4 1AB", U"Flat 4, 19 Sefton Terrace",
+       "ORT_STREET"},
+      {"GB", U"To: Mrs Ada Pell, Holly Cottage, Back Lane, Great Ouseburn", U"Holly Cottage, Back Lane", "ORT_STREET"},
+      {"IE", U"Property: Apartment 2, 31 Mount Street Upper, Dublin 2", U"Apartment 2, 31 Mount Street Upper",
+       "ORT_STREET"},
+      {"US", U"Tenant: Dana Reyes, Unit 5A, 410 W Cedar Ave, Boise, ID 83702", U"Unit 5A, 410 W Cedar Ave", "ORT_STREET"},
+      // a double surname after a known given name is one value
+      {"GB", U"Re: Master Theo Okonkwo-Blake, DOB 02/08/2016", U"Theo Okonkwo-Blake", "P"},
+      {"US", U"We spoke with Jessica Abernathy-Quill about the lease.", U"Jessica Abernathy-Quill", "P"},
+      // a nickname in quotes stays within the name, written as it stands
+      {"US", U"Applicant: Marcus \"Bear\" Whitlow", U"Marcus \"Bear\" Whitlow", "P"},
+      {"GB", U"well played to Jessica “Jess” Abernathy on Saturday", U"Jessica “Jess” Abernathy", "P"},
+      // the initial of a middle name stays within a labelled name
+      {"US", U"Name: Walter J. Brennan\nAddress: 12 Elm St", U"Walter J. Brennan", "P"},
+      {"GB", U"Employee: Pickering, Ambrose T.    Emp No: 00311", U"Pickering, Ambrose T.", "P"},
+      // a title in small letters outweighs the ordinary reading of the word
+      {"GB", U"hi mr pembridge the gutter is blocked again, can u send someone", U"mr pembridge", "P"},
+      {"US", U"12/5 – call w/ client (mr fowler) re: the fence", U"mr fowler", "P"},
+      {"IE", U"hi ms o'dwyer, just to say the form is in", U"ms o'dwyer", "P"},
   };
   for (const auto& r : rows) check(r);
+}
+
+// A district between the street and the town with its post code is no
+// town of the address; the town with the code is the address's place.
+TEST(InternationalGaps, DistrictBeforeTownWithCodeStays) {
+  const struct {
+    const char* country;
+    const char32_t* text;
+    const char32_t* district;
+    const char32_t* place;  // "" when the place is recorded in no one value
+  } rows[] = {
+      {"GB", U"Address: 14 Fernlea Grove, Withington, Manchester M20 4QT", U"Withington", U"Manchester M20 4QT"},
+      {"IE", U"Address: 9 Harbour Road, Clontarf, Dublin 3, D03 X2Y4", U"Clontarf", U"Dublin 3"},
+      {"IE", U"Address: 9 Harbour Road, Knocknacarra, Galway H91 C2D3", U"Knocknacarra", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "lawyer"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_TRUE(s.real_to_fake.count(U"9 Harbour Road") || s.real_to_fake.count(U"14 Fernlea Grove"));
+    EXPECT_FALSE(s.real_to_fake.count(r.district)) << core::to_utf8(result.text);
+    EXPECT_NE(result.text.find(r.district), Text::npos);
+    if (*r.place) {
+      EXPECT_EQ(s.real_categories[r.place], "ORT");
+    }
+  }
 }
 
 TEST(InternationalGaps, LegalContextsAndLabels) {
@@ -84,6 +133,13 @@ TEST(InternationalGaps, LookalikesStay) {
       {"GB", U"Counsel for the claimant: please see the attached note.", U"", ""},
       // a salutation after a street is no town
       {"GB", U"14 Elm Grove\nDear Sir,", U"14 Elm Grove", "ORT_STREET"},
+      // milliseconds, a product and stop words are no one after "ms" or "mr"
+      {"US", U"the request took 250 ms to finish on the server", U"", ""},
+      {"GB", U"please save it in ms word and send it back", U"", ""},
+      {"GB", U"ask mr and mrs about it when they are back", U"", ""},
+      // digits around a slash that begin without the trunk 0 are a reference
+      {"GB", U"Planning application 24/03318/FUL was refused on appeal.", U"", ""},
+      {"GB", U"Store below 25°C. Product licence PL 40112/0031.", U"", ""},
   };
   for (const auto& r : rows) check(r);
 }

@@ -71,10 +71,11 @@ TEST(StepTable, RowsAsTranscribed) {
   // (339.5), the labelled full names (396.1-396.6), TR_NOAPO_NAME_LOWER
   // (432.5), the French RIB (119.5), labelled court file numbers
   // (133.61-133.65), the Spanish plate after a vehicle word (133.645), signatures (396.71-396.75), parties in capitals
-  // (396.81-396.83) and title pairs (396.91-396.95); for German text the
-  // names where the text marks a person (396.7-396.9).
+  // (396.81-396.83), title pairs (396.91-396.95) and titles in small
+  // letters (396.96); for German text the names where the text marks a
+  // person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 267u);
+  ASSERT_EQ(rows.size(), 268u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -93,17 +94,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 267u);
-  EXPECT_EQ(names.size(), 267u);
+  EXPECT_EQ(orders.size(), 268u);
+  EXPECT_EQ(names.size(), 268u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 103u);
+  EXPECT_EQ(handlers.size(), 104u);
   EXPECT_EQ(positions, 180);
   EXPECT_EQ(low_conf, 14);
   EXPECT_EQ(decimals, 71);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 50}, {"ids_ctx", 34}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 51}, {"ids_ctx", 34}, {"lawyer", 21}, {"fr", 14}, {"ie", 15}, {"steuerberater", 9},
       {"es", 13}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);

@@ -14,6 +14,7 @@ TEST(IntlPatterns, AustriaSwitzerlandEu) {
       {"CH_UID", U"CHE-123.456.789 MWST und CHE123456789", {U"CHE-123.456.789 MWST", U"CHE123456789"}},
       {"AT_SVNR", U"SV-Nr.: 1234 15 07 80", {U"1234 15 07 80"}, 1},
       {"AT_STEUERNUMMER", U"StNr 12-345/6789", {U"12-345/6789"}},
+      {"AT_STEUERNUMMER", U"PL 12345/0678 and PLGB 04321/0099", {}},
       {"EU_VAT_ID", U"NL123456789B01, IE1+23456A, IE1*23456A, ATU12345678",
        {U"NL123456789B01", U"IE1+23456A", U"IE1*23456A", U"ATU12345678"}},
       {"EU_VAT_ID", U"NL123456789C01", {}},
@@ -60,6 +61,32 @@ TEST(IntlPatterns, UnitedStates) {
       {"US_ZIP", U"NY 10001-1234", {U"NY 10001-1234"}},
       {"US_STREET", U"1600 Pennsylvania Ave NW, Suite 200", {U"1600 Pennsylvania Ave NW, Suite 200"}, 1},
       {"US_CITY_STATE_ZIP", U"Springfield, IL 62704", {U"Springfield, IL 62704"}, 1},
+  });
+}
+
+// An English address line carries more than number and street: the flat,
+// unit or suite before it or after it, a house's name, a part of the
+// street, a short street kind, a compass point (US), a street named in
+// Irish. A flat's number holds a digit or is one capital ("flat roof"), a
+// "The" name needs a street without number after it, "Dr" is no street.
+TEST(IntlPatterns, EnglishAddressLines) {
+  run_table({
+      {"GB_STREET", U"Deliver to: Flat 7, 41 Pemberton Crescent, York", {U"Flat 7, 41 Pemberton Crescent"}, 1},
+      {"GB_STREET", U"Suite 4B, Ashgrove House, 9 Mill Wharf", {U"Suite 4B, Ashgrove House, 9 Mill Wharf"}, 1},
+      {"GB_STREET", U"Unit 12, Fairfield Trading Park, Derby", {U"Unit 12, Fairfield Trading Park"}, 1},
+      {"GB_STREET", U"Mr Oakes, Ivy Cottage, Pound Lane, Little Bredy", {U"Ivy Cottage, Pound Lane"}, 1},
+      {"GB_STREET", U"Mrs Hale, The Beeches, Mill Road, Wyke", {U"The Beeches, Mill Road"}, 1},
+      {"GB_STREET", U"send it to 48 Cobden Rd, flat C please", {U"48 Cobden Rd, flat C"}, 1},
+      {"GB_STREET", U"at 5 Orchard Lawn and 14 Station Parade", {U"5 Orchard Lawn", U"14 Station Parade"}, 1},
+      {"GB_STREET", U"the flat roof at 3 Hill Rd, flat roof leaks", {U"3 Hill Rd"}, 1},
+      {"GB_STREET", U"The Property, 12 Abbey Road", {U"12 Abbey Road"}, 1},
+      {"GB_STREET", U"seen on 12 March Dr Patel", {}, 1},
+      {"IE_STREET", U"Apt 4 Marina View, Ringsend", {U"Apt 4 Marina View"}, 1},
+      {"IE_STREET", U"Apartment 3, 15 Leeson Street Lower, Dublin 2", {U"Apartment 3, 15 Leeson Street Lower"}, 1},
+      {"IE_STREET", U"4 Bóthar an Chaisleáin, Bearna", {U"4 Bóthar an Chaisleáin"}, 1},
+      {"IE_STREET", U"21 Sráid an Teampaill", {U"21 Sráid an Teampaill"}, 1},
+      {"US_STREET", U"Unit 2C, 775 E Maple Ave, Tulsa", {U"Unit 2C, 775 E Maple Ave"}, 1},
+      {"US_STREET", U"forwarding addr 92 Ridgeway Ter, apt 11", {U"92 Ridgeway Ter, apt 11"}, 1},
   });
 }
 
