@@ -52,6 +52,10 @@ TEST(IntlTextClasses, BarePhoneShapes) {
       {"GB", U"7730418", false},      {"IE", U"0871234567", true},    {"IE", U"8871234", false},
       {"US", U"4155550123", true},    {"US", U"14155550123", true},   {"US", U"7741830", false},
       {"US", U"0155550123", false},   {"DE", U"12345678901", true},   {"TR", U"0532 447 18 30", true},
+      // "00" is an international prefix only before a country code and a
+      // national number; leading zeros of a part or account number are none.
+      {"FR", U"0033671842205", true}, {"DE", U"00442079460958", true}, {"FR", U"00730512", false},
+      {"FR", U"0083145", false},      {"FR", U"00071842205", false},  {"DE", U"00093318450", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.run));
@@ -72,6 +76,37 @@ TEST(IntlTextClasses, UnseparatedRunsOutsideTheDiallingShapeAreNoPhones) {
       {"TR", U"Beni 05324471830 numarasından arayın.", U"05324471830", "TEL"},
       {"GB", U"Ring me on 07700900461 after six.", U"07700900461", "TEL"},
       {"FR", U"Appelez-moi au 0671842205 demain.", U"0671842205", "TEL"},
+  };
+  for (const auto& r : phones) check(r);
+}
+
+// A French number is always dialled with its trunk 0 (or "+33"): digits in
+// groups that begin otherwise are register, tax, file or account numbers, or
+// the cells of a table row, and stay as written; numbers with the trunk 0 or
+// the country code keep their phone reading.
+TEST(IntlTextClasses, FrenchGroupsWithoutTheTrunkZeroAreNoPhones) {
+  const Row rows[] = {
+      {"FR", U"Immatriculée au RCS de Nantes sous le numéro 732 829 320.", U"732 829 320", "TEL"},
+      {"FR", U"Votre numéro fiscal : 2104 558 903 117 figure sur l'avis.", U"2104 558 903 117", "TEL"},
+      {"FR", U"Dossier 24-1187-302 transmis au service contentieux.", U"24-1187-302", "TEL"},
+      {"FR", U"Contrat habitation n° 71-5530218 résilié au 31 décembre.", U"71-5530218", "TEL"},
+      {"FR", U"Trimestre\tVentes\tCoûts\nT1\t61 240\t48 115\n", U"61 240\t48 115", "TEL"},
+      {"FR", U"Recours enregistré sous le n° 26/01942 au greffe.", U"26/01942", "TEL"},
+  };
+  for (const auto& r : rows) {
+    check_no_phone(r);
+    // nor is any part of the groups taken for one
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    anonymize(r.text, &s, o);
+    for (const auto& [real, category] : s.real_categories) EXPECT_NE(category, "TEL") << core::to_utf8(real);
+  }
+  const Row phones[] = {
+      {"FR", U"Vous pouvez me joindre au 06 12 48 93 57 le soir.", U"06 12 48 93 57", "TEL"},
+      {"FR", U"Mon portable : +33 7 81 44 20 96, merci.", U"+33 7 81 44 20 96", "TEL"},
   };
   for (const auto& r : phones) check(r);
 }
