@@ -314,10 +314,38 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
 
   // Two people under one title pair and their shared surname ("M. et Mme
   // Roparz", "Mr and Mrs Pennyfeather", "Sr. y Sra. Olmedo").
+  // French bank and tax papers name the holders of a joint account "M. ou
+  // Mme", often in capitals and without the dot ("M OU MME"), before the
+  // given name and surname or the surname in capitals and the given name.
+  const std::u32string couple_name = U"(?:" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2}|" + caps_part +
+                                     U"(?:[ \\t]+" + caps_part + U"){0,2}(?:[ \\t]+" + name_word + U")?)";
   out.push_back({"PERSON_COUPLE_TITLED",
-                 U"(?<![\\w.])((?:(?:M\\.|Monsieur)[ \\t]+et[ \\t]+(?:Mme\\.?|Madame)|Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
+                 U"(?<![\\w.])((?:(?:M\\.?|Monsieur|MONSIEUR)[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:Mme\\.?|MME\\.?|Madame|MADAME)|"
+                 U"Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
                  U"(?:Sr\\.|Señor)[ \\t]+y[ \\t]+(?:Sra\\.|Señora))[ \\t]+" +
-                     name_word + U")(?![\\w\\-])"});
+                     couple_name + U")(?![\\w\\-])"});
+
+  // "Me", the written short form of "Maître", leads the name of a lawyer,
+  // notary or bailiff ("Me Séraphine Kerhervé", "chez Me Lannuzel"); it is
+  // part of the value like any other form of address.
+  out.push_back({"PERSON_MAITRE_FR",
+                 U"(?<![\\w.])(Me[ \\t]+" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2})(?![\\w\\-])"});
+
+  // The list form of French records and forms in running text: the surname
+  // in capitals, then the given name ("le nommé GUILLOU Maëlys", "Bonjour
+  // KERBRAT Tanguy,", "LE BIHAN Soizic"); the handler takes it only when
+  // the last word is a known given name.
+  out.push_back({"PERSON_CAPS_SURNAME_GIVEN_FR",
+                 U"(?<![\\w.\\-])((?:" + caps_part + U"[ \\t]+)?" + caps_part +
+                     U"(?:[ \\t]+née[ \\t]+" + caps_part + U")?[ \\t]+" + name_word + U")(?![\\w\\-'’])"});
+
+  // A given name and the initial of the surname, as minutes, chats and
+  // school papers shorten a person ("Karim B.", "vu avec Soizic L. hier");
+  // the handler takes it only for a known given name. A capitalised word
+  // after the initial makes it a middle initial of a full name, which the
+  // full-name rows read.
+  out.push_back({"PERSON_GIVEN_INITIAL_FR",
+                 U"(?<![\\w.\\-])(" + name_word + U"[ \\t]+" + up + U"\\.)(?![\\w\\-])(?![ \\t]*" + up + low + U")"});
 
   // A French bank account in the RIB's order after its label: bank and
   // branch code, account number, key ("RIB : 30004012340007144287139").

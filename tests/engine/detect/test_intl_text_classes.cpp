@@ -292,6 +292,63 @@ TEST(IntlTextClasses, TitlePairsWithOneSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// The holders of a joint account or the couple a French paper addresses:
+// "M. ou Mme" / "M. et Mme", in capitals and without the dot too, before
+// a full name in either order; the title pair belongs to the value.
+TEST(IntlTextClasses, FrenchTitlePairsBeforeAFullName) {
+  const Row rows[] = {
+      {"FR", U"Titulaire : M. ou Mme Mathieu Carrière\nIBAN FR76 …", U"M. ou Mme Mathieu Carrière", "P"},
+      {"FR", U"TITULAIRE : M OU MME FERRAND-LECLERC AGATHE\n8 AV. JEAN JAURÈS", U"M OU MME FERRAND-LECLERC AGATHE", "P"},
+      {"FR", U"Devis établi pour M. et Mme Romain Vidal, 5 allée des Tilleuls.", U"M. et Mme Romain Vidal", "P"},
+      {"FR", U"Compte joint M. OU MME PERRIN Sophie – agence de Tours", U"M. OU MME PERRIN Sophie", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// "Me", the short form of "Maître", leads a lawyer's or notary's name and
+// belongs to the value.
+TEST(IntlTextClasses, MaitreAbbreviatedBeforeAName) {
+  const Row rows[] = {
+      {"FR", U"Acte reçu par Me Gwénola Tanguy, notaire à Vannes.", U"Me Gwénola Tanguy", "P"},
+      {"FR", U"Le dossier est suivi par Me Castelnau depuis mars.", U"Me Castelnau", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A surname in capitals before a known given name in running French text
+// (records, minutes, notices) is one value; a heading or a bank booking in
+// capitals before a given name is none.
+TEST(IntlTextClasses, SurnameInCapitalsBeforeAGivenName) {
+  const Row rows[] = {
+      {"FR", U"A été entendu ce jour le nommé PERRAUD Matthieu, domicilié à Niort.", U"PERRAUD Matthieu", "P"},
+      {"FR", U"Élève : n° 55120 – DUMONT-KABILA Sophie, classe de 4e B", U"DUMONT-KABILA Sophie", "P"},
+      {"FR", U"Bonjour LE MEUR Nathalie, votre rendez-vous est confirmé.", U"LE MEUR Nathalie", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  SCOPED_TRACE("capitals that are no surname");
+  countries::UseCountry country("FR");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "FR");
+  for (const char32_t* text : {U"VIREMENT SALAIRE Nicolas", U"NOTE DE SERVICE Julie", U"RAPPORT ANNUEL Claire"}) {
+    session::Session s;
+    anonymize(text, &s, o);
+    const Text given = Text(text).substr(Text(text).rfind(U' '));
+    for (const auto& [real, category] : s.real_categories)
+      EXPECT_FALSE(real.size() > given.size() && real.ends_with(given)) << core::to_utf8(real);
+  }
+}
+
+// A known given name with the initial of the surname is one value ("Karim
+// B."); a capitalised word after the initial makes it a middle initial.
+TEST(IntlTextClasses, GivenNameWithTheInitialOfTheSurname) {
+  const Row rows[] = {
+      {"FR", U"Compte rendu rédigé par Thomas R. et validé en réunion.", U"Thomas R.", "P"},
+      {"FR", U"Présents : Nathalie G., le trésorier et deux bénévoles.", U"Nathalie G.", "P"},
+      {"FR", U"Signé : Julien F. Garnier, président.", U"Julien F. Garnier", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A Breton surname keeps its final c'h.
 TEST(IntlTextClasses, BretonSurnamesKeepTheirDigraph) {
   const Row rows[] = {
