@@ -122,7 +122,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   // Also in the printed grouping 3-3-3-5 ("447 183 021 00008").
   out.push_back({"SIRET", UR"~(\b(?:\d{14}|\d{3} \d{3} \d{3} \d{5})\b)~"});
-  out.push_back({"SIREN", UR"~(\b\d{9}\b)~"});
+  // Also in its printed grouping 3-3-3 ("732 829 320", as registers and
+  // letterheads write it), but not as the tail or head of longer groups.
+  out.push_back({"SIREN", UR"~((?<!\d[ \u00A0])\b(?:\d{9}|\d{3}[ \u00A0]\d{3}[ \u00A0]\d{3})\b(?![ \u00A0]\d))~"});
   out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:[^\S\r\n]?[A-Z0-9]{4}){5}[^\S\r\n]?[A-Z0-9]{3}\b)~"});
   out.push_back(
       {"SPI",

@@ -86,7 +86,7 @@ TEST(IntlTextClasses, UnseparatedRunsOutsideTheDiallingShapeAreNoPhones) {
 // the country code keep their phone reading.
 TEST(IntlTextClasses, FrenchGroupsWithoutTheTrunkZeroAreNoPhones) {
   const Row rows[] = {
-      {"FR", U"Immatriculée au RCS de Nantes sous le numéro 732 829 320.", U"732 829 320", "TEL"},
+      {"FR", U"Immatriculée au RCS de Nantes sous le numéro 732 829 321.", U"732 829 321", "TEL"},
       {"FR", U"Votre numéro fiscal : 2104 558 903 117 figure sur l'avis.", U"2104 558 903 117", "TEL"},
       {"FR", U"Dossier 24-1187-302 transmis au service contentieux.", U"24-1187-302", "TEL"},
       {"FR", U"Contrat habitation n° 71-5530218 résilié au 31 décembre.", U"71-5530218", "TEL"},
@@ -109,6 +109,18 @@ TEST(IntlTextClasses, FrenchGroupsWithoutTheTrunkZeroAreNoPhones) {
       {"FR", U"Mon portable : +33 7 81 44 20 96, merci.", U"+33 7 81 44 20 96", "TEL"},
   };
   for (const auto& r : phones) check(r);
+}
+
+// A SIREN in its printed grouping 3-3-3 with a valid check digit is one;
+// with a wrong check digit, or inside longer groups, it is none.
+TEST(IntlTextClasses, SirenInItsPrintedGrouping) {
+  check({"FR", U"SCI du Moulin, RCS Rennes 732 829 320, au capital de 1 000 €.", U"732 829 320", "SIREN"});
+  check({"FR", U"Société immatriculée sous le n° 552\u00A0081\u00A0317 au RCS.", U"552\u00A0081\u00A0317", "SIREN"});
+  const Row none[] = {
+      {"FR", U"Numéro 732 829 321 : clé incorrecte.", U"732 829 321", "SIREN"},
+      {"FR", U"Population estimée : 1 732 829 320 habitants.", U"732 829 320", "SIREN"},
+  };
+  for (const auto& r : none) check_no_phone(r);
 }
 
 TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
