@@ -123,6 +123,16 @@ TEST(IntlTextClasses, SirenInItsPrintedGrouping) {
   for (const auto& r : none) check_no_phone(r);
 }
 
+// Eight capitals with a country code in the middle have the shape of a BIC;
+// an ordinary word or a given name in capitals is none, a bank code is one.
+TEST(IntlTextClasses, WordsInCapitalsAreNoBankCodes) {
+  const std::vector<std::string> groups = {"standard", "banking"};
+  text_class_rows::check_row({"FR", U"Réservation : CHAMBRES 12 ET 14, étage 2", U"", ""}, groups);
+  text_class_rows::check_row({"FR", U"VIR SEPA MATHILDE loyer novembre", U"MATHILDE", "P"}, groups);
+  text_class_rows::check_row({"FR", U"Virement reçu de COBADEFFXXX ce matin.", U"COBADEFFXXX", "BIC"}, groups);
+  text_class_rows::check_row({"GB", U"Funds sent to NWBKGB2L yesterday.", U"NWBKGB2L", "BIC"}, groups);
+}
+
 TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
   const Row rows[] = {
       {"GB", U"Employee number: EMP-40912 (night shift)", U"EMP-40912", "PERSNR"},

@@ -97,7 +97,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(orders.size(), 268u);
   EXPECT_EQ(names.size(), 268u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 104u);
+  EXPECT_EQ(handlers.size(), 105u);
   EXPECT_EQ(positions, 182);
   EXPECT_EQ(low_conf, 14);
   EXPECT_EQ(decimals, 73);
@@ -122,7 +122,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 104u);
+  EXPECT_EQ(HANDLERS().size(), 105u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
