@@ -259,7 +259,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // née ROUSSILHE Maylis"). After a greeting one name word suffices ("Hi
   // Fionnuala,").
   const std::u32string address_form =
-      U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|M\\. et Mme)[ \\t]+)?";
+      U"(?:(?:M\\.?[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:Mme|MME)\\.?|M\\.|Mme|MME|Mlle|Me|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|"
+      U"Srta\\.|D\\.ª|D\\.|Dña\\.)[ \\t]+)?";
   const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
   const std::u32string labeled_value =
       address_form + U"(?:" + name_word + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part + maiden + U"(?:[ \\t]" +
@@ -275,6 +276,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
                  U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
                  U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
+                 // the person a French form, record or deed names by role
+                 U"Utilisat(?:eur|rice)|(?:É|E)l(?:è|e)ve|(?:É|E)tudiant(?:e)?|Client(?:e)?|B(?:é|e)n(?:é|e)ficiaire|"
+                 U"Souscript(?:eur|rice)|Adh(?:é|e)rent(?:e)?|Destinataire|Exp(?:é|e)dit(?:eur|rice)|Conduct(?:eur|rice)|"
+                 U"Propri(?:é|e)taire|Titulaire|Repr(?:é|e)sentant(?:e)?|D(?:é|e)fende(?:ur|resse)|Pr(?:é|e)venu(?:e)?|"
+                 U"Victime|T(?:é|e)moin|Signataire|(?:Co-?)?[Ee]mprunt(?:eur|euse)|Acqu(?:é|e)reu(?:r|se)|Bailleu(?:r|resse)|"
+                 U"Preneu(?:r|se)|Vende(?:ur|use|resse)|Interlocut(?:eur|rice)|Prescript(?:eur|rice)|Enseignant(?:e)?|"
+                 U"Candidat(?:e)?|Stagiaire|Apprenti(?:e)?|Parent|Tuteur|Tutrice|Requ(?:é|e)rant(?:e)?|Intim(?:é|e)e?|"
                  U"Kiraya\\s+veren|Yolcu|Araç\\s+sahibi)[ \\t]*:[ \\t]*\"?)(" +
                      labeled_value + U")" + labeled_end});
 

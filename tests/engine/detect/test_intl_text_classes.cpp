@@ -219,11 +219,18 @@ TEST(IntlTextClasses, FullNamesAfterANameLabel) {
       {"TR", U"Adı Soyadı: Nurhayat Kocabıyıkoğlu\nBölüm: Depo", U"Nurhayat Kocabıyıkoğlu", "P"},
       {"US", U"Insured: Ambrose Whitcombe-Hale, policy renewed", U"Ambrose Whitcombe-Hale", "P"},
       {"GB", U"Registered agent: Tamsin Oakenfold (appointed 2019)", U"Tamsin Oakenfold", "P"},
+      // French labels that name a person by role, a form of address or a
+      // joint holders' title pair before the name
+      {"FR", U"Ticket n° 5521\nUtilisatrice : Maëlle Quéméner (bureau 12)", U"Maëlle Quéméner", "P"},
+      {"FR", U"Bénéficiaire : Me Aurore Lestang\nMontant : voir annexe", U"Me Aurore Lestang", "P"},
+      {"FR", U"Titulaire : M. ou Mme Le Dantec Hervé\nIBAN : voir RIB", U"M. ou Mme Le Dantec Hervé", "P"},
+      {"FR", U"Élève : Yanis Berthelot, classe de 5e A", U"Yanis Berthelot", "P"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
       {"GB", U"Name: see the attached form", U"", ""},
       {"FR", U"Nom : à compléter par le service", U"", ""},
+      {"FR", U"Destinataire : Service Comptabilité", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
