@@ -133,6 +133,17 @@ TEST(IntlTextClasses, WordsInCapitalsAreNoBankCodes) {
   text_class_rows::check_row({"GB", U"Funds sent to NWBKGB2L yesterday.", U"NWBKGB2L", "BIC"}, groups);
 }
 
+// A French birth date after the birthplace ("né à X le ...") or after the
+// records' short label "DDN" (date de naissance) is a birth date, not a date.
+TEST(IntlTextClasses, FrenchBirthDatesAfterTheBirthplaceOrDdn) {
+  const Row rows[] = {
+      {"FR", U"Madame Odile Carré, née à Saint-Brieuc le 12 octobre 1956, retraitée.", U"12 octobre 1956", "GEBDAT"},
+      {"FR", U"M. Loïc Tanguy, né à Pont-l'Abbé (29) le 04/07/1983, comparaît.", U"04/07/1983", "GEBDAT"},
+      {"FR", U"Patient : M. Hervé Cadiou   DDN : 21/09/1947", U"21/09/1947", "GEBDAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
   const Row rows[] = {
       {"GB", U"Employee number: EMP-40912 (night shift)", U"EMP-40912", "PERSNR"},
