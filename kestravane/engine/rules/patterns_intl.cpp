@@ -211,10 +211,20 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      U"\\s*de\\s+(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
                      ref_value,
                  RE_IGNORECASE});
+  // French hospitals name the patient's number "IPP" (identifiant permanent
+  // du patient) or "identifiant patient".
   out.push_back({"INTL_PATNR_LABELED",
                  U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|" + no_fr +
-                     U"\\s*(?:de\\s+)?dossier\\s+(?:patient|m(?:é|e)dical))" +
+                     U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|(?-i:IPP)|"
+                     U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient)" +
                      ref_sep + ref_value,
+                 RE_IGNORECASE});
+  // A French bank account number (eleven digits, or letters and digits)
+  // after "n° de compte" or "compte courant n°".
+  out.push_back({"INTL_KTONR_LABELED_FR",
+                 U"(?<!\\w)(?:" + no_fr + U"\\s*(?:de\\s+)?compte(?:\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire))?|"
+                     U"compte\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire)\\s+" + no_fr + U")" + ref_sep +
+                     U"(\\d{11}|(?-i:(?=[A-Z]{0,5}\\d{6})[0-9A-Z]{11}))(?![\\w\\-/])",
                  RE_IGNORECASE});
   out.push_back({"INTL_BEWNR_LABELED",
                  U"(?<!\\w)(?:Application\\s+(?:" + no_en + U"|ref(?:erence)?\\.?)|" + no_fr +

@@ -166,6 +166,11 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"ES", U"N.º de historia clínica: HC-5510293", U"HC-5510293", "PATNR"},
       {"TR", U"Başvuru numaranız BV-2024-0512'dir.", U"BV-2024-0512", "BEWNR"},
       {"FR", U"Facture FC-2024-0077 réglée le mois dernier.", U"FC-2024-0077", "RECHNR"},
+      // French patient identifiers and bank account numbers after their label
+      {"FR", U"Service de cardiologie – IPP : 2210457 – chambre 12", U"2210457", "PATNR"},
+      {"FR", U"Identifiant patient : 00731852, admis le matin", U"00731852", "PATNR"},
+      {"FR", U"Banque 20041 | Guichet 01005 | N° de compte 04471830J22 | Clé 41", U"04471830J22", "KTONR"},
+      {"FR", U"Extrait du compte courant n° 51028374619 au 30 juin", U"51028374619", "KTONR"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
