@@ -378,8 +378,15 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)[ 	]*:?[ 	]*((?=[A-Z0-9\-/]*\d)[A-Z0-9][A-Z0-9\-/]{4,15})(?![\w\-/]))~"});
   out.push_back({"AZ_LABELED_ES",
                  UR"~((?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas)(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?))?[ 	]*:?[ 	]*(\d{1,6}/\d{4})(?![\w/]))~"});
+  // Besides the roll number (with the letter of a labour court's section
+  // before it, "RG n° F 25/00087"), the Portalis number of French court
+  // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")
+  // and the reference of a tax notice ("25 64 A 118 472 903").
   out.push_back({"AZ_LABELED_FR",
-                 UR"~((?<!\w)(?:R\.?G\.?|(?i:n°[ 	]*R\.?G\.?|num(?:é|e)ro[ 	]+de[ 	]+r(?:ô|o)le|affaire[ 	]+n°))[ 	]*(?:n°)?[ 	]*:?[ 	]*(\d{2}/\d{3,6})(?![\w/]))~"});
+                 U"(?<!\\w)(?:R\\.?G\\.?|(?i:n°[ \\t]*R\\.?G\\.?|num(?:é|e)ro[ \\t]+de[ \\t]+r(?:ô|o)le|affaire[ \\t]+n°|"
+                 U"(?:n°[ \\t]*)?Portalis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis))[ \\t]*(?:n°)?[ \\t]*:?[ \\t]*"
+                 U"((?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
+                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})(?![\\w/])"});
 }
 
 }  // namespace detail

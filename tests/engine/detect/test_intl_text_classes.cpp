@@ -447,6 +447,9 @@ TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
       {"GB", U"IN THE COUNTY COURT AT LEEDS\nClaim No. H40LS772\nBETWEEN:", U"H40LS772", "AZ"},
       {"ES", U"Juicio verbal n.º 1204/2024, seguido ante este juzgado.", U"1204/2024", "AZ"},
       {"FR", U"Tribunal judiciaire de Lorient, RG n° 24/01873, audience du matin.", U"24/01873", "AZ"},
+      {"FR", U"Conseil de prud'hommes de Brest, RG n° F 24/00312, bureau de jugement.", U"F 24/00312", "AZ"},
+      {"FR", U"N° RG 23/04418 – N° Portalis DBX6-W-B7H-QR2M\nJUGEMENT", U"DBX6-W-B7H-QR2M", "AZ"},
+      {"FR", U"AVIS D'IMPÔT\nRéférence de l'avis : 24 35 B 552 091 847\nDéclarant 1", U"24 35 B 552 091 847", "AZ"},
       {"FR", U"Coordonnées bancaires\nRIB : 10278 36025 00012345601 27\nTitulaire : la société", U"10278 36025 00012345601 27",
        "KTONR"},
   };
