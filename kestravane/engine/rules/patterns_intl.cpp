@@ -367,6 +367,18 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"PERSON_GIVEN_INITIAL_FR",
                  U"(?<![\\w.\\-])(" + name_word + U"[ \\t]+" + up + U"\\.)(?![\\w\\-])(?![ \\t]*" + up + low + U")"});
 
+  // A French firm whose legal form leads its name ("SCI Les Trois Platanes",
+  // "SARL Transports Le Gall", "S.A.S. ARMOR TOITURES 22", "SAS Kerhuel
+  // Bois & Fils"): the form and up to four capitalised words or numbers,
+  // with the small words that link them.
+  {
+    const std::u32string firm_word = U"(?:[" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"0-9'’\\-]*|\\d{1,4}(?!\\d)(?![.,]\\d))";
+    out.push_back({"FIRMA_FORM_FIRST_FR",
+                   U"(?<![\\w.])((?:SCI|SARL|SASU|SAS|EURL|SNC|SCP|SELARL|SELAS|SCEA|GAEC|EARL|SCM|S\\.A\\.S\\.(?:U\\.)?|"
+                   U"S\\.A\\.R\\.L\\.|S\\.C\\.I\\.)(?:[ \\t]+(?:(?:de|du|des|de la|la|le|les|et|&)[ \\t]+|d['’])?" +
+                       firm_word + U"){1,4})(?![\\w\\-])"});
+  }
+
   // A French bank account in the RIB's order after its label: bank and
   // branch code, account number, key ("RIB : 30004012340007144287139").
   out.push_back({"FR_RIB_LABELED",

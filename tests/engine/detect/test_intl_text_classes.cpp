@@ -394,6 +394,20 @@ TEST(IntlTextClasses, GivenNameWithTheInitialOfTheSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// A French firm whose legal form leads its name: the form, the capitalised
+// words and numbers and the small words that link them, up to the comma or
+// bracket that closes the name.
+TEST(IntlTextClasses, FrenchFirmsWithTheLegalFormFirst) {
+  const Row rows[] = {
+      {"FR", U"Vente au profit de la SCI Les Hauts de Kervel (RCS Brest), signée hier.", U"SCI Les Hauts de Kervel",
+       "FIRMA"},
+      {"FR", U"Litige : M. Paul Girard c/ SARL Menuiserie Tanguy, audience du 3 mai", U"SARL Menuiserie Tanguy", "FIRMA"},
+      {"FR", U"DÉFENDERESSE :\nS.A.S. ARMOR TOITURES 22, RCS Saint-Brieuc", U"S.A.S. ARMOR TOITURES 22", "FIRMA"},
+      {"FR", U"Donneur d'ordre : EURL Le Floch Bois & Fils, zone artisanale", U"EURL Le Floch Bois & Fils", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A Breton surname keeps its final c'h.
 TEST(IntlTextClasses, BretonSurnamesKeepTheirDigraph) {
   const Row rows[] = {

@@ -72,10 +72,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // (133.61-133.65), signatures (396.71-396.75), parties in capitals
   // (396.81-396.83), title pairs (396.91-396.95), and for French text names after
   // "Me", surnames in capitals before a given name and given names with an
-  // initial (396.96-396.98); for German text the
+  // initial (396.96-396.98) and firms whose legal form leads the name (389.8); for German text the
   // names where the text marks a person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 269u);
+  ASSERT_EQ(rows.size(), 270u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -94,17 +94,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 269u);
-  EXPECT_EQ(names.size(), 269u);
+  EXPECT_EQ(orders.size(), 270u);
+  EXPECT_EQ(names.size(), 270u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 105u);
-  EXPECT_EQ(positions, 183);
+  EXPECT_EQ(positions, 184);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 74);
+  EXPECT_EQ(decimals, 75);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 50}, {"ids_ctx", 35}, {"lawyer", 21}, {"fr", 17}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 50}, {"ids_ctx", 35}, {"lawyer", 21}, {"fr", 18}, {"ie", 15}, {"steuerberater", 9},
       {"es", 12}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 7}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
