@@ -35,7 +35,11 @@ bool bare_phone_shape_ok(std::string_view country, std::u32string_view run) {
   if (run.front() == U'+') return true;
   for (char32_t c : run)
     if (!digit(c)) return true;  // written with separators: not a bare run
-  if (run.size() > 2 && run[0] == U'0' && run[1] == U'0') return true;  // international prefix
+  // The international prefix "00" stands before a country code (never 0)
+  // and a national number: ten digits at least. Shorter runs or a third 0
+  // are part and account numbers written with leading zeros ("00620774",
+  // "00051782641").
+  if (run.size() > 2 && run[0] == U'0' && run[1] == U'0') return run.size() >= 10 && run[2] != U'0';
   if (country == "TR") return tr_shape(run);
   if (country == "FR") return fr_shape(run);
   if (country == "ES") return es_shape(run);

@@ -482,9 +482,12 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // begins with its trunk 0, an international "+" or a bracketed area code:
   // a year with a serial ("2025-04417"), a customer or order number
   // ("40-22817", "1147-2231-08") is none. (An unseparated run keeps its
-  // reading: a local number is written so.)
+  // reading: a local number is written so.) A French number has no local
+  // form at all: every number is dialled with its trunk 0, so groups that
+  // begin otherwise are a register, tax, file or account number ("518 472
+  // 097", "3012 447 819 254", "25-0418-117") or cells of a table row.
   if (!digits_only && a < b && g[a] != U'0' && g[a] != U'+' && g[a] != U'(' &&
-      (active_is("DE") || active_is("AT") || active_is("CH")))
+      (active_is("DE") || active_is("AT") || active_is("CH") || active_is("FR")))
     return m.str();
   // An unseparated run outside the country's dialling shape is an order,
   // barcode or customer number.

@@ -15,7 +15,9 @@
 #include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
@@ -570,6 +572,21 @@ std::u32string handle_siret_gated(const Match& m, const PatternStep& step, Pipel
   return replace_whole(m, step, ctx);
 }
 
+// A BIC without its label is eight or eleven capitals with a country code
+// in the middle; a word in capitals has that shape often enough ("ATELIERS",
+// a given name like "THIBAULT" on a statement in capitals). A word of the
+// text's language, a known given name or a common surname is no bank code.
+std::u32string handle_bic_bare(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View code = m.group(0);
+  if (std::all_of(code.begin(), code.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; })) {
+    const Text word = core::capitalize(code);
+    if (lexicon::is_known_first_name(word) || lexicon::is_common_surname(word) ||
+        lexicon::is_ordinary_word(word, lexicon::dictionary_language()))
+      return m.str();
+  }
+  return replace_whole(m, step, ctx);
+}
+
 std::u32string handle_siren_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::string digits = ascii_digits(m.group(0));
   if (digits.size() != 9 || !luhn_valid(digits)) return m.str();
@@ -791,6 +808,7 @@ const HandlerTable& id_handlers() {
       {"nir_gated", handle_nir_gated},
       {"siret_gated", handle_siret_gated},
       {"siren_gated", handle_siren_gated},
+      {"bic_bare", handle_bic_bare},
       {"spi_gated", handle_spi_gated},
       {"dni_gated", handle_dni_gated},
       {"nie_checksum", handle_nie_checksum},

@@ -1251,11 +1251,44 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   return handle_prefix_group1(m, step, ctx);
 }
 
+// A surname in capitals before a given name in running text ("le nommé
+// GUILLOU Maëlys"): taken only when the last word is a known given name and
+// every word in capitals may be a name (no acronym, no blocked word such as
+// a heading's or a firm's), so "PRLV SEPA Octobre" or "CHU Nantes" stay.
+Text _h_caps_surname_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const std::vector<Text> words = core::split(m.group(1));
+  if (words.size() < 2 || !known_first(words.back())) return m.str();
+  const std::string lang = lexicon::dictionary_language();
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const Text& w = words[i];
+    if (w == U"née") continue;
+    // A particle leads the surname after it ("LE GUEN", "DE LA TOUR").
+    if (i + 2 < words.size() && patterns::is_name_particle(core::capitalize(w))) continue;
+    for (const Text& part : core::split(w, U"-")) {
+      if (part.size() < 2 || caps_token_blocked(part) || patterns::is_caps_abbreviation(part) ||
+          persons::is_title_token(part) || lexicon::is_ordinary_word(core::capitalize(part), lang))
+        return m.str();
+    }
+  }
+  return handle_prefix_group1(m, step, ctx);
+}
+
+// A known given name and the initial of the surname ("Karim B.").
+Text _h_given_initial(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const std::vector<Text> words = core::split(m.group(1));
+  if (words.size() != 2 || !known_first(words.front())) return m.str();
+  return handle_prefix_group1(m, step, ctx);
+}
+
 namespace {
 const HandlerTable& table() {
   static const HandlerTable t = {
       {"person_titled", _h_person_titled},
       {"signature_name", _h_signature_name},
+      {"caps_surname_given", _h_caps_surname_given},
+      {"given_initial", _h_given_initial},
       {"named_marker", _h_named_marker},
       {"role_titled_name", _h_role_titled_name},
       {"user_handle", _h_user_handle},

@@ -85,7 +85,7 @@ const std::u32string& legal_form_tail() {
 
 const std::u32string& GEBURTSDATUM_KEYWORDS() {
   static const std::u32string s =
-      UR"~((?:geboren|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
+      UR"~((?:geboren|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
   return s;
 }
 
@@ -353,8 +353,15 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // ("Ohlsen, Jens, Flensburg, *14.08.1975") marks a birth date. Forms write
   // the date with hyphens too, day first or year first ("F. nac.: 04-11-1962",
   // "Fecha de nacimiento: 1962-11-04").
+  // French deeds and records put the birthplace between "né" and the date
+  // ("né à Sarlat-la-Canéda le 8 juillet 1948", "née à Brest (29) le
+  // 03/02/1971").
+  const std::u32string birthplace_word = U"[" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"'’\\-]*";
+  const std::u32string born_at_place = U"\\bnée?s?[ \\t]+à[ \\t]+" + birthplace_word + U"(?:[ \\t]+(?:" +
+                                       birthplace_word + U"|de|du|des|la|le|les|sur|en)){0,4}[ \\t]+(?:\\(\\d{2,3}\\)[ \\t]+)?le[ \\t]+";
   out.push_back({"GEBURTSDATUM",
-                 U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
+                 U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|" + born_at_place +
+                     U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
                      UR"~((\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
                      DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +
                      U")\\s+\\d{4}|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")",

@@ -170,7 +170,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   // Also in the printed grouping 3-3-3-5 ("447 183 021 00008").
   out.push_back({"SIRET", UR"~(\b(?:\d{14}|\d{3} \d{3} \d{3} \d{5})\b)~"});
-  out.push_back({"SIREN", UR"~(\b\d{9}\b)~"});
+  // Also in its printed grouping 3-3-3 ("732 829 320", as registers and
+  // letterheads write it), but not as the tail or head of longer groups.
+  out.push_back({"SIREN", UR"~((?<!\d[ \u00A0])\b(?:\d{9}|\d{3}[ \u00A0]\d{3}[ \u00A0]\d{3})\b(?![ \u00A0]\d))~"});
   out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:[^\S\r\n]?[A-Z0-9]{4}){5}[^\S\r\n]?[A-Z0-9]{3}\b)~"});
   out.push_back(
       {"SPI",
@@ -273,10 +275,20 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      U"\\s*de\\s+(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
                      ref_value,
                  RE_IGNORECASE});
+  // French hospitals name the patient's number "IPP" (identifiant permanent
+  // du patient) or "identifiant patient".
   out.push_back({"INTL_PATNR_LABELED",
                  U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|" + no_fr +
-                     U"\\s*(?:de\\s+)?dossier\\s+(?:patient|m(?:é|e)dical))" +
+                     U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|(?-i:IPP)|"
+                     U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient)" +
                      ref_sep + ref_value,
+                 RE_IGNORECASE});
+  // A French bank account number (eleven digits, or letters and digits)
+  // after "n° de compte" or "compte courant n°".
+  out.push_back({"INTL_KTONR_LABELED_FR",
+                 U"(?<!\\w)(?:" + no_fr + U"\\s*(?:de\\s+)?compte(?:\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire))?|"
+                     U"compte\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire)\\s+" + no_fr + U")" + ref_sep +
+                     U"(\\d{11}|(?-i:(?=[A-Z]{0,5}\\d{6})[0-9A-Z]{11}))(?![\\w\\-/])",
                  RE_IGNORECASE});
   out.push_back({"INTL_BEWNR_LABELED",
                  U"(?<!\\w)(?:Application\\s+(?:" + no_en + U"|ref(?:erence)?\\.?)|" + no_fr +
@@ -321,7 +333,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // née ROUSSILHE Maylis"). After a greeting one name word suffices ("Hi
   // Fionnuala,").
   const std::u32string address_form =
-      U"(?:(?:M\\.|Mme|Mlle|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|Srta\\.|D\\.ª|D\\.|Dña\\.|M\\. et Mme)[ \\t]+)?";
+      U"(?:(?:M\\.?[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:Mme|MME)\\.?|M\\.|Mme|MME|Mlle|Me|Mr\\.?|Mrs\\.?|Ms\\.?|Dr\\.?|Sr\\.|Sra\\.|"
+      U"Srta\\.|D\\.ª|D\\.|Dña\\.)[ \\t]+)?";
   const std::u32string maiden = U"(?:[ \\t]+(?:née|geb\\.|born)[ \\t]+" + caps_part + U")?";
   // Forms, bank slips and tickets write the whole name in capitals: the
   // surnames (with their particles), a comma and the given names ("GÓMEZ
@@ -352,6 +365,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
                  U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
                  U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
+                 // the person a French form, record or deed names by role
+                 U"Utilisat(?:eur|rice)|(?:É|E)l(?:è|e)ve|(?:É|E)tudiant(?:e)?|Client(?:e)?|B(?:é|e)n(?:é|e)ficiaire|"
+                 U"Souscript(?:eur|rice)|Adh(?:é|e)rent(?:e)?|Destinataire|Exp(?:é|e)dit(?:eur|rice)|Conduct(?:eur|rice)|"
+                 U"Propri(?:é|e)taire|Titulaire|Repr(?:é|e)sentant(?:e)?|D(?:é|e)fende(?:ur|resse)|Pr(?:é|e)venu(?:e)?|"
+                 U"Victime|T(?:é|e)moin|Signataire|(?:Co-?)?[Ee]mprunt(?:eur|euse)|Acqu(?:é|e)reu(?:r|se)|Bailleu(?:r|resse)|"
+                 U"Preneu(?:r|se)|Vende(?:ur|use|resse)|Interlocut(?:eur|rice)|Prescript(?:eur|rice)|Enseignant(?:e)?|"
+                 U"Candidat(?:e)?|Stagiaire|Apprenti(?:e)?|Parent|Tuteur|Tutrice|Requ(?:é|e)rant(?:e)?|Intim(?:é|e)e?|"
                  U"Kiraya\\s+veren|Yolcu|Araç\\s+sahibi|"
                  // The parties of a payment, a tax return, a ticket or a
                  // school letter.
@@ -398,10 +418,50 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
 
   // Two people under one title pair and their shared surname ("M. et Mme
   // Roparz", "Mr and Mrs Pennyfeather", "Sr. y Sra. Olmedo").
+  // French bank and tax papers name the holders of a joint account "M. ou
+  // Mme", often in capitals and without the dot ("M OU MME"), before the
+  // given name and surname or the surname in capitals and the given name.
+  const std::u32string couple_name = U"(?:" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2}|" + caps_part +
+                                     U"(?:[ \\t]+" + caps_part + U"){0,2}(?:[ \\t]+" + name_word + U")?)";
   out.push_back({"PERSON_COUPLE_TITLED",
-                 U"(?<![\\w.])((?:(?:M\\.|Monsieur)[ \\t]+et[ \\t]+(?:Mme\\.?|Madame)|Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
+                 U"(?<![\\w.])((?:(?:M\\.?|Monsieur|MONSIEUR)[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:Mme\\.?|MME\\.?|Madame|MADAME)|"
+                 U"Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
                  U"(?:Sr\\.|Señor)[ \\t]+y[ \\t]+(?:Sra\\.|Señora))[ \\t]+" +
-                     name_word + U")(?![\\w\\-])"});
+                     couple_name + U")(?![\\w\\-])"});
+
+  // "Me", the written short form of "Maître", leads the name of a lawyer,
+  // notary or bailiff ("Me Séraphine Kerhervé", "chez Me Lannuzel"); it is
+  // part of the value like any other form of address.
+  out.push_back({"PERSON_MAITRE_FR",
+                 U"(?<![\\w.])(Me[ \\t]+" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2})(?![\\w\\-])"});
+
+  // The list form of French records and forms in running text: the surname
+  // in capitals, then the given name ("le nommé GUILLOU Maëlys", "Bonjour
+  // KERBRAT Tanguy,", "LE BIHAN Soizic"); the handler takes it only when
+  // the last word is a known given name.
+  out.push_back({"PERSON_CAPS_SURNAME_GIVEN_FR",
+                 U"(?<![\\w.\\-])((?:" + caps_part + U"[ \\t]+)?" + caps_part +
+                     U"(?:[ \\t]+née[ \\t]+" + caps_part + U")?[ \\t]+" + name_word + U")(?![\\w\\-'’])"});
+
+  // A given name and the initial of the surname, as minutes, chats and
+  // school papers shorten a person ("Karim B.", "vu avec Soizic L. hier");
+  // the handler takes it only for a known given name. A capitalised word
+  // after the initial makes it a middle initial of a full name, which the
+  // full-name rows read.
+  out.push_back({"PERSON_GIVEN_INITIAL_FR",
+                 U"(?<![\\w.\\-])(" + name_word + U"[ \\t]+" + up + U"\\.)(?![\\w\\-])(?![ \\t]*" + up + low + U")"});
+
+  // A French firm whose legal form leads its name ("SCI Les Trois Platanes",
+  // "SARL Transports Le Gall", "S.A.S. ARMOR TOITURES 22", "SAS Kerhuel
+  // Bois & Fils"): the form and up to four capitalised words or numbers,
+  // with the small words that link them.
+  {
+    const std::u32string firm_word = U"(?:[" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"0-9'’\\-]*|\\d{1,4}(?!\\d)(?![.,]\\d))";
+    out.push_back({"FIRMA_FORM_FIRST_FR",
+                   U"(?<![\\w.])((?:SCI|SARL|SASU|SAS|EURL|SNC|SCP|SELARL|SELAS|SCEA|GAEC|EARL|SCM|S\\.A\\.S\\.(?:U\\.)?|"
+                   U"S\\.A\\.R\\.L\\.|S\\.C\\.I\\.)(?:[ \\t]+(?:(?:de|du|des|de la|la|le|les|et|&)[ \\t]+|d['’])?" +
+                       firm_word + U"){1,4})(?![\\w\\-])"});
+  }
 
   // A French bank account in the RIB's order after its label: bank and
   // branch code, account number, key ("RIB : 30004012340007144287139").
@@ -414,8 +474,15 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)[ 	]*:?[ 	]*((?=[A-Z0-9\-/]*\d)[A-Z0-9][A-Z0-9\-/]{4,15})(?![\w\-/]))~"});
   out.push_back({"AZ_LABELED_ES",
                  UR"~((?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas)(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?))?[ 	]*:?[ 	]*(\d{1,6}/\d{4})(?![\w/]))~"});
+  // Besides the roll number (with the letter of a labour court's section
+  // before it, "RG n° F 25/00087"), the Portalis number of French court
+  // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")
+  // and the reference of a tax notice ("25 64 A 118 472 903").
   out.push_back({"AZ_LABELED_FR",
-                 UR"~((?<!\w)(?:R\.?G\.?|(?i:n°[ 	]*R\.?G\.?|num(?:é|e)ro[ 	]+de[ 	]+r(?:ô|o)le|affaire[ 	]+n°))[ 	]*(?:n°)?[ 	]*:?[ 	]*(\d{2}/\d{3,6})(?![\w/]))~"});
+                 U"(?<!\\w)(?:R\\.?G\\.?|(?i:n°[ \\t]*R\\.?G\\.?|num(?:é|e)ro[ \\t]+de[ \\t]+r(?:ô|o)le|affaire[ \\t]+n°|"
+                 U"(?:n°[ \\t]*)?Portalis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis))[ \\t]*(?:n°)?[ \\t]*:?[ \\t]*"
+                 U"((?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
+                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})(?![\\w/])"});
 }
 
 }  // namespace detail

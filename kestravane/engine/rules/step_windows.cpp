@@ -1651,7 +1651,7 @@ bool birth_date_at(std::u32string_view text, std::size_t p) {
   switch (ascii_small(text[p])) {
     case U'*': return true;
     case U'g': return spells(text, p, U"geb");
-    case U'd': return spells(text, p, U"dob") || spells(text, p, U"date");
+    case U'd': return spells(text, p, U"dob") || spells(text, p, U"date") || spells(text, p, U"ddn");
     case U'b': return spells(text, p, U"born");
     case U'f': return spells(text, p, U"fecha");
     case U'n': return p + 1 < text.size() && (text[p + 1] == U'\u00e9' || text[p + 1] == U'\u00c9' || spells(text, p + 1, U"ac"));
@@ -1668,7 +1668,8 @@ std::uint32_t birth_date_marks(const char32_t* t) {
   const __m128i a = E::small(t0), b = E::small(E::narrow(t + 1)), c = E::small(E::narrow(t + 2));
   const __m128i d = E::is(a, U'd'), o = E::is(b, U'o');
   const __m128i m1 = _mm_or_si128(E::is(t0, U'*'), E::all3(E::is(a, U'g'), E::is(b, U'e'), E::is(c, U'b')));
-  const __m128i m2 = _mm_or_si128(E::all3(d, o, E::is(c, U'b')), E::all3(d, E::is(b, U'a'), E::is(c, U't')));
+  const __m128i m2 = _mm_or_si128(_mm_or_si128(E::all3(d, o, E::is(c, U'b')), E::all3(d, E::is(b, U'a'), E::is(c, U't'))),
+                                  E::all3(d, E::is(b, U'd'), E::is(c, U'n')));
   const __m128i m3 = _mm_or_si128(E::all3(E::is(a, U'b'), o, E::is(c, U'r')),
                                   E::all3(E::is(a, U'f'), E::is(b, U'e'), E::is(c, U'c')));
   const __m128i m4 = _mm_and_si128(
@@ -1682,6 +1683,7 @@ std::uint32_t birth_date_marks(const char32_t* t) {
     mask |= static_cast<std::uint32_t>((u[0] == U'*') | ((a == U'g') & (b == U'e') & (c == U'b')) |
                                        ((a == U'd') & (b == U'o') & (c == U'b')) |
                                        ((a == U'd') & (b == U'a') & (c == U't')) |
+                                       ((a == U'd') & (b == U'd') & (c == U'n')) |
                                        ((a == U'b') & (b == U'o') & (c == U'r')) |
                                        ((a == U'f') & (b == U'e') & (c == U'c')) |
                                        ((a == U'n') & ((b == U'\u00e9') | ((b == U'a') & (c == U'c')))))

@@ -52,6 +52,10 @@ TEST(IntlTextClasses, BarePhoneShapes) {
       {"GB", U"7730418", false},      {"IE", U"0871234567", true},    {"IE", U"8871234", false},
       {"US", U"4155550123", true},    {"US", U"14155550123", true},   {"US", U"7741830", false},
       {"US", U"0155550123", false},   {"DE", U"12345678901", true},   {"TR", U"0532 447 18 30", true},
+      // "00" is an international prefix only before a country code and a
+      // national number; leading zeros of a part or account number are none.
+      {"FR", U"0033671842205", true}, {"DE", U"00442079460958", true}, {"FR", U"00730512", false},
+      {"FR", U"0083145", false},      {"FR", U"00071842205", false},  {"DE", U"00093318450", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.run));
@@ -76,6 +80,70 @@ TEST(IntlTextClasses, UnseparatedRunsOutsideTheDiallingShapeAreNoPhones) {
   for (const auto& r : phones) check(r);
 }
 
+// A French number is always dialled with its trunk 0 (or "+33"): digits in
+// groups that begin otherwise are register, tax, file or account numbers, or
+// the cells of a table row, and stay as written; numbers with the trunk 0 or
+// the country code keep their phone reading.
+TEST(IntlTextClasses, FrenchGroupsWithoutTheTrunkZeroAreNoPhones) {
+  const Row rows[] = {
+      {"FR", U"Immatriculée au RCS de Nantes sous le numéro 732 829 321.", U"732 829 321", "TEL"},
+      {"FR", U"Votre numéro fiscal : 2104 558 903 117 figure sur l'avis.", U"2104 558 903 117", "TEL"},
+      {"FR", U"Dossier 24-1187-302 transmis au service contentieux.", U"24-1187-302", "TEL"},
+      {"FR", U"Contrat habitation n° 71-5530218 résilié au 31 décembre.", U"71-5530218", "TEL"},
+      {"FR", U"Trimestre\tVentes\tCoûts\nT1\t61 240\t48 115\n", U"61 240\t48 115", "TEL"},
+      {"FR", U"Recours enregistré sous le n° 26/01942 au greffe.", U"26/01942", "TEL"},
+  };
+  for (const auto& r : rows) {
+    check_no_phone(r);
+    // nor is any part of the groups taken for one
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    anonymize(r.text, &s, o);
+    for (const auto& [real, category] : s.real_categories) EXPECT_NE(category, "TEL") << core::to_utf8(real);
+  }
+  const Row phones[] = {
+      {"FR", U"Vous pouvez me joindre au 06 12 48 93 57 le soir.", U"06 12 48 93 57", "TEL"},
+      {"FR", U"Mon portable : +33 7 81 44 20 96, merci.", U"+33 7 81 44 20 96", "TEL"},
+  };
+  for (const auto& r : phones) check(r);
+}
+
+// A SIREN in its printed grouping 3-3-3 with a valid check digit is one;
+// with a wrong check digit, or inside longer groups, it is none.
+TEST(IntlTextClasses, SirenInItsPrintedGrouping) {
+  check({"FR", U"SCI du Moulin, RCS Rennes 732 829 320, au capital de 1 000 €.", U"732 829 320", "SIREN"});
+  check({"FR", U"Société immatriculée sous le n° 552\u00A0081\u00A0317 au RCS.", U"552\u00A0081\u00A0317", "SIREN"});
+  const Row none[] = {
+      {"FR", U"Numéro 732 829 321 : clé incorrecte.", U"732 829 321", "SIREN"},
+      {"FR", U"Population estimée : 1 732 829 320 habitants.", U"732 829 320", "SIREN"},
+  };
+  for (const auto& r : none) check_no_phone(r);
+}
+
+// Eight capitals with a country code in the middle have the shape of a BIC;
+// an ordinary word or a given name in capitals is none, a bank code is one.
+TEST(IntlTextClasses, WordsInCapitalsAreNoBankCodes) {
+  const std::vector<std::string> groups = {"standard", "banking"};
+  text_class_rows::check_row({"FR", U"Réservation : CHAMBRES 12 ET 14, étage 2", U"", ""}, groups);
+  text_class_rows::check_row({"FR", U"VIR SEPA MATHILDE loyer novembre", U"MATHILDE", "P"}, groups);
+  text_class_rows::check_row({"FR", U"Virement reçu de COBADEFFXXX ce matin.", U"COBADEFFXXX", "BIC"}, groups);
+  text_class_rows::check_row({"GB", U"Funds sent to NWBKGB2L yesterday.", U"NWBKGB2L", "BIC"}, groups);
+}
+
+// A French birth date after the birthplace ("né à X le ...") or after the
+// records' short label "DDN" (date de naissance) is a birth date, not a date.
+TEST(IntlTextClasses, FrenchBirthDatesAfterTheBirthplaceOrDdn) {
+  const Row rows[] = {
+      {"FR", U"Madame Odile Carré, née à Saint-Brieuc le 12 octobre 1956, retraitée.", U"12 octobre 1956", "GEBDAT"},
+      {"FR", U"M. Loïc Tanguy, né à Pont-l'Abbé (29) le 04/07/1983, comparaît.", U"04/07/1983", "GEBDAT"},
+      {"FR", U"Patient : M. Hervé Cadiou   DDN : 21/09/1947", U"21/09/1947", "GEBDAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
   const Row rows[] = {
       {"GB", U"Employee number: EMP-40912 (night shift)", U"EMP-40912", "PERSNR"},
@@ -98,6 +166,11 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"ES", U"N.º de historia clínica: HC-5510293", U"HC-5510293", "PATNR"},
       {"TR", U"Başvuru numaranız BV-2024-0512'dir.", U"BV-2024-0512", "BEWNR"},
       {"FR", U"Facture FC-2024-0077 réglée le mois dernier.", U"FC-2024-0077", "RECHNR"},
+      // French patient identifiers and bank account numbers after their label
+      {"FR", U"Service de cardiologie – IPP : 2210457 – chambre 12", U"2210457", "PATNR"},
+      {"FR", U"Identifiant patient : 00731852, admis le matin", U"00731852", "PATNR"},
+      {"FR", U"Banque 20041 | Guichet 01005 | N° de compte 04471830J22 | Clé 41", U"04471830J22", "KTONR"},
+      {"FR", U"Extrait du compte courant n° 51028374619 au 30 juin", U"51028374619", "KTONR"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
@@ -162,11 +235,18 @@ TEST(IntlTextClasses, FullNamesAfterANameLabel) {
       {"TR", U"Adı Soyadı: Nurhayat Kocabıyıkoğlu\nBölüm: Depo", U"Nurhayat Kocabıyıkoğlu", "P"},
       {"US", U"Insured: Ambrose Whitcombe-Hale, policy renewed", U"Ambrose Whitcombe-Hale", "P"},
       {"GB", U"Registered agent: Tamsin Oakenfold (appointed 2019)", U"Tamsin Oakenfold", "P"},
+      // French labels that name a person by role, a form of address or a
+      // joint holders' title pair before the name
+      {"FR", U"Ticket n° 5521\nUtilisatrice : Maëlle Quéméner (bureau 12)", U"Maëlle Quéméner", "P"},
+      {"FR", U"Bénéficiaire : Me Aurore Lestang\nMontant : voir annexe", U"Me Aurore Lestang", "P"},
+      {"FR", U"Titulaire : M. ou Mme Le Dantec Hervé\nIBAN : voir RIB", U"M. ou Mme Le Dantec Hervé", "P"},
+      {"FR", U"Élève : Yanis Berthelot, classe de 5e A", U"Yanis Berthelot", "P"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
       {"GB", U"Name: see the attached form", U"", ""},
       {"FR", U"Nom : à compléter par le service", U"", ""},
+      {"FR", U"Destinataire : Service Comptabilité", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -257,6 +337,77 @@ TEST(IntlTextClasses, TitlePairsWithOneSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// The holders of a joint account or the couple a French paper addresses:
+// "M. ou Mme" / "M. et Mme", in capitals and without the dot too, before
+// a full name in either order; the title pair belongs to the value.
+TEST(IntlTextClasses, FrenchTitlePairsBeforeAFullName) {
+  const Row rows[] = {
+      {"FR", U"Titulaire : M. ou Mme Mathieu Carrière\nIBAN FR76 …", U"M. ou Mme Mathieu Carrière", "P"},
+      {"FR", U"TITULAIRE : M OU MME FERRAND-LECLERC AGATHE\n8 AV. JEAN JAURÈS", U"M OU MME FERRAND-LECLERC AGATHE", "P"},
+      {"FR", U"Devis établi pour M. et Mme Romain Vidal, 5 allée des Tilleuls.", U"M. et Mme Romain Vidal", "P"},
+      {"FR", U"Compte joint M. OU MME PERRIN Sophie – agence de Tours", U"M. OU MME PERRIN Sophie", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// "Me", the short form of "Maître", leads a lawyer's or notary's name and
+// belongs to the value.
+TEST(IntlTextClasses, MaitreAbbreviatedBeforeAName) {
+  const Row rows[] = {
+      {"FR", U"Acte reçu par Me Gwénola Tanguy, notaire à Vannes.", U"Me Gwénola Tanguy", "P"},
+      {"FR", U"Le dossier est suivi par Me Castelnau depuis mars.", U"Me Castelnau", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A surname in capitals before a known given name in running French text
+// (records, minutes, notices) is one value; a heading or a bank booking in
+// capitals before a given name is none.
+TEST(IntlTextClasses, SurnameInCapitalsBeforeAGivenName) {
+  const Row rows[] = {
+      {"FR", U"A été entendu ce jour le nommé PERRAUD Matthieu, domicilié à Niort.", U"PERRAUD Matthieu", "P"},
+      {"FR", U"Élève : n° 55120 – DUMONT-KABILA Sophie, classe de 4e B", U"DUMONT-KABILA Sophie", "P"},
+      {"FR", U"Bonjour LE MEUR Nathalie, votre rendez-vous est confirmé.", U"LE MEUR Nathalie", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  SCOPED_TRACE("capitals that are no surname");
+  countries::UseCountry country("FR");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "FR");
+  for (const char32_t* text : {U"VIREMENT SALAIRE Nicolas", U"NOTE DE SERVICE Julie", U"RAPPORT ANNUEL Claire"}) {
+    session::Session s;
+    anonymize(text, &s, o);
+    const Text given = Text(text).substr(Text(text).rfind(U' '));
+    for (const auto& [real, category] : s.real_categories)
+      EXPECT_FALSE(real.size() > given.size() && real.ends_with(given)) << core::to_utf8(real);
+  }
+}
+
+// A known given name with the initial of the surname is one value ("Karim
+// B."); a capitalised word after the initial makes it a middle initial.
+TEST(IntlTextClasses, GivenNameWithTheInitialOfTheSurname) {
+  const Row rows[] = {
+      {"FR", U"Compte rendu rédigé par Thomas R. et validé en réunion.", U"Thomas R.", "P"},
+      {"FR", U"Présents : Nathalie G., le trésorier et deux bénévoles.", U"Nathalie G.", "P"},
+      {"FR", U"Signé : Julien F. Garnier, président.", U"Julien F. Garnier", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A French firm whose legal form leads its name: the form, the capitalised
+// words and numbers and the small words that link them, up to the comma or
+// bracket that closes the name.
+TEST(IntlTextClasses, FrenchFirmsWithTheLegalFormFirst) {
+  const Row rows[] = {
+      {"FR", U"Vente au profit de la SCI Les Hauts de Kervel (RCS Brest), signée hier.", U"SCI Les Hauts de Kervel",
+       "FIRMA"},
+      {"FR", U"Litige : M. Paul Girard c/ SARL Menuiserie Tanguy, audience du 3 mai", U"SARL Menuiserie Tanguy", "FIRMA"},
+      {"FR", U"DÉFENDERESSE :\nS.A.S. ARMOR TOITURES 22, RCS Saint-Brieuc", U"S.A.S. ARMOR TOITURES 22", "FIRMA"},
+      {"FR", U"Donneur d'ordre : EURL Le Floch Bois & Fils, zone artisanale", U"EURL Le Floch Bois & Fils", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A Breton surname keeps its final c'h.
 TEST(IntlTextClasses, BretonSurnamesKeepTheirDigraph) {
   const Row rows[] = {
@@ -310,6 +461,9 @@ TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
       {"GB", U"IN THE COUNTY COURT AT LEEDS\nClaim No. H40LS772\nBETWEEN:", U"H40LS772", "AZ"},
       {"ES", U"Juicio verbal n.º 1204/2024, seguido ante este juzgado.", U"1204/2024", "AZ"},
       {"FR", U"Tribunal judiciaire de Lorient, RG n° 24/01873, audience du matin.", U"24/01873", "AZ"},
+      {"FR", U"Conseil de prud'hommes de Brest, RG n° F 24/00312, bureau de jugement.", U"F 24/00312", "AZ"},
+      {"FR", U"N° RG 23/04418 – N° Portalis DBX6-W-B7H-QR2M\nJUGEMENT", U"DBX6-W-B7H-QR2M", "AZ"},
+      {"FR", U"AVIS D'IMPÔT\nRéférence de l'avis : 24 35 B 552 091 847\nDéclarant 1", U"24 35 B 552 091 847", "AZ"},
       {"FR", U"Coordonnées bancaires\nRIB : 10278 36025 00012345601 27\nTitulaire : la société", U"10278 36025 00012345601 27",
        "KTONR"},
   };
