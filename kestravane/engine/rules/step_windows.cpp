@@ -1531,7 +1531,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
   static constexpr Written kWritten[] = {
       {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
       {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0x07c5357f578745fcull},
-      {"GEBURTSDATUM", KeyGate::birth_date, 0x57074217d559be0aull},
+      {"GEBURTSDATUM", KeyGate::birth_date, 0x52af21a811325cb2ull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x78a1e6a0b5d0eac5ull},
       {"ROLE_COLON_NAME", KeyGate::role_colon, 0x66c4463fb225e325ull},
   };

@@ -45,7 +45,7 @@ struct Probe {
 
 TEST(PersonHandlers, AllRegistered) {
   for (const auto& key : person_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
-  EXPECT_EQ(person_handler_keys().size(), 25u);
+  EXPECT_EQ(person_handler_keys().size(), 26u);
 }
 
 TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {

@@ -100,9 +100,9 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(names.size(), 273u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 107u);
-  EXPECT_EQ(positions, 184);
+  EXPECT_EQ(positions, 187);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 75);
+  EXPECT_EQ(decimals, 78);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
