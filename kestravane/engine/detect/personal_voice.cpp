@@ -116,22 +116,84 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
 bool text_has_mail_header(std::u32string_view text) { return mail_header(text); }
 
 namespace {
+// The word right before `pos` (past blanks), and whether a comma stands
+// right before that word.
+struct WordBefore {
+  View word;
+  bool after_comma = false;
+};
+WordBefore word_before(View text, std::size_t pos) {
+  std::size_t i = pos;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  const std::size_t word_end = i;
+  while (i > 0 && core::is_alpha(text[i - 1])) --i;
+  WordBefore out;
+  out.word = text.substr(i, word_end - i);
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  out.after_comma = i > 0 && text[i - 1] == U',';
+  return out;
+}
+
+bool has_capital(View text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) { return core::is_upper_char(c); });
+}
+
+// A bare preposition before a date ("am", "vom", "zum", "on", "le", "el")
+// ties it to an event or a document of the case ("Termin am", "Kündigung
+// vom", "signed on", "Commande livrée le"), but not where it only bounds a
+// span or opens a relative clause of public prose: after a conjunction or
+// a preposition of a span ("entre le 12 mars et le 28 octobre", "hasta el
+// 20/01/2026", "between ... and on"), after a relative pronoun behind a
+// comma ("der Windpark, der am 30. September 2024 in Betrieb ging"), nor
+// "zum" after a verb in small letters ("die Quote lag zum 31.12.2024 bei";
+// "Kündigung zum 31.03." names a document). A weekday named with the date
+// ("am Donnerstag, 6. März") and "dated" always tie.
+bool bare_preposition_ties(View text, std::size_t at, View preposition, View sentence) {
+  static const Words kSpanWords = {
+      U"und", U"oder", U"sowie", U"bis", U"ab", U"zwischen",                  // de
+      U"and", U"or", U"between", U"until", U"till", U"before", U"after",      // en
+      U"et", U"ou", U"entre", U"avant", U"après", U"dès",                     // fr
+      U"y", U"e", U"o", U"u", U"hasta", U"antes", U"después"};                // es (entre above)
+  static const Words kRelative = {U"der",   U"die",   U"das",  U"welcher", U"welche", U"welches",
+                                  U"which", U"that",  U"qui",  U"que",     U"lequel", U"laquelle",
+                                  U"cual",  U"cuales"};
+  const WordBefore before = word_before(text, at);
+  const std::u32string word = core::lower(std::u32string(before.word));
+  if (kSpanWords.count(word)) return false;
+  if (before.after_comma && kRelative.count(word)) return false;
+  const std::u32string prep = core::lower(std::u32string(preposition));
+  if (prep == U"zum" && !before.word.empty() && !core::is_upper_char(before.word.front()) && has_capital(sentence))
+    return false;
+  return true;
+}
+
 // A word that ties a date to an event or a document of the case ("Termin
 // am", "Kündigung vom", "signed on", "dated", "le", "el"), read before the
 // date past a weekday and a comma ("am Donnerstag, 6. März"); Turkish
 // "tarihinde" and "tarihli" follow the date. French "du" and Spanish "del"
 // date anything ("cours de clôture du 13/11/2026", "el cierre del
-// 12/11/2026") and tie nothing by themselves.
-bool tied_to_an_event(View text, std::size_t start, std::size_t end) {
+// 12/11/2026") and tie nothing by themselves; a bare preposition ties as
+// bare_preposition_ties says, and never in a sentence that tells when
+// something is or was published ("Die Zahlen werden am 29. August
+// veröffentlicht", "published on"): a publication's date is public.
+bool tied_to_an_event(View text, std::size_t start, std::size_t end, View sentence) {
   static const auto before = core::Regex::compile(std::u32string_view(
-      UR"~((?<!\w)(?:am|vom|v\.|seit|zum|on|dated|since|le|depuis|el|desde)[ \t]+)~"
-      UR"~((?:(?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
+      UR"~((?<!\w)(?:(dated)|(am|vom|v\.|seit|zum|on|since|le|depuis|el|desde))[ \t]+)~"
+      UR"~(((?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
       UR"~(Friday|Saturday|Sunday|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|lunes|martes|miércoles|)~"
       UR"~(jueves|viernes|sábado|domingo),?[ \t]+)?(?:the[ \t]+)?\Z)~"),
       core::RE_IGNORECASE);
   static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
+  static const auto published = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:veröffentlicht\w*|publish\w*|publié\w*|publicad[oa]s?|yayımlan\w*)(?!\w))~"),
+      core::RE_IGNORECASE);
   const std::size_t from = start > 40 ? start - 40 : 0;
-  if (before->search(text.substr(from, start - from))) return true;
+  const View window = text.substr(from, start - from);
+  if (const auto m = before->search(window)) {
+    if (m->matched(1) || m->matched(3)) return true;
+    if (!published->search(sentence) && bare_preposition_ties(text, from + m->start(2), m->group(2), sentence))
+      return true;
+  }
   return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 20))).has_value();
 }
 }  // namespace
@@ -140,7 +202,6 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;
   if (start > end || end > text.size()) return true;
-  if (tied_to_an_event(text, start, end)) return false;
   // The sentence: back to a line feed or to ".", "!" or "?" after a letter
   // and before a blank (a day's "12. März" ends none), on to the same.
   constexpr std::size_t kReach = 300;
@@ -154,7 +215,9 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
   std::size_t to = end;
   while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
-  return !text_in_personal_voice(text.substr(from, to - from), languages);
+  const View sentence = text.substr(from, to - from);
+  if (tied_to_an_event(text, start, end, sentence)) return false;
+  return !text_in_personal_voice(sentence, languages);
 }
 
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {

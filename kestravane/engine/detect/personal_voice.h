@@ -29,7 +29,9 @@ bool text_has_mail_header(std::u32string_view text);
 // True when the date at [start, end) of `text` belongs to no one as far as
 // the text shows: the text carries no mail header (`mail_text` false), no
 // word ties the date to an event or a document ("Termin am", "Kündigung
-// vom", "signed on", "dated", "le", "el", Turkish "tarihinde"), and the
+// vom", "signed on", "dated", "le", "el", Turkish "tarihinde"; not a
+// preposition that bounds a span, "entre le ... et le", "hasta el", or opens
+// a relative clause, nor one in a sentence about a publication), and the
 // date's sentence (or line) holds no first- or second-person word ("Your
 // tenancy started 3 May 2025" is the reader's; "Offer ends 03/31/2025.
 // Manage alerts in your account" is the shop's). So a price list's "Stand:

@@ -432,6 +432,20 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       // sentence names no one.
       {"US", U"Price drop: now $69.95 (was $99.95). Offer ends 03/31/2025 11:59 PM PT. Manage alerts in your account.",
        U"", ""},
+      // Public prose dates the bounds of a span, a relative clause, a
+      // balance day and a publication with a bare preposition: that ties
+      // the date to no one.
+      {"DE", U"Das Umspannwerk, das am 14. Oktober 2023 ans Netz ging, kostete 48 Mio. EUR. Die Eigenkapitalquote lag "
+             U"zum 31.12.2024 bei 28,4 %.",
+       U"", ""},
+      {"DE", U"Versionshinweise 7.2\nVeröffentlicht am 03.02.2025\nExport als PDF auch für Gutschriften.", U"", ""},
+      {"DE", U"Die Quartalszahlen werden am 30. April 2025 veröffentlicht.", U"", ""},
+      {"US", U"The revised standard was published on March 3, 2025 by the committee.", U"", ""},
+      {"GB", U"Counts were taken between 2 June and on 14 July 2024 at nine sites.", U"", ""},
+      {"FR", U"Les mesures ont été faites entre le 4 avril et le 19 septembre 2024 sur six stations du littoral.", U"",
+       ""},
+      {"ES", U"Las empresas pueden presentar sus ofertas hasta el 15/03/2026 en la plataforma de contratación.", U"",
+       ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -441,6 +455,13 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       // No name found, but a word ties the date to an event or a document,
       // or the date's sentence speaks to or of a person.
       {"DE", U"Die Sitzung des Bauausschusses findet am Donnerstag, 6. März 2025 statt.", U"6. März 2025", "DAT"},
+      {"GB", U"The hearing is listed on Tuesday 4 March 2025 in Court 3.", U"4 March 2025", "DAT"},
+      {"FR", U"L'audience est fixée au tribunal le jeudi 6 mars 2025.", U"6 mars 2025", "DAT"},
+      {"ES", U"La vista se celebrará el martes 4 de marzo de 2025 en la sala 2.", U"4 de marzo de 2025", "DAT"},
+      // A preposition after a noun, a verb or an article still ties.
+      {"DE", U"Die am 12.03.2025 zugestellte Kündigung liegt bei.", U"12.03.2025", "DAT"},
+      {"DE", U"Kündigung zum 31.03.2025 wegen Eigenbedarf.", U"31.03.2025", "DAT"},
+      {"ES", U"Contrato firmado el 4 de marzo de 2025 en Sevilla.", U"4 de marzo de 2025", "DAT"},
       {"GB", U"Notice of default, dated 3 November 2025.", U"3 November 2025", "DAT"},
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
