@@ -1596,6 +1596,26 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   if (text_lang == "other") s.assisted_ever = true;
   if (s.country.empty()) s.country = context.country;
 
+  // An article about history (a life span that ended long ago, no sentence
+  // that speaks as or to a person) names figures of history and public
+  // life: a case that knows no value yet and no rule of the user's leaves it
+  // as written.
+  const bool user_rules =
+      !options.custom_patterns.empty() ||
+      std::any_of(options.learned_patterns.begin(), options.learned_patterns.end(), [](const auto& e) {
+        return e.category != "SUPPRESS_VALUE" && e.category != learn::CASE_SUPPRESS_NAME;
+      });
+  if (s.real_to_fake.empty() && !user_rules &&
+      historical_article(input, personal_voice_languages(tr_or_active_country(s), lexicon::active_text_language()),
+                         local_today()[0])) {
+    session::AnonymizeResult result;
+    result.text = std::move(input);
+    result.text_lang = text_lang;
+    if (!session) result.session = std::move(local);
+    else if (options.session_in_result) result.session = *session;
+    return result;
+  }
+
   BlockedNameMemo blocked_names;  // country, language and learned words are fixed from here on
   _prescan_names_language_set(input, s);  // the language was set from this input above
   session::AnonymizeResult result = Call(s, std::move(input), options).run(text_lang);

@@ -220,6 +220,87 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   return !text_in_personal_voice(sentence, languages);
 }
 
+namespace {
+// The text with what it quotes blanked ("«El voto femenino y yo: mi pecado
+// mortal»", „...“, "...": a title or a speech quoted in an article is not
+// the writer's voice) and a German polite form at a sentence's start put in
+// small letters ("Sie starb 1914. Ihr Porträt ..." is "her").
+std::u32string unquoted_prose(View text) {
+  std::u32string out(text);
+  const auto blank = [&](char32_t open, char32_t close) {
+    std::size_t from = 0;
+    while ((from = out.find(open, from)) != std::u32string::npos) {
+      const std::size_t to = out.find(close, from + 1);
+      if (to == std::u32string::npos || to - from > 400) {
+        ++from;
+        continue;
+      }
+      for (std::size_t i = from + 1; i < to; ++i)
+        if (out[i] != U'\n') out[i] = U' ';
+      from = to + 1;
+    }
+  };
+  blank(U'«', U'»');
+  blank(U'„', U'“');
+  blank(U'“', U'”');
+  blank(U'"', U'"');
+  static constexpr std::array<View, 7> kPolite = {U"Ihr", U"Ihre", U"Ihren", U"Ihrem", U"Ihrer", U"Ihres", U"Ihnen"};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != U'I') continue;
+    std::size_t j = i;
+    while (j > 0 && (out[j - 1] == U' ' || out[j - 1] == U'\t')) --j;
+    const bool sentence_start =
+        j == 0 || out[j - 1] == U'\n' ||
+        (j >= 2 && out[j - 1] == U'.' && (core::is_alpha(out[j - 2]) || core::is_digit(out[j - 2])));
+    if (!sentence_start) continue;
+    for (View p : kPolite)
+      if (View(out).substr(i, p.size()) == p && (i + p.size() >= out.size() || !core::is_alpha(out[i + p.size()]))) {
+        out[i] = U'i';
+        break;
+      }
+  }
+  return out;
+}
+
+// The last year a life span or a span of years in the text ends with: a
+// bracket that holds two years apart by a dash, "†" or a semicolon ("(*
+// 9. Juni 1843 in Prag; † 21. Juni 1914 in Wien)", "(1805 – 14 May 1881)",
+// "(Madrid, 12 de febrero de 1888 – Lausana, 30 de abril de 1972)", "(d.
+// 1488, Ağırnas – ö. 17 Temmuz 1588)"), or a birth word and a death word
+// with their years in one sentence ("né le 26 décembre 1884 à Cayenne et
+// mort le 17 mai 1944"); the span runs forward and over 120 years at most.
+// 0 when the text has none.
+int life_span_end(View text) {
+  static const auto bracket = core::Regex::compile(std::u32string_view(
+      UR"~(\((?=[^()\n]{0,160}\))[^()\n]*?(?<![\d.,/])(1\d{3})(?!\d)[^()\n]*?(?:–|—|-|†|;)[^()\n]*?(?<![\d.,/])((?:1\d|20)\d{2})(?![\d.,])[^()\n]*\))~"));
+  static const auto words = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:née?|born|geboren|nacida|nacido|nació|doğdu)(?!\w)[^.\n]{0,80}?(?<![\d.,/])(1\d{3})(?!\d))~"
+          UR"~([^.\n]{0,120}?(?<!\w)(?:morte?|died|gestorben|murió|falleció|öldü)(?!\w)[^.\n]{0,60}?(?<![\d.,/])((?:1\d|20)\d{2})(?![\d.,]))~"),
+      core::RE_IGNORECASE);
+  int last = 0;
+  for (const auto* re : {&bracket, &words})
+    for (const auto& m : (*re)->finditer(text)) {
+      const auto year = [&](std::size_t g) {
+        int out = 0;
+        for (char32_t c : m.group(g)) out = out * 10 + static_cast<int>(c - U'0');
+        return out;
+      };
+      // A life or a span of years, not two numbers in a bracket.
+      const int from = year(1), to = year(2);
+      if (to >= from && to - from <= 120) last = std::max(last, to);
+    }
+  return last;
+}
+}  // namespace
+
+bool historical_article(std::u32string_view text, const std::vector<std::string>& languages, int this_year) {
+  if (mail_header(text)) return false;
+  const int end = life_span_end(text);
+  if (end == 0 || end > this_year - kHistoryYears) return false;
+  return !text_in_personal_voice(unquoted_prose(text), languages);
+}
+
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {
   std::vector<std::string> out;
   if (country == "DE" || country == "AT" || country == "CH") out.push_back("de");

@@ -40,6 +40,18 @@ bool text_has_mail_header(std::u32string_view text);
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages);
 
+// How many years back a life span must have ended for historical_article.
+inline constexpr int kHistoryYears = 50;
+
+// True when `text` is an article about history: it gives a life span or a
+// span of years that ended at least kHistoryYears before `this_year` (a
+// bracket "(* 9. Juni 1843 in Prag; † 21. Juni 1914 in Wien)", "(1805 – 14
+// May 1881)", or "né le ... et mort le ..."), carries no mail header, and
+// no sentence outside its quotes speaks as or to a person. The people such
+// a text names are figures of history and of public life, its dates and
+// places public: an encyclopedia article, a guide's history section.
+bool historical_article(std::u32string_view text, const std::vector<std::string>& languages, int this_year);
+
 // The languages to read a call's text in: the language of `country` (DE,
 // AT, CH: de; GB, IE, US: en; FR: fr; ES: es; TR: tr) and English when the
 // text was detected as English.

@@ -403,6 +403,42 @@ TEST(UnseenTextClasses, TimesOfDayBesideNoPartyStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// An article about history (a life span or a span of years that ended long
+// ago, in a bracket or as "née ... morte ...", and no sentence outside its
+// quotes that speaks as or to a person) names figures of history and public
+// life: it comes through as written. A life span that ended recently (an
+// estate) or a letter that quotes a historical span still has its people
+// replaced.
+TEST(UnseenTextClasses, HistoricalArticlesStay) {
+  const Row kept[] = {
+      {"DE", U"Clara Wieck-Schumann (* 13. September 1819 in Leipzig; † 20. Mai 1896 in Frankfurt am Main) war eine "
+             U"Pianistin und Komponistin.\nAm 12. September 1840 heiratete sie Robert Schumann. Sie starb 1896. Ihr "
+             U"Nachlass liegt im Robert-Schumann-Haus Zwickau.",
+       U"", ""},
+      {"GB", U"Isambard Kingdom Brunel (9 April 1806 – 15 September 1859) was a civil engineer.\nHis father, Sir Marc "
+             U"Brunel, built the Thames Tunnel; the Great Western Railway opened on 30 June 1841.",
+       U"", ""},
+      {"FR", U"Marie Curie, née le 7 novembre 1867 à Varsovie et morte le 4 juillet 1934 à Passy, est une physicienne. "
+             U"Elle épouse Pierre Curie le 26 juillet 1895.",
+       U"", ""},
+      {"ES", U"Benito Pérez Galdós (Las Palmas, 10 de mayo de 1843 – Madrid, 4 de enero de 1920) fue un novelista. "
+             U"En 1897 leyó su discurso «Mi tierra y yo» ante la Real Academia Española.",
+       U"", ""},
+      {"TR", U"Yunus Emre (d. 1240 – ö. 1320), Anadolu'da yaşamış halk şairidir. Hocası Taptuk Emre'dir.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Nachlass Gerhard Albrecht (* 3. Mai 1938 in Kassel; † 14. Februar 2024 in Fulda): Konto bei der "
+             U"Sparkasse Fulda.",
+       U"Gerhard Albrecht", "P"},
+      {"DE", U"Sehr geehrte Frau Lindqvist, wie Goethe (1749–1832) schrieb, braucht alles seine Zeit. Ihr Antrag liegt "
+             U"uns vor.",
+       U"Frau Lindqvist", "P"},
+      {"GB", U"Dear Mr Okafor, your grandfather's medal from the war (1914–1918) is enclosed.", U"Mr Okafor", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // Dates beside no party stay as times and amounts do: a price list's "Stand",
 // a waste or school calendar, a court's list of the day, a parcel or server
 // log, a public notice; beside a person (or any other value found) they are
