@@ -190,20 +190,20 @@ bool tied_to_an_event(View text, std::size_t start, std::size_t end, View senten
   const std::size_t from = start > 40 ? start - 40 : 0;
   const View window = text.substr(from, start - from);
   if (const auto m = before->search(window)) {
-    if (m->matched(1) || m->matched(3)) return true;
-    if (!published->search(sentence) && bare_preposition_ties(text, from + m->start(2), m->group(2), sentence))
+    if (m->matched(1)) return true;
+    if (!published->search(sentence) &&
+        (m->matched(3) || bare_preposition_ties(text, from + m->start(2), m->group(2), sentence)))
       return true;
   }
   return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 20))).has_value();
 }
 }  // namespace
 
-bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
-                        const std::vector<std::string>& languages) {
-  if (mail_text) return false;
-  if (start > end || end > text.size()) return true;
-  // The sentence: back to a line feed or to ".", "!" or "?" after a letter
-  // and before a blank (a day's "12. März" ends none), on to the same.
+namespace {
+// The sentence around [start, end): back to a line feed or to ".", "!" or
+// "?" after a letter and before a blank (a day's "12. März" ends none), on
+// to the same.
+View sentence_around(View text, std::size_t start, std::size_t end) {
   constexpr std::size_t kReach = 300;
   const auto ends_sentence = [&](std::size_t i) {
     const char32_t c = text[i];
@@ -215,9 +215,42 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
   std::size_t to = end;
   while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
-  const View sentence = text.substr(from, to - from);
+  return text.substr(from, to - from);
+}
+}  // namespace
+
+bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                        const std::vector<std::string>& languages) {
+  if (mail_text) return false;
+  if (start > end || end > text.size()) return true;
+  const View sentence = sentence_around(text, start, end);
   if (tied_to_an_event(text, start, end, sentence)) return false;
   return !text_in_personal_voice(sentence, languages);
+}
+
+bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                           const std::vector<std::string>& languages) {
+  if (mail_text) return false;
+  if (start > end || end > text.size()) return false;
+  // Listed as an office lists its numbers: after a colon, a comma or a
+  // phone label ("Pressestelle, Telefon 0331 ...", "Numéro d'appel : 09
+  // ..."), not inside a sentence ("he's at 512-...", "llama al 91 ...").
+  static const auto listed = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:[:,]|(?<!\w)(?:tel|telefon|fon|phone|telephone|téléphone|tél|teléfono|tfno|telf)\.?)[ \t]*\(?\Z)~"),
+      core::RE_IGNORECASE);
+  const std::size_t from = start > 30 ? start - 30 : 0;
+  if (!listed->search(text.substr(from, start - from))) return false;
+  // A line or two alone ("Praxis: 0621 / 418-22 07") tells nothing of whose
+  // number it is; a document of several sentences that names no one does.
+  std::size_t breaks = 0;
+  for (std::size_t i = 1; i < text.size() && breaks < 3; ++i)
+    if (text[i] == U'\n' || ((text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?') &&
+                              core::is_space(text[i]) && i >= 2 && core::is_alpha(text[i - 2])))
+      ++breaks;
+  if (breaks < 3) return false;
+  // A text that speaks as or to a person anywhere is someone's matter.
+  return !text_in_personal_voice(text, languages);
 }
 
 namespace {

@@ -40,6 +40,17 @@ bool text_has_mail_header(std::u32string_view text);
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages);
 
+// True when the phone number or mailbox at [start, end) of `text` is an
+// office's as far as the text shows: it is listed after a colon, a comma or
+// a phone label ("Pressestelle des Landesamts, Telefon ...", "Media
+// inquiries: Public Information Office, ...", "Renseignements : ..."), the
+// text runs over several sentences or lines (a line alone, "Praxis: 0621 /
+// 418-22 07", tells nothing), carries no mail header and no sentence of it
+// speaks as or to a person. Such a value is kept back like an amount: it stays where the call
+// finds no one, and is replaced beside a party.
+bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                           const std::vector<std::string>& languages);
+
 // How many years back a life span must have ended for historical_article.
 inline constexpr int kHistoryYears = 50;
 

@@ -439,6 +439,32 @@ TEST(UnseenTextClasses, HistoricalArticlesStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// An office's phone number or mailbox, listed after a label, a colon or a
+// comma in a text that names no one and speaks to no one (a press release,
+// a report, a public notice), stays; beside a party, or in a text that
+// speaks as or to a person, it is replaced.
+TEST(UnseenTextClasses, OfficeContactsBesideNoOneStay) {
+  const Row kept[] = {
+      {"DE", U"Die Ausstellung ist dienstags bis sonntags geöffnet. Der Eintritt ist frei.\nFührungen nach Anmeldung."
+             U"\nPressestelle des Stadtmuseums, Telefon 0821 324 41 12, presse@stadtmuseum-augsburg.de",
+       U"", ""},
+      {"US", U"Lane closures continue through the weekend. Night work starts at 9 p.m.\nDetours are signed.\nMedia "
+             U"inquiries: Office of Communications, (602) 712-4408.",
+       U"", ""},
+      {"FR", U"Les demandes sont traitées sous quinze jours. Les dossiers incomplets sont retournés. Les pièces sont "
+             U"listées en ligne.\nNuméro d'appel : 01 45 67 89 12 (du lundi au vendredi).",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Herr Kaminski, Telefon 0821 324 41 12", U"0821 324 41 12", "TEL"},
+      {"DE", U"Die Ausstellung ist geöffnet. Ruf mich morgen an.\nEintritt frei.\nTelefon 0821 324 41 12", U"0821 324 41 12",
+       "TEL"},
+      {"US", U"the plumber is at (602) 712-4408 if you want to call him", U"(602) 712-4408", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // Dates beside no party stay as times and amounts do: a price list's "Stand",
 // a waste or school calendar, a court's list of the day, a parcel or server
 // log, a public notice; beside a person (or any other value found) they are
