@@ -146,7 +146,8 @@ bool has_capital(View text) {
 // 20/01/2026", "between ... and on"), after a relative pronoun behind a
 // comma ("der Windpark, der am 30. September 2024 in Betrieb ging"), nor
 // "zum" after a verb in small letters ("die Quote lag zum 31.12.2024 bei";
-// "Kündigung zum 31.03." names a document). A weekday named with the date
+// "Kündigung zum 31.03." names a document), nor in a dateline after a
+// place and its comma ("Bordeaux, le 14 août 2025"). A weekday named with the date
 // ("am Donnerstag, 6. März") and "dated" always tie.
 bool bare_preposition_ties(View text, std::size_t at, View preposition, View sentence) {
   static const Words kSpanWords = {
@@ -158,6 +159,14 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
                                   U"which", U"that",  U"qui",  U"que",     U"lequel", U"laquelle",
                                   U"cual",  U"cuales"};
   const WordBefore before = word_before(text, at);
+  // A dateline, "Bordeaux, le 14 août 2025", dates the page as "Oldenburg,
+  // den 11. März 2025" does: the place's comma right before the preposition.
+  if (before.word.empty() && before.after_comma) {
+    std::size_t i = at;
+    while (i > 0 && text[i - 1] != U',') --i;
+    const WordBefore place = i > 0 ? word_before(text, i - 1) : WordBefore{};
+    if (!place.word.empty() && core::is_upper_char(place.word.front())) return false;
+  }
   const std::u32string word = core::lower(std::u32string(before.word));
   if (kSpanWords.count(word)) return false;
   if (before.after_comma && kRelative.count(word)) return false;

@@ -508,6 +508,8 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
        ""},
       {"ES", U"Las empresas pueden presentar sus ofertas hasta el 15/03/2026 en la plataforma de contratación.", U"",
        ""},
+      {"FR", U"COMMUNIQUÉ – Préfecture du Var – Toulon, le 3 juillet 2025\nLes massifs restent fermés au public.", U"",
+       ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
