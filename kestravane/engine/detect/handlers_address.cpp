@@ -12,6 +12,7 @@
 #include "kestravane/countries/phone_shapes.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -209,6 +210,25 @@ Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx
   return ctx.replace_or_reuse(m.group(0), step.category, args);
 }
 
+// A phone number in a text that names no one and whose sentence speaks to
+// no one is an office's (a press office, a hotline, an information line):
+// it is kept back like an amount and stays when the call finds nothing
+// else (contact_beside_no_one).
+Text phone_value(const Match& m, std::size_t start, std::size_t end, const PatternStep& step, PipelineContext& ctx,
+                 const ReplaceArgs& args) {
+  const View value = m.subject().substr(start, end - start);
+  if (step.category == "TEL" && ctx.defer_amounts &&
+      contact_beside_no_one(m.subject(), start, end, ctx.mail_text, ctx.voice_languages))
+    return amount_marker(value, step.category, ctx);
+  return ctx.replace_or_reuse(value, step.category, args);
+}
+
+Text phone_whole(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  ReplaceArgs args;
+  args.position = pos_of(m.start());
+  return phone_value(m, m.start(), m.end(), step, ctx, args);
+}
+
 bool address_context(const Match& m, bool bracket_counts = true) {
   const View text = m.subject();
   if (const auto after = address_context_after().match(text, m.end())) {
@@ -374,7 +394,9 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
   args.position = pos_of(m.start());
   Text out(m.group(1));
   out += U' ';
-  out += ctx.replace_or_reuse(value, step.category, args);
+  const std::size_t at = text.find(value, m.start(2));
+  out += at == View::npos ? ctx.replace_or_reuse(value, step.category, args)
+                          : phone_value(m, at, at + value.size(), step, ctx, args);
   out += View(number).substr(value.size());  // punctuation that closed the number stays
   out += m.subject().substr(m.end(2), m.end() - m.end(2));
   return out;
@@ -494,7 +516,7 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   if (digits_only && !countries::bare_phone_shape_ok(lexicon::active_country(), g.substr(a, b - a))) return m.str();
   ReplaceArgs args;
   args.position = pos_of(m.start() + a);
-  const Text marker = ctx.replace_or_reuse(g.substr(a, b - a), step.category, args);
+  const Text marker = phone_value(m, m.start() + a, m.start() + b, step, ctx, args);
   return splice_match(m, m.start() + a, m.start() + b, marker);
 }
 
@@ -502,7 +524,7 @@ std::u32string handle_tr_tel_gated(const Match& m, const PatternStep& step, Pipe
   if (!_tr_active()) return m.str();
   if (m.group_count() >= 1 && m.matched(1)) {
     if (!lexicon::tr_phone_area_ok(m.group(1))) return m.str();
-    return replace_whole(m, step, ctx, true);
+    return phone_whole(m, step, ctx);
   }
   // Irregular groups: the three digits after the trunk 0 are the area code.
   if (m.group_count() < 2 || !m.matched(2)) return m.str();
@@ -510,7 +532,7 @@ std::u32string handle_tr_tel_gated(const Match& m, const PatternStep& step, Pipe
   for (const char32_t c : m.group(2))
     if (c >= U'0' && c <= U'9') digits += c;
   if (digits.size() != 11 || !lexicon::tr_phone_area_ok(View(digits).substr(1, 3))) return m.str();
-  return replace_whole(m, step, ctx, true);
+  return phone_whole(m, step, ctx);
 }
 
 // ---- German streets ----------------------------------------------------------------------
@@ -814,6 +836,7 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
                                  service_number(m.group(0), "FR") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0))))
     return m.str();
+  if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);
 }
 
@@ -823,6 +846,7 @@ std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, 
                                  service_number(m.group(0), "ES") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0))))
     return m.str();
+  if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);
 }
 

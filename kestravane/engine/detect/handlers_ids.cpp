@@ -488,7 +488,11 @@ std::u32string handle_email_generic(const Match& m, const PatternStep& step, Pip
       if (auto fake = ctx.email_fake(value, words)) args.fixed_fake = std::move(*fake);
     }
   }
-  const Text marker = ctx.replace_or_reuse(value, step.category, args);
+  // An office's mailbox ("presse@", "info@") in a sentence that speaks to
+  // no one is kept back like an office's phone number (phone_value).
+  const bool office = ctx.defer_amounts && !args.fixed_fake &&
+                      contact_beside_no_one(m.subject(), m.start(1), m.end(1), ctx.mail_text, ctx.voice_languages);
+  const Text marker = office ? amount_marker(value, step.category, ctx) : ctx.replace_or_reuse(value, step.category, args);
   return splice_match(m, m.start(1), m.end(1), marker);
 }
 

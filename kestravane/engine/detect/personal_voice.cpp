@@ -116,22 +116,94 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
 bool text_has_mail_header(std::u32string_view text) { return mail_header(text); }
 
 namespace {
+// The word right before `pos` (past blanks), and whether a comma stands
+// right before that word.
+struct WordBefore {
+  View word;
+  bool after_comma = false;
+};
+WordBefore word_before(View text, std::size_t pos) {
+  std::size_t i = pos;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  const std::size_t word_end = i;
+  while (i > 0 && core::is_alpha(text[i - 1])) --i;
+  WordBefore out;
+  out.word = text.substr(i, word_end - i);
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  out.after_comma = i > 0 && text[i - 1] == U',';
+  return out;
+}
+
+bool has_capital(View text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) { return core::is_upper_char(c); });
+}
+
+// A bare preposition before a date ("am", "vom", "zum", "on", "le", "el")
+// ties it to an event or a document of the case ("Termin am", "Kündigung
+// vom", "signed on", "Commande livrée le"), but not where it only bounds a
+// span or opens a relative clause of public prose: after a conjunction or
+// a preposition of a span ("entre le 12 mars et le 28 octobre", "hasta el
+// 20/01/2026", "between ... and on"), after a relative pronoun behind a
+// comma ("der Windpark, der am 30. September 2024 in Betrieb ging"), nor
+// "zum" after a verb in small letters ("die Quote lag zum 31.12.2024 bei";
+// "Kündigung zum 31.03." names a document), nor in a dateline after a
+// place and its comma ("Bordeaux, le 14 août 2025"). A weekday named with the date
+// ("am Donnerstag, 6. März") and "dated" always tie.
+bool bare_preposition_ties(View text, std::size_t at, View preposition, View sentence) {
+  static const Words kSpanWords = {
+      U"und", U"oder", U"sowie", U"bis", U"ab", U"zwischen",                  // de
+      U"and", U"or", U"between", U"until", U"till", U"before", U"after",      // en
+      U"et", U"ou", U"entre", U"avant", U"après", U"dès",                     // fr
+      U"y", U"e", U"o", U"u", U"hasta", U"antes", U"después"};                // es (entre above)
+  static const Words kRelative = {U"der",   U"die",   U"das",  U"welcher", U"welche", U"welches",
+                                  U"which", U"that",  U"qui",  U"que",     U"lequel", U"laquelle",
+                                  U"cual",  U"cuales"};
+  const WordBefore before = word_before(text, at);
+  // A dateline, "Bordeaux, le 14 août 2025", dates the page as "Oldenburg,
+  // den 11. März 2025" does: the place's comma right before the preposition.
+  if (before.word.empty() && before.after_comma) {
+    std::size_t i = at;
+    while (i > 0 && text[i - 1] != U',') --i;
+    const WordBefore place = i > 0 ? word_before(text, i - 1) : WordBefore{};
+    if (!place.word.empty() && core::is_upper_char(place.word.front())) return false;
+  }
+  const std::u32string word = core::lower(std::u32string(before.word));
+  if (kSpanWords.count(word)) return false;
+  if (before.after_comma && kRelative.count(word)) return false;
+  const std::u32string prep = core::lower(std::u32string(preposition));
+  if (prep == U"zum" && !before.word.empty() && !core::is_upper_char(before.word.front()) && has_capital(sentence))
+    return false;
+  return true;
+}
+
 // A word that ties a date to an event or a document of the case ("Termin
 // am", "Kündigung vom", "signed on", "dated", "le", "el"), read before the
 // date past a weekday and a comma ("am Donnerstag, 6. März"); Turkish
 // "tarihinde" and "tarihli" follow the date. French "du" and Spanish "del"
 // date anything ("cours de clôture du 13/11/2026", "el cierre del
-// 12/11/2026") and tie nothing by themselves.
-bool tied_to_an_event(View text, std::size_t start, std::size_t end) {
+// 12/11/2026") and tie nothing by themselves; a bare preposition ties as
+// bare_preposition_ties says, and never in a sentence that tells when
+// something is or was published ("Die Zahlen werden am 29. August
+// veröffentlicht", "published on"): a publication's date is public.
+bool tied_to_an_event(View text, std::size_t start, std::size_t end, View sentence) {
   static const auto before = core::Regex::compile(std::u32string_view(
-      UR"~((?<!\w)(?:am|vom|v\.|seit|zum|on|dated|since|le|depuis|el|desde)[ \t]+)~"
-      UR"~((?:(?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
+      UR"~((?<!\w)(?:(dated)|(am|vom|v\.|seit|zum|on|since|le|depuis|el|desde))[ \t]+)~"
+      UR"~(((?:Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag|Monday|Tuesday|Wednesday|Thursday|)~"
       UR"~(Friday|Saturday|Sunday|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|lunes|martes|miércoles|)~"
       UR"~(jueves|viernes|sábado|domingo),?[ \t]+)?(?:the[ \t]+)?\Z)~"),
       core::RE_IGNORECASE);
   static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
+  static const auto published = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:veröffentlicht\w*|publish\w*|publié\w*|publicad[oa]s?|yayımlan\w*)(?!\w))~"),
+      core::RE_IGNORECASE);
   const std::size_t from = start > 40 ? start - 40 : 0;
-  if (before->search(text.substr(from, start - from))) return true;
+  const View window = text.substr(from, start - from);
+  if (const auto m = before->search(window)) {
+    if (m->matched(1)) return true;
+    if (!published->search(sentence) &&
+        (m->matched(3) || bare_preposition_ties(text, from + m->start(2), m->group(2), sentence)))
+      return true;
+  }
   return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 20))).has_value();
 }
 // A public body, or an act or figure it publishes, named in German
@@ -154,6 +226,26 @@ bool names_public_body_de(View sentence) {
   return re->search(sentence).has_value();
 }
 
+}  // namespace
+
+namespace {
+// The sentence around [start, end): back to a line feed or to ".", "!" or
+// "?" after a letter and before a blank (a day's "12. März" ends none), on
+// to the same.
+View sentence_around(View text, std::size_t start, std::size_t end) {
+  constexpr std::size_t kReach = 300;
+  const auto ends_sentence = [&](std::size_t i) {
+    const char32_t c = text[i];
+    if (c != U'.' && c != U'!' && c != U'?') return false;
+    const bool blank_after = i + 1 >= text.size() || core::is_space(text[i + 1]);
+    return blank_after && i > 0 && core::is_alpha(text[i - 1]);
+  };
+  std::size_t from = start;
+  while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
+  std::size_t to = end;
+  while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
+  return text.substr(from, to - from);
+}
 }  // namespace
 
 bool public_body_address(std::u32string_view text, std::size_t start) {
@@ -190,27 +282,39 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;
   if (start > end || end > text.size()) return true;
-  const bool tied = tied_to_an_event(text, start, end);
+  const View sentence = sentence_around(text, start, end);
+  const bool tied = tied_to_an_event(text, start, end, sentence);
   const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
   if (tied && !german) return false;
-  // The sentence: back to a line feed or to ".", "!" or "?" after a letter
-  // and before a blank (a day's "12. März" ends none), on to the same.
-  constexpr std::size_t kReach = 300;
-  const auto ends_sentence = [&](std::size_t i) {
-    const char32_t c = text[i];
-    if (c != U'.' && c != U'!' && c != U'?') return false;
-    const bool blank_after = i + 1 >= text.size() || core::is_space(text[i + 1]);
-    return blank_after && i > 0 && core::is_alpha(text[i - 1]);
-  };
-  std::size_t from = start;
-  while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
-  std::size_t to = end;
-  while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
-  const View sentence = text.substr(from, to - from);
   // A tie word dates a party's event unless the sentence is about a public
   // body's act; then only a first- or second-person word makes it someone's.
   if (tied && !names_public_body_de(sentence)) return false;
   return !text_in_personal_voice(sentence, languages);
+}
+
+bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                           const std::vector<std::string>& languages) {
+  if (mail_text) return false;
+  if (start > end || end > text.size()) return false;
+  // Listed as an office lists its numbers: after a colon, a comma or a
+  // phone label ("Pressestelle, Telefon 0331 ...", "Numéro d'appel : 09
+  // ..."), not inside a sentence ("he's at 512-...", "llama al 91 ...").
+  static const auto listed = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:[:,]|(?<!\w)(?:tel|telefon|fon|phone|telephone|téléphone|tél|teléfono|tfno|telf)\.?)[ \t]*\(?\Z)~"),
+      core::RE_IGNORECASE);
+  const std::size_t from = start > 30 ? start - 30 : 0;
+  if (!listed->search(text.substr(from, start - from))) return false;
+  // A line or two alone ("Praxis: 0621 / 418-22 07") tells nothing of whose
+  // number it is; a document of several sentences that names no one does.
+  std::size_t breaks = 0;
+  for (std::size_t i = 1; i < text.size() && breaks < 3; ++i)
+    if (text[i] == U'\n' || ((text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?') &&
+                              core::is_space(text[i]) && i >= 2 && core::is_alpha(text[i - 2])))
+      ++breaks;
+  if (breaks < 3) return false;
+  // A text that speaks as or to a person anywhere is someone's matter.
+  return !text_in_personal_voice(text, languages);
 }
 
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {

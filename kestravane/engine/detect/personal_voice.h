@@ -29,7 +29,9 @@ bool text_has_mail_header(std::u32string_view text);
 // True when the date at [start, end) of `text` belongs to no one as far as
 // the text shows: the text carries no mail header (`mail_text` false), no
 // word ties the date to an event or a document ("Termin am", "Kündigung
-// vom", "signed on", "dated", "le", "el", Turkish "tarihinde"), and the
+// vom", "signed on", "dated", "le", "el", Turkish "tarihinde"; not a
+// preposition that bounds a span, "entre le ... et le", "hasta el", or opens
+// a relative clause, nor one in a sentence about a publication), and the
 // date's sentence (or line) holds no first- or second-person word ("Your
 // tenancy started 3 May 2025" is the reader's; "Offer ends 03/31/2025.
 // Manage alerts in your account" is the shop's). So a price list's "Stand:
@@ -44,6 +46,17 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
 // Köln, Luxemburger Straße 101, 50939 Köln", "im Ratssaal, Bahnstraße 2",
 // "in der Kreisverwaltung, Feldstraße 85a, 17489 Greifswald"). German text.
 bool public_body_address(std::u32string_view text, std::size_t start);
+
+// True when the phone number or mailbox at [start, end) of `text` is an
+// office's as far as the text shows: it is listed after a colon, a comma or
+// a phone label ("Pressestelle des Landesamts, Telefon ...", "Media
+// inquiries: Public Information Office, ...", "Renseignements : ..."), the
+// text runs over several sentences or lines (a line alone, "Praxis: 0621 /
+// 418-22 07", tells nothing), carries no mail header and no sentence of it
+// speaks as or to a person. Such a value is kept back like an amount: it stays where the call
+// finds no one, and is replaced beside a party.
+bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                           const std::vector<std::string>& languages);
 
 // The languages to read a call's text in: the language of `country` (DE,
 // AT, CH: de; GB, IE, US: en; FR: fr; ES: es; TR: tr) and English when the

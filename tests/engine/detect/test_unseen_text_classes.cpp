@@ -403,6 +403,32 @@ TEST(UnseenTextClasses, TimesOfDayBesideNoPartyStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// An office's phone number or mailbox, listed after a label, a colon or a
+// comma in a text that names no one and speaks to no one (a press release,
+// a report, a public notice), stays; beside a party, or in a text that
+// speaks as or to a person, it is replaced.
+TEST(UnseenTextClasses, OfficeContactsBesideNoOneStay) {
+  const Row kept[] = {
+      {"DE", U"Die Ausstellung ist dienstags bis sonntags geöffnet. Der Eintritt ist frei.\nFührungen nach Anmeldung."
+             U"\nPressestelle des Stadtmuseums, Telefon 0821 324 41 12, presse@stadtmuseum-augsburg.de",
+       U"", ""},
+      {"US", U"Lane closures continue through the weekend. Night work starts at 9 p.m.\nDetours are signed.\nMedia "
+             U"inquiries: Office of Communications, (602) 712-4408.",
+       U"", ""},
+      {"FR", U"Les demandes sont traitées sous quinze jours. Les dossiers incomplets sont retournés. Les pièces sont "
+             U"listées en ligne.\nNuméro d'appel : 01 45 67 89 12 (du lundi au vendredi).",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Herr Kaminski, Telefon 0821 324 41 12", U"0821 324 41 12", "TEL"},
+      {"DE", U"Die Ausstellung ist geöffnet. Ruf mich morgen an.\nEintritt frei.\nTelefon 0821 324 41 12", U"0821 324 41 12",
+       "TEL"},
+      {"US", U"the plumber is at (602) 712-4408 if you want to call him", U"(602) 712-4408", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // Dates beside no party stay as times and amounts do: a price list's "Stand",
 // a waste or school calendar, a court's list of the day, a parcel or server
 // log, a public notice; beside a person (or any other value found) they are
@@ -434,6 +460,22 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       // sentence names no one.
       {"US", U"Price drop: now $69.95 (was $99.95). Offer ends 03/31/2025 11:59 PM PT. Manage alerts in your account.",
        U"", ""},
+      // Public prose dates the bounds of a span, a relative clause, a
+      // balance day and a publication with a bare preposition: that ties
+      // the date to no one.
+      {"DE", U"Das Umspannwerk, das am 14. Oktober 2023 ans Netz ging, kostete 48 Mio. EUR. Die Eigenkapitalquote lag "
+             U"zum 31.12.2024 bei 28,4 %.",
+       U"", ""},
+      {"DE", U"Versionshinweise 7.2\nVeröffentlicht am 03.02.2025\nExport als PDF auch für Gutschriften.", U"", ""},
+      {"DE", U"Die Quartalszahlen werden am 30. April 2025 veröffentlicht.", U"", ""},
+      {"US", U"The revised standard was published on March 3, 2025 by the committee.", U"", ""},
+      {"GB", U"Counts were taken between 2 June and on 14 July 2024 at nine sites.", U"", ""},
+      {"FR", U"Les mesures ont été faites entre le 4 avril et le 19 septembre 2024 sur six stations du littoral.", U"",
+       ""},
+      {"ES", U"Las empresas pueden presentar sus ofertas hasta el 15/03/2026 en la plataforma de contratación.", U"",
+       ""},
+      {"FR", U"COMMUNIQUÉ – Préfecture du Var – Toulon, le 3 juillet 2025\nLes massifs restent fermés au public.", U"",
+       ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -443,6 +485,13 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       // No name found, but a word ties the date to an event or a document,
       // or the date's sentence speaks to or of a person.
       {"DE", U"Die Besichtigung der Wohnung findet am Donnerstag, 6. März 2025 statt.", U"6. März 2025", "DAT"},
+      {"GB", U"The hearing is listed on Tuesday 4 March 2025 in Court 3.", U"4 March 2025", "DAT"},
+      {"FR", U"L'audience est fixée au tribunal le jeudi 6 mars 2025.", U"6 mars 2025", "DAT"},
+      {"ES", U"La vista se celebrará el martes 4 de marzo de 2025 en la sala 2.", U"4 de marzo de 2025", "DAT"},
+      // A preposition after a noun, a verb or an article still ties.
+      {"DE", U"Die am 12.03.2025 zugestellte Kündigung liegt bei.", U"12.03.2025", "DAT"},
+      {"DE", U"Kündigung zum 31.03.2025 wegen Eigenbedarf.", U"31.03.2025", "DAT"},
+      {"ES", U"Contrato firmado el 4 de marzo de 2025 en Sevilla.", U"4 de marzo de 2025", "DAT"},
       {"GB", U"Notice of default, dated 3 November 2025.", U"3 November 2025", "DAT"},
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
