@@ -983,6 +983,27 @@ bool capitals_code_word(View text, std::size_t start, std::size_t end) {
   }
   return false;
 }
+
+// A given name used as the name of a program or a variable: written with a
+// small letter before two capitals ("LiLO"), followed by a manual section
+// ("lilo(8)"), or, in a text wholly in small letters, followed by an
+// option ("lilo -A") or glued to the punctuation of code ("ssize_t len;",
+// "(len <= 0)").
+bool program_word(View text, std::size_t start, std::size_t end, const PipelineContext& ctx) {
+  const View word = text.substr(start, end - start);
+  for (std::size_t i = 0; i + 2 < word.size(); ++i)
+    if (core::is_lower_char(word[i]) && core::is_upper_char(word[i + 1]) && core::is_upper_char(word[i + 2]))
+      return true;
+  if (end + 2 < text.size() && text[end] == U'(' && core::is_digit(text[end + 1]) && text[end + 2] == U')') return true;
+  if (!ctx.lower_case_text) return false;
+  std::size_t j = end;
+  while (j < text.size() && (text[j] == U' ' || text[j] == U'\t')) ++j;
+  if (j + 1 < text.size() && text[j] == U'-' && j > end && core::is_alpha(text[j + 1])) return true;
+  if (j < text.size() && View(U";)=<>[{").find(text[j]) != View::npos) return true;
+  std::size_t i = start;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  return i > 0 && View(U"(*&[").find(text[i - 1]) != View::npos;
+}
 }  // namespace
 
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -1011,6 +1032,8 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
 
   auto first_alone = [&] {
     if (weak_word_declines(text, m.start(1), given, ctx)) return m.str();
+    if (capitals_code_word(text, m.start(1), given_end) || program_word(text, m.start(1), given_end, ctx))
+      return m.str();
     ReplaceArgs a = args_with(pos_of(m.start(1)), 1.0);
     a.single_word = _beside_keep_marker(text, m.start(1), given_end);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(given, step.category, a) + match_after(m, given_end);
@@ -1025,7 +1048,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (named_place_before(text, m.start(1))) return m.str();
-  if (!with_surname && capitals_code_word(text, m.start(1), given_end)) return m.str();
+  if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||
+                        program_word(text, m.start(1), given_end, ctx)))
+    return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly

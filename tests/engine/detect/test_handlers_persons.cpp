@@ -151,11 +151,37 @@ TEST(PersonHandlers, CodesInTablesAreNoPersons) {
            {"ES", "214 140 8C Œ LETRA MAYÚSCULA ETHEL 216 142 8E Ž LETRA", "ETHEL", false},
            {"DE", "256 174 AE ® REGISTERED-TRADE-MARK-ZEICHEN 257 175 AF", "MARK", false},
            {"ES", "El DNI de CARMEN está caducado desde ayer.", "CARMEN", true},
+           // a given name as a program's or a variable's name
+           {"DE", "lilo - installiert den Boot-Loader von LiLO", "LiLO", false},
+           {"FR", "voir lilo(8), update-lilo(8) et lilo-uuid-diskid(8)", "lilo", false},
+           {"FR", "ssize_t len; char path[PATH_MAX]; if (len <= 0) break;", "len", false},
+           {"DE", "Gestern hat Lilo Hinrichsen angerufen.", "Lilo", true},
        }) {
     countries::UseCountry use(c.country);
     Recorder rec;
     const std::string out = run(c.text, {"standard"}, rec);
     EXPECT_EQ(out.find(c.value) == std::string::npos, c.person) << c.text << " -> " << out;
+  }
+}
+
+// In a text wholly in small letters a given name glued to the punctuation
+// of code or followed by an option is a variable's or a program's name.
+TEST(PersonHandlers, GivenNamesInCodeOfALowerCaseText) {
+  De de;
+  struct C {
+    std::string text;
+    bool replaced;
+  };
+  for (const C& c : std::vector<C>{
+           {"ssize_t len; char path[32];", false},
+           {"if (len <= 0) break;", false},
+           {"lilo -A # activate partition", false},
+           {"gestern war anna hier", true},
+       }) {
+    Probe r;
+    r.ctx.lower_case_text = true;
+    const std::string out = r("GAZETTEER_NAME", c.text);
+    EXPECT_EQ(out != c.text, c.replaced) << c.text << " -> " << out;
   }
 }
 
