@@ -984,9 +984,10 @@ bool capitals_code_word(View text, std::size_t start, std::size_t end) {
   return false;
 }
 
-// A given name used as the name of a program or a variable: written with a
-// small letter before two capitals ("LiLO"), followed by a manual section
-// ("lilo(8)"), or, in a text wholly in small letters, followed by an
+// A given name used as the name of a program, an option or a variable:
+// written with a small letter before two capitals ("LiLO"), followed by a
+// manual section ("lilo(8)"), after the two hyphens of an option
+// ("--max-depth"), or, in a text wholly in small letters, followed by an
 // option ("lilo -A") or glued to the punctuation of code ("ssize_t len;",
 // "(len <= 0)").
 bool program_word(View text, std::size_t start, std::size_t end, const PipelineContext& ctx) {
@@ -995,6 +996,8 @@ bool program_word(View text, std::size_t start, std::size_t end, const PipelineC
     if (core::is_lower_char(word[i]) && core::is_upper_char(word[i + 1]) && core::is_upper_char(word[i + 2]))
       return true;
   if (end + 2 < text.size() && text[end] == U'(' && core::is_digit(text[end + 1]) && text[end + 2] == U')') return true;
+  // The first part of a long option ("--max-depth").
+  if (start >= 2 && text[start - 1] == U'-' && text[start - 2] == U'-') return true;
   if (!ctx.lower_case_text) return false;
   std::size_t j = end;
   while (j < text.size() && (text[j] == U' ' || text[j] == U'\t')) ++j;
@@ -1077,6 +1080,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   }
   const bool mixed = !surname.empty() && core::is_lower_char(surname.front());
   if (mixed) {
+    // A given name that is also an article of the language, before a word
+    // in small letters, is that article ("Una expresión", "una shell").
+    if (weak_word_declines(text, m.start(1), given, ctx)) return m.str();
     // Lower-case words that never follow a first name as its surname.
     if (lexicon::looks_like_verb_form(surname)) {
       verb_reject(ctx, surname);

@@ -156,6 +156,9 @@ TEST(PersonHandlers, CodesInTablesAreNoPersons) {
            {"FR", "voir lilo(8), update-lilo(8) et lilo-uuid-diskid(8)", "lilo", false},
            {"FR", "ssize_t len; char path[PATH_MAX]; if (len <= 0) break;", "len", false},
            {"DE", "Gestern hat Lilo Hinrichsen angerufen.", "Lilo", true},
+           {"ES", "-d, --max-depth=N muestra el total", "max", false},
+           {"ES", "Una expresión regular es un patrón que describe", "Una expresión", false},
+           {"ES", "Ayer llamó Lucía Gómez por teléfono.", "Lucía Gómez", true},
        }) {
     countries::UseCountry use(c.country);
     Recorder rec;
