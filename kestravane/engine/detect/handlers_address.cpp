@@ -297,6 +297,68 @@ bool street_locative_evidence(std::u32string_view text, std::size_t start) {
   return !word.empty() && locative_words().count(core::casefold(word)) > 0;
 }
 
+// ---- rows of a character-code table ---------------------------------------------------------
+
+bool code_table_row(View text, std::size_t start, std::size_t end) {
+  if (start >= end || end > text.size()) return false;
+  // The blank-separated words of the line around the digits, a few on
+  // either side (a row holds the three numbers and the character).
+  std::size_t from = start, to = end;
+  for (int words = 0; from > 0 && words < 3; ++words) {
+    while (from > 0 && (text[from - 1] == U' ' || text[from - 1] == U'\t')) --from;
+    while (from > 0 && !core::is_space(text[from - 1])) --from;
+  }
+  for (int words = 0; to < text.size() && words < 3; ++words) {
+    while (to < text.size() && (text[to] == U' ' || text[to] == U'\t')) ++to;
+    while (to < text.size() && !core::is_space(text[to])) ++to;
+  }
+  struct Word {
+    std::size_t b, e;
+  };
+  std::vector<Word> words;
+  for (std::size_t i = from; i < to;) {
+    while (i < to && core::is_space(text[i])) ++i;
+    const std::size_t b = i;
+    while (i < to && !core::is_space(text[i])) ++i;
+    if (i > b) words.push_back({b, i});
+  }
+  // The value of a word in a base, or -1 when it is no number in it.
+  const auto value_in = [&](const Word& w, int base) -> long {
+    if (w.e - w.b > 4) return -1;
+    long v = 0;
+    for (std::size_t i = w.b; i < w.e; ++i) {
+      const char32_t c = text[i];
+      int d = -1;
+      if (c >= U'0' && c <= U'9') d = static_cast<int>(c - U'0');
+      else if (c >= U'A' && c <= U'F') d = static_cast<int>(c - U'A') + 10;
+      else if (c >= U'a' && c <= U'f') d = static_cast<int>(c - U'a') + 10;
+      if (d < 0 || d >= base) return -1;
+      v = v * base + d;
+    }
+    return v;
+  };
+  for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+    if (words[i + 2].e <= start || words[i].b >= end) continue;
+    const long oct = value_in(words[i], 8), dec = value_in(words[i + 1], 10), hex = value_in(words[i + 2], 16);
+    // From 8 on the three forms differ, so an equal value is no chance.
+    if (oct >= 8 && oct == dec && dec == hex) return true;
+  }
+  return false;
+}
+
+bool bit_pattern(View value) {
+  std::size_t digits = 0;
+  for (const char32_t c : value) {
+    if (core::is_digit(c)) {
+      if (c != U'0' && c != U'1') return false;
+      ++digits;
+    } else if (c != U' ' && c != U'\t') {
+      return false;
+    }
+  }
+  return digits >= 8;
+}
+
 // ---- telephone numbers ---------------------------------------------------------------------
 
 namespace {
@@ -495,6 +557,7 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   if ((active_is("GB") || active_is("IE") || active_is("US")) && g.substr(a, b - a).find(U'/') != View::npos &&
       g[a] != U'0' && g[a] != U'+' && g[a] != U'(')
     return m.str();
+  if (code_table_row(text, first, m.start() + b) || bit_pattern(g.substr(a, b - a))) return m.str();
   if (service_number(g.substr(a, b - a), lexicon::active_country()) || tracking_digits(text, first, g.substr(a, b - a)))
     return m.str();
   // Digits right after "08:" continue a device or version number ("08:02
@@ -647,6 +710,9 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   // begins a line of its own ("EMBL Heidelberg" / "2004–2008 Promotion").
   if (g.find(U'\n') != View::npos) return m.str();
   if (m.matched("noun") && !street_noun_in_address(m)) return m.str();
+  // A word in capitals before the first number of a character-table row
+  // ("HORIZONTAL 201 129 81") is the character's name, no street.
+  if (code_table_row(m.subject(), m.start(), m.end())) return m.str();
   const bool weak = m.matched("weak");
   // In German text a street without its house number names a place, not a
   // person's address ("Kreuzung Karlstraße/Sophienstraße", "Filiale
@@ -834,7 +900,8 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
   }
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "FR") ||
-                                 tracking_digits(m.subject(), m.start(), m.group(0))))
+                                 tracking_digits(m.subject(), m.start(), m.group(0)) ||
+                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0))))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);
@@ -844,7 +911,8 @@ std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, 
   if (!active_is("ES")) return m.str();
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "ES") ||
-                                 tracking_digits(m.subject(), m.start(), m.group(0))))
+                                 tracking_digits(m.subject(), m.start(), m.group(0)) ||
+                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0))))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);

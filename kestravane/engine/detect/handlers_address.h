@@ -54,6 +54,14 @@ std::u32string handle_tr_tel_gated(const core::Match& m, const PatternStep& step
 std::u32string handle_tr_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- checks and lists other modules read ----------------------------------------------
+// True when digits in [start, end) stand in a row of a character-code table:
+// one code written in octal, decimal and hexadecimal side by side ("200 128
+// 80 € EUROZEICHEN", "HORIZONTAL 201 129 81"), as the tables of a character
+// set list it. Such numbers are no phone number, house number or amount.
+bool code_table_row(std::u32string_view text, std::size_t start, std::size_t end);
+// True when the value is a bit pattern: eight or more digits, all 0 or 1,
+// alone or in blank-separated groups ("01010101", "11000010 10101001").
+bool bit_pattern(std::u32string_view value);
 // True when a district's Turkish key is not the key of a province (a
 // "district / province" pair is then not two provinces).
 bool tr_ilce_il_ok(std::u32string_view district);

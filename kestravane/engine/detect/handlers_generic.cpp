@@ -322,6 +322,9 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   if (step.name == "AMOUNT_SUFFIX" && is_spoon_measure(g.substr(a, b - a), lexicon::active_text_language()))
     return m.str();
   if (lexicon::active_text_language() == "de" && amount_is_limit_de(m.subject(), m.start() + a)) return m.str();
+  // A currency sign or name in a row of a character table ("200 128 80 €
+  // EUROZEICHEN") names the character, no amount.
+  if (step.category == "B" && code_table_row(m.subject(), m.start() + a, m.start() + b)) return m.str();
   const std::u32string marker = step.category == "B" ? amount_marker(g.substr(a, b - a), step.category, ctx)
                                                      : ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);

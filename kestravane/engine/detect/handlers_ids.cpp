@@ -456,8 +456,41 @@ std::u32string handle_web_url_known(const Match& m, const PatternStep& step, Pip
   return splice_match(m, m.start(1), m.end(1), marker + leftover);
 }
 
+namespace {
+// A file's or a unit's name in the shape of a mail address: at the end of
+// a file path ("/etc/systemd/journald@NAMENSRAUM.conf"; in a web address
+// it stays a mail address), or with a placeholder in
+// capitals before a last label in small letters longer than a top-level
+// domain ("user@UID.service").
+bool name_shaped_like_mail(View text, std::size_t start, View addr) {
+  if (start > 0 && text[start - 1] == U'/') {
+    // A file path, not a web address that carries a mail address.
+    std::size_t b = start;
+    while (b > 0 && !core::is_space(text[b - 1])) --b;
+    if (text.substr(b, start - b).find(U"://") == View::npos) return true;
+  }
+  const std::size_t at = addr.find(U'@');
+  if (at == View::npos) return false;
+  const auto labels = core::split(addr.substr(at + 1), U".");
+  if (labels.size() < 2) return false;
+  // The last label is a type in small letters longer than a country or
+  // common top-level domain ("service", "conf"): "max@GMX.de" stays mail.
+  const Text& last = labels.back();
+  if (last.size() < 4 || !std::all_of(last.begin(), last.end(), [](char32_t c) { return core::is_lower_char(c); }))
+    return false;
+  for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
+    const Text& label = labels[i];
+    const bool has_upper = std::any_of(label.begin(), label.end(), [](char32_t c) { return core::is_upper_char(c); });
+    const bool has_lower = std::any_of(label.begin(), label.end(), [](char32_t c) { return core::is_lower_char(c); });
+    if (has_upper && !has_lower && label.size() >= 2) return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::u32string handle_email_defer_generic(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View addr = m.group(0);
+  if (name_shaped_like_mail(m.subject(), m.start(), addr)) return m.str();
   const std::size_t at = addr.find(U'@');
   if (at != View::npos) {
     const Text local = core::casefold(addr.substr(0, at));
@@ -474,6 +507,7 @@ std::u32string handle_email_defer_generic(const Match& m, const PatternStep& ste
 std::u32string handle_email_generic(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has_group(m, 1)) return m.str();
   const View addr = m.group(1);
+  if (name_shaped_like_mail(m.subject(), m.start(1), addr)) return m.str();
   const std::size_t at = addr.find(U'@');
   if (at == View::npos) return m.str();
   const Resolved domain = resolve_markers(addr.substr(at + 1), ctx);

@@ -1,12 +1,14 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 
 #include <algorithm>
+#include <tuple>
 #include <map>
 #include <unordered_set>
 #include <vector>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
@@ -176,12 +178,34 @@ bool unit_after_number(View text, std::size_t start) {
   while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\u00A0' || text[i - 1] == U'\u202F')) --i;
   return i > 0 && core::is_digit(text[i - 1]);
 }
+
+// A short title in small letters without its period ("mr", "ms", "sr")
+// before an ordinary word of the language is a code or an abbreviation of
+// something else ("mr Anfang Invers-Modus", "ms Das klassische ms-Format",
+// "sr Rückwärts Scrollen"); "sra Pérez" keeps its title.
+bool bare_small_title(View text, std::size_t start, View whole, const PipelineContext& ctx) {
+  if (ctx.lower_case_text) return false;
+  std::size_t n = 0;
+  while (n < whole.size() && core::is_lower_char(whole[n])) ++n;
+  if (n < 2 || n > 3 || n >= whole.size() || (whole[n] != U' ' && whole[n] != U'\t')) return false;
+  std::size_t a = n;
+  while (a < whole.size() && (whole[a] == U' ' || whole[a] == U'\t')) ++a;
+  std::size_t b = a;
+  while (b < whole.size() && core::is_alpha(whole[b])) ++b;
+  if (a == b) return false;
+  const View word = whole.substr(a, b - a);
+  // Only German writes its nouns with a capital: elsewhere a capitalised
+  // ordinary word after the title may be a surname ("sra Blanco").
+  return _blocked_as_name(word) ||
+         (lexicon::active_text_language() == "de" && weak_word_declines(text, start + a, word, ctx));
+}
 }  // namespace
 
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
   if (tr_title_fragment_tail(whole)) return whole;
   if (unit_after_number(m.subject(), m.start())) return whole;
+  if (bare_small_title(m.subject(), m.start(), whole, ctx)) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
   const bool female = _female_context(m.subject(), m.start(), whole);
 
@@ -264,6 +288,14 @@ bool thing_name_label(View text, std::size_t label_start) {
 Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   if (thing_name_label(m.subject(), m.start())) return m.str();
+  // A label glued to what stands before it, without a colon, is part of an
+  // identifier or a file name ("--keyword-name", "--quote-name",
+  // "tmac.Name"), no label.
+  if (m.start() > 0) {
+    const char32_t before = m.subject()[m.start() - 1];
+    const bool colon = core::strip(match_before(m, m.start(1))).ends_with(U':');
+    if (!colon && (before == U'-' || before == U'_' || before == U'.')) return m.str();
+  }
   const View group = m.group(1);
   const Text name = core::strip(group);
   if (name.empty()) return m.str();
@@ -285,9 +317,14 @@ Text _h_named_marker(const Match& m, const PatternStep& step, PipelineContext& c
     if (!label.empty() && label.back() != U':' && label.back() != U'.' && lexicon::is_role_title(label))
       return m.str();
   }
-  if (kept == 1) {
+  {
     const Text label = core::strip(match_before(m, m.start(1)));
-    if (!label.empty() && label.back() != U':' && field_of_work(m.subject(), name_start, words.front(), ctx))
+    // Without a colon the label is a word of the sentence ("wenn der Name
+    // Doppelpunkte enthält", "Name Befehl Argument"): an ordinary word of the
+    // language right after it is no name.
+    if (!label.empty() && label.back() != U':' &&
+        ((kept == 1 && field_of_work(m.subject(), name_start, words.front(), ctx)) ||
+         weak_word_declines(m.subject(), name_start, words.front(), ctx)))
       return m.str();
   }
   const auto parts = tokens_at(name);
@@ -984,6 +1021,72 @@ bool named_place_before(View text, std::size_t start) {
 }
 }  // namespace
 
+namespace {
+// A given name in capitals that names a character or forms part of a word
+// in capitals: in a row of a character-code table ("214 140 8C Œ LETRA
+// MAYÚSCULA ETHEL", "ARMÉNIENNE KIM"), or glued by a hyphen to an ordinary
+// word of the language ("REGISTERED-TRADE-MARK-ZEICHEN"). A name in capitals
+// elsewhere ("DNI de CARMEN") keeps its reading.
+bool capitals_code_word(View text, std::size_t start, std::size_t end) {
+  const View word = text.substr(start, end - start);
+  std::size_t letters = 0;
+  for (const char32_t c : word) {
+    if (core::is_lower_char(c)) return false;
+    if (core::is_upper_char(c)) ++letters;
+  }
+  if (letters < 2) return false;
+  const std::string lang = lexicon::dictionary_language();
+  const auto ordinary = [&](View w) {
+    return !lang.empty() && w.size() >= 2 && lexicon::is_ordinary_word(core::capitalize(core::lower(w)), lang);
+  };
+  if (start > 0 && text[start - 1] == U'-') {
+    std::size_t a = start - 1;
+    while (a > 0 && core::is_alpha(text[a - 1])) --a;
+    if (ordinary(text.substr(a, start - 1 - a))) return true;
+  }
+  if (end < text.size() && text[end] == U'-') {
+    std::size_t d = end + 1;
+    while (d < text.size() && core::is_alpha(text[d])) ++d;
+    if (ordinary(text.substr(end + 1, d - end - 1))) return true;
+  }
+  // The words before it on its line, up to eight: one of them begins a
+  // character-table row.
+  std::size_t i = start;
+  for (int words = 0; words < 8 && i > 0; ++words) {
+    while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+    if (i == 0 || text[i - 1] == U'\n') break;
+    const std::size_t we = i;
+    while (i > 0 && !core::is_space(text[i - 1])) --i;
+    if (core::is_digit(text[i]) && code_table_row(text, i, we)) return true;
+  }
+  return false;
+}
+
+// A given name used as the name of a program, an option or a variable:
+// written with a small letter before two capitals ("LiLO"), followed by a
+// manual section ("lilo(8)"), after the two hyphens of an option
+// ("--max-depth"), or, in a text wholly in small letters, followed by an
+// option ("lilo -A") or glued to the punctuation of code ("ssize_t len;",
+// "(len <= 0)").
+bool program_word(View text, std::size_t start, std::size_t end, const PipelineContext& ctx) {
+  const View word = text.substr(start, end - start);
+  for (std::size_t i = 0; i + 2 < word.size(); ++i)
+    if (core::is_lower_char(word[i]) && core::is_upper_char(word[i + 1]) && core::is_upper_char(word[i + 2]))
+      return true;
+  if (end + 2 < text.size() && text[end] == U'(' && core::is_digit(text[end + 1]) && text[end + 2] == U')') return true;
+  // The first part of a long option ("--max-depth").
+  if (start >= 2 && text[start - 1] == U'-' && text[start - 2] == U'-') return true;
+  if (!ctx.lower_case_text) return false;
+  std::size_t j = end;
+  while (j < text.size() && (text[j] == U' ' || text[j] == U'\t')) ++j;
+  if (j + 1 < text.size() && text[j] == U'-' && j > end && core::is_alpha(text[j + 1])) return true;
+  if (j < text.size() && View(U";)=<>[{").find(text[j]) != View::npos) return true;
+  std::size_t i = start;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  return i > 0 && View(U"(*&[").find(text[i - 1]) != View::npos;
+}
+}  // namespace
+
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View text = m.subject();
@@ -1010,6 +1113,8 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
 
   auto first_alone = [&] {
     if (weak_word_declines(text, m.start(1), given, ctx)) return m.str();
+    if (capitals_code_word(text, m.start(1), given_end) || program_word(text, m.start(1), given_end, ctx))
+      return m.str();
     ReplaceArgs a = args_with(pos_of(m.start(1)), 1.0);
     a.single_word = _beside_keep_marker(text, m.start(1), given_end);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(given, step.category, a) + match_after(m, given_end);
@@ -1028,6 +1133,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (named_place_before(text, m.start(1))) return m.str();
+  if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||
+                        program_word(text, m.start(1), given_end, ctx)))
+    return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly
@@ -1054,6 +1162,9 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   }
   const bool mixed = !surname.empty() && core::is_lower_char(surname.front());
   if (mixed) {
+    // A given name that is also an article of the language, before a word
+    // in small letters, is that article ("Una expresión", "una shell").
+    if (weak_word_declines(text, m.start(1), given, ctx)) return m.str();
     // Lower-case words that never follow a first name as its surname.
     if (lexicon::looks_like_verb_form(surname)) {
       verb_reject(ctx, surname);

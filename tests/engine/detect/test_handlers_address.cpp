@@ -284,6 +284,51 @@ TEST(Telephone, BareNumbers) {
       {"standard"}, "TEL");
 }
 
+// A row of a character-code table (the code in octal, decimal and
+// hexadecimal) and a bit pattern are no phone numbers, in any country; a
+// number beside other numbers that are no one code keeps its reading.
+TEST(Telephone, CodeTableRowsAndBitPatternsAreNoNumbers) {
+  struct Row {
+    const char* country;
+    std::string text, value;
+    bool replaced;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"ES", "──── 200 128 80 € SIGNO EURO 202 130 82 ‚ COMILLA", "200 128 80", false},
+           {"ES", "LETRA 226 150 96 – GUION", "226 150 96", false},
+           {"ES", "11000010 10101001 representa el carácter", "11000010 10101001", false},
+           {"DE", "tastet 10101010 und 01010101 auf den Kontakten ab", "01010101", false},
+           {"DE", "Rufen Sie 0301 234567 an", "0301 234567", true},
+           {"ES", "Llame al 200 128 81 mañana", "200 128 81", true},
+       }) {
+    countries::UseCountry use(r.country);
+    Recorder rec;
+    const std::string out = run(r.text, {"standard"}, rec);
+    EXPECT_EQ(rec.category_of(r.value) == "TEL", r.replaced) << r.text << " -> " << out;
+  }
+  struct Span {
+    std::string text, digits;
+    bool row;
+  };
+  for (const Span& c : std::vector<Span>{
+           {"HORIZONTAL 201 129 81 │ KASTEN", "201", true},
+           {"HORIZONTAL 201 129 81 │ KASTEN", "129 81", true},
+           {"YEN 246 166 A6 ¦", "246 166", true},
+           {"Oct Dec Hex: 101 65 41 A", "101 65 41", true},
+           {"Zimmer 201 129 82 frei", "201 129 82", false},
+           {"1 1 1 gleich", "1 1 1", false},
+       }) {
+    const std::u32string text = u(c.text);
+    const std::size_t at = text.find(u(c.digits));
+    ASSERT_NE(at, std::u32string::npos) << c.text;
+    EXPECT_EQ(code_table_row(text, at, at + u(c.digits).size()), c.row) << c.text;
+  }
+  EXPECT_TRUE(bit_pattern(U"00110011"));
+  EXPECT_TRUE(bit_pattern(U"11000010 10101001"));
+  EXPECT_FALSE(bit_pattern(U"0110"));
+  EXPECT_FALSE(bit_pattern(U"01002002"));
+}
+
 TEST(Telephone, MarkedNumberKeepsItsLabelAndOneBlank) {
   countries::UseCountry de("DE");
   {

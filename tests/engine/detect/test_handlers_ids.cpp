@@ -336,6 +336,28 @@ TEST(MailAddresses, PersonalAtItsRowGenericAtTheLastStep) {
   }
 }
 
+// A unit's or a file's name in the shape of an address is no mail address:
+// at the end of a file path, or with a placeholder in capitals before a
+// type in small letters; an address in a web address, a host in capitals
+// and an ordinary address stay mail.
+TEST(MailAddresses, NamesOfUnitsAndFilesAreNoAddresses) {
+  struct C {
+    std::string text, value;
+    bool mail;
+  };
+  for (const C& c : std::vector<C>{
+           {"Die Datei /etc/systemd/journald@NAMENSRAUM.conf liest", "journald@NAMENSRAUM.conf", false},
+           {"Die Unit user@UID.service startet", "user@UID.service", false},
+           {"siehe http://ca.example.com/freshshelf@rogers.com/ dort", "freshshelf@rogers.com", true},
+           {"Schreiben Sie an max@GMX.de bitte", "max@GMX.de", true},
+           {"Schreiben Sie an max.mueller@firma.de bitte", "max.mueller@firma.de", true},
+       }) {
+    Recorder rec;
+    const std::string out = run(c.text, {"standard"}, rec);
+    EXPECT_EQ(out.find(c.value) == std::string::npos, c.mail) << c.text << " -> " << out;
+  }
+}
+
 TEST(MailAddresses, GenericMailboxGetsItsDomainWordsSwapped) {
   const PatternStep& step = row("EMAIL_GENERIC");
   {

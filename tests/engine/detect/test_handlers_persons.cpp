@@ -133,6 +133,61 @@ TEST(PersonTitled, ValueIsTheReplacedSpan) {
   }
 }
 
+// A short title in small letters without its period before an ordinary
+// German word is a code ("mr Anfang Invers-Modus" in a table of terminal
+// capabilities), and a given name in capitals in a row of a character
+// table or glued to an ordinary word is a character's name; a title before
+// a name and a name in capitals elsewhere keep their reading.
+TEST(PersonHandlers, CodesInTablesAreNoPersons) {
+  struct C {
+    const char* country;
+    std::string text, value;
+    bool person;
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "mr Anfang Invers-Modus MR Rechten Rand setzen", "Anfang", false},
+           {"DE", "sr Rückwärts Scrollen SR Zeilen rückwärts", "Rückwärts Scrollen", false},
+           {"DE", "Ich habe mit Dr. Hinrichsen gesprochen.", "Dr. Hinrichsen", true},
+           {"ES", "214 140 8C Œ LETRA MAYÚSCULA ETHEL 216 142 8E Ž LETRA", "ETHEL", false},
+           {"DE", "256 174 AE ® REGISTERED-TRADE-MARK-ZEICHEN 257 175 AF", "MARK", false},
+           {"ES", "El DNI de CARMEN está caducado desde ayer.", "CARMEN", true},
+           // a given name as a program's or a variable's name
+           {"DE", "lilo - installiert den Boot-Loader von LiLO", "LiLO", false},
+           {"FR", "voir lilo(8), update-lilo(8) et lilo-uuid-diskid(8)", "lilo", false},
+           {"FR", "ssize_t len; char path[PATH_MAX]; if (len <= 0) break;", "len", false},
+           {"DE", "Gestern hat Lilo Hinrichsen angerufen.", "Lilo", true},
+           {"ES", "-d, --max-depth=N muestra el total", "max", false},
+           {"ES", "Una expresión regular es un patrón que describe", "Una expresión", false},
+           {"ES", "Ayer llamó Lucía Gómez por teléfono.", "Lucía Gómez", true},
+       }) {
+    countries::UseCountry use(c.country);
+    Recorder rec;
+    const std::string out = run(c.text, {"standard"}, rec);
+    EXPECT_EQ(out.find(c.value) == std::string::npos, c.person) << c.text << " -> " << out;
+  }
+}
+
+// In a text wholly in small letters a given name glued to the punctuation
+// of code or followed by an option is a variable's or a program's name.
+TEST(PersonHandlers, GivenNamesInCodeOfALowerCaseText) {
+  De de;
+  struct C {
+    std::string text;
+    bool replaced;
+  };
+  for (const C& c : std::vector<C>{
+           {"ssize_t len; char path[32];", false},
+           {"if (len <= 0) break;", false},
+           {"lilo -A # activate partition", false},
+           {"gestern war anna hier", true},
+       }) {
+    Probe r;
+    r.ctx.lower_case_text = true;
+    const std::string out = r("GAZETTEER_NAME", c.text);
+    EXPECT_EQ(out != c.text, c.replaced) << c.text << " -> " << out;
+  }
+}
+
 TEST(LabelledNames, MarkerAndRoleWords) {
   De de;
   {
@@ -148,6 +203,29 @@ TEST(LabelledNames, MarkerAndRoleWords) {
     EXPECT_DOUBLE_EQ(r.only().args.confidence, 1.0);
     EXPECT_EQ(r("NAMED_MARKER", "Mandant: Berlin"), "Mandant: Berlin");
     EXPECT_EQ(r("NAMED_MARKER", "Rechtsanwalt: Meier Kanzlei"), "Rechtsanwalt: __KQ_P_2__ Kanzlei");
+  }
+  {
+    // "Name" glued into an option or a file name is no label, and without a
+    // colon an ordinary word after the label is a word of the sentence; a
+    // name after it keeps its reading.
+    struct C {
+      std::string text;
+      bool replaced;
+    };
+    for (const C& c : std::vector<C>{
+             {"scanimage --device-name Gerät", false},
+             {"-k, --keyword-name Bezieht für jedes Schlüsselwort", false},
+             {"Name.tmac tmac.Name Makrodatei für Makropaket", false},
+             {"auch wenn der Name Doppelpunkte enthält.", false},
+             {"extendsyntax Name Befehl Argument", false},
+             {"NAME Passt auf den Namen der Schnittstelle", false},
+             {"Kunde Hinrichsen hat angerufen", true},
+             {"Name: Hinrichsen", true},
+         }) {
+      Probe r;
+      const std::string out = r("NAMED_MARKER", c.text);
+      EXPECT_EQ(out != c.text, c.replaced) << c.text << " -> " << out;
+    }
   }
   {
     Probe r;  // a role word as the label leaves a blocked word to the role-word row
