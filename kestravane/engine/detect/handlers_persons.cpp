@@ -855,15 +855,22 @@ bool es_all_caps(View word) {
 }
 
 // A Spanish office or the body it serves, in any of its parts ("Magistrado-Juez
-// del Juzgado de Primera Instancia", "Notario del Ilustre Colegio"): the
-// words name a role after a person's name, not a name.
+// del Juzgado de Primera Instancia", "Notario del Ilustre Colegio", "Comité de
+// Ética", "Museo de ..."): the words name a role or an institution, not a
+// person.
 bool es_office_word(View word) {
   static const std::unordered_set<Text> words = {
-      U"juez",       U"jueza",       U"magistrado", U"magistrada", U"notario",      U"notaria",     U"procurador",
-      U"procuradora", U"letrado",    U"letrada",    U"abogado",    U"abogada",      U"fiscal",      U"secretario",
-      U"secretaria", U"perito",      U"perita",     U"registrador", U"registradora", U"ponente",    U"presidente",
-      U"presidenta", U"juzgado",     U"tribunal",   U"audiencia",  U"instancia",    U"registro",    U"colegio",
-      U"sala",       U"sección",     U"fiscalía",   U"ministerio", U"ayuntamiento", U"consejería", U"delegación"};
+      // offices of courts, notaries and registries
+      U"juez", U"jueza", U"magistrado", U"magistrada", U"notario", U"notaria", U"procurador", U"procuradora",
+      U"letrado", U"letrada", U"abogado", U"abogada", U"fiscal", U"secretario", U"secretaria", U"perito", U"perita",
+      U"registrador", U"registradora", U"ponente", U"presidente", U"presidenta",
+      // the bodies they serve
+      U"juzgado", U"tribunal", U"audiencia", U"instancia", U"registro", U"colegio", U"sección", U"fiscalía",
+      U"ministerio", U"ayuntamiento", U"consejería", U"delegación",
+      // institutions a name of their own follows
+      U"comité", U"partido", U"museo", U"hospital", U"centro", U"instituto", U"universidad", U"fundación",
+      U"asociación", U"escuela", U"consejo", U"consorcio", U"servicio", U"departamento", U"unidad", U"ciclo",
+      U"tienda"};
   std::size_t from = 0;
   while (from <= word.size()) {
     std::size_t to = word.find(U'-', from);
@@ -902,6 +909,8 @@ bool es_name_words_ok(const std::vector<View>& given, View sur1, View sur2, bool
   return true;
 }
 }  // namespace
+
+bool _es_office_word(View word) { return es_office_word(word); }
 
 Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (lexicon::active_country() != "ES" || !has(m, 5)) return m.str();

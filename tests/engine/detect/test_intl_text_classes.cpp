@@ -454,6 +454,10 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
        U"D. Tomás Urquijo Vela", "P"},
       {"ES", U"Ante mí, D. Ramiro Esteve Lluch, Notario del Ilustre Colegio de Valencia, comparece el otorgante.",
        U"D. Ramiro Esteve Lluch", "P"},
+      // the office before the name is no other half of it
+      {"ES", U"representada por la Procuradora Sra. Begoña Arrieta Solano y por los Letrados Sr. Iñaki Goñi Larra y "
+             U"Sra. Edurne Lasa Irigoien.",
+       U"Sra. Begoña Arrieta Solano", "P"},
   };
   for (const auto& r : offices) {
     check(r);
@@ -462,7 +466,8 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
     o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "identifiers", "health", "secrets", "intl"}, r.country);
     session::Session s;
     const auto result = anonymize(r.text, &s, o);
-    for (const char32_t* office : {U"Magistrado-Juez", U"Juzgado de Primera Instancia", U"Notario del Ilustre Colegio"})
+    for (const char32_t* office :
+         {U"Magistrado-Juez", U"Juzgado de Primera Instancia", U"Notario del Ilustre Colegio", U"Procuradora", U"Letrados"})
       if (Text(r.text).find(office) != Text::npos) {
         EXPECT_NE(result.text.find(office), Text::npos) << core::to_utf8(result.text);
       }
@@ -473,6 +478,9 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
       // headings in capitals without a salutation are no names
       {"ES", U"JUZGADO DE LO SOCIAL NÚMERO DOS DE ALMERÍA", U"", ""},
       {"ES", U"ESCRITURA DE PODER GENERAL PARA PLEITOS", U"", ""},
+      // an institution's name is no person's
+      {"ES", U"El informe fue aprobado por el Comité de Ética de la Investigación.", U"", ""},
+      {"ES", U"La colección del Museo Arqueológico Provincial abre los domingos.", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
