@@ -26,6 +26,7 @@
 #include "kestravane/engine/surrogate/street_forms.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/engine/detect/name_prescan.h"
@@ -1235,7 +1236,7 @@ class Call {
         continue;
       }
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
-      if (!cand.caps && es && lexicon::STOPWORDS_ES().count(core::lower(w))) continue;
+      if (!cand.caps && es && (lexicon::STOPWORDS_ES().count(core::lower(w)) || _es_office_word(w))) continue;
       if (!cand.caps && sweep_stopword(w, cand.evidence)) continue;
       // An ordinary word of the text's language is not the other half of a
       // name unless the case knows it as a name part.

@@ -881,26 +881,115 @@ bool es_article_word(View word) {
 }
 }  // namespace
 
-Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (lexicon::active_country() != "ES" || !has(m, 4)) return m.str();
-  const View given = m.group(2);
-  const bool evidence = known_first(given);
-  for (std::size_t g : {3u, 4u}) {
-    const Text final_word = _split_particle_surname(m.group(g)).second;
-    if (_surname_blocked(final_word, evidence) || es_article_word(final_word)) return m.str();
+namespace {
+bool es_all_caps(View word) {
+  bool letter = false;
+  for (char32_t c : word) {
+    if (core::is_lower_char(c)) return false;
+    if (core::is_upper_char(c)) letter = true;
   }
-  if (_blocked_as_name(given) || lexicon::STOPWORDS_ES().count(core::lower(given))) return m.str();
+  return letter;
+}
+
+// A Spanish office or the body it serves, in any of its parts ("Magistrado-Juez
+// del Juzgado de Primera Instancia", "Notario del Ilustre Colegio", "Comité de
+// Ética", "Museo de ..."): the words name a role or an institution, not a
+// person.
+bool es_office_word(View word) {
+  static const std::unordered_set<Text> words = {
+      // offices of courts, notaries and registries
+      U"juez", U"jueza", U"magistrado", U"magistrada", U"notario", U"notaria", U"procurador", U"procuradora",
+      U"letrado", U"letrada", U"abogado", U"abogada", U"fiscal", U"secretario", U"secretaria", U"perito", U"perita",
+      U"registrador", U"registradora", U"ponente", U"presidente", U"presidenta",
+      // the bodies they serve
+      U"juzgado", U"tribunal", U"audiencia", U"instancia", U"registro", U"colegio", U"sección", U"fiscalía",
+      U"ministerio", U"ayuntamiento", U"consejería", U"delegación",
+      // institutions a name of their own follows
+      U"comité", U"partido", U"museo", U"hospital", U"centro", U"instituto", U"universidad", U"fundación",
+      U"asociación", U"escuela", U"consejo", U"consorcio", U"servicio", U"departamento", U"unidad", U"ciclo",
+      U"tienda"};
+  std::size_t from = 0;
+  while (from <= word.size()) {
+    std::size_t to = word.find(U'-', from);
+    if (to == View::npos) to = word.size();
+    Text part = core::lower(word.substr(from, to - from));
+    if (words.count(part)) return true;
+    // the plural: "Letrados", "Procuradores", "Tribunales"
+    if (part.size() > 3 && part.back() == U's') {
+      part.pop_back();
+      if (words.count(part)) return true;
+      if (part.back() == U'e') {
+        part.pop_back();
+        if (words.count(part)) return true;
+      }
+    }
+    from = to + 1;
+  }
+  return false;
+}
+
+// The words of a Spanish full name are sound: no surname is an ordinary
+// word or an article, the given names are no blocked word or stop word,
+// and no word names an office.
+bool es_name_words_ok(const std::vector<View>& given, View sur1, View sur2, bool evidence) {
+  for (View s : {sur1, sur2}) {
+    for (const Text& w : core::split(s))
+      if (es_office_word(w)) return false;
+    const Text final_word = _split_particle_surname(s).second;
+    if (_surname_blocked(final_word, evidence) || es_article_word(final_word)) return false;
+  }
+  for (View g : given) {
+    for (const Text& w : core::split(g))
+      if (es_office_word(w)) return false;
+    if (_blocked_as_name(g) || lexicon::STOPWORDS_ES().count(core::lower(g))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool _es_office_word(View word) { return es_office_word(word); }
+
+Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (lexicon::active_country() != "ES" || !has(m, 5)) return m.str();
+  const bool salutation = has(m, 1);
+  const View given = m.group(2);
+  // Capitals only after a salutation: a heading in capitals ("JUZGADO DE
+  // PRIMERA INSTANCIA") is no name.
+  if (!salutation)
+    for (std::size_t g : {2u, 3u, 4u, 5u})
+      if (has(m, g) && es_all_caps(m.group(g))) return m.str();
+  const bool evidence = known_first(given) || (salutation && es_all_caps(given));
+  const std::size_t at = m.start();
+  const auto value_up_to = [&](std::size_t end) { return core::collapse_whitespace(m.subject().substr(at, end - at)); };
+  const auto take = [&](std::size_t end) {
+    return ctx.replace_or_reuse(value_up_to(end), step.category, ReplaceArgs{}) + Text(m.subject().substr(end, m.end() - end));
+  };
+  // A second given name without a particle must be a known given name
+  // ("María José", "MARÍA JOSÉ"); else the four words are a name and the
+  // word after it ("Sr. Anselmo Quiroga Beltrán Abogado").
+  const bool second_given_known = has(m, 3) && m.group(3).find(U' ') == View::npos &&
+                                  known_first(es_all_caps(m.group(3)) ? core::capitalize(m.group(3)) : Text(m.group(3)));
+  const bool second_given_ok = !has(m, 3) || m.group(3).find(U' ') != View::npos || second_given_known;
+  if (!second_given_ok ||
+      !es_name_words_ok(has(m, 3) ? std::vector<View>{given, m.group(3)} : std::vector<View>{given}, m.group(4), m.group(5),
+                        evidence)) {
+    // A second given name read too eagerly: the three words before the last
+    // may be the name ("Sr. Anselmo Quiroga Beltrán Abogado").
+    if (!has(m, 3) || m.group(3).find(U' ') != View::npos) return m.str();
+    if (!es_name_words_ok({given}, m.group(3), m.group(4), evidence)) return m.str();
+    if (!salutation && !evidence &&
+        (weak_word_declines(m.subject(), m.start(2), given, ctx) || es_plural_of_ordinary_word(given)))
+      return m.str();
+    return take(m.end(4));
+  }
   // Without a salutation, an ordinary word that is no known first name opens
   // an institution's name, not a person's ("Hospital Comarcal del Bierzo",
   // "Servicio de Medicina Interna"), and so does its plural ("Condiciones de
   // la Cuenta Online").
-  if (!has(m, 1) && !evidence &&
+  if (!salutation && !evidence &&
       (weak_word_declines(m.subject(), m.start(2), given, ctx) || es_plural_of_ordinary_word(given)))
     return m.str();
-  std::vector<Text> parts;
-  if (has(m, 1)) parts.push_back(m.str(1));
-  for (std::size_t g : {2u, 3u, 4u}) parts.push_back(core::collapse_whitespace(m.group(g)));
-  return ctx.replace_or_reuse(core::join(U" ", parts), step.category, ReplaceArgs{});
+  return take(m.end(5));
 }
 
 // ---- untitled names --------------------------------------------------------------------------

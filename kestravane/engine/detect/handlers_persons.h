@@ -51,6 +51,10 @@ std::u32string _h_surname_comma_given(const core::Match& m, const PatternStep& s
 std::u32string _h_listed_name_record(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_initial_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_couple_shared_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+// A word (or a part of a hyphenated word) naming a Spanish office or
+// institution ("Procuradora", "Magistrado-Juez", "Juzgado", "Comité"), in the
+// singular or plural: no part of a person's name.
+bool _es_office_word(std::u32string_view word);
 std::u32string _h_es_double_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- untitled names, echoes and projects --------------------------------------------------

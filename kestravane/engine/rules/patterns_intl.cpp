@@ -472,8 +472,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // No. K01NN412", "Procedimiento ordinario 318/2025", "RG n° 24/01873").
   out.push_back({"AZ_LABELED_EN",
                  UR"~((?<!\w)(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)[ 	]*:?[ 	]*((?=[A-Z0-9\-/]*\d)[A-Z0-9][A-Z0-9\-/]{4,15})(?![\w\-/]))~"});
+  // The kind of proceeding may carry its object in brackets ("Juicio verbal
+  // (desahucio por falta de pago) 1187/2024"); an appeal's roll and a
+  // judgment's or order's own number head the paper ("Rollo de apelación
+  // 402/2025", "SENTENCIA N.º 52/2025" alone at the start of a line; in
+  // running text "sentencia 31/2010" cites a published decision).
   out.push_back({"AZ_LABELED_ES",
-                 UR"~((?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas)(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?))?[ 	]*:?[ 	]*(\d{1,6}/\d{4})(?![\w/]))~"});
+                 UR"~((?:(?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas|Rollo(?:[ 	]+de[ 	]+apelaci(?:ó|o)n)?|Recurso[ 	]+de[ 	]+(?:apelaci(?:ó|o)n|suplicaci(?:ó|o)n|reposici(?:ó|o)n))(?:[ 	]*\([^()
+]{1,60}\))?|(?m:^)[ 	]*(?i:Sentencia|Auto|Decreto))(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?|n(?:ú|u)m\.?))?[ 	]*:?[ 	]*(\d{1,6}/\d{4})(?![\w/]))~"});
   // Besides the roll number (with the letter of a labour court's section
   // before it, "RG n° F 25/00087"), the Portalis number of French court
   // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")

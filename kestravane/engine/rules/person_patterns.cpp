@@ -207,9 +207,17 @@ Text es_double_surname() {
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
                                    U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr"};
   const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.?ª|D\\.)";
-  const Text surname = U"((?:" + particle_chain() + U")?" + token(2, 20) + U")";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(" + token(2, 15) + U")" + NAME_GAP +
-         surname + NAME_GAP + surname + NOT_AFTER_WORD_OR_BRACKET;
+  // Deeds and rubra write the whole name in capitals after "DON" or "DOÑA"
+  // ("DON ANSELMO QUIROGA BELTRÁN"); the handler takes capitals only after
+  // a salutation.
+  const Text word = U"(?!(?i:" + alt(words) + U")(?!\\w))(?:" + token(2, 20) + U"|" + caps_token(2, 20) + U")";
+  // A given name may be double ("María José") or carry its own particle
+  // ("María del Pino"); a Catalan "i" or a "y" may join the two surnames
+  // ("Riera i Coll", "Ortega y Gasset").
+  const Text given = U"(" + word + U")(?:" + NAME_GAP + U"(" + word + U"|(?:" + particle_chain() + U")" + word + U"))?";
+  const Text surname = U"((?:" + particle_chain() + U")?" + word + U")";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?" + given + NAME_GAP + surname +
+         NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U")?" + surname + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 Text role_colon_name() {

@@ -424,11 +424,63 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
       {"ES", U"Informe firmado por la Dra. Amaia Zubizarreta Etxeberria, médica adjunta.",
        U"Dra. Amaia Zubizarreta Etxeberria", "P"},
       {"ES", U"Visto por el Dr. Fermín Olaizola Ugarte en consulta.", U"Dr. Fermín Olaizola Ugarte", "P"},
+      // the whole name in capitals after the salutation of a deed
+      {"ES", U"COMPARECE\n\nDON TEODORO BALAGUER MIRALLES, mayor de edad, vecino de Gandía.",
+       U"DON TEODORO BALAGUER MIRALLES", "P"},
+      {"ES", U"a favor de DOÑA PALOMA ECHEVARRÍA LUCENA, Procuradora de los Tribunales.",
+       U"DOÑA PALOMA ECHEVARRÍA LUCENA", "P"},
+      // a double given name, known as such
+      {"ES", U"Apoderada: DOÑA MARÍA JOSÉ CEBOLLADA VIVES, con DNI en vigor.", U"DOÑA MARÍA JOSÉ CEBOLLADA VIVES", "P"},
+      // a given name with its own particle, a Catalan "i" between the surnames
+      {"ES", U"Firmado por Dña. Rosalía del Pino Cuesta Galindo en Jaén.", U"Dña. Rosalía del Pino Cuesta Galindo", "P"},
+      {"ES", U"Informe del Dr. Bernat Riera i Coll, jefe de servicio.", U"Dr. Bernat Riera i Coll", "P"},
+      // the word after a three-word name stays outside it
+      {"ES", U"Visto por el Sr. Anselmo Quiroga Beltrán Abogado del Estado.", U"Sr. Anselmo Quiroga Beltrán", "P"},
   };
   for (const auto& r : rows) check(r);
+  // Two salutations joined by "y" open two names, not one.
+  {
+    countries::UseCountry country("ES");
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "identifiers", "health", "secrets", "intl"}, "ES");
+    session::Session s;
+    anonymize(U"a favor de DOÑA PALOMA ECHEVARRÍA LUCENA y DON FAUSTO IBARGÜEN SOLER, Procuradores.", &s, o);
+    EXPECT_TRUE(s.real_to_fake.count(U"DOÑA PALOMA ECHEVARRÍA LUCENA"));
+    EXPECT_TRUE(s.real_to_fake.count(U"DON FAUSTO IBARGÜEN SOLER"));
+  }
+  // An office after the name is no second name, in the singular or plural.
+  const Row offices[] = {
+      {"ES", U"Dictada por D. Tomás Urquijo Vela, Magistrado-Juez del Juzgado de Primera Instancia n.º 2 de Bilbao.",
+       U"D. Tomás Urquijo Vela", "P"},
+      {"ES", U"Ante mí, D. Ramiro Esteve Lluch, Notario del Ilustre Colegio de Valencia, comparece el otorgante.",
+       U"D. Ramiro Esteve Lluch", "P"},
+      // the office before the name is no other half of it
+      {"ES", U"representada por la Procuradora Sra. Begoña Arrieta Solano y por los Letrados Sr. Iñaki Goñi Larra y "
+             U"Sra. Edurne Lasa Irigoien.",
+       U"Sra. Begoña Arrieta Solano", "P"},
+  };
+  for (const auto& r : offices) {
+    check(r);
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "identifiers", "health", "secrets", "intl"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    for (const char32_t* office :
+         {U"Magistrado-Juez", U"Juzgado de Primera Instancia", U"Notario del Ilustre Colegio", U"Procuradora", U"Letrados"})
+      if (Text(r.text).find(office) != Text::npos) {
+        EXPECT_NE(result.text.find(office), Text::npos) << core::to_utf8(result.text);
+      }
+  }
   const Row kept[] = {
       {"ES", U"Centro Comarcal de Salud Mental, planta baja.", U"", ""},
       {"ES", U"Unidad de Cuidados Intensivos del hospital.", U"", ""},
+      // headings in capitals without a salutation are no names
+      {"ES", U"JUZGADO DE LO SOCIAL NÚMERO DOS DE ALMERÍA", U"", ""},
+      {"ES", U"ESCRITURA DE PODER GENERAL PARA PLEITOS", U"", ""},
+      // an institution's name is no person's
+      {"ES", U"El informe fue aprobado por el Comité de Ética de la Investigación.", U"", ""},
+      {"ES", U"La colección del Museo Arqueológico Provincial abre los domingos.", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -460,6 +512,10 @@ TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
   const Labelled rows[] = {
       {"GB", U"IN THE COUNTY COURT AT LEEDS\nClaim No. H40LS772\nBETWEEN:", U"H40LS772", "AZ"},
       {"ES", U"Juicio verbal n.º 1204/2024, seguido ante este juzgado.", U"1204/2024", "AZ"},
+      {"ES", U"Procedimiento: Juicio verbal (desahucio por falta de pago) 884/2024\nSección: M", U"884/2024", "AZ"},
+      {"ES", U"JUZGADO DE PRIMERA INSTANCIA N.º 3 DE CÓRDOBA\n\nSENTENCIA N.º 41/2025\n\nEn Córdoba", U"41/2025", "AZ"},
+      {"ES", U"AUDIENCIA PROVINCIAL DE LEÓN\nRollo de apelación 233/2025 – Autos de origen", U"233/2025", "AZ"},
+      {"ES", U"Sección 2.ª\nAUTO N.º 77/2025\n\nApelante: la mercantil", U"77/2025", "AZ"},
       {"FR", U"Tribunal judiciaire de Lorient, RG n° 24/01873, audience du matin.", U"24/01873", "AZ"},
       {"FR", U"Conseil de prud'hommes de Brest, RG n° F 24/00312, bureau de jugement.", U"F 24/00312", "AZ"},
       {"FR", U"N° RG 23/04418 – N° Portalis DBX6-W-B7H-QR2M\nJUGEMENT", U"DBX6-W-B7H-QR2M", "AZ"},
@@ -499,6 +555,8 @@ TEST(IntlTextClasses, DatesOfPublicStatutesStay) {
       {"US", U"The Clean Air Act took effect on December 31, 1970, and was amended later.", U"", ""},
       {"FR", U"Le Code du travail a été modifié par la loi n° 2016-1088 du 8 août 2016.", U"", ""},
       {"ES", U"La Ley 29/1994, de 24 de noviembre, fue publicada por Real Decreto de 3 de mayo de 1995.", U"", ""},
+      // a judgment cited in running text is a published decision, not a file number
+      {"ES", U"Según la sentencia 31/2010 del Tribunal Constitucional, el Estatuto fue recortado.", U"", ""},
   };
   for (const auto& r : kept) check(r);
   // A date that is the party's own stays replaced.

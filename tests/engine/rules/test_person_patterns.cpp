@@ -97,7 +97,7 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
   // The handlers find the value through these groups.
   const std::vector<std::pair<const char*, std::size_t>> groups = {
       {"PERSON_TITLED", 0},        {"NAMED_MARKER", 1},          {"ROLE_TITLED_NAME", 2},
-      {"FULL_NAME", 4},            {"GIVEN2_PARTICLE_NAME", 3},  {"ES_DOUBLE_SURNAME", 4},
+      {"FULL_NAME", 4},            {"GIVEN2_PARTICLE_NAME", 3},  {"ES_DOUBLE_SURNAME", 5},
       {"ROLE_COLON_NAME", 2},      {"SURNAME_COMMA_GIVEN", 3},   {"RUBRUM_LINE", 3},
       {"GAZETTEER_NAME", 2},       {"SINGLE_NAME_BEFORE_VERB", 1}, {"SINGLE_NAME_AFTER_CTX", 2},
       {"SINGLE_NAME_AGGRESSIVE", 1}, {"SINGLE_NAME_CAPS_ECHO", 1}, {"LEARNED_NAME_BARE_ANY_CASE", 1}};
@@ -184,9 +184,19 @@ TEST(FullNames, Groups) {
       {"GIVEN2_PARTICLE_NAME", U"Anna Maria von der Leyen", {U"von der Leyen"}, 3},
       {"GIVEN2_PARTICLE_NAME", U"Anna Maria Leyen", {}},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"Doña"}, 1},
-      {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"López"}, 4},
-      {"ES_DOUBLE_SURNAME", U"Sr. Juan Pérez de la Cruz", {U"de la Cruz"}, 4},
+      {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"García"}, 4},
+      {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"López"}, 5},
+      {"ES_DOUBLE_SURNAME", U"Sr. Juan Pérez de la Cruz", {U"de la Cruz"}, 5},
       {"ES_DOUBLE_SURNAME", U"María García López", {U"<none>"}, 1},
+      {"ES_DOUBLE_SURNAME", U"María García López", {U"<none>"}, 3},
+      // a second given name, one with its particle, capitals, a Catalan "i"
+      {"ES_DOUBLE_SURNAME", U"Doña María José García López", {U"José"}, 3},
+      {"ES_DOUBLE_SURNAME", U"Dña. María del Pino Cuesta Galindo", {U"del Pino"}, 3},
+      {"ES_DOUBLE_SURNAME", U"DON JORDI PUIG SOLER", {U"DON"}, 1},
+      {"ES_DOUBLE_SURNAME", U"DON JORDI PUIG SOLER", {U"SOLER"}, 5},
+      {"ES_DOUBLE_SURNAME", U"Dr. Bernat Riera i Coll", {U"Coll"}, 5},
+      // a salutation starts the next name, never ends this one
+      {"ES_DOUBLE_SURNAME", U"DOÑA ROSA VIVES PONS y DON JORDI PUIG SOLER", {U"PONS", U"SOLER"}, 5},
   });
 }
 
