@@ -74,10 +74,12 @@ TEST(StepTable, RowsAsTranscribed) {
   // (396.81-396.83), title pairs (396.91-396.95), titles in small letters
   // (396.96), and for French text names after "Me", surnames in capitals
   // before a given name and given names with an initial (396.97-396.99) and
-  // firms whose legal form leads the name (389.8); for German text the
+  // firms whose legal form leads the name (389.8), a titled name with the
+  // maiden or married name after "née", "épouse" or "veuve" (396.05) and
+  // times of day written with "h" (350.5); for German text the
   // names where the text marks a person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 273u);
+  ASSERT_EQ(rows.size(), 275u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -96,17 +98,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 273u);
-  EXPECT_EQ(names.size(), 273u);
+  EXPECT_EQ(orders.size(), 275u);
+  EXPECT_EQ(names.size(), 275u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 107u);
-  EXPECT_EQ(positions, 187);
+  EXPECT_EQ(handlers.size(), 108u);
+  EXPECT_EQ(positions, 188);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 78);
+  EXPECT_EQ(decimals, 80);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 51}, {"ids_ctx", 35}, {"lawyer", 21}, {"fr", 18}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 51}, {"ids_ctx", 35}, {"lawyer", 21}, {"fr", 20}, {"ie", 15}, {"steuerberater", 9},
       {"es", 13}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -124,7 +126,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 107u);
+  EXPECT_EQ(HANDLERS().size(), 108u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
