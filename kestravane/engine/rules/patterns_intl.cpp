@@ -192,6 +192,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"\\b(\\d{1,4}(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? (?i:rue|avenue|av\\.|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|"
                  U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
                      U"(?: " + fr_chunk + U"){0,3}" + fr_unit + U")\\b"});
+  // A plate of the national series (two letters, three digits, two
+  // letters, joined by hyphens; I, O and U are not issued) after a word for
+  // a vehicle or its registration a few words before: the shape alone is
+  // also a product code ("réf. TB-350-SW").
+  out.push_back({"FR_IMMATRICULATION",
+                 UR"~((?<!\w)(?i:immatricul(?:é|e|ée|ee|és|ées|ation)|immat|plaque|véhicule|vehicule|voiture|)~"
+                 UR"~(camionnette|minibus|moto|scooter|fourgon|camping-car)(?!\w)[^\n]{0,24}?)~"
+                 UR"~((?<![\w\-])([A-HJ-NP-TV-Z]{2}-(?!000)\d{3}-[A-HJ-NP-TV-Z]{2})(?![\w\-]))~"});
   out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
                                          U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});

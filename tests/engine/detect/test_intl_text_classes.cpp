@@ -368,6 +368,30 @@ TEST(IntlTextClasses, FrenchMaidenAndMarriedNamesJoinTheTitledName) {
   for (const auto& r : rows) check(r);
 }
 
+// A French plate of the national series after a word for the vehicle or
+// its registration; the same shape as a product code stays.
+TEST(IntlTextClasses, FrenchPlatesAfterAVehicleWord) {
+  const Row rows[] = {
+      {"FR", U"Véhicule assuré : Peugeot 308, immatriculé HB-274-LC, conducteur M. Paul Vasseur.", U"HB-274-LC", "KFZ"},
+      {"FR", U"Immatriculation : DK-903-WN\nTitulaire : Mme Odile Carré", U"DK-903-WN", "KFZ"},
+      {"FR", U"Le minibus (immatriculé CZ-118-PF) reste au dépôt de M. Paul Vasseur.", U"CZ-118-PF", "KFZ"},
+      {"FR", U"Commande de M. Paul Vasseur : gourde réf. TB-350-SW, 2 pièces.", U"", ""},
+  };
+  for (const auto& r : rows) {
+    if (*r.value) {
+      check(r);
+      continue;
+    }
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "vehicle"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_EQ(result.text.find(U"TB-350-SW") != std::u32string::npos, true) << core::to_utf8(result.text);
+  }
+}
+
 // The floor, building, staircase or flat after a French street and number
 // belong to the address value.
 TEST(IntlTextClasses, FrenchStreetsWithFloorBuildingOrFlat) {
