@@ -200,6 +200,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:immatricul(?:é|e|ée|ee|és|ées|ation)|immat|plaque|véhicule|vehicule|voiture|)~"
                  UR"~(camionnette|minibus|moto|scooter|fourgon|camping-car)(?!\w)[^\n]{0,24}?)~"
                  UR"~((?<![\w\-])([A-HJ-NP-TV-Z]{2}-(?!000)\d{3}-[A-HJ-NP-TV-Z]{2})(?![\w\-]))~"});
+  // The number of a French identity paper after its name and "n°" or a
+  // colon: the identity card (CNI), a residence permit, a passport, "pièce
+  // d'identité"; letters and digits, at least one digit.
+  out.push_back({"FR_IDENTITY_PAPER",
+                 UR"~((?<!\w)(?i:CNI|carte[ \t]+(?:nationale[ \t]+)?d['’]identit(?:é|e)|titre[ \t]+de[ \t]+s(?:é|e)jour|)~"
+                 UR"~(passeport|pi(?:è|e)ce[ \t]+d['’]identit(?:é|e)|carte[ \t]+de[ \t]+r(?:é|e)sident)(?:[ \t]+\w+)?[ \t]*)~"
+                 UR"~((?:n°|n[o°º]\.?|num(?:é|e)ro|:)[ \t]*((?=[A-Z0-9]*\d)[A-Z0-9]{8,12})(?![\w\-]))~"});
   out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
                                          U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});

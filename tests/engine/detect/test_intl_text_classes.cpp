@@ -392,6 +392,18 @@ TEST(IntlTextClasses, FrenchPlatesAfterAVehicleWord) {
   }
 }
 
+// The number of a French identity paper after its name and "n°" or a
+// colon is an identity card number; a word after the same label is none.
+TEST(IntlTextClasses, FrenchIdentityPaperNumbers) {
+  const Row rows[] = {
+      {"FR", U"Mme Odile Carré, titulaire du titre de séjour n° 3307419265, demeurant à Dijon.", U"3307419265", "PERSO"},
+      {"FR", U"Copie de la CNI n° 21BK48305 de M. Paul Vasseur jointe.", U"21BK48305", "PERSO"},
+      {"FR", U"Pièce d'identité : carte nationale d'identité n° 190478A02311", U"190478A02311", "PERSO"},
+      {"FR", U"Renouvellement de la carte nationale d'identité : formulaire CERFA en mairie.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // The floor, building, staircase or flat after a French street and number
 // belong to the address value.
 TEST(IntlTextClasses, FrenchStreetsWithFloorBuildingOrFlat) {
