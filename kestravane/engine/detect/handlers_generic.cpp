@@ -313,6 +313,79 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   return marker;
 }
 
+namespace {
+// The words around a French time written with "h" ("9h30", "18 h 05",
+// "15h") that make it a time of day: a preposition or the word of an
+// appointment before it ("à", "vers", "jusqu'à", "dès", "rdv"), a weekday,
+// a date or a date's marker and its comma ("4 avril 2025, 10h"), the two
+// ends of a range ("entre 14h et 16h", "de 9h à 12h", "7h-22h30").
+const core::Regex& time_fr_cue_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?:(?<!\w)(?:à|vers|dès|rdv|rendez-vous|entre|lundi|mardi|mercredi|jeudi|vendredi|)~"
+                          UR"~(samedi|dimanche|(?:lun|mar|mer|jeu|ven|sam|dim)\.?)|\d{4}[ \t]*,|)~"
+                          UR"~(\d{1,2}[/.]\d{1,2}(?:[/.]\d{2,4})?[ \t]*,?|(?:janvier|février|mars|avril|mai|juin|juillet|)~"
+                          UR"~(août|septembre|octobre|novembre|décembre)[ \t]*,|__KQ_[A-Z]+_\d+__[ \t]*,?|)~"
+                          UR"~((?:\d[ \u00A0\u202F]?h(?:[ \u00A0\u202F]?\d\d)?|__KQ_[A-Z]+_\d+__)[ \t]*(?:[-–]|et)))~"
+                          UR"~([ \t\u00A0\u202F]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// Words before a number of hours that make it a length of time ("pendant
+// 2 h", "1 h 30 de cuisson" is read after it, "toutes les 4 h").
+const core::Regex& time_fr_duration_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:pendant|durant|en|environ|soit|ou|de|toutes[ \t]+les|bout[ \t]+de|durée|)~"
+                          UR"~(cuisson|temps|sous|plus[ \t]+de|moins[ \t]+de|il[ \t]+y[ \t]+a)[ \t\u00A0]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& time_fr_from_before() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~((?<!\w)de[ \t\u00A0]*\Z)~"),
+                                              core::RE_IGNORECASE);
+  return *re;
+}
+
+// After the time: the end of a range, another time ("de 9h à 12h"), a unit of a length
+// of time ("1 h 04 min"), or "de" and a word ("à 2 h de Paris").
+const core::Regex& time_fr_range_after() {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~(\A[ \t\u00A0]*(?:à|-|–)[ \t\u00A0]*(?:\d|__KQ_))~"));
+  return *re;
+}
+const core::Regex& time_fr_duration_after() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\A[ \t\u00A0]*(?:min|mn|s(?!\w)|de[ \t]+(?!\d)\w|d['’]\w))~"), core::RE_IGNORECASE);
+  return *re;
+}
+}  // namespace
+
+// A French time of day with "h" for the hours: a time with minutes counts
+// unless a word of a length of time stands before or after it; a bare hour
+// ("15h") only after the words of a time of day (time_fr_cue_before). Like
+// every time it is someone's data only beside a party (see handle_full).
+std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  const std::u32string_view text = m.subject();
+  const std::u32string_view value = m.group(1);
+  const bool minutes = core::is_digit(value.back());
+  const std::u32string_view before = window_before(text, m.start(1), 40);
+  const std::u32string_view after = text.substr(m.end(1), std::min<std::size_t>(30, text.size() - m.end(1)));
+  const bool range = time_fr_range_after().match(after).has_value();
+  if (time_fr_duration_after().match(after)) return m.str();
+  const bool duration = time_fr_duration_before().search(before).has_value();
+  bool time_of_day = false;
+  if (duration) {
+    // "de 9h à 12h" is a range of times, "de 12 h" and "pendant 2 h à feu
+    // doux" are lengths.
+    time_of_day = range && time_fr_from_before().search(before).has_value();
+  } else {
+    time_of_day = minutes || range || time_fr_cue_before().search(before).has_value();
+  }
+  if (!time_of_day) return m.str();
+  return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));
+}
+
 std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::u32string_view g = m.group(0);
   std::size_t a = 0, b = g.size();

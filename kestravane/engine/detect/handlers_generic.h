@@ -28,6 +28,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
 std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_optional_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+// A French time of day written with "h" ("9h30", "à 15h"), kept back beside
+// no party like every time.
+std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_keep(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // Splices `marker` over [value_start, value_end) of the match, keeping the

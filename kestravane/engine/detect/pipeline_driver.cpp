@@ -39,6 +39,7 @@ const HandlerMap& HANDLERS() {
         {"full", handle_full},
         {"full_strip", handle_full_strip},
         {"prefix_group1", handle_prefix_group1},
+        {"time_fr", handle_time_fr},
         {"optional_group1", handle_optional_group1},
         {"icd_show", handle_keep},
         {"icd_ctx_show", handle_keep},

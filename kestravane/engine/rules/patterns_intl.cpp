@@ -182,10 +182,31 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // "l'" is written straight onto the next word ("rue de l'Église") as well
   // as with a blank.
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + street_word + U")";
+  // The floor, building, staircase or flat written after the street belongs
+  // to the address ("23 rue des Lilas, 2e étage gauche", "6 rue des
+  // Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt 14").
+  const std::u32string fr_unit =
+      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
+      U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
   out.push_back({"FR_STREET",
                  U"\\b(\\d{1,4}(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? (?i:rue|avenue|av\\.|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|"
                  U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
-                     U"(?: " + fr_chunk + U"){0,3})\\b"});
+                     U"(?: " + fr_chunk + U"){0,3}" + fr_unit + U")\\b"});
+  // A plate of the national series (two letters, three digits, two
+  // letters, joined by hyphens; I, O and U are not issued) after a word for
+  // a vehicle or its registration a few words before: the shape alone is
+  // also a product code ("réf. TB-350-SW").
+  out.push_back({"FR_IMMATRICULATION",
+                 UR"~((?<!\w)(?i:immatricul(?:é|e|ée|ee|és|ées|ation)|immat|plaque|véhicule|vehicule|voiture|)~"
+                 UR"~(camionnette|minibus|moto|scooter|fourgon|camping-car)(?!\w)[^\n]{0,24}?)~"
+                 UR"~((?<![\w\-])([A-HJ-NP-TV-Z]{2}-(?!000)\d{3}-[A-HJ-NP-TV-Z]{2})(?![\w\-]))~"});
+  // The number of a French identity paper after its name and "n°" or a
+  // colon: the identity card (CNI), a residence permit, a passport, "pièce
+  // d'identité"; letters and digits, at least one digit.
+  out.push_back({"FR_IDENTITY_PAPER",
+                 UR"~((?<!\w)(?i:CNI|carte[ \t]+(?:nationale[ \t]+)?d['’]identit(?:é|e)|titre[ \t]+de[ \t]+s(?:é|e)jour|)~"
+                 UR"~(passeport|pi(?:è|e)ce[ \t]+d['’]identit(?:é|e)|carte[ \t]+de[ \t]+r(?:é|e)sident)(?:[ \t]+\w+)?[ \t]*)~"
+                 UR"~((?:n°|n[o°º]\.?|num(?:é|e)ro|:)[ \t]*((?=[A-Z0-9]*\d)[A-Z0-9]{8,12})(?![\w\-]))~"});
   out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
                                          U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
@@ -434,6 +455,27 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // part of the value like any other form of address.
   out.push_back({"PERSON_MAITRE_FR",
                  U"(?<![\\w.])(Me[ \\t]+" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2})(?![\\w\\-])"});
+
+  // A French form of address, the full name and the maiden or married name
+  // after "née", "épouse" or "veuve" are one person ("Mme Armelle Le Bris
+  // née Quéméner", "Madame Elena Moldovan épouse BRATU"): the name after the
+  // link word belongs to the value, not to a second person. A small word
+  // after the link ("née le 4 mai") leaves the row to the titled-name rows.
+  {
+    const std::u32string fr_title =
+        U"(?:M\\.|Mme\\.?|Mlle\\.?|MME\\.?|Madame|Monsieur|Mademoiselle|MADAME|MONSIEUR|Dr\\.?|Docteur|Me|Ma(?:î|i)tre)";
+    const std::u32string fr_particle = U"(?:(?:de|du|des|da|dos|van|von|ben|el|al|De|Du|Da|Van|Von|Ben|El|Al)[ \\t]+|d['’])";
+    const std::u32string fr_name = U"(?:" + fr_particle + U")?(?:" + name_word + U"|" + caps_part + U")";
+    out.push_back({"PERSON_MAIDEN_FR",
+                   U"(?<![\\w.])(" + fr_title + U"[ \\t]+" + fr_name + U"(?:[ \\t]+" + fr_name +
+                       U"){0,3}[ \\t]+(?:née|épouse|veuve|NÉE|ÉPOUSE|VEUVE)[ \\t]+" + fr_name + U"(?:[ \\-]" + fr_name +
+                       U")?)(?![\\w\\-'’])"});
+  }
+
+  // A French time of day with "h" for the hours ("9h30", "18 h 05", "15h");
+  // the handler tells it from a duration ("pendant 2 h", "1 h 30 de
+  // cuisson") by the words around it.
+  out.push_back({"TIME_FR", U"(?<![\\w.,:/])((?:[01]?\\d|2[0-3])[ \\u00A0\\u202F]?h(?:[ \\u00A0\\u202F]?[0-5]\\d)?)(?![\\w])"});
 
   // The list form of French records and forms in running text: the surname
   // in capitals, then the given name ("le nommé GUILLOU Maëlys", "Bonjour

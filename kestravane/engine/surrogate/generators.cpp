@@ -311,6 +311,15 @@ Text generate_kfz(std::u32string_view value) {
     if (num.size() < 2) num = U"0" + num;
     return letter(U"kuk1") + letter(U"kuk2") + num + m->str(1) + letter(U"kuk3") + letter(U"kuk4") + letter(U"kuk5");
   }
+  // A French plate of the national series gets one of that series (I, O
+  // and U are not issued).
+  static const auto fr = core::Regex::compile(std::u32string_view(U"[A-Z]{2}-\\d{3}-[A-Z]{2}"));
+  if (fr->fullmatch(value)) {
+    static constexpr std::u32string_view letters = U"ABCDEFGHJKLMNPQRSTVWXYZ";
+    auto letter = [&](const char32_t* salt) { return Text(1, letters[pick(letters.size(), value, salt)]); };
+    return letter(U"kfr1") + letter(U"kfr2") + U"-" + N(I(value, 101, 989, U"kfrn")) + U"-" + letter(U"kfr3") +
+           letter(U"kfr4");
+  }
   return S(KFZ_PREFIXES()[pick(KFZ_PREFIXES().size(), value, U"kpx")]) + U"-" +
          Text(1, static_cast<char32_t>(U'A' + pick(26, value, U"kl1"))) +
          Text(1, static_cast<char32_t>(U'A' + pick(26, value, U"kl2"))) + U" " + N(I(value, 100, 9999, U"knum"));

@@ -830,6 +830,17 @@ Text generate_time(std::u32string_view value) {
   const std::u32string_view shape = shape_of(value);
   const auto h = static_cast<unsigned>(_seeded_int(value, 8, 18, U"hour"));
   const auto m = static_cast<unsigned>(_seeded_int(value, 0, 59, U"min"));
+  // The French "h" for the hours keeps its shape: "9h30" gives "14h07",
+  // "18 h 05" "11 h 42", a bare "15h" an hour alone.
+  const std::size_t h_at = shape.find(U'h');
+  if (h_at != std::u32string_view::npos && h_at > 0 && shape.find(U':') == std::u32string_view::npos &&
+      shape.find(U"Uhr") == std::u32string_view::npos) {
+    const bool spaced = core::is_space(shape[h_at - 1]);
+    const Text blank = spaced ? Text(1, shape[h_at - 1]) : Text();
+    Text out = core::to_u32(std::to_string(h)) + blank + U"h";
+    if (h_at + 1 < shape.size()) out += blank + two_digits(m);
+    return out;
+  }
   const Text sep = (shape.find(U'.') != std::u32string_view::npos && is_tr_active()) ? U"." : U":";
   Text out = two_digits(h) + sep + two_digits(m);
   if (shape.find(U"Uhr") != std::u32string_view::npos) out += U" Uhr";

@@ -350,6 +350,109 @@ TEST(IntlTextClasses, FrenchTitlePairsBeforeAFullName) {
   for (const auto& r : rows) check(r);
 }
 
+// A maiden or married name after "née", "épouse" or "veuve" belongs to the
+// titled full name before it: one person, one value. "née le" and a date
+// leave the name as it stands.
+TEST(IntlTextClasses, FrenchMaidenAndMarriedNamesJoinTheTitledName) {
+  const Row rows[] = {
+      {"FR", U"RG 24/00871 – M. Loïc Le Bris c/ Mme Armelle Le Bris née Quéméner\nVu les conclusions",
+       U"Mme Armelle Le Bris née Quéméner", "P"},
+      {"FR", U"Cliente : Mme Nadia Ferhat née Vasseur, 52 ans, deux enfants.", U"Mme Nadia Ferhat née Vasseur", "P"},
+      {"FR", U"Je soussignée Madame Elena Moldovan épouse BRATU, née le 4 mai 1980 à Iași,",
+       U"Madame Elena Moldovan épouse BRATU", "P"},
+      {"FR", U"Mme Colette Barbier veuve Montfort assiste à la réunion.", U"Mme Colette Barbier veuve Montfort", "P"},
+      {"FR", U"M. Joachim Da Costa, Mme Inès Da Costa née de Almeida – 4 place du Marché",
+       U"Mme Inès Da Costa née de Almeida", "P"},
+      {"FR", U"Attestation : Mme Léa Martin, née le 3 mars 1990 à Lille.", U"Mme Léa Martin", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A French plate of the national series after a word for the vehicle or
+// its registration; the same shape as a product code stays.
+TEST(IntlTextClasses, FrenchPlatesAfterAVehicleWord) {
+  const Row rows[] = {
+      {"FR", U"Véhicule assuré : Peugeot 308, immatriculé HB-274-LC, conducteur M. Paul Vasseur.", U"HB-274-LC", "KFZ"},
+      {"FR", U"Immatriculation : DK-903-WN\nTitulaire : Mme Odile Carré", U"DK-903-WN", "KFZ"},
+      {"FR", U"Le minibus (immatriculé CZ-118-PF) reste au dépôt de M. Paul Vasseur.", U"CZ-118-PF", "KFZ"},
+      {"FR", U"Commande de M. Paul Vasseur : gourde réf. TB-350-SW, 2 pièces.", U"", ""},
+  };
+  for (const auto& r : rows) {
+    if (*r.value) {
+      check(r);
+      continue;
+    }
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "vehicle"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_EQ(result.text.find(U"TB-350-SW") != std::u32string::npos, true) << core::to_utf8(result.text);
+  }
+}
+
+// The number of a French identity paper after its name and "n°" or a
+// colon is an identity card number; a word after the same label is none.
+TEST(IntlTextClasses, FrenchIdentityPaperNumbers) {
+  const Row rows[] = {
+      {"FR", U"Mme Odile Carré, titulaire du titre de séjour n° 3307419265, demeurant à Dijon.", U"3307419265", "PERSO"},
+      {"FR", U"Copie de la CNI n° 21BK48305 de M. Paul Vasseur jointe.", U"21BK48305", "PERSO"},
+      {"FR", U"Pièce d'identité : carte nationale d'identité n° 190478A02311", U"190478A02311", "PERSO"},
+      {"FR", U"Renouvellement de la carte nationale d'identité : formulaire CERFA en mairie.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// The floor, building, staircase or flat after a French street and number
+// belong to the address value.
+TEST(IntlTextClasses, FrenchStreetsWithFloorBuildingOrFlat) {
+  const Row rows[] = {
+      {"FR", U"Mme Odile Carré, domiciliée 23 rue des Lilas, 2e étage gauche, 21000 Dijon.",
+       U"23 rue des Lilas, 2e étage gauche", "ORT_STREET"},
+      {"FR", U"Adresse : 8 avenue Jean-Jaurès, 3e étage\n38000 Grenoble", U"8 avenue Jean-Jaurès, 3e étage", "ORT_STREET"},
+      {"FR", U"M. Paul Vasseur, 12 quai Vauban, esc. 3, appt 14, 66000 Perpignan", U"12 quai Vauban, esc. 3, appt 14",
+       "ORT_STREET"},
+      {"FR", U"Livraison au 6 rue des Tanneurs, bât. B pour M. Paul Vasseur.", U"6 rue des Tanneurs, bât. B", "ORT_STREET"},
+      {"FR", U"M. Paul Vasseur habite 4 rue Voltaire, près de la gare.", U"4 rue Voltaire", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A French time of day written with "h" ("9h30", "18 h 30", a bare "15h"
+// after "à", a weekday, a date or in a range) is recorded beside a party; a
+// length of time ("pendant 2 h", "toutes les 4 h", "à 2 h de Lyon", "1 h 32
+// min") is not.
+TEST(IntlTextClasses, FrenchTimesOfDayWithH) {
+  const Row times[] = {
+      {"FR", U"Mme Odile Carré est convoquée le 12 mai à 9h30 au cabinet.", U"9h30", "UHR"},
+      {"FR", U"Rendez-vous de M. Paul Vasseur jeudi 15h, salle B.", U"15h", "UHR"},
+      {"FR", U"M. Paul Vasseur passera entre 14h et 16h pour les clés.", U"16h", "UHR"},
+      {"FR", U"Réunion du 3 mars 2025, 18 h 30\nPrésente : Mme Odile Carré", U"18 h 30", "UHR"},
+      {"FR", U"Mme Odile Carré sera au guichet de 9h à 12h.", U"9h", "UHR"},
+      {"FR", U"Incision 8h12 chez Mme Odile Carré, fermeture 9h27.", U"9h27", "UHR"},
+  };
+  for (const auto& r : times) check(r);
+  const Row lengths[] = {
+      {"FR", U"Mme Odile Carré doit rester à jeun pendant 2 h avant l'examen.", U"2 h", "UHR"},
+      {"FR", U"Pour Mme Odile Carré : glace toutes les 4 h, repos.", U"4 h", "UHR"},
+      {"FR", U"M. Paul Vasseur habite à 2 h de Lyon.", U"2 h", "UHR"},
+      {"FR", U"M. Paul Vasseur a couru le semi en 1 h 32 min.", U"1 h 32", "UHR"},
+      {"FR", U"Mme Odile Carré : laisser reposer la pâte 1 h, puis cuire.", U"1 h", "UHR"},
+      {"FR", U"Mme Odile Carré : cuisson de 1 h 30 à feu doux.", U"1 h 30", "UHR"},
+  };
+  for (const auto& r : lengths) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "health"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+  }
+}
+
 // "Me", the short form of "Maître", leads a lawyer's or notary's name and
 // belongs to the value.
 TEST(IntlTextClasses, MaitreAbbreviatedBeforeAName) {

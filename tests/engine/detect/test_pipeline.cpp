@@ -70,14 +70,17 @@ TEST(StepTable, RowsAsTranscribed) {
   // text IE_PPSN_BARE (111.5), the labelled reference numbers (187.1-187.8, a French account number 187.55), DATE_MONTH_ABBR_EN
   // (339.5), the labelled full names (396.1-396.6), TR_NOAPO_NAME_LOWER
   // (432.5), the French RIB (119.5), labelled court file numbers
-  // (133.61-133.65), the Spanish plate after a vehicle word (133.645), signatures (396.71-396.75), parties in capitals
+  // (133.61-133.65), the Spanish and French plates after a vehicle word (133.645, 133.647), signatures (396.71-396.75), parties in capitals
   // (396.81-396.83), title pairs (396.91-396.95), titles in small letters
   // (396.96), and for French text names after "Me", surnames in capitals
   // before a given name and given names with an initial (396.97-396.99) and
-  // firms whose legal form leads the name (389.8); for German text the
+  // firms whose legal form leads the name (389.8), a titled name with the
+  // maiden or married name after "née", "épouse" or "veuve" (396.05) and
+  // times of day written with "h" (350.5) and the numbers of identity papers
+  // after their name (179.5); for German text the
   // names where the text marks a person (396.7-396.9).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 273u);
+  ASSERT_EQ(rows.size(), 277u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -96,17 +99,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 273u);
-  EXPECT_EQ(names.size(), 273u);
+  EXPECT_EQ(orders.size(), 277u);
+  EXPECT_EQ(names.size(), 277u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 107u);
-  EXPECT_EQ(positions, 187);
+  EXPECT_EQ(handlers.size(), 108u);
+  EXPECT_EQ(positions, 190);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 78);
+  EXPECT_EQ(decimals, 82);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 51}, {"ids_ctx", 35}, {"lawyer", 21}, {"fr", 18}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 51}, {"ids_ctx", 35}, {"lawyer", 21}, {"fr", 22}, {"ie", 15}, {"steuerberater", 9},
       {"es", 13}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -124,7 +127,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 107u);
+  EXPECT_EQ(HANDLERS().size(), 108u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

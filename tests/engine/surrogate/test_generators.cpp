@@ -230,6 +230,15 @@ const ShapeCase kShapes[] = {
     {"BIC", "[A-Z]{4}DE[A-Z0-9]{5}", nullptr},
 };
 
+// A French plate of the national series keeps its series: two letters,
+// three digits, two letters, without I, O or U.
+TEST_F(Generators, FrenchPlateKeepsItsSeries) {
+  for (const char32_t* plate : {U"GH-418-TZ", U"AB-001-CD", U"ZZ-999-YY"}) {
+    const std::string out = u8(generate("KFZ", plate, nullptr, nullptr));
+    EXPECT_TRUE(shape_matches(out, "[A-HJ-NP-TV-Z]{2}-[1-9][0-9]{2}-[A-HJ-NP-TV-Z]{2}")) << out;
+  }
+}
+
 TEST_F(Generators, ShapeAndCheckDigitOverManySeeds) {
   for (const ShapeCase& c : kShapes) {
     std::set<std::string> distinct;

@@ -428,6 +428,11 @@ TEST(MirrorValues, StreetsAmountsTimesProjects) {
     EXPECT_LE(std::stoi(digits), a.high) << u8(out);
   }
   EXPECT_TRUE(full(U"(0[89]|1[0-8]):[0-5]\\d Uhr", generate_time(U"14:30 Uhr")));
+  // The French "h" for the hours keeps its shape, spaced or not, with or
+  // without minutes.
+  EXPECT_TRUE(full(U"([89]|1[0-8])h[0-5]\\d", generate_time(U"9h30")));
+  EXPECT_TRUE(full(U"([89]|1[0-8]) h [0-5]\\d", generate_time(U"18 h 05")));
+  EXPECT_TRUE(full(U"([89]|1[0-8])h", generate_time(U"15h")));
   EXPECT_TRUE(full(U"[A-Z][a-z]+", generate_project(U"Projekt Nordwind")));
 }
 
