@@ -206,8 +206,12 @@ Text full_name() {
 // name ("Rhys Emlyn Parry", "Priya Lakshmi Iyer"); the handler decides
 // which words pass.
 Text given2_particle_name() {
+  // A plain surname ends the name: another name word or a particle after it
+  // on the line means the match began a word too early ("Herzog Anton
+  // Ulrich von ..."), and the particle name that follows is read whole.
+  const Text plain = token(2, 20) + U"(?!" + NAME_GAP + U"(?:" + particle_chain() + U")?" + upper_cls() + U")";
   return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" + token(2, 15) + U")" + NAME_GAP +
-         U"((?:" + particle_chain() + U")?" + token(2, 20) + U")" + NOT_AFTER_WORD_OR_BRACKET;
+         U"(" + particle_chain() + token(2, 20) + U"|" + plain + U")" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 Text es_double_surname() {

@@ -186,6 +186,8 @@ TEST(FullNames, Groups) {
       // handler takes it in English text only
       {"GIVEN2_PARTICLE_NAME", U"Anna Maria Leyen", {U"Leyen"}, 3},
       {"GIVEN2_PARTICLE_NAME", U"Anna Maria\nLeyen", {}},
+      {"GIVEN2_PARTICLE_NAME", U"Herzog Anna Maria von der Leyen", {U"Anna Maria von der Leyen"}},
+      {"GIVEN2_PARTICLE_NAME", U"Herr Anna Maria Leyen", {U"Anna Maria Leyen"}},
       {"FULL_NAME", U"20 V Max Li-ion", {}},
       {"INITIAL_SURNAME", U"Signed: A. J. Whitcombe", {U"A. J. Whitcombe"}, 0, "name"},
       {"INITIAL_SURNAME", U"Officer: P.O. K. Brannigan", {U"K. Brannigan"}, 0, "bare"},
