@@ -157,8 +157,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       alt({U"Street", U"St", U"Avenue", U"Ave", U"Boulevard", U"Blvd", U"Drive", U"Dr", U"Lane", U"Ln",
            U"Court", U"Ct", U"Way", U"Road", U"Rd", U"Terrace", U"Ter", U"Place", U"Pl", U"Circle", U"Cir",
            U"Highway", U"Hwy", U"Parkway", U"Pkwy", U"Square", U"Sq"});
-  // A compass point may stand before the name ("3319 N Flores St").
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?\\d{1,6} (?:(?:[NSEW]|North|South|East|West) )?" + word +
+  // A compass point may stand before the name ("3319 N Flores St"). A house
+  // number of the Queens kind joins the cross street's block and the lot
+  // with a hyphen ("37-14 Main St"): both halves are the number.
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:[NSEW]|North|South|East|West) )?" + word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
                                   unit_tail + U")\\b"});

@@ -60,6 +60,9 @@ TEST(IntlPatterns, UnitedStates) {
       {"US_ABA_ROUTING", U"Routing #: 011000015 and ABA 131000000", {U"011000015"}, 1},
       {"US_ZIP", U"NY 10001-1234", {U"NY 10001-1234"}},
       {"US_STREET", U"1600 Pennsylvania Ave NW, Suite 200", {U"1600 Pennsylvania Ave NW, Suite 200"}, 1},
+      // a hyphenated house number (block and lot) is one number
+      {"US_STREET", U"lives at 41-08 Vernon Blvd, Apt 3C", {U"41-08 Vernon Blvd, Apt 3C"}, 1},
+      {"US_STREET", U"office: 212-15 Jamaica Ave", {U"212-15 Jamaica Ave"}, 1},
       {"US_CITY_STATE_ZIP", U"Springfield, IL 62704", {U"Springfield, IL 62704"}, 1},
   });
 }
