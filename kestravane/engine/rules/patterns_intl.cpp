@@ -133,8 +133,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
   // A townland never begins with the last word of a street ("3 Main Street,
-  // Ennis, Co. Clare": the town is Ennis).
-  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(ie_suffixes) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
+  // Ennis, Co. Clare": the town is Ennis), nor with the last word of a
+  // building's or a public body's name ("Riverside House, Co. Kerry",
+  // "Education Board, Co. Laois"): the town, if any, follows it.
+  std::vector<std::u32string> not_a_townland = ie_suffixes;
+  for (const char32_t* w : {U"House", U"Centre", U"Center", U"Board", U"Council", U"Hospital", U"School", U"College",
+                            U"University", U"Office", U"Hall", U"Church", U"Library", U"Station", U"Authority",
+                            U"Institute", U"Museum", U"Clinic", U"Surgery", U"Unit", U"Department", U"Service",
+                            U"Services", U"Estate", U"Farm"})
+    not_a_townland.push_back(w);
+  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
                                     U")?, Co\\. " + place_word + U")\\b"});
   out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
                                         U"?\\d{4}\\b"});

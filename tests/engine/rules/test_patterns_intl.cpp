@@ -46,6 +46,10 @@ TEST(IntlPatterns, Ireland) {
       {"IE_CITY", U"Letterkenny and Corkscrew", {U"Letterkenny"}},
       {"IE_STREET", U"12 O'Connell Street and 3 Custom House Quay", {U"12 O'Connell Street", U"3 Custom House Quay"}, 1},
       {"IE_TOWNLAND", U"Baile na Móna, Ballymore, Co. Westmeath", {U"Baile na Móna, Ballymore, Co. Westmeath"}, 1},
+      // a building's or a public body's last word is no townland; the town after it is
+      {"IE_TOWNLAND", U"Riverside House, Co. Kerry", {}, 1},
+      {"IE_TOWNLAND", U"Issued by: Education Board, Co. Laois", {}, 1},
+      {"IE_TOWNLAND", U"Health Centre, Dunmanway, Co. Cork", {U"Dunmanway, Co. Cork"}, 1},
       {"IE_TEL_LANDLINE", U"+353 1 234 5678", {U"+353 1 234 5678"}},
   });
 }
