@@ -585,6 +585,12 @@ bool _is_ordinary_word(std::u32string_view word, const std::string& lang) {
   return ordinary;
 }
 
+bool _is_compass_word(std::u32string_view word) {
+  if (word.size() != 4 && word.size() != 5) return false;
+  const std::u32string low = core::lower(word);
+  return low == U"north" || low == U"south" || low == U"east" || low == U"west";
+}
+
 bool _surname_blocked(std::u32string_view word, bool name_evidence) {
   if (name_evidence && lexicon::is_ambiguous_surname(word)) return false;
   return _blocked_as_name(word) || lexicon::is_role_title(word);

@@ -130,6 +130,10 @@ class BlockedNameMemo {
 // learned words the test reads do not change within a call.
 bool _is_ordinary_word(std::u32string_view word, const std::string& lang);
 // True when the word cannot be the surname of a person match.
+// A compass word ("North", "South", "East", "West", any case) before a
+// capitalised word names a region, a state or a county ("South Carolina",
+// "West Virginia", "North Yorkshire"), never a person's given name.
+bool _is_compass_word(std::u32string_view word);
 bool _surname_blocked(std::u32string_view word, bool name_evidence);
 // (particle head with its trailing blank, final word); one word gives an
 // empty head.

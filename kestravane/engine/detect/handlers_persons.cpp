@@ -808,7 +808,8 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   if (persons::is_tr_active() || (!bare && !m.matched("name"))) return m.str();
   const char* group = bare ? "bare" : "name";
   const View name = m.group(group);
-  const std::size_t dot = name.find(U'.');
+  // The surname follows the last of the initials.
+  const std::size_t dot = name.rfind(U'.');
   const Text surname = core::strip(name.substr(dot + 1));
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
@@ -994,9 +995,35 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
 
 // ---- untitled names --------------------------------------------------------------------------
 
+namespace {
+// A middle name or a plain surname of a three-word English name: a word
+// that passes as a name and is a listed given name, a name of this call, a
+// common surname or no ordinary English word ("Owen", "Iyer" pass; "Street",
+// "Trust", "Centre" do not).
+bool plain_name_word_ok(View word, const PipelineContext& ctx) {
+  if (_blocked_as_name(word) || !_run_token_ok(word, true)) return false;
+  if (name_evidence(word, ctx) || lexicon::is_common_surname(word)) return true;
+  for (const Text& part : core::split(word, U"-"))
+    if (part.empty() || _is_ordinary_word(part, "en")) return false;
+  return true;
+}
+}  // namespace
+
 Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 3)) return m.str();
   const View g1 = m.group(1), g2 = m.group(2), sur = m.group(3);
+  // Without a particle, three capitalised words are one person in English
+  // text when the first is a known given name (or a name of this call) and
+  // the middle name and the surname pass as names: given name, middle name
+  // and surname are one value, so that neither "Given Middle" nor the
+  // surname is left to stand alone.
+  if (sur.find(U' ') == View::npos) {
+    if (lexicon::active() != "en" || persons::is_tr_active()) return m.str();
+    if (_blocked_as_name(g1) || !name_evidence(g1, ctx)) return m.str();
+    if (!plain_name_word_ok(g2, ctx) || !plain_name_word_ok(sur, ctx) || _surname_blocked(sur, true)) return m.str();
+    const Text value = Text(g1) + U" " + Text(g2) + U" " + Text(sur);
+    return ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
+  }
   for (View g : {g1, g2})
     if (_blocked_as_name(g) || !name_evidence(g, ctx)) return m.str();
   const std::string verdict = _particle_surname_ok(g2, _split_particle_surname(sur).second);
@@ -1012,7 +1039,7 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const View text = m.subject();
   const View first = m.group(1);
   const View surname = m.group(3);
-  if (_is_brand_pair(first, surname)) return m.str();
+  if (_is_brand_pair(first, surname) || _is_compass_word(first)) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
   // The surname's last word, after any particles (as _split_particle_surname).
@@ -1080,8 +1107,8 @@ bool named_place_before(View text, std::size_t start) {
       // Spanish
       U"calle", U"c/", U"avenida", U"avda.", U"plaza", U"paseo", U"glorieta", U"ronda", U"colegio", U"instituto",
       U"ies", U"ceip", U"estadio", U"polideportivo", U"parque", U"puente", U"estación", U"hospital", U"teatro",
-      // English
-      U"fort", U"lake", U"mount", U"port"};
+      // English; a compass word names a region or a state ("South Carolina")
+      U"fort", U"lake", U"mount", U"port", U"north", U"south", U"east", U"west"};
   static const std::unordered_set<Text> saints = {U"saint", U"sainte", U"st", U"st.", U"ste", U"ste.", U"san",
                                                   U"santa", U"santo", U"são", U"sankt"};
   // Small words that may stand between the venue word and the name ("calle

@@ -1058,7 +1058,7 @@ class Prescan {
       const Text given(m.group(1));
       // A given name that is no name rules the match out whatever the surname
       // reads: asked first, as most matches end here.
-      if (_blocked_as_name(given)) return;
+      if (_blocked_as_name(given) || _is_compass_word(given)) return;
       Text surname(m.group(3));
       if (_genitive_name_context(given + U" " + surname, next_word_window(text_, m.end()))) surname.pop_back();
       const Text final_word = _split_particle_surname(surname).second;

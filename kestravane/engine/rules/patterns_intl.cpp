@@ -133,8 +133,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
   // A townland never begins with the last word of a street ("3 Main Street,
-  // Ennis, Co. Clare": the town is Ennis).
-  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(ie_suffixes) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
+  // Ennis, Co. Clare": the town is Ennis), nor with the last word of a
+  // building's or a public body's name ("Riverside House, Co. Kerry",
+  // "Education Board, Co. Laois"): the town, if any, follows it.
+  std::vector<std::u32string> not_a_townland = ie_suffixes;
+  for (const char32_t* w : {U"House", U"Centre", U"Center", U"Board", U"Council", U"Hospital", U"School", U"College",
+                            U"University", U"Office", U"Hall", U"Church", U"Library", U"Station", U"Authority",
+                            U"Institute", U"Museum", U"Clinic", U"Surgery", U"Unit", U"Department", U"Service",
+                            U"Services", U"Estate", U"Farm"})
+    not_a_townland.push_back(w);
+  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
                                     U")?, Co\\. " + place_word + U")\\b"});
   out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
                                         U"?\\d{4}\\b"});
@@ -157,8 +165,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       alt({U"Street", U"St", U"Avenue", U"Ave", U"Boulevard", U"Blvd", U"Drive", U"Dr", U"Lane", U"Ln",
            U"Court", U"Ct", U"Way", U"Road", U"Rd", U"Terrace", U"Ter", U"Place", U"Pl", U"Circle", U"Cir",
            U"Highway", U"Hwy", U"Parkway", U"Pkwy", U"Square", U"Sq"});
-  // A compass point may stand before the name ("3319 N Flores St").
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?\\d{1,6} (?:(?:[NSEW]|North|South|East|West) )?" + word +
+  // A compass point may stand before the name ("3319 N Flores St"). A house
+  // number of the Queens kind joins the cross street's block and the lot
+  // with a hyphen ("37-14 Main St"): both halves are the number.
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:[NSEW]|North|South|East|West) )?" + word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
                                   unit_tail + U")\\b"});

@@ -193,14 +193,25 @@ Text role_titled_name() {
          U"(?:" + NAME_GAP + token(3, 26) + U")?)" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
+// A given name and a surname. A surname cut off before a hyphen and small
+// letters is the first half of a compound word ("Li-ion", "Co-op"), no name.
 Text full_name() {
   return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(?:([A-Z]\\.)" + NAME_GAP + U")?(" +
-         PARTICLE_OR_PATRONYMIC() + token(2, 20) + U")(" + us_suffix() + U")?" + NOT_AFTER_WORD_OR_BRACKET;
+         PARTICLE_OR_PATRONYMIC() + token(2, 20) + U")(" + us_suffix() + U")?" + NOT_AFTER_WORD_OR_BRACKET + U"(?!-" +
+         lower_cls() + U")";
 }
 
+// Two given names and a surname: with a particle before the surname ("Anna
+// Maria van Dijk"), or, in English text, a plain surname after a middle
+// name ("Rhys Emlyn Parry", "Priya Lakshmi Iyer"); the handler decides
+// which words pass.
 Text given2_particle_name() {
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" +
-         particle_chain() + token(2, 20) + U")" + NOT_AFTER_WORD_OR_BRACKET;
+  // A plain surname ends the name: another name word or a particle after it
+  // on the line means the match began a word too early ("Herzog Anton
+  // Ulrich von ..."), and the particle name that follows is read whole.
+  const Text plain = token(2, 20) + U"(?!" + NAME_GAP + U"(?:" + particle_chain() + U")?" + upper_cls() + U")";
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" + token(2, 15) + U")" + NAME_GAP +
+         U"(" + particle_chain() + token(2, 20) + U"|" + plain + U")" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 Text es_double_surname() {
@@ -515,9 +526,14 @@ Text listed_name_record() {
 // "Inh. I. Doğan"). The initial is no middle initial: nothing but the lead
 // stands before it. Anywhere else the group `bare` takes the initial and
 // surname, which the handler keeps unless the surname is a name of the call
-// ("Betreuung K. Ebenhöh" after "Anwesend: K. Ebenhöh").
+// ("Betreuung K. Ebenhöh" after "Anwesend: K. Ebenhöh"). Up to three
+// initials stand before the surname, a hyphenated given name as its two
+// initials ("A. J. Whitcombe", "J.-P. Garnier"): all belong to the value, so no
+// real initial is left standing before it. Initials in a row are parted by
+// blanks; a dotted abbreviation ("P.O.", a rank) stays outside.
 Text initial_surname() {
-  const Text value = upper_cls() + U"\\.[ \\t]?" + token(2, 26);
+  const Text initial = upper_cls() + U"\\.(?:-" + upper_cls() + U"\\.)?";
+  const Text value = U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?" + token(2, 26);
   return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value +
          U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
 }

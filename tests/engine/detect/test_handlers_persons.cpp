@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/core/context.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/guard/tripwire.h"
@@ -333,6 +334,81 @@ TEST(UntitledNames, FullNameAndGivenNames) {
     Probe r;  // a known first name marks the surname
     EXPECT_EQ(r("FULL_NAME", "Kaufvertrag Müller"), "Kaufvertrag Müller");
   }
+}
+
+// Three-word English names without a particle (a middle name before the
+// surname) are one value; a firm, a street or a place word in the third
+// place is no surname, and outside English text the form stays with the
+// other rows. Up to three initials before a surname belong to the value.
+TEST(UntitledNames, EnglishMiddleNamesAndInitials) {
+  countries::UseCountry gb("GB");
+  core::CallContext en;
+  en.text_language = "en";
+  const core::CallScope lang(en);
+  struct C {
+    std::string step, text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"GIVEN2_PARTICLE_NAME", "signed by Sarah Elaine Hutchings today", "Sarah Elaine Hutchings"},
+           {"GIVEN2_PARTICLE_NAME", "David Okonjo Mensah attended", "David Okonjo Mensah"},
+           {"GIVEN2_PARTICLE_NAME", "Maria Chiara Rossetti-Blake wrote", "Maria Chiara Rossetti-Blake"},
+           {"GIVEN2_PARTICLE_NAME", "Anna Maria van Dijk", "Anna Maria van Dijk"},
+           {"GIVEN2_PARTICLE_NAME", "ask Sarah Jones Solicitors first", ""},
+           {"GIVEN2_PARTICLE_NAME", "John Lewis Partnership stores", ""},
+           {"GIVEN2_PARTICLE_NAME", "near Victoria Park Road", ""},
+           {"INITIAL_SURNAME", "Signed: A. J. Whitcombe", "A. J. Whitcombe"},
+           {"INITIAL_SURNAME", "Signed: J.-P. Garnier", "J.-P. Garnier"},
+           {"INITIAL_SURNAME", "Signed: T. Hollingworth", "T. Hollingworth"},
+           {"INITIAL_SURNAME", "Officer: P.O. K. Brannigan #4471", ""},  // a rank, no initials
+           {"INITIAL_SURNAME", "A. B. Introduction", ""},
+       }) {
+    Probe r;
+    const std::string out = r(c.step, c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+      EXPECT_EQ(out, c.text);
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// A compass word before a capitalised word names a region or a state, and
+// a name pair cut off before a hyphen and small letters is the first half of
+// a compound word: neither is a person.
+TEST(UntitledNames, RegionsAndCompoundWordsAreNoNames) {
+  countries::UseCountry us("US");
+  core::CallContext en;
+  en.text_language = "en";
+  const core::CallScope lang(en);
+  struct C {
+    std::string step, text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"FULL_NAME", "new plants in South Carolina and Ohio", ""},
+           {"FULL_NAME", "offices in North Dakota", ""},
+           {"GAZETTEER_NAME", "mines in West Virginia closed", ""},
+           {"FULL_NAME", "Battery: 20 V Max Li-ion, 1.5 Ah", ""},
+           {"FULL_NAME", "the Amy Co-op store", ""},
+           {"FULL_NAME", "signed by Sarah Hollis-Grant today", "Sarah Hollis-Grant"},
+       }) {
+    Probe r;
+    const std::string out = r(c.step, c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(UntitledNames, PlainThreeWordNamesStayOutsideEnglish) {
+  De de;
+  Probe r;
+  EXPECT_EQ(r("GIVEN2_PARTICLE_NAME", "Anna Maria Schmidt kam"), "Anna Maria Schmidt kam");
+  EXPECT_TRUE(r.rec.calls.empty());
 }
 
 TEST(UntitledNames, GazetteerConfidencesAndRejections) {

@@ -46,6 +46,10 @@ TEST(IntlPatterns, Ireland) {
       {"IE_CITY", U"Letterkenny and Corkscrew", {U"Letterkenny"}},
       {"IE_STREET", U"12 O'Connell Street and 3 Custom House Quay", {U"12 O'Connell Street", U"3 Custom House Quay"}, 1},
       {"IE_TOWNLAND", U"Baile na Móna, Ballymore, Co. Westmeath", {U"Baile na Móna, Ballymore, Co. Westmeath"}, 1},
+      // a building's or a public body's last word is no townland; the town after it is
+      {"IE_TOWNLAND", U"Riverside House, Co. Kerry", {}, 1},
+      {"IE_TOWNLAND", U"Issued by: Education Board, Co. Laois", {}, 1},
+      {"IE_TOWNLAND", U"Health Centre, Dunmanway, Co. Cork", {U"Dunmanway, Co. Cork"}, 1},
       {"IE_TEL_LANDLINE", U"+353 1 234 5678", {U"+353 1 234 5678"}},
   });
 }
@@ -60,6 +64,9 @@ TEST(IntlPatterns, UnitedStates) {
       {"US_ABA_ROUTING", U"Routing #: 011000015 and ABA 131000000", {U"011000015"}, 1},
       {"US_ZIP", U"NY 10001-1234", {U"NY 10001-1234"}},
       {"US_STREET", U"1600 Pennsylvania Ave NW, Suite 200", {U"1600 Pennsylvania Ave NW, Suite 200"}, 1},
+      // a hyphenated house number (block and lot) is one number
+      {"US_STREET", U"lives at 41-08 Vernon Blvd, Apt 3C", {U"41-08 Vernon Blvd, Apt 3C"}, 1},
+      {"US_STREET", U"office: 212-15 Jamaica Ave", {U"212-15 Jamaica Ave"}, 1},
       {"US_CITY_STATE_ZIP", U"Springfield, IL 62704", {U"Springfield, IL 62704"}, 1},
   });
 }

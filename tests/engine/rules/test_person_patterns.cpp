@@ -182,7 +182,15 @@ TEST(FullNames, Groups) {
       {"FULL_NAME", U"[Anna Berger]", {}},
       {"GIVEN2_PARTICLE_NAME", U"Anna Maria von der Leyen", {U"Anna Maria von der Leyen"}},
       {"GIVEN2_PARTICLE_NAME", U"Anna Maria von der Leyen", {U"von der Leyen"}, 3},
-      {"GIVEN2_PARTICLE_NAME", U"Anna Maria Leyen", {}},
+      // without a particle the pattern proposes the plain surname; the
+      // handler takes it in English text only
+      {"GIVEN2_PARTICLE_NAME", U"Anna Maria Leyen", {U"Leyen"}, 3},
+      {"GIVEN2_PARTICLE_NAME", U"Anna Maria\nLeyen", {}},
+      {"GIVEN2_PARTICLE_NAME", U"Herzog Anna Maria von der Leyen", {U"Anna Maria von der Leyen"}},
+      {"GIVEN2_PARTICLE_NAME", U"Herr Anna Maria Leyen", {U"Anna Maria Leyen"}},
+      {"FULL_NAME", U"20 V Max Li-ion", {}},
+      {"INITIAL_SURNAME", U"Signed: A. J. Whitcombe", {U"A. J. Whitcombe"}, 0, "name"},
+      {"INITIAL_SURNAME", U"Officer: P.O. K. Brannigan", {U"K. Brannigan"}, 0, "bare"},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"Doña"}, 1},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"García"}, 4},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"López"}, 5},
