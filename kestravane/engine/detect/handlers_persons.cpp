@@ -480,6 +480,22 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     return match_before(m, start) + ctx.replace_or_reuse(m.group("low"), step.category, a) +
            match_after(m, m.end("low"));
   }
+  if (m.matched("kin")) {
+    // "Oma Stasia", "Onkel Miroslav": the word after the family word is a
+    // given name, and the value, unless it is an ordinary word, a role or a car make ("Tante
+    // Emma" is a name; "Onkel Doktor" is none).
+    const View name = m.group("kinname");
+    const std::string lang = lexicon::dictionary_language();
+    if (_blocked_as_name(name) || _is_pure_role_word(name) || is_vehicle_make(name) ||
+        lexicon::STOPWORDS().count(Text(name)) ||
+        (!name_evidence(name, ctx) && !lang.empty() && lexicon::is_ordinary_word(name, lang)))
+      return m.str();
+    const View kin = m.group("kin");
+    ReplaceArgs a = args_with(pos_of(m.start("kinname")), 0.85);
+    a.female = core::startswith(kin, U"Om") || core::startswith(kin, U"Tante");
+    return match_before(m, m.start("kinname")) + ctx.replace_or_reuse(name, step.category, a) +
+           match_after(m, m.end("kinname"));
+  }
   if (m.matched("fam")) {
     // "Familie Oberdorfer": as after a title, the word after "Familie" is
     // the family's name, even an ordinary word ("Familie Klein"), unless it

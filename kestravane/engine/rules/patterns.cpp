@@ -27,13 +27,19 @@ std::u32string unicode_letters(std::string_view category, char32_t lo, char32_t 
   return out;
 }
 
+// The letters of a name: Latin with its supplements and extensions A and B,
+// and the Latin Extended Additional block, whose letters with stacked marks
+// write Vietnamese names ("Nguyễn Thị", "Quốc Bảo") and transliterations
+// with dots below ("Ṣāliḥ").
 const std::u32string& NAME_UPPER() {
-  static const std::u32string s = U"A-Z" + unicode_letters("Lu", 192, 592);
+  static const std::u32string s =
+      U"A-Z" + unicode_letters("Lu", 192, 592) + unicode_letters("Lu", 0x1E00, 0x1F00);
   return s;
 }
 
 const std::u32string& NAME_LOWER() {
-  static const std::u32string s = U"a-z" + unicode_letters("Ll", 192, 592);
+  static const std::u32string s =
+      U"a-z" + unicode_letters("Ll", 192, 592) + unicode_letters("Ll", 0x1E00, 0x1F00);
   return s;
 }
 

@@ -281,7 +281,12 @@ Text name_in_context_de() {
   return U"(?:(?<![\\w.])(?:" + labels + U"|" + relations + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
          sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
-         U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end;
+         U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end +
+         // A relative addressed by the family word and the given name ("Liebe
+         // Oma Stasia,", "bei Tante Bogna", "Onkel Miroslav hat"): the given
+         // name is the value, the family word stays outside it as "Familie"
+         // does, so that the name alone is known where it stands again.
+         U"|(?<![\\w.-])(?P<kin>Oma|Omi|Opa|Opi|Tante|Onkel)" + sp + U"(?P<kinname>" + nw + U")(?![\\w-])";
 }
 
 // The line above a street the address rows replaced ("Brunhilde
@@ -475,8 +480,17 @@ const Text& TITLE_ALT() {
   return s;
 }
 
+// A German or Austrian degree may name the kind of school that gave it in
+// brackets after it ("Dipl.-Ing. (FH)", "Dipl.-Kfm. (Univ.)", "Ing. (HTL)").
+namespace {
+const Text& DEGREE_SCHOOL() {
+  static const Text s = U"(?:\\((?:FH|TH|TU|BA|DH|HTL|HTW|Univ\\.?)\\)" + BLANKS + U")?";
+  return s;
+}
+}  // namespace
+
 const Text& TITLE_CHAIN() {
-  static const Text s = U"(?:(?i:" + TITLE_ALT() + U")" + BLANKS + TITLE_NAME_QUOTE() + U"){1,3}";
+  static const Text s = U"(?:(?i:" + TITLE_ALT() + U")" + BLANKS + DEGREE_SCHOOL() + TITLE_NAME_QUOTE() + U"){1,3}";
   return s;
 }
 

@@ -1530,10 +1530,10 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
   };
   static constexpr Written kWritten[] = {
       {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
-      {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0x07c5357f578745fcull},
+      {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xbec0de63bface4d4ull},
       {"GEBURTSDATUM", KeyGate::birth_date, 0x52af21a811325cb2ull},
-      {"RUBRUM_LINE", KeyGate::rubrum_line, 0x78a1e6a0b5d0eac5ull},
-      {"ROLE_COLON_NAME", KeyGate::role_colon, 0x66c4463fb225e325ull},
+      {"RUBRUM_LINE", KeyGate::rubrum_line, 0x2571622cb78ec8cdull},
+      {"ROLE_COLON_NAME", KeyGate::role_colon, 0x32d0c45cf13e460dull},
   };
   for (const Written& w : kWritten)
     if (w.name == pattern_name) return pattern_hash(pattern.pattern()) == w.hash ? w.gate : KeyGate::none;
@@ -1738,7 +1738,7 @@ std::uint32_t line_or_marker_marks(const char32_t* t) {
 bool is_dash(char32_t c) { return c == U'-' || c == U'\u2013' || c == U'\u2014'; }
 
 // What may stand between the start of a city and post code and its
-// inward code: the city's words (letters up to U+024F), blanks, the
+// inward code: the city's words (the name letters), blanks, the
 // outward code's capitals and digits; every character above U+007F.
 bool in_city_postcode(char32_t c) {
   return c >= 0x80 || c == U' ' || c - U'0' < 10u || (c | 0x20) - U'a' < 26u;
@@ -1756,7 +1756,7 @@ std::uint32_t colon_marks(const char32_t* t) {
 }
 
 // What may stand between the start of a role and its colon: the words
-// of the role (letters up to U+024F), blanks (whitespace but the line
+// of the role (the name letters), blanks (whitespace but the line
 // feed), the digits and the bracket of "zu 2)"; every character above
 // U+007F.
 bool in_role_before_colon(char32_t c) {

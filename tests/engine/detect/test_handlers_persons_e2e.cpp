@@ -252,6 +252,52 @@ TEST(PersonNamesE2E, TitledAndLabelledGerman) {
   });
 }
 
+// Names whose letters carry stacked marks (Vietnamese) or dots below
+// (transliterations) are read after a title like any other name, whole and
+// not cut at the first such letter.
+TEST(PersonNamesE2E, NamesWithLettersOfTheLatinExtendedAdditionalBlock) {
+  check({
+      {"DE", kStandard, "Sehr geehrte Frau Phạm Thị Hương, anbei die Unterlagen.", "Frau Phạm Thị Hương", "P", true},
+      {"DE", kStandard, "Vermieter ist Herr Đặng Quốc Tuấn aus Leipzig.", "Herr Đặng Quốc Tuấn", "P", true,
+       " aus Leipzig"},
+      {"DE", kStandard, "Die Patientin Frau Võ Ngọc Ánh wurde entlassen.", "Frau Võ Ngọc Ánh", "P", true},
+      {"DE", kStandard, "Rückfrage an Herrn Ṣāliḥ Haddad.", "Herrn Ṣāliḥ Haddad", "P", true},
+      {"GB", kStandard, "Dear Mr Huỳnh Bảo, thank you.", "Mr Huỳnh Bảo", "P", true},
+  });
+}
+
+// A relative addressed by the family word and the given name: the given
+// name is the value and the family word stays in the text, so the name is
+// also found where it stands alone; an ordinary word after the family word
+// and the family word in a compound are no name.
+TEST(PersonNamesE2E, RelativeAddressedByTheFamilyWord) {
+  check({
+      {"DE", kStandard, "Liebe Oma Wiesława,\nwir sind gut angekommen.", "Wiesława", "P", true, "Liebe Oma "},
+      {"DE", kStandard, "Wir wohnen bei Tante Oluwaseun in der Altstadt.", "Oluwaseun", "P", true,
+       "bei Tante "},
+      {"DE", kStandard, "Onkel Miroslav holt uns am Bahnhof ab.", "Miroslav", "P", true, "Onkel "},
+      {"DE", kStandard, "[07.03.25, 18:31] Opa Gerd: bin da", "Gerd", "P", true, "Opa "},
+      {"DE", kStandard, "Oma Kuchen backt jeden Sonntag.", "Kuchen", "P", false},
+      {"DE", kStandard, "Der Tante-Emma-Laden an der Ecke hat zu.", "Emma", "P", false},
+  });
+  // The name alone after its first mention is the same person's.
+  const auto r = run("DE", kStandard, "Liebe Tante Oluwaseun,\nOluwaseun, wann kommst du?");
+  EXPECT_EQ(core::to_utf8(r.text).find("Oluwaseun"), std::string::npos) << dump(r);
+}
+
+// A degree with the kind of school in brackets after it is one title with
+// it: the name after it is read as titled, the degree and its bracket stay
+// in the value.
+TEST(PersonNamesE2E, DegreeWithItsSchoolInBrackets) {
+  check({
+      {"DE", kStandard, "Gutachter: Dipl.-Ing. (FH) Konstantin Adeyemi, öffentlich bestellt.",
+       "Dipl.-Ing. (FH) Konstantin Adeyemi", "P", true, ", öffentlich bestellt"},
+      {"DE", kStandard, "Bearbeitet von Frau Dipl.-Ing. (TU) Mirela Constantinescu.",
+       "Frau Dipl.-Ing. (TU) Mirela Constantinescu", "P", true},
+      {"DE", kStandard, "Unterschrift: Dipl.-Ing. (FH) K. Adeyemi", "Dipl.-Ing. (FH) K. Adeyemi", "P", true},
+  });
+}
+
 TEST(PersonNamesE2E, LegalLayouts) {
   check({
       {"DE", kLawyer, "Kläger: Müller, Hans\n", "Hans Müller", "P", true, "Kläger: "},

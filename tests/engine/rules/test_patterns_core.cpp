@@ -21,10 +21,16 @@ TEST(PatternLibrary, AllPatternsCompileOnceWithUniqueNames) {
 }
 
 TEST(PatternLibrary, LetterClasses) {
-  // 196 capitals and 193 small letters in U+00C0..U+024F, after A-Z / a-z.
-  EXPECT_EQ(NAME_UPPER().size(), 3u + 196u);
-  EXPECT_EQ(NAME_LOWER().size(), 3u + 193u);
+  // 196 capitals and 193 small letters in U+00C0..U+024F and 124 capitals
+  // and 132 small letters in the Latin Extended Additional block
+  // (U+1E00..U+1EFF), after A-Z / a-z.
+  EXPECT_EQ(NAME_UPPER().size(), 3u + 196u + 124u);
+  EXPECT_EQ(NAME_LOWER().size(), 3u + 193u + 132u);
   EXPECT_NE(NAME_UPPER().find(U'Ő'), std::u32string::npos);
+  // The letters of Vietnamese names with stacked marks.
+  EXPECT_NE(NAME_UPPER().find(U'Ễ'), std::u32string::npos);
+  EXPECT_NE(NAME_LOWER().find(U'ễ'), std::u32string::npos);
+  EXPECT_NE(NAME_LOWER().find(U'ị'), std::u32string::npos);
   EXPECT_EQ(NAME_UPPER().find(U'×'), std::u32string::npos);
   EXPECT_NE(NAME_LOWER().find(U'ß'), std::u32string::npos);
   EXPECT_EQ(NAME_LOWER().find(U'÷'), std::u32string::npos);
@@ -32,7 +38,7 @@ TEST(PatternLibrary, LetterClasses) {
   tok_src += compound_name_token(2, 26);
   tok_src += U"$";
   auto tok = core::Regex::compile(tok_src);
-  for (const char32_t* ok : {U"Müller", U"McDonald", U"O'Brien", U"tSeán", U"Meyer-Lüdenscheid", U"Ölçek"})
+  for (const char32_t* ok : {U"Müller", U"McDonald", U"O'Brien", U"tSeán", U"Meyer-Lüdenscheid", U"Ölçek", U"Nguyễn", U"Thị"})
     EXPECT_TRUE(tok->search(ok)) << core::to_utf8(ok);
   for (const char32_t* no : {U"M", U"müller", U"A-B-C-D"}) EXPECT_FALSE(tok->search(no)) << core::to_utf8(no);
   std::u32string caps_src(U"^");
