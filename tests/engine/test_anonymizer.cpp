@@ -268,6 +268,29 @@ TEST(Callbacks, RegisteredPlaceAndHomographs) {
   EXPECT_EQ(org_word_fold(U"Müller-Straße 1"), U"muellerstrasse1");
 }
 
+// A city written bare beside its post codes takes the place of one of
+// their surrogates; no surrogate place is an ordinary word ("Essen",
+// "Halle"), which the restore never gives back on its own and which would
+// stay as the fake in the restored text. Over many surrogate keys.
+TEST(Callbacks, BareCityBesidePostCodesComesBack) {
+  DeScope scope;
+  const std::u32string texts[] = {
+      U"Kanzlei Beispiel, Königsallee 61, 40215 Düsseldorf\nHerrn Arash Tehrani, Kaiserswerther Straße 199, "
+      U"40474 Düsseldorf\n\nDüsseldorf, 07.07.2025\n\nDie Wohnung Klosterstraße 41, 40211 Düsseldorf ist vermietet.",
+      U"Wohnhaft in 10115 Berlin. Später zog er nach Berlin.",
+  };
+  for (const auto& text : texts)
+    for (int k = 0; k < 40; ++k) {
+      mirror_salt::Scope key("bare-city-surrogate-key-" + std::to_string(k));
+      Session s;
+      const auto r = anonymize(text, &s, mode_opts("fake"));
+      SCOPED_TRACE(core::to_utf8(r.text));
+      EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(text));
+      for (const auto& [real, fake] : s.real_to_fake)
+        for (const auto& w : core::split(fake)) EXPECT_FALSE(is_place_homograph(core::lower(w))) << core::to_utf8(fake);
+    }
+}
+
 // The place fold lowers ASCII itself and other characters one by one: it
 // must equal lowering the whole text first (a capital sigma's small form
 // depends on its neighbours), then folding ß and umlauts.

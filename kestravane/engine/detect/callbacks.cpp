@@ -153,13 +153,6 @@ std::pair<std::u32string_view, std::u32string_view> split_code_city(std::u32stri
 
 }  // namespace
 
-bool is_place_homograph(std::u32string_view lower_word) {
-  static const std::unordered_set<Text> words = {
-      U"essen", U"halle", U"hof",  U"lage",     U"worms",    U"hamm", U"wetter", U"kamen", U"sande", U"bergen", U"wesel",
-      U"bad",   U"neustadt", U"altstadt", U"burg", U"dorf", U"stadt", U"mitte", U"nord", U"sued", U"ost", U"west"};
-  return words.count(Text(lower_word)) > 0;
-}
-
 Text place_fold(std::u32string_view text) { return fold_umlauts(text); }
 
 // But for the capital sigma every character folds on its own, so the fold

@@ -23,8 +23,6 @@
 
 namespace kestravane::engine {
 
-// "essen", "halle", ...: German place names that are also common words.
-bool is_place_homograph(std::u32string_view lower_word);
 // Lower case, ß to ss, umlauts to two letters.
 std::u32string place_fold(std::u32string_view text);
 // Does `word` (already place-folded) occur as a whole word in the place fold

@@ -472,6 +472,17 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
     return false;
   }
   if (category == "ORT") {
+    // A fake place that is also an ordinary word ("45127 Essen", "06108
+    // Halle") cannot stand for a city written bare elsewhere in the text:
+    // the restore never gives such a word back on its own (the answer's
+    // "Essen" may be the meal), so the real city would stay the fake. Noise
+    // mode keeps the place of its own value.
+    for (const std::u32string_view word : words_of(candidate)) {
+      if (!is_place_homograph(core::lower(word))) continue;
+      bool own_word = false;
+      for (const std::u32string_view w : words_of(own_real)) own_word |= core::lower(w) == core::lower(word);
+      if (!own_word) return true;
+    }
     // A fake place whose place name is a place of this text or of the case
     // ("40213 Düsseldorf" while Düsseldorf is a real value) would send that
     // name out. Noise mode moves the post code and keeps the place itself.
@@ -987,6 +998,13 @@ std::optional<std::pair<Text, bool>> street_without_number(std::u32string_view s
   if (auto m = trailing->search(street)) return std::make_pair(Text(m->group(1)), true);
   if (auto m = leading->search(street)) return std::make_pair(Text(m->group(1)), false);
   return std::nullopt;
+}
+
+bool is_place_homograph(std::u32string_view lower_word) {
+  static const std::unordered_set<Text> words = {
+      U"essen", U"halle", U"hof",  U"lage",     U"worms",    U"hamm", U"wetter", U"kamen", U"sande", U"bergen", U"wesel",
+      U"bad",   U"neustadt", U"altstadt", U"burg", U"dorf", U"stadt", U"mitte", U"nord", U"sued", U"ost", U"west"};
+  return words.count(Text(lower_word)) > 0;
 }
 
 }  // namespace kestravane::engine

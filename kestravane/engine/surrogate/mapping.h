@@ -235,6 +235,9 @@ class Mapping {
 };
 
 // True when the value's canonical form is one of the user's learned names.
+// "essen", "halle", ...: German place names that are also common words.
+bool is_place_homograph(std::u32string_view lower_word);
+
 bool _is_learned_name(std::u32string_view value);
 
 }  // namespace kestravane::engine
