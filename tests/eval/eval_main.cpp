@@ -99,6 +99,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh4_answers_test.jsonl"},
       {5, "kestravane-fresh-corpus-split-5", "fresh5_dev.jsonl", "fresh5_test.jsonl", "fresh5_answers_dev.jsonl",
        "fresh5_answers_test.jsonl"},
+      {6, "kestravane-fresh-corpus-split-6", "fresh6_dev.jsonl", "fresh6_test.jsonl", "fresh6_answers_dev.jsonl",
+       "fresh6_answers_test.jsonl"},
   };
   return rounds;
 }
