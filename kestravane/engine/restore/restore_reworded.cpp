@@ -255,9 +255,16 @@ Text _restore_known_dates_by_value(std::u32string_view text, const session::Sess
       auto d = parse_whole_date(token);
       if (!d) return token;
       auto it = index.find(sys_days{*d});
-      if (it == index.end() || it->second.size() != 1) return token;
+      if (it == index.end()) return token;
+      // One date written in two shapes ("03/10/2022" and "3 octobre 2022")
+      // has a surrogate per shape, both of one surrogate date: the reals
+      // agree on the date and the token is that date in the token's shape.
       auto real = parse_whole_date(it->second.front());
       if (!real) return token;
+      for (std::size_t k = 1; k < it->second.size(); ++k) {
+        const auto other = parse_whole_date(it->second[k]);
+        if (!other || sys_days{*other} != sys_days{*real}) return token;
+      }
       Text restored = format_like(*real, token);
       if (!map) return restored;
       Text key = map->park(working, std::move(restored));

@@ -66,6 +66,23 @@ TEST(RestoreDates, SurrogateDateInAnotherFormGetsTheRealDateInThatForm) {
   EXPECT_EQ(restore(s, "Eingang 03.03.2023"), "Eingang 10.02.2023");
 }
 
+// One real date written in two shapes has two surrogates of one surrogate
+// date; a third shape of that date in the answer is the real date.
+TEST(RestoreDates, OneDateInTwoShapesIsStillOneDate) {
+  auto s = restore_session({{"24.04.2023", "03.10.2022"}, {"24. April 2023", "3. Oktober 2022"}});
+  struct Case {
+    std::string answer, restored;
+  } cases[] = {
+      {"Zugang am 2023-04-24.", "Zugang am 2022-10-03."},
+      {"Zugang am 24/04/2023", "Zugang am 03/10/2022"},
+      {"Zugang am 24. April 2023", "Zugang am 3. Oktober 2022"},
+      {"Zugang am 24.04.2023", "Zugang am 03.10.2022"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.restored) << c.answer;
+  auto fr = restore_session({{"24/04/2023", "03/10/2022"}, {"24 avril 2023", "3 octobre 2022"}}, 0, "FR");
+  EXPECT_EQ(restore(fr, "reçu le 24.04.2023"), "reçu le 03.10.2022");
+}
+
 TEST(RestoreDates, DateSharedByTwoRealValuesStays) {
   auto s = restore_session({{"03.03.2023", "10.02.2023"}, {"2023-03-03", "2023-01-01"}});
   EXPECT_EQ(restore(s, "am 3. März 2023"), "am 3. März 2023");
