@@ -111,6 +111,25 @@ TEST(RestoreDates, DerivedDeadlineMovesBackByTheShiftOtherDatesStay) {
   for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
 }
 
+// Deadlines run weeks up to twelve, months up to six, or whole years; a date
+// that is further away by a multiple of seven days or by the same day of
+// another month is a date the text named in clear and stays.
+TEST(RestoreDates, OnlyUsualDeadlinePeriodsCountAsDerived) {
+  auto s = restore_session({{"15.03.2023", "08.02.2023"}}, 35);
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Bescheid vom 15.03.2023, Frist bis 24.05.2023.", "Bescheid vom 08.02.2023, Frist bis 19.04.2023."},  // 10 weeks
+      {"Bescheid vom 15.03.2023, Frist bis 15.09.2023.", "Bescheid vom 08.02.2023, Frist bis 11.08.2023."},  // 6 months
+      {"Bescheid vom 15.03.2023, Frist bis 15.03.2024.", "Bescheid vom 08.02.2023, Frist bis 09.02.2024."},  // a year
+      {"Bescheid vom 15.03.2023; Termin am 05.07.2023.", "Bescheid vom 08.02.2023; Termin am 05.07.2023."},  // 16 weeks
+      {"Bescheid vom 15.03.2023; Gesetz vom 31.08.2022.", "Bescheid vom 08.02.2023; Gesetz vom 31.08.2022."},  // 28 weeks
+      {"Bescheid vom 15.03.2023; Termin am 15.11.2023.", "Bescheid vom 08.02.2023; Termin am 15.11.2023."},  // 8 months
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+}
+
 // The system prompt shows the model today's date moved by the case's shift;
 // a deadline the model counts from it, and the shown today itself, come
 // back as real dates when the answer counts from today.
