@@ -776,15 +776,17 @@ class Call {
   // A bare repeat of such a part would stay in the output (and the leak
   // tripwire would block the send) while the next call, which knows the
   // part from the start, replaces it in the name-part echo. Echoing them
-  // here, with the same rules, gives the first call the same result.
+  // here, with the same rules, gives the first call the same result. So
+  // does a regular part whose genitive stands in the text.
   void echo_new_irregular_parts() {
     const auto& all = map_.name_parts();
     const bool turkish = tr_or_active_country(s_) == "TR";
     std::vector<Text> parts, case_forms;
+    const Text folded_text = core::casefold(work_);
     for (std::size_t i = parts_at_start_; i < all.size(); ++i) {
       const Text p = core::strip(all[i]);
       if (p.size() < lexicon::MIN_LEN) continue;
-      if (irregular_name_shape(p)) parts.push_back(p);
+      if (irregular_name_shape(p) || genitive_stands(p, folded_text)) parts.push_back(p);
       if (turkish)
         for (Text& v : turkish_case_forms(p)) case_forms.push_back(std::move(v));
     }
@@ -805,6 +807,22 @@ class Call {
     while (p > 0 && (core::is_word_char(text[p - 1]) || text[p - 1] == U'-')) --p;
     if (p == end) return false;
     return s_.real_to_fake.count(given + U" " + text.substr(p, end - p)) > 0;
+  }
+
+  // Whether the name part with a glued "s" ("Einsteins Arbeiten", "les
+  // petites Curies") stands in the text as a whole word. The single-name
+  // rows read the bare part only, so such a form stays in clear where the
+  // step table found the name elsewhere; the tripwire takes it for the
+  // name, and so does the name-part echo of the next call.
+  static bool genitive_stands(const Text& part, const Text& folded_text) {
+    const Text needle = core::casefold(part) + U"s";
+    for (std::size_t at = folded_text.find(needle); at != Text::npos; at = folded_text.find(needle, at + 1)) {
+      const std::size_t end = at + needle.size();
+      const bool open_before = at == 0 || !(core::is_word_char(folded_text[at - 1]) || folded_text[at - 1] == U'-');
+      const bool open_after = end >= folded_text.size() || !(core::is_word_char(folded_text[end]) || folded_text[end] == U'-');
+      if (open_before && open_after) return true;
+    }
+    return false;
   }
 
   static bool irregular_name_shape(const Text& word) {

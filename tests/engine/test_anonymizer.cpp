@@ -617,6 +617,36 @@ TEST(Anonymize, IrregularNamePartsRepeatedAloneAreReplacedInTheFirstCall) {
   }
 }
 
+// A name found by the step table and standing elsewhere with a glued "s"
+// (a German genitive, a French plural of a family name) is replaced there
+// too in the same call: the output passes the tripwire and the next call
+// gives the same.
+TEST(Anonymize, GenitiveOfANameFoundInTheSameCallIsReplaced) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* genitive;
+  };
+  const Case cases[] = {
+      {"DE", U"Die Klage erhob Herr Bernd Kowalczyk.\nOb das Gutachten Kowalczyks Angaben stützt, bleibt offen.",
+       U"Kowalczyks"},
+      {"DE", U"Vermieterin ist Frau Gerlinde Hausmann.\nHausmanns Konto endet auf 17.", U"Hausmanns"},
+      {"FR", U"Le bail est signé par M. Gaston Lemarchand.\nDepuis mai, les Lemarchands occupent le logement.",
+       U"Lemarchands"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry scope(c.country);
+    Session s;
+    auto r1 = anonymize(c.text, &s);
+    EXPECT_EQ(r1.text.find(c.genitive), std::u32string::npos) << core::to_utf8(r1.text);
+    EXPECT_TRUE(find_leaks(r1.text, &s).empty()) << core::to_utf8(r1.text);
+    EXPECT_EQ(core::to_utf8(deanonymize(r1.text, &s)), core::to_utf8(c.text));
+    auto r2 = anonymize(c.text, &s);
+    EXPECT_EQ(r2.text, r1.text);
+  }
+}
+
 TEST(Anonymize, MailOfAPersonSeenLaterIsRealigned) {
   DeScope scope;
   Session s;

@@ -55,7 +55,10 @@ bool is_title_word(std::u32string_view word) {
 
 bool is_name_word(std::u32string_view word) {
   if (word.size() < 2) return false;
-  const Text bare = core::replace_all(word, U"-", U"");
+  // Hyphens and the apostrophe of a family name ("O'Sullivan", "D’Angelo")
+  // are part of the name.
+  Text bare = core::replace_all(word, U"-", U"");
+  for (const char32_t* apostrophe : {U"'", U"\u2019"}) bare = core::replace_all(bare, apostrophe, U"");
   if (bare.empty() || !core::isalpha(bare)) return false;
   return core::is_upper_char(word.front()) || lexicon::is_known_first_name(word);
 }

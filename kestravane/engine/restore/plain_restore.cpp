@@ -133,8 +133,18 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
       return true;
     };
     if (try_literal(fake)) continue;
+    bool spelled = false;
     for (const auto& v : _spelling_variants(fake))
-      if (try_literal(v)) break;
+      if ((spelled = try_literal(v))) break;
+    if (spelled) continue;
+    // An identifier of letters and digits (a number plate, a file or
+    // customer number) retyped wholly in small letters or in capitals
+    // ("l-ld 4043" for "L-LD 4043") is the same identifier.
+    if (std::any_of(fake.begin(), fake.end(), [](char32_t c) { return core::is_digit(c); }) &&
+        std::any_of(fake.begin(), fake.end(), [](char32_t c) { return core::is_alpha(c); })) {
+      for (const Text& v : {core::lower(fake), core::upper(fake)})
+        if (v != fake && try_literal(v)) break;
+    }
   }
   return placeholders.resolve(text);
 }

@@ -255,9 +255,16 @@ Text _restore_known_dates_by_value(std::u32string_view text, const session::Sess
       auto d = parse_whole_date(token);
       if (!d) return token;
       auto it = index.find(sys_days{*d});
-      if (it == index.end() || it->second.size() != 1) return token;
+      if (it == index.end()) return token;
+      // One date written in two shapes ("03/10/2022" and "3 octobre 2022")
+      // has a surrogate per shape, both of one surrogate date: the reals
+      // agree on the date and the token is that date in the token's shape.
       auto real = parse_whole_date(it->second.front());
       if (!real) return token;
+      for (std::size_t k = 1; k < it->second.size(); ++k) {
+        const auto other = parse_whole_date(it->second[k]);
+        if (!other || sys_days{*other} != sys_days{*real}) return token;
+      }
       Text restored = format_like(*real, token);
       if (!map) return restored;
       Text key = map->park(working, std::move(restored));
@@ -290,6 +297,8 @@ namespace {
 
 constexpr std::int64_t DERIVED_DATE_WINDOW_DAYS = 730;
 // Day counts of deadlines that are neither whole weeks nor calendar months.
+constexpr std::int64_t MAX_WEEKS_DEADLINE = 12;
+constexpr int MAX_MONTHS_DEADLINE = 6;
 constexpr std::int64_t USUAL_DAY_COUNTS[] = {1, 2, 3, 5, 10, 30, 60, 90, 120, 180};
 
 Date add_months(const Date& d, int months) {
@@ -307,15 +316,23 @@ bool is_month_end(const Date& d) {
 bool exact_period(const Date& from, const Date& to) {
   const std::int64_t diff = (sys_days{to} - sys_days{from}).count();
   if (diff == 0) return false;
-  if (diff % 7 == 0) return true;
   const std::int64_t abs = diff < 0 ? -diff : diff;
+  // Deadlines in weeks run up to twelve weeks (longer ones are set in
+  // months); a date a multiple of seven days further away (one day in seven
+  // of the window) is no such deadline but, as a rule, a date the text
+  // named in clear (a statute's, a decision's, a hearing's).
+  if (diff % 7 == 0) return abs <= MAX_WEEKS_DEADLINE * 7;
   if (std::find(std::begin(USUAL_DAY_COUNTS), std::end(USUAL_DAY_COUNTS), abs) != std::end(USUAL_DAY_COUNTS)) {
     return true;
   }
   const int months = (static_cast<int>(to.year()) - static_cast<int>(from.year())) * 12 +
                      (static_cast<int>(static_cast<unsigned>(to.month())) -
                       static_cast<int>(static_cast<unsigned>(from.month())));
-  if (months == 0) return false;
+  // Deadlines in months run up to half a year, or whole years: the same day
+  // of the month (or two month ends) eight or seventeen months apart is a
+  // date of its own.
+  const int abs_months = months < 0 ? -months : months;
+  if (months == 0 || (abs_months > MAX_MONTHS_DEADLINE && abs_months % 12 != 0)) return false;
   if (add_months(from, months) == to) return true;
   return is_month_end(from) && is_month_end(to);
 }

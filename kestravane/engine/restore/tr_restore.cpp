@@ -874,6 +874,22 @@ bool ends_with_digit(View s) {
 Text restore_numbers(View text, const RestorePairs& pairs, RestorePlaceholders& map,
                      std::vector<RestoreFinding>* findings) {
   Text out(text);
+  // A text typed without the Turkish letters ("0850 444'u arayiniz") gets
+  // the rebuilt ending without them too. The surrogates standing in it
+  // (a name "AYŞE ÇELİK" for "EMINE DURAN") are no one's typing.
+  std::size_t turkish_letters = turkish_letter_count(text);
+  for (const auto& [fake, real] : pairs) {
+    const std::size_t per = turkish_letter_count(fake);
+    if (per == 0) continue;
+    for (std::size_t at = text.find(fake); at != View::npos && turkish_letters >= per; at = text.find(fake, at + fake.size()))
+      turkish_letters -= per;
+  }
+  const bool ascii_typing = turkish_letters == 0;
+  const auto fixed_ending = [ascii_typing](View number_text, View letters) -> std::optional<Text> {
+    auto ending = ::kestravane::engine::fixed_ending(number_text, letters);
+    if (ending && ascii_typing) ending = lexicon::ascii_translit(*ending);
+    return ending;
+  };
   const Text apo_letters = U"(" + apostrophe_class() + U")([^\\W\\d_]+)(?!\\w)";
   // 1. Placeholders of restored numbers followed by an ending.
   for (const auto& [key, final_text] : std::vector<std::pair<Text, Text>>(map.entries())) {

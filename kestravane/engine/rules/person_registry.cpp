@@ -249,6 +249,32 @@ PostTitleSplit strip_post_titles(std::u32string_view value) {
   return out;
 }
 
+namespace {
+
+// Words that link two names of one person (a maiden or former name, a
+// spouse's name, a by-name): "Aminata Diallo née Sow", "Olena Schubert
+// geborene Kravchenko", "Elena Moldovan épouse Bratu". They belong to the
+// value but name no one; as a name part the tripwire would find them in
+// every "née le 2 mai" of the text.
+bool is_name_link_word(std::u32string_view word) {
+  static const std::unordered_set<Text> links = {
+      U"née",   U"né",       U"nee",          U"épouse", U"époux",      U"veuve", U"dite",    U"alias",
+      U"geb",   U"geborene", U"verheiratete", U"verh",   U"verwitwete", U"verw",  U"genannt", U"viuda",
+      U"vda",   U"esposa",   U"casada",       U"formerly"};
+  return links.count(core::lower(word)) != 0;
+}
+
+// A courtesy word written in small letters the way Spanish and French prose
+// writes it before a name ("la señora Casals", "madame Lefèvre"): part of
+// the value as the rules read it, but no name part.
+bool is_small_courtesy_word(std::u32string_view word) {
+  static const std::unordered_set<Text> small = {U"señor",    U"señora", U"señorita", U"don",
+                                                 U"doña",     U"monsieur", U"madame",  U"mademoiselle"};
+  return small.count(Text(word)) != 0;
+}
+
+}  // namespace
+
 std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   // The words and their hyphen parts are read in place; only the tokens
   // kept become strings.
@@ -263,6 +289,7 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
     if (t.size() > 1 && core::isupper(t) && in_title_words_lower(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
+    if (is_name_link_word(t) || is_small_courtesy_word(t)) return;
     // The link of a title pair ("M. et Mme Roparz") is no name part.
     if (t == U"et" || t == U"and" || t == U"und" || t == U"ou" || t == U"OU" || t == U"ET") return;
     if (tr && is_tr_honorific_token(t)) return;

@@ -42,6 +42,34 @@ TEST(PlainRestore, WholeWordsAndPersonGenitives) {
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
 }
 
+// An identifier of letters and digits retyped in small letters or capitals
+// is the same identifier; a surrogate of letters only keeps its letter case
+// (a place in small letters is an ordinary word).
+TEST(PlainRestore, IdentifiersInAnotherLetterCase) {
+  Session s;
+  auto map = [&s](const std::u32string& real, const std::u32string& fake, const std::string& category) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = category;
+  };
+  map(U"4127 LKP", U"L-LD 4043", "KFZ");
+  map(U"01 HF 2093", U"42 MY 4165", "PLAKA");
+  map(U"AZ-77/KB", U"kx-31/mm", "AZ");
+  map(U"Kiel", U"Bau", "ORT");
+  struct Case {
+    std::u32string text;
+    std::u32string expected;
+  } cases[] = {
+      {U"Kennzeichen l-ld 4043.", U"Kennzeichen 4127 LKP."},
+      {U"plaka 42 my 4165 kayıtlı", U"plaka 01 HF 2093 kayıtlı"},
+      {U"Akte KX-31/MM", U"Akte AZ-77/KB"},
+      {U"Akte Kx-31/Mm", U"Akte Kx-31/Mm"},       // mixed case is another word
+      {U"l-ld 40430", U"l-ld 40430"},             // never inside a longer token
+      {U"bau und Bau", U"bau und Kiel"},          // letters only: the case counts
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
+}
+
 TEST(PlainRestore, PrivateUseCharactersOfTheTextSurvive) {
   // Restore parks values behind placeholders; characters of the same kind
   // already in the text must come back unchanged.

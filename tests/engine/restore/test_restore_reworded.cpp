@@ -66,6 +66,23 @@ TEST(RestoreDates, SurrogateDateInAnotherFormGetsTheRealDateInThatForm) {
   EXPECT_EQ(restore(s, "Eingang 03.03.2023"), "Eingang 10.02.2023");
 }
 
+// One real date written in two shapes has two surrogates of one surrogate
+// date; a third shape of that date in the answer is the real date.
+TEST(RestoreDates, OneDateInTwoShapesIsStillOneDate) {
+  auto s = restore_session({{"24.04.2023", "03.10.2022"}, {"24. April 2023", "3. Oktober 2022"}});
+  struct Case {
+    std::string answer, restored;
+  } cases[] = {
+      {"Zugang am 2023-04-24.", "Zugang am 2022-10-03."},
+      {"Zugang am 24/04/2023", "Zugang am 03/10/2022"},
+      {"Zugang am 24. April 2023", "Zugang am 3. Oktober 2022"},
+      {"Zugang am 24.04.2023", "Zugang am 03.10.2022"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.restored) << c.answer;
+  auto fr = restore_session({{"24/04/2023", "03/10/2022"}, {"24 avril 2023", "3 octobre 2022"}}, 0, "FR");
+  EXPECT_EQ(restore(fr, "reçu le 24.04.2023"), "reçu le 03.10.2022");
+}
+
 TEST(RestoreDates, DateSharedByTwoRealValuesStays) {
   auto s = restore_session({{"03.03.2023", "10.02.2023"}, {"2023-03-03", "2023-01-01"}});
   EXPECT_EQ(restore(s, "am 3. März 2023"), "am 3. März 2023");
@@ -90,6 +107,25 @@ TEST(RestoreDates, DerivedDeadlineMovesBackByTheShiftOtherDatesStay) {
       {"Bescheid vom 15.03.2023, Verjährung am 31.12.2026.", "Bescheid vom 08.02.2023, Verjährung am 31.12.2026."},
       // the answer names no case date: nothing is taken as derived.
       {"Die Frist endet am 29.03.2023.", "Die Frist endet am 29.03.2023."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+}
+
+// Deadlines run weeks up to twelve, months up to six, or whole years; a date
+// that is further away by a multiple of seven days or by the same day of
+// another month is a date the text named in clear and stays.
+TEST(RestoreDates, OnlyUsualDeadlinePeriodsCountAsDerived) {
+  auto s = restore_session({{"15.03.2023", "08.02.2023"}}, 35);
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Bescheid vom 15.03.2023, Frist bis 24.05.2023.", "Bescheid vom 08.02.2023, Frist bis 19.04.2023."},  // 10 weeks
+      {"Bescheid vom 15.03.2023, Frist bis 15.09.2023.", "Bescheid vom 08.02.2023, Frist bis 11.08.2023."},  // 6 months
+      {"Bescheid vom 15.03.2023, Frist bis 15.03.2024.", "Bescheid vom 08.02.2023, Frist bis 09.02.2024."},  // a year
+      {"Bescheid vom 15.03.2023; Termin am 05.07.2023.", "Bescheid vom 08.02.2023; Termin am 05.07.2023."},  // 16 weeks
+      {"Bescheid vom 15.03.2023; Gesetz vom 31.08.2022.", "Bescheid vom 08.02.2023; Gesetz vom 31.08.2022."},  // 28 weeks
+      {"Bescheid vom 15.03.2023; Termin am 15.11.2023.", "Bescheid vom 08.02.2023; Termin am 15.11.2023."},  // 8 months
   };
   for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
 }

@@ -24,6 +24,7 @@ TEST(RestoreSurnames, ShapesOfTheSurnameAlone) {
   add_pair(s, "Julia Becker", "Anna Schmidt", "P");
   add_pair(s, "Klaus Herrmann", "Peter Vogt", "P");
   add_pair(s, "Robert Williams", "Marcus J. Henderson", "P");
+  add_pair(s, "Mrs Niamh O'Sullivan", "Mrs Ngozi Adeyemi-Walsh", "P");
   struct Case {
     std::string answer, restored;
   } cases[] = {
@@ -35,6 +36,9 @@ TEST(RestoreSurnames, ShapesOfTheSurnameAlone) {
       {"Herrmanns Bescheinigung liegt vor.", "Vogts Bescheinigung liegt vor."},
       {"Mr Williams signed on Friday.", "Mr Henderson signed on Friday."},
       {"WEBER und meyer", "Reuter und Krausnick"},
+      // A surrogate surname with an apostrophe.
+      {"Mrs O'Sullivan was discharged.", "Mrs Adeyemi-Walsh was discharged."},
+      {"Niamh asked about O'SULLIVAN.", "Ngozi asked about Adeyemi-Walsh."},
   };
   for (const auto& c : cases) EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
 }

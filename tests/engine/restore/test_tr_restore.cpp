@@ -127,6 +127,23 @@ TEST(TurkishRestore, TimeEndingsFollowTheRealHour) {
   run_cases(s, {{"Görüşme 09:30'da başlar.", "Görüşme 14:00'te başlar.", "number_suffix"}});
 }
 
+// A text typed without the Turkish letters gets the ending of a restored
+// number without them as well; a text with them keeps the Turkish letters.
+TEST(TurkishRestore, NumberEndingsFollowTheTyping) {
+  auto s = restore_session({}, 0, "TR");
+  add_pair(s, "0850 310 55 10", "0850 222 0 444", "TEL");
+  add_pair(s, "2021/455", "2023/124", "ESASNO");
+  add_pair(s, "AYŞE ÇELİK", "EMINE DURAN", "P");
+  run_cases(s, {
+                   {"Sayin AYŞE ÇELİK, 0850 310 55 10'u arayiniz.", "Sayin EMINE DURAN, 0850 222 0 444'u arayiniz.",
+                    "number_suffix"},
+                   {"Lutfen 0850 310 55 10'u arayiniz.", "Lutfen 0850 222 0 444'u arayiniz.", "number_suffix"},
+                   {"Lütfen 0850 310 55 10'u arayınız.", "Lütfen 0850 222 0 444'ü arayınız.", "number_suffix"},
+                   {"dosya 2021/455'te gorulmustur", "dosya 2023/124'te gorulmustur", "number_suffix"},
+                   {"dosya 2021/455'te görülmüştür", "dosya 2023/124'te görülmüştür", "number_suffix"},
+               });
+}
+
 TEST(TurkishRestore, GluedEndingsOfNamesInSmallLettersComeBackGlued) {
   auto s = restore_session({{"Yusuf", "serkan"}}, 0, "TR");
   s.mapping_sources[U"serkan"] = "genitive";

@@ -111,6 +111,22 @@ TEST_F(PersonRegistry, ConfirmedNameTokens) {
   // Any white space between words; empty and one-letter hyphen parts drop out.
   EXPECT_EQ(tokens(U"  Anna\t\nMaria  "), (V{"Anna", "Maria"}));
   EXPECT_EQ(tokens(U"Hans--Peter -Jo- A-B"), (V{"Hans--Peter", "Hans", "Peter", "-Jo-", "Jo", "A-B"}));
+  // The words linking a maiden, former or spouse's name, and the courtesy
+  // words Spanish and French prose writes small, are no name parts.
+  const struct {
+    const char32_t* value;
+    V parts;
+  } links[] = {
+      {U"Mme Aminata DIALLO née SOW", {"Aminata", "DIALLO", "SOW"}},
+      {U"Frau Olena Schubert geb. Kravchenko", {"Olena", "Schubert", "Kravchenko"}},
+      {U"Frau Olena Schubert geborene Kravchenko", {"Olena", "Schubert", "Kravchenko"}},
+      {U"Madame Elena Moldovan ÉPOUSE Bratu", {"Elena", "Moldovan", "Bratu"}},
+      {U"Carmen Ruiz viuda de Soler", {"Carmen", "Ruiz", "Soler"}},
+      {U"la señora Roser Casals", {"Roser", "Casals"}},
+      {U"madame Lefèvre", {"Lefèvre"}},
+      {U"Mary Smith formerly Jones", {"Mary", "Smith", "Jones"}},
+  };
+  for (const auto& c : links) EXPECT_EQ(tokens(c.value), c.parts) << u8(c.value);
   use_country("TR");
   EXPECT_EQ(tokens(U"Sayın Ahmet Yılmaz Bey"), (V{"Ahmet", "Yılmaz"}));
 }
