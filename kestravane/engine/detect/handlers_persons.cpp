@@ -1034,6 +1034,15 @@ Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineCo
   // and surname are one value, so that neither "Given Middle" nor the
   // surname is left to stand alone.
   if (sur.find(U' ') == View::npos) {
+    // In any language, three words the call already took as one person
+    // beside a title ("Frau Nguyễn Thị Lan", "Herrn Mohammed Ali Al-Sayed")
+    // are that person where the text repeats them bare: read whole, not as
+    // a full name of the first two and a third word left over.
+    if (!persons::is_tr_active() && is_call_name_part(ctx, g1) && is_call_name_part(ctx, g2) &&
+        is_call_name_part(ctx, sur)) {
+      const Text value = Text(g1) + U" " + Text(g2) + U" " + Text(sur);
+      if (ctx.known_person_words(value)) return ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
+    }
     if (lexicon::active() != "en" || persons::is_tr_active()) return m.str();
     if (_blocked_as_name(g1) || !name_evidence(g1, ctx)) return m.str();
     if (!plain_name_word_ok(g2, ctx) || !plain_name_word_ok(sur, ctx) || _surname_blocked(sur, true)) return m.str();

@@ -153,7 +153,7 @@ const Text& not_short_abbr_before_caps() {
 
 // A name token followed by exactly one blank, never a title word.
 Text given_token_run() {
-  return U"(?:" + not_final_title() + token(2, 26) + BLANK + U"(?!" + BLANK + U")){1,2}";
+  return U"(?:" + not_final_title() + token(2, 26) + BLANK + U"(?!" + BLANK + U")){1,3}";
 }
 
 Text person_titled() {
