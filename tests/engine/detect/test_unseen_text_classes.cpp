@@ -72,6 +72,13 @@ TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
       {"AT", U"Name|Geb.|Tel.\nZauchenberger, Walpurga|14.02.1950|2", U"Zauchenberger, Walpurga", "P"},
       {"US", U"Client,Invoice,Due\n\"Pemberton-Lisle, Marjorie\",INV-20,06/15/2025", U"Pemberton-Lisle, Marjorie",
        "P"},
+      // Labels of the persons a form or a decision names by their part, also
+      // with the other gender after a slash; two or three given names after
+      // the comma; the value before a dash between blanks.
+      {"DE", U"Bevollmächtigte/r: Pham, Thi Thu Hang, geb. 05.05.1975", U"Pham, Thi Thu Hang", "P"},
+      {"AT", U"Mieter/in: Kovačević, Ana Marija – Top 4", U"Kovačević, Ana Marija", "P"},
+      {"CH", U"Steuerpflichtige: Kaur Gill Harpreet, Schwarztorstrasse 71, 3007 Bern", U"Kaur Gill Harpreet", "P"},
+      {"DE", U"Beschuldigter: Okafor, Chinedu Emeka\nTatvorwurf: Diebstahl", U"Okafor, Chinedu Emeka", "P"},
       // A list of persons after a label keeps each name apart.
       {"GB", U"Attendees: Laura Mendel, Kwame Asante, Piotr Zielinski", U"Laura Mendel", "P"},
       // A closing line is no record: the given name alone is the value.
@@ -80,6 +87,7 @@ TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
   for (const auto& r : rows) check(r, kGeneral);
   const Row kept[] = {
       {"DE", U"Farbe: ROT, Blau\nGröße: 42", U"", ""},
+      {"DE", U"Vertreter/in: Keine Angaben\nZeuge: Nicht bekannt, Stand 2025", U"", ""},
       {"GB", U"Status: OPEN Review\nPriority: low", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
