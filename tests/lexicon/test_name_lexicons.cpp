@@ -41,7 +41,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(LOWERCASE_NON_SURNAMES().size(), 323u);
   EXPECT_EQ(TR_FIRM_WORDS().size(), 110u);
   EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
-  EXPECT_EQ(NON_NAME_WORDS().size(), 434u);
+  EXPECT_EQ(NON_NAME_WORDS().size(), 479u);
   EXPECT_EQ(ROLE_TITLE_WORDS().size(), 351u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_B().size(), 174u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES().size(), 199u);  // the tiers share no word
@@ -170,6 +170,16 @@ TEST_F(NameLexicons, NonNameTests) {
   EXPECT_FALSE(looks_like_non_name_v2(U"Hamburger"));
   EXPECT_FALSE(looks_like_non_name(U"Thomas"));
   EXPECT_TRUE(looks_like_non_name(U"Kündigung"));
+  // A compound that names an establishment, an office or its note, as it
+  // stands before the name of its owner ("Praxisteam Dr. ...",
+  // "Malerbetrieb ..."), is no name; surnames that only share a few letters
+  // with such a head stay names.
+  for (const char32_t* w : {U"Ordination", U"Praxisteam", U"Praxisnotiz", U"Notariatskanzlei", U"Malerbetrieb",
+                            U"Steuerbüro", U"Steuerbuero", U"Gasthof", U"Bautechnik", U"Zahnlabor", U"Autohaus",
+                            U"Landbäckerei", U"Kfz-Werkstatt", U"Friseursalon", U"Tanzstudio"})
+    EXPECT_TRUE(looks_like_non_name(w)) << core::to_utf8(w);
+  for (const char32_t* w : {U"Nikita", U"Betz", U"Salomon", U"Hotelling", U"Kanzler", U"Laborde", U"Teamann"})
+    EXPECT_FALSE(looks_like_non_name(w)) << core::to_utf8(w);
   auto learned = std::make_shared<const WordSet>(WordSet{canon(U"Bahn"), canon(U"stadt")});
   use_country("DE", learned);
   EXPECT_FALSE(looks_like_non_name(U"Stadt"));

@@ -325,6 +325,16 @@ std::set<Text> PipelineCallbacks::known_words() const {
   return out;
 }
 
+bool PipelineCallbacks::known_person_words(std::u32string_view words) const {
+  if (words.empty()) return false;
+  for (const auto& [real, category] : m_.session().real_categories) {
+    if (category != "P" || real.size() < words.size()) continue;
+    const std::size_t at = real.size() - words.size();
+    if (std::u32string_view(real).substr(at) == words && (at == 0 || real[at - 1] == U' ')) return true;
+  }
+  return false;
+}
+
 std::optional<Text> PipelineCallbacks::marker_real(std::u32string_view marker) const {
   const Text mk(marker);
   if (mk.rfind(U"__KQ_KEEP_", 0) == 0) {
@@ -412,6 +422,7 @@ void PipelineCallbacks::bind(PipelineContext& ctx) {
   ctx.org_spelling = [this](std::u32string_view w) { return org_spelling(w); };
   ctx.known_words = [this] { return known_words(); };
   ctx.marker_real = [this](std::u32string_view mk) { return marker_real(mk); };
+  ctx.known_person_words = [this](std::u32string_view w) { return known_person_words(w); };
   ctx.org_alias = [this](std::u32string_view w) { return org_alias(w); };
   ctx.may_alias_org = [this] { return may_alias_org(); };
   ctx.url_fake = [this](std::u32string_view a, const std::set<Text>& w) { return url_fake(a, w); };

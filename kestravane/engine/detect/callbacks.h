@@ -41,6 +41,9 @@ class PipelineCallbacks {
   std::optional<std::u32string> org_spelling(std::u32string_view word) const;
   std::set<std::u32string> known_words() const;
   std::optional<std::u32string> marker_real(std::u32string_view marker) const;
+  // Whether the session holds a person's value that is `words` or ends in
+  // them after a blank ("Frau Nguyễn Thị Lan" for "Nguyễn Thị Lan").
+  bool known_person_words(std::u32string_view words) const;
   // The organisation alias answer for a word; absent without asking the
   // organisation module while the session's organisation map holds no alias
   // key (re-checked only when the map's size changed).

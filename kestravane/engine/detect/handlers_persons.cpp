@@ -540,13 +540,24 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     return !name_evidence(w, ctx) && !lexicon::is_common_surname(w) && !lang.empty() &&
            lexicon::is_ordinary_word(w, lang);
   };
-  const View given = comma != View::npos ? View(words.back()) : View(words.front());
+  // The first word after the comma of the list form is a given name
+  // ("Pham, Thi Thu Hang": "Hang" alone may be an ordinary word).
+  std::size_t given_at = 0;
+  if (comma != View::npos) {
+    for (const Text& w : core::split(value.substr(0, comma))) given_at += w.empty() ? 0 : 1;
+    if (!title.empty() && given_at > 0) --given_at;
+    given_at = std::min(given_at, words.size() - 1);
+  }
+  const View given = View(words[given_at]);
   if (title.empty() && ordinary(given)) return m.str();
   if (title.empty() && std::all_of(words.begin(), words.end(), [&](const Text& w) { return ordinary(w); }))
     return m.str();
   if (comma != View::npos) {
-    const std::vector<Text> surnames(words.begin(), words.end() - 1);
-    const std::vector<Text> givens{words.back()};
+    // The words before the comma are the surname, those after it the given
+    // names ("Pham, Thi Thu Hang").
+    const std::size_t before_comma = std::clamp<std::size_t>(given_at, 1, words.size() - 1);
+    const std::vector<Text> surnames(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(before_comma));
+    const std::vector<Text> givens(words.begin() + static_cast<std::ptrdiff_t>(before_comma), words.end());
     return match_before(m, start) +
            _bind_surname_first(value, title, surnames, givens, pos_of(start), step, ctx, title == U"Frau", 0.9) +
            match_after(m, start + value.size());
@@ -1034,6 +1045,15 @@ Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineCo
   // and surname are one value, so that neither "Given Middle" nor the
   // surname is left to stand alone.
   if (sur.find(U' ') == View::npos) {
+    // In any language, three words the call already took as one person
+    // beside a title ("Frau Nguyễn Thị Lan", "Herrn Mohammed Ali Al-Sayed")
+    // are that person where the text repeats them bare: read whole, not as
+    // a full name of the first two and a third word left over.
+    if (!persons::is_tr_active() && is_call_name_part(ctx, g1) && is_call_name_part(ctx, g2) &&
+        is_call_name_part(ctx, sur)) {
+      const Text value = Text(g1) + U" " + Text(g2) + U" " + Text(sur);
+      if (ctx.known_person_words(value)) return ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
+    }
     if (lexicon::active() != "en" || persons::is_tr_active()) return m.str();
     if (_blocked_as_name(g1) || !name_evidence(g1, ctx)) return m.str();
     if (!plain_name_word_ok(g2, ctx) || !plain_name_word_ok(sur, ctx) || _surname_blocked(sur, true)) return m.str();

@@ -94,6 +94,9 @@ struct PipelineContext {
   std::function<std::optional<std::u32string>(std::u32string_view)> marker_real = [](std::u32string_view) {
     return std::optional<std::u32string>();
   };
+  // Whether the session holds a person's value that is these words or ends
+  // in them (a titled name the call took before its bare repeat).
+  std::function<bool(std::u32string_view)> known_person_words = [](std::u32string_view) { return false; };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> email_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };
   // An amount, a date or a time of day is someone's data only beside a

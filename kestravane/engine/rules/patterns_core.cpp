@@ -85,13 +85,13 @@ const std::u32string& legal_form_tail() {
 
 const std::u32string& GEBURTSDATUM_KEYWORDS() {
   static const std::u32string s =
-      UR"~((?:geboren|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
+      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
   return s;
 }
 
 const std::u32string& GEBURTSDATUM_FILLER() {
   static const std::u32string s =
-      UR"~((?:(?:am|den|el|on|as|is(?:\s+recorded\s+as)?|est[\s:]+enregistrée[\s:]+comme)[\s:]+)?(?:(?:the|le)[\s:]+)?)~";
+      UR"~((?:(?:am|den|el|on|as|is(?:\s+recorded\s+as)?|est[\s:]+enregistrée[\s:]+comme)[\s:]+)?(?:(?:the|le)[\s:]+)?(?:(?:äh|ähm|öhm|ehm|uh|um)[\s,]+)?)~";
   return s;
 }
 
@@ -362,7 +362,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"GEBURTSDATUM",
                  U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|" + born_at_place +
                      U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
-                     UR"~((\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
+                     UR"~((\d{1,2}\.[ ]?\d{1,2}\.[ ]?\d{2,4}(?!\d)|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
                      DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +
                      U")\\s+\\d{4}|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")",
                  RE_IGNORECASE});

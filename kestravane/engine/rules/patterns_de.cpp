@@ -75,11 +75,14 @@ void add_de_patterns(std::vector<PatternSource>& out) {
       {"DIAGNOSE_CODE_CTX",
        UR"~((?:ICD(?!-?(?:10|11|9)\b)(?!-GM)|ICD-10(?:-GM)?|ICD-11|ICD-9|OPS|Diagnose(?:schl(?:ü|u)ssel)?|Dg\.?|Prozedur)[\s:.\-]+([A-Za-z]?\d{1,2}[\-.]?\d{0,3}(?:\.\w{1,2})?(?:\s?(?-i:[GVZA])(?!\w))?))~",
        RE_IGNORECASE});
+  // A patient number may be written in digit groups ("Pat.-Nr.: 10 447
+  // 219", "PatNr. 20-8841"), and a clinic's patient identifier after "PID"
+  // in capitals ("PID 7701 2245").
   out.push_back({"PATIENT_NR",
                  U"\\b(?:PAT|P)-?\\d{4,10}\\b|(?:Patient(?:en)?[\\-\\s]?(?:Nummer|Nr|ID)|" + NPL +
-                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr)|\\bMRN|\\bMedical\\s+Record\\s+(?:No\\.?|Number)|"
+                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr)|\\bMRN|\\b(?-i:PID)|\\bMedical\\s+Record\\s+(?:No\\.?|Number)|"
                      U"\\bPatient\\s+No\\.?|\\bN°\\s+(?:de\\s+)?patient|\\bHistoria\\s+cl[íi]nica)" +
-                     LS + U"((?:[A-Za-z]{1,5}-)?\\d{4,10})(?!\\d)",
+                     LS + U"(\\d{2,4}(?:[ \\-]\\d{3,4}){1,2}|(?:[A-Za-z]{1,5}-)?\\d{4,10})(?!\\d)",
                  RE_IGNORECASE});
   out.push_back(
       {"VERSICHERTENNR",
@@ -106,8 +109,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"PZN", UR"~(PZN[\s:.\-]*(\d{7,8}))~", RE_IGNORECASE});
   out.push_back({"IK_NUMMER", UR"~((?:IK|Institutionskennzeichen)[\s:.\-]+(\d{9}))~", RE_IGNORECASE});
+  // A hospital writes the case number also after "Fall" alone ("Fall
+  // 7044182", capitalised, before a run of five digits or more), after
+  // "Fall-ID" and after the Austrian "Aufnahmezahl".
   out.push_back({"FALLNUMMER",
-                 U"(?:Fallnummer\\.?|Fall[\\-\\s]?Nr\\.?|Aufnahme[\\-\\s]?(?:Nummer|Nr)\\.?|Behandlungsfall)" + LS +
+                 U"(?:Fallnummer\\.?|Fall[\\-\\s]?Nr\\.?|Fall-ID|Aufnahme[\\-\\s]?(?:Nummer|Nr)\\.?|Aufnahmezahl|"
+                 U"Behandlungsfall|\\b(?-i:Fall)(?=[ \\t]+\\d{5,}(?!\\d*[.,/]\\d)))" + LS +
                      U"([^\\W_](?:[^\\W_]|[\\-/]){3,20})",
                  RE_IGNORECASE});
   out.push_back({"LABOR_NR",

@@ -80,6 +80,10 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
       {"AZ_MARKED_CTX",
        U"(?<![\\w.])(?i:(?:unser|ihr)e?\\s+(?:Aktenzeichen|Zeichen|Gesch(?:ä|a)ftszeichen|Az\\.?)|Gesch(?:ä|a)"
        U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|Az\\.?|"
+       // the file numbers of Swiss and Austrian courts and offices, a police
+       // diary's and a cash office's reference
+       U"Gesch(?:ä|a)fts-?(?:nummer|nr\\.?)|Gesch(?:ä|a)ftszahl|Zl\\.|Verfahrens-?(?:nummer|nr\\.?)|"
+       U"Kassenzeichen|Tgb\\.?-?Nr\\.?|Tagebuch-?(?:nummer|nr\\.?)|"
        // the same labels of English, French and Spanish firms and courts
        U"(?:our|your)\\s+ref(?:erence)?\\.?|ref(?:erence)?\\.?|file\\s+(?:ref(?:erence)?|no)\\.?|"
        U"(?:claim|case)\\s+(?:no|number)\\.?|(?:notre|votre)\\s+r(?:é|e)f(?:(?:é|e)rence)?\\.?|[nv]/\\s?r(?:é|e)f\\.?|"

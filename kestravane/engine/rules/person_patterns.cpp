@@ -153,7 +153,7 @@ const Text& not_short_abbr_before_caps() {
 
 // A name token followed by exactly one blank, never a title word.
 Text given_token_run() {
-  return U"(?:" + not_final_title() + token(2, 26) + BLANK + U"(?!" + BLANK + U")){1,2}";
+  return U"(?:" + not_final_title() + token(2, 26) + BLANK + U"(?!" + BLANK + U")){1,3}";
 }
 
 Text person_titled() {
@@ -256,8 +256,10 @@ Text name_in_context_de() {
   const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-" + upper_cls() + lower_cls() + U"{1,25})?";
   const Text sp = U"[ \\t]";
   const Text title = U"(?:Frau|Herrn?)" + sp + U"+";
-  const Text value = U"(?:" + title + nw + U"(?:," + sp + nw + U"|(?:" + sp + nw + U"){0,2})|" + nw + U"(?:," + sp + nw +
-                     U"|(?:" + sp + nw + U"){1,2}))";
+  // In the list form "Surname, Given" the given names may be two or three
+  // ("Pham, Thi Thu Hang", "Nguyen, Van Duc").
+  const Text value = U"(?:" + title + nw + U"(?:," + sp + nw + U"(?:" + sp + nw + U"){0,2}|(?:" + sp + nw + U"){0,2})|" +
+                     nw + U"(?:," + sp + nw + U"(?:" + sp + nw + U"){0,2}|(?:" + sp + nw + U"){1,2}))";
   const Text labels =
       U"Patient(?:in)?|Bewohner(?:in)?|Bewerber(?:in)?|Inhaber(?:in)?|Name|Vor-?" + sp + U"+und" + sp +
       U"+(?:Nach|Zu)name|Versicherte[rn]?|Versicherungsnehmer(?:in)?|Mieter(?:in)?|Vermieter(?:in)?|"
@@ -266,7 +268,15 @@ Text name_in_context_de() {
       U"Auszubildende[rn]?|Sch(?:ü|ue)ler(?:in)?|Empf(?:ä|ae)nger(?:in)?|Absender(?:in)?|Ansprechpartner(?:in)?|"
       U"Kontoinhaber(?:in)?|Halter(?:in)?|Betreute[rn]?|Eigent(?:ü|ue)mer(?:in)?|K(?:ä|ae)ufer(?:in)?|"
       U"Verk(?:ä|ae)ufer(?:in)?|Von|An|Cc|Kopie|From|To|Melder(?:in)?|Verlobte[rn]?|Zahlbar" + sp + U"+durch|"
-      U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?";
+      U"Kandidat(?:in)?|Bearbeiter(?:in)?|Fahrer(?:in)?|Spieler(?:in)?|"
+      // The persons a form or a decision names by their part in the matter.
+      U"Bevollm(?:ä|ae)chtigte[rn]?|Vollmachtgeber(?:in)?|Steuerpflichtige[rn]?|Ehegatt(?:e|in)|"
+      U"Beschuldigte[rn]?|Betroffene[rn]?|Beteiligte[rn]?|Kl(?:ä|ae)ger(?:in)?|Beklagte[rn]?|Zeug(?:e|in)|"
+      U"Verletzte[rn]?|Beg(?:ü|ue)nstigte[rn]?|Erb(?:e|in)|B(?:ü|ue)rg(?:e|in)|Darlehensnehmer(?:in)?|"
+      U"Kontaktperson|Ansprechperson|Vertreter(?:in)?|Gesellschafter(?:in)?";
+  // A label may carry its other grammatical gender after a slash or in
+  // brackets ("Bevollmächtigte/r:", "Mieter/in:", "Käufer(in):").
+  const Text gender = U"(?:/-?(?:in|r|n)|\\((?:in|r|n)\\))?";
   // A child or relative named after the word for the relation, also as a
   // label ("für das Kind Elouan Fröschl,", "Kindesmutter Saskia Fröschl,",
   // "Kind: Nael Obrist, Jg. 2016"), and the family
@@ -274,11 +284,12 @@ Text name_in_context_de() {
   // value.
   const Text relations = U"Kind|Sohn|Tochter|Enkel(?:in)?|Kindes(?:mutter|vater)|Ehefrau|Ehemann";
   // The value ends its line, stands before a comma, bracket, quote or "<",
+  // before a dash between blanks ("Kontoinhaber: Nguyen, Van Duc – Kunden-Nr.")
   // or before the gap of a table column ("Patient: Quandel, Leberecht   geb.").
-  const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<\"])|" + sp + U"{2,}\\S|\\t)";
+  const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<\"])|" + sp + U"{2,}\\S|\\t|" + sp + U"+[\u2013\u2014]" + sp + U")";
   // A mail header may quote the name ("Von: \"Stöckl, Bernadette\" <...>");
   // a signature carries "gez.", "i. A.", "i. V." or "ppa." before it.
-  return U"(?:(?<![\\w.])(?:" + labels + U"|" + relations + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
+  return U"(?:(?<![\\w.])(?:(?:" + labels + U")" + gender + U"|" + relations + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
          sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
          U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end +

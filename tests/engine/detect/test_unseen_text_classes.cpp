@@ -72,6 +72,13 @@ TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
       {"AT", U"Name|Geb.|Tel.\nZauchenberger, Walpurga|14.02.1950|2", U"Zauchenberger, Walpurga", "P"},
       {"US", U"Client,Invoice,Due\n\"Pemberton-Lisle, Marjorie\",INV-20,06/15/2025", U"Pemberton-Lisle, Marjorie",
        "P"},
+      // Labels of the persons a form or a decision names by their part, also
+      // with the other gender after a slash; two or three given names after
+      // the comma; the value before a dash between blanks.
+      {"DE", U"Bevollmächtigte/r: Pham, Thi Thu Hang, geb. 05.05.1975", U"Pham, Thi Thu Hang", "P"},
+      {"AT", U"Mieter/in: Kovačević, Ana Marija – Top 4", U"Kovačević, Ana Marija", "P"},
+      {"CH", U"Steuerpflichtige: Kaur Gill Harpreet, Schwarztorstrasse 71, 3007 Bern", U"Kaur Gill Harpreet", "P"},
+      {"DE", U"Beschuldigter: Okafor, Chinedu Emeka\nTatvorwurf: Diebstahl", U"Okafor, Chinedu Emeka", "P"},
       // A list of persons after a label keeps each name apart.
       {"GB", U"Attendees: Laura Mendel, Kwame Asante, Piotr Zielinski", U"Laura Mendel", "P"},
       // A closing line is no record: the given name alone is the value.
@@ -80,6 +87,7 @@ TEST(UnseenTextClasses, SurnameFirstInRecordsIsOneValue) {
   for (const auto& r : rows) check(r, kGeneral);
   const Row kept[] = {
       {"DE", U"Farbe: ROT, Blau\nGröße: 42", U"", ""},
+      {"DE", U"Vertreter/in: Keine Angaben\nZeuge: Nicht bekannt, Stand 2025", U"", ""},
       {"GB", U"Status: OPEN Review\nPriority: low", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
@@ -843,6 +851,48 @@ TEST(UnseenTextClasses, FullNamesOfManyOriginsWithoutATitle) {
       {"FR", U"Marine Nationale : le navire rentre au port.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
+}
+
+// Names of three or four words (Vietnamese, Arabic, Portuguese, West
+// African): a title before them takes them whole, and where the text
+// repeats them bare (a signature, a later sentence) they are the same
+// person's value, not a name of two words with a third word left over.
+TEST(UnseenTextClasses, LongNamesAfterATitleAndTheirBareRepeatsAreWhole) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    std::vector<Text> values;
+    std::vector<Text> not_values;
+  };
+  const Case cases[] = {
+      {"DE", U"Mieterin ist Frau Phạm Thị Hồng, derzeit wohnhaft in Leipzig.\n\nUnterschrift\nPhạm Thị Hồng",
+       {U"Frau Phạm Thị Hồng", U"Phạm Thị Hồng"},
+       {U"Phạm Thị", U"Hồng", U"Thị Hồng"}},
+      {"DE", U"zwischen der Firma und Herrn Khalid Omar Al-Masri, geboren in Homs.\n\nHamburg, den 3. März\n"
+             U"Khalid Omar Al-Masri",
+       {U"Herrn Khalid Omar Al-Masri", U"Khalid Omar Al-Masri"},
+       {U"Khalid Omar", U"Masri", U"Al-Masri"}},
+      {"AT", U"Die Vollmacht gilt für Sra. Luiza Helena Barbosa Lima, wohnhaft in Porto.",
+       {U"Sra. Luiza Helena Barbosa Lima"},
+       {U"Lima", U"Sra. Luiza Helena Barbosa"}},
+      {"GB", U"Tenant: Mrs Ngozi Adaeze Okonkwo, Flat 2.\nSigned on behalf of the tenant by Ngozi Adaeze Okonkwo today.",
+       {U"Mrs Ngozi Adaeze Okonkwo", U"Ngozi Adaeze Okonkwo"},
+       {U"Ngozi Adaeze", U"Okonkwo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry country(c.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGeneral, c.country);
+    session::Session s;
+    const auto result = anonymize(c.text, &s, o);
+    for (const Text& v : c.values) {
+      ASSERT_TRUE(s.real_to_fake.count(v)) << core::to_utf8(v) << " in " << core::to_utf8(result.text);
+      EXPECT_EQ(s.real_categories[v], "P");
+    }
+    for (const Text& v : c.not_values) EXPECT_FALSE(s.real_to_fake.count(v)) << core::to_utf8(v);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(c.text));
+  }
 }
 
 }  // namespace unseen_text_classes

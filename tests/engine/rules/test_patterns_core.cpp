@@ -98,6 +98,14 @@ TEST(CorePatterns, DatesAndTimes) {
       {"TIME", U"um 14:30 Uhr bis 9:05:10 PM", {U"14:30 Uhr", U"9:05:10 PM"}},
       {"TIME", U"Verhältnis 1:2", {}},
       {"GEBURTSDATUM", U"geboren am 01.02.1980", {U"01.02.1980"}, 1},
+      // Short labels of forms, a date with blanks after its dots, a
+      // hesitation of a dictation before the date.
+      {"GEBURTSDATUM", U"Geb.-Datum: 29.04.1990, Geburtsort: Essen", {U"29.04.1990"}, 1},
+      {"GEBURTSDATUM", U"Geb.-Dat. 07.12.1981  Eintritt 01.03.2020", {U"07.12.1981"}, 1},
+      {"GEBURTSDATUM", U"GebDat: 3.5.1977", {U"3.5.1977"}, 1},
+      {"GEBURTSDATUM", U"Antragstellerin: J. R., geb. 17. 4. 1990\nWohnhaft", {U"17. 4. 1990"}, 1},
+      {"GEBURTSDATUM", U"Patientin geboren am äh 4.9.1949 kommt heute", {U"4.9.1949"}, 1},
+      {"GEBURTSDATUM", U"Abgabedatum: 29.04.2025 und geb. 12. 3 Kinder", {}, 1},
       {"GEBURTSDATUM", U"Geburtsdatum: 12. März\n1975", {U"12. März\n1975"}, 1},
       {"GEBURTSDATUM", U"date of birth is recorded as 3rd of March 1975", {U"3rd of March 1975"}, 1},
       {"GEBURTSDATUM", U"DOB: March 3, 1975", {U"March 3, 1975"}, 1},

@@ -52,6 +52,13 @@ TEST(GermanPatterns, Health) {
       {"PATIENT_NR", U"PAT-123456", {U"PAT-123456"}},
       {"PATIENT_NR", U"PAT-123456", {U""}, 1},
       {"PATIENT_NR", U"Patienten-Nr.: 12345", {U"12345"}, 1},
+      // Patient numbers in digit groups and a clinic's "PID"; a date after
+      // the number stays out of it.
+      {"PATIENT_NR", U"Fall-Nr.: 2025-0418837   Pat.-Nr.: 10 447 219\nAufenthalt", {U"10 447 219"}, 1},
+      {"PATIENT_NR", U"(PatNr. 20-8841) kommt", {U"20-8841"}, 1},
+      {"PATIENT_NR", U"PID 7701 2245, Fall 40028817", {U"7701 2245"}, 1},
+      {"PATIENT_NR", U"Pat.-Nr. 7734012 12.03.2025", {U"7734012"}, 1},
+      {"PATIENT_NR", U"pid 4711 beendet", {}, 1},
       {"VERSICHERTENNR", U"KVNR: A123456780", {U"A123456780"}, 1},
       {"KVNR_BARE", U"A123456780, /A123456780, A123456780-1", {U"A123456780"}, 1},
       {"BEFUND_ID", U"BEF-2024-123456", {U"BEF-2024-123456"}},
@@ -61,6 +68,12 @@ TEST(GermanPatterns, Health) {
       {"PZN", U"PZN-01234567", {U"01234567"}, 1},
       {"IK_NUMMER", U"Klinik: 260123456, IK 12345678, Logik: 123456789", {U"260123456", U"123456789"}, 1},
       {"FALLNUMMER", U"Fallnummer: F-2024/0815", {U"F-2024/0815"}, 1},
+      // "Fall" alone before a long run of digits, the Austrian
+      // "Aufnahmezahl"; a case of a list, an amount or a year stays.
+      {"FALLNUMMER", U"geb. 01.01.1990, Fall 88130455\nAnlass", {U"88130455"}, 1},
+      {"FALLNUMMER", U"Aufnahmezahl: G-25-0087712", {U"G-25-0087712"}, 1},
+      {"FALLNUMMER", U"Fall-ID 4471-22", {U"4471-22"}, 1},
+      {"FALLNUMMER", U"Fall 2 zeigt, im Fall 2024 und Fall 12345,50 EUR, der fall 123456", {}, 1},
       {"LABOR_NR", U"Labor-Nr.: LAB-20240312-01", {U"LAB-20240312-01"}, 1},
       {"ARBEITGEBER", U"Arbeitgeber: Müller Bau GmbH, Berlin", {U"Müller Bau GmbH, Berlin"}, 1},
       {"UNFALLBETRIEB", U"Unfallbetrieb: Schulz & Co. KG", {U"Schulz & Co. KG"}, 1},

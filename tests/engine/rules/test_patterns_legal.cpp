@@ -45,6 +45,15 @@ TEST(LegalPatterns, MarkedFileNumbers) {
       {"AZ_MARKED_CTX", U"Unser Zeichen: 123/20-ab", {U"123/20-ab"}, 0, "az"},
       {"AZ_MARKED_CTX", U"GZ 45-AB/2021", {U"45-AB/2021"}, 0, "az"},
       {"AZ_MARKED_CTX", U"Az.: 12.03.2020", {}, 0, "az"},
+      // Swiss and Austrian court and office file numbers, a police diary's
+      // and a cash office's reference; a French "dossier" is left to the rows
+      // of its own language.
+      {"AZ_MARKED_CTX", U"Bezirksgericht Baden\nGeschäfts-Nr. SZ.2024.118\n", {U"SZ.2024.118"}, 0, "az"},
+      {"AZ_MARKED_CTX", U"Strafverfügung Zl. A10/1-2025/88412", {U"A10/1-2025/88412"}, 0, "az"},
+      {"AZ_MARKED_CTX", U"Geschäftszahl: 4 Ob 118/24k", {U"4 Ob 118/24k"}, 0, "az"},
+      {"AZ_MARKED_CTX", U"Anzeige bei Polizei: ja, Tgb.-Nr. 250212-1930-041177", {U"250212-1930-041177"}, 0, "az"},
+      {"AZ_MARKED_CTX", U"Antragstellerin: Frau J., Kassenzeichen 5.4411.208734.7", {U"5.4411.208734.7"}, 0, "az"},
+      {"AZ_MARKED_CTX", U"le numéro du dossier 25-0418-117 au laboratoire", {}, 0, "az"},
       {"AZ_MARKED_CTX", U"Az. 2024-03-12", {}, 0, "az"},
       {"AZ_MARKED_CTX", U"Aktenzeichen: ABCDEF", {}, 0, "az"},    // no digit
       {"AZ_MARKED_CTX", U"Aktenzeichen: 123456", {}, 0, "az"},    // no separator
