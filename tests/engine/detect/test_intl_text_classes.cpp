@@ -480,6 +480,19 @@ TEST(IntlTextClasses, EnglishTimesWithTheHalfOfTheDay) {
   }
 }
 
+// An elided particle with its apostrophe leads a surname as "O'" does
+// ("N'Diaye", "D'Arcy"): the surname belongs to the titled name, no title and
+// given name are left as the value without it.
+TEST(IntlTextClasses, SurnamesAfterAnElidedParticle) {
+  const Row rows[] = {
+      {"FR", U"Compte rendu signé par le Dr Camille N'Diaye, cardiologue.", U"Dr Camille N'Diaye", "P"},
+      {"FR", U"Mme Awa N’Diaye est venue chercher les clés.", U"Mme Awa N’Diaye", "P"},
+      {"GB", U"Letter from Dr Aoife D'Arcy about the claim.", U"Dr Aoife D'Arcy", "P"},
+      {"IE", U"The claimant, Mr Seán O'Brien, attended the hearing.", U"Mr Seán O'Brien", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // "Me", the short form of "Maître", leads a lawyer's or notary's name and
 // belongs to the value.
 TEST(IntlTextClasses, MaitreAbbreviatedBeforeAName) {
