@@ -146,6 +146,13 @@ bool recording_length(std::u32string_view value) {
   return value.size() == 4 && value[0] == U'0' && value[1] == U':';
 }
 
+// An hour written without a colon before "am" in small letters ("9 am",
+// "10.30am").
+bool hour_before_small_am(std::u32string_view value) {
+  return value.find(U':') == std::u32string_view::npos && value.size() >= 2 &&
+         value.substr(value.size() - 2) == U"am";
+}
+
 // "TL" and "tl" after a number are a spoon measure, not Turkish lira: in
 // small letters outside Turkish text, and after a small count in German text
 // ("2 TL Honig", "1,5 TL"), where TL is the Teelöffel.
@@ -277,6 +284,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
   if (step.name == "TIME" && recording_length(m.group(0))) return m.str();
+  // "am" after an hour without a colon is the German "am" of a day ("um 9 am
+  // Montag", "10.30 am Bahnhof") outside English text.
+  if (step.name == "TIME" && hour_before_small_am(m.group(0)) && lexicon::active_text_language() != "en") return m.str();
   // A date inside a longer dotted chain of numbers is a code ("GTİP
   // 8418.10.20.00.11", a version "4.12.10.3"), no date.
   if (step.name == "DATE") {

@@ -1023,15 +1023,16 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
 // ---- untitled names --------------------------------------------------------------------------
 
 namespace {
-// A middle name or a plain surname of a three-word English name: a word
-// that passes as a name and is a listed given name, a name of this call, a
-// common surname or no ordinary English word ("Owen", "Iyer" pass; "Street",
-// "Trust", "Centre" do not).
-bool plain_name_word_ok(View word, const PipelineContext& ctx) {
+// A middle name or a plain surname of a three-word English or French name:
+// a word that passes as a name and is a listed given name, a name of this
+// call, a common surname or no ordinary word of the text's language
+// ("Owen", "Iyer", "Boukhris" pass; "Street", "Trust", "Centre", "Santé" do
+// not).
+bool plain_name_word_ok(View word, const PipelineContext& ctx, const std::string& lang) {
   if (_blocked_as_name(word) || !_run_token_ok(word, true)) return false;
   if (name_evidence(word, ctx) || lexicon::is_common_surname(word)) return true;
   for (const Text& part : core::split(word, U"-"))
-    if (part.empty() || _is_ordinary_word(part, "en")) return false;
+    if (part.empty() || _is_ordinary_word(part, lang)) return false;
   return true;
 }
 }  // namespace
@@ -1040,10 +1041,13 @@ Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineCo
   if (!has(m, 3)) return m.str();
   const View g1 = m.group(1), g2 = m.group(2), sur = m.group(3);
   // Without a particle, three capitalised words are one person in English
-  // text when the first is a known given name (or a name of this call) and
-  // the middle name and the surname pass as names: given name, middle name
-  // and surname are one value, so that neither "Given Middle" nor the
-  // surname is left to stand alone.
+  // or French text when the first is a known given name (or a name of this
+  // call) and the middle name and the surname pass as names: given name,
+  // middle name and surname (or given name and two surnames, "Mohamed Amine
+  // Boukhris", "Rodrigo Alcántara Vega") are one value, so that neither the
+  // first two words nor the last is left to stand alone. French writes
+  // nouns in small letters, so a capitalised word there is a name more often
+  // than in German, whose nouns keep this row out.
   if (sur.find(U' ') == View::npos) {
     // In any language, three words the call already took as one person
     // beside a title ("Frau Nguyễn Thị Lan", "Herrn Mohammed Ali Al-Sayed")
@@ -1054,9 +1058,14 @@ Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineCo
       const Text value = Text(g1) + U" " + Text(g2) + U" " + Text(sur);
       if (ctx.known_person_words(value)) return ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
     }
-    if (lexicon::active() != "en" || persons::is_tr_active()) return m.str();
+    // The language test knows German and English only; in France a text
+    // that is not English is read as French.
+    std::string lang = lexicon::active_text_language();
+    if (lang != "en" && lexicon::active_country() == "FR") lang = "fr";
+    if ((lang != "en" && lang != "fr") || persons::is_tr_active()) return m.str();
     if (_blocked_as_name(g1) || !name_evidence(g1, ctx)) return m.str();
-    if (!plain_name_word_ok(g2, ctx) || !plain_name_word_ok(sur, ctx) || _surname_blocked(sur, true)) return m.str();
+    if (!plain_name_word_ok(g2, ctx, lang) || !plain_name_word_ok(sur, ctx, lang) || _surname_blocked(sur, true))
+      return m.str();
     const Text value = Text(g1) + U" " + Text(g2) + U" " + Text(sur);
     return ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
   }
@@ -1271,15 +1280,32 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
     a.single_word = _beside_keep_marker(text, m.start(1), given_end);
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(given, step.category, a) + match_after(m, given_end);
   };
+  // A name wholly in capitals goes on over a third word in capitals in
+  // English text and in France ("ANJALI VENKATESH RAO", "AUGUSTINE MAURICE
+  // ELLERBY"): given, middle name and surname are one value, so the surname
+  // is not left to stand alone. The third word passes the word tests of a
+  // capitals surname and is no ordinary word of the language ("ANNA SMITH
+  // LIMITED", "JEAN DUPONT AVOCAT" stop at the surname).
+  const std::size_t pair_end = [&] {
+    if (!has(m, 3) || !_is_caps_name_token(first) || !with_surname || !_is_caps_name_token(surname)) return m.end(2);
+    std::string lang = lexicon::active_text_language();
+    if (lang != "en" && lexicon::active_country() == "FR") lang = "fr";
+    if ((lang != "en" && lang != "fr") || persons::is_tr_active()) return m.end(2);
+    const View third = m.group(3);
+    const auto binds = caps_gazetteer_binds_surname(first, third);
+    if (!binds || !*binds || _blocked_as_name(third) || _is_ordinary_word(third, lang)) return m.end(2);
+    return m.end(3);
+  }();
   auto pair = [&](double confidence) {
     ReplaceArgs a;
     a.confidence = confidence;
     // A nickname in quotes between the two stays in the value as written.
     const View between = text.substr(given_end, m.start(2) - given_end);
-    const Text value = between.find_first_of(U"\"“") != View::npos
-                           ? Text(text.substr(m.start(1), m.end(2) - m.start(1)))
-                           : Text(given) + U" " + core::collapse_whitespace(surname);
-    return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
+    Text value = between.find_first_of(U"\"“") != View::npos
+                     ? Text(text.substr(m.start(1), m.end(2) - m.start(1)))
+                     : Text(given) + U" " + core::collapse_whitespace(surname);
+    if (pair_end != m.end(2)) value += U" " + Text(m.group(3));
+    return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, pair_end);
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();

@@ -50,9 +50,11 @@ std::u32string n(int v) { return core::to_u32(std::to_string(v)); }
 std::u32string compound_name_token(int lo, int hi, int max_extra) {
   const std::u32string up = U"[" + NAME_UPPER() + U"]";
   const std::u32string low = U"[" + NAME_LOWER() + U"]";
-  // A Breton surname ends in the digraph c'h ("Le Floc'h", "Kerc'hoz").
+  // A Breton surname ends in the digraph c'h ("Le Floc'h", "Kerc'hoz"). An
+  // elided particle and its apostrophe lead a surname as "O'" does ("N'Diaye",
+  // "D'Arcy", "D'Souza").
   return U"(?:[tn]?" + up + low + U"{" + n(lo - 1) + U"," + n(hi - 1) + U"}(?:(?<=c)['’]h" + low +
-         U"*)?|(?:Mc|Mac|O'|O’)" + up + low + U"{0," +
+         U"*)?|(?:Mc|Mac|[ODN]['’])" + up + low + U"{0," +
          n(hi - 1) + U"})(?:-" + up + low + U"{0," + n(hi - 1) + U"}){0," + n(max_extra) + U"}";
 }
 

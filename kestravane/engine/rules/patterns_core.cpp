@@ -233,7 +233,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"DATE_SPELLED",
                  U"\\b(?:" + date_spelled_core(BLANK) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")\\b",
                  RE_IGNORECASE});
-  out.push_back({"TIME", UR"~(\b\d{1,2}:\d{2}(?::\d{2})?(?:\s(?:Uhr|AM|PM|am|pm))?\b)~"});
+  // A time of day: hours and minutes, with "Uhr" or the English half of the
+  // day after it; the English forms also take a bare hour or hours and
+  // minutes with a dot ("3pm", "10.30 a.m.", "9 AM", "2.15pm"), the hour of
+  // twelve, never after a currency sign ("£12 pm" is a month's sum).
+  out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
+                         UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)))~"});
 
   // Post codes, streets and places.
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";

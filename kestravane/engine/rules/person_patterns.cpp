@@ -337,8 +337,12 @@ Text gazetteer_name() {
   // A nickname in quotes may stand between the given name and the surname
   // (Geoff "Nobby" Clarke); it belongs to the name.
   const Text nickname = UR"~((?:["“][A-Z][A-Za-z]{0,15}["”])~" + NAME_GAP + U")?";
+  // A third word in capitals after the surname (group 3): a name written
+  // wholly in capitals may carry a middle name ("ANJALI VENKATESH RAO"); the
+  // handler decides whether it belongs to the name.
+  const Text caps_third = U"(?:" + NAME_GAP + U"(" + caps_token(3, 21) + U"))?";
   return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + nickname +
-         surname + U")?" +
+         surname + caps_third + U")?" +
          NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
 }
 

@@ -374,6 +374,62 @@ TEST(UntitledNames, EnglishMiddleNamesAndInitials) {
   }
 }
 
+// In France three capitalised words are one person the same way (a given
+// name and two surnames, or two given names and a surname): French writes
+// its nouns in small letters, and an ordinary French word in the second or
+// third place is no name part.
+TEST(UntitledNames, FrenchThreeWordNames) {
+  countries::UseCountry fr("FR");
+  struct C {
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"– Mohamed Amine Boukhris (président)", "Mohamed Amine Boukhris"},
+           {"le dossier de Rodrigo Alcántara Vega est complet", "Rodrigo Alcántara Vega"},
+           {"signé par Jean Pierre Lagarrigue", "Jean Pierre Lagarrigue"},
+           {"lu dans Marie Claire Magazine hier", ""},
+           {"au Victor Hugo Lycée", ""},
+       }) {
+    Probe r;
+    const std::string out = r("GIVEN2_PARTICLE_NAME", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+      EXPECT_EQ(out, c.text);
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// A listed given name wholly in capitals takes a third word in capitals
+// after its surname in English text and in France (a middle name, "ANJALI
+// VENKATESH RAO"); an ordinary word there ends the name, and German text keeps
+// the pair.
+TEST(UntitledNames, NamesInCapitalsWithAMiddleName) {
+  struct C {
+    std::string country, language, text, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"US", "en", "I, ANJALI VENKATESH RAO, residing at", "ANJALI VENKATESH RAO"},
+           {"GB", "en", "made by AUGUSTINE MAURICE ELLERBY of Leeds", "AUGUSTINE MAURICE ELLERBY"},
+           {"FR", "de", "Bailleur : MARIE CLAIRE KERBRAT, Brest", "MARIE CLAIRE KERBRAT"},
+           {"GB", "en", "Director: ANNA SMITH LIMITED", "ANNA SMITH"},
+           {"FR", "de", "Bailleur : JEAN DUPONT AVOCAT, Paris", "JEAN DUPONT"},
+           {"GB", "en", "signed by Anna Smith RAO today", "Anna Smith"},
+           {"DE", "de", "Vermieter: ANNA SCHMIDT MAIER, Köln", "ANNA SCHMIDT"},
+       }) {
+    countries::UseCountry country(c.country);
+    core::CallContext call;
+    call.text_language = c.language;
+    const core::CallScope lang(call);
+    Probe r;
+    const std::string out = r("GAZETTEER_NAME", c.text);
+    ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+  }
+}
+
 // A compass word before a capitalised word names a region or a state, and
 // a name pair cut off before a hyphen and small letters is the first half of
 // a compound word: neither is a person.

@@ -453,6 +453,46 @@ TEST(IntlTextClasses, FrenchTimesOfDayWithH) {
   }
 }
 
+// English times of day with the half of the day ("3pm", "10.30 a.m.", "9
+// AM") are one value; "am" after an hour in German text is the "am" of a day.
+TEST(IntlTextClasses, EnglishTimesWithTheHalfOfTheDay) {
+  const Row times[] = {
+      {"GB", U"Mr Dylan Okafor phoned at 2:00 p.m. about the leak.", U"2:00 p.m.", "UHR"},
+      {"GB", U"Hearing of Ms Priya Raman listed for 10.30 a.m. tomorrow.", U"10.30 a.m.", "UHR"},
+      {"US", U"Pick up Linh Tran from school at 3pm, please.", U"3pm", "UHR"},
+      {"US", U"Mr Carlos Nogueira left the building at 9 AM on Monday.", U"9 AM", "UHR"},
+      {"IE", U"Ms Aoife Brennan took the dose at 2.15pm as prescribed.", U"2.15pm", "UHR"},
+  };
+  for (const auto& r : times) check(r);
+  const Row german[] = {
+      {"DE", U"Herr Jonas Berger kommt um 9 am Montag vorbei.", U"9 am", "UHR"},
+      {"DE", U"Frau Eva Lindner trifft uns um 10.30 am Bahnhof.", U"10.30 am", "UHR"},
+  };
+  for (const auto& r : german) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+  }
+}
+
+// An elided particle with its apostrophe leads a surname as "O'" does
+// ("N'Diaye", "D'Arcy"): the surname belongs to the titled name, no title and
+// given name are left as the value without it.
+TEST(IntlTextClasses, SurnamesAfterAnElidedParticle) {
+  const Row rows[] = {
+      {"FR", U"Compte rendu signé par le Dr Camille N'Diaye, cardiologue.", U"Dr Camille N'Diaye", "P"},
+      {"FR", U"Mme Awa N’Diaye est venue chercher les clés.", U"Mme Awa N’Diaye", "P"},
+      {"GB", U"Letter from Dr Aoife D'Arcy about the claim.", U"Dr Aoife D'Arcy", "P"},
+      {"IE", U"The claimant, Mr Seán O'Brien, attended the hearing.", U"Mr Seán O'Brien", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // "Me", the short form of "Maître", leads a lawyer's or notary's name and
 // belongs to the value.
 TEST(IntlTextClasses, MaitreAbbreviatedBeforeAName) {

@@ -97,6 +97,9 @@ TEST(CorePatterns, DatesAndTimes) {
       {"DATE_SPELLED", U"15. März\n2024", {}},
       {"TIME", U"um 14:30 Uhr bis 9:05:10 PM", {U"14:30 Uhr", U"9:05:10 PM"}},
       {"TIME", U"Verhältnis 1:2", {}},
+      {"TIME", U"at 3pm, 10.30 a.m., 9 AM, 2:00 p.m. and 11:45pm", {U"3pm", U"10.30 a.m.", U"9 AM", U"2:00 p.m.", U"11:45pm"}},
+      {"TIME", U"at 12:30 amid the rush", {U"12:30"}},
+      {"TIME", U"rent £12 pm, $9 PM, 13pm, 1.5 pm, 2.75 AM", {}},
       {"GEBURTSDATUM", U"geboren am 01.02.1980", {U"01.02.1980"}, 1},
       // Short labels of forms, a date with blanks after its dots, a
       // hesitation of a dictation before the date.

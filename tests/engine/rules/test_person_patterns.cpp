@@ -99,7 +99,7 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
       {"PERSON_TITLED", 0},        {"NAMED_MARKER", 1},          {"ROLE_TITLED_NAME", 2},
       {"FULL_NAME", 4},            {"GIVEN2_PARTICLE_NAME", 3},  {"ES_DOUBLE_SURNAME", 5},
       {"ROLE_COLON_NAME", 2},      {"SURNAME_COMMA_GIVEN", 3},   {"RUBRUM_LINE", 3},
-      {"GAZETTEER_NAME", 2},       {"SINGLE_NAME_BEFORE_VERB", 1}, {"SINGLE_NAME_AFTER_CTX", 2},
+      {"GAZETTEER_NAME", 3},       {"SINGLE_NAME_BEFORE_VERB", 1}, {"SINGLE_NAME_AFTER_CTX", 2},
       {"SINGLE_NAME_AGGRESSIVE", 1}, {"SINGLE_NAME_CAPS_ECHO", 1}, {"LEARNED_NAME_BARE_ANY_CASE", 1}};
   for (const auto& [name, count] : groups) EXPECT_EQ(person_pattern(name).group_count(), count) << name;
   EXPECT_THROW(person_pattern("NO_SUCH"), std::out_of_range);
@@ -235,6 +235,8 @@ TEST(GazetteerName, FirstNameLed) {
       {"GAZETTEER_NAME", U"Gruß an max Meier", {U"max Meier"}},
       {"GAZETTEER_NAME", U"Anna MÜLLER schreibt", {U"Anna"}, 1},
       {"GAZETTEER_NAME", U"Anna MÜLLER schreibt", {U"MÜLLER"}, 2},
+      {"GAZETTEER_NAME", U"I, ANNA RAVI RAO, residing", {U"RAO"}, 3},
+      {"GAZETTEER_NAME", U"Anna Müller Rao kam", {U"<none>"}, 3},
       {"GAZETTEER_NAME", U"Max mustermann", {U"mustermann"}, 2},
       {"GAZETTEER_NAME", U"Anna von Berg", {U"von Berg"}, 2},
       {"GAZETTEER_NAME", U"mail: anna.berger@example.de", {}},
