@@ -72,7 +72,33 @@ bool mail_header(View text) {
 
 }  // namespace
 
-bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages) {
+namespace {
+// Whether `pos` of `text` stands inside quotation marks: a mark opened on
+// its line before it («, „, “, ") is not closed before it. "“" closes a
+// German „ and opens an English quote.
+bool inside_quotes(View text, std::size_t pos) {
+  std::size_t from = pos;
+  while (from > 0 && text[from - 1] != U'\n') --from;
+  int guillemets = 0, low = 0, curly = 0;
+  bool straight = false;
+  for (std::size_t i = from; i < pos; ++i) {
+    const char32_t c = text[i];
+    if (c == U'«') ++guillemets;
+    if (c == U'»' && guillemets > 0) --guillemets;
+    if (c == U'„') ++low;
+    if (c == U'“') {
+      if (low > 0) --low;
+      else ++curly;
+    }
+    if (c == U'”' && curly > 0) --curly;
+    if (c == U'"') straight = !straight;
+  }
+  return guillemets > 0 || low > 0 || curly > 0 || straight;
+}
+}  // namespace
+
+bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages,
+                            bool reference_reading) {
   std::vector<const Words*> lists;
   bool german = false, english = false;
   for (const std::string& l : languages) {
@@ -83,6 +109,7 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
   bool found = false;
   core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
     const View w = text.substr(from, to - from);
+    if (reference_reading && inside_quotes(text, from)) return true;
     // "I", "I'm", "I've": the capital I alone, not a numbered "I." or "I)".
     if (english && w == U"I" && !(to < text.size() && (text[to] == U'.' || text[to] == U')'))) {
       found = true;
@@ -92,7 +119,7 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
       static constexpr std::array<View, 7> kPolite = {U"Ihr", U"Ihre", U"Ihren", U"Ihrem", U"Ihrer", U"Ihres",
                                                       U"Ihnen"};
       for (View p : kPolite)
-        if (w == p) {
+        if (w == p && (!reference_reading || inside_sentence(text, from))) {
           found = true;
           return false;
         }

@@ -20,7 +20,13 @@ namespace kestravane::engine {
 // `languages` ("de", "en", "fr", "es", "tr"; others are passed over).
 // German "Sie", "Ihr", "Ihnen" count only in capitals, "Sie" only inside a
 // sentence (at a sentence's start it may be "they").
-bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages);
+// With `reference_reading`, as a reference work is read: a German "Ihr",
+// "Ihre", ... or "Sie" that opens a sentence is "her"/"their"/"she" ("Ihr
+// Porträt war ..."), and words inside quotation marks (a quoted title or
+// saying, «El voto femenino y yo: mi pecado mortal») are someone else's
+// voice; neither counts.
+bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages,
+                            bool reference_reading = false);
 
 // True when a line of `text` is a mail header ("From: ...", "Von: ...", a
 // mail's "Date: Tue, 14 Jan 2025 ...").

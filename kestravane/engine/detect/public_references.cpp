@@ -9,6 +9,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
 
 namespace kestravane::engine {
 namespace {
@@ -365,6 +366,104 @@ bool is_reported_case_party(std::u32string_view text, std::size_t start, std::si
   if (first->match(after)) return true;
   const std::size_t from = start > 12 ? start - 12 : 0;
   return second_before->search(text.substr(from, start - from)) && second_after->match(after);
+}
+
+}  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace {
+
+// A particle that stands between the words of a name ("Bertha von
+// Suttner", "Santiago Ramón y Cajal", "Muḥammad ibn Aḥmad"). Articles that
+// are particles only after another ("von der", "de la") are left out: "das
+// Haus der Dichter ..." would take the house into the name.
+bool name_particle(View word) {
+  static constexpr std::array<View, 16> kParticles = {U"von", U"vom", U"zu", U"van", U"de", U"del",
+                                                      U"della", U"di", U"da", U"do", U"dos", U"du",
+                                                      U"y",   U"i",   U"ibn", U"bin"};
+  return std::find(kParticles.begin(), kParticles.end(), word) != kParticles.end();
+}
+
+bool name_letter(char32_t c) { return core::is_alpha(c) || c == U'-' || c == U'\'' || c == U'\u2019'; }
+
+// The name right before `pos` on its line: capitalised words (particles
+// between them), at most six; the words in order, empty when fewer than
+// two capitalised words stand there.
+std::vector<std::pair<std::size_t, std::size_t>> name_words_before(View text, std::size_t pos) {
+  std::vector<std::pair<std::size_t, std::size_t>> words;  // backwards
+  std::size_t i = pos;
+  while (words.size() < 6) {
+    std::size_t e = i;
+    while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+    std::size_t b = e;
+    while (b > 0 && name_letter(text[b - 1])) --b;
+    if (b == e || !core::is_alpha(text[b])) break;
+    const View w = text.substr(b, e - b);
+    if (!core::is_upper_char(w.front())) {
+      if (words.empty() || !name_particle(w)) break;
+    }
+    words.emplace_back(b, e);
+    i = b;
+    // A word joined to the one before it by anything but blanks ends the name.
+    if (b > 0 && text[b - 1] != U' ' && text[b - 1] != U'\t') break;
+  }
+  // A particle cannot open the name.
+  while (!words.empty() && !core::is_upper_char(text[words.back().first])) words.pop_back();
+  std::reverse(words.begin(), words.end());
+  const auto capitals = std::count_if(words.begin(), words.end(),
+                                      [&](const auto& w) { return core::is_upper_char(text[w.first]); });
+  if (capitals < 2) words.clear();
+  return words;
+}
+
+// A title or form of address right before `pos` ("Ms.", "Frau", "Dr.",
+// "Sr.", "Bey").
+bool title_before(View text, std::size_t pos) {
+  std::size_t e = pos;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e > 0 && text[e - 1] == U'.') --e;
+  std::size_t b = e;
+  while (b > 0 && core::is_alpha(text[b - 1])) --b;
+  return b < e && persons::is_title_token(core::lower(std::u32string(text.substr(b, e - b))));
+}
+
+}  // namespace
+
+std::vector<HistoricalFigure> historical_figures(std::u32string_view text) {
+  static const auto bracket = core::Regex::compile(std::u32string_view(UR"~([ \t]?\(([^()]{4,200})\))~"));
+  // The brackets of a life: a death mark, or a year, a dash and a later
+  // year ("1805 – 14 May 1881", "1904–1973"); a year is four digits and no
+  // part of a dotted date, a file number, a phone or a standard
+  // ("27.1.2010", "159/09", "972-555-0176", "1097-5:2009").
+  static const auto life = core::Regex::compile(std::u32string_view(
+      UR"~(†|(?<!\w)(?:gest\.|ö\.)[ \t]|(?<![\d./:-])(?:1\d{3}|20\d{2})(?![\d/-])[^–—]{0,60}?(?:[ \t][–—-][ \t]|[–—]|(?<=\d)-(?=\d))[^–—]{0,60}?(?<![\d./:-])(?:1\d{3}|20\d{2})(?![\d./-]))~"));
+  static const auto court = core::Regex::compile(std::u32string_view(UR"~(§|(?<!\w)(?:Az|Urt|Beschl|BGH|NJW)(?!\w))~"));
+  std::vector<HistoricalFigure> out;
+  for (const auto& m : bracket->finditer(text)) {
+    const View inside = m.group(1);
+    if (!life->search(inside) || court->search(inside)) continue;
+    const auto words = name_words_before(text, m.start());
+    if (words.empty()) continue;
+    // A title before the name addresses a living person ("witness Ms.
+    // Concepción Ibarra (...)"); a reference work names its figure bare.
+    if (title_before(text, words.front().first)) continue;
+    HistoricalFigure f;
+    f.start = words.front().first;
+    f.end = m.end();
+    const View full = text.substr(f.start, words.back().second - f.start);
+    const View first = text.substr(words.front().first, words.front().second - words.front().first);
+    const View last = text.substr(words.back().first, words.back().second - words.back().first);
+    f.forms.emplace_back(full);
+    std::u32string pair = std::u32string(first) + U" " + std::u32string(last);
+    if (pair != full) f.forms.push_back(std::move(pair));
+    if (last.size() >= 3) f.forms.emplace_back(last);
+    // The given names without the surname ("Anton Wilhelm" of "Anton
+    // Wilhelm Amo").
+    if (words.size() >= 3 && core::is_upper_char(text[words[words.size() - 2].first]))
+      f.forms.emplace_back(text.substr(f.start, words[words.size() - 2].second - f.start));
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
 }  // namespace kestravane::engine
