@@ -476,6 +476,15 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
        ""},
       {"FR", U"COMMUNIQUÉ – Préfecture du Var – Toulon, le 3 juillet 2025\nLes massifs restent fermés au public.", U"",
        ""},
+      // A publication in the present or future tense, an agency or a
+      // federal ministry by its short form, a body named before "Nr. ...".
+      {"FR", U"L'Insee publie le 12 mars 2025 sa note de conjoncture trimestrielle.", U"", ""},
+      {"ES", U"El instituto publica el 4 de marzo de 2025 su informe anual de precios.", U"", ""},
+      {"DE", U"Die Anlage ist bei der Bundesnetzagentur anzumelden (seit 16.05.2024 vereinfachtes Verfahren).", U"",
+       ""},
+      {"DE", U"Nach dem BMF-Schreiben vom 9.11.2016 (BStBl I S. 1213) gilt die Regel auch für Mieter.", U"", ""},
+      {"DE", U"Landesamt für Statistik, Pressemitteilung Nr. 112 vom 3. Juni 2025: Die Zahl der Baugenehmigungen sank.",
+       U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -496,6 +505,9 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
       {"ES", U"Usted firmó el contrato el 4 de marzo de 2025.", U"4 de marzo de 2025", "DAT"},
+      // "Nr. 287" ends no sentence: the reader's word before it still counts.
+      {"DE", U"Ihr Antrag Nr. 287 vom 31. Juli 2025 beim Landesamt liegt vor.", U"31. Juli 2025", "DAT"},
+      {"FR", U"Vous publiez le 12 mars 2025 votre annonce de location.", U"12 mars 2025", "DAT"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
