@@ -358,6 +358,29 @@ bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::siz
   return !text_in_personal_voice(text, languages);
 }
 
+bool reference_number_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                                    const std::vector<std::string>& languages) {
+  if (mail_text || start > end || end > text.size()) return false;
+  static const auto year_serial = core::Regex::compile(std::u32string_view(UR"~(\A(?:19|20)\d{2}/\d{4,8}\Z)~"));
+  static const auto label = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:nummer|number|numaras[ıi]|numéro|número|reference|référence|referencia|referans|ref\.?|İKN|IKN))~"
+          UR"~([ \t]*(?:\([^()\n]{1,12}\))?[ \t]*[:#]?[ \t]*(?:[A-Z0-9]{1,6}/[A-Z0-9]{1,6}[ \t]+)?\Z)~"),
+      core::RE_IGNORECASE);
+  static const auto phone_word = core::Regex::compile(
+      std::u32string_view(UR"~((?:tel|phone|fon|fax|faks|mobil|handy|gsm|cep|whatsapp|téléphone|teléfono|telefono))~"),
+      core::RE_IGNORECASE);
+  const View value = text.substr(start, end - start);
+  bool reference = year_serial->search(value).has_value();
+  if (!reference) {
+    std::size_t from = start;
+    while (from > 0 && start - from < 60 && text[from - 1] != U'\n') --from;
+    const View before = text.substr(from, start - from);
+    reference = label->search(before) && !phone_word->search(before);
+  }
+  return reference && !text_in_personal_voice(text, languages);
+}
+
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {
   std::vector<std::string> out;
   if (country == "DE" || country == "AT" || country == "CH") out.push_back("de");

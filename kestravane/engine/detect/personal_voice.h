@@ -64,6 +64,18 @@ bool public_body_address(std::u32string_view text, std::size_t start);
 bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                            const std::vector<std::string>& languages);
 
+// True when the digits at [start, end) of `text`, read as a phone, are a
+// reference number as far as the text shows: a year, a slash and a serial
+// ("İKN 2025/611902"; no country dials a number that begins with a year
+// and a slash), or a number after a label of a number or reference that is
+// no phone's ("Simap-Meldungsnummer 1289455", "İhale Kayıt Numarası (İKN):",
+// "Notice reference: 2025/S 000-014117"; not "Telefonnummer", "phone
+// number", "Tel. Nr."); and the text is no mail and speaks to no one. Such
+// a number is kept back like an amount: it stays where the call finds no
+// one, and is replaced beside a party.
+bool reference_number_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                                    const std::vector<std::string>& languages);
+
 // The languages to read a call's text in: the language of `country` (DE,
 // AT, CH: de; GB, IE, US: en; FR: fr; ES: es; TR: tr) and English when the
 // text was detected as English.

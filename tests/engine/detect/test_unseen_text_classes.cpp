@@ -429,6 +429,29 @@ TEST(UnseenTextClasses, OfficeContactsBesideNoOneStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A reference number the phone rows read (a year, a slash and a serial; a
+// number after a label of a number or reference that is no phone's) stays
+// in a notice that names no one, and is replaced as before beside a party
+// or in a text that speaks to its reader.
+TEST(UnseenTextClasses, ReferenceNumbersReadAsPhonesStayBesideNoOne) {
+  const Row kept[] = {
+      {"TR", U"Sonuç ilanı: Karayolları Bölge Müdürlüğü, İKN 2024/583114, yol bakım işi sözleşmeye bağlandı.\n"
+             U"Sözleşme bedeli kamuoyuna duyurulur.",
+       U"", ""},
+      {"DE", U"Ausschreibung im offenen Verfahren (Vergabenummer 4417392)\nGegenstand: Sanierung der Turnhalle.\n"
+             U"Die Unterlagen stehen auf der Vergabeplattform bereit.",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"TR", U"Sayın Mehmet Yıldırım, İKN 2024/583114 ile ilgili itirazınız alınmıştır.", U"2024/583114", "TEL"},
+      {"DE", U"Herr Kaminski, Vergabenummer 4417392, bittet um Rückruf.", U"4417392", "TEL"},
+      {"DE", U"Bitte rufen Sie uns an: Telefonnummer 0821 3244112.\nDie Unterlagen liegen bereit.\nDanke.",
+       U"0821 3244112", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // Dates beside no party stay as times and amounts do: a price list's "Stand",
 // a waste or school calendar, a court's list of the day, a parcel or server
 // log, a public notice; beside a person (or any other value found) they are
