@@ -728,6 +728,14 @@ class Call {
   // only for names the case does not know as a party (those were replaced
   // before this pass).
   void historical_figures() {
+    // The names inside an eponym ("Mann-Whitney-U-Test", "prueba U de
+    // Mann-Whitney") name a test or a disease, not a party, in any text.
+    const auto eponyms = engine::eponym_names(work_);
+    for (auto it = eponyms.rbegin(); it != eponyms.rend(); ++it) {
+      const Text marker = cb_.keep_released(std::u32string_view(work_).substr(it->first, it->second - it->first));
+      work_.replace(it->first, it->second - it->first, marker);
+      figure_markers_.push_back(marker);
+    }
     const auto figures = engine::historical_figures(work_);
     if (figures.empty()) return;
     const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());

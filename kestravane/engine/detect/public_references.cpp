@@ -466,4 +466,55 @@ std::vector<HistoricalFigure> historical_figures(std::u32string_view text) {
   return out;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_view text) {
+  // The word of the thing named after persons, in the five languages.
+#define KV_EPONYM_HEADS                                                                                        \
+  UR"~((?:[Tt]ests?|testi|[Pp]rueba|[Tt]est|[Vv]erfahren|[Mm]ethode|[Mm]ethod|méthode|método|yöntemi|)~"      \
+  UR"~([Kk]orrelation|[Cc]orrelation|[Kk]oeffizient|[Cc]oefficient|katsayısı|[Ii]ndex|[Ii]ndice|endeksi|)~"     \
+  UR"~([Ss]kala|[Ss]cale|[Ss]core|[Ss]yndrom|[Ss]yndrome|síndrome|sendromu|[Kk]rankheit|[Dd]isease|)~"         \
+  UR"~(maladie|enfermedad|hastalığı|[Vv]erteilung|[Dd]istribution|distribución|dağılımı|loi|ley|[Ll]aw|)~"       \
+  UR"~([Gg]esetz|[Ff]ormel|[Ff]ormula|fórmula|formülü|[Gg]leichung|[Ee]quation|équation|ecuación|denklemi|)~"   \
+  UR"~([Aa]lgorithmus|[Aa]lgorithm|algorithme|algoritmo|algoritması|[Ee]ffekt|[Ee]ffect|effet|efecto|etkisi|)~"  \
+  UR"~([Pp]rinzip|[Pp]rinciple|principe|principio|ilkesi|[Rr]egel|[Rr]ule|règle|regla|kuralı))~"
+  // A name, or names joined by hyphens, before the word: glued to it by a
+  // hyphen ("Mann-Whitney-U-Test") or a blank, with a one- or two-letter
+  // symbol between ("Mann-Whitney U testi", "Student t testi").
+  static const auto before = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w'’-])([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*))~"
+      UR"~(((?:'s|’s)?(?:-[A-Za-zχ²]{1,2})?(?:-|[ \t]+(?:exact[ \t]+|exakte[rn]?[ \t]+|kesin[ \t]+)?(?:[A-Za-zχ²]{1,2}[ \t]+)?)))~"
+      UR"~(()~" KV_EPONYM_HEADS UR"~()(?![\w-]))~"));
+  // The word, then "de"/"d'"/"di" and the name ("prueba U de Mann-Whitney",
+  // "prueba exacta de Fisher", "maladie d'Alzheimer", "loi de Poisson").
+  static const auto after = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-]))~" KV_EPONYM_HEADS
+      UR"~((?:[ \t]+(?:exacta|exacte|[A-Za-z]{1,2}))?[ \t]+(?:de|d'|d’|di|von|of)[ \t]*)~"
+      UR"~(([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*)(?![\w-]))~"));
+#undef KV_EPONYM_HEADS
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (const auto& m : before->finditer(text)) {
+    // A name and a capitalised word side by side ("Jones Law", "Meier
+    // Verfahren") may be a firm or a person beside a noun: a blank joins a
+    // single name only to a word in small letters ("Student t testi").
+    const View name = m.group(1), joiner = m.group(2), head = m.group(3);
+    const bool glued = joiner.find(U'-') != View::npos || joiner.find(U'\'') != View::npos ||
+                       joiner.find(U'\u2019') != View::npos ||
+                       name.find(U'-') != View::npos;
+    if (!glued && core::is_upper_char(head.front())) continue;
+    if (title_before(text, m.start(1))) continue;
+    out.emplace_back(m.start(1), m.end(1));
+  }
+  for (const auto& m : after->finditer(text)) out.emplace_back(m.start(1), m.end(1));
+  std::sort(out.begin(), out.end());
+  // Overlapping spans (a name read both ways) count once.
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& span : out) {
+    if (!merged.empty() && span.first < merged.back().second) {
+      merged.back().second = std::max(merged.back().second, span.second);
+      continue;
+    }
+    merged.push_back(span);
+  }
+  return merged;
+}
+
 }  // namespace kestravane::engine

@@ -74,4 +74,11 @@ struct HistoricalFigure {
 };
 std::vector<HistoricalFigure> historical_figures(std::u32string_view text);
 
+// The names inside an eponym, a test, method, law, index, syndrome or
+// disease named after persons: "Mann-Whitney-U-Test", "Mann-Whitney U
+// testi", "Kruskal-Wallis test", "prueba U de Mann-Whitney", "maladie
+// d'Alzheimer", "Fisher's exact test", "Student t testi". The spans of the
+// names, in text order; the word of the thing named must stand beside them.
+std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_view text);
+
 }  // namespace kestravane::engine

@@ -63,6 +63,42 @@ TEST(PublicFigures, NameWithTheSpanOfALife) {
   }
 }
 
+TEST(PublicFigures, NamesInsideEponyms) {
+  struct Row {
+    const char32_t* text;
+    const char32_t* name;  // "" when no eponym may be read
+  };
+  const Row rows[] = {
+      {U"Die Gruppen wurden mit dem Mann-Whitney-U-Test verglichen.", U"Mann-Whitney"},
+      {U"Gruplar Mann-Whitney U testi ile karşılaştırıldı.", U"Mann-Whitney"},
+      {U"Se compararon con la prueba U de Mann-Whitney.", U"Mann-Whitney"},
+      {U"Categorical data were compared with Fisher's exact test.", U"Fisher"},
+      {U"Los datos categóricos, con la prueba exacta de Fisher.", U"Fisher"},
+      {U"Sürekli değişkenler için Student t testi kullanıldı.", U"Student"},
+      {U"Medians were compared with the Kruskal-Wallis test.", U"Kruskal-Wallis"},
+      {U"La maladie d'Alzheimer touche surtout les personnes âgées.", U"Alzheimer"},
+      {U"Die Verteilung folgt der Bose-Einstein-Statistik und der Pearson-Korrelation.", U"Pearson"},
+      // A name beside a capitalised word, a title before the name, a word
+      // that only begins like a head: no eponym.
+      {U"Die Kanzlei Jones Law vertritt den Kläger.", U""},
+      {U"Herr Meier Verfahren: siehe Akte.", U""},
+      {U"Mr Fisher tested the samples himself.", U""},
+      {U"Ms. Whitney test results arrived today.", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text text(r.text);
+    const auto found = eponym_names(text);
+    if (!*r.name) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    bool hit = false;
+    for (const auto& [a, b] : found) hit = hit || text.substr(a, b - a) == Text(r.name);
+    EXPECT_TRUE(hit);
+  }
+}
+
 TEST(PublicFigures, ReferenceReadingOfTheVoice) {
   struct Row {
     const char32_t* text;
@@ -114,6 +150,13 @@ TEST(PublicFigures, KeptOrRecordedInTheCall) {
        U"Clara Campoamor Rodríguez", true},
       {"TR", U"Cahit Arf (11 Ekim 1910, Selanik – 26 Aralık 1997, İstanbul) matematikçidir.\nArf 1933'te döndü.",
        U"Cahit Arf", true},
+      // An eponym in a methods section, and in a letter that names a party.
+      {"DE",
+       U"Stetige Variablen wurden mit dem Mann-Whitney-U-Test verglichen, kategoriale mit dem χ²-Test.\n"
+       U"Das Signifikanzniveau lag bei 0,05.",
+       U"Whitney", true},
+      {"GB", U"Dear Mr Okafor,\nthe groups were compared with the Kruskal-Wallis test, as you asked.",
+       U"Kruskal", true},
       // A letter about a late relative is someone's matter.
       {"DE",
        U"Sehr geehrte Damen und Herren,\nmein Großvater Karl Huber (12.03.1920 – 5.6.1995) hinterließ mir das "
