@@ -730,7 +730,14 @@ class Call {
   void historical_figures() {
     // The names inside an eponym ("Mann-Whitney-U-Test", "prueba U de
     // Mann-Whitney") name a test or a disease, not a party, in any text.
-    const auto eponyms = engine::eponym_names(work_);
+    auto eponyms = engine::eponym_names(work_);
+    // So is the first part of a compound left open before a conjunction
+    // ("Jasmin- oder Parboiled-Reis").
+    for (const auto& span : suspended_compound_words(work_)) eponyms.push_back(span);
+    std::sort(eponyms.begin(), eponyms.end());
+    eponyms.erase(std::unique(eponyms.begin(), eponyms.end(),
+                              [](const auto& a, const auto& b) { return b.first < a.second; }),
+                  eponyms.end());
     for (auto it = eponyms.rbegin(); it != eponyms.rend(); ++it) {
       const Text marker = cb_.keep_released(std::u32string_view(work_).substr(it->first, it->second - it->first));
       work_.replace(it->first, it->second - it->first, marker);
