@@ -36,6 +36,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
@@ -455,6 +456,7 @@ class Call {
     public_citations(groups);
     echo_known_values();
     echo_name_parts();
+    historical_figures();
     learned_patterns();
     learned_categories();
     local_passes::ner_first_pass(local_text_);
@@ -475,6 +477,7 @@ class Call {
     candidate_flags();
     realign_personas();
     combination_rules();
+    figures_beside_values();
     resolve_markers();
     resolve_session();
     reused_records();
@@ -715,6 +718,89 @@ class Call {
     return mk == map_.marker_map().end() ? it->second : mk->second;
   }
 
+
+  // A person named with the span of a life that has ended ("Bertha von
+  // Suttner (* 9. Juni 1843 in Prag; † 21. Juni 1914 in Wien)") is a figure
+  // of history as a reference work names it: the name with its brackets
+  // and the ways the text names the figure again stay as written. Only in
+  // a text that speaks to no one and is no mail (a letter about a late
+  // relative, "mein Großvater Karl Huber (1920–1995)", is someone's), and
+  // only for names the case does not know as a party (those were replaced
+  // before this pass).
+  void historical_figures() {
+    // The names inside an eponym ("Mann-Whitney-U-Test", "prueba U de
+    // Mann-Whitney") name a test or a disease, not a party, in any text.
+    auto eponyms = engine::eponym_names(work_);
+    // So is the first part of a compound left open before a conjunction
+    // ("Jasmin- oder Parboiled-Reis").
+    for (const auto& span : suspended_compound_words(work_)) eponyms.push_back(span);
+    std::sort(eponyms.begin(), eponyms.end());
+    eponyms.erase(std::unique(eponyms.begin(), eponyms.end(),
+                              [](const auto& a, const auto& b) { return b.first < a.second; }),
+                  eponyms.end());
+    for (auto it = eponyms.rbegin(); it != eponyms.rend(); ++it) {
+      const Text marker = cb_.keep_released(std::u32string_view(work_).substr(it->first, it->second - it->first));
+      work_.replace(it->first, it->second - it->first, marker);
+      figure_markers_.push_back(marker);
+    }
+    const auto figures = engine::historical_figures(work_);
+    if (figures.empty()) return;
+    const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
+    if (text_has_mail_header(work_) || text_in_personal_voice(work_, languages, true)) return;
+    std::vector<Text> forms;
+    for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
+      forms.insert(forms.end(), it->forms.begin(), it->forms.end());
+      const Text marker = cb_.keep_released(std::u32string_view(work_).substr(it->start, it->end - it->start));
+      work_.replace(it->start, it->end - it->start, marker);
+      figure_markers_.push_back(marker);
+    }
+    std::sort(forms.begin(), forms.end());
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+    sort_longest_first(forms);
+    for (const Text& form : forms) {
+      if (s_.real_to_fake.count(form)) continue;
+      auto re = try_re(session::_hyphen_guarded_pattern(form), 0);
+      if (!re) continue;
+      sub(*re, work_, [&](const core::Match& m) -> Text {
+        Text marker = cb_.keep_released(m.group(0));
+        figure_markers_.push_back(marker);
+        return marker;
+      });
+    }
+  }
+
+  // A value the call recorded elsewhere in the text (the figure's given
+  // name in another person's name, a date repeated in a sentence beside a
+  // party) is replaced inside a kept figure too: the output never holds a
+  // value the call recorded.
+  void figures_beside_values() {
+    if (figure_markers_.empty() || map_.changes().empty()) return;
+    std::vector<std::pair<Text, std::string>> values;
+    for (const auto& c : map_.changes())
+    {
+      if (core::strip(c.real).size() >= lexicon::MIN_LEN) values.emplace_back(c.real, c.category);
+      // A person's words count alone too, as the leak check reads them.
+      if (c.category == "P")
+        for (const auto& w : core::split(c.real))
+          if (w.size() >= lexicon::MIN_LEN && w != c.real && core::is_upper_char(w.front())) values.emplace_back(w, "P");
+    }
+    std::stable_sort(values.begin(), values.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    auto& mm = map_.marker_map();
+    for (const Text& marker : figure_markers_) {
+      auto it = mm.find(marker);
+      if (it == mm.end()) continue;
+      Text kept = it->second;
+      for (const auto& [real, category] : values) {
+        if (kept.find(real) == Text::npos) continue;
+        auto re = try_re(session::_hyphen_guarded_pattern(real), 0);
+        if (!re) continue;
+        sub(*re, kept, [&](const core::Match& m) -> Text { return replace(m.group(0), category); });
+      }
+      // replace() may have grown the marker map: look the marker up again.
+      mm[marker] = std::move(kept);
+    }
+  }
 
   void echo_name_parts() {
     if (s_.confirmed_name_parts.empty()) return;
@@ -1520,6 +1606,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
+  std::vector<Text> figure_markers_;  // the keep markers of historical_figures()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
   local_passes::CallText local_text_;

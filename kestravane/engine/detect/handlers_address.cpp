@@ -213,12 +213,14 @@ Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx
 // A phone number in a text that names no one and whose sentence speaks to
 // no one is an office's (a press office, a hotline, an information line):
 // it is kept back like an amount and stays when the call finds nothing
-// else (contact_beside_no_one).
+// else (contact_beside_no_one); so is a reference number the phone rows
+// read (reference_number_beside_no_one).
 Text phone_value(const Match& m, std::size_t start, std::size_t end, const PatternStep& step, PipelineContext& ctx,
                  const ReplaceArgs& args) {
   const View value = m.subject().substr(start, end - start);
   if (step.category == "TEL" && ctx.defer_amounts &&
-      contact_beside_no_one(m.subject(), start, end, ctx.mail_text, ctx.voice_languages))
+      (contact_beside_no_one(m.subject(), start, end, ctx.mail_text, ctx.voice_languages) ||
+       reference_number_beside_no_one(m.subject(), start, end, ctx.mail_text, ctx.voice_languages)))
     return amount_marker(value, step.category, ctx);
   return ctx.replace_or_reuse(value, step.category, args);
 }

@@ -72,7 +72,33 @@ bool mail_header(View text) {
 
 }  // namespace
 
-bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages) {
+namespace {
+// Whether `pos` of `text` stands inside quotation marks: a mark opened on
+// its line before it («, „, “, ") is not closed before it. "“" closes a
+// German „ and opens an English quote.
+bool inside_quotes(View text, std::size_t pos) {
+  std::size_t from = pos;
+  while (from > 0 && text[from - 1] != U'\n') --from;
+  int guillemets = 0, low = 0, curly = 0;
+  bool straight = false;
+  for (std::size_t i = from; i < pos; ++i) {
+    const char32_t c = text[i];
+    if (c == U'«') ++guillemets;
+    if (c == U'»' && guillemets > 0) --guillemets;
+    if (c == U'„') ++low;
+    if (c == U'“') {
+      if (low > 0) --low;
+      else ++curly;
+    }
+    if (c == U'”' && curly > 0) --curly;
+    if (c == U'"') straight = !straight;
+  }
+  return guillemets > 0 || low > 0 || curly > 0 || straight;
+}
+}  // namespace
+
+bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages,
+                            bool reference_reading) {
   std::vector<const Words*> lists;
   bool german = false, english = false;
   for (const std::string& l : languages) {
@@ -83,6 +109,7 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
   bool found = false;
   core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
     const View w = text.substr(from, to - from);
+    if (reference_reading && inside_quotes(text, from)) return true;
     // "I", "I'm", "I've": the capital I alone, not a numbered "I." or "I)".
     if (english && w == U"I" && !(to < text.size() && (text[to] == U'.' || text[to] == U')'))) {
       found = true;
@@ -92,7 +119,7 @@ bool text_in_personal_voice(std::u32string_view text, const std::vector<std::str
       static constexpr std::array<View, 7> kPolite = {U"Ihr", U"Ihre", U"Ihren", U"Ihrem", U"Ihrer", U"Ihres",
                                                       U"Ihnen"};
       for (View p : kPolite)
-        if (w == p) {
+        if (w == p && (!reference_reading || inside_sentence(text, from))) {
           found = true;
           return false;
         }
@@ -183,8 +210,9 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
 // date anything ("cours de clôture du 13/11/2026", "el cierre del
 // 12/11/2026") and tie nothing by themselves; a bare preposition ties as
 // bare_preposition_ties says, and never in a sentence that tells when
-// something is or was published ("Die Zahlen werden am 29. August
-// veröffentlicht", "published on"): a publication's date is public.
+// something is, was or will be published ("Die Zahlen werden am 29. August
+// veröffentlicht", "published on", "La Banque publie le 10 février", "el
+// instituto publica el"): a publication's date is public.
 bool tied_to_an_event(View text, std::size_t start, std::size_t end, View sentence) {
   static const auto before = core::Regex::compile(std::u32string_view(
       UR"~((?<!\w)(?:(dated)|(am|vom|v\.|seit|zum|on|since|le|depuis|el|desde))[ \t]+)~"
@@ -194,7 +222,8 @@ bool tied_to_an_event(View text, std::size_t start, std::size_t end, View senten
       core::RE_IGNORECASE);
   static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
   static const auto published = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)(?:veröffentlicht\w*|publish\w*|publié\w*|publicad[oa]s?|yayımlan\w*)(?!\w))~"),
+      std::u32string_view(UR"~((?<!\w)(?:veröffentlich\w*|publish\w*|publi(?:é|e|ent|era|eront|ait|aient)\w*|)~"
+                          UR"~(public(?:ad[oa]s?|a|an|ó|ará|arán)|yayımla\w*)(?!\w))~"),
       core::RE_IGNORECASE);
   const std::size_t from = start > 40 ? start - 40 : 0;
   const View window = text.substr(from, start - from);
@@ -213,16 +242,18 @@ bool tied_to_an_event(View text, std::size_t start, std::size_t end, View senten
 // session, a notice, a rate, a vote, a price change), not a party's event.
 // Read by the end of the word, so compounds count ("Bauordnungsamt",
 // "Landesregierung"); a private manager's "Hausverwaltung" is none.
-// Courts are left out: the date of a hearing or a decision is the case's
-// own unless it is cited as published.
+// A federal or state agency counts whatever stands between its parts
+// ("Bundesnetzagentur"), and so does a federal ministry by its short form
+// ("BMF-Schreiben", "BMAS"). Courts are left out: the date of a hearing or
+// a decision is the case's own unless it is cited as published.
 bool names_public_body_de(View sentence) {
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:amt|ämter|amtes|amts|behörde|behörden|ministerium|ministeriums|ausschuss|)~"
       UR"~(ausschusses|parlament|parlaments|regierung|zentralbank|bundesbank|stadtwerke|verkehrsbetriebe|landkreis|)~"
       UR"~(landkreises|bundestag|landtag|kreistag|stadtrat|gemeinderat|bundesrat|kreisrat|magistrat|bekanntmachung|)~"
       UR"~(allgemeinverfügung|amtsblatt|referenzkurse?|leitzins|einlagesatz|volksabstimmung)|)~"
-      UR"~((?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)(?:verwaltung|agentur)\w*|)~"
-      UR"~(Eidgen(?:ö|oe)ssisch\w*|Kanton(?:s|e)?|Gemeinde|Stadt[ \t]+[A-ZÄÖÜ]\w+|EZB|EU-Kommission)(?![\w-]))~"));
+      UR"~((?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)\w*(?:verwaltung|agentur)\w*|)~"
+      UR"~(Eidgen(?:ö|oe)ssisch\w*|Kanton(?:s|e)?|Gemeinde|Stadt[ \t]+[A-ZÄÖÜ]\w+|EZB|EU-Kommission)(?![\w-])|(?<![\w-])BM[A-Z]{1,4}(?![\w]))~"));
   return re->search(sentence).has_value();
 }
 
@@ -234,11 +265,21 @@ namespace {
 // to the same.
 View sentence_around(View text, std::size_t start, std::size_t end) {
   constexpr std::size_t kReach = 300;
+  // A short word's point before a number ("Nr. 287", "S. 1213", "Abs. 2",
+  // "No. 4") abbreviates the word and ends no sentence.
+  const auto abbreviation = [&](std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < text.size() && (text[j] == U' ' || text[j] == U'\t')) ++j;
+    if (j >= text.size() || !core::is_digit(text[j])) return false;
+    std::size_t b = i;
+    while (b > 0 && core::is_alpha(text[b - 1])) --b;
+    return i - b <= 3;
+  };
   const auto ends_sentence = [&](std::size_t i) {
     const char32_t c = text[i];
     if (c != U'.' && c != U'!' && c != U'?') return false;
     const bool blank_after = i + 1 >= text.size() || core::is_space(text[i + 1]);
-    return blank_after && i > 0 && core::is_alpha(text[i - 1]);
+    return blank_after && i > 0 && core::is_alpha(text[i - 1]) && !(c == U'.' && abbreviation(i));
   };
   std::size_t from = start;
   while (from > 0 && start - from < kReach && text[from - 1] != U'\n' && !ends_sentence(from - 1)) --from;
@@ -315,6 +356,29 @@ bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::siz
   if (breaks < 3) return false;
   // A text that speaks as or to a person anywhere is someone's matter.
   return !text_in_personal_voice(text, languages);
+}
+
+bool reference_number_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                                    const std::vector<std::string>& languages) {
+  if (mail_text || start > end || end > text.size()) return false;
+  static const auto year_serial = core::Regex::compile(std::u32string_view(UR"~(\A(?:19|20)\d{2}/\d{4,8}\Z)~"));
+  static const auto label = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:nummer|number|numaras[ıi]|numéro|número|reference|référence|referencia|referans|ref\.?|İKN|IKN))~"
+          UR"~([ \t]*(?:\([^()\n]{1,12}\))?[ \t]*[:#]?[ \t]*(?:[A-Z0-9]{1,6}/[A-Z0-9]{1,6}[ \t]+)?\Z)~"),
+      core::RE_IGNORECASE);
+  static const auto phone_word = core::Regex::compile(
+      std::u32string_view(UR"~((?:tel|phone|fon|fax|faks|mobil|handy|gsm|cep|whatsapp|téléphone|teléfono|telefono))~"),
+      core::RE_IGNORECASE);
+  const View value = text.substr(start, end - start);
+  bool reference = year_serial->search(value).has_value();
+  if (!reference) {
+    std::size_t from = start;
+    while (from > 0 && start - from < 60 && text[from - 1] != U'\n') --from;
+    const View before = text.substr(from, start - from);
+    reference = label->search(before) && !phone_word->search(before);
+  }
+  return reference && !text_in_personal_voice(text, languages);
 }
 
 std::vector<std::string> personal_voice_languages(std::string_view country, std::string_view text_language) {

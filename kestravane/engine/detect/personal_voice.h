@@ -20,7 +20,13 @@ namespace kestravane::engine {
 // `languages` ("de", "en", "fr", "es", "tr"; others are passed over).
 // German "Sie", "Ihr", "Ihnen" count only in capitals, "Sie" only inside a
 // sentence (at a sentence's start it may be "they").
-bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages);
+// With `reference_reading`, as a reference work is read: a German "Ihr",
+// "Ihre", ... or "Sie" that opens a sentence is "her"/"their"/"she" ("Ihr
+// Porträt war ..."), and words inside quotation marks (a quoted title or
+// saying, «El voto femenino y yo: mi pecado mortal») are someone else's
+// voice; neither counts.
+bool text_in_personal_voice(std::u32string_view text, const std::vector<std::string>& languages,
+                            bool reference_reading = false);
 
 // True when a line of `text` is a mail header ("From: ...", "Von: ...", a
 // mail's "Date: Tue, 14 Jan 2025 ...").
@@ -57,6 +63,18 @@ bool public_body_address(std::u32string_view text, std::size_t start);
 // finds no one, and is replaced beside a party.
 bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                            const std::vector<std::string>& languages);
+
+// True when the digits at [start, end) of `text`, read as a phone, are a
+// reference number as far as the text shows: a year, a slash and a serial
+// ("İKN 2025/611902"; no country dials a number that begins with a year
+// and a slash), or a number after a label of a number or reference that is
+// no phone's ("Simap-Meldungsnummer 1289455", "İhale Kayıt Numarası (İKN):",
+// "Notice reference: 2025/S 000-014117"; not "Telefonnummer", "phone
+// number", "Tel. Nr."); and the text is no mail and speaks to no one. Such
+// a number is kept back like an amount: it stays where the call finds no
+// one, and is replaced beside a party.
+bool reference_number_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
+                                    const std::vector<std::string>& languages);
 
 // The languages to read a call's text in: the language of `country` (DE,
 // AT, CH: de; GB, IE, US: en; FR: fr; ES: es; TR: tr) and English when the

@@ -9,6 +9,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
 
 namespace kestravane::engine {
 namespace {
@@ -365,6 +366,155 @@ bool is_reported_case_party(std::u32string_view text, std::size_t start, std::si
   if (first->match(after)) return true;
   const std::size_t from = start > 12 ? start - 12 : 0;
   return second_before->search(text.substr(from, start - from)) && second_after->match(after);
+}
+
+}  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace {
+
+// A particle that stands between the words of a name ("Bertha von
+// Suttner", "Santiago Ramón y Cajal", "Muḥammad ibn Aḥmad"). Articles that
+// are particles only after another ("von der", "de la") are left out: "das
+// Haus der Dichter ..." would take the house into the name.
+bool name_particle(View word) {
+  static constexpr std::array<View, 16> kParticles = {U"von", U"vom", U"zu", U"van", U"de", U"del",
+                                                      U"della", U"di", U"da", U"do", U"dos", U"du",
+                                                      U"y",   U"i",   U"ibn", U"bin"};
+  return std::find(kParticles.begin(), kParticles.end(), word) != kParticles.end();
+}
+
+bool name_letter(char32_t c) { return core::is_alpha(c) || c == U'-' || c == U'\'' || c == U'\u2019'; }
+
+// The name right before `pos` on its line: capitalised words (particles
+// between them), at most six; the words in order, empty when fewer than
+// two capitalised words stand there.
+std::vector<std::pair<std::size_t, std::size_t>> name_words_before(View text, std::size_t pos) {
+  std::vector<std::pair<std::size_t, std::size_t>> words;  // backwards
+  std::size_t i = pos;
+  while (words.size() < 6) {
+    std::size_t e = i;
+    while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+    std::size_t b = e;
+    while (b > 0 && name_letter(text[b - 1])) --b;
+    if (b == e || !core::is_alpha(text[b])) break;
+    const View w = text.substr(b, e - b);
+    if (!core::is_upper_char(w.front())) {
+      if (words.empty() || !name_particle(w)) break;
+    }
+    words.emplace_back(b, e);
+    i = b;
+    // A word joined to the one before it by anything but blanks ends the name.
+    if (b > 0 && text[b - 1] != U' ' && text[b - 1] != U'\t') break;
+  }
+  // A particle cannot open the name.
+  while (!words.empty() && !core::is_upper_char(text[words.back().first])) words.pop_back();
+  std::reverse(words.begin(), words.end());
+  const auto capitals = std::count_if(words.begin(), words.end(),
+                                      [&](const auto& w) { return core::is_upper_char(text[w.first]); });
+  if (capitals < 2) words.clear();
+  return words;
+}
+
+// A title or form of address right before `pos` ("Ms.", "Frau", "Dr.",
+// "Sr.", "Bey").
+bool title_before(View text, std::size_t pos) {
+  std::size_t e = pos;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e > 0 && text[e - 1] == U'.') --e;
+  std::size_t b = e;
+  while (b > 0 && core::is_alpha(text[b - 1])) --b;
+  return b < e && persons::is_title_token(core::lower(std::u32string(text.substr(b, e - b))));
+}
+
+}  // namespace
+
+std::vector<HistoricalFigure> historical_figures(std::u32string_view text) {
+  static const auto bracket = core::Regex::compile(std::u32string_view(UR"~([ \t]?\(([^()]{4,200})\))~"));
+  // The brackets of a life: a death mark, or a year, a dash and a later
+  // year ("1805 – 14 May 1881", "1904–1973"); a year is four digits and no
+  // part of a dotted date, a file number, a phone or a standard
+  // ("27.1.2010", "159/09", "972-555-0176", "1097-5:2009").
+  static const auto life = core::Regex::compile(std::u32string_view(
+      UR"~(†|(?<!\w)(?:gest\.|ö\.)[ \t]|(?<![\d./:-])(?:1\d{3}|20\d{2})(?![\d/-])[^–—]{0,60}?(?:[ \t][–—-][ \t]|[–—]|(?<=\d)-(?=\d))[^–—]{0,60}?(?<![\d./:-])(?:1\d{3}|20\d{2})(?![\d./-]))~"));
+  static const auto court = core::Regex::compile(std::u32string_view(UR"~(§|(?<!\w)(?:Az|Urt|Beschl|BGH|NJW)(?!\w))~"));
+  std::vector<HistoricalFigure> out;
+  for (const auto& m : bracket->finditer(text)) {
+    const View inside = m.group(1);
+    if (!life->search(inside) || court->search(inside)) continue;
+    const auto words = name_words_before(text, m.start());
+    if (words.empty()) continue;
+    // A title before the name addresses a living person ("witness Ms.
+    // Concepción Ibarra (...)"); a reference work names its figure bare.
+    if (title_before(text, words.front().first)) continue;
+    HistoricalFigure f;
+    f.start = words.front().first;
+    f.end = m.end();
+    const View full = text.substr(f.start, words.back().second - f.start);
+    const View first = text.substr(words.front().first, words.front().second - words.front().first);
+    const View last = text.substr(words.back().first, words.back().second - words.back().first);
+    f.forms.emplace_back(full);
+    std::u32string pair = std::u32string(first) + U" " + std::u32string(last);
+    if (pair != full) f.forms.push_back(std::move(pair));
+    if (last.size() >= 3) f.forms.emplace_back(last);
+    // The given names without the surname ("Anton Wilhelm" of "Anton
+    // Wilhelm Amo").
+    if (words.size() >= 3 && core::is_upper_char(text[words[words.size() - 2].first]))
+      f.forms.emplace_back(text.substr(f.start, words[words.size() - 2].second - f.start));
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_view text) {
+  // The word of the thing named after persons, in the five languages.
+#define KV_EPONYM_HEADS                                                                                        \
+  UR"~((?:[Tt]ests?|testi|[Pp]rueba|[Tt]est|[Vv]erfahren|[Mm]ethode|[Mm]ethod|méthode|método|yöntemi|)~"      \
+  UR"~([Kk]orrelation|[Cc]orrelation|[Kk]oeffizient|[Cc]oefficient|katsayısı|[Ii]ndex|[Ii]ndice|endeksi|)~"     \
+  UR"~([Ss]kala|[Ss]cale|[Ss]core|[Ss]yndrom|[Ss]yndrome|síndrome|sendromu|[Kk]rankheit|[Dd]isease|)~"         \
+  UR"~(maladie|enfermedad|hastalığı|[Vv]erteilung|[Dd]istribution|distribución|dağılımı|loi|ley|[Ll]aw|)~"       \
+  UR"~([Gg]esetz|[Ff]ormel|[Ff]ormula|fórmula|formülü|[Gg]leichung|[Ee]quation|équation|ecuación|denklemi|)~"   \
+  UR"~([Aa]lgorithmus|[Aa]lgorithm|algorithme|algoritmo|algoritması|[Ee]ffekt|[Ee]ffect|effet|efecto|etkisi|)~"  \
+  UR"~([Pp]rinzip|[Pp]rinciple|principe|principio|ilkesi|[Rr]egel|[Rr]ule|règle|regla|kuralı))~"
+  // A name, or names joined by hyphens, before the word: glued to it by a
+  // hyphen ("Mann-Whitney-U-Test") or a blank, with a one- or two-letter
+  // symbol between ("Mann-Whitney U testi", "Student t testi").
+  static const auto before = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w'’-])([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*))~"
+      UR"~(((?:'s|’s)?(?:-[A-Za-zχ²]{1,2})?(?:-|[ \t]+(?:exact[ \t]+|exakte[rn]?[ \t]+|kesin[ \t]+)?(?:[A-Za-zχ²]{1,2}[ \t]+)?)))~"
+      UR"~(()~" KV_EPONYM_HEADS UR"~()(?![\w-]))~"));
+  // The word, then "de"/"d'"/"di" and the name ("prueba U de Mann-Whitney",
+  // "prueba exacta de Fisher", "maladie d'Alzheimer", "loi de Poisson").
+  static const auto after = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-]))~" KV_EPONYM_HEADS
+      UR"~((?:[ \t]+(?:exacta|exacte|[A-Za-z]{1,2}))?[ \t]+(?:de|d'|d’|di|von|of)[ \t]*)~"
+      UR"~(([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*)(?![\w-]))~"));
+#undef KV_EPONYM_HEADS
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (const auto& m : before->finditer(text)) {
+    // A name and a capitalised word side by side ("Jones Law", "Meier
+    // Verfahren") may be a firm or a person beside a noun: a blank joins a
+    // single name only to a word in small letters ("Student t testi").
+    const View name = m.group(1), joiner = m.group(2), head = m.group(3);
+    const bool glued = joiner.find(U'-') != View::npos || joiner.find(U'\'') != View::npos ||
+                       joiner.find(U'\u2019') != View::npos ||
+                       name.find(U'-') != View::npos;
+    if (!glued && core::is_upper_char(head.front())) continue;
+    if (title_before(text, m.start(1))) continue;
+    out.emplace_back(m.start(1), m.end(1));
+  }
+  for (const auto& m : after->finditer(text)) out.emplace_back(m.start(1), m.end(1));
+  std::sort(out.begin(), out.end());
+  // Overlapping spans (a name read both ways) count once.
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& span : out) {
+    if (!merged.empty() && span.first < merged.back().second) {
+      merged.back().second = std::max(merged.back().second, span.second);
+      continue;
+    }
+    merged.push_back(span);
+  }
+  return merged;
 }
 
 }  // namespace kestravane::engine

@@ -27,7 +27,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestravane::engine {
 
@@ -51,5 +53,32 @@ bool is_public_reference_file_number(std::u32string_view text, std::size_t start
 // a "v" between the parties on one line and the year of the report in
 // brackets after the title.
 bool is_reported_case_party(std::u32string_view text, std::size_t start, std::size_t end);
+
+// A person named with the span of a life that has ended, as a reference
+// work opens its article: "Bertha von Suttner (* 9. Juni 1843 in Prag; †
+// 21. Juni 1914 in Wien)", "Constance Markievicz (4 February 1868 – 15 July
+// 1927)", "Santiago Ramón y Cajal (Petilla de Aragón, 1 de mayo de 1852 –
+// Madrid, 17 de octubre de 1934)", "Cahit Arf (11 Ekim 1910, Selanik – 26
+// Aralık 1997, İstanbul)". The brackets hold a death mark (†, "gest.",
+// Turkish "ö.") or two years joined by a dash; the name before them is two
+// to six capitalised words on the bracket's line (particles such as "von",
+// "de", "y", "ibn" between them). `start`/`end` cover the name and the
+// brackets; `forms` are the ways the text names the figure again: the
+// whole name, the first and last word, the last word alone (the surname).
+// Whether the text is read this way at all (it speaks to no one and is no
+// mail) is the caller's decision.
+struct HistoricalFigure {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::vector<std::u32string> forms;
+};
+std::vector<HistoricalFigure> historical_figures(std::u32string_view text);
+
+// The names inside an eponym, a test, method, law, index, syndrome or
+// disease named after persons: "Mann-Whitney-U-Test", "Mann-Whitney U
+// testi", "Kruskal-Wallis test", "prueba U de Mann-Whitney", "maladie
+// d'Alzheimer", "Fisher's exact test", "Student t testi". The spans of the
+// names, in text order; the word of the thing named must stand beside them.
+std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_view text);
 
 }  // namespace kestravane::engine

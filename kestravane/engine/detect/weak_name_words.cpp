@@ -292,4 +292,12 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   return !lang.empty() && (_is_ordinary_word(word, lang) || ordinary_compound(word, lang));
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> suspended_compound_words(std::u32string_view text) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])([^\W\d_]{2,})-[ \t]+(?:und|oder|bzw\.|sowie|bis|and|or|to|et|ou|y|e|o|u|ve|veya|ile)[ \t]+\w)~"));
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (const auto& m : re->finditer(text)) out.emplace_back(m.start(1), m.end(1));
+  return out;
+}
+
 }  // namespace kestravane::engine

@@ -20,6 +20,9 @@
 // lists.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <string_view>
 
 #include "kestravane/engine/detect/pipeline_driver.h"
@@ -57,5 +60,12 @@ bool line_in_lower_case(std::u32string_view text, std::size_t pos);
 // Whether `word` (any case) is an article, possessive or demonstrative of
 // the dictionary language `lang` ("de", "en", "fr", "es").
 bool is_determiner_in(const std::string& lang, std::u32string_view word);
+
+// The words of `text` that stand as the first part of a compound whose
+// second part is left to the next word, written with a hyphen and a
+// conjunction after it ("Jasmin- oder Parboiled-Reis", "Ein- und
+// Ausgang", "Basmati- or jasmine rice"): the first part of a compound, no
+// name. Their spans, in text order.
+std::vector<std::pair<std::size_t, std::size_t>> suspended_compound_words(std::u32string_view text);
 
 }  // namespace kestravane::engine

@@ -437,6 +437,29 @@ TEST(UnseenTextClasses, OfficeContactsBesideNoOneStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A reference number the phone rows read (a year, a slash and a serial; a
+// number after a label of a number or reference that is no phone's) stays
+// in a notice that names no one, and is replaced as before beside a party
+// or in a text that speaks to its reader.
+TEST(UnseenTextClasses, ReferenceNumbersReadAsPhonesStayBesideNoOne) {
+  const Row kept[] = {
+      {"TR", U"Sonuç ilanı: Karayolları Bölge Müdürlüğü, İKN 2024/583114, yol bakım işi sözleşmeye bağlandı.\n"
+             U"Sözleşme bedeli kamuoyuna duyurulur.",
+       U"", ""},
+      {"DE", U"Ausschreibung im offenen Verfahren (Vergabenummer 4417392)\nGegenstand: Sanierung der Turnhalle.\n"
+             U"Die Unterlagen stehen auf der Vergabeplattform bereit.",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"TR", U"Sayın Mehmet Yıldırım, İKN 2024/583114 ile ilgili itirazınız alınmıştır.", U"2024/583114", "TEL"},
+      {"DE", U"Herr Kaminski, Vergabenummer 4417392, bittet um Rückruf.", U"4417392", "TEL"},
+      {"DE", U"Bitte rufen Sie uns an: Telefonnummer 0821 3244112.\nDie Unterlagen liegen bereit.\nDanke.",
+       U"0821 3244112", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // Dates beside no party stay as times and amounts do: a price list's "Stand",
 // a waste or school calendar, a court's list of the day, a parcel or server
 // log, a public notice; beside a person (or any other value found) they are
@@ -484,6 +507,15 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
        ""},
       {"FR", U"COMMUNIQUÉ – Préfecture du Var – Toulon, le 3 juillet 2025\nLes massifs restent fermés au public.", U"",
        ""},
+      // A publication in the present or future tense, an agency or a
+      // federal ministry by its short form, a body named before "Nr. ...".
+      {"FR", U"L'Insee publie le 12 mars 2025 sa note de conjoncture trimestrielle.", U"", ""},
+      {"ES", U"El instituto publica el 4 de marzo de 2025 su informe anual de precios.", U"", ""},
+      {"DE", U"Die Anlage ist bei der Bundesnetzagentur anzumelden (seit 16.05.2024 vereinfachtes Verfahren).", U"",
+       ""},
+      {"DE", U"Nach dem BMF-Schreiben vom 9.11.2016 (BStBl I S. 1213) gilt die Regel auch für Mieter.", U"", ""},
+      {"DE", U"Landesamt für Statistik, Pressemitteilung Nr. 112 vom 3. Juni 2025: Die Zahl der Baugenehmigungen sank.",
+       U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -504,6 +536,9 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
       {"ES", U"Usted firmó el contrato el 4 de marzo de 2025.", U"4 de marzo de 2025", "DAT"},
+      // "Nr. 287" ends no sentence: the reader's word before it still counts.
+      {"DE", U"Ihr Antrag Nr. 287 vom 31. Juli 2025 beim Landesamt liegt vor.", U"31. Juli 2025", "DAT"},
+      {"FR", U"Vous publiez le 12 mars 2025 votre annonce de location.", U"12 mars 2025", "DAT"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }

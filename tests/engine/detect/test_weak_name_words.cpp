@@ -72,6 +72,27 @@ TEST(WeakNameWords, OrdinaryWordsStayNamesAreFound) {
   }
 }
 
+// The first part of a compound left open before a conjunction is no name,
+// though it is a given name elsewhere; a name before a blank and a
+// conjunction still is one.
+TEST(WeakNameWords, FirstPartOfAnOpenCompoundIsNoName) {
+  const Row rows[] = {
+      {"DE", U"Zutaten: 500 g Langkornreis (Jasmin- oder Basmatireis), 2 Zwiebeln.", {U"Jasmin-"}, {}},
+      {"DE", U"Rosen- und Lavendelöl zu gleichen Teilen mischen.", {U"Rosen-"}, {}},
+      {"GB", U"Serve with Jasmine- or basmati rice and lime.", {U"Jasmine-"}, {}},
+      {"TR", U"Yasemin- ve basmati pirinci karıştırılır.", {U"Yasemin-"}, {}},
+      {"DE", U"Herr Jasmin Kovač und Frau Rosen kamen zum Termin.", {}, {U"Herr Jasmin Kovač"}},
+  };
+  for (const auto& r : rows) {
+    session::Session s;
+    check(r, s);
+  }
+  const std::u32string text = U"Ein- und Ausgang, Jasmin- oder Parboiled-Reis, Montag- bis Freitag";
+  const auto spans = suspended_compound_words(text);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(text.substr(spans[1].first, spans[1].second - spans[1].first), U"Jasmin");
+}
+
 TEST(WeakNameWords, StreetsWithNumbersAndStreetNamesStayStreets) {
   countries::UseCountry de("DE");
   const auto r = anonymize(U"Die Übergabe ist am Marktplatz 3. Sie wohnt in der Lindenstraße.", nullptr);

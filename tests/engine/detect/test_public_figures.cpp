@@ -1,0 +1,204 @@
+// Figures of history as a reference work names them: a name with the span of
+// a life that has ended in brackets stays as written, with the ways the text
+// names the figure again, in every language; a late relative in a letter, a
+// witness with a title, a phone or a court citation in brackets and a mail
+// do not make a figure of history.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_references.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace public_figures_tests {
+
+using Text = std::u32string;
+
+TEST(PublicFigures, NameWithTheSpanOfALife) {
+  struct Row {
+    const char32_t* text;
+    const char32_t* name;  // "" when no figure may be read
+  };
+  const Row rows[] = {
+      {U"Bertha von Suttner (* 9. Juni 1843 in Prag; † 21. Juni 1914 in Wien) war Schriftstellerin.",
+       U"Bertha von Suttner"},
+      {U"Constance Markievicz (4 February 1868 – 15 July 1927) was a politician.", U"Constance Markievicz"},
+      {U"Santiago Ramón y Cajal (Petilla de Aragón, 1 de mayo de 1852 – Madrid, 17 de octubre de 1934) fue "
+       U"médico.",
+       U"Santiago Ramón y Cajal"},
+      {U"Cahit Arf (11 Ekim 1910, Selanik – 26 Aralık 1997, İstanbul) matematikçidir.", U"Cahit Arf"},
+      {U"Besucht hat das Haus der Dichter Rabindranath Tagore (1861–1941).", U"Dichter Rabindranath Tagore"},
+      {U"Mimar Sinan (d. 1488/1490, Ağırnas – ö. 17 Temmuz 1588, İstanbul) mimardır.", U"Mimar Sinan"},
+      // A bracket wrapped over two lines, as text pasted from a PDF.
+      {U"Mileva Marić (* 19. Dezember 1875 in Titel; † 4.\nAugust 1948 in Zürich) war Physikerin.",
+       U"Mileva Marić"},
+      // A phone, a court citation, a standard, a file: no span of a life.
+      {U"statement of witness Concepción Ibarra (972-555-0176).", U""},
+      {U"nach Auffassung von Rainer Vogt (BGH, Urt. v. 27.1.2010 – VIII ZR 159/09, NJW 2010, 1290)", U""},
+      {U"Probe nach Klaus Engel (UNE-EN 1097-5:2009) bestimmt", U""},
+      {U"Akte Peter Brandt (2019 – offen)", U""},
+      // A title addresses a living person; one name word is no full name.
+      {U"statement of witness Ms. Concepción Ibarra (1990 – 2024 employed at the site).", U""},
+      {U"Erster Halt ist das Holstentor (1464–1478).", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const auto found = historical_figures(r.text);
+    if (!*r.name) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_FALSE(found[0].forms.empty());
+    EXPECT_EQ(found[0].forms.front(), Text(r.name));
+    const Text text(r.text);
+    EXPECT_EQ(text.substr(found[0].start, std::char_traits<char32_t>::length(r.name)), Text(r.name));
+    EXPECT_EQ(text[found[0].end - 1], U')');
+  }
+}
+
+TEST(PublicFigures, NamesInsideEponyms) {
+  struct Row {
+    const char32_t* text;
+    const char32_t* name;  // "" when no eponym may be read
+  };
+  const Row rows[] = {
+      {U"Die Gruppen wurden mit dem Mann-Whitney-U-Test verglichen.", U"Mann-Whitney"},
+      {U"Gruplar Mann-Whitney U testi ile karşılaştırıldı.", U"Mann-Whitney"},
+      {U"Se compararon con la prueba U de Mann-Whitney.", U"Mann-Whitney"},
+      {U"Categorical data were compared with Fisher's exact test.", U"Fisher"},
+      {U"Los datos categóricos, con la prueba exacta de Fisher.", U"Fisher"},
+      {U"Sürekli değişkenler için Student t testi kullanıldı.", U"Student"},
+      {U"Medians were compared with the Kruskal-Wallis test.", U"Kruskal-Wallis"},
+      {U"La maladie d'Alzheimer touche surtout les personnes âgées.", U"Alzheimer"},
+      {U"Die Verteilung folgt der Bose-Einstein-Statistik und der Pearson-Korrelation.", U"Pearson"},
+      // A name beside a capitalised word, a title before the name, a word
+      // that only begins like a head: no eponym.
+      {U"Die Kanzlei Jones Law vertritt den Kläger.", U""},
+      {U"Herr Meier Verfahren: siehe Akte.", U""},
+      {U"Mr Fisher tested the samples himself.", U""},
+      {U"Ms. Whitney test results arrived today.", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text text(r.text);
+    const auto found = eponym_names(text);
+    if (!*r.name) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    bool hit = false;
+    for (const auto& [a, b] : found) hit = hit || text.substr(a, b - a) == Text(r.name);
+    EXPECT_TRUE(hit);
+  }
+}
+
+TEST(PublicFigures, ReferenceReadingOfTheVoice) {
+  struct Row {
+    const char32_t* text;
+    const char* language;
+    bool plain;      // text_in_personal_voice as a letter is read
+    bool reference;  // as a reference work is read
+  };
+  const Row rows[] = {
+      {U"Sie starb 1914. Ihr Porträt war auf der Münze.", "de", true, false},
+      {U"Wir danken Ihnen. Ihr Antrag liegt vor.", "de", true, true},
+      {U"Bitte senden Sie uns die Unterlagen.", "de", true, true},
+      {U"publicó «El voto femenino y yo: mi pecado mortal».", "es", true, false},
+      {U"publicó su libro. Yo lo leí.", "es", true, true},
+      {U"Son livre « Je suis partout » parut en 1941.", "fr", true, false},
+      {U"He called his memoir \"My Life\" in 1925.", "en", true, false},
+      // A German quote closed before the word leaves the word outside.
+      {U"Das Buch „Die Waffen nieder!“ erschien; wir lesen es heute.", "de", true, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    EXPECT_EQ(text_in_personal_voice(r.text, {r.language}), r.plain);
+    EXPECT_EQ(text_in_personal_voice(r.text, {r.language}, true), r.reference);
+  }
+}
+
+// The whole call: the figure's name and its repeats stay, or are replaced
+// as a person's, and every output restores exactly.
+TEST(PublicFigures, KeptOrRecordedInTheCall) {
+  struct Row {
+    const char* country;
+    const char32_t* text;
+    const char32_t* name;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"DE",
+       U"Ignacy Łukasiewicz (* 8. März 1822 in Zaduszniki; † 7. Januar 1882 in Chorkówka) war Apotheker.\n"
+       U"Łukasiewicz baute 1853 die erste Petroleumlampe.",
+       U"Łukasiewicz", true},
+      {"GB",
+       U"Mary Jane Seacole (1805 – 14 May 1881) was a nurse.\nSeacole travelled to the Crimea in 1854.",
+       U"Mary Jane Seacole", true},
+      {"FR",
+       U"Félix Éboué (26 décembre 1884 – 17 mai 1944) fut gouverneur.\nÉboué rallia le Tchad en 1940.",
+       U"Éboué", true},
+      {"ES",
+       U"Clara Campoamor Rodríguez (Madrid, 12 de febrero de 1888 – Lausana, 30 de abril de 1972) fue "
+       U"abogada.\nCampoamor Rodríguez defendió el sufragio.",
+       U"Clara Campoamor Rodríguez", true},
+      {"TR", U"Cahit Arf (11 Ekim 1910, Selanik – 26 Aralık 1997, İstanbul) matematikçidir.\nArf 1933'te döndü.",
+       U"Cahit Arf", true},
+      // An eponym in a methods section, and in a letter that names a party.
+      {"DE",
+       U"Stetige Variablen wurden mit dem Mann-Whitney-U-Test verglichen, kategoriale mit dem χ²-Test.\n"
+       U"Das Signifikanzniveau lag bei 0,05.",
+       U"Whitney", true},
+      {"GB", U"Dear Mr Okafor,\nthe groups were compared with the Kruskal-Wallis test, as you asked.",
+       U"Kruskal", true},
+      // A letter about a late relative is someone's matter.
+      {"DE",
+       U"Sehr geehrte Damen und Herren,\nmein Großvater Karl Huber (12.03.1920 – 5.6.1995) hinterließ mir das "
+       U"Haus.\nMit freundlichen Grüßen",
+       U"Karl Huber", false},
+      {"GB", U"From: office@example.org\nRe: estate\nJohn Harrow Pike (1931 – 2024) left the house to the trust.",
+       U"John Harrow Pike", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    const bool recorded = s.real_to_fake.count(r.name) > 0;
+    if (r.kept) {
+      EXPECT_FALSE(recorded) << core::to_utf8(result.text);
+      EXPECT_NE(result.text.find(r.name), Text::npos) << core::to_utf8(result.text);
+    } else {
+      EXPECT_EQ(result.text.find(r.name), Text::npos) << core::to_utf8(result.text);
+    }
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+// A value the call records elsewhere in the text is replaced inside a kept
+// figure too: the output holds no recorded value.
+TEST(PublicFigures, RecordedValueInsideAFigureIsReplaced) {
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "DE");
+  const Text text =
+      U"Anton Wilhelm Amo (* um 1703 in Axim; † nach 1753 bei Shama) war Philosoph.\n"
+      U"Kontakt zum Archiv: Herr Wilhelm Grabowski, Telefon 0341 9734512.";
+  session::Session s;
+  const auto result = anonymize(text, &s, o);
+  ASSERT_TRUE(s.real_to_fake.count(U"Wilhelm Grabowski") || s.real_to_fake.count(U"Herr Wilhelm Grabowski"))
+      << core::to_utf8(result.text);
+  EXPECT_EQ(result.text.find(U"Wilhelm"), Text::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), text);
+}
+
+}  // namespace public_figures_tests
+}  // namespace kestravane::engine
