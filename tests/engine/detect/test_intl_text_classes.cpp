@@ -337,6 +337,24 @@ TEST(IntlTextClasses, TitlePairsWithOneSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// A Spanish person named after the word for a relation ("mi hermano",
+// "su cuñada") or after the verb of a name ("se llama"), nicknames and
+// names from abroad included, with or without accents; the relation word
+// stays outside the value. A word in small letters there is no name.
+TEST(IntlTextClasses, SpanishNamesAfterARelationWord) {
+  const Row rows[] = {
+      {"ES", U"perdon, mi hermano Wilson tambien puede venir el lunes?", U"Wilson", "P"},
+      {"ES", U"¿Cómo nos conoció?: Por mi cuñado Rafa", U"Rafa", "P"},
+      {"ES", U"hablé con su cunada Tati y no sabe nada", U"Tati", "P"},
+      {"ES", U"la senora se llama Reme Castillo creo, vive en el 4o", U"Reme Castillo", "P"},
+      {"ES", U"Buenas, me llamo Eloy y le escribo por la factura.", U"Eloy", "P"},
+      {"ES", U"Vendrá con su hija Nerea Ibáñez el martes.", U"Nerea Ibáñez", "P"},
+      {"ES", U"mi hermano mayor vendrá el lunes", U"", ""},
+      {"ES", U"El abogado se llama también letrado.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // The holders of a joint account or the couple a French paper addresses:
 // "M. ou Mme" / "M. et Mme", in capitals and without the dot too, before
 // a full name in either order; the title pair belongs to the value.
