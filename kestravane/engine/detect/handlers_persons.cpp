@@ -569,13 +569,16 @@ bool is_speaker_word(View w) {
 
 namespace {
 // A speaker of a chat line: a name in small letters only behind an export's
-// time stamp; in a Turkish case no word for a relative or role ("Annem:",
-// my mother; "Hocam:").
+// time stamp or when it is a listed given name (a chat copied without its
+// stamps, "emre: yarin yokum"); in a Turkish case no word for a relative or
+// role ("Annem:", my mother; "Hocam:").
 bool speaker_name_ok(const Match& m) {
   if (!m.matched("name")) return false;
   const View name = m.group("name");
-  if (!core::is_upper_char(name.front()) && !m.matched("stamp")) return false;
   View first = name.substr(0, std::min(name.find_first_of(U" \t"), name.size()));
+  if (!core::is_upper_char(name.front()) && !m.matched("stamp") &&
+      !(first.size() == name.size() && (lexicon::is_known_first_name(first) || lexicon::is_tr_first_name(first))))
+    return false;
   // A relative or role, also with the possessive after a vowel ("Annem",
   // "Babam"; "Anne" is a given name elsewhere, not in a Turkish chat).
   if (_tr_active()) {

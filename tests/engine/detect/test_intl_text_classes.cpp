@@ -355,6 +355,19 @@ TEST(IntlTextClasses, SpanishNamesAfterARelationWord) {
   for (const auto& r : rows) check(r);
 }
 
+// A chat copied without its time stamps, its speakers in small letters: a
+// listed given name before the colon of lines it opens again and again is
+// a speaker; label lines of a form are none.
+TEST(IntlTextClasses, SpeakersInSmallLettersWithoutStamps) {
+  const Row rows[] = {
+      {"TR", U"emre: Akdere Metal Ltd. Şti. aradi\nozan: tamam, dosya bende\nemre: eyv", U"emre", "P"},
+      {"TR", U"emre: Akdere Metal Ltd. Şti. aradi\nozan: tamam, dosya bende\nemre: eyv", U"ozan", "P"},
+      {"ES", U"carmen: llego tarde a Correos\npablo: vale, te espero\ncarmen: gracias!!", U"pablo", "P"},
+      {"ES", U"nota: llegar antes\ncolor: azul\nnota: traer las llaves", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // The holders of a joint account or the couple a French paper addresses:
 // "M. ou Mme" / "M. et Mme", in capitals and without the dot too, before
 // a full name in either order; the title pair belongs to the value.
