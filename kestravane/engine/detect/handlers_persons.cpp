@@ -989,7 +989,13 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
   // word after it ("Sr. Anselmo Quiroga Beltrán Abogado").
   const bool second_given_known = has(m, 3) && m.group(3).find(U' ') == View::npos &&
                                   known_first(es_all_caps(m.group(3)) ? core::capitalize(m.group(3)) : Text(m.group(3)));
-  const bool second_given_ok = !has(m, 3) || m.group(3).find(U' ') != View::npos || second_given_known;
+  // A listed surname as the last of the four words ("Ana Belén Collado
+  // Ortiz") closes a name of two given names and two surnames, the second
+  // given name listed or not.
+  const bool last_listed_surname = has(m, 3) && m.group(3).find(U' ') == View::npos && !es_all_caps(m.group(5)) &&
+                                   lexicon::is_common_surname(_split_particle_surname(m.group(5)).second);
+  const bool second_given_ok =
+      !has(m, 3) || m.group(3).find(U' ') != View::npos || second_given_known || last_listed_surname;
   if (!second_given_ok ||
       !es_name_words_ok(has(m, 3) ? std::vector<View>{given, m.group(3)} : std::vector<View>{given}, m.group(4), m.group(5),
                         evidence)) {

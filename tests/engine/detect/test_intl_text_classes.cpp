@@ -570,6 +570,10 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
       {"ES", U"Informe del Dr. Bernat Riera i Coll, jefe de servicio.", U"Dr. Bernat Riera i Coll", "P"},
       // the word after a three-word name stays outside it
       {"ES", U"Visto por el Sr. Anselmo Quiroga Beltrán Abogado del Estado.", U"Sr. Anselmo Quiroga Beltrán", "P"},
+      // two given names, the second in no list, before two surnames, the
+      // last a listed surname
+      {"ES", U"mi mujer tambien trabaja, se llama Ana Belén Collado Ortiz y su DNI es", U"Ana Belén Collado Ortiz", "P"},
+      {"ES", U"Firma: Rosa Itziar Lekuona García, presidenta", U"Rosa Itziar Lekuona García", "P"},
   };
   for (const auto& r : rows) check(r);
   // Two salutations joined by "y" open two names, not one.
