@@ -482,6 +482,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                              U"){0,2})(?![\\w\\-'’])"});
   }
 
+  // A Spanish case file named by its client ("exp. Goicoechea", "expte.
+  // Ramírez Peña", "exp. herencia Uribarri"): a capitalised word right after
+  // the file word, or after one word in small letters for the matter, is the
+  // person's name. A number or a word in small letters there is none.
+  out.push_back({"PERSON_CASE_FILE_ES", U"(?<![\\w.])(?:[Ee]xp(?:te)?\\.|[Ee]xpediente)[ \\t]+(?:[a-zñáéíóú]{4,15}[ \\t]+)?(" +
+                                            name_word + U"(?:[ \\t]+" + name_part + U")?)(?![\\w\\-'’.])"});
+
   // A French form of address, the full name and the maiden or married name
   // after "née", "épouse" or "veuve" are one person ("Mme Armelle Le Bris
   // née Quéméner", "Madame Elena Moldovan épouse BRATU"): the name after the

@@ -355,6 +355,21 @@ TEST(IntlTextClasses, SpanishNamesAfterARelationWord) {
   for (const auto& r : rows) check(r);
 }
 
+// A Spanish case file named by its client, in a lawyer's hand-over note:
+// the name after the file word (and a word for the matter) is a person; a
+// file number or a description in small letters is none.
+TEST(IntlTextClasses, SpanishCaseFilesNamedByTheirClient) {
+  const Row rows[] = {
+      {"ES", U"para Bea:\nexp. Goicoechea - falta q el cliente firme el poder", U"Goicoechea", "P"},
+      {"ES", U"- exp. Ramírez Peña - pagado la provision", U"Ramírez Peña", "P"},
+      {"ES", U"exp. herencia Uribarri - la hermana llama casi todos los dias", U"Uribarri", "P"},
+      {"ES", U"Expediente Zubeldia: recurso presentado en plazo.", U"Zubeldia", "P"},
+      {"ES", U"exp. comunidad de propietarios - reunion despues del 21", U"", ""},
+      {"ES", U"Expediente de Regulación Temporal de Empleo aprobado.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A chat copied without its time stamps, its speakers in small letters: a
 // listed given name before the colon of lines it opens again and again is
 // a speaker; label lines of a form are none.
