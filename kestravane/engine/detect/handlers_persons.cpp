@@ -580,13 +580,16 @@ bool is_speaker_word(View w) {
 
 namespace {
 // A speaker of a chat line: a name in small letters only behind an export's
-// time stamp; in a Turkish case no word for a relative or role ("Annem:",
-// my mother; "Hocam:").
+// time stamp or when it is a listed given name (a chat copied without its
+// stamps, "emre: yarin yokum"); in a Turkish case no word for a relative or
+// role ("Annem:", my mother; "Hocam:").
 bool speaker_name_ok(const Match& m) {
   if (!m.matched("name")) return false;
   const View name = m.group("name");
-  if (!core::is_upper_char(name.front()) && !m.matched("stamp")) return false;
   View first = name.substr(0, std::min(name.find_first_of(U" \t"), name.size()));
+  if (!core::is_upper_char(name.front()) && !m.matched("stamp") &&
+      !(first.size() == name.size() && (lexicon::is_known_first_name(first) || lexicon::is_tr_first_name(first))))
+    return false;
   // A relative or role, also with the possessive after a vowel ("Annem",
   // "Babam"; "Anne" is a given name elsewhere, not in a Turkish chat).
   if (_tr_active()) {
@@ -997,7 +1000,13 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
   // word after it ("Sr. Anselmo Quiroga Beltrán Abogado").
   const bool second_given_known = has(m, 3) && m.group(3).find(U' ') == View::npos &&
                                   known_first(es_all_caps(m.group(3)) ? core::capitalize(m.group(3)) : Text(m.group(3)));
-  const bool second_given_ok = !has(m, 3) || m.group(3).find(U' ') != View::npos || second_given_known;
+  // A listed surname as the last of the four words ("Ana Belén Collado
+  // Ortiz") closes a name of two given names and two surnames, the second
+  // given name listed or not.
+  const bool last_listed_surname = has(m, 3) && m.group(3).find(U' ') == View::npos && !es_all_caps(m.group(5)) &&
+                                   lexicon::is_common_surname(_split_particle_surname(m.group(5)).second);
+  const bool second_given_ok =
+      !has(m, 3) || m.group(3).find(U' ') != View::npos || second_given_known || last_listed_surname;
   if (!second_given_ok ||
       !es_name_words_ok(has(m, 3) ? std::vector<View>{given, m.group(3)} : std::vector<View>{given}, m.group(4), m.group(5),
                         evidence)) {

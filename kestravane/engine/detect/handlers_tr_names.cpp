@@ -288,6 +288,15 @@ bool compound_head_follows(View text, std::size_t at) {
   const char32_t last = w.back();
   return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
 }
+// Whether the first letter of the line that holds `at` is a small one
+// (chat stamps, bullets and digits before it do not count).
+bool line_begins_small(View text, std::size_t at) {
+  std::size_t from = text.rfind(U'\n', at == 0 ? 0 : at - 1);
+  from = (from == View::npos) ? 0 : from + 1;
+  for (std::size_t i = from; i <= at && i < text.size(); ++i)
+    if (core::is_alpha(text[i])) return core::is_lower_char(text[i]);
+  return false;
+}
 }  // namespace
 
 std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -323,6 +332,19 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
     return m.str();
   }
   if (!is_capitalised(first)) {
+    // A Turkish given name and a listed Turkish surname, both in small
+    // letters and with or without the Turkish letters ("recep yildiz",
+    // "fatma şahin"), name a person also where the rest of the text has
+    // capitals (a chat line beside a firm's name): the two listed words
+    // in a row are the evidence one word alone lacks, on a line its writer
+    // began in small letters. A line begun with a capital is written in
+    // sentence case, where such a pair is two words ("6 aydan kısa").
+    // A surname of two letters is too often a word of its own.
+    if (single_last && !honorific_last && core::islower(last) && last.size() > 2 &&
+        line_begins_small(m.subject(), m.start(1)) &&
+        lexicon::is_tr_first_name(first) && lexicon::is_tr_surname(last) && !lexicon::is_tr_role_title(last) &&
+        !lexicon::is_tr_firm_word(last) && !lexicon::is_tr_stopword(last))
+      return with_surname(1.0);
     if (!lexicon::TR_ONLY_FIRST_NAMES().count(lexicon::fold_key(first))) return std::nullopt;
     if (_tr_name_evidence(m)) return std::nullopt;
     return m.str();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "kestravane/core/unicode.h"
@@ -728,6 +729,22 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
   std::set<Text> small_fakes;
   for (const auto& [fake, real] : pairs)
     if (core::islower(fake) && core::islower(real)) small_fakes.insert(fake);
+  // The text with every surrogate that holds a Turkish letter blanked out,
+  // position for position (made when first needed).
+  std::optional<Text> blanked;
+  auto without_fakes = [&]() -> const Text& {
+    if (!blanked) {
+      Text t = text;
+      for (const auto& [fake, real] : pairs) {
+        if (fake.empty() || turkish_letter_count(fake) == 0) continue;
+        for (std::size_t at = t.find(fake); at != Text::npos; at = t.find(fake, at + fake.size()))
+          std::fill(t.begin() + static_cast<std::ptrdiff_t>(at), t.begin() + static_cast<std::ptrdiff_t>(at + fake.size()),
+                    U' ');
+      }
+      blanked = std::move(t);
+    }
+    return *blanked;
+  };
   std::vector<Edit> edits;
   auto freeze = [&](std::size_t a, std::size_t b, const std::string& kind) {
     const Text span = text.substr(toks[a].start, toks[b].end - toks[a].start);
@@ -825,9 +842,13 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
       const Tok& lt = toks[best->last];
       const bool glued = glued_reals && glued_reals->count(unit.real) && best->reading.mode == Form::apo;
       // Typed without the Turkish letters: none stands in the text outside
-      // this name and its ending (which the surrogate's harmony wrote).
+      // this name and its ending (which the surrogate's harmony wrote), nor
+      // outside the other surrogates, which bring their own letters into a
+      // text typed without them ("Ömer" for "tuncay").
       const bool ascii_typing =
-          glued && turkish_letter_count(text) == turkish_letter_count(text.substr(span_start, lt.end - span_start));
+          glued && (turkish_letter_count(text) == turkish_letter_count(text.substr(span_start, lt.end - span_start)) ||
+                    turkish_letter_count(without_fakes()) ==
+                        turkish_letter_count(View(without_fakes()).substr(span_start, lt.end - span_start)));
       out = with_ending(body, best->reading, lt.apo, text_apo, span_start, findings, glued, ascii_typing);
     }
     const std::size_t span_end = toks[end_tok].end;

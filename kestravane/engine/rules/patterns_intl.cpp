@@ -466,6 +466,29 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"PERSON_MAITRE_FR",
                  U"(?<![\\w.])(Me[ \\t]+" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2})(?![\\w\\-])"});
 
+  // A Spanish person named by the word for the relation to the writer or to
+  // someone just named ("mi hermano Wilson", "su hija Nerea", "mi cuñado
+  // Rafa") or by the verb of a name ("se llama Nati", "me llamo Eloy
+  // Carrasco"): a capitalised word there is a given name, also one in no
+  // list (nicknames, names from abroad); a surname may follow. The relation
+  // word stays outside the value. Written with or without the accents and ñ.
+  {
+    const std::u32string relation =
+        U"(?:(?:mi|su|tu|nuestr[oa]|vuestr[oa]|Mi|Su|Tu)[ \\t]+(?:herman[oa]|hij[oa]|marido|mujer|espos[oa]|pareja|"
+        U"novi[oa]|padre|madre|suegr[oa]|cu(?:ñ|n)ad[oa]|yerno|nuera|prim[oa]|t(?:í|i)[oa]|sobrin[oa]|niet[oa]|"
+        U"abuel[oa]|hermanastr[oa]|padrastro|madrastra|hijastr[oa]|ahijad[oa]|padrino|madrina|"
+        U"compa(?:ñ|n)er[oa]|vecin[oa]|amig[oa])|(?:me|se|te)[ \\t]+llam(?:o|a|as|aba)|(?:Me|Se)[ \\t]+llam(?:o|a|aba))";
+    out.push_back({"PERSON_RELATION_ES", U"(?<![\\w.])" + relation + U"[ \\t]+(" + name_word + U"(?:[ \\t]+" + name_part +
+                                             U"){0,2})(?![\\w\\-'’])"});
+  }
+
+  // A Spanish case file named by its client ("exp. Goicoechea", "expte.
+  // Ramírez Peña", "exp. herencia Uribarri"): a capitalised word right after
+  // the file word, or after one word in small letters for the matter, is the
+  // person's name. A number or a word in small letters there is none.
+  out.push_back({"PERSON_CASE_FILE_ES", U"(?<![\\w.])(?:[Ee]xp(?:te)?\\.|[Ee]xpediente)[ \\t]+(?:[a-zñáéíóú]{4,15}[ \\t]+)?(" +
+                                            name_word + U"(?:[ \\t]+" + name_part + U")?)(?![\\w\\-'’.])"});
+
   // A French form of address, the full name and the maiden or married name
   // after "née", "épouse" or "veuve" are one person ("Mme Armelle Le Bris
   // née Quéméner", "Madame Elena Moldovan épouse BRATU"): the name after the

@@ -284,9 +284,10 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   auto consider = [&](std::u32string_view t) {
     if (t.size() <= 1) return;
     if (titles.contains(t)) return;
-    // A title in capitals ("MISS", "MME") is no name part either: the
-    // tripwire would find it in the surrogate's own title.
-    if (t.size() > 1 && core::isupper(t) && in_title_words_lower(t)) return;
+    // A title in capitals ("MISS", "MME") or in small letters ("don",
+    // "señora", "frau" in a chat) is no name part either: the surrogate
+    // keeps the title as written, and the tripwire would find it there.
+    if (t.size() > 1 && (core::isupper(t) || core::islower(t)) && in_title_words_lower(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
     if (is_name_link_word(t) || is_small_courtesy_word(t)) return;

@@ -75,6 +75,27 @@ TEST(TurkishNames, SmallLetterChatNamesTakeOnlySurnamesAlong) {
   }
 }
 
+// A given name and a listed surname, both in small letters, are a person
+// also in a text that writes other words with capitals (a chat line beside
+// a firm's name), with or without the Turkish letters; one given name in
+// small letters, or one before a word that is no surname, stays as it is.
+TEST(TurkishNames, SmallLetterGivenAndSurnameInMixedText) {
+  countries::UseCountry tr("TR");
+  run_cases({
+      {"TR_GAZETTEER_NAME", "recep yildiz, telefonu", "__KQ_P_1__, telefonu", "recep yildiz"},
+      {"TR_GAZETTEER_NAME", "tuncay ozkan, eskiden", "__KQ_P_1__, eskiden", "tuncay ozkan"},
+      {"TR_GAZETTEER_NAME", "fatma şahin aradı, Ali", "__KQ_P_1__ aradı, Ali", "fatma şahin"},
+      {"TR_GAZETTEER_NAME", "[09:12] ok: mustafa ozturk aradı", "[09:12] ok: __KQ_P_1__ aradı", "mustafa ozturk"},
+      {"TR_GAZETTEER_NAME", "Süre:\n- yetkili mustafa ozturk", "Süre:\n- yetkili __KQ_P_1__", "mustafa ozturk"},
+      // a line in sentence case writes a person with capitals
+      {"TR_GAZETTEER_NAME", "Hastalar 6 aydan kısa izlendi", "Hastalar 6 aydan kısa izlendi", ""},
+      {"TR_GAZETTEER_NAME", "Not: recep yildiz aradı", "Not: recep yildiz aradı", ""},
+      {"TR_GAZETTEER_NAME", "ayşe yorgun Bugün", "ayşe yorgun Bugün", ""},
+      {"TR_GAZETTEER_NAME", "deniz kaya Bugün", "deniz kaya Bugün", ""},
+      {"TR_GAZETTEER_NAME", "mehmet hanim Bugün", "mehmet hanim Bugün", ""},
+  });
+}
+
 // Academic and professional titles stay in front of the value, however
 // many of them stand in a row; the honorific after the name belongs to it.
 TEST(TurkishNames, TitledAndSayinNames) {

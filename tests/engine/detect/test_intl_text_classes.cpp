@@ -337,6 +337,52 @@ TEST(IntlTextClasses, TitlePairsWithOneSurname) {
   for (const auto& r : rows) check(r);
 }
 
+// A Spanish person named after the word for a relation ("mi hermano",
+// "su cuñada") or after the verb of a name ("se llama"), nicknames and
+// names from abroad included, with or without accents; the relation word
+// stays outside the value. A word in small letters there is no name.
+TEST(IntlTextClasses, SpanishNamesAfterARelationWord) {
+  const Row rows[] = {
+      {"ES", U"perdon, mi hermano Wilson tambien puede venir el lunes?", U"Wilson", "P"},
+      {"ES", U"¿Cómo nos conoció?: Por mi cuñado Rafa", U"Rafa", "P"},
+      {"ES", U"hablé con su cunada Tati y no sabe nada", U"Tati", "P"},
+      {"ES", U"la senora se llama Reme Castillo creo, vive en el 4o", U"Reme Castillo", "P"},
+      {"ES", U"Buenas, me llamo Eloy y le escribo por la factura.", U"Eloy", "P"},
+      {"ES", U"Vendrá con su hija Nerea Ibáñez el martes.", U"Nerea Ibáñez", "P"},
+      {"ES", U"mi hermano mayor vendrá el lunes", U"", ""},
+      {"ES", U"El abogado se llama también letrado.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A Spanish case file named by its client, in a lawyer's hand-over note:
+// the name after the file word (and a word for the matter) is a person; a
+// file number or a description in small letters is none.
+TEST(IntlTextClasses, SpanishCaseFilesNamedByTheirClient) {
+  const Row rows[] = {
+      {"ES", U"para Bea:\nexp. Goicoechea - falta q el cliente firme el poder", U"Goicoechea", "P"},
+      {"ES", U"- exp. Ramírez Peña - pagado la provision", U"Ramírez Peña", "P"},
+      {"ES", U"exp. herencia Uribarri - la hermana llama casi todos los dias", U"Uribarri", "P"},
+      {"ES", U"Expediente Zubeldia: recurso presentado en plazo.", U"Zubeldia", "P"},
+      {"ES", U"exp. comunidad de propietarios - reunion despues del 21", U"", ""},
+      {"ES", U"Expediente de Regulación Temporal de Empleo aprobado.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A chat copied without its time stamps, its speakers in small letters: a
+// listed given name before the colon of lines it opens again and again is
+// a speaker; label lines of a form are none.
+TEST(IntlTextClasses, SpeakersInSmallLettersWithoutStamps) {
+  const Row rows[] = {
+      {"TR", U"emre: Akdere Metal Ltd. Şti. aradi\nozan: tamam, dosya bende\nemre: eyv", U"emre", "P"},
+      {"TR", U"emre: Akdere Metal Ltd. Şti. aradi\nozan: tamam, dosya bende\nemre: eyv", U"ozan", "P"},
+      {"ES", U"carmen: llego tarde a Correos\npablo: vale, te espero\ncarmen: gracias!!", U"pablo", "P"},
+      {"ES", U"nota: llegar antes\ncolor: azul\nnota: traer las llaves", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // The holders of a joint account or the couple a French paper addresses:
 // "M. ou Mme" / "M. et Mme", in capitals and without the dot too, before
 // a full name in either order; the title pair belongs to the value.
@@ -579,6 +625,10 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
       {"ES", U"Informe del Dr. Bernat Riera i Coll, jefe de servicio.", U"Dr. Bernat Riera i Coll", "P"},
       // the word after a three-word name stays outside it
       {"ES", U"Visto por el Sr. Anselmo Quiroga Beltrán Abogado del Estado.", U"Sr. Anselmo Quiroga Beltrán", "P"},
+      // two given names, the second in no list, before two surnames, the
+      // last a listed surname
+      {"ES", U"mi mujer tambien trabaja, se llama Ana Belén Collado Ortiz y su DNI es", U"Ana Belén Collado Ortiz", "P"},
+      {"ES", U"Firma: Rosa Itziar Lekuona García, presidenta", U"Rosa Itziar Lekuona García", "P"},
   };
   for (const auto& r : rows) check(r);
   // Two salutations joined by "y" open two names, not one.

@@ -152,6 +152,26 @@ TEST(TurkishRestore, GluedEndingsOfNamesInSmallLettersComeBackGlued) {
   EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("abi Yusuf'a söyle"), &t)), "abi serkan'a söyle");
 }
 
+// A text typed without the Turkish letters gets the glued ending back
+// without them, also where another person's surrogate brought Turkish
+// letters into it; a text that has them gets them in the ending too.
+TEST(TurkishRestore, GluedEndingsFollowTheTypingBesideOtherSurrogates) {
+  struct C {
+    const char* anonymised;
+    const char* want;
+  };
+  for (const C& c : std::vector<C>{
+           {"Yusuf'un dosyasini Ömer alir", "fatmanin dosyasini tuncay alir"},
+           {"Yusuf'un dosyasini Ömer ile Şükrü alir", "fatmanın dosyasini tuncay ile Şükrü alir"},
+           {"Yusuf'un dosyasını Ömer alır", "fatmanın dosyasını tuncay alır"},
+           {"Yusuf'un dosyasini alir", "fatmanin dosyasini alir"},
+       }) {
+    auto s = restore_session({{"Yusuf", "fatma"}, {"Ömer", "tuncay"}}, 0, "TR");
+    s.mapping_sources[U"fatma"] = "genitive";
+    EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32(c.anonymised), &s)), c.want) << c.anonymised;
+  }
+}
+
 TEST(TurkishRestore, PlainRestoreKeepsEndings) {
   const auto s = restore_session({{"Ahmet Yılmaz", "Zeynep Demir"}}, 0, "TR");
   EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("Ahmet Yılmaz'ın dosyası"), &s)), "Zeynep Demir'in dosyası");

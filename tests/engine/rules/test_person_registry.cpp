@@ -106,7 +106,21 @@ TEST_F(PersonRegistry, ConfirmedNameTokens) {
   using V = std::vector<std::string>;
   EXPECT_EQ(tokens(U"Dr. Hans-Peter von Berg"), (V{"Hans-Peter", "Hans", "Peter", "Berg"}));
   EXPECT_EQ(tokens(U"Frau A. Berger Berger"), (V{"Berger", "Berger"}));          // repeats stay
-  EXPECT_EQ(tokens(U"herr Anna Van der Berg"), (V{"herr", "Anna", "Berg"}));     // titles as written only
+  EXPECT_EQ(tokens(U"herr Anna Van der Berg"), (V{"Anna", "Berg"}));             // a title in small letters
+  EXPECT_EQ(tokens(U"HeRR Anna"), (V{"HeRR", "Anna"}));                         // mixed case is no title
+  // A form of address in small letters or capitals stays outside the parts
+  // in every language; the surrogate keeps it as written.
+  const std::vector<std::pair<std::u32string, V>> addressed = {
+      {U"don Eusebio Quintanilla", {"Eusebio", "Quintanilla"}},
+      {U"doña Amparo", {"Amparo"}},
+      {U"señor Aitor Gabilondo", {"Aitor", "Gabilondo"}},
+      {U"señora Olvido Marqués", {"Olvido", "Marqués"}},
+      {U"SEÑORA OLVIDO", {"OLVIDO"}},
+      {U"madame rousseau", {"rousseau"}},
+      {U"mrs saadet koç", {"saadet", "koç"}},
+      {U"frau brinkmann", {"brinkmann"}},
+  };
+  for (const auto& [value, want] : addressed) EXPECT_EQ(tokens(value), want) << u8(value);
   EXPECT_EQ(tokens(U"Ahmet Yılmaz Bey"), (V{"Ahmet", "Yılmaz", "Bey"}));
   // Any white space between words; empty and one-letter hyphen parts drop out.
   EXPECT_EQ(tokens(U"  Anna\t\nMaria  "), (V{"Anna", "Maria"}));
