@@ -222,6 +222,21 @@ bool capitalised_word_after(const Text& text, std::size_t end) {
   return blanks && i < text.size() && core::is_upper_char(text[i]);
 }
 
+// Whether a capitalised word stands right before `start` or right after
+// `end` of `text`, apart from it by blanks only.
+bool capitalised_word_beside(std::u32string_view text, std::size_t start, std::size_t end) {
+  std::size_t b = start;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b < start && b > 0 && core::is_alpha(text[b - 1])) {
+    std::size_t w = b;
+    while (w > 0 && core::is_alpha(text[w - 1])) --w;
+    if (core::is_upper_char(text[w])) return true;
+  }
+  std::size_t e = end;
+  while (e < text.size() && (text[e] == U' ' || text[e] == U'\t')) ++e;
+  return e > end && e < text.size() && core::is_upper_char(text[e]);
+}
+
 // Today's date on the local calendar, from the injectable clock.
 std::array<int, 3> local_today() {
   const std::time_t t = static_cast<std::time_t>(core::clock().time());
@@ -743,7 +758,10 @@ class Call {
       work_.replace(it->first, it->second - it->first, marker);
       figure_markers_.push_back(marker);
     }
-    const auto figures = engine::historical_figures(work_);
+    // A life that ended a generation ago or earlier: an estate file's late
+    // person died in recent years.
+    constexpr int kYearsOfHistory = 25;
+    const auto figures = engine::historical_figures(work_, local_today()[0] - kYearsOfHistory);
     if (figures.empty()) return;
     const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
     if (text_has_mail_header(work_) || text_in_personal_voice(work_, languages, true)) return;
@@ -761,7 +779,12 @@ class Call {
       if (s_.real_to_fake.count(form)) continue;
       auto re = try_re(session::_hyphen_guarded_pattern(form), 0);
       if (!re) continue;
+      const bool one_word = form.find(U' ') == Text::npos;
       sub(*re, work_, [&](const core::Match& m) -> Text {
+        // A surname or given name alone beside another capitalised word
+        // ("Thomas Weber" where the figure is "Johann Weber") names someone
+        // else of the family: left to detection.
+        if (one_word && capitalised_word_beside(work_, m.start(), m.end())) return Text(m.group(0));
         Text marker = cb_.keep_released(m.group(0));
         figure_markers_.push_back(marker);
         return marker;

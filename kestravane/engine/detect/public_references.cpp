@@ -7,6 +7,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
@@ -429,7 +430,7 @@ bool title_before(View text, std::size_t pos) {
 
 }  // namespace
 
-std::vector<HistoricalFigure> historical_figures(std::u32string_view text) {
+std::vector<HistoricalFigure> historical_figures(std::u32string_view text, int ended_by) {
   static const auto bracket = core::Regex::compile(std::u32string_view(UR"~([ \t]?\(([^()]{4,200})\))~"));
   // The brackets of a life: a death mark, or a year, a dash and a later
   // year ("1805 – 14 May 1881", "1904–1973"); a year is four digits and no
@@ -442,6 +443,12 @@ std::vector<HistoricalFigure> historical_figures(std::u32string_view text) {
   for (const auto& m : bracket->finditer(text)) {
     const View inside = m.group(1);
     if (!life->search(inside) || court->search(inside)) continue;
+    // The life must have ended long ago: a span that ends in recent years
+    // (the late person of an estate file) is someone's matter, not history.
+    static const auto year = core::Regex::compile(std::u32string_view(UR"~((?<!\d)(?:1\d{3}|20\d{2})(?!\d))~"));
+    int last_year = 0;
+    for (const auto& y : year->finditer(inside)) last_year = std::max(last_year, std::stoi(core::to_utf8(y.group(0))));
+    if (last_year == 0 || last_year > ended_by) continue;
     const auto words = name_words_before(text, m.start());
     if (words.empty()) continue;
     // A title before the name addresses a living person ("witness Ms.

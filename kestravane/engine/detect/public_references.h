@@ -72,7 +72,9 @@ struct HistoricalFigure {
   std::size_t end = 0;
   std::vector<std::u32string> forms;
 };
-std::vector<HistoricalFigure> historical_figures(std::u32string_view text);
+// Only a life whose last year in the brackets is `ended_by` or earlier
+// counts.
+std::vector<HistoricalFigure> historical_figures(std::u32string_view text, int ended_by);
 
 // The names inside an eponym, a test, method, law, index, syndrome or
 // disease named after persons: "Mann-Whitney-U-Test", "Mann-Whitney U

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kestravane/core/clock.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
@@ -46,10 +47,13 @@ TEST(PublicFigures, NameWithTheSpanOfALife) {
       // A title addresses a living person; one name word is no full name.
       {U"statement of witness Ms. Concepción Ibarra (1990 – 2024 employed at the site).", U""},
       {U"Erster Halt ist das Holstentor (1464–1478).", U""},
+      // A life that ended in recent years is an estate file's late person.
+      {U"Nachlass Johann Weber (1931–2019): das Grundstück geht an die Erben.", U""},
+      {U"Clara Brandt (12. März 1940 – 3. Mai 2002) hinterließ ein Haus.", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
-    const auto found = historical_figures(r.text);
+    const auto found = historical_figures(r.text, 2001);
     if (!*r.name) {
       EXPECT_TRUE(found.empty());
       continue;
@@ -164,7 +168,14 @@ TEST(PublicFigures, KeptOrRecordedInTheCall) {
        U"Karl Huber", false},
       {"GB", U"From: office@example.org\nRe: estate\nJohn Harrow Pike (1931 – 2024) left the house to the trust.",
        U"John Harrow Pike", false},
+      // A late person of an estate, in a file note that speaks to no one.
+      {"DE",
+       U"Aktenvermerk Nachlasssache\nJohann Gerber (1931–2019) hinterließ das Grundstück in Kassel.\n"
+       U"Gerber war verwitwet.",
+       U"Johann Gerber", false},
   };
+  // Today is 15.12.2026: a life that ended in 2019 is no history yet.
+  const auto previous = core::set_clock(std::make_shared<core::ManualClock>(1797336000.0));
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
     countries::UseCountry country(r.country);
@@ -181,6 +192,24 @@ TEST(PublicFigures, KeptOrRecordedInTheCall) {
     }
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
+  core::set_clock(previous);
+}
+
+// A surname the text gives a figure of history is no cover for a living
+// member of the family: "Thomas Weber" beside "Johann Weber (1871–1932)" is
+// found as a person and replaced whole.
+TEST(PublicFigures, RelativeWithTheFiguresSurnameIsReplaced) {
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "DE");
+  const Text text =
+      U"Johann Gerber (1871–1932) war Bürgermeister von Kassel.\n"
+      U"Sein Urenkel Thomas Gerber, geboren am 12.03.1985, wohnt in der Goethestraße 12, 34117 Kassel.";
+  session::Session s;
+  const auto result = anonymize(text, &s, o);
+  EXPECT_EQ(result.text.find(U"Thomas Gerber"), Text::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(result.text.find(U"Thomas"), Text::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), text);
 }
 
 // A value the call records elsewhere in the text is replaced inside a kept
