@@ -171,11 +171,31 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"FR", U"Identifiant patient : 00731852, admis le matin", U"00731852", "PATNR"},
       {"FR", U"Banque 20041 | Guichet 01005 | N° de compte 04471830J22 | Clé 41", U"04471830J22", "KTONR"},
       {"FR", U"Extrait du compte courant n° 51028374619 au 30 juin", U"51028374619", "KTONR"},
+      // Spanish clinical records abbreviate the history number, with or
+      // without a colon.
+      {"ES", U"Paciente: Iker Zubiri · NHC 5520417 · 41 años", U"5520417", "PATNR"},
+      {"ES", U"N.H.C.: 00318842   Cama 12", U"00318842", "PATNR"},
+      // Health cards: a region's code in groups of four, the European card.
+      {"ES", U"CIP: MURC 1104 7723 0095      NSS pendiente", U"MURC 1104 7723 0095", "VERSNR"},
+      {"ES", U"aporta TSE (tarjeta sanitaria europea) nº 80380000012233445566.", U"80380000012233445566",
+       "VERSNR"},
+      // One-time codes after their label, in groups of three or not.
+      {"ES", U"Clave de firma: 407 922. No la comparta con nadie.", U"407 922", "PINTAN"},
+      {"ES", U"Su código de verificación es 851204", U"851204", "PINTAN"},
+      {"TR", U"Doğrulama kodu: 662 019 (5 dk geçerli)", U"662 019", "PINTAN"},
+      {"TR", U"EFT işlemi için tek kullanımlık şifreniz: 310487. Kimseyle paylaşmayın.", U"310487", "PINTAN"},
+      {"GB", U"Your verification code is 5521. It expires in 10 minutes.", U"5521", "PINTAN"},
+      {"FR", U"Code de vérification : 118 406", U"118 406", "PINTAN"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
       {"GB", U"The order number follows by separate mail.", U"", ""},
       {"ES", U"El albarán de entrega va dentro de la caja.", U"", ""},
+      // A product's code, a booking's confirmation and a code that is no
+      // run of digits are no one-time codes.
+      {"TR", U"Ürün kodu: 8690123456789, stok 40 adet.", U"", ""},
+      {"GB", U"Booking confirmation code 448120 for the hotel.", U"", ""},
+      {"ES", U"El código de verificación llega por SMS en un minuto.", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
