@@ -1232,7 +1232,10 @@ class Call {
         if (caps_word_labels_a_value(input_, w)) continue;
       } else if (cand.evidence) {
         if (_surname_blocked(w, true)) continue;
-      } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w)) {
+      } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w) ||
+                 persons::is_title_token(w)) {
+        // A title or a letter's greeting beside a name ("Estimado" before
+        // "Sr. Lemoine") is no other half of it.
         continue;
       }
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
