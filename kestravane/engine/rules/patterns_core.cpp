@@ -70,9 +70,11 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // Tried in this order (not longest first): the order decides between the
   // dotted and plain spellings. The two-letter forms are read in any case
   // here, which keeps the search windows before them narrow; the company
-  // handler takes them only in capitals ("3 kg Kaffee" is no firm).
+  // handler takes them only in capitals ("3 kg Kaffee" is no firm). The
+  // Spanish forms include the professional and the worker-owned companies
+  // (S.L.P., S.L.L., S.A.L.).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
   return s;
 }
 
