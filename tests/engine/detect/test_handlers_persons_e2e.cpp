@@ -406,6 +406,21 @@ TEST(PersonNamesE2E, LabelsOfAFormAreNoSpeakers) {
   });
 }
 
+// The label that opens the line under a name ("Poliçe No :", "Harç:") is no
+// other half of the name; the name itself is taken.
+TEST(PersonNamesE2E, LabelsUnderANameAreNoNameHalves) {
+  const std::vector<std::string> kTurkey = {"standard", "tr"};
+  const std::string claim = "HASAR İHBAR ÖZETİ\n\nSigortalı           : Nebahat Sezgin\nPoliçe no           : 51208837\n"
+                            "Hasar Tarihi        : dün gece";
+  const std::string deed = "Noter: Feridun Aşkın Balcı\nHarç: 1.184,60 TL   Değerli kâğıt bedeli: 198,40 TL";
+  check({
+      {"TR", kTurkey, claim, "Nebahat Sezgin", "P", true},
+      {"TR", kTurkey, claim, "Poliçe", "P", false},
+      {"TR", kTurkey, deed, "Feridun Aşkın Balcı", "P", true},
+      {"TR", kTurkey, deed, "Harç", "P", false},
+  });
+}
+
 // Forms, bank slips and tickets write a party's name in capitals after its
 // label: surnames, a comma and the given name; the airline form with a
 // slash; the given name first after a form of address in capitals. A firm
