@@ -239,8 +239,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // Post codes, streets and places.
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";
-  const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum)[ \\u00A0]){0,2}[" +
-                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*)";
+  const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum|de|del|la|las|los|da|do|das|dos|di)[ \\u00A0]){0,2}[" +
+                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*(?!\\.\\w))";
+  // Link words inside a place's name are German ("Ludwigshafen am Rhein")
+  // or Romance ("Las Palmas de Gran Canaria", "Alcalá de Henares", "São João
+  // da Madeira"); an abbreviated word ("Las Palmas de G.C.") ends the place
+  // before it.
   // The place may stand on the next line after a post code that ends a
   // line after a street and house number ("Tal 12, 80331" / "München"),
   // as a PDF wraps an address.
