@@ -334,6 +334,26 @@ bool caps_word_labels_a_value(std::u32string_view text, std::u32string_view word
   return any;
 }
 
+// A word that opens a form's label at the start of its line in every place
+// it stands, alone or with the label's number word ("Harç: 1.184,60 TL",
+// "Poliçe No : 51208837", "Dosya Numarası:"), is the label on the line
+// beside a name, not the other half of the name.
+bool word_opens_a_label(std::u32string_view text, std::u32string_view word) {
+  static const auto tail =
+      core::Regex::compile(std::u32string_view(UR"~((?:[ \t]+(?i:No|Nr|N[º°o]|Numaras[ıi]|Number|Número)\.?)?[ \t]*:)~"));
+  bool any = false;
+  for (std::size_t at = text.find(word); at != std::u32string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at > 0 && core::is_word_char(text[at - 1])) || (end < text.size() && core::is_word_char(text[end])))
+      continue;
+    std::size_t line = at;
+    while (line > 0 && (text[line - 1] == U' ' || text[line - 1] == U'\t')) --line;
+    if ((line > 0 && text[line - 1] != U'\n') || !tail->match(text, end)) return false;
+    any = true;
+  }
+  return any;
+}
+
 const core::Regex& caps_shape_after_re(bool line_break) {
   auto make = [](bool lb) {
     return core::Regex::compile(Text(lb ? U"(?:[ \\t]+|\\r?\\n)([" : U"[ \\t]+([") + Text(kShapeUpper) +
@@ -1359,7 +1379,11 @@ class Call {
         if (caps_word_labels_a_value(input_, w)) continue;
       } else if (cand.evidence) {
         if (_surname_blocked(w, true)) continue;
-      } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w)) {
+      } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w) ||
+                 persons::is_title_token(w) || word_opens_a_label(input_, w)) {
+        // A title or a letter's greeting beside a name ("Estimado" before
+        // "Sr. Lemoine") is no other half of it, nor is a form's label on
+        // the line after it.
         continue;
       }
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;

@@ -608,10 +608,31 @@ bool is_chat_transcript(View text) {
   thread_local bool last_answer = false;
   if (text == last_text) return last_answer;
   std::map<Text, int> turns;
+  int speaker_lines = 0;
+  bool stamped = false;
   for (const auto& m : patterns::get("CHAT_SPEAKER").finditer(text))
-    if (speaker_name_ok(m)) ++turns[Text(m.group("name"))];
+    if (speaker_name_ok(m)) {
+      ++turns[Text(m.group("name"))];
+      ++speaker_lines;
+      stamped = stamped || m.matched("stamp");
+    }
   bool repeated = false;
   for (const auto& [name, n] : turns) repeated = repeated || n >= 2;
+  // A form or record is a column of labels with their values ("Adı Soyadı:",
+  // "T.C. Kimlik No:", "Adresi:", "Cinsi:"): where the lines with a label of
+  // several words or with digits outnumber the one-word "speakers", those
+  // are labels of the form as well, no dialogue. An export's time stamps
+  // make a chat whatever else it holds.
+  if (!stamped && repeated) {
+    static const auto label_line = core::Regex::compile(
+        std::u32string_view(UR"~((?m)^[ \t]*[^\W\d_][^\n:\[\]]{0,38}[ \t.\d][^\n:\[\]]{0,38}?:[ \t]*\S)~"));
+    int other_labels = 0;
+    for (const auto& l : label_line->finditer(text)) {
+      (void)l;
+      ++other_labels;
+    }
+    if (other_labels > speaker_lines) repeated = false;
+  }
   // A speaker an earlier row already replaced counts as another speaker.
   static const auto replaced = core::Regex::compile(
       std::u32string_view(UR"~((?m)^(?:[^\n:]{0,60}[\] \t\-–])?__KQ_P_\d+__:[ \t])~"));

@@ -70,9 +70,11 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // Tried in this order (not longest first): the order decides between the
   // dotted and plain spellings. The two-letter forms are read in any case
   // here, which keeps the search windows before them narrow; the company
-  // handler takes them only in capitals ("3 kg Kaffee" is no firm).
+  // handler takes them only in capitals ("3 kg Kaffee" is no firm). The
+  // Spanish forms include the professional and the worker-owned companies
+  // (S.L.P., S.L.L., S.A.L.).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
   return s;
 }
 
@@ -242,8 +244,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // Post codes, streets and places.
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";
-  const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum)[ \\u00A0]){0,2}[" +
-                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*)";
+  const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum|de|del|la|las|los|da|do|das|dos|di)[ \\u00A0]){0,2}[" +
+                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*(?!\\.\\w))";
+  // Link words inside a place's name are German ("Ludwigshafen am Rhein")
+  // or Romance ("Las Palmas de Gran Canaria", "Alcalá de Henares", "São João
+  // da Madeira"); an abbreviated word ("Las Palmas de G.C.") ends the place
+  // before it.
   // The place may stand on the next line after a post code that ends a
   // line after a street and house number ("Tal 12, 80331" / "München"),
   // as a PDF wraps an address.

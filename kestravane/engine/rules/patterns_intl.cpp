@@ -307,9 +307,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      ref_value,
                  RE_IGNORECASE});
   // French hospitals name the patient's number "IPP" (identifiant permanent
-  // du patient) or "identifiant patient".
+  // du patient) or "identifiant patient"; Spanish records abbreviate the
+  // clinical history's number as "NHC" or "N.H.C.", with or without a colon.
   out.push_back({"INTL_PATNR_LABELED",
-                 U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|" + no_fr +
+                 U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|(?-i:NHC|N\\.H\\.C\\.)|" + no_fr +
                      U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|(?-i:IPP)|"
                      U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient)" +
                      ref_sep + ref_value,
@@ -328,11 +329,29 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A health insurance card's number after its Spanish, French, English or
   // Turkish label ("tarjeta sanitaria NAVA 447183022", "carte Vitale
   // 1 85 ..." is the NIR's): a region's letters and digits, or digits alone.
+  // The European card's number (twenty digits, "TSE nº ...") and a
+  // region's code printed in groups of four ("ICAN 0843 1192 0051") are
+  // taken too.
   out.push_back({"INTL_VERSNR_LABELED",
-                 U"(?<!\\w)(?:tarjeta\\s+sanitaria(?:\\s+individual)?|(?:c(?:ó|o)digo\\s+)?(?-i:TSI|CIP)|"
+                 U"(?<!\\w)(?:tarjeta\\s+sanitaria(?:\\s+(?:individual|europea))?(?:\\s*\\)?\\s*" + no_es +
+                     U")?|(?:c(?:ó|o)digo\\s+)?(?-i:TSI|CIP)|(?-i:TSE)(?:\\s*\\([^()\\n]{1,40}\\))?(?:\\s*" + no_es + U")?|"
                  U"health\\s+(?:insurance\\s+)?card(?:\\s+" + no_en + U")?|insurance\\s+card\\s+" + no_en +
                      U"|Sigorta\\s+" + no_tr + U")" + ref_sep +
-                     U"((?-i:[A-Z]{2,4})[ \\t]?\\d{6,14}|\\d{8,14})(?![\\w\\-/])",
+                     U"((?-i:[A-Z]{2,4})[ \\t]?\\d{4}(?:[ \\t]\\d{4}){2,4}(?![ \\t]?\\d)|(?-i:[A-Z]{2,4})[ \\t]?\\d{6,14}|"
+                     U"\\d{8,20})(?![\\w\\-/])",
+                 RE_IGNORECASE});
+  // A one-time code after its label, as a bank's or a signing service's
+  // message prints it ("Clave de firma: 584 113", "doğrulama kodu 731904",
+  // "verification code: 4471"): four to ten digits, or groups of three. A
+  // booking's "confirmation code" is no such code; a product's "kod" has no
+  // such label.
+  out.push_back({"INTL_PINTAN_LABELED",
+                 U"(?<!\\w)(?:(?:verification|security|authentication|one[\\- ]time|OTP)\\s+(?:code|pass(?:code|word)|PIN)|"
+                 U"code\\s+(?:de\\s+(?:v(?:é|e)rification|s(?:é|e)curit(?:é|e))|(?:à|a)\\s+usage\\s+unique)|"
+                 U"(?:c(?:ó|o)digo|clave)\\s+(?:de\\s+(?:verificaci(?:ó|o)n|seguridad|firma|un\\s+solo\\s+uso)|SMS|OTP)|"
+                 U"(?:doğrulama|dogrulama|onay|güvenlik|guvenlik|tek\\s+kullanımlık|tek\\s+kullanimlik)\\s+"
+                 U"(?:kod|şifre|sifre)[a-zçğıöşü]*)" + ref_sep +
+                     U"(\\d{3} \\d{3}(?: \\d{3})?|\\d{4,10})(?![\\w\\-/]|[.,:]\\d|[ \\t]\\d)",
                  RE_IGNORECASE});
   // An invoice number with a letter prefix straight after the word
   // ("Facture FA-2025-0318", "Invoice INV-88412").

@@ -383,6 +383,44 @@ TEST(PersonNamesE2E, SpeakersOfAnExportedChat) {
   });
 }
 
+// A form's column of labels is no dialogue: a one-word label that comes
+// back ("Adresi:" under each party) is no speaker where labels of several
+// words or with numbers stand beside it. A dialogue without stamps keeps
+// its speakers.
+TEST(PersonNamesE2E, LabelsOfAFormAreNoSpeakers) {
+  const std::vector<std::string> kTurkey = {"standard", "tr"};
+  const std::string form = "KİRAYA VEREN\nAdı Soyadı: Nebahat Sezgin\nT.C. Kimlik No: 10000000146\n"
+                           "Adresi: Karşıyaka İzmir\nİletişim Bilgisi: e-posta\n\nKİRACI\nAdı Soyadı: Ruslan Abdulov\n"
+                           "Yabancı Kimlik No: 99000000000\nAdresi: Bornova İzmir\nCinsi: 2+1 daire\n"
+                           "Kira Başlangıç Tarihi: bu ay\nAylık Kira Bedeli: aşağıda\nDepozito: iki aylık";
+  const std::string es = "Formulario de alta\nNombre y apellidos: pendiente\nN.º de socio: 2231\n"
+                         "Domicilio: pendiente\nFecha de alta: hoy\nDomicilio: el mismo\nCuota mensual: 20";
+  const std::string chat = "Yeyo: mañana no puedo\nTxus: yo voy\nYeyo: vale, a las 10:30 en la plaza";
+  check({
+      {"TR", kTurkey, form, "Adresi", "P", false},
+      {"TR", kTurkey, form, "Cinsi", "P", false},
+      {"TR", kTurkey, form, "Depozito", "P", false},
+      {"ES", kSpain, es, "Domicilio", "P", false},
+      {"ES", kSpain, chat, "Yeyo", "P", true},
+      {"ES", kSpain, chat, "Txus", "P", true},
+  });
+}
+
+// The label that opens the line under a name ("Poliçe No :", "Harç:") is no
+// other half of the name; the name itself is taken.
+TEST(PersonNamesE2E, LabelsUnderANameAreNoNameHalves) {
+  const std::vector<std::string> kTurkey = {"standard", "tr"};
+  const std::string claim = "HASAR İHBAR ÖZETİ\n\nSigortalı           : Nebahat Sezgin\nPoliçe no           : 51208837\n"
+                            "Hasar Tarihi        : dün gece";
+  const std::string deed = "Noter: Feridun Aşkın Balcı\nHarç: 1.184,60 TL   Değerli kâğıt bedeli: 198,40 TL";
+  check({
+      {"TR", kTurkey, claim, "Nebahat Sezgin", "P", true},
+      {"TR", kTurkey, claim, "Poliçe", "P", false},
+      {"TR", kTurkey, deed, "Feridun Aşkın Balcı", "P", true},
+      {"TR", kTurkey, deed, "Harç", "P", false},
+  });
+}
+
 // Forms, bank slips and tickets write a party's name in capitals after its
 // label: surnames, a comma and the given name; the airline form with a
 // slash; the given name first after a form of address in capitals. A firm

@@ -171,11 +171,31 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"FR", U"Identifiant patient : 00731852, admis le matin", U"00731852", "PATNR"},
       {"FR", U"Banque 20041 | Guichet 01005 | N° de compte 04471830J22 | Clé 41", U"04471830J22", "KTONR"},
       {"FR", U"Extrait du compte courant n° 51028374619 au 30 juin", U"51028374619", "KTONR"},
+      // Spanish clinical records abbreviate the history number, with or
+      // without a colon.
+      {"ES", U"Paciente: Iker Zubiri · NHC 5520417 · 41 años", U"5520417", "PATNR"},
+      {"ES", U"N.H.C.: 00318842   Cama 12", U"00318842", "PATNR"},
+      // Health cards: a region's code in groups of four, the European card.
+      {"ES", U"CIP: MURC 1104 7723 0095      NSS pendiente", U"MURC 1104 7723 0095", "VERSNR"},
+      {"ES", U"aporta TSE (tarjeta sanitaria europea) nº 80380000012233445566.", U"80380000012233445566",
+       "VERSNR"},
+      // One-time codes after their label, in groups of three or not.
+      {"ES", U"Clave de firma: 407 922. No la comparta con nadie.", U"407 922", "PINTAN"},
+      {"ES", U"Su código de verificación es 851204", U"851204", "PINTAN"},
+      {"TR", U"Doğrulama kodu: 662 019 (5 dk geçerli)", U"662 019", "PINTAN"},
+      {"TR", U"EFT işlemi için tek kullanımlık şifreniz: 310487. Kimseyle paylaşmayın.", U"310487", "PINTAN"},
+      {"GB", U"Your verification code is 5521. It expires in 10 minutes.", U"5521", "PINTAN"},
+      {"FR", U"Code de vérification : 118 406", U"118 406", "PINTAN"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
       {"GB", U"The order number follows by separate mail.", U"", ""},
       {"ES", U"El albarán de entrega va dentro de la caja.", U"", ""},
+      // A product's code, a booking's confirmation and a code that is no
+      // run of digits are no one-time codes.
+      {"TR", U"Ürün kodu: 8690123456789, stok 40 adet.", U"", ""},
+      {"GB", U"Booking confirmation code 448120 for the hotel.", U"", ""},
+      {"ES", U"El código de verificación llega por SMS en un minuto.", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -676,6 +696,31 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
       {"ES", U"La colección del Museo Arqueológico Provincial abre los domingos.", U"", ""},
   };
   for (const auto& r : kept) check(r);
+}
+
+// A letter's greeting before a form of address opens the letter: the value
+// begins at the title ("Sr. Urrutia"), the greeting stays as written. Before
+// the bare name the greeting still marks the person.
+TEST(IntlTextClasses, GreetingBeforeATitleStaysOutsideTheName) {
+  const Row rows[] = {
+      {"ES", U"Estimado Sr. Urrutia:\nLe remitimos el presupuesto revisado.", U"Sr. Urrutia", "P"},
+      {"ES", U"Estimada Dra. Lasarte Ibáñez:\nAdjunto el informe de la consulta.", U"Dra. Lasarte Ibáñez", "P"},
+      {"ES", U"Estimado Mr Okafor:\n\nGracias por su correo del lunes.", U"Mr Okafor", "P"},
+      // in a French letter that answers in Spanish the greeting is no
+      // name of its own beside the titled name
+      {"FR", U"Bonjour,\nvoici la réponse du client.\n\nEstimado Sr. Pouliquen:\nLe contesto en español.",
+       U"Sr. Pouliquen", "P"},
+  };
+  for (const auto& r : rows) {
+    check(r);
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "intl"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_NE(result.text.find(U"Estimad"), Text::npos) << core::to_utf8(result.text);
+    EXPECT_FALSE(s.real_to_fake.count(U"Estimado")) << core::to_utf8(result.text);
+  }
 }
 
 // "Sayın Yetkili" and "Sayın İlgili" address whoever reads the letter; a

@@ -791,12 +791,30 @@ TEST(UnseenTextClasses, IrishTownsOutsideAnAddressStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
-// Spanish one-person companies and cooperatives end with their own forms.
-TEST(UnseenTextClasses, SpanishOnePersonAndCooperativeForms) {
+// A place after its post code keeps the link words inside its name, German
+// or Romance; a capitalised word after a link word ends no sentence's place.
+TEST(UnseenTextClasses, PlacesWithLinkWordsAfterThePostCode) {
+  const Row rows[] = {
+      {"ES", U"Domicilio: C/ Triana 12, 35002 Las Palmas de Gran Canaria.", U"35002 Las Palmas de Gran Canaria", "ORT"},
+      {"ES", U"Remitir a Avda. Guadalajara 3, 28805 Alcalá de Henares, antes del lunes.", U"28805 Alcalá de Henares",
+       "ORT"},
+      {"DE", U"Anschrift: Rheinallee 4, 67061 Ludwigshafen am Rhein", U"67061 Ludwigshafen am Rhein", "ORT"},
+      {"ES", U"Vive en C/ Perojo 8, 35003 Las Palmas de G.C. desde 2019.", U"35003 Las Palmas", "ORT"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// Spanish one-person, professional and worker-owned companies and
+// cooperatives end with their own forms.
+TEST(UnseenTextClasses, SpanishCompanyForms) {
   const Row rows[] = {
       {"ES", U"Proveedor: Talleres Urdaneta, S.L.U., con domicilio en Bilbao.", U"Talleres Urdaneta, S.L.U.", "FIRMA"},
       {"ES", U"Factura emitida por Suministros Garbiñe, S.A.U. el mes pasado.", U"Suministros Garbiñe, S.A.U.", "FIRMA"},
       {"ES", U"El vino lo embotella Bodegas Irati, S. Coop. desde 1990.", U"Bodegas Irati, S. Coop.", "FIRMA"},
+      // professional and worker-owned companies
+      {"ES", U"Le asesora Bufete Olazábal, S.L.P. en el recurso.", U"Bufete Olazábal, S.L.P.", "FIRMA"},
+      {"ES", U"La obra la ejecuta Carpintería Ugalde, S.L.L. desde marzo.", U"Carpintería Ugalde, S.L.L.", "FIRMA"},
+      {"ES", U"Transportes Ibarrola, S.A.L. emitió la factura.", U"Transportes Ibarrola, S.A.L.", "FIRMA"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
