@@ -378,12 +378,6 @@ Text join_kept(const std::vector<std::pair<std::size_t, Text>>& kept, std::size_
   return out;
 }
 
-// The greeting words the title list holds beside the forms of address.
-bool is_greeting_title(View token) {
-  const Text t = core::lower(token);
-  return t == U"estimado" || t == U"estimada";
-}
-
 std::size_t leading_quote_len(View token) {
   return token.size() - core::lstrip(token, patterns::TITLE_NAME_QUOTE_CHARS).size();
 }
@@ -404,13 +398,6 @@ std::optional<TitledPlacement> place_normalised(View titled, const std::vector<T
   for (std::size_t k = 1; k < n.kept.size(); ++k)
     if (leading_quote_len(parts[n.kept[k].first].text) > 0) from = k;
   if (from > 0 && _is_title_only_value(join_kept(n.kept, from))) from = 0;
-  // A letter's greeting before another title ("Estimado Sr. Garmendia",
-  // "Estimada Dra. Ruiz", "Estimado Mr Adebayo") opens the letter and is no
-  // title of the name: the value begins at the title after it, the greeting
-  // stays in the text. Alone before the name it still marks the person.
-  while (from + 2 < n.kept.size() && is_greeting_title(n.kept[from].second) &&
-         title_list_forms().count(core::lower(n.kept[from + 1].second)))
-    ++from;
   const TokenAt& first = parts[n.kept[from].first];
   const std::size_t begin = first.start + leading_quote_len(first.text);
   const std::size_t end = parts[n.kept.back().first].end();

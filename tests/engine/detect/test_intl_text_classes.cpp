@@ -698,31 +698,6 @@ TEST(IntlTextClasses, SpanishDoubleSurnames) {
   for (const auto& r : kept) check(r);
 }
 
-// A letter's greeting before a form of address opens the letter: the value
-// begins at the title ("Sr. Urrutia"), the greeting stays as written. Before
-// the bare name the greeting still marks the person.
-TEST(IntlTextClasses, GreetingBeforeATitleStaysOutsideTheName) {
-  const Row rows[] = {
-      {"ES", U"Estimado Sr. Urrutia:\nLe remitimos el presupuesto revisado.", U"Sr. Urrutia", "P"},
-      {"ES", U"Estimada Dra. Lasarte Ibáñez:\nAdjunto el informe de la consulta.", U"Dra. Lasarte Ibáñez", "P"},
-      {"ES", U"Estimado Mr Okafor:\n\nGracias por su correo del lunes.", U"Mr Okafor", "P"},
-      // in a French letter that answers in Spanish the greeting is no
-      // name of its own beside the titled name
-      {"FR", U"Bonjour,\nvoici la réponse du client.\n\nEstimado Sr. Pouliquen:\nLe contesto en español.",
-       U"Sr. Pouliquen", "P"},
-  };
-  for (const auto& r : rows) {
-    check(r);
-    countries::UseCountry country(r.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard", "intl"}, r.country);
-    session::Session s;
-    const auto result = anonymize(r.text, &s, o);
-    EXPECT_NE(result.text.find(U"Estimad"), Text::npos) << core::to_utf8(result.text);
-    EXPECT_FALSE(s.real_to_fake.count(U"Estimado")) << core::to_utf8(result.text);
-  }
-}
-
 // "Sayın Yetkili" and "Sayın İlgili" address whoever reads the letter; a
 // date inside a longer dotted chain of numbers is a tariff or version code.
 TEST(IntlTextClasses, SalutationRolesAndDottedCodesStay) {
