@@ -1012,15 +1012,16 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
 // ---- untitled names --------------------------------------------------------------------------
 
 namespace {
-// A middle name or a plain surname of a three-word English name: a word
-// that passes as a name and is a listed given name, a name of this call, a
-// common surname or no ordinary English word ("Owen", "Iyer" pass; "Street",
-// "Trust", "Centre" do not).
-bool plain_name_word_ok(View word, const PipelineContext& ctx) {
+// A middle name or a plain surname of a three-word name in English or
+// French text: a word that passes as a name and is a listed given name, a
+// name of this call, a common surname or no ordinary word of the text's
+// language ("Owen", "Iyer" pass; "Street", "Trust", "Centre", "Immobilier"
+// do not).
+bool plain_name_word_ok(View word, const PipelineContext& ctx, const std::string& lang) {
   if (_blocked_as_name(word) || !_run_token_ok(word, true)) return false;
   if (name_evidence(word, ctx) || lexicon::is_common_surname(word)) return true;
   for (const Text& part : core::split(word, U"-"))
-    if (part.empty() || _is_ordinary_word(part, "en")) return false;
+    if (part.empty() || _is_ordinary_word(part, lang)) return false;
   return true;
 }
 }  // namespace
@@ -1029,14 +1030,18 @@ Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineCo
   if (!has(m, 3)) return m.str();
   const View g1 = m.group(1), g2 = m.group(2), sur = m.group(3);
   // Without a particle, three capitalised words are one person in English
-  // text when the first is a known given name (or a name of this call) and
-  // the middle name and the surname pass as names: given name, middle name
-  // and surname are one value, so that neither "Given Middle" nor the
-  // surname is left to stand alone.
+  // and French text (where nouns are written small) when the first is a
+  // known given name (or a name of this call) and the middle name and the
+  // surname pass as names: given name, middle name and surname are one
+  // value, so that neither "Given Middle" nor the surname is left to stand
+  // alone. German capitalises its nouns: there the form stays with the
+  // other rows.
   if (sur.find(U' ') == View::npos) {
-    if (lexicon::active() != "en" || persons::is_tr_active()) return m.str();
+    const std::string lang = lexicon::active();
+    if ((lang != "en" && lang != "fr") || persons::is_tr_active()) return m.str();
     if (_blocked_as_name(g1) || !name_evidence(g1, ctx)) return m.str();
-    if (!plain_name_word_ok(g2, ctx) || !plain_name_word_ok(sur, ctx) || _surname_blocked(sur, true)) return m.str();
+    if (!plain_name_word_ok(g2, ctx, lang) || !plain_name_word_ok(sur, ctx, lang) || _surname_blocked(sur, true))
+      return m.str();
     const Text value = Text(g1) + U" " + Text(g2) + U" " + Text(sur);
     return ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
   }

@@ -356,6 +356,9 @@ TEST(UntitledNames, EnglishMiddleNamesAndInitials) {
            {"GIVEN2_PARTICLE_NAME", "ask Sarah Jones Solicitors first", ""},
            {"GIVEN2_PARTICLE_NAME", "John Lewis Partnership stores", ""},
            {"GIVEN2_PARTICLE_NAME", "near Victoria Park Road", ""},
+           // an abbreviation in capitals after the surname is a note, no name word
+           {"GIVEN2_PARTICLE_NAME", "bed 4 - Sarah Elaine Hutchings DNACPR in notes", "Sarah Elaine Hutchings"},
+           {"GIVEN2_PARTICLE_NAME", "room 2: David Okonjo Mensah NBM from midnight", "David Okonjo Mensah"},
            {"INITIAL_SURNAME", "Signed: A. J. Whitcombe", "A. J. Whitcombe"},
            {"INITIAL_SURNAME", "Signed: J.-P. Garnier", "J.-P. Garnier"},
            {"INITIAL_SURNAME", "Signed: T. Hollingworth", "T. Hollingworth"},
@@ -395,6 +398,33 @@ TEST(UntitledNames, RegionsAndCompoundWordsAreNoNames) {
        }) {
     Probe r;
     const std::string out = r(c.step, c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// French writes its nouns small, so three capitalised words after a known
+// given name are one person there too; an ordinary French word in the
+// third place is a firm or a shop, no surname.
+TEST(UntitledNames, FrenchMiddleNames) {
+  countries::UseCountry fr("FR");
+  core::CallContext ctx;
+  ctx.text_language = "fr";
+  const core::CallScope lang(ctx);
+  struct C {
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"- ch 5 client Lucas Ferreira Lopes a cassé la lampe", "Lucas Ferreira Lopes"},
+           {"vu avec Marie Claire Dubreuil ce matin", "Marie Claire Dubreuil"},
+           {"chez Pierre Martin Immobilier ce matin", ""},
+       }) {
+    Probe r;
+    const std::string out = r("GIVEN2_PARTICLE_NAME", c.text);
     if (c.value.empty()) {
       EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
     } else {
