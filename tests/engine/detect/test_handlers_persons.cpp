@@ -434,6 +434,35 @@ TEST(UntitledNames, FrenchMiddleNames) {
   }
 }
 
+// A known given name and the initial of the surname stand for a person in
+// chats, reviews and minutes of every language; an ordinary word before an
+// initial is none, and a capitalised word after the initial makes it the
+// middle initial of a full name, left to the full-name rows.
+TEST(UntitledNames, GivenNameWithInitial) {
+  struct C {
+    std::string country, text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"US", "great service, posted by Jenny K. on 3/4", "Jenny K."},
+           {"GB", "thanks to Oliver T. at the desk", "Oliver T."},
+           {"DE", "Viele Grüße, Jana W.", "Jana W."},
+           {"FR", "vu avec Karim B. hier", "Karim B."},
+           {"DE", "dazu Vitamin B. und Zink", ""},
+           {"GB", "Plan B. was dropped", ""},
+           {"US", "signed Jenny K. Morgan", ""},
+       }) {
+    countries::UseCountry country(c.country);
+    Probe r;
+    const std::string out = r("PERSON_GIVEN_INITIAL", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
 TEST(UntitledNames, PlainThreeWordNamesStayOutsideEnglish) {
   De de;
   Probe r;
