@@ -568,6 +568,38 @@ bool is_speaker_word(View w) {
 }
 
 namespace {
+// A clipped or pet form of a listed given name, as friends and colleagues
+// call each other ("Micha" for Michael, "Kathi" for Katharina, "Steph" for
+// Stephanie): a word of at least four letters that opens a longer listed
+// given name, or such an opening followed by a pet ending "i", "y" or "ie".
+bool clipped_given_name(View word) {
+  static const std::vector<Text> names = [] {
+    std::vector<Text> v;
+    for (const auto& n : lexicon::FIRST_NAMES()) v.push_back(core::lower(n));
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  const auto opens_longer_name = [&](const Text& stem) {
+    if (stem.size() < 4) return false;
+    auto it = std::upper_bound(names.begin(), names.end(), stem);
+    return it != names.end() && it->size() > stem.size() && it->compare(0, stem.size(), stem) == 0;
+  };
+  const Text low = core::lower(word);
+  if (opens_longer_name(low)) return true;
+  for (const View ending : {View(U"ie"), View(U"i"), View(U"y")})
+    if (low.size() > ending.size() && View(low).substr(low.size() - ending.size()) == ending &&
+        opens_longer_name(low.substr(0, low.size() - ending.size())))
+      return true;
+  return false;
+}
+
+// A word in the speaker's place behind a time stamp: a speaker word, or a
+// clipped or pet form of a given name that a dictionary also lists.
+bool stamped_speaker_word(View w) {
+  if (is_speaker_word(w)) return true;
+  return w.size() >= 4 && !lexicon::STOPWORDS().count(Text(w)) && !_is_pure_role_word(w) && clipped_given_name(w);
+}
+
 // A speaker of a chat line: a name in small letters only behind an export's
 // time stamp; in a Turkish case no word for a relative or role ("Annem:",
 // my mother; "Hocam:").
@@ -584,6 +616,7 @@ bool speaker_name_ok(const Match& m) {
         (first.size() > 3 && (first.back() == U'm' || first.back() == U'M') && role(first.substr(0, first.size() - 1))))
       return false;
   }
+  if (m.matched("stamp")) return stamped_speaker_word(first) && stamped_speaker_word(name);
   return is_speaker_word(first) && is_speaker_word(name);
 }
 }  // namespace
