@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <map>
 #include <unordered_set>
@@ -201,9 +202,48 @@ bool bare_small_title(View text, std::size_t start, View whole, const PipelineCo
 }
 }  // namespace
 
+namespace {
+// "meine Frau Leonie", "seiner frau Ute": after a German possessive the word
+// "Frau" is the noun (wife), no form of address. Returns the name after it
+// (one or two plain words) as the value, the noun staying outside; nothing
+// for another match.
+std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text, std::size_t start, const Text& whole) {
+  static const std::unordered_set<Text> possessives = [] {
+    std::unordered_set<Text> out;
+    for (const Text stem : {U"mein", U"dein", U"sein", U"ihr", U"unser", U"euer", U"eur"})
+      for (const Text ending : {U"", U"e", U"er", U"em", U"en"}) out.insert(stem + ending);
+    return out;
+  }();
+  if (whole.size() < 6 || core::lower(View(whole).substr(0, 4)) != U"frau") return std::nullopt;
+  std::size_t e = start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e == start || e == 0) return std::nullopt;
+  std::size_t b = e;
+  while (b > 0 && core::is_word_char(text[b - 1])) --b;
+  if (!possessives.count(core::lower(text.substr(b, e - b)))) return std::nullopt;
+  std::size_t at = 4;
+  while (at < whole.size() && (whole[at] == U' ' || whole[at] == U'\t')) ++at;
+  if (at == 4 || at == whole.size()) return std::nullopt;
+  const Text rest = whole.substr(at);
+  const auto words = core::split(rest);
+  if (words.empty() || words.size() > 2) return std::nullopt;
+  for (const Text& w : words)
+    if (!core::is_upper_char(w.front()) || !std::all_of(w.begin(), w.end(), [](char32_t c) {
+          return core::is_word_char(c) || c == U'-';
+        }))
+      return std::nullopt;
+  return std::make_pair(at, rest);
+}
+}  // namespace
+
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
   if (tr_title_fragment_tail(whole)) return whole;
+  if (auto wife = name_after_possessive_frau(m.subject(), m.start(), whole)) {
+    ReplaceArgs a = args_with(pos_of(m.start() + wife->first), 1.0);
+    a.female = true;
+    return whole.substr(0, wife->first) + ctx.replace_or_reuse(wife->second, step.category, a);
+  }
   if (unit_after_number(m.subject(), m.start())) return whole;
   if (bare_small_title(m.subject(), m.start(), whole, ctx)) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);

@@ -434,6 +434,27 @@ TEST(UntitledNames, FrenchMiddleNames) {
   }
 }
 
+// After a German possessive "Frau" is the noun (wife), no form of address:
+// the name after it is the value and the noun stays outside; without the
+// possessive the form of address belongs to the value.
+TEST(TitledNames, WifeAfterAPossessiveIsNoFormOfAddress) {
+  De de;
+  struct C {
+    std::string text, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"ab oktober nimmt meine frau Jette die ersten monate", "Jette"},
+           {"ich komme mit meiner Frau Ines Kranz", "Ines Kranz"},
+           {"unsere Frau Wiebke kommt auch", "Wiebke"},
+           {"Sehr geehrte Frau Ines Kranz,", "Frau Ines Kranz"},
+       }) {
+    Probe r;
+    const std::string out = r("PERSON_TITLED", c.text);
+    ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+  }
+}
+
 // A known given name and the initial of the surname stand for a person in
 // chats, reviews and minutes of every language; an ordinary word before an
 // initial is none, and a capitalised word after the initial makes it the
