@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <map>
 #include <unordered_set>
@@ -201,9 +202,48 @@ bool bare_small_title(View text, std::size_t start, View whole, const PipelineCo
 }
 }  // namespace
 
+namespace {
+// "meine Frau Leonie", "seiner frau Ute": after a German possessive the word
+// "Frau" is the noun (wife), no form of address. Returns the name after it
+// (one or two plain words) as the value, the noun staying outside; nothing
+// for another match.
+std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text, std::size_t start, const Text& whole) {
+  static const std::unordered_set<Text> possessives = [] {
+    std::unordered_set<Text> out;
+    for (const Text stem : {U"mein", U"dein", U"sein", U"ihr", U"unser", U"euer", U"eur"})
+      for (const Text ending : {U"", U"e", U"er", U"em", U"en"}) out.insert(stem + ending);
+    return out;
+  }();
+  if (whole.size() < 6 || core::lower(View(whole).substr(0, 4)) != U"frau") return std::nullopt;
+  std::size_t e = start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e == start || e == 0) return std::nullopt;
+  std::size_t b = e;
+  while (b > 0 && core::is_word_char(text[b - 1])) --b;
+  if (!possessives.count(core::lower(text.substr(b, e - b)))) return std::nullopt;
+  std::size_t at = 4;
+  while (at < whole.size() && (whole[at] == U' ' || whole[at] == U'\t')) ++at;
+  if (at == 4 || at == whole.size()) return std::nullopt;
+  const Text rest = whole.substr(at);
+  const auto words = core::split(rest);
+  if (words.empty() || words.size() > 2) return std::nullopt;
+  for (const Text& w : words)
+    if (!core::is_upper_char(w.front()) || !std::all_of(w.begin(), w.end(), [](char32_t c) {
+          return core::is_word_char(c) || c == U'-';
+        }))
+      return std::nullopt;
+  return std::make_pair(at, rest);
+}
+}  // namespace
+
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
   if (tr_title_fragment_tail(whole)) return whole;
+  if (auto wife = name_after_possessive_frau(m.subject(), m.start(), whole)) {
+    ReplaceArgs a = args_with(pos_of(m.start() + wife->first), 1.0);
+    a.female = true;
+    return whole.substr(0, wife->first) + ctx.replace_or_reuse(wife->second, step.category, a);
+  }
   if (unit_after_number(m.subject(), m.start())) return whole;
   if (bare_small_title(m.subject(), m.start(), whole, ctx)) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
@@ -579,6 +619,38 @@ bool is_speaker_word(View w) {
 }
 
 namespace {
+// A clipped or pet form of a listed given name, as friends and colleagues
+// call each other ("Micha" for Michael, "Kathi" for Katharina, "Steph" for
+// Stephanie): a word of at least four letters that opens a longer listed
+// given name, or such an opening followed by a pet ending "i", "y" or "ie".
+bool clipped_given_name(View word) {
+  static const std::vector<Text> names = [] {
+    std::vector<Text> v;
+    for (const auto& n : lexicon::FIRST_NAMES()) v.push_back(core::lower(n));
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  const auto opens_longer_name = [&](const Text& stem) {
+    if (stem.size() < 4) return false;
+    auto it = std::upper_bound(names.begin(), names.end(), stem);
+    return it != names.end() && it->size() > stem.size() && it->compare(0, stem.size(), stem) == 0;
+  };
+  const Text low = core::lower(word);
+  if (opens_longer_name(low)) return true;
+  for (const View ending : {View(U"ie"), View(U"i"), View(U"y")})
+    if (low.size() > ending.size() && View(low).substr(low.size() - ending.size()) == ending &&
+        opens_longer_name(low.substr(0, low.size() - ending.size())))
+      return true;
+  return false;
+}
+
+// A word in the speaker's place behind a time stamp: a speaker word, or a
+// clipped or pet form of a given name that a dictionary also lists.
+bool stamped_speaker_word(View w) {
+  if (is_speaker_word(w)) return true;
+  return w.size() >= 4 && !lexicon::STOPWORDS().count(Text(w)) && !_is_pure_role_word(w) && clipped_given_name(w);
+}
+
 // A speaker of a chat line: a name in small letters only behind an export's
 // time stamp or when it is a listed given name (a chat copied without its
 // stamps, "emre: yarin yokum"); in a Turkish case no word for a relative or
@@ -598,6 +670,7 @@ bool speaker_name_ok(const Match& m) {
         (first.size() > 3 && (first.back() == U'm' || first.back() == U'M') && role(first.substr(0, first.size() - 1))))
       return false;
   }
+  if (m.matched("stamp")) return stamped_speaker_word(first) && stamped_speaker_word(name);
   return is_speaker_word(first) && is_speaker_word(name);
 }
 }  // namespace

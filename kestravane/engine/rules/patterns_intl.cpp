@@ -537,12 +537,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?<![\\w.\\-])((?:" + caps_part + U"[ \\t]+)?" + caps_part +
                      U"(?:[ \\t]+née[ \\t]+" + caps_part + U")?[ \\t]+" + name_word + U")(?![\\w\\-'’])"});
 
-  // A given name and the initial of the surname, as minutes, chats and
-  // school papers shorten a person ("Karim B.", "vu avec Soizic L. hier");
-  // the handler takes it only for a known given name. A capitalised word
-  // after the initial makes it a middle initial of a full name, which the
+  // A given name and the initial of the surname, as minutes, chats,
+  // reviews and school papers shorten a person in any language ("Karim B.",
+  // "vu avec Soizic L. hier", "posted by Jenny K.", "Gruß, Jana W."); the
+  // handler takes it only for a known given name. A capitalised word after
+  // the initial makes it a middle initial of a full name, which the
   // full-name rows read.
-  out.push_back({"PERSON_GIVEN_INITIAL_FR",
+  out.push_back({"PERSON_GIVEN_INITIAL",
                  U"(?<![\\w.\\-])(" + name_word + U"[ \\t]+" + up + U"\\.)(?![\\w\\-])(?![ \\t]*" + up + low + U")"});
 
   // A French firm whose legal form leads its name ("SCI Les Trois Platanes",

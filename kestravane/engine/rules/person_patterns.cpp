@@ -208,8 +208,11 @@ Text full_name() {
 Text given2_particle_name() {
   // A plain surname ends the name: another name word or a particle after it
   // on the line means the match began a word too early ("Herzog Anton
-  // Ulrich von ..."), and the particle name that follows is read whole.
-  const Text plain = token(2, 20) + U"(?!" + NAME_GAP + U"(?:" + particle_chain() + U")?" + upper_cls() + U")";
+  // Ulrich von ..."), and the particle name that follows is read whole. A
+  // word in capitals after it is an abbreviation of a note ("... Bains
+  // DNACPR"), no further name word, and does not stop the name.
+  const Text plain = token(2, 20) + U"(?!" + NAME_GAP + U"(?:" + particle_chain() + upper_cls() + U"|" + upper_cls() +
+                     U"(?![" + NAME_UPPER() + U"\\d]{2})))";
   return NOT_BEFORE_WORD_OR_BRACKET + U"(" + token(2, 15) + U")" + NAME_GAP + U"(" + token(2, 15) + U")" + NAME_GAP +
          U"(" + particle_chain() + token(2, 20) + U"|" + plain + U")" + NOT_AFTER_WORD_OR_BRACKET;
 }

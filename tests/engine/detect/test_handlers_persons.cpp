@@ -356,6 +356,9 @@ TEST(UntitledNames, EnglishMiddleNamesAndInitials) {
            {"GIVEN2_PARTICLE_NAME", "ask Sarah Jones Solicitors first", ""},
            {"GIVEN2_PARTICLE_NAME", "John Lewis Partnership stores", ""},
            {"GIVEN2_PARTICLE_NAME", "near Victoria Park Road", ""},
+           // an abbreviation in capitals after the surname is a note, no name word
+           {"GIVEN2_PARTICLE_NAME", "bed 4 - Sarah Elaine Hutchings DNACPR in notes", "Sarah Elaine Hutchings"},
+           {"GIVEN2_PARTICLE_NAME", "room 2: David Okonjo Mensah NBM from midnight", "David Okonjo Mensah"},
            {"INITIAL_SURNAME", "Signed: A. J. Whitcombe", "A. J. Whitcombe"},
            {"INITIAL_SURNAME", "Signed: J.-P. Garnier", "J.-P. Garnier"},
            {"INITIAL_SURNAME", "Signed: T. Hollingworth", "T. Hollingworth"},
@@ -451,6 +454,83 @@ TEST(UntitledNames, RegionsAndCompoundWordsAreNoNames) {
        }) {
     Probe r;
     const std::string out = r(c.step, c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// French writes its nouns small, so three capitalised words after a known
+// given name are one person there too; an ordinary French word in the
+// third place is a firm or a shop, no surname.
+TEST(UntitledNames, FrenchMiddleNames) {
+  countries::UseCountry fr("FR");
+  core::CallContext ctx;
+  ctx.text_language = "fr";
+  const core::CallScope lang(ctx);
+  struct C {
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"- ch 5 client Lucas Ferreira Lopes a cassé la lampe", "Lucas Ferreira Lopes"},
+           {"vu avec Marie Claire Dubreuil ce matin", "Marie Claire Dubreuil"},
+           {"chez Pierre Martin Immobilier ce matin", ""},
+       }) {
+    Probe r;
+    const std::string out = r("GIVEN2_PARTICLE_NAME", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// After a German possessive "Frau" is the noun (wife), no form of address:
+// the name after it is the value and the noun stays outside; without the
+// possessive the form of address belongs to the value.
+TEST(TitledNames, WifeAfterAPossessiveIsNoFormOfAddress) {
+  De de;
+  struct C {
+    std::string text, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"ab oktober nimmt meine frau Jette die ersten monate", "Jette"},
+           {"ich komme mit meiner Frau Ines Kranz", "Ines Kranz"},
+           {"unsere Frau Wiebke kommt auch", "Wiebke"},
+           {"Sehr geehrte Frau Ines Kranz,", "Frau Ines Kranz"},
+       }) {
+    Probe r;
+    const std::string out = r("PERSON_TITLED", c.text);
+    ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+  }
+}
+
+// A known given name and the initial of the surname stand for a person in
+// chats, reviews and minutes of every language; an ordinary word before an
+// initial is none, and a capitalised word after the initial makes it the
+// middle initial of a full name, left to the full-name rows.
+TEST(UntitledNames, GivenNameWithInitial) {
+  struct C {
+    std::string country, text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"US", "great service, posted by Jenny K. on 3/4", "Jenny K."},
+           {"GB", "thanks to Oliver T. at the desk", "Oliver T."},
+           {"DE", "Viele Grüße, Jana W.", "Jana W."},
+           {"FR", "vu avec Karim B. hier", "Karim B."},
+           {"DE", "dazu Vitamin B. und Zink", ""},
+           {"GB", "Plan B. was dropped", ""},
+           {"US", "signed Jenny K. Morgan", ""},
+       }) {
+    countries::UseCountry country(c.country);
+    Probe r;
+    const std::string out = r("PERSON_GIVEN_INITIAL", c.text);
     if (c.value.empty()) {
       EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
     } else {

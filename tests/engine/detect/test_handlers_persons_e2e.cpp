@@ -352,8 +352,9 @@ TEST(PersonNamesE2E, SpanishDevotionalGivenNames) {
   });
 }
 
-// The speakers of an exported chat stand behind a time stamp: rare names and
-// nicknames, in small letters, with an initial or an emoji; ordinary words,
+// The speakers of an exported chat stand behind a time stamp: rare names,
+// nicknames and pet forms of given names, in small letters, with an initial
+// or an emoji; ordinary words,
 // pronouns, relatives and the programs of a log are no speakers.
 TEST(PersonNamesE2E, SpeakersOfAnExportedChat) {
   const std::vector<std::string> kTurkey = {"standard", "tr"};
@@ -364,6 +365,7 @@ TEST(PersonNamesE2E, SpeakersOfAnExportedChat) {
                          "[05.05.2025 20:19] arcan: peki\n[05.05.2025 20:20] ben: olur\n[05.05.2025 20:21] Nurdan: tamam";
   const std::string fr = "05/03/2025, 21:04 - Kév: t'as le code ?\n05/03/2025, 21:05 - Maëlle: oui\n"
                          "05/03/2025, 21:06 - Kév: merci";
+  const std::string pet = "[07:55] Steffi: bin gleich da\n[07:56] Jonte: ok, parkplatz hinten\n[07:58] Steffi: danke";
   const std::string log = "[2025-03-04 08:15:01] cron: start\n[2025-03-04 08:15:09] apt: upgrade\n"
                           "[2025-03-04 08:16:01] cron: done";
   check({
@@ -376,6 +378,10 @@ TEST(PersonNamesE2E, SpeakersOfAnExportedChat) {
       {"TR", kTurkey, tr, "Annem", "P", false},
       {"TR", kTurkey, tr, "ben", "P", false},
       {"FR", kStandard, fr, "Kév", "P", true},
+      // a pet form of a given name that a dictionary also lists is still a
+      // speaker, and the other speaker of the chat with it
+      {"DE", kStandard, pet, "Steffi", "P", true},
+      {"DE", kStandard, pet, "Jonte", "P", true},
       {"DE", kStandard, log, "cron", "P", false},
       {"DE", kStandard, log, "apt", "P", false},
       // without a time stamp a word in small letters opens no chat line

@@ -72,8 +72,9 @@ TEST(StepTable, RowsAsTranscribed) {
   // (432.5), the French RIB (119.5), labelled court file numbers
   // (133.61-133.65), the Spanish and French plates after a vehicle word (133.645, 133.647), signatures (396.71-396.75), parties in capitals
   // (396.81-396.83), title pairs (396.91-396.95), titles in small letters
-  // (396.96), and for French text names after "Me", surnames in capitals
-  // before a given name and given names with an initial (396.97-396.99) and
+  // (396.96), given names with an initial after the records' surname-first
+  // forms (399.7), and for French text names after "Me" and surnames in
+  // capitals before a given name (396.97-396.98) and
   // firms whose legal form leads the name (389.8), a titled name with the
   // maiden or married name after "née", "épouse" or "veuve" (396.05) and
   // times of day written with "h" (350.5) and the numbers of identity papers
@@ -109,7 +110,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 51}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 22}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 52}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 15}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
