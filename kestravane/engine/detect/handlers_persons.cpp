@@ -199,6 +199,18 @@ bool bare_small_title(View text, std::size_t start, View whole, const PipelineCo
   return _blocked_as_name(word) ||
          (lexicon::active_text_language() == "de" && weak_word_declines(text, start + a, word, ctx));
 }
+
+// A title before a definite article in small letters names an office, not a
+// person: "M. le Maire", "Mme la Présidente", "Monsieur le Directeur",
+// "Sr. el Alcalde", "Sra. la Decana". A surname that begins with an article
+// is written with a capital ("Mme Le Bihan"); a text wholly in small
+// letters tells nothing.
+bool title_before_office(View whole, const PipelineContext& ctx) {
+  if (ctx.lower_case_text) return false;
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~(\A\S+[ \t]+(?:le|la|el|l['’])[ \t]*[A-Za-zÀ-ÿ])~"));
+  return re->match(whole).has_value();
+}
 }  // namespace
 
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -206,6 +218,7 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   if (tr_title_fragment_tail(whole)) return whole;
   if (unit_after_number(m.subject(), m.start())) return whole;
   if (bare_small_title(m.subject(), m.start(), whole, ctx)) return whole;
+  if (title_before_office(whole, ctx)) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
   const bool female = _female_context(m.subject(), m.start(), whole);
 
@@ -1217,10 +1230,12 @@ bool program_word(View text, std::size_t start, std::size_t end, const PipelineC
   while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
   return i > 0 && View(U"(*&[").find(text[i - 1]) != View::npos;
 }
+
 }  // namespace
 
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
+  if (named_place_compound(m.subject(), m.start(1))) return m.str();
   const View text = m.subject();
   const View first = m.group(1);
   const bool with_surname = has(m, 2);

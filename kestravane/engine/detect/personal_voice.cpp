@@ -183,8 +183,10 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
 // date anything ("cours de clôture du 13/11/2026", "el cierre del
 // 12/11/2026") and tie nothing by themselves; a bare preposition ties as
 // bare_preposition_ties says, and never in a sentence that tells when
-// something is or was published ("Die Zahlen werden am 29. August
-// veröffentlicht", "published on"): a publication's date is public.
+// something is or was published or issued by a body ("Die Zahlen werden am
+// 29. August veröffentlicht", "published on", "ausgegeben vom Wetterdienst
+// am ...", "issued by the Met Office on ..."): a publication's date is
+// public.
 bool tied_to_an_event(View text, std::size_t start, std::size_t end, View sentence) {
   static const auto before = core::Regex::compile(std::u32string_view(
       UR"~((?<!\w)(?:(dated)|(am|vom|v\.|seit|zum|on|since|le|depuis|el|desde))[ \t]+)~"
@@ -194,7 +196,9 @@ bool tied_to_an_event(View text, std::size_t start, std::size_t end, View senten
       core::RE_IGNORECASE);
   static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
   static const auto published = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)(?:veröffentlicht\w*|publish\w*|publié\w*|publicad[oa]s?|yayımlan\w*)(?!\w))~"),
+      std::u32string_view(UR"~((?<!\w)(?:veröffentlicht\w*|publish\w*|publié\w*|publicad[oa]s?|yayımlan\w*|)~"
+                          UR"~((?:her)?ausgegeben[ \t]+(?:vo[mn]|durch)|issued[ \t]+by|émise?s?[ \t]+par|)~"
+                          UR"~(emitid[oa]s?[ \t]+por)(?!\w))~"),
       core::RE_IGNORECASE);
   const std::size_t from = start > 40 ? start - 40 : 0;
   const View window = text.substr(from, start - from);

@@ -268,12 +268,35 @@ bool graded_product(std::u32string_view text, std::size_t start, std::u32string_
 }
 }  // namespace
 
+// Whether the name at `start` is part of a compound joined by hyphens that
+// names a street, a square, a bridge, a school, a venue, a prize or a
+// foundation after a person ("Konrad-Adenauer-Brücke", "Prinz-Eugen-Straße",
+// "Geschwister-Scholl-Gymnasium", "Käthe-Kollwitz-Preis"): the last part of
+// the compound, after the name, ends in such a word. German writes these
+// names as one hyphenated word.
+bool named_place_compound(std::u32string_view text, std::size_t start) {
+  // The last part ends in the place word; words that are also surnames
+  // ("Ring", "Haus", "Heim", "Bad", "Weg") count only as the end of a longer
+  // word ("Stadtring", "Gemeindehaus"): "Müller-Ring" is a double surname.
+  static const auto tail = core::Regex::compile(std::u32string_view(
+      UR"~(\A\w*(?:-\w+)*-(?:\w*(?i:straße|strasse|str\.|platz|brücke|allee|damm|ufer|gasse|steig|park|garten|)~"
+      UR"~(anlage|schule|gymnasium|kolleg|akademie|hochschule|universität|institut|halle|hütte|stadion|arena|)~"
+      UR"~(kirche|kapelle|turm|denkmal|saal|zentrum|center|museum|bibliothek|klinik|krankenhaus|kaserne|preis|)~"
+      UR"~(medaille|stiftung|siedlung|quartier|viertel|tunnel|kanal|hafen|bahnhof|flughafen|syndrom|krankheit)|)~"
+      UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-]))~"));
+  std::size_t e = start;
+  while (e < text.size() && core::is_alpha(text[e])) ++e;
+  if (e >= text.size() || text[e] != U'-') return false;
+  return tail->match(text.substr(start, std::min<std::size_t>(text.size() - start, 80))).has_value();
+}
+
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx) {
   if (word.empty() || is_call_name_part(ctx, word)) return false;
   // A make of car is no person, nor is the model named right after it
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
+  if (named_place_compound(text, start)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
   if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))

@@ -30,6 +30,12 @@ namespace kestravane::engine {
 // `start` (blanks between, on the same line).
 bool determiner_before(std::u32string_view text, std::size_t start);
 
+// True when the name at `start` of `text` is part of a compound joined by
+// hyphens that names a street, a square, a bridge, a school, a venue, a
+// prize or a foundation after a person ("Konrad-Adenauer-Brücke",
+// "Prinz-Eugen-Straße", "Käthe-Kollwitz-Preis").
+bool named_place_compound(std::u32string_view text, std::size_t start);
+
 // True when a weak row must leave the word at `start` of `text` as written:
 // a car make or model, a word in small letters outside a small-letter text,
 // a word after a determiner, a determiner itself before a word in small

@@ -354,8 +354,16 @@ TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
       {"FR", U"Bon de livraison : Ciment CEM II 35 kg, 12 sacs ; sable 0/4 lavé, 1,5 t.", U"", ""},
       // An article before a legal form names a kind of company.
       {"ES", U"¿Diferencias entre una S.L. y una S.A. para montar un negocio con 3 socios?", U"", ""},
+      // A year before a currency and a number is no Swiss or Austrian post
+      // code and place.
+      {"CH", U"Der Maximalbetrag für Angestellte ist 2025 CHF 7'258, der Grenzsteuersatz liegt bei 30 %.", U"", ""},
+      {"AT", U"Die Höchstbeitragsgrundlage beträgt 2025 EUR 6.450 im Monat.", U"", ""},
   };
   for (const auto& r : kept) check(r, kStaff);
+  const Row rows[] = {
+      {"CH", U"Herr Beat Keller, Bahnhofstrasse 5, 8001 Zürich, zahlt CHF 250 im Monat.", U"8001 Zürich", "ORT"},
+  };
+  for (const auto& r : rows) check(r, kStaff);
 }
 
 // Technical text: releases in a date's shape, counters, hex dumps, date
@@ -476,6 +484,14 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
        ""},
       {"FR", U"COMMUNIQUÉ – Préfecture du Var – Toulon, le 3 juillet 2025\nLes massifs restent fermés au public.", U"",
        ""},
+      // A warning or a bulletin issued by a body on a date: the date is the
+      // body's publication.
+      {"DE", U"UNWETTERWARNUNG für den Kreis Nordfriesland\nausgegeben vom Deutschen Wetterdienst am Montag, 20.01.25 "
+             U"05:12 Uhr\nEs treten orkanartige Böen auf.",
+       U"", ""},
+      {"GB", U"Flood alert for the River Severn, issued by the Environment Agency on 14 February 2025 at 08:15.", U"",
+       ""},
+      {"FR", U"Bulletin de vigilance émis par Météo-France le 12 mars 2025 à 16h00 : vents violents.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -690,10 +706,26 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
       {"FR", U"Lycée Simone-Veil – Conseil de classe du deuxième trimestre", U"", ""},
       {"ES", U"Las clases se imparten en el colegio San Agustín de la ciudad.", U"", ""},
       {"ES", U"La calle del Pilar permanecerá cortada el sábado por la mañana.", U"", ""},
+      // German writes a street, a bridge, a school or a prize named after a
+      // person as one word joined by hyphens.
+      {"DE", U"Der Radweg führt von der Bahnhofstraße bis zur Konrad-Adenauer-Brücke.", U"", ""},
+      {"AT", U"Beratung: Mo–Fr 8–16 Uhr, Prinz-Eugen-Straße 20–22.", U"", ""},
+      {"DE", U"Die Abiturfeier des Geschwister-Scholl-Gymnasiums findet in der Aula statt.", U"", ""},
+      {"DE", U"Der Käthe-Kollwitz-Preis wird in diesem Jahr zum dreißigsten Mal verliehen.", U"", ""},
+      {"DE", U"Treffpunkt ist das Friedrich-Ebert-Gemeindehaus neben der Kirche.", U"", ""},
+      // A title before an article names an office, not a person.
+      {"FR", U"Présents : M. le Maire, les adjoints et 28 conseillers municipaux.", U"", ""},
+      {"FR", U"Mme la Présidente ouvre la séance à 18h30 et donne la parole au trésorier.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"FR", U"Le dossier est suivi par Jean-Marc Rivoallan, conseiller du lycée.", U"Jean-Marc Rivoallan", "P"},
+      // A double surname that ends in a word for a place is still a name,
+      // and so is a name with an article in capitals.
+      {"DE", U"Frau Sabine Müller-Ring hat den Antrag unterschrieben.", U"Frau Sabine Müller-Ring", "P"},
+      {"FR", U"Mme Le Bihan a signé le bail de l'appartement.", U"Mme Le Bihan", "P"},
+      // A person named before the bridge or street is still a person.
+      {"DE", U"Herr Konrad Adenauer wohnt seit März an der Brücke.", U"Herr Konrad Adenauer", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
