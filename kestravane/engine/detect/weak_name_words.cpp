@@ -290,6 +290,69 @@ bool named_place_compound(std::u32string_view text, std::size_t start) {
   return tail->match(text.substr(start, std::min<std::size_t>(text.size() - start, 80))).has_value();
 }
 
+bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
+  if (start > end || end > text.size()) return false;
+  // An institution, a prize or an event named after the person, right after
+  // the name ("J. Paul Getty Museum", "Nobel Prize", "Turner Prize
+  // shortlist", "Carnegie Hall", "Heinz Nixdorf Institut"), or a prize word
+  // right before it ("Prix Marcel Duchamp", "Premio Miguel de Cervantes").
+  static const auto institution_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]+(?:Museum|Museums|Prize|Award|Awards|Foundation|Institute|Institut|Memorial|Library|Hall|)~"
+      UR"~(Stadium|Airport|Gallery|Collection|Lecture|Fellowship|Scholarship|Trophy|Cup|Preis|Stiftung|Medaille|)~"
+      UR"~(Gedächtnis\w*)(?![\w-]))~"));
+  static const auto prize_before = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:Prix|Premio|Trophée|Coupe|Copa|Fondation|Fundación|Musée|Museo|parking|Parking)[ \t]+\Z)~"));
+  // The creator of a work cited by its title in quotes: after the title and
+  // "von", "by", "de", "par" ("„Der Schwarm“ von Frank Schätzing", "\"Dune\"
+  // by Frank Herbert"), or before a comma and a title with its year ("Gustav
+  // Klimt, „Der Kuss“ (1908/09)").
+  static const auto creator_before = core::Regex::compile(std::u32string_view(
+      UR"~([“”"»«‟][ \t]*(?:\([^()\n]{0,60}\)[ \t]*)?(?:von|by|de|par|di|del)[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
+  static const auto work_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*[,:][ \t]*[„“"«‹][^„“”"«»\n]{1,80}[“”"»›][ \t]*\((?:um[ \t]+|c\.[ \t]*|vers[ \t]+|hacia[ \t]+)?\d{4})~"));
+  const std::size_t from = start > 80 ? start - 80 : 0;
+  const std::u32string_view before = text.substr(from, start - from);
+  const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
+  return institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
+         creator_before->search(before).has_value() || work_after->match(after).has_value();
+}
+
+bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
+  // Widen to the run of capitalised words (and initials) the word stands
+  // in, up to three on each side, on its line: "Frank" in "Frank
+  // Schätzing", "Getty" in "J. Paul Getty Museum".
+  const auto capital_word_before = [&](std::size_t at) -> std::size_t {
+    if (at < 2 || text[at - 1] != U' ') return std::u32string_view::npos;
+    std::size_t b = at - 1;
+    if (b > 0 && text[b - 1] == U'.') --b;
+    const std::size_t word_end = b;
+    while (b > 0 && core::is_alpha(text[b - 1])) --b;
+    if (b == word_end || !core::is_upper_char(text[b])) return std::u32string_view::npos;
+    return b;
+  };
+  const auto capital_word_after = [&](std::size_t at) -> std::size_t {
+    if (at + 1 >= text.size() || text[at] != U' ' || !core::is_upper_char(text[at + 1]))
+      return std::u32string_view::npos;
+    std::size_t e = at + 1;
+    while (e < text.size() && core::is_alpha(text[e])) ++e;
+    return e;
+  };
+  std::size_t s = start, e = end;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t b = capital_word_before(s);
+    if (b == std::u32string_view::npos) break;
+    s = b;
+  }
+  if (names_a_work_or_institution(text, s, e)) return true;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t a = capital_word_after(e);
+    if (a == std::u32string_view::npos) break;
+    e = a;
+    if (names_a_work_or_institution(text, s, e)) return true;
+  }
+  return false;
+}
+
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx) {
   if (word.empty() || is_call_name_part(ctx, word)) return false;
@@ -297,6 +360,7 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
   if (named_place_compound(text, start)) return true;
+  if (in_name_of_work_or_institution(text, start, start + word.size())) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
   if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))

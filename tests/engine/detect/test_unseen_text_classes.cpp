@@ -730,6 +730,26 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// The creator of a work cited by its quoted title, and an institution, a
+// prize or a museum named after a person, are public: the person's name
+// stays there. The same name as a party of a letter is replaced.
+TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
+  const Row kept[] = {
+      {"DE", U"Rezension zu „Die Vermessung der Welt“ von Daniel Kehlmann: witzig, aber am Ende zu lang.", U"", ""},
+      {"GB", U"\"Middlemarch\" by George Eliot is on this term's reading list.", U"", ""},
+      {"DE", U"Saal 4: Caspar David Friedrich, „Der Mönch am Meer“ (1808–10), Öl auf Leinwand.", U"", ""},
+      {"FR", U"Le Prix Albert Londres sera remis en mai au musée de la presse.", U"", ""},
+      {"US", U"The exhibition travels next to the Solomon R. Guggenheim Museum in New York.", U"", ""},
+      {"ES", U"El Premio Miguel de Cervantes se entrega cada año en la universidad.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Herr Daniel Kehlmann hat die Rechnung am Montag bezahlt.", U"Herr Daniel Kehlmann", "P"},
+      {"GB", U"George Eliot phoned about the boiler again this morning.", U"George Eliot", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A Spanish heading of ordinary words with "de la" between them reads like a
 // given name with two surnames: a plural noun first ("Requisitos",
 // "Condiciones") or an article where a surname would stand ("de El Pardo")
