@@ -310,16 +310,30 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~([“”"»«‟][ \t]*(?:\([^()\n]{0,60}\)[ \t]*)?(?:von|by|de|par|di|del)[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
   static const auto work_after = core::Regex::compile(std::u32string_view(
       UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*[,:][ \t]*[„“"«‹][^„“”"«»\n]{1,80}[“”"»›][ \t]*\((?:um[ \t]+|c\.[ \t]*|vers[ \t]+|hacia[ \t]+)?\d{4})~"));
+  // A holder of a national public office named by it: a minister, a head
+  // of government or of state, a member of parliament ("Hazine ve Maliye
+  // Bakanı ...", "Bundesministerin ...", "the Prime Minister, ...", "...
+  // MP", "... MdB"). A mayor, a club's or a firm's president is left out:
+  // the office of a small place or body does not make its holder public.
+  static const auto office_before = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?:Bundes|Staats|Landes|Innen|Außen|Finanz|Justiz|Wirtschafts|Gesundheits)?)~"
+      UR"~(minister(?:in)?|Ministerpräsident(?:in)?|Bundeskanzler(?:in)?|Bundespräsident(?:in)?|Minister|)~"
+      UR"~(Prime[ \t]+Minister|Chancellor[ \t]+of[ \t]+the[ \t]+Exchequer|Home[ \t]+Secretary|Foreign[ \t]+Secretary|)~"
+      UR"~(Secretary[ \t]+of[ \t]+State|Senator|Congress(?:wo)?man|ministre|Premier[ \t]+ministre|ministro|ministra|)~"
+      UR"~(Bakan[ıi]|Cumhurbaşkan[ıi]|Milletvekili)[ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
+  static const auto office_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*,?[ \t]+(?:MP|MdB|MdL|MdEP|MEP|MSP|TD)(?!\w))~"));
   const std::size_t from = start > 80 ? start - 80 : 0;
   const std::u32string_view before = text.substr(from, start - from);
   const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
   return institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
-         creator_before->search(before).has_value() || work_after->match(after).has_value();
+         creator_before->search(before).has_value() || work_after->match(after).has_value() ||
+         office_before->search(before).has_value() || office_after->match(after).has_value();
 }
 
 bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
   // Widen to the run of capitalised words (and initials) the word stands
-  // in, up to three on each side, on its line: "Frank" in "Frank
+  // in, up to two on each side, on its line: "Frank" in "Frank
   // Schätzing", "Getty" in "J. Paul Getty Museum".
   const auto capital_word_before = [&](std::size_t at) -> std::size_t {
     if (at < 2 || text[at - 1] != U' ') return std::u32string_view::npos;
@@ -337,18 +351,22 @@ bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start,
     while (e < text.size() && core::is_alpha(text[e])) ++e;
     return e;
   };
-  std::size_t s = start, e = end;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t b = capital_word_before(s);
-    if (b == std::u32string_view::npos) break;
-    s = b;
+  std::size_t starts[3] = {start, std::u32string_view::npos, std::u32string_view::npos};
+  std::size_t ends[3] = {end, std::u32string_view::npos, std::u32string_view::npos};
+  for (int i = 1; i < 3; ++i) {
+    starts[i] = capital_word_before(starts[i - 1]);
+    if (starts[i] == std::u32string_view::npos) break;
   }
-  if (names_a_work_or_institution(text, s, e)) return true;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t a = capital_word_after(e);
-    if (a == std::u32string_view::npos) break;
-    e = a;
-    if (names_a_work_or_institution(text, s, e)) return true;
+  for (int i = 1; i < 3; ++i) {
+    ends[i] = capital_word_after(ends[i - 1]);
+    if (ends[i] == std::u32string_view::npos) break;
+  }
+  for (const std::size_t s : starts) {
+    if (s == std::u32string_view::npos) break;
+    for (const std::size_t e : ends) {
+      if (e == std::u32string_view::npos) break;
+      if (names_a_work_or_institution(text, s, e)) return true;
+    }
   }
   return false;
 }

@@ -42,7 +42,8 @@ bool named_place_compound(std::u32string_view text, std::size_t start);
 // "Turner Prize"), a prize or museum word before it ("Prix Marcel
 // Duchamp"), a quoted title and "von"/"by"/"de" before it ("„Der Schwarm“
 // von Frank Schätzing"), or a comma and a quoted title with its year after
-// it ("Gustav Klimt, „Der Kuss“ (1908/09)").
+// it ("Gustav Klimt, „Der Kuss“ (1908/09)"); or a holder of a national
+// public office named by it ("Bundesministerin ...", "... MP").
 bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end);
 
 // names_a_work_or_institution for the run of capitalised words that the

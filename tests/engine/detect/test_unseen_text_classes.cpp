@@ -730,9 +730,10 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
-// The creator of a work cited by its quoted title, and an institution, a
-// prize or a museum named after a person, are public: the person's name
-// stays there. The same name as a party of a letter is replaced.
+// The creator of a work cited by its quoted title, an institution, a prize
+// or a museum named after a person, and a holder of a national public office
+// named by it are public: the person's name stays there. The same name as a
+// party of a letter is replaced.
 TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
   const Row kept[] = {
       {"DE", U"Rezension zu „Die Vermessung der Welt“ von Daniel Kehlmann: witzig, aber am Ende zu lang.", U"", ""},
@@ -741,11 +742,17 @@ TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
       {"FR", U"Le Prix Albert Londres sera remis en mai au musée de la presse.", U"", ""},
       {"US", U"The exhibition travels next to the Solomon R. Guggenheim Museum in New York.", U"", ""},
       {"ES", U"El Premio Miguel de Cervantes se entrega cada año en la universidad.", U"", ""},
+      // A holder of a national public office named by it.
+      {"GB", U"Also present: Tom Redfern MP (item 5), who updated the committee on the bypass.", U"", ""},
+      {"DE", U"Die Messe eröffnete Bundesministerin Anna Berger mit einer kurzen Rede.", U"", ""},
+      {"TR", U"Komisyon Başkanı, Sağlık Bakanı Ahmet Yılmaz'a söz verdi.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"DE", U"Herr Daniel Kehlmann hat die Rechnung am Montag bezahlt.", U"Herr Daniel Kehlmann", "P"},
       {"GB", U"George Eliot phoned about the boiler again this morning.", U"George Eliot", "P"},
+      // The president of a club holds no public office.
+      {"GB", U"Club president Tom Redfern paid the invoice himself.", U"Tom Redfern", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
