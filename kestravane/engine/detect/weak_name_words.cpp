@@ -299,15 +299,18 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
   static const auto institution_after = core::Regex::compile(std::u32string_view(
       UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]+(?:Museum|Museums|Prize|Award|Awards|Foundation|Institute|Institut|Memorial|Library|Hall|)~"
       UR"~(Stadium|Airport|Gallery|Collection|Lecture|Fellowship|Scholarship|Trophy|Cup|Preis|Stiftung|Medaille|)~"
-      UR"~(Gedächtnis\w*)(?![\w-]))~"));
+      UR"~(Gedächtnis\w*|Bayramı|Havalimanı|Havaalanı|Üniversitesi|Müzesi|Stadyumu|Caddesi|Bulvarı|Köprüsü|)~"
+      UR"~(Lisesi|Hastanesi|Parkı|Meydanı|Vakfı|Ödülü)(?![\w-]))~"));
   static const auto prize_before = core::Regex::compile(std::u32string_view(
       UR"~((?<![\w-])(?:Prix|Premio|Trophée|Coupe|Copa|Fondation|Fundación|Musée|Museo|parking|Parking)[ \t]+\Z)~"));
   // The creator of a work cited by its title in quotes: after the title and
   // "von", "by", "de", "par" ("„Der Schwarm“ von Frank Schätzing", "\"Dune\"
-  // by Frank Herbert"), or before a comma and a title with its year ("Gustav
+  // by Frank Herbert") or in parentheses right after the title ("\"Dune\"
+  // (Frank Herbert, 1965)"), or before a comma and a title with its year ("Gustav
   // Klimt, „Der Kuss“ (1908/09)").
   static const auto creator_before = core::Regex::compile(std::u32string_view(
-      UR"~([“”"»«‟][ \t]*(?:\([^()\n]{0,60}\)[ \t]*)?(?:von|by|de|par|di|del)[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
+      UR"~([“”"»«‟][ \t]*(?:(?:\([^()\n]{0,60}\)[ \t]*)?(?:von|by|de|par|di|del)[ \t]+|\([ \t]*))~"
+      UR"~((?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
   static const auto work_after = core::Regex::compile(std::u32string_view(
       UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*[,:][ \t]*[„“"«‹][^„“”"«»\n]{1,80}[“”"»›][ \t]*\((?:um[ \t]+|c\.[ \t]*|vers[ \t]+|hacia[ \t]+)?\d{4})~"));
   // A holder of a national public office named by it: a minister, a head
@@ -317,7 +320,7 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
   // the office of a small place or body does not make its holder public.
   static const auto office_before = core::Regex::compile(std::u32string_view(
       UR"~((?<![\w-])(?:(?:Bundes|Staats|Landes|Innen|Außen|Finanz|Justiz|Wirtschafts|Gesundheits)?)~"
-      UR"~(minister(?:in)?|Ministerpräsident(?:in)?|Bundeskanzler(?:in)?|Bundespräsident(?:in)?|Minister|)~"
+      UR"~(minister(?:in)?|Ministerpräsident(?:in)?|Bundeskanzler(?:in)?|Bundespräsident(?:in)?|Minister|Governor|)~"
       UR"~(Prime[ \t]+Minister|Chancellor[ \t]+of[ \t]+the[ \t]+Exchequer|Home[ \t]+Secretary|Foreign[ \t]+Secretary|)~"
       UR"~(Secretary[ \t]+of[ \t]+State|Senator|Congress(?:wo)?man|ministre|Premier[ \t]+ministre|ministro|ministra|)~"
       UR"~(Bakan[ıi]|Cumhurbaşkan[ıi]|Milletvekili)[ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));

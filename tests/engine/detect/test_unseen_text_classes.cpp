@@ -746,6 +746,9 @@ TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
       {"GB", U"Also present: Tom Redfern MP (item 5), who updated the committee on the bypass.", U"", ""},
       {"DE", U"Die Messe eröffnete Bundesministerin Anna Berger mit einer kurzen Rede.", U"", ""},
       {"TR", U"Komisyon Başkanı, Sağlık Bakanı Ahmet Yılmaz'a söz verdi.", U"", ""},
+      {"GB", U"The Governor, Alan Whitcombe, said the path of rates would be gradual.", U"", ""},
+      {"GB", U"Reminder: this month's pick is \"Brighton Rock\" (Graham Greene, 1938, 247 pages).", U"", ""},
+      {"TR", U"Otobüsler Adnan Menderes Havalimanı'na her yarım saatte bir kalkar.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
