@@ -257,6 +257,15 @@ bool after_model_code(std::u32string_view text, std::size_t start) {
   const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
   return code.size() <= 6 && letters && digits && core::is_upper_char(code.front());
 }
+// A word in capitals right after a rating glued to its unit ("20V MAX",
+// "18V ONE", "1200W TURBO") names a product line, no person.
+bool caps_after_rating(std::u32string_view text, std::size_t start, std::u32string_view word) {
+  if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_upper_char(c); }))
+    return false;
+  static const auto rating = core::Regex::compile(std::u32string_view(UR"~((?<![\w.,])\d{1,4}(?:[.,]\d)?[A-Za-z]{1,3}[ \t]+\Z)~"));
+  const std::size_t from = start > 12 ? start - 12 : 0;
+  return rating->search(text.substr(from, start - from)).has_value();
+}
 // A word in capitals before a class in roman numerals and a number names a
 // product's grade ("CEM II 35 kg", "CEM I 42,5 R"), no person.
 bool graded_product(std::u32string_view text, std::size_t start, std::u32string_view word) {
@@ -384,7 +393,8 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   if (in_name_of_work_or_institution(text, start, start + word.size())) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
-  if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))
+  if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word) ||
+      caps_after_rating(text, start, word))
     return true;
   // A word glued to "!" and more letters is a brand ("FRITZ!Box").
   if (const std::size_t end = start + word.size();

@@ -599,11 +599,15 @@ TEST(UnseenTextClasses, MaximaAndModelNamesAreNoPersons) {
       {"US", U"Flat Rate Box $19.30\nMax weight 70 lbs; tracking included.", U"", ""},
       {"ES", U"Pedido: Robot aspirador Roborock Q7 Max (1 ud.), bolsas de repuesto.", U"", ""},
       {"DE", U"Systemmeldung: Firmware 2.14.3 für FRITZ!Box 7590 AX steht bereit.", U"", ""},
+      // A product line in capitals after a rating glued to its unit.
+      {"US", U"3/5 stars - cordless impact driver 20V MAX, battery lasts half a day.", U"", ""},
+      {"DE", U"Verkaufe Staubsauger 1200W TURBO, kaum benutzt, Abholung in Kassel.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"GB", U"Max called this morning about the boiler.", U"Max", "P"},
       {"DE", U"Gestern war Max Hartung mit dem Hund beim Tierarzt.", U"Max Hartung", "P"},
+      {"GB", U"Order 20 was signed for by MAX HARTLEY at the front desk.", U"MAX HARTLEY", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
