@@ -143,7 +143,8 @@ bool has_capital(View text) {
 // vom", "signed on", "Commande livrée le"), but not where it only bounds a
 // span or opens a relative clause of public prose: after a conjunction or
 // a preposition of a span ("entre le 12 mars et le 28 octobre", "hasta el
-// 20/01/2026", "between ... and on"), after a relative pronoun behind a
+// 20/01/2026", "between ... and on") or a verb that ends a period ("el plazo
+// termina el ...", "the offer ends on ..."), after a relative pronoun behind a
 // comma ("der Windpark, der am 30. September 2024 in Betrieb ging"), nor
 // "zum" after a verb in small letters ("die Quote lag zum 31.12.2024 bei";
 // "Kündigung zum 31.03." names a document), nor in a dateline after a
@@ -154,7 +155,11 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
       U"und", U"oder", U"sowie", U"bis", U"ab", U"zwischen",                  // de
       U"and", U"or", U"between", U"until", U"till", U"before", U"after",      // en
       U"et", U"ou", U"entre", U"avant", U"après", U"dès",                     // fr
-      U"y", U"e", U"o", U"u", U"hasta", U"antes", U"después"};                // es (entre above)
+      U"y", U"e", U"o", U"u", U"hasta", U"antes", U"después",                 // es (entre above)
+      // The end of a period or a deadline ("Die Frist endet am", "the offer
+      // ends on", "l'inscription se termine le", "el plazo termina el").
+      U"endet", U"ends", U"expires", U"closes", U"termine", U"expire", U"termina", U"finaliza", U"vence",
+      U"concluye"};
   static const Words kRelative = {U"der",   U"die",   U"das",  U"welcher", U"welche", U"welches",
                                   U"which", U"that",  U"qui",  U"que",     U"lequel", U"laquelle",
                                   U"cual",  U"cuales"};

@@ -492,6 +492,9 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"GB", U"Flood alert for the River Severn, issued by the Environment Agency on 14 February 2025 at 08:15.", U"",
        ""},
       {"FR", U"Bulletin de vigilance émis par Météo-France le 12 mars 2025 à 16h00 : vents violents.", U"", ""},
+      // A period or a deadline of public terms that ends on a date.
+      {"ES", U"Bases del concurso: el plazo de inscripción termina el 15 de septiembre de 2025.", U"", ""},
+      {"GB", U"Early-bird pricing ends on 30 June 2025; standard rates apply after that.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -512,6 +515,8 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"DE", U"Wir haben Ihre Unterlagen am 12.03.2025 erhalten.", U"12.03.2025", "DAT"},
       {"FR", U"Je suis arrivée le 3 mars 2025 à la clinique.", U"3 mars 2025", "DAT"},
       {"ES", U"Usted firmó el contrato el 4 de marzo de 2025.", U"4 de marzo de 2025", "DAT"},
+      // The reader's own period that ends on a date is the reader's.
+      {"GB", U"Your tenancy ends on 30 June 2025 and the deposit is returned within ten days.", U"30 June 2025", "DAT"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
