@@ -823,10 +823,19 @@ bool post_code_across_column_gap(const Match& m) {
   return !word.empty() && !lang.empty() && lexicon::is_ordinary_word(word, lang);
 }
 
+// Four digits before a currency and a number are a year before an amount
+// ("ist 2025 CHF 7'258", "2024 EUR 1.200"), not a post code and its place.
+bool post_code_before_amount(const Match& m) {
+  static const auto re = core::Regex::compile(U"\\A\\d{4}[ \\t]+(?:" + patterns::AMOUNT_CURRENCY_WORDS_CI() + U"|" +
+                                              patterns::AMOUNT_CURRENCY_ISO_CS() + U")[ \\t]?\\d");
+  return re->match(m.subject().substr(m.start(), 40)).has_value();
+}
+
 std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::size_t cut = step.name.rfind('_');
   const std::string needed = cut == std::string::npos ? std::string() : step.name.substr(cut + 1);
-  if (!active_is(needed) || post_code_before_prose(m) || post_code_across_column_gap(m)) return m.str();
+  if (!active_is(needed) || post_code_before_prose(m) || post_code_across_column_gap(m) || post_code_before_amount(m))
+    return m.str();
   return replace_whole(m, step, ctx, step.position);
 }
 

@@ -200,6 +200,18 @@ bool bare_small_title(View text, std::size_t start, View whole, const PipelineCo
   return _blocked_as_name(word) ||
          (lexicon::active_text_language() == "de" && weak_word_declines(text, start + a, word, ctx));
 }
+
+// A title before a definite article in small letters names an office, not a
+// person: "M. le Maire", "Mme la Présidente", "Monsieur le Directeur",
+// "Sr. el Alcalde", "Sra. la Decana". A surname that begins with an article
+// is written with a capital ("Mme Le Bihan"); a text wholly in small
+// letters tells nothing.
+bool title_before_office(View whole, const PipelineContext& ctx) {
+  if (ctx.lower_case_text) return false;
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~(\A\S+[ \t]+(?:le|la|el|l['’])[ \t]*[A-Za-zÀ-ÿ])~"));
+  return re->match(whole).has_value();
+}
 }  // namespace
 
 namespace {
@@ -246,6 +258,7 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   }
   if (unit_after_number(m.subject(), m.start())) return whole;
   if (bare_small_title(m.subject(), m.start(), whole, ctx)) return whole;
+  if (title_before_office(whole, ctx)) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);
   const bool female = _female_context(m.subject(), m.start(), whole);
 
@@ -1142,6 +1155,7 @@ bool plain_name_word_ok(View word, const PipelineContext& ctx, const std::string
 
 Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 3)) return m.str();
+  if (names_a_work_or_institution(m.subject(), m.start(1), m.end(3))) return m.str();
   const View g1 = m.group(1), g2 = m.group(2), sur = m.group(3);
   // Without a particle, three capitalised words are one person in English
   // or French text when the first is a known given name (or a name of this
@@ -1188,6 +1202,7 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const View first = m.group(1);
   const View surname = m.group(3);
   if (_is_brand_pair(first, surname) || _is_compass_word(first)) return m.str();
+  if (names_a_work_or_institution(text, m.start(1), has(m, 4) ? m.end(4) : m.end(3))) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
   // The surname's last word, after any particles (as _split_particle_surname).
@@ -1349,10 +1364,12 @@ bool program_word(View text, std::size_t start, std::size_t end, const PipelineC
   while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
   return i > 0 && View(U"(*&[").find(text[i - 1]) != View::npos;
 }
+
 }  // namespace
 
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
+  if (named_place_compound(m.subject(), m.start(1))) return m.str();
   const View text = m.subject();
   const View first = m.group(1);
   const bool with_surname = has(m, 2);
@@ -1414,6 +1431,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (named_place_before(text, m.start(1))) return m.str();
+  if (names_a_work_or_institution(text, m.start(1), with_surname ? m.end(2) : given_end)) return m.str();
   if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||
                         program_word(text, m.start(1), given_end, ctx)))
     return m.str();

@@ -170,7 +170,8 @@ bool has_capital(View text) {
 // vom", "signed on", "Commande livrée le"), but not where it only bounds a
 // span or opens a relative clause of public prose: after a conjunction or
 // a preposition of a span ("entre le 12 mars et le 28 octobre", "hasta el
-// 20/01/2026", "between ... and on"), after a relative pronoun behind a
+// 20/01/2026", "between ... and on") or a verb that ends a period ("el plazo
+// termina el ...", "the offer ends on ..."), after a relative pronoun behind a
 // comma ("der Windpark, der am 30. September 2024 in Betrieb ging"), nor
 // "zum" after a verb in small letters ("die Quote lag zum 31.12.2024 bei";
 // "Kündigung zum 31.03." names a document), nor in a dateline after a
@@ -181,7 +182,11 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
       U"und", U"oder", U"sowie", U"bis", U"ab", U"zwischen",                  // de
       U"and", U"or", U"between", U"until", U"till", U"before", U"after",      // en
       U"et", U"ou", U"entre", U"avant", U"après", U"dès",                     // fr
-      U"y", U"e", U"o", U"u", U"hasta", U"antes", U"después"};                // es (entre above)
+      U"y", U"e", U"o", U"u", U"hasta", U"antes", U"después",                 // es (entre above)
+      // The end of a period or a deadline ("Die Frist endet am", "the offer
+      // ends on", "l'inscription se termine le", "el plazo termina el").
+      U"endet", U"ends", U"expires", U"closes", U"termine", U"expire", U"termina", U"finaliza", U"vence",
+      U"concluye"};
   static const Words kRelative = {U"der",   U"die",   U"das",  U"welcher", U"welche", U"welches",
                                   U"which", U"that",  U"qui",  U"que",     U"lequel", U"laquelle",
                                   U"cual",  U"cuales"};
@@ -210,9 +215,11 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
 // date anything ("cours de clôture du 13/11/2026", "el cierre del
 // 12/11/2026") and tie nothing by themselves; a bare preposition ties as
 // bare_preposition_ties says, and never in a sentence that tells when
-// something is, was or will be published ("Die Zahlen werden am 29. August
-// veröffentlicht", "published on", "La Banque publie le 10 février", "el
-// instituto publica el"): a publication's date is public.
+// something is, was or will be published or issued by a body ("Die Zahlen
+// werden am 29. August veröffentlicht", "published on", "La Banque publie
+// le 10 février", "el instituto publica el", "ausgegeben vom Wetterdienst
+// am ...", "issued by the Met Office on ..."): a publication's date is
+// public.
 bool tied_to_an_event(View text, std::size_t start, std::size_t end, View sentence) {
   static const auto before = core::Regex::compile(std::u32string_view(
       UR"~((?<!\w)(?:(dated)|(am|vom|v\.|seit|zum|on|since|le|depuis|el|desde))[ \t]+)~"
@@ -223,7 +230,9 @@ bool tied_to_an_event(View text, std::size_t start, std::size_t end, View senten
   static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+tarih(?:inde|li)(?!\w))~"));
   static const auto published = core::Regex::compile(
       std::u32string_view(UR"~((?<!\w)(?:veröffentlich\w*|publish\w*|publi(?:é|e|ent|era|eront|ait|aient)\w*|)~"
-                          UR"~(public(?:ad[oa]s?|a|an|ó|ará|arán)|yayımla\w*)(?!\w))~"),
+                          UR"~(public(?:ad[oa]s?|a|an|ó|ará|arán)|yayımla\w*|)~"
+                          UR"~((?:her)?ausgegeben[ \t]+(?:vo[mn]|durch)|issued[ \t]+by|émise?s?[ \t]+par|)~"
+                          UR"~(emitid[oa]s?[ \t]+por)(?!\w))~"),
       core::RE_IGNORECASE);
   const std::size_t from = start > 40 ? start - 40 : 0;
   const View window = text.substr(from, start - from);

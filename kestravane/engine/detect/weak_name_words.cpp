@@ -257,6 +257,15 @@ bool after_model_code(std::u32string_view text, std::size_t start) {
   const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
   return code.size() <= 6 && letters && digits && core::is_upper_char(code.front());
 }
+// A word in capitals right after a rating glued to its unit ("20V MAX",
+// "18V ONE", "1200W TURBO") names a product line, no person.
+bool caps_after_rating(std::u32string_view text, std::size_t start, std::u32string_view word) {
+  if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_upper_char(c); }))
+    return false;
+  static const auto rating = core::Regex::compile(std::u32string_view(UR"~((?<![\w.,])\d{1,4}(?:[.,]\d)?[A-Za-z]{1,3}[ \t]+\Z)~"));
+  const std::size_t from = start > 12 ? start - 12 : 0;
+  return rating->search(text.substr(from, start - from)).has_value();
+}
 // A word in capitals before a class in roman numerals and a number names a
 // product's grade ("CEM II 35 kg", "CEM I 42,5 R"), no person.
 bool graded_product(std::u32string_view text, std::size_t start, std::u32string_view word) {
@@ -268,15 +277,124 @@ bool graded_product(std::u32string_view text, std::size_t start, std::u32string_
 }
 }  // namespace
 
+// Whether the name at `start` is part of a compound joined by hyphens that
+// names a street, a square, a bridge, a school, a venue, a prize or a
+// foundation after a person ("Konrad-Adenauer-Brücke", "Prinz-Eugen-Straße",
+// "Geschwister-Scholl-Gymnasium", "Käthe-Kollwitz-Preis"): the last part of
+// the compound, after the name, ends in such a word. German writes these
+// names as one hyphenated word.
+bool named_place_compound(std::u32string_view text, std::size_t start) {
+  // The last part ends in the place word; words that are also surnames
+  // ("Ring", "Haus", "Heim", "Bad", "Weg") count only as the end of a longer
+  // word ("Stadtring", "Gemeindehaus"): "Müller-Ring" is a double surname.
+  static const auto tail = core::Regex::compile(std::u32string_view(
+      UR"~(\A\w*(?:-\w+)*-(?:\w*(?i:straße|strasse|str\.|platz|brücke|allee|damm|ufer|gasse|steig|park|garten|)~"
+      UR"~(anlage|schule|gymnasium|kolleg|akademie|hochschule|universität|institut|halle|hütte|stadion|arena|)~"
+      UR"~(kirche|kapelle|turm|denkmal|saal|zentrum|center|museum|bibliothek|klinik|krankenhaus|kaserne|preis|)~"
+      UR"~(medaille|stiftung|siedlung|quartier|viertel|tunnel|kanal|hafen|bahnhof|flughafen|syndrom|krankheit)|)~"
+      UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-]))~"));
+  std::size_t e = start;
+  while (e < text.size() && core::is_alpha(text[e])) ++e;
+  if (e >= text.size() || text[e] != U'-') return false;
+  return tail->match(text.substr(start, std::min<std::size_t>(text.size() - start, 80))).has_value();
+}
+
+bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
+  if (start > end || end > text.size()) return false;
+  // An institution, a prize or an event named after the person, right after
+  // the name ("J. Paul Getty Museum", "Nobel Prize", "Turner Prize
+  // shortlist", "Carnegie Hall", "Heinz Nixdorf Institut"), or a prize word
+  // right before it ("Prix Marcel Duchamp", "Premio Miguel de Cervantes").
+  static const auto institution_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]+(?:Museum|Museums|Prize|Award|Awards|Foundation|Institute|Institut|Memorial|Library|Hall|)~"
+      UR"~(Stadium|Airport|Gallery|Collection|Lecture|Fellowship|Scholarship|Trophy|Cup|Preis|Stiftung|Medaille|)~"
+      UR"~(Gedächtnis\w*|Bayramı|Havalimanı|Havaalanı|Üniversitesi|Müzesi|Stadyumu|Caddesi|Bulvarı|Köprüsü|)~"
+      UR"~(Lisesi|Hastanesi|Parkı|Meydanı|Vakfı|Ödülü)(?![\w-]))~"));
+  static const auto prize_before = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:Prix|Premio|Trophée|Coupe|Copa|Fondation|Fundación|Musée|Museo|parking|Parking)[ \t]+\Z)~"));
+  // The creator of a work cited by its title in quotes: after the title and
+  // "von", "by", "de", "par" ("„Der Schwarm“ von Frank Schätzing", "\"Dune\"
+  // by Frank Herbert") or in parentheses right after the title ("\"Dune\"
+  // (Frank Herbert, 1965)"), or before a comma and a title with its year ("Gustav
+  // Klimt, „Der Kuss“ (1908/09)").
+  static const auto creator_before = core::Regex::compile(std::u32string_view(
+      UR"~([“”"»«‟][ \t]*(?:(?:\([^()\n]{0,60}\)[ \t]*)?(?:von|by|de|par|di|del)[ \t]+|\([ \t]*))~"
+      UR"~((?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
+  static const auto work_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*[,:][ \t]*[„“"«‹][^„“”"«»\n]{1,80}[“”"»›][ \t]*\((?:um[ \t]+|c\.[ \t]*|vers[ \t]+|hacia[ \t]+)?\d{4})~"));
+  // A holder of a national public office named by it: a minister, a head
+  // of government or of state, a member of parliament ("Hazine ve Maliye
+  // Bakanı ...", "Bundesministerin ...", "the Prime Minister, ...", "...
+  // MP", "... MdB"). A mayor, a club's or a firm's president is left out:
+  // the office of a small place or body does not make its holder public.
+  static const auto office_before = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?:Bundes|Staats|Landes|Innen|Außen|Finanz|Justiz|Wirtschafts|Gesundheits)?)~"
+      UR"~(minister(?:in)?|Ministerpräsident(?:in)?|Bundeskanzler(?:in)?|Bundespräsident(?:in)?|Minister|Governor|)~"
+      UR"~(Prime[ \t]+Minister|Chancellor[ \t]+of[ \t]+the[ \t]+Exchequer|Home[ \t]+Secretary|Foreign[ \t]+Secretary|)~"
+      UR"~(Secretary[ \t]+of[ \t]+State|Senator|Congress(?:wo)?man|ministre|Premier[ \t]+ministre|ministro|ministra|)~"
+      UR"~(Bakan[ıi]|Cumhurbaşkan[ıi]|Milletvekili)[ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
+  static const auto office_after = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*,?[ \t]+(?:MP|MdB|MdL|MdEP|MEP|MSP|TD)(?!\w))~"));
+  const std::size_t from = start > 80 ? start - 80 : 0;
+  const std::u32string_view before = text.substr(from, start - from);
+  const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
+  return institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
+         creator_before->search(before).has_value() || work_after->match(after).has_value() ||
+         office_before->search(before).has_value() || office_after->match(after).has_value();
+}
+
+bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
+  // Widen to the run of capitalised words (and initials) the word stands
+  // in, up to two on each side, on its line: "Frank" in "Frank
+  // Schätzing", "Getty" in "J. Paul Getty Museum".
+  const auto capital_word_before = [&](std::size_t at) -> std::size_t {
+    if (at < 2 || text[at - 1] != U' ') return std::u32string_view::npos;
+    std::size_t b = at - 1;
+    if (b > 0 && text[b - 1] == U'.') --b;
+    const std::size_t word_end = b;
+    while (b > 0 && core::is_alpha(text[b - 1])) --b;
+    if (b == word_end || !core::is_upper_char(text[b])) return std::u32string_view::npos;
+    return b;
+  };
+  const auto capital_word_after = [&](std::size_t at) -> std::size_t {
+    if (at + 1 >= text.size() || text[at] != U' ' || !core::is_upper_char(text[at + 1]))
+      return std::u32string_view::npos;
+    std::size_t e = at + 1;
+    while (e < text.size() && core::is_alpha(text[e])) ++e;
+    return e;
+  };
+  std::size_t starts[3] = {start, std::u32string_view::npos, std::u32string_view::npos};
+  std::size_t ends[3] = {end, std::u32string_view::npos, std::u32string_view::npos};
+  for (int i = 1; i < 3; ++i) {
+    starts[i] = capital_word_before(starts[i - 1]);
+    if (starts[i] == std::u32string_view::npos) break;
+  }
+  for (int i = 1; i < 3; ++i) {
+    ends[i] = capital_word_after(ends[i - 1]);
+    if (ends[i] == std::u32string_view::npos) break;
+  }
+  for (const std::size_t s : starts) {
+    if (s == std::u32string_view::npos) break;
+    for (const std::size_t e : ends) {
+      if (e == std::u32string_view::npos) break;
+      if (names_a_work_or_institution(text, s, e)) return true;
+    }
+  }
+  return false;
+}
+
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx) {
   if (word.empty() || is_call_name_part(ctx, word)) return false;
   // A make of car is no person, nor is the model named right after it
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
+  if (named_place_compound(text, start)) return true;
+  if (in_name_of_work_or_institution(text, start, start + word.size())) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
-  if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word))
+  if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word) ||
+      caps_after_rating(text, start, word))
     return true;
   // A word glued to "!" and more letters is a brand ("FRITZ!Box").
   if (const std::size_t end = start + word.size();

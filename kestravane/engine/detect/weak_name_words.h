@@ -33,6 +33,26 @@ namespace kestravane::engine {
 // `start` (blanks between, on the same line).
 bool determiner_before(std::u32string_view text, std::size_t start);
 
+// True when the name at `start` of `text` is part of a compound joined by
+// hyphens that names a street, a square, a bridge, a school, a venue, a
+// prize or a foundation after a person ("Konrad-Adenauer-Brücke",
+// "Prinz-Eugen-Straße", "Käthe-Kollwitz-Preis").
+bool named_place_compound(std::u32string_view text, std::size_t start);
+
+// True when the name at [start, end) of `text` names a public work's creator
+// or an institution, a prize or a venue named after a person, as its
+// neighbours show: an institution word after it ("J. Paul Getty Museum",
+// "Turner Prize"), a prize or museum word before it ("Prix Marcel
+// Duchamp"), a quoted title and "von"/"by"/"de" before it ("„Der Schwarm“
+// von Frank Schätzing"), or a comma and a quoted title with its year after
+// it ("Gustav Klimt, „Der Kuss“ (1908/09)"); or a holder of a national
+// public office named by it ("Bundesministerin ...", "... MP").
+bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end);
+
+// names_a_work_or_institution for the run of capitalised words that the
+// word at [start, end) stands in ("Schätzing" of "von Frank Schätzing").
+bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end);
+
 // True when a weak row must leave the word at `start` of `text` as written:
 // a car make or model, a word in small letters outside a small-letter text,
 // a word after a determiner, a determiner itself before a word in small

@@ -362,8 +362,16 @@ TEST(UnseenTextClasses, UnitsCurrenciesAndListHeadsStay) {
       {"FR", U"Bon de livraison : Ciment CEM II 35 kg, 12 sacs ; sable 0/4 lavé, 1,5 t.", U"", ""},
       // An article before a legal form names a kind of company.
       {"ES", U"¿Diferencias entre una S.L. y una S.A. para montar un negocio con 3 socios?", U"", ""},
+      // A year before a currency and a number is no Swiss or Austrian post
+      // code and place.
+      {"CH", U"Der Maximalbetrag für Angestellte ist 2025 CHF 7'258, der Grenzsteuersatz liegt bei 30 %.", U"", ""},
+      {"AT", U"Die Höchstbeitragsgrundlage beträgt 2025 EUR 6.450 im Monat.", U"", ""},
   };
   for (const auto& r : kept) check(r, kStaff);
+  const Row rows[] = {
+      {"CH", U"Herr Beat Keller, Bahnhofstrasse 5, 8001 Zürich, zahlt CHF 250 im Monat.", U"8001 Zürich", "ORT"},
+  };
+  for (const auto& r : rows) check(r, kStaff);
 }
 
 // Technical text: releases in a date's shape, counters, hex dumps, date
@@ -516,6 +524,17 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       {"DE", U"Nach dem BMF-Schreiben vom 9.11.2016 (BStBl I S. 1213) gilt die Regel auch für Mieter.", U"", ""},
       {"DE", U"Landesamt für Statistik, Pressemitteilung Nr. 112 vom 3. Juni 2025: Die Zahl der Baugenehmigungen sank.",
        U"", ""},
+      // A warning or a bulletin issued by a body on a date: the date is the
+      // body's publication.
+      {"DE", U"UNWETTERWARNUNG für den Kreis Nordfriesland\nausgegeben vom Deutschen Wetterdienst am Montag, 20.01.25 "
+             U"05:12 Uhr\nEs treten orkanartige Böen auf.",
+       U"", ""},
+      {"GB", U"Flood alert for the River Severn, issued by the Environment Agency on 14 February 2025 at 08:15.", U"",
+       ""},
+      {"FR", U"Bulletin de vigilance émis par Météo-France le 12 mars 2025 à 16h00 : vents violents.", U"", ""},
+      // A period or a deadline of public terms that ends on a date.
+      {"ES", U"Bases del concurso: el plazo de inscripción termina el 15 de septiembre de 2025.", U"", ""},
+      {"GB", U"Early-bird pricing ends on 30 June 2025; standard rates apply after that.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -539,6 +558,8 @@ TEST(UnseenTextClasses, DatesBesideNoPartyStay) {
       // "Nr. 287" ends no sentence: the reader's word before it still counts.
       {"DE", U"Ihr Antrag Nr. 287 vom 31. Juli 2025 beim Landesamt liegt vor.", U"31. Juli 2025", "DAT"},
       {"FR", U"Vous publiez le 12 mars 2025 votre annonce de location.", U"12 mars 2025", "DAT"},
+      // The reader's own period that ends on a date is the reader's.
+      {"GB", U"Your tenancy ends on 30 June 2025 and the deposit is returned within ten days.", U"30 June 2025", "DAT"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
@@ -626,11 +647,15 @@ TEST(UnseenTextClasses, MaximaAndModelNamesAreNoPersons) {
       {"US", U"Flat Rate Box $19.30\nMax weight 70 lbs; tracking included.", U"", ""},
       {"ES", U"Pedido: Robot aspirador Roborock Q7 Max (1 ud.), bolsas de repuesto.", U"", ""},
       {"DE", U"Systemmeldung: Firmware 2.14.3 für FRITZ!Box 7590 AX steht bereit.", U"", ""},
+      // A product line in capitals after a rating glued to its unit.
+      {"US", U"3/5 stars - cordless impact driver 20V MAX, battery lasts half a day.", U"", ""},
+      {"DE", U"Verkaufe Staubsauger 1200W TURBO, kaum benutzt, Abholung in Kassel.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"GB", U"Max called this morning about the boiler.", U"Max", "P"},
       {"DE", U"Gestern war Max Hartung mit dem Hund beim Tierarzt.", U"Max Hartung", "P"},
+      {"GB", U"Order 20 was signed for by MAX HARTLEY at the front desk.", U"MAX HARTLEY", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
@@ -733,10 +758,56 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
       {"FR", U"Lycée Simone-Veil – Conseil de classe du deuxième trimestre", U"", ""},
       {"ES", U"Las clases se imparten en el colegio San Agustín de la ciudad.", U"", ""},
       {"ES", U"La calle del Pilar permanecerá cortada el sábado por la mañana.", U"", ""},
+      // German writes a street, a bridge, a school or a prize named after a
+      // person as one word joined by hyphens.
+      {"DE", U"Der Radweg führt von der Bahnhofstraße bis zur Konrad-Adenauer-Brücke.", U"", ""},
+      {"AT", U"Beratung: Mo–Fr 8–16 Uhr, Prinz-Eugen-Straße 20–22.", U"", ""},
+      {"DE", U"Die Abiturfeier des Geschwister-Scholl-Gymnasiums findet in der Aula statt.", U"", ""},
+      {"DE", U"Der Käthe-Kollwitz-Preis wird in diesem Jahr zum dreißigsten Mal verliehen.", U"", ""},
+      {"DE", U"Treffpunkt ist das Friedrich-Ebert-Gemeindehaus neben der Kirche.", U"", ""},
+      // A title before an article names an office, not a person.
+      {"FR", U"Présents : M. le Maire, les adjoints et 28 conseillers municipaux.", U"", ""},
+      {"FR", U"Mme la Présidente ouvre la séance à 18h30 et donne la parole au trésorier.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"FR", U"Le dossier est suivi par Jean-Marc Rivoallan, conseiller du lycée.", U"Jean-Marc Rivoallan", "P"},
+      // A double surname that ends in a word for a place is still a name,
+      // and so is a name with an article in capitals.
+      {"DE", U"Frau Sabine Müller-Ring hat den Antrag unterschrieben.", U"Frau Sabine Müller-Ring", "P"},
+      {"FR", U"Mme Le Bihan a signé le bail de l'appartement.", U"Mme Le Bihan", "P"},
+      // A person named before the bridge or street is still a person.
+      {"DE", U"Herr Konrad Adenauer wohnt seit März an der Brücke.", U"Herr Konrad Adenauer", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// The creator of a work cited by its quoted title, an institution, a prize
+// or a museum named after a person, and a holder of a national public office
+// named by it are public: the person's name stays there. The same name as a
+// party of a letter is replaced.
+TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
+  const Row kept[] = {
+      {"DE", U"Rezension zu „Die Vermessung der Welt“ von Daniel Kehlmann: witzig, aber am Ende zu lang.", U"", ""},
+      {"GB", U"\"Middlemarch\" by George Eliot is on this term's reading list.", U"", ""},
+      {"DE", U"Saal 4: Caspar David Friedrich, „Der Mönch am Meer“ (1808–10), Öl auf Leinwand.", U"", ""},
+      {"FR", U"Le Prix Albert Londres sera remis en mai au musée de la presse.", U"", ""},
+      {"US", U"The exhibition travels next to the Solomon R. Guggenheim Museum in New York.", U"", ""},
+      {"ES", U"El Premio Miguel de Cervantes se entrega cada año en la universidad.", U"", ""},
+      // A holder of a national public office named by it.
+      {"GB", U"Also present: Tom Redfern MP (item 5), who updated the committee on the bypass.", U"", ""},
+      {"DE", U"Die Messe eröffnete Bundesministerin Anna Berger mit einer kurzen Rede.", U"", ""},
+      {"TR", U"Komisyon Başkanı, Sağlık Bakanı Ahmet Yılmaz'a söz verdi.", U"", ""},
+      {"GB", U"The Governor, Alan Whitcombe, said the path of rates would be gradual.", U"", ""},
+      {"GB", U"Reminder: this month's pick is \"Brighton Rock\" (Graham Greene, 1938, 247 pages).", U"", ""},
+      {"TR", U"Otobüsler Adnan Menderes Havalimanı'na her yarım saatte bir kalkar.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"DE", U"Herr Daniel Kehlmann hat die Rechnung am Montag bezahlt.", U"Herr Daniel Kehlmann", "P"},
+      {"GB", U"George Eliot phoned about the boiler again this morning.", U"George Eliot", "P"},
+      // The president of a club holds no public office.
+      {"GB", U"Club president Tom Redfern paid the invoice himself.", U"Tom Redfern", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
