@@ -1155,7 +1155,7 @@ bool plain_name_word_ok(View word, const PipelineContext& ctx, const std::string
 
 Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 3)) return m.str();
-  if (names_a_work_or_institution(m.subject(), m.start(1), m.end(3))) return m.str();
+  if (names_a_work_or_institution(m.subject(), m.start(1), m.end(3), ctx)) return m.str();
   const View g1 = m.group(1), g2 = m.group(2), sur = m.group(3);
   // Without a particle, three capitalised words are one person in English
   // or French text when the first is a known given name (or a name of this
@@ -1202,7 +1202,7 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const View first = m.group(1);
   const View surname = m.group(3);
   if (_is_brand_pair(first, surname) || _is_compass_word(first)) return m.str();
-  if (names_a_work_or_institution(text, m.start(1), has(m, 4) ? m.end(4) : m.end(3))) return m.str();
+  if (names_a_work_or_institution(text, m.start(1), has(m, 4) ? m.end(4) : m.end(3), ctx)) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
   // The surname's last word, after any particles (as _split_particle_surname).
@@ -1431,7 +1431,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (named_place_before(text, m.start(1))) return m.str();
-  if (names_a_work_or_institution(text, m.start(1), with_surname ? m.end(2) : given_end)) return m.str();
+  if (names_a_work_or_institution(text, m.start(1), with_surname ? m.end(2) : given_end, ctx)) return m.str();
   if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||
                         program_word(text, m.start(1), given_end, ctx)))
     return m.str();

@@ -88,6 +88,10 @@ struct PipelineContext {
   // date there is replaced even where nothing else is found.
   bool mail_text = false;
   std::vector<std::string> voice_languages;
+  // Whether the call's text speaks as or to someone (a first- or
+  // second-person word in voice_languages, or a mail header); read once per
+  // call by text_speaks_to_someone (weak_name_words.h).
+  mutable std::optional<bool> speaks_to_someone;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };

@@ -9,6 +9,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/word_lists.h"
@@ -299,15 +300,22 @@ bool named_place_compound(std::u32string_view text, std::size_t start) {
   return tail->match(text.substr(start, std::min<std::size_t>(text.size() - start, 80))).has_value();
 }
 
-bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
+bool text_speaks_to_someone(std::u32string_view text, const PipelineContext& ctx) {
+  if (!ctx.speaks_to_someone)
+    ctx.speaks_to_someone = ctx.mail_text || text_in_personal_voice(text, ctx.voice_languages, true);
+  return *ctx.speaks_to_someone;
+}
+
+bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,
+                                 const PipelineContext& ctx) {
   if (start > end || end > text.size()) return false;
   // An institution, a prize or an event named after the person, right after
   // the name ("J. Paul Getty Museum", "Nobel Prize", "Turner Prize
   // shortlist", "Carnegie Hall", "Heinz Nixdorf Institut"), or a prize word
   // right before it ("Prix Marcel Duchamp", "Premio Miguel de Cervantes").
   static const auto institution_after = core::Regex::compile(std::u32string_view(
-      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]+(?:Museum|Museums|Prize|Award|Awards|Foundation|Institute|Institut|Memorial|Library|Hall|)~"
-      UR"~(Stadium|Airport|Gallery|Collection|Lecture|Fellowship|Scholarship|Trophy|Cup|Preis|Stiftung|Medaille|)~"
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]+(?:Museum|Museums|Prize|Award|Awards|Foundation|Institute|Institut|Memorial|Library|)~"
+      UR"~(Stadium|Airport|Gallery|Collection|Lecture|Fellowship|Scholarship|Trophy|Cup|Stiftung|Medaille|)~"
       UR"~(Gedächtnis\w*|Bayramı|Havalimanı|Havaalanı|Üniversitesi|Müzesi|Stadyumu|Caddesi|Bulvarı|Köprüsü|)~"
       UR"~(Lisesi|Hastanesi|Parkı|Meydanı|Vakfı|Ödülü)(?![\w-]))~"));
   static const auto prize_before = core::Regex::compile(std::u32string_view(
@@ -338,12 +346,14 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
   const std::size_t from = start > 80 ? start - 80 : 0;
   const std::u32string_view before = text.substr(from, start - from);
   const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
-  return institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
-         creator_before->search(before).has_value() || work_after->match(after).has_value() ||
-         office_before->search(before).has_value() || office_after->match(after).has_value();
+  if (institution_after->match(after).has_value() || prize_before->search(before).has_value()) return true;
+  const bool creator_or_office = creator_before->search(before).has_value() || work_after->match(after).has_value() ||
+                                 office_before->search(before).has_value() || office_after->match(after).has_value();
+  return creator_or_office && !text_speaks_to_someone(text, ctx);
 }
 
-bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end) {
+bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,
+                                    const PipelineContext& ctx) {
   // Widen to the run of capitalised words (and initials) the word stands
   // in, up to two on each side, on its line: "Frank" in "Frank
   // Schätzing", "Getty" in "J. Paul Getty Museum".
@@ -377,7 +387,7 @@ bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start,
     if (s == std::u32string_view::npos) break;
     for (const std::size_t e : ends) {
       if (e == std::u32string_view::npos) break;
-      if (names_a_work_or_institution(text, s, e)) return true;
+      if (names_a_work_or_institution(text, s, e, ctx)) return true;
     }
   }
   return false;
@@ -390,7 +400,7 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
   if (named_place_compound(text, start)) return true;
-  if (in_name_of_work_or_institution(text, start, start + word.size())) return true;
+  if (in_name_of_work_or_institution(text, start, start + word.size(), ctx)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;
   if (quantity_before(text, start) || currency_name(text, start, word)) return true;
   if (maximum_short_form(text, start, word) || after_model_code(text, start) || graded_product(text, start, word) ||

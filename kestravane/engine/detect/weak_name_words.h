@@ -47,11 +47,20 @@ bool named_place_compound(std::u32string_view text, std::size_t start);
 // von Frank Schätzing"), or a comma and a quoted title with its year after
 // it ("Gustav Klimt, „Der Kuss“ (1908/09)"); or a holder of a national
 // public office named by it ("Bundesministerin ...", "... MP").
-bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end);
+// The creator of a quoted work and the holder of an office count only in
+// a text that speaks to no one and is no mail: in a letter, "„Kündigung“
+// von Petra Schulz" names the sender and "Minister X" may be a party.
+bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,
+                                 const PipelineContext& ctx);
 
 // names_a_work_or_institution for the run of capitalised words that the
 // word at [start, end) stands in ("Schätzing" of "von Frank Schätzing").
-bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end);
+bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,
+                                    const PipelineContext& ctx);
+
+// Whether the call's text is a mail or speaks as or to someone (a first- or
+// second-person word); read once per call and kept in the context.
+bool text_speaks_to_someone(std::u32string_view text, const PipelineContext& ctx);
 
 // True when a weak row must leave the word at `start` of `text` as written:
 // a car make or model, a word in small letters outside a small-letter text,

@@ -808,6 +808,18 @@ TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
       {"GB", U"George Eliot phoned about the boiler again this morning.", U"George Eliot", "P"},
       // The president of a club holds no public office.
       {"GB", U"Club president Tom Redfern paid the invoice himself.", U"Tom Redfern", "P"},
+      // In a letter, a quoted subject "von" a name names its sender, and an
+      // office may be held by a party.
+      {"DE", U"Sehr geehrte Damen und Herren,\nIhr Schreiben „Kündigung“ von Petra Schulz liegt uns vor.",
+       U"Petra Schulz", "P"},
+      {"GB", U"Dear Sir,\nI act for Tom Redfern MP in the boundary dispute with your client.", U"Tom Redfern", "P"},
+      {"DE",
+       U"Sehr geehrte Damen und Herren,\nwir vertreten Bundesministerin Anna Berger in dem Mietstreit mit Ihrem "
+       U"Mandanten.",
+       U"Anna Berger", "P"},
+      // Surnames that are also words for a venue or a prize.
+      {"GB", U"Peter Hall phoned about the boiler again this morning.", U"Peter Hall", "P"},
+      {"DE", U"Anna Preis hat die Rechnung am Montag bezahlt.", U"Anna Preis", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
