@@ -511,6 +511,18 @@ std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_vie
     out.emplace_back(m.start(1), m.end(1));
   }
   for (const auto& m : after->finditer(text)) out.emplace_back(m.start(1), m.end(1));
+  // German names a bridge, a school, a foundation, a prize or a hall after a
+  // person with the name glued by hyphens before the word
+  // ("Konrad-Adenauer-Brücke", "Albert-Schweitzer-Gymnasium",
+  // "Robert-Koch-Institut"): a landmark, not a party. Streets and squares
+  // are not among the words: "Konrad-Adenauer-Straße 12" is an address.
+  static const auto landmark = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w'’-])([A-ZÄÖÜ][^\W\d_]+(?:-[A-ZÄÖÜ][^\W\d_]+)*)-)~"
+      UR"~((?:Brücke|Schule|Grundschule|Realschule|Gesamtschule|Gymnasium|Oberschule|Berufsschule|Hochschule|)~"
+      UR"~(Universität|Stiftung|Institut|Zentrum|Stadion|Halle|Sporthalle|Kaserne|Kirche|Klinik|Klinikum|)~"
+      UR"~(Krankenhaus|Bibliothek|Museum|Preis|Medaille|Turm|Tunnel|Kanal|Saal|Denkmal|Gedenkstätte)(?![\w-]))~"));
+  for (const auto& m : landmark->finditer(text))
+    if (!title_before(text, m.start(1))) out.emplace_back(m.start(1), m.end(1));
   std::sort(out.begin(), out.end());
   // Overlapping spans (a name read both ways) count once.
   std::vector<std::pair<std::size_t, std::size_t>> merged;
