@@ -349,21 +349,23 @@ bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::siz
                            const std::vector<std::string>& languages) {
   if (mail_text) return false;
   if (start > end || end > text.size()) return false;
-  // Listed as an office lists its numbers: after a colon, a comma or a
-  // phone label ("Pressestelle, Telefon 0331 ...", "Numéro d'appel : 09
-  // ..."), not inside a sentence ("he's at 512-...", "llama al 91 ...").
+  // Listed as an office lists its numbers: after a colon, a comma, a dash
+  // between two numbers or a phone label ("Pressestelle, Telefon 0331 ...",
+  // "Numéro d'appel : 09 ...", "faks: 0222 ... – 0222 ..."), not inside a
+  // sentence ("he's at 512-...", "llama al 91 ...").
   static const auto listed = core::Regex::compile(
       std::u32string_view(
-          UR"~((?:[:,]|(?<!\w)(?:tel|telefon|fon|phone|telephone|téléphone|tél|teléfono|tfno|telf)\.?)[ \t]*\(?\Z)~"),
+          UR"~((?:[:,–—]|(?<!\w)(?:tel|telefon|fon|phone|telephone|téléphone|tél|teléfono|tfno|telf)\.?)[ \t]*\(?\Z)~"),
       core::RE_IGNORECASE);
   // Or named inside a sentence after a word of calling or asking the way an
-  // office gives its line ("or call LPT branch 01 ...", "Más información en
-  // el 91 ...", "appelez le 01 ...", "Hotline unter 0800 ..."), with no
+  // office gives its line ("or call LPT branch 01 ...", "the free
+  // Floodline service on 0345 ...", "Más información en el 91 ...",
+  // "appelez le 01 ...", "Hotline unter 0800 ..."), with no
   // third-person word between that makes it someone's ("he's at 512-...",
   // "er ist unter 0171 ... erreichbar").
   static const auto called = core::Regex::compile(
       std::u32string_view(
-          UR"~((?<!\w)(?:call|ring|dial|helpline|hotline|freephone|enquiries|inquiries|information|infoline|)~"
+          UR"~((?<!\w)(?:call|ring|dial|\w*line|freephone|enquiries|inquiries|information|)~"
           UR"~(llame|llamar|llamando|información|informacion|consultas|atención|atencion|)~"
           UR"~(appelez|appeler|composez|contactez|renseignements|informations|)~"
           UR"~(anrufen|servicenummer|servicetelefon|infotelefon|bürgertelefon|auskunft|beratung|)~"

@@ -464,6 +464,12 @@ TEST(UnseenTextClasses, OfficeLinesNamedInASentenceStayBesideNoOne) {
       {"DE", U"Die Heizkostenhilfe wird einmal jährlich gezahlt. Anträge gibt es im Rathaus. Der Betrag hängt vom "
              U"Einkommen ab.\nDie Hotline unter 0421 123 45 67 ist werktags besetzt.",
        U"", ""},
+      {"GB", U"River levels peaked overnight. Barriers stay up until Monday. Roads remain closed.\n"
+             U"Residents should sign up to the free Floodline service on 0345 988 1188 today.",
+       U"", ""},
+      {"TR", U"İhale ilanı\nİşin adı: Yol bakımı. İşin yeri: Merkez ilçe. Süre: 120 gün.\n"
+             U"Telefon ve faks numarası: 0222 211 50 00 – 0222 211 50 99",
+       U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
