@@ -260,7 +260,8 @@ bool names_public_body_de(View sentence) {
       UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:amt|ämter|amtes|amts|behörde|behörden|ministerium|ministeriums|ausschuss|)~"
       UR"~(ausschusses|parlament|parlaments|regierung|zentralbank|bundesbank|stadtwerke|verkehrsbetriebe|landkreis|)~"
       UR"~(landkreises|bundestag|landtag|kreistag|stadtrat|gemeinderat|bundesrat|kreisrat|magistrat|bekanntmachung|)~"
-      UR"~(allgemeinverfügung|amtsblatt|referenzkurse?|leitzins|einlagesatz|volksabstimmung)|)~"
+      UR"~(allgemeinverfügung|amtsblatt|referenzkurse?|leitzins|einlagesatz|volksabstimmung|niederschrift|)~"
+      UR"~(tagesordnung)|TOP[ \t]+\d{1,2}|Beschluss[ \t]*:|)~"
       UR"~((?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)\w*(?:verwaltung|agentur)\w*|)~"
       UR"~(Eidgen(?:ö|oe)ssisch\w*|Kanton(?:s|e)?|Gemeinde|Stadt[ \t]+[A-ZÄÖÜ]\w+|EZB|EU-Kommission)(?![\w-])|(?<![\w-])BM[A-Z]{1,4}(?![\w]))~"));
   return re->search(sentence).has_value();
@@ -304,6 +305,8 @@ bool public_body_address(std::u32string_view text, std::size_t start) {
       UR"~(rathaus|ratssaal|bürgerbüro|bürgeramt|kreishaus|landkreis|stadtwerke|staatsanwaltschaft|polizeipräsidium|)~"
       UR"~(polizeidirektion|polizeiinspektion)|(?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)verwaltung|)~"
       UR"~(Gemeinde|Stadt)(?:[ \t]+[A-ZÄÖÜ][\w-]*){0,2}[ \t]*,[ \t]*)~"
+      UR"~((?:(?=[A-ZÄÖÜ])[\w.\-]*(?:[ \t]+[\w.\-]+){0,2}?(?i:saal|raum|zimmer|gebäude|haus|etage|stock|geschoss|foyer|)~"
+      UR"~(halle|trakt|flügel)(?:[ \t]+[\w.\-]+)?[ \t]*,[ \t]*){0,2})~"
       UR"~((?:[A-ZÄÖÜ][\w.\-]*(?:[ \t]+[\w.\-]+){0,3}[ \t]+\d{1,4}[a-z]?[ \t]*,[ \t]*)?\Z)~"));
   if (start > text.size()) return false;
   // The address's line up to it, after the two lines above it read as
@@ -346,21 +349,46 @@ bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::siz
                            const std::vector<std::string>& languages) {
   if (mail_text) return false;
   if (start > end || end > text.size()) return false;
-  // Listed as an office lists its numbers: after a colon, a comma or a
-  // phone label ("Pressestelle, Telefon 0331 ...", "Numéro d'appel : 09
-  // ..."), not inside a sentence ("he's at 512-...", "llama al 91 ...").
+  // Listed as an office lists its numbers: after a colon, a comma, a dash
+  // between two numbers or a phone label ("Pressestelle, Telefon 0331 ...",
+  // "Numéro d'appel : 09 ...", "faks: 0222 ... – 0222 ..."), not inside a
+  // sentence ("he's at 512-...", "llama al 91 ...").
   static const auto listed = core::Regex::compile(
       std::u32string_view(
-          UR"~((?:[:,]|(?<!\w)(?:tel|telefon|fon|phone|telephone|téléphone|tél|teléfono|tfno|telf)\.?)[ \t]*\(?\Z)~"),
+          UR"~((?:[:,–—]|(?<!\w)(?:tel|telefon|fon|phone|telephone|téléphone|tél|teléfono|tfno|telf)\.?)[ \t]*\(?\Z)~"),
+      core::RE_IGNORECASE);
+  // Or named inside a sentence after a word of calling or asking the way an
+  // office gives its line ("or call LPT branch 01 ...", "the free
+  // Floodline service on 0345 ...", "Más información en el 91 ...",
+  // "appelez le 01 ...", "Hotline unter 0800 ..."), with no
+  // third-person word between that makes it someone's ("he's at 512-...",
+  // "er ist unter 0171 ... erreichbar").
+  static const auto called = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:call|ring|dial|\w*line|freephone|enquiries|inquiries|information|)~"
+          UR"~(llame|llamar|llamando|información|informacion|consultas|atención|atencion|)~"
+          UR"~(appelez|appeler|composez|contactez|renseignements|informations|)~"
+          UR"~(anrufen|servicenummer|servicetelefon|infotelefon|bürgertelefon|auskunft|beratung|)~"
+          UR"~(arayın|arayınız|hattı|hattımız|danışma)(?!\w))~"
+          UR"~((?:[ \t]+[\w.'’\-]+){0,4}?[ \t]*\(?\Z)~"),
+      core::RE_IGNORECASE);
+  static const auto third_person = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:he|she|him|his|her|er|ihm|ihn|il|elle|lui|él|ella)(?!\w))~"),
       core::RE_IGNORECASE);
   const std::size_t from = start > 30 ? start - 30 : 0;
-  if (!listed->search(text.substr(from, start - from))) return false;
+  if (!listed->search(text.substr(from, start - from))) {
+    std::size_t line = start;
+    while (line > 0 && start - line < 60 && text[line - 1] != U'\n') --line;
+    const View before = text.substr(line, start - line);
+    const auto call = called->search(before);
+    if (!call || third_person->search(before.substr(call->start()))) return false;
+  }
   // A line or two alone ("Praxis: 0621 / 418-22 07") tells nothing of whose
   // number it is; a document of several sentences that names no one does.
   std::size_t breaks = 0;
   for (std::size_t i = 1; i < text.size() && breaks < 3; ++i)
     if (text[i] == U'\n' || ((text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?') &&
-                              core::is_space(text[i]) && i >= 2 && core::is_alpha(text[i - 2])))
+                              core::is_space(text[i]) && i >= 2 && (core::is_alpha(text[i - 2]) || text[i - 2] == U')')))
       ++breaks;
   if (breaks < 3) return false;
   // A text that speaks as or to a person anywhere is someone's matter.

@@ -50,7 +50,9 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
 // and place after such a street) is a public body's or public building's
 // own: it follows the body's name and a comma on its line ("Landgericht
 // Köln, Luxemburger Straße 101, 50939 Köln", "im Ratssaal, Bahnstraße 2",
-// "in der Kreisverwaltung, Feldstraße 85a, 17489 Greifswald"). German text.
+// "in der Kreisverwaltung, Feldstraße 85a, 17489 Greifswald"), also with
+// the room or the building between ("Rathaus, Großer Sitzungssaal,
+// Marktplatz 1"). German text.
 bool public_body_address(std::u32string_view text, std::size_t start);
 
 // True when the phone number or mailbox at [start, end) of `text` is an

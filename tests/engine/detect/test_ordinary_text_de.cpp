@@ -100,6 +100,10 @@ TEST(OrdinaryTextDe, PublicBodiesActsKeepTheirDates) {
       {U"Die Stadtwerke Ulm senken zum 1. Januar 2025 den Arbeitspreis für Strom um 2 ct/kWh.", U"", ""},
       {U"Der Gemeinderat tagt am Dienstag, 11. März 2025 im Rathaus.", U"", ""},
       {U"Eidgenössische Abstimmung vom 24. November 2024: Ja 52,7 %.", U"", ""},
+      // A council's minutes date their own records and meetings.
+      {U"TOP 1 – Genehmigung der Niederschrift vom 14. Januar 2025", U"", ""},
+      {U"Beschluss: Vertagt auf die Sitzung am 11. März 2025.", U"", ""},
+      {U"Ihre Niederschrift vom 14. Januar 2025 haben wir erhalten.", U"14. Januar 2025", "DAT"},
       {U"Ihr Antrag beim Landratsamt vom 03.02.2025 wurde abgelehnt.", U"03.02.2025", "DAT"},
       {U"Die Hausverwaltung hat am 12.03.2025 die Wohnung abgenommen.", U"12.03.2025", "DAT"},
   };
@@ -118,6 +122,11 @@ TEST(OrdinaryTextDe, PublicBodiesAddressesStay) {
        U"28195 Bremen"},
       {U"Frau Olthoff wohnt in der Hafenstraße 16, 28195 Bremen.", U"Hafenstraße 16", "ORT_STREET"},
       {U"Hausverwaltung Kranz, Lindenweg 4, 10115 Berlin", U"Lindenweg 4", "ORT_STREET"},
+      // The room or the building may stand between the body and its street.
+      {U"Ort: Rathaus, Großer Sitzungssaal, Marktplatz 1", U"", ""},
+      {U"Termin im Amtsgericht, Gebäude B, Raum 204, Gerichtsstraße 5, 12345 Neustadt.", U"", ""},
+      // A person between them is no room: the street is hers.
+      {U"Amtsgericht, Klägerin Erika Sommer, Lindenweg 4", U"Lindenweg 4", "ORT_STREET"},
   };
   for (const auto& r : rows) check(r);
 }

@@ -88,6 +88,23 @@ TEST(PublicFigures, NamesInsideEponyms) {
       {U"Herr Meier Verfahren: siehe Akte.", U""},
       {U"Mr Fisher tested the samples himself.", U""},
       {U"Ms. Whitney test results arrived today.", U""},
+      // German landmarks named after persons, the name glued by hyphens.
+      {U"Der Radweg führt bis zur Konrad-Adenauer-Brücke.", U"Konrad-Adenauer"},
+      {U"Sie besucht das Albert-Schweitzer-Gymnasium in der Altstadt.", U"Albert-Schweitzer"},
+      {U"Die Proben gingen an das Robert-Koch-Institut.", U"Robert-Koch"},
+      // A street or a square is an address, a blank is no glue, a title
+      // makes a person: no eponym.
+      {U"Wir wohnen in der Konrad-Adenauer-Straße 12.", U""},
+      {U"Treffpunkt Willy-Brandt-Platz 3 um acht.", U""},
+      {U"Frau Adenauer Brücke bestellt.", U""},
+      {U"Die Dr.-Heller-Klinik ruft morgen an.", U""},
+      // Landmarks and bodies named after persons in the other languages.
+      {U"The exhibition moves to the J. Paul Getty Museum in May.", U"J. Paul Getty"},
+      {U"La exposición viaja al Museo Reina Sofía en mayo.", U"Reina Sofía"},
+      {U"Les élèves du Lycée Victor Hugo présentent leur pièce.", U"Victor Hugo"},
+      {U"Sergi, Sabancı Müzesi'nde açılıyor.", U"Sabancı"},
+      {U"Mrs Getty Museum tickets were sold out.", U""},
+      {U"The flat is in Hebden Bridge HX7 8AB.", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));

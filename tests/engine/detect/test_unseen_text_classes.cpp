@@ -445,6 +445,50 @@ TEST(UnseenTextClasses, OfficeContactsBesideNoOneStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// An office's line named inside a sentence after a word of calling or
+// asking ("call", "información en el", "appelez le", "Hotline unter") in a
+// text that names no one and speaks to no one stays; with a third-person
+// word between, beside a party, or with a word that is no calling word
+// before it, the number is replaced.
+TEST(UnseenTextClasses, OfficeLinesNamedInASentenceStayBesideNoOne) {
+  const Row kept[] = {
+      {"IE", U"Motor tax rates changed this year. Rates depend on emissions. Older cars pay a flat rate.\n"
+             U"For help, see the website or call the motor tax office 01 738 3626, Monday to Friday.",
+       U"", ""},
+      {"ES", U"Hoja informativa – Ayudas al alquiler\nLas ayudas se solicitan en la sede electrónica. El plazo es de "
+             U"un mes. Más información en el 91 554 87 70 o en la web.",
+       U"", ""},
+      {"FR", U"Les inscriptions ouvrent en septembre. Les places sont limitées. Les cours ont lieu le soir.\n"
+             U"Pour tout renseignement, appelez le 01 45 67 89 12 en semaine.",
+       U"", ""},
+      {"DE", U"Die Heizkostenhilfe wird einmal jährlich gezahlt. Anträge gibt es im Rathaus. Der Betrag hängt vom "
+             U"Einkommen ab.\nDie Hotline unter 0421 123 45 67 ist werktags besetzt.",
+       U"", ""},
+      {"GB", U"River levels peaked overnight. Barriers stay up until Monday. Roads remain closed.\n"
+             U"Residents should sign up to the free Floodline service on 0345 988 1188 today.",
+       U"", ""},
+      {"TR", U"İhale ilanı\nİşin adı: Yol bakımı. İşin yeri: Merkez ilçe. Süre: 120 gün.\n"
+             U"Telefon ve faks numarası: 0222 211 50 00 – 0222 211 50 99",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"GB", U"The shop opens at nine. Deliveries come on Tuesdays. Prices are on the board.\n"
+             U"For repairs call him on 07700 900 123 after six.",
+       U"07700 900 123", "TEL"},
+      {"ES", U"El taller abre a las nueve. Los pedidos llegan el martes. Los precios están en la pizarra.\n"
+             U"Para información, él está en el 612 345 678.",
+       U"612 345 678", "TEL"},
+      {"GB", U"The shop opens at nine. Deliveries come on Tuesdays. Prices are on the board.\n"
+             U"The plumber is at 07700 900 123 most days.",
+       U"07700 900 123", "TEL"},
+      {"DE", U"Die Heizkostenhilfe wird einmal jährlich gezahlt. Anträge gibt es im Rathaus. Der Betrag hängt vom "
+             U"Einkommen ab.\nRufen Sie uns an, Hotline unter 0421 123 45 67.",
+       U"0421 123 45 67", "TEL"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A reference number the phone rows read (a year, a slash and a serial; a
 // number after a label of a number or reference that is no phone's) stays
 // in a notice that names no one, and is replaced as before beside a party
