@@ -1609,6 +1609,47 @@ class Call {
       return real;
     };
     std::vector<std::pair<Text, Text>> joined_parts;  // marker, real
+    // In Turkish text an initial right before a person value belongs to it
+    // ("T. Okyay", "Ö. Faruk Sevinç"). The surrogate keeps the initial as
+    // written, as the text showed it beside the surrogate before.
+    if (tr_or_active_country(s_) == "TR") {
+      const auto found = marker_re->finditer(work_);
+      struct Initial {
+        std::size_t start, end;
+        Text merged, fake;
+        std::int64_t position;
+      };
+      std::vector<Initial> initials;
+      for (const auto& m : found) {
+        const std::size_t p = m.start();
+        if (p < 3 || work_[p - 1] != U' ' || work_[p - 2] != U'.' || !core::is_upper_char(work_[p - 3])) continue;
+        if (p > 3 && (core::is_alnum(work_[p - 4]) || work_[p - 4] == U'.' || work_[p - 4] == U'_')) continue;
+        const auto real = person_real(m.group(0));
+        if (!real) continue;
+        const std::string src = change_source(*real);
+        if (src.starts_with("learned")) continue;
+        Text merged = Text(1, work_[p - 3]) + U". " + *real;
+        if (map_.input().find(merged) == Text::npos) continue;
+        Initial in;
+        in.start = p - 3;
+        in.end = m.end();
+        in.merged = std::move(merged);
+        in.fake = Text(1, work_[p - 3]) + U". " + mm.at(Text(m.group(0)));
+        in.position = -1;
+        for (const auto& c : map_.changes())
+          if (c.real == *real) in.position = c.position;
+        initials.push_back(std::move(in));
+        joined_parts.emplace_back(Text(m.group(0)), *real);
+      }
+      for (auto it = initials.rbegin(); it != initials.rend(); ++it) {
+        ReplaceOptions o;
+        o.fixed_fake = it->fake;
+        o.position = it->position;
+        o.source = "name_run";
+        const Text marker = replace(it->merged, "P", o);
+        work_.replace(it->start, it->end - it->start, marker);
+      }
+    }
     for (int round = 0; round < 3; ++round) {
       const auto found = marker_re->finditer(work_);
       struct Join {

@@ -541,6 +541,8 @@ TEST(Anonymize, ResidualSweepReadsEitherNeighbourOfAName) {
 // person: one change for the whole name, none for its parts, and the way
 // back gives the text. A Turkish honorific closing the first part, a form
 // of address opening the second, a comma or a line break keep two values.
+// In Turkish an initial before a name belongs to it, unless it is glued to
+// what stands before it.
 TEST(Anonymize, PartsOfOneNameRunAreJoinedIntoOneValue) {
   struct Case {
     const char* country;
@@ -557,6 +559,10 @@ TEST(Anonymize, PartsOfOneNameRunAreJoinedIntoOneValue) {
       {"DE", U"Termin mit Anna Becker, Wollbrandt am Montag.", {U"Anna Becker"}},
       {"DE", U"Termin mit Anna Becker\nWollbrandt am Montag.", {U"Anna Becker"}},
       {"DE", U"Termin mit Anna Becker Frau Wollbrandt am Montag.", {U"Anna Becker", U"Frau Wollbrandt"}},
+      {"TR", U"Başkan Kemal Berkmen.\n\nBaşkan\nK. Berkmen", {U"Kemal Berkmen", U"K. Berkmen"}},
+      {"TR", U"Tutanak: Elif Korkmaz Tüzünel hazırladı.\nİmza: E. Korkmaz Tüzünel",
+       {U"Elif Korkmaz Tüzünel", U"E. Korkmaz Tüzünel"}},
+      {"TR", U"Başkan Kemal Berkmen.\nMadde 3.K. Berkmen", {U"Kemal Berkmen", U"Berkmen"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
