@@ -513,6 +513,7 @@ class Call {
     realign_personas();
     combination_rules();
     figures_beside_values();
+    join_split_name_runs();
     resolve_markers();
     resolve_session();
     reused_records();
@@ -1559,6 +1560,151 @@ class Call {
 
   // The real value behind a category or reuse marker of this call.
   std::optional<Text> marker_real_value(const Text& marker) const { return cb_.marker_real(marker); }
+
+  // Two rows may each take a part of one name written in a run ("Ayşegül
+  // Demirkol" by one, "Schneider" by another): two person markers of this
+  // call with a single blank between them are one person written in full.
+  // The pair becomes one value whose surrogate is the two surrogates as
+  // they stand, so the output keeps its words and the way back reads the
+  // whole name. A part that opens with a title or form of address starts a
+  // person of its own, and one that ends with a Turkish honorific closes
+  // its name. A part wholly in capitals before one that is not is a
+  // heading or a booking word; a part that repeats a word of the other is
+  // the name written again; a word the residual sweep took before a name is
+  // more often a word of the text (a trade, a kin word, a label) than a
+  // given name; a value the user taught keeps the bounds the user gave it.
+  // A part whose marker no longer stands in the text drops its own change
+  // record.
+  static bool all_capitals(std::u32string_view v) {
+    bool any = false;
+    for (char32_t c : v)
+      if (core::is_alpha(c)) {
+        if (!core::is_upper_char(c)) return false;
+        any = true;
+      }
+    return any;
+  }
+  static bool shares_a_word(const std::vector<Text>& a, const std::vector<Text>& b) {
+    for (const auto& x : a)
+      for (const auto& y : b)
+        if (core::casefold(x) == core::casefold(y)) return true;
+    return false;
+  }
+  std::string change_source(const Text& real) {
+    for (const auto& c : map_.changes())
+      if (c.real == real) return c.source;
+    return {};
+  }
+  void join_split_name_runs() {
+    if (mode_ != Mode::fake) return;
+    static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
+    auto& mm = map_.marker_map();
+    const auto person_real = [&](std::u32string_view mk) -> std::optional<Text> {
+      auto real = marker_real_value(Text(mk));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+      auto f = mm.find(Text(mk));
+      if (f == mm.end() || f->second.find(session::MARKER_PREFIX) != Text::npos) return std::nullopt;
+      return real;
+    };
+    std::vector<std::pair<Text, Text>> joined_parts;  // marker, real
+    // In Turkish text an initial right before a person value belongs to it
+    // ("T. Okyay", "Ö. Faruk Sevinç"). The surrogate keeps the initial as
+    // written, as the text showed it beside the surrogate before.
+    if (tr_or_active_country(s_) == "TR") {
+      const auto found = marker_re->finditer(work_);
+      struct Initial {
+        std::size_t start, end;
+        Text merged, fake;
+        std::int64_t position;
+      };
+      std::vector<Initial> initials;
+      for (const auto& m : found) {
+        const std::size_t p = m.start();
+        if (p < 3 || work_[p - 1] != U' ' || work_[p - 2] != U'.' || !core::is_upper_char(work_[p - 3])) continue;
+        if (p > 3 && (core::is_alnum(work_[p - 4]) || work_[p - 4] == U'.' || work_[p - 4] == U'_')) continue;
+        const auto real = person_real(m.group(0));
+        if (!real) continue;
+        const std::string src = change_source(*real);
+        if (src.starts_with("learned")) continue;
+        Text merged = Text(1, work_[p - 3]) + U". " + *real;
+        if (map_.input().find(merged) == Text::npos) continue;
+        Initial in;
+        in.start = p - 3;
+        in.end = m.end();
+        in.merged = std::move(merged);
+        in.fake = Text(1, work_[p - 3]) + U". " + mm.at(Text(m.group(0)));
+        in.position = -1;
+        for (const auto& c : map_.changes())
+          if (c.real == *real) in.position = c.position;
+        initials.push_back(std::move(in));
+        joined_parts.emplace_back(Text(m.group(0)), *real);
+      }
+      for (auto it = initials.rbegin(); it != initials.rend(); ++it) {
+        ReplaceOptions o;
+        o.fixed_fake = it->fake;
+        o.position = it->position;
+        o.source = "name_run";
+        const Text marker = replace(it->merged, "P", o);
+        work_.replace(it->start, it->end - it->start, marker);
+      }
+    }
+    for (int round = 0; round < 3; ++round) {
+      const auto found = marker_re->finditer(work_);
+      struct Join {
+        std::size_t start, end;
+        Text merged, fake;
+        std::int64_t position;
+      };
+      std::vector<Join> joins;
+      for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        const auto& a = found[i];
+        const auto& b = found[i + 1];
+        if (b.start() != a.end() + 1 || work_[a.end()] != U' ') continue;
+        const auto ra = person_real(a.group(0));
+        const auto rb = person_real(b.group(0));
+        if (!ra || !rb) continue;
+        const auto wa = core::split(*ra);
+        const auto wb = core::split(*rb);
+        if (wa.empty() || wb.empty() || wa.size() + wb.size() > 6) continue;
+        if (persons::is_title_token(wb.front()) || persons::is_tr_honorific_token(wa.back())) continue;
+        if (all_capitals(*ra) && !all_capitals(*rb)) continue;
+        if (shares_a_word(wa, wb)) continue;
+        const std::string sa = change_source(*ra), sb = change_source(*rb);
+        if (sa.starts_with("learned") || sb.starts_with("learned") || sa == "residual_sweep") continue;
+        Text merged = *ra + U" " + *rb;
+        if (map_.input().find(merged) == Text::npos) continue;
+        std::int64_t position = -1;
+        for (const auto& c : map_.changes())
+          if (c.real == *ra) position = c.position;
+        Join j;
+        j.start = a.start();
+        j.end = b.end();
+        j.merged = std::move(merged);
+        j.fake = mm.at(Text(a.group(0))) + U" " + mm.at(Text(b.group(0)));
+        j.position = position;
+        joins.push_back(std::move(j));
+        joined_parts.emplace_back(Text(a.group(0)), *ra);
+        joined_parts.emplace_back(Text(b.group(0)), *rb);
+        ++i;  // a part joins one neighbour per round; the next round joins the run on
+      }
+      if (joins.empty()) break;
+      for (auto it = joins.rbegin(); it != joins.rend(); ++it) {
+        ReplaceOptions o;
+        o.fixed_fake = it->fake;
+        o.position = it->position;
+        o.source = "name_run";
+        const Text marker = replace(it->merged, "P", o);
+        work_.replace(it->start, it->end - it->start, marker);
+      }
+    }
+    auto& changes = map_.changes();
+    for (const auto& [mk, real] : joined_parts) {
+      if (work_.find(mk) != Text::npos) continue;
+      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
+    }
+  }
 
   void resolve_markers() {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);

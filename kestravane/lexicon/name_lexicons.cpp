@@ -563,6 +563,19 @@ bool is_tr_role_title(std::u32string_view token) {
     if (k.size() > tail.size() && ends_with(k, tail) && has(lookup, k.substr(0, k.size() - tail.size()))) return true;
   for (std::u32string_view soft : {U"ği", U"ğu", U"ğü"})
     if (k.size() > 2 && ends_with(k, soft) && has(lookup, k.substr(0, k.size() - 2) + U"k")) return true;
+  // A role or kin word with a possessive or plural ending is that word even
+  // where the bare word is also a name ("Annem", "Üyeler", "Ablası" beside
+  // "Anne" the given name): no name takes these endings.
+  static const WordList inflected = list_of({U"m",    U"mız",    U"miz",   U"muz",    U"müz",    U"ım",
+                                             U"ımız", U"sı",     U"ler",   U"lar",    U"leri",   U"ları",
+                                             U"lerim", U"larım", U"lerimiz", U"larımız", U"imiz", U"umuz",
+                                             U"ümüz", U"si",     U"su",    U"sü",     U"im",     U"um", U"üm"});
+  const WordSet& words = ROLE_TITLE_WORDS_TR();
+  for (const auto& tail : inflected) {
+    const std::u32string t = tr_key(tail);
+    if (!t.empty() && k.size() > t.size() + 1 && ends_with(k, t) && has(words, k.substr(0, k.size() - t.size())))
+      return true;
+  }
   return false;
 }
 

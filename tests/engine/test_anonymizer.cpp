@@ -536,6 +536,51 @@ TEST(Anonymize, ResidualSweepReadsEitherNeighbourOfAName) {
   }
 }
 
+// Two values that each hold a part of one name written in a run (a given
+// name with a known surname, then a second surname no row knows) are one
+// person: one change for the whole name, none for its parts, and the way
+// back gives the text. A Turkish honorific closing the first part, a form
+// of address opening the second, a comma or a line break keep two values.
+// In Turkish an initial before a name belongs to it, unless it is glued to
+// what stands before it.
+TEST(Anonymize, PartsOfOneNameRunAreJoinedIntoOneValue) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;  // the person values, any order
+  };
+  const Case cases[] = {
+      {"TR", U"Dün Elif Korkmaz Tüzünel ile görüştük.", {U"Elif Korkmaz Tüzünel"}},
+      {"TR", U"Toplantıya Deniz Ali Korkmaz de katıldı.", {U"Deniz Ali Korkmaz"}},
+      {"ES", U"La paciente Marta Gil Etxabe llegó tarde.", {U"Marta Gil Etxabe"}},
+      {"DE", U"Termin mit Anna Becker Wollbrandt am Montag.", {U"Anna Becker Wollbrandt"}},
+      {"TR", U"Gelen: Selin Arslan Hoffmann, Ayten Hanım Berkmen",
+       {U"Selin Arslan Hoffmann", U"Ayten Hanım", U"Berkmen"}},
+      {"DE", U"Termin mit Anna Becker, Wollbrandt am Montag.", {U"Anna Becker"}},
+      {"DE", U"Termin mit Anna Becker\nWollbrandt am Montag.", {U"Anna Becker"}},
+      {"DE", U"Termin mit Anna Becker Frau Wollbrandt am Montag.", {U"Anna Becker", U"Frau Wollbrandt"}},
+      {"TR", U"Başkan Kemal Berkmen.\n\nBaşkan\nK. Berkmen", {U"Kemal Berkmen", U"K. Berkmen"}},
+      {"TR", U"Tutanak: Elif Korkmaz Tüzünel hazırladı.\nİmza: E. Korkmaz Tüzünel",
+       {U"Elif Korkmaz Tüzünel", U"E. Korkmaz Tüzünel"}},
+      {"TR", U"Başkan Kemal Berkmen.\nMadde 3.K. Berkmen", {U"Kemal Berkmen", U"Berkmen"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry scope(c.country);
+    Session s;
+    auto r = anonymize(c.text, &s, mode_opts("fake"));
+    std::vector<std::u32string> persons;
+    for (const auto& ch : r.changes)
+      if (ch.category_key == "P") persons.push_back(ch.real);
+    std::sort(persons.begin(), persons.end());
+    std::vector<std::u32string> expected(c.persons.begin(), c.persons.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(persons, expected) << core::to_utf8(r.text);
+    for (const auto& p : expected) EXPECT_EQ(r.text.find(p), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(c.text));
+  }
+}
+
 // A capitalised word at the start of the next line is an ordinary word of
 // the text's language, not the other half of the name above it.
 TEST(Anonymize, ResidualSweepLeavesStopWordsOfTheLanguageOnTheNextLine) {

@@ -210,6 +210,22 @@ TEST_F(NameLexicons, TurkishRoleTitles) {
   EXPECT_FALSE(is_tr_role_title(U""));
 }
 
+// A role or kin word with a possessive or plural ending is a role word, in
+// either harmony and in ASCII spelling, also where the bare word is a given
+// name; a given name or surname that only starts like a role word is none.
+TEST_F(NameLexicons, TurkishRoleWordsWithPossessiveOrPluralEndings) {
+  struct Case {
+    std::u32string_view word;
+    bool role;
+  };
+  const Case cases[] = {
+      {U"Annem", true},    {U"annemiz", true}, {U"Babam", true},   {U"Teyzem", true},  {U"Dayım", true},
+      {U"Üyeler", true},   {U"uyeleri", true}, {U"Hekimler", true}, {U"Ustalarımız", true}, {U"Halası", true},
+      {U"Anne", false},    {U"Esin", false},   {U"Ustaoğlu", false}, {U"Babacan", false}, {U"Dedeoğlu", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_tr_role_title(c.word), c.role) << core::to_utf8(c.word);
+}
+
 TEST_F(NameLexicons, TurkishNameShapes) {
   EXPECT_TRUE(tr_has_double_given(U"Ayşe Nur Yılmaz"));
   EXPECT_FALSE(tr_has_double_given(U"Ayşe Yılmaz"));
