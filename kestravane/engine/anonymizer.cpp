@@ -513,6 +513,7 @@ class Call {
     realign_personas();
     combination_rules();
     figures_beside_values();
+    map_.remint_surrogates_holding_reals();
     resolve_markers();
     resolve_session();
     reused_records();
