@@ -41,6 +41,7 @@
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/engine/local_model_passes.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/marker_substitution.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -514,6 +515,7 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    map_.remint_surrogates_holding_reals();
     resolve_markers();
     resolve_session();
     reused_records();
@@ -916,7 +918,8 @@ class Call {
     for (std::size_t i = parts_at_start_; i < all.size(); ++i) {
       const Text p = core::strip(all[i]);
       if (p.size() < lexicon::MIN_LEN) continue;
-      if (irregular_name_shape(p) || genitive_stands(p, folded_text)) parts.push_back(p);
+      if (irregular_name_shape(p) || genitive_stands(p, folded_text) || small_letters_stand(p, work_))
+        parts.push_back(p);
       if (turkish)
         for (Text& v : turkish_case_forms(p)) case_forms.push_back(std::move(v));
     }
@@ -950,6 +953,25 @@ class Call {
       const std::size_t end = at + needle.size();
       const bool open_before = at == 0 || !(core::is_word_char(folded_text[at - 1]) || folded_text[at - 1] == U'-');
       const bool open_after = end >= folded_text.size() || !(core::is_word_char(folded_text[end]) || folded_text[end] == U'-');
+      if (open_before && open_after) return true;
+    }
+    return false;
+  }
+
+  // Whether the name part stands in the text again wholly in small letters
+  // ("Dave Pritchard ... david pritchard", "Ralf Baecker ... welcher
+  // baecker"), as chats and quick mails write names. The single-name rows
+  // read capitalised words only, so that form would stay in clear, and the
+  // tripwire, which folds case, takes it for the name. A part whose small
+  // letters are an ordinary word ("Design") is that word there, as the
+  // tripwire reads it too.
+  static bool small_letters_stand(const Text& part, const Text& text) {
+    const Text low = core::lower(part);
+    if (low == part || small_letters_are_a_word(part)) return false;
+    for (std::size_t at = text.find(low); at != Text::npos; at = text.find(low, at + 1)) {
+      const std::size_t end = at + low.size();
+      const bool open_before = at == 0 || !(core::is_word_char(text[at - 1]) || text[at - 1] == U'-');
+      const bool open_after = end >= text.size() || !(core::is_word_char(text[end]) || text[end] == U'-');
       if (open_before && open_after) return true;
     }
     return false;

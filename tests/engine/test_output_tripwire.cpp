@@ -57,6 +57,14 @@ TEST(OutputTripwire, RowsOfEveryClassPass) {
       {"GB", U"CURRICULUM VITAE\nNkechi Obi-Whitlock\n14 Fernlea Grove, Didsbury, Manchester M20 6QT · "
              U"nkechi.obiwhitlock@gmail.com · linkedin.com/in/nkechi-obi-whitlock",
        U"-obi-"},
+      // a surname found capitalised and written again in small letters in
+      // a chat or a quick mail
+      {"DE", U"[18:43] Tom: gib den Schlüssel bitte Herrn Kowalczyk\n[18:44] Ina: welcher kowalczyk?\n"
+             U"[18:44] Tom: Jens Kowalczyk vom 2. OG",
+       U"kowalczyk"},
+      {"GB", U"hi,\nits Mark Thornbury again (mark thornbury, the one with the fence at the back).\n"
+             U"could you call me back?",
+       U"thornbury"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(core::to_utf8(row.text));

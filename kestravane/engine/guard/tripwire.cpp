@@ -134,6 +134,8 @@ bool stands_outside_saints(std::u32string_view haystack, std::u32string_view nee
   return hit;
 }
 
+}  // namespace
+
 // A word of the case written with a capital whose small-letter form is an
 // ordinary word of a dictionary ("Design", "Instancia", "Tribunales"). In a
 // text that writes capitals at all, the word in small letters is that
@@ -154,8 +156,6 @@ bool small_letters_are_a_word(std::u32string_view word) {
       if (f.size() >= 3 && lexicon::dictionary_has(lang, f)) return true;
   return false;
 }
-
-}  // namespace
 
 std::string leak_digest(std::u32string_view value) { return core::digest8(core::to_utf8(core::strip(value))); }
 

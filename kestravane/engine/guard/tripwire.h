@@ -56,6 +56,12 @@ class LeakError : public core::UserError {
   std::vector<std::string> digests_;
 };
 
+// A word written with a capital whose small-letter form (or its singular in
+// "s" or "es") is an ordinary word of a dictionary ("Design", "Tribunales"):
+// in a text that writes capitals at all, that word in small letters is the
+// ordinary word, not the value.
+bool small_letters_are_a_word(std::u32string_view word);
+
 // First 8 lower-case hex digits of the SHA-256 of the trimmed value (UTF-8).
 std::string leak_digest(std::u32string_view value);
 

@@ -754,6 +754,27 @@ void Mapping::_supersede_colliding_fake(std::u32string_view surrogate) {
   }
 }
 
+void Mapping::remint_surrogates_holding_reals() {
+  if (mode() != Mode::fake || marker_map_.empty()) return;
+  std::vector<Text> tripping;
+  for (const auto& [marker, fake] : marker_map_) {
+    if (fake.empty() || fake.find(session::MARKER_PREFIX) != Text::npos) continue;
+    const auto it = session_.fake_to_real.find(fake);
+    if (it == session_.fake_to_real.end() || it->second == fake) continue;
+    if (std::find(tripping.begin(), tripping.end(), fake) != tripping.end()) continue;
+    if (trips_on(fake, core::casefold(fake), session_)) tripping.push_back(fake);
+  }
+  for (const Text& old_fake : tripping) {
+    const std::size_t rewrites = session_.history_rewrites.size();
+    _supersede_colliding_fake(old_fake);
+    if (session_.history_rewrites.size() == rewrites) continue;
+    // The change records of this call name the surrogate that goes out.
+    const Text& fresh = session_.history_rewrites.back().second;
+    for (auto& c : changes_)
+      if (c.fake == old_fake) c.fake = fresh;
+  }
+}
+
 std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bool female, bool split_honorifics,
                                                    ValueTitles& titles) {
   const persons::TitleSplit& split = titles.get();

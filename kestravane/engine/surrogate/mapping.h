@@ -120,6 +120,12 @@ class Mapping {
   Text _remint_fake(std::u32string_view real, std::string_view category, const GenContext& context);
   // Gives the real value behind `surrogate` a new surrogate.
   void _supersede_colliding_fake(std::u32string_view surrogate);
+  // Fake mode: gives a new surrogate to every value of this call whose
+  // surrogate holds a real value or name part that the call recorded only
+  // after minting it (a surrogate date "30.10.2025" while the time "10.20"
+  // stands further on): the leak tripwire would find that value in the
+  // output. Run once the call has found all its values.
+  void remint_surrogates_holding_reals();
 
   // ---- the call's state ----
   session::Session& session() { return session_; }

@@ -452,3 +452,47 @@ TEST(Mapping, CollisionTestFoldsTheWholeInput) {
     EXPECT_EQ(m._collides_with_known_real(c.candidate, "KUNDNR", U"Someone Else"), c.want)
         << kestravane::core::to_utf8(c.candidate);
 }
+
+// A value found after another value's surrogate was minted may stand inside
+// that surrogate: a time inside a surrogate date, an account number inside
+// a surrogate phone number, a customer number inside a surrogate house
+// number. At the end of the call such a surrogate is drawn again, so the
+// output passes the tripwire; a surrogate that holds no real value keeps
+// its place.
+TEST(Mapping, SurrogateHoldingAValueFoundLaterIsDrawnAgain) {
+  const struct {
+    std::u32string first, first_fake;
+    std::string first_category;
+    std::u32string later, later_fake;
+    std::string later_category;
+    bool redrawn;
+  } cases[] = {
+      {U"11.01.2025", U"30.10.2025", "DAT", U"10.20", U"09.45", "UHR", true},
+      {U"030 1234567", U"040 5551234", "TEL", U"5551234", U"7730019", "KONTO", true},
+      {U"11.01.2025", U"30.10.2025", "DAT", U"11.20", U"09.45", "UHR", false},
+      {U"Ringstraße 4", U"Lindenweg 1207", "ORT_STREET", U"1207", U"5518", "KUNDENNR", true},
+      {U"030 1234567", U"040 5551234", "TEL", U"555123", U"773001", "KONTO", true},
+      {U"030 1234567", U"040 5551234", "TEL", U"5551239", U"7730019", "KONTO", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kestravane::core::to_utf8(c.first + U" / " + c.later));
+    Session s;
+    s.country = "DE";
+    Scripted g;
+    g.answers[c.first] = c.first_fake;
+    g.answers[c.later] = c.later_fake;
+    g.fallback = U"Wert Ohne Treffer";
+    Mapping m(s, c.first + U" und " + c.later, true, true, g.fn());
+    const auto marker = m.replace_or_reuse(c.first, c.first_category, 0);
+    ASSERT_EQ(m.marker_map()[marker], c.first_fake);
+    m.replace_or_reuse(c.later, c.later_category, static_cast<std::int64_t>(c.first.size() + 5));
+    m.remint_surrogates_holding_reals();
+    const std::u32string fake = m.marker_map()[marker];
+    EXPECT_EQ(fake != c.first_fake, c.redrawn) << kestravane::core::to_utf8(fake);
+    EXPECT_TRUE(find_leaks(fake, &s).empty()) << kestravane::core::to_utf8(fake);
+    EXPECT_EQ(s.fake_to_real[fake], c.first);
+    EXPECT_EQ(s.fake_to_real.count(c.first_fake), c.redrawn ? 0u : 1u);
+    ASSERT_FALSE(m.changes().empty());
+    EXPECT_EQ(m.changes().front().fake, fake);
+  }
+}
