@@ -85,9 +85,11 @@ const std::u32string& legal_form_tail() {
 }
 }  // namespace
 
+// French forms write the label for either sex, with or without its accent
+// ("Né(e) le", "Ne(e) le").
 const std::u32string& GEBURTSDATUM_KEYWORDS() {
   static const std::u32string s =
-      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
+      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|n[ée]\(e\)|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
   return s;
 }
 

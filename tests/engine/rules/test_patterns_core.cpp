@@ -120,6 +120,8 @@ TEST(CorePatterns, DatesAndTimes) {
       {"GEBURTSDATUM", U"my date of birth is 6 14 1958, I'm calling", {U"6 14 1958"}, 1},
       {"GEBURTSDATUM", U"DOB: 17 04 1952", {U"17 04 1952"}, 1},
       {"GEBURTSDATUM", U"born 3 4 21 in Leeds, DOB 12 05 19581", {}, 1},
+      {"GEBURTSDATUM", U"Ne(e) le : 17 04 1952", {U"17 04 1952"}, 1},
+      {"GEBURTSDATUM", U"Né(e) le 03/02/1971 à Brest", {U"03/02/1971"}, 1},
   });
 }
 
