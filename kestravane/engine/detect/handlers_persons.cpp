@@ -201,6 +201,39 @@ bool bare_small_title(View text, std::size_t start, View whole, const PipelineCo
          (lexicon::active_text_language() == "de" && weak_word_declines(text, start + a, word, ctx));
 }
 
+// A form of address in small letters before a surname in small letters
+// ("mr baker", "mme lefèvre", "dr. hollweg"), or a title spelled out in small
+// letters before a surname ("doctor Feldman", "docteur Marchand"). Says
+// whether the match is one, and whether its word is a surname: a function
+// word is none ("mr and mrs", "mme et"), nor, after "ms" and "dr." (also the
+// short forms of a manuscript, a program, a drive) or a spelled-out title
+// (also the noun), an ordinary word of the language ("ms word", "dr. who",
+// "doctor Appointment").
+enum class SmallTitled { no, name, rejected };
+SmallTitled small_titled_name(View whole) {
+  if (whole.empty() || !core::is_lower_char(whole.front())) return SmallTitled::no;
+  std::size_t n = 0;
+  while (n < whole.size() && core::is_lower_char(whole[n])) ++n;
+  const View title = whole.substr(0, n);
+  const auto& spelled_titles = persons::SPELLED_OUT_TITLES();
+  const bool spelled = std::find(spelled_titles.begin(), spelled_titles.end(), title) != spelled_titles.end();
+  if (n < whole.size() && whole[n] == U'.') ++n;
+  if (n >= whole.size() || !(whole[n] == U' ' || whole[n] == U'\t' || whole[n] == U'\u00A0')) return SmallTitled::no;
+  const View word = whole.substr(n + 1);
+  if (word.empty() || (!spelled && !core::is_lower_char(word.front()))) return SmallTitled::no;
+  if (!std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_alpha(c) || c == U'-'; }))
+    return SmallTitled::no;
+  const Text low = core::lower(word);
+  const Text cap = core::capitalize(word);
+  if (lexicon::STOPWORDS_EN().count(low) || _blocked_as_name(cap)) return SmallTitled::rejected;
+  if (spelled || title == U"ms" || title == U"dr") {
+    const std::string lang = lexicon::dictionary_language();
+    if (_is_ordinary_word(low, lang) || _is_ordinary_word(cap, lang) || _is_ordinary_word(low, "en"))
+      return SmallTitled::rejected;
+  }
+  return SmallTitled::name;
+}
+
 // A title before a definite article in small letters names an office, not a
 // person: "M. le Maire", "Mme la Présidente", "Monsieur le Directeur",
 // "Sr. el Alcalde", "Sra. la Decana". A surname that begins with an article
@@ -257,6 +290,11 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
     return whole.substr(0, wife->first) + ctx.replace_or_reuse(wife->second, step.category, a);
   }
   if (unit_after_number(m.subject(), m.start())) return whole;
+  switch (small_titled_name(whole)) {
+    case SmallTitled::rejected: return whole;
+    case SmallTitled::name: return ctx.replace_or_reuse(whole, step.category, args_with(pos_of(m.start()), 1.0));
+    case SmallTitled::no: break;
+  }
   if (bare_small_title(m.subject(), m.start(), whole, ctx)) return whole;
   if (title_before_office(whole, ctx)) return whole;
   if (auto split = _titled_role_split(whole)) return _bind_after_role_words(*split, whole, m, step, ctx);

@@ -223,6 +223,8 @@ class ListedWords {
       titles.push_back(t);
       titles.push_back(core::upper(t));
     }
+    // It also begins with a title spelled out in small letters ("doctor").
+    for (const Text& t : persons::SPELLED_OUT_TITLES()) titles.push_back(t);
     add_list(kTitle, titles, Text(kAsciiLetters) + U"_");
     // The role-titled pattern reads its role words after no word character and no "[".
     add_list(kRole, std::vector<Text>(lexicon::ROLE_TITLE_WORDS().begin(), lexicon::ROLE_TITLE_WORDS().end()),

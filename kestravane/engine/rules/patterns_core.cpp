@@ -85,9 +85,11 @@ const std::u32string& legal_form_tail() {
 }
 }  // namespace
 
+// French forms write the label for either sex, with or without its accent
+// ("Né(e) le", "Ne(e) le").
 const std::u32string& GEBURTSDATUM_KEYWORDS() {
   static const std::u32string s =
-      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
+      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|n[ée]\(e\)|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
   return s;
 }
 
@@ -364,6 +366,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // ("Ohlsen, Jens, Flensburg, *14.08.1975") marks a birth date. Forms write
   // the date with hyphens too, day first or year first ("F. nac.: 04-11-1962",
   // "Fecha de nacimiento: 1962-11-04").
+  // A transcript of speech and a form typed without separators keys give
+  // the date in numbers between blanks ("DOB 6 14 1958", "date of birth is
+  // 17 04 1952"): after a keyword it is a birth date too.
   // French deeds and records put the birthplace between "né" and the date
   // ("né à Sarlat-la-Canéda le 8 juillet 1948", "née à Brest (29) le
   // 03/02/1971").
@@ -373,7 +378,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"GEBURTSDATUM",
                  U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|" + born_at_place +
                      U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
-                     UR"~((\d{1,2}\.[ ]?\d{1,2}\.[ ]?\d{2,4}(?!\d)|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
+                     UR"~((\d{1,2}\.[ ]?\d{1,2}\.[ ]?\d{2,4}(?!\d)|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{1,2}[ ]\d{1,2}[ ]\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
                      DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +
                      U")\\s+\\d{4}|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")",
                  RE_IGNORECASE});

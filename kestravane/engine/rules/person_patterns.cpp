@@ -172,7 +172,17 @@ Text person_titled() {
   // 4. abbreviations and a surname in capitals
   const Text form4 = TITLE_CHAIN() + U"(?:" + abbr_chain() + U"){0,3}" + p + not_us_suffix() + caps_name() +
                      NOT_FOLLOWED_WORD_OR_HYPHEN;
-  return U"(?<![^\\W\\d])(?:" + form1 + U"|" + form2 + U"|" + form3 + U"|" + form4 + U")";
+  // 5. a form of address in small letters before a surname in small letters
+  //    ("mr baker", "mme lefèvre", "dr. hollweg"), or a title spelled out in
+  //    small letters, as a transcript of speech writes it, before a surname
+  //    ("doctor Feldman", "le docteur Marchand"); the handler keeps out
+  //    function words and, after the titles that are also words or
+  //    abbreviations of things, ordinary words.
+  const Text low = lower_cls();
+  const Text form5 = U"(?-i:(?:(?:mrs?|ms|mme|mlle)\\.?|dr\\.)" + BLANK + U"(?!" + BLANK + U")" + low + U"{3,20}(?:-" +
+                     low + U"{2,20})?|" + alt(persons::SPELLED_OUT_TITLES()) + BLANK + U"(?!" + BLANK + U")" +
+                     upper_cls() + low + U"{2,20}(?:-" + upper_cls() + low + U"{2,20})?)" + NOT_FOLLOWED_WORD_OR_HYPHEN;
+  return U"(?<![^\\W\\d])(?:" + form1 + U"|" + form2 + U"|" + form3 + U"|" + form4 + U"|" + form5 + U")";
 }
 
 Text named_marker() {

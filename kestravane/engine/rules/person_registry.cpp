@@ -152,6 +152,11 @@ const std::vector<Text>& TITLE_WORDS() {
   return list;
 }
 
+const std::vector<Text>& SPELLED_OUT_TITLES() {
+  static const std::vector<Text> list = {U"doctor", U"docteur", U"professor", U"professeur"};
+  return list;
+}
+
 const std::vector<Text>& TITLE_WORDS_TR() {
   static const std::vector<Text> list = {U"Sayın", U"Sn.",  U"Bay",  U"Bayan", U"Av.",  U"SMMM", U"YMM",
                                          U"Hacı",  U"Müh.", U"Mim.", U"Vet.",  U"Hek.", U"Öğr.", U"Üyesi"};

@@ -43,6 +43,10 @@ const std::vector<Text>& TITLE_WORDS();
 const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED();
 // The 14 Turkish titles that stand before a name ("Sayın", "Av.", ...).
 const std::vector<Text>& TITLE_WORDS_TR();
+// Titles spelled out in small letters, as transcripts of speech write them
+// before a surname ("doctor", "docteur"); no title words otherwise (also
+// the nouns).
+const std::vector<Text>& SPELLED_OUT_TITLES();
 // The 7 Turkish honorifics that follow a name ("Bey", "Hanım", ...).
 const std::vector<Text>& TR_POST_TITLES();
 

@@ -1531,7 +1531,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
   static constexpr Written kWritten[] = {
       {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
       {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xbec0de63bface4d4ull},
-      {"GEBURTSDATUM", KeyGate::birth_date, 0x98b5a0490681cefaull},
+      {"GEBURTSDATUM", KeyGate::birth_date, 0x9a0520843130f986ull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x2571622cb78ec8cdull},
       {"ROLE_COLON_NAME", KeyGate::role_colon, 0x32d0c45cf13e460dull},
   };
@@ -1654,7 +1654,9 @@ bool birth_date_at(std::u32string_view text, std::size_t p) {
     case U'd': return spells(text, p, U"dob") || spells(text, p, U"date") || spells(text, p, U"ddn");
     case U'b': return spells(text, p, U"born");
     case U'f': return spells(text, p, U"fecha");
-    case U'n': return p + 1 < text.size() && (text[p + 1] == U'\u00e9' || text[p + 1] == U'\u00c9' || spells(text, p + 1, U"ac"));
+    case U'n':
+      return p + 1 < text.size() &&
+             (text[p + 1] == U'\u00e9' || text[p + 1] == U'\u00c9' || spells(text, p + 1, U"ac") || spells(text, p + 1, U"e("));
     default: return false;
   }
 }
@@ -1673,7 +1675,8 @@ std::uint32_t birth_date_marks(const char32_t* t) {
   const __m128i m3 = _mm_or_si128(E::all3(E::is(a, U'b'), o, E::is(c, U'r')),
                                   E::all3(E::is(a, U'f'), E::is(b, U'e'), E::is(c, U'c')));
   const __m128i m4 = _mm_and_si128(
-      E::is(a, U'n'), _mm_or_si128(E::is(b, U'\u00e9'), _mm_and_si128(E::is(b, U'a'), E::is(c, U'c'))));
+      E::is(a, U'n'), _mm_or_si128(_mm_or_si128(E::is(b, U'\u00e9'), _mm_and_si128(E::is(b, U'a'), E::is(c, U'c'))),
+                                   _mm_and_si128(E::is(b, U'e'), E::is(c, U'('))));
   return E::bits(_mm_or_si128(_mm_or_si128(m1, m2), _mm_or_si128(m3, m4)));
 #else
   std::uint32_t mask = 0;
@@ -1686,7 +1689,8 @@ std::uint32_t birth_date_marks(const char32_t* t) {
                                        ((a == U'd') & (b == U'd') & (c == U'n')) |
                                        ((a == U'b') & (b == U'o') & (c == U'r')) |
                                        ((a == U'f') & (b == U'e') & (c == U'c')) |
-                                       ((a == U'n') & ((b == U'\u00e9') | ((b == U'a') & (c == U'c')))))
+                                       ((a == U'n') & ((b == U'\u00e9') | ((b == U'a') & (c == U'c')) |
+                                                       ((b == U'e') & (c == U'(')))))
             << k;
   }
   return mask;

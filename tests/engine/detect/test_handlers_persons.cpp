@@ -168,6 +168,38 @@ TEST(PersonHandlers, CodesInTablesAreNoPersons) {
   }
 }
 
+// A form of address and a surname both in small letters, as quick messages
+// write them, and a title spelled out in small letters before a surname, as
+// transcripts of speech write it, name a person in a text of mixed case too;
+// a function word after the title, a unit after a number, and an ordinary
+// word after the titles that are also words or abbreviations of things
+// ("ms", "dr.", "doctor") name no one.
+TEST(PersonHandlers, SmallTitleBeforeSmallSurname) {
+  struct C {
+    const char* country;
+    std::string text, value;
+    bool person;
+  };
+  for (const C& c : std::vector<C>{
+           {"GB", "Please ring mr whitcombe about the fence, he is waiting.", "mr whitcombe", true},
+           {"GB", "Spoke to mrs fairley-hurst on Monday about the lease.", "mrs fairley-hurst", true},
+           {"IE", "Could you tell ms quinlivan that the forms are ready.", "ms quinlivan", true},
+           {"FR", "Merci de rappeler mme dautrey avant vendredi pour le devis.", "mme dautrey", true},
+           {"DE", "Morgen 9:30 Termin bei dr. brackmann wegen der Zähne.", "dr. brackmann", true},
+           {"US", "hi this is uh calling for doctor Lindqvist about my refill", "doctor Lindqvist", true},
+           {"FR", "il a rendez vous avec le docteur Perrichon le matin", "docteur Perrichon", true},
+           {"GB", "Dear mr and mrs Ashdown, thanks for your letter.", "mr and", false},
+           {"US", "see a doctor If the pain lasts more than a week", "If", false},
+           {"US", "Save the file in ms word and send it to the office.", "word", false},
+           {"GB", "The response time is 140 ms overall in the tests.", "ms overall", false},
+       }) {
+    countries::UseCountry use(c.country);
+    Recorder rec;
+    const std::string out = run(c.text, {"standard"}, rec);
+    EXPECT_EQ(out.find(c.value) == std::string::npos, c.person) << c.text << " -> " << out;
+  }
+}
+
 // In a text wholly in small letters a given name glued to the punctuation
 // of code or followed by an option is a variable's or a program's name.
 TEST(PersonHandlers, GivenNamesInCodeOfALowerCaseText) {

@@ -114,6 +114,14 @@ TEST(CorePatterns, DatesAndTimes) {
       {"GEBURTSDATUM", U"DOB: March 3, 1975", {U"March 3, 1975"}, 1},
       {"GEBURTSDATUM", U"née le 5 mai 1980", {U"5 mai 1980"}, 1},
       {"GEBURTSDATUM", U"nacido el 15 de marzo de 1980", {U"15 de marzo de 1980"}, 1},
+      // Numbers between blanks, as speech and forms typed without their
+      // separators give them; a year of two digits or a fourth number is no
+      // such date.
+      {"GEBURTSDATUM", U"my date of birth is 6 14 1958, I'm calling", {U"6 14 1958"}, 1},
+      {"GEBURTSDATUM", U"DOB: 17 04 1952", {U"17 04 1952"}, 1},
+      {"GEBURTSDATUM", U"born 3 4 21 in Leeds, DOB 12 05 19581", {}, 1},
+      {"GEBURTSDATUM", U"Ne(e) le : 17 04 1952", {U"17 04 1952"}, 1},
+      {"GEBURTSDATUM", U"Né(e) le 03/02/1971 à Brest", {U"03/02/1971"}, 1},
   });
 }
 

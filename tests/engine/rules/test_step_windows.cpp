@@ -519,6 +519,8 @@ const KeyCase kKeyCases[] = {
     {"GEBURTSDATUM", "n\u00e9e 01.02.1960, N\u00c9: 03.04.1970, naci\u00f3 el 5/6/1970, nacida 1.1.1999", 4},
     {"GEBURTSDATUM", "fecha de nacimiento: 01.01.2000; Ohlsen, Jens, *14.08.1975 und * 1.2.1933; 3 * 4", 3},
     {"GEBURTSDATUM", "Geburtstag 01.01.1990", 1},
+    {"GEBURTSDATUM", "DOB 6 14 1958, date of birth is 17 04 1952, born 3 4 21, 14 1958", 2},
+    {"GEBURTSDATUM", "Ne(e) le : 17 04 1952, N\u00e9(e) le 03/02/1971, NE(E) 1.2.1990, ne (e) 1.2.1990", 3},
     {"GEBURTSDATUM", "F. nac.: 30-01-1961; Nacimiento: 1961-01-30; nac. 3/4/1950; nacional 12-12-2000", 3},
     {"GEBURTSDATUM", "DDN : 14/12/1961, n\u00e9e \u00e0 Saint-Malo (35) le 3 mars 1950, n\u00e9 \u00e0 Brest le 01/02/1990", 3},
     // Names at the start of a rubrum's lines: before a place marker, and
