@@ -549,6 +549,46 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     return match_before(m, m.start("kinname")) + ctx.replace_or_reuse(name, step.category, a) +
            match_after(m, m.end("kinname"));
   }
+  if (m.matched("matter") || m.matched("note")) {
+    // "Akte Pawlak", "Mdt. Schneider, Horst", "mdt. kaya": the word after the
+    // file, matter or short form is a surname unless it is a stop word, a
+    // role, a short form of its own or an ordinary word of the language
+    // ("in Sachen Datenschutz", "Akte Mandant", "mdt. ruft an"); a common
+    // surname counts even where it is also a noun.
+    const bool small = m.matched("note");
+    const char* group = small ? "notename" : "mattername";
+    const View text = m.subject();
+    const View name = m.group(group);
+    const std::size_t start = m.start(group);
+    const std::string lang = lexicon::dictionary_language();
+    if (_blocked_as_name(name) || _is_pure_role_word(name) || is_vehicle_make(name) ||
+        lexicon::STOPWORDS().count(Text(name)) || lexicon::is_abbreviation_use(name, text, m.end(group)))
+      return m.str();
+    if (!name_evidence(name, ctx) && !lexicon::is_common_surname(name)) {
+      // The short forms are German: a note too short for its language to be
+      // told is read against the German list as well.
+      const bool ordinary_small = lexicon::is_ordinary_word(name, "de") ||
+                                  (!lang.empty() && lang != "de" && lexicon::is_ordinary_word(name, lang));
+      if (small ? ordinary_small : weak_word_declines(text, start, name, ctx))
+        return m.str();
+    }
+    // The list form keeps its given name ("Mdt. Schneider, Horst"); another
+    // word after the comma begins the next item ("Akte Demirtaş, Kosten...").
+    if (m.matched("mattergiven") && known_first(m.group("mattergiven"))) {
+      const View surface = text.substr(start, m.end("mattergiven") - start);
+      return match_before(m, start) +
+             _bind_surname_first(surface, U"", {Text(name)}, {Text(m.group("mattergiven"))}, pos_of(start), step, ctx,
+                                 false, 0.85) +
+             match_after(m, m.end("mattergiven"));
+    }
+    // A colleague is named as after a role word ("Kollege Brandt"): the
+    // surname is recorded as a role's evidence as there.
+    const View word = small ? m.group("note") : m.group("matter");
+    if (core::startswith(core::lower(word), U"koll")) ctx.role_title_evidence.insert(Text(name));
+    ReplaceArgs a = args_with(pos_of(start), 0.8);
+    a.surname_only = true;
+    return match_before(m, start) + ctx.replace_or_reuse(name, step.category, a) + match_after(m, m.end(group));
+  }
   if (m.matched("fam")) {
     // "Familie Oberdorfer": as after a title, the word after "Familie" is
     // the family's name, even an ordinary word ("Familie Klein"), unless it

@@ -300,7 +300,19 @@ Text name_in_context_de() {
          // Oma Stasia,", "bei Tante Bogna", "Onkel Miroslav hat"): the given
          // name is the value, the family word stays outside it as "Familie"
          // does, so that the name alone is known where it stands again.
-         U"|(?<![\\w.-])(?P<kin>Oma|Omi|Opa|Opi|Tante|Onkel)" + sp + U"(?P<kinname>" + nw + U")(?![\\w-])";
+         U"|(?<![\\w.-])(?P<kin>Oma|Omi|Opa|Opi|Tante|Onkel)" + sp + U"(?P<kinname>" + nw + U")(?![\\w-])" +
+         // A party named by the file or matter that carries its name, and a
+         // client or colleague by the short form a note writes ("Akte
+         // Pawlak:", "(Sache Huber-Lenz)", "in Sachen Blumenthal gegen",
+         // "Mdt. Schneider, Horst", "vom Kollegen Wójcik"): the surname is the
+         // value, with the given name of the list form after a comma (a full
+         // name after the word is the full-name rows'). After
+         // the short forms a note in small letters writes the name small as
+         // well ("ruf mdt. kaya zurück", "an Koll. hüttenrauch").
+         U"|(?<![\\w.-])(?:(?P<matter>Akte|Akten|Sache|Sachen|Mdt\\.|Koll\\.|Kollegen)" + sp +
+         U"+(?P<mattername>" + nw + U")(?!" + sp + U"+" + upper_cls() + U")(?:," + sp + U"+(?P<mattergiven>" + nw +
+         U"))?|(?P<note>(?i:mdt|koll)\\.)" + sp + U"*(?P<notename>" + lower_cls() + U"{3,25}(?:-" + lower_cls() +
+         U"{2,25})?))(?![\\w-])";
 }
 
 // The line above a street the address rows replaced ("Brunhilde
