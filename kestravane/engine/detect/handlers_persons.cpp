@@ -1011,7 +1011,10 @@ Text _h_couple_shared_surname(const Match& m, const PatternStep& step, PipelineC
   const View g1 = m.group("g1");
   const View g2 = m.group("g2");
   const View sur = m.group("sur");
-  if (!known_first(g1) || !known_first(g2) || known_first(sur)) return m.str();
+  // A given name of either list counts: German text names Turkish couples
+  // too ("Ahmet und Zeynep ...").
+  const auto given = [](View w) { return known_first(w) || lexicon::is_tr_first_name(w); };
+  if (!given(g1) || !given(g2) || known_first(sur)) return m.str();
   if (_blocked_as_name(g1) || _blocked_as_name(g2) || !_run_token_ok(sur)) return m.str();
   const std::string lang = lexicon::dictionary_language();
   for (const Text& part : core::split(sur, U"-"))

@@ -585,10 +585,12 @@ Text initial_surname() {
 // A couple named by both given names before the shared surname ("Gero und
 // Amalie Wendtland", "Rüdiger & Carmen Fassbender", "Corinne und Matthias
 // Bärtschi-Imhof"): one value, so that the first given name is not left
-// alone.
+// alone. The joining word may be abbreviated ("Gero u. Amalie") or, for a
+// couple of Turkish names in a German text, Turkish ("Gero ve Amalie").
 Text couple_shared_surname() {
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) + U")[ \\t]+(?:und|&|and|et|y)[ \\t]+(?P<g2>" +
-         token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) + U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) +
+         U")[ \\t]+(?:und|u\\.|&|and|et|y|ve)[ \\t]+(?P<g2>" + token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) +
+         U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
 }
 
 // ---- the table --------------------------------------------------------------------------
