@@ -509,6 +509,20 @@ Text _h_title_lower_en(const Match& m, const PatternStep& step, PipelineContext&
   return match_before(m, start) + ctx.replace_or_reuse(m.group("low"), step.category, a) + match_after(m, m.end("low"));
 }
 
+namespace {
+// A letter's or a message's greeting right before the title ("hallo frau
+// brinkmann,", "guten tag herr ott"): the title in small letters then opens
+// a name even where the rest of the text is written in capitals as usual
+// and the greeting line is too short to count as written in small letters.
+bool greeting_before(View text, std::size_t start) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:hallo|hi|hey|moin|servus|gr(?:ü|ue)ezi|liebe|lieber|geehrte|geehrter|tag)[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  const std::size_t from = start > 24 ? start - 24 : 0;
+  return re->search(text.substr(from, start - from)).has_value();
+}
+}  // namespace
+
 Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.matched("low")) {
     // "hi herr klein": the title outweighs the ordinary reading of the word
@@ -518,7 +532,8 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     const View text = m.subject();
     const std::size_t start = m.start("low");
     const auto words = core::split(m.group("low"));
-    if (words.size() != 2 || !(text_in_lower_case(text) || line_in_lower_case(text, start)) ||
+    if (words.size() != 2 ||
+        !(text_in_lower_case(text) || line_in_lower_case(text, start) || greeting_before(text, start)) ||
         determiner_before(text, start))
       return m.str();
     const Text& word = words[1];
