@@ -103,7 +103,7 @@ TEST_F(LocalModelPasses, TheAuditCatchesNamesTheFirstPassDidNotGet) {
   auto n = std::make_shared<Names>();
   n->per_call = {{}, {U"Zellweger"}};
   ner::set_backend(n);
-  const auto r = run(U"Die Akte Zellweger liegt bei Zellweger im Büro.");
+  const auto r = run(U"Die Mappe Zellweger liegt bei Zellweger im Büro.");
   const auto* z = change_for(r, U"Zellweger");
   ASSERT_NE(z, nullptr);
   EXPECT_EQ(z->source, "ner");

@@ -547,6 +547,20 @@ Text _h_title_lower_en(const Match& m, const PatternStep& step, PipelineContext&
   return match_before(m, start) + ctx.replace_or_reuse(m.group("low"), step.category, a) + match_after(m, m.end("low"));
 }
 
+namespace {
+// A letter's or a message's greeting right before the title ("hallo frau
+// brinkmann,", "guten tag herr ott"): the title in small letters then opens
+// a name even where the rest of the text is written in capitals as usual
+// and the greeting line is too short to count as written in small letters.
+bool greeting_before(View text, std::size_t start) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:hallo|hi|hey|moin|servus|gr(?:ü|ue)ezi|liebe|lieber|geehrte|geehrter|tag)[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  const std::size_t from = start > 24 ? start - 24 : 0;
+  return re->search(text.substr(from, start - from)).has_value();
+}
+}  // namespace
+
 Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.matched("low")) {
     // "hi herr klein": the title outweighs the ordinary reading of the word
@@ -556,7 +570,8 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     const View text = m.subject();
     const std::size_t start = m.start("low");
     const auto words = core::split(m.group("low"));
-    if (words.size() != 2 || !(text_in_lower_case(text) || line_in_lower_case(text, start)) ||
+    if (words.size() != 2 ||
+        !(text_in_lower_case(text) || line_in_lower_case(text, start) || greeting_before(text, start)) ||
         determiner_before(text, start))
       return m.str();
     const Text& word = words[1];
@@ -586,6 +601,46 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     a.female = core::startswith(kin, U"Om") || core::startswith(kin, U"Tante");
     return match_before(m, m.start("kinname")) + ctx.replace_or_reuse(name, step.category, a) +
            match_after(m, m.end("kinname"));
+  }
+  if (m.matched("matter") || m.matched("note")) {
+    // "Akte Pawlak", "Mdt. Schneider, Horst", "mdt. kaya": the word after the
+    // file, matter or short form is a surname unless it is a stop word, a
+    // role, a short form of its own or an ordinary word of the language
+    // ("in Sachen Datenschutz", "Akte Mandant", "mdt. ruft an"); a common
+    // surname counts even where it is also a noun.
+    const bool small = m.matched("note");
+    const char* group = small ? "notename" : "mattername";
+    const View text = m.subject();
+    const View name = m.group(group);
+    const std::size_t start = m.start(group);
+    const std::string lang = lexicon::dictionary_language();
+    if (_blocked_as_name(name) || _is_pure_role_word(name) || is_vehicle_make(name) ||
+        lexicon::STOPWORDS().count(Text(name)) || lexicon::is_abbreviation_use(name, text, m.end(group)))
+      return m.str();
+    if (!name_evidence(name, ctx) && !lexicon::is_common_surname(name)) {
+      // The short forms are German: a note too short for its language to be
+      // told is read against the German list as well.
+      const bool ordinary_small = lexicon::is_ordinary_word(name, "de") ||
+                                  (!lang.empty() && lang != "de" && lexicon::is_ordinary_word(name, lang));
+      if (small ? ordinary_small : weak_word_declines(text, start, name, ctx))
+        return m.str();
+    }
+    // The list form keeps its given name ("Mdt. Schneider, Horst"); another
+    // word after the comma begins the next item ("Akte Demirtaş, Kosten...").
+    if (m.matched("mattergiven") && known_first(m.group("mattergiven"))) {
+      const View surface = text.substr(start, m.end("mattergiven") - start);
+      return match_before(m, start) +
+             _bind_surname_first(surface, U"", {Text(name)}, {Text(m.group("mattergiven"))}, pos_of(start), step, ctx,
+                                 false, 0.85) +
+             match_after(m, m.end("mattergiven"));
+    }
+    // A colleague is named as after a role word ("Kollege Brandt"): the
+    // surname is recorded as a role's evidence as there.
+    const View word = small ? m.group("note") : m.group("matter");
+    if (core::startswith(core::lower(word), U"koll")) ctx.role_title_evidence.insert(Text(name));
+    ReplaceArgs a = args_with(pos_of(start), 0.8);
+    a.surname_only = true;
+    return match_before(m, start) + ctx.replace_or_reuse(name, step.category, a) + match_after(m, m.end(group));
   }
   if (m.matched("fam")) {
     // "Familie Oberdorfer": as after a title, the word after "Familie" is
@@ -1009,7 +1064,10 @@ Text _h_couple_shared_surname(const Match& m, const PatternStep& step, PipelineC
   const View g1 = m.group("g1");
   const View g2 = m.group("g2");
   const View sur = m.group("sur");
-  if (!known_first(g1) || !known_first(g2) || known_first(sur)) return m.str();
+  // A given name of either list counts: German text names Turkish couples
+  // too ("Ahmet und Zeynep ...").
+  const auto given = [](View w) { return known_first(w) || lexicon::is_tr_first_name(w); };
+  if (!given(g1) || !given(g2) || known_first(sur)) return m.str();
   if (_blocked_as_name(g1) || _blocked_as_name(g2) || !_run_token_ok(sur)) return m.str();
   const std::string lang = lexicon::dictionary_language();
   for (const Text& part : core::split(sur, U"-"))

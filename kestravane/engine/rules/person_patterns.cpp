@@ -310,7 +310,19 @@ Text name_in_context_de() {
          // Oma Stasia,", "bei Tante Bogna", "Onkel Miroslav hat"): the given
          // name is the value, the family word stays outside it as "Familie"
          // does, so that the name alone is known where it stands again.
-         U"|(?<![\\w.-])(?P<kin>Oma|Omi|Opa|Opi|Tante|Onkel)" + sp + U"(?P<kinname>" + nw + U")(?![\\w-])";
+         U"|(?<![\\w.-])(?P<kin>Oma|Omi|Opa|Opi|Tante|Onkel)" + sp + U"(?P<kinname>" + nw + U")(?![\\w-])" +
+         // A party named by the file or matter that carries its name, and a
+         // client or colleague by the short form a note writes ("Akte
+         // Pawlak:", "(Sache Huber-Lenz)", "in Sachen Blumenthal gegen",
+         // "Mdt. Schneider, Horst", "vom Kollegen Wójcik"): the surname is the
+         // value, with the given name of the list form after a comma (a full
+         // name after the word is the full-name rows'). After
+         // the short forms a note in small letters writes the name small as
+         // well ("ruf mdt. kaya zurück", "an Koll. hüttenrauch").
+         U"|(?<![\\w.-])(?:(?P<matter>Akte|Akten|Sache|Sachen|Mdt\\.|Koll\\.|Kollegen)" + sp +
+         U"+(?P<mattername>" + nw + U")(?!" + sp + U"+" + upper_cls() + U")(?:," + sp + U"+(?P<mattergiven>" + nw +
+         U"))?|(?P<note>(?i:mdt|koll)\\.)" + sp + U"*(?P<notename>" + lower_cls() + U"{3,25}(?:-" + lower_cls() +
+         U"{2,25})?))(?![\\w-])";
 }
 
 // The line above a street the address rows replaced ("Brunhilde
@@ -583,10 +595,12 @@ Text initial_surname() {
 // A couple named by both given names before the shared surname ("Gero und
 // Amalie Wendtland", "Rüdiger & Carmen Fassbender", "Corinne und Matthias
 // Bärtschi-Imhof"): one value, so that the first given name is not left
-// alone.
+// alone. The joining word may be abbreviated ("Gero u. Amalie") or, for a
+// couple of Turkish names in a German text, Turkish ("Gero ve Amalie").
 Text couple_shared_surname() {
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) + U")[ \\t]+(?:und|&|and|et|y)[ \\t]+(?P<g2>" +
-         token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) + U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) +
+         U")[ \\t]+(?:und|u\\.|&|and|et|y|ve)[ \\t]+(?P<g2>" + token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) +
+         U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
 }
 
 // ---- the table --------------------------------------------------------------------------

@@ -389,6 +389,30 @@ TEST(PersonNamesE2E, SpeakersOfAnExportedChat) {
   });
 }
 
+// A note names a party by the file or matter that carries its name, and a
+// client or colleague by a short form ("Akte", "in Sachen", "Mdt.", "Koll.",
+// "Kollegen"): the surname after it is a person, written small in a note in
+// small letters, with the given name of the list form; an ordinary word, a
+// role or a verb after the word is none, and a full name after it is read
+// whole.
+TEST(PersonNamesE2E, SurnameAfterAFileOrMatterWord) {
+  const std::string list = "Rückruf: Mdt. Przybilla, Gernot – Termin verschieben";
+  check({
+      {"DE", kLawyer, "- Akte Wendrich: Kostennote noch offen", "Wendrich", "P", true},
+      {"DE", kLawyer, "Termin morgen 10 Uhr (Sache Ohlmeier-Brandt)", "Ohlmeier-Brandt", "P", true},
+      {"DE", kLawyer, "Schriftsatz in Sachen Reichenbacher gegen Stadtwerke fertig.", "Reichenbacher", "P", true},
+      {"DE", kStandard, "Bitte die Belege vom Kollegen Szczepaniak nachreichen.", "Szczepaniak", "P", true},
+      {"DE", kLawyer, list, "Gernot Przybilla", "P", true, "Mdt. PERSON_001 – Termin"},
+      {"DE", kLawyer, "bin im termin, ruf bitte mdt. wendrich zurück", "wendrich", "P", true},
+      {"DE", kLawyer, "entwurf an Koll. ohlmeier schicken", "ohlmeier", "P", true},
+      {"DE", kLawyer, "In Sachen Datenschutz gibt es nichts Neues.", "Datenschutz", "P", false},
+      {"DE", kLawyer, "Akte Mandant anlegen und scannen.", "Mandant", "P", false},
+      {"DE", kLawyer, "mdt. ruft morgen wieder an", "ruft", "P", false},
+      {"DE", kLawyer, "Mdt. Gerlinde Przybilla ruft an.", "Gerlinde Przybilla", "P", true},
+      {"DE", kLawyer, "Mdt. Gerlinde Przybilla ruft an.", "Gerlinde", "P", false},
+  });
+}
+
 // A form's column of labels is no dialogue: a one-word label that comes
 // back ("Adresi:" under each party) is no speaker where labels of several
 // words or with numbers stand beside it. A dialogue without stamps keeps

@@ -220,6 +220,12 @@ TEST(OrdinaryTextDe, RareFullNamesWhereTheTextMarksAPerson) {
       {U"danke frau weiß, bis morgen", U"frau weiß", "P"},
       {U"meine frau hat morgen frei, wir kommen um 10", U"", ""},
       {U"hab frau gefragt, sie sagt ok", U"", ""},
+      // A greeting before the title opens a name on a short line in a text
+      // that is otherwise written with capitals; without one the short line
+      // is no name.
+      {U"hallo frau hollenbeck,\nIch schicke Ihnen die Belege. Die Rechnung kommt am Montag.", U"frau hollenbeck", "P"},
+      {U"Guten Tag herr ottersbach,\nDie Unterlagen liegen bei. Viele Grüße", U"herr ottersbach", "P"},
+      {U"meine frau arbeitet,\nDie Unterlagen liegen bei. Viele Grüße", U"", ""},
       // A note line in small letters in a text that is not: the title
       // outweighs it there too, and the surname alone is replaced with it.
       {U"Notiz Telefonat 7/5\nkl. haberkorn will wissen ob das arbeitszimmer absetzbar ist\nfrau haberkorn arbeitet "

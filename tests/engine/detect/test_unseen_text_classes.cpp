@@ -168,10 +168,14 @@ TEST(UnseenTextClasses, CoupleBeforeTheSharedSurnameIsOneValue) {
       {"DE", U"Die Nebenkosten tragen Jürgen & Sabine Kleinwächter zu gleichen Teilen.", U"Jürgen & Sabine Kleinwächter",
        "P"},
       {"GB", U"The tenants, Peter and Susan Hollingworth, paid the deposit.", U"Peter and Susan Hollingworth", "P"},
+      // the joining word abbreviated, or Turkish for Turkish names in German text
+      {"DE", U"Viele Grüße\nGero u. Amalie Wendtland", U"Gero u. Amalie Wendtland", "P"},
+      {"DE", U"Ihre Eltern, Yusuf ve Elif Karadağlı, wohnen in Izmir.", U"Yusuf ve Elif Karadağlı", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
   const Row kept[] = {
       {"DE", U"Für Tisch und Stuhl Bestellung folgt.", U"", ""},
+      {"DE", U"Für Tisch u. Stuhl Bestellung folgt.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
 }
