@@ -523,28 +523,6 @@ std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_vie
       UR"~(Krankenhaus|Bibliothek|Museum|Preis|Medaille|Turm|Tunnel|Kanal|Saal|Denkmal|Gedenkstätte)(?![\w-]))~"));
   for (const auto& m : landmark->finditer(text))
     if (!title_before(text, m.start(1))) out.emplace_back(m.start(1), m.end(1));
-  // English and Turkish put the person's name before the word of the place
-  // or the body ("the J. Paul Getty Museum", "Nobel Prize", "Sabancı
-  // Müzesi"); Spanish and French put it after ("Museo Reina Sofía",
-  // "Fundación Juan March", "Lycée Victor Hugo"). A title among the words
-  // makes them a person ("Mrs Getty Museum tickets"). English "Bridge"
-  // is left out: it ends the names of towns ("Hebden Bridge HX7 ...").
-  static const auto landmark_before = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w'’.-])((?:[A-ZÇŞİĞÖÜ]\.[ \t]+)?[A-ZÇŞİĞÖÜ][^\W\d_]+(?:[ \t]+(?:[A-Z]\.|[A-ZÇŞİĞÖÜ][^\W\d_]+)){0,3})[ \t]+)~"
-      UR"~((?:Museum|Foundation|Institute|Library|Prize|Award|Medal|Hospital|Stadium|Memorial|College|)~"
-      UR"~(University|Gallery|Theatre|Theater|Müzesi|Vakfı|Lisesi|Köprüsü|Hastanesi|Üniversitesi|Stadyumu|Camii)(?![\w-]))~"));
-  static const auto landmark_after = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w-])(?:Museo|Fundación|Instituto|Colegio|Premio|Teatro|Biblioteca|Estadio|Puente|Musée|Fondation|)~"
-      UR"~(Institut|Lycée|Collège|École|Hôpital|Prix|Théâtre|Bibliothèque|Stade|Pont)[ \t]+(?:de[ \t]+|del[ \t]+|d'|d’)?)~"
-      UR"~(([A-ZÁÉÍÓÚÑÀÂÈÊÎÔÛÇ][^\W\d_]+(?:[ \t-]+[A-ZÁÉÍÓÚÑÀÂÈÊÎÔÛÇ][^\W\d_]+){0,2})(?![\w-]))~"));
-  const auto titled = [](View words) {
-    for (const auto& w : core::split(std::u32string(words)))
-      if (persons::is_title_token(core::lower(w))) return true;
-    return false;
-  };
-  for (const auto& m : landmark_before->finditer(text))
-    if (!title_before(text, m.start(1)) && !titled(m.group(1))) out.emplace_back(m.start(1), m.end(1));
-  for (const auto& m : landmark_after->finditer(text)) out.emplace_back(m.start(1), m.end(1));
   std::sort(out.begin(), out.end());
   // Overlapping spans (a name read both ways) count once.
   std::vector<std::pair<std::size_t, std::size_t>> merged;

@@ -98,13 +98,6 @@ TEST(PublicFigures, NamesInsideEponyms) {
       {U"Treffpunkt Willy-Brandt-Platz 3 um acht.", U""},
       {U"Frau Adenauer Brücke bestellt.", U""},
       {U"Die Dr.-Heller-Klinik ruft morgen an.", U""},
-      // Landmarks and bodies named after persons in the other languages.
-      {U"The exhibition moves to the J. Paul Getty Museum in May.", U"J. Paul Getty"},
-      {U"La exposición viaja al Museo Reina Sofía en mayo.", U"Reina Sofía"},
-      {U"Les élèves du Lycée Victor Hugo présentent leur pièce.", U"Victor Hugo"},
-      {U"Sergi, Sabancı Müzesi'nde açılıyor.", U"Sabancı"},
-      {U"Mrs Getty Museum tickets were sold out.", U""},
-      {U"The flat is in Hebden Bridge HX7 8AB.", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
