@@ -222,6 +222,31 @@ TEST(PublicFigures, RelativeWithTheFiguresSurnameIsReplaced) {
   EXPECT_EQ(deanonymize(result.text, &s), text);
 }
 
+// A foundation, a museum or a school that carries a person's name and a
+// legal form is a firm of the case: its whole name is replaced, the
+// person's name in it included.
+TEST(PublicFigures, NamedBodyWithALegalFormIsAFirm) {
+  struct Row {
+    const char* country;
+    const char32_t* text;
+    const char32_t* name;  // must not stay in the output
+  };
+  const Row rows[] = {
+      {"US", U"Please contact Lindqvist Family Foundation, Inc. about the grant for Mr Hale.", U"Lindqvist"},
+      {"GB", U"Our client, the Okafor Memorial Trust Ltd, paid the invoice late.", U"Okafor"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_EQ(result.text.find(r.name), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
 // A value the call records elsewhere in the text is replaced inside a kept
 // figure too: the output holds no recorded value.
 TEST(PublicFigures, RecordedValueInsideAFigureIsReplaced) {
