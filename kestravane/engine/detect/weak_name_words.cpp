@@ -346,10 +346,10 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
   const std::size_t from = start > 80 ? start - 80 : 0;
   const std::u32string_view before = text.substr(from, start - from);
   const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
-  if (institution_after->match(after).has_value() || prize_before->search(before).has_value()) return true;
-  const bool creator_or_office = creator_before->search(before).has_value() || work_after->match(after).has_value() ||
-                                 office_before->search(before).has_value() || office_after->match(after).has_value();
-  return creator_or_office && !text_speaks_to_someone(text, ctx);
+  const bool public_name = institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
+                           creator_before->search(before).has_value() || work_after->match(after).has_value() ||
+                           office_before->search(before).has_value() || office_after->match(after).has_value();
+  return public_name && !text_speaks_to_someone(text, ctx);
 }
 
 bool in_name_of_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,

@@ -47,9 +47,9 @@ bool named_place_compound(std::u32string_view text, std::size_t start);
 // von Frank Schätzing"), or a comma and a quoted title with its year after
 // it ("Gustav Klimt, „Der Kuss“ (1908/09)"); or a holder of a national
 // public office named by it ("Bundesministerin ...", "... MP").
-// The creator of a quoted work and the holder of an office count only in
-// a text that speaks to no one and is no mail: in a letter, "„Kündigung“
-// von Petra Schulz" names the sender and "Minister X" may be a party.
+// All of these count only in a text that speaks to no one and is no mail:
+// in a letter, "„Kündigung“ von Petra Schulz" names the sender, "Minister
+// X" may be a party and "die Okafor Stiftung" the client's family trust.
 bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,
                                  const PipelineContext& ctx);
 

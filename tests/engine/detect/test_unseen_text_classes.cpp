@@ -865,6 +865,9 @@ TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
        U"Sehr geehrte Damen und Herren,\nwir vertreten Bundesministerin Anna Berger in dem Mietstreit mit Ihrem "
        U"Mandanten.",
        U"Anna Berger", "P"},
+      // A body named after a party, in a letter.
+      {"DE", U"Sehr geehrte Frau Berger,\nbitte überweisen Sie den Betrag an die Anna Okafor Stiftung in Kassel.",
+       U"Anna Okafor", "P"},
       // Surnames that are also words for a venue or a prize.
       {"GB", U"Peter Hall phoned about the boiler again this morning.", U"Peter Hall", "P"},
       {"DE", U"Anna Preis hat die Rechnung am Montag bezahlt.", U"Anna Preis", "P"},
