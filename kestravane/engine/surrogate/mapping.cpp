@@ -7,6 +7,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/numbers.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
@@ -430,6 +431,28 @@ const Mapping::KeyFolds& Mapping::key_folds(const Text& key) const {
   return key_folds_.emplace(key, std::move(kf)).first->second;
 }
 
+// A mail address made of a name ("frank.mayer@...") must hold no word of a
+// person of the case in any letter case ("Dr. Hubertus Frank"): whoever
+// reads the sent text would find that person's name in it, though the
+// tripwire leaves an ordinary word in small letters alone.
+bool Mapping::mail_holds_person_word(std::u32string_view folded_mail) const {
+  const std::u32string_view local = folded_mail.substr(0, folded_mail.find(U'@'));
+  std::vector<std::u32string_view> words;
+  core::for_each_letter_run(local, [&](std::size_t a, std::size_t b) { words.push_back(local.substr(a, b - a)); });
+  if (words.empty()) return false;
+  for (const auto& [real, cat] : session_.real_categories) {
+    if (cat != "P") continue;
+    const Text fold = core::casefold(real);
+    const bool holds = !core::for_each_letter_run(fold, [&](std::size_t a, std::size_t b) {
+      if (b - a < 3) return true;
+      const std::u32string_view w = std::u32string_view(fold).substr(a, b - a);
+      return std::find(words.begin(), words.end(), w) == words.end();
+    });
+    if (holds) return true;
+  }
+  return false;
+}
+
 bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::string_view category,
                                         std::u32string_view own_real) const {
   const Text c = core::casefold(candidate);
@@ -455,6 +478,7 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   } else if (trips_on(candidate, c, session_)) {
     return true;
   }
+  if (category == "MAIL" && mail_holds_person_word(c)) return true;
   if (category == "ORT_STREET") {
     // A fake street on the street of a real address, its own or another
     // ("Uhlandstraße 71" while "Uhlandstraße 54" is real), would send that

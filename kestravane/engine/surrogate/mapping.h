@@ -161,6 +161,7 @@ class Mapping {
   Text generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                      const GenContext* context);
   bool is_bad(const Text& surrogate, std::string_view category, std::u32string_view own_real) const;
+  bool mail_holds_person_word(std::u32string_view folded_mail) const;
   // `candidate`, or the first of retry(1), retry(2), ... up to
   // MAX_SURROGATE_RETRIES that is not bad; absent when every one is.
   std::optional<Text> first_usable(Text candidate, std::string_view category, std::u32string_view own_real,

@@ -434,6 +434,35 @@ TEST(Mapping, CollisionTest) {
   }
 }
 
+// A surrogate mail address holds no word of a person of the case, in any
+// letter case: "frank.mayer@..." while the notary is "Dr. Hubertus Frank".
+TEST(Mapping, MailSurrogateHoldsNoPersonsWord) {
+  Session s;
+  s.real_to_fake[U"Dr. Hubertus Frank"] = U"Dr. Otto Lang";
+  s.real_categories[U"Dr. Hubertus Frank"] = "P";
+  s.real_to_fake[U"Kölner Bank eG"] = U"Falkenstein GmbH";
+  s.real_categories[U"Kölner Bank eG"] = "FIRMA";
+  Scripted g;
+  Mapping m(s, U"Post an die Bank.", true, true, g.fn());
+  struct Case {
+    std::u32string candidate;
+    std::string category;
+    bool want;
+  } cases[] = {
+      {U"frank.mayer@mailwerk-beispiel.de", "MAIL", true},
+      {U"h.frank@kanzlei-beispiel.de", "MAIL", true},
+      {U"hubertus_lang@beispiel.de", "MAIL", true},
+      {U"frankfurt@beispiel.de", "MAIL", false},
+      {U"stefan.weber@mailwerk-beispiel.de", "MAIL", false},
+      // a firm's words are no person's; the check is the mail's alone
+      {U"bank.info@beispiel.de", "MAIL", false},
+      {U"Frank Mayer", "KUNDNR", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(m._collides_with_known_real(c.candidate, c.category, U"someone@else.example"), c.want)
+        << kestravane::core::to_utf8(c.candidate);
+}
+
 // The input's words are compared under the full case folding, also after
 // characters that fold to several (ß, ﬁ) or lie beyond the Latin letters
 // (typographic quotes and dashes, Ǆ).
