@@ -492,7 +492,7 @@ class Call {
     public_citations(groups);
     echo_known_values();
     echo_name_parts();
-    historical_figures();
+    keep_public_names();
     learned_patterns();
     learned_categories();
     local_passes::ner_first_pass(local_text_);
@@ -757,15 +757,16 @@ class Call {
   }
 
 
-  // A person named with the span of a life that has ended ("Bertha von
-  // Suttner (* 9. Juni 1843 in Prag; † 21. Juni 1914 in Wien)") is a figure
-  // of history as a reference work names it: the name with its brackets
-  // and the ways the text names the figure again stay as written. Only in
-  // a text that speaks to no one and is no mail (a letter about a late
+  // Names that the text itself marks as public stay as written: the names
+  // inside an eponym, and a person named with the span of a life that has
+  // ended ("Bertha von Suttner (* 9. Juni 1843 in Prag; † 21. Juni 1914 in
+  // Wien)"), a figure of history as a reference work names it: the name with
+  // its brackets and the ways the text names the figure again. A figure only
+  // in a text that speaks to no one and is no mail (a letter about a late
   // relative, "mein Großvater Karl Huber (1920–1995)", is someone's), and
   // only for names the case does not know as a party (those were replaced
   // before this pass).
-  void historical_figures() {
+  void keep_public_names() {
     // The names inside an eponym ("Mann-Whitney-U-Test", "prueba U de
     // Mann-Whitney") name a test or a disease, not a party, in any text.
     auto eponyms = engine::eponym_names(work_);
@@ -1821,7 +1822,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
-  std::vector<Text> figure_markers_;  // the keep markers of historical_figures()
+  std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
   local_passes::CallText local_text_;
