@@ -478,18 +478,23 @@ describe('top bar and busy label', () => {
     const { page } = await workspace('es');
     expect(await page.textContent('#brandCase')).toBe('');
     if (!(await page.locator('.quick-menu').isVisible())) await page.click('#btnQuickMenu');
+    // The top bar names the case as soon as it is chosen; the switch itself
+    // ends when the composer is drawn anew for the case. The old text area
+    // is marked so that the test types only into the new one.
+    await page.evaluate(() => document.getElementById('freeText')?.setAttribute('data-before-switch', ''));
     await page.selectOption('#selCase', 'Akte Lange');
     await expect.poll(() => page.textContent('#brandCase')).toBe('Akte Lange');
     expect(await page.getAttribute('#brandCase', 'title')).toBe('Cliente activo: Akte Lange');
+    await page.locator('#freeText:not([data-before-switch])').waitFor();
     await page.keyboard.press('Escape');
 
     // While the check runs, the button names the check, not a send.
     await page.fill('#freeText', LETTER);
     const labels: string[] = [];
     await page.exposeFunction('__kqLabel', (text: string) => labels.push(text));
-    // The button is looked up at each change: the case switch above may
-    // still redraw the composer and replace it, and an observer on the old
-    // node would then hear nothing.
+    // The button is looked up at each change: a later redraw of the
+    // composer replaces it, and an observer on the old node would then
+    // hear nothing.
     await page.evaluate(() => {
       let last = '';
       new MutationObserver(() => {
@@ -500,7 +505,19 @@ describe('top bar and busy label', () => {
       }).observe(document.body, { childList: true, characterData: true, subtree: true });
     });
     await page.press('#freeText', 'Enter');
-    await page.locator('#btnSend[data-mode="send"]').waitFor();
+    await page
+      .locator('#btnSend[data-mode="send"]')
+      .waitFor()
+      .catch(async (error: unknown) => {
+        // Say what the page showed instead of the send button.
+        const shown = {
+          button: await page.getAttribute('#btnSend', 'data-mode'),
+          typed: ((await page.inputValue('#freeText')) ?? '').length,
+          toasts: await page.locator('#toastHost .toast').allTextContents(),
+          labels,
+        };
+        throw new Error(`${String(error)}\nthe page showed: ${JSON.stringify(shown)}`);
+      });
     // The page reports each label through an exposed function, whose calls
     // reach the test a moment later: wait for them.
     await expect.poll(() => labels).toContain('Revisando …');
