@@ -101,6 +101,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh5_answers_test.jsonl"},
       {6, "kestravane-fresh-corpus-split-6", "fresh6_dev.jsonl", "fresh6_test.jsonl", "fresh6_answers_dev.jsonl",
        "fresh6_answers_test.jsonl"},
+      {7, "kestravane-fresh-corpus-split-7", "fresh7_dev.jsonl", "fresh7_test.jsonl", "fresh7_answers_dev.jsonl",
+       "fresh7_answers_test.jsonl"},
   };
   return rounds;
 }
