@@ -538,6 +538,12 @@ std::string without_seats(const std::string& wire) {
   return core::to_utf8(seat->sub([](const core::Match&) { return std::u32string(U"<Gericht> <Sitz>"); }, core::to_u32(wire)));
 }
 
+// The wire with every mail address taken out.
+std::string without_mail_addresses(const std::string& wire) {
+  static const auto address = core::Regex::compile(std::string_view(R"([\w.+-]+@[\w-]+(?:\.[\w-]+)+)"));
+  return core::to_utf8(address->sub([](const core::Match&) { return std::u32string(U"<Mail>"); }, core::to_u32(wire)));
+}
+
 // Every text a logged request carried: the system prompt and the messages
 // as text, then the rest of the request body.
 std::string wire_of(const AiRequest& r) {
@@ -760,8 +766,17 @@ TEST_P(CaseFiles, EveryAnalysisAnswersWithoutBlockAndWithoutARealValueOut) {
     for (const auto& line : lines_of(wire_of(r)))
       if (line.size() < 40 || std::find(fixed.begin(), fixed.end(), line) == fixed.end()) wire += line + "\n";
     wire = without_seats(wire);
+    // Real mail addresses are looked for in the whole wire; every other
+    // address there is a surrogate. A surrogate address is drawn when its
+    // document is read, before the case's later documents are known, and
+    // may then hold a given name that a later document gives a person of
+    // the case ("klaus.schneider@…" while a later mail is signed "Klaus"):
+    // a coincidence that sends nothing of that person. The other real
+    // values are looked for in the wire without the addresses.
+    const std::string unmailed = without_mail_addresses(wire);
     for (const auto& real : c.reals)
-      if (const auto around = holds(wire, real); around && leaked.insert(real).second)
+      if (const auto around = holds(real.find('@') == std::string::npos ? unmailed : wire, real);
+          around && leaked.insert(real).second)
         ADD_FAILURE() << "real value sent: " << real << "\nin: …" << *around << "…";
   }
 }
