@@ -19,6 +19,7 @@
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
@@ -497,7 +498,10 @@ class Call {
     learned_categories();
     local_passes::ner_first_pass(local_text_);
     table_columns(groups);
+    spoken_values(groups, false);
+    const auto spoken_groups = groups;
     step_table(std::move(groups), is_math);
+    if (!map_.changes().empty()) spoken_values(spoken_groups, true);
     echo_new_irregular_parts();
     local_passes::classifier_pass(local_text_);
     // A value the step table found once stands wherever it is repeated in
@@ -1094,6 +1098,29 @@ class Call {
       ReplaceOptions o;
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "table";
+      const Text marker = replace(f.value, f.category, o);
+      work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
+  }
+
+  // Values read out in words in a dictation (detect/spoken_values.h): the
+  // ones a cue or a phone's shape names before the step table, the weak ones
+  // (a date without a birth cue, an amount in words) after it, only when
+  // the call found another value. A category is recorded only where a step
+  // of an active group records it too.
+  void spoken_values(const std::set<std::string>& groups, bool weak) {
+    std::set<std::string> categories;
+    for (const auto& step : PIPELINE_SORTED())
+      if (groups.count(step.group)) categories.insert(step.category);
+    const std::string lang =
+        tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
+    for (const auto& f : spoken_values::find(input_, lang)) {
+      if (f.weak != weak || !categories.count(f.category)) continue;
+      const auto re = exact_word_re(f.value);
+      if (!re || !re->search(work_)) continue;
+      ReplaceOptions o;
+      o.position = static_cast<std::int64_t>(f.position);
+      o.source = "spoken";
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
     }
