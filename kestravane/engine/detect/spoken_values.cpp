@@ -506,6 +506,30 @@ void amounts(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used
   }
 }
 
+// Hours in words before their word after a word of a point in time ("après
+// dix-huit heures", "um drei Uhr", "hasta las diez horas"): weak, as a
+// written time of an ordinary text is.
+void times(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) {
+  const auto& toks = r.toks;
+  for (std::size_t c = 1; c < toks.size(); ++c) {
+    if (!in(toks[c].folded, {U"uhr", U"heures", U"heure", U"horas", U"hora"}) || !toks[c].joined || used[c]) continue;
+    std::size_t b = c;
+    while (b > 0 && !used[b - 1] && c - b < 3 && toks[b].joined && r.number_word(b - 1, false)) --b;
+    if (b == c) continue;
+    // The hour of a day follows a word of a point in time ("um drei Uhr",
+    // "après dix-huit heures"); "eine Uhr" is a clock and "pendant deux
+    // heures" a length of time.
+    if (b == 0 || !toks[b].joined ||
+        !in(toks[b - 1].folded, {U"um", U"gegen", U"ab", U"bis", U"à", U"après", U"avant", U"vers", U"dès", U"las",
+                                 U"desde", U"hasta"}))
+      continue;
+    const auto v = r.value(b, c, false);
+    if (!v || *v > 24) continue;
+    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "UHR", true});
+    for (std::size_t k = b; k <= c; ++k) used[k] = true;
+  }
+}
+
 }  // namespace
 
 std::optional<std::int64_t> read_number(std::u32string_view words, const std::string& lang) {
@@ -549,6 +573,7 @@ std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
   dates(r, lang, out, used);
   digit_runs(r, lang, out, used);
   amounts(r, out, used);
+  times(r, out, used);
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.position < b.position; });
   return out;
 }

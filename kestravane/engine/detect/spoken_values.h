@@ -12,9 +12,9 @@
 // before it names its kind (Telefon, geboren, Kundennummer, Kennzeichen,
 // phone, born, né le, teléfono, doğum tarihi, ...) or where its digits have
 // the shape of a phone number (a leading zero, nine to fifteen digits).
-// A date with no birth cue and an amount in words are weak: the caller
-// records them only when the call found some other value, as it does with
-// written amounts.
+// A date with no birth cue, an amount in words and an hour in words ("dix-
+// huit heures") are weak: the caller records them only when the call found
+// some other value, as it does with written amounts.
 //
 // Thread-safety: pure; the tables are built once.
 #pragma once

@@ -46,6 +46,25 @@ struct TranscriptCase {
   std::vector<std::u32string> kept;                          // stands as written in the output
 };
 
+void check(const TranscriptCase& c) {
+  SCOPED_TRACE(core::to_utf8(c.text));
+  countries::UseCountry country(c.country);
+  AnonymizeOptions o;
+  o.pattern_groups =
+      countries::effective_groups(std::vector<std::string>{"standard", "identifiers", "lawyer", "banking", "intl"},
+                                  c.country);
+  session::Session s;
+  const auto result = anonymize(c.text, &s, o);
+  for (const auto& [value, category] : c.found) {
+    ASSERT_TRUE(s.real_to_fake.count(value)) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[value], category) << core::to_utf8(value);
+  }
+  for (const auto& value : c.kept)
+    EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
+                                                             << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), c.text);
+}
+
 TEST(Transcripts, SpeakersValuesAreFoundAndTheRecordingsFrameStays) {
   const TranscriptCase cases[] = {
       {"US",
@@ -60,24 +79,19 @@ TEST(Transcripts, SpeakersValuesAreFoundAndTheRecordingsFrameStays) {
        {{U"Marisol Echeverría-Pratt", "P"}, {U"11:52", "UHR"}, {U"971-555-0182", "TEL"}},
        {U"[00:00:09]", U"[00:00:41]", U"[00:01:15]"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(core::to_utf8(c.text));
-    countries::UseCountry country(c.country);
-    AnonymizeOptions o;
-    o.pattern_groups =
-        countries::effective_groups(std::vector<std::string>{"standard", "identifiers", "lawyer", "banking", "intl"},
-                                    c.country);
-    session::Session s;
-    const auto result = anonymize(c.text, &s, o);
-    for (const auto& [value, category] : c.found) {
-      ASSERT_TRUE(s.real_to_fake.count(value)) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
-      EXPECT_EQ(s.real_categories[value], category) << core::to_utf8(value);
-    }
-    for (const auto& value : c.kept)
-      EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
-                                                               << core::to_utf8(result.text);
-    EXPECT_EQ(deanonymize(result.text, &s), c.text);
-  }
+  for (const auto& c : cases) check(c);
+}
+
+// A role that labels a turn is nobody's name; the names said in the turns are.
+TEST(Transcripts, RoleLabelsOfSpeakersAreNoNames) {
+  const TranscriptCase cases[] = {
+      {"TR",
+       U"Hâkim: Davacı vekili hazır mı?\nAv. Nermin Aksoy: Hazırım Sayın Hâkim.\n"
+       U"Hâkim: Tanık kimlik bilgilerini söylesin.\nTanık: Recep Kılıç, T.C. 12345678950.",
+       {{U"Nermin Aksoy", "P"}, {U"Recep Kılıç", "P"}},
+       {U"Hâkim:", U"Tanık:"}},
+  };
+  for (const auto& c : cases) check(c);
 }
 
 }  // namespace transcripts_test
