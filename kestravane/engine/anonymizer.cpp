@@ -1112,9 +1112,12 @@ class Call {
     std::set<std::string> categories;
     for (const auto& step : PIPELINE_SORTED())
       if (groups.count(step.group)) categories.insert(step.category);
-    const std::string lang =
-        tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
-    for (const auto& f : spoken_values::find(input_, lang)) {
+    if (!weak) {
+      const std::string lang =
+          tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
+      spoken_found_ = spoken_values::find(input_, lang);
+    }
+    for (const auto& f : spoken_found_) {
       if (f.weak != weak || !categories.count(f.category)) continue;
       const auto re = exact_word_re(f.value);
       if (!re || !re->search(work_)) continue;
@@ -1849,6 +1852,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
+  std::vector<spoken_values::Finding> spoken_found_;  // see spoken_values()
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration

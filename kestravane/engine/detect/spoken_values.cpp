@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/spoken_values.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -127,17 +128,26 @@ const Language* language(const std::string& lang) {
 Text fold(View w) { return core::casefold(w); }
 
 // Cuts a folded word into parts of `table`, longest part first; false when
-// some rest is no part.
-bool cut(View w, const Table& table, std::vector<Morpheme>& out) {
-  if (w.empty()) return true;
-  for (std::size_t n = std::min<std::size_t>(w.size(), 16); n > 0; --n) {
-    const auto it = table.find(Text(w.substr(0, n)));
+// some rest is no part. A rest once found uncuttable is not tried again, so
+// a long word costs at most its length times the longest part.
+bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>& out, std::vector<bool>& dead) {
+  if (at == w.size()) return true;
+  if (dead[at]) return false;
+  for (std::size_t n = std::min<std::size_t>(w.size() - at, 16); n > 0; --n) {
+    const auto it = table.find(Text(w.substr(at, n)));
     if (it == table.end()) continue;
     out.push_back(it->second);
-    if (cut(w.substr(n), table, out)) return true;
+    if (cut_from(w, at + n, table, out, dead)) return true;
     out.pop_back();
   }
+  dead[at] = true;
   return false;
+}
+
+bool cut(View w, const Table& table, std::vector<Morpheme>& out) {
+  if (w.size() > 64) return false;  // no number word is that long
+  std::vector<bool> dead(w.size(), false);
+  return cut_from(w, 0, table, out, dead);
 }
 
 // The parts of one word (hyphens split it: "soixante-deux"); an ordinal
@@ -319,11 +329,19 @@ struct Reader {
   const Language& lang;
   bool french;
 
+  // Answers per token and reading (plain, ordinal), asked again and again
+  // by the scans: 0 not asked, 1 no, 2 yes.
+  mutable std::vector<std::array<std::uint8_t, 2>> memo = std::vector<std::array<std::uint8_t, 2>>(toks.size());
+
   bool number_word(std::size_t i, bool ordinals) const {
-    if (toks[i].digits) return false;
-    std::vector<Morpheme> parts;
-    if (!word_parts(toks[i].folded, lang, ordinals, parts)) return false;
-    return std::any_of(parts.begin(), parts.end(), [](const Morpheme& m) { return m.role != Role::link; });
+    auto& slot = memo[i][ordinals ? 1 : 0];
+    if (slot == 0) {
+      std::vector<Morpheme> parts;
+      const bool yes = !toks[i].digits && word_parts(toks[i].folded, lang, ordinals, parts) &&
+                       std::any_of(parts.begin(), parts.end(), [](const Morpheme& m) { return m.role != Role::link; });
+      slot = yes ? 2 : 1;
+    }
+    return slot == 2;
   }
   bool link_word(std::size_t i) const {
     const auto it = lang.cardinal.find(toks[i].folded);
