@@ -474,6 +474,18 @@ std::shared_ptr<const core::Regex> wrapped_rule(const Text& pattern) {
   return try_re(U"(?<!\\w)(?:" + pattern + U")(?!\\w)", core::RE_IGNORECASE);
 }
 
+// A French question or order asked with the pronoun after the verb
+// ("Connaissez-vous M. Djebbar ?", "Avez-vous", "Dites-moi"), as a hearing
+// record writes the questions: a verb, no other half of the name beside it.
+bool verb_with_subject_pronoun(std::u32string_view word) {
+  const std::size_t dash = word.rfind(U'-');
+  if (dash == std::u32string_view::npos || dash == 0) return false;
+  const Text tail = core::casefold(word.substr(dash + 1));
+  static const std::set<Text> pronouns = {U"vous", U"tu", U"il", U"elle", U"nous", U"ils", U"elles", U"on",
+                                          U"je",   U"moi", U"toi"};
+  return pronouns.count(tail) != 0;
+}
+
 class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
@@ -1428,6 +1440,7 @@ class Call {
     for (const auto& cand : found) {
       const Text& w = cand.word;
       if (w.size() < 3 || !done.insert(w).second) continue;
+      if (verb_with_subject_pronoun(w)) continue;
       if (cand.caps) {
         if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;
         if (caps_word_labels_a_value(input_, w)) continue;

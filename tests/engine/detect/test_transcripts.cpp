@@ -78,6 +78,13 @@ TEST(Transcripts, SpeakersValuesAreFoundAndTheRecordingsFrameStays) {
        U"[00:01:15] Caller: 971-555-0182.",
        {{U"Marisol Echeverría-Pratt", "P"}, {U"11:52", "UHR"}, {U"971-555-0182", "TEL"}},
        {U"[00:00:09]", U"[00:00:41]", U"[00:01:15]"}},
+      // A question asked with the pronoun after the verb is no half of the
+      // name beside it.
+      {"FR",
+       U"Q : Vos nom, prénoms ?\nR : Lemaire Joséphine Andrée, née le 09/11/1978 à Roubaix.\n"
+       U"Q : Connaissez-vous M. Sofiane Djebbar ?\nR : Oui, c'est mon voisin.\nQ : Avez-vous vu M. Djebbar ?",
+       {{U"M. Sofiane Djebbar", "P"}, {U"09/11/1978", "GEBDAT"}},
+       {U"Connaissez-vous ", U"Avez-vous "}},
   };
   for (const auto& c : cases) check(c);
 }
