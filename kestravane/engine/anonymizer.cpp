@@ -1131,6 +1131,7 @@ class Call {
     }
     for (const auto& f : spoken_found_) {
       if (f.weak != weak || !categories.count(f.category)) continue;
+      if (!f.spells.empty() && !spelled_name_found(f.spells)) continue;
       const auto re = exact_word_re(f.value);
       if (!re || !re->search(work_)) continue;
       ReplaceOptions o;
@@ -1139,6 +1140,20 @@ class Call {
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
     }
+  }
+
+  // Whether a person value the call recorded holds `word` (case-folded) as
+  // one of its words: the letters a dictation spells then spell that name.
+  bool spelled_name_found(const Text& word) const {
+    for (const auto& [real, category] : s_.real_categories) {
+      if (category != "P") continue;
+      bool hit = false;
+      core::for_each_word(real, [&](std::size_t b, std::size_t e) {
+        if (!hit && core::casefold(std::u32string_view(real).substr(b, e - b)) == word) hit = true;
+      });
+      if (hit) return true;
+    }
+    return false;
   }
 
   void step_table(std::set<std::string> groups, bool is_math) {

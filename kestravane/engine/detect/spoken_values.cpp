@@ -429,7 +429,7 @@ void dates(const Reader& r, const std::string& lang, std::vector<Finding>& out, 
     }
     const Cue cue = cue_before(toks, db, r.text, 6);
     if (end == m + 1 && cue != Cue::birth) continue;  // a day and month alone only after a birth cue
-    Finding f{r.span(db, end), toks[db].start, cue == Cue::birth ? "GEBDAT" : "DAT", cue != Cue::birth};
+    Finding f{r.span(db, end), toks[db].start, cue == Cue::birth ? "GEBDAT" : "DAT", cue != Cue::birth, {}};
     for (std::size_t k = db; k < end; ++k) used[k] = true;
     out.push_back(std::move(f));
   }
@@ -499,7 +499,7 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
       i = first_digit > i ? i + 1 : std::max(i + 1, e);
       continue;
     }
-    out.push_back(Finding{r.span(i, e), toks[i].start, category, false});
+    out.push_back(Finding{r.span(i, e), toks[i].start, category, false, {}});
     for (std::size_t k = i; k < e; ++k) used[k] = true;
     i = e;
   }
@@ -519,7 +519,7 @@ void amounts(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used
     if (b == c) continue;
     const auto v = r.value(b, c, false);
     if (!v || *v < 1) continue;
-    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "B", true});
+    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "B", true, {}});
     for (std::size_t k = b; k <= c; ++k) used[k] = true;
   }
 }
@@ -543,8 +543,73 @@ void times(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) 
       continue;
     const auto v = r.value(b, c, false);
     if (!v || *v > 24) continue;
-    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "UHR", true});
+    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "UHR", true, {}});
     for (std::size_t k = b; k <= c; ++k) used[k] = true;
+  }
+}
+
+// The letter a spoken letter name stands for ("ge" g, "şe" ş, "ypsilon"
+// y); a single letter stands for itself.
+std::optional<Text> letter_of(const Token& t, const std::string& lang) {
+  if (t.digits) return std::nullopt;
+  if (t.folded.size() == 1) return t.folded;
+  static const std::map<std::string, std::map<Text, Text>> names = {
+      {"de",
+       {{U"be", U"b"}, {U"ce", U"c"}, {U"de", U"d"}, {U"ef", U"f"}, {U"ge", U"g"}, {U"ha", U"h"}, {U"jot", U"j"},
+        {U"ka", U"k"}, {U"el", U"l"}, {U"em", U"m"}, {U"en", U"n"}, {U"pe", U"p"}, {U"ku", U"q"}, {U"er", U"r"},
+        {U"es", U"s"}, {U"te", U"t"}, {U"vau", U"v"}, {U"we", U"w"}, {U"ix", U"x"}, {U"ypsilon", U"y"},
+        {U"zett", U"z"}, {U"zet", U"z"}}},
+      {"tr",
+       {{U"be", U"b"}, {U"ce", U"c"}, {U"çe", U"ç"}, {U"de", U"d"}, {U"fe", U"f"}, {U"ge", U"g"}, {U"he", U"h"},
+        {U"je", U"j"}, {U"ke", U"k"}, {U"le", U"l"}, {U"me", U"m"}, {U"ne", U"n"}, {U"pe", U"p"}, {U"re", U"r"},
+        {U"se", U"s"}, {U"şe", U"ş"}, {U"te", U"t"}, {U"ve", U"v"}, {U"ye", U"y"}, {U"ze", U"z"}}},
+  };
+  const auto l = names.find(lang);
+  if (l == names.end()) return std::nullopt;
+  const auto it = l->second.find(t.folded);
+  if (it == l->second.end()) return std::nullopt;
+  return it->second;
+}
+
+// Names spelled letter by letter: three or more letters or letter names on
+// one line that spell a capitalised word of the text.
+void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
+  const auto& toks = r.toks;
+  std::optional<std::set<Text>> capitalised;  // the text's capitalised words, folded; read once when needed
+  std::size_t i = 0;
+  while (i < toks.size()) {
+    std::size_t e = i;
+    std::vector<Text> letters;
+    while (e < toks.size() && !used[e] && (e == i || toks[e].joined) && e - i < 40) {
+      const auto l = letter_of(toks[e], lang);
+      if (!l) break;
+      letters.push_back(*l);
+      ++e;
+    }
+    if (e - i < 3) {
+      i = std::max(i + 1, e);
+      continue;
+    }
+    if (!capitalised) {
+      capitalised.emplace();
+      for (const auto& t : toks)
+        if (!t.digits && t.folded.size() >= 3 && core::is_upper_char(r.text[t.start])) capitalised->insert(t.folded);
+    }
+    // The longest stretch of the run that spells a word: a letter of the
+    // words around may join the run ("that's O K O N K W O").
+    bool hit = false;
+    for (std::size_t len = e - i; len >= 3 && !hit; --len)
+      for (std::size_t b = i; b + len <= e && !hit; ++b) {
+        Text word;
+        for (std::size_t k = b; k < b + len; ++k) word += letters[k - i];
+        if (!capitalised->count(word)) continue;
+        Finding f{r.span(b, b + len), toks[b].start, "P", true, {}};
+        f.spells = word;
+        out.push_back(std::move(f));
+        for (std::size_t k = b; k < b + len; ++k) used[k] = true;
+        hit = true;
+      }
+    i = e;
   }
 }
 
@@ -592,6 +657,7 @@ std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
   digit_runs(r, lang, out, used);
   amounts(r, out, used);
   times(r, out, used);
+  spelled(r, lang, out, used);
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.position < b.position; });
   return out;
 }

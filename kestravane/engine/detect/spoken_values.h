@@ -33,6 +33,11 @@ struct Finding {
   std::size_t position;  // start in the text (code points)
   std::string category;  // category key
   bool weak = false;     // record only beside another value of the call
+  // A name spelled letter by letter ("O K O N K W O", "ge ü le şe e ne"):
+  // the word the letters spell, case-folded, as it stands in the text. The
+  // caller records the letters only where that word is part of a name it
+  // found.
+  std::u32string spells;
 };
 
 // The values read out in `text`. `lang` is the text's language ("de", "en",

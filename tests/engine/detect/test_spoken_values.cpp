@@ -130,6 +130,15 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       {"tr",
        U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir yani",
        {{U"sıfır beş üç iki dört bir beş yirmi iki on bir", "TEL", false}}},
+      {"en",
+       U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road",
+       {{U"O K O N K W O", "P", true}}},
+      {"tr",
+       U"hasta adı Gülşen ge ü le şe e ne Gülşen Yıldırım virgül",
+       {{U"ge ü le şe e ne", "P", true}}},
+      {"de", U"Herr Maier, M A I E R, nicht Meier", {{U"M A I E R", "P", true}}},
+      // Letters that spell no word of the text are no name.
+      {"en", U"Tick boxes A B C as needed, then sign", {}},
       // Nothing: written digit groups are read by the written patterns; a
       // run without a cue and without a phone's shape; a day and a month
       // without a year or a birth cue; a reference after no label of a kind.
@@ -149,6 +158,9 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       EXPECT_EQ(core::to_utf8(found[i].value), core::to_utf8(value));
       EXPECT_EQ(found[i].category, category);
       EXPECT_EQ(found[i].weak, weak);
+      if (category == "P") {
+        EXPECT_FALSE(found[i].spells.empty());
+      }
       EXPECT_EQ(c.text.substr(found[i].position, value.size()), value);
     }
   }
@@ -222,6 +234,11 @@ TEST(SpokenValues, DictationsLoseTheirValuesAndKeepTheirCommands) {
        U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir nokta",
        {{U"on yedi mart bin dokuz yüz seksen iki", "GEBDAT"}, {U"sıfır beş üç iki dört bir beş yirmi iki on bir", "TEL"}},
        {U"nokta"}},
+      // A name spelled letter by letter is the name's value too.
+      {"GB",
+       U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road comma Bristol BS7 8RE",
+       {{U"Mr Okonkwo", "P"}, {U"O K O N K W O", "P"}},
+       {U"comma that's "}},
       // A general dictation: numbers in words and spoken commands, nobody's data.
       {"DE",
        U"Diktat Merkblatt Doppelpunkt Was tun nach einem Verkehrsunfall Fragezeichen neuer Absatz\n"
