@@ -1133,12 +1133,41 @@ class Call {
       if (f.weak != weak || !categories.count(f.category)) continue;
       if (!f.spells.empty() && !spelled_name_found(f.spells)) continue;
       const auto re = exact_word_re(f.value);
-      if (!re || !re->search(work_)) continue;
+      if (!re || !re->search(work_)) {
+        if (weak && f.category == "B") replace_over_deferred_tail(f);
+        continue;
+      }
       ReplaceOptions o;
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "spoken";
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
+  }
+
+  // An amount said with a spoken decimal comma ("1.184 Komma 60 Euro") whose
+  // tail the amount rows kept back as an amount of its own ("60 Euro"): the
+  // whole is the value; the kept-back tail goes with it where it stands
+  // nowhere else.
+  void replace_over_deferred_tail(const spoken_values::Finding& f) {
+    for (auto it = deferred_amounts_.begin(); it != deferred_amounts_.end(); ++it) {
+      const Text& tail = it->value;
+      if (tail.size() >= f.value.size() || f.value.compare(f.value.size() - tail.size(), tail.size(), tail) != 0)
+        continue;
+      const Text form = f.value.substr(0, f.value.size() - tail.size()) + it->marker;
+      const std::size_t at = work_.find(form);
+      if (at == Text::npos) continue;
+      ReplaceOptions o;
+      o.position = static_cast<std::int64_t>(f.position);
+      o.source = "spoken";
+      const Text marker = replace(f.value, f.category, o);
+      for (std::size_t p = at; p != Text::npos; p = work_.find(form, p + marker.size()))
+        work_.replace(p, form.size(), marker);
+      if (work_.find(it->marker) == Text::npos) {
+        map_.marker_map().erase(it->marker);
+        deferred_amounts_.erase(it);
+      }
+      return;
     }
   }
 

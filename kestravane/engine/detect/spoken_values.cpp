@@ -511,6 +511,18 @@ void amounts(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used
   const auto& toks = r.toks;
   for (std::size_t c = 1; c < toks.size(); ++c) {
     if (!is_currency(toks[c].folded) || !toks[c].joined || used[c]) continue;
+    // Digits, the spoken decimal comma, the cents ("1.184 Komma 60 Euro").
+    if (c >= 3 && toks[c - 1].digits && toks[c - 1].joined && toks[c - 2].joined && toks[c - 3].digits &&
+        in(toks[c - 2].folded, {U"komma", U"comma", U"virgule", U"coma", U"virgül", U"point"})) {
+      std::size_t b = c - 3;
+      while (b > 0 && toks[b - 1].digits && toks[b - 1].end + 1 == toks[b].start &&
+             (r.text[toks[b].start - 1] == U'.' || r.text[toks[b].start - 1] == U',' ||
+              r.text[toks[b].start - 1] == U'\''))
+        --b;
+      out.push_back(Finding{r.span(b, c + 1), toks[b].start, "B", true, {}});
+      for (std::size_t k = b; k <= c; ++k) used[k] = true;
+      continue;
+    }
     std::size_t b = c;
     while (b > 0 && !used[b - 1] && c - b < 10 && toks[b].joined &&
            (r.number_word(b - 1, false) || (r.link_word(b - 1) && b < c && r.number_word(b, false))))

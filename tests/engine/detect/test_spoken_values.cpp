@@ -130,6 +130,9 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       {"tr",
        U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir yani",
        {{U"sıfır beş üç iki dört bir beş yirmi iki on bir", "TEL", false}}},
+      {"de",
+       U"Die Nachforderung über 1.184 Komma 60 Euro ist überhöht",
+       {{U"1.184 Komma 60 Euro", "B", true}}},
       {"en",
        U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road",
        {{U"O K O N K W O", "P", true}}},
@@ -234,6 +237,12 @@ TEST(SpokenValues, DictationsLoseTheirValuesAndKeepTheirCommands) {
        U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir nokta",
        {{U"on yedi mart bin dokuz yüz seksen iki", "GEBDAT"}, {U"sıfır beş üç iki dört bir beş yirmi iki on bir", "TEL"}},
        {U"nokta"}},
+      // The amount said with its decimal comma is one value, also where the
+      // amount rows took its cents as an amount of their own.
+      {"DE",
+       U"Sehr geehrter Herr Wendehals Komma die Nachforderung über 1.184 Komma 60 Euro ist überhöht Punkt",
+       {{U"Herr Wendehals", "P"}, {U"1.184 Komma 60 Euro", "B"}},
+       {U"über "}},
       // A name spelled letter by letter is the name's value too.
       {"GB",
        U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road comma Bristol BS7 8RE",
