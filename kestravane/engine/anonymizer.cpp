@@ -19,6 +19,7 @@
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
@@ -473,6 +474,18 @@ std::shared_ptr<const core::Regex> wrapped_rule(const Text& pattern) {
   return try_re(U"(?<!\\w)(?:" + pattern + U")(?!\\w)", core::RE_IGNORECASE);
 }
 
+// A French question or order asked with the pronoun after the verb
+// ("Connaissez-vous M. Djebbar ?", "Avez-vous", "Dites-moi"), as a hearing
+// record writes the questions: a verb, no other half of the name beside it.
+bool verb_with_subject_pronoun(std::u32string_view word) {
+  const std::size_t dash = word.rfind(U'-');
+  if (dash == std::u32string_view::npos || dash == 0) return false;
+  const Text tail = core::casefold(word.substr(dash + 1));
+  static const std::set<Text> pronouns = {U"vous", U"tu", U"il", U"elle", U"nous", U"ils", U"elles", U"on",
+                                          U"je",   U"moi", U"toi"};
+  return pronouns.count(tail) != 0;
+}
+
 class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
@@ -497,7 +510,10 @@ class Call {
     learned_categories();
     local_passes::ner_first_pass(local_text_);
     table_columns(groups);
+    spoken_values(groups, false);
+    const auto spoken_groups = groups;
     step_table(std::move(groups), is_math);
+    if (!map_.changes().empty()) spoken_values(spoken_groups, true);
     echo_new_irregular_parts();
     local_passes::classifier_pass(local_text_);
     // A value the step table found once stands wherever it is repeated in
@@ -1099,6 +1115,76 @@ class Call {
     }
   }
 
+  // Values read out in words in a dictation (detect/spoken_values.h): the
+  // ones a cue or a phone's shape names before the step table, the weak ones
+  // (a date without a birth cue, an amount in words) after it, only when
+  // the call found another value. A category is recorded only where a step
+  // of an active group records it too.
+  void spoken_values(const std::set<std::string>& groups, bool weak) {
+    std::set<std::string> categories;
+    for (const auto& step : PIPELINE_SORTED())
+      if (groups.count(step.group)) categories.insert(step.category);
+    if (!weak) {
+      const std::string lang =
+          tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
+      spoken_found_ = spoken_values::find(input_, lang);
+    }
+    for (const auto& f : spoken_found_) {
+      if (f.weak != weak || !categories.count(f.category)) continue;
+      if (!f.spells.empty() && !spelled_name_found(f.spells)) continue;
+      const auto re = exact_word_re(f.value);
+      if (!re || !re->search(work_)) {
+        if (weak && f.category == "B") replace_over_deferred_tail(f);
+        continue;
+      }
+      ReplaceOptions o;
+      o.position = static_cast<std::int64_t>(f.position);
+      o.source = "spoken";
+      const Text marker = replace(f.value, f.category, o);
+      work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
+  }
+
+  // An amount said with a spoken decimal comma ("1.184 Komma 60 Euro") whose
+  // tail the amount rows kept back as an amount of its own ("60 Euro"): the
+  // whole is the value; the kept-back tail goes with it where it stands
+  // nowhere else.
+  void replace_over_deferred_tail(const spoken_values::Finding& f) {
+    for (auto it = deferred_amounts_.begin(); it != deferred_amounts_.end(); ++it) {
+      const Text& tail = it->value;
+      if (tail.size() >= f.value.size() || f.value.compare(f.value.size() - tail.size(), tail.size(), tail) != 0)
+        continue;
+      const Text form = f.value.substr(0, f.value.size() - tail.size()) + it->marker;
+      const std::size_t at = work_.find(form);
+      if (at == Text::npos) continue;
+      ReplaceOptions o;
+      o.position = static_cast<std::int64_t>(f.position);
+      o.source = "spoken";
+      const Text marker = replace(f.value, f.category, o);
+      for (std::size_t p = at; p != Text::npos; p = work_.find(form, p + marker.size()))
+        work_.replace(p, form.size(), marker);
+      if (work_.find(it->marker) == Text::npos) {
+        map_.marker_map().erase(it->marker);
+        deferred_amounts_.erase(it);
+      }
+      return;
+    }
+  }
+
+  // Whether a person value the call recorded holds `word` (case-folded) as
+  // one of its words: the letters a dictation spells then spell that name.
+  bool spelled_name_found(const Text& word) const {
+    for (const auto& [real, category] : s_.real_categories) {
+      if (category != "P") continue;
+      bool hit = false;
+      core::for_each_word(real, [&](std::size_t b, std::size_t e) {
+        if (!hit && core::casefold(std::u32string_view(real).substr(b, e - b)) == word) hit = true;
+      });
+      if (hit) return true;
+    }
+    return false;
+  }
+
   void step_table(std::set<std::string> groups, bool is_math) {
     PipelineContext ctx;
     cb_.bind(ctx);
@@ -1398,6 +1484,7 @@ class Call {
     for (const auto& cand : found) {
       const Text& w = cand.word;
       if (w.size() < 3 || !done.insert(w).second) continue;
+      if (verb_with_subject_pronoun(w)) continue;
       if (cand.caps) {
         if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;
         if (caps_word_labels_a_value(input_, w)) continue;
@@ -1822,6 +1909,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
+  std::vector<spoken_values::Finding> spoken_found_;  // see spoken_values()
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration

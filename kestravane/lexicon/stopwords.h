@@ -22,15 +22,15 @@
 
 namespace kestravane::lexicon {
 
-const WordSet& STOPWORDS();                  // merged set (1,742)
-const WordSet& STOPWORDS_WRITTEN();          // the base list as written (1,478)
+const WordSet& STOPWORDS();                  // merged set (1,758)
+const WordSet& STOPWORDS_WRITTEN();          // the base list as written (1,494)
 const WordSet& LEGAL_ROLE_STOPWORDS();       // 236
 const WordSet& POSSESSED_THING_WORDS();      // 38
 const WordSet& DEPARTMENT_WORDS();           // 13
 const WordSet& HR_BRANCH_WORDS();            // 9
 const WordSet& STOPWORDS_AMBIGUOUS_SURNAMES();  // 25, lower case
-const WordSet& STOPWORDS_EN();               // 159, lower case
-const WordSet& STOPWORDS_ES();               // 15, lower case
+const WordSet& STOPWORDS_EN();               // 173, lower case
+const WordSet& STOPWORDS_ES();               // 26, lower case
 const WordList& STOPWORDS_TR();              // as written, sorted
 const WordSet& STOPWORDS_TR_FOLDED();        // fold_key of every STOPWORDS_TR entry
 const WordSet& TRADE_WORDS();                // 98, lower case

@@ -15,11 +15,11 @@ TEST(Stopwords, FixedListsHaveTheirSizes) {
   EXPECT_EQ(DEPARTMENT_WORDS().size(), 13u);
   EXPECT_EQ(HR_BRANCH_WORDS().size(), 9u);
   EXPECT_EQ(STOPWORDS_AMBIGUOUS_SURNAMES().size(), 25u);
-  EXPECT_EQ(STOPWORDS_EN().size(), 159u);
-  EXPECT_EQ(STOPWORDS_ES().size(), 15u);
+  EXPECT_EQ(STOPWORDS_EN().size(), 173u);
+  EXPECT_EQ(STOPWORDS_ES().size(), 26u);
   EXPECT_EQ(TRADE_WORDS().size(), 98u);
-  EXPECT_EQ(STOPWORDS_WRITTEN().size(), 1478u);
-  EXPECT_EQ(STOPWORDS().size(), 1742u);  // 32 words of the four merged lists are already written
+  EXPECT_EQ(STOPWORDS_WRITTEN().size(), 1494u);
+  EXPECT_EQ(STOPWORDS().size(), 1758u);  // 32 words of the four merged lists are already written
 }
 
 TEST(Stopwords, MergeAddsTheFourLists) {
@@ -37,6 +37,18 @@ TEST(Stopwords, MergeAddsTheFourLists) {
   for (std::u32string_view w : {U"Am", U"Die", U"Frau", U"GmbH", U"Euro", U"Berg", U"Bern", U"Klein", U"Befund-Nr",
                                 U"Januar", U"Montag", U"Deutsch", U"API", U"Istanbul", U"Hamburger"})
     EXPECT_TRUE(all.count(std::u32string(w))) << core::lower(std::string(w.begin(), w.end()));
+}
+
+TEST(Stopwords, SpokenPunctuationOfADictationIsNoName) {
+  // A transcribed dictation keeps its punctuation as words ("Herrn Jörg
+  // Wendehals Komma Lindenstraße 44"): none of them may join a name.
+  for (std::u32string_view w : {U"Komma", U"Punkt", U"Doppelpunkt", U"Schrägstrich", U"Bindestrich", U"Absatz",
+                                U"Klammer", U"Fragezeichen"})
+    EXPECT_TRUE(STOPWORDS().count(std::u32string(w))) << core::to_utf8(w);
+  for (std::u32string_view w : {U"comma", U"period", U"colon", U"paragraph", U"slash", U"stroke", U"dash"})
+    EXPECT_TRUE(STOPWORDS_EN().count(std::u32string(w))) << core::to_utf8(w);
+  for (std::u32string_view w : {U"coma", U"punto", U"aparte", U"seguido", U"barra", U"guion"})
+    EXPECT_TRUE(STOPWORDS_ES().count(std::u32string(w))) << core::to_utf8(w);
 }
 
 TEST(Stopwords, LegalRolesHoldTheColleagueForms) {

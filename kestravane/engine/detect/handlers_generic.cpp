@@ -146,6 +146,17 @@ bool recording_length(std::u32string_view value) {
   return value.size() == 4 && value[0] == U'0' && value[1] == U':';
 }
 
+// "[00:01:34] Caller: ..." in a call or hearing transcript: hours, minutes
+// and seconds from the start of the recording, with the hour 00, in square
+// brackets or at the start of a line, mark a place in the recording and no
+// time of day.
+bool recording_offset(std::u32string_view text, std::size_t start, std::u32string_view value) {
+  if (value.size() != 8 || value.substr(0, 3) != U"00:" || value[5] != U':') return false;
+  std::size_t b = start;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  return b == 0 || text[b - 1] == U'\n' || text[b - 1] == U'[';
+}
+
 // An hour written without a colon before "am" in small letters ("9 am",
 // "10.30am").
 bool hour_before_small_am(std::u32string_view value) {
@@ -284,6 +295,7 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
   if (step.name == "TIME" && recording_length(m.group(0))) return m.str();
+  if (step.name == "TIME" && recording_offset(m.subject(), m.start(), m.group(0))) return m.str();
   // "am" after an hour without a colon is the German "am" of a day ("um 9 am
   // Montag", "10.30 am Bahnhof") outside English text.
   if (step.name == "TIME" && hour_before_small_am(m.group(0)) && lexicon::active_text_language() != "en") return m.str();

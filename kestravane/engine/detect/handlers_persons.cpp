@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/transcript_labels.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
@@ -1038,6 +1039,10 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   if (persons::is_tr_active() || (!bare && !m.matched("name"))) return m.str();
   const char* group = bare ? "bare" : "name";
   const View name = m.group(group);
+  // "A. Whitfield" at the start of an answer of a transcript is the label
+  // and a name: the name alone is the value.
+  const bool turn_label = transcript_labels::is_turn_label(m.subject(), m.start(group));
+  if (turn_label && name.find(U'.') != name.rfind(U'.')) return m.str();
   // The surname follows the last of the initials.
   const std::size_t dot = name.rfind(U'.');
   const Text surname = core::strip(name.substr(dot + 1));
@@ -1050,6 +1055,12 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
     if (!name_evidence(part, ctx) && !lexicon::is_common_surname(part) && !lang.empty() &&
         lexicon::is_ordinary_word(part, lang))
       return m.str();
+  }
+  if (turn_label) {
+    const std::size_t at = m.start(group) + name.size() - surname.size();
+    ReplaceArgs a = args_with(pos_of(at), 0.85);
+    a.surname_only = true;
+    return match_before(m, at) + ctx.replace_or_reuse(surname, step.category, a) + match_after(m, m.end(group));
   }
   ReplaceArgs a = args_with(pos_of(m.start(group)), 0.85);
   a.surname_only = true;

@@ -1,4 +1,5 @@
 #include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/detect/spoken_values.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -233,7 +234,7 @@ bool _genitive_name_context(View value, View after) {
   while (first_end < after.size() && !core::is_space(after[first_end])) ++first_end;
   if (first_end == lead) return false;
   const Text next = core::strip(after.substr(lead, first_end - lead), U".,;:!?()\"'\u201E\u201C");
-  if (next.empty() || !is_capitalised(next)) return false;
+  if (next.empty() || !is_capitalised(next) || spoken_values::is_spoken_punctuation(next)) return false;
   return persons::is_title_token(next) || _blocked_as_name(next) || lexicon::is_role_title(next) ||
          _is_pure_role_word(next);
 }

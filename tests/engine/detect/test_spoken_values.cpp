@@ -1,0 +1,262 @@
+// Values read out in words in a dictation: the number words of five
+// languages read as the number they stand for, runs of them taken as a
+// phone, birth date, customer number, plate or amount where a cue before
+// them or their shape names the kind, and spoken punctuation that ends a
+// name instead of joining it. The reader first, then the pass end to end
+// through the anonymisation call, each row with its restore.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace spoken_values_test {
+
+struct NumberCase {
+  const char* lang;
+  std::u32string words;
+  std::optional<std::int64_t> value;
+};
+
+TEST(SpokenValues, NumberWordsReadAsTheirValueInEveryLanguage) {
+  const NumberCase cases[] = {
+      {"de", U"neunzehnhundertneunundachtzig", 1989},
+      {"de", U"zweitausendvierzehn", 2014},
+      {"de", U"zwölfter", 12},
+      {"de", U"ersten", 1},
+      {"de", U"Siebzehn", 17},
+      {"de", U"dreihundertachtzehntausend", 318000},
+      {"en", U"two thousand and twenty five", 2025},
+      {"en", U"twenty first", 21},
+      {"en", U"seventy eight thousand four hundred twelve", 78412},
+      {"en", U"twentieth", 20},
+      {"fr", U"mille neuf cent soixante-deux", 1962},
+      {"fr", U"quatre-vingt-dix", 90},
+      {"fr", U"trente-huit mille quatre cent douze", 38412},
+      {"es", U"dos mil veinticinco", 2025},
+      {"es", U"catorce", 14},
+      {"es", U"novecientos noventa y nueve", 999},
+      {"tr", U"bin dokuz yüz seksen iki", 1982},
+      {"tr", U"on yedi", 17},
+      // Words that are no number words of the language read as nothing.
+      {"de", U"Komma", std::nullopt},
+      {"de", U"und", std::nullopt},
+      {"en", U"twenty pounds", std::nullopt},
+      {"fr", U"virgule", std::nullopt},
+      {"tr", U"nokta", std::nullopt},
+      {"xx", U"one", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.words));
+    EXPECT_EQ(spoken_values::read_number(c.words, c.lang), c.value);
+  }
+}
+
+TEST(SpokenValues, DigitsAreReadOneGroupAtATime) {
+  const std::tuple<const char*, std::u32string, std::optional<std::string>> cases[] = {
+      {"de", U"null eins sieben zwei", "0172"},
+      {"de", U"null sechs zweiundzwanzig", "0622"},
+      {"en", U"oh seven", std::nullopt},  // "oh" is no digit word: it is also a word of speech
+      {"fr", U"zéro six quarante-huit", "0648"},
+      {"es", U"seis cero dos", "602"},
+      {"tr", U"sıfır beş üç iki yirmi iki on bir", "05322211"},
+      {"de", U"null hundert", std::nullopt},
+  };
+  for (const auto& [lang, words, digits] : cases) {
+    SCOPED_TRACE(core::to_utf8(words));
+    EXPECT_EQ(spoken_values::read_digits(words, lang), digits);
+  }
+}
+
+struct FindCase {
+  const char* lang;
+  std::u32string text;
+  std::vector<std::tuple<std::u32string, std::string, bool>> found;  // value, category, weak
+};
+
+TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
+  const FindCase cases[] = {
+      {"de",
+       U"Rückruf unter null sechs sechs vier drei eins zwei vier fünf fünf acht neun Punkt",
+       {{U"null sechs sechs vier drei eins zwei vier fünf fünf acht neun", "TEL", false}}},
+      // A phone's shape alone: a leading zero and eleven digits, no cue.
+      {"de",
+       U"meine Nummer ist null eins sieben zwei drei vier fünf sechs sieben acht neun also",
+       {{U"null eins sieben zwei drei vier fünf sechs sieben acht neun", "TEL", false}}},
+      {"de",
+       U"kunde komma kundennummer 7 7 0 1 9 4 2 komma wünscht",
+       {{U"7 7 0 1 9 4 2", "KUNDNR", false}}},
+      {"de",
+       U"pkw kennzeichen s strich f k eins neun acht sieben komma",
+       {{U"s strich f k eins neun acht sieben", "KFZ", false}}},
+      {"de",
+       U"geburtsdatum zwölfter februar neunzehnhundertneunundachtzig punkt",
+       {{U"zwölfter februar neunzehnhundertneunundachtzig", "GEBDAT", false}}},
+      {"en",
+       U"Social security number for Minh is 5 4 1 dash 2 2 dash 9 0 1 7 period",
+       {{U"5 4 1 dash 2 2 dash 9 0 1 7", "SSN", false}}},
+      {"en",
+       U"completion date is now twenty first March two thousand and twenty five full stop",
+       {{U"twenty first March two thousand and twenty five", "DAT", true}}},
+      {"en",
+       U"wages seventy eight thousand four hundred twelve dollars period",
+       {{U"seventy eight thousand four hundred twelve dollars", "B", true}}},
+      {"fr",
+       U"monsieur Benali virgule né le trois juin mille neuf cent soixante-deux virgule",
+       {{U"trois juin mille neuf cent soixante-deux", "GEBDAT", false}}},
+      {"fr",
+       U"référence client cabinet C tiret 2 1 4 7 8 point",
+       {{U"C tiret 2 1 4 7 8", "KUNDNR", false}}},
+      {"fr",
+       U"appeler madame au 06 48 22 71 05 après dix-huit heures",
+       {{U"dix-huit heures", "UHR", true}}},
+      {"de", U"Termin um drei Uhr, nicht um fünfundzwanzig Uhr", {{U"drei Uhr", "UHR", true}}},
+      {"de", U"Er kaufte eine Uhr und zwei Uhren", {}},
+      {"fr", U"une attente de deux heures pendant trois heures", {}},
+      {"es",
+       U"comparece el día catorce de marzo de dos mil veinticinco coma",
+       {{U"catorce de marzo de dos mil veinticinco", "DAT", true}}},
+      {"tr",
+       U"doğum tarihi on yedi mart bin dokuz yüz seksen iki yani",
+       {{U"on yedi mart bin dokuz yüz seksen iki", "GEBDAT", false}}},
+      {"tr",
+       U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir yani",
+       {{U"sıfır beş üç iki dört bir beş yirmi iki on bir", "TEL", false}}},
+      {"de",
+       U"Die Nachforderung über 1.184 Komma 60 Euro ist überhöht",
+       {{U"1.184 Komma 60 Euro", "B", true}}},
+      {"en",
+       U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road",
+       {{U"O K O N K W O", "P", true}}},
+      {"tr",
+       U"hasta adı Gülşen ge ü le şe e ne Gülşen Yıldırım virgül",
+       {{U"ge ü le şe e ne", "P", true}}},
+      {"de", U"Herr Maier, M A I E R, nicht Meier", {{U"M A I E R", "P", true}}},
+      // Letters that spell no word of the text are no name.
+      {"en", U"Tick boxes A B C as needed, then sign", {}},
+      // Nothing: written digit groups are read by the written patterns; a
+      // run without a cue and without a phone's shape; a day and a month
+      // without a year or a birth cue; a reference after no label of a kind.
+      {"tr", U"müşteri hizmetleri 0232 4 47 18 30 numarasından", {}},
+      {"de", U"Polizei rufen unter eins eins null Punkt", {}},
+      {"de", U"zweitens Komma die Frist beträgt acht Jahre", {}},
+      {"de", U"ab dem ersten Januar gilt", {}},
+      {"en", U"quoting reference HL stroke 4471 stroke OK full stop", {}},
+      {"de", U"Telefon\nnull eins sieben zwei drei", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    const auto found = spoken_values::find(c.text, c.lang);
+    ASSERT_EQ(found.size(), c.found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const auto& [value, category, weak] = c.found[i];
+      EXPECT_EQ(core::to_utf8(found[i].value), core::to_utf8(value));
+      EXPECT_EQ(found[i].category, category);
+      EXPECT_EQ(found[i].weak, weak);
+      if (category == "P") {
+        EXPECT_FALSE(found[i].spells.empty());
+      }
+      EXPECT_EQ(c.text.substr(found[i].position, value.size()), value);
+    }
+  }
+}
+
+TEST(SpokenValues, SpokenPunctuationIsKnownInEveryLanguageAndCase) {
+  for (const std::u32string w : {U"Komma", U"PUNKT", U"Doppelpunkt", U"comma", U"virgule", U"coma", U"virgül", U"Nokta"})
+    EXPECT_TRUE(spoken_values::is_spoken_punctuation(w)) << core::to_utf8(w);
+  for (const std::u32string w : {U"Wendehals", U"Kommando", U"Punktzahl", U"comment"})
+    EXPECT_FALSE(spoken_values::is_spoken_punctuation(w)) << core::to_utf8(w);
+}
+
+struct EndToEnd {
+  const char* country;
+  std::u32string text;
+  std::vector<std::pair<std::u32string, std::string>> found;  // value, category
+  std::vector<std::u32string> kept;                          // stands as written in the output
+};
+
+const std::vector<std::string> kGroups = {"standard", "identifiers", "ids_ctx", "lawyer", "business", "hr",
+                                          "intl",     "health",      "banking"};
+
+void check(const EndToEnd& c) {
+  SCOPED_TRACE(core::to_utf8(c.text));
+  countries::UseCountry country(c.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(kGroups, c.country);
+  session::Session s;
+  const auto result = anonymize(c.text, &s, o);
+  for (const auto& [value, category] : c.found) {
+    ASSERT_TRUE(s.real_to_fake.count(value)) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[value], category) << core::to_utf8(value);
+  }
+  for (const auto& value : c.kept)
+    EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
+                                                             << core::to_utf8(result.text);
+  if (c.found.empty()) {
+    EXPECT_EQ(result.text, c.text);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), c.text);
+}
+
+TEST(SpokenValues, DictationsLoseTheirValuesAndKeepTheirCommands) {
+  const EndToEnd cases[] = {
+      // The name ends before the spoken comma; the comma is no possessed
+      // noun that would cut a genitive s from "Wendehals".
+      {"DE",
+       U"An Herrn Jörg Wendehals Komma Lindenstraße 44 Komma 33602 Bielefeld neuer Absatz\n"
+       U"Sehr geehrter Herr Wendehals Komma neuer Absatz",
+       {{U"Herrn Jörg Wendehals", "P"}, {U"Herr Wendehals", "P"}},
+       {U"Komma", U"neuer Absatz"}},
+      {"DE",
+       U"kunde ferdinand kwiatkowski komma rückruf auf dem handy null eins sieben zwei drei drei acht null vier "
+       U"vier eins neun punkt\nehefrau ilona kwiatkowski komma geburtsdatum zwölfter februar "
+       U"neunzehnhundertneunundachtzig punkt",
+       {{U"null eins sieben zwei drei drei acht null vier vier eins neun", "TEL"},
+        {U"zwölfter februar neunzehnhundertneunundachtzig", "GEBDAT"}},
+       {U"punkt"}},
+      {"GB",
+       U"Letter to Mr Okonkwo comma completion date is now twenty first March two thousand and twenty five "
+       U"full stop The balance is two hundred and forty one thousand pounds comma i.e. £241,000 full stop",
+       {{U"twenty first March two thousand and twenty five", "DAT"},
+        {U"two hundred and forty one thousand pounds", "B"}},
+       {U"comma", U"full stop"}},
+      {"FR",
+       U"patient monsieur Abdelkader Benali virgule né le trois juin mille neuf cent soixante-deux virgule",
+       {{U"trois juin mille neuf cent soixante-deux", "GEBDAT"}},
+       {U"virgule"}},
+      {"TR",
+       U"hasta adı Gülşen Yıldırım virgül doğum tarihi on yedi mart bin dokuz yüz seksen iki nokta\n"
+       U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir nokta",
+       {{U"on yedi mart bin dokuz yüz seksen iki", "GEBDAT"}, {U"sıfır beş üç iki dört bir beş yirmi iki on bir", "TEL"}},
+       {U"nokta"}},
+      // The amount said with its decimal comma is one value, also where the
+      // amount rows took its cents as an amount of their own.
+      {"DE",
+       U"Sehr geehrter Herr Wendehals Komma die Nachforderung über 1.184 Komma 60 Euro ist überhöht Punkt",
+       {{U"Herr Wendehals", "P"}, {U"1.184 Komma 60 Euro", "B"}},
+       {U"über "}},
+      // A name spelled letter by letter is the name's value too.
+      {"GB",
+       U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road comma Bristol BS7 8RE",
+       {{U"Mr Okonkwo", "P"}, {U"O K O N K W O", "P"}},
+       {U"comma that's "}},
+      // A general dictation: numbers in words and spoken commands, nobody's data.
+      {"DE",
+       U"Diktat Merkblatt Doppelpunkt Was tun nach einem Verkehrsunfall Fragezeichen neuer Absatz\n"
+       U"Erstens Komma Unfallstelle sichern Punkt Zweitens Komma Polizei rufen unter eins eins null Punkt",
+       {},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+}  // namespace spoken_values_test
+}  // namespace kestravane::engine
