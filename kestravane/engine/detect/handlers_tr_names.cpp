@@ -495,10 +495,17 @@ Text _h_tr_labeled_name(const Match& m, const PatternStep& step, PipelineContext
   // role's word is no name.
   Text spaced(m.group(1));
   std::replace(spaced.begin(), spaced.end(), U'/', U' ');
+  bool listed = false, all_caps = true;
   for (const Text& w : core::split(spaced)) {
     const Text word = core::rstrip(w, U",");
     if (lexicon::is_tr_firm_word(word) || lexicon::is_tr_role_title(word)) return m.str();
+    listed = listed || _tr_listed_name_word(word);
+    all_caps = all_caps && core::upper(word) == word;
   }
+  // Words wholly in capitals without a comma ("HALİLOĞLU MEHMET ALİ") may
+  // be a heading or a form's entry ("KONTROL MUAYENESİ"): one of them must
+  // be a listed given name or surname.
+  if (all_caps && View(m.group(1)).find_first_of(U",/") == View::npos && !listed) return m.str();
   return match_before(m, m.start(1)) +
          ctx.replace_or_reuse(m.group(1), step.category, args_with(pos_of(m.start(1)), 1.0)) +
          match_after(m, m.end(1));

@@ -398,12 +398,15 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?:[ \\t](?:HANIM|HANİM|BEY))?|(?:SRA|SRTA|SR|DÑA|MRS|MR|MS)\\.?[ \\t]+" + caps_part + U"(?:[ \\t]" + caps_part +
       U"){1,3}";
   // The initial of a middle name may follow the given name ("Harold J.
-  // Lindqvist", "Hollis, Bartholomew J.").
+  // Lindqvist", "Hollis, Bartholomew J."). Last of all, a name wholly in
+  // capitals without a comma, in either order ("HALİLOĞLU MEHMET ALİ",
+  // "ALBA ROCA SEGARRA"), never taking the next label ("İBRAHİM ŞAHİN
+  // TELEFON: ..."): the handlers ask a known name word of it.
   const std::u32string initial = U"(?:[ \\t]" + up + U"\\.)?";
   const std::u32string labeled_value =
       address_form + U"(?:" + caps_forms + U"|" + name_word + initial + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part +
       maiden + U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word +
-      initial + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
+      initial + U"|" + name_word + U"(?=[ \\t]*[,!:])|" + caps_part + U"(?:[ \\t]" + caps_part + U"(?![ \\t]*:)){1,3})";
   const std::u32string labeled_end =
       U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
   out.push_back({"PERSON_NAME_LABELED_INTL",
@@ -427,7 +430,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  // school letter.
                  U"Ordenante|Beneficiari[oa]|Remitente|Destinatari[oa]|Contribuyente|Obligado\\s+tributario|"
                  U"Alumn[oa]|Conductor(?:a)?|Denunciante|Propietari[oa]|Gönderen|Alıcı|Hesap\\s+sahibi|Müşteri|"
-                 U"Mükellef|Öğrenci|Sürücü|Ad[ıi]\\s+Soyad[ıi]\\s*/\\s*Unvan[ıi])[ \\t]*:[ \\t]*\"?)(" +
+                 U"Mükellef|Öğrenci|Sürücü|Ad[ıi]\\s+Soyad[ıi]\\s*/\\s*Unvan[ıi]|"
+                 // The parties of a Spanish or Turkish record: a patient, a
+                 // debtor or creditor, the parties and witnesses of a
+                 // hearing, the staff member of an HR entry, a subscriber.
+                 U"Deudor(?:a)?|Acreedor(?:a)?|Arrendatari[oa]|Arrendador(?:a)?|Demandante|Demandad[oa]|"
+                 U"Emplead[oa]|Interesad[oa]|Afiliad[oa]|C(?:ó|o)nyuge|Testigo|Usuari[oa]|"
+                 U"Hasta|Danışan|Personel|Davacı|Davalı|Tanık|Sanık|Müşteki|Şikayetçi|Borçlu|Alacaklı|Abone|Veli)[ \\t]*:[ \\t]*\"?)(" +
                      labeled_value + U")" + labeled_end});
 
   // A signature: a full name alone on the line after a closing formula

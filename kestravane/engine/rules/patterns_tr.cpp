@@ -499,7 +499,9 @@ std::vector<PatternSource> tr_pattern_sources() {
                  RE_IGNORECASE});
   out.push_back({"TR_DATE_DASH",
                  UR"~((?<![\w\-])(?:0?[1-9]|[12]\d|3[01])-(?:0?[1-9]|1[0-2])-(?:19|20)\d{2}(?![\w\-]))~"});
-  out.push_back({"TR_GEBURTSDATUM", U"\\b(?i:" + _tr_alts(BIRTH_KEYWORDS()) + U")[\\s:]+(?:(?i:" +
+  // A record writes the birth date in brackets after the name with "d."
+  // ("Saniye Koç (d. 12.08.1944)").
+  out.push_back({"TR_GEBURTSDATUM", U"(?:\\b(?i:" + _tr_alts(BIRTH_KEYWORDS()) + U")|(?<=\\()(?i:d|doğ)\\.)[\\s:]+(?:(?i:" +
                                         _tr_alts({U"yeri ve tarihi", U"yeri/tarihi"}) + U")[\\s:]+)?(?:" + upper() +
                                         letter() + U"+(?: *[,/] *| +))?(" + TR_DATE_VALUE() + U")"});
   out.push_back({"TR_GEBURTSDATUM_POST",

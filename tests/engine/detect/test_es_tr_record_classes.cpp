@@ -1,0 +1,89 @@
+// Classes of values in Spanish and Turkish records (forms, bank slips, lab
+// requests, medication plans), each a table of lines written for it: the
+// party's name after its label in the list forms and wholly in capitals,
+// and the birth date in brackets after a name.
+// Every row also checks the restore of its output.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "tests/engine/detect/text_class_rows.h"
+
+namespace kestravane::engine {
+namespace es_tr_record_classes {
+
+using text_class_rows::Row;
+
+const std::vector<std::string> kGroups = {"standard", "identifiers", "health", "intl"};
+
+void check(const Row& r) { text_class_rows::check_row(r, kGroups); }
+
+// The row's value must not be recorded at all (other values of the line
+// may be).
+void check_not_recorded(const Row& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country(r.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(kGroups, r.country);
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+}
+
+// A party's label before the list form "SURNAMES, GIVEN": the shape makes
+// it a person's even where every word of it is also an ordinary word of
+// the language or no listed name ("PASTOR", "AMPARO", "PRIETO"); a name
+// wholly in capitals without a comma needs a listed name word; the labels
+// of patients, debtors, parties and staff in Turkish and Spanish records.
+TEST(EsTrRecordClasses, PartyNamesAfterTheirLabelInListForms) {
+  const Row rows[] = {
+      {"ES", U"Obligado tributario: BENLLOCH PASTOR, AMPARO – NIF 20447193D", U"BENLLOCH PASTOR, AMPARO", "P"},
+      {"ES", U"Contribuyente: PRIETO MANZANEDO, SERAFÍN – NIF 73018455X", U"PRIETO MANZANEDO, SERAFÍN", "P"},
+      {"ES", U"Titular: GÓMEZ DE LA SERNA, AMPARO\n03-11-2026  RECIBO SEGUROS", U"GÓMEZ DE LA SERNA, AMPARO", "P"},
+      {"ES", U"Deudor: ECHEVARRÍA LOPE, CANDELA\nImporte: 120,00 EUR", U"ECHEVARRÍA LOPE, CANDELA", "P"},
+      {"TR", U"Hasta: DEMİR, Sultan   Protokol: 2025004412", U"DEMİR, Sultan", "P"},
+      {"TR", U"Hesap hareketleri – Müşteri: HALİLOĞLU MEHMET ALİ – Müşteri No: 40917726", U"HALİLOĞLU MEHMET ALİ",
+       "P"},
+      {"TR", U"Davalı: Nurcan Eskiçırak\nDosya: 2025/118", U"Nurcan Eskiçırak", "P"},
+      {"TR", U"Personel: Yalçın Erkan, Muhasebe", U"Yalçın Erkan", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  // Words that are all ordinary ones, a heading in capitals, the next
+  // label after a name in capitals.
+  const Row not_names[] = {
+      {"ES", U"Cliente: REFORMAS, OBRAS\nNota: presupuesto pendiente", U"REFORMAS, OBRAS", "P"},
+      {"TR", U"Hasta: KONTROL MUAYENESİ\nSaat: sabah", U"KONTROL MUAYENESİ", "P"},
+      {"TR", U"ALICI: İBRAHİM ŞAHİN TELEFON: 0533 481 27 90", U"İBRAHİM ŞAHİN TELEFON", "P"},
+  };
+  for (const auto& r : not_names) check_not_recorded(r);
+}
+
+// A record writes the birth date in brackets right after the name: "n."
+// in Spanish, "b." in English, "d." in Turkish text. Outside a bracket the
+// letters are no birth keyword.
+TEST(EsTrRecordClasses, BirthDatesInBracketsAfterTheName) {
+  const Row rows[] = {
+      {"ES", U"Plan de medicación – Sra. Herminia Castells Bosch (n. 14/07/1941)", U"14/07/1941", "GEBDAT"},
+      {"GB", U"Resident: Mr Albert Fenwick (b. 03/05/1938), room 12", U"03/05/1938", "GEBDAT"},
+      {"TR", U"İlaç kullanım planı – Saniye Koç (d. 12.08.1944)", U"12.08.1944", "GEBDAT"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row no_birth[] = {
+      {"ES", U"Ref. n. 14/07/1941 del registro de entrada", U"14/07/1941", "GEBDAT"},
+  };
+  for (const auto& r : no_birth) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, r.country);
+    session::Session s;
+    (void)anonymize(r.text, &s, o);
+    EXPECT_NE(s.real_categories[r.value], "GEBDAT");
+  }
+}
+
+}  // namespace es_tr_record_classes
+}  // namespace kestravane::engine
