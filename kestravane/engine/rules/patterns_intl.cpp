@@ -271,10 +271,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // two to three digits and a group of three or more), optionally behind a
   // letter prefix and followed by further groups: "PN-55182", "C-44718",
   // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213", or with a
-  // series letter among the digits ("25B004417"). Never the
+  // series letter among the digits ("25B004417"), or a prefix of letters
+  // and a year's digits ("L25-118407", "LB25-778104"). Never the
   // first part of a spaced number ("0312 447 18 30").
   const std::u32string ref_value =
-      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
   const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
   const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
@@ -284,14 +285,26 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?<!\\w)(?:(?:Payroll|Employee|Staff|Personnel)\\s+" + no_en +
                      U"(?:\\s+for\\s+(?:the\\s+)?[a-z]+(?:\\s+[a-z]+){0,2})?|" + no_fr +
                      U"?\\s*(?:de\\s+)?matricule|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+empleado|" +
-                     U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U")" + ref_sep + ref_value,
+                     U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U"|" +
+                     // a Turkish record's bare label before its colon
+                     // ("Personel: 3318 – ...", "Kurum sicil: 0000-7731-A")
+                     U"(?<!Ticaret )(?:Kurum\\s+)?(?:Sicil|Personel)(?=[ \\t]*:))" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_KUNDNR_LABELED",
                  U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
                      U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
                      no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e))|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
-                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U")" + ref_sep + ref_value,
+                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U"|" +
+                     // A contract, loan or subscription named by its word
+                     // alone, as bank lines and notes write it ("RECIBO
+                     // ENDESA CONTRATO 0039120847", "Contrato nº ARR-2291",
+                     // "ABONE 4408123", "SÖZL. 88013221"), and a mandate's
+                     // reference; never before a year.
+                     U"(?:(?:contrato|pr(?:é|e)stamo)(?:\\s+" + no_es + U")?|" + no_es + U"\\s*de\\s+contrato|"
+                     U"referencia\\s+(?:de\\s+la\\s+orden|del\\s+mandato)|"
+                     U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+" + no_tr + U")?)"
+                     U"(?![\\s:.]+(?:19|20)\\d{2}(?![\\w\\-/])))" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_VORGNR_LABELED",
                  U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Order|Tracking|Consignment)\\s+" +
@@ -303,7 +316,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_LABNR_LABELED",
                  U"(?<!\\w)(?:(?:Lab(?:oratory)?|Sample|Specimen)\\s+" + no_en + U"|" + no_fr +
                      U"\\s*(?:de\\s+)?(?:demande|pr(?:é|e)l(?:è|e)vement)|Petici(?:ó|o)n\\s+" + no_es + U"|" + no_es +
-                     U"\\s*de\\s+(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
+                     U"\\s*(?:de\\s+)?(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
                      ref_value,
                  RE_IGNORECASE});
   // French hospitals name the patient's number "IPP" (identifiant permanent

@@ -1,7 +1,8 @@
 // Classes of values in Spanish and Turkish records (forms, bank slips, lab
 // requests, medication plans), each a table of lines written for it: the
 // party's name after its label in the list forms and wholly in capitals,
-// and the birth date in brackets after a name.
+// the birth date in brackets after a name, and the numbers that bank lines,
+// HR entries and hospital records name by a bare word.
 // Every row also checks the restore of its output.
 #include <gtest/gtest.h>
 
@@ -82,6 +83,60 @@ TEST(EsTrRecordClasses, BirthDatesInBracketsAfterTheName) {
     session::Session s;
     (void)anonymize(r.text, &s, o);
     EXPECT_NE(s.real_categories[r.value], "GEBDAT");
+  }
+}
+
+// A contract, loan, subscription or mandate named by its word alone (bank
+// lines write no "n.º"), a staff number after the bare label and its colon,
+// a hospital episode, a sample number without "de": never a year after the
+// word, never a word without a digit after "episodio".
+TEST(EsTrRecordClasses, NumbersNamedByABareWordInRecords) {
+  struct Labeled {
+    const char* country;
+    const char32_t* text;
+    const char32_t* value;  // "" when no number is recorded
+    const char* category;
+  };
+  const Labeled rows[] = {
+      {"ES", U"05/02/2025;RECIBO ENDESA ENERGIA CONTRATO 0039120847;-74,21", U"0039120847", "KUNDNR"},
+      {"ES", U"Dice que el casero no contesta. Contrato nº ARR-2291. Se le cita el lunes.", U"ARR-2291",
+       "KUNDNR"},
+      {"ES", U"25/02/2025;ADEUDO HIPOTECA PRÉSTAMO 0049-771203;-612,77", U"0049-771203", "KUNDNR"},
+      {"ES", U"ORDEN SEPA\nReferencia de la orden: MND-000482-77\nTipo de pago: Recurrente",
+       U"MND-000482-77", "KUNDNR"},
+      {"TR", U"03.01.2025;OTOMATİK ÖDEME İZMİRSU ABONE 4408123;-612,45", U"4408123", "KUNDNR"},
+      {"TR", U"17.03  KREDİ TAKSİT 7/24 SÖZL. 88013221   -6.412,75", U"88013221", "KUNDNR"},
+      {"TR", U"Rapor kaydı – İK\nPersonel: 3318 – Yalçın Erkan", U"3318", "PERSNR"},
+      {"TR", U"Sağlık raporu\nKurum sicil: 0000-7731-A\nTanı: bel fıtığı", U"0000-7731-A", "PERSNR"},
+      {"ES", U"Alta hospitalaria\nNHC: 4410927     Episodio: 25-018834", U"25-018834", "FALLNR"},
+      {"ES", U"Extracción: 06/05/2025   Nº muestra: L25-118407", U"L25-118407", "LABNR"},
+  };
+  const Labeled kept[] = {
+      {"ES", U"El contrato 2025 sustituye al anterior en todas sus cláusulas.", U"2025", ""},
+      {"TR", U"Abone 2024 yılında yeni tarifeye geçti.", U"2024", ""},
+      {"ES", U"Tras el episodio agudo de dolor torácico se pautó reposo.", U"agudo", ""},
+      {"TR", U"Personel sayısı 1250 kişiye ulaştı.", U"1250", ""},
+  };
+  const auto run = [](const Labeled& r, session::Session& s) {
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, r.country);
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+    return result.text;
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    session::Session s;
+    const auto out = run(r, s);
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(out);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+  }
+  for (const auto& r : kept) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    session::Session s;
+    const auto out = run(r, s);
+    EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(out);
   }
 }
 
