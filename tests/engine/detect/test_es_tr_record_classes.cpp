@@ -1,8 +1,9 @@
 // Classes of values in Spanish and Turkish records (forms, bank slips, lab
 // requests, medication plans), each a table of lines written for it: the
 // party's name after its label in the list forms and wholly in capitals,
-// the birth date in brackets after a name, and the numbers that bank lines,
-// HR entries and hospital records name by a bare word.
+// the birth date in brackets after a name, the numbers that bank lines,
+// HR entries and hospital records name by a bare word, and the speakers of
+// a Turkish hearing transcript.
 // Every row also checks the restore of its output.
 #include <gtest/gtest.h>
 
@@ -138,6 +139,30 @@ TEST(EsTrRecordClasses, NumbersNamedByABareWordInRecords) {
     const auto out = run(r, s);
     EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(out);
   }
+}
+
+// The speakers of a Turkish hearing: a role written with a circumflex is
+// the role ("Hâkim" as "Hakim"); where roles head two lines or more, a lone
+// word after a speaker's colon with more words on its line is what the
+// speaker says. Names after a party's label still count, and so does a
+// speaker who gives a full name.
+TEST(EsTrRecordClasses, SpeakersOfATurkishHearing) {
+  const char32_t* hearing =
+      U"Hâkim: Davacı vekili hazır mı?\nAv. Nermin Aksoy: Hazırım Sayın Hâkim.\n"
+      U"Hâkim: Tanık kimlik bilgilerini söylesin.\nTanık: Recep Kılıç, komşusuyum.\n"
+      U"Hâkim: Davacıyı tanır mısınız?\nTanık: Tanırım, komşumdur. Geçen yaz gördüm.";
+  const Row rows[] = {
+      {"TR", hearing, U"Nermin Aksoy", "P"},
+      {"TR", hearing, U"Recep Kılıç", "P"},
+      {"TR", U"Davacı: Yıldırımoğlu\nDavalı: Karakeçili\nAdres: Konak", U"Yıldırımoğlu", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row not_names[] = {
+      {"TR", hearing, U"Hâkim", "P"},
+      {"TR", hearing, U"Tanırım", "P"},
+      {"TR", U"Kâtip: Tutanak okundu.\nKâtip: Dinlendi, imza alındı.", U"Dinlendi", "P"},
+  };
+  for (const auto& r : not_names) check_not_recorded(r);
 }
 
 }  // namespace es_tr_record_classes
