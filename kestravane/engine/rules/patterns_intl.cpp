@@ -420,10 +420,19 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       address_form + U"(?:" + caps_forms + U"|" + name_word + initial + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part +
       maiden + U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word +
       initial + U"|" + name_word + U"(?=[ \\t]*[,!:])|" + caps_part + U"(?:[ \\t]" + caps_part + U"(?![ \\t]*:)){1,3})";
-  const std::u32string labeled_end =
-      U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
+  // A bank line closes the name with a hyphen before the purpose, or with
+  // the next label in capitals ("GÖNDEREN: KARAKAYA MUSTAFA AÇIKLAMA: ...").
+  const std::u32string labeled_end = U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—\\-][ \\t]|[ \\t]+" +
+                                     up + U"{2,}[ \\t]*:)";
+  // A Spanish bank line names the payer or payee after the transfer's
+  // words, in capitals and without a colon ("TRANSF. DE VALLEJO GARRIDO,
+  // ALFONSO - ALQUILER", "TRANSFERENCIA A FAVOR DE ...", "BIZUM A NURIA
+  // SOLÉ - CENA").
+  const std::u32string bank_line_party =
+      U"(?<![\\w.])(?:TRANSF(?:ERENCIA)?\\.?(?:[ \\t]+(?:EMITIDA|RECIBIDA|INMEDIATA|SEPA))?(?:[ \\t]+A[ \\t]+FAVOR)?[ \\t]+"
+      U"(?:DE|A)|BIZUM[ \\t]+(?:DE|A))[ \\t]+(?=" + up + U"{2,})";
   out.push_back({"PERSON_NAME_LABELED_INTL",
-                 U"(?:(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
+                 U"(?:" + bank_line_party + U"|(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
                  U"[ \\t]*[,!:])|(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
                  U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
                  U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"

@@ -165,5 +165,26 @@ TEST(EsTrRecordClasses, SpeakersOfATurkishHearing) {
   for (const auto& r : not_names) check_not_recorded(r);
 }
 
+// A Spanish bank line names the payer or payee after the transfer's words,
+// in capitals, without a colon, up to the hyphen before the purpose; a
+// Turkish one closes the name at the next label in capitals. A firm or a
+// community of owners after the same words is no person.
+TEST(EsTrRecordClasses, PartiesOfBankLines) {
+  const Row rows[] = {
+      {"ES", U"03/02/2025 TRANSF. DE VALLEJO GARRIDO, ALFONSO - ALQUILER FEBRERO 850,00",
+       U"VALLEJO GARRIDO, ALFONSO", "P"},
+      {"ES", U"27/02/2025;TRANSFERENCIA A FAVOR DE QUINTANA REY, MATEO - FIANZA;-850,00", U"QUINTANA REY, MATEO",
+       "P"},
+      {"ES", U"07/02/2025 BIZUM A NURIA SOLÉ - CENA -23,50", U"NURIA SOLÉ", "P"},
+      {"TR", U"ALICI: İBRAHİM ŞAHİN TELEFON: 0533 481 27 90", U"İBRAHİM ŞAHİN", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row not_names[] = {
+      {"ES", U"14/02/2025 TRANSF. A COMUNIDAD PROPIETARIOS - CUOTA -95,00", U"COMUNIDAD PROPIETARIOS", "P"},
+      {"ES", U"14/02/2025 TRANSF. A TALLERES MENDI S.L. - FACTURA -95,00", U"TALLERES MENDI", "P"},
+  };
+  for (const auto& r : not_names) check_not_recorded(r);
+}
+
 }  // namespace es_tr_record_classes
 }  // namespace kestravane::engine
