@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_firma.h"
+#include "kestravane/engine/rules/patterns_tr.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -481,6 +482,20 @@ bool speaker_turn(View text, std::size_t at, View role, std::size_t word_end) {
 }
 }  // namespace
 
+namespace {
+// A word with its full stop that is a Turkish title ("Uzm." before "Dr."
+// after "hekim:"): a title, not the name.
+template <class RunWord>
+bool tr_title_abbreviation(View text, std::size_t base, const RunWord& rw) {
+  const std::size_t end = base + std::get<2>(rw);
+  if (end >= text.size() || text[end] != U'.') return false;
+  const Text dotted = lexicon::fold_key(std::get<0>(rw) + U".");
+  for (const auto& t : patterns::TR_TITLE_TOKENS())
+    if (lexicon::fold_key(t) == dotted) return true;
+  return false;
+}
+}  // namespace
+
 Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 3) || !lexicon::is_tr_role_title(m.group(1))) return m.str();
   const View text = m.subject();
@@ -488,7 +503,7 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   const Run all = _tr_run_words(m.group(3));
   for (const auto& rw : all) {
     const Text& w = std::get<0>(rw);
-    if (_blocked_as_name(w) || lexicon::is_tr_role_title(w)) break;
+    if (_blocked_as_name(w) || lexicon::is_tr_role_title(w) || tr_title_abbreviation(text, m.start(3), rw)) break;
     words.push_back(rw);
   }
   Run kept = trim_run(words, text, m.start(3));

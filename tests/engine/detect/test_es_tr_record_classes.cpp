@@ -141,11 +141,13 @@ TEST(EsTrRecordClasses, NumbersNamedByABareWordInRecords) {
   }
 }
 
-// The speakers of a Turkish hearing: a role written with a circumflex is
-// the role ("Hâkim" as "Hakim"); where roles head two lines or more, a lone
-// word after a speaker's colon with more words on its line is what the
-// speaker says. Names after a party's label still count, and so does a
-// speaker who gives a full name.
+// The speakers of a Turkish hearing and the roles of its records: a title
+// with its full stop after a role's colon is a title ("hekim: Uzm. Dr.
+// ..."); a role written with a circumflex is the role ("Hâkim" as
+// "Hakim"); where roles head two lines or more, a lone word after a
+// speaker's colon with more words on its line is what the speaker says.
+// Names after a party's label still count, and so does a speaker who gives
+// a full name.
 TEST(EsTrRecordClasses, SpeakersOfATurkishHearing) {
   const char32_t* hearing =
       U"Hâkim: Davacı vekili hazır mı?\nAv. Nermin Aksoy: Hazırım Sayın Hâkim.\n"
@@ -161,6 +163,9 @@ TEST(EsTrRecordClasses, SpeakersOfATurkishHearing) {
       {"TR", hearing, U"Hâkim", "P"},
       {"TR", hearing, U"Tanırım", "P"},
       {"TR", U"Kâtip: Tutanak okundu.\nKâtip: Dinlendi, imza alındı.", U"Dinlendi", "P"},
+      // a title with its full stop after a role's colon is no name
+      {"TR", U"İsteyen hekim: Uzm. Dr. Kaan Erol (Dahiliye)", U"Uzm", "P"},
+      {"TR", U"Sorumlu hekim: Op. Dr. Melike Sarp", U"Op", "P"},
   };
   for (const auto& r : not_names) check_not_recorded(r);
 }
