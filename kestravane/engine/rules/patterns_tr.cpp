@@ -405,9 +405,11 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_ESAS_SUFFIX",
                  U"(?<![\\w/.])(" + FILE + U")(?= ?(?:E\\.|K\\.|(?i:Esas|Karar)\\b|D\\. ?(?i:İş)\\.?|(?i:Sor|Hz|Tal|Müt)\\.))"});
   out.push_back({"TR_ESAS_PREFIX", U"(?<![\\w/.])(?:E\\.|K\\.|(?i:Esas|Karar)) ?(" + FILE + U")(?![\\d/])"});
+  // A form pads its labels to one column with blanks ("KARAR NO   :
+  // 2025/97").
   out.push_back({"TR_ESAS_MARKED",
                  U"(?<!\\w)(?i:" + _tr_alts(FILE_MARKERS()) +
-                     U") ?(?:(?i:numarası|numarasi|numara|sayısı|no) ?)?[:.]? ?(" + FILE + U")(?![\\d/])"});
+                     U")[ \\t]*(?:(?i:numarası|numarasi|numara|sayısı|no)[ \\t]*)?[:.]?[ \\t]*(" + FILE + U")(?![\\d/])"});
   out.push_back(
       {"TR_YEVMIYE", UR"~((?i:yevmiye) ?(?:(?i:numarası|numarasi|numara|no) ?)?[:.]? ?(\d{1,7})(?!\d))~"});
   out.push_back({"TR_YEVMIYE_POST",

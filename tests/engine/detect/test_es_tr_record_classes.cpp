@@ -191,5 +191,23 @@ TEST(EsTrRecordClasses, PartiesOfBankLines) {
   for (const auto& r : not_names) check_not_recorded(r);
 }
 
+// A Turkish judgment or record pads its labels to one column with blanks
+// before the colon; the file and decision numbers after them are the case's
+// own. A high court's decision cited as a precedent stays.
+TEST(EsTrRecordClasses, TurkishFileNumbersAfterPaddedLabels) {
+  const char32_t* judgment = U"T.C.\nİSTANBUL 12. AĞIR CEZA MAHKEMESİ\n\nESAS NO    : 2024/418 Esas\n"
+                             U"KARAR NO   : 2025/97\n\nHAKİM      : Selma Ak";
+  const Row rows[] = {
+      {"TR", judgment, U"2024/418", "ESASNO"},
+      {"TR", judgment, U"2025/97", "ESASNO"},
+      {"TR", U"Dosya numarası\t: 2025/8817\nKonu: itiraz", U"2025/8817", "ESASNO"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"TR", U"Yargıtay 4. Hukuk Dairesi'nin 2016/4411 E., 2018/902 K. sayılı kararı emsal niteliğindedir.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
 }  // namespace es_tr_record_classes
 }  // namespace kestravane::engine
