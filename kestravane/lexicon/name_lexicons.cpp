@@ -555,6 +555,23 @@ bool is_tr_ambiguous_first_name(std::u32string_view token) { return has(TR_NEEDS
 bool is_tr_surname(std::u32string_view token) { return has(SURNAMES_TR(), tr_key(token)); }
 
 bool is_tr_role_title(std::u32string_view token) {
+  // Turkish writes a long vowel with a circumflex or without it ("Hâkim"
+  // and "Hakim", "Kâtip", "Memûr"): the role is the same word.
+  if (token.find_first_of(U"\u00e2\u00ee\u00fb\u00c2\u00ce\u00db") != std::u32string_view::npos) {
+    std::u32string plain(token);
+    for (char32_t& c : plain) {
+      switch (c) {
+        case U'\u00e2': c = U'a'; break;
+        case U'\u00ee': c = U'i'; break;
+        case U'\u00fb': c = U'u'; break;
+        case U'\u00c2': c = U'A'; break;
+        case U'\u00ce': c = U'İ'; break;
+        case U'\u00db': c = U'U'; break;
+        default: break;
+      }
+    }
+    return is_tr_role_title(plain);
+  }
   const std::u32string k = tr_key(token);
   if (k.empty()) return false;
   const WordSet& lookup = TR_ROLE_LOOKUP();

@@ -129,6 +129,32 @@ TEST_F(NameLexicons, GivenNamesOfManyOrigins) {
   for (const auto& r : rows) EXPECT_TRUE(is_known_first_name(r.name)) << r.origin << ": " << core::to_utf8(r.name);
 }
 
+// The short forms by which Spanish notes, chats and rosters call people are
+// given names; the short forms that are Spanish words ("paco", "pepa",
+// "curro", "concha", "encarna") are not.
+TEST_F(NameLexicons, SpanishShortFormsOfGivenNames) {
+  for (const char32_t* n : {U"Santi", U"Javi", U"Pili", U"Toñi", U"Loli", U"Merche", U"Juanjo", U"Chema",
+                            U"Txema", U"Inma", U"Mariví", U"Maripili", U"Kike", U"Lucho", U"Paqui", U"Mamen"})
+    EXPECT_TRUE(is_known_first_name(n)) << core::to_utf8(n);
+  for (std::u32string_view w : {U"paco", U"pepa", U"curro", U"concha", U"encarna", U"pancho", U"fito"})
+    EXPECT_FALSE(FIRST_NAMES().count(std::u32string(w))) << core::to_utf8(w);
+}
+
+// Turkish writes a long vowel with a circumflex or without it: the role
+// word is the same ("Hâkim" and "Hakim", "Kâtip" and "Katip").
+TEST_F(NameLexicons, TurkishRolesWithACircumflex) {
+  use_country("TR");
+  struct Pair {
+    const char32_t* with;
+    const char32_t* without;
+  };
+  const Pair pairs[] = {{U"Hâkim", U"Hakim"}, {U"HÂKİM", U"HAKİM"}, {U"Hâkimi", U"Hakimi"},
+                        {U"Kâtip", U"Katip"}, {U"Zabıt kâtibi", U"Zabıt katibi"}, {U"Hâlâ", U"Hala"}};
+  for (const auto& p : pairs)
+    EXPECT_EQ(is_tr_role_title(p.with), is_tr_role_title(p.without)) << core::to_utf8(p.with);
+  EXPECT_TRUE(is_tr_role_title(U"Hâkim"));
+}
+
 // Words that are names somewhere but ordinary words of German, English,
 // French or Spanish, standing capitalised at the start of a sentence or a
 // heading ("Andere Kosten ...", "Reyes Magos", "Amber warning"), and names

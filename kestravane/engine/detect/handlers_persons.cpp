@@ -1747,10 +1747,44 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
   if (words.empty()) return m.str();
   // In the list forms the given name comes last: after a comma ("Sommer,
   // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").
-  const bool surname_first = value.find_first_of(U",/") != View::npos ||
-                             (words.front().size() > 1 && is_all_caps(words.front()));
+  const bool list_form = value.find_first_of(U",/") != View::npos;
+  const bool surname_first = list_form || (words.front().size() > 1 && is_all_caps(words.front()));
   const Text& given = surname_first ? words.back() : words.front();
-  if (!known_first(given)) {
+  // A name wholly in capitals without a comma may stand in either order
+  // ("ALBA ROCA SEGARRA", "SEGARRA ALBA"): a known given name at either end
+  // makes it a person's.
+  const bool all_caps = std::all_of(words.begin(), words.end(), [](const Text& w) { return is_all_caps(w); });
+  const bool given_known = known_first(given) || (!list_form && all_caps && known_first(words.back()));
+  if (list_form && words.size() >= 2 && !given_known) {
+    // The list forms after a party's label ("BENLLOCH PASTOR, AMPARO",
+    // "Crespo, Gumersindo", "RIQUELME/PALOMA") are a person's by their
+    // shape: surnames and given names of many origins are ordinary words
+    // too ("Pastor", "Amparo", "Prieto"). Only a value whose every word is
+    // an ordinary word, a title or a team's word names none.
+    // The word lists hold few plurals: a word whose singular is ordinary
+    // ("Reformas", "Obras") is ordinary too.
+    const std::string lang = lexicon::dictionary_language();
+    const auto ordinary = [&](const Text& cap) {
+      if (_is_ordinary_word(cap, lang)) return true;
+      if (cap.size() > 3 && cap.back() == U's') {
+        if (_is_ordinary_word(cap.substr(0, cap.size() - 1), lang)) return true;
+        if (cap[cap.size() - 2] == U'e' && _is_ordinary_word(cap.substr(0, cap.size() - 2), lang)) return true;
+      }
+      return false;
+    };
+    bool all_ordinary = true;
+    for (const Text& w : words) {
+      if (patterns::is_name_particle(core::capitalize(w))) continue;
+      const Text cap = is_all_caps(w) ? core::capitalize(core::lower(w)) : w;
+      if (lang.empty() || !ordinary(cap)) {
+        all_ordinary = false;
+        break;
+      }
+    }
+    if (all_ordinary) return m.str();
+    return handle_prefix_group1(m, step, ctx);
+  }
+  if (!given_known) {
     // The word after a particle is the surname it leads ("Le Quintrec"),
     // not a noun after an article.
     bool after_particle = false;

@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_firma.h"
+#include "kestravane/engine/rules/patterns_tr.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -454,6 +455,47 @@ Text _h_tr_double_given(const Match& m, const PatternStep& step, PipelineContext
   return ctx.replace_or_reuse(value, step.category, args_with(pos_of(m.start()), 1.0));
 }
 
+namespace {
+// A role heading its line before a colon, in a text where roles head two
+// lines or more, is a speaker of a transcript ("Hâkim: ...", "Tanık:
+// Tanırım, komşumdur."): a lone word after it with more words on its line
+// is the start of what the speaker says.
+bool speaker_turn(View text, std::size_t at, View role, std::size_t word_end) {
+  const auto line_start = [&](std::size_t p) {
+    while (p > 0 && (text[p - 1] == U' ' || text[p - 1] == U'\t')) --p;
+    return p == 0 || text[p - 1] == U'\n';
+  };
+  const auto colon_after = [&](std::size_t p) {
+    while (p < text.size() && (text[p] == U' ' || text[p] == U'\t')) ++p;
+    return p < text.size() && text[p] == U':';
+  };
+  if (!line_start(at) || !colon_after(at + role.size())) return false;
+  const std::size_t eol = std::min(text.find(U'\n', word_end), text.size());
+  bool more_words = false;
+  for (std::size_t p = word_end; p < eol && !more_words; ++p) more_words = core::is_alpha(text[p]);
+  if (!more_words) return false;
+  static const auto& heads = re(U"(?m)^[ \\t]*([^\\W\\d_]+)[ \\t]*:");
+  int turns = 0;
+  for (const auto& h : heads.finditer(text))
+    if (lexicon::is_tr_role_title(h.group(1)) && ++turns >= 2) return true;
+  return false;
+}
+}  // namespace
+
+namespace {
+// A word with its full stop that is a Turkish title ("Uzm." before "Dr."
+// after "hekim:"): a title, not the name.
+template <class RunWord>
+bool tr_title_abbreviation(View text, std::size_t base, const RunWord& rw) {
+  const std::size_t end = base + std::get<2>(rw);
+  if (end >= text.size() || text[end] != U'.') return false;
+  const Text dotted = lexicon::fold_key(std::get<0>(rw) + U".");
+  for (const auto& t : patterns::TR_TITLE_TOKENS())
+    if (lexicon::fold_key(t) == dotted) return true;
+  return false;
+}
+}  // namespace
+
 Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 3) || !lexicon::is_tr_role_title(m.group(1))) return m.str();
   const View text = m.subject();
@@ -461,7 +503,7 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   const Run all = _tr_run_words(m.group(3));
   for (const auto& rw : all) {
     const Text& w = std::get<0>(rw);
-    if (_blocked_as_name(w) || lexicon::is_tr_role_title(w)) break;
+    if (_blocked_as_name(w) || lexicon::is_tr_role_title(w) || tr_title_abbreviation(text, m.start(3), rw)) break;
     words.push_back(rw);
   }
   Run kept = trim_run(words, text, m.start(3));
@@ -481,7 +523,9 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
     listed = listed || _tr_listed_name_word(std::get<0>(rw));
     non_name = non_name || lexicon::looks_like_non_name_v2(std::get<0>(rw));
   }
-  if (kept.size() == 1 && !listed && !label) return m.str();
+  if (kept.size() == 1 && !listed &&
+      (!label || speaker_turn(text, m.start(1), m.group(1), m.start(3) + std::get<2>(kept.back()))))
+    return m.str();
   if (kept.size() >= 2 && !listed && non_name) return m.str();
   const std::size_t to = m.start(3) + std::get<2>(kept.back());
   return replace_span(m, m.start(3), to, step, ctx, listed || label ? 0.85 : 0.75, m.start(3));
@@ -495,10 +539,20 @@ Text _h_tr_labeled_name(const Match& m, const PatternStep& step, PipelineContext
   // role's word is no name.
   Text spaced(m.group(1));
   std::replace(spaced.begin(), spaced.end(), U'/', U' ');
+  bool listed = false, all_caps = true;
   for (const Text& w : core::split(spaced)) {
     const Text word = core::rstrip(w, U",");
     if (lexicon::is_tr_firm_word(word) || lexicon::is_tr_role_title(word)) return m.str();
+    listed = listed || _tr_listed_name_word(word);
+    all_caps = all_caps && core::upper(word) == word;
   }
+  // Words wholly in capitals without a comma ("HALİLOĞLU MEHMET ALİ") may
+  // be a heading or a form's entry ("KONTROL MUAYENESİ"): one of them must
+  // be a listed given name or surname.
+  if (all_caps && View(m.group(1)).find_first_of(U",/") == View::npos && !listed) return m.str();
+  // A lone word after a label, unlisted, is the first word of what a
+  // speaker or a note says ("Tanık: Tanırım, komşumdur.").
+  if (core::split(spaced).size() == 1 && !listed) return m.str();
   return match_before(m, m.start(1)) +
          ctx.replace_or_reuse(m.group(1), step.category, args_with(pos_of(m.start(1)), 1.0)) +
          match_after(m, m.end(1));

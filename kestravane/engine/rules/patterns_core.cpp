@@ -369,6 +369,8 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // A transcript of speech and a form typed without separators keys give
   // the date in numbers between blanks ("DOB 6 14 1958", "date of birth is
   // 17 04 1952"): after a keyword it is a birth date too.
+  // Records put the birth date in brackets after the name with "n." or
+  // "b." ("Sra. Herminia Castells Bosch (n. 14/07/1941)").
   // French deeds and records put the birthplace between "né" and the date
   // ("né à Sarlat-la-Canéda le 8 juillet 1948", "née à Brest (29) le
   // 03/02/1971").
@@ -376,7 +378,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   const std::u32string born_at_place = U"\\bnée?s?[ \\t]+à[ \\t]+" + birthplace_word + U"(?:[ \\t]+(?:" +
                                        birthplace_word + U"|de|du|des|la|le|les|sur|en)){0,4}[ \\t]+(?:\\(\\d{2,3}\\)[ \\t]+)?le[ \\t]+";
   out.push_back({"GEBURTSDATUM",
-                 U"(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"[\\s:]+" + GEBURTSDATUM_FILLER() + U"|" + born_at_place +
+                 U"(?:(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"|(?<=\\()[nb]\\.)[\\s:]+" + GEBURTSDATUM_FILLER() + U"|" + born_at_place +
                      U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +
                      UR"~((\d{1,2}\.[ ]?\d{1,2}\.[ ]?\d{2,4}(?!\d)|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}-\d{1,2}-\d{4}(?![\d\-])|\d{1,2}[ ]\d{1,2}[ ]\d{4}(?![\d\-])|\d{4}-\d{2}-\d{2}(?![\d\-])|)~" + date_spelled_core(U"\\s") + U"|" +
                      DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?\\s+of\\s+(?:" + MONTH_ALT_REGEX_FRAGMENT() +

@@ -114,7 +114,9 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // "Fall-ID" and after the Austrian "Aufnahmezahl".
   out.push_back({"FALLNUMMER",
                  U"(?:Fallnummer\\.?|Fall[\\-\\s]?Nr\\.?|Fall-ID|Aufnahme[\\-\\s]?(?:Nummer|Nr)\\.?|Aufnahmezahl|"
-                 U"Behandlungsfall|\\b(?-i:Fall)(?=[ \\t]+\\d{5,}(?!\\d*[.,/]\\d)))" + LS +
+                 U"Behandlungsfall|\\b(?-i:Fall)(?=[ \\t]+\\d{5,}(?!\\d*[.,/]\\d))|"
+                 // a Spanish hospital's case: its episode, before a number
+                 U"\\bEpisodio(?=[\\s:.]+(?:[A-Za-z]{1,4}[\\-/]?)?\\d))" + LS +
                      U"([^\\W_](?:[^\\W_]|[\\-/]){3,20})",
                  RE_IGNORECASE});
   out.push_back({"LABOR_NR",

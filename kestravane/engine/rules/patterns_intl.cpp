@@ -271,10 +271,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // two to three digits and a group of three or more), optionally behind a
   // letter prefix and followed by further groups: "PN-55182", "C-44718",
   // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213", or with a
-  // series letter among the digits ("25B004417"). Never the
+  // series letter among the digits ("25B004417"), or a prefix of letters
+  // and a year's digits ("L25-118407", "LB25-778104"). Never the
   // first part of a spaced number ("0312 447 18 30").
   const std::u32string ref_value =
-      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
   const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
   const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
@@ -284,14 +285,26 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?<!\\w)(?:(?:Payroll|Employee|Staff|Personnel)\\s+" + no_en +
                      U"(?:\\s+for\\s+(?:the\\s+)?[a-z]+(?:\\s+[a-z]+){0,2})?|" + no_fr +
                      U"?\\s*(?:de\\s+)?matricule|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+empleado|" +
-                     U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U")" + ref_sep + ref_value,
+                     U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U"|" +
+                     // a Turkish record's bare label before its colon
+                     // ("Personel: 3318 – ...", "Kurum sicil: 0000-7731-A")
+                     U"(?<!Ticaret )(?:Kurum\\s+)?(?:Sicil|Personel)(?=[ \\t]*:))" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_KUNDNR_LABELED",
                  U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
                      U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
                      no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e))|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
-                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U")" + ref_sep + ref_value,
+                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U"|" +
+                     // A contract, loan or subscription named by its word
+                     // alone, as bank lines and notes write it ("RECIBO
+                     // ENDESA CONTRATO 0039120847", "Contrato nº ARR-2291",
+                     // "ABONE 4408123", "SÖZL. 88013221"), and a mandate's
+                     // reference; never before a year.
+                     U"(?:(?:contrato|pr(?:é|e)stamo)(?:\\s+" + no_es + U")?|" + no_es + U"\\s*de\\s+contrato|"
+                     U"referencia\\s+(?:de\\s+la\\s+orden|del\\s+mandato)|"
+                     U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+" + no_tr + U")?)"
+                     U"(?![\\s:.]+(?:19|20)\\d{2}(?![\\w\\-/])))" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_VORGNR_LABELED",
                  U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Order|Tracking|Consignment)\\s+" +
@@ -303,7 +316,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_LABNR_LABELED",
                  U"(?<!\\w)(?:(?:Lab(?:oratory)?|Sample|Specimen)\\s+" + no_en + U"|" + no_fr +
                      U"\\s*(?:de\\s+)?(?:demande|pr(?:é|e)l(?:è|e)vement)|Petici(?:ó|o)n\\s+" + no_es + U"|" + no_es +
-                     U"\\s*de\\s+(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
+                     U"\\s*(?:de\\s+)?(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
                      ref_value,
                  RE_IGNORECASE});
   // French hospitals name the patient's number "IPP" (identifiant permanent
@@ -398,16 +411,28 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?:[ \\t](?:HANIM|HANİM|BEY))?|(?:SRA|SRTA|SR|DÑA|MRS|MR|MS)\\.?[ \\t]+" + caps_part + U"(?:[ \\t]" + caps_part +
       U"){1,3}";
   // The initial of a middle name may follow the given name ("Harold J.
-  // Lindqvist", "Hollis, Bartholomew J.").
+  // Lindqvist", "Hollis, Bartholomew J."). Last of all, a name wholly in
+  // capitals without a comma, in either order ("HALİLOĞLU MEHMET ALİ",
+  // "ALBA ROCA SEGARRA"), never taking the next label ("İBRAHİM ŞAHİN
+  // TELEFON: ..."): the handlers ask a known name word of it.
   const std::u32string initial = U"(?:[ \\t]" + up + U"\\.)?";
   const std::u32string labeled_value =
       address_form + U"(?:" + caps_forms + U"|" + name_word + initial + U"(?:[ \\t]" + name_part + U"){1,2}|" + caps_part +
       maiden + U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word +
-      initial + U"|" + name_word + U"(?=[ \\t]*[,!:]))";
-  const std::u32string labeled_end =
-      U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—][ \\t])";
+      initial + U"|" + name_word + U"(?=[ \\t]*[,!:])|" + caps_part + U"(?:[ \\t]" + caps_part + U"(?![ \\t]*:)){1,3})";
+  // A bank line closes the name with a hyphen before the purpose, or with
+  // the next label in capitals ("GÖNDEREN: KARAKAYA MUSTAFA AÇIKLAMA: ...").
+  const std::u32string labeled_end = U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—\\-][ \\t]|[ \\t]+" +
+                                     up + U"{2,}[ \\t]*:)";
+  // A Spanish bank line names the payer or payee after the transfer's
+  // words, in capitals and without a colon ("TRANSF. DE VALLEJO GARRIDO,
+  // ALFONSO - ALQUILER", "TRANSFERENCIA A FAVOR DE ...", "BIZUM A NURIA
+  // SOLÉ - CENA").
+  const std::u32string bank_line_party =
+      U"(?<![\\w.])(?:TRANSF(?:ERENCIA)?\\.?(?:[ \\t]+(?:EMITIDA|RECIBIDA|INMEDIATA|SEPA))?(?:[ \\t]+A[ \\t]+FAVOR)?[ \\t]+"
+      U"(?:DE|A)|BIZUM[ \\t]+(?:DE|A))[ \\t]+(?=" + up + U"{2,})";
   out.push_back({"PERSON_NAME_LABELED_INTL",
-                 U"(?:(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
+                 U"(?:" + bank_line_party + U"|(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
                  U"[ \\t]*[,!:])|(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
                  U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
                  U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"
@@ -427,7 +452,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  // school letter.
                  U"Ordenante|Beneficiari[oa]|Remitente|Destinatari[oa]|Contribuyente|Obligado\\s+tributario|"
                  U"Alumn[oa]|Conductor(?:a)?|Denunciante|Propietari[oa]|Gönderen|Alıcı|Hesap\\s+sahibi|Müşteri|"
-                 U"Mükellef|Öğrenci|Sürücü|Ad[ıi]\\s+Soyad[ıi]\\s*/\\s*Unvan[ıi])[ \\t]*:[ \\t]*\"?)(" +
+                 U"Mükellef|Öğrenci|Sürücü|Ad[ıi]\\s+Soyad[ıi]\\s*/\\s*Unvan[ıi]|"
+                 // The parties of a Spanish or Turkish record: a patient, a
+                 // debtor or creditor, the parties and witnesses of a
+                 // hearing, the staff member of an HR entry, a subscriber.
+                 U"Deudor(?:a)?|Acreedor(?:a)?|Arrendatari[oa]|Arrendador(?:a)?|Demandante|Demandad[oa]|"
+                 U"Emplead[oa]|Interesad[oa]|Afiliad[oa]|C(?:ó|o)nyuge|Testigo|Usuari[oa]|"
+                 U"Hasta|Danışan|Personel|Davacı|Davalı|Tanık|Sanık|Müşteki|Şikayetçi|Borçlu|Alacaklı|Abone|Veli)[ \\t]*:[ \\t]*\"?)(" +
                      labeled_value + U")" + labeled_end});
 
   // A signature: a full name alone on the line after a closing formula

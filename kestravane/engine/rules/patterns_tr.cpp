@@ -405,9 +405,11 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_ESAS_SUFFIX",
                  U"(?<![\\w/.])(" + FILE + U")(?= ?(?:E\\.|K\\.|(?i:Esas|Karar)\\b|D\\. ?(?i:İş)\\.?|(?i:Sor|Hz|Tal|Müt)\\.))"});
   out.push_back({"TR_ESAS_PREFIX", U"(?<![\\w/.])(?:E\\.|K\\.|(?i:Esas|Karar)) ?(" + FILE + U")(?![\\d/])"});
+  // A form pads its labels to one column with blanks ("KARAR NO   :
+  // 2025/97").
   out.push_back({"TR_ESAS_MARKED",
                  U"(?<!\\w)(?i:" + _tr_alts(FILE_MARKERS()) +
-                     U") ?(?:(?i:numarası|numarasi|numara|sayısı|no) ?)?[:.]? ?(" + FILE + U")(?![\\d/])"});
+                     U")[ \\t]*(?:(?i:numarası|numarasi|numara|sayısı|no)[ \\t]*)?[:.]?[ \\t]*(" + FILE + U")(?![\\d/])"});
   out.push_back(
       {"TR_YEVMIYE", UR"~((?i:yevmiye) ?(?:(?i:numarası|numarasi|numara|no) ?)?[:.]? ?(\d{1,7})(?!\d))~"});
   out.push_back({"TR_YEVMIYE_POST",
@@ -499,7 +501,9 @@ std::vector<PatternSource> tr_pattern_sources() {
                  RE_IGNORECASE});
   out.push_back({"TR_DATE_DASH",
                  UR"~((?<![\w\-])(?:0?[1-9]|[12]\d|3[01])-(?:0?[1-9]|1[0-2])-(?:19|20)\d{2}(?![\w\-]))~"});
-  out.push_back({"TR_GEBURTSDATUM", U"\\b(?i:" + _tr_alts(BIRTH_KEYWORDS()) + U")[\\s:]+(?:(?i:" +
+  // A record writes the birth date in brackets after the name with "d."
+  // ("Saniye Koç (d. 12.08.1944)").
+  out.push_back({"TR_GEBURTSDATUM", U"(?:\\b(?i:" + _tr_alts(BIRTH_KEYWORDS()) + U")|(?<=\\()(?i:d|doğ)\\.)[\\s:]+(?:(?i:" +
                                         _tr_alts({U"yeri ve tarihi", U"yeri/tarihi"}) + U")[\\s:]+)?(?:" + upper() +
                                         letter() + U"+(?: *[,/] *| +))?(" + TR_DATE_VALUE() + U")"});
   out.push_back({"TR_GEBURTSDATUM_POST",

@@ -1531,7 +1531,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
   static constexpr Written kWritten[] = {
       {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
       {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xbec0de63bface4d4ull},
-      {"GEBURTSDATUM", KeyGate::birth_date, 0x9a0520843130f986ull},
+      {"GEBURTSDATUM", KeyGate::birth_date, 0x50a1508a88069a3dull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x2571622cb78ec8cdull},
       {"ROLE_COLON_NAME", KeyGate::role_colon, 0x32d0c45cf13e460dull},
   };
@@ -1647,16 +1647,23 @@ std::uint32_t invoice_number_marks(const char32_t* t) {
 #endif
 }
 
+// "(n." or "(b." before a birth date: the letter right after a bracket,
+// a full stop after it.
+bool bracketed_initial(std::u32string_view text, std::size_t p) {
+  return p > 0 && text[p - 1] == U'(' && p + 1 < text.size() && text[p + 1] == U'.';
+}
+
 bool birth_date_at(std::u32string_view text, std::size_t p) {
   switch (ascii_small(text[p])) {
     case U'*': return true;
     case U'g': return spells(text, p, U"geb");
     case U'd': return spells(text, p, U"dob") || spells(text, p, U"date") || spells(text, p, U"ddn");
-    case U'b': return spells(text, p, U"born");
+    case U'b': return spells(text, p, U"born") || bracketed_initial(text, p);
     case U'f': return spells(text, p, U"fecha");
     case U'n':
       return p + 1 < text.size() &&
-             (text[p + 1] == U'\u00e9' || text[p + 1] == U'\u00c9' || spells(text, p + 1, U"ac") || spells(text, p + 1, U"e("));
+             (text[p + 1] == U'\u00e9' || text[p + 1] == U'\u00c9' || spells(text, p + 1, U"ac") || spells(text, p + 1, U"e(") ||
+              bracketed_initial(text, p));
     default: return false;
   }
 }
@@ -1677,7 +1684,8 @@ std::uint32_t birth_date_marks(const char32_t* t) {
   const __m128i m4 = _mm_and_si128(
       E::is(a, U'n'), _mm_or_si128(_mm_or_si128(E::is(b, U'\u00e9'), _mm_and_si128(E::is(b, U'a'), E::is(c, U'c'))),
                                    _mm_and_si128(E::is(b, U'e'), E::is(c, U'('))));
-  return E::bits(_mm_or_si128(_mm_or_si128(m1, m2), _mm_or_si128(m3, m4)));
+  const __m128i m5 = _mm_and_si128(_mm_or_si128(E::is(a, U'n'), E::is(a, U'b')), E::is(b, U'.'));
+  return E::bits(_mm_or_si128(_mm_or_si128(m1, m2), _mm_or_si128(_mm_or_si128(m3, m4), m5)));
 #else
   std::uint32_t mask = 0;
   for (std::size_t k = 0; k < 8; ++k) {
@@ -1690,7 +1698,8 @@ std::uint32_t birth_date_marks(const char32_t* t) {
                                        ((a == U'b') & (b == U'o') & (c == U'r')) |
                                        ((a == U'f') & (b == U'e') & (c == U'c')) |
                                        ((a == U'n') & ((b == U'\u00e9') | ((b == U'a') & (c == U'c')) |
-                                                       ((b == U'e') & (c == U'(')))))
+                                                       ((b == U'e') & (c == U'(')))) |
+                                       (((a == U'n') | (a == U'b')) & (u[1] == U'.')))
             << k;
   }
   return mask;
