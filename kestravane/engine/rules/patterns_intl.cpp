@@ -357,6 +357,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // ("Facture FA-2025-0318", "Invoice INV-88412").
   out.push_back({"INTL_RECHNR_PREFIXED",
                  UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
+  // A day and month joined by a slash without a year ("14/03", "4/26"), as
+  // calendars, activity histories and statements write them; the handler
+  // (date_no_year) decides from the record whether the pair is a date.
+  out.push_back({"DATE_NO_YEAR_SLASH", UR"~((?<![\w/.,:\-])\d{1,2}/\d{1,2}(?![\w/])(?![.,:\-]\d))~"});
   // A date with an abbreviated English month, as mail headers and English
   // letters write it ("Date: Thu, 17 Apr 2025 14:02:19 +0200", "11 Apr
   // 2025"): day, the three-letter month in its own letter case, year. The
