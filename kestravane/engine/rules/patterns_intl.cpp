@@ -361,6 +361,17 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // calendars, activity histories and statements write them; the handler
   // (date_no_year) decides from the record whether the pair is a date.
   out.push_back({"DATE_NO_YEAR_SLASH", UR"~((?<![\w/.,:\-])\d{1,2}/\d{1,2}(?![\w/])(?![.,:\-]\d))~"});
+  // The payer or payee of a bank statement line in capitals after the
+  // transaction's code and its direction word ("FPI K OSEI-BONSU RENT",
+  // "BP TO DR A CHAUHAN", "VIR INST A SAMIRA OUAZZANI REMB"): group 1 the
+  // direction word, group 2 the words up to the column's gap, of which the
+  // handler (bank_line_payee) takes the person's.
+  {
+    const std::u32string caps_word = U"[A-ZÀ-ÖØ-Þ&][A-ZÀ-ÖØ-Þ'’\\-]*";
+    out.push_back({"BANK_LINE_PAYEE",
+                   U"(?<![\\w\\-])(?:FPI|FPO|BGC|BP|SO|STO|TFR|TRF|VIR(?:EMENT)?(?:[ ]+(?:INST|SEPA|PERMANENT|PERM|RECU|REÇU|EMIS|ÉMIS))?)"
+                   U"[ ]+(?:(TO|FROM|A|À|DE|POUR)[ ]+)?(" + caps_word + U"(?:[ ]" + caps_word + U"){0,5})"});
+  }
   // A date with an abbreviated English month, as mail headers and English
   // letters write it ("Date: Thu, 17 Apr 2025 14:02:19 +0200", "11 Apr
   // 2025"): day, the three-letter month in its own letter case, year. The
