@@ -1386,9 +1386,9 @@ class Call {
         const bool caps_value = core::isupper(real);
         const std::size_t first_end = std::min(real.find(U' '), real.size());
         const Text first_word = real.substr(0, first_end);
-        const bool titled_name = first_end < real.size() &&
-                                 (first_end == 1 || (first_end == 2 && first_word[1] == U'.') ||
-                                  persons::is_title_token(first_word) || bank_line_title(first_word));
+        const bool initialled = first_end < real.size() && (first_end == 1 || (first_end == 2 && first_word[1] == U'.'));
+        const bool titled_name =
+            initialled || (first_end < real.size() && (persons::is_title_token(first_word) || bank_line_title(first_word)));
         if (shape_after && !(break_after && caps_value))
           if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
         if (shape_before && !(break_before && caps_value))
@@ -1396,7 +1396,10 @@ class Call {
         if (shape_after && !(break_after && !caps_value))
           if (auto a = shape_at(caps_shape_after_re(tr), after, m.end()))
             found.push_back({*a, false, true, titled_name});
-        if (shape_before && !(break_before && !caps_value))
+        // A word in capitals before a name that opens with its initial is a
+        // grade, a code or a label ("BMS K. Lindqvist", "FPI K OSEI-BONSU"):
+        // the surname stands after the initial.
+        if (shape_before && !(break_before && !caps_value) && !initialled)
           if (auto b = caps_shape_before_re(tr).search(last_word))
             found.push_back({Text(b->group(1)), false, true, titled_name});
         return true;
