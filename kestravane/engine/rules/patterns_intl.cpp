@@ -309,11 +309,18 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // French hospitals name the patient's number "IPP" (identifiant permanent
   // du patient) or "identifiant patient"; Spanish records abbreviate the
   // clinical history's number as "NHC" or "N.H.C.", with or without a colon.
+  // English records label it as the hospital's or unit's number or the
+  // medical record number ("Hosp No: RVJ0448120", "MRN 00417723"), often a
+  // hospital's letter code glued to the digits.
+  const std::u32string patient_value =
+      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
+      UR"~((?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   out.push_back({"INTL_PATNR_LABELED",
                  U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|(?-i:NHC|N\\.H\\.C\\.)|" + no_fr +
                      U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|(?-i:IPP)|"
-                     U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient)" +
-                     ref_sep + ref_value,
+                     U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient|"
+                     U"(?:hosp(?:ital)?\\.?|unit|medical\\s+record|case\\s+notes?)\\s*" + no_en + U"|(?-i:MRN))" +
+                     ref_sep + patient_value,
                  RE_IGNORECASE});
   // A French bank account number (eleven digits, or letters and digits)
   // after "n° de compte" or "compte courant n°".

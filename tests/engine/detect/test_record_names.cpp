@@ -1,6 +1,7 @@
 // An initial and surname inside a record's line, marked as a person's by a
 // word of agency, a staff role or a grade in capitals before it; the grade
-// itself stays in clear, and an outline heading stays whole.
+// itself stays in clear, and an outline heading stays whole. A patient's
+// number after an English hospital label.
 #include <gtest/gtest.h>
 
 #include "tests/engine/detect/text_class_rows.h"
@@ -42,6 +43,18 @@ TEST(RecordNames, GradeInCapitalsBeforeTheInitialStaysInClear) {
     const auto result = anonymize(c.text, &s, o);
     EXPECT_NE(result.text.find(c.kept), std::u32string::npos) << core::to_utf8(result.text);
   }
+}
+
+// A patient's number after an English hospital label, the hospital's letter
+// code glued to the digits included.
+TEST(RecordNames, PatientNumberAfterAnEnglishHospitalLabel) {
+  const Row rows[] = {
+      {"GB", U"Patient: Margaret Whitcombe   NHS No: 943 476 5919   Hosp No: RVJ0448120", U"RVJ0448120", "PATNR"},
+      {"GB", U"Mr Ahmed Karim, Unit No. K2281734, seen in clinic today.", U"K2281734", "PATNR"},
+      {"US", U"Patient Dana Whitfield, MRN 00417723, admitted overnight.", U"00417723", "PATNR"},
+      {"US", U"Ms Ines Carver, Medical Record Number: 5512094", U"5512094", "PATNR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "identifiers", "ids_ctx"});
 }
 
 }  // namespace
