@@ -1423,7 +1423,7 @@ class Call {
         if (cand.titled_name && !s_.is_confirmed_name_part(w) && !lexicon::is_ambiguous_surname(core::capitalize(w)) &&
             lexicon::is_ordinary_word(core::capitalize(w), lexicon::dictionary_language()))
           continue;
-        if (bank_transaction_code(w)) continue;
+        if (bank_transaction_code(w) || bank_statement_word(w)) continue;
       } else if (cand.evidence) {
         if (_surname_blocked(w, true)) continue;
       } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w) ||

@@ -45,17 +45,6 @@ namespace {
 
 bool couple_link(View w) { return one_of(w, {U"OU", U"ET", U"AND", U"&", U"O", U"Y"}); }
 
-// Words a statement writes after the payee: references, the purpose's
-// usual abbreviations and the legal forms and bodies that make the words a
-// firm's.
-bool statement_word(View w) {
-  return one_of(w, {U"REF", U"REFERENCE", U"RÉF", U"INV", U"INVOICE", U"NO", U"NR", U"ACC", U"ACCT", U"REMB",
-                    U"FACT", U"FACTURE", U"DOSSIER", U"LOYER", U"RENT", U"SALAIRE", U"SAL", U"SALARY", U"HONORAIRES",
-                    U"ECH", U"CONTRAT", U"POL", U"POLICY", U"CUST", U"MEMB", U"CHQ", U"CB", U"PRLV", U"SEPA",
-                    U"INST", U"LTD", U"PLC", U"LLP", U"LLC", U"INC", U"CO", U"SARL", U"SAS", U"SA", U"EURL",
-                    U"SCI", U"SL", U"SLU", U"GMBH", U"AG", U"CPAM", U"CAF", U"HMRC", U"DGFIP", U"URSSAF", U"IRS"});
-}
-
 // A word of the language's dictionary in its capitalised form ("RENT",
 // "DENTAL", "GARAGE"), so a purpose or a trade rather than a name.
 bool ordinary(View w, std::string_view lang) {
@@ -68,6 +57,17 @@ bool ordinary(View w, std::string_view lang) {
 }
 
 }  // namespace
+
+// Words a statement writes after the payee: references, the purpose's
+// usual abbreviations and the legal forms and bodies that make the words a
+// firm's.
+bool bank_statement_word(View w) {
+  return one_of(w, {U"REF", U"REFERENCE", U"RÉF", U"INV", U"INVOICE", U"NO", U"NR", U"ACC", U"ACCT", U"REMB",
+                    U"FACT", U"FACTURE", U"DOSSIER", U"LOYER", U"RENT", U"SALAIRE", U"SAL", U"SALARY", U"HONORAIRES",
+                    U"ECH", U"CONTRAT", U"POL", U"POLICY", U"CUST", U"MEMB", U"CHQ", U"CB", U"PRLV", U"SEPA",
+                    U"INST", U"LTD", U"PLC", U"LLP", U"LLC", U"INC", U"CO", U"SARL", U"SAS", U"SA", U"EURL",
+                    U"SCI", U"SL", U"SLU", U"GMBH", U"AG", U"CPAM", U"CAF", U"HMRC", U"DGFIP", U"URSSAF", U"IRS"});
+}
 
 bool bank_transaction_code(View word) {
   return one_of(word, {U"FPI", U"FPO", U"BGC", U"BP", U"SO", U"STO", U"TFR", U"TRF", U"VIR", U"VIREMENT", U"PRLV",
@@ -92,7 +92,7 @@ std::size_t bank_line_payee_length(View candidate, bool after_direction, std::st
   std::size_t names = 0, end = 0;
   for (; i < words.size() && names < 2; ++i) {
     const View w = candidate.substr(words[i].start, words[i].end - words[i].start);
-    if (w.size() < 2 || statement_word(w) || ordinary(w, lang)) break;
+    if (w.size() < 2 || bank_statement_word(w) || ordinary(w, lang)) break;
     ++names;
     end = words[i].end;
     // After an initial the surname is one word ("K OSEI-BONSU RENT JAN").

@@ -24,6 +24,11 @@ std::u32string handle_bank_line_payee(const core::Match& m, const PatternStep& s
 // when it stands in capitals before one.
 bool bank_transaction_code(std::u32string_view word);
 
+// A word a statement writes beside a payee: a reference's label, a
+// purpose's abbreviation, a legal form or a public body ("REF", "REMB",
+// "LTD", "CPAM"); no name part.
+bool bank_statement_word(std::u32string_view word);
+
 // A title or form of address as a statement writes it before a payee, in
 // capitals without a dot ("MR", "DR", "MME", "ME", "SRA").
 bool bank_line_title(std::u32string_view word);

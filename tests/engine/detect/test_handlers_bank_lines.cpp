@@ -1,6 +1,7 @@
 // The payer or payee of a bank statement line in capitals: where the name
-// ends before the purpose words, which words make no person, and that the
-// purpose words beside the name come through as written.
+// ends before the purpose words, which words make no person, that the
+// purpose words beside the name come through as written, and that a surname
+// of a bank code's shape after a given name is no bank code.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -56,6 +57,8 @@ TEST(BankLinePayee, StatementLinesGiveThePayeeAndKeepThePurpose) {
       {"FR", U"04/02    04/02    VIR DE M OU MME BERTRAND JULIEN LOYER FEVRIER     720,00", U"M OU MME BERTRAND JULIEN", "P"},
       {"FR", U"26/02    26/02    VIR A ME FLORENCE GUICHARD HONORAIRES DOSSIER 2025/041  600,00",
        U"ME FLORENCE GUICHARD", "P"},
+      // A surname of bank-code shape after a given name is the payee's.
+      {"FR", U"07/02    07/02    VIR INST A SAMIRA OUAZZANI REMB RESTO        35,00", U"SAMIRA OUAZZANI", "P"},
       // Codes before a firm, a body or a purpose give no person.
       {"GB", U"14 Jan 25  FPI ASHDOWN PAYROLL SERVICES SALARY     2,384.12", U"", ""},
       {"FR", U"20/03  VIR PERMANENT EPARGNE LIVRET A   -100,00", U"", ""},
@@ -77,6 +80,7 @@ TEST(BankLinePayee, PurposeWordsAndCodesStayInClear) {
       {"GB", U"07 Jan 25  BP TO M HALLORAN REF INV 0117   180.00", U"REF"},
       {"FR", U"04/02  VIR DE M OU MME BERTRAND JULIEN LOYER FEVRIER   720,00", U"LOYER"},
       {"FR", U"26/02  VIR A ME FLORENCE GUICHARD HONORAIRES DOSSIER 2025/041  600,00", U"HONORAIRES"},
+      {"FR", U"07/02  VIR INST A SAMIRA OUAZZANI REMB RESTO   35,00", U"REMB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
@@ -87,6 +91,15 @@ TEST(BankLinePayee, PurposeWordsAndCodesStayInClear) {
     const auto result = anonymize(c.text, &s, o);
     EXPECT_NE(result.text.find(c.kept), std::u32string::npos) << core::to_utf8(result.text);
   }
+}
+
+// A bank code written bare is still recorded where no given name stands
+// before it.
+TEST(BankLinePayee, BareBankCodeBesideNoGivenName) {
+  const Row rows[] = {
+      {"GB", U"Payment to Ms Ada Brennan, beneficiary bank NWBKGB2L, account 31926819.", U"NWBKGB2L", "BIC"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "banking", "identifiers"});
 }
 
 }  // namespace
