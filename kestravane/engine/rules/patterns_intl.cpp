@@ -384,8 +384,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // 2025"): day, the three-letter month in its own letter case, year. The
   // German abbreviations after a day with its dot too, as German mail
   // programs quote a header ("Am Mo., 7. Apr. 2025 um 14:02 schrieb").
+  // Statements and bank exports write the year with two digits ("02 Jan
+  // 25"); two digits before a colon are a time ("Sat 15 Mar 15:00").
   out.push_back({"DATE_MONTH_ABBR_EN",
-                 UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t]\d{4})(?![\w.]\d))~"});
+                 UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t])~"
+                 UR"~((?:\d{4}|\d{2}(?![\d:]|[.,]\d)))(?![\w.]\d))~"});
   // A person's full name after a name or party label and a colon, alone on
   // its line or before a comma or bracket ("Nom : Théodore Castagnède",
   // "Adı Soyadı: Ferhunde Akçalıoğlu", "Insured: Thaddeus Brightwell"): two

@@ -1,7 +1,7 @@
 // Days and months written without a year ("14/03", "4/26"), as calendars,
 // activity histories, claim logs and statements write them: when the pair
 // is a date, in which order the country reads it, and that a lone pair
-// makes no text someone's matter.
+// makes no text someone's matter. Abbreviated months with a two-digit year.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -70,6 +70,22 @@ TEST(DateNoYear, PairsBesideAPartyAreRecordedAndALonePairStays) {
       {"FR", U"Recette : ajouter 1/2 verre de lait et cuire 3/4 d'heure.", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
+// A statement writes the year of an abbreviated month with two digits; two
+// digits before a colon are the time of a day without a year.
+TEST(DateNoYear, AbbreviatedMonthWithATwoDigitYear) {
+  const Row rows[] = {
+      {"GB", U"03 Jan 25  FPI K OSEI-BONSU RENT FLAT 3        725.00   1,929.11", U"03 Jan 25", "DAT"},
+      {"GB", U"Mr Tobias Wren, statement of 31 Dec 24, closing balance 3,922.85", U"31 Dec 24", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  countries::UseCountry country("GB");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "GB");
+  session::Session s;
+  anonymize(U"Mr Tobias Wren's session moved to Sat 15 Mar 15:00 at the Leeds office.", &s, o);
+  EXPECT_FALSE(s.real_to_fake.count(U"15 Mar 15"));
 }
 
 }  // namespace
