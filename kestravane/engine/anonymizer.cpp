@@ -19,6 +19,7 @@
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
@@ -1382,6 +1383,9 @@ class Call {
     Text word;
     bool evidence = false;
     bool caps = false;
+    // Beside a name that opens with a title or an initial ("K OSEI-BONSU",
+    // "MME BERTRAND JULIEN"): its own words are all there.
+    bool titled_name = false;
   };
 
   std::u32string_view window_after(std::size_t at) const {
@@ -1466,14 +1470,24 @@ class Call {
         const bool break_after = !after.empty() && (after.front() == U'\n' || after.front() == U'\r');
         const bool break_before = !before.empty() && before.back() == U'\n';
         const bool caps_value = core::isupper(real);
+        const std::size_t first_end = std::min(real.find(U' '), real.size());
+        const Text first_word = real.substr(0, first_end);
+        const bool initialled = first_end < real.size() && (first_end == 1 || (first_end == 2 && first_word[1] == U'.'));
+        const bool titled_name =
+            initialled || (first_end < real.size() && (persons::is_title_token(first_word) || bank_line_title(first_word)));
         if (shape_after && !(break_after && caps_value))
           if (auto a = shape_at(name_shape_after_re(tr), after, m.end())) found.push_back({*a, evidence, false});
         if (shape_before && !(break_before && caps_value))
           if (auto b = name_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, false});
         if (shape_after && !(break_after && !caps_value))
-          if (auto a = shape_at(caps_shape_after_re(tr), after, m.end())) found.push_back({*a, false, true});
-        if (shape_before && !(break_before && !caps_value))
-          if (auto b = caps_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, true});
+          if (auto a = shape_at(caps_shape_after_re(tr), after, m.end()))
+            found.push_back({*a, false, true, titled_name});
+        // A word in capitals before a name that opens with its initial is a
+        // grade, a code or a label ("BMS K. Lindqvist", "FPI K OSEI-BONSU"):
+        // the surname stands after the initial.
+        if (shape_before && !(break_before && !caps_value) && !initialled)
+          if (auto b = caps_shape_before_re(tr).search(last_word))
+            found.push_back({Text(b->group(1)), false, true, titled_name});
         return true;
       }, core::TextCheck::checked);
     }
@@ -1488,6 +1502,15 @@ class Call {
       if (cand.caps) {
         if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;
         if (caps_word_labels_a_value(input_, w)) continue;
+        // A word of the language in capitals beside a name that opens with
+        // a title or an initial is a heading, a label or a statement's
+        // purpose ("K OSEI-BONSU RENT"), unless the case knows it as a name
+        // part; beside a name without one it may be a second surname
+        // ("CONCEPCION ARIAS VELA").
+        if (cand.titled_name && !s_.is_confirmed_name_part(w) && !lexicon::is_ambiguous_surname(core::capitalize(w)) &&
+            lexicon::is_ordinary_word(core::capitalize(w), lexicon::dictionary_language()))
+          continue;
+        if (bank_transaction_code(w) || bank_statement_word(w)) continue;
       } else if (cand.evidence) {
         if (_surname_blocked(w, true)) continue;
       } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w) ||

@@ -621,6 +621,18 @@ std::u32string handle_bic_bare(const Match& m, const PatternStep& step, Pipeline
     if (lexicon::is_known_first_name(word) || lexicon::is_common_surname(word) ||
         lexicon::is_ordinary_word(word, lexicon::dictionary_language()))
       return m.str();
+    // After a given name in capitals the word is that person's surname
+    // ("VIR INST A SAMIRA OUAZZANI REMB").
+    const View text = m.subject();
+    std::size_t end = m.start();
+    if (end > 0 && text[end - 1] == U' ') {
+      std::size_t begin = end - 1;
+      while (begin > 0 && core::is_upper_char(text[begin - 1])) --begin;
+      const View before = text.substr(begin, end - 1 - begin);
+      if (before.size() >= 2 && (begin == 0 || !core::is_alnum(text[begin - 1])) &&
+          lexicon::is_known_first_name(core::capitalize(before)))
+        return m.str();
+    }
   }
   return replace_whole(m, step, ctx);
 }

@@ -1029,6 +1029,28 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   return match_before(m, start) + value + match_after(m, end);
 }
 
+namespace {
+// What marks an initial and surname inside a line as a person's name: a word
+// of agency before it ("by", "with", "signed", "par", "avec"), a role or
+// grade of staff ("line manager G. Fairbairn", "infirmière C. Morel") or a
+// grade written in capitals ("RN T. Mbeki-Lowe", "BMS K. Lindqvist").
+bool staff_or_agent_before(View text, std::size_t start) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:(?<!\w)(?i:by|with|from|cc|attn|signed|per|par|avec|chez|)~"
+          UR"~(manager|supervisor|nurse|doctor|consultant|registrar|midwife|therapist|physio|technician|officer|clerk|)~"
+          UR"~(adviser|advisor|agent|assistant|secretary|director|partner|solicitor|paralegal|caseworker|counsellor|)~"
+          UR"~(handler|adjuster|assessor|inspector|engineer|pharmacist|dentist|surgeon|)~"
+          UR"~(infirmier|infirmière|kiné|kinésithérapeute|gestionnaire|conseiller|conseillère|technicien|technicienne|)~"
+          UR"~(assistante|secrétaire|directeur|directrice|responsable|chef|expert|experte|notaire|avocat|avocate|)~"
+          UR"~(pharmacien|pharmacienne|sage-femme|médecin|chirurgien|interne)|(?<![\w.])[A-Z]{2,4}[0-9]?))~"
+          UR"~([ \t]*:?[ \t]*\Z)~"));
+  std::size_t from = start;
+  while (from > 0 && start - from < 40 && text[from - 1] != U'\n') --from;
+  return re->search(text.substr(from, start - from)).has_value();
+}
+}  // namespace
+
 // A surname after the initial of the given name where the text marks a
 // person (INITIAL_SURNAME): the initial belongs to the value. The surname
 // must pass as a name and be no ordinary word of the text's language unless
@@ -1048,7 +1070,7 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   const Text surname = core::strip(name.substr(dot + 1));
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
-  if (bare && !is_call_name_part(ctx, surname)) return m.str();
+  if (bare && !is_call_name_part(ctx, surname) && !staff_or_agent_before(m.subject(), m.start(group))) return m.str();
   for (const Text& part : core::split(surname, U"-")) {
     if (part.empty()) return m.str();
     const std::string lang = lexicon::dictionary_language();

@@ -3,6 +3,8 @@
 #include "kestravane/core/errors.h"
 
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/handlers_bank_lines.h"
+#include "kestravane/engine/detect/handlers_dates.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_ids.h"
 #include "kestravane/engine/detect/handlers_orgs.h"
@@ -40,6 +42,8 @@ const HandlerMap& HANDLERS() {
         {"full_strip", handle_full_strip},
         {"prefix_group1", handle_prefix_group1},
         {"time_fr", handle_time_fr},
+        {"date_no_year", handle_date_no_year},
+        {"bank_line_payee", handle_bank_line_payee},
         {"optional_group1", handle_optional_group1},
         {"icd_show", handle_keep},
         {"icd_ctx_show", handle_keep},

@@ -322,11 +322,18 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // French hospitals name the patient's number "IPP" (identifiant permanent
   // du patient) or "identifiant patient"; Spanish records abbreviate the
   // clinical history's number as "NHC" or "N.H.C.", with or without a colon.
+  // English records label it as the hospital's or unit's number or the
+  // medical record number ("Hosp No: RVJ0448120", "MRN 00417723"), often a
+  // hospital's letter code glued to the digits.
+  const std::u32string patient_value =
+      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
+      UR"~((?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   out.push_back({"INTL_PATNR_LABELED",
                  U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|(?-i:NHC|N\\.H\\.C\\.)|" + no_fr +
                      U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|(?-i:IPP)|"
-                     U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient)" +
-                     ref_sep + ref_value,
+                     U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient|"
+                     U"(?:hosp(?:ital)?\\.?|unit|medical\\s+record|case\\s+notes?)\\s*" + no_en + U"|(?-i:MRN))" +
+                     ref_sep + patient_value,
                  RE_IGNORECASE});
   // A French bank account number (eleven digits, or letters and digits)
   // after "n° de compte" or "compte courant n°".
@@ -370,13 +377,31 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // ("Facture FA-2025-0318", "Invoice INV-88412").
   out.push_back({"INTL_RECHNR_PREFIXED",
                  UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
+  // A day and month joined by a slash without a year ("14/03", "4/26"), as
+  // calendars, activity histories and statements write them; the handler
+  // (date_no_year) decides from the record whether the pair is a date.
+  out.push_back({"DATE_NO_YEAR_SLASH", UR"~((?<![\w/.,:\-])\d{1,2}/\d{1,2}(?![\w/])(?![.,:\-]\d))~"});
+  // The payer or payee of a bank statement line in capitals after the
+  // transaction's code and its direction word ("FPI K OSEI-BONSU RENT",
+  // "BP TO DR A CHAUHAN", "VIR INST A SAMIRA OUAZZANI REMB"): group 1 the
+  // direction word, group 2 the words up to the column's gap, of which the
+  // handler (bank_line_payee) takes the person's.
+  {
+    const std::u32string caps_word = U"[A-ZÀ-ÖØ-Þ&][A-ZÀ-ÖØ-Þ'’\\-]*";
+    out.push_back({"BANK_LINE_PAYEE",
+                   U"(?<![\\w\\-])(?:FPI|FPO|BGC|BP|SO|STO|TFR|TRF|VIR(?:EMENT)?(?:[ ]+(?:INST|SEPA|PERMANENT|PERM|RECU|REÇU|EMIS|ÉMIS))?)"
+                   U"[ ]+(?:(TO|FROM|A|À|DE|POUR)[ ]+)?(" + caps_word + U"(?:[ ]" + caps_word + U"){0,5})"});
+  }
   // A date with an abbreviated English month, as mail headers and English
   // letters write it ("Date: Thu, 17 Apr 2025 14:02:19 +0200", "11 Apr
   // 2025"): day, the three-letter month in its own letter case, year. The
   // German abbreviations after a day with its dot too, as German mail
   // programs quote a header ("Am Mo., 7. Apr. 2025 um 14:02 schrieb").
+  // Statements and bank exports write the year with two digits ("02 Jan
+  // 25"); two digits before a colon are a time ("Sat 15 Mar 15:00").
   out.push_back({"DATE_MONTH_ABBR_EN",
-                 UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t]\d{4})(?![\w.]\d))~"});
+                 UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t])~"
+                 UR"~((?:\d{4}|\d{2}(?![\d:]|[.,]\d)))(?![\w.]\d))~"});
   // A person's full name after a name or party label and a colon, alone on
   // its line or before a comma or bracket ("Nom : Théodore Castagnède",
   // "Adı Soyadı: Ferhunde Akçalıoğlu", "Insured: Thaddeus Brightwell"): two

@@ -79,9 +79,11 @@ TEST(StepTable, RowsAsTranscribed) {
   // maiden or married name after "née", "épouse" or "veuve" (396.05) and
   // times of day written with "h" (350.5) and the numbers of identity papers
   // after their name (179.5); for German text the
-  // names where the text marks a person (396.7-396.9).
+  // names where the text marks a person (396.7-396.9); for English, French
+  // and Spanish text a day and month without a year (341.5); the payer or
+  // payee of a bank statement line in capitals (396.84).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 280u);
+  ASSERT_EQ(rows.size(), 282u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -100,17 +102,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 280u);
-  EXPECT_EQ(names.size(), 280u);
+  EXPECT_EQ(orders.size(), 282u);
+  EXPECT_EQ(names.size(), 282u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 108u);
-  EXPECT_EQ(positions, 193);
+  EXPECT_EQ(handlers.size(), 110u);
+  EXPECT_EQ(positions, 194);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 85);
+  EXPECT_EQ(decimals, 87);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 52}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 54}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 15}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -128,7 +130,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 108u);
+  EXPECT_EQ(HANDLERS().size(), 110u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

@@ -1,0 +1,126 @@
+#include "kestravane/engine/detect/handlers_dates.h"
+
+#include <algorithm>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/lexicon/lexicon_context.h"
+
+namespace kestravane::engine {
+
+namespace {
+
+using View = std::u32string_view;
+
+// The line before a position, at most `reach` characters.
+View line_before(View text, std::size_t pos, std::size_t reach) {
+  std::size_t from = pos;
+  while (from > 0 && pos - from < reach && text[from - 1] != U'\n') --from;
+  return text.substr(from, pos - from);
+}
+
+View line_after(View text, std::size_t pos, std::size_t reach) {
+  std::size_t to = pos;
+  while (to < text.size() && to - pos < reach && text[to] != U'\n') ++to;
+  return text.substr(pos, to - pos);
+}
+
+// The words a record puts before a date: prepositions of time, the words of
+// an event that happens on a day, weekdays (whole and short) and date labels,
+// in English, French and Spanish ("on 3/28", "issued 4/3", "TUE 5/13", "le
+// 02/04", "au 03/04", "envoyée le 05/04", "desde el 4/3").
+const core::Regex& date_word_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:on|by|from|to|until|till|through|thru|due|since|before|after|as[ \t]+of|dated|date[ds]?|)~"
+          UR"~(issued|opened|closed|received|sent|paid|booked|scheduled|held|seen|called|returned|accident|incident|)~"
+          UR"~(appointment|appt|visit|review|deadline|expires?|expiry|starts?|ends?|effective|)~"
+          UR"~(monday|tuesday|wednesday|thursday|friday|saturday|sunday|mon|tues?|wed|thu|thurs|fri|sat|sun|)~"
+          UR"~(le|du|au|dès|depuis|jusqu['’]au|avant|après|daté|datée|échéance|)~"
+          UR"~(lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|lun|mar|mer|jeu|ven|sam|dim|)~"
+          UR"~(el|del|al|desde|hasta|fecha|vence|)~"
+          UR"~(lunes|martes|miércoles|miercoles|jueves|viernes|sábado|sabado|domingo))~"
+          UR"~(\.?[ \t]*[:,]?[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// A time of day after the pair ("14/03 09:12", "le 24/04 à 18h15", "4/15
+// at 9am"), or the other end of a range of days ("10/02–23/02").
+const core::Regex& time_or_range_after() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\A[ \t]*,?[ \t]*(?:(?:à|at|a[ \t]+las|@)[ \t]*)?\d{1,2}(?::\d\d|[ \t]?h|[ \t]?[ap]\.?m\b))~"
+                          UR"~(|\A[ \t]*(?:[-–—]|to|au|al|a)[ \t]*\d{1,2}/\d{1,2}(?![\d/]))~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& range_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\d/])\d{1,2}/\d{1,2}[ \t]*(?:[-–—]|to|au|al)[ \t]*\Z)~"), core::RE_IGNORECASE);
+  return *re;
+}
+
+// Words before a pair that make it a score, a count or a part of something
+// ("rated 4/5", "séance 7/15", "page 2/3", "note : 08/10", "No. 12/04").
+const core::Regex& count_word_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:score[ds]?|rated?|rating|grade|marks?|note|notée?|avis|séance|session|)~"
+                          UR"~(sesión|page|pages|p|pp|pg|step|étape|paso|part|partie|parte|lot|no|nos|nr|n°|nº|ref|réf|)~"
+                          UR"~(dose|ratio|size|taille|talla)\.?[ \t]*[:#]?[ \t]*\Z|#[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+int two_digits(View v) {
+  int n = 0;
+  for (char32_t c : v) n = n * 10 + static_cast<int>(c - U'0');
+  return n;
+}
+
+bool day_in_month(int day, int month) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1];
+}
+
+}  // namespace
+
+bool slash_day_month_is_date(View text, std::size_t start, std::size_t end, std::string_view country) {
+  if (start >= end || end > text.size()) return false;
+  const View value = text.substr(start, end - start);
+  const std::size_t slash = value.find(U'/');
+  if (slash == View::npos || slash == 0 || slash + 1 >= value.size()) return false;
+  const View first = value.substr(0, slash), second = value.substr(slash + 1);
+  const int a = two_digits(first), b = two_digits(second);
+  const bool month_first = country == "US";
+  if (!day_in_month(month_first ? b : a, month_first ? a : b)) return false;
+  const View before = line_before(text, start, 40);
+  if (count_word_before().search(before)) return false;
+  // Both parts with two digits is how a record writes a day ("03/02",
+  // "14/03"); a shorter pair is a date after a word of time or before a time.
+  if (first.size() == 2 && second.size() == 2) return true;
+  return date_word_before().search(before).has_value() ||
+         time_or_range_after().match(line_after(text, end, 30)).has_value() ||
+         range_before().search(before).has_value();
+}
+
+// A day and month without a year, as calendars, activity histories, claim
+// logs and statements write them.
+std::u32string handle_date_no_year(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  // German and Turkish records write a day with dots ("14.03."); the pair
+  // is read in English, French and Spanish text and in the countries that
+  // write it so.
+  const std::string language = lexicon::active_text_language();
+  const std::string country = ctx.session_country.empty() ? lexicon::active_country() : ctx.session_country;
+  const bool slash_country = country == "FR" || country == "GB" || country == "IE" || country == "US" ||
+                             country == "ES" || country == "BE" || country == "LU";
+  if (language != "en" && language != "fr" && language != "es" && !slash_country) return m.str();
+  if (!slash_day_month_is_date(m.subject(), m.start(), m.end(), country)) return m.str();
+  // A day without a year alone makes no text someone's matter ("your bill
+  // is due 03/22"): it is held back like an amount and replaced once the
+  // call finds a party or another value beside it.
+  return amount_marker(m.group(0), step.category, ctx);
+}
+
+}  // namespace kestravane::engine

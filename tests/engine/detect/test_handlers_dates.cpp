@@ -1,0 +1,92 @@
+// Days and months written without a year ("14/03", "4/26"), as calendars,
+// activity histories, claim logs and statements write them: when the pair
+// is a date, in which order the country reads it, and that a lone pair
+// makes no text someone's matter. Abbreviated months with a two-digit year.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/detect/handlers_dates.h"
+#include "tests/engine/detect/text_class_rows.h"
+
+namespace kestravane::engine {
+namespace {
+
+using text_class_rows::Row;
+
+TEST(DateNoYear, WhenASlashPairIsADate) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* pair;
+    bool date;
+  };
+  const Case cases[] = {
+      // Two digits on both sides is how a record writes a day.
+      {"FR", U"14/03 09:12 — mk : rappel client", U"14/03", true},
+      {"FR", U"Impayé au 31/03", U"31/03", true},
+      {"GB", U"Fit note received, 10/02–23/02", U"23/02", true},
+      {"US", U"WEEK OF 04/14 NIGHT SHIFT", U"04/14", true},
+      // A shorter pair after a word of time, a weekday or a date label.
+      {"US", U"charged twice on 3/28. Card on file", U"3/28", true},
+      {"US", U"Refund issued 4/3, 5-7 business days", U"4/3", true},
+      {"US", U"TUE 5/13", U"5/13", true},
+      {"US", U"pull police report, accident 4/26 on W Capitol Dr", U"4/26", true},
+      {"FR", U"pose prévue le 2/4 chez le client", U"2/4", true},
+      {"ES", U"la cita es el 7/3 por la mañana", U"7/3", true},
+      // ... or before a time of day.
+      {"FR", U"IRM genou, 4/5 à 18h15", U"4/5", true},
+      {"GB", U"seen 3/4 at 9am", U"3/4", true},
+      // The country's order: month first in the United States only.
+      {"US", U"due 04/31", U"04/31", false},
+      {"GB", U"on 02/14", U"02/14", false},
+      {"US", U"on 02/14", U"02/14", true},
+      {"FR", U"le 30/02", U"30/02", false},
+      // Scores, counts and parts are no dates.
+      {"FR", U"avis reçu, note 08/10", U"08/10", false},
+      {"FR", U"séance 7/12 avec Dr Blanchard", U"7/12", false},
+      {"GB", U"page 2/3 of the statement", U"2/3", false},
+      {"US", U"Ticket #12/04", U"12/04", false},
+      // A short pair with nothing that shows a day is a fraction or a count.
+      {"GB", U"add 1/2 cup of sugar", U"1/2", false},
+      {"FR", U"elle a réussi 3/4 des épreuves", U"3/4", false},
+  };
+  for (const auto& c : cases) {
+    const std::u32string text(c.text);
+    const std::size_t at = text.find(c.pair);
+    ASSERT_NE(at, std::u32string::npos) << core::to_utf8(c.text);
+    EXPECT_EQ(slash_day_month_is_date(text, at, at + std::u32string_view(c.pair).size(), c.country), c.date)
+        << c.country << " " << core::to_utf8(c.text);
+  }
+}
+
+TEST(DateNoYear, PairsBesideAPartyAreRecordedAndALonePairStays) {
+  const Row rows[] = {
+      {"FR", U"18/03 09:40 — mk : Mme Aurélie Osei demande si la pose peut être décalée au 03/04.", U"03/04", "DAT"},
+      {"GB", U"HR LOG – Mr Daniel Parkinson: fit note received 10/02, return to work 24/02.", U"24/02", "DAT"},
+      {"US", U"Customer Priya Raghunathan says she was charged $149.99 twice on 3/28.", U"3/28", "DAT"},
+      {"FR", U"Sinistre déclaré par Mme Bénédicte Carron le 07/02 : dégât des eaux.", U"07/02", "DAT"},
+      // Alone, a day without a year makes no one's matter of a notice.
+      {"US", U"SMS from 72166: Your wireless bill is due 03/22. Reply HELP for help.", U"", ""},
+      {"FR", U"Recette : ajouter 1/2 verre de lait et cuire 3/4 d'heure.", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
+// A statement writes the year of an abbreviated month with two digits; two
+// digits before a colon are the time of a day without a year.
+TEST(DateNoYear, AbbreviatedMonthWithATwoDigitYear) {
+  const Row rows[] = {
+      {"GB", U"03 Jan 25  FPI K OSEI-BONSU RENT FLAT 3        725.00   1,929.11", U"03 Jan 25", "DAT"},
+      {"GB", U"Mr Tobias Wren, statement of 31 Dec 24, closing balance 3,922.85", U"31 Dec 24", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  countries::UseCountry country("GB");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "GB");
+  session::Session s;
+  anonymize(U"Mr Tobias Wren's session moved to Sat 15 Mar 15:00 at the Leeds office.", &s, o);
+  EXPECT_FALSE(s.real_to_fake.count(U"15 Mar 15"));
+}
+
+}  // namespace
+}  // namespace kestravane::engine
