@@ -581,9 +581,12 @@ Text generate_person(std::u32string_view value, session::Session* session, const
     for (const auto& w : patterns::COMPANY_SALUTATION_WORDS()) out.insert(core::casefold(w));
     return out;
   }();
+  // "Fam." names a household by its surname: the surrogate is a household
+  // too, with no given name and no academic title.
+  const bool household = contains(scan, std::u32string_view(U"Fam."));
   bool has_title = false;
   for (const auto& w : scan) {
-    if (persons::is_title_token(w) && salutations.count(core::casefold(w)) == 0) has_title = true;
+    if (persons::is_title_token(w) && salutations.count(core::casefold(w)) == 0 && w != U"Fam.") has_title = true;
   }
   static const std::vector<Text> male_words = {U"Herr", U"Herrn", U"Hr.", U"Mr", U"Mr.", U"Monsieur", U"M.",
                                                U"Don", U"Señor", U"Sr", U"Sr.", U"D.", U"Estimado"};
@@ -618,6 +621,7 @@ Text generate_person(std::u32string_view value, session::Session* session, const
       salutation = first_among({U"Dña.", U"Dña", U"Doña", U"Sra.", U"Sra", U"Srta.", U"Srta", U"Señora",
                                 U"Señorita", U"Estimada"});
   }
+  if (household) salutation = U"Fam.";
   if (!salutation.empty()) parts.push_back(salutation);
   if (has_title) {
     Text t;
@@ -625,8 +629,8 @@ Text generate_person(std::u32string_view value, session::Session* session, const
     else if (english) t = first_among({U"Dr", U"Prof"});
     if (!t.empty()) parts.push_back(t);
   }
-  parts.push_back(core::to_u32(persona.first_name));
-  const bool single = context && context->single_word && core::split(shape).size() == 1;
+  if (!household) parts.push_back(core::to_u32(persona.first_name));
+  const bool single = !household && context && context->single_word && core::split(shape).size() == 1;
   if (!single) {
     parts.push_back(core::to_u32(persona.last_name));
     if (!persona.second_last_name.empty()) parts.push_back(core::to_u32(persona.second_last_name));

@@ -1,0 +1,87 @@
+// German, Swiss and Austrian records (notes, journals, claim logs, CRM
+// entries): the short forms and labels such records write in front of a
+// person, checked through the whole anonymisation call.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace records_de {
+
+using Text = std::u32string;
+
+struct Row {
+  const char* country;
+  const char32_t* text;
+  const char32_t* value;       // must be recorded ("" when the text must stay unchanged)
+  const char* category;        // of `value`
+  const char32_t* kept = U"";  // must stay in clear and unrecorded ("" for none)
+};
+
+void check(const Row& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country(r.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(
+      std::vector<std::string>{"standard", "identifiers", "lawyer", "health", "secrets", "intl"}, r.country);
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  if (*r.value) {
+    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[r.value], r.category);
+    EXPECT_EQ(result.text.find(r.value), Text::npos);
+  } else if (!*r.kept) {
+    EXPECT_EQ(result.text, Text(r.text));
+  }
+  if (*r.kept) {
+    EXPECT_FALSE(s.real_to_fake.count(r.kept)) << core::to_utf8(result.text);
+    EXPECT_NE(result.text.find(r.kept), Text::npos) << core::to_utf8(result.text);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+}
+
+// "Fam." stands before a household's surname as "Hr." before a man's and
+// belongs to the value like it; the surname alone is no second value.
+TEST(RecordsDe, HouseholdShortFormIsPartOfTheName) {
+  const Row rows[] = {
+      {"DE", U"Kunde Fam. Wesselhöft, Ahornweg 5, 26122 Oldenburg", U"Fam. Wesselhöft", "P"},
+      {"AT", U"Die Wohnung darunter (Top 4, Fam. Kowalewski) ist ebenfalls betroffen.", U"Fam. Kowalewski", "P"},
+      {"DE", U"- Fam. Brünnighausen-Opitz: Steuerbescheid fehlt noch", U"Fam. Brünnighausen-Opitz", "P"},
+      // An ordinary word after it is the family's name, as after "Frau".
+      {"DE", U"Der Schlüssel liegt bei Fam. Klein im Erdgeschoss.", U"Fam. Klein", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// The stand-in for a household is a household again: "Fam." and a surname,
+// with no given name or academic title invented for it.
+TEST(RecordsDe, HouseholdStandInKeepsItsShortForm) {
+  for (const char* country : {"DE", "AT", "CH"}) {
+    SCOPED_TRACE(country);
+    countries::UseCountry scope(country);
+    session::Session s;
+    const auto result = anonymize(U"Rückruf bei Fam. Wesselhöft erbeten.", &s, AnonymizeOptions{});
+    ASSERT_TRUE(s.real_to_fake.count(U"Fam. Wesselhöft")) << core::to_utf8(result.text);
+    const Text fake = s.real_to_fake[U"Fam. Wesselhöft"];
+    EXPECT_EQ(fake.rfind(U"Fam. ", 0), 0u) << core::to_utf8(fake);
+    EXPECT_EQ(fake.find(U' ', 5), Text::npos) << core::to_utf8(fake);
+    EXPECT_EQ(fake.find(U"Dr."), Text::npos) << core::to_utf8(fake);
+  }
+}
+
+// An insurer's note names the policy holder by the short form "VN:" as a
+// form names it by "Versicherungsnehmer:".
+TEST(RecordsDe, PolicyHolderAfterItsShortLabel) {
+  const Row rows[] = {
+      {"CH", U"Schaden 24-1187-HR, Hausrat\nVN: Regula Zbären, Kirchgasse 3, 3400 Burgdorf", U"Regula Zbären", "P"},
+      {"DE", U"Regulierungsnotiz\nVN: Quandt-Abeling, Severin\nSchadentag 03.02.2025", U"Quandt-Abeling, Severin", "P"},
+      {"DE", U"VN: keine Angaben\nSchadentag unbekannt", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+}  // namespace records_de
+}  // namespace kestravane::engine
