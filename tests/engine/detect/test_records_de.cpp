@@ -83,5 +83,45 @@ TEST(RecordsDe, PolicyHolderAfterItsShortLabel) {
   for (const auto& r : rows) check(r);
 }
 
+// Austrian and Swiss legal forms close a firm as "GmbH" does, "& Co. KG"
+// after the form belongs to the name, "Gebr." opens one, and the word for a
+// firm before the name ("Baufirma") or the month a payment is for ("Lohn
+// August") stays outside it.
+TEST(RecordsDe, FirmsWithRegionalFormsAndOpeningShortForms) {
+  const Row rows[] = {
+      {"AT", U"Wir haben beide bei der Baufirma Novak & Söhne GesmbH gearbeitet.", U"Novak & Söhne GesmbH", "FIRMA",
+       U"Baufirma"},
+      {"AT", U"Rechnung der Tischlerei Haslinger Ges.m.b.H. vom Vormonat", U"Tischlerei Haslinger Ges.m.b.H.", "FIRMA"},
+      {"CH", U"Gegenpartei: Carrosserie Dubois Sàrl, Rue du Lac 4", U"Carrosserie Dubois Sàrl", "FIRMA"},
+      {"CH", U"05.09.25   Lohn August Gebr. Zurbriggen AG   7'215.40", U"Gebr. Zurbriggen AG", "FIRMA", U"August"},
+      {"DE", U"03.11.   Miete Oktober Wohnbau Tessendorf GmbH   -880,00", U"Wohnbau Tessendorf GmbH", "FIRMA",
+       U"Oktober"},
+      {"DE", U"Mandat: Quade ./. Gebr. Wittkopf Bau GmbH & Co. KG", U"Gebr. Wittkopf Bau GmbH & Co. KG", "FIRMA"},
+      {"DE", U"15.12. Avalrahmen verlängern – Bauunternehmung Rehkopf GmbH & Co. KG",
+       U"Bauunternehmung Rehkopf GmbH & Co. KG", "FIRMA"},
+      {"DE", U"Die Umzugsfirma Brettschneider Transporte GmbH kommt um 8.", U"Brettschneider Transporte GmbH", "FIRMA",
+       U"Umzugsfirma"},
+      // A sentence that ends in an abbreviation does not run into the next one.
+      {"DE", U"Wir danken der Fa. Ortlepp. Sie hat geliefert.", U"", "", U"Sie hat geliefert"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Sums in the Swiss notation (apostrophes between the thousands, two
+// decimals) are amounts without a currency beside them, as a statement's or
+// a payroll's column writes them; a list that names no one keeps them, and a
+// count without decimals is no sum.
+TEST(RecordsDe, SwissGroupedSumsWithoutCurrency) {
+  const Row rows[] = {
+      {"CH", U"Kontoauszug, Inhaberin: Regula Zbären\n01.09.25   Saldovortrag            8'120.40", U"8'120.40", "B"},
+      {"CH", U"Kontoauszug, Inhaberin: Regula Zbären\n04.09.25   Dauerauftrag Miete   1’750.00", U"1’750.00", "B"},
+      {"CH", U"Lohnliste, Mitarbeiter: Gwerder Beat\nBruttolohn CHF 7'800.00, Pensum 100%", U"CHF 7'800.00", "B"},
+      {"CH", U"Preisliste Schreinerei\nEsstisch Eiche   2'450.00\nStuhl            189.00", U"", ""},
+      {"CH", U"Die Gemeinde zählt 12'480 Einwohner, Fläche 8.35 km².", U"", ""},
+      {"CH", U"Kontoauszug, Inhaberin: Regula Zbären\nReferenz 1'234.567.89 folgt", U"", "", U"1'234.567.89"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace records_de
 }  // namespace kestravane::engine
