@@ -235,6 +235,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
+  // A German date without its year, as a record, a calendar or a note writes
+  // it ("am 15.03.", "WV 28.04., 14:30"): day and month in two digits, so
+  // that a section or room number ("Ziffer 3.2.", "Zimmer 3.12.") is none;
+  // not inside a dotted chain, nor before a year written apart.
+  out.push_back({"DATE_NO_YEAR_DE", UR"~((?<![\w.,/-])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.(?![\w/-]|[.,]\d|[ \t]?\d{2,4}\b(?![.:,]\d)))~"});
   out.push_back({"DATE_SPELLED",
                  U"\\b(?:" + date_spelled_core(BLANK) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")\\b",
                  RE_IGNORECASE});

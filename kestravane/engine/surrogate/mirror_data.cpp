@@ -810,6 +810,22 @@ std::int64_t session_date_shift(session::Session& session, std::u32string_view s
 
 Text generate_date(std::u32string_view value, session::Session* session) {
   const std::u32string_view shape = shape_of(value);
+  // A date without its year ("15.03.") stays one: day and month moved as a
+  // full date would be (in a leap year, so that "29.02." is a day), written
+  // in the same shape. A retry (a value longer than its shape) moves further.
+  if (shape.size() == 6 && shape[2] == U'.' && shape[5] == U'.' && core::is_digit(shape[0]) &&
+      core::is_digit(shape[1]) && core::is_digit(shape[3]) && core::is_digit(shape[4])) {
+    const unsigned d = (shape[0] - U'0') * 10 + (shape[1] - U'0');
+    const unsigned m = (shape[3] - U'0') * 10 + (shape[4] - U'0');
+    const Date real{year{2024}, month{m}, day{d}};
+    if (real.ok()) {
+      std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
+      if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
+      const Date moved{sys_days{real} + days{shift}};
+      return two_digits(static_cast<unsigned>(moved.day())) + U"." + two_digits(static_cast<unsigned>(moved.month())) +
+             U".";
+    }
+  }
   if (session) {
     // The format is detected once when the shape has nothing to trim (the
     // parse reads the trimmed text, the surrogate follows the shape), and a

@@ -3,6 +3,8 @@
 // person, checked through the whole anonymisation call.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
@@ -121,6 +123,46 @@ TEST(RecordsDe, SwissGroupedSumsWithoutCurrency) {
       {"CH", U"Kontoauszug, Inhaberin: Regula Zbären\nReferenz 1'234.567.89 folgt", U"", "", U"1'234.567.89"},
   };
   for (const auto& r : rows) check(r);
+}
+
+// A date without its year in a record that names a person is that person's
+// date; a text that names no one keeps it, and neither a section or room
+// number, a version chain nor a date whose year is written apart is one.
+TEST(RecordsDe, DatesWithoutTheirYear) {
+  const Row rows[] = {
+      {"DE", U"BEM-Gespräch mit Herrn Quastorf: Reha bis 15.03., Wiedereingliederung ab 17.03.", U"15.03.", "DAT"},
+      {"DE", U"BEM-Gespräch mit Herrn Quastorf: Reha bis 15.03., Wiedereingliederung ab 17.03.", U"17.03.", "DAT"},
+      {"AT", U"Dosierplan – Frau Gertrud Weißenbacher\nNächste Kontrolle Di 21.10. 8:30 Ordination", U"21.10.", "DAT"},
+      {"DE", U"Ticket Frau Pfaffenrath\n03.09. Gutschrift erstellt\n05.09. Kundin informiert", U"05.09.", "DAT"},
+      {"DE", U"Liebe Eltern, am Wandertag (Fr., 26.09.) fahren wir zum Walderlebniszentrum.", U"", ""},
+      {"DE", U"Feiertage: 01.05. Tag der Arbeit, 03.10. Tag der Deutschen Einheit", U"", ""},
+      {"DE", U"Herr Quastorf sitzt in Zimmer 3.12. im Altbau, Anleitung Ziffer 4.2.", U"", "", U"3.12."},
+      {"DE", U"Herr Quastorf hat Version 2.10.14.03. installiert.", U"", "", U"14.03."},
+      {"DE", U"Herr Quastorf kam am 15.03. 2024 zurück.", U"", "", U"15.03."},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// The stand-in for a date without its year is a date without a year again,
+// a day that exists, moved as the text's other dates are.
+TEST(RecordsDe, DateWithoutYearKeepsItsShape) {
+  countries::UseCountry scope("DE");
+  session::Session s;
+  const Text text = U"Herr Quastorf: Reha bis 29.02., Termin am 28.04.2025 und am 31.12.";
+  const auto result = anonymize(text, &s, AnonymizeOptions{});
+  for (const Text& real : {Text(U"29.02."), Text(U"31.12.")}) {
+    SCOPED_TRACE(core::to_utf8(real));
+    ASSERT_TRUE(s.real_to_fake.count(real)) << core::to_utf8(result.text);
+    const Text fake = s.real_to_fake[real];
+    ASSERT_EQ(fake.size(), 6u) << core::to_utf8(fake);
+    EXPECT_EQ(fake[2], U'.');
+    EXPECT_EQ(fake[5], U'.');
+    const unsigned d = (fake[0] - U'0') * 10 + (fake[1] - U'0');
+    const unsigned m = (fake[3] - U'0') * 10 + (fake[4] - U'0');
+    EXPECT_TRUE((std::chrono::year{2024} / std::chrono::month{m} / std::chrono::day{d}).ok()) << core::to_utf8(fake);
+    EXPECT_NE(fake, real);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), text);
 }
 
 }  // namespace records_de
