@@ -165,5 +165,16 @@ TEST(RecordsDe, DateWithoutYearKeepsItsShape) {
   EXPECT_EQ(deanonymize(result.text, &s), text);
 }
 
+// A customer number after the short label a bank's or shop's record writes
+// ("Kd-Nr", "Kd.-Nr.") is the customer's, no phone number.
+TEST(RecordsDe, CustomerNumberAfterItsShortLabel) {
+  const Row rows[] = {
+      {"DE", U"Kontakthistorie Kd-Nr 5518820\n2025-06-02 10:03 | m.roth | Termin mit Herrn Quastorf", U"5518820", "KUNDNR"},
+      {"DE", U"Herr Quastorf, Kd.-Nr. 4471203, bittet um Rückruf.", U"4471203", "KUNDNR"},
+      {"DE", U"Herr Quastorf, KD-Nummer: 88-20417, bittet um Rückruf.", U"88-20417", "KUNDNR"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace records_de
 }  // namespace kestravane::engine
