@@ -176,5 +176,17 @@ TEST(RecordsDe, CustomerNumberAfterItsShortLabel) {
   for (const auto& r : rows) check(r);
 }
 
+// A claim number of digit groups after the bare word "Schaden", with the
+// branch's letters at its end or not, as a claim log writes it; a span of
+// years after the word is none.
+TEST(RecordsDe, ClaimNumbersAfterTheBareWord) {
+  const Row rows[] = {
+      {"CH", U"Schaden 24-3318-HR, Rechtsschutz\nVN: Regula Zbären", U"24-3318-HR", "SCHADEN"},
+      {"DE", U"Regulierungsnotiz KH-Schaden 2024-55318\nGeschädigter: Herr Quastorf", U"2024-55318", "SCHADEN"},
+      {"DE", U"Herr Quastorf meldet Schaden 2019-2021 an der Fassade.", U"", "", U"2019-2021"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace records_de
 }  // namespace kestravane::engine
