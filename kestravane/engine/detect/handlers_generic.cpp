@@ -323,10 +323,13 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // A time of day is someone's data only beside a party, as an amount is:
   // opening hours, a timetable or a log that names no one keep theirs (see
   // amount_marker); so is a date in a text that speaks to no one (a price
-  // list, a calendar, a public notice, a log).
+  // list, a calendar, a public notice, a log), and a date without its year
+  // always waits for a party of the text (a school trip, a holiday list or
+  // a maintenance window keep theirs).
   if (step.category == "UHR" ||
       (step.category == "DAT" &&
-       date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages)))
+       (step.name == "DATE_NO_YEAR_DE" ||
+        date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))))
     return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());

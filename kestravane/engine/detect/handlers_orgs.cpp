@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/public_references.h"
+#include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
@@ -89,20 +90,31 @@ bool is_firm_ctx_stop(View w) { return firm_ctx_stopwords().count(firma_cmp(w)) 
 // a compound ("Kartenzahlung", "Gehalt", "Spendenquittung",
 // "Jahreshauptversammlung", "Aufnahmeantrag"): it names what the text says
 // about a firm, as a bank statement's or a form's line does ("Kartenzahlung
-// REWE Markt GmbH"), and is no word of the firm's name.
+// REWE Markt GmbH"), and is no word of the firm's name. So is the word for
+// a firm itself, alone or with its trade ("Firma", "Baufirma",
+// "Umzugsfirma"), which a text writes before the name.
 bool document_word_de(View w) {
   static const std::vector<Text> whole = {U"gehalt", U"lohn", U"miete", U"rente", U"pension"};
   static const std::vector<Text> tails = {
       U"zahlung",    U"überweisung", U"ueberweisung", U"lastschrift", U"gutschrift",  U"abbuchung",
       U"quittung",   U"rechnung",    U"abrechnung",   U"bescheinigung", U"bestätigung", U"bestaetigung",
       U"versammlung", U"sitzung",    U"antrag",       U"mitteilung",  U"einladung",   U"kündigung",
-      U"kuendigung", U"mahnung",     U"protokoll"};
+      U"kuendigung", U"mahnung",     U"protokoll",    U"firma"};
   if (w.empty() || !core::is_upper_char(w.front())) return false;
   const Text low = core::lower(no_commas(w));
   if (std::find(whole.begin(), whole.end(), low) != whole.end()) return true;
   for (const Text& t : tails)
     if (low.size() >= t.size() && low.compare(low.size() - t.size(), t.size(), t) == 0) return true;
   return false;
+}
+
+// A German month name after such a word names the month the payment is for
+// ("Lohn August", "Miete Oktober") and is no word of the firm's name either.
+bool month_after_document_word_de(View w, View before) {
+  if (!document_word_de(before)) return false;
+  const auto& months = month_canon("de");
+  const Text t = no_commas(w);
+  return std::find(months.begin(), months.end(), t) != months.end();
 }
 
 bool upper_or_digit(View w) { return !w.empty() && (core::is_upper_char(w.front()) || core::is_decimal(w.front())); }
@@ -500,6 +512,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       if (s - 1 == 0 && person == 0 && leading_articles().count(firma_cmp(w)) && _firma_sentence_initial(subject, c_start))
         break;
       if (german && document_word_de(w)) break;
+      if (german && s - 2 >= person && month_after_document_word_de(w, words[s - 2])) break;
       --s;
     }
     while (s < core_idx && is_connector(words[s])) ++s;
@@ -545,7 +558,8 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text value = company.substr(toks[start].start);
   const Text lead_text(whole.substr(0, lead_ws));
   if (released(ctx, value + tail)) return lead_text + person_text + leading + ctx.keep_released(value + tail) + trail_ws;
-  return lead_text + person_text + leading + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + tail +
+  // "& Co. KG" is part of the firm's name, as the legal form before it is.
+  return lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
          trail_ws;
 }
 

@@ -74,7 +74,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // Spanish forms include the professional and the worker-owned companies
   // (S.L.P., S.L.L., S.A.L.).
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl))~";
   return s;
 }
 
@@ -159,7 +159,8 @@ std::u32string firma_body() {
   const std::u32string upper = U"[" + NAME_UPPER() + U"]";
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
                                U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|[^\\W\\d_]" +
-                               tokch + U"{2,25})(?:(?<!\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal + U"(?!\\w)))";
+                               tokch + U"{2,25})(?:(?<!\\.)|(?<=(?-i:Gebr)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
+                               U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
   // company part is already replaced, never a company of its own.
   // A founding year may stand among the words ("Brauerei Aschenbach 1878
@@ -234,6 +235,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
+  // A German date without its year, as a record, a calendar or a note writes
+  // it ("am 15.03.", "WV 28.04., 14:30"): day and month in two digits, so
+  // that a section or room number ("Ziffer 3.2.", "Zimmer 3.12.") is none;
+  // not inside a dotted chain, nor before a year written apart.
+  out.push_back({"DATE_NO_YEAR_DE", UR"~((?<![\w.,/-])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.(?![\w/-]|[.,]\d|[ \t]?\d{2,4}\b(?![.:,]\d)))~"});
   out.push_back({"DATE_SPELLED",
                  U"\\b(?:" + date_spelled_core(BLANK) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")\\b",
                  RE_IGNORECASE});
@@ -330,6 +336,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                      U"(?!\\w)",
                  RE_IGNORECASE});
   out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + amount_number() + U"(?!\\w)"});
+  // A sum in the Swiss notation, thousands grouped by apostrophes and two
+  // decimals after a point ("12'480.55", "1'950.00"), as a statement or a
+  // payroll column writes it without a currency: no count, year, time or
+  // measure has that shape.
+  out.push_back({"AMOUNT_GROUPED_CH", UR"~((?<![\w'’.,])\d{1,3}(?:['’]\d{3})+\.\d{2}(?![\w'’]|[.,]\d))~"});
 
   // Companies and projects.
   const std::u32string firma = firma_body();

@@ -286,7 +286,9 @@ Text name_in_context_de() {
       U"Bevollm(?:ä|ae)chtigte[rn]?|Vollmachtgeber(?:in)?|Steuerpflichtige[rn]?|Ehegatt(?:e|in)|"
       U"Beschuldigte[rn]?|Betroffene[rn]?|Beteiligte[rn]?|Kl(?:ä|ae)ger(?:in)?|Beklagte[rn]?|Zeug(?:e|in)|"
       U"Verletzte[rn]?|Beg(?:ü|ue)nstigte[rn]?|Erb(?:e|in)|B(?:ü|ue)rg(?:e|in)|Darlehensnehmer(?:in)?|"
-      U"Kontaktperson|Ansprechperson|Vertreter(?:in)?|Gesellschafter(?:in)?";
+      U"Kontaktperson|Ansprechperson|Vertreter(?:in)?|Gesellschafter(?:in)?|"
+      // The insurer's short form of the policy holder in claim notes and logs.
+      U"VN";
   // A label may carry its other grammatical gender after a slash or in
   // brackets ("Bevollmächtigte/r:", "Mieter/in:", "Käufer(in):").
   const Text gender = U"(?:/-?(?:in|r|n)|\\((?:in|r|n)\\))?";

@@ -128,6 +128,9 @@ const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED() {
 const std::vector<Text>& TITLE_WORDS() {
   static const std::vector<Text> list = [] {
     std::vector<Text> out = {U"Herr", U"Herrn",      U"Herren",    U"Frau",      U"Hr.",      U"Hrn.",     U"Fr.",
+                             // A household addressed by its short form ("Fam. Haase"), which a
+                             // note or list writes like "Hr." in front of the surname.
+                             U"Fam.",
                              U"Dr.",  U"Prof.",      U"Dipl.-Ing.", U"Dipl.-Ing", U"Dipl.Ing.", U"Dipl.Ing"};
     const auto& acad = ACADEMIC_SUFFIXES_MIXED();
     out.insert(out.end(), acad.begin(), acad.end());

@@ -581,9 +581,12 @@ Text generate_person(std::u32string_view value, session::Session* session, const
     for (const auto& w : patterns::COMPANY_SALUTATION_WORDS()) out.insert(core::casefold(w));
     return out;
   }();
+  // "Fam." names a household by its surname: the surrogate is a household
+  // too, with no given name and no academic title.
+  const bool household = contains(scan, std::u32string_view(U"Fam."));
   bool has_title = false;
   for (const auto& w : scan) {
-    if (persons::is_title_token(w) && salutations.count(core::casefold(w)) == 0) has_title = true;
+    if (persons::is_title_token(w) && salutations.count(core::casefold(w)) == 0 && w != U"Fam.") has_title = true;
   }
   static const std::vector<Text> male_words = {U"Herr", U"Herrn", U"Hr.", U"Mr", U"Mr.", U"Monsieur", U"M.",
                                                U"Don", U"Señor", U"Sr", U"Sr.", U"D.", U"Estimado"};
@@ -618,6 +621,7 @@ Text generate_person(std::u32string_view value, session::Session* session, const
       salutation = first_among({U"Dña.", U"Dña", U"Doña", U"Sra.", U"Sra", U"Srta.", U"Srta", U"Señora",
                                 U"Señorita", U"Estimada"});
   }
+  if (household) salutation = U"Fam.";
   if (!salutation.empty()) parts.push_back(salutation);
   if (has_title) {
     Text t;
@@ -625,8 +629,8 @@ Text generate_person(std::u32string_view value, session::Session* session, const
     else if (english) t = first_among({U"Dr", U"Prof"});
     if (!t.empty()) parts.push_back(t);
   }
-  parts.push_back(core::to_u32(persona.first_name));
-  const bool single = context && context->single_word && core::split(shape).size() == 1;
+  if (!household) parts.push_back(core::to_u32(persona.first_name));
+  const bool single = !household && context && context->single_word && core::split(shape).size() == 1;
   if (!single) {
     parts.push_back(core::to_u32(persona.last_name));
     if (!persona.second_last_name.empty()) parts.push_back(core::to_u32(persona.second_last_name));
@@ -806,6 +810,22 @@ std::int64_t session_date_shift(session::Session& session, std::u32string_view s
 
 Text generate_date(std::u32string_view value, session::Session* session) {
   const std::u32string_view shape = shape_of(value);
+  // A date without its year ("15.03.") stays one: day and month moved as a
+  // full date would be (in a leap year, so that "29.02." is a day), written
+  // in the same shape. A retry (a value longer than its shape) moves further.
+  if (shape.size() == 6 && shape[2] == U'.' && shape[5] == U'.' && core::is_digit(shape[0]) &&
+      core::is_digit(shape[1]) && core::is_digit(shape[3]) && core::is_digit(shape[4])) {
+    const unsigned d = (shape[0] - U'0') * 10 + (shape[1] - U'0');
+    const unsigned m = (shape[3] - U'0') * 10 + (shape[4] - U'0');
+    const Date real{year{2024}, month{m}, day{d}};
+    if (real.ok()) {
+      std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
+      if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
+      const Date moved{sys_days{real} + days{shift}};
+      return two_digits(static_cast<unsigned>(moved.day())) + U"." + two_digits(static_cast<unsigned>(moved.month())) +
+             U".";
+    }
+  }
   if (session) {
     // The format is detected once when the shape has nothing to trim (the
     // parse reads the trimmed text, the surrogate follows the shape), and a

@@ -80,8 +80,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // times of day written with "h" (350.5) and the numbers of identity papers
   // after their name (179.5); for German text the
   // names where the text marks a person (396.7-396.9); for English, French
-  // and Spanish text a day and month without a year (341.5); the payer or
-  // payee of a bank statement line in capitals (396.84).
+  // and Spanish text a day and month without a year (341.5); German dates
+  // without their year (341.6); the payer or payee of a bank statement line
+  // in capitals (396.84); sums in the Swiss notation without a currency
+  // (382.5).
   const auto& rows = PIPELINE_SORTED();
   ASSERT_EQ(rows.size(), 282u);
   std::set<double> orders;
