@@ -177,17 +177,33 @@ bool is_vehicle_make(std::u32string_view word) {
       U"Audi",   U"BMW",     U"BYD",     U"Chevrolet",  U"Citroën", U"Citroen", U"Cupra",   U"Dacia",
       U"Fiat",   U"Hyundai", U"Kia",     U"Lancia",     U"Lexus",   U"Mazda",   U"Mitsubishi", U"Nissan",
       U"Opel",   U"Peugeot", U"Renault", U"Skoda",      U"Škoda",   U"Subaru",  U"Toyota",  U"Volvo",
-      U"VW",     U"Volkswagen"};
+      U"VW",     U"Volkswagen", U"Honda", U"Suzuki", U"Jeep", U"Chrysler", U"Cadillac", U"Buick", U"Acura",
+      U"Infiniti", U"GMC",  U"Isuzu",   U"Daihatsu", U"SsangYong", U"Polestar", U"Saab", U"Iveco", U"Scania",
+      U"Lada",   U"Geely",   U"Chery",   U"Togg",       U"Mahindra"};
   return makes.count(Text(word)) != 0;
 }
 
 bool vehicle_make_before(std::u32string_view text, std::size_t start) {
-  std::size_t e = start;
-  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
-  if (e == start) return false;
-  std::size_t b = e;
-  while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'-')) --b;
-  return b < e && is_vehicle_make(text.substr(b, e - b));
+  const auto word_before = [&](std::size_t at, std::size_t& b) {
+    std::size_t e = at;
+    while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+    if (e == at) return std::u32string_view();
+    b = e;
+    while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]) || text[b - 1] == U'-')) --b;
+    return text.substr(b, e - b);
+  };
+  std::size_t b = 0;
+  const std::u32string_view word = word_before(start, b);
+  if (word.empty()) return false;
+  if (is_vehicle_make(word)) return true;
+  // A model code of letters and digits between the make and the word
+  // ("Mazda CX-5 Touring", "Kia EV6 Earth"): the word names the trim.
+  const bool code = word.size() <= 8 && std::any_of(word.begin(), word.end(), [](char32_t c) { return core::is_digit(c); }) &&
+                    std::any_of(word.begin(), word.end(), [](char32_t c) { return core::is_alpha(c); });
+  if (!code) return false;
+  std::size_t b2 = 0;
+  const std::u32string_view make = word_before(b, b2);
+  return !make.empty() && is_vehicle_make(make);
 }
 
 namespace {
@@ -284,6 +300,10 @@ bool graded_product(std::u32string_view text, std::size_t start, std::u32string_
 // "Geschwister-Scholl-Gymnasium", "Käthe-Kollwitz-Preis"): the last part of
 // the compound, after the name, ends in such a word. German writes these
 // names as one hyphenated word.
+bool ordinary_compound_noun(std::u32string_view word) {
+  return ordinary_compound(word, lexicon::dictionary_language());
+}
+
 bool named_place_compound(std::u32string_view text, std::size_t start) {
   // The last part ends in the place word; words that are also surnames
   // ("Ring", "Haus", "Heim", "Bad", "Weg") count only as the end of a longer

@@ -69,6 +69,11 @@ bool text_speaks_to_someone(std::u32string_view text, const PipelineContext& ctx
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx);
 
+// True when `word` is a German compound whose tail is an ordinary noun of
+// its own ("Linsensalat", "Vollkornreis"), not a known name or common
+// surname: a common noun in text whose dictionary language is German.
+bool ordinary_compound_noun(std::u32string_view word);
+
 // A make of car ("Skoda", "VW", "Opel"), as written.
 bool is_vehicle_make(std::u32string_view word);
 // True when a make of car stands right before `start` (blanks between):
