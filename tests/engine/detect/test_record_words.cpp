@@ -1,7 +1,9 @@
 // Words of records without a person that read like names: a holiday named
 // after its first word ("Ramazan Bayramı"), a car's make, model and trim
 // ("Toyota Camry SE", "Mazda CX-5 Carolina Ed.", "Mercedes Clase V") and a
-// cell that lists dishes or goods ("Linsensalat, Feta"). Each table holds
+// cell that lists dishes or goods ("Linsensalat, Feta"); the dates a list's
+// validity, a program's file stamp or a public body's agenda name. Each
+// table holds
 // beside them the person or firm of the same shape that must still be found.
 #include "text_class_rows.h"
 
@@ -48,6 +50,29 @@ TEST(RecordWords, CellsThatListDishesAreNoSurnameFirstNames) {
       {"DE", U"Der Speiseplan der Kantine für die nächste Woche\nPosition | Inhalt\n1 | Gemüsebrühe, Lauch\n2 | Kartoffelsuppe, Speck", U"", ""},
       // A surname that is no compound of ordinary nouns stays a person.
       {"DE", U"Die Belegung der Zimmer für die nächste Woche\nName | Station\nKowalczyk, Feta | 3\nBrandt, Ole | 4", U"Kowalczyk, Feta", "P"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+TEST(RecordWords, DatesOfValidityFileStampsAndPublicAgendasStay) {
+  const RecordRow kept[] = {
+      {"ES", U"Tipos de interés – depósitos a plazo (vigentes desde 01/03/2025)\nPlazo  TIN\n3 meses  1,75%", U"", ""},
+      {"FR", U"Nom;Prénom;IBAN;Montant\nFichier généré le 2025-03-31 par le module d'export – 0 ligne", U"", ""},
+      {"GB", U"Standard tariff, in force since 1 April 2025 until further notice.\nDay rate 24.5p/kWh", U"", ""},
+      {"DE", U"Gebührenordnung, gültig seit 01.01.2025\nAusweis 37,00 €\nReisepass 70,00 €", U"", ""},
+      {"US", U"Report generated on 03/31/2025 by the billing system.\nOpen items: 0", U"", ""},
+      {"CH", U"Traktandenliste Gemeindeversammlung\n1. Protokoll der Versammlung vom 6. Juni 2025\n2. Budget 2026",
+       U"", ""},
+  };
+  for (const auto& r : kept) text_class_rows::check_row(r, kGroups);
+  const RecordRow rows[] = {
+      // The reader's own card or file, a private owners' meeting, a party's
+      // contract: the date stays someone's.
+      {"GB", U"Your card is valid from 1 April 2025 and replaces the old one.", U"1 April 2025", "DAT"},
+      {"FR", U"Votre attestation, générée le 12/03/2025, est jointe.", U"12/03/2025", "DAT"},
+      {"CH", U"Traktandenliste Eigentümerversammlung\n1. Protokoll der Versammlung vom 6. Juni 2025\n2. Budget 2026",
+       U"6. Juni 2025", "DAT"},
+      {"ES", U"Contrato firmado el 4 de marzo de 2025 en Sevilla.", U"4 de marzo de 2025", "DAT"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
