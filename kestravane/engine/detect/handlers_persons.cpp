@@ -1315,6 +1315,7 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const View surname = m.group(3);
   if (_is_brand_pair(first, surname) || _is_compass_word(first)) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Mazda CX-5 Carolina Ed." is a car
+  if (in_model_column(text, m.start(1))) return m.str();      // "Julia Mini" under "Artikel"
   if (names_a_work_or_institution(text, m.start(1), has(m, 4) ? m.end(4) : m.end(3), ctx)) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
@@ -1543,6 +1544,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
+  if (in_model_column(text, m.start(1))) return m.str();      // "Aurora 40" under "Model"
   if (named_place_before(text, m.start(1))) return m.str();
   if (names_a_work_or_institution(text, m.start(1), with_surname ? m.end(2) : given_end, ctx)) return m.str();
   if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||

@@ -300,6 +300,65 @@ bool graded_product(std::u32string_view text, std::size_t start, std::u32string_
 // "Geschwister-Scholl-Gymnasium", "Käthe-Kollwitz-Preis"): the last part of
 // the compound, after the name, ends in such a word. German writes these
 // names as one hyphenated word.
+bool in_model_column(std::u32string_view text, std::size_t start) {
+  if (start >= text.size()) return false;
+  const auto line_start = [&](std::size_t at) {
+    while (at > 0 && text[at - 1] != U'\n') --at;
+    return at;
+  };
+  const std::size_t own = line_start(start);
+  // The first line of the block: up past lines that hold something.
+  std::size_t head = own;
+  while (head > 0) {
+    const std::size_t above = line_start(head - 1);
+    const std::u32string_view line = text.substr(above, head - 1 - above);
+    if (line.find_first_not_of(U" \t\r") == std::u32string_view::npos) break;
+    head = above;
+  }
+  if (head == own) return false;
+  std::size_t head_end = text.find(U'\n', head);
+  if (head_end == std::u32string_view::npos) head_end = text.size();
+  const std::u32string_view header = text.substr(head, head_end - head);
+  const std::u32string_view before = text.substr(own, start - own);
+  // The header word of the cell.
+  std::u32string_view word;
+  const auto marks = std::u32string_view(U"|;\t");
+  const auto cell_index = [&](std::u32string_view s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [&](char32_t c) { return marks.find(c) != std::u32string_view::npos; }));
+  };
+  if (header.find_first_of(marks) != std::u32string_view::npos) {
+    std::size_t index = cell_index(before), at = 0;
+    for (std::size_t i = 0; i < header.size() && index > 0; ++i)
+      if (marks.find(header[i]) != std::u32string_view::npos) {
+        --index;
+        at = i + 1;
+      }
+    if (index > 0) return false;
+    std::size_t to = header.find_first_of(marks, at);
+    if (to == std::u32string_view::npos) to = header.size();
+    word = header.substr(at, to - at);
+  } else {
+    // Aligned with blanks: the cell starts where a header word starts.
+    const std::size_t col = start - own;
+    if (col >= header.size() || header[col] == U' ' || (col > 0 && header[col - 1] != U' ')) return false;
+    if (before.find_first_not_of(U" ") != std::u32string_view::npos && col > 0 &&
+        !(col >= 2 && before[col - 1] == U' ' && before[col - 2] == U' '))
+      return false;
+    std::size_t to = header.find(U' ', col);
+    if (to == std::u32string_view::npos) to = header.size();
+    word = header.substr(col, to - col);
+  }
+  while (!word.empty() && (word.front() == U' ' || word.front() == U'*')) word.remove_prefix(1);
+  while (!word.empty() && (word.back() == U' ' || word.back() == U'*' || word.back() == U':')) word.remove_suffix(1);
+  static const std::set<Text> heads = {
+      U"model",   U"models",   U"modell",  U"modelle", U"modèle",  U"modèles", U"modelo",  U"modelos",
+      U"product", U"products", U"produkt", U"produkte", U"produit", U"produits", U"producto", U"productos",
+      U"article", U"articles", U"artikel", U"artículo", U"artículos", U"item",  U"items",   U"typ",
+      U"type",    U"tipo",     U"ürün",    U"model adı", U"ürün adı", U"bezeichnung", U"designation",
+      U"désignation", U"denominación", U"make/model", U"marke/modell", U"modèle/marque"};
+  return heads.count(core::lower(word)) != 0;
+}
+
 bool ordinary_compound_noun(std::u32string_view word) {
   return ordinary_compound(word, lexicon::dictionary_language());
 }
@@ -419,6 +478,7 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   // A make of car is no person, nor is the model named right after it
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
+  if (in_model_column(text, start)) return true;
   if (named_place_compound(text, start)) return true;
   if (in_name_of_work_or_institution(text, start, start + word.size(), ctx)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;

@@ -1,6 +1,7 @@
 // Words of records without a person that read like names: a holiday named
 // after its first word ("Ramazan Bayramı"), a car's make, model and trim
-// ("Toyota Camry SE", "Mazda CX-5 Carolina Ed.", "Mercedes Clase V") and a
+// ("Toyota Camry SE", "Mazda CX-5 Carolina Ed.", "Mercedes Clase V"), a
+// product under a model header ("Aurora 40") and a
 // cell that lists dishes or goods ("Linsensalat, Feta"); the dates a list's
 // validity, a program's file stamp or a public body's agenda name. Each
 // table holds
@@ -39,6 +40,22 @@ TEST(RecordWords, CarsInAStockListAreNoFirmsOrPersons) {
       {"US", U"Invoice from Carolina Weber for the Mazda CX-5 service.", U"Carolina Weber", "P"},
       {"GB", U"Supplier: Hargreaves Motors Limited, Leeds", U"Hargreaves Motors Limited", "FIRMA"},
       {"ES", U"La clienta Mercedes Castañeda recogió el coche.", U"Mercedes Castañeda", "P"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+TEST(RecordWords, CellsUnderAModelHeaderAreNoPersons) {
+  const RecordRow rows[] = {
+      {"IE", U"Model      Capacity   Rating    RRP\nAurora 40  150 L      3 kW      €749\nSierra T7  instant    9.5 kW    "
+             U"€1,199",
+       U"", ""},
+      {"ES", U"Modelo;Potencia;Precio\nAurora 40;3 kW;749 €\nLucía 2;2 kW;520 €", U"", ""},
+      {"DE", U"Artikel | Preis\nJulia Mini | 12,90 €\nEmma Plus | 14,90 €", U"", ""},
+      // A name under a person's header, or beside the model column, stays
+      // a person.
+      {"IE", U"Model      Sold by\nAurora 40  Siobhan Kavanagh\nAurora 50  Siobhan Kavanagh", U"Siobhan Kavanagh",
+       "P"},
+      {"DE", U"Mitarbeiterin | Modell\nJulia Brenner | Aurora 40", U"Julia Brenner", "P"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
