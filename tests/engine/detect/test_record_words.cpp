@@ -3,7 +3,8 @@
 // ("Toyota Camry SE", "Mazda CX-5 Carolina Ed.", "Mercedes Clase V"), a
 // product under a model header ("Aurora 40") and a
 // cell that lists dishes or goods ("Linsensalat, Feta"); the dates a list's
-// validity, a program's file stamp or a public body's agenda name. Each
+// validity, a program's file stamp or a public body's agenda name, and a
+// body's reference after a bare "Ref" in a text to no one. Each
 // table holds
 // beside them the person or firm of the same shape that must still be found.
 #include "text_class_rows.h"
@@ -90,6 +91,29 @@ TEST(RecordWords, DatesOfValidityFileStampsAndPublicAgendasStay) {
       {"CH", U"Traktandenliste Eigentümerversammlung\n1. Protokoll der Versammlung vom 6. Juni 2025\n2. Budget 2026",
        U"6. Juni 2025", "DAT"},
       {"ES", U"Contrato firmado el 4 de marzo de 2025 en Sevilla.", U"4 de marzo de 2025", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+TEST(RecordWords, BareReferencesOfABodyStayBesideNoOne) {
+  const RecordRow kept[] = {
+      {"IE", U"AGENDA – Board meeting\n2. Minutes of previous meeting\n3. Health and Safety Authority inspection report "
+             U"(Ref HSA/INS/2025/118)\n4. Budget 2026 – draft",
+       U"", ""},
+      {"ES", U"Resolución de adjudicación (extracto)\nExpediente SER-22/2025 del Consorcio de Aguas\nObjeto: limpieza "
+             U"de depósitos.",
+       U"", ""},
+      {"FR", U"Notice de montage – Armoire 2 portes réf. ARM-180-BL\nContenu du carton : 2 panneaux latéraux", U"", ""},
+  };
+  for (const auto& r : kept) text_class_rows::check_row(r, kGroups);
+  const RecordRow rows[] = {
+      // A reference in a letter to someone, one of the writer's own, or one
+      // beside a person is recorded.
+      {"IE", U"Ref HSA/INS/2025/118\nPlease send your signed report by Friday.", U"HSA/INS/2025/118", "AZ"},
+      {"GB", U"Our ref: KM/2025/118\nThe inspection report is attached.", U"KM/2025/118", "AZ"},
+      {"IE", U"Inspection report (Ref HSA/INS/2025/118), attended by Mr Declan Byrne.", U"HSA/INS/2025/118", "AZ"},
+      // A message of one line tells nothing of whose the reference is.
+      {"ES", U"Farmacia: su pedido está listo. Recogida hasta el 28/11. Ref. 4471-RX", U"4471-RX", "AZ"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
