@@ -307,9 +307,13 @@ bool in_model_column(std::u32string_view text, std::size_t start) {
     return at;
   };
   const std::size_t own = line_start(start);
-  // The first line of the block: up past lines that hold something.
+  // The first line of the block: up past lines that hold something (a
+  // pasted table's header stands within a few thousand characters; the
+  // walk stops there, so a long text without blank lines costs no more).
+  constexpr std::size_t kReach = 4000;
   std::size_t head = own;
   while (head > 0) {
+    if (own - head > kReach) return false;
     const std::size_t above = line_start(head - 1);
     const std::u32string_view line = text.substr(above, head - 1 - above);
     if (line.find_first_not_of(U" \t\r") == std::u32string_view::npos) break;
