@@ -268,11 +268,14 @@ bool after_model_code(std::u32string_view text, std::size_t start) {
   while (e > 0 && text[e - 1] == U' ') --e;
   if (e == start) return false;
   std::size_t b = e;
-  while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]))) --b;
+  // A hyphen inside the code joins its parts ("DD-20V Max", "CX-5 Touring").
+  while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]) ||
+                   (text[b - 1] == U'-' && b >= 2 && b < e && core::is_alnum(text[b - 2]))))
+    --b;
   const std::u32string_view code = text.substr(b, e - b);
   const bool letters = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_alpha(c); });
   const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
-  return code.size() <= 6 && letters && digits && core::is_upper_char(code.front());
+  return code.size() <= 8 && letters && digits && core::is_upper_char(code.front());
 }
 // A word in capitals right after a rating glued to its unit ("20V MAX",
 // "18V ONE", "1200W TURBO") names a product line, no person.

@@ -31,13 +31,15 @@ TEST(RecordWords, TurkishHolidaysAreNoPersons) {
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
 
-TEST(RecordWords, CarsInAStockListAreNoFirmsOrPersons) {
+TEST(RecordWords, MakesModelCodesAndTrimsAreNoFirmsOrPersons) {
   const RecordRow rows[] = {
       {"US", U"Stock#  Year  Make/Model\nU4488   2018  Toyota Camry SE        74,650", U"", ""},
       {"US", U"Stock#  Year  Make/Model\nU4499   2019  Subaru Outback Limited 68,440", U"", ""},
       {"US", U"Stock#  Year  Make/Model\nU4497   2022  Mazda CX-5 Carolina Ed. 24,870", U"", ""},
       {"ES", U"Grupo F: Mercedes Clase V (8 plazas) por día", U"", ""},
       {"US", U"Trim: Kia EV6 Wind, range 310 miles", U"", ""},
+      {"US", U"Quick start – Cordless drill/driver DD-20V Max (model DCX771C2)", U"", ""},
+      {"GB", U"Spare parts for the SX-40 Grace, order by part number", U"", ""},
       // The firm of a dealer and a person beside a car stay found.
       {"US", U"Invoice from Carolina Weber for the Mazda CX-5 service.", U"Carolina Weber", "P"},
       {"GB", U"Supplier: Hargreaves Motors Limited, Leeds", U"Hargreaves Motors Limited", "FIRMA"},
