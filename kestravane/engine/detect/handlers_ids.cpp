@@ -403,6 +403,21 @@ std::u32string handle_vorgnr_ctx(const Match& m, const PatternStep& step, Pipeli
 
 std::u32string handle_az_marked_ctx(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("az")) return m.str();
+  // A reference after a bare "Ref", "réf." or "expediente" in a text that
+  // is no mail and speaks to no one (an agenda's "inspection report (Ref
+  // HSA/INS/2025/118)", a tender's "Expediente SER-22/2025", a manual's
+  // "ref. ARM-180-BL") of three lines or more names a body's procedure or
+  // a product (a message of a line or two tells nothing); it is kept
+  // back like an amount: it stays where the call finds no one, and is
+  // replaced beside a party. "Our ref", "Aktenzeichen" and a case's labels
+  // always record it.
+  static const auto bare_ref = core::Regex::compile(std::u32string_view(
+      UR"~(\A[ 	(]*(?i:ref(?:erence)?|r(?:é|e)f(?:(?:é|e)rence)?|referencia|expediente)\.?[ 	]*[:.]?[ 	]*\Z)~"));
+  const View label = m.subject().substr(m.start(), m.start("az") - m.start());
+  const View text = m.subject();
+  if (ctx.defer_amounts && bare_ref->search(label) && !ctx.mail_text &&
+      std::count(text.begin(), text.end(), U'\n') >= 2 && !text_in_personal_voice(text, ctx.voice_languages))
+    return splice_match(m, m.start("az"), m.end("az"), amount_marker(m.group("az"), step.category, ctx));
   return replace_named(m, "az", step, ctx);
 }
 

@@ -404,6 +404,11 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   // The two-letter legal forms stand in capitals; "kg", "Ag" or "nv" are
   // units and words ("3 kg Kaffee").
   if (is_two_letter_form_not_in_capitals(words.back())) return m.str();
+  // A make of car, its model and a trim level that reads like a legal
+  // form ("Toyota Camry SE", "Subaru Outback Limited") name a car.
+  if (is_vehicle_make(words.front()) &&
+      (words.back() == U"SE" || words.back() == U"Limited" || words.back() == U"LIMITED"))
+    return m.str();
   // "Limited" names a company with a capital only ("liability is limited").
   if (core::lower(words.back()) == U"limited" && !core::is_upper_char(words.back().front())) return m.str();
   // A party in the title of a reported decision is a public reference

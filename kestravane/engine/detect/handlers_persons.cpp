@@ -127,7 +127,11 @@ bool _is_brand_pair(View first, View second) {
   // The pair's key is "mercedes benz": its first word must fold to "mercedes".
   if (!folds_to(first, U"mercedes")) return false;
   const Text key = core::replace_all(core::casefold(Text(first) + U" " + Text(second)), U"-", U" ");
-  return key == U"mercedes benz";
+  if (key == U"mercedes benz") return true;
+  // The make before the word of its model class ("Mercedes Clase V",
+  // "Mercedes Classe A", "Mercedes Class C"): a car, no person.
+  const Text next = core::casefold(Text(second));
+  return next == U"klasse" || next == U"clase" || next == U"classe" || next == U"class";
 }
 
 bool _brand_follows(View name, View text, std::size_t end) {
@@ -895,6 +899,11 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
   if (!known_first(givens[0])) {
     const bool strict = !titles.empty() || (!before.empty() && (before.back() == U'|' || before.back() == U';'));
     if (!strict || !_run_token_ok(givens[0], false)) return m.str();
+    // A cell that lists dishes or goods ("| Gemüsebrühe, Lauch |"): a
+    // compound of ordinary nouns is no surname before an unknown word.
+    if (titles.empty() &&
+        std::any_of(surnames.begin(), surnames.end(), [](const Text& w) { return ordinary_compound_noun(w); }))
+      return m.str();
   }
   if (givens.size() > 1 && !_run_token_ok(givens[1], false)) return m.str();
   const Text& last = surnames.back();
@@ -1011,6 +1020,13 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
     const bool more = (comma && caps_surname) || m.group("ini").size() > 0 ||
                       (givens.size() > 1 && known_first(givens[1])) || (comma && table_cell(m));
     if (!more || !_run_token_ok(givens[0], false) || (!lang.empty() && lexicon::is_ordinary_word(givens[0], lang)))
+      return m.str();
+    // A cell that lists a dish, a product or a material before a further
+    // item ("Linsensalat, Feta", "Vollkornbrot, Quark") is no record of a
+    // person: a compound of ordinary nouns is no surname where nothing but
+    // the cell speaks for the given name.
+    if (comma && !caps_surname && m.group("ini").empty() &&
+        std::any_of(surnames.begin(), surnames.end(), [](const Text& w) { return ordinary_compound_noun(w); }))
       return m.str();
   }
   // Without the comma the capitals carry the surname: a run of known given
@@ -1331,6 +1347,8 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const View first = m.group(1);
   const View surname = m.group(3);
   if (_is_brand_pair(first, surname) || _is_compass_word(first)) return m.str();
+  if (vehicle_make_before(text, m.start(1))) return m.str();  // "Mazda CX-5 Carolina Ed." is a car
+  if (in_model_column(text, m.start(1))) return m.str();      // "Julia Mini" under "Artikel"
   if (names_a_work_or_institution(text, m.start(1), has(m, 4) ? m.end(4) : m.end(3), ctx)) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_full_name(m, step, ctx)) return *tr;
@@ -1559,6 +1577,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
+  if (in_model_column(text, m.start(1))) return m.str();      // "Aurora 40" under "Model"
   if (named_place_before(text, m.start(1))) return m.str();
   if (names_a_work_or_institution(text, m.start(1), with_surname ? m.end(2) : given_end, ctx)) return m.str();
   if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||

@@ -189,6 +189,9 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   const View text = m.subject();
   const View word = m.group(1);
   if (lexicon::STOPWORDS_TR_FOLDED().count(lexicon::fold_key(word))) return m.str();
+  // A holiday's head word with its possessive ending ("Çocuk Bayramı") is
+  // no name with a glued ending.
+  if (_tr_holiday_head(word)) return m.str();
   const auto known = known_parts(ctx);
 
   Text stem, ending;

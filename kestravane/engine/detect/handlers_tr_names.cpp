@@ -107,6 +107,20 @@ bool is_institution_word(View w) {
   return false;
 }
 
+}  // namespace
+
+bool _tr_holiday_head(View word) {
+  if (word.empty() || !core::is_upper_char(word.front())) return false;
+  const Text key = lexicon::fold_key(word);
+  // The stem with its possessive, then a plural, a case ending or a
+  // suffixed apostrophe's ending may follow.
+  for (View head : {View(U"bayrami"), View(U"bayramlari"), View(U"bayramin"), View(U"kandili"), View(U"kandilin"),
+                    View(U"arifesi"), View(U"arifesin")})
+    if (core::startswith(key, head) && key.size() <= head.size() + 4) return true;
+  return false;
+}
+
+namespace {
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
 bool is_all_lower(View w) {
   bool letters = false;
@@ -312,6 +326,9 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   // ending name a thing ("Hiper Metin Aktarım Protokolü", a protocol;
   // "Metin Kaya Caddesi", a street), not a person.
   if (capitalised_last && !honorific_last && compound_head_follows(m.subject(), m.end(2))) return m.str();
+  // A given name before a holiday's head word names the feast ("Ramazan
+  // Bayramı", "Zafer Bayramı").
+  if (capitalised_last && _tr_holiday_head(last)) return m.str();
   auto first_alone = [&]() -> Text {
     return match_before(m, m.start(1)) +
            ctx.replace_or_reuse(first, step.category, args_with(pos_of(m.start(1)), 1.0)) + match_after(m, m.end(1));
@@ -376,6 +393,7 @@ std::optional<Text> _tr_full_name(const Match& m, const PatternStep& step, Pipel
   // Before the head of a compound noun the two words name a thing (see
   // _tr_gazetteer_name): the match stays.
   if (is_capitalised(last) && _tr_active() && compound_head_follows(m.subject(), m.end(3))) return m.str();
+  if (_tr_active() && _tr_holiday_head(last)) return m.str();
   if (lexicon::is_tr_ambiguous_first_name(first) && _blocked_as_name(first) && is_capitalised(last) &&
       lexicon::is_tr_surname(last) && !_blocked_as_name(last)) {
     const Text value = Text(first) + U" " + Text(last);

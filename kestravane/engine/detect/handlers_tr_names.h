@@ -59,6 +59,12 @@ std::optional<std::u32string> _tr_gazetteer_name(const core::Match& m, const Pat
 // The Turkish decision for a full-name match (groups 1 first, 2 middle,
 // 3 last, 4 suffix): the replacement text, or nothing for the general rule.
 std::optional<std::u32string> _tr_full_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+// A word that heads a Turkish holiday's name after its first word: "Bayramı"
+// (and its plural and case forms, "Bayramları", "Bayramında"), "Kandili",
+// "Arifesi", "Gecesi" ("Ramazan Bayramı", "Zafer Bayramı", "Mevlid
+// Kandili", "Kurban Bayramı Arifesi"). A given name before it names the
+// feast, and the word itself is no surname with a glued ending.
+bool _tr_holiday_head(std::u32string_view word);
 // A title of the person register (general, Turkish while TR is active, learned).
 bool _is_title_token(std::u32string_view token);
 // The text around group 1 of the match shows that group 1 names a person:

@@ -190,7 +190,20 @@ bool bare_preposition_ties(View text, std::size_t at, View preposition, View sen
   static const Words kRelative = {U"der",   U"die",   U"das",  U"welcher", U"welche", U"welches",
                                   U"which", U"that",  U"qui",  U"que",     U"lequel", U"laquelle",
                                   U"cual",  U"cuales"};
+  // A rate's, price's or rule's validity ("vigentes desde 01/03/2025",
+  // "valable depuis le", "gültig seit", "valid since", "in force since",
+  // "en vigor desde") and the stamp a program writes on a file it made
+  // ("Fichier généré le 2025-03-31 par le module", "generated on", "exportiert
+  // am", "impreso el") date a list or a file, no one's event.
+  static const Words kIssueWords = {
+      U"gültig", U"gültige", U"gültigen", U"kraft", U"generiert", U"exportiert", U"gedruckt",             // de
+      U"valid", U"effective", U"applicable", U"force", U"generated", U"exported", U"printed",             // en
+      U"valable", U"valables", U"vigueur", U"applicables", U"généré", U"générée", U"générés", U"générées",  // fr
+      U"exporté", U"exportée", U"imprimé", U"imprimée",
+      U"vigente", U"vigentes", U"válido", U"válida", U"válidos", U"válidas", U"vigor", U"aplicable",       // es
+      U"aplicables", U"generado", U"generada", U"exportado", U"exportada", U"impreso", U"impresa"};
   const WordBefore before = word_before(text, at);
+  if (kIssueWords.count(core::lower(std::u32string(before.word)))) return false;
   // A dateline, "Bordeaux, le 14 août 2025", dates the page as "Oldenburg,
   // den 11. März 2025" does: the place's comma right before the preposition.
   if (before.word.empty() && before.after_comma) {
@@ -262,7 +275,7 @@ bool names_public_body_de(View sentence) {
       UR"~(landkreises|bundestag|landtag|kreistag|stadtrat|gemeinderat|bundesrat|kreisrat|magistrat|bekanntmachung|)~"
       UR"~(allgemeinverfügung|amtsblatt|referenzkurse?|leitzins|einlagesatz|volksabstimmung|niederschrift|)~"
       UR"~(tagesordnung)|TOP[ \t]+\d{1,2}|Beschluss[ \t]*:|)~"
-      UR"~((?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)\w*(?:verwaltung|agentur)\w*|)~"
+      UR"~((?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)\w*(?:verwaltung|agentur|versammlung)\w*|)~"
       UR"~(Eidgen(?:ö|oe)ssisch\w*|Kanton(?:s|e)?|Gemeinde|Stadt[ \t]+[A-ZÄÖÜ]\w+|EZB|EU-Kommission)(?![\w-])|(?<![\w-])BM[A-Z]{1,4}(?![\w]))~"));
   return re->search(sentence).has_value();
 }
@@ -296,6 +309,23 @@ View sentence_around(View text, std::size_t start, std::size_t end) {
   std::size_t to = end;
   while (to < text.size() && to - end < kReach && text[to] != U'\n' && !ends_sentence(to)) ++to;
   return text.substr(from, to - from);
+}
+}  // namespace
+
+namespace {
+// The first line of `text` with letters, when it stands above `pos` (a
+// list's or an agenda's heading); empty when `pos` is on it.
+View heading_line(View text, std::size_t pos) {
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = text.find(U'\n', from);
+    if (to == View::npos) to = text.size();
+    const View line = text.substr(from, to - from);
+    if (std::any_of(line.begin(), line.end(), [](char32_t c) { return core::is_alpha(c); }))
+      return pos >= to ? line : View();
+    from = to + 1;
+  }
+  return View();
 }
 }  // namespace
 
@@ -339,9 +369,12 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   const bool tied = tied_to_an_event(text, start, end, sentence);
   const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
   if (tied && !german) return false;
-  // A tie word dates a party's event unless the sentence is about a public
-  // body's act; then only a first- or second-person word makes it someone's.
-  if (tied && !names_public_body_de(sentence)) return false;
+  // A tie word dates a party's event unless the sentence, or the heading
+  // of a list or agenda it stands in ("Traktandenliste
+  // Gemeindeversammlung", "Tagesordnung der Sitzung des Bauausschusses"), is
+  // about a public body's act; then only a first- or second-person word
+  // makes it someone's.
+  if (tied && !names_public_body_de(sentence) && !names_public_body_de(heading_line(text, start))) return false;
   return !text_in_personal_voice(sentence, languages);
 }
 

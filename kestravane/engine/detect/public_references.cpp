@@ -536,4 +536,63 @@ std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_vie
   return merged;
 }
 
+std::vector<HistoricalFigure> results_table_entrants(std::u32string_view text) {
+  std::vector<HistoricalFigure> out;
+  const std::size_t first_end = std::min(text.find(U'\n'), text.size());
+  static const auto heading = core::Regex::compile(
+      std::u32string_view(UR"~((?i:ergebnis|endstand|rangliste|wertung|klassement|results|standings|leaderboard|)~"
+                          UR"~(classification|résultats|resultats|classement|resultados|clasificaci(?:ó|o)n|sonu(?:ç|c)|)~"
+                          UR"~(s(?:ı|i)ralama|puan[ \t]+durumu|(?:ş|s)ampiyona|championship|meisterschaft|campeonato|)~"
+                          UR"~(championnat))~"));
+  if (!heading->search(text.substr(0, first_end))) return out;
+  // A ranked line: the rank, two to four capitalised words, the bracket of
+  // a club, team or nation, then a time, a gap or points.
+  static const auto ranked = core::Regex::compile(std::u32string_view(
+      UR"~(\A[ \t]*(\d{1,3})[.)]?[ \t]+((?:[^\W\d_][\w'’.\-]*[ \t]+){1,3}[^\W\d_][\w'’\-]*)[ \t]*)~"
+      UR"~(\([^()\n]{2,60}\)[ \t]*[+]?\d)~"));
+  std::vector<HistoricalFigure> run;
+  int last_rank = 0;
+  const auto close_run = [&] {
+    if (run.size() >= 3) out.insert(out.end(), run.begin(), run.end());
+    run.clear();
+    last_rank = 0;
+  };
+  for (std::size_t from = first_end + 1; from < text.size();) {
+    std::size_t to = text.find(U'\n', from);
+    if (to == std::u32string_view::npos) to = text.size();
+    const std::u32string_view line = text.substr(from, to - from);
+    const auto m = ranked->search(line);
+    bool capitalised = m.has_value();
+    if (m) {
+      const std::u32string_view name = m->group(2);
+      for (std::size_t i = 0; i < name.size(); ++i)
+        if ((i == 0 || name[i - 1] == U' ' || name[i - 1] == U'\t') && !core::is_upper_char(name[i])) capitalised = false;
+    }
+    if (capitalised) {
+      const int rank = std::stoi(core::to_utf8(m->group(1)));
+      if (rank != last_rank + 1 && !run.empty()) close_run();
+      HistoricalFigure f;
+      f.start = from + m->start(2);
+      // The bracket ends before the result's first character.
+      std::size_t close = from + m->end() - 1;
+      while (close > f.start && text[close] != U')') --close;
+      f.end = close + 1;
+      const std::u32string name(m->group(2));
+      f.forms.push_back(name);
+      const std::size_t cut = name.find_last_of(U" \t");
+      if (cut != std::u32string::npos && name.size() - cut - 1 >= 4) f.forms.push_back(name.substr(cut + 1));
+      run.push_back(std::move(f));
+      last_rank = rank;
+    } else {
+      // Another numbered line ends the run; a note between ("Wind +0,8
+      // m/s") does not.
+      const std::size_t lead = line.find_first_not_of(U" \t");
+      if (lead != std::u32string_view::npos && core::is_digit(line[lead])) close_run();
+    }
+    from = to + 1;
+  }
+  close_run();
+  return out;
+}
+
 }  // namespace kestravane::engine

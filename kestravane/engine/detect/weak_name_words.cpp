@@ -177,17 +177,33 @@ bool is_vehicle_make(std::u32string_view word) {
       U"Audi",   U"BMW",     U"BYD",     U"Chevrolet",  U"Citroën", U"Citroen", U"Cupra",   U"Dacia",
       U"Fiat",   U"Hyundai", U"Kia",     U"Lancia",     U"Lexus",   U"Mazda",   U"Mitsubishi", U"Nissan",
       U"Opel",   U"Peugeot", U"Renault", U"Skoda",      U"Škoda",   U"Subaru",  U"Toyota",  U"Volvo",
-      U"VW",     U"Volkswagen"};
+      U"VW",     U"Volkswagen", U"Honda", U"Suzuki", U"Jeep", U"Chrysler", U"Cadillac", U"Buick", U"Acura",
+      U"Infiniti", U"GMC",  U"Isuzu",   U"Daihatsu", U"SsangYong", U"Polestar", U"Saab", U"Iveco", U"Scania",
+      U"Lada",   U"Geely",   U"Chery",   U"Togg",       U"Mahindra"};
   return makes.count(Text(word)) != 0;
 }
 
 bool vehicle_make_before(std::u32string_view text, std::size_t start) {
-  std::size_t e = start;
-  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
-  if (e == start) return false;
-  std::size_t b = e;
-  while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'-')) --b;
-  return b < e && is_vehicle_make(text.substr(b, e - b));
+  const auto word_before = [&](std::size_t at, std::size_t& b) {
+    std::size_t e = at;
+    while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+    if (e == at) return std::u32string_view();
+    b = e;
+    while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]) || text[b - 1] == U'-')) --b;
+    return text.substr(b, e - b);
+  };
+  std::size_t b = 0;
+  const std::u32string_view word = word_before(start, b);
+  if (word.empty()) return false;
+  if (is_vehicle_make(word)) return true;
+  // A model code of letters and digits between the make and the word
+  // ("Mazda CX-5 Touring", "Kia EV6 Earth"): the word names the trim.
+  const bool code = word.size() <= 8 && std::any_of(word.begin(), word.end(), [](char32_t c) { return core::is_digit(c); }) &&
+                    std::any_of(word.begin(), word.end(), [](char32_t c) { return core::is_alpha(c); });
+  if (!code) return false;
+  std::size_t b2 = 0;
+  const std::u32string_view make = word_before(b, b2);
+  return !make.empty() && is_vehicle_make(make);
 }
 
 namespace {
@@ -252,11 +268,14 @@ bool after_model_code(std::u32string_view text, std::size_t start) {
   while (e > 0 && text[e - 1] == U' ') --e;
   if (e == start) return false;
   std::size_t b = e;
-  while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]))) --b;
+  // A hyphen inside the code joins its parts ("DD-20V Max", "CX-5 Touring").
+  while (b > 0 && (core::is_alpha(text[b - 1]) || core::is_digit(text[b - 1]) ||
+                   (text[b - 1] == U'-' && b >= 2 && b < e && core::is_alnum(text[b - 2]))))
+    --b;
   const std::u32string_view code = text.substr(b, e - b);
   const bool letters = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_alpha(c); });
   const bool digits = std::any_of(code.begin(), code.end(), [](char32_t c) { return core::is_digit(c); });
-  return code.size() <= 6 && letters && digits && core::is_upper_char(code.front());
+  return code.size() <= 8 && letters && digits && core::is_upper_char(code.front());
 }
 // A word in capitals right after a rating glued to its unit ("20V MAX",
 // "18V ONE", "1200W TURBO") names a product line, no person.
@@ -284,6 +303,73 @@ bool graded_product(std::u32string_view text, std::size_t start, std::u32string_
 // "Geschwister-Scholl-Gymnasium", "Käthe-Kollwitz-Preis"): the last part of
 // the compound, after the name, ends in such a word. German writes these
 // names as one hyphenated word.
+bool in_model_column(std::u32string_view text, std::size_t start) {
+  if (start >= text.size()) return false;
+  const auto line_start = [&](std::size_t at) {
+    while (at > 0 && text[at - 1] != U'\n') --at;
+    return at;
+  };
+  const std::size_t own = line_start(start);
+  // The first line of the block: up past lines that hold something (a
+  // pasted table's header stands within a few thousand characters; the
+  // walk stops there, so a long text without blank lines costs no more).
+  constexpr std::size_t kReach = 4000;
+  std::size_t head = own;
+  while (head > 0) {
+    if (own - head > kReach) return false;
+    const std::size_t above = line_start(head - 1);
+    const std::u32string_view line = text.substr(above, head - 1 - above);
+    if (line.find_first_not_of(U" \t\r") == std::u32string_view::npos) break;
+    head = above;
+  }
+  if (head == own) return false;
+  std::size_t head_end = text.find(U'\n', head);
+  if (head_end == std::u32string_view::npos) head_end = text.size();
+  const std::u32string_view header = text.substr(head, head_end - head);
+  const std::u32string_view before = text.substr(own, start - own);
+  // The header word of the cell.
+  std::u32string_view word;
+  const auto marks = std::u32string_view(U"|;\t");
+  const auto cell_index = [&](std::u32string_view s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [&](char32_t c) { return marks.find(c) != std::u32string_view::npos; }));
+  };
+  if (header.find_first_of(marks) != std::u32string_view::npos) {
+    std::size_t index = cell_index(before), at = 0;
+    for (std::size_t i = 0; i < header.size() && index > 0; ++i)
+      if (marks.find(header[i]) != std::u32string_view::npos) {
+        --index;
+        at = i + 1;
+      }
+    if (index > 0) return false;
+    std::size_t to = header.find_first_of(marks, at);
+    if (to == std::u32string_view::npos) to = header.size();
+    word = header.substr(at, to - at);
+  } else {
+    // Aligned with blanks: the cell starts where a header word starts.
+    const std::size_t col = start - own;
+    if (col >= header.size() || header[col] == U' ' || (col > 0 && header[col - 1] != U' ')) return false;
+    if (before.find_first_not_of(U" ") != std::u32string_view::npos && col > 0 &&
+        !(col >= 2 && before[col - 1] == U' ' && before[col - 2] == U' '))
+      return false;
+    std::size_t to = header.find(U' ', col);
+    if (to == std::u32string_view::npos) to = header.size();
+    word = header.substr(col, to - col);
+  }
+  while (!word.empty() && (word.front() == U' ' || word.front() == U'*')) word.remove_prefix(1);
+  while (!word.empty() && (word.back() == U' ' || word.back() == U'*' || word.back() == U':')) word.remove_suffix(1);
+  static const std::set<Text> heads = {
+      U"model",   U"models",   U"modell",  U"modelle", U"modèle",  U"modèles", U"modelo",  U"modelos",
+      U"product", U"products", U"produkt", U"produkte", U"produit", U"produits", U"producto", U"productos",
+      U"article", U"articles", U"artikel", U"artículo", U"artículos", U"item",  U"items",   U"typ",
+      U"type",    U"tipo",     U"ürün",    U"model adı", U"ürün adı", U"bezeichnung", U"designation",
+      U"désignation", U"denominación", U"make/model", U"marke/modell", U"modèle/marque"};
+  return heads.count(core::lower(word)) != 0;
+}
+
+bool ordinary_compound_noun(std::u32string_view word) {
+  return ordinary_compound(word, lexicon::dictionary_language());
+}
+
 bool named_place_compound(std::u32string_view text, std::size_t start) {
   // The last part ends in the place word; words that are also surnames
   // ("Ring", "Haus", "Heim", "Bad", "Weg") count only as the end of a longer
@@ -399,6 +485,7 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
   // A make of car is no person, nor is the model named right after it
   // ("Skoda Octavia", "Opel Astra").
   if (is_vehicle_make(word) || vehicle_make_before(text, start)) return true;
+  if (in_model_column(text, start)) return true;
   if (named_place_compound(text, start)) return true;
   if (in_name_of_work_or_institution(text, start, start + word.size(), ctx)) return true;
   if (core::is_lower_char(word.front()) && !ctx.lower_case_text) return true;

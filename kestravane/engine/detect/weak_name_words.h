@@ -69,6 +69,20 @@ bool text_speaks_to_someone(std::u32string_view text, const PipelineContext& ctx
 bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32string_view word,
                         const PipelineContext& ctx);
 
+// True when `word` is a German compound whose tail is an ordinary noun of
+// its own ("Linsensalat", "Vollkornreis"), not a known name or common
+// surname: a common noun in text whose dictionary language is German.
+bool ordinary_compound_noun(std::u32string_view word);
+
+// True when the word at `start` of `text` stands in a table column whose
+// header names a model, a product or an article ("Model", "Modell",
+// "Modèle", "Modelo", "Produkt", "Article", "Artículo", "Ürün"): a
+// column of things for sale, whose cells are no persons ("Aurora 40").
+// The header is the first line of the block of lines the word stands in;
+// the column is found by the cell marks ("|", ";", tab) or, in a table
+// aligned with blanks, by the header word that starts where the cell does.
+bool in_model_column(std::u32string_view text, std::size_t start);
+
 // A make of car ("Skoda", "VW", "Opel"), as written.
 bool is_vehicle_make(std::u32string_view word);
 // True when a make of car stands right before `start` (blanks between):
