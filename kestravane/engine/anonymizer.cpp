@@ -525,7 +525,6 @@ class Call {
     residual_sweep();
     local_passes::arbitration_pass(local_text_, rejected_words_);
     local_passes::ner_audit_pass(local_text_);
-    release_results_entrants();
     deferred_amounts();
     role_title_evidence();
     candidate_flags();
@@ -800,7 +799,6 @@ class Call {
       work_.replace(it->first, it->second - it->first, marker);
       figure_markers_.push_back(marker);
     }
-    keep_results_entrants();
     // A life that ended a generation ago or earlier: an estate file's late
     // person died in recent years.
     constexpr int kYearsOfHistory = 25;
@@ -832,59 +830,6 @@ class Call {
         figure_markers_.push_back(marker);
         return marker;
       });
-    }
-  }
-
-  // The entrants of a sports results table (results_table_entrants) in a
-  // text that is no mail and speaks to no one: kept as written for now,
-  // with the ways the table names them again. They stay only while the
-  // call finds nothing else in the text (release_results_entrants): an
-  // address, a birth date, an identifier or a contact beside the table
-  // makes it someone's list, and then every entrant is replaced.
-  void keep_results_entrants() {
-    const auto entrants = engine::results_table_entrants(work_);
-    if (entrants.empty()) return;
-    const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
-    if (text_has_mail_header(work_) || text_in_personal_voice(work_, languages, true)) return;
-    std::vector<Text> forms;
-    for (auto it = entrants.rbegin(); it != entrants.rend(); ++it) {
-      forms.insert(forms.end(), it->forms.begin(), it->forms.end());
-      const Text marker = cb_.keep_released(std::u32string_view(work_).substr(it->start, it->end - it->start));
-      work_.replace(it->start, it->end - it->start, marker);
-      results_markers_.emplace_back(marker, it->forms.front());
-    }
-    std::sort(forms.begin(), forms.end());
-    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
-    sort_longest_first(forms);
-    for (const Text& form : forms) {
-      if (s_.real_to_fake.count(form)) continue;
-      auto re = try_re(session::_hyphen_guarded_pattern(form), 0);
-      if (!re) continue;
-      sub(*re, work_, [&](const core::Match& m) -> Text {
-        Text marker = cb_.keep_released(m.group(0));
-        results_markers_.emplace_back(marker, Text(m.group(0)));
-        return marker;
-      });
-    }
-  }
-
-  // Replaces the kept entrants of a results table once the call found any
-  // other value in the text (see keep_results_entrants).
-  void release_results_entrants() {
-    if (results_markers_.empty() || map_.changes().empty()) return;
-    auto markers = std::move(results_markers_);
-    results_markers_.clear();
-    for (const auto& [marker, name] : markers) {
-      auto& mm = map_.marker_map();
-      auto it = mm.find(marker);
-      if (it == mm.end()) continue;
-      Text kept = it->second;
-      const std::size_t at = kept.find(name);
-      if (at == Text::npos) continue;
-      const Text value = replace(name, "P");
-      kept.replace(at, name.size(), value);
-      // replace() may have grown the marker map: look the marker up again.
-      map_.marker_map()[marker] = std::move(kept);
     }
   }
 
@@ -1989,7 +1934,6 @@ class Call {
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
   std::vector<spoken_values::Finding> spoken_found_;  // see spoken_values()
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
-  std::vector<std::pair<Text, Text>> results_markers_;  // marker, entrant's name (keep_results_entrants)
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
   local_passes::CallText local_text_;

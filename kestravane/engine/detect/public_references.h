@@ -76,18 +76,6 @@ struct HistoricalFigure {
 // counts.
 std::vector<HistoricalFigure> historical_figures(std::u32string_view text, int ended_by);
 
-// The entrants of a sports results table: a heading that names results, a
-// ranking or a championship ("Ergebnisse ...", "Resultados ...",
-// "clasificación general", "Pilotlar Şampiyonası", "Standings") on the
-// text's first line, and three or more lines that rank them one after
-// another, "1. Name (club, team or nation) result", the result a time, a
-// gap or points ("11,07 s", "2:02:05", "+2' 36\"", "437 puan"). `start`/`end`
-// cover a line's name and its brackets; `forms` are the whole name and its
-// last word (a table names the winner again by the surname). Whether the
-// text is read this way at all (no mail, speaks to no one, no other value
-// found) is the caller's decision.
-std::vector<HistoricalFigure> results_table_entrants(std::u32string_view text);
-
 // The names inside an eponym, a test, method, law, index, syndrome or
 // disease named after persons: "Mann-Whitney-U-Test", "Mann-Whitney U
 // testi", "Kruskal-Wallis test", "prueba U de Mann-Whitney", "maladie

@@ -4,8 +4,7 @@
 // product under a model header ("Aurora 40") and a
 // cell that lists dishes or goods ("Linsensalat, Feta"); the dates a list's
 // validity, a program's file stamp or a public body's agenda name, and a
-// body's reference after a bare "Ref" in a text to no one; the entrants of
-// a sports results table while nothing else is found. Each
+// body's reference after a bare "Ref" in a text to no one. Each
 // table holds
 // beside them the person or firm of the same shape that must still be found.
 #include "text_class_rows.h"
@@ -121,39 +120,17 @@ TEST(RecordWords, BareReferencesOfABodyStayBesideNoOne) {
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
 
-TEST(RecordWords, EntrantsOfAResultsTableStayWhileNothingElseIsFound) {
-  const RecordRow kept[] = {
-      {"DE", U"Ergebnisse Landesmeisterschaft, 100 m Frauen (Finale)\n1. Gina Vogt (SCC Berlin) 11,07 s\n2. Rebekka "
-             U"Haase (LV 90 Erzgebirge) 11,24 s\nWind +0,8 m/s\n3. Lisa Mayer (Sprintteam Wetzlar) 11,29 s\n"
-             U"Vorlauf-Bestzeit: Haase 11,02 s",
-       U"", ""},
-      {"ES", U"Tabla de tiempos – clasificación general final\n1. Primož Roglič (Red Bull–BORA–hansgrohe) 71h 41' 36\"\n"
-             U"2. Ben O'Connor (Decathlon AG2R) +2' 36\"\n3. Enric Mas (Movistar Team) +2' 43\"",
-       U"", ""},
-      {"TR", U"Formula 1 2024 Pilotlar Şampiyonası – ilk 3\n1. Max Verstappen (Red Bull Racing) 437 puan\n2. Lando Norris "
-             U"(McLaren) 374\n3. Charles Leclerc (Ferrari) 356",
-       U"", ""},
-  };
-  for (const auto& r : kept) text_class_rows::check_row(r, kGroups);
+// A results table names its entrants as a club's or a school's list does:
+// nothing in its layout tells a famous athlete from a child of the local
+// club, so its names are replaced like any other list of persons.
+TEST(RecordWords, EntrantsOfAResultsTableAreReplaced) {
   const RecordRow rows[] = {
-      // A roster or a payroll with the same columns: no results heading.
-      {"DE", U"Dienstplan KW 12\n1. Gina Vogt (Station 3) 38,5 h\n2. Rebekka Haase (Station 4) 30 h\n3. Lisa Mayer "
-             U"(Station 3) 20 h",
-       U"Gina Vogt", "P"},
-      {"DE", U"Lohnliste März\n1. Gina Vogt (Lager) 2.450,00 €\n2. Rebekka Haase (Büro) 2.910,00 €\n3. Lisa Mayer "
-             U"(Lager) 2.380,00 €",
-       U"Gina Vogt", "P"},
-      // A results table beside a contact or a birth date is someone's list.
-      {"DE", U"Ergebnisse Vereinslauf 5 km\n1. Gina Vogt (TSV Eichenau) 18:40\n2. Rebekka Haase (TSV Eichenau) 19:02\n"
-             U"3. Lisa Mayer (SC Olching) 19:30\nRückfragen: gina.vogt@example.org",
-       U"Rebekka Haase", "P"},
-      {"DE", U"Ergebnisse Vereinslauf 5 km\n1. Gina Vogt (TSV Eichenau) 18:40\n2. Rebekka Haase (TSV Eichenau) 19:02\n"
-             U"3. Lisa Mayer (SC Olching) 19:30\nSiegerin Gina Vogt geb. 14.03.2011",
-       U"Lisa Mayer", "P"},
-      // A results table that speaks to its reader is a message.
-      {"GB", U"Results of your club race\n1. Tom Hardy (Leeds AC) 15:02\n2. Sam Price (York RC) 15:40\n3. Ian Lowe "
-             U"(Leeds AC) 16:01",
-       U"Sam Price", "P"},
+      {"DE", U"Ergebnisse Vereinsmeisterschaft U12, 50 m\n1. Lena Brück (TSV Hausen) 8,9 s\n2. Mia Sauter (TSV "
+             U"Hausen) 9,1 s\n3. Paula Ertl (SC Weil) 9,3 s",
+       U"Lena Brück", "P"},
+      {"TR", U"Okul Kros Şampiyonası – ilk 3\n1. Elif Doğan (Atatürk Ortaokulu) 6:41\n2. Zeynep Kaya (Cumhuriyet "
+             U"Ortaokulu) 6:55\n3. Ece Aydın (Atatürk Ortaokulu) 7:02",
+       U"Elif Doğan", "P"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
