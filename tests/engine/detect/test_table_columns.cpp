@@ -156,5 +156,142 @@ TEST(TableColumns, TablesWithoutPeopleStay) {
   for (const auto& c : cases) check(c);
 }
 
+// Tables laid out in fixed-width columns (pieces set apart by two or more
+// blanks) or as comma-separated exports are read like the separated ones:
+// each piece goes to the column whose header it stands under.
+TEST(TableColumns, FixedWidthAndCommaSeparatedTables) {
+  const TableCase cases[] = {
+      {"DE",
+       U"Eingang Proben\nLabNr      PatNr    Name                 Gebdat      Test\n"
+       U"310507-01  771204   Waldhauser, Irmgard  14.03.1939  INR\n"
+       U"310507-02  771219   Osei, Kwabena        02.11.1987  Ferritin\n"
+       U"310507-03  771204   Waldhauser, Irmgard  14.03.1939  Kalium\n",
+       {{U"310507-01", "LABNR"},
+        {U"771204", "PATNR"},
+        {U"Waldhauser, Irmgard", "P"},
+        {U"14.03.1939", "GEBDAT"},
+        {U"Osei, Kwabena", "P"},
+        {U"02.11.1987", "GEBDAT"}},
+       {}},
+      {"DE",
+       U"PNr   Name               AU von     AU bis     Art\n"
+       U"3310  Brandhuber, Kai    03.02.25   07.02.25   Erst\n"
+       U"3342  Nowicka, Zofia     10.02.25   offen      Folge\n",
+       {{U"3310", "PERSNR"}, {U"Brandhuber, Kai", "P"}, {U"03.02.25", "DAT"}, {U"3342", "PERSNR"},
+        {U"Nowicka, Zofia", "P"}},
+       {}},
+      // Surnames in capitals beside a column of given names; the pay
+      // columns are the person's own sums.
+      {"GB",
+       U"EmpNo,Surname,Forename,Tax Code,Gross,Net\n00731,PENHALIGON,Morwenna,1257L,2840.00,2291.45\n"
+       U"00738,ADEBAYO-COLE,Femi,1257L,3120.50,2486.10\n",
+       {{U"00731", "PERSNR"},
+        {U"PENHALIGON", "P"},
+        {U"Morwenna", "P"},
+        {U"2840.00", "B"},
+        {U"ADEBAYO-COLE", "P"},
+        {U"2486.10", "B"}},
+       {}},
+      // One header naming two things ("Apellidos, nombre").
+      {"ES",
+       U"Nº emp.\tApellidos, nombre\tBruto\tLíquido\n0311\tARRIETA GOÑI, Maite\t2.140,00\t1.702,35\n"
+       U"0316\tBELLO, Xosé\t1.880,00\t1.511,20\n",
+       {{U"0311", "PERSNR"}, {U"ARRIETA GOÑI, Maite", "P"}, {U"2.140,00", "B"}, {U"BELLO, Xosé", "P"},
+        {U"1.511,20", "B"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// An account statement (dated bookings with their text and sums) is one
+// holder's: its dates and sums are taken, in any language and layout. A
+// price or results table beside it gives nothing.
+TEST(TableColumns, StatementsAreTheHoldersAndPublicTablesStay) {
+  const TableCase cases[] = {
+      {"GB",
+       U"Date       Description                          Paid out   Paid in   Balance\n"
+       U"04 Feb 25  DD SEVERN WATER 77120345              41.20               982.60\n"
+       U"06 Feb 25  CARD 4471 CO-OP FOOD                  18.35               964.25\n",
+       {{U"04 Feb 25", "DAT"}, {U"41.20", "B"}, {U"982.60", "B"}, {U"06 Feb 25", "DAT"}, {U"964.25", "B"}},
+       {}},
+      {"TR",
+       U"İşlem Tarihi;Açıklama;Tutar;Bakiye\n03.02.2025;POS MARKET;-214,60;8.412,30\n"
+       U"05.02.2025;FAİZ;3,12;8.415,42\n",
+       {{U"03.02.2025", "DAT"}, {U"-214,60", "B"}, {U"8.412,30", "B"}, {U"3,12", "B"}},
+       {}},
+      {"FR",
+       U"Date     Valeur   Libellé                              Débit     Crédit\n"
+       U"03/03    03/03    PRLV SEPA EAU DU GRAND LYON           52,10\n"
+       U"05/03    05/03    VIR SALAIRE                                     2 104,77\n",
+       {{U"03/03", "DAT"}, {U"52,10", "B"}, {U"2 104,77", "B"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  const TableCase kept[] = {
+      {"US",
+       U"Stock#  Year  Make/Model            Miles    Price\nK2210   2020  Honda Civic LX        41,210   $17,995\n"
+       U"K2214   2019  Mazda CX-30 GT        52,880   $15,450\n",
+       {},
+       {U"$17,995", U"$15,450"}},
+      {"DE",
+       U"Pl.  Verein              Sp.  Tore   Punkte\n1    SV Oberachern       22   51:20  49\n"
+       U"2    FC Rastatt 04       22   44:25  45\n",
+       {},
+       {}},
+      {"ES",
+       U"Plazo      TIN     Importe mínimo\n6 meses    2,10%   1.000 €\n12 meses   2,40%   3.000 €\n",
+       {},
+       {}},
+  };
+  for (const auto& c : kept) check(c);
+}
+
+// A header word names its kind in every form a sheet writes it: a German
+// compound that closes with a word for a sum, the bounds of a period, a
+// Turkish date header.
+TEST(TableColumns, HeaderWordsByClass) {
+  const TableCase cases[] = {
+      {"CH",
+       U"Nachname\tVorname\tBruttolohn CHF\nAmrhein\tSeraina\t6'420.00\nTschudin\tReto\t7'105.50\n",
+       {{U"Amrhein", "P"}, {U"Seraina", "P"}, {U"6'420.00", "B"}, {U"7'105.50", "B"}},
+       {}},
+      {"IE",
+       U"| Staff | Leave from | Leave to |\n|---|---|---|\n| Orlaith Brennan | 11/08 | 15/08 |\n"
+       U"| Tadhg Mulcahy | 01/09/25 | 05/09/25 |\n",
+       {{U"Orlaith Brennan", "P"}, {U"11/08", "DAT"}, {U"15/08", "DAT"}, {U"01/09/25", "DAT"}},
+       {}},
+      {"TR",
+       U"Cari;Cari Kod;Fatura No;Vade Tarihi;Tutar\nKARAKAYA, Nurten;120.01.310;EFA2025000000412;14.02.2025;2.360,00\n"
+       U"Poyraz Yapı Ltd. Şti.;120.02.044;EFA2025000000419;17.02.2025;9.440,00\n",
+       {{U"KARAKAYA, Nurten", "P"},
+        {U"120.01.310", "KUNDNR"},
+        {U"EFA2025000000412", "RECHNR"},
+        {U"14.02.2025", "DAT"},
+        {U"2.360,00", "B"},
+        {U"Poyraz Yapı Ltd. Şti.", "FIRMA"}},
+       {U"9.440,00"}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// A cell in the list form "Surname, Given" gets a surrogate in that form.
+TEST(TableColumns, ListFormNamesKeepTheirForm) {
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(kGroups, "DE");
+  session::Session s;
+  const std::u32string text =
+      U"Name;Geb.-Datum;Tel.\nHollerbach, Wiebke;04.05.1961;0170 2231 884\nTrautwein, Jonas;19.12.1990;0151 4402 117\n";
+  const auto result = anonymize(text, &s, o);
+  for (const std::u32string real : {U"Hollerbach, Wiebke", U"Trautwein, Jonas"}) {
+    ASSERT_TRUE(s.real_to_fake.count(real)) << core::to_utf8(result.text);
+    std::u32string fake;
+    for (const auto& [f, r] : s.fake_to_real)
+      if (r == real) fake = f;
+    EXPECT_NE(fake.find(U", "), std::u32string::npos) << core::to_utf8(fake);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), text);
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine
