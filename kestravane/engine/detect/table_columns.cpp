@@ -138,7 +138,13 @@ const std::vector<HeaderWords>& header_words() {
         U"credit", U"paid out", U"paid in", U"withdrawals", U"deposits", U"belastung", U"gutschrift", U"saldo", U"lohnsteuer", U"auszahlung", U"nachzahlung", U"akonto", U"forderung", U"brut",
         U"net à payer", U"net a payer", U"salaire brut", U"salaire net", U"débit", U"crédit", U"solde",
         U"impayé", U"impayés", U"reste dû", U"bruto", U"neto", U"líquido", U"liquido", U"irpf", U"cargo",
-        U"abono", U"deuda", U"brüt", U"brüt ücret", U"net ücret", U"ücret", U"kesinti", U"borç", U"alacak"}},
+        U"abono", U"deuda", U"brüt", U"brüt ücret", U"net ücret", U"ücret", U"kesinti", U"borç", U"alacak",
+        // Deductions of a payroll by their short names: tax and social
+        // insurance in each country.
+        U"lst", U"kist", U"soli", U"solz", U"kv", U"rv", U"av", U"pv", U"sv", U"sv-an", U"sv-ag", U"ni", U"nic",
+        U"ee ni", U"er ni", U"pension", U"student loan", U"fica", U"medicare", U"federal tax", U"state tax", U"csg",
+        U"crds", U"cotisations", U"retenues", U"ss", U"seg. social", U"cotización", U"sgk", U"sgk primi",
+        U"gelir vergisi", U"damga vergisi", U"gv", U"dv"}},
       // The text of a booking: the column that makes a dated table with
       // amounts an account statement.
       {Kind::booking_text,
@@ -681,6 +687,66 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
   out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
 
+// ---- lists without a header --------------------------------------------------------------------
+
+// "Surname, Given": one comma, at most three words each side, and a given
+// name of the name lists after it ("Kaminski, Roman"; not "Oxford,
+// Gloucester Green" or "Blutbild, CRP").
+bool list_form_name(View cell, const std::string& lang) {
+  const std::size_t comma = cell.find(U',');
+  if (comma == View::npos || cell.find(U',', comma + 1) != View::npos) return false;
+  const auto surname = core::split(cell.substr(0, comma));
+  const auto given = core::split(cell.substr(comma + 1));
+  if (surname.empty() || given.empty() || surname.size() > 3 || given.size() > 3) return false;
+  const bool known_given = std::any_of(given.begin(), given.end(), [](const Text& w) {
+    const Text lw = core::lower(w);
+    return lexicon::FIRST_NAMES().count(lw) > 0 || lexicon::FIRST_NAMES_TR().count(lw) > 0;
+  });
+  return known_given && person_cell(cell, true, lang) == CellKind::person;
+}
+
+// An appointment list or a roster without a header line ("08:00  Kaminski,
+// Roman  KG"): the list form "Surname, Given" in a cell of its own, set apart
+// by two or more blanks or a separator, names a person where at least two
+// lines of the same run write one.
+void read_list_form_names(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
+                          std::vector<CellFinding>& out) {
+  if (!active("P")) return;
+  std::vector<CellFinding> run;
+  std::size_t lines_with_name = 0;
+  auto close = [&] {
+    if (lines_with_name >= 2) out.insert(out.end(), run.begin(), run.end());
+    run.clear();
+    lines_with_name = 0;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(U'\n', pos);
+    if (end == View::npos) end = text.size();
+    const View line = text.substr(pos, end - pos);
+    std::vector<Cell> cells;
+    if (const char32_t sep = separator_of(line); sep && sep != U',') {
+      cells = split_line(line, pos, sep).cells;
+    } else {
+      for (const auto& [a, b] : pieces_of(line)) cells.push_back({Text(line.substr(a, b - a)), pos + a});
+    }
+    if (cells.size() < 2) {
+      close();
+    } else {
+      bool named = false;
+      for (const auto& c : cells) {
+        if (!list_form_name(c.text, lang)) continue;
+        run.push_back({c.text, c.position, "P"});
+        named = true;
+      }
+      if (named) ++lines_with_name;
+    }
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  close();
+}
+
 // ---- records: JSON and YAML ----------------------------------------------------------------------
 
 // A key of a JSON object or a YAML block: written in small letters, words
@@ -769,6 +835,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   std::vector<CellFinding> out;
   if (text.find(U'\n') == View::npos) return out;
   for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
+  read_list_form_names(text, active, lang, out);
   read_records(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });

@@ -293,5 +293,44 @@ TEST(TableColumns, ListFormNamesKeepTheirForm) {
   EXPECT_EQ(deanonymize(result.text, &s), text);
 }
 
+// A list without a header line (an appointment list, a roster) names people
+// in the list form "Surname, Given" in cells of their own; places and test
+// names written with a comma stay.
+TEST(TableColumns, ListFormNamesWithoutAHeader) {
+  const TableCase cases[] = {
+      {"DE",
+       U"Termine Mi 12.03.\n08:00  Kowalczyk, Marta      KG\n08:30  Brenninkmeyer, Anton  MT\n"
+       U"09:00  — Pause —\n",
+       {{U"Kowalczyk, Marta", "P"}, {U"Brenninkmeyer, Anton", "P"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  const TableCase kept[] = {
+      {"GB",
+       U"Route S3\nOxford, Gloucester Green   07:15   09:40\nWoodstock, Marlborough Arms   07:38   10:03\n",
+       {},
+       {U"Oxford, Gloucester Green", U"Woodstock, Marlborough Arms"}},
+  };
+  for (const auto& c : kept) check(c);
+}
+
+// The deductions of a payroll, written by their short names, are the
+// employee's own sums like the gross and the net pay.
+TEST(TableColumns, PayrollDeductionsByTheirShortNames) {
+  const TableCase cases[] = {
+      {"GB",
+       U"Surname,Forename,Gross,PAYE,NI,Net\nTREVELYAN,Ross,2410.00,228.40,96.32,2085.28\n"
+       U"OYELARAN,Bisi,2975.50,341.60,154.10,2479.80\n",
+       {{U"228.40", "B"}, {U"96.32", "B"}, {U"154.10", "B"}},
+       {}},
+      {"ES",
+       U"Apellidos, nombre\tBruto\tIRPF\tSS\tLíquido\nLARRAÑAGA, Edurne\t2.050,00\t287,00\t130,18\t1.632,82\n"
+       U"SOTO VIDAL, Iker\t1.720,00\t172,00\t109,22\t1.438,78\n",
+       {{U"287,00", "B"}, {U"130,18", "B"}, {U"109,22", "B"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine
