@@ -78,7 +78,7 @@ const std::vector<HeaderWords>& header_words() {
         U"created", U"opened", U"dernier rdv", U"rdv", U"ise giris", U"işe giriş", U"date", U"due",
         U"due date", U"deadline", U"échéance", U"fecha", U"vencimiento", U"plazo", U"tarih", U"vade", U"son gün",
         // Booking and value dates of a statement.
-        U"buchungstag", U"buchungsdatum", U"valuta", U"wertstellung", U"value date", U"booking date",
+        U"buchungstag", U"buchungsdatum", U"buchung", U"bu-tag", U"wert", U"valuta", U"wertstellung", U"value date", U"booking date",
         U"valeur", U"date valeur", U"f. valor", U"f. operación", U"fecha operación", U"valör",
         U"işlem tarihi"}},
       {Kind::time, {U"uhrzeit", U"zeit", U"uhr", U"time", U"heure", U"hora", U"saat"}},
@@ -665,7 +665,22 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
   }
   // An account statement: dated bookings with their text and sums. It is
   // one holder's, and every row is theirs.
-  if (!person_column && !public_table && has(Kind::booking_text) && has(Kind::amount) && has(Kind::date)) {
+  // The booking text may stand under a header of its own ("Vorgang",
+  // "Empfänger/Auftraggeber"): a column whose cells are mostly words.
+  bool text_column = has(Kind::booking_text);
+  for (std::size_t col = 0; col < kinds.size() && !text_column; ++col) {
+    if (kinds[col] != Kind::none && kinds[col] != Kind::case_no) continue;
+    std::size_t filled = 0, wordy = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const Text& t = table[r + 1].cells[col].text;
+      if (t.empty()) continue;
+      ++filled;
+      if (core::split(t).size() >= 2 && std::any_of(t.begin(), t.end(), [](char32_t ch) { return core::is_alpha(ch); }))
+        ++wordy;
+    }
+    text_column = filled >= 2 && wordy * 2 > filled;
+  }
+  if (!person_column && !public_table && text_column && has(Kind::amount) && has(Kind::date)) {
     person_column = true;
     std::fill(row_party.begin(), row_party.end(), CellKind::person);
   }

@@ -225,6 +225,13 @@ TEST(TableColumns, StatementsAreTheHoldersAndPublicTablesStay) {
        U"05/03    05/03    VIR SALAIRE                                     2 104,77\n",
        {{U"03/03", "DAT"}, {U"52,10", "B"}, {U"2 104,77", "B"}},
        {}},
+      // The booking text under a header of its own ("Vorgang").
+      {"DE",
+       U"Buchung  Wert    Vorgang                                 Betrag\n"
+       U"04.06.   04.06.  Lastschrift Stadtwerke Abschlag Gas       -71,00\n"
+       U"06.06.   06.06.  Gutschrift Rückzahlung Darlehen           250,00\n",
+       {{U"04.06.", "DAT"}, {U"-71,00", "B"}, {U"250,00", "B"}},
+       {}},
   };
   for (const auto& c : cases) check(c);
   const TableCase kept[] = {
