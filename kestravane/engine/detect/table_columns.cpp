@@ -99,7 +99,7 @@ const std::vector<HeaderWords>& header_words() {
         U"account no.", U"n° client", U"réf. client", U"nº cliente", U"müşteri no", U"kontakt id", U"contact id",
         U"client id", U"kunden id",
         U"kd.-nr.", U"kd-nr.", U"kd-nr", U"kdnr", U"kdnr.", U"kundennr", U"kunden-nr", U"cust no", U"cust. no.",
-        U"customer number", U"account number", U"member no", U"member id", U"mitgliedsnr.", U"mitglieds-nr.",
+        U"customer number", U"member no", U"member id", U"mitgliedsnr.", U"mitglieds-nr.",
         U"mieter-nr.", U"vertragskonto", U"n° locataire", U"réf. bail", U"ref. bail", U"n° adhérent",
         U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no"}},
       {Kind::case_no, {U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
@@ -113,7 +113,7 @@ const std::vector<HeaderWords>& header_words() {
       {Kind::patient_no,
        {U"patnr", U"patnr.", U"pat.-nr.", U"pat.-nr", U"pat-nr.", U"pat-nr", U"pat.nr.", U"patientennummer",
         U"patienten-nr.", U"patient no", U"patient no.", U"patient id", U"patient number", U"hosp no", U"hosp no.",
-        U"hospital no", U"hospital number", U"mrn", U"n° patient", U"nº paciente", U"nhc", U"nº historia",
+        U"hospital no", U"hospital number", U"n° patient", U"nº paciente", U"nhc", U"nº historia",
         U"hasta no", U"protokol", U"protokol no"}},
       {Kind::lab_no,
        {U"labnr", U"labnr.", U"lab-nr.", U"lab.-nr.", U"lab-nr", U"labornummer", U"labor-nr.", U"lab no",
@@ -762,6 +762,49 @@ void read_list_form_names(View text, const std::function<bool(const std::string&
   close();
 }
 
+// ---- numbers after their label ------------------------------------------------------------------
+
+// "Hosp No: RVJ0448120", "Barkod: LB25-778104", "Nº muestra: L25-118407":
+// a record block or a form names a number by the same words a column
+// header does. The label's last one to three words are read as a header;
+// a label of a patient, lab, staff, customer, invoice or case number gives
+// the number after the colon.
+const core::Regex& labelled_number_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w.])([^\W\d_][^\n:;|]{0,30}?)[ \t]?:[ \t]*((?:[A-Z]{1,6}[ -]?)?\d[\dA-Za-z/.\-]{1,25})(?![\w\-/])(?![ ]\d))~"));
+  return *re;
+}
+
+void read_labelled_numbers(View text, const std::function<bool(const std::string&)>& active,
+                           std::vector<CellFinding>& out) {
+  if (text.find(U':') == View::npos) return;
+  labelled_number_re().for_each(text, [&](const core::Match& m) {
+    const auto words = core::split(m.str(1));
+    Kind kind = Kind::none;
+    for (std::size_t n = std::min<std::size_t>(3, words.size()); n >= 1 && kind == Kind::none; --n) {
+      Text label;
+      for (std::size_t i = words.size() - n; i < words.size(); ++i) label += (label.empty() ? U"" : U" ") + words[i];
+      kind = header_kind(label);
+    }
+    if (kind != Kind::patient_no && kind != Kind::lab_no && kind != Kind::staff_no && kind != Kind::customer_no &&
+        kind != Kind::invoice_no && kind != Kind::case_no)
+      return true;
+    // An account is no customer number; a booking code of letters after
+    // "PNR" is a travel booking, no staff number.
+    const Text label = core::casefold(m.str(1));
+    if (label.find(U"account") != Text::npos || label.find(U"konto") != Text::npos) return true;
+    Text value = m.str(2);
+    if (kind == Kind::staff_no && std::any_of(value.begin(), value.end(), [](char32_t ch) { return core::is_alpha(ch); }) &&
+        words.back().size() <= 4)
+      return true;
+    while (!value.empty() && (value.back() == U'.' || value.back() == U'-' || value.back() == U'/')) value.pop_back();
+    const std::string category = category_of(kind);
+    if (!active(category) || !shape_fits(kind, value)) return true;
+    out.push_back({value, m.start(2), category});
+    return true;
+  });
+}
+
 // ---- records: JSON and YAML ----------------------------------------------------------------------
 
 // A key of a JSON object or a YAML block: written in small letters, words
@@ -851,6 +894,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   if (text.find(U'\n') == View::npos) return out;
   for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
   read_list_form_names(text, active, lang, out);
+  read_labelled_numbers(text, active, out);
   read_records(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });

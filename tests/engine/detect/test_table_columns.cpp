@@ -339,5 +339,47 @@ TEST(TableColumns, PayrollDeductionsByTheirShortNames) {
   for (const auto& c : cases) check(c);
 }
 
+// A form or record block names a number by the words a column header uses:
+// the number after such a label is taken in its kind. An account number, a
+// travel booking code after "PNR" are not.
+TEST(TableColumns, NumbersAfterTheirLabel) {
+  const TableCase cases[] = {
+      {"GB",
+       U"PATHOLOGY REQUEST\nPatient: HARGREAVE, Lettice   Hosp No: RVX0099120\nLab No: 25H0771046\n",
+       {{U"RVX0099120", "PATNR"}},
+       {}},
+      {"ES",
+       U"SOLICITUD\nPaciente: ORTUÑO BAEZ, Celia\nExtracción: 06/05/2025 08:10   Nº muestra: L25-447120\n",
+       {{U"L25-447120", "LABNR"}},
+       {}},
+      {"TR",
+       U"LABORATUVAR İSTEM FORMU\nHasta: KARACA, Nermin   Protokol: 2025007731\nBarkod: LB25-114093\n",
+       {{U"2025007731", "PATNR"}, {U"LB25-114093", "LABNR"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  struct Negative {
+    const char* country;
+    std::u32string text;
+    std::u32string value;
+    std::string not_category;
+  };
+  const Negative negatives[] = {
+      {"US", U"Bank: Redwood Credit Union\nAccount number: 0071120934 (checking)\n", U"0071120934", "KUNDNR"},
+      {"TR", U"Uçuş bilgisi\nPNR: QK7T2M\nKalkış: 14:05\n", U"QK7T2M", "PERSNR"},
+  };
+  for (const auto& n : negatives) {
+    SCOPED_TRACE(core::to_utf8(n.text));
+    countries::UseCountry country(n.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, n.country);
+    session::Session s;
+    const auto result = anonymize(n.text, &s, o);
+    const auto it = s.real_categories.find(n.value);
+    EXPECT_TRUE(it == s.real_categories.end() || it->second != n.not_category) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), n.text);
+  }
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine
