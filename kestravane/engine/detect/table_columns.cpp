@@ -762,6 +762,25 @@ void read_list_form_names(View text, const std::function<bool(const std::string&
   close();
 }
 
+// ---- activity histories --------------------------------------------------------------------------
+
+// A ticket history or a practice log opens each entry with the day and the
+// time ("12.08. 08:40 MFA: ...", "14/03 09:12 — mk : ..."): where at least
+// two lines do, the day of each is a date of the matter, written without
+// its year.
+void read_dated_lines(View text, const std::function<bool(const std::string&)>& active,
+                      std::vector<CellFinding>& out) {
+  if (!active("DAT")) return;
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?m:^[ \t]*((0?[1-9]|[12]\d|3[01])([./])(0?[1-9]|1[0-2])\3?)[ \t]+(?:[01]?\d|2[0-3])[:.h][0-5]\d(?!\d)))~"));
+  std::vector<CellFinding> found;
+  re->for_each(text, [&](const core::Match& m) {
+    found.push_back({m.str(1), m.start(1), "DAT"});
+    return true;
+  });
+  if (found.size() >= 2) out.insert(out.end(), found.begin(), found.end());
+}
+
 // ---- numbers after their label ------------------------------------------------------------------
 
 // "Hosp No: RVJ0448120", "Barkod: LB25-778104", "Nº muestra: L25-118407":
@@ -895,6 +914,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
   read_list_form_names(text, active, lang, out);
   read_labelled_numbers(text, active, out);
+  read_dated_lines(text, active, out);
   read_records(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });

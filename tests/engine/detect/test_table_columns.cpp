@@ -381,5 +381,26 @@ TEST(TableColumns, NumbersAfterTheirLabel) {
   }
 }
 
+// An activity history opens each entry with the day and the time: the days
+// are dates of the matter though written without a year. One such line
+// alone, or days without a time (a holiday list), give nothing.
+TEST(TableColumns, DaysThatOpenTheEntriesOfAHistory) {
+  const TableCase cases[] = {
+      {"DE",
+       U"Verlauf\n03.06. 08:15 MFA: Rückruf Patientin wegen Befund\n05.06. 10:40 Dr. K.: Befund besprochen\n",
+       {{U"03.06.", "DAT"}, {U"05.06.", "DAT"}},
+       {}},
+      {"FR",
+       U"11/02 09:05 — lb : devis envoyé\n13/02 14:30 — lb : acompte reçu\n",
+       {{U"11/02", "DAT"}, {U"13/02", "DAT"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  const TableCase kept[] = {
+      {"DE", U"Feiertage\n01.05. Tag der Arbeit\n03.10. Tag der Deutschen Einheit\n", {}, {}},
+  };
+  for (const auto& c : kept) check(c);
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine
