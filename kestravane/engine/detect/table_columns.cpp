@@ -781,6 +781,57 @@ void read_dated_lines(View text, const std::function<bool(const std::string&)>& 
   if (found.size() >= 2) out.insert(out.end(), found.begin(), found.end());
 }
 
+// ---- statement lines without a header ------------------------------------------------------------
+
+// Bookings listed one a line without a header ("03/02 RECIBO IBERDROLA 88,14-
+// saldo 2.310,55", "14.03  14.03  POS MİGROS ...  -843,20"): a line that
+// opens with the day and closes with a sum in cents. Where at least two
+// lines do and one of their sums carries a sign (a debit or a credit), the
+// block is one holder's account: the days and the sums are taken, a sign
+// before a sum with it, a sign after it without.
+void read_statement_lines(View text, const std::function<bool(const std::string&)>& active,
+                          std::vector<CellFinding>& out) {
+  if (!active("B") || !active("DAT")) return;
+  static const auto line_re = core::Regex::compile(std::u32string_view(
+      UR"~(^[ \t]*((?:0?[1-9]|[12]\d|3[01])[./](?:0?[1-9]|1[0-2])(?:[./](?:\d{4}|\d{2}))?\.?)(?:[ \t]+((?:0?[1-9]|[12]\d|3[01])[./](?:0?[1-9]|1[0-2])(?:[./](?:\d{4}|\d{2}))?\.?))?[ \t]+\S.*?[-+]?\d[\d.,' ]*[.,]\d{2}[-+]?[ \t]*$)~"));
+  static const auto amount_re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w.,])([-+−]?\d{1,3}(?:[.,' ]\d{3})*[.,]\d{2})([-+])?(?![\w.,]))~"));
+  std::vector<CellFinding> block;
+  std::size_t lines = 0;
+  bool signed_sum = false;
+  auto close = [&] {
+    if (lines >= 2 && signed_sum) out.insert(out.end(), block.begin(), block.end());
+    block.clear();
+    lines = 0;
+    signed_sum = false;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(U'\n', pos);
+    if (end == View::npos) end = text.size();
+    const View line = text.substr(pos, end - pos);
+    const auto m = line_re->search(line);
+    if (!m) {
+      close();
+    } else {
+      ++lines;
+      block.push_back({m->str(1), pos + m->start(1), "DAT"});
+      // A value date beside the booking date.
+      if (m->matched(2)) block.push_back({m->str(2), pos + m->start(2), "DAT"});
+      const std::size_t rest = m->matched(2) ? m->end(2) : m->end(1);
+      amount_re->for_each(line.substr(rest), [&](const core::Match& a) {
+        const Text value = a.str(1);
+        if (value.front() == U'-' || value.front() == U'+' || value.front() == U'−' || a.matched(2)) signed_sum = true;
+        block.push_back({value, pos + rest + a.start(1), "B"});
+        return true;
+      });
+    }
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  close();
+}
+
 // ---- numbers after their label ------------------------------------------------------------------
 
 // "Hosp No: RVJ0448120", "Barkod: LB25-778104", "Nº muestra: L25-118407":
@@ -915,6 +966,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   read_list_form_names(text, active, lang, out);
   read_labelled_numbers(text, active, out);
   read_dated_lines(text, active, out);
+  read_statement_lines(text, active, out);
   read_records(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });

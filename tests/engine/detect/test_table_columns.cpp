@@ -402,5 +402,27 @@ TEST(TableColumns, DaysThatOpenTheEntriesOfAHistory) {
   for (const auto& c : kept) check(c);
 }
 
+// Bookings listed one a line without a header: the days and the sums of a
+// block whose sums carry a debit or credit sign are the holder's. Lines of
+// dated prices without a sign stay.
+TEST(TableColumns, StatementLinesWithoutAHeader) {
+  const TableCase cases[] = {
+      {"ES",
+       U"Extracto\n04/03 RECIBO AGUAS DE CÁDIZ 41,37- saldo 1.210,55\n"
+       U"09/03 BIZUM DE PALOMA 30,00+ saldo 1.240,55\n",
+       {{U"04/03", "DAT"}, {U"41,37", "B"}, {U"1.210,55", "B"}, {U"30,00", "B"}, {U"1.240,55", "B"}},
+       {}},
+      {"TR",
+       U"11.04  11.04  POS BİM 4815                 -212,40\n11.04  12.04  GELEN FAST REF 771      1.500,00\n",
+       {{U"11.04", "DAT"}, {U"12.04", "DAT"}, {U"-212,40", "B"}, {U"1.500,00", "B"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  const TableCase kept[] = {
+      {"DE", U"Kurse im Frühjahr\n14.03. Aquarell für Anfänger 45,00\n21.03. Acrylmalerei 52,00\n", {}, {}},
+  };
+  for (const auto& c : kept) check(c);
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine
