@@ -186,8 +186,9 @@ Kind header_kind_of(const Text& h) {
     }
   // A German compound that closes with a word for a sum or a pay
   // ("Bruttolohn CHF", "BK-Akonto", "Rechnungsbetrag", "Vorauszahlung").
-  static constexpr std::array<View, 9> kSumHeads = {U"lohn",  U"gehalt", U"betrag", U"miete",  U"akonto",
-                                                    U"saldo", U"brutto", U"netto",  U"zahlung"};
+  static constexpr std::array<View, 15> kSumHeads = {
+      U"lohn",  U"gehalt", U"betrag", U"miete",  U"akonto", U"saldo",   U"brutto",  U"netto",
+      U"zahlung", U"einnahmen", U"ausgaben", U"kosten", U"zinsen", U"steuer", U"aufwand"};
   for (View w : kSumHeads)
     if (first_word.size() > w.size() && first_word.compare(first_word.size() - w.size(), w.size(), w) == 0)
       return Kind::amount;
@@ -832,6 +833,46 @@ void read_statement_lines(View text, const std::function<bool(const std::string&
   close();
 }
 
+// ---- sums after their label ----------------------------------------------------------------------
+
+// A payslip, a tax working note or an invoice lists sums one a line after
+// their label, set apart by two or more blanks ("Lohnsteuer      -97,12",
+// "PAYE tax        -£305.20"). Where a block of at least two such lines
+// names a pay, a tax or a sum in one of its labels (as a column header
+// would), its sums are the person's.
+void read_labelled_sums(View text, const std::function<bool(const std::string&)>& active,
+                        std::vector<CellFinding>& out) {
+  if (!active("B")) return;
+  static const auto line_re = core::Regex::compile(std::u32string_view(
+      UR"~(^[ \t]*([^\W\d_][^\n]{0,60}?)[ \t]{2,}([-−+]?[ ]?(?:€|EUR|£|\$|CHF)?[ ]?[-−]?\d{1,3}(?:[.,' ]\d{3})*[.,]\d{2})[ \t]*(?:€|EUR|CHF|TL|£)?[ \t]*$)~"));
+  std::vector<CellFinding> block;
+  bool named = false;
+  auto close = [&] {
+    if (block.size() >= 2 && named) out.insert(out.end(), block.begin(), block.end());
+    block.clear();
+    named = false;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(U'\n', pos);
+    if (end == View::npos) end = text.size();
+    const View line = text.substr(pos, end - pos);
+    const auto m = line_re->search(line);
+    if (!m) {
+      close();
+    } else {
+      // The label is read up to its first run of blanks ("Basic pay   173.33 h").
+      Text label = m->str(1);
+      if (const std::size_t gap = label.find(U"  "); gap != Text::npos) label.resize(gap);
+      if (header_kind(label) == Kind::amount) named = true;
+      block.push_back({m->str(2), pos + m->start(2), "B"});
+    }
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  close();
+}
+
 // ---- numbers after their label ------------------------------------------------------------------
 
 // "Hosp No: RVJ0448120", "Barkod: LB25-778104", "Nº muestra: L25-118407":
@@ -967,6 +1008,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   read_labelled_numbers(text, active, out);
   read_dated_lines(text, active, out);
   read_statement_lines(text, active, out);
+  read_labelled_sums(text, active, out);
   read_records(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });

@@ -424,5 +424,28 @@ TEST(TableColumns, StatementLinesWithoutAHeader) {
   for (const auto& c : kept) check(c);
 }
 
+// A payslip or a tax working note lists sums one a line after their label:
+// a block whose labels name a pay, a tax or a sum gives its sums; rates of a
+// currency table after their codes stay.
+TEST(TableColumns, SumsAfterTheirLabel) {
+  const TableCase cases[] = {
+      {"AT",
+       U"Bezugsabrechnung 04/2025\nGehalt                        2.310,00\nSV-DN-Anteil                   -421,17\n"
+       U"Lohnsteuer                    -118,40\nNetto                         1.770,43\n",
+       {{U"2.310,00", "B"}, {U"-421,17", "B"}, {U"-118,40", "B"}, {U"1.770,43", "B"}},
+       {}},
+      {"GB",
+       U"PAYSLIP\nBasic pay          160.00 h x £13.10        £2,096.00\nPAYE tax                                    -£211.40\n"
+       U"Net pay                                     £1,790.22\n",
+       {{U"£2,096.00", "B"}, {U"-£211.40", "B"}, {U"£1,790.22", "B"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+  const TableCase kept[] = {
+      {"FR", U"Cours indicatifs\nJPY     162,35\nHUF     401,20\n", {}, {}},
+  };
+  for (const auto& c : kept) check(c);
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine
