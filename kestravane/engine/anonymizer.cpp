@@ -1111,6 +1111,7 @@ class Call {
       ReplaceOptions o;
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "table";
+      if (f.category == "P") table_person_hints(f.value, o);
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
     }
@@ -1184,6 +1185,37 @@ class Call {
       if (hit) return true;
     }
     return false;
+  }
+
+  // A person cell in the list form "Surname, Given" gets a surrogate in the
+  // same form, minted for the name in its usual order (as the surname-first
+  // rule does), so the parts of both stay paired; a cell of one word gets
+  // a surrogate of one word.
+  void table_person_hints(const Text& value, ReplaceOptions& o) {
+    const std::size_t comma = value.find(U',');
+    if (comma == Text::npos) {
+      if (core::split(value).size() == 1) o.single_word = true;
+      return;
+    }
+    if (mode_ != Mode::fake) return;
+    const Text surname = core::strip(std::u32string_view(value).substr(0, comma));
+    const Text given = core::strip(std::u32string_view(value).substr(comma + 1));
+    const auto given_words = core::split(given);
+    const auto surname_words = core::split(surname);
+    if (surname_words.empty() || given_words.empty() || surname_words.size() + given_words.size() > 5) return;
+    const auto alias = map_.mint_person_alias(given + U" " + surname, false);
+    if (!alias) return;
+    const auto split = persons::strip_titles(*alias);
+    const auto words = core::split(split.core);
+    // The surrogate's given names are as many as the cell's; the rest is
+    // its surname.
+    const std::size_t g = given_words.size();
+    if (words.size() <= g) return;
+    Text fake_surname, fake_given;
+    for (std::size_t i = 0; i < words.size(); ++i)
+      (i < g ? fake_given : fake_surname) += ((i < g ? fake_given : fake_surname).empty() ? U"" : U" ") + words[i];
+    o.fixed_fake = split.prefix + fake_surname + U", " + fake_given;
+    o.source = "surname_first";
   }
 
   void step_table(std::set<std::string> groups, bool is_math) {
