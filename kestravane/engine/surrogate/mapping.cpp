@@ -620,6 +620,10 @@ bool same_but_case(std::u32string_view candidate, std::u32string_view own_real) 
 }
 }  // namespace
 
+// Person values of a case up to which a new person's surrogate is drawn
+// strictly (sharing no word with another person's full-name surrogate).
+constexpr std::int64_t STRICT_PERSON_CASE_SIZE = 64;
+
 bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real, bool strict) const {
   return s == own_real || same_but_case(s, own_real) || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
          _collides_with_known_real(s, category, own_real) || _unrestorable_person(s, category, own_real, strict);
@@ -696,10 +700,15 @@ std::optional<Text> Mapping::first_usable(Text candidate, std::string_view categ
                                           const std::function<Text(int)>& retry) const {
   // Each candidate is judged once: nothing changes between the judgement
   // and the next candidate.
-  bool bad = is_bad(candidate, category, own_real, true);
+  // The strict draw holds while the case has few persons: in a large case
+  // nearly every full name shares a word with one already drawn, and the
+  // strict retries would only cost time before the shared word is taken.
+  const auto persons = session_.counters.find("P");
+  const bool strict = persons == session_.counters.end() || persons->second < STRICT_PERSON_CASE_SIZE;
+  bool bad = is_bad(candidate, category, own_real, strict);
   for (int r = 1; r <= MAX_SURROGATE_RETRIES && bad; ++r) {
     candidate = retry(r);
-    bad = is_bad(candidate, category, own_real, r <= STRICT_PERSON_RETRIES);
+    bad = is_bad(candidate, category, own_real, strict && r <= STRICT_PERSON_RETRIES);
   }
   if (bad) return std::nullopt;
   return candidate;

@@ -300,8 +300,9 @@ TEST(Mapping, SurrogateOfAnotherRealInOtherLetterCaseIsDrawnAgain) {
 
 // Where every strict draw of a full name shares a word with another
 // person's full-name surrogate (a case with more persons than the name
-// lists hold apart), a later draw may share it: the person still gets a
-// name, not a token. A lone surname never shares a word with a full name.
+// lists hold apart, or a case that holds many persons), a later draw may
+// share it: the person still gets a name, not a token. A lone surname never
+// shares a word with a full name.
 TEST(Mapping, FullNamesShareAWordOnlyAfterTheStrictDraws) {
   struct Case {
     std::u32string value, every_draw, expected;
@@ -322,6 +323,18 @@ TEST(Mapping, FullNamesShareAWordOnlyAfterTheStrictDraws) {
         << kestravane::core::to_utf8(c.value);
     EXPECT_GT(g.calls, STRICT_PERSON_RETRIES);
   }
+  // A case that holds many persons already takes the first full name that
+  // shares a word, without the strict draws.
+  Session big;
+  big.country = "DE";
+  big.counters["P"] = 64;
+  big.fake_to_real[U"Bruno Falk"] = U"Anton Kessler";
+  big.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
+  Scripted g;
+  g.fallback = U"Eva Falk";
+  Mapping m(big, U"Anna Lenz", true, true, g.fn());
+  EXPECT_EQ(m.marker_map()[m.replace_or_reuse(U"Anna Lenz", "P", 0)], U"Eva Falk");
+  EXPECT_EQ(g.calls, 1);
 }
 
 TEST(Mapping, TokenAndNoiseModes) {
