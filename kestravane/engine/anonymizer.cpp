@@ -1555,6 +1555,7 @@ class Call {
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;
       if (!cand.caps && es && (lexicon::STOPWORDS_ES().count(core::lower(w)) || _es_office_word(w))) continue;
       if (!cand.caps && sweep_stopword(w, cand.evidence)) continue;
+      if (verb_with_clitic_pronoun(w)) continue;
       // An ordinary word of the text's language is not the other half of a
       // name unless the case knows it as a name part.
       if (!cand.caps && !s_.is_confirmed_name_part(w) && lexicon::is_ordinary_word(w, lexicon::dictionary_language()))
@@ -1613,6 +1614,22 @@ class Call {
   // English stop words for a text in English or a case in an English-speaking
   // country, and the function and courtesy words the language lists hold for
   // Spanish and French cases.
+  // A verb joined by hyphens to a clitic pronoun written in small letters
+  // ("Connaissez-vous", "Dites-moi", "Viendra-t-il") is a French question or
+  // imperative, never a name: the parts of a double name are written with
+  // capitals, and recording "vous" as a name part would make every later
+  // "vous" of the text look like a leaked name.
+  static bool verb_with_clitic_pronoun(const Text& w) {
+    const std::size_t dash = w.rfind(U'-');
+    if (dash == Text::npos || dash == 0 || dash + 1 >= w.size()) return false;
+    const Text tail = w.substr(dash + 1);
+    if (core::lower(tail) != tail) return false;
+    static const std::unordered_set<Text> clitics = {U"je",   U"tu",    U"il",  U"elle", U"on",  U"nous", U"vous",
+                                                     U"ils",  U"elles", U"moi", U"toi",  U"lui", U"leur", U"le",
+                                                     U"la",   U"les",   U"en",  U"y",    U"ce"};
+    return clitics.count(tail) != 0;
+  }
+
   static bool sweep_stopword(const Text& w, bool evidence) {
     // With name evidence the surname test above already ran, and it lets
     // an ambiguous surname (a word that is also a surname) through.

@@ -581,6 +581,53 @@ TEST(Anonymize, PartsOfOneNameRunAreJoinedIntoOneValue) {
   }
 }
 
+// Words that are no name in the text they stand in are not recorded as name
+// parts, so their other uses in the text do not trip the leak check: a
+// month's abbreviation in capitals in a statement that writes it as the
+// month of its dates, and a French verb joined to its clitic pronoun before
+// a name. A month abbreviation before a word that reads as a surname, or in
+// a text that never writes it as a month, is still taken as a name.
+TEST(Anonymize, WordsOfTheTextAreNoNamePartsThatTripTheLeakCheck) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* not_part;  // must not be a confirmed name part
+    const char32_t* person;    // a person value that must be recorded (null: none required)
+  };
+  const Case cases[] = {
+      {"GB",
+       U"Date       Description                      Paid out\n02 Jan 25  FPI K OSEI-BONSU RENT JAN FLAT 3   725.00\n"
+       U"03 Jan 25  CARD 5510 TESCO STORES           61.07\n22 Jan 25  ATM HALIFAX 22JAN 14:07   100.00",
+       U"JAN", nullptr},
+      {"GB", U"12 Jun 2025  SO TO JUN GARDEN RENT  40.00\n13 Jun 2025  CARD 5510  4.85", U"JUN", nullptr},
+      {"GB", U"02 Jan 25  BP TO JAN KOWALSKI REF INV 0117  180.00\n03 Jan 25  CARD 5510  4.85", nullptr,
+       U"JAN KOWALSKI"},
+      {"FR",
+       U"Q : Connaissez-vous M. Sofiane Djebbar ?\nR : Oui.\nQ : Où demeurez-vous ?\nQ : Avez-vous autre chose à "
+       U"déclarer ?",
+       U"vous", U"M. Sofiane Djebbar"},
+      {"FR", U"Dites-moi M. Paul Lagrange, que faisiez-vous ? Dites-moi tout.", U"moi", U"M. Paul Lagrange"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry scope(c.country);
+    Session s;
+    auto r = anonymize(c.text, &s, mode_opts("fake"));
+    // Where a person named Jan is in the text, the month "Jan" beside him
+    // still counts as his name part: the leak check stays strict for real
+    // name parts, so only the other rows must pass it.
+    if (c.not_part) {
+      EXPECT_TRUE(find_leaks(r.text, &s).empty()) << core::to_utf8(r.text);
+      EXPECT_FALSE(s.is_confirmed_name_part(c.not_part)) << core::to_utf8(r.text);
+    }
+    if (c.person) {
+      EXPECT_TRUE(s.real_to_fake.count(c.person)) << core::to_utf8(r.text);
+      EXPECT_EQ(r.text.find(c.person), std::u32string::npos) << core::to_utf8(r.text);
+    }
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(c.text));
+  }
+}
+
 // A capitalised word at the start of the next line is an ordinary word of
 // the text's language, not the other half of the name above it.
 TEST(Anonymize, ResidualSweepLeavesStopWordsOfTheLanguageOnTheNextLine) {

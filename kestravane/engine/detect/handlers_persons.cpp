@@ -15,6 +15,7 @@
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/transcript_labels.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
@@ -1512,6 +1513,57 @@ bool program_word(View text, std::size_t start, std::size_t end, const PipelineC
   return i > 0 && View(U"(*&[").find(text[i - 1]) != View::npos;
 }
 
+// A word of three or four letters that begins a month name of one of the
+// date languages ("JAN", "SEPT", "MAI"): the way statements and lists
+// abbreviate a month.
+bool month_abbreviation(View word) {
+  if (word.size() < 3 || word.size() > 4) return false;
+  const Text low = core::lower(word);
+  for (const auto lang : MONTH_LANGUAGES)
+    for (const auto& name : month_canon(lang))
+      if (name.size() >= low.size() && core::lower(name).compare(0, low.size(), low) == 0) return true;
+  return false;
+}
+
+// The text writes `word` as the month of a date somewhere: glued to or one
+// blank from a number on either side ("02 Jan 25", "22JAN", "Jan 2025").
+bool written_as_month_in_text(View text, View word) {
+  const Text low = core::lower(word);
+  auto same = [&](std::size_t at) { return core::lower(text.substr(at, word.size())) == low; };
+  auto digit_before = [&](std::size_t at) {
+    if (at > 0 && core::is_digit(text[at - 1])) return true;
+    return at > 1 && (text[at - 1] == U' ' || text[at - 1] == U'.' || text[at - 1] == U'-') && core::is_digit(text[at - 2]);
+  };
+  auto digit_after = [&](std::size_t end) {
+    if (end < text.size() && core::is_digit(text[end])) return true;
+    return end + 1 < text.size() && (text[end] == U' ' || text[end] == U'.' || text[end] == U'-') &&
+           core::is_digit(text[end + 1]);
+  };
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if ((text[at] != word[0] && text[at] != low[0]) || !same(at)) continue;
+    const std::size_t end = at + word.size();
+    if (at > 0 && core::is_alpha(text[at - 1])) continue;
+    if (end < text.size() && core::is_alpha(text[end])) continue;
+    if (digit_before(at) && digit_after(end)) return true;
+  }
+  return false;
+}
+
+// A given name in capitals that is also a month's abbreviation, in a text
+// that writes that word as the month of its dates (a bank statement: "02 Jan
+// 25 ... RENT JAN FLAT 3"), is the month when nothing after it reads as a
+// surname: no surname, or an ordinary word of the text's language.
+bool caps_month_not_a_name(View text, View first, View surname) {
+  if (!core::isupper(Text(first)) || !month_abbreviation(first)) return false;
+  if (!surname.empty()) {
+    std::string lang = lexicon::active_text_language();
+    if (!_is_ordinary_word(surname, lang) && !_is_ordinary_word(core::lower(surname), lang) &&
+        !_is_ordinary_word(core::lower(surname), "en"))
+      return false;
+  }
+  return written_as_month_in_text(text, first);
+}
+
 }  // namespace
 
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -1576,6 +1628,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  if (caps_month_not_a_name(text, first, surname)) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (in_model_column(text, m.start(1))) return m.str();      // "Aurora 40" under "Model"
   if (named_place_before(text, m.start(1))) return m.str();

@@ -158,6 +158,10 @@ Text restore_first_name_salutations(std::u32string_view text, const RestorePairs
         auto it = seconds.find(word);
         if (it == seconds.end() || it->second.size() != 1) return m.str();
         if (pairs.count(word) != 0 || reals.count(word) != 0) return m.str();
+        // A form of address with one name word that is itself a surrogate
+        // ("Hr. Stefan" for "Hr. Lindemann") goes back by that pair, not as
+        // the given name of another surrogate that starts with the word.
+        if (pairs.count(m.str()) != 0) return m.str();
         return m.str("h") + m.str("ws") + it->second.front();
       },
       text);

@@ -222,6 +222,12 @@ std::map<sys_days, std::vector<Text>> surrogate_date_index(const RestorePairs& p
   return index;
 }
 
+// A real value recorded as a date or date of birth.
+bool is_date_value(const session::Session& session, const Text& real) {
+  const auto it = session.real_categories.find(real);
+  return it != session.real_categories.end() && (it->second == "DAT" || it->second == "GEBDAT");
+}
+
 template <class F>
 Text substitute_dates(std::u32string_view text, bool turkish, F&& replacement) {
   const auto re = turkish ? _DATE_TOKEN_TR() : _DATE_TOKEN();
@@ -260,12 +266,22 @@ Text _restore_known_dates_by_value(std::u32string_view text, const session::Sess
       // has a surrogate per shape, both of one surrogate date: the reals
       // agree on the date and the token is that date in the token's shape.
       auto real = parse_whole_date(it->second.front());
-      if (!real) return token;
-      for (std::size_t k = 1; k < it->second.size(); ++k) {
-        const auto other = parse_whole_date(it->second[k]);
-        if (!other || sys_days{*other} != sys_days{*real}) return token;
+      Text restored;
+      if (real) {
+        for (std::size_t k = 1; k < it->second.size(); ++k) {
+          const auto other = parse_whole_date(it->second[k]);
+          if (!other || sys_days{*other} != sys_days{*real}) return token;
+        }
+        restored = format_like(*real, token);
+      } else {
+        // A real date in a shape the date reader does not take ("07 Apr
+        // 2025", "02/04/25", "17 04 1952") still has a surrogate date the
+        // answer may write in any shape: it goes back as it was written,
+        // if it is the one date value that surrogate date stands for.
+        const Text& only = it->second.front();
+        if (it->second.size() != 1 || !is_date_value(session, only)) return token;
+        restored = only;
       }
-      Text restored = format_like(*real, token);
       if (!map) return restored;
       Text key = map->park(working, std::move(restored));
       working += key;  // keeps later keys distinct from this one

@@ -365,10 +365,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"FIRMA_GENITIVE", firma + U"(?-i:s)(?!\\w)", RE_IGNORECASE});
   out.push_back({"ORG_SHORT_FORM", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30}|[" + NAME_UPPER() +
                                        U"ß]{4,30})(?![\\w\\]\\-])"});
-  const std::u32string pchars = U"A-Za-zÄÖÜÁÍÓÚÑäöüßáíóúñ0-9\\-";
+  // A project name's words take every Latin letter, and each ends where its
+  // word ends: a word with a letter the class lacks is not cut in two (the
+  // value would end inside a word and its surrogate glue onto the rest).
+  const std::u32string pchars = U"A-Za-zÀ-ÖØ-öø-ÿĀ-ſ0-9\\-";
   out.push_back({"PROJECT", U"\\b((?i:Projektname|Projekt|Project|Auftrag|Mandat))" + BLANKS + U"([" +
-                                CITY_CAPITALS + U"][" + pchars + U"]{1,25}(?:" + BLANKS + U"[" + CITY_CAPITALS +
-                                U"0-9][" + pchars + U"]{0,25}){0,2})"});
+                                CITY_CAPITALS + U"][" + pchars + U"]{1,25}(?!\\w)(?:" + BLANKS + U"[" +
+                                CITY_CAPITALS + U"0-9][" + pchars + U"]{0,25}(?!\\w)){0,2})"});
 
   // Cards (16 digits in 4-4-4-4, and 15 digits in 4-6-5) and vehicles.
   out.push_back({"KREDITKARTE",

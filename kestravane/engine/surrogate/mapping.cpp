@@ -620,13 +620,17 @@ bool same_but_case(std::u32string_view candidate, std::u32string_view own_real) 
 }
 }  // namespace
 
-bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real) const {
+// Person values of a case up to which a new person's surrogate is drawn
+// strictly (sharing no word with another person's full-name surrogate).
+constexpr std::int64_t STRICT_PERSON_CASE_SIZE = 64;
+
+bool Mapping::is_bad(const Text& s, std::string_view category, std::u32string_view own_real, bool strict) const {
   return s == own_real || same_but_case(s, own_real) || session_.fake_to_real.count(s) || (!session_.retired.empty() && session_.retired.count(s)) ||
-         _collides_with_known_real(s, category, own_real) || _unrestorable_person(s, category, own_real);
+         _collides_with_known_real(s, category, own_real) || _unrestorable_person(s, category, own_real, strict);
 }
 
 bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_view category,
-                                   std::u32string_view own_real) const {
+                                   std::u32string_view own_real, bool strict) const {
   if (category != "P") return false;
   // The Turkish way back leaves a lone everyday-word surname ("Yıldız",
   // "Demir") standing wherever no title or honorific vouches for it, so
@@ -649,12 +653,16 @@ bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_vi
         lexicon::norm(lexicon::tr_upper(it->second)) != lexicon::norm(lexicon::tr_upper(own_real)))
       return true;
   }
-  // A surrogate of one word that is a word of another person's surrogate,
-  // or the other way round ("Akıncı" for one real value beside "Burak
-  // Akıncı" for another), makes that word name two persons: the answer
-  // restore, which gives a surname back alone, cannot tell which. The
-  // same person (a surname that shares a word with the real full name)
-  // may share it.
+  // A word of the surrogate that is a word of another person's surrogate
+  // ("Akıncı" for one real value beside "Burak Akıncı" for another) makes
+  // that word name two persons: the answer restore, which gives a surname
+  // or a given name back alone, cannot tell which. Two surrogates of
+  // several words ("José Rodríguez" beside "Antonio García Rodríguez",
+  // "Olivier Laurent" beside "Laurent Durand") are held apart too while the
+  // draw is strict, and may share a word after that, so that a case with
+  // more persons than the name lists hold apart still gets names. The same
+  // person (a surname that shares a word with the real full name) may share
+  // it.
   auto core_words = [](std::u32string_view v) {
     std::vector<Text> words = core::split(persons::strip_post_titles(core::strip(v)).core);
     std::size_t i = 0;
@@ -678,7 +686,7 @@ bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_vi
       for (const Text& other : keys.with_word(form)) {
         if (other == candidate) continue;
         const std::vector<Text> theirs = core_words(other);
-        if (mine.size() > 1 && theirs.size() > 1) continue;
+        if (!strict && mine.size() > 1 && theirs.size() > 1) continue;
         if (std::find(theirs.begin(), theirs.end(), key) == theirs.end()) continue;
         const auto it = session_.fake_to_real.find(other);
         if (it != session_.fake_to_real.end() && !shares_a_word(it->second)) return true;
@@ -692,10 +700,15 @@ std::optional<Text> Mapping::first_usable(Text candidate, std::string_view categ
                                           const std::function<Text(int)>& retry) const {
   // Each candidate is judged once: nothing changes between the judgement
   // and the next candidate.
-  bool bad = is_bad(candidate, category, own_real);
+  // The strict draw holds while the case has few persons: in a large case
+  // nearly every full name shares a word with one already drawn, and the
+  // strict retries would only cost time before the shared word is taken.
+  const auto persons = session_.counters.find("P");
+  const bool strict = persons == session_.counters.end() || persons->second < STRICT_PERSON_CASE_SIZE;
+  bool bad = is_bad(candidate, category, own_real, strict);
   for (int r = 1; r <= MAX_SURROGATE_RETRIES && bad; ++r) {
     candidate = retry(r);
-    bad = is_bad(candidate, category, own_real);
+    bad = is_bad(candidate, category, own_real, strict && r <= STRICT_PERSON_RETRIES);
   }
   if (bad) return std::nullopt;
   return candidate;
@@ -819,7 +832,7 @@ std::optional<Mapping::Coref> Mapping::coreference(std::u32string_view value, bo
   }
   const Text candidate = split.prefix + res->fake_core + honorifics;
   if (candidate == value || same_but_case(candidate, value) || session_.fake_to_real.count(candidate) ||
-      _collides_with_known_real(candidate, "P", value) || _unrestorable_person(candidate, "P", value)) {
+      _collides_with_known_real(candidate, "P", value) || _unrestorable_person(candidate, "P", value, true)) {
     return std::nullopt;
   }
   auto kit = session_.persona_map.find(_extract_name_core(res->key));

@@ -47,6 +47,10 @@ using Text = std::u32string;
 
 // Retries of a generator before the mapping falls back to a token.
 inline constexpr int MAX_SURROGATE_RETRIES = 50;
+// Retries of a person surrogate during which it also shares no word with the
+// surrogate of another person of several words; beyond them (a case whose
+// persons have used up the name lists) two such surrogates may share one.
+inline constexpr int STRICT_PERSON_RETRIES = 12;
 
 // One reuse marker handed out; the call turns it into a reused change record.
 struct ReuseEntry {
@@ -108,7 +112,7 @@ class Mapping {
   // back as its real value (a lone everyday-word surname in Turkish, a
   // surrogate of another real value in other letter case)?
   bool _unrestorable_person(std::u32string_view candidate, std::string_view category,
-                            std::u32string_view own_real) const;
+                            std::u32string_view own_real, bool strict = false) const;
   // The surrogate key of `mapping` (fake_to_real or retired) that the value
   // would be taken for, by name folding.
   std::optional<Text> _folded_match_key(const session::IndexedMap<Text, Text>& mapping, std::u32string_view value,
@@ -160,7 +164,8 @@ class Mapping {
   const GenContext& gen_context(std::int64_t position, bool female_hint = false, bool single_word = false);
   Text generate_with(std::string_view category, std::u32string_view value, session::Session* session,
                      const GenContext* context);
-  bool is_bad(const Text& surrogate, std::string_view category, std::u32string_view own_real) const;
+  bool is_bad(const Text& surrogate, std::string_view category, std::u32string_view own_real,
+              bool strict = false) const;
   bool mail_holds_person_word(std::u32string_view folded_mail) const;
   // `candidate`, or the first of retry(1), retry(2), ... up to
   // MAX_SURROGATE_RETRIES that is not bad; absent when every one is.

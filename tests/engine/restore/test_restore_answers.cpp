@@ -60,6 +60,35 @@ TEST(RestoreNames, FirstNameSalutationAndNameParts) {
   EXPECT_EQ(restore(s, "Herr Berger", false), "Herr Berger");
 }
 
+// A form of address with one name word that is itself a recorded surrogate
+// goes back by its own pair, also where another surrogate starts with that
+// word (the first-name salutation would read it as that person's given name).
+TEST(RestoreNames, SurrogateWithAFormOfAddressGoesBackByItsOwnPair) {
+  struct Case {
+    const char* fake_short;
+    const char* real_short;
+    const char* fake_long;
+    const char* real_long;
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Hr. Stefan", "Hr. Lindemann", "Hr. Stefan Weber", "Hr. Lindemann Kontrolle", "Anruf Hr. Stefan, Rezept",
+       "Anruf Hr. Lindemann, Rezept"},
+      {"Herrn Michael", "Herrn Gerold", "Michael Schulz", "Gerold Metallbau", "Oksana ruft Herrn Michael an",
+       "Oksana ruft Herrn Gerold an"},
+      {"Frau Sabine", "Frau Kowalczyk", "Sabine Hahn", "Ewa Kowalczyk", "Termin mit Frau Sabine.",
+       "Termin mit Frau Kowalczyk."},
+  };
+  for (const auto& c : cases) {
+    auto s = restore_session({{c.fake_short, c.real_short}, {c.fake_long, c.real_long}});
+    EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  }
+  // Without a pair of its own, the salutation with a first name still reads
+  // as that person's surname.
+  auto s = restore_session({{"Jonas Berger", "Peter Müller"}, {"Hr. Stefan", "Hr. Lindemann"}});
+  EXPECT_EQ(restore(s, "Sehr geehrter Herr Jonas,"), "Sehr geehrter Herr Müller,");
+}
+
 TEST(RestoreNames, SharedSurrogatePartStays) {
   auto s = restore_session({{"Jonas Berger", "Peter Müller"}, {"Lisa Berger", "Anna Schmidt"}});
   EXPECT_EQ(restore(s, "Herr Berger und Lisa"), "Herr Berger und Anna");

@@ -83,6 +83,39 @@ TEST(RestoreDates, OneDateInTwoShapesIsStillOneDate) {
   EXPECT_EQ(restore(fr, "reçu le 24.04.2023"), "reçu le 03.10.2022");
 }
 
+// A real date in a shape the date reader does not take (a short month
+// name, a two-digit year, blanks or dashes between the fields) comes back as
+// written when the answer writes its surrogate date in another shape; a
+// surrogate date that stands for two such values, or for a value that is no
+// date, stays.
+TEST(RestoreDates, UnreadableRealDateComesBackAsWritten) {
+  struct Case {
+    const char* country;
+    const char* fake;
+    const char* real;
+    const char* category;
+    const char* answer;
+    const char* restored;
+  } cases[] = {
+      {"DE", "4. September 2024", "07 Apr 2025", "DAT", "Die Mail vom 04.09.2024 liegt vor.",
+       "Die Mail vom 07 Apr 2025 liegt vor."},
+      {"GB", "8 December 2024", "01/03/25", "DAT", "paid on 08/12/2024 in full", "paid on 01/03/25 in full"},
+      {"FR", "11 décembre 1992", "17 04 1952", "GEBDAT", "née le 11/12/1992 à Lille", "née le 17 04 1952 à Lille"},
+      {"GB", "1 February 1972", "19-07-1979", "GEBDAT", "born 1972-02-01.", "born 19-07-1979."},
+      // no date category: the surrogate date stays
+      {"DE", "4. September 2024", "07 Apr 2025", "", "am 04.09.2024", "am 04.09.2024"},
+  };
+  for (const auto& c : cases) {
+    auto s = restore_session({}, 0, c.country);
+    add_pair(s, c.fake, c.real, c.category);
+    EXPECT_EQ(restore(s, c.answer), c.restored) << c.answer;
+  }
+  auto two = restore_session({});
+  add_pair(two, "4. September 2024", "07 Apr 2025", "DAT");
+  add_pair(two, "04.09.2024", "7 Apr. 25", "DAT");
+  EXPECT_EQ(restore(two, "am 2024-09-04"), "am 2024-09-04");
+}
+
 TEST(RestoreDates, DateSharedByTwoRealValuesStays) {
   auto s = restore_session({{"03.03.2023", "10.02.2023"}, {"2023-03-03", "2023-01-01"}});
   EXPECT_EQ(restore(s, "am 3. März 2023"), "am 3. März 2023");

@@ -67,6 +67,10 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       {"TR", U"Merhaba Ayşe   Hanım, yarın geliyorum.", U"", "", U"Ayşe Hanım"},
       {"TR", U"Sayın Ahmet  Yılmaz Bey,\nbaşvurunuz alınmıştır.", U"", "", U"Ahmet Yılmaz Bey"},
       {"TR", U"Katılanlar: Haydar  Bey (başkan), Nuri  Kocabaş", U"", "", U"Nuri Kocabaş"},
+      // a value never ends inside a word whose next letter its pattern's
+      // letter class lacks
+      {"FR", U"MANDAT DE PRÉLÈVEMENT SEPA\nDébiteur : Mme Ingrid Schaller-Boyer", U"Mme Ingrid Schaller-Boyer", "P",
+       U"DE PR"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));

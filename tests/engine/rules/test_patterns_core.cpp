@@ -177,6 +177,11 @@ TEST(CorePatterns, Companies) {
       {"FIRMA_STUB_SUFFIX", U"Abc Bau", {}},
       {"ORG_SHORT_FORM", U"Siemens und BASF und [Bosch] AB", {U"Siemens", U"BASF"}, 0, "tok"},
       {"PROJECT", U"Projekt Phoenix 2 läuft", {U"Phoenix 2"}, 2},
+      // a project name's words take every Latin letter and end where their
+      // word ends: a letter outside the class does not cut a word in two
+      {"PROJECT", U"MANDAT DE PRÉLÈVEMENT SEPA", {U"DE PRÉLÈVEMENT SEPA"}, 2},
+      {"PROJECT", U"Projekt Dąbrowa Nordstrøm startet", {U"Dąbrowa Nordstrøm"}, 2},
+      {"PROJECT", U"Projekt HOÀNG HỆ startet", {U"HOÀNG"}, 2},
   });
 }
 

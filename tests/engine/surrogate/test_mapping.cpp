@@ -261,9 +261,15 @@ TEST(Mapping, SurrogateOfAnotherRealInOtherLetterCaseIsDrawnAgain) {
       {"TR", U"Sanatlar", U"Kocabıyık", U"Budak"},
       {"TR", U"Deniz Aksoy", U"Burak Kılıçoğlu", U"Budak"},
       {"DE", U"Schmidt", U"Falk", U"Budak"},
-      // The same person's surname, and two full names sharing a surname.
+      // The same person's surname.
       {"TR", U"Güzel", U"Kocabıyık", U"Kocabıyık"},
-      {"DE", U"Anna Lenz", U"Eva Falk", U"Eva Falk"},
+      // Two full names of two persons sharing a word, in the same place or
+      // as given name in one and surname in the other, are drawn again; a
+      // full name sharing no word stays.
+      {"DE", U"Anna Lenz", U"Eva Falk", U"Budak"},
+      {"ES", U"Covadonga Rubiera", U"José Rodríguez", U"Budak"},
+      {"FR", U"Guillaume Roche", U"Laurent Durand", U"Budak"},
+      {"DE", U"Anna Lenz", U"Eva Storm", U"Eva Storm"},
   };
   for (const auto& c : cases) {
     Session s;
@@ -278,6 +284,10 @@ TEST(Mapping, SurrogateOfAnotherRealInOtherLetterCaseIsDrawnAgain) {
     s.real_to_fake[U"Brandt"] = U"Kılıçoğlu";
     s.fake_to_real[U"BERG"] = U"KESSLER";
     s.real_to_fake[U"KESSLER"] = U"BERG";
+    s.fake_to_real[U"Antonio García Rodríguez"] = U"Ceferino Llaneza Prieto";
+    s.real_to_fake[U"Ceferino Llaneza Prieto"] = U"Antonio García Rodríguez";
+    s.fake_to_real[U"Olivier Laurent"] = U"Sylvie Garnier";
+    s.real_to_fake[U"Sylvie Garnier"] = U"Olivier Laurent";
     Scripted g;
     g.answers[c.value] = c.first;
     g.fallback = U"Budak";
@@ -286,6 +296,45 @@ TEST(Mapping, SurrogateOfAnotherRealInOtherLetterCaseIsDrawnAgain) {
     EXPECT_EQ(kestravane::core::to_utf8(m.marker_map()[out]), kestravane::core::to_utf8(c.expected))
         << c.country << " " << kestravane::core::to_utf8(c.value);
   }
+}
+
+// Where every strict draw of a full name shares a word with another
+// person's full-name surrogate (a case with more persons than the name
+// lists hold apart, or a case that holds many persons), a later draw may
+// share it: the person still gets a name, not a token. A lone surname never
+// shares a word with a full name.
+TEST(Mapping, FullNamesShareAWordOnlyAfterTheStrictDraws) {
+  struct Case {
+    std::u32string value, every_draw, expected;
+  } cases[] = {
+      {U"Anna Lenz", U"Eva Falk", U"Eva Falk"},
+      {U"Lenz", U"Falk", U"PERSON_001"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = "DE";
+    s.fake_to_real[U"Bruno Falk"] = U"Anton Kessler";
+    s.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
+    Scripted g;
+    g.fallback = c.every_draw;
+    Mapping m(s, c.value, true, true, g.fn());
+    const auto out = m.replace_or_reuse(c.value, "P", 0);
+    EXPECT_EQ(kestravane::core::to_utf8(m.marker_map()[out]), kestravane::core::to_utf8(c.expected))
+        << kestravane::core::to_utf8(c.value);
+    EXPECT_GT(g.calls, STRICT_PERSON_RETRIES);
+  }
+  // A case that holds many persons already takes the first full name that
+  // shares a word, without the strict draws.
+  Session big;
+  big.country = "DE";
+  big.counters["P"] = 64;
+  big.fake_to_real[U"Bruno Falk"] = U"Anton Kessler";
+  big.real_to_fake[U"Anton Kessler"] = U"Bruno Falk";
+  Scripted g;
+  g.fallback = U"Eva Falk";
+  Mapping m(big, U"Anna Lenz", true, true, g.fn());
+  EXPECT_EQ(m.marker_map()[m.replace_or_reuse(U"Anna Lenz", "P", 0)], U"Eva Falk");
+  EXPECT_EQ(g.calls, 1);
 }
 
 TEST(Mapping, TokenAndNoiseModes) {
