@@ -497,6 +497,16 @@ std::shared_ptr<const Regex> Regex::cached(std::string_view utf8_pattern, unsign
   return cached(std::u32string_view(to_u32(utf8_pattern)), flags);
 }
 
+const Regex& Regex::pinned(std::u32string_view pattern, unsigned flags) {
+  static std::mutex mu;
+  static std::unordered_map<CacheKey, std::shared_ptr<const Regex>, CacheKeyHash> kept;
+  CacheKey key{std::u32string(pattern), flags};
+  std::lock_guard lock(mu);
+  auto it = kept.find(key);
+  if (it == kept.end()) it = kept.emplace(std::move(key), cached(pattern, flags)).first;
+  return *it->second;
+}
+
 std::size_t Regex::group_count() const { return impl_->captures; }
 
 bool Regex::ignores_case() const { return (impl_->options & PCRE2_CASELESS) != 0; }

@@ -127,6 +127,10 @@ class Regex : public std::enable_shared_from_this<Regex> {
   // Same, through a process-wide cache keyed by (pattern, flags).
   static std::shared_ptr<const Regex> cached(std::u32string_view pattern, unsigned flags = RE_NONE);
   static std::shared_ptr<const Regex> cached(std::string_view utf8_pattern, unsigned flags = RE_NONE);
+  // Same, kept for the life of the process, for a fixed set of patterns
+  // written in the code: the reference stays valid, while the cache above
+  // lets its oldest entry go when it is full.
+  static const Regex& pinned(std::u32string_view pattern, unsigned flags = RE_NONE);
   // For patterns that arrive as data: nullptr and the reason instead of a throw.
   static std::shared_ptr<const Regex> try_compile(std::u32string_view pattern, unsigned flags,
                                                   std::string* error);

@@ -95,8 +95,10 @@ std::u32string last_word(std::u32string_view s) {
   return words.empty() ? std::u32string() : words.back();
 }
 
-const core::Regex& regex(const std::u32string& pattern, unsigned flags) {
-  return *core::Regex::cached(std::u32string_view(pattern), flags);
+// The pattern from the shared compile cache, held by the caller while it
+// runs: the cache lets its oldest entry go when it is full.
+std::shared_ptr<const core::Regex> regex(const std::u32string& pattern, unsigned flags) {
+  return core::Regex::cached(std::u32string_view(pattern), flags);
 }
 
 std::u32string apostrophe_class() { return U"[" + core::regex_escape(APOSTROPHES) + U"]"; }
@@ -369,21 +371,21 @@ std::u32string replace_marker_with_suffix(std::u32string_view text, std::u32stri
   std::u32string out(text);
   // 1. marker + plural + apostrophe + ending
   out = regex(m + U"(lar|ler)(" + apo + U")(" + SUFFIX_FRAGMENT + U")(?!\\w)", ci)
-            .sub([&](const core::Match& mt) {
+            ->sub([&](const core::Match& mt) {
               auto ending = reharmonise(mt.group(3), fake_last + plural);
               return shown + up(plural) + mt.str(2) + (ending ? *ending : mt.str(3));
             }, out);
   // 2. marker + plural
-  out = regex(m + U"(?:lar|ler)(?!\\w)", ci).sub([&](const core::Match&) { return shown + up(plural); }, out);
+  out = regex(m + U"(?:lar|ler)(?!\\w)", ci)->sub([&](const core::Match&) { return shown + up(plural); }, out);
   // 3. marker + apostrophe + ending
   out = regex(m + U"(" + apo + U")(" + SUFFIX_FRAGMENT + U")(?!\\w)", ci)
-            .sub([&](const core::Match& mt) {
+            ->sub([&](const core::Match& mt) {
               auto ending = reharmonise(mt.group(2), fake_last);
               if (!ending) return shown + mt.str(1) + mt.str(2);
               return shown + mt.str(1) + *ending;
             }, out);
   // 4. every remaining marker
-  out = regex(m, ci).sub([&](const core::Match&) { return shown; }, out);
+  out = regex(m, ci)->sub([&](const core::Match&) { return shown; }, out);
   return out;
 }
 

@@ -669,6 +669,18 @@ TEST(Regex, CacheReturnsSameCompiledPattern) {
   }
 }
 
+// A pinned pattern outlives the cache's turnover: a reference kept in a
+// function's static (as the detection handlers keep theirs) still matches
+// after thousands of other patterns went through the cache.
+TEST(Regex, PinnedPatternOutlivesTheCachesTurnover) {
+  const Regex& pinned = Regex::pinned(U"(?m)^[ \\t]*(\\w+)[ \\t]*:");
+  EXPECT_EQ(&pinned, &Regex::pinned(U"(?m)^[ \\t]*(\\w+)[ \\t]*:"));
+  for (int i = 0; i < 5000; ++i) (void)Regex::cached(U"pin-turnover-" + kc::to_u32(std::to_string(i)));
+  const auto m = pinned.search(U"Hakim: Buyurun.\nTanık: Evet.");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->group(1), U"Hakim");
+}
+
 TEST(Regex, ConcurrentUse) {
   const auto shared = Regex::compile(U"(?P<w>\\w+)@(\\w+)\\.de", RE_IGNORECASE);
   std::u32string text;

@@ -40,7 +40,7 @@ ReplaceArgs args_with(std::int64_t position, double confidence) {
   return a;
 }
 
-const core::Regex& re(std::u32string_view pattern) { return *core::Regex::cached(pattern); }
+const core::Regex& re(std::u32string_view pattern) { return core::Regex::pinned(pattern); }
 
 // An upper of the Turkish alphabet and one or more lowers.
 constexpr std::u32string_view CAP_WORD = U"[A-ZÇĞİÖŞÜ][a-zçğıöşüâîû]+";
