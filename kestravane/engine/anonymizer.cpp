@@ -1230,6 +1230,7 @@ class Call {
     ctx.health_active = groups.count("health") > 0;
     ctx.lawyer_active = groups.count("lawyer") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
+    ctx.input = input_;
     ctx.mail_text = text_has_mail_header(input_);
     ctx.voice_languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
     ctx.defer_amounts = s_.real_to_fake.empty();

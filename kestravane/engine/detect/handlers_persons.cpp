@@ -1628,7 +1628,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
-  if (caps_month_not_a_name(text, first, surname)) return m.str();
+  if (caps_month_not_a_name(ctx.input.empty() ? text : ctx.input, first, surname)) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (in_model_column(text, m.start(1))) return m.str();      // "Aurora 40" under "Model"
   if (named_place_before(text, m.start(1))) return m.str();

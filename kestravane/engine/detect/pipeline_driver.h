@@ -83,6 +83,10 @@ struct PipelineContext {
   // The call's text is written wholly in small letters (a chat): only then
   // is a first name in small letters taken as a name.
   bool lower_case_text = false;
+  // The call's text as it came in, before any value was replaced: what it
+  // writes elsewhere (a month beside the numbers of its dates) is read there,
+  // since the text a handler sees may hold those values as markers already.
+  std::u32string_view input;
   // The call's text carries a mail header, and the languages its sentences
   // are read in for a first- or second-person word (date_beside_no_one): a
   // date there is replaced even where nothing else is found.
