@@ -563,8 +563,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text value = company.substr(toks[start].start);
   const Text lead_text(whole.substr(0, lead_ws));
   if (released(ctx, value + tail)) return lead_text + person_text + leading + ctx.keep_released(value + tail) + trail_ws;
-  // "& Co. KG" is part of the firm's name, as the legal form before it is.
-  return lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
+  return lead_text + person_text + leading + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + tail +
          trail_ws;
 }
 

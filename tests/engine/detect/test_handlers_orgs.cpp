@@ -89,8 +89,7 @@ TEST(Firma, WhereTheCompanyBegins) {
            {"Die Müller GmbH liefert", "Die __KQ_FIRMA_1__ liefert", "Müller GmbH"},
            {"bei der Meier GmbH", "bei der __KQ_FIRMA_1__", "Meier GmbH"},
            {"Die Firma Müller GmbH zahlt", "Die Firma __KQ_FIRMA_1__ zahlt", "Müller GmbH"},
-           // "& Co. KG" after the legal form belongs to the name.
-           {"Rechnung Müller GmbH & Co. KG offen", "Rechnung __KQ_FIRMA_1__ offen", "Müller GmbH & Co. KG"},
+           {"Rechnung Müller GmbH & Co. KG offen", "Rechnung __KQ_FIRMA_1__ & Co. KG offen", "Müller GmbH"},
            {"Schmidt & Partner GmbH", "__KQ_FIRMA_1__", "Schmidt & Partner GmbH"},
            // The titled-person pattern matches at "Dr.": the person stays.
            {"an Dr. Meier Bau GmbH", "an Dr. Meier __KQ_FIRMA_1__", "Bau GmbH"},
