@@ -494,12 +494,10 @@ Text generate_geburtsdatum(std::u32string_view value, session::Session* s, const
   if (lexicon::active_country() == "TR" && _detect_date_format(base_of(value)) == "tr_spelled") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
   }
-  // A date of birth written with slashes, in ISO order or with its month
-  // spelled out keeps that shape, so the surrogate reads as the real
-  // value's kind of date and an answer that writes it in another shape
-  // gets the real date back in that shape.
+  // A date of birth written with slashes or in ISO order keeps that shape,
+  // so the surrogate reads as the real value's kind of date.
   const std::string shape = _detect_date_format(base_of(value));
-  if (shape == "slash" || shape == "iso" || shape == "spelled") {
+  if (shape == "slash" || shape == "iso") {
     if (auto parsed = parse_date(date)) return format_like(*parsed, base_of(value));
   }
   // A dotted date whose day or month is written without its zero

@@ -364,15 +364,9 @@ TEST_F(Generators, NumberedReferences) {
       {"HRNR", "HRB 12345", "HRB [0-9]{5}"},
       {"HRNR", "PartR 77", "PartR [0-9]{2}"},
       {"HRNR", "AB 12", "[A-Z]{2} [0-9]{2}"},
-      // A date of birth with its month spelled out keeps the month spelled
-      // out in the value's language (an answer that writes the surrogate in
-      // another shape then gets the real date in that shape).
-      {"GEBDAT", "1. März 1970",
-       "([1-9]|1[0-9]|2[0-8])\\. (Januar|Februar|März|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember) "
-       "(19[5-9][0-9]|200[0-5])"},
-      {"GEBDAT", "9 de noviembre de 1978",
-       "([1-9]|1[0-9]|2[0-8]) de (enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|octubre|noviembre|"
-       "diciembre) de (19[5-9][0-9]|200[0-5])"},
+      // A date of birth with its month spelled out gets the dotted shape.
+      {"GEBDAT", "1. März 1970", "(0[1-9]|1[0-9]|2[0-8])\\.(0[1-9]|1[0-2])\\.(19[5-9][0-9]|200[0-5])"},
+      {"GEBDAT", "9 de noviembre de 1978", "(0[1-9]|1[0-9]|2[0-8])\\.(0[1-9]|1[0-2])\\.(19[5-9][0-9]|200[0-5])"},
       // A date of birth in slashes or ISO order keeps that shape.
       {"GEBDAT", "21/06/1990", "(0[1-9]|1[0-9]|2[0-8])/(0[1-9]|1[0-2])/(19[5-9][0-9]|200[0-5])"},
       // A dotted one without the zero before day or month writes them so.
