@@ -82,15 +82,7 @@ TEST(BankLinePayee, PurposeWordsAndCodesStayInClear) {
       {"FR", U"26/02  VIR A ME FLORENCE GUICHARD HONORAIRES DOSSIER 2025/041  600,00", U"HONORAIRES"},
       {"FR", U"07/02  VIR INST A SAMIRA OUAZZANI REMB RESTO   35,00", U"REMB"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(core::to_utf8(c.text));
-    countries::UseCountry country(c.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, c.country);
-    session::Session s;
-    const auto result = anonymize(c.text, &s, o);
-    EXPECT_NE(result.text.find(c.kept), std::u32string::npos) << core::to_utf8(result.text);
-  }
+  for (const auto& c : cases) text_class_rows::check_kept(c.country, c.text, c.kept);
 }
 
 // A bank code written bare is still recorded where no given name stands

@@ -34,15 +34,7 @@ TEST(RecordNames, GradeInCapitalsBeforeTheInitialStaysInClear) {
       {"GB", U"Phoned to: Dr S. Varghese 09:58 by BMS K. Lindqvist", U"BMS"},
       {"GB", U"Sample taken by HCA J. Obuya at 08:40", U"HCA"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(core::to_utf8(c.text));
-    countries::UseCountry country(c.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, c.country);
-    session::Session s;
-    const auto result = anonymize(c.text, &s, o);
-    EXPECT_NE(result.text.find(c.kept), std::u32string::npos) << core::to_utf8(result.text);
-  }
+  for (const auto& c : cases) text_class_rows::check_kept(c.country, c.text, c.kept);
 }
 
 // A patient's number after an English hospital label, the hospital's letter

@@ -38,4 +38,17 @@ inline void check_row(const Row& r, const std::vector<std::string>& groups) {
   EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
 }
 
+// A word of the text that must stand in the output as written (a code, a
+// purpose or a grade beside the value the engine takes), under the standard
+// groups of the country.
+inline void check_kept(const char* country_code, const char32_t* text, const char32_t* kept) {
+  SCOPED_TRACE(core::to_utf8(text));
+  countries::UseCountry country(country_code);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, country_code);
+  session::Session s;
+  const auto result = anonymize(text, &s, o);
+  EXPECT_NE(result.text.find(kept), std::u32string::npos) << core::to_utf8(result.text);
+}
+
 }  // namespace kestravane::engine::text_class_rows
