@@ -103,6 +103,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh6_answers_test.jsonl"},
       {7, "kestravane-fresh-corpus-split-7", "fresh7_dev.jsonl", "fresh7_test.jsonl", "fresh7_answers_dev.jsonl",
        "fresh7_answers_test.jsonl"},
+      {8, "kestravane-fresh-corpus-split-8", "fresh8_dev.jsonl", "fresh8_test.jsonl", "fresh8_answers_dev.jsonl",
+       "fresh8_answers_test.jsonl"},
   };
   return rounds;
 }
