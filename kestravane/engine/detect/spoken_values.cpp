@@ -25,7 +25,9 @@ struct Morpheme {
   Role role;
 };
 
-using Table = std::map<Text, Morpheme>;
+// Looked up with views of the text's words (std::less<>): reading a word
+// tries many of its stretches, none of which needs a string of its own.
+using Table = std::map<Text, Morpheme, std::less<>>;
 
 Table add_words(std::initializer_list<std::pair<const char32_t*, int>> words) {
   Table t;
@@ -134,7 +136,7 @@ bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>&
   if (at == w.size()) return true;
   if (dead[at]) return false;
   for (std::size_t n = std::min<std::size_t>(w.size() - at, 16); n > 0; --n) {
-    const auto it = table.find(Text(w.substr(at, n)));
+    const auto it = table.find(w.substr(at, n));
     if (it == table.end()) continue;
     out.push_back(it->second);
     if (cut_from(w, at + n, table, out, dead)) return true;
@@ -166,7 +168,7 @@ bool word_parts(View word, const Language& lang, bool ordinals, std::vector<Morp
     }
     bool ok = cut(piece, lang.cardinal, out);
     if (!ok && ordinals) {
-      if (const auto it = lang.ordinal.find(Text(piece)); it != lang.ordinal.end()) {
+      if (const auto it = lang.ordinal.find(piece); it != lang.ordinal.end()) {
         out.push_back(it->second);
         ok = true;
       }
@@ -174,7 +176,7 @@ bool word_parts(View word, const Language& lang, bool ordinals, std::vector<Morp
         const Text& ending = lang.ordinal_endings[e];
         if (piece.size() <= ending.size() + 1 || piece.substr(piece.size() - ending.size()) != ending) continue;
         const View stem = piece.substr(0, piece.size() - ending.size());
-        if (const auto it = lang.ordinal.find(Text(stem)); it != lang.ordinal.end()) {
+        if (const auto it = lang.ordinal.find(stem); it != lang.ordinal.end()) {
           out.push_back(it->second);
           ok = true;
         } else if (cut(stem, lang.cardinal, out)) {
