@@ -25,9 +25,27 @@ struct Morpheme {
   Role role;
 };
 
-// Looked up with views of the text's words (std::less<>): reading a word
-// tries many of its stretches, none of which needs a string of its own.
-using Table = std::map<Text, Morpheme, std::less<>>;
+// Number words of one kind. Looked up with views of the text's words
+// (std::less<>): reading a word tries many of its stretches, none of which
+// needs a string of its own; the longest word bounds the stretches tried.
+struct Table {
+  using Map = std::map<Text, Morpheme, std::less<>>;
+  Map words;
+  std::size_t longest = 0;
+
+  void emplace(Text w, Morpheme m) {
+    longest = std::max(longest, w.size());
+    words.emplace(std::move(w), m);
+  }
+  Map::const_iterator find(View w) const { return words.find(w); }
+  Map::const_iterator end() const { return words.end(); }
+  // Whether some word opens with `c`: most stretches of an ordinary word
+  // open with a letter no number word opens with.
+  bool opens_with(char32_t c) const {
+    const auto it = words.lower_bound(View(&c, 1));
+    return it != words.end() && it->first.front() == c;
+  }
+};
 
 Table add_words(std::initializer_list<std::pair<const char32_t*, int>> words) {
   Table t;
@@ -135,7 +153,8 @@ Text fold(View w) { return core::casefold(w); }
 bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>& out, std::vector<bool>& dead) {
   if (at == w.size()) return true;
   if (dead[at]) return false;
-  for (std::size_t n = std::min<std::size_t>(w.size() - at, 16); n > 0; --n) {
+  const std::size_t longest = table.opens_with(w[at]) ? std::min<std::size_t>(table.longest, 16) : 0;
+  for (std::size_t n = std::min<std::size_t>(w.size() - at, longest); n > 0; --n) {
     const auto it = table.find(w.substr(at, n));
     if (it == table.end()) continue;
     out.push_back(it->second);
@@ -484,9 +503,9 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
     for (std::size_t k = first_digit; k < e && spoken && words == 0; ++k)
       if (toks[k].digits && toks[k].folded.size() > 2) spoken = false;
     const auto digits = spoken ? digits_of(r, first_digit, e) : std::nullopt;
-    const Cue cue = cue_before(toks, i, r.text, 6);
     std::string category;
     if (digits) {
+      const Cue cue = cue_before(toks, i, r.text, 6);
       const std::size_t n = digits->size();
       const std::size_t tokens = e - i;
       if (cue == Cue::phone && words > 0 && letters == 0 && n >= 6 && n <= 15) category = "TEL";
