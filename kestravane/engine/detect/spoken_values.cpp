@@ -150,7 +150,11 @@ Text fold(View w) { return core::casefold(w); }
 // Cuts a folded word into parts of `table`, longest part first; false when
 // some rest is no part. A rest once found uncuttable is not tried again, so
 // a long word costs at most its length times the longest part.
-bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>& out, std::vector<bool>& dead) {
+// No number word is longer than this (cut() reads no longer word).
+constexpr std::size_t kLongestWord = 64;
+
+bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>& out,
+              std::array<bool, kLongestWord>& dead) {
   if (at == w.size()) return true;
   if (dead[at]) return false;
   const std::size_t longest = table.opens_with(w[at]) ? std::min<std::size_t>(table.longest, 16) : 0;
@@ -166,8 +170,8 @@ bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>&
 }
 
 bool cut(View w, const Table& table, std::vector<Morpheme>& out) {
-  if (w.size() > 64) return false;  // no number word is that long
-  std::vector<bool> dead(w.size(), false);
+  if (w.size() > kLongestWord) return false;
+  std::array<bool, kLongestWord> dead{};
   return cut_from(w, 0, table, out, dead);
 }
 

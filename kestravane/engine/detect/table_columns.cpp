@@ -765,8 +765,9 @@ void read_list_form_names(View text, const std::function<bool(const std::string&
     std::vector<Cell> cells;
     if (const char32_t sep = separator_of(line); sep && sep != U',') {
       cells = split_line(line, pos, sep).cells;
-    } else {
-      for (const auto& [a, b] : pieces_of(line)) cells.push_back({Text(line.substr(a, b - a)), pos + a});
+    } else if (const auto pieces = pieces_of(line); pieces.size() >= 2) {
+      // A line of one piece is no row: its text is not copied.
+      for (const auto& [a, b] : pieces) cells.push_back({Text(line.substr(a, b - a)), pos + a});
     }
     if (cells.size() < 2) {
       close();
