@@ -475,6 +475,27 @@ std::shared_ptr<const core::Regex> wrapped_rule(const Text& pattern) {
   return try_re(U"(?<!\\w)(?:" + pattern + U")(?!\\w)", core::RE_IGNORECASE);
 }
 
+// The groups whose steps record each category, read once from the step
+// table (immutable after its first use, so calls share it): whether a
+// category is recorded under the active groups is then a few look-ups,
+// not a pass over every step per call.
+const std::map<std::string, std::set<std::string>>& groups_by_category() {
+  static const std::map<std::string, std::set<std::string>> index = [] {
+    std::map<std::string, std::set<std::string>> m;
+    for (const auto& step : PIPELINE_SORTED()) m[step.category].insert(step.group);
+    return m;
+  }();
+  return index;
+}
+
+// Whether a step of one of `groups` records `category`.
+bool category_recorded(const std::set<std::string>& groups, const std::string& category) {
+  const auto& index = groups_by_category();
+  const auto it = index.find(category);
+  if (it == index.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [&](const std::string& g) { return groups.count(g) > 0; });
+}
+
 // A French question or order asked with the pronoun after the verb
 // ("Connaissez-vous M. Djebbar ?", "Avez-vous", "Dites-moi"), as a hearing
 // record writes the questions: a verb, no other half of the name beside it.
@@ -1100,11 +1121,8 @@ class Call {
   // an active group records it too.
   void table_columns(const std::set<std::string>& groups) {
     if (input_.find(U'\n') == Text::npos) return;
-    std::set<std::string> categories;
-    for (const auto& step : PIPELINE_SORTED())
-      if (groups.count(step.group)) categories.insert(step.category);
     const auto found = table_columns::find(
-        input_, [&](const std::string& c) { return categories.count(c) > 0; }, lexicon::dictionary_language());
+        input_, [&](const std::string& c) { return category_recorded(groups, c); }, lexicon::dictionary_language());
     for (const auto& f : found) {
       const auto re = exact_word_re(f.value);
       if (!re || !re->search(work_)) continue;
@@ -1123,16 +1141,13 @@ class Call {
   // the call found another value. A category is recorded only where a step
   // of an active group records it too.
   void spoken_values(const std::set<std::string>& groups, bool weak) {
-    std::set<std::string> categories;
-    for (const auto& step : PIPELINE_SORTED())
-      if (groups.count(step.group)) categories.insert(step.category);
     if (!weak) {
       const std::string lang =
           tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
       spoken_found_ = spoken_values::find(input_, lang);
     }
     for (const auto& f : spoken_found_) {
-      if (f.weak != weak || !categories.count(f.category)) continue;
+      if (f.weak != weak || !category_recorded(groups, f.category)) continue;
       if (!f.spells.empty() && !spelled_name_found(f.spells)) continue;
       const auto re = exact_word_re(f.value);
       if (!re || !re->search(work_)) {

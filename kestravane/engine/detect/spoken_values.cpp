@@ -25,7 +25,27 @@ struct Morpheme {
   Role role;
 };
 
-using Table = std::map<Text, Morpheme>;
+// Number words of one kind. Looked up with views of the text's words
+// (std::less<>): reading a word tries many of its stretches, none of which
+// needs a string of its own; the longest word bounds the stretches tried.
+struct Table {
+  using Map = std::map<Text, Morpheme, std::less<>>;
+  Map words;
+  std::size_t longest = 0;
+
+  void emplace(Text w, Morpheme m) {
+    longest = std::max(longest, w.size());
+    words.emplace(std::move(w), m);
+  }
+  Map::const_iterator find(View w) const { return words.find(w); }
+  Map::const_iterator end() const { return words.end(); }
+  // Whether some word opens with `c`: most stretches of an ordinary word
+  // open with a letter no number word opens with.
+  bool opens_with(char32_t c) const {
+    const auto it = words.lower_bound(View(&c, 1));
+    return it != words.end() && it->first.front() == c;
+  }
+};
 
 Table add_words(std::initializer_list<std::pair<const char32_t*, int>> words) {
   Table t;
@@ -130,11 +150,16 @@ Text fold(View w) { return core::casefold(w); }
 // Cuts a folded word into parts of `table`, longest part first; false when
 // some rest is no part. A rest once found uncuttable is not tried again, so
 // a long word costs at most its length times the longest part.
-bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>& out, std::vector<bool>& dead) {
+// No number word is longer than this (cut() reads no longer word).
+constexpr std::size_t kLongestWord = 64;
+
+bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>& out,
+              std::array<bool, kLongestWord>& dead) {
   if (at == w.size()) return true;
   if (dead[at]) return false;
-  for (std::size_t n = std::min<std::size_t>(w.size() - at, 16); n > 0; --n) {
-    const auto it = table.find(Text(w.substr(at, n)));
+  const std::size_t longest = table.opens_with(w[at]) ? std::min<std::size_t>(table.longest, 16) : 0;
+  for (std::size_t n = std::min<std::size_t>(w.size() - at, longest); n > 0; --n) {
+    const auto it = table.find(w.substr(at, n));
     if (it == table.end()) continue;
     out.push_back(it->second);
     if (cut_from(w, at + n, table, out, dead)) return true;
@@ -145,8 +170,8 @@ bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>&
 }
 
 bool cut(View w, const Table& table, std::vector<Morpheme>& out) {
-  if (w.size() > 64) return false;  // no number word is that long
-  std::vector<bool> dead(w.size(), false);
+  if (w.size() > kLongestWord) return false;
+  std::array<bool, kLongestWord> dead{};
   return cut_from(w, 0, table, out, dead);
 }
 
@@ -166,7 +191,7 @@ bool word_parts(View word, const Language& lang, bool ordinals, std::vector<Morp
     }
     bool ok = cut(piece, lang.cardinal, out);
     if (!ok && ordinals) {
-      if (const auto it = lang.ordinal.find(Text(piece)); it != lang.ordinal.end()) {
+      if (const auto it = lang.ordinal.find(piece); it != lang.ordinal.end()) {
         out.push_back(it->second);
         ok = true;
       }
@@ -174,7 +199,7 @@ bool word_parts(View word, const Language& lang, bool ordinals, std::vector<Morp
         const Text& ending = lang.ordinal_endings[e];
         if (piece.size() <= ending.size() + 1 || piece.substr(piece.size() - ending.size()) != ending) continue;
         const View stem = piece.substr(0, piece.size() - ending.size());
-        if (const auto it = lang.ordinal.find(Text(stem)); it != lang.ordinal.end()) {
+        if (const auto it = lang.ordinal.find(stem); it != lang.ordinal.end()) {
           out.push_back(it->second);
           ok = true;
         } else if (cut(stem, lang.cardinal, out)) {
@@ -482,9 +507,9 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
     for (std::size_t k = first_digit; k < e && spoken && words == 0; ++k)
       if (toks[k].digits && toks[k].folded.size() > 2) spoken = false;
     const auto digits = spoken ? digits_of(r, first_digit, e) : std::nullopt;
-    const Cue cue = cue_before(toks, i, r.text, 6);
     std::string category;
     if (digits) {
+      const Cue cue = cue_before(toks, i, r.text, 6);
       const std::size_t n = digits->size();
       const std::size_t tokens = e - i;
       if (cue == Cue::phone && words > 0 && letters == 0 && n >= 6 && n <= 15) category = "TEL";

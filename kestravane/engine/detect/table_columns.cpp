@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "kestravane/core/regex.h"
@@ -163,6 +164,29 @@ const std::vector<HeaderWords>& header_words() {
   return w;
 }
 
+// The header words arranged for look-up, built once (immutable after,
+// shared by all calls): every header is read against the lists, and most
+// headers are no header at all.
+struct HeaderIndex {
+  std::map<View, Kind, std::less<>> whole;       // each word: the first kind listing it
+  std::map<View, Kind, std::less<>> first_word;  // the same for the words without a blank
+  std::vector<View> amount_heads;                // words of sums of five or more letters
+};
+
+const HeaderIndex& header_index() {
+  static const HeaderIndex index = [] {
+    HeaderIndex x;
+    for (const auto& hw : header_words())
+      for (View w : hw.words) {
+        x.whole.emplace(w, hw.kind);
+        if (w.find(U' ') == View::npos) x.first_word.emplace(w, hw.kind);
+        if (hw.kind == Kind::amount && w.size() >= 5) x.amount_heads.push_back(w);
+      }
+    return x;
+  }();
+  return index;
+}
+
 Text fold(View s) { return core::casefold(core::strip(s)); }
 
 Kind header_kind_of(const Text& h) {
@@ -172,18 +196,16 @@ Kind header_kind_of(const Text& h) {
   const View first_word = View(h).substr(0, cut);
   const std::size_t last_cut = h.rfind(U' ');
   const View last_word = last_cut == Text::npos ? View(h) : View(h).substr(last_cut + 1);
+  const HeaderIndex& index = header_index();
   // The whole header first ("kontakt id" is a number, "kontakt" a person).
-  for (const auto& hw : header_words())
-    for (View w : hw.words)
-      if (h == w) return hw.kind;
-  for (const auto& hw : header_words())
-    for (View w : hw.words) {
-      if (cut != Text::npos && first_word == w && w.find(U' ') == View::npos) return hw.kind;
-      // A German compound that opens with the word ("Gehaltswunsch").
-      if (w.size() >= 5 && h.size() > w.size() && h.compare(0, w.size(), w) == 0 && cut == Text::npos &&
-          hw.kind == Kind::amount)
-        return hw.kind;
-    }
+  if (const auto it = index.whole.find(View(h)); it != index.whole.end()) return it->second;
+  if (cut != Text::npos) {
+    if (const auto it = index.first_word.find(first_word); it != index.first_word.end()) return it->second;
+  } else {
+    // A German compound that opens with a word for a sum ("Gehaltswunsch").
+    for (View w : index.amount_heads)
+      if (h.size() > w.size() && h.compare(0, w.size(), w) == 0) return Kind::amount;
+  }
   // A German compound that closes with a word for a sum or a pay
   // ("Bruttolohn CHF", "BK-Akonto", "Rechnungsbetrag", "Vorauszahlung").
   static constexpr std::array<View, 15> kSumHeads = {
@@ -743,8 +765,9 @@ void read_list_form_names(View text, const std::function<bool(const std::string&
     std::vector<Cell> cells;
     if (const char32_t sep = separator_of(line); sep && sep != U',') {
       cells = split_line(line, pos, sep).cells;
-    } else {
-      for (const auto& [a, b] : pieces_of(line)) cells.push_back({Text(line.substr(a, b - a)), pos + a});
+    } else if (const auto pieces = pieces_of(line); pieces.size() >= 2) {
+      // A line of one piece is no row: its text is not copied.
+      for (const auto& [a, b] : pieces) cells.push_back({Text(line.substr(a, b - a)), pos + a});
     }
     if (cells.size() < 2) {
       close();
