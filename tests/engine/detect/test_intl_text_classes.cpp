@@ -801,6 +801,27 @@ TEST(IntlTextClasses, AmountsBesideNoPartyStay) {
   for (const auto& r : rows) check(r);
 }
 
+TEST(IntlTextClasses, AmountsBesideARoleMailboxStay) {
+  // A role mailbox of a firm or a body is replaced in every text, but it is
+  // no party: a newsletter's or a notice's fees, dates and hours stay.
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* kept;
+  };
+  const Case kept[] = {
+      {"DE", U"Anmeldung zum Sommerfest: Erwachsene 25 €, Kinder 10 €. Fragen an info@verein-beispiel.de", U"25 €"},
+      {"FR", U"Soirée des jumelages à 19h30, entrée 12 €. Contact : contact@comite-exemple.fr", U"12 €"},
+      {"GB", U"Early-bird tickets £45 until 15 May 2025. Questions: support@fair-example.com", U"15 May 2025"},
+  };
+  for (const auto& c : kept) text_class_rows::check_kept(c.country, c.text, c.kept);
+  // Beside a person's own mailbox the amount is that person's data.
+  const Row rows[] = {
+      {"DE", U"Bitte überweisen Sie 480 € bis Freitag. Rückfragen an j.hollmann@beispiel-mail.de", U"480 €", "B"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(IntlTextClasses, AmountsInACaseThatKnowsAValueAreReplaced) {
   // A later message of a case may speak of the party's money without
   // naming the party again.
