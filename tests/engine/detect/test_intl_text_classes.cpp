@@ -780,6 +780,26 @@ TEST(IntlTextClasses, DatesOfPublicStatutesStay) {
   for (const auto& r : rows) check(r);
 }
 
+TEST(IntlTextClasses, DatesOfTreatiesBetweenStatesStay) {
+  // The dates a treaty between states was signed or applies from, in a
+  // text that speaks to no one, in every language.
+  const Row kept[] = {
+      {"DE", U"Das Freihandelsabkommen zwischen Kanada und Chile vom 5. Dezember 1996 gilt seit dem 5. Juli 1997.", U"",
+       ""},
+      {"GB", U"The tax treaty with Norway, signed on 4 March 2015, has applied since 1 January 2016.", U"", ""},
+      {"FR", U"Le traité entre la France et l'Italie, signé le 26 novembre 2021, est entré en vigueur.", U"", ""},
+      {"ES", U"El Convenio entre España y Japón, firmado el 16 de octubre de 2018, se aplica desde el 30 de mayo de 2021.",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // A contract of the writer's is a party's matter.
+  const Row rows[] = {
+      {"DE", U"Unser Vertrag vom 3. Mai 2024 läuft seit dem 1. Juni 2024.", U"3. Mai 2024", "DAT"},
+      {"GB", U"Our agreement dated 3 May 2024 has applied since 1 June 2024.", U"3 May 2024", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(IntlTextClasses, AmountsBesideNoPartyStay) {
   // Prices, limits and fees in a text that names no one stay as written.
   const Row kept[] = {
