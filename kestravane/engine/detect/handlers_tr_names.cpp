@@ -549,6 +549,10 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
     return m.str();
   if (kept.size() >= 2 && !listed && non_name) return m.str();
   const std::size_t to = m.start(3) + std::get<2>(kept.back());
+  // The office of a country or a public body before the name ("AB
+  // Komisyonu Başkanı ...") makes a public figure, as in the full-name rows;
+  // after a label's colon it is a record's entry.
+  if (!label && names_a_work_or_institution(text, m.start(3), to, ctx)) return m.str();
   return replace_span(m, m.start(3), to, step, ctx, listed || label ? 0.85 : 0.75, m.start(3));
 }
 

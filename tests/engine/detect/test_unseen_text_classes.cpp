@@ -895,6 +895,8 @@ TEST(UnseenTextClasses, NationalOfficeHoldersNamedWithTheirCountryStay) {
        U"", ""},
       {"TR", U"Haberler: Cumhurbaşkanı Mehmet Ali Yıldırım, Almanya Şansölyesi Stefan Krüger ile görüştü.", U"", ""},
       {"ES", U"La presidenta de la Comisión, Ana Belén Torres Ruiz, llegó a Madrid.", U"", ""},
+      // A Turkish office after its body, as a role before the name.
+      {"TR", U"Haberler: AB Komisyonu Başkanı Nesrin Aksoy göç anlaşmasını değerlendirdi.", U"", ""},
   };
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
@@ -903,6 +905,8 @@ TEST(UnseenTextClasses, NationalOfficeHoldersNamedWithTheirCountryStay) {
       {"GB", U"Parish President Daniel Ferreira opened the fete on Saturday.", U"Daniel Ferreira", "P"},
       {"ES", U"El presidente interino Carlos Ruiz firmó el acta de la asociación.", U"Carlos Ruiz", "P"},
       {"TR", U"Mehmet Ali Yıldırım dün bizi aradı, dosyayı soracakmış.", U"Mehmet Ali Yıldırım", "P"},
+      {"TR", U"Dernek Başkanı Nesrin Aksoy aidatları topladı.", U"Nesrin Aksoy", "P"},
+      {"TR", U"Sayın Müdür,\nAB Komisyonu Başkanı Nesrin Aksoy size yazdı.", U"Nesrin Aksoy", "P"},
       {"ES", U"Mañana vienen María Luisa Ortega Campos y su hermano a firmar.", U"María Luisa Ortega Campos", "P"},
       {"FR", U"Madame,\nle président portugais Tiago Martins nous a écrit au sujet de votre dossier.",
        U"Tiago Martins", "P"},
