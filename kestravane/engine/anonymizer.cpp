@@ -1266,11 +1266,21 @@ class Call {
   // they stay as written when the call found nothing else (a price list, a
   // recipe, policy terms), and are replaced like any value when it found a
   // party or another value beside them.
+  //
+  // A role mailbox of a firm or a body (info@, support@, noreply@) is no
+  // party: it is replaced in every text, but a newsletter, a fee table or a
+  // product mail that names nothing else keeps its prices, dates and hours.
   void deferred_amounts() {
     if (deferred_amounts_.empty()) return;
     auto found = std::move(deferred_amounts_);
     deferred_amounts_.clear();
-    if (map_.changes().empty()) return;
+    const auto& changes = map_.changes();
+    const bool party = std::any_of(changes.begin(), changes.end(), [](const session::ChangeRecord& rec) {
+      if (rec.category != "MAIL") return true;
+      const std::size_t at = rec.real.find(U'@');
+      return at == Text::npos || !is_generic_mailbox(std::u32string_view(rec.real).substr(0, at));
+    });
+    if (!party) return;
     auto& mm = map_.marker_map();
     for (const auto& d : found) {
       const std::size_t at = work_.find(d.marker);

@@ -1242,6 +1242,10 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
   if (!salutation)
     for (std::size_t g : {2u, 3u, 4u, 5u})
       if (has(m, g) && es_all_caps(m.group(g))) return m.str();
+  // A public office named with its country or body before or after the
+  // name ("el presidente turco ...") makes a public figure, as in the other
+  // full-name rows; a salutation addresses a person.
+  if (!salutation && names_a_work_or_institution(m.subject(), m.start(2), m.end(5), ctx)) return m.str();
   const bool evidence = known_first(given) || (salutation && es_all_caps(given));
   const std::size_t at = m.start();
   const auto value_up_to = [&](std::size_t end) { return core::collapse_whitespace(m.subject().substr(at, end - at)); };

@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_firma.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns_tr.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -430,6 +431,7 @@ Text _h_tr_sayin_name(const Match& m, const PatternStep& step, PipelineContext& 
 
 Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 1) || !has(m, 2)) return m.str();
+  if (names_a_work_or_institution(m.subject(), m.start(1), m.end(), ctx)) return m.str();
   const Run words = _tr_run_words(m.group(1));
   std::size_t first_kept = words.size();
   for (std::size_t i = words.size(); i-- > 0;) {
@@ -459,6 +461,7 @@ Text _h_tr_double_given(const Match& m, const PatternStep& step, PipelineContext
   const View g1 = m.group(1), g2 = m.group(2), third = m.group(3);
   const Text core_name = Text(g1) + U" " + Text(g2) + U" " + Text(third);
   if (!lexicon::tr_has_double_given(core_name)) return m.str();
+  if (names_a_work_or_institution(m.subject(), m.start(1), m.end(3), ctx)) return m.str();
   const bool surname = lexicon::is_tr_surname(third);
   if (_blocked_as_name(third) || _is_title_token(third) || lexicon::is_tr_role_title(third) ||
       lexicon::is_tr_firm_word(third) || (!surname && lexicon::tr_looks_inflected_ordinary_word(third)))
@@ -546,6 +549,10 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
     return m.str();
   if (kept.size() >= 2 && !listed && non_name) return m.str();
   const std::size_t to = m.start(3) + std::get<2>(kept.back());
+  // The office of a country or a public body before the name ("AB
+  // Komisyonu Başkanı ...") makes a public figure, as in the full-name rows;
+  // after a label's colon it is a record's entry.
+  if (!label && names_a_work_or_institution(text, m.start(3), to, ctx)) return m.str();
   return replace_span(m, m.start(3), to, step, ctx, listed || label ? 0.85 : 0.75, m.start(3));
 }
 

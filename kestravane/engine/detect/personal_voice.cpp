@@ -280,6 +280,19 @@ bool names_public_body_de(View sentence) {
   return re->search(sentence).has_value();
 }
 
+// A treaty between states named in the sentence, in any language
+// ("Doppelbesteuerungsabkommen", "Übereinkommen", "the double tax treaty",
+// "le traité", "el Convenio", "Lozan Antlaşması"): its "vom", "since" or
+// "signed on" dates the states' act, not a party's event. A private
+// contract ("Vertrag", "agreement", "contrat", "convention de stage") is
+// none.
+bool names_a_treaty(View sentence) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:\w*(?i:abkommens?|übereinkommens?|staatsvertrag\w*)|(?i:treaty|treaties|traité|traités|tratado|)~"
+      UR"~(tratados)|Convention|Convenio|Konvention|Antlaşması)(?![\w-]))~"));
+  return re->search(sentence).has_value();
+}
+
 }  // namespace
 
 namespace {
@@ -368,6 +381,7 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   const View sentence = sentence_around(text, start, end);
   const bool tied = tied_to_an_event(text, start, end, sentence);
   const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
+  if (tied && names_a_treaty(sentence)) return !text_in_personal_voice(sentence, languages);
   if (tied && !german) return false;
   // A tie word dates a party's event unless the sentence, or the heading
   // of a list or agenda it stands in ("Traktandenliste

@@ -392,6 +392,22 @@ bool text_speaks_to_someone(std::u32string_view text, const PipelineContext& ctx
   return *ctx.speaks_to_someone;
 }
 
+bool after_product_label(std::u32string_view text, std::size_t start) {
+  if (start > text.size()) return false;
+  // The label heads its line (after a bullet), its colon follows, and only
+  // capitalised words of the product's name stand between it and the word.
+  static const auto label = core::Regex::compile(std::u32string_view(
+      UR"~((?:\A|\n)[ \t]*(?:[-*•·][ \t]*)?(?i:ürün[ \t]+adı|ürünün[ \t]+adı|ticari[ \t]+ad[ıi]?|ürün|marka|)~"
+      UR"~(product[ \t]+name|trade[ \t]+name|product|brand|produktname|handelsname|produktbezeichnung|)~"
+      UR"~(artikelbezeichnung|produkt|artikel|marke|nom[ \t]+du[ \t]+produit|nom[ \t]+commercial|produit|marque|)~"
+      UR"~(nombre[ \t]+del[ \t]+producto|nombre[ \t]+comercial|producto|marca)[ \t]*:[ \t]*)~"
+      UR"~((?:[A-ZÄÖÜÇĞİŞ][\w.'&+\-]*[ \t]+){0,3}\Z)~"));
+  const std::size_t line = text.rfind(U'\n', start == 0 ? 0 : start - 1);
+  const std::size_t from = line == std::u32string_view::npos || start == 0 ? 0 : line;
+  if (start - from > 120) return false;
+  return label->search(text.substr(from, start - from)).has_value();
+}
+
 bool names_a_work_or_institution(std::u32string_view text, std::size_t start, std::size_t end,
                                  const PipelineContext& ctx) {
   if (start > end || end > text.size()) return false;
@@ -429,12 +445,54 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~(Bakan[ıi]|Cumhurbaşkan[ıi]|Milletvekili)[ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
   static const auto office_after = core::Regex::compile(std::u32string_view(
       UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*,?[ \t]+(?:MP|MdB|MdL|MdEP|MEP|MSP|TD)(?!\w))~"));
+  // A head of state or government, a chancellor or the president of a
+  // national or supranational body, named as such with the country or the
+  // body beside the office: a nationality before the English office
+  // ("Mexican President ...", "Dutch Prime Minister ...") or after the
+  // French and Spanish one ("le président turc ...", "el canciller alemán
+  // ..."); the body after it ("la présidente de la Commission européenne,
+  // ...", "presidente del Gobierno ..."), before or after the name ("...
+  // présidente de la Confédération"); the Turkish office after its country
+  // or body ("Almanya Şansölyesi ...", "Hollanda Başbakanı ...", "AB
+  // Komisyonu Başkanı ..."). The president of a club, a firm or a
+  // committee has no such country or body beside the office and stays a
+  // private person.
+  static const std::u32string national_office_core =
+      UR"~((?:(?i:président|présidente|presidente|presidenta|chancelier|chancelière|canciller|)~"
+      UR"~(premier[ \t]+ministre|première[ \t]+ministre|primer[ \t]+ministro|primera[ \t]+ministra|)~"
+      UR"~(vice-?président|vice-?présidente|vicepresidente|vicepresidenta)[ \t]+)~"
+      UR"~((?:[a-zà-ÿ]+(?:ais|aise|ain|aine|ien|ienne|ois|oise|and|ande|ol|ole|ano|ana|és|esa|ense|eño|eña|)~"
+      UR"~(ico|ica|ique)|turc|turque|grec|grecque|belge|suisse|russe|tchèque|alemán|alemana|turco|turca|belga|)~"
+      UR"~(suizo|suiza|ruso|rusa|griego|griega|checo|checa|austriaco|austriaca|polaco|polaca|argentino|argentina|filipino|)~"
+      UR"~(filipina|palestino|)~"
+      UR"~(palestina|marroquí|iraní|israelí|saudí))(?![\w-])))~";
+  static const std::u32string public_body =
+      UR"~((?:(?:President|Vice[ \t-]President|Präsident|Präsidentin|président|présidente|presidente|presidenta|)~"
+      UR"~(vicepresidente|vicepresidenta)[ \t]+(?:of[ \t]+the|de[ \t]+la|de[ \t]+l'|du|del|der|des)[ \t]+)~"
+      UR"~((?:European[ \t]+Commission|Commission|Comisión|Kommission|République|República|Republic|Republik|)~"
+      UR"~(Confédération|Confederación|Eidgenossenschaft|Gobierno|Government|Regierung|Gouvernement|)~"
+      UR"~(Banque[ \t]+centrale|Banco[ \t]+Central|Central[ \t]+Bank|Zentralbank|Parlement|Parlamento|)~"
+      UR"~(Parliament|Parlaments|Conseil[ \t]+européen|Consejo[ \t]+Europeo|European[ \t]+Council|)~"
+      UR"~(Europäischen[ \t]+Kommission|Bundestages|Bundestags|Bundesrates|United[ \t]+States|)~"
+      UR"~(Nations[ \t]+Unies|Naciones[ \t]+Unidas|United[ \t]+Nations)(?![\w-])(?:[ \t]+[a-zà-ÿ]+(?:e|o|a|n))?))~";
+  static const auto national_office_before = core::Regex::compile(
+      UR"~((?:(?<![\w-])(?:)~" + national_office_core + UR"~()|(?<![\w-])(?!Parish[ \t]|Alumni[ \t])(?:[A-Z][a-z]+(?:an|ese|ish|i)|)~"
+      UR"~(French|Dutch|Swiss|Greek|Thai|Czech|Irish|U\.?S\.?|EU|UN)[ \t]+(?:President|Vice[ \t-]President|)~"
+      UR"~(Chancellor|Prime[ \t]+Minister|Foreign[ \t]+Minister)|)~" +
+      public_body + UR"~(|)~"
+      UR"~((?<![\w-])[A-ZÇĞİÖŞÜ][\wçğıöşü]*[ \t]+(?:Şansölyesi|Başbakanı|Cumhurbaşkanı|Devlet[ \t]+Başkanı|)~"
+      UR"~(Komisyonu[ \t]+Başkanı|Konseyi[ \t]+Başkanı|Parlamentosu[ \t]+Başkanı))~"
+      UR"~([ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~");
+  static const auto national_office_after = core::Regex::compile(
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*,?[ \t]+(?:)~" + public_body + UR"~())~");
   const std::size_t from = start > 80 ? start - 80 : 0;
   const std::u32string_view before = text.substr(from, start - from);
   const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
   const bool public_name = institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
                            creator_before->search(before).has_value() || work_after->match(after).has_value() ||
-                           office_before->search(before).has_value() || office_after->match(after).has_value();
+                           office_before->search(before).has_value() || office_after->match(after).has_value() ||
+                           national_office_before->search(before).has_value() ||
+                           national_office_after->match(after).has_value() || after_product_label(text, start);
   return public_name && !text_speaks_to_someone(text, ctx);
 }
 

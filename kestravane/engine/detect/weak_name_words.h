@@ -45,8 +45,10 @@ bool named_place_compound(std::u32string_view text, std::size_t start);
 // "Turner Prize"), a prize or museum word before it ("Prix Marcel
 // Duchamp"), a quoted title and "von"/"by"/"de" before it ("„Der Schwarm“
 // von Frank Schätzing"), or a comma and a quoted title with its year after
-// it ("Gustav Klimt, „Der Kuss“ (1908/09)"); or a holder of a national
-// public office named by it ("Bundesministerin ...", "... MP").
+// it ("Gustav Klimt, „Der Kuss“ (1908/09)"); a holder of a national
+// public office named by it ("Bundesministerin ...", "... MP", "le
+// président turc ..."); or a product's name after its label
+// (after_product_label).
 // All of these count only in a text that speaks to no one and is no mail:
 // in a letter, "„Kündigung“ von Petra Schulz" names the sender, "Minister
 // X" may be a party and "die Okafor Stiftung" the client's family trust.
@@ -73,6 +75,12 @@ bool weak_word_declines(std::u32string_view text, std::size_t start, std::u32str
 // its own ("Linsensalat", "Vollkornreis"), not a known name or common
 // surname: a common noun in text whose dictionary language is German.
 bool ordinary_compound_noun(std::u32string_view word);
+
+// True when the word at `start` of `text` stands in the value of a label
+// that names a product, a trade name or a brand, at the head of its line
+// ("Ürün adı: Kaplan Bey Yer Temizleyici", "Product name: Joe's Best",
+// "Nombre comercial: ..."): the value names a thing for sale, no person.
+bool after_product_label(std::u32string_view text, std::size_t start);
 
 // True when the word at `start` of `text` stands in a table column whose
 // header names a model, a product or an article ("Model", "Modell",

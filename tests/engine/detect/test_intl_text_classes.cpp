@@ -780,6 +780,26 @@ TEST(IntlTextClasses, DatesOfPublicStatutesStay) {
   for (const auto& r : rows) check(r);
 }
 
+TEST(IntlTextClasses, DatesOfTreatiesBetweenStatesStay) {
+  // The dates a treaty between states was signed or applies from, in a
+  // text that speaks to no one, in every language.
+  const Row kept[] = {
+      {"DE", U"Das Freihandelsabkommen zwischen Kanada und Chile vom 5. Dezember 1996 gilt seit dem 5. Juli 1997.", U"",
+       ""},
+      {"GB", U"The tax treaty with Norway, signed on 4 March 2015, has applied since 1 January 2016.", U"", ""},
+      {"FR", U"Le traité entre la France et l'Italie, signé le 26 novembre 2021, est entré en vigueur.", U"", ""},
+      {"ES", U"El Convenio entre España y Japón, firmado el 16 de octubre de 2018, se aplica desde el 30 de mayo de 2021.",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+  // A contract of the writer's is a party's matter.
+  const Row rows[] = {
+      {"DE", U"Unser Vertrag vom 3. Mai 2024 läuft seit dem 1. Juni 2024.", U"3. Mai 2024", "DAT"},
+      {"GB", U"Our agreement dated 3 May 2024 has applied since 1 June 2024.", U"3 May 2024", "DAT"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 TEST(IntlTextClasses, AmountsBesideNoPartyStay) {
   // Prices, limits and fees in a text that names no one stay as written.
   const Row kept[] = {
@@ -797,6 +817,27 @@ TEST(IntlTextClasses, AmountsBesideNoPartyStay) {
       {"FR", U"Mme Lemarchand doit encore 1 250,00 € au cabinet.", U"1 250,00 €", "B"},
       {"ES", U"Don Ernesto Villaseñor abonó 980,00 € el lunes.", U"980,00 €", "B"},
       {"TR", U"Sayın Ahmet Yılmaz, 12.500 TL tutarındaki ödemeniz alındı.", U"12.500 TL", "B"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+TEST(IntlTextClasses, AmountsBesideARoleMailboxStay) {
+  // A role mailbox of a firm or a body is replaced in every text, but it is
+  // no party: a newsletter's or a notice's fees, dates and hours stay.
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* kept;
+  };
+  const Case kept[] = {
+      {"DE", U"Anmeldung zum Sommerfest: Erwachsene 25 €, Kinder 10 €. Fragen an info@verein-beispiel.de", U"25 €"},
+      {"FR", U"Soirée des jumelages à 19h30, entrée 12 €. Contact : contact@comite-exemple.fr", U"12 €"},
+      {"GB", U"Early-bird tickets £45 until 15 May 2025. Questions: support@fair-example.com", U"15 May 2025"},
+  };
+  for (const auto& c : kept) text_class_rows::check_kept(c.country, c.text, c.kept);
+  // Beside a person's own mailbox the amount is that person's data.
+  const Row rows[] = {
+      {"DE", U"Bitte überweisen Sie 480 € bis Freitag. Rückfragen an j.hollmann@beispiel-mail.de", U"480 €", "B"},
   };
   for (const auto& r : rows) check(r);
 }

@@ -875,6 +875,64 @@ TEST(UnseenTextClasses, CreatorsOfWorksAndNamedInstitutionsStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A head of state or government, a chancellor or the president of a
+// national or supranational body is public where the text names the office
+// with its country or its body beside it, in every language, before or after
+// the name. A president without a country or a public body (a club's, an
+// owners' association's, an acting one) and the same office in a letter keep
+// the name replaced.
+TEST(UnseenTextClasses, NationalOfficeHoldersNamedWithTheirCountryStay) {
+  const Row kept[] = {
+      {"FR", U"Le président portugais Tiago Martins a reçu la délégation à Lisbonne hier soir.", U"", ""},
+      {"GB", U"At the summit, Brazilian President Daniel Ferreira met the delegation from Chile.", U"", ""},
+      {"FR", U"La présidente de la Banque centrale européenne, Christine Moreau, a maintenu les taux.", U"", ""},
+      {"TR", U"Hollanda Başbakanı Peter Jansen ve Yunanistan Başbakanı Nikos Papadakis zirveye katıldı.", U"", ""},
+      {"ES", U"El Consejo nombró ayer a Laura Gómez presidenta de la República para el nuevo mandato.", U"", ""},
+      {"ES", U"Reunión en Bruselas: el canciller austriaco Daniel Ferreira llegó tarde.", U"", ""},
+      // Names of three words: two given names, or a given name and two
+      // surnames.
+      {"ES", U"Noticias: el presidente turco Mehmet Ali Yıldırım y el canciller alemán Stefan Krüger se reunieron.",
+       U"", ""},
+      {"TR", U"Haberler: Cumhurbaşkanı Mehmet Ali Yıldırım, Almanya Şansölyesi Stefan Krüger ile görüştü.", U"", ""},
+      {"ES", U"La presidenta de la Comisión, Ana Belén Torres Ruiz, llegó a Madrid.", U"", ""},
+      // A Turkish office after its body, as a role before the name.
+      {"TR", U"Haberler: AB Komisyonu Başkanı Nesrin Aksoy göç anlaşmasını değerlendirdi.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"ES", U"La presidenta de la Comunidad de Propietarios, Laura Gómez, convocó la junta.", U"Laura Gómez", "P"},
+      {"FR", U"Le président du club Jean Dupuis a remis les médailles aux enfants.", U"Jean Dupuis", "P"},
+      {"GB", U"Parish President Daniel Ferreira opened the fete on Saturday.", U"Daniel Ferreira", "P"},
+      {"ES", U"El presidente interino Carlos Ruiz firmó el acta de la asociación.", U"Carlos Ruiz", "P"},
+      {"TR", U"Mehmet Ali Yıldırım dün bizi aradı, dosyayı soracakmış.", U"Mehmet Ali Yıldırım", "P"},
+      {"TR", U"Dernek Başkanı Nesrin Aksoy aidatları topladı.", U"Nesrin Aksoy", "P"},
+      {"TR", U"Sayın Müdür,\nAB Komisyonu Başkanı Nesrin Aksoy size yazdı.", U"Nesrin Aksoy", "P"},
+      {"ES", U"Mañana vienen María Luisa Ortega Campos y su hermano a firmar.", U"María Luisa Ortega Campos", "P"},
+      {"FR", U"Madame,\nle président portugais Tiago Martins nous a écrit au sujet de votre dossier.",
+       U"Tiago Martins", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A product's or a trade name after its label at the head of a line names a
+// thing for sale, also with a Turkish honorific in it. The same words after
+// a person's label, or a name with its honorific in a sentence, stay a
+// person.
+TEST(UnseenTextClasses, ProductNamesAfterTheirLabelStay) {
+  const Row kept[] = {
+      {"TR", U"GÜVENLİK BİLGİ FORMU\nÜrün adı: Demir Bey Bulaşık Deterjanı\nKullanım: Profesyonel mutfaklar için.",
+       U"", ""},
+      {"GB", U"Product name: Harvey Baker Oat Crackers\nNet weight 200 g.", U"", ""},
+      {"DE", U"Produkt: Emma Kraft Bio-Müsli\nZutaten: Hafer, Nüsse.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"TR", U"Özkan Bey bugün aradı, teklif bekliyor.", U"Özkan Bey", "P"},
+      {"DE", U"Kunde: Emma Kraft\nProdukt: Bio-Müsli", U"Emma Kraft", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A Spanish heading of ordinary words with "de la" between them reads like a
 // given name with two surnames: a plural noun first ("Requisitos",
 // "Condiciones") or an article where a surname would stand ("de El Pardo")
