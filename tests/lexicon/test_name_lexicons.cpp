@@ -41,7 +41,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(LOWERCASE_NON_SURNAMES().size(), 323u);
   EXPECT_EQ(TR_FIRM_WORDS().size(), 110u);
   EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
-  EXPECT_EQ(NON_NAME_WORDS().size(), 479u);
+  EXPECT_EQ(NON_NAME_WORDS().size(), 530u);
   EXPECT_EQ(ROLE_TITLE_WORDS().size(), 351u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_B().size(), 174u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES().size(), 199u);  // the tiers share no word
@@ -196,6 +196,13 @@ TEST_F(NameLexicons, NonNameTests) {
   EXPECT_FALSE(looks_like_non_name_v2(U"Hamburger"));
   EXPECT_FALSE(looks_like_non_name(U"Thomas"));
   EXPECT_TRUE(looks_like_non_name(U"Kündigung"));
+  // Openings and closings of letters in the languages of mail from abroad
+  // are no names in any letter case; given names among the words of a
+  // greeting stay names.
+  for (const char32_t* w : {U"Hola", U"Bonjour", U"Grazie", U"Pozdrawiam", U"Groeten", U"Obrigada", U"Hej",
+                            U"Cordialement", U"Buongiorno", U"HOLA"})
+    EXPECT_TRUE(looks_like_non_name(w)) << core::to_utf8(w);
+  for (const char32_t* w : {U"Petra", U"Tomasz", U"Daniela"}) EXPECT_FALSE(looks_like_non_name(w)) << core::to_utf8(w);
   // A compound that names an establishment, an office or its note, as it
   // stands before the name of its owner ("Praxisteam Dr. ...",
   // "Malerbetrieb ..."), is no name; surnames that only share a few letters

@@ -287,6 +287,25 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 }
 }  // namespace
 
+namespace {
+// A letter's greeting that the title list holds ("Estimado", "Estimada")
+// before a form of address ("Estimado Sr. Brenneisen", "Estimada Mrs
+// Lowe"): the greeting stays outside the value, the form of address and the
+// name are the value. Alone before a name the greeting is its title.
+void drop_greeting_before_title(TitledPlacement& place) {
+  const std::size_t gap = place.value.find(U' ');
+  if (gap == Text::npos) return;
+  const Text first = core::lower(place.value.substr(0, gap));
+  if (first != U"estimado" && first != U"estimada" && first != U"estimados" && first != U"estimadas") return;
+  std::size_t next = gap;
+  while (next < place.value.size() && place.value[next] == U' ') ++next;
+  const std::size_t next_end = std::min(place.value.find(U' ', next), place.value.size());
+  if (next_end == place.value.size() || !persons::is_title_token(place.value.substr(next, next_end - next))) return;
+  place.before += place.value.substr(0, next);
+  place.value.erase(0, next);
+}
+}  // namespace
+
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
   if (tr_title_fragment_tail(whole)) return whole;
@@ -342,6 +361,7 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   auto [value, place] = read_titled_value(whole);
   if (value.empty() || _is_title_only_value(value)) return whole + tail;
   if (!place) return whole + tail;
+  drop_greeting_before_title(*place);
 
   ReplaceArgs a;
   a.female = female;
@@ -1286,6 +1306,88 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
   return take(m.end(5));
 }
 
+namespace {
+// The words that link the parts of a multi-part name, in small letters: a
+// particle that names a descent ("bin", "ibn", "bint") links name words only,
+// one that also means "of" or "from" ("de", "da", "van") may name a place.
+bool descent_link(View w) { return w == U"bin" || w == U"bint" || w == U"ibn"; }
+bool joining_link(View w) { return w == U"e" || w == U"y" || w == U"i"; }
+bool place_link(View w) {
+  static const std::unordered_set<Text> words = {U"von", U"van", U"vom", U"del", U"della", U"de", U"di", U"das", U"da",
+                                                  U"dos", U"do", U"du", U"ter", U"ten", U"der", U"den", U"la", U"las",
+                                                  U"los"};
+  return words.count(Text(w)) != 0;
+}
+}  // namespace
+
+// A multi-part name goes on after the word of its first particle ("da Costa
+// e Silva", "del Carmen Soriano Peris", "bin Khalid Al-Farsi"): the shorter
+// rows read it cut short or as two persons. Without a title the first word
+// must be a known given name (or a name of this call); every name word must
+// pass as a name, name no office and be no ordinary word of the text's
+// language; after "de", "da" or "van" (which also mean "of") the name must
+// go on past the particle's word, so that "Herr Weber von Bosch" and "Ana
+// Pérez de Madrid" are left to the other rows. A "y" or "e" joins the last
+// surname only, never a second person with a given name ("Luis de Vega y
+// María ...").
+Text _h_particle_linked_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (persons::is_tr_active() || !m.matched("name")) return m.str();
+  const bool titled = m.matched("title");
+  std::vector<View> words;
+  std::vector<std::size_t> starts;  // offsets of the words in the subject
+  const View name = m.group("name");
+  core::for_each_word(name, [&](std::size_t a, std::size_t b) {
+    words.push_back(name.substr(a, b - a));
+    starts.push_back(m.start("name") + a);
+  });
+  std::size_t first_link = words.size();
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (descent_link(words[i]) || place_link(words[i])) {
+      first_link = i;
+      break;
+    }
+  if (first_link == words.size()) return m.str();
+  // Without a title the name begins at its first known given name: the
+  // capitalised words before it are no part of it ("Mandant Mohammed bin
+  // ...", "Nachlass Ana Luísa da ...").
+  std::size_t from = 0;
+  if (!titled) {
+    while (from < first_link && !name_evidence(words[from], ctx)) ++from;
+    if (from == first_link) return m.str();
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(from));
+    first_link -= from;
+  }
+  const std::size_t value_start = titled ? m.start() : starts[from];
+  const bool descent = descent_link(words[first_link]);
+  std::vector<View> name_words;
+  bool after_first_word = false;  // a name word stands past the first particle's word
+  std::size_t seen_after_link = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const View w = words[i];
+    if (descent_link(w) || place_link(w) || joining_link(w)) continue;
+    name_words.push_back(w);
+    if (i > first_link && ++seen_after_link > 1) after_first_word = true;
+  }
+  if (name_words.empty()) return m.str();
+  if (!titled && first_link == 0) return m.str();
+  if (!descent && !after_first_word) return m.str();
+  if (name_words.size() < (titled ? 2u : 3u)) return m.str();
+  // The word after "y" or "e" is a surname, no given name of a second person.
+  if (words.size() >= 2 && joining_link(words[words.size() - 2]) && known_first(words.back()) &&
+      !lexicon::is_common_surname(words.back()))
+    return m.str();
+  const std::string lang = lexicon::dictionary_language();
+  for (View w : name_words) {
+    if (!_run_token_ok(w, true) || es_office_word(w) || lexicon::is_role_title(w)) return m.str();
+    if (known_first(w) || lexicon::is_common_surname(w) || is_call_name_part(ctx, w)) continue;
+    for (const Text& part : core::split(w, U"-"))
+      if (!part.empty() && !lang.empty() && _is_ordinary_word(part, lang)) return m.str();
+  }
+  if (names_a_work_or_institution(m.subject(), m.start("name"), m.end("name"), ctx)) return m.str();
+  const Text value = core::collapse_whitespace(m.subject().substr(value_start, m.end() - value_start));
+  return match_before(m, value_start) + ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
+}
+
 // ---- untitled names --------------------------------------------------------------------------
 
 namespace {
@@ -1951,6 +2053,7 @@ const HandlerTable& table() {
       {"initial_surname", _h_initial_surname},
       {"couple_shared_surname", _h_couple_shared_surname},
       {"es_double_surname", _h_es_double_surname},
+      {"particle_linked_name", _h_particle_linked_name},
       {"given2_particle_name", _h_given2_particle_name},
       {"full_name", _h_full_name},
       {"gazetteer_name", _h_gazetteer_name},

@@ -56,6 +56,9 @@ std::u32string _h_couple_shared_surname(const core::Match& m, const PatternStep&
 // singular or plural: no part of a person's name.
 bool _es_office_word(std::u32string_view word);
 std::u32string _h_es_double_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+// A multi-part name whose parts a particle links (PARTICLE_LINKED_NAME):
+// "Mohammed bin Khalid Al-Farsi", "Frau da Costa e Silva".
+std::u32string _h_particle_linked_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- untitled names, echoes and projects --------------------------------------------------
 std::u32string _h_given2_particle_name(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

@@ -61,7 +61,31 @@ const TextSet& greeting_words() {
       U"entschuldigung", U"bitte", U"servus", U"moin",       U"ciao",        U"tschüss",  U"liebe",
       U"lieber", U"sehr",    U"guten",      U"gute",        U"beste",       U"besten",   U"viele",
       U"vielen", U"freundliche", U"freundlichen", U"herzliche", U"herzlichen", U"mit",   U"und",
-      U"oder",   U"aber",    U"also",       U"ja",          U"nein"};
+      U"oder",   U"aber",    U"also",       U"ja",          U"nein",
+      // The openings and closings of letters and mails in the languages a
+      // mail chain brings in from abroad ("Hola Petra", "Grazie, Daniela",
+      // "Pozdrawiam, Tomasz", "Med vänliga hälsningar"): no name word.
+      // Words that are also common given names or surnames ("Cara", "Caro", "Gentile",
+      // "Ola", "Best") are left out: a real name must not be kept in clear.
+      // Spanish and Portuguese
+      U"hola", U"olá", U"querido", U"querida",
+      U"queridos", U"queridas", U"prezado", U"prezada", U"prezados", U"prezadas", U"saludos", U"gracias",
+      U"atentamente", U"cordialmente", U"obrigado", U"obrigada", U"cumprimentos", U"atenciosamente",
+      U"abraço", U"abraços", U"buenos", U"buenas",
+      // French
+      U"bonjour", U"bonsoir", U"salut", U"coucou", U"cordialement", U"merci", U"amitiés", U"bises",
+      // Italian
+      U"buongiorno", U"buonasera", U"salve", U"gentilissimo", U"gentilissima",
+      U"egregio", U"egregia", U"grazie", U"saluti", U"distinti", U"cordiali",
+      // Polish
+      U"witam", U"cześć", U"szanowny", U"szanowna", U"szanowni", U"pozdrawiam", U"pozdrowienia",
+      U"dziękuję", U"serdecznie", U"poważaniem",
+      // Dutch and Flemish
+      U"hoi", U"geachte", U"groeten", U"groetjes", U"bedankt", U"vriendelijke", U"hartelijke",
+      // Swedish, Danish and Norwegian
+      U"hej", U"hejsan", U"hallå", U"tack", U"hälsningar", U"vänliga", U"hilsen", U"venlig", U"vennlig",
+      // English
+      U"hello", U"dear", U"thanks", U"regards", U"cheers", U"sincerely"};
   return s;
 }
 

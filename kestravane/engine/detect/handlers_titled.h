@@ -62,7 +62,8 @@ bool _has_salutation(std::u32string_view value);
 // `start`; never when the value holds a salutation.
 bool _female_context(std::u32string_view text, std::size_t start, std::u32string_view value);
 bool _is_title_only_value(std::u32string_view value);
-// The 40 lower-case greeting words that never stand in a name run.
+// The lower-case greeting and closing words (German and the languages
+// mail from abroad brings in) that never stand in a name run.
 bool is_greeting_word(std::u32string_view lower_word);
 
 // ---- genitive -----------------------------------------------------------------------

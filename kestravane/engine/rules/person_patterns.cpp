@@ -244,6 +244,24 @@ Text es_double_surname() {
          NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U")?" + surname + NOT_AFTER_WORD_OR_BRACKET;
 }
 
+// A name whose parts a particle of its language links and that goes on
+// after the particle's word: Arabic "bin", "ibn", "bint" ("Mohammed bin
+// Khalid Al-Farsi"), Portuguese "da", "dos" and the "e" between two
+// surnames ("Ana Luísa da Costa e Silva"), Spanish "de", "del", "de la"
+// and the "y" ("Ignacio Ramírez de Arellano y Campos", "María del Carmen
+// Soriano Peris"), Dutch "van der". A title may stand before it and then
+// the given name may be left out ("Frau da Costa e Silva"). The particles
+// are read in small letters only; the handler decides which words pass.
+Text particle_linked_name() {
+  const Text word = not_final_title() + token(2, 20);
+  const Text link = U"(?:bint|bin|ibn|von|van|vom|del|della|de|di|das|da|dos|do|du|ter|ten)" + NAME_GAP +
+                    U"(?:(?:der|den|de|la|las|los)" + NAME_GAP + U")?";
+  const Text conj = U"(?:e|y|i)" + NAME_GAP;
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<title>" + TITLE_CHAIN() + U")?(?P<name>(?:" + word + NAME_GAP + U"){0,3}" +
+         link + word + U"(?:" + NAME_GAP + U"(?:" + link + U")?" + word + U"){0,3}(?:" + NAME_GAP + conj + word + U")?)" +
+         NOT_AFTER_WORD_OR_BRACKET + U"(?!-" + lower_cls() + U")";
+}
+
 Text role_colon_name() {
   const Text w = capitalised_word(2, 38);
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<role>" + w + U"(?:" + BLANKS + w + U")?(?:" + BLANKS + U"(?:beim|bei|am)" +
@@ -616,6 +634,7 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"FULL_NAME", full_name()});
   out.push_back({"GIVEN2_PARTICLE_NAME", given2_particle_name()});
   out.push_back({"ES_DOUBLE_SURNAME", es_double_surname()});
+  out.push_back({"PARTICLE_LINKED_NAME", particle_linked_name()});
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
   out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
   out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
@@ -656,6 +675,15 @@ std::vector<PatternSource> person_pattern_sources() {
                  U"Landessozial|Verwaltungs|Finanz|Familien)gericht[ \\t]+|\\b(?:Richter(?:in)?|Vorsitzende[rn]?)[ \\t]+(?:am|beim)[ \\t]+"
                  U"(?:AG|LG|OLG|ArbG|LAG|SG|LSG|VG|OVG|FG)[ \\t]+)" +
                      surname + U"\\b(?![ \\t]*(?:GmbH|AG|KG|UG|OHG|e\\.[ \\t]?V))"});
+  // A birth name after the word that marks it in the languages a civil
+  // record comes in ("geb. Kowalski", "née Garnier" also after a line
+  // break, "(önceki soyadı [née] Karaca)", "de soltera Núñez", "kızlık
+  // soyadı Yılmaz", "născută Popescu", "z domu Nowak"): the surname in any
+  // script's capitals, in capitals or with a second part after a hyphen.
+  out.push_back({"BIRTH_NAME_AFTER_CUE",
+                 U"(?<![\\w.])(?:geb\\.|geborene[rn]?|n[ée]e|born|de[ \\t]+soltera|k[ıi]zl[ıi]k[ \\t]+soyad[ıi]|n[ăa]scut[ăa]|"
+                 U"z[ \\t]+domu)\\]?(?:[ \\t]*:)?(?:[ \\t]+|[ \\t]*\\n[ \\t]*)(" +
+                     token(2, 26) + U"|" + caps_token(3, 26) + U")(?![\\w\\-'’])"});
   out.push_back({"GAZETTEER_NAME", gazetteer_name()});
   out.push_back({"SINGLE_NAME_BEFORE_VERB", single_name_before_verb()});
   out.push_back({"SINGLE_NAME_AFTER_CTX", single_name_after_ctx()});

@@ -9,6 +9,7 @@
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -46,7 +47,7 @@ struct Probe {
 
 TEST(PersonHandlers, AllRegistered) {
   for (const auto& key : person_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
-  EXPECT_EQ(person_handler_keys().size(), 26u);
+  EXPECT_EQ(person_handler_keys().size(), 27u);
 }
 
 TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
@@ -139,6 +140,26 @@ TEST(PersonTitled, ValueIsTheReplacedSpan) {
 // capabilities), and a given name in capitals in a row of a character
 // table or glued to an ordinary word is a character's name; a title before
 // a name and a name in capitals elsewhere keep their reading.
+// A letter's greeting from the title list before a form of address stays
+// outside the value; alone before a name it is the name's title.
+TEST(PersonTitled, GreetingBeforeAFormOfAddressStaysOutside) {
+  struct C {
+    std::string text, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"Estimado Sr. Brenneisen:", "Sr. Brenneisen"},
+           {"Estimada Mrs Lowe, gracias", "Mrs Lowe"},
+           {"Estimado Mr Hargreaves-Lowe:", "Mr Hargreaves-Lowe"},
+           {"Sr. Brenneisen:", "Sr. Brenneisen"},
+       }) {
+    countries::UseCountry es("ES");
+    Probe r;
+    r("PERSON_TITLED", c.text);
+    ASSERT_EQ(r.rec.calls.size(), 1u) << c.text;
+    EXPECT_EQ(r.only().value, c.value) << c.text;
+  }
+}
+
 TEST(PersonHandlers, CodesInTablesAreNoPersons) {
   struct C {
     const char* country;
@@ -338,6 +359,92 @@ TEST(SpanishNames, OnlyInSpain) {
   Probe r;
   EXPECT_EQ(r("ES_DOUBLE_SURNAME", "Don José García López"), "__KQ_P_1__");
   EXPECT_EQ(r.only().value, "Don José García López");
+}
+
+// A multi-part name whose parts a particle links is one value from its
+// title or given name to its last surname, in any language of the letter;
+// a particle that also means "of" must be followed by more than one name
+// word, and a word in small letters, an ordinary word, an office or a
+// second person's given name after "y" or "e" keeps the row out.
+TEST(ParticleLinkedNames, ReadWholeAcrossLanguages) {
+  struct C {
+    std::string country, text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "unser Mandant Mohammed bin Khalid Al-Farsi, wohnhaft in Muscat", "Mohammed bin Khalid Al-Farsi"},
+           {"DE", "Sehr geehrte Frau da Costa e Silva,", "Frau da Costa e Silva"},
+           {"DE", "Antrag von Herrn Ignacio Ramírez de Arellano y Campos vom Mai",
+            "Herrn Ignacio Ramírez de Arellano y Campos"},
+           {"DE", "Klägerin: Dña. María del Carmen Soriano Peris\n", "Dña. María del Carmen Soriano Peris"},
+           {"ES", "del arrendador, D. Francisco Javier Ruiz de Alarcón Peña. [Nota", "D. Francisco Javier Ruiz de Alarcón Peña"},
+           {"GB", "Ana Luísa da Costa e Silva - tenancy reference", "Ana Luísa da Costa e Silva"},
+           {"FR", "la cliente Fatima bint Salem Al-Harthy a signé", "Fatima bint Salem Al-Harthy"},
+           // "von", "de": one word after the particle is left to the other rows
+           {"DE", "Herr Thomas Weber von Bosch kam", ""},
+           {"DE", "Anna Müller von der Deutschen Bank", ""},
+           {"ES", "Universidad de Granada y Sevilla", ""},
+           // a second person after "y" is no surname
+           {"ES", "Luis Ortega de la Vega y María", ""},
+           // an office is no name word
+           {"ES", "Don Luis Juzgado de Primera Instancia", ""},
+       }) {
+    countries::UseCountry country(c.country);
+    Probe r;
+    const std::string out = r("PARTICLE_LINKED_NAME", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+      EXPECT_EQ(out, c.text);
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// A birth name after the word that marks it, in the language of the record
+// it comes from, also after a line break and in any script's capitals;
+// a date or a word in small letters after the cue is no name.
+TEST(BirthNames, AfterTheCueOfEachLanguage) {
+  De de;
+  struct C {
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"Mrs Amélie Okafor (née\nGarnier), the sum", "Garnier"},
+           {"Mrs Leyla Thornbury (önceki soyadı [née] Karaca)", "Karaca"},
+           {"Doña Rosa Martín, de soltera Núñez, vecina", "Núñez"},
+           {"Ayşe Demir (kızlık soyadı Şahin)", "Şahin"},
+           {"Elena Ionescu, născută Popescu", "Popescu"},
+           {"Anna Kowalska z domu Nowak", "Nowak"},
+           {"Brigitte Schäfer geb. KOWALSKI", "KOWALSKI"},
+           {"Fatma Yılmaz, geb. Öztürk,", "Öztürk"},
+           {"NGUYEN Ngoc Anh (née le 12/11/2015)", ""},
+           {"Frau Berger, geb. 14.06.1951", ""},
+       }) {
+    Probe r;
+    const std::string out = r("BIRTH_NAME_AFTER_CUE", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// Openings and closings of letters in the languages a mail chain brings in
+// are no name words: the given name after them is the value alone.
+TEST(SurnameCommaGiven, GreetingOfAnotherLanguageIsNoSurname) {
+  De de;
+  for (const char* closing : {"Grazie", "Pozdrawiam", "Saludos", "Groeten", "Obrigado", "Cordialement", "Hej"}) {
+    EXPECT_TRUE(is_greeting_word(core::lower(u(closing)))) << closing;
+    Probe r;
+    const std::string text = std::string("| ") + closing + ", Tomasz |";
+    const std::string out = r("SURNAME_COMMA_GIVEN", text);
+    for (const auto& call : r.rec.calls) EXPECT_EQ(call.value.find(closing), std::string::npos) << out;
+  }
+  // Given names and surnames that are also greetings elsewhere stay names.
+  for (const char* name : {"Caro", "Cara", "Ola", "Gentile"}) EXPECT_FALSE(is_greeting_word(core::lower(u(name)))) << name;
 }
 
 TEST(UntitledNames, FullNameAndGivenNames) {
@@ -706,6 +813,11 @@ TEST(PersonNamesEndToEnd, NoRealPartStays) {
       {{U"Herr Lindner", U"Herr Lindner R"}, {U"Lindner"}},
       {{U"Klaus Neumann", U"K. Neumann"}, {U"Neumann"}},
       {{U"Klaus Neumann", U"neumann kam"}, {U"neumann"}},
+      // multi-part names, and their parts named again alone
+      {{U"Unser Mandant Mohammed bin Khalid Al-Farsi hat gekauft.", U"Herr Al-Farsi zahlt."},
+       {U"Mohammed", U"Khalid", U"Al-Farsi"}},
+      {{U"Sehr geehrte Frau Ana Luísa da Costa e Silva,", U"Frau da Costa e Silva zahlt."},
+       {U"Luísa", U"Costa", U"Silva"}},
   };
   countries::UseCountry de("DE");
   for (const char* mode : {"fake", "token"}) {

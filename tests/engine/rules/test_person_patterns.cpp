@@ -91,16 +91,17 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
                            "SINGLE_NAME_AGGRESSIVE", "SINGLE_NAME_CAPS_ECHO", "LEARNED_NAME_BARE_ANY_CASE",
                            "PARTY_BEFORE_VERSUS", "PERSON_LEGAL_CTX", "CHAT_SPEAKER", "NAME_IN_CONTEXT_DE",
                            "NAME_ABOVE_STREET_DE", "TITLE_LOWER_DE", "TITLE_LOWER_EN", "LISTED_NAME_RECORD",
-                           "INITIAL_SURNAME", "COUPLE_SHARED_SURNAME"})
+                           "INITIAL_SURNAME", "COUPLE_SHARED_SURNAME", "PARTICLE_LINKED_NAME", "BIRTH_NAME_AFTER_CUE"})
     EXPECT_TRUE(lib.contains(name)) << name;
-  EXPECT_EQ(lib.size(), 26u);
+  EXPECT_EQ(lib.size(), 28u);
   // The handlers find the value through these groups.
   const std::vector<std::pair<const char*, std::size_t>> groups = {
       {"PERSON_TITLED", 0},        {"NAMED_MARKER", 1},          {"ROLE_TITLED_NAME", 2},
       {"FULL_NAME", 4},            {"GIVEN2_PARTICLE_NAME", 3},  {"ES_DOUBLE_SURNAME", 5},
       {"ROLE_COLON_NAME", 2},      {"SURNAME_COMMA_GIVEN", 3},   {"RUBRUM_LINE", 3},
       {"GAZETTEER_NAME", 3},       {"SINGLE_NAME_BEFORE_VERB", 1}, {"SINGLE_NAME_AFTER_CTX", 2},
-      {"SINGLE_NAME_AGGRESSIVE", 1}, {"SINGLE_NAME_CAPS_ECHO", 1}, {"LEARNED_NAME_BARE_ANY_CASE", 1}};
+      {"SINGLE_NAME_AGGRESSIVE", 1}, {"SINGLE_NAME_CAPS_ECHO", 1}, {"LEARNED_NAME_BARE_ANY_CASE", 1},
+      {"PARTICLE_LINKED_NAME", 2},   {"BIRTH_NAME_AFTER_CUE", 1}};
   for (const auto& [name, count] : groups) EXPECT_EQ(person_pattern(name).group_count(), count) << name;
   EXPECT_THROW(person_pattern("NO_SUCH"), std::out_of_range);
 }
