@@ -287,25 +287,6 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 }
 }  // namespace
 
-namespace {
-// A letter's greeting that the title list holds ("Estimado", "Estimada")
-// before a form of address ("Estimado Sr. Brenneisen", "Estimada Mrs
-// Lowe"): the greeting stays outside the value, the form of address and the
-// name are the value. Alone before a name the greeting is its title.
-void drop_greeting_before_title(TitledPlacement& place) {
-  const std::size_t gap = place.value.find(U' ');
-  if (gap == Text::npos) return;
-  const Text first = core::lower(place.value.substr(0, gap));
-  if (first != U"estimado" && first != U"estimada" && first != U"estimados" && first != U"estimadas") return;
-  std::size_t next = gap;
-  while (next < place.value.size() && place.value[next] == U' ') ++next;
-  const std::size_t next_end = std::min(place.value.find(U' ', next), place.value.size());
-  if (next_end == place.value.size() || !persons::is_title_token(place.value.substr(next, next_end - next))) return;
-  place.before += place.value.substr(0, next);
-  place.value.erase(0, next);
-}
-}  // namespace
-
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
   if (tr_title_fragment_tail(whole)) return whole;
@@ -361,7 +342,6 @@ Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& 
   auto [value, place] = read_titled_value(whole);
   if (value.empty() || _is_title_only_value(value)) return whole + tail;
   if (!place) return whole + tail;
-  drop_greeting_before_title(*place);
 
   ReplaceArgs a;
   a.female = female;

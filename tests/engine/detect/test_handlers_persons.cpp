@@ -135,21 +135,16 @@ TEST(PersonTitled, ValueIsTheReplacedSpan) {
   }
 }
 
-// A short title in small letters without its period before an ordinary
-// German word is a code ("mr Anfang Invers-Modus" in a table of terminal
-// capabilities), and a given name in capitals in a row of a character
-// table or glued to an ordinary word is a character's name; a title before
-// a name and a name in capitals elsewhere keep their reading.
-// A letter's greeting from the title list before a form of address stays
-// outside the value; alone before a name it is the name's title.
-TEST(PersonTitled, GreetingBeforeAFormOfAddressStaysOutside) {
+// A letter's greeting from the title list ("Estimado", "Estimada") is a
+// title: before a form of address it belongs to the value with it.
+TEST(PersonTitled, GreetingFromTheTitleListBelongsToTheValue) {
   struct C {
     std::string text, value;
   };
   for (const C& c : std::vector<C>{
-           {"Estimado Sr. Brenneisen:", "Sr. Brenneisen"},
-           {"Estimada Mrs Lowe, gracias", "Mrs Lowe"},
-           {"Estimado Mr Hargreaves-Lowe:", "Mr Hargreaves-Lowe"},
+           {"Estimado Sr. Brenneisen:", "Estimado Sr. Brenneisen"},
+           {"Estimada Mrs Lowe, gracias", "Estimada Mrs Lowe"},
+           {"Estimado Mr Hargreaves-Lowe:", "Estimado Mr Hargreaves-Lowe"},
            {"Sr. Brenneisen:", "Sr. Brenneisen"},
        }) {
     countries::UseCountry es("ES");
@@ -160,6 +155,11 @@ TEST(PersonTitled, GreetingBeforeAFormOfAddressStaysOutside) {
   }
 }
 
+// A short title in small letters without its period before an ordinary
+// German word is a code ("mr Anfang Invers-Modus" in a table of terminal
+// capabilities), and a given name in capitals in a row of a character
+// table or glued to an ordinary word is a character's name; a title before
+// a name and a name in capitals elsewhere keep their reading.
 TEST(PersonHandlers, CodesInTablesAreNoPersons) {
   struct C {
     const char* country;
