@@ -1256,8 +1256,31 @@ class Call {
     auto found = std::move(deferred_amounts_);
     deferred_amounts_.clear();
     if (map_.changes().empty()) return;
+    // A spelled day without a year ("15 March", "1er mai") waits for a
+    // party: a holiday list or a programme beside an address, opening hours,
+    // fees or a role mailbox names no one's day.
+    static const std::set<std::string> kNoParty = {"B",   "UHR",    "DAT",     "GEBDAT", "ORT",
+                                                   "ORT_STREET", "POSTGB", "EIRCODE", "USZIP",  "URL"};
+    // A role mailbox (info@, contact@) is a firm's door, no party either.
+    const bool party = std::any_of(map_.changes().begin(), map_.changes().end(), [](const session::ChangeRecord& c) {
+      if (kNoParty.count(c.category)) return false;
+      const std::size_t at = c.category == "MAIL" ? c.real.find(U'@') : Text::npos;
+      return at == Text::npos || !is_generic_mailbox(std::u32string_view(c.real).substr(0, at));
+    });
+    auto yearless_spelled = [](const Text& v) {
+      int run = 0, longest = 0;
+      bool letter = false;
+      for (char32_t c : v) {
+        run = core::is_digit(c) ? run + 1 : 0;
+        longest = std::max(longest, run);
+        letter = letter || core::is_alpha(c);
+      }
+      return letter && longest < 4;
+    };
     auto& mm = map_.marker_map();
     for (const auto& d : found) {
+      // Kept like every deferred amount of a call that found nothing.
+      if (!party && d.category == "DAT" && yearless_spelled(d.value)) continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);
       if (at == Text::npos) continue;
