@@ -1275,14 +1275,35 @@ class Call {
     auto found = std::move(deferred_amounts_);
     deferred_amounts_.clear();
     const auto& changes = map_.changes();
-    const bool party = std::any_of(changes.begin(), changes.end(), [](const session::ChangeRecord& rec) {
-      if (rec.category != "MAIL") return true;
+    auto generic_mail = [](const session::ChangeRecord& rec) {
+      if (rec.category != "MAIL") return false;
       const std::size_t at = rec.real.find(U'@');
-      return at == Text::npos || !is_generic_mailbox(std::u32string_view(rec.real).substr(0, at));
+      return at != Text::npos && is_generic_mailbox(std::u32string_view(rec.real).substr(0, at));
+    };
+    if (std::none_of(changes.begin(), changes.end(), [&](const session::ChangeRecord& rec) { return !generic_mail(rec); }))
+      return;
+    // A spelled day without a year ("15 March", "1er mai") waits for a
+    // stronger party: a holiday list or a programme beside an address,
+    // opening hours or fees names no one's day.
+    static const std::set<std::string> kNoParty = {"B",   "UHR",    "DAT",     "GEBDAT", "ORT",
+                                                   "ORT_STREET", "POSTGB", "EIRCODE", "USZIP",  "URL"};
+    const bool party = std::any_of(changes.begin(), changes.end(), [&](const session::ChangeRecord& c) {
+      return !kNoParty.count(c.category) && !generic_mail(c);
     });
-    if (!party) return;
+    auto yearless_spelled = [](const Text& v) {
+      int run = 0, longest = 0;
+      bool letter = false;
+      for (char32_t c : v) {
+        run = core::is_digit(c) ? run + 1 : 0;
+        longest = std::max(longest, run);
+        letter = letter || core::is_alpha(c);
+      }
+      return letter && longest < 4;
+    };
     auto& mm = map_.marker_map();
     for (const auto& d : found) {
+      // Kept like every deferred amount of a call that found nothing.
+      if (!party && d.category == "DAT" && yearless_spelled(d.value)) continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);
       if (at == Text::npos) continue;

@@ -84,6 +84,42 @@ bool day_in_month(int day, int month) {
   return month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1];
 }
 
+// A street, square, school or hospital named after a day ("rue du 4
+// Septembre", "Avenida 9 de Julio", "Plaza 2 de Mayo", "Hospital 12 de
+// Octubre"): the name's word before the day.
+const core::Regex& place_word_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:rue|avenue|av|bd|boulevard|place|pl|quai|cours|allée|impasse|)~"
+                          UR"~(calle|c/|avenida|avda|plaza|pza|paseo|ronda|carrer|avinguda|passeig|plaça|)~"
+                          UR"~(via|viale|piazza|corso|largo|straat|laan|plein|street|road|square|)~"
+                          UR"~(hospital|hôpital|colegio|instituto|escuela|lycée|collège|école|estación|gare|stade|estadio))~"
+                          UR"~(\.?[ \t]+(?:(?:du|des|de[ \t]+la|de|del|dels)[ \t]+)?\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// A Turkish street, quarter, school or square named after a day ("29 Ekim
+// Caddesi", "19 Mayıs Mah.", "23 Nisan İlkokulu"), or an English one ("4th
+// July Street"): the name's word after the month.
+const core::Regex& place_word_after() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\A[ \t]+(?:caddesi|cad|cd|sokak|sokağı|sk|bulvarı|blv|mahallesi|mah|meydanı|)~"
+                          UR"~(parkı|köprüsü|stadyumu|üniversitesi|lisesi|okulu|ilkokulu|ortaokulu|anadolu|)~"
+                          UR"~(street|st|road|rd|avenue|square|bridge|stadium|school|college)(?!\w))~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// The day of a spelled day and month: the first run of digits.
+int day_of_spelled(View value) {
+  int day = 0;
+  std::size_t i = 0;
+  while (i < value.size() && !core::is_digit(value[i])) ++i;
+  if (i == value.size()) return 0;
+  for (; i < value.size() && core::is_digit(value[i]); ++i) day = day * 10 + static_cast<int>(value[i] - U'0');
+  return day;
+}
+
 }  // namespace
 
 bool slash_day_month_is_date(View text, std::size_t start, std::size_t end, std::string_view country) {
@@ -120,6 +156,27 @@ std::u32string handle_date_no_year(const core::Match& m, const PatternStep& step
   // A day without a year alone makes no text someone's matter ("your bill
   // is due 03/22"): it is held back like an amount and replaced once the
   // call finds a party or another value beside it.
+  return amount_marker(m.group(0), step.category, ctx);
+}
+
+}  // namespace kestravane::engine
+
+namespace kestravane::engine {
+
+bool spelled_day_month_is_date(View text, std::size_t start, std::size_t end) {
+  if (start >= end || end > text.size()) return false;
+  const int day = day_of_spelled(text.substr(start, end - start));
+  if (day < 1 || day > 31) return false;
+  if (place_word_before().search(line_before(text, start, 40))) return false;
+  return !place_word_after().match(line_after(text, end, 30)).has_value();
+}
+
+// A day and a spelled month without a year, as letters and mails about a
+// deadline, an appointment or a payment write it ("on 3 March", "el 28 de
+// abril", "20 Şubat'ta"): held back like an amount and replaced once the
+// call finds a party or another value beside it, as the slash pair is.
+std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!spelled_day_month_is_date(m.subject(), m.start(), m.end())) return m.str();
   return amount_marker(m.group(0), step.category, ctx);
 }
 

@@ -43,6 +43,7 @@ const HandlerMap& HANDLERS() {
         {"prefix_group1", handle_prefix_group1},
         {"time_fr", handle_time_fr},
         {"date_no_year", handle_date_no_year},
+        {"date_no_year_spelled", handle_date_no_year_spelled},
         {"bank_line_payee", handle_bank_line_payee},
         {"optional_group1", handle_optional_group1},
         {"icd_show", handle_keep},

@@ -1,5 +1,6 @@
 #include "kestravane/engine/rules/date_names.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "kestravane/core/regex.h"
@@ -24,6 +25,12 @@ const Names ES = {U"enero", U"febrero", U"marzo",      U"abril",   U"mayo",     
                   U"julio", U"agosto",  U"septiembre", U"octubre", U"noviembre", U"diciembre"};
 const Names TR = {U"Ocak",   U"Şubat",  U"Mart",   U"Nisan", U"Mayıs", U"Haziran",
                   U"Temmuz", U"Ağustos", U"Eylül", U"Ekim",  U"Kasım", U"Aralık"};
+// Italian and Dutch, read in letters about a matter in Italy or the
+// Netherlands; no surrogate date is written from them but a yearless one.
+const Names IT = {U"gennaio", U"febbraio", U"marzo",     U"aprile",  U"maggio",   U"giugno",
+                  U"luglio",  U"agosto",   U"settembre", U"ottobre", U"novembre", U"dicembre"};
+const Names NL = {U"januari", U"februari", U"maart",     U"april",   U"mei",      U"juni",
+                  U"juli",    U"augustus", U"september", U"oktober", U"november", U"december"};
 
 std::u32string num(int v) { return core::to_u32(std::to_string(v)); }
 
@@ -153,6 +160,137 @@ const std::u32string& TR_MONTH_ALT_REGEX_FRAGMENT() {
     return core::alternation(words);
   }();
   return frag;
+}
+
+const std::u32string& ANY_MONTH_ALT_REGEX_FRAGMENT() {
+  static const std::u32string frag = [] {
+    std::vector<std::u32string> words;
+    for (const auto& [word, info] : month_parse()) words.push_back(word);
+    for (const auto& n : TR) {
+      words.push_back(n);
+      std::u32string a = lexicon::ascii_translit(n);
+      if (a != n) words.push_back(a);
+    }
+    for (const auto* names : {&IT, &NL}) words.insert(words.end(), names->begin(), names->end());
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return core::alternation(words);
+  }();
+  return frag;
+}
+
+const std::u32string& MONTH_ABBR_ALT_REGEX_FRAGMENT() {
+  static const std::u32string frag = [] {
+    std::vector<std::u32string> words = {
+        // English and German
+        U"jan", U"feb", U"mar", U"apr", U"jun", U"jul", U"aug", U"sep", U"sept", U"oct", U"nov", U"dec", U"mär",
+        U"mrz", U"okt", U"dez",
+        // French
+        U"janv", U"févr", U"fevr", U"avr", U"juil", U"déc",
+        // Spanish and Italian
+        U"ene", U"abr", U"ago", U"dic", U"gen", U"mag", U"giu", U"lug", U"set", U"ott",
+        // Dutch
+        U"mrt", U"mei",
+        // Turkish
+        U"oca", U"şub", U"sub", U"nis", U"haz", U"tem", U"ağu", U"agu", U"eyl", U"eki", U"kas", U"ara"};
+    // The whole Italian and Dutch names that no language of month_parse()
+    // writes alike: a date the spelled date step reads (or keeps, as a
+    // statute's date) is not read again here.
+    for (const auto* names : {&IT, &NL})
+      for (const auto& n : *names)
+        if (!month_parse().count(n)) words.push_back(n);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return core::alternation(words);
+  }();
+  return frag;
+}
+
+namespace {
+
+// The month names a yearless date is written back in, and the month of the
+// word: the four languages of month_parse(), then Italian and Dutch.
+std::optional<std::pair<const Names*, int>> month_of_word(std::u32string_view word) {
+  const std::u32string folded = core::casefold(word);
+  if (auto it = month_parse().find(folded); it != month_parse().end())
+    return std::make_pair(&month_canon(it->second.lang), it->second.month);
+  for (const Names* names : {&IT, &NL})
+    for (int i = 0; i < 12; ++i)
+      if ((*names)[std::size_t(i)] == folded) return std::make_pair(names, i + 1);
+  return std::nullopt;
+}
+
+// `word` in the letter case of `like`: all small, all capitals or as the
+// table writes it.
+std::u32string in_case_of(const std::u32string& word, std::u32string_view like, bool turkish) {
+  if (core::islower(like)) return turkish ? lexicon::tr_lower(word) : core::lower(word);
+  if (core::isupper(like) && like.size() > 1) return turkish ? lexicon::tr_upper(word) : core::upper(word);
+  return word;
+}
+
+const Regex& day_month_regex() {
+  static const auto re = Regex::compile(std::u32string_view(
+      UR"~(\A((?:[^\W\d]+\.?,?[ \t]+)?)(\d{1,2})(st|nd|rd|th|er|º|ª)?((?:[ \t]+(?:de|of))?[ \t]+)(\w+)\Z)~"));
+  return *re;
+}
+
+const Regex& month_day_regex() {
+  static const auto re = Regex::compile(std::u32string_view(UR"~(\A(\w+)([ \t]+)(\d{1,2})(st|nd|rd|th)?\Z)~"));
+  return *re;
+}
+
+std::u32string english_ordinal(int d) {
+  if (d % 10 == 1 && d != 11) return U"st";
+  if (d % 10 == 2 && d != 12) return U"nd";
+  if (d % 10 == 3 && d != 13) return U"rd";
+  return U"th";
+}
+
+}  // namespace
+
+std::optional<std::u32string> shift_spelled_day_month(std::u32string_view text, std::int64_t shift_days) {
+  const std::u32string t(text);
+  std::u32string day_text, ordinal, link, word;
+  bool month_first = false;
+  std::u32string lead;  // a weekday before the day, kept: a session moves by whole weeks
+  if (auto m = day_month_regex().match(t)) {
+    lead = m->group(1);
+    day_text = m->group(2);
+    ordinal = m->group(3);
+    link = m->group(4);
+    word = m->group(5);
+  } else if (auto m2 = month_day_regex().match(t)) {
+    word = m2->group(1);
+    link = m2->group(2);
+    day_text = m2->group(3);
+    ordinal = m2->group(4);
+    month_first = true;
+  } else {
+    return std::nullopt;
+  }
+  const int day = digits_value(day_text);
+  if (auto tr = tr_month_number(word); tr && !month_first) {
+    // Turkish: the month stays, the day moves inside it.
+    const auto real = make_date(2024, *tr, day);
+    if (!real) return std::nullopt;
+    const unsigned last = unsigned(std::chrono::year_month_day_last{std::chrono::year{2024},
+                                                                    std::chrono::month_day_last{real->month()}}
+                                       .day());
+    const std::int64_t moved = ((day - 1 + shift_days) % std::int64_t(last) + std::int64_t(last)) % std::int64_t(last) + 1;
+    return lead + num(int(moved)) + ordinal + link + word;
+  }
+  const auto names = month_of_word(word);
+  if (!names) return std::nullopt;
+  const auto real = make_date(2024, names->second, day);
+  if (!real) return std::nullopt;
+  const std::chrono::year_month_day moved{std::chrono::sys_days{*real} + std::chrono::days{shift_days}};
+  const int d = int(unsigned(moved.day()));
+  const std::u32string month = in_case_of((*names->first)[unsigned(moved.month()) - 1], word, false);
+  std::u32string suffix;
+  if (ordinal == U"er" || ordinal == U"º" || ordinal == U"ª") suffix = d == 1 || ordinal != U"er" ? ordinal : U"";
+  else if (!ordinal.empty()) suffix = english_ordinal(d);
+  if (month_first) return month + link + num(d) + suffix;
+  return lead + num(d) + suffix + link + month;
 }
 
 std::optional<SpelledDate> parse_spelled(std::u32string_view text) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +62,25 @@ std::u32string spelled_filler(std::u32string_view ws_class = U"\\s");
 const std::u32string& MONTH_DAY_YEAR_REGEX_FRAGMENT();
 // Turkish month names and their ASCII transliterations, longest first.
 const std::u32string& TR_MONTH_ALT_REGEX_FRAGMENT();
+
+// The whole month names of every language a letter crossing a border
+// brings (those of month_parse(), the Turkish ones and their ASCII forms,
+// Italian and Dutch), escaped, longest first; only for finding a day and
+// month in text, no surrogate is written in the Italian or Dutch names.
+const std::u32string& ANY_MONTH_ALT_REGEX_FRAGMENT();
+// The short month forms mail programs and letters of those languages write
+// before a year ("févr.", "avr.", "feb", "mrt", "giu", "Şub", "Haz"), and
+// the whole Italian and Dutch names no language of month_parse() writes
+// alike ("januari", "febbraio"), escaped, longest first.
+const std::u32string& MONTH_ABBR_ALT_REGEX_FRAGMENT();
+
+// A day and a whole month name without a year ("15 March", "March 15",
+// "1er juin", "28 de abril", "20 Şubat", "20 febbraio", "15 januari"),
+// moved by `shift_days` (read in a leap year, so "29 February" is a day)
+// and written in the same language, order, link word and letter case; the
+// Turkish month is kept and only the day moved inside it, so a suffix after
+// the month ("20 Şubat'ta") still fits. Nothing for any other text.
+std::optional<std::u32string> shift_spelled_day_month(std::u32string_view text, std::int64_t shift_days);
 
 struct SpelledDate {
   std::chrono::year_month_day date;

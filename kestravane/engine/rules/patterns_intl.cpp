@@ -2,6 +2,7 @@
 // Switzerland, the EU, Great Britain, Ireland, the United States, France and
 // Spain. The patterns carry no country test; the handlers decide.
 #include "kestravane/core/regex.h"
+#include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/patterns_parts.h"
 
@@ -402,6 +403,33 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"DATE_MONTH_ABBR_EN",
                  UR"~((?<![\w.])(\d{1,2}\.?[ \t](?:Jan|Feb|Mar|Mär|Mrz|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Okt|Nov|Dec|Dez)\.?[ \t])~"
                  UR"~((?:\d{4}|\d{2}(?![\d:]|[.,]\d)))(?![\w.]\d))~"});
+  // A date with a short month of another language before its year, as
+  // French, Spanish, Italian, Dutch and Turkish mail programs quote a
+  // header or letters write it ("14 avr. 2025", "4 févr. 2025", "27 feb
+  // 2025", "3 mrt 2025", "5 Haz 2025"), in any letter case, and the whole
+  // Italian and Dutch names the spelled date does not read ("15 januari
+  // 2025", "20 febbraio 2025"); group 1 the date.
+  out.push_back({"DATE_MONTH_ABBR_INTL",
+                 UR"~((?<![\w.])(\d{1,2}(?:er)?\.?[ \t](?:)~" + MONTH_ABBR_ALT_REGEX_FRAGMENT() +
+                     UR"~()\.?[ \t]\d{4})(?![\w.]\d|\w))~",
+                 RE_IGNORECASE});
+  // A day and a whole month name without a year ("15 March", "1er juin",
+  // "20 de mayo", "30 Haziran", "20 febbraio", "2nd of June"), and the
+  // English month before its day ("March 15", "November 9th"); not before
+  // a year written apart (the spelled date's), nor "may" and "march" in
+  // small letters, which are English verbs. The handler (date_no_year_spelled)
+  // keeps a street or a place named after a day and holds the rest back
+  // until a party stands beside it.
+  {
+    const std::u32string ordinal = UR"~((?:st|nd|rd|th|er|º|ª)?)~";
+    const std::u32string no_year_after = UR"~((?!\w)(?!\.?,?[ \t]+(?:(?:de|del|of)[ \t]+)?\d{4}(?!\d)))~";
+    out.push_back({"DATE_NO_YEAR_SPELLED",
+                   UR"~((?<![\w.,/:\-€$£])(?:\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
+                       ANY_MONTH_ALT_REGEX_FRAGMENT() + U")" + no_year_after +
+                       UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December))~"
+                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+\d)))~",
+                   RE_IGNORECASE});
+  }
   // A person's full name after a name or party label and a colon, alone on
   // its line or before a comma or bracket ("Nom : Théodore Castagnède",
   // "Adı Soyadı: Ferhunde Akçalıoğlu", "Insured: Thaddeus Brightwell"): two

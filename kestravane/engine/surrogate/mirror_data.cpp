@@ -826,6 +826,13 @@ Text generate_date(std::u32string_view value, session::Session* session) {
              U".";
     }
   }
+  // A spelled day and month without a year ("15 March", "28 de abril", "20
+  // Şubat") stays one too, in its language and order.
+  if (shape.size() <= 24 && may_be_spelled(shape)) {
+    std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
+    if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
+    if (auto moved = shift_spelled_day_month(core::strip(shape), shift)) return *moved;
+  }
   if (session) {
     // The format is detected once when the shape has nothing to trim (the
     // parse reads the trimmed text, the surrogate follows the shape), and a

@@ -1,7 +1,10 @@
 // Days and months written without a year ("14/03", "4/26"), as calendars,
 // activity histories, claim logs and statements write them: when the pair
 // is a date, in which order the country reads it, and that a lone pair
-// makes no text someone's matter. Abbreviated months with a two-digit year.
+// makes no text someone's matter. Abbreviated months with a two-digit year;
+// spelled days and months without a year ("15 March", "28 de abril", "20
+// Şubat") and short months of other languages before a year ("14 avr.
+// 2025").
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -86,6 +89,82 @@ TEST(DateNoYear, AbbreviatedMonthWithATwoDigitYear) {
   session::Session s;
   anonymize(U"Mr Tobias Wren's session moved to Sat 15 Mar 15:00 at the Leeds office.", &s, o);
   EXPECT_FALSE(s.real_to_fake.count(U"15 Mar 15"));
+}
+
+// A day and a spelled month without a year is a date unless a street, a
+// square or a school carries it as its name.
+TEST(DateNoYear, WhenASpelledDayAndMonthIsADate) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* pair;
+    bool date;
+  };
+  const Case cases[] = {
+      {U"the deposit comes back after the inspection on 15 March.", U"15 March", true},
+      {U"El plazo vence el 28 de abril.", U"28 de abril", true},
+      {U"müracaat 20 Şubat'ta yapılacak", U"20 Şubat", true},
+      {U"Please pay by March 15 at the latest.", U"March 15", true},
+      {U"entrée dans les lieux le 1er juin", U"1er juin", true},
+      // A day that no month has.
+      {U"table 45 March", U"45 March", false},
+      {U"on 0 April", U"0 April", false},
+      // Streets, squares and schools named after a day.
+      {U"3 rue du 4 Septembre, 75002 Paris", U"4 Septembre", false},
+      {U"Avenida 9 de Julio 1200, Buenos Aires", U"9 de Julio", false},
+      {U"Hospital 12 de Octubre, Madrid", U"12 de Octubre", false},
+      {U"Atatürk Mah. 29 Ekim Caddesi No: 14", U"29 Ekim", false},
+      {U"23 Nisan İlkokulu öğretmenleri", U"23 Nisan", false},
+  };
+  for (const auto& c : cases) {
+    const std::u32string text(c.text);
+    const std::size_t at = text.find(c.pair);
+    ASSERT_NE(at, std::u32string::npos) << core::to_utf8(c.text);
+    EXPECT_EQ(spelled_day_month_is_date(text, at, at + std::u32string_view(c.pair).size()), c.date)
+        << core::to_utf8(c.text);
+  }
+}
+
+// Beside a party a spelled day without a year is recorded, in the languages
+// letters crossing a border bring; alone, or before its year, it is not the
+// yearless date's.
+TEST(DateNoYear, SpelledDaysBesideAPartyAreRecordedAndALoneDayStays) {
+  const Row rows[] = {
+      {"GB", U"Tomasz Wiśniewski says his pay went to his old account, he gave us the new one on 3 March.", U"3 March", "DAT"},
+      {"IE", U"Dear Gráinne, I paid the deposit of €1,750 on 28 February. Jürgen", U"28 February", "DAT"},
+      {"ES", U"Estimado Sr. Brenneisen: la plusvalía asciende a 1.932,70 €. El plazo vence el 28 de abril.", U"28 de abril", "DAT"},
+      {"FR", U"Mme Sophie Garnier entrera dans les lieux le 1er juin, loyer 960,00 €.", U"1er juin", "DAT"},
+      {"TR", U"Yasemin Aydın Hanım, müracaat 20 Şubat'ta yapılacak.", U"20 Şubat", "DAT"},
+      {"FR", U"Mme Chiara Rossi conferma l'appuntamento del 20 febbraio, acompte 300 €.", U"20 febbraio", "DAT"},
+      {"US", U"Mr. Daniel Okafor asked us to move the closing to November 9th.", U"November 9th", "DAT"},
+      // Alone, a day of a calendar makes no one's matter.
+      {"FR", U"La fête nationale a lieu le 14 juillet dans toutes les communes.", U"", ""},
+      {"GB", U"The office is closed on 25 December and 26 December.", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  // Beside an address, opening hours, fees or a role mailbox only, the days
+  // of a holiday list or a programme name no one's day.
+  text_class_rows::check_kept("FR", U"Consulat, 4 rue Jacques Laffitte, 64100 Bayonne, ouvert de 9h00 à 12h00. Fermé le 14 juillet et le 15 août.",
+                              U"Fermé le 14 juillet et le 15 août.");
+  text_class_rows::check_kept("FR", U"Programme : 21 juin, fête de la musique (10 €). Inscription : contact@jumelage-angers.fr",
+                              U"21 juin");
+  // A month before a range of hours is no day ("April–September 10–18").
+  text_class_rows::check_kept("GB", U"Mr Daniel Parkinson guides the tours, April–September 10–18, from £12.", U"September 10–18");
+  // Small "may" and "march" are verbs, even beside a party.
+  text_class_rows::check_kept("GB", U"Mr Daniel Parkinson says the 2 may differ; the 3 march on Friday.", U"2 may differ");
+  text_class_rows::check_kept("GB", U"Mr Daniel Parkinson says the 2 may differ; the 3 march on Friday.", U"3 march on");
+}
+
+// A short month of another language before a year ("14 avr. 2025", "27 feb
+// 2025", "3 mrt 2025", "5 Haz 2025"), in any letter case, is a date.
+TEST(DateNoYear, ShortMonthsOfOtherLanguagesWithAYear) {
+  const Row rows[] = {
+      {"FR", U"Le lun. 14 avr. 2025 à 10:12, Sophie Garnier a écrit : facture de 960,00 €", U"14 avr. 2025", "DAT"},
+      {"FR", U"Le mar. 4 févr. 2025 à 09:30, Yasemin Aydın a écrit :", U"4 févr. 2025", "DAT"},
+      {"ES", U"El jue, 27 feb 2025 a las 9:30, Petra Lindqvist escribió:", U"27 feb 2025", "DAT"},
+      {"TR", U"Ayşe Demir Hanım, 5 Haz 2025 tarihli dilekçeniz alındı.", U"5 Haz 2025", "DAT"},
+      {"FR", U"Op 3 mrt 2025 schreef Jan de Vries aan Mme Claire Martin.", U"3 mrt 2025", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
 
 }  // namespace

@@ -188,6 +188,44 @@ TEST(MirrorDates, SessionDatesKeepNotationAndLanguage) {
   }
 }
 
+// A spelled day and month without a year is moved and written back as one:
+// in its language, order, link word, ordinal and letter case; a Turkish
+// month stays and its day moves inside it, so a suffix after it still fits.
+TEST(MirrorDates, SpelledDaysWithoutAYearStayWithoutAYear) {
+  const struct {
+    const char32_t* value;
+    std::int64_t shift;
+    const char32_t* moved;  // nullptr: no yearless spelled date
+  } cases[] = {
+      {U"15 March", 14, U"29 March"},          {U"28 February", 2, U"1 March"},
+      {U"March 15", -14, U"March 1"},          {U"November 9th", 13, U"November 22nd"},
+      {U"2nd of June", 1, U"3rd of June"},     {U"1er juin", 30, U"1er juillet"},
+      {U"1er juin", 1, U"2 juin"},             {U"28 de abril", 7, U"5 de mayo"},
+      {U"20 febbraio", 28, U"19 marzo"},       {U"15 januari", -15, U"31 december"},
+      {U"15 MARCH", 7, U"22 MARCH"},           {U"20 Şubat", 10, U"1 Şubat"},
+      {U"30 haziran", 1, U"1 haziran"},        {U"29 February", 1, U"1 March"},
+      {U"samedi 21 juin", 7, U"samedi 28 juin"}, {U"miércoles, 5 de marzo", 7, U"miércoles, 12 de marzo"},
+      {U"31 April", 1, nullptr},               {U"15 March 2025", 1, nullptr},
+      {U"Juli 2024", 1, nullptr},              {U"kein Datum", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto out = shift_spelled_day_month(c.value, c.shift);
+    if (!c.moved) {
+      EXPECT_FALSE(out) << u8(c.value);
+      continue;
+    }
+    ASSERT_TRUE(out) << u8(c.value);
+    EXPECT_EQ(*out, std::u32string(c.moved)) << u8(c.value);
+  }
+  // Through the generator, with and without a session.
+  ms::Scope scope(KEY_A);
+  Session s;
+  EXPECT_TRUE(full(U"\\d{1,2} (?:January|February|March|April|May|June|July|August|September|October|November|December)",
+                   generate_date(U"15 March", &s)));
+  EXPECT_TRUE(full(U"\\d{1,2} de [a-z]+", generate_date(U"28 de abril", nullptr)));
+  EXPECT_TRUE(full(U"\\d{1,2} Şubat", generate_date(U"20 Şubat", &s)));
+}
+
 // A date written like another takes that date's language: a month name
 // German shares with English or French after a day with a full stop is
 // German in a case of any country (an answer in German about an English,
