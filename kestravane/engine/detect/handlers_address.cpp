@@ -960,6 +960,129 @@ std::u32string handle_tr_address_gated(const Match& m, const PatternStep& step, 
   return replace_whole(m, step, ctx, true);
 }
 
+// ---- streets and post codes of another country -------------------------------------------
+
+namespace {
+
+// A word the text's own language uses for something else ("Porto" is the
+// German postage, "Route" the English way) or a stop word.
+bool ordinary_place_word(View word) {
+  if (word.empty()) return true;
+  if (lexicon::STOPWORDS().count(Text(word)) || lexicon::STOPWORDS().count(core::lower(word))) return true;
+  const std::string lang = lexicon::dictionary_language();
+  return !lang.empty() && lexicon::is_ordinary_word(word, lang);
+}
+
+View first_word(View s) {
+  const std::size_t cut = s.find_first_of(U" \t");
+  return cut == View::npos ? s : s.substr(0, cut);
+}
+
+}  // namespace
+
+// A street of another country (FOREIGN_STREET): its type word and house
+// number make it an address in a text of any language. A public body's
+// address stays, and a leading word the name-first shape took that is an
+// ordinary word or a stop word ("Die Kerkstraat 5") is left before the value.
+std::u32string handle_foreign_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View text = m.subject();
+  if (code_table_row(text, m.start(), m.end()) || public_body_address(text, m.start())) return m.str();
+  std::size_t start = m.start();
+  // A type word the text's own language also uses ("Via", "Plaza", "Largo")
+  // needs a name that is no ordinary word of it: "Via Telefon 3 Minuten"
+  // names no street.
+  if (m.matched("tf")) {
+    // A name right before the type word is a brand's ("Bianchi Via Nirone
+    // 7" is a bicycle); an address follows a comma, a colon, a line's start
+    // or a word of the language ("wohnhaft", "Ferienwohnung", "at").
+    std::size_t b = m.start();
+    while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+    std::size_t a = b;
+    while (a > 0 && (core::is_alpha(text[a - 1]) || text[a - 1] == U'-')) --a;
+    if (a < b && b < m.start() && core::is_upper_char(text[a]) && !ordinary_place_word(text.substr(a, b - a)) &&
+        !core::is_digit(m.group("tf").front()))
+      return m.str();
+    const auto words = core::split(m.group("tf"));
+    const std::string lang = lexicon::dictionary_language();
+    if (words.size() >= 2 && !lang.empty() && lexicon::is_ordinary_word(core::lower(words[0]), lang)) {
+      bool named = false;
+      for (std::size_t i = 1; i < words.size() && !named; ++i) {
+        const Text& w = words[i];
+        if (w.empty() || !core::is_upper_char(w.front())) continue;
+        named = !lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang);
+      }
+      if (!named) return m.str();
+    }
+  }
+  if (m.matched("nl")) {
+    const View lead = first_word(m.group("nl"));
+    const View rest = m.group("nl").substr(lead.size());
+    if (!rest.empty() && rest.front() == U' ' && core::is_upper_char(rest.size() > 1 ? rest[1] : U' ') &&
+        !core::is_digit(rest[1]) && ordinary_place_word(lead) &&
+        std::count(m.group("nl").begin(), m.group("nl").end(), U' ') >= 2 &&
+        !std::any_of(lead.begin(), lead.end(), [](char32_t c) { return core::is_digit(c); }))
+      start += lead.size() + 1;
+  }
+  ReplaceArgs args;
+  args.position = pos_of(start);
+  return splice_match(m, start, m.end(), ctx.replace_or_reuse(text.substr(start, m.end() - start), step.category, args));
+}
+
+// A post code of another country with its place (FOREIGN_POSTCODE). The
+// shapes of two and three or four and three digits and the Dutch letters
+// are the country's own; four digits alone count only right after a street
+// the rows above replaced.
+std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View text = m.subject();
+  if (m.matched("bracketed")) {
+    // A place with its code in brackets is someone's only after a word of
+    // living or of an address ("résidant à Saint-Louis (68300)"); a notice
+    // names the place of works or of a meeting the same way.
+    static const auto residence = compile(
+        UR"~((?<!\w)(?:résid\w*|resid\w*|demeur\w*|domicil\w*|habit\w*|wohn\w*|live[sd]?|living|viv\w*|)~"
+        UR"~(adresse|address|anschrift|direcci[oó]n)(?!\w)[^.;\n]{0,24}\n?[^.;\n]{0,24}\Z)~",
+        core::RE_IGNORECASE);
+    const View v = m.group("bracketed");
+    if (ordinary_place_word(first_word(v)) || !residence->search(window_before(text, m.start("bracketed"), 60)))
+      return m.str();
+    ReplaceArgs args;
+    args.position = pos_of(m.start("bracketed"));
+    return splice_match(m, m.start("bracketed"), m.end("bracketed"), ctx.replace_or_reuse(v, step.category, args));
+  }
+  if (m.matched("gb")) {
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
+    if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
+    return replace_whole(m, step, ctx, true);
+  }
+  if (!m.matched("place")) return m.str();
+  const View place = m.group("place");
+  // The Portuguese shape and a post code right after a street are marked
+  // enough: their place may be a word of the text's language ("Porto",
+  // "Gent"), only no stop word.
+  bool marked = false;
+  if (m.matched("four")) {
+    marked = true;
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
+    if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
+  } else {
+    const View code = m.group("code");
+    marked = code.size() == 8;
+    // Dutch post codes never carry these letter pairs.
+    // Dutch post codes never carry these letter pairs; a compass quarter
+    // after a house number is an American street's ("6120 SE Foster Rd").
+    static const std::set<Text> not_dutch = {U"SA", U"SD", U"SS", U"NE", U"NW", U"SE", U"SW"};
+    if (code.size() == 7 && not_dutch.count(Text(code.substr(5)))) return m.str();
+    // A year and a number with a word of the language are a reference
+    // ("2018-765 Décision"), no Portuguese post code.
+    if (marked && (code.substr(0, 2) == U"19" || code.substr(0, 2) == U"20") && ordinary_place_word(first_word(place)))
+      return m.str();
+  }
+  const View head = first_word(place);
+  if (marked ? lexicon::STOPWORDS().count(core::lower(head)) != 0 : ordinary_place_word(head)) return m.str();
+  if (post_code_before_amount(m)) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 namespace {
@@ -982,6 +1105,8 @@ const HandlerTable& address_handlers() {
       {"us_address_gated", handle_us_address_gated},
       {"tr_tel_gated", handle_tr_tel_gated},
       {"tr_address_gated", handle_tr_address_gated},
+      {"foreign_street", handle_foreign_street},
+      {"foreign_postcode", handle_foreign_postcode},
   };
   return table;
 }

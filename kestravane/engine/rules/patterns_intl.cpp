@@ -244,7 +244,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // Industrial Norte, nave 4"), then up to three parts of floor, stair and
   // door ("3.º izda.", "4.º B", "1.º 2.ª", "pta. 5", "piso 2, puerta A",
   // "bajo", "bajos 2", "ático"). A floor word is a whole word: the value
-  // never ends inside one ("bajo" of "bajos").
+  // never ends inside one ("bajo" of "bajos"). Catalan writes the floor and
+  // the door as ordinals with a letter ("1r 2a", "2n 1a").
   const std::u32string es_type =
       U"(?:[Cc]/ ?|(?i:Calle|Avenida|Avda\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Carretera|Ctra\\.|Ronda|Travesía|"
       U"Glorieta|Rambla|Alameda|Callejón|Urbanización|Urb\\.|Cuesta|Pasaje|Rúa|Carrer|Passeig|Avinguda|Plaça|Barrio|"
@@ -254,9 +255,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?: ?[A-Za-z](?![\\w.]))?)";
   const std::u32string es_floor =
       U"(?:(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
+      U",? \\d{1,2}(?:r|n|t|a)(?![\\w])|"
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
       U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"
-      U",? (?i:pta\\.|puerta|esc\\.|escalera) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";
+      U",? (?i:pta\\.|puerta|esc\\.|escalera|portal|bloque|planta) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";
   out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,2}" + es_number + es_floor +
                                   U"?)"});
   // Besides the usual groups, nine digits in irregular blank-separated

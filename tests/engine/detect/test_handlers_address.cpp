@@ -269,6 +269,52 @@ TEST(ForeignAddresses, OnlyInTheirCountry) {
   }
 }
 
+// A street or post code of another country stands in a text of any
+// language and any case country: its own type word, number and post code
+// shape mark it. A type word that is an ordinary word of the text's language
+// needs a name that is none; a place that is an ordinary word is no place.
+TEST(ForeignAddresses, AnotherCountrysAddressInAnyText) {
+  struct Row {
+    std::string country;
+    std::string text;
+    std::string value;
+    std::string category;  // "" when the value stays
+  } rows[] = {
+      {"DE", "Wohnsitz in der Calle de Cirilo Amorós 54, 3.º 6.ª, 46004 València.",
+       "Calle de Cirilo Amorós 54, 3.º 6.ª", "ORT_STREET"},
+      {"AT", "Zustellanschrift: Rua de Santa Catarina 312, 2.º Esq., 4000-447 Porto.",
+       "Rua de Santa Catarina 312, 2.º Esq.", "ORT_STREET"},
+      {"AT", "Zustellanschrift: Rua de Santa Catarina 312, 2.º Esq., 4000-447 Porto.", "4000-447 Porto", "ORT"},
+      {"FR", "domicilié Kerkstraat 88 bus 3, 9000 Gent, verse", "Kerkstraat 88 bus 3", "ORT_STREET"},
+      {"FR", "domicilié Kerkstraat 88 bus 3, 9000 Gent, verse", "9000 Gent", "ORT"},
+      {"GB", "She lives at ul. Kościuszki 18/5, 30-105 Kraków now.", "ul. Kościuszki 18/5", "ORT_STREET"},
+      {"GB", "She lives at ul. Kościuszki 18/5, 30-105 Kraków now.", "30-105 Kraków", "ORT"},
+      {"ES", "con domicilio en Saint-Louis (68300), Francia", "Saint-Louis (68300)", "ORT"},
+      {"DE", "Die Miete geht an 27 cours Gambetta in Lyon.", "27 cours Gambetta", "ORT_STREET"},
+      {"DE", "Via Telefon 3 Minuten später erreicht.", "Via Telefon 3", ""},
+      {"DE", "Bestellt wurden 12-345 Stück.", "12-345 Stück", ""},
+      {"DE", "Siehe Artikel (12345) der Liste.", "Artikel (12345)", ""},
+      {"DE", "Im Jahr 2024 Wien besucht.", "2024 Wien", ""},
+      // a brand before the type word, a place of works, a decision's year
+      // and number, an American house number and quarter
+      {"CH", "Modell;Preis\nBianchi Via Nirone 7;1190", "Via Nirone 7", ""},
+      {"FR", "Lieu d'exécution : Trélissac (24750)", "Trélissac (24750)", ""},
+      {"FR", "frontalier résidant à\nSaint-Louis (68300), travaille", "Saint-Louis (68300)", "ORT"},
+      {"FR", "voir la décision 2018-765 Décision du Conseil", "2018-765 Décision", ""},
+      {"US", "at 6120 SE Foster Rd today", "6120 SE Foster", ""},
+  };
+  for (const auto& r : rows) {
+    countries::UseCountry own(r.country);
+    Recorder rec;
+    const std::string out = run(r.text, {"standard"}, rec);
+    if (r.category.empty()) {
+      EXPECT_EQ(out.find(r.value) != std::string::npos, true) << r.text << " -> " << out;
+    } else {
+      EXPECT_EQ(rec.category_of(r.value), r.category) << r.text << " -> " << out;
+    }
+  }
+}
+
 // ---- telephone numbers ------------------------------------------------------------------------
 
 TEST(Telephone, BareNumbers) {
@@ -430,8 +476,9 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
 }
 
 TEST(Registration, EveryAddressHandlerIsRegistered) {
-  // with the town after a street, the birthplace and the Irish town in an address
-  EXPECT_EQ(address_handler_keys().size(), 17u);
+  // with the town after a street, the birthplace, the Irish town in an
+  // address and the streets and post codes of another country
+  EXPECT_EQ(address_handler_keys().size(), 19u);
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

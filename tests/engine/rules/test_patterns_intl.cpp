@@ -147,6 +147,8 @@ TEST(IntlPatterns, SpanishStreetParts) {
       {"ES_STREET", U"Calle Olmo 7, esc. B, 3.º izda.", {U"Calle Olmo 7, esc. B, 3.º izda."}, 1},
       {"ES_STREET", U"Polígono Industrial Los Llanos, nave 14, Albacete", {U"Polígono Industrial Los Llanos, nave 14"}, 1},
       {"ES_STREET", U"Barrio San Roque 12", {U"Barrio San Roque 12"}, 1},
+      {"ES_STREET", U"Avda. de Velázquez 203, portal 3, 1.º C, Málaga", {U"Avda. de Velázquez 203, portal 3, 1.º C"}, 1},
+      {"ES_STREET", U"Carrer de Cavallers 31, 1r 2a, 08034", {U"Carrer de Cavallers 31, 1r 2a"}, 1},
   });
 }
 
@@ -161,6 +163,73 @@ TEST(IntlPatterns, SpanishPlates) {
       {"ES_MATRICULA", U"vehículo 1234 bcd", {}, 1},
       {"ES_MATRICULA", U"vehículo 1234 AEI", {}, 1},
       {"ES_MATRICULA", U"vehículo 12345 BCD", {}, 1},
+  });
+}
+
+// A street of another country by its own shape: the type word before the
+// name (Spain, Catalonia, Portugal, Italy, Poland) with floor, stair and door
+// after the number, the type glued to the name (the Low Countries), a French
+// type in small letters after the number, an English type after the name
+// (capitalised or in capitals) with its flat; never a type word without a
+// name and a number.
+TEST(IntlPatterns, ForeignStreets) {
+  run_table({
+      {"FOREIGN_STREET", U"Wohnsitz in der Calle de Cirilo Amorós 54, 3.º 6.ª, 46004 València",
+       {U"Calle de Cirilo Amorós 54, 3.º 6.ª"}},
+      {"FOREIGN_STREET", U"Ferienwohnung Avinguda del Port 44, Esc. 2, 5.º 1.ª, 07157 Port",
+       {U"Avinguda del Port 44, Esc. 2, 5.º 1.ª"}},
+      {"FOREIGN_STREET", U"domicilio Carrer de Cavallers 31, 1r 2a, 08034", {U"Carrer de Cavallers 31, 1r 2a"}},
+      {"FOREIGN_STREET", U"Urbanización Los Almendros, Bloque C 4.º B, Marbella",
+       {U"Urbanización Los Almendros, Bloque C 4.º B"}},
+      {"FOREIGN_STREET", U"JAVIER SOLÍS\nAVDA DEL MAR 8, 4 C, 03001 ALICANTE", {U"AVDA DEL MAR 8, 4 C"}},
+      {"FOREIGN_STREET", U"Anschrift: Rua de Santa Catarina 312, 2.º Esq., 4000-447 Porto",
+       {U"Rua de Santa Catarina 312, 2.º Esq."}},
+      {"FOREIGN_STREET", U"address ul. Kościuszki 18/5, 30-105 Kraków and ul. Piotrkowska 118 m. 4",
+       {U"ul. Kościuszki 18/5", U"ul. Piotrkowska 118 m. 4"}},
+      {"FOREIGN_STREET", U"Via Nizza 150, Torino; Calle Don Jaime I 38", {U"Via Nizza 150", U"Calle Don Jaime I 38"}},
+      {"FOREIGN_STREET", U"wonende te Kerkstraat 88 bus 3, 9000 Gent; Zwart Janstraat 73-B",
+       {U"Kerkstraat 88 bus 3", U"Zwart Janstraat 73-B"}},
+      {"FOREIGN_STREET", U"wohnt 12 rue du Lac, dann 3, allée des Tilleuls und 27 cours Gambetta",
+       {U"12 rue du Lac", U"3, allée des Tilleuls", U"27 cours Gambetta"}},
+      {"FOREIGN_STREET", U"wohnhaft 6 Rue des Tanneurs, bât. B, 67000 Strasbourg", {U"6 Rue des Tanneurs, bât. B"}},
+      {"FOREIGN_STREET", U"domicilié 19 Abbey Road, Flat 2, London; 14 CRANMER ROAD",
+       {U"19 Abbey Road, Flat 2", U"14 CRANMER ROAD"}},
+      {"FOREIGN_STREET", U"wohnhaft Al Khuwair, Way 3341, Villa 17, Muscat", {U"Way 3341, Villa 17"}},
+      {"FOREIGN_STREET", U"Gran Via de Jaume I, 32, 17001 Girona", {U"Gran Via de Jaume I, 32"}},
+      {"FOREIGN_STREET", U"demeurant Strada Observatorului nr. 34, ap. 7, 400363", {U"Strada Observatorului nr. 34, ap. 7"}},
+      {"FOREIGN_STREET", U"Brazil: Rua Harmonia, 1120, apto 54, Vila Madalena", {U"Rua Harmonia, 1120, apto 54"}},
+      {"FOREIGN_STREET", U"our flat at 14 Rua das Flores, 2.º Esq., 4050-262 Porto", {U"14 Rua das Flores, 2.º Esq."}},
+      {"FOREIGN_STREET", U"wohnhaft Flat 3, Cedar Court, 14 Mill Lane, Reading", {U"Flat 3, Cedar Court, 14 Mill Lane"}},
+      {"FOREIGN_STREET", U"WE ARE AT 4812 KOSER AVE NE CEDAR RAPIDS", {U"4812 KOSER AVE NE"}},
+      {"FOREIGN_STREET", U"C/F, 230 and C/ F 12", {}},
+      {"FOREIGN_STREET", U"Adresse: Chemin des Pâquerettes 3, 1004 Lausanne; Route de Fribourg 14",
+       {U"Chemin des Pâquerettes 3", U"Route de Fribourg 14"}},
+      {"FOREIGN_STREET", U"vul. Sichovykh Striltsiv 24, kv. 9, Kyiv; Apt 3B, 14 rue Pasteur",
+       {U"vul. Sichovykh Striltsiv 24, kv. 9", U"Apt 3B, 14 rue Pasteur"}},
+      {"FOREIGN_STREET", U"Route 66 and Place Settings 3 and Avenue Road 5", {}},
+      // a type word without a name or a number, a number of pages, a plural
+      // in small letters
+      {"FOREIGN_STREET", U"Die Calle ist lang. Via E-Mail. 3 place settings. Seite 12 al. 4", {}},
+      {"FOREIGN_STREET", U"3 Roads, 12 STREETS, et al. 2019, VIAREGGIO 12", {}},
+  });
+}
+
+// A post code of another country with its place: Portuguese and Polish
+// codes with a hyphen, Dutch codes with two letters, a French place with its
+// code in brackets, four digits only right after a replaced street.
+TEST(IntlPatterns, ForeignPostCodes) {
+  run_table({
+      {"FOREIGN_POSTCODE", U"2.º Esq., 4000-447 Porto. und 90-006 Łódź", {U"4000-447 Porto", U"90-006 Łódź"}},
+      {"FOREIGN_POSTCODE", U"Zwart Janstraat 73-B, 3035 AN Rotterdam", {U"3035 AN Rotterdam"}},
+      {"FOREIGN_POSTCODE", U"domicilié à Saint-Louis (68300) depuis", {U"Saint-Louis (68300)"}, 0, "bracketed"},
+      {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_1__, 9000 St. Gallen", {U"9000 St. Gallen"}},
+      {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_2__\n1100 Wien", {U"1100 Wien"}},
+      {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_3__, 400363 Cluj-Napoca", {U"400363 Cluj-Napoca"}},
+      {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_4__, Reading RG1 8QT, UK; Leeds LS1 4AP", {U"Reading RG1 8QT"}},
+      // a year before a place, hours, a bracketed code of another length
+      {"FOREIGN_POSTCODE", U"im Jahr 2024 Berlin, 10-12 Uhr, Saint-Louis (683)", {}},
+      // a place in capitals has four letters or more
+      {"FOREIGN_POSTCODE", U"décision n° 2018-761 DC, Nr. 7002 VV RVG", {}},
   });
 }
 
