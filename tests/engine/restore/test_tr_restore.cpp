@@ -62,6 +62,23 @@ TEST(TurkishRestore, EndingsFollowTheRealWord) {
                });
 }
 
+// One person written with two forms of address has two records of one
+// name: a surrogate with its title in the text goes back to the record
+// whose title stayed in the text, a bare one to the record that brings its
+// title back.
+TEST(TurkishRestore, OneNameUnderTwoFormsOfAddress) {
+  const auto s = restore_session({{"Ayşe Özdemir", "Doña Carmen Salvatierra Prieto"},
+                                  {"Bayan Ayşe Özdemir", "Bayan Carmen Salvatierra Prieto"}},
+                                 0, "TR");
+  run_cases(s, {
+                   {"ES: Su heredera es su hija, Ayşe Özdemir.", "ES: Su heredera es su hija, Doña Carmen Salvatierra Prieto.", ""},
+                   {"TR: Tek mirasçısı kızı Bayan Ayşe Özdemir'dir.",
+                    "TR: Tek mirasçısı kızı Bayan Carmen Salvatierra Prieto'dur.", ""},
+                   {"Bayan Ayşe Özdemir ve Ayşe Özdemir",
+                    "Bayan Carmen Salvatierra Prieto ve Doña Carmen Salvatierra Prieto", ""},
+               });
+}
+
 TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
   const auto s = restore_session({{"Burak Kaya", "Ali Demir"}}, 0, "TR");
   run_cases(s, {
