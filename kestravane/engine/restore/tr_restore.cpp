@@ -773,6 +773,21 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     }
     return *blanked;
   };
+  // The surrogates of places, streets and other values that are no person
+  // ("Osmangazi Bursa"): a word inside one ("Osmangazi", read as a person's
+  // surrogate "Osman" with an ending) is that value's, which the plain
+  // restore puts back whole.
+  std::vector<bool> in_other(text.size(), false);
+  for (const auto& [fake, real] : pairs) {
+    if (fake.size() < 2 || person_category(categories, real)) continue;
+    for (std::size_t at = text.find(fake); at != Text::npos; at = text.find(fake, at + 1)) {
+      const bool open_before = at == 0 || !core::is_word_char(text[at - 1]);
+      const std::size_t end = at + fake.size();
+      const bool open_after = end >= text.size() || !core::is_word_char(text[end]);
+      if (open_before && open_after)
+        std::fill(in_other.begin() + static_cast<std::ptrdiff_t>(at), in_other.begin() + static_cast<std::ptrdiff_t>(end), true);
+    }
+  }
   std::vector<Edit> edits;
   auto freeze = [&](std::size_t a, std::size_t b, const std::string& kind) {
     const Text span = text.substr(toks[a].start, toks[b].end - toks[a].start);
@@ -783,7 +798,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
   std::size_t i = 0;
   while (i < toks.size()) {
     auto cands = walk.candidates(i);
-    if (cands.empty() || small_fakes.count(toks[i].text)) {
+    if (cands.empty() || small_fakes.count(toks[i].text) || in_other[toks[i].start]) {
       ++i;
       continue;
     }

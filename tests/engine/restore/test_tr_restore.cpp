@@ -79,6 +79,23 @@ TEST(TurkishRestore, OneNameUnderTwoFormsOfAddress) {
                });
 }
 
+// A word inside the surrogate of a place or another value that is no
+// person ("Osmangazi" in "Osmangazi Bursa") is that value's, never a
+// person's surrogate with an ending; the person's own surrogate still goes
+// back beside it.
+TEST(TurkishRestore, WordsInsideOtherSurrogatesStayTheirs) {
+  session::Session s;
+  s.country = "TR";
+  add_pair(s, "Osman", "Malik", "P");
+  add_pair(s, "Osmangazi Bursa", "Weymouth DT4 8PQ", "ORT");
+  add_pair(s, "Mr Ahmet Arıkan", "Mr Graham Thornbury", "P");
+  run_cases(s, {
+                   {"Mülk: 14 Harbour View, Osmangazi Bursa\nOsman(ler): Mr Ahmet Arıkan",
+                    "Mülk: 14 Harbour View, Weymouth DT4 8PQ\nMalik(ler): Mr Graham Thornbury", ""},
+                   {"Osman'a yazdık, adres Osmangazi Bursa.", "Malik'e yazdık, adres Weymouth DT4 8PQ.", ""},
+               });
+}
+
 TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
   const auto s = restore_session({{"Burak Kaya", "Ali Demir"}}, 0, "TR");
   run_cases(s, {
