@@ -45,6 +45,7 @@
 #include "kestravane/engine/local_model_passes.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/marker_substitution.h"
+#include "kestravane/engine/markup_entities.h"
 #include "kestravane/engine/rules/pipeline_spec.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
@@ -2135,7 +2136,10 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   context.learned_non_names = lexicon::learned_non_names_set();
   context.learned_titles = lexicon::learned_titles_set();
   context.learned_given = true;
-  Text input = core::nfc(text);
+  // Character references of a converter are read as the characters they
+  // stand for and written back in the output (markup_entities.h).
+  const markup::DecodedText decoded = markup::decode(core::nfc(text));
+  Text input = decoded.text;
   context.text_language = lexicon::detect(input);
   const std::string text_lang = context.text_language;
 
@@ -2153,6 +2157,13 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   BlockedNameMemo blocked_names;  // country, language and learned words are fixed from here on
   _prescan_names_language_set(input, s);  // the language was set from this input above
   session::AnonymizeResult result = Call(s, std::move(input), options).run(text_lang);
+  if (!decoded.empty()) {
+    std::vector<Text> surrogates;
+    surrogates.reserve(result.changes.size());
+    for (const auto& c : result.changes) surrogates.push_back(c.fake);
+    result.text = markup::encode_back(decoded, result.text, surrogates);
+    markup::written_reals(decoded, result.changes, s);
+  }
   if (!session) result.session = std::move(local);
   else if (options.session_in_result) result.session = *session;
   return result;

@@ -456,8 +456,9 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
   if (service_number(value, lexicon::active_country())) return m.str();
   ReplaceArgs args;
   args.position = pos_of(m.start());
-  Text out(m.group(1));
-  out += U' ';
+  // The label and its separator stay as written ("tel:+39 ...", "Tel.\n+49
+  // ..."): restore gives back the text outside the value unchanged.
+  Text out(text.substr(m.start(), m.start(2) - m.start()));
   const std::size_t at = text.find(value, m.start(2));
   out += at == View::npos ? ctx.replace_or_reuse(value, step.category, args)
                           : phone_value(m, at, at + value.size(), step, ctx, args);

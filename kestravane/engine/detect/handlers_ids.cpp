@@ -562,6 +562,13 @@ std::u32string handle_nhs_checksum(const Match& m, const PatternStep& step, Pipe
 std::u32string handle_iban_case(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   const bool lower_country = g.size() >= 2 && g[0] >= U'a' && g[0] <= U'z';
+  // The shortest account number of the IBAN scheme has 15 characters. A
+  // shorter token written in one piece ("Title Number: DT418273", "PCN no.
+  // CB48193027") is some other reference, not an IBAN cut into groups of
+  // single digits: it is replaced as a file reference. A short run written
+  // in groups ("DE12 3456 7890") is the front of an IBAN.
+  const bool compact = std::none_of(g.begin(), g.end(), [](char32_t c) { return core::is_space(c); });
+  if (compact && g.size() < 15) return ctx.replace_or_reuse(g, "AZ", ReplaceArgs{});
   if (lower_country && !iban_mod97_ok(g)) return m.str();
   return replace_whole(m, step, ctx);
 }

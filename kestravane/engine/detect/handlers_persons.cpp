@@ -287,8 +287,34 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 }
 }  // namespace
 
+// Where a titled match runs on past the end of a sentence: a word of six
+// letters or more closed by a period is no title abbreviation (those are
+// short: "Dipl.", "Prof.", "Mag."), and when an ordinary word of the text's
+// language follows it, the period ended the sentence ("Sra. Shevchenko. En
+// el pasaporte ..."). The offset of that period in `whole`.
+std::optional<std::size_t> sentence_end_in_titled(View whole) {
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~(([^\W\d_]{6,})\.[ \t]+([^\W\d_]{2,}))~"));
+  const std::string lang = lexicon::dictionary_language();
+  if (lang.empty()) return std::nullopt;
+  for (std::size_t from = 0; from < whole.size();) {
+    const auto hit = re->search(whole, from);
+    if (!hit) break;
+    if (hit->start(1) > 0 && lexicon::is_ordinary_word(hit->group(2), lang)) return hit->end(1);
+    from = hit->end(1) + 1;
+  }
+  return std::nullopt;
+}
+
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
+  if (const auto end = sentence_end_in_titled(whole)) {
+    const Text rest = whole.substr(*end);
+    const auto [value, place] = read_titled_value(View(whole).substr(0, *end));
+    if (value.empty() || _is_title_only_value(value) || !place) return whole;
+    ReplaceArgs a = args_with(pos_of(m.start()), 1.0);
+    a.female = _female_context(m.subject(), m.start(), whole);
+    return place->before + ctx.replace_or_reuse(place->value, step.category, a) + place->after + rest;
+  }
   if (tr_title_fragment_tail(whole)) return whole;
   if (auto wife = name_after_possessive_frau(m.subject(), m.start(), whole)) {
     ReplaceArgs a = args_with(pos_of(m.start() + wife->first), 1.0);

@@ -137,6 +137,17 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
     for (const auto& v : _spelling_variants(fake))
       if ((spelled = try_literal(v))) break;
     if (spelled) continue;
+    // A name of two words or more retyped wholly in small letters or in
+    // capitals ("jack brown" for "Jack Brown" or "JACK BROWN") is the same
+    // name; one word alone in small letters may be an ordinary word.
+    if (person && fake.find(U' ') != Text::npos &&
+        std::any_of(fake.begin(), fake.end(), [](char32_t c) { return core::is_alpha(c); })) {
+      bool cased = false;
+      // A form that is itself a surrogate goes back by its own pair.
+      for (const Text& v : {core::lower(fake), core::upper(fake)})
+        if (v != fake && index.count(v) == 0 && try_literal(v)) cased = true;
+      if (cased) continue;
+    }
     // An identifier of letters and digits (a number plate, a file or
     // customer number) retyped wholly in small letters or in capitals
     // ("l-ld 4043" for "L-LD 4043") is the same identifier.

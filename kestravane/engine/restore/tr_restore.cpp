@@ -712,6 +712,34 @@ Text restore_tokens(View text, const RestorePairs& pairs, const RealCategories& 
 
 // ---- names ------------------------------------------------------------------------------------------
 
+namespace {
+// Among candidates whose records are one name with or without a leading
+// form of address: the one whose title is where the text has it. A title
+// word before the span picks the record without titles (its title stayed
+// in the text); none picks the one record with titles. Null when the
+// records name different people or the choice is not unique.
+const Candidate* same_name_by_title(const std::vector<const Candidate*>& eligible, const std::vector<TrUnit>& units,
+                                    const std::vector<Tok>& toks) {
+  std::optional<std::vector<Text>> core_words;
+  for (const Candidate* c : eligible) {
+    const auto words = title_free_words(units[c->unit].real);
+    if (core_words && *core_words != words) return nullptr;
+    core_words = words;
+  }
+  const std::size_t first = eligible.front()->first;
+  const bool titled_before = first > 0 && persons::is_title_token(toks[first - 1].text);
+  const Candidate* pick = nullptr;
+  for (const Candidate* c : eligible) {
+    if (c->first != first) return nullptr;
+    const bool brings_title = !leading_titles(units[c->unit].real).empty();
+    if (brings_title == titled_before) continue;
+    if (pick && units[pick->unit].real != units[c->unit].real) return nullptr;
+    pick = c;
+  }
+  return pick;
+}
+}  // namespace
+
 Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories& categories, RestorePlaceholders& map,
                    bool parts, std::vector<RestoreFinding>* findings, const std::set<Text>* glued_reals) {
   if (text_in.empty() || pairs.empty()) return Text(text_in);
@@ -745,6 +773,21 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     }
     return *blanked;
   };
+  // The surrogates of places, streets and other values that are no person
+  // ("Osmangazi Bursa"): a word inside one ("Osmangazi", read as a person's
+  // surrogate "Osman" with an ending) is that value's, which the plain
+  // restore puts back whole.
+  std::vector<bool> in_other(text.size(), false);
+  for (const auto& [fake, real] : pairs) {
+    if (fake.size() < 2 || person_category(categories, real)) continue;
+    for (std::size_t at = text.find(fake); at != Text::npos; at = text.find(fake, at + 1)) {
+      const bool open_before = at == 0 || !core::is_word_char(text[at - 1]);
+      const std::size_t end = at + fake.size();
+      const bool open_after = end >= text.size() || !core::is_word_char(text[end]);
+      if (open_before && open_after)
+        std::fill(in_other.begin() + static_cast<std::ptrdiff_t>(at), in_other.begin() + static_cast<std::ptrdiff_t>(end), true);
+    }
+  }
   std::vector<Edit> edits;
   auto freeze = [&](std::size_t a, std::size_t b, const std::string& kind) {
     const Text span = text.substr(toks[a].start, toks[b].end - toks[a].start);
@@ -755,7 +798,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
   std::size_t i = 0;
   while (i < toks.size()) {
     auto cands = walk.candidates(i);
-    if (cands.empty() || small_fakes.count(toks[i].text)) {
+    if (cands.empty() || small_fakes.count(toks[i].text) || in_other[toks[i].start]) {
       ++i;
       continue;
     }
@@ -788,6 +831,14 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     for (const auto* c : eligible) {
       reals.insert(units[c->unit].real);
       ambiguous = ambiguous || units[c->unit].ambiguous;
+    }
+    // One person written with two forms of address ("Doña Carmen ..." and
+    // "Bayan Carmen ...") has one name under two records: a surrogate with
+    // its title in the text stands for the record whose title stayed in the
+    // text, a bare one for the record that brings its title back.
+    if (reals.size() > 1 && !ambiguous) {
+      if (const Candidate* by_title = same_name_by_title(eligible, units, toks)) eligible = {by_title};
+      reals = {units[eligible.front()->unit].real};
     }
     if (reals.size() > 1 || ambiguous) {
       freeze(i, last, "ambiguous_stem");

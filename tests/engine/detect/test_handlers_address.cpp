@@ -375,7 +375,9 @@ TEST(Telephone, CodeTableRowsAndBitPatternsAreNoNumbers) {
   EXPECT_FALSE(bit_pattern(U"01002002"));
 }
 
-TEST(Telephone, MarkedNumberKeepsItsLabelAndOneBlank) {
+// The label and its separator stay as written, so a restore gives the text
+// back unchanged ("Telefon:0301234567", "Tel.\n+49 ...").
+TEST(Telephone, MarkedNumberKeepsItsLabelAndSeparator) {
   countries::UseCountry de("DE");
   {
     Recorder rec;
@@ -385,7 +387,12 @@ TEST(Telephone, MarkedNumberKeepsItsLabelAndOneBlank) {
   }
   {
     Recorder rec;
-    EXPECT_EQ(run("Telefon:0301234567", {"standard"}, rec), "Telefon __KQ_TEL_1__");
+    EXPECT_EQ(run("Telefon:0301234567", {"standard"}, rec), "Telefon:__KQ_TEL_1__");
+  }
+  {
+    Recorder rec;
+    EXPECT_EQ(run("Tel.\n030 1234567", {"standard"}, rec), "Tel.\n__KQ_TEL_1__");
+    EXPECT_EQ(rec.calls.at(0).value, "030 1234567");
   }
 }
 

@@ -70,6 +70,37 @@ TEST(PlainRestore, IdentifiersInAnotherLetterCase) {
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
 }
 
+// A person's surrogate of two words or more retyped wholly in small letters
+// or capitals is the same name; a one-word surrogate and a place keep their
+// letter case (in small letters they may be ordinary words).
+TEST(PlainRestore, NamesRetypedInAnotherLetterCase) {
+  Session s;
+  auto map = [&s](const std::u32string& real, const std::u32string& fake, const std::string& category) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = category;
+  };
+  map(U"JAVIER SOLÍS BERMEJO", U"JACK BROWN", "P");
+  map(U"Anna Berger", U"Lena Vogel", "P");
+  map(U"Jens", U"Mark", "P");
+  map(U"Bad Oldesloe", U"Neue Mitte", "ORT");
+  struct Case {
+    std::u32string text;
+    std::u32string expected;
+  } cases[] = {
+      {U"sent to jack brown today", U"sent to JAVIER SOLÍS BERMEJO today"},
+      {U"Zahlung an LENA VOGEL und lena vogel.", U"Zahlung an Anna Berger und Anna Berger."},
+      {U"mark the date", U"mark the date"},                               // one word in small letters
+      {U"die neue mitte der Stadt", U"die neue mitte der Stadt"},         // no person
+      {U"jack browne", U"jack browne"},                                   // never inside a longer word
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
+  // A form in capitals that is itself the surrogate of another value (a
+  // statement line in capitals) goes back by its own pair.
+  map(U"ANNA BERGER-LUZ", U"LENA VOGEL", "P");
+  EXPECT_EQ(core::to_utf8(deanonymize(U"LENA VOGEL und Lena Vogel", &s)), "ANNA BERGER-LUZ und Anna Berger");
+}
+
 TEST(PlainRestore, PrivateUseCharactersOfTheTextSurvive) {
   // Restore parks values behind placeholders; characters of the same kind
   // already in the text must come back unchanged.

@@ -62,6 +62,40 @@ TEST(TurkishRestore, EndingsFollowTheRealWord) {
                });
 }
 
+// One person written with two forms of address has two records of one
+// name: a surrogate with its title in the text goes back to the record
+// whose title stayed in the text, a bare one to the record that brings its
+// title back.
+TEST(TurkishRestore, OneNameUnderTwoFormsOfAddress) {
+  const auto s = restore_session({{"Ayşe Özdemir", "Doña Carmen Salvatierra Prieto"},
+                                  {"Bayan Ayşe Özdemir", "Bayan Carmen Salvatierra Prieto"}},
+                                 0, "TR");
+  run_cases(s, {
+                   {"ES: Su heredera es su hija, Ayşe Özdemir.", "ES: Su heredera es su hija, Doña Carmen Salvatierra Prieto.", ""},
+                   {"TR: Tek mirasçısı kızı Bayan Ayşe Özdemir'dir.",
+                    "TR: Tek mirasçısı kızı Bayan Carmen Salvatierra Prieto'dur.", ""},
+                   {"Bayan Ayşe Özdemir ve Ayşe Özdemir",
+                    "Bayan Carmen Salvatierra Prieto ve Doña Carmen Salvatierra Prieto", ""},
+               });
+}
+
+// A word inside the surrogate of a place or another value that is no
+// person ("Osmangazi" in "Osmangazi Bursa") is that value's, never a
+// person's surrogate with an ending; the person's own surrogate still goes
+// back beside it.
+TEST(TurkishRestore, WordsInsideOtherSurrogatesStayTheirs) {
+  session::Session s;
+  s.country = "TR";
+  add_pair(s, "Osman", "Malik", "P");
+  add_pair(s, "Osmangazi Bursa", "Weymouth DT4 8PQ", "ORT");
+  add_pair(s, "Mr Ahmet Arıkan", "Mr Graham Thornbury", "P");
+  run_cases(s, {
+                   {"Mülk: 14 Harbour View, Osmangazi Bursa\nOsman(ler): Mr Ahmet Arıkan",
+                    "Mülk: 14 Harbour View, Weymouth DT4 8PQ\nMalik(ler): Mr Graham Thornbury", ""},
+                   {"Osman'a yazdık, adres Osmangazi Bursa.", "Malik'e yazdık, adres Weymouth DT4 8PQ.", ""},
+               });
+}
+
 TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
   const auto s = restore_session({{"Burak Kaya", "Ali Demir"}}, 0, "TR");
   run_cases(s, {

@@ -1,0 +1,80 @@
+// Text through HTML and mail converters: character references and
+// quoted-printable bytes are read as their characters, values across them
+// are found whole, and the output keeps the text as written outside values.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/markup_entities.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+using namespace kestravane;
+using namespace kestravane::engine;
+
+TEST(MarkupEntities, ReferencesAreReadAsTheirCharacters) {
+  struct Case {
+    std::u32string written, decoded;
+    std::size_t references;
+  };
+  const Case cases[] = {
+      {U"Herr Brandst&auml;tter", U"Herr Brandstätter", 1},
+      {U"Kaiserstra&szlig;e 22/2/9", U"Kaiserstraße 22/2/9", 1},
+      {U"3.600 &euro;", U"3.600 €", 1},
+      {U"Gr&uuml;&szlig;e&nbsp;und &bdquo;Dank&ldquo;", U"Grüße und „Dank“", 5},
+      {U"M&#252;ller, M&#xFC;ller, M&#XFC;ller", U"Müller, Müller, Müller", 3},
+      {U"&lt;mailto:a@b.de&gt; Immobilien &amp; Verwaltung", U"<mailto:a@b.de> Immobilien & Verwaltung", 3},
+      {U"Kurt=C5=9Flar M=C3=BCller", U"Kurtşlar Müller", 2},
+      {U"=E2=80=A2 Punkt =F0=9F=93=9E", U"• Punkt 📞", 2},
+      // No reference: unknown or unclosed names, a control character, one
+      // byte of ASCII or a lone lead byte in quoted-printable, small hex.
+      {U"AT&T; R&D &foo; &auml &#7; x=3D4 Meran.=20 =C3 =c3=bc =C3=41", U"AT&T; R&D &foo; &auml &#7; x=3D4 Meran.=20 =C3 =c3=bc =C3=41",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.written));
+    const markup::DecodedText d = markup::decode(c.written);
+    EXPECT_EQ(d.text, c.decoded);
+    EXPECT_EQ(d.references.size(), c.references);
+    EXPECT_EQ(d.written(0, d.text.size()), c.written);
+  }
+}
+
+TEST(MarkupEntities, ValuesAcrossReferencesAreReplacedWholeAndRestoredAsWritten) {
+  countries::UseCountry at{"AT"};
+  struct Case {
+    std::u32string text;
+    std::u32string value;               // as written; never in the output
+    std::vector<std::u32string> kept;   // references outside values, kept as written
+  };
+  const Case cases[] = {
+      {U"Sehr geehrter Herr Brandst&auml;tter,&nbsp;\nanbei die Unterlagen zur Wohnung.", U"Brandst&auml;tter",
+       {U",&nbsp;\nanbei"}},
+      {U"Die Mieterin wohnt in der Kaiserstra&szlig;e 22/2/9, 1070 Wien, seit M&auml;rz.", U"Kaiserstra&szlig;e 22",
+       {U"seit M&auml;rz."}},
+      {U"Bitte rufen Sie Frau M=C3=BCller zur=C3=BCck, danke.", U"M=C3=BCller", {U"zur=C3=BCck, danke."}},
+      {U"Die Kaution von 3.600 &euro; zahlt Herr Walter Pointner&nbsp;zur&uuml;ck.", U"Pointner",
+       {U"&nbsp;zur&uuml;ck."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    session::Session s;
+    const auto r = anonymize(c.text, &s, AnonymizeOptions{});
+    const std::u32string decoded_value = markup::decode(c.value).text;
+    EXPECT_EQ(r.text.find(c.value), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(decoded_value), std::u32string::npos) << core::to_utf8(r.text);
+    for (const auto& k : c.kept) EXPECT_NE(r.text.find(k), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), c.text);
+  }
+}
+
+TEST(MarkupEntities, TextWithoutValuesComesThroughAsWritten) {
+  countries::UseCountry de{"DE"};
+  for (const std::u32string text :
+       {U"Gr&uuml;&szlig;e aus dem B&uuml;ro &amp; bis bald&nbsp;!", U"&copy; 2025 &middot; Impressum &middot; Datenschutz",
+        U"=E2=80=A2 Webinar zur Umsatzsteuer=20\n=E2=80=A2 Neue Mitglieder"}) {
+    SCOPED_TRACE(core::to_utf8(text));
+    session::Session s;
+    EXPECT_EQ(anonymize(text, &s, AnonymizeOptions{}).text, text);
+  }
+}
