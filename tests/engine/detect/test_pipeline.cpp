@@ -81,11 +81,12 @@ TEST(StepTable, RowsAsTranscribed) {
   // after their name (179.5); for German text the
   // names where the text marks a person (396.7-396.9); for English, French
   // and Spanish text a day and month without a year (341.5); German dates
-  // without their year (341.6); the payer or payee of a bank statement line
+  // without their year (341.6); the entry number of a civil-status register
+  // after its certificate (133.4); the payer or payee of a bank statement line
   // in capitals (396.84); sums in the Swiss notation without a currency
   // (382.5).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 284u);
+  ASSERT_EQ(rows.size(), 285u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -104,17 +105,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 284u);
-  EXPECT_EQ(names.size(), 284u);
+  EXPECT_EQ(orders.size(), 285u);
+  EXPECT_EQ(names.size(), 285u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 110u);
-  EXPECT_EQ(positions, 194);
+  EXPECT_EQ(positions, 195);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 89);
+  EXPECT_EQ(decimals, 90);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 56}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 56}, {"ids_ctx", 37}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 15}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
