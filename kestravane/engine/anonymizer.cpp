@@ -497,6 +497,19 @@ bool category_recorded(const std::set<std::string>& groups, const std::string& c
   return std::any_of(it->second.begin(), it->second.end(), [&](const std::string& g) { return groups.count(g) > 0; });
 }
 
+// A German noun that the dictionary lists only in its parts: a compound
+// whose tail is an ordinary noun, or the feminine form in "-in" of an
+// ordinary noun or compound in "-er" ("Grenzgängerin", "Sachbearbeiterin").
+// Known given names and common surnames are none.
+bool german_noun_form(std::u32string_view w) {
+  if (lexicon::dictionary_language() != "de" || w.size() < 6 || !core::is_upper_char(w.front())) return false;
+  if (lexicon::is_common_surname(w) || lexicon::is_known_first_name(w)) return false;
+  if (ordinary_compound_noun(w)) return true;
+  if (!core::endswith(w, U"erin")) return false;
+  const std::u32string_view stem = w.substr(0, w.size() - 2);
+  return lexicon::is_ordinary_word(stem, "de") || ordinary_compound_noun(stem);
+}
+
 // A French question or order asked with the pronoun after the verb
 // ("Connaissez-vous M. Djebbar ?", "Avez-vous", "Dites-moi"), as a hearing
 // record writes the questions: a verb, no other half of the name beside it.
@@ -1608,6 +1621,10 @@ class Call {
       // name unless the case knows it as a name part.
       if (!cand.caps && !s_.is_confirmed_name_part(w) && lexicon::is_ordinary_word(w, lexicon::dictionary_language()))
         continue;
+      // Nor is a German noun the dictionary lists only in parts: a compound
+      // whose tail is a noun ("Personaldienst") or the feminine of a noun in
+      // "-er" ("Grenzgängerin" of "Grenzgänger"), a role before a titled name.
+      if (!cand.caps && !s_.is_confirmed_name_part(w) && german_noun_form(w)) continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w)))
         continue;
       // A value the sweep found before is found again (its surrogate is

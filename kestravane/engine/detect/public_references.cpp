@@ -153,6 +153,21 @@ bool statute_date(View sentence_before) {
   });
 }
 
+// The date of a statute's or treaty's own act: signed, ratified,
+// promulgated or in force ("Abkommen zwischen der Schweiz und der EU über die
+// Freizügigkeit, unterzeichnet am 21. Juni 1999, in Kraft seit 1. Juni
+// 2002"). The statute is named earlier in the sentence, the words between
+// may be any; the verb of the act stands right before the linking word.
+bool statute_act_date(View sentence_before) {
+  static const auto act = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:unterzeichnet|ratifiziert|verkündet|ausgefertigt|in[ \t]+Kraft(?:[ \t]+getreten)?|)~"
+      UR"~(außer[ \t]+Kraft(?:[ \t]+getreten)?)[ \t]+(?:am|seit|zum|ab)[ \t]*\Z)~"));
+  const auto verb = act->search(sentence_before);
+  if (!verb) return false;
+  const View head = sentence_before.substr(0, verb->start());
+  return head.size() <= 300 && statute_word_re().search(head).has_value();
+}
+
 // A statute cited by its short name ("§ 19 UStG", "BGB", "SGB V") gives
 // its own date only with "seit" or "ab" ("liegt seit 1.1.2025 bei"): "§ 626
 // BGB am 12.03.2024" or "vom" after a short name dates the party's own act.
@@ -352,7 +367,8 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
   const View before = text.substr(from, start - from);
   if (before.empty()) return false;
   const View after = text.substr(end);
-  return statute_date(before) || statute_short_name_date(before) || (citations && decision_date(before, after));
+  return statute_date(before) || statute_short_name_date(before) || statute_act_date(before) ||
+         (citations && decision_date(before, after));
 }
 
 bool is_reported_case_party(std::u32string_view text, std::size_t start, std::size_t end) {

@@ -32,6 +32,11 @@ const Names IT = {U"gennaio", U"febbraio", U"marzo",     U"aprile",  U"maggio", 
 const Names NL = {U"januari", U"februari", U"maart",     U"april",   U"mei",      U"juni",
                   U"juli",    U"augustus", U"september", U"oktober", U"november", U"december"};
 
+// Austrian German month names beside the standard ones, case-folded.
+constexpr std::array<std::pair<std::u32string_view, int>, 3> austrian_months_table = {
+    {{U"jänner", 1}, {U"janner", 1}, {U"feber", 2}}};
+const std::array<std::pair<std::u32string_view, int>, 3>& austrian_months() { return austrian_months_table; }
+
 std::u32string num(int v) { return core::to_u32(std::to_string(v)); }
 
 // Value of a run of ASCII digits; -1 when another character occurs.
@@ -109,6 +114,10 @@ const std::map<std::u32string, MonthInfo>& month_parse() {
     m[U"fevrier"] = {"fr", 2};
     m[U"aout"] = {"fr", 8};
     m[U"decembre"] = {"fr", 12};
+    // Austrian German names of January and February ("17. Jänner 2025",
+    // "3. Feber"), with and without the umlaut; a surrogate is written with
+    // the standard name.
+    for (const auto& [word, month] : austrian_months()) m[std::u32string(word)] = {"de", month};
     return m;
   }();
   return map;
@@ -321,6 +330,8 @@ bool dotted_german_month(std::u32string_view text) {
   const std::u32string word = core::casefold(m->group(1));
   for (const auto& n : DE)
     if (core::casefold(n) == word) return true;
+  for (const auto& [austrian, month] : austrian_months())
+    if (austrian == word) return true;
   return false;
 }
 

@@ -239,7 +239,30 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // it ("am 15.03.", "WV 28.04., 14:30"): day and month in two digits, so
   // that a section or room number ("Ziffer 3.2.", "Zimmer 3.12.") is none;
   // not inside a dotted chain, nor before a year written apart.
-  out.push_back({"DATE_NO_YEAR_DE", UR"~((?<![\w.,/-])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.(?![\w/-]|[.,]\d|[ \t]?\d{2,4}\b(?![.:,]\d)))~"});
+  // Day and month may also be written without their zero, or the month
+  // spelled ("vom 4.11. bis 22.11.", "Montag, 19.5.", "am 18. Februar", "ab
+  // 10. April"): the one-digit form after a word of a day's date ("vom",
+  // "am", "ab", "bis", "seit", "zum") or a weekday, the spelled month with no
+  // year after it and no article before it (a day of every year: "der 8.
+  // März wird als Gedenktag begangen").
+  {
+    const std::u32string end = UR"~((?![\w/-]|[.,]\d|[ \t]?\d{2,4}\b(?![.:,]\d)))~";
+    std::u32string cue;
+    for (const char32_t* word : {U"[Vv]om", U"[Aa]m", U"[Aa]b", U"[Bb]is", U"[Ss]eit", U"[Zz]um", U"Montag",
+                                 U"Dienstag", U"Mittwoch", U"Donnerstag", U"Freitag", U"Samstag", U"Sonntag", U"Mo",
+                                 U"Di", U"Mi", U"Do", U"Fr", U"Sa", U"So"})
+      for (const char32_t* tail : {U"", U",", U".", U".,"})
+        cue += (cue.empty() ? U"" : U"|") + std::u32string(U"(?<=\\b") + word + core::regex_escape(tail) + U"[ \\t])";
+    const std::u32string day = UR"~((?:0?[1-9]|[12]\d|3[01]))~";
+    const std::u32string month_word =
+        UR"~((?:Januar|J(?:ä|a)nner|Februar|Feber|M(?:ä|ae|a)rz|April|Mai|Juni|Juli|August|September|Oktober|)~"
+        UR"~(November|Dezember))~";
+    out.push_back({"DATE_NO_YEAR_DE",
+                   UR"~((?<![\w.,/-])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.)~" + end +
+                       UR"~(|(?<![\w.,/-])(?=\d{1,2}\.\d{1,2}\.)(?:)~" + cue + U")" + day +
+                       UR"~(\.(?:0?[1-9]|1[0-2])\.)~" + end + UR"~(|(?<![\w.,/-])(?<!\b[Dd]er[ \t])(?<!\b[Dd]es[ \t]))~" + day + UR"~(\.[ \t\u00A0]?)~" +
+                       month_word + UR"~((?!\w)(?![ \t\u00A0]*,?[ \t\u00A0]*(?:\d|')))~"});
+  }
   out.push_back({"DATE_SPELLED",
                  U"\\b(?:" + date_spelled_core(BLANK) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")\\b",
                  RE_IGNORECASE});
@@ -330,7 +353,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Amounts.
   const std::u32string currency =
       U"(?:" + AMOUNT_CURRENCY_SYMBOLS() + U"|" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")";
-  out.push_back({"AMOUNT_SUFFIX", U"\\b" + amount_number() + U"\\s?" + currency + U"(?!\\w)", RE_IGNORECASE});
+  // A year before a currency that leads an amount ("für 2024 CHF 61'200.–",
+  // "2025 EUR 1.200,00") is no amount of its own: the currency belongs to
+  // the number after it.
+  out.push_back({"AMOUNT_SUFFIX",
+                 U"\\b(?!(?:19|20)\\d\\d[ \\t\\u00A0]?" + currency + U"[ \\t\\u00A0]?\\d)" + amount_number() + U"\\s?" +
+                     currency + U"(?!\\w)",
+                 RE_IGNORECASE});
   out.push_back({"AMOUNT_PREFIX_WORD",
                  U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + amount_number() +
                      U"(?!\\w)",

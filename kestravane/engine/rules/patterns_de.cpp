@@ -185,7 +185,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // "Kunden-Nr. KD-2024-00817"), taken whole; a bare run of digits as
   // before.
   out.push_back({"KUNDENNR",
-                 U"\\bKD\\d{6,12}\\b|(?:Kunden|\\bKd\\.?|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer)[\\-\\s]?(?:Nummer|Nr|ID)" +
+                 U"\\bKD-?\\d{6,12}\\b|(?:Kunden|\\bKd\\.?|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer)[\\-\\s]?(?:Nummer|Nr|ID)" +
                      LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{3,}|\d{2}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)|\d{4,12}))~",
                  RE_IGNORECASE});
   out.push_back({"KREDITNR",

@@ -99,6 +99,16 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
            ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}(?!" + refsep + U"))(?=" +
            refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")(?!" +
            refsep + U")"});
+  // The entry number of a civil-status register on a birth, marriage or
+  // death certificate, often with the register's letter ("Geburtsurkunde
+  // Nr. G 1487/1991", "Heiratsurkunde [Acte de mariage] n° E 612/2018"),
+  // after the certificate's name and a number label on the same line; a
+  // translation in brackets may stand between them.
+  out.push_back({"CIVIL_REGISTER_NR",
+                 UR"~((?i:(?:Geburts|Heirats|Sterbe|Ehe|Lebenspartnerschafts)(?:urkunde|register|eintrag)|)~"
+                 UR"~(Personenstands(?:register|urkunde))[^\n]{0,40}?(?<!\w)(?i:Nr\.?|No\.?|n[°º]\.?|Nummer|)~"
+                 UR"~(Registernummer|núm\.?|número)[ \t:.]*((?-i:[A-Z]{1,2})[ \t]?\d{1,6}[ \t]?/[ \t]?\d{2,4}|)~"
+                 UR"~(\d{1,6}[ \t]?/[ \t]?\d{2,4})(?![\w/]))~"});
   out.push_back({"EU_COURT_AZ", UR"~(\b(?:Rs\.?\s*)?[CTF][\-–]\d{1,4}/\d{2}\b)~"});
 
   // Registers and legal numbers.
@@ -111,8 +121,9 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                         U"\\b[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\\d|5[1-9]|[67]\\d)\\s?[A-HJ-PR-Z]{3}\\b"});
   out.push_back({"HANDELSREGISTER",
                  UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*[A-Z]{1,3})?\b)~"});
+  // The roll number may end in the notary's letter ("UR-Nr. 1184/2024 W").
   out.push_back({"NOTAR_URNR",
-                 UR"~((?:UR(?:-|\s)?Nr\.?|URNr\.?|Urkundenrollen?(?:-|\s)?Nr\.?|Urkundennummer)[\s:.]*(\d{1,5}\s*/\s*\d{2,4}))~",
+                 UR"~((?:UR(?:-|\s)?Nr\.?|URNr\.?|Urkundenrollen?(?:-|\s)?Nr\.?|Urkundennummer)[\s:.]*(\d{1,5}\s*/\s*\d{2,4}(?:[ \t](?-i:[A-Z]{1,3})(?![\w/.,:-]|[ \t]*\d))?))~",
                  RE_IGNORECASE});
   out.push_back({"BEA_SAFE_ID", UR"~(\bDE\.(?:BRAK|BNOTK|JUSTIZ|BEBPO)\.[A-Za-z0-9\-.]{4,60}\b)~"});
   out.push_back({"GV_DIENSTREGISTER", UR"~(\bDR\s+[IVX]{1,4}\s+\d{1,5}\s*/\s*\d{2,4}\b)~"});
@@ -123,8 +134,12 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                      U"]{2,25}\\s+)?(\\d{1,5}(?:\\s*/\\s*\\d{1,4})?)",
                  RE_IGNORECASE});
   out.push_back({"POLIZEI_VORGANG", UR"~(\b(?:ST|VU|K|BE)\s*/\s*\d{6,10}\s*/\s*\d{2,4}\b)~"});
+  // A contract's number also stands right after the bare word "Vertrag"
+  // when it is joined by a hyphen or slash ("Vertrag 7712-0048"), never a
+  // date or a span of years ("Vertrag 2019/2020").
   out.push_back({"VERTRAGSNR_CTX",
-                 UR"~((?:Vertrags(?:nummer|[\-\s]?Nr\.?|[\-\s]?ID)|Vertrag\s+Nr\.?)[\s:.]+(\d{1,3}(?:[ .\-/]\d{2,4}){1,4})(?!\w))~",
+                 UR"~((?:(?:Vertrags(?:nummer|[\-\s]?Nr\.?|[\-\s]?ID)|Vertrag\s+Nr\.?)[\s:.]+(?=\d{1,3}[ .\-/])|)~"
+                 UR"~((?<![\w-])Vertrag[ \t]+(?!(?:19|20)\d\d[\-/](?:19|20)?\d\d(?![\d/-]))(?=\d{4}[\-/]\d{2,4}(?:[\-/]\d{2,4}){0,2}(?![\w/.-])))(\d{1,4}(?:[ .\-/]\d{2,4}){1,4})(?!\w))~",
                  RE_IGNORECASE});
   // Policy and claim numbers after their German, English, French, Spanish or
   // Turkish label ("Contrat n° MRH-4471830-02", "N.º de siniestro:

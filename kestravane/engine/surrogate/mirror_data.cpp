@@ -808,22 +808,69 @@ std::int64_t session_date_shift(session::Session& session, std::u32string_view s
   return session.date_shift_days;
 }
 
+namespace {
+
+// A day and month without a year: "15.03.", "4.11." or a day with a German
+// month name ("18. Februar", "3.Jänner").
+struct DayMonth {
+  int day = 0;
+  int month = 0;
+  bool day_padded = false;    // the day written with two digits
+  bool month_padded = false;  // the month written with two digits
+  bool month_word = false;    // the month spelled
+  Text gap;                   // the blank between day and spelled month
+};
+
+std::optional<DayMonth> read_day_month(std::u32string_view shape) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((\d{1,2})\.(?:(\d{1,2})\.|([ \t\u00A0]?)([^\W\d_]+)))~"));
+  const auto m = re->fullmatch(shape);
+  if (!m) return std::nullopt;
+  DayMonth out;
+  const Text day = m->str(1);
+  out.day = std::stoi(core::to_utf8(day));
+  out.day_padded = day.size() == 2;
+  if (m->matched(2)) {
+    const Text month = m->str(2);
+    out.month = std::stoi(core::to_utf8(month));
+    out.month_padded = month.size() == 2;
+  } else {
+    const auto& months = month_parse();
+    const auto it = months.find(core::casefold(m->str(4)));
+    if (it == months.end()) return std::nullopt;
+    out.month = it->second.month;
+    out.month_word = true;
+    out.gap = m->str(3);
+    // A spelled date writes its day without a zero ("1. September") unless
+    // the real one has it ("08. März").
+    out.day_padded = day.size() == 2 && day[0] == U'0';
+  }
+  if (out.month < 1 || out.month > 12 || out.day < 1 || out.day > 31) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 Text generate_date(std::u32string_view value, session::Session* session) {
   const std::u32string_view shape = shape_of(value);
-  // A date without its year ("15.03.") stays one: day and month moved as a
-  // full date would be (in a leap year, so that "29.02." is a day), written
-  // in the same shape. A retry (a value longer than its shape) moves further.
-  if (shape.size() == 6 && shape[2] == U'.' && shape[5] == U'.' && core::is_digit(shape[0]) &&
-      core::is_digit(shape[1]) && core::is_digit(shape[3]) && core::is_digit(shape[4])) {
-    const unsigned d = (shape[0] - U'0') * 10 + (shape[1] - U'0');
-    const unsigned m = (shape[3] - U'0') * 10 + (shape[4] - U'0');
-    const Date real{year{2024}, month{m}, day{d}};
+  // A date without its year ("15.03.", "4.11.", "18. Februar") stays one:
+  // day and month moved as a full date would be (in a leap year, so that
+  // "29.02." is a day), written in the same shape: a field without its zero
+  // stays without it, a spelled month is written with its German name. A
+  // retry (a value longer than its shape) moves further.
+  if (const auto no_year = read_day_month(shape)) {
+    const Date real{year{2024}, month{unsigned(no_year->month)}, day{unsigned(no_year->day)}};
     if (real.ok()) {
       std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
       if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
       const Date moved{sys_days{real} + days{shift}};
-      return two_digits(static_cast<unsigned>(moved.day())) + U"." + two_digits(static_cast<unsigned>(moved.month())) +
-             U".";
+      const auto md = static_cast<unsigned>(moved.day()), mm = static_cast<unsigned>(moved.month());
+      const Text day_text = no_year->day_padded ? two_digits(md) : core::to_u32(std::to_string(md));
+      if (!no_year->month_word) {
+        const Text month_text = no_year->month_padded ? two_digits(mm) : core::to_u32(std::to_string(mm));
+        return day_text + U"." + month_text + U".";
+      }
+      return day_text + U"." + no_year->gap + month_canon("de")[mm - 1];
     }
   }
   // A spelled day and month without a year ("15 March", "28 de abril", "20

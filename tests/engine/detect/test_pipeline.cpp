@@ -81,14 +81,15 @@ TEST(StepTable, RowsAsTranscribed) {
   // after their name (179.5); for German text the
   // names where the text marks a person (396.7-396.9); for English, French
   // and Spanish text a day and month without a year (341.5); German dates
-  // without their year (341.6); the payer or payee of a bank statement line
+  // without their year (341.6); the entry number of a civil-status register
+  // after its certificate (133.4); the payer or payee of a bank statement line
   // in capitals (396.84); sums in the Swiss notation without a currency
   // (382.5); dates with a short month of another language (341.1) and a
   // day and spelled month without a year (341.7); names whose parts a
   // particle links (388.5) and birth names after their cue (398.7); streets
   // (336) and post codes (372) of another country in any text.
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 290u);
+  ASSERT_EQ(rows.size(), 291u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -107,17 +108,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 290u);
-  EXPECT_EQ(names.size(), 290u);
+  EXPECT_EQ(orders.size(), 291u);
+  EXPECT_EQ(names.size(), 291u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 114u);
-  EXPECT_EQ(positions, 197);
+  EXPECT_EQ(positions, 198);
   EXPECT_EQ(low_conf, 15);
-  EXPECT_EQ(decimals, 93);
+  EXPECT_EQ(decimals, 94);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 62}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 62}, {"ids_ctx", 37}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 15}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "kestravane/core/regex.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
@@ -125,6 +126,61 @@ TEST(RecordsDe, SwissGroupedSumsWithoutCurrency) {
   for (const auto& r : rows) check(r);
 }
 
+// A year before the currency that leads an amount is no amount: the sum
+// after the currency is.
+TEST(RecordsDe, YearBeforeACurrencyIsNoAmount) {
+  const Row rows[] = {
+      {"AT", U"Sehr geehrte Frau Brunner,\nmeine Arbeitgeberin hat mir für 2024 CHF 61'200.– ausbezahlt.",
+       U"CHF 61'200.–", "B", U"2024"},
+      {"DE", U"Herr Quastorf erhielt 2025 EUR 1.200,00 Prämie.", U"EUR 1.200,00", "B", U"2025"},
+      {"DE", U"Herr Quastorf zahlte 2024 € an die Kasse.", U"2024 €", "B"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Numbers of a person's contract, customer account and notarial deed in the
+// forms a letter writes them: a contract's number right after "Vertrag", a
+// customer number with its "KD-" prefix, a deed's roll number with the
+// notary's letter after it.
+TEST(RecordsDe, ContractCustomerAndDeedNumbers) {
+  const Row rows[] = {
+      {"DE", U"Lieber Herr Aksoy, bitte zahlen Sie die Rate (Vertrag 7712-0048) vom neuen Konto.", U"7712-0048",
+       "KUNDNR"},
+      {"DE", U"Herr Aksoy hat den Vertrag 2019/2020 verlängert.", U"", "", U"2019/2020"},
+      {"DE", U"Sehr geehrte Frau Okonkwo-Berger,\nIhre Kundennummer: <b>KD-558019</b>", U"KD-558019", "KUNDNR"},
+      {"DE", U"Notar Dr. Konstantin Wehner\nUR-Nr. 1184/2024 W\nMünchen, 3. Juni 2024", U"1184/2024 W", "URNR"},
+      {"DE", U"Notar Dr. Konstantin Wehner, UR-Nr. 1184/2024 Der Käufer zahlt.", U"1184/2024", "URNR"},
+      {"DE", U"Notar Dr. Konstantin Wehner, UR-Nr. 1184/2024 in München.", U"1184/2024", "URNR"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// The entry number of a civil-status register on a certificate, with or
+// without the register's letter, also when a translation of the
+// certificate's name stands between it and its number label.
+TEST(RecordsDe, CivilRegisterEntryNumbers) {
+  const Row rows[] = {
+      {"DE", U"Birth Certificate (Geburtsurkunde) No. G 1487/1991\nSurname: Schäfer", U"G 1487/1991", "AZ"},
+      {"DE", U"Heiratsurkunde [Acte de mariage] n° E 612/2018\nÉpoux : Fabian Weißmann", U"E 612/2018", "AZ"},
+      {"DE", U"Sterbeurkunde Nr. 412/2023 für Herrn Quastorf", U"412/2023", "AZ"},
+      {"DE", U"Die Geburtsurkunde kostet nach Nr. 12 der Gebührenliste 12 Euro.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// A German role noun before a titled name is no other half of the name
+// even when the dictionary lists it only in its parts: the feminine of a
+// noun in "-er" or a compound of nouns.
+TEST(RecordsDe, RoleNounBeforeATitledName) {
+  const Row rows[] = {
+      {"CH", U"Grüezi Frau Keller\nUnsere Grenzgängerin Frau Sandrine Jeanneret erhält einen Lohn.",
+       U"Frau Sandrine Jeanneret", "P", U"Grenzgängerin"},
+      {"DE", U"Guten Tag Herr Quastorf,\nunsere Kreditsachbearbeiterin Frau Okonkwo-Berger ruft Sie an.",
+       U"Frau Okonkwo-Berger", "P", U"Kreditsachbearbeiterin"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A date without its year in a record that names a person is that person's
 // date; a text that names no one keeps it, and neither a section or room
 // number, a version chain nor a date whose year is written apart is one.
@@ -139,6 +195,31 @@ TEST(RecordsDe, DatesWithoutTheirYear) {
       {"DE", U"Herr Quastorf sitzt in Zimmer 3.12. im Altbau, Anleitung Ziffer 4.2.", U"", "", U"3.12."},
       {"DE", U"Herr Quastorf hat Version 2.10.14.03. installiert.", U"", "", U"14.03."},
       {"DE", U"Herr Quastorf kam am 15.03. 2024 zurück.", U"", "", U"15.03."},
+      // Day and month without their zero after a word of a day's date, and
+      // a day with its month spelled, with no year after it.
+      {"DE", U"Herr Quastorf war vom 4.11. bis 22.11. auf der Baustelle.", U"4.11.", "DAT"},
+      {"AT", U"Frau Weißenbacher hat uns seit 3.2. nicht erreicht.", U"3.2.", "DAT"},
+      {"DE", U"Ihren Sohn Alejandro Quastorf haben wir am 18. Februar telefonisch erreicht.", U"18. Februar", "DAT"},
+      {"CH", U"Liebe Frau Conti\nDie Wohnung ist ab 10. April frei.", U"10. April", "DAT"},
+      {"AT", U"Frau Weißenbacher kommt am 7. Jänner zur Kontrolle.", U"7. Jänner", "DAT"},
+      // Without such a word a short dotted pair is a section or a version;
+      // a spelled month with its year is a whole date; a text naming no one
+      // keeps its days.
+      {"DE", U"Herr Quastorf liest Abschnitt 4.2. und Ziffer 3.1. der Anleitung.", U"", "", U"4.2."},
+      {"DE", U"Herr Quastorf kam am 18. Februar 2024 zurück.", U"18. Februar 2024", "DAT"},
+      {"DE", U"Herr Quastorf erinnert daran, dass der 8. März in Polen ein Gedenktag ist.", U"", "", U"8. März"},
+      {"DE", U"Der Markt ist vom 4.11. bis 22.11. täglich geöffnet, Ruhetag am 1. Mai.", U"", ""},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Austrian month names are months like the standard ones, in a date with
+// its year too ("17. Jänner 2025", "3. Feber 2024").
+TEST(RecordsDe, AustrianMonthNames) {
+  const Row rows[] = {
+      {"AT", U"Frau Weißenbacher, Wien, am 17. Jänner 2025", U"17. Jänner 2025", "DAT"},
+      {"AT", U"Von: Mehdi Benali\nDatum: 20. Janner 2025, 19:44", U"20. Janner 2025", "DAT"},
+      {"AT", U"Herr Quastorf war am 3. Feber 2024 bei uns.", U"3. Feber 2024", "DAT"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -163,6 +244,37 @@ TEST(RecordsDe, DateWithoutYearKeepsItsShape) {
     EXPECT_NE(fake, real);
   }
   EXPECT_EQ(deanonymize(result.text, &s), text);
+}
+
+// A date without its year written without zeros or with its month spelled
+// keeps that shape in its stand-in: no year is added, a field without its
+// zero stays without it, the month stays a German month name.
+TEST(RecordsDe, ShortAndSpelledDatesWithoutYearKeepTheirShape) {
+  countries::UseCountry scope("DE");
+  const struct {
+    const char32_t* text;
+    const char32_t* real;
+    const char32_t* shape;  // the whole stand-in
+  } cases[] = {
+      {U"Herr Quastorf war vom 4.11. bis 22.11. in Linz.", U"4.11.", U"([1-9]|[12][0-9]|3[01])\\.(0[1-9]|1[0-2])\\."},
+      {U"Frau Weißenbacher war seit 3.2. krank.", U"3.2.", U"([1-9]|[12][0-9]|3[01])\\.([1-9]|1[0-2])\\."},
+      {U"Herr Quastorf kam am 18. Februar zurück.", U"18. Februar",
+       U"([1-9]|[12][0-9]|3[01])\\. (Januar|Februar|März|April|Mai|Juni|Juli|August|September|Oktober|November|"
+       U"Dezember)"},
+      {U"Frau Weißenbacher kam am 7. Jänner zurück.", U"7. Jänner",
+       U"([1-9]|[12][0-9]|3[01])\\. (Januar|Februar|März|April|Mai|Juni|Juli|August|September|Oktober|November|"
+       U"Dezember)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    session::Session s;
+    const auto result = anonymize(c.text, &s, AnonymizeOptions{});
+    ASSERT_TRUE(s.real_to_fake.count(c.real)) << core::to_utf8(result.text);
+    const Text fake = s.real_to_fake[c.real];
+    EXPECT_TRUE(core::Regex::compile(std::u32string_view(c.shape))->fullmatch(fake)) << core::to_utf8(fake);
+    EXPECT_NE(fake, Text(c.real));
+    EXPECT_EQ(deanonymize(result.text, &s), Text(c.text));
+  }
 }
 
 // A customer number after the short label a bank's or shop's record writes

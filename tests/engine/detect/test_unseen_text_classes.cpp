@@ -337,6 +337,11 @@ TEST(UnseenTextClasses, PublicReferencesStay) {
       {"FR", U"Arrêté du 18 décembre 2024 relatif aux modalités d'inscription au registre national des entreprises", U"",
        ""},
       {"FR", U"Par arrêté n° 2025-041 du 3 février 2025, le maire a prescrit une enquête publique.", U"", ""},
+      // A treaty's own acts (signed, in force) with any words between its
+      // name and the date.
+      {"DE", U"Auszug aus dem Abkommen zwischen der Schweizerischen Eidgenossenschaft und der Europäischen "
+             U"Gemeinschaft über die Freizügigkeit (FZA), unterzeichnet am 21. Juni 1999, in Kraft seit 1. Juni 2002.",
+       U"", ""},
   };
   const std::vector<std::string> legal = {"standard", "identifiers", "lawyer", "secrets", "intl"};
   for (const auto& r : kept) check(r, legal);
@@ -345,6 +350,8 @@ TEST(UnseenTextClasses, PublicReferencesStay) {
   const Row own[] = {
       {"DE", U"Hiermit kündige ich meinen Stromvertrag fristgerecht zum 30.09.2025.", U"30.09.2025", "DAT"},
       {"DE", U"Die Wand wurde sachgerecht am 14.05.2025 verputzt.", U"14.05.2025", "DAT"},
+      // A private contract signed on a day is no statute.
+      {"DE", U"Der Mietvertrag von Herrn Quastorf, unterzeichnet am 12.03.2024, läuft weiter.", U"12.03.2024", "DAT"},
   };
   for (const auto& r : own) check(r, legal);
   // A statute's short name before "am" or "vom" dates the party's own act.

@@ -29,8 +29,13 @@ TEST(DateNames, MonthLookup) {
   EXPECT_EQ(m.at(U"decembre").month, 12);
   EXPECT_EQ(m.at(U"diciembre").lang, "es");
   // 48 canonical words, less the shared ones (april, august, september,
-  // november, mai), plus four ASCII spellings.
-  EXPECT_EQ(m.size(), 48u - 5u + 4u);
+  // november, mai), plus four ASCII spellings and three Austrian names
+  // (jänner, janner, feber).
+  EXPECT_EQ(m.size(), 48u - 5u + 4u + 3u);
+  EXPECT_EQ(m.at(U"jänner").lang, "de");
+  EXPECT_EQ(m.at(U"jänner").month, 1);
+  EXPECT_EQ(m.at(U"janner").month, 1);
+  EXPECT_EQ(m.at(U"feber").month, 2);
   EXPECT_EQ(tr_month_number(U"Şubat"), 2);
   EXPECT_EQ(tr_month_number(U"SUBAT"), 2);
   EXPECT_EQ(tr_month_number(U"aralik"), 12);
