@@ -683,6 +683,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?:KvK(?:[\-\s]?(?i:nr\.?|nummer))?|KRS|REA|(?i:Companies[ \t]+House(?:[ \t]+(?:no\.?|number))?|)~"
                  UR"~(registered[ \t]+in[ \t]+(?:Ireland|England(?:[ \t]+(?:and|&)[ \t]+Wales)?|Scotland|Northern[ \t]+Ireland)[ \t]+(?:no\.?|number)))[ \t]*[:#.]?[ \t]*)~"
                  UR"~(((?:[A-Z]{2}[ \t\-])?\d{6,10})(?![\w\-/]))~"});
+  // The sheet of a firm in a Spanish commercial register, after "Hoja"
+  // ("Tomo 10412, Folio 88, Hoja V-178234"): the province's letters, a
+  // hyphen and the number, in thousands with dots or not.
+  out.push_back({"REGISTER_SHEET_ES",
+                 UR"~((?<!\w)(?i:hoja)(?:[ \t]+(?i:n\.?[º°o]\.?|n(?:ú|u)m\.?|n(?:ú|u)mero))?[ \t]*:?[ \t]*)~"
+                 UR"~(([A-Z]{1,2}-(?:[1-9]\d{0,2}(?:\.\d{3})+|\d{4,7}))(?![\w\-/]|\.\d))~"});
 }
 
 }  // namespace detail

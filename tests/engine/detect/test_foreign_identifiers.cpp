@@ -256,6 +256,10 @@ TEST(ForeignIdentifiers, PlatesRegistersAndPhonesOfAnotherCountry) {
       {"TR", "Beispiel Maschinenbau GmbH · HRB 70211 · USt-IdNr.", "HRB 70211", "HRNR"},
       {"ES", "Ejemplo B.V. · KvK 71234568 · Rotterdam", "71234568", "HRNR"},
       {"GB", "Przykład sp. z o.o., KRS 0000123456, Warszawa", "0000123456", "HRNR"},
+      // The sheet of a Spanish commercial register, with or without dots.
+      {"ES", "Registro Mercantil de Sevilla, Tomo 2104, Folio 12, Hoja SE-48213 · Tel.", "SE-48213", "HRNR"},
+      {"ES", "inscrita en el Registro Mercantil, hoja M-123.456.", "M-123.456", "HRNR"},
+      {"ES", "Imprima la Hoja A-4 del formulario.", "A-4", "HRNR", false},
       // A phone in another country's shape stays whole with its code.
       {"ES", "Mikael\n+46 70 123 45 67\n\n> Estimado", "+46 70 123 45 67", "TEL"},
       {"FR", "Joignable au +49 176 2284 5519 le soir", "+49 176 2284 5519", "TEL"},

@@ -85,7 +85,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // in capitals (396.84); sums in the Swiss notation without a currency
   // (382.5).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 296u);
+  ASSERT_EQ(rows.size(), 297u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -104,17 +104,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 296u);
-  EXPECT_EQ(names.size(), 296u);
+  EXPECT_EQ(orders.size(), 297u);
+  EXPECT_EQ(names.size(), 297u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 114u);
-  EXPECT_EQ(positions, 199);
+  EXPECT_EQ(positions, 200);
   EXPECT_EQ(low_conf, 14);
-  EXPECT_EQ(decimals, 101);
+  EXPECT_EQ(decimals, 102);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 68}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 44}, {"standard", 69}, {"ids_ctx", 36}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 15}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
