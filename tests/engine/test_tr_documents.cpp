@@ -19,6 +19,7 @@
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/restore/residual_fakes.h"
+#include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/lexicon/turkish.h"
 #include "tests/engine/test_handlers_ids_support.h"
@@ -202,9 +203,22 @@ TEST_F(TurkishDocuments, UnderGermanyNoTurkishRowRecordsAnything) {
     session::Session s;
     s.country = "DE";
     const auto r = anonymize(input, &s, options_for(doc.groups));
-    for (const auto& c : r.changes)
-      for (const char* tr_only : {"TCKN", "VKN", "IBANTR", "ESASNO", "PLAKA", "MERSIS", "TSICIL", "KIMLIKSERI"})
+    for (const auto& c : r.changes) {
+      // The rows that read Turkish text alone stay silent under Germany;
+      // Turkey's identifiers with check digits keep their kind in any
+      // country's text, and only with their check digits valid.
+      for (const char* tr_only : {"ESASNO", "PLAKA", "MERSIS", "TSICIL", "KIMLIKSERI"})
         EXPECT_NE(c.category, tr_only) << core::to_utf8(c.real);
+      if (c.category == "IBANTR") {
+        EXPECT_TRUE(iban_mod97_ok(c.real)) << core::to_utf8(c.real);
+      }
+      if (c.category == "TCKN") {
+        EXPECT_TRUE(lexicon::tckn_valid(c.real)) << core::to_utf8(c.real);
+      }
+      if (c.category == "VKN") {
+        EXPECT_TRUE(lexicon::vkn_valid(c.real)) << core::to_utf8(c.real);
+      }
+    }
   }
 }
 

@@ -900,8 +900,28 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
   return numbered ? handle_full(m, step, ctx) : m.str();
 }
 
+namespace {
+// A national phone shape that starts right after another country's calling
+// code ("+46 70 318 44 92": "70 318 44 92" reads as a Spanish mobile) is the
+// tail of a foreign number: the general phone rows take it whole, code
+// included.
+bool after_calling_code(View text, std::size_t start) {
+  std::size_t i = start;
+  if (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'-' || text[i - 1] == U'.' || text[i - 1] == U'/' ||
+                text[i - 1] == U'\u00A0'))
+    --i;
+  std::size_t digits = 0;
+  while (i > 0 && core::is_digit(text[i - 1]) && digits < 4) {
+    --i;
+    ++digits;
+  }
+  return digits >= 1 && digits <= 3 && i > 0 && text[i - 1] == U'+';
+}
+}  // namespace
+
 std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("FR")) return m.str();
+  if (step.category == "TEL" && after_calling_code(m.subject(), m.start())) return m.str();
   // Pairs of digits read from a date with slashes and the hour after it
   // ("04/03/2025 04:12") are no number.
   if (step.name == "FR_TEL") {
@@ -921,6 +941,7 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
 
 std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!active_is("ES")) return m.str();
+  if (step.category == "TEL" && after_calling_code(m.subject(), m.start())) return m.str();
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "ES") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0)) ||

@@ -559,18 +559,83 @@ std::u32string handle_nhs_checksum(const Match& m, const PatternStep& step, Pipe
   return replace_group(m, 1, step, ctx, true);
 }
 
+namespace {
+// An IBAN keeps the category of the country that issued it, whatever the
+// language and country of the text around it: a Spanish account in a German
+// letter is a Spanish IBAN. The countries without a category of their own
+// (Germany, Austria, Switzerland and the rest) keep the row's category.
+std::string iban_category_for(View iban, const std::string& fallback) {
+  if (iban.size() < 2) return fallback;
+  const char32_t a = iban[0] & ~char32_t{0x20}, b = iban[1] & ~char32_t{0x20};
+  static const std::pair<std::u32string_view, const char*> own[] = {
+      {U"ES", "IBANES"}, {U"FR", "IBANFR"}, {U"TR", "IBANTR"}, {U"GB", "IBANGB"}, {U"IE", "IBANIE"}};
+  for (const auto& [code, category] : own)
+    if (code[0] == a && code[1] == b) return category;
+  return fallback;
+}
+
+bool ascii_alnum(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+}  // namespace
+
 std::u32string handle_iban_case(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
   const bool lower_country = g.size() >= 2 && g[0] >= U'a' && g[0] <= U'z';
   // The shortest account number of the IBAN scheme has 15 characters. A
   // shorter token written in one piece ("Title Number: DT418273", "PCN no.
-  // CB48193027") is some other reference, not an IBAN cut into groups of
-  // single digits: it is replaced as a file reference. A short run written
-  // in groups ("DE12 3456 7890") is the front of an IBAN.
+  // CB48193027", a VAT id "DE812445907") is some other reference, not an
+  // IBAN cut into groups of single digits: it is replaced as a file
+  // reference, unless a passport word stands before it on its line (the
+  // passport row reads it as the paper's number). A short run written in
+  // groups ("DE12 3456 7890") is the front of an IBAN.
   const bool compact = std::none_of(g.begin(), g.end(), [](char32_t c) { return core::is_space(c); });
-  if (compact && g.size() < 15) return ctx.replace_or_reuse(g, "AZ", ReplaceArgs{});
+  if (compact && g.size() < 15) {
+    static const core::Regex& passport_before = core::Regex::pinned(
+        UR"~((?i:passports?|pasaportes?|passeports?|pasaport\w*|passaporto|paspoort|reisepass(?:es)?)(?:[ \t]+[^\W\d_]+\.?){0,2}[ \t]*(?:(?i:n[°ºo]\.?|nr\.?|núm\.?|num\.?|number|nummer|número|numéro|numarası|numaram|no\.?)[ \t]*)?[:#]?[ \t]*$)~");
+    const View subject = m.subject();
+    const std::size_t line = subject.rfind(U'\n', m.start() == 0 ? 0 : m.start() - 1);
+    const std::size_t from = line == View::npos ? 0 : line + 1;
+    if (passport_before.contains(subject.substr(from, m.start() - from))) return m.str();
+    return ctx.replace_or_reuse(g, "AZ", ReplaceArgs{});
+  }
   if (lower_country && !iban_mod97_ok(g)) return m.str();
-  return replace_whole(m, step, ctx);
+  // No IBAN is shorter than fifteen characters: a shorter run of capitals
+  // and digits ("Title Number: DT418273", a passport's "UZ3918274") is
+  // another number.
+  std::size_t units = 0;
+  for (char32_t c : g) units += ascii_alnum(c) ? 1 : 0;
+  if (units < 15) return m.str();
+  return ctx.replace_or_reuse(g, iban_category_for(g, step.category), ReplaceArgs{});
+}
+
+// An IBAN of any registered country, letters in its account part included
+// ("GB29 NWBK 6016 ...", "NL91ABNA..."): only with a valid check (mod 97).
+// The pattern may run on into a word after the last group ("... 26 EUR"):
+// the groups are given back from the right, one at a time, until the rest
+// passes the check.
+std::u32string handle_iban_any_country(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View g = m.group(0);
+  if (g.size() < 4) return m.str();
+  const std::string code{static_cast<char>(g[0]), static_cast<char>(g[1])};
+  if (!iban_country_known(code)) return m.str();
+  std::size_t end = g.size();
+  while (end > 4) {
+    const View cand = g.substr(0, end);
+    std::size_t units = 0;
+    for (char32_t c : cand) units += ascii_alnum(c) ? 1 : 0;
+    if (units < 15) break;
+    if (units <= 34 && iban_mod97_ok(cand)) {
+      const Text marker = ctx.replace_or_reuse(cand, iban_category_for(cand, step.category), ReplaceArgs{});
+      return splice_match(m, m.start(), m.start() + end, marker);
+    }
+    std::size_t blank = end;
+    while (blank > 4 && !core::is_space(g[blank - 1])) --blank;
+    if (blank <= 4) break;
+    end = blank - 1;
+    while (end > 4 && core::is_space(g[end - 1])) --end;
+  }
+  return m.str();
 }
 
 std::u32string handle_iban_checksum(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -682,6 +747,55 @@ std::u32string handle_nie_checksum(const Match& m, const PatternStep& step, Pipe
   if (!has_group(m, 1) || !has_group(m, 2) || !has_group(m, 3)) return m.str();
   if (!nie_valid(m.group(1).front(), core::to_utf8(m.group(2)), m.group(3).front())) return m.str();
   return replace_whole(m, step, ctx);
+}
+
+// ---- identifiers of another country -------------------------------------------------
+
+namespace {
+// A label of a Turkish identity or tax number in any of the five languages,
+// in the short window before the number.
+const core::Regex& tr_number_abroad_label() {
+  static const auto re = ci(
+      UR"~((?:\bTCKN\b|\bVKN\b|\bT\.?\s?C\.?\s*(?:Kimlik|No\b|Nr\b)|Kimlik\s*(?:Numaras|No\b)|Vergi\s+(?:Kimlik|No|Numaras)|)~"
+      UR"~(t(?:ü|u)rk\w*\s+(?:Steuer|Identit|Personal|ID\b|identity|national|tax)|)~"
+      UR"~((?:identit(?:é|e)|identificaci(?:ó|o)n|identidad|fiscal)\s+turc))~");
+  return *re;
+}
+}  // namespace
+
+// A Turkish identity number (TCKN) or tax number (VKN) in a text of another
+// country: its check digits hold and a label of any language stands before
+// it ("T.C. kimlik no", "VKN", "türkische Steuernummer").
+std::u32string handle_tr_number_abroad(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const bool vkn = step.category == "VKN";
+  const std::size_t g = vkn ? 1 : 0;
+  if (vkn && !has_group(m, 1)) return m.str();
+  const View value = m.group(g);
+  if (vkn ? !lexicon::vkn_valid(value) : !lexicon::tckn_valid(value)) return m.str();
+  if (!vkn && !context_before(m, tr_number_abroad_label())) return m.str();
+  return vkn ? replace_group(m, 1, step, ctx, true) : replace_whole(m, step, ctx);
+}
+
+// A German register number ("Amtsgericht München HRB 184422") in the text of
+// a country outside the German-speaking ones: a firm's register datum like
+// the foreign registers' numbers. At home the register rows of the
+// profiles decide.
+std::u32string handle_register_abroad(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const auto country = lexicon::active_country();
+  if (country == "DE" || country == "AT" || country == "CH") return m.str();
+  return replace_whole(m, step, ctx);
+}
+
+// A Polish, Dutch or Romanian national number after its label, with its own
+// check digit (the label says which).
+std::u32string handle_national_number_checked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const std::string digits = core::to_utf8(m.group("value"));
+  const bool ok = m.matched("pesel") ? pesel_valid(digits)
+                  : m.matched("bsn") ? bsn_valid(digits)
+                  : m.matched("cnp") ? cnp_valid(digits)
+                                     : false;
+  if (!ok) return m.str();
+  return replace_named(m, "value", step, ctx);
 }
 
 std::u32string handle_cif_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -860,6 +974,7 @@ const HandlerTable& id_handlers() {
       {"luhn", handle_luhn},
       {"nhs_checksum", handle_nhs_checksum},
       {"iban_case", handle_iban_case},
+      {"iban_any_country", handle_iban_any_country},
       {"iban_checksum", handle_iban_checksum},
       {"tr_iban_checksum", handle_tr_iban_checksum},
       {"tr_iban_lower", handle_tr_iban_lower},
@@ -884,6 +999,9 @@ const HandlerTable& id_handlers() {
       {"spi_gated", handle_spi_gated},
       {"dni_gated", handle_dni_gated},
       {"nie_checksum", handle_nie_checksum},
+      {"tr_number_abroad", handle_tr_number_abroad},
+      {"register_abroad", handle_register_abroad},
+      {"national_number_checked", handle_national_number_checked},
       {"cif_gated", handle_cif_gated},
       {"nss_gated", handle_nss_gated},
   };

@@ -31,7 +31,7 @@ namespace kestravane::engine {
 // Puts every identifier and number handler into `map` under its key,
 // replacing any entry of the same key.
 void register_id_handlers(HandlerMap& map);
-// The keys register_id_handlers sets (39).
+// The keys register_id_handlers sets (45).
 const std::set<std::string>& id_handler_keys();
 
 // ---- German accounts, adviser and tax numbers -------------------------------------
@@ -54,6 +54,10 @@ std::u32string handle_email_generic(const core::Match& m, const PatternStep& ste
 std::u32string handle_luhn(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_nhs_checksum(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_iban_case(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_tr_number_abroad(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_register_abroad(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_national_number_checked(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_iban_any_country(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_iban_checksum(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_iban_checksum(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_iban_lower(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

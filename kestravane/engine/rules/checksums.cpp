@@ -215,6 +215,44 @@ bool iban_mod97_ok(std::u32string_view value) {
 }
 bool iban_mod97_ok(std::string_view value) { return iban_mod97_ok(widen_utf8(value)); }
 
+namespace {
+bool digits_only(std::string_view s, std::size_t n) {
+  return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+int weighted_sum(std::string_view digits, std::string_view weights) {
+  int sum = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) sum += (digits[i] - '0') * (weights[i] - '0');
+  return sum;
+}
+}  // namespace
+
+bool pesel_valid(std::string_view digits) {
+  if (!digits_only(digits, 11)) return false;
+  return (10 - weighted_sum(digits, "1379137913") % 10) % 10 == digits[10] - '0';
+}
+
+bool bsn_valid(std::string_view digits) {
+  if (!digits_only(digits, 9) || digits == "000000000") return false;
+  return (weighted_sum(digits, "98765432") - (digits[8] - '0')) % 11 == 0;
+}
+
+bool cnp_valid(std::string_view digits) {
+  if (!digits_only(digits, 13) || digits[0] == '0') return false;
+  const int r = weighted_sum(digits, "279146358279") % 11;
+  return (r == 10 ? 1 : r) == digits[12] - '0';
+}
+
+bool iban_country_known(std::string_view code) {
+  // The registered IBAN countries, sorted for the binary search.
+  static constexpr std::string_view kCodes[] = {
+      "AD", "AE", "AL", "AT", "AZ", "BA", "BE", "BG", "BH", "BI", "BR", "BY", "CH", "CR", "CY", "CZ", "DE", "DJ",
+      "DK", "DO", "EE", "EG", "ES", "FI", "FK", "FO", "FR", "GB", "GE", "GI", "GL", "GR", "GT", "HR", "HU", "IE",
+      "IL", "IQ", "IS", "IT", "JO", "KW", "KZ", "LB", "LC", "LI", "LT", "LU", "LV", "LY", "MC", "MD", "ME", "MK",
+      "MN", "MR", "MT", "MU", "NI", "NL", "NO", "OM", "PK", "PL", "PS", "PT", "QA", "RO", "RS", "RU", "SA", "SC",
+      "SD", "SE", "SI", "SK", "SM", "SO", "ST", "SV", "TL", "TN", "TR", "UA", "VA", "VG", "XK", "YE"};
+  return std::binary_search(std::begin(kCodes), std::end(kCodes), code);
+}
+
 std::string iban_check_digits(std::string_view country, std::string_view bban) {
   std::string s = std::string(bban) + std::string(country) + "00";
   int r = mod97_of_alnum(s);

@@ -74,6 +74,19 @@ bool iban_mod97_ok(std::string_view value);
 // Two check digits ("02".."98") for a country code and BBAN; empty when the
 // input holds characters other than ASCII letters and digits.
 std::string iban_check_digits(std::string_view country, std::string_view bban);
+// Whether two capitals are the country code of a state or territory that
+// issues IBANs (the SEPA area and the other registered countries).
+bool iban_country_known(std::string_view code);
+
+// --- National numbers of other European countries ---
+// Polish PESEL: 11 digits, weights 1 3 7 9 repeated, the last digit makes
+// the sum a multiple of ten.
+bool pesel_valid(std::string_view digits);
+// Dutch BSN: 9 digits, weights 9 to 2 and -1 (the "eleven test").
+bool bsn_valid(std::string_view digits);
+// Romanian CNP: 13 digits, weights 2 7 9 1 4 6 3 5 8 2 7 9, remainder of 11
+// (10 counts as 1).
+bool cnp_valid(std::string_view digits);
 
 // --- French RIB key and Spanish CCC (generators) ---
 // key = 97 - ((89*bank + 15*branch + 3*account) mod 97), two digits; the

@@ -204,6 +204,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // The groups of an IBAN stand on one line: a line break ends it (a date
   // on the next booking line is no part of it).
   out.push_back({"IBAN", UR"~((?<!(?i:ISIN)[ :])\b(?:[A-Z]{2}|[a-z]{2})\d{2}(?:[^\S\r\n]?\d{1,4}){4,9}\b)~"});
+  // An IBAN of any country, capitals and digits in its account part, the
+  // groups on one line; the handler checks the country and mod 97 and gives
+  // back a word the last group ran into.
+  out.push_back({"IBAN_ANY_COUNTRY", UR"~((?<![\w\-.])[A-Z]{2}\d{2}(?:[^\S\r\n]?[A-Z0-9]){11,30}(?![\w\-/]))~"});
 
   // E-mail: local part and domain may hold letters of any script.
   out.push_back({"EMAIL", UR"~(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)~"});

@@ -55,7 +55,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                      UR"~(([CFGHJKLMNPRTVWXYZ0-9]{9}|(?=[A-Za-z0-9]*?\d)(?=[A-Za-z0-9]*?[A-Za-z])[A-Za-z0-9]{10,20})(?![A-Za-z0-9]))~",
                  RE_IGNORECASE});
   out.push_back({"REISEPASS",
-                 U"(?:Reisepass|Passnummer|Pass[\\-\\s]?Nr\\.?|Passport)" + LS + U"([CFGHJKLMNPRTVWXYZ0-9]{9})",
+                 U"(?:Reisepass|Passnummer|Pass[\\-\\s]?Nr\\.?|Passport(?:[\\-\\s]?No\\.?)?)" + LS + U"([CFGHJKLMNPRTVWXYZ0-9]{9})",
                  RE_IGNORECASE});
   out.push_back({"FUEHRERSCHEIN", U"(?:F(?:ü|u)hrerschein(?:nummer)?|Fahrerlaubnis)" + LS + U"([A-Za-z0-9]{9,12})",
                  RE_IGNORECASE});

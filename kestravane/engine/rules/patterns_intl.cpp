@@ -670,6 +670,55 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?:n°[ \\t]*)?Portalis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis))[ \\t]*(?:n°)?[ \\t]*:?[ \\t]*"
                  U"((?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
                  U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})(?![\\w/])"});
+
+  // Identity papers and national numbers of any country in a text of any
+  // language. A passport's number after the word for a passport in one of
+  // the five languages (and its neighbours'), up to two words between ("my
+  // passport number is", "pasaporte marroquí", "passeport tunisien n°",
+  // "Pasaport numaram"): capitals and digits, at least one digit, a one- or
+  // two-letter series apart from the digits allowed ("Z 284716").
+  out.push_back({"PASSPORT_ANY_LANGUAGE",
+                 UR"~((?<!\w)(?i:passports?|pasaportes?|passeports?|pasaport(?:u|unu|um|unun)?|passaporto|paspoort|)~"
+                 UR"~(reisepass(?:es)?)(?:[ \t]+(?!(?i:and|und|et|y|e|ve|or|oder|ou|o|veya|de|del|des|of|the|der|die|le|la|el)\b)[^\W\d_]+\.?){0,2}?)~"
+                 UR"~([ \t]*(?:(?i:n[°ºo]\.?|nr\.?|núm\.?|num\.?|number|nummer|número|numéro|numarası|numaram|no\.?)[ \t]*)?[:#]?[ \t]*)~"
+                 UR"~(((?:[A-Z]{1,2} \d{6,8}|(?=[A-Z]*\d)[A-Z0-9]{7,10}))(?![\w\-/]))~"});
+  // A national number after its label: the Polish PESEL, the Dutch BSN
+  // (burgerservicenummer), the Romanian CNP, a note in brackets between
+  // ("PESEL (n.º de identificación polaco): ..."); the handler checks the
+  // number's own check digit.
+  out.push_back({"NATIONAL_NUMBER_LABELED",
+                 UR"~((?<!\w)(?:(?P<pesel>PESEL)|(?P<bsn>BSN|(?i:burgerservicenummer))|(?P<cnp>CNP))(?![\w\-]))~"
+                 UR"~((?:[ \t]*\([^()\n]{1,60}\))?[ \t]*(?:(?i:nr|no|n[°º])\.?[ \t]*)?[:#]?[ \t]*)~"
+                 UR"~((?P<value>\d{13}|\d{11}|\d{9})(?![\w\-/]))~"});
+  // A vehicle's plate after the word for a plate or a vehicle in any of the
+  // five languages, up to three words between ("plate M-KL 4471",
+  // "matrícula alemana M-KL 4821", "Kontrollschild TI 184 522", "Pkw
+  // Skoda Octavia, KI-JB 850", "vehicle 08-D-30415"): a German plate with its
+  // hyphen, an Austrian one (district, number, letters), a Swiss canton's
+  // letters and number, an Irish one (year, county, number), a British one
+  // of the current form and a Spanish one (four digits, three consonants).
+  out.push_back({"PLATE_AFTER_WORD",
+                 UR"~((?<!\w)(?:(?i:(?:number[ \t]+|licen[cs]e[ \t]+)?plates?|registration|reg\.|Kennzeichen|Kfz-Kennzeichen|)~"
+                 UR"~(Nummernschild|Kontrollschild|matr(?:í|i)cula|veh(?:í|i)culo|plaque|immatriculation|plakas(?:ı|i)|plaka|targa|)~"
+                 UR"~(Fahrzeug|Zugmaschine|Auflieger|Anh(?:ä|a)nger|vehicle|voiture|v(?:é|e)hicule)|Kz\.|KENNZ\.|Pkw|PKW|Kfz|KFZ))~"
+                 UR"~((?:[ \t]*:)?(?:[ \t]*,?[ \t]+[^\W\d_][\w\-]*\.?){0,3}?[ \t]*[:#(,]?[ \t]*)~"
+                 UR"~(((?:[A-ZÄÖÜ]{1,3}-[A-Z]{1,2}[ \t]?[1-9]\d{0,3}[EH]?|[A-Z]{1,2}-[1-9]\d{0,4}[ \t]?[A-Z]{1,3}|)~"
+                 UR"~((?:AG|AI|AR|BE|BL|BS|FR|GE|GL|GR|JU|LU|NE|NW|OW|SG|SH|SO|SZ|TG|TI|UR|VD|VS|ZG|ZH)[ \t]?[1-9]\d{0,2}(?:[ \t]?\d{3})?|)~"
+                 UR"~(\d{2,3}-[A-Z]{1,2}-[1-9]\d{0,5}|[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\d|5[1-9]|[67]\d)[ \t]?[A-HJ-PR-Z]{3}|)~"
+                 UR"~(\d{4}[ \t]?[BCDFGHJKLMNPRSTVWXYZ]{3}))(?![\w\-/]))~"});
+  // A firm's number in a foreign register after the register's name: the
+  // Dutch KvK, the Polish KRS, the Italian REA, the British Companies House,
+  // an Irish "Registered in Ireland No.".
+  out.push_back({"REGISTER_LABELED_ABROAD",
+                 UR"~((?<!\w)(?:KvK(?:[\-\s]?(?i:nr\.?|nummer))?|KRS|REA|(?i:Companies[ \t]+House(?:[ \t]+(?:no\.?|number))?|)~"
+                 UR"~(registered[ \t]+in[ \t]+(?:Ireland|England(?:[ \t]+(?:and|&)[ \t]+Wales)?|Scotland|Northern[ \t]+Ireland)[ \t]+(?:no\.?|number)))[ \t]*[:#.]?[ \t]*)~"
+                 UR"~(((?:[A-Z]{2}[ \t\-])?\d{6,10})(?![\w\-/]))~"});
+  // The sheet of a firm in a Spanish commercial register, after "Hoja"
+  // ("Tomo 10412, Folio 88, Hoja V-178234"): the province's letters, a
+  // hyphen and the number, in thousands with dots or not.
+  out.push_back({"REGISTER_SHEET_ES",
+                 UR"~((?<!\w)(?i:hoja)(?:[ \t]+(?i:n\.?[º°o]\.?|n(?:ú|u)m\.?|n(?:ú|u)mero))?[ \t]*:?[ \t]*)~"
+                 UR"~(([A-Z]{1,2}-(?:[1-9]\d{0,2}(?:\.\d{3})+|\d{4,7}))(?![\w\-/]|\.\d))~"});
 }
 
 }  // namespace detail

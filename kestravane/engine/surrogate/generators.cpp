@@ -193,7 +193,46 @@ const std::set<std::string, std::less<>>& CONTEXT_AWARE() {
 
 // ---- German and general identifiers ---------------------------------------------
 
+namespace {
+// The real IBAN without its blanks, in capitals, when it is one of another
+// country than Germany: two letters, two digits and 11 to 30 letters and
+// digits. Empty otherwise.
+std::string foreign_iban(std::u32string_view value) {
+  std::string compact;
+  for (char32_t c : base_of(value)) {
+    if (core::is_space(c)) continue;
+    if (c >= U'a' && c <= U'z') c -= 32;
+    if (!((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z'))) return {};
+    compact.push_back(static_cast<char>(c));
+  }
+  if (compact.size() < 15 || compact.size() > 34) return {};
+  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!letter(compact[0]) || !letter(compact[1]) || !digit(compact[2]) || !digit(compact[3])) return {};
+  if (compact.compare(0, 2, "DE") == 0) return {};
+  return compact;
+}
+}  // namespace
+
+// A German IBAN for a German one and for any value that is no IBAN; an IBAN
+// of another country keeps its country and its length, a letter where the
+// real account part has a letter and a digit where it has a digit, with
+// valid check digits (a Polish account stays a Polish account of 28).
 Text generate_iban(std::u32string_view value) {
+  if (const std::string real = foreign_iban(value); !real.empty()) {
+    std::string bban;
+    for (std::size_t i = 4; i < real.size(); ++i) {
+      const Text salt = U"ibanx" + N(static_cast<std::int64_t>(i));
+      const bool letter = real[i] >= 'A' && real[i] <= 'Z';
+      bban.push_back(letter ? letter_az(pick(26, value, salt)) : static_cast<char>('0' + pick(10, value, salt)));
+    }
+    if (bban == real.substr(4)) {
+      // Step one digit (or letter) on so the surrogate never repeats the account.
+      char& c = bban.back();
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>('A' + (c - 'A' + 1) % 26) : static_cast<char>('0' + (c - '0' + 1) % 10);
+    }
+    return groups_of_four(iban_compact(real.substr(0, 2), bban));
+  }
   const std::string bban = pad(I(value, 10000000, 99999999, U"bank"), 8) + pad(I(value, 1000000000, 9999999999, U"acct"), 10);
   return groups_of_four(iban_compact("DE", bban));
 }

@@ -38,6 +38,7 @@ TEST(GermanPatterns, SocialAndIdentity) {
       {"PERSONALAUSWEIS", U"Ausweis: vorhanden", {}, 1},
       {"PERSONALAUSWEIS", U"SPA: L01X00T47", {}, 1},
       {"REISEPASS", U"Reisepass: C01X00T47", {U"C01X00T47"}, 1},
+      {"REISEPASS", U"Passport No.: C01X00T47 und Passport-No C01X00T48", {U"C01X00T47", U"C01X00T48"}, 1},
       {"FUEHRERSCHEIN", U"Fuhrerscheinnummer: B072RRE2I55", {U"B072RRE2I55"}, 1},
       {"POSTFACH", U"Postfach 12 34 56", {U"12 34 56"}, 1},
   });
