@@ -945,8 +945,11 @@ bool number_is_no_post_code(View text, std::size_t start, std::size_t end) {
   if (before.empty()) return false;
   if (quantity_lead(core::lower(before)) && core::is_lower_char(before.front())) return true;
   if (norm_body(before)) return true;
-  // Model names in capitals on both sides ("DESKJET 3760 HP LASERJET").
-  if (caps_word(before) && before.size() >= 3 && caps_word(after) && !caps_address_word(before)) return true;
+  // Model names in capitals on both sides with a maker's short mark after
+  // the number ("DESKJET 3760 HP LASERJET"); a place in capitals after a
+  // name in capitals has more letters ("MUSTERMANN 80331 MÜNCHEN").
+  if (caps_word(before) && before.size() >= 3 && caps_word(after) && after.size() == 2 && !caps_address_word(before))
+    return true;
   if (core::is_upper_char(before.front()) && model_run_in_line(line_around(text, start, end))) return true;
   return false;
 }
