@@ -887,17 +887,25 @@ bool caps_address_word(View w) {
   return false;
 }
 
-// Several "Word 1200 Word" in one line: a list of models ("Mustek 600 CU
-// Mustek 1200 UB Mustek 1200 CU", "Trust Imagery 1200 SP Trust Imagery 4800
-// SP"), no addresses.
+// Three or more "Word 1200 Word" in one line, one of them with a maker's
+// mark of one to three capitals after the number: a list of models
+// ("Mustek 600 CU Mustek 1200 UB Mustek 1200 CU", "Trust Imagery 1200 SP
+// Trust Imagery 4800 SP Trust SCSI Connect 19200 Primax"), no addresses. A
+// line of two people with their post codes and places has no such run of
+// three and keeps its places found.
 bool model_run_in_line(View line) {
-  static const auto re = compile(UR"~((?<![\w.\-])[A-ZÄÖÜ][^\W\d_]+[ \t]+\d{3,5}[ \t]+[A-ZÄÖÜ])~");
+  static const auto re = compile(UR"~((?<![\w.\-])[A-ZÄÖÜ][^\W\d_]+[ \t]+\d{3,5}[ \t]+([A-ZÄÖÜ][^\s,;]*))~");
   std::size_t n = 0;
+  bool mark = false;
   std::size_t pos = 0;
   while (pos < line.size()) {
     const auto f = re->search(line, pos);
     if (!f) break;
-    if (++n >= 2) return true;
+    const View after = f->group(1);
+    mark = mark || (after.size() <= 3 && std::all_of(after.begin(), after.end(), [](char32_t c) {
+                      return core::is_upper_char(c);
+                    }));
+    if (++n >= 3 && mark) return true;
     pos = f->end();
   }
   return false;

@@ -115,6 +115,7 @@ TEST(NumberBeforeWord, QuantitiesAndModelListsStayAddressesAreReplaced) {
       {"DE", "Absender: Karl Vogt, D-80331 München", "80331", false},
       {"DE", "Ich wohne seit März in 95028 Hof bei meiner Tante.", "95028", false},
       {"DE", "AN HERRN KARL MUSTERMANN 89073 ULM", "89073", false},
+      {"DE", "Teilnehmer: Anna Weber 10115 Berlin, Paul Meier 80331 München", "80331", false},
       {"CH", "Herr Urs Brunner, Seestrasse 4, 8001 Zürich", "8001", false},
       {"AT", "Frau Anna Huber, Favoritenstraße 12, 1100 Wien", "1100", false},
   };
