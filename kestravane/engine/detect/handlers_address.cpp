@@ -16,6 +16,7 @@
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -795,6 +796,172 @@ std::u32string handle_place_echo(const Match& m, const PatternStep& step, Pipeli
   return splice_match(m, m.start("tok"), m.end("tok"), marker);
 }
 
+namespace {
+bool caps_word(View w) {
+  if (w.size() < 2) return false;
+  return std::all_of(w.begin(), w.end(), [](char32_t c) { return core::is_upper_char(c); });
+}
+
+// The word of letters right before `start` on the same line, with only
+// blanks between; empty when a sign, a digit or a line's end stands there.
+View letters_before(View text, std::size_t start) {
+  std::size_t b = start;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  std::size_t a = b;
+  while (a > 0 && core::is_alpha(text[a - 1])) --a;
+  if (a > 0 && !core::is_space(text[a - 1]) && text[a - 1] != U'(') return View();
+  return text.substr(a, b - a);
+}
+
+View letters_after(View text, std::size_t end) {
+  std::size_t a = end;
+  while (a < text.size() && core::is_space(text[a])) ++a;
+  std::size_t b = a;
+  while (b < text.size() && core::is_alpha(text[b])) ++b;
+  return text.substr(a, b - a);
+}
+
+View line_around(View text, std::size_t start, std::size_t end) {
+  std::size_t a = start;
+  while (a > 0 && start - a < 400 && text[a - 1] != U'\n') --a;
+  std::size_t b = end;
+  while (b < text.size() && b - end < 400 && text[b] != U'\n') ++b;
+  return text.substr(a, b - a);
+}
+
+// Units of measurement and of data, and the things programs and machines
+// count ("20000 Byte", "44100 Samples", "65536 Pakete", "10000 Nachrichten").
+const lexicon::WordSet& quantity_nouns() {
+  static const lexicon::WordSet s = [] {
+    lexicon::WordSet out;
+    for (const View w :
+         {U"Byte", U"Bytes", U"Bit", U"Bits", U"Kilobyte", U"Kilobytes", U"Megabyte", U"Megabytes", U"Gigabyte",
+          U"Gigabytes", U"Terabyte", U"Terabytes", U"Kibibyte", U"Mebibyte", U"Gibibyte", U"Kilobit", U"Megabit",
+          U"Gigabit", U"KB", U"MB", U"GB", U"TB", U"KiB", U"MiB", U"GiB", U"TiB", U"Hz", U"kHz", U"MHz", U"GHz",
+          U"Baud", U"bps", U"dpi", U"ppi", U"Pixel", U"Pixeln", U"Sample", U"Samples", U"Frames", U"Sektor",
+          U"Sektoren", U"Block", U"Blöcke", U"Blöcken", U"Cluster", U"Spuren", U"Zylinder", U"Pakete", U"Paketen",
+          U"Nachrichten", U"Meldungen", U"Anfragen", U"Verbindungen", U"Prozesse", U"Prozessen", U"Threads",
+          U"Zugriffe", U"Aufrufe", U"Ereignisse", U"Objekte", U"Elemente", U"Einheiten", U"Werte", U"Zyklen",
+          U"Durchläufe", U"Versuche", U"Schritte", U"Iterationen", U"Takte", U"Spalten", U"Knoten", U"Ports",
+          U"Benutzer", U"Konten", U"Inodes", U"Anzahl", U"Millimeter", U"Zentimeter", U"Quadratmeter",
+          U"Kubikmeter", U"Hektar", U"Gramm", U"Milligramm", U"Tonnen", U"Milliliter", U"Watt", U"Kilowatt",
+          U"Megawatt", U"Volt", U"Ampere", U"Kalorien", U"Kilokalorien", U"Grad", U"Millisekunden",
+          U"Mikrosekunden", U"Nanosekunden"})
+      out.insert(lexicon::norm(w));
+    return out;
+  }();
+  return s;
+}
+
+// Words before a number that make it a count: articles, ordinals,
+// comparisons and words of an estimate or a limit ("einer 20000 Byte
+// großen Datei", "die ersten 65536 Sektoren", "mehr als 65536 Pakete",
+// "mindestens 65536 UIDs"). A post code follows a street, a comma, a line's
+// start or a preposition of place, never these.
+bool quantity_lead(View w) {
+  static const std::set<Text> s = {
+      U"ein",      U"eine",       U"einer",     U"einem",    U"einen",   U"eines",    U"ersten",  U"letzten",
+      U"nächsten", U"weiteren",   U"als",       U"mindestens", U"höchstens", U"maximal", U"minimal", U"etwa",
+      U"rund",     U"ca",         U"circa",     U"ungefähr", U"knapp",   U"je",       U"pro",     U"insgesamt",
+      U"zusätzlich", U"weitere",  U"the",       U"first",    U"last",    U"than",     U"about",   U"approximately",
+      U"per",      U"every"};
+  return s.count(Text(w)) != 0;
+}
+
+// The bodies whose norms carry a number ("ISO 10646 Universal Character
+// Set", "DIN 5008 Schreibregeln").
+bool norm_body(View w) {
+  static const std::set<Text> s = {U"ISO", U"DIN", U"EN",   U"IEC", U"ECMA", U"IEEE", U"ANSI", U"ÖNORM",
+                                   U"SN",  U"BS",  U"NF",   U"UNE", U"RFC",  U"ITU",  U"ETSI", U"VDE",
+                                   U"VDI", U"ASTM", U"JIS"};
+  return s.count(Text(w)) != 0;
+}
+
+// A word in capitals before a post code that is part of an address written
+// in capitals ("POSTFACH", "HAUPTSTRASSE", "BAHNHOFSTR").
+bool caps_address_word(View w) {
+  static const std::array<View, 12> ends = {U"STR",   U"STRASSE", U"STRAßE", U"WEG",  U"PLATZ", U"GASSE",
+                                            U"ALLEE", U"RING",    U"DAMM",   U"UFER", U"POSTFACH", U"PLZ"};
+  for (const View e : ends)
+    if (w.size() >= e.size() && w.substr(w.size() - e.size()) == e) return true;
+  return false;
+}
+
+// Three or more "Word 1200 Word" in one line, one of them with a maker's
+// mark of one to three capitals after the number: a list of models
+// ("Mustek 600 CU Mustek 1200 UB Mustek 1200 CU", "Trust Imagery 1200 SP
+// Trust Imagery 4800 SP Trust SCSI Connect 19200 Primax"), no addresses. A
+// line of two people with their post codes and places has no such run of
+// three and keeps its places found.
+bool model_run_in_line(View line) {
+  static const auto re = compile(UR"~((?<![\w.\-])[A-ZÄÖÜ][^\W\d_]+[ \t]+\d{3,5}[ \t]+([A-ZÄÖÜ][^\s,;]*))~");
+  std::size_t n = 0;
+  bool mark = false;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const auto f = re->search(line, pos);
+    if (!f) break;
+    const View after = f->group(1);
+    mark = mark || (after.size() <= 3 && std::all_of(after.begin(), after.end(), [](char32_t c) {
+                      return core::is_upper_char(c);
+                    }));
+    if (++n >= 3 && mark) return true;
+    pos = f->end();
+  }
+  return false;
+}
+
+const std::set<Text>& month_shorts() {
+  static const std::set<Text> s = {U"Jan", U"Feb", U"Mär", U"Mar", U"Apr", U"Mai", U"May", U"Jun", U"Jul",
+                                   U"Aug", U"Sep", U"Sept", U"Okt", U"Oct", U"Nov", U"Dez", U"Dec"};
+  return s;
+}
+}  // namespace
+
+bool number_is_no_post_code(View text, std::size_t start, std::size_t end) {
+  if (start > end || end > text.size()) return false;
+  // The upper end of a range of numbers ("Werte: 1-65535").
+  if (start >= 2 && (text[start - 1] == U'-' || text[start - 1] == U'–') && core::is_digit(text[start - 2]))
+    return true;
+  const View after = letters_after(text, end);
+  if (after.empty()) return false;
+  // An abbreviation in capitals with a plural s ("65536 UIDs", "PCs").
+  if (after.size() >= 3 && after.back() == U's' && caps_word(after.substr(0, after.size() - 1))) return true;
+  if (quantity_nouns().count(lexicon::norm(after))) return true;
+  // A month's short name and a day after a number: a file listing's size
+  // and date ("24576 Nov 23 13:21").
+  if (month_shorts().count(Text(after))) {
+    std::size_t i = static_cast<std::size_t>(after.data() - text.data()) + after.size();
+    while (i < text.size() && text[i] == U' ') ++i;
+    if (i < text.size() && core::is_digit(text[i])) return true;
+  }
+  // A word in small letters after the number in a line that writes
+  // capitals, when the word is no capitalised entry of the dictionary
+  // either: a program's or a field's name ("mtu 65536 qdisc", "18356
+  // days"); a place written small stays a place ("80331 münchen").
+  if (core::is_lower_char(after.front())) {
+    const std::string country = lexicon::active_country();
+    const View line = line_around(text, start, end);
+    const bool capitals = std::any_of(line.begin(), line.end(), [](char32_t c) { return core::is_upper_char(c); });
+    Text cap(after);
+    cap[0] = core::upper(View(cap.data(), 1)).front();
+    if ((country == "DE" || country == "AT" || country == "CH") && capitals &&
+        !lexicon::dictionary_has("de", cap))
+      return true;
+  }
+  const View before = letters_before(text, start);
+  if (before.empty()) return false;
+  if (quantity_lead(core::lower(before)) && core::is_lower_char(before.front())) return true;
+  if (norm_body(before)) return true;
+  // Model names in capitals on both sides with a maker's short mark after
+  // the number ("DESKJET 3760 HP LASERJET"); a place in capitals after a
+  // name in capitals has more letters ("MUSTERMANN 80331 MÜNCHEN").
+  if (caps_word(before) && before.size() >= 3 && caps_word(after) && after.size() == 2 && !caps_address_word(before))
+    return true;
+  if (core::is_upper_char(before.front()) && model_run_in_line(line_around(text, start, end))) return true;
+  return false;
+}
+
 bool post_code_before_prose(const Match& m) {
   const View g = m.group(0);
   std::size_t i = 0;
@@ -837,6 +1004,7 @@ std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, 
   const std::string needed = cut == std::string::npos ? std::string() : step.name.substr(cut + 1);
   if (!active_is(needed) || post_code_before_prose(m) || post_code_across_column_gap(m) || post_code_before_amount(m))
     return m.str();
+  if (number_is_no_post_code(m.subject(), m.start(), m.start() + 4)) return m.str();
   return replace_whole(m, step, ctx, step.position);
 }
 
@@ -1094,6 +1262,7 @@ std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, 
     // after a house number is an American street's ("6120 SE Foster Rd").
     static const std::set<Text> not_dutch = {U"SA", U"SD", U"SS", U"NE", U"NW", U"SE", U"SW"};
     if (code.size() == 7 && not_dutch.count(Text(code.substr(5)))) return m.str();
+    if (code.size() == 7 && number_is_no_post_code(text, m.start("code"), m.start("code") + 4)) return m.str();
     // A year and a number with a word of the language are a reference
     // ("2018-765 Décision"), no Portuguese post code.
     if (marked && (code.substr(0, 2) == U"19" || code.substr(0, 2) == U"20") && ordinary_place_word(first_word(place)))

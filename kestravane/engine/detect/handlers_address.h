@@ -94,5 +94,13 @@ bool post_code_before_prose(const core::Match& m);
 // two columns of a table or a page header ("03/2025      Seite 1", "40117
 // <tab> Ciment CEM II"), no address.
 bool post_code_across_column_gap(const core::Match& m);
+// A number of four or five digits that counts or names something rather
+// than being a post code before its place: a unit or a thing counted after
+// it ("20000 Byte", "65536 Pakete", "65536 UIDs"), a count's word before it
+// ("die ersten 65536 Sektoren"), a norm ("ISO 10646"), a range's end
+// ("1-65535"), a program's word in small letters ("mtu 65536 qdisc"), a
+// list of models ("Mustek 1200 UB Mustek 1200 CU", "DESKJET 3760 HP").
+// `start`..`end` are the number's digits.
+bool number_is_no_post_code(std::u32string_view text, std::size_t start, std::size_t end);
 
 }  // namespace kestravane::engine

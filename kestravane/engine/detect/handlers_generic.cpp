@@ -122,6 +122,7 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
     if (end < text.size() && core::is_digit(text[end])) return true;
   }
   if (post_code_before_prose(m) || post_code_across_column_gap(m)) return true;
+  if (number_is_no_post_code(text, m.start(), m.start() + 5)) return true;
   // A court's or an authority's own address is public (after its street).
   if (lexicon::active_text_language() == "de" && public_body_address(text, m.start())) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;

@@ -502,9 +502,19 @@ TEST(PostCodes, TurkishAddressStopWordAfterAFiveDigitNumberIsNoPlace) {
     EXPECT_EQ(rec.category_of("34710 Moda"), "ORT");
   }
   {
+    // The Turkish stop words count in Turkey only: in a German text written
+    // in small letters the same line is a post code and a place.
+    countries::UseCountry de("DE");
+    Recorder rec;
+    run("toplam 10000 adet ürün", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("10000 adet"), "ORT");
+  }
+  {
+    // In a line that writes capitals, a word in small letters that the
+    // German dictionary does not know with a capital is no place either.
     countries::UseCountry de("DE");
     Recorder rec;
     run("Toplam 10000 adet ürün", {"standard"}, rec);
-    EXPECT_EQ(rec.category_of("10000 adet"), "ORT");
+    EXPECT_EQ(rec.category_of("10000 adet"), "");
   }
 }

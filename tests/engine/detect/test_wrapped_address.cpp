@@ -73,3 +73,61 @@ TEST(BankCodes, ABankCodeAfterItsLabelIsReplaced) {
 
 }  // namespace
 }  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace {
+
+// A number of four or five digits before a capitalised word is a post code
+// and its place only in an address: a unit or a thing counted after it, a
+// count's word, a norm or a range before it, a program's word in small
+// letters and a list of models keep the number and the word as written;
+// real addresses around the same shapes stay replaced.
+TEST(NumberBeforeWord, QuantitiesAndModelListsStayAddressesAreReplaced) {
+  struct Row {
+    const char* country;
+    const char* text;
+    const char* value;  // looked for in the output
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"DE", "Die Kompression einer 20000 Byte großen Datei braucht rund 7600 kB Speicher.", "20000 Byte", true},
+      {"DE", "Die Vorgabe ist 32768 Byte.", "32768 Byte", true},
+      {"DE", "Falls die Partition in die ersten 65536 Sektoren der Platte passt, gilt Typ 1.", "65536 Sektoren", true},
+      {"DE", "Standardmäßig 10000 Nachrichten in 30 s.", "10000 Nachrichten", true},
+      {"DE", "Es ist möglich, mehr als 65536 Pakete zu übertragen.", "65536 Pakete", true},
+      {"DE", "Beide Geräte melden eine Übertragung von 28900 Kilobyte.", "28900 Kilobyte", true},
+      {"DE", "Jedem Container werden von 65536 UIDs/GIDs zugewiesen.", "65536 UIDs", true},
+      {"DE", "Audio mit 44100 Samples/s in Stereo.", "44100 Samples", true},
+      {"DE", "scan-lines: Werte: 1-65535 Vorgabe: 40", "65535 Vorgabe", true},
+      {"DE", "Der Standard ISO 10646 Universal Character Set erweitert Unicode.", "10646 Universal", true},
+      {"DE", "Ausgabe: lo: <LOOPBACK,UP> mtu 65536 qdisc noqueue state UNKNOWN", "65536 qdisc", true},
+      {"DE", "Zeit: 1585989401.971 (18356 days + 8h 36m) Ende", "18356 days", true},
+      {"DE", "Liste: -r-xr-xr-x 1 bin bin 24576 Nov 23 13:21 /bin/cat", "24576 Nov", true},
+      {"DE", "Unterstützt: Mustek 600 CU Mustek 1200 UB Mustek 1200 CU Mustek 1200 CU Plus", "1200 UB", true},
+      {"DE", "Geräte: Trust Imagery 1200 SP Trust Imagery 4800 SP Trust SCSI Connect 19200 Primax Compact",
+       "19200 Primax", true},
+      {"DE", "Geräte: HP DESKJET 2710, DESKJET 3760 HP LASERJET MFP M578", "3760 HP", true},
+      // Addresses keep being found.
+      {"DE", "Jörg Schilling Seestr. 110 13353 Berlin Deutschland", "Berlin", false},
+      {"DE", "Mieter: Herr Jonas Reiter, Hauptstraße 5, 80331 München", "München", false},
+      {"DE", "Frau Petra Lang\nAm Weiher 3\n45127 Essen", "Essen", false},
+      {"DE", "Frau Petra Lang, Postfach 1234, 06108 Halle", "06108", false},
+      {"DE", "Absender: Karl Vogt, D-80331 München", "80331", false},
+      {"DE", "Ich wohne seit März in 95028 Hof bei meiner Tante.", "95028", false},
+      {"DE", "AN HERRN KARL MUSTERMANN 89073 ULM", "89073", false},
+      {"DE", "Teilnehmer: Anna Weber 10115 Berlin, Paul Meier 80331 München", "80331", false},
+      {"CH", "Herr Urs Brunner, Seestrasse 4, 8001 Zürich", "8001", false},
+      {"AT", "Frau Anna Huber, Favoritenstraße 12, 1100 Wien", "1100", false},
+  };
+  for (const auto& r : rows) {
+    session::Session s;
+    s.country = r.country;
+    const Text out = anonymize(core::to_u32(r.text), &s).text;
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(out.find(core::to_u32(r.value)) != Text::npos, r.kept) << core::to_utf8(out);
+    EXPECT_EQ(core::to_utf8(deanonymize_text(out, &s)), r.text);
+  }
+}
+
+}  // namespace
+}  // namespace kestravane::engine
