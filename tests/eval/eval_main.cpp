@@ -105,6 +105,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh7_answers_test.jsonl"},
       {8, "kestravane-fresh-corpus-split-8", "fresh8_dev.jsonl", "fresh8_test.jsonl", "fresh8_answers_dev.jsonl",
        "fresh8_answers_test.jsonl"},
+      {9, "kestravane-fresh-corpus-split-9", "fresh9_dev.jsonl", "fresh9_test.jsonl", "fresh9_answers_dev.jsonl",
+       "fresh9_answers_test.jsonl"},
   };
   return rounds;
 }
