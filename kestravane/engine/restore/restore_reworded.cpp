@@ -966,14 +966,17 @@ Text _restore_reformatted_identifiers(std::u32string_view text, const session::S
           const Text& real = it->second.front();
           // The surrogate written as it was sent, after a lead group the
           // text had in front of it ("+353 " before a number whose country
-          // code the detection left outside): only the surrogate goes.
+          // code the detection left outside, "00/" before a register
+          // number): only the surrogate goes, the group stays as written.
           for (const auto& [fake, fake_real] : pairs) {
             if (fake_real != real) continue;
             const Text f = core::strip(fake);
             if (f.empty() || f.size() >= run.size()) continue;
             if (!core::endswith(run, f)) continue;
             const std::size_t at = run.size() - f.size();
-            if (!core::is_space(run[at - 1]) || _phone_key(f, codes) != key) continue;
+            const char32_t sep = run[at - 1];
+            const bool apart = core::is_space(sep) || sep == U'/' || sep == U'-' || sep == U'.';
+            if (!apart || _phone_key(f, codes) != key) continue;
             before += run.substr(0, at);
             break;
           }

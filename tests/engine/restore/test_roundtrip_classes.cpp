@@ -69,6 +69,10 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       {"TR", U"Katılanlar: Haydar  Bey (başkan), Nuri  Kocabaş", U"", "", U"Nuri Kocabaş"},
       // a value never ends inside a word whose next letter its pattern's
       // letter class lacks
+      // a number's surrogate after a group the detection left outside
+      // ("00/" before a tax office's register number) comes back after it
+      {"ES", U"Resolución del TEAC de 22 de enero de 2024 (R.G. 00/04417/2021). El obligado tributario impugnaba una liquidación por importe de 24.318,77 euros.",
+       U"", "", U""},
       {"FR", U"MANDAT DE PRÉLÈVEMENT SEPA\nDébiteur : Mme Ingrid Schaller-Boyer", U"Mme Ingrid Schaller-Boyer", "P",
        U"DE PR"},
   };
