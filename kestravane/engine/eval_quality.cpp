@@ -199,10 +199,13 @@ bool is_title_piece(const Text& w) {
   return pieces.count(core::lower(w)) != 0;
 }
 
-// The surname of a person's name: the last word and the particles before it.
+// The surname of a person's name: the last word and the particles before it;
+// for "Surname, Given" the part before the comma.
 Text surname_of(const Text& name) {
+  const std::size_t comma = name.find(U',');
+  const Text part = comma == Text::npos ? name : name.substr(0, comma);
   std::vector<Text> words;
-  for (auto& w : core::split(name))
+  for (auto& w : core::split(part))
     if (!is_title_piece(w)) words.push_back(std::move(w));
   if (words.empty()) return name;
   std::size_t first = words.size() - 1;

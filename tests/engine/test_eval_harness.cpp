@@ -284,6 +284,20 @@ TEST(EvalAnswers, RenderRewordsTheSurrogatesAndExpectsTheRealValues) {
   EXPECT_EQ(r.missing, (std::vector<bool>{false, false, false, false, false, true}));
 }
 
+TEST(EvalAnswers, AnInvertedNameHasItsSurnameBeforeTheComma) {
+  // "Surname, Given" as a register or a sick note writes it: the surname is
+  // the part before the comma, the given name the word after it.
+  session::Session s;
+  s.country = "DE";
+  s.fake_to_real[U"Weber, Stefan"] = U"Schimanski, Dennis";
+  s.real_to_fake[U"Schimanski, Dennis"] = U"Weber, Stefan";
+  const AnswerRow row = parse_answer_template(
+      "c", "r", U"{{given_name|Schimanski, Dennis}} {{surname|Schimanski, Dennis}} ist krank ({{caps|Schimanski, Dennis}}).");
+  const RenderedAnswer r = render_answer(row, s);
+  EXPECT_EQ(r.answer, U"Stefan Weber ist krank (WEBER).");
+  EXPECT_EQ(r.expected, U"Dennis Schimanski ist krank (Schimanski).");
+}
+
 TEST(EvalAnswers, EnglishDatesAreReadAndWrittenInTheSessionsCountryOrder) {
   // A slashed date reads month first in the United States and day first in
   // Ireland, whatever country the thread runs; the English answer writes

@@ -169,6 +169,23 @@ Text restore_first_name_salutations(std::u32string_view text, const RestorePairs
 
 // ---- name-part aliases ----------------------------------------------------------------------
 
+namespace {
+
+// The words of a name in reading order: "Pelletier, Gaëlle" (a register's
+// or a list's "Surname, Given") reads "Gaëlle Pelletier", so that its parts
+// pair with a surrogate written given name first.
+std::vector<Text> uninverted_words(const Text& name) {
+  const std::size_t comma = name.find(U',');
+  if (comma == Text::npos || name.find(U',', comma + 1) != Text::npos) return core::split(name);
+  std::vector<Text> before = core::split(name.substr(0, comma));
+  std::vector<Text> after = core::split(name.substr(comma + 1));
+  if (before.empty() || after.empty()) return core::split(name);
+  after.insert(after.end(), before.begin(), before.end());
+  return after;
+}
+
+}  // namespace
+
 session::OrderedMap<Text, Text> build_name_aliases(const session::Session& session) {
   const RestorePairs pairs = _restorable_pairs(session);
   const bool turkish = _tr_way_back(session);
@@ -182,8 +199,8 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     if (const auto cat = session.real_categories.find(real);
         cat != session.real_categories.end() && cat->second.rfind("ORT", 0) == 0)
       continue;
-    std::vector<Text> sw = core::split(fake);
-    std::vector<Text> rw = core::split(real);
+    std::vector<Text> sw = uninverted_words(fake);
+    std::vector<Text> rw = uninverted_words(real);
     const Text first_raw = rw.empty() ? Text() : rw.front();
     if (turkish) {
       sw = drop_post_titles(sw);

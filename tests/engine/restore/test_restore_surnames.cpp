@@ -43,6 +43,24 @@ TEST(RestoreSurnames, ShapesOfTheSurnameAlone) {
   for (const auto& c : cases) EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
 }
 
+TEST(RestoreSurnames, AnInvertedNameWithASurrogateInReadingOrder) {
+  // "Surname, Given" from a register or a list gets a surrogate written
+  // given name first: its parts still pair surname with surname.
+  auto s = restore_session({});
+  add_pair(s, "Michel Dubois", "Pelletier, Gaëlle", "P");
+  add_pair(s, "José Rodríguez González", "PRIETO MANZANEDO, SERAFÍN", "P");
+  add_pair(s, "Markus Becker", "KOWALCZYK, Bożena", "P");
+  struct Case {
+    std::string answer, restored;
+  } cases[] = {
+      {"Mme Dubois a signé.", "Mme Pelletier a signé."},
+      {"Michel a appelé.", "Gaëlle a appelé."},
+      {"El Sr. González presentó el recurso.", "El Sr. MANZANEDO presentó el recurso."},
+      {"Mieterin: BECKER", "Mieterin: KOWALCZYK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
+}
+
 TEST(RestoreSurnames, ASurnameThatIsASurrogateOfItsOwnForTheSamePerson) {
   auto s = restore_session({});
   add_pair(s, "Julia Meyer", "Anna Becker", "P");
