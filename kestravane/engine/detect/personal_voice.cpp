@@ -374,6 +374,90 @@ bool public_body_address(std::u32string_view text, std::size_t start) {
   return re->search(window).has_value();
 }
 
+namespace {
+// The text before `start` on its line and the two lines above, the line
+// breaks read as commas: an address block writes the office, the street
+// and the place on lines of their own.
+std::u32string address_block_before(View text, std::size_t start) {
+  std::size_t from = start;
+  int lines = 0;
+  while (from > 0 && start - from < 200) {
+    if (text[from - 1] == U'\n' && ++lines > 2) break;
+    --from;
+  }
+  std::u32string window;
+  for (char32_t c : text.substr(from, start - from)) {
+    if (c != U'\n') {
+      window += c;
+      continue;
+    }
+    while (!window.empty() && (window.back() == U' ' || window.back() == U'\t' || window.back() == U'\r')) window.pop_back();
+    if (!window.empty() && window.back() != U',') window += U',';
+  }
+  return window;
+}
+
+// A public office named by its kind, in the languages the product reads. A
+// bare "office", "court" or "council" is left out: firms have offices,
+// streets are named "... Court".
+#define KV_PUBLIC_OFFICE                                                                                        \
+  UR"~((?<![\w-])(?i:consulate(?:-general)?|embassy|high[ \t]+commission|ministry|city[ \t]+hall|town[ \t]+hall|)~" \
+  UR"~(courthouse|(?:high|county|district|crown|magistrates['’]?|supreme|circuit|family|federal|superior)[ \t]+court|)~" \
+  UR"~(court[ \t]+of[ \t]+appeals?|(?:city|county|borough|district|town|parish)[ \t]+council|)~"                       \
+  UR"~((?:passport|tax|registry|register|records|foreign|home|consular|visa|immigration|patent|land[ \t]+registry)[ \t]+office|)~" \
+  UR"~(police[ \t]+station|garda[ \t]+station|)~"                                                                  \
+  UR"~(consulat(?:[ \t]+général)?|ambassade|section[ \t]+consulaire|mairie|hôtel[ \t]+de[ \t]+ville|)~"              \
+  UR"~((?:sous-)?préfecture|tribunal|cour[ \t]+d['’]appel|cour[ \t]+de[ \t]+cassation|ministère|commissariat|)~"      \
+  UR"~(gendarmerie|trésorerie|centre[ \t]+des[ \t]+finances[ \t]+publiques|service[ \t]+des[ \t]+impôts|rectorat|)~"  \
+  UR"~(conseil[ \t]+(?:départemental|régional|municipal)|)~"                                                          \
+  UR"~(consulado|embajada|sección[ \t]+consular|ayuntamiento|juzgado|audiencia|ministerio|)~"                         \
+  UR"~((?:sub)?delegación[ \t]+del[ \t]+gobierno|comisaría|registro[ \t]+(?:civil|mercantil|de[ \t]+la[ \t]+propiedad)|)~" \
+  UR"~(oficina[ \t]+de[ \t]+extranjer[ií]a|agencia[ \t]+tributaria|diputación|jefatura|)~"                             \
+  UR"~((?:general)?konsulat|botschaft|konsularabteilung|)~"                                                           \
+  UR"~(\w*(?:konsolosluğu|konsolosluk|büyükelçiliği|elçiliği|bakanlığı|müdürlüğü|valiliği|kaymakamlığı|)~"            \
+  UR"~(belediyesi|mahkemesi|adliyesi)))~"
+
+// A person named by a title ("Mr", "Mme", "Sra.", "Herrn", "Bay") or a
+// line that labels a person or a letter's addressee ("Re:", "To:", "DOB:",
+// "Patient:", "Nombre:"): the text is to or about someone.
+bool names_someone(View text) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<![\w.])(?:Mr|Mrs|Ms|Miss|Dr|Herr|Herrn|Frau|Mme|Mlle|M\.|Sr|Sra|Srta|D\.|Dña|Dª|Bay|Bayan|Sayın)\.?[ \t]+[A-ZÀ-ÖØ-ÞŞİĞ]|)~"
+          UR"~(^[ \t>]*(?i:re|to|an|à|para|dob|patient|patientin|applicant|name|nom|nombre|ad[ıi][ \t]+soyad[ıi]|)~"
+          UR"~(destinataire|destinatario|empfänger|betreff|objet|asunto|konu)[ \t]*:)~"),
+      core::RE_MULTILINE);
+  return re->search(text).has_value();
+}
+
+bool names_public_office(View line) {
+  static const auto re = core::Regex::compile(std::u32string_view(KV_PUBLIC_OFFICE UR"~((?![\w-]))~"));
+  return re->search(line).has_value();
+}
+}  // namespace
+
+bool public_office_address(std::u32string_view text, std::size_t start, bool mail_text,
+                           const std::vector<std::string>& languages) {
+  if (start > text.size()) return false;
+  // The office's name (up to eight words of it after its kind: "Consulate
+  // General of Mexico in San Antonio"), a comma, colon or dash, and the
+  // address: right there, or after a first part with a number (the street
+  // before its place) and up to three more parts.
+  static const auto after_office = core::Regex::compile(std::u32string_view(
+      KV_PUBLIC_OFFICE UR"~((?:[ \t]+[\w'’\-]+){0,8}[ \t]*(?:[,:·|]|[–—-](?=[ \t]))[ \t]*)~"
+      UR"~((?:[^,:\n]*\d[^,:\n]*,[ \t]*(?:[^,:\n]{1,40},[ \t]*){0,3})?\Z)~"));
+  static const auto after_label = core::Regex::compile(std::u32string_view(
+      UR"~((?:\A|,)[ \t]*(?i:address|postal[ \t]+address|visiting[ \t]+address|adresse(?:[ \t]+postale)?|)~"
+      UR"~(dirección|direccion|domicilio|adres|anschrift|postanschrift|besucheradresse)[ \t]*:[ \t]*)~"
+      UR"~((?:[^,:\n]*\d[^,:\n]*,[ \t]*(?:[^,:\n]{1,40},[ \t]*){0,3})?\Z)~"));
+  const std::u32string window = address_block_before(text, start);
+  if (after_office->search(window)) return true;
+  if (mail_text || !after_label->search(window)) return false;
+  return names_public_office(heading_line(text, start)) && !names_someone(text) &&
+         !text_in_personal_voice(text, languages);
+}
+#undef KV_PUBLIC_OFFICE
+
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;

@@ -55,6 +55,25 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
 // Marktplatz 1"). German text.
 bool public_body_address(std::u32string_view text, std::size_t start);
 
+// True when the address at `start` of `text` (a street, a post code and
+// place, a post code alone) is a public office's own, in a text of any
+// language, as far as the text shows: it follows the office's name and a
+// comma, colon or dash on its line or in the address block right above,
+// the first part after the name holding a number ("Passport Office, 13
+// Dublin Road, Balbriggan", "Consulat général à Bayonne : 4 rue ...",
+// "Consulado Honorario de Noruega en Alicante – Avda. ... 37",
+// "Büyükelçiliği Konsolosluk Şubesi: Abdullah Cevdet Sok. No: 8"); or it
+// stands after an address label that opens its line ("Address:",
+// "Adresse :", "Dirección:", "Adres:") in a text whose heading names such
+// an office, that carries no mail header and speaks as or to no one. The
+// office is named by its kind (consulate, embassy, ministry, court, town
+// hall, registry, prefecture, "Başkonsolosluğu", "Belediyesi", ...), not
+// by a bare "office" or "court", which firms and streets use. Such an
+// address is kept back like an amount: it stays where the call finds no
+// one, and is replaced beside a party.
+bool public_office_address(std::u32string_view text, std::size_t start, bool mail_text,
+                           const std::vector<std::string>& languages);
+
 // True when the phone number or mailbox at [start, end) of `text` is an
 // office's as far as the text shows: it is listed after a colon, a comma or
 // a phone label ("Pressestelle des Landesamts, Telefon ...", "Media

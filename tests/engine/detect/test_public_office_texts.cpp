@@ -1,0 +1,104 @@
+// Texts without personal data that public bodies publish about themselves:
+// an office's own address, hours and fees stay as written where the text
+// names no one, in every language; beside a party, or in a letter to or
+// about someone, the same address is replaced.
+// Every row also checks the restore of its output.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/restore/plain_restore.h"
+#include "tests/engine/detect/text_class_rows.h"
+
+namespace kestravane::engine {
+namespace public_office_texts {
+
+using text_class_rows::Row;
+
+void check(const Row& r) { text_class_rows::check_row(r, {"standard", "identifiers", "intl"}); }
+
+// An office's address after its name, or after an address label in a text
+// headed by the office, with its hours and fees: nothing is replaced.
+TEST(PublicOfficeTexts, OfficesOwnAddressHoursAndFeesStay) {
+  const Row rows[] = {
+      {"US",
+       U"Consulate General of Italy in Chicago\n500 N Michigan Ave, Chicago, IL 60611\n"
+       U"Opening hours: Monday to Friday 9:00 a.m. to 12:30 p.m.\nPassport fee: USD 130.",
+       U"", ""},
+      {"GB",
+       U"Embassy of Portugal - Consular Section\nNational visas are issued within ten working days.\n"
+       U"Address: 11 Belgrave Square, London SW1X 8PP\nFee for a national visa: £75.",
+       U"", ""},
+      {"IE",
+       U"Renewals by post go to the Passport Office, 21 Harcourt Road, Dublin 2, D02 T283. Adult renewal: €80.",
+       U"", ""},
+      {"FR",
+       U"Mairie de Villeneuve – 12 place de la République, 33000 Bordeaux\n"
+       U"Horaires : du lundi au vendredi, 8h30–17h00.\nCarte de stationnement résident : 15 €.",
+       U"", ""},
+      {"ES",
+       U"Ayuntamiento de Toledo: Plaza del Consistorio 1, 45071 Toledo.\n"
+       U"Horario del registro: de 9:00 a 14:00.\nTasa de expedición del certificado: 12 €.",
+       U"", ""},
+      {"TR",
+       U"Kadıköy Belediyesi: Hasanpaşa Mah. Fahrettin Kerim Gökay Cad. No: 2, Kadıköy.\n"
+       U"Çalışma saatleri 08:30–17:30. Ruhsat harcı 450 TL.",
+       U"", ""},
+  };
+  for (const Row& r : rows) check(r);
+}
+
+// The same shapes to or about a person: the address is found.
+TEST(PublicOfficeTexts, AddressesInLettersToOrAboutSomeoneAreFound) {
+  const Row rows[] = {
+      // The office's name above an addressee's block.
+      {"GB",
+       U"Embassy of Portugal - Consular Section\nTo: Mr Dario Fumagalli\nAddress: 27 Elm Grove, Leeds LS6 2AB\n"
+       U"The national visa is ready for collection.",
+       U"27 Elm Grove", "ORT_STREET"},
+      // A party beside the office's own address: every value is replaced.
+      {"IE",
+       U"Passport Office, 21 Harcourt Road, Dublin 2. Application of Aoife Brennan, born 03/02/1990, "
+       U"received on 14 March 2025.",
+       U"21 Harcourt Road", "ORT_STREET"},
+      // A street after a body's name that ends a sentence: no office's
+      // address ("... la Comisaría de Aluche. Calle ...").
+      {"ES",
+       U"Yo, Lucía Ortega Ramos, recogeré la tarjeta en la Comisaría de Aluche.\nCalle de Toledo 41, 28005 Madrid",
+       U"Calle de Toledo 41", "ORT_STREET"},
+  };
+  for (const Row& r : rows) check(r);
+}
+
+// The structural reading alone: which address stands as the office's.
+TEST(PublicOfficeTexts, OfficeAddressReading) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* value;  // the address; its start is read
+    bool office;
+  };
+  const Case cases[] = {
+      {U"Consulado Honorario de Noruega en Alicante – Avda. de la Estación 5", U"Avda.", true},
+      {U"İspanya Büyükelçiliği Konsolosluk Şubesi: Ankara Cad. No: 8, Çankaya", U"Ankara", true},
+      {U"Consulat général à Nantes : 4 rue Voltaire, 44000 Nantes", U"44000", true},
+      {U"Passport Office, 21 Harcourt Road, Dublin 2, D02 T283", U"D02", true},
+      // A firm's office or a street named "Court" is no public body.
+      {U"Law Office, 21 Harcourt Road, Dublin 2", U"21 Harcourt", false},
+      {U"Hampton Court, 5 Palace Road", U"5 Palace", false},
+      // A name between the office and the street: an addressee's block.
+      {U"Ministry of Justice\nMr Owen Price\n5 Palace Road", U"5 Palace", false},
+      // An address label in a text not headed by an office.
+      {U"Booking confirmation\nAddress: 5 Palace Road, London", U"5 Palace", false},
+  };
+  for (const Case& c : cases) {
+    const std::u32string_view text(c.text);
+    const std::size_t at = text.find(c.value);
+    ASSERT_NE(at, std::u32string_view::npos);
+    EXPECT_EQ(public_office_address(text, at, false, {"en"}), c.office) << core::to_utf8(c.text);
+  }
+}
+
+}  // namespace public_office_texts
+}  // namespace kestravane::engine
