@@ -399,13 +399,14 @@ std::u32string address_block_before(View text, std::size_t start) {
 
 // A public office named by its kind, in the languages the product reads. A
 // bare "office", "court" or "council" is left out: firms have offices,
-// streets are named "... Court".
+// streets are named "... Court". German compounds count by their end, with
+// a capital and across hyphens ("Kraftfahrt-Bundesamt", "Landgericht").
 #define KV_PUBLIC_OFFICE                                                                                        \
   UR"~((?<![\w-])(?i:consulate(?:-general)?|embassy|high[ \t]+commission|ministry|city[ \t]+hall|town[ \t]+hall|)~" \
   UR"~(courthouse|(?:high|county|district|crown|magistrates['’]?|supreme|circuit|family|federal|superior)[ \t]+court|)~" \
-  UR"~(court[ \t]+of[ \t]+appeals?|(?:city|county|borough|district|town|parish)[ \t]+council|)~"                       \
-  UR"~((?:passport|tax|registry|register|records|foreign|home|consular|visa|immigration|patent|land[ \t]+registry)[ \t]+office|)~" \
-  UR"~(police[ \t]+station|garda[ \t]+station|)~"                                                                  \
+  UR"~(court[ \t]+of[ \t]+appeals?|(?:city|county|borough|district|town|parish)[ \t]+council|justice[ \t]+cent(?:re|er)|)~" \
+  UR"~((?:passport|tax|registry|register|records|foreign|home|consular|visa|immigration|patent|press|)~"            \
+  UR"~(land[ \t]+registry)[ \t]+office|police[ \t]+station|garda[ \t]+station|)~"                                  \
   UR"~(consulat(?:[ \t]+général)?|ambassade|section[ \t]+consulaire|mairie|hôtel[ \t]+de[ \t]+ville|)~"              \
   UR"~((?:sous-)?préfecture|tribunal|cour[ \t]+d['’]appel|cour[ \t]+de[ \t]+cassation|ministère|commissariat|)~"      \
   UR"~(gendarmerie|trésorerie|centre[ \t]+des[ \t]+finances[ \t]+publiques|service[ \t]+des[ \t]+impôts|rectorat|)~"  \
@@ -415,7 +416,12 @@ std::u32string address_block_before(View text, std::size_t start) {
   UR"~(oficina[ \t]+de[ \t]+extranjer[ií]a|agencia[ \t]+tributaria|diputación|jefatura|)~"                             \
   UR"~((?:general)?konsulat|botschaft|konsularabteilung|)~"                                                           \
   UR"~(\w*(?:konsolosluğu|konsolosluk|büyükelçiliği|elçiliği|bakanlığı|müdürlüğü|valiliği|kaymakamlığı|)~"            \
-  UR"~(belediyesi|mahkemesi|adliyesi)))~"
+  UR"~(belediyesi|mahkemesi|adliyesi|müşavirliği)|)~"                                                                 \
+  UR"~((?-i:(?=[A-ZÄÖÜ])(?:\w+-)*\w*(?:amt|ämter|amtes|behörde|gericht|gerichts|ministerium|direktion))))~"
+
+// One comma-separated part of an address block: no comma, no line break,
+// no colon but the one of a house number ("No: 22").
+#define KV_BLOCK_PART UR"~((?:[^,:\n]|:(?=[ \t]*\d)))~"
 
 // A person named by a title ("Mr", "Mme", "Sra.", "Herrn", "Bay") or a
 // line that labels a person or a letter's addressee ("Re:", "To:", "DOB:",
@@ -436,26 +442,55 @@ bool names_public_office(View line) {
 }
 }  // namespace
 
+namespace {
+// A text of several sentences or lines: a line or two alone tells nothing
+// of whose address or number it gives.
+bool several_sentences(View text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 2; i < text.size() && breaks < 3; ++i)
+    if (text[i] == U'\n' || ((text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?') &&
+                              core::is_space(text[i]) && (core::is_alpha(text[i - 2]) || text[i - 2] == U')')))
+      ++breaks;
+  return breaks >= 3;
+}
+}  // namespace
+
 bool public_office_address(std::u32string_view text, std::size_t start, bool mail_text,
                            const std::vector<std::string>& languages) {
   if (start > text.size()) return false;
   // The office's name (up to eight words of it after its kind: "Consulate
   // General of Mexico in San Antonio"), a comma, colon or dash, and the
   // address: right there, or after a first part with a number (the street
-  // before its place) and up to three more parts.
+  // before its place) or with a word of a unit or a building ("Service état
+  // civil", "Government Offices") and up to three more parts.
   static const auto after_office = core::Regex::compile(std::u32string_view(
       KV_PUBLIC_OFFICE UR"~((?:[ \t]+[\w'’\-]+){0,8}[ \t]*(?:[,:·|]|[–—-](?=[ \t]))[ \t]*)~"
-      UR"~((?:[^,:\n]*\d[^,:\n]*,[ \t]*(?:[^,:\n]{1,40},[ \t]*){0,3})?\Z)~"));
+      UR"~((?:(?:)~" KV_BLOCK_PART UR"~(*\d|)~" KV_BLOCK_PART UR"~(*(?<!\w)(?i:offices?|building|house|centre|center|)~"
+      UR"~(floor|room|suite|section|service|division|unit|department|dienststelle|abteilung|referat|gebäude|étage|)~"
+      UR"~(bâtiment|planta|edificio|sede|bina|binası|kat)(?!\w)))~" KV_BLOCK_PART UR"~(*,[ \t]*)~"
+      UR"~((?:)~" KV_BLOCK_PART UR"~({1,40},[ \t]*){0,3})?\Z)~"));
   static const auto after_label = core::Regex::compile(std::u32string_view(
       UR"~((?:\A|,)[ \t]*(?i:address|postal[ \t]+address|visiting[ \t]+address|adresse(?:[ \t]+postale)?|)~"
       UR"~(dirección|direccion|domicilio|adres|anschrift|postanschrift|besucheradresse)[ \t]*:[ \t]*)~"
-      UR"~((?:[^,:\n]*\d[^,:\n]*,[ \t]*(?:[^,:\n]{1,40},[ \t]*){0,3})?\Z)~"));
+      UR"~((?:)~" KV_BLOCK_PART UR"~(*\d)~" KV_BLOCK_PART UR"~(*,[ \t]*(?:)~" KV_BLOCK_PART UR"~({1,40},[ \t]*){0,3})?\Z)~"));
+  // An office's contact block after its label ("Kontakt: Medienstelle,
+  // ...", "Auskunft: Ausgleichskasse ..., ...", "FOR FURTHER INFORMATION
+  // CONTACT: Division of ..., ...", "Ayrıntılı bilgi: ... Müşavirliği, ...").
+  static const auto after_contact = core::Regex::compile(std::u32string_view(
+      UR"~((?:\A|,)[ \t]*(?i:kontakt|pressekontakt|medienkontakt|auskunft|auskünfte|(?:weitere[ \t]+)?informationen|)~"
+      UR"~((?:medien)?anfragen|contacts?|(?:media|press)[ \t]+(?:enquiries|inquiries|contact)|enquiries|inquiries|)~"
+      UR"~((?:for[ \t]+)?further[ \t]+information(?:[ \t]+contact)?|renseignements|contact[ \t]+presse|informations|)~"
+      UR"~(más[ \t]+información|información|contacto|consultas|ayrıntılı[ \t]+bilgi|bilgi|[İi]letişim)[ \t]*:[ \t]*)~"
+      UR"~((?:)~" KV_BLOCK_PART UR"~({1,60},[ \t]*){0,5}\Z)~"));
   const std::u32string window = address_block_before(text, start);
   if (after_office->search(window)) return true;
-  if (mail_text || !after_label->search(window)) return false;
-  return names_public_office(heading_line(text, start)) && !names_someone(text) &&
-         !text_in_personal_voice(text, languages);
+  if (mail_text || names_someone(text)) return false;
+  if (after_contact->search(window))
+    return several_sentences(text) && !text_in_personal_voice(text, languages);
+  if (!after_label->search(window)) return false;
+  return names_public_office(heading_line(text, start)) && !text_in_personal_voice(text, languages);
 }
+#undef KV_BLOCK_PART
 #undef KV_PUBLIC_OFFICE
 
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,

@@ -46,6 +46,18 @@ TEST(PublicOfficeTexts, OfficesOwnAddressHoursAndFeesStay) {
        U"Kadıköy Belediyesi: Hasanpaşa Mah. Fahrettin Kerim Gökay Cad. No: 2, Kadıköy.\n"
        U"Çalışma saatleri 08:30–17:30. Ruhsat harcı 450 TL.",
        U"", ""},
+      // A contact block after its label at the end of a notice.
+      {"DE",
+       U"Merkblatt zur Hundesteuer\nDie Steuer wird jährlich im Voraus festgesetzt.\n"
+       U"Der Steuersatz beträgt 120 € je Hund und Jahr.\n"
+       U"Auskunft: Steuerabteilung der Stadt, Rathausplatz 2, 79098 Freiburg.",
+       U"", ""},
+      {"US",
+       U"Final rule on student loan servicing.\nDATES: Effective October 1, 2025.\n"
+       U"SUMMARY: The rule caps late fees at $25.\n"
+       U"FOR FURTHER INFORMATION CONTACT: Office of Postsecondary Education, 400 Maryland Avenue SW, "
+       U"Washington, DC 20202.",
+       U"", ""},
   };
   for (const Row& r : rows) check(r);
 }
@@ -84,6 +96,15 @@ TEST(PublicOfficeTexts, OfficeAddressReading) {
       {U"İspanya Büyükelçiliği Konsolosluk Şubesi: Ankara Cad. No: 8, Çankaya", U"Ankara", true},
       {U"Consulat général à Nantes : 4 rue Voltaire, 44000 Nantes", U"44000", true},
       {U"Passport Office, 21 Harcourt Road, Dublin 2, D02 T283", U"D02", true},
+      // A German body by the end of its compound, across a hyphen.
+      {U"Die Eintragung erfolgt durch das Luftfahrt-Bundesamt, Hermann-Blenk-Straße 26", U"Hermann", true},
+      // A unit or a building between the office and its street.
+      {U"General Register Office, Government Offices, Convent Road, Roscommon", U"Roscommon", true},
+      {U"Mairie de Lunel — Service état civil\nPlace des Martyrs, 34400 Lunel", U"34400", true},
+      // A contact block after its label in a notice of several lines.
+      {U"Road closure notice.\nThe bridge is closed for repairs.\nDiversions are signed.\n"
+       U"Enquiries: Roads Section, Civic Offices, 12 Main Street",
+       U"12 Main", true},
       // A firm's office or a street named "Court" is no public body.
       {U"Law Office, 21 Harcourt Road, Dublin 2", U"21 Harcourt", false},
       {U"Hampton Court, 5 Palace Road", U"5 Palace", false},
@@ -91,6 +112,11 @@ TEST(PublicOfficeTexts, OfficeAddressReading) {
       {U"Ministry of Justice\nMr Owen Price\n5 Palace Road", U"5 Palace", false},
       // An address label in a text not headed by an office.
       {U"Booking confirmation\nAddress: 5 Palace Road, London", U"5 Palace", false},
+      // A contact block in a letter to someone, or in a note of one line.
+      {U"Dear Mr Brandl,\nthe bridge is closed for repairs.\nDiversions are signed.\n"
+       U"Enquiries: Roads Section, Civic Offices, 12 Main Street",
+       U"12 Main", false},
+      {U"Enquiries: Roads Section, Civic Offices, 12 Main Street", U"12 Main", false},
   };
   for (const Case& c : cases) {
     const std::u32string_view text(c.text);
