@@ -84,6 +84,17 @@ TEST(PublicOfficeTexts, AddressesInLettersToOrAboutSomeoneAreFound) {
   for (const Row& r : rows) check(r);
 }
 
+// A blank form's sample account of zeros is no one's; an account that
+// only fails its check is still someone's.
+TEST(PublicOfficeTexts, SampleAccountsOfZerosStay) {
+  const Row rows[] = {
+      {"DE", U"Lastschriftmandat (Muster)\nKontoinhaber: ______________\nIBAN: DE00 0000 0000 0000 0000 00\n", U"", ""},
+      {"ES", U"Modelo de domiciliación\nIBAN: ES00 0000 0000 0000 0000 0000\nFirma del titular: __________", U"", ""},
+      {"DE", U"Bitte überweisen Sie auf DE12 5001 0517 5407 3249 31.", U"DE12 5001 0517 5407 3249 31", "IBAN"},
+  };
+  for (const Row& r : rows) check(r);
+}
+
 // The structural reading alone: which address stands as the office's.
 TEST(PublicOfficeTexts, OfficeAddressReading) {
   struct Case {
