@@ -84,6 +84,20 @@ TEST(PublicOfficeTexts, AddressesInLettersToOrAboutSomeoneAreFound) {
   for (const Row& r : rows) check(r);
 }
 
+// The Spanish state, its administration, its acts and its offices are no
+// person, in the double-surname shape or elsewhere; a party's full name is.
+TEST(PublicOfficeTexts, SpanishStateBodiesAndActsAreNoPersons) {
+  const Row rows[] = {
+      {"ES", U"Se fija el calendario de días inhábiles en el ámbito de la Administración General del Estado para 2027.",
+       U"", ""},
+      {"ES", U"Las cuotas de la tarjeta se revisan cada año por la Ley de Presupuestos Generales del Estado.", U"", ""},
+      {"ES", U"LUGAR DE ENTREGA\nEn la Sede Electrónica de la Agencia Tributaria o en cualquier Delegación.", U"", ""},
+      {"ES", U"Comparece D. Ernesto Salcedo Villanueva, mayor de edad, ante la oficina del registro.",
+       U"D. Ernesto Salcedo Villanueva", "P"},
+  };
+  for (const Row& r : rows) check(r);
+}
+
 // A blank form's sample account of zeros is no one's; an account that
 // only fails its check is still someone's.
 TEST(PublicOfficeTexts, SampleAccountsOfZerosStay) {
