@@ -440,6 +440,21 @@ bool names_public_office(View line) {
   static const auto re = core::Regex::compile(std::u32string_view(KV_PUBLIC_OFFICE UR"~((?![\w-]))~"));
   return re->search(line).has_value();
 }
+
+// A public body whose acts the sentence dates, in English, French, Spanish
+// or Turkish: an office by its kind, a government, a parliament, a
+// commission, an authority, a central bank ("The Ministry announced on
+// ...", "le Gouvernement a publié le ...", "el Ayuntamiento aprobó el ...").
+// Courts are left out, as in German text: the date of a hearing or a
+// decision is the case's own unless it is cited as published.
+bool names_public_body_any(View sentence) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?!(?i:tribunal|juzgado|audiencia|cour[ \t]|courthouse|[\w ]*court(?!\w)|\w*mahkemesi|adliyesi))(?:)~"
+      KV_PUBLIC_OFFICE UR"~()|(?<![\w-])(?i:government|gouvernement|gobierno|hükümet\w*|parliament|parlement|)~"
+      UR"~(parlamento|meclis\w*|commission|comisión|komisyon\w*|authority|autorité|autoridad|)~"
+      UR"~((?:central[ \t]+bank|banque[ \t]+centrale|banco[ \t]+central|merkez[ \t]+bankası))(?![\w-]))~"));
+  return re->search(sentence).has_value();
+}
 }  // namespace
 
 namespace {
@@ -501,7 +516,9 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   const bool tied = tied_to_an_event(text, start, end, sentence);
   const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
   if (tied && names_a_treaty(sentence)) return !text_in_personal_voice(sentence, languages);
-  if (tied && !german) return false;
+  if (tied && !german && !names_public_body_any(sentence) && !names_public_body_any(heading_line(text, start)))
+    return false;
+  if (tied && !german) return !text_in_personal_voice(sentence, languages);
   // A tie word dates a party's event unless the sentence, or the heading
   // of a list or agenda it stands in ("Traktandenliste
   // Gemeindeversammlung", "Tagesordnung der Sitzung des Bauausschusses"), is
@@ -557,8 +574,11 @@ bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::siz
                               core::is_space(text[i]) && i >= 2 && (core::is_alpha(text[i - 2]) || text[i - 2] == U')')))
       ++breaks;
   if (breaks < 3) return false;
-  // A text that speaks as or to a person anywhere is someone's matter.
-  return !text_in_personal_voice(text, languages);
+  // A text that speaks as or to a person anywhere is someone's matter;
+  // but a notice headed by a public office that names no one speaks to its
+  // readers in general ("You can renew online", "Wir wünschen Ihnen ...").
+  if (!text_in_personal_voice(text, languages)) return true;
+  return names_public_office(heading_line(text, start)) && !names_someone(text);
 }
 
 bool reference_number_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,

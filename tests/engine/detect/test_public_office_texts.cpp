@@ -84,6 +84,25 @@ TEST(PublicOfficeTexts, AddressesInLettersToOrAboutSomeoneAreFound) {
   for (const Row& r : rows) check(r);
 }
 
+// A public body's act dated in its own notice, and its press line under a
+// heading that names the office, stay even where the notice speaks to its
+// readers; the reader's own matter dated beside the body is found.
+TEST(PublicOfficeTexts, PublicBodiesActsAndPressLinesStay) {
+  const Row rows[] = {
+      {"FR",
+       U"Ministère de la Culture — appel à projets\nLe ministère a ouvert le 3 mars 2026 l'appel à projets.\n"
+       U"Vous pouvez déposer un dossier en ligne.\nLes dossiers sont examinés par un jury.\n"
+       U"Contact presse : 01 40 15 80 00",
+       U"", ""},
+      {"GB",
+       U"Passport Office - renewal notice\nYou can renew your passport online.\nProcessing takes three weeks.\n"
+       U"Allow extra time in summer.\nPhone: 0300 222 0000",
+       U"", ""},
+      {"FR", U"Le ministère a enregistré le 3 mars 2026 votre demande de subvention.", U"3 mars 2026", "DAT"},
+  };
+  for (const Row& r : rows) check(r);
+}
+
 // The Spanish state, its administration, its acts and its offices are no
 // person, in the double-surname shape or elsewhere; a party's full name is.
 TEST(PublicOfficeTexts, SpanishStateBodiesAndActsAreNoPersons) {
