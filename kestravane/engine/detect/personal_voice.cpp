@@ -447,6 +447,21 @@ bool names_public_office(View line) {
 // ...", "le Gouvernement a publié le ...", "el Ayuntamiento aprobó el ...").
 // Courts are left out, as in German text: the date of a hearing or a
 // decision is the case's own unless it is cited as published.
+// The head of a text (its first three lines) names it a press release or
+// an official gazette ("Medienmitteilung des Bundesgerichts", "Mitteilung
+// der Pressestelle", "Press release", "Communiqué de presse", "Nota de
+// prensa", "Basın açıklaması", "Amtsblatt", "Official Journal", "Boletín
+// Oficial"): what it dates, a decision or an act, is published.
+bool headed_as_publication(View text) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?i:\w*mitteilung|pressestelle|amtsblatt|press[ \t]+release|news[ \t]+release|news[ \t]+story|)~"
+      UR"~(official[ \t]+journal|gazette|communiqué|journal[ \t]+officiel|nota[ \t]+de[ \t]+prensa|comunicado|)~"
+      UR"~(boletín[ \t]+oficial|resm[iî][ \t]+gazete|basın[ \t]+(?:açıklaması|bülteni|duyurusu))|BOE)(?![\w-]))~"));
+  std::size_t end = 0;
+  for (int lines = 0; lines < 3 && end != View::npos; ++lines) end = text.find(U'\n', end == 0 ? 0 : end + 1);
+  return re->search(text.substr(0, end == View::npos ? text.size() : end)).has_value();
+}
+
 bool names_public_body_any(View sentence) {
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?!(?i:tribunal|juzgado|audiencia|cour[ \t]|courthouse|[\w ]*court(?!\w)|\w*mahkemesi|adliyesi))(?:)~"
@@ -515,7 +530,8 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   const View sentence = sentence_around(text, start, end);
   const bool tied = tied_to_an_event(text, start, end, sentence);
   const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
-  if (tied && names_a_treaty(sentence)) return !text_in_personal_voice(sentence, languages);
+  if (tied && (names_a_treaty(sentence) || headed_as_publication(text)))
+    return !text_in_personal_voice(sentence, languages);
   if (tied && !german && !names_public_body_any(sentence) && !names_public_body_any(heading_line(text, start)))
     return false;
   if (tied && !german) return !text_in_personal_voice(sentence, languages);

@@ -99,6 +99,15 @@ TEST(PublicOfficeTexts, PublicBodiesActsAndPressLinesStay) {
        U"Allow extra time in summer.\nPhone: 0300 222 0000",
        U"", ""},
       {"FR", U"Le ministère a enregistré le 3 mars 2026 votre demande de subvention.", U"3 mars 2026", "DAT"},
+      // A press release dates published decisions; a sentence to the
+      // reader in it dates the reader's own matter.
+      {"DE",
+       U"Pressemitteilung Nr. 12/2026\nDas Oberlandesgericht hat mit Urteil vom 4. Februar 2026 die Berufung "
+       U"zurückgewiesen.\nDie Revision wurde nicht zugelassen.",
+       U"", ""},
+      {"GB",
+       U"Press release\nThe Court of Appeal dismissed the appeal on 4 February 2026.\nNo further appeal lies.", U"", ""},
+      {"DE", U"Pressemitteilung\nIhr Termin am 4. Februar 2026 ist bestätigt.", U"4. Februar 2026", "DAT"},
   };
   for (const Row& r : rows) check(r);
 }
