@@ -515,10 +515,13 @@ bool public_office_address(std::u32string_view text, std::size_t start, bool mai
   const std::u32string window = address_block_before(text, start);
   if (after_office->search(window)) return true;
   if (mail_text || names_someone(text)) return false;
+  // A notice headed by the office speaks to its readers in general ("You
+  // can renew online"); any other text that speaks as or to someone is a
+  // matter of that person.
+  const bool office_heading = names_public_office(heading_line(text, start));
   if (after_contact->search(window))
-    return several_sentences(text) && !text_in_personal_voice(text, languages);
-  if (!after_label->search(window)) return false;
-  return names_public_office(heading_line(text, start)) && !text_in_personal_voice(text, languages);
+    return several_sentences(text) && (office_heading || !text_in_personal_voice(text, languages));
+  return after_label->search(window) && office_heading;
 }
 #undef KV_BLOCK_PART
 #undef KV_PUBLIC_OFFICE

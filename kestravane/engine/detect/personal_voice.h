@@ -42,7 +42,13 @@ bool text_has_mail_header(std::u32string_view text);
 // tenancy started 3 May 2025" is the reader's; "Offer ends 03/31/2025.
 // Manage alerts in your account" is the shop's). So a price list's "Stand:
 // 01.02.2025", a log's stamps, a calendar's columns and a notice's
-// "effective January 19, 2025" stay.
+// "effective January 19, 2025" stay. A tie word does not make the date a
+// party's where the sentence dates a public body's act (German bodies by
+// names_public_body_de; in other languages an office by its kind, a
+// government, a parliament, a commission, an authority or a central bank,
+// courts left out) or where the text is headed as a press release or a
+// gazette (its decisions and acts are published); then only a first- or
+// second-person word in the sentence makes it someone's.
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages);
 
@@ -62,10 +68,16 @@ bool public_body_address(std::u32string_view text, std::size_t start);
 // the first part after the name holding a number ("Passport Office, 13
 // Dublin Road, Balbriggan", "Consulat général à Bayonne : 4 rue ...",
 // "Consulado Honorario de Noruega en Alicante – Avda. ... 37",
-// "Büyükelçiliği Konsolosluk Şubesi: Abdullah Cevdet Sok. No: 8"); or it
-// stands after an address label that opens its line ("Address:",
-// "Adresse :", "Dirección:", "Adres:") in a text whose heading names such
-// an office, that carries no mail header and speaks as or to no one. The
+// "... Büyükelçiliği Konsolosluk Şubesi: ... Sok. No: 8"; a part with a
+// unit's or a building's word may come first: "Service état civil",
+// "Government Offices"); or it stands after an address label that opens
+// its line ("Address:", "Adresse :", "Dirección:", "Adres:") in a text
+// whose heading names such an office; or after a contact label ("Kontakt:
+// Medienstelle, ...", "FOR FURTHER INFORMATION CONTACT: ...", "Ayrıntılı
+// bilgi: ...") in a text of several lines that speaks as or to no one or
+// is headed by such an office. Neither label counts in a mail or in a text
+// that names someone by a title or labels an addressee ("Mr ...", "To:",
+// "Re:"). The
 // office is named by its kind (consulate, embassy, ministry, court, town
 // hall, registry, prefecture, "Başkonsolosluğu", "Belediyesi", ...), not
 // by a bare "office" or "court", which firms and streets use. Such an
@@ -80,8 +92,10 @@ bool public_office_address(std::u32string_view text, std::size_t start, bool mai
 // inquiries: Public Information Office, ...", "Renseignements : ..."), the
 // text runs over several sentences or lines (a line alone, "Praxis: 0621 /
 // 418-22 07", tells nothing), carries no mail header and no sentence of it
-// speaks as or to a person. Such a value is kept back like an amount: it stays where the call
-// finds no one, and is replaced beside a party.
+// speaks as or to a person (a notice headed by a public office that names
+// no one by a title or label speaks to its readers in general and counts
+// as speaking to no one). Such a value is kept back like an amount: it
+// stays where the call finds no one, and is replaced beside a party.
 bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                            const std::vector<std::string>& languages);
 

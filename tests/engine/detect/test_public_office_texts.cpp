@@ -52,6 +52,12 @@ TEST(PublicOfficeTexts, OfficesOwnAddressHoursAndFeesStay) {
        U"Der Steuersatz beträgt 120 € je Hund und Jahr.\n"
        U"Auskunft: Steuerabteilung der Stadt, Rathausplatz 2, 79098 Freiburg.",
        U"", ""},
+      // A notice headed by the office that speaks to its readers.
+      {"DE",
+       U"Landratsamt Tübingen – Hinweise zur Zulassung\nSie können Ihr Fahrzeug auch online zulassen.\n"
+       U"Die Gebühr beträgt 27 €.\nBitte bringen Sie die Unterlagen mit.\n"
+       U"Kontakt: Zulassungsstelle, Wilhelm-Keil-Straße 50, 72072 Tübingen",
+       U"", ""},
       {"US",
        U"Final rule on student loan servicing.\nDATES: Effective October 1, 2025.\n"
        U"SUMMARY: The rule caps late fees at $25.\n"
