@@ -551,6 +551,9 @@ std::u32string handle_luhn(const Match& m, const PatternStep& step, PipelineCont
   if (!has_group(m, 1)) return m.str();
   const std::string digits = ascii_digits(m.group(1));
   if (!_luhn_check(core::to_u32(digits))) return m.str();
+  // A run of zeros passes the check but is a form's or a manual's sample:
+  // no card number is all zeros.
+  if (digits.find_first_not_of('0') == std::string::npos) return m.str();
   return replace_group(m, 1, step, ctx, false);
 }
 
@@ -600,6 +603,10 @@ std::u32string handle_iban_case(const Match& m, const PatternStep& step, Pipelin
     return ctx.replace_or_reuse(g, "AZ", ReplaceArgs{});
   }
   if (lower_country && !iban_mod97_ok(g)) return m.str();
+  // Zeros after the country code, check digits included, are a blank form's
+  // or a manual's sample ("DE00 0000 0000 0000 0000 00"): no bank issues
+  // check digits 00, and no account is all zeros.
+  if (std::all_of(g.begin() + 2, g.end(), [](char32_t c) { return c == U'0' || core::is_space(c); })) return m.str();
   // No IBAN is shorter than fifteen characters: a shorter run of capitals
   // and digits ("Title Number: DT418273", a passport's "UZ3918274") is
   // another number.

@@ -1217,7 +1217,12 @@ bool es_office_word(View word) {
       // institutions a name of their own follows
       U"comité", U"partido", U"museo", U"hospital", U"centro", U"instituto", U"universidad", U"fundación",
       U"asociación", U"escuela", U"consejo", U"consorcio", U"servicio", U"departamento", U"unidad", U"ciclo",
-      U"tienda"};
+      U"tienda",
+      // the state and its administration, its acts and its offices
+      U"estado", U"gobierno", U"administración", U"agencia", U"sede", U"oficina", U"dirección", U"subdelegación",
+      U"diputación", U"junta", U"cabildo", U"comunidad", U"provincia", U"generalitat", U"hacienda", U"tesorería",
+      U"consulado", U"embajada", U"comisaría", U"jefatura", U"policía", U"guardia", U"boletín", U"ley", U"decreto",
+      U"presupuestos"};
   std::size_t from = 0;
   while (from <= word.size()) {
     std::size_t to = word.find(U'-', from);

@@ -374,6 +374,158 @@ bool public_body_address(std::u32string_view text, std::size_t start) {
   return re->search(window).has_value();
 }
 
+namespace {
+// The text before `start` on its line and the two lines above, the line
+// breaks read as commas: an address block writes the office, the street
+// and the place on lines of their own.
+std::u32string address_block_before(View text, std::size_t start) {
+  std::size_t from = start;
+  int lines = 0;
+  while (from > 0 && start - from < 200) {
+    if (text[from - 1] == U'\n' && ++lines > 2) break;
+    --from;
+  }
+  std::u32string window;
+  for (char32_t c : text.substr(from, start - from)) {
+    if (c != U'\n') {
+      window += c;
+      continue;
+    }
+    while (!window.empty() && (window.back() == U' ' || window.back() == U'\t' || window.back() == U'\r')) window.pop_back();
+    if (!window.empty() && window.back() != U',') window += U',';
+  }
+  return window;
+}
+
+// A public office named by its kind, in the languages the product reads. A
+// bare "office", "court" or "council" is left out: firms have offices,
+// streets are named "... Court". German compounds count by their end, with
+// a capital and across hyphens ("Kraftfahrt-Bundesamt", "Landgericht").
+#define KV_PUBLIC_OFFICE                                                                                        \
+  UR"~((?<![\w-])(?i:consulate(?:-general)?|embassy|high[ \t]+commission|ministry|city[ \t]+hall|town[ \t]+hall|)~" \
+  UR"~(courthouse|(?:high|county|district|crown|magistrates['’]?|supreme|circuit|family|federal|superior)[ \t]+court|)~" \
+  UR"~(court[ \t]+of[ \t]+appeals?|(?:city|county|borough|district|town|parish)[ \t]+council|justice[ \t]+cent(?:re|er)|)~" \
+  UR"~((?:passport|tax|registry|register|records|foreign|home|consular|visa|immigration|patent|press|)~"            \
+  UR"~(land[ \t]+registry)[ \t]+office|police[ \t]+station|garda[ \t]+station|)~"                                  \
+  UR"~(consulat(?:[ \t]+général)?|ambassade|section[ \t]+consulaire|mairie|hôtel[ \t]+de[ \t]+ville|)~"              \
+  UR"~((?:sous-)?préfecture|tribunal|cour[ \t]+d['’]appel|cour[ \t]+de[ \t]+cassation|ministère|commissariat|)~"      \
+  UR"~(gendarmerie|trésorerie|centre[ \t]+des[ \t]+finances[ \t]+publiques|service[ \t]+des[ \t]+impôts|rectorat|)~"  \
+  UR"~(conseil[ \t]+(?:départemental|régional|municipal)|)~"                                                          \
+  UR"~(consulado|embajada|sección[ \t]+consular|ayuntamiento|juzgado|audiencia|ministerio|)~"                         \
+  UR"~((?:sub)?delegación[ \t]+del[ \t]+gobierno|comisaría|registro[ \t]+(?:civil|mercantil|de[ \t]+la[ \t]+propiedad)|)~" \
+  UR"~(oficina[ \t]+de[ \t]+extranjer[ií]a|agencia[ \t]+tributaria|diputación|jefatura|)~"                             \
+  UR"~((?:general)?konsulat|botschaft|konsularabteilung|)~"                                                           \
+  UR"~(\w*(?:konsolosluğu|konsolosluk|büyükelçiliği|elçiliği|bakanlığı|müdürlüğü|valiliği|kaymakamlığı|)~"            \
+  UR"~(belediyesi|mahkemesi|adliyesi|müşavirliği)|)~"                                                                 \
+  UR"~((?-i:(?=[A-ZÄÖÜ])(?:\w+-)*\w*(?:amt|ämter|amtes|behörde|gericht|gerichts|ministerium|direktion))))~"
+
+// One comma-separated part of an address block: no comma, no line break,
+// no colon but the one of a house number ("No: 22").
+#define KV_BLOCK_PART UR"~((?:[^,:\n]|:(?=[ \t]*\d)))~"
+
+// A person named by a title ("Mr", "Mme", "Sra.", "Herrn", "Bay") or a
+// line that labels a person or a letter's addressee ("Re:", "To:", "DOB:",
+// "Patient:", "Nombre:"): the text is to or about someone.
+bool names_someone(View text) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<![\w.])(?:Mr|Mrs|Ms|Miss|Dr|Herr|Herrn|Frau|Mme|Mlle|M\.|Sr|Sra|Srta|D\.|Dña|Dª|Bay|Bayan|Sayın)\.?[ \t]+[A-ZÀ-ÖØ-ÞŞİĞ]|)~"
+          UR"~(^[ \t>]*(?i:re|to|an|à|para|dob|patient|patientin|applicant|name|nom|nombre|ad[ıi][ \t]+soyad[ıi]|)~"
+          UR"~(destinataire|destinatario|empfänger|betreff|objet|asunto|konu)[ \t]*:)~"),
+      core::RE_MULTILINE);
+  return re->search(text).has_value();
+}
+
+bool names_public_office(View line) {
+  static const auto re = core::Regex::compile(std::u32string_view(KV_PUBLIC_OFFICE UR"~((?![\w-]))~"));
+  return re->search(line).has_value();
+}
+
+// A public body whose acts the sentence dates, in English, French, Spanish
+// or Turkish: an office by its kind, a government, a parliament, a
+// commission, an authority, a central bank ("The Ministry announced on
+// ...", "le Gouvernement a publié le ...", "el Ayuntamiento aprobó el ...").
+// Courts are left out, as in German text: the date of a hearing or a
+// decision is the case's own unless it is cited as published.
+// The head of a text (its first three lines) names it a press release or
+// an official gazette ("Medienmitteilung des Bundesgerichts", "Mitteilung
+// der Pressestelle", "Press release", "Communiqué de presse", "Nota de
+// prensa", "Basın açıklaması", "Amtsblatt", "Official Journal", "Boletín
+// Oficial"): what it dates, a decision or an act, is published.
+bool headed_as_publication(View text) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?i:\w*mitteilung|pressestelle|amtsblatt|press[ \t]+release|news[ \t]+release|news[ \t]+story|)~"
+      UR"~(official[ \t]+journal|gazette|communiqué|journal[ \t]+officiel|nota[ \t]+de[ \t]+prensa|comunicado|)~"
+      UR"~(boletín[ \t]+oficial|resm[iî][ \t]+gazete|basın[ \t]+(?:açıklaması|bülteni|duyurusu))|BOE)(?![\w-]))~"));
+  std::size_t end = 0;
+  for (int lines = 0; lines < 3 && end != View::npos; ++lines) end = text.find(U'\n', end == 0 ? 0 : end + 1);
+  return re->search(text.substr(0, end == View::npos ? text.size() : end)).has_value();
+}
+
+bool names_public_body_any(View sentence) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?!(?i:tribunal|juzgado|audiencia|cour[ \t]|courthouse|[\w ]*court(?!\w)|\w*mahkemesi|adliyesi))(?:)~"
+      KV_PUBLIC_OFFICE UR"~()|(?<![\w-])(?i:government|gouvernement|gobierno|hükümet\w*|parliament|parlement|)~"
+      UR"~(parlamento|meclis\w*|commission|comisión|komisyon\w*|authority|autorité|autoridad|)~"
+      UR"~((?:central[ \t]+bank|banque[ \t]+centrale|banco[ \t]+central|merkez[ \t]+bankası))(?![\w-]))~"));
+  return re->search(sentence).has_value();
+}
+}  // namespace
+
+namespace {
+// A text of several sentences or lines: a line or two alone tells nothing
+// of whose address or number it gives.
+bool several_sentences(View text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 2; i < text.size() && breaks < 3; ++i)
+    if (text[i] == U'\n' || ((text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?') &&
+                              core::is_space(text[i]) && (core::is_alpha(text[i - 2]) || text[i - 2] == U')')))
+      ++breaks;
+  return breaks >= 3;
+}
+}  // namespace
+
+bool public_office_address(std::u32string_view text, std::size_t start, bool mail_text,
+                           const std::vector<std::string>& languages) {
+  if (start > text.size()) return false;
+  // The office's name (up to eight words of it after its kind: "Consulate
+  // General of Mexico in San Antonio"), a comma, colon or dash, and the
+  // address: right there, or after a first part with a number (the street
+  // before its place) or with a word of a unit or a building ("Service état
+  // civil", "Government Offices") and up to three more parts.
+  static const auto after_office = core::Regex::compile(std::u32string_view(
+      KV_PUBLIC_OFFICE UR"~((?:[ \t]+[\w'’\-]+){0,8}[ \t]*(?:[,:·|]|[–—-](?=[ \t]))[ \t]*)~"
+      UR"~((?:(?:)~" KV_BLOCK_PART UR"~(*\d|)~" KV_BLOCK_PART UR"~(*(?<!\w)(?i:offices?|building|house|centre|center|)~"
+      UR"~(floor|room|suite|section|service|division|unit|department|dienststelle|abteilung|referat|gebäude|étage|)~"
+      UR"~(bâtiment|planta|edificio|sede|bina|binası|kat)(?!\w)))~" KV_BLOCK_PART UR"~(*,[ \t]*)~"
+      UR"~((?:)~" KV_BLOCK_PART UR"~({1,40},[ \t]*){0,3})?\Z)~"));
+  static const auto after_label = core::Regex::compile(std::u32string_view(
+      UR"~((?:\A|,)[ \t]*(?i:address|postal[ \t]+address|visiting[ \t]+address|adresse(?:[ \t]+postale)?|)~"
+      UR"~(dirección|direccion|domicilio|adres|anschrift|postanschrift|besucheradresse)[ \t]*:[ \t]*)~"
+      UR"~((?:)~" KV_BLOCK_PART UR"~(*\d)~" KV_BLOCK_PART UR"~(*,[ \t]*(?:)~" KV_BLOCK_PART UR"~({1,40},[ \t]*){0,3})?\Z)~"));
+  // An office's contact block after its label ("Kontakt: Medienstelle,
+  // ...", "Auskunft: Ausgleichskasse ..., ...", "FOR FURTHER INFORMATION
+  // CONTACT: Division of ..., ...", "Ayrıntılı bilgi: ... Müşavirliği, ...").
+  static const auto after_contact = core::Regex::compile(std::u32string_view(
+      UR"~((?:\A|,)[ \t]*(?i:kontakt|pressekontakt|medienkontakt|auskunft|auskünfte|(?:weitere[ \t]+)?informationen|)~"
+      UR"~((?:medien)?anfragen|contacts?|(?:media|press)[ \t]+(?:enquiries|inquiries|contact)|enquiries|inquiries|)~"
+      UR"~((?:for[ \t]+)?further[ \t]+information(?:[ \t]+contact)?|renseignements|contact[ \t]+presse|informations|)~"
+      UR"~(más[ \t]+información|información|contacto|consultas|ayrıntılı[ \t]+bilgi|bilgi|[İi]letişim)[ \t]*:[ \t]*)~"
+      UR"~((?:)~" KV_BLOCK_PART UR"~({1,60},[ \t]*){0,5}\Z)~"));
+  const std::u32string window = address_block_before(text, start);
+  if (after_office->search(window)) return true;
+  if (mail_text || names_someone(text)) return false;
+  // A notice headed by the office speaks to its readers in general ("You
+  // can renew online"); any other text that speaks as or to someone is a
+  // matter of that person.
+  const bool office_heading = names_public_office(heading_line(text, start));
+  if (after_contact->search(window))
+    return several_sentences(text) && (office_heading || !text_in_personal_voice(text, languages));
+  return after_label->search(window) && office_heading;
+}
+#undef KV_BLOCK_PART
+#undef KV_PUBLIC_OFFICE
+
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages) {
   if (mail_text) return false;
@@ -381,8 +533,11 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
   const View sentence = sentence_around(text, start, end);
   const bool tied = tied_to_an_event(text, start, end, sentence);
   const bool german = std::find(languages.begin(), languages.end(), "de") != languages.end();
-  if (tied && names_a_treaty(sentence)) return !text_in_personal_voice(sentence, languages);
-  if (tied && !german) return false;
+  if (tied && (names_a_treaty(sentence) || headed_as_publication(text)))
+    return !text_in_personal_voice(sentence, languages);
+  if (tied && !german && !names_public_body_any(sentence) && !names_public_body_any(heading_line(text, start)))
+    return false;
+  if (tied && !german) return !text_in_personal_voice(sentence, languages);
   // A tie word dates a party's event unless the sentence, or the heading
   // of a list or agenda it stands in ("Traktandenliste
   // Gemeindeversammlung", "Tagesordnung der Sitzung des Bauausschusses"), is
@@ -438,8 +593,11 @@ bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::siz
                               core::is_space(text[i]) && i >= 2 && (core::is_alpha(text[i - 2]) || text[i - 2] == U')')))
       ++breaks;
   if (breaks < 3) return false;
-  // A text that speaks as or to a person anywhere is someone's matter.
-  return !text_in_personal_voice(text, languages);
+  // A text that speaks as or to a person anywhere is someone's matter;
+  // but a notice headed by a public office that names no one speaks to its
+  // readers in general ("You can renew online", "Wir wünschen Ihnen ...").
+  if (!text_in_personal_voice(text, languages)) return true;
+  return names_public_office(heading_line(text, start)) && !names_someone(text);
 }
 
 bool reference_number_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,

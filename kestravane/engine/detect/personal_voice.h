@@ -42,7 +42,13 @@ bool text_has_mail_header(std::u32string_view text);
 // tenancy started 3 May 2025" is the reader's; "Offer ends 03/31/2025.
 // Manage alerts in your account" is the shop's). So a price list's "Stand:
 // 01.02.2025", a log's stamps, a calendar's columns and a notice's
-// "effective January 19, 2025" stay.
+// "effective January 19, 2025" stay. A tie word does not make the date a
+// party's where the sentence dates a public body's act (German bodies by
+// names_public_body_de; in other languages an office by its kind, a
+// government, a parliament, a commission, an authority or a central bank,
+// courts left out) or where the text is headed as a press release or a
+// gazette (its decisions and acts are published); then only a first- or
+// second-person word in the sentence makes it someone's.
 bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                         const std::vector<std::string>& languages);
 
@@ -55,14 +61,41 @@ bool date_beside_no_one(std::u32string_view text, std::size_t start, std::size_t
 // Marktplatz 1"). German text.
 bool public_body_address(std::u32string_view text, std::size_t start);
 
+// True when the address at `start` of `text` (a street, a post code and
+// place, a post code alone) is a public office's own, in a text of any
+// language, as far as the text shows: it follows the office's name and a
+// comma, colon or dash on its line or in the address block right above,
+// the first part after the name holding a number ("Passport Office, 13
+// Dublin Road, Balbriggan", "Consulat général à Bayonne : 4 rue ...",
+// "Consulado Honorario de Noruega en Alicante – Avda. ... 37",
+// "... Büyükelçiliği Konsolosluk Şubesi: ... Sok. No: 8"; a part with a
+// unit's or a building's word may come first: "Service état civil",
+// "Government Offices"); or it stands after an address label that opens
+// its line ("Address:", "Adresse :", "Dirección:", "Adres:") in a text
+// whose heading names such an office; or after a contact label ("Kontakt:
+// Medienstelle, ...", "FOR FURTHER INFORMATION CONTACT: ...", "Ayrıntılı
+// bilgi: ...") in a text of several lines that speaks as or to no one or
+// is headed by such an office. Neither label counts in a mail or in a text
+// that names someone by a title or labels an addressee ("Mr ...", "To:",
+// "Re:"). The
+// office is named by its kind (consulate, embassy, ministry, court, town
+// hall, registry, prefecture, "Başkonsolosluğu", "Belediyesi", ...), not
+// by a bare "office" or "court", which firms and streets use. Such an
+// address is kept back like an amount: it stays where the call finds no
+// one, and is replaced beside a party.
+bool public_office_address(std::u32string_view text, std::size_t start, bool mail_text,
+                           const std::vector<std::string>& languages);
+
 // True when the phone number or mailbox at [start, end) of `text` is an
 // office's as far as the text shows: it is listed after a colon, a comma or
 // a phone label ("Pressestelle des Landesamts, Telefon ...", "Media
 // inquiries: Public Information Office, ...", "Renseignements : ..."), the
 // text runs over several sentences or lines (a line alone, "Praxis: 0621 /
 // 418-22 07", tells nothing), carries no mail header and no sentence of it
-// speaks as or to a person. Such a value is kept back like an amount: it stays where the call
-// finds no one, and is replaced beside a party.
+// speaks as or to a person (a notice headed by a public office that names
+// no one by a title or label speaks to its readers in general and counts
+// as speaking to no one). Such a value is kept back like an amount: it
+// stays where the call finds no one, and is replaced beside a party.
 bool contact_beside_no_one(std::u32string_view text, std::size_t start, std::size_t end, bool mail_text,
                            const std::vector<std::string>& languages);
 

@@ -11,6 +11,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/name_prescan.h"
+#include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/rules/step_windows.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -78,6 +79,12 @@ bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token) {
 
 namespace {
 
+// A street, a place or a post code: what a public office's address is made of.
+bool is_address_category(std::string_view category) {
+  return category == "ORT_STREET" || category == "ORT" || category == "POSTGB" || category == "EIRCODE" ||
+         category == "USZIP";
+}
+
 // What the driver asks of every step on every call, looked up once: the
 // handler (null for a key the map lacks, so that the step fails as the
 // look-up by key would when it runs), the group's number and the row's
@@ -92,6 +99,7 @@ struct StepFacts {
   bool place_echo = false;  // the handler acts only on a word the call registered as a place
   bool org_alias = false;   // the handler acts only on a word the session holds an organisation alias of
   bool caps_echo = false;   // the handler acts only on a word the call confirmed as a name part
+  bool address_row = false;  // the row finds a street, a place or a post code
   KeyGate gate = KeyGate::none;  // a keyword gate gives its windows where nothing else does
 };
 
@@ -116,6 +124,7 @@ const TableFacts& table_facts() {
       s.place_echo = step.handler == PLACE_ECHO_HANDLER;
       s.org_alias = step.handler == ORG_SHORT_FORM_HANDLER;
       s.caps_echo = step.handler == CAPS_ECHO_HANDLER;
+      s.address_row = is_address_category(step.category);
       if (step.pattern) s.gate = key_gate(step.pattern_name, *step.pattern);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
@@ -144,6 +153,31 @@ std::u32string amount_marker(std::u32string_view value, const std::string& categ
   ctx.deferred_amounts.push_back({marker, std::u32string(value), category});
   return marker;
 }
+
+namespace {
+// A public office's own address (public_office_address) is kept back like
+// an amount: the handler reads the match as ever, but the address values it
+// records are listed for the decision at the end of the call (amount_marker)
+// instead of being replaced now; values of other kinds it records are
+// replaced as ever.
+std::u32string office_address_kept_back(const core::Match& m, const PatternStep& step, const Handler& handler,
+                                        PipelineContext& ctx) {
+  ReplaceFn replace = std::move(ctx.replace_or_reuse);
+  struct Restore {
+    PipelineContext& ctx;
+    ReplaceFn& saved;
+    ~Restore() { ctx.replace_or_reuse = std::move(saved); }
+  } restore{ctx, replace};
+  ctx.replace_or_reuse = [&ctx, &replace](std::u32string_view value, const std::string& category,
+                                          const ReplaceArgs& args) {
+    if (!is_address_category(category)) return replace(value, category, args);
+    std::u32string marker = ctx.keep_released(value);
+    ctx.deferred_amounts.push_back({marker, std::u32string(value), category});
+    return marker;
+  };
+  return handler(m, step, ctx);
+}
+}  // namespace
 
 std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
   const auto& handlers = HANDLERS();
@@ -203,13 +237,17 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     const PatternStep* step = nullptr;
     const Handler* handler = nullptr;
     bool person_row = false;
+    bool address_row = false;
   } current;
   std::u32string out;
   std::size_t last = 0;
   bool matched = false;
   const std::function<bool(const core::Match&)> on_match = [&](const core::Match& m) {
     if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
-    std::u32string result = (*current.handler)(m, *current.step, ctx);
+    std::u32string result = current.address_row && ctx.defer_amounts &&
+                                    public_office_address(m.subject(), m.start(), ctx.mail_text, ctx.voice_languages)
+                                ? office_address_kept_back(m, *current.step, *current.handler, ctx)
+                                : (*current.handler)(m, *current.step, ctx);
     if (result == m.group()) return true;
     if (!matched) {
       out.reserve(text.size() + text.size() / 8);
@@ -236,6 +274,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     current.handler = known.handler ? known.handler : &handlers.at(step.handler);
     current.step = &step;
     current.person_row = known.person_row;
+    current.address_row = known.address_row;
     // The place echo handler keeps every match while the call has no
     // registered place (each capitalised word of the text matches its
     // pattern). The text is checked as the search would check it.
