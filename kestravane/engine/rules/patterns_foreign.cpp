@@ -7,6 +7,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/patterns_parts.h"
+#include "kestravane/engine/rules/patterns_tr.h"
 
 namespace kestravane::engine::patterns::detail {
 
@@ -31,8 +32,10 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string type_first =
       U"(?:(?=" + up + U")(?i:calle|avenida|avda|plaza|plaça|paseo|passeig|camino|carretera|ronda|travesía|travessera|"
       U"gran v[ií]a|rambla|urbanización|carrer|avinguda|rua|rúa|travessa|largo|praça|praceta|estrada|alameda|via|viale|piazza|"
-      U"piazzale|corso|vicolo|lungomare|strada|ulica|aleja|plac|osiedle)(?![\\w]) |"
-      U"(?=" + up + U")(?i:avda|avd|av|pza|pg|ctra|urb)\\. ?|C/ ?|(?<!et )(?<![\\d.] )(?:ul|al|pl|os|vul)\\. ?|"
+      U"piazzale|corso|vicolo|lungomare|strada|ulica|aleja|plac|osiedle|"
+      // Romania and Moldova, Albania and Kosovo.
+      U"calea|aleea|bulevardul|splaiul|intrarea|șoseaua|şoseaua|piața|piaţa|rruga|bulevardi|sheshi)(?![\\w]) |"
+      U"(?=" + up + U")(?i:avda|avd|av|pza|pg|ctra|urb)\\. ?|(?:Str|Bd|Bdul|B-dul|Șos|Şos|Rr)\\. ?|C/ ?|(?<!et )(?<![\\d.] )(?:ul|al|pl|os|vul)\\. ?|"
       // A French type first and its link word, as Switzerland and Belgium
       // write the street before the number ("Chemin des Pâquerettes 3",
       // "Route de Fribourg 14").
@@ -52,7 +55,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string floor_part =
       U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|er|on)(?![\\w])" + side +
       U"|,? (?i:esc\\.|escalera|escala|bloque|bl\\.|portal|puerta|pta\\.|porta|piso|planta|local|lok\\.|m\\.|"
-      U"int\\.|interno|scala|piano|apto\\.?|apt\\.?|ap\\.|kv\\.) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])" + side +
+      U"int\\.|interno|scala|piano|apto\\.?|apt\\.?|ap\\.|kv\\.|sc\\.|et\\.) ?(?:[A-Za-z]?\\d{1,3}[A-Za-z]?|[A-Za-z])(?![\\w])" + side +
       U"|, (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|ático|atico|sótano|r/c)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?" +
       U"|, \\d{1,2} ?[A-Z](?=[ \\t]*(?:,|\\r|\\n|$)))";
   // Portuguese and Brazilian addresses also put the number first ("14 Rua
@@ -120,6 +123,34 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
        U"(?<![\\w\\-/.,])(?:(?P<code>\\d{4}-\\d{3}|\\d{2}-\\d{3}|[1-9]\\d{3} [A-Z]{2})|(?<=__ |__, |__,|__\\n)(?P<four>\\d{4}|\\d{6})) "
        U"(?P<place>" + place + U")(?![\\w\\-])|(?<=__ |__, |__,|__\\n)(?P<gb>" + place +
        U" [A-Z]{1,2}\\d[A-Z\\d]? \\d[ABD-HJLNP-UW-Z]{2})(?![\\w])|(?<![\\w\\-])(?P<bracketed>" + title + U" \\((?:0[1-9]|[1-9]\\d)\\d{3}\\))"});
+
+  // A Turkish address in a text of another country: the street type word
+  // ("Cad.", "Sok.", "Bulvarı") with the door number after "No" and the
+  // flat, floor or inner door after it ("D:5", "Daire: 3", "İç Kapı No: 5"),
+  // optionally after its neighbourhood ("Alsancak Mah."); the street may be
+  // a number or an ordinal ("1475 Sok.", "7. Cad."). The Turkish rows read
+  // the looser shapes in a Turkish case.
+  {
+    const std::u32string tu = U"[A-ZÇĞİÖŞÜÂÎÛ]";
+    const std::u32string tl = U"[a-zçğıöşüâîû]";
+    const std::u32string word = U"(?:" + tu + tl + U"+|" + tu + U"{2,})(?![\\w'’])";
+    const std::u32string named = U"(?:\\d{1,4}\\. )?" + word + U"(?: " + word + U"){0,3}";
+    const std::u32string quarter =
+        named + U" (?:Mahallesi|Mahalle|Mah\\.|Mh\\.|MAHALLESİ|MAHALLESI|MAH\\.)(?:,? | ?, ?)";
+    const std::u32string street = U"(?:" + named + U"|\\d{1,5}(?:/\\d{1,4})?\\.?)";
+    const std::u32string type =
+        U"(?:Caddesi|Cadde|Cad\\.|Cd\\.|Sokağı|Sokak|Sok\\.|Sk\\.|Bulvarı|Bulvar|Blv\\.|Bulv\\.|CADDESİ|CADDESI|"
+        U"CAD\\.|SOKAĞI|SOKAK|SOK\\.|BULVARI)";
+    const std::u32string door = U",? (?:No|NO|Nr)\\.? ?:? ?\\d{1,4}[A-Za-z]?(?: ?/ ?\\d{1,4}[A-Za-z]?)?(?![\\w/])";
+    const std::u32string unit =
+        U"(?:,? (?:İç Kapı No|Daire|DAİRE|Kat|Blok|D|K)\\.? ?:? ?\\d{1,3}[A-Za-z]?(?![\\w/]))";
+    out.push_back({"FOREIGN_TR_STREET", U"(?<![\\w'’/.])((?:" + quarter + U")?" + street + U" " + type + door + unit +
+                                            U"{0,3})(?![\\w])"});
+    // The district with its province after a slash ("Konak/İzmir"), after
+    // the five digits of the post code or right after such a street.
+    out.push_back({"FOREIGN_TR_PLACE", U"(?<![\\w/.,\\-])(?:(?P<code>\\d{5}) )?(?P<district>" + patterns::TR_DISTRICT() +
+                                           U") ?/ ?(?P<province>(?i:" + patterns::TR_PROVINCE_ALT() + U"))(?![\\w])"});
+  }
 }
 
 }  // namespace kestravane::engine::patterns::detail

@@ -218,8 +218,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:CNI|carte[ \t]+(?:nationale[ \t]+)?d['’]identit(?:é|e)|titre[ \t]+de[ \t]+s(?:é|e)jour|)~"
                  UR"~(passeport|pi(?:è|e)ce[ \t]+d['’]identit(?:é|e)|carte[ \t]+de[ \t]+r(?:é|e)sident)(?:[ \t]+\w+)?[ \t]*)~"
                  UR"~((?:n°|n[o°º]\.?|num(?:é|e)ro|:)[ \t]*((?=[A-Z0-9]*\d)[A-Z0-9]{8,12})(?![\w\-]))~"});
-  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
-                                         U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
+  // The place may open with its article ("La Rochelle", "Les Houches",
+  // "L'Isle-Adam") and join an elided one inside ("Villeneuve-d'Ascq"); a
+  // firm's post office box code follows it ("Nantes CEDEX 1").
+  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} (?:(?:La|Le|Les) (?=" + up + U")|L['’] ?(?=" + up + U"))?" + word +
+                                         U"(?:-(?:(?:d|l)['’]" + word + U"|" + low + U"+|" + word +
+                                         U"))*(?: (?i:cedex)(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
   out.push_back({"FR_TEL", U"\\b0[1-9](?:" + PHONE_SEP + U"?\\d{2}){4}\\b|\\+33" + PHONE_SEP + U"?[1-9](?:" +
                                PHONE_SEP + U"?\\d{2}){4}\\b"});

@@ -109,6 +109,9 @@ TEST(IntlPatterns, France) {
       {"FR_STREET", U"12 rue de la Paix, 3 avenue des Champs-Élysées", {U"12 rue de la Paix", U"3 avenue des Champs-Élysées"}, 1},
       {"FR_STREET", U"5 rue de l'Église", {U"5 rue de l'Église"}, 1},
       {"FR_CITY_POSTCODE", U"75008 Paris Cedex 08 und 13001 Aix-en-Provence", {U"75008 Paris Cedex 08", U"13001 Aix-en-Provence"}, 1},
+      {"FR_CITY_POSTCODE", U"17000 La Rochelle, 74310 Les Houches, 95290 L'Isle-Adam, 44000 Nantes CEDEX 1",
+       {U"17000 La Rochelle", U"74310 Les Houches", U"95290 L'Isle-Adam", U"44000 Nantes CEDEX 1"}, 1},
+      {"FR_CITY_POSTCODE", U"59650 Villeneuve-d'Ascq", {U"59650 Villeneuve-d'Ascq"}, 1},
       {"FR_ARRONDISSEMENT", U"Paris 1er, Lyon 3e, Marseille 8ème", {U"Paris 1er", U"Lyon 3e", U"Marseille 8ème"}, 1},
       {"FR_TEL", U"01 23 45 67 89 und +33 6-12-34-56-78", {U"01 23 45 67 89", U"+33 6-12-34-56-78"}},
   });
@@ -206,11 +209,39 @@ TEST(IntlPatterns, ForeignStreets) {
        {U"Chemin des Pâquerettes 3", U"Route de Fribourg 14"}},
       {"FOREIGN_STREET", U"vul. Sichovykh Striltsiv 24, kv. 9, Kyiv; Apt 3B, 14 rue Pasteur",
        {U"vul. Sichovykh Striltsiv 24, kv. 9", U"Apt 3B, 14 rue Pasteur"}},
+      // Romanian and Albanian type words and their short forms, the block,
+      // staircase, floor and flat after the number
+      {"FOREIGN_STREET", U"Str. Mihai Eminescu nr. 27, bl. A3, sc. 2, ap. 14, 400014 Cluj-Napoca",
+       {U"Str. Mihai Eminescu nr. 27, bl. A3, sc. 2, ap. 14"}},
+      {"FOREIGN_STREET", U"domiciliu Calea Victoriei 12; Bd. Unirii 5, et. 3; Rr. Nëna Terezë 18",
+       {U"Calea Victoriei 12", U"Bd. Unirii 5, et. 3", U"Rr. Nëna Terezë 18"}},
+      // the short forms in capitals are an office's abbreviations
+      {"FOREIGN_STREET", U"Dpto. RR.HH., 12/06/2025 und STR. MAIN 4", {}},
       {"FOREIGN_STREET", U"Route 66 and Place Settings 3 and Avenue Road 5", {}},
       // a type word without a name or a number, a number of pages, a plural
       // in small letters
       {"FOREIGN_STREET", U"Die Calle ist lang. Via E-Mail. 3 place settings. Seite 12 al. 4", {}},
       {"FOREIGN_STREET", U"3 Roads, 12 STREETS, et al. 2019, VIAREGGIO 12", {}},
+  });
+}
+
+// A Turkish street by its layout in any text: the type word and the door
+// number after "No", the flat or floor after it, the neighbourhood before
+// it; a district with its province after a slash, with or without its post
+// code. A type word without a door number is no address.
+TEST(IntlPatterns, TurkishAddressesInAnyText) {
+  run_table({
+      {"FOREIGN_TR_STREET", U"Anschrift Alsancak Mah. 1475 Sok. No: 8/2, 35220 Konak/İzmir",
+       {U"Anschrift Alsancak Mah. 1475 Sok. No: 8/2"}, 1},
+      {"FOREIGN_TR_STREET", U"lautet: Gazi Bulvarı No: 112 D:5, 35210", {U"Gazi Bulvarı No: 112 D:5"}, 1},
+      {"FOREIGN_TR_STREET", U"address: Cumhuriyet Cad. No: 44/7 and Bahçelievler Mah. 7. Cad. No: 12 İç Kapı No: 5",
+       {U"Cumhuriyet Cad. No: 44/7", U"Bahçelievler Mah. 7. Cad. No: 12 İç Kapı No: 5"}, 1},
+      {"FOREIGN_TR_STREET", U"Yeni Mah. Cumhuriyet Cad. No: 18 Daire: 3, 1620 Sok. No: 14 D:3",
+       {U"Yeni Mah. Cumhuriyet Cad. No: 18 Daire: 3", U"1620 Sok. No: 14 D:3"}, 1},
+      {"FOREIGN_TR_STREET", U"Şehit Ersan Caddesi 46/A, Bağdat Caddesi boyunca", {}},
+      {"FOREIGN_TR_PLACE", U"No: 8/2, 35220 Konak/İzmir; Kemer/Antalya; 61030 Ortahisar/TRABZON",
+       {U"35220 Konak/İzmir", U"Kemer/Antalya", U"61030 Ortahisar/TRABZON"}},
+      {"FOREIGN_TR_PLACE", U"Konak/Paris, Input/Output", {}},
   });
 }
 
