@@ -1239,7 +1239,7 @@ std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, 
     args.position = pos_of(m.start("bracketed"));
     return splice_match(m, m.start("bracketed"), m.end("bracketed"), ctx.replace_or_reuse(v, step.category, args));
   }
-  if (m.matched("gb")) {
+  if (m.matched("gb") || m.matched("us")) {
     static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
     if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
     return replace_whole(m, step, ctx, true);

@@ -103,8 +103,12 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
                             up + U"{2,} ){1,3}" + en_caps_types + U")" + quarter + U"(?![\\w])" + en_flat +
                             U"|Way \\d{2,5}, (?:Villa|Building|House|Flat) \\d{1,4}[A-Z]?(?![\\w])";
 
+  // Number first, an Irish kind before the name ("14 Ard na Gréine", "8
+  // Sráid an Mhuilinn").
+  const std::u32string ga = U"\\d{1,4}[A-Za-z]? " + IRISH_STREET_HEAD() + U" " + title + U"(?: " + title + U")?";
+
   out.push_back({"FOREIGN_STREET", U"(?<![\\w\\-/.])(?:(?P<tf>" + tf + U")|(?P<nl>" + nl + U")|(?P<fr>" + fr +
-                                       U")|(?P<en>" + en + U"))(?![\\w])"});
+                                       U")|(?P<en>" + en + U")|(?P<ga>" + ga + U"))(?![\\w])"});
 
   // Post codes of a shape their country alone writes, with the place after
   // them: Portugal "4000-447 Porto", Poland "30-105 Kraków", the
@@ -122,7 +126,11 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
       {"FOREIGN_POSTCODE",
        U"(?<![\\w\\-/.,])(?:(?P<code>\\d{4}-\\d{3}|\\d{2}-\\d{3}|[1-9]\\d{3} [A-Z]{2})|(?<=__ |__, |__,|__\\n)(?P<four>\\d{4}|\\d{6})) "
        U"(?P<place>" + place + U")(?![\\w\\-])|(?<=__ |__, |__,|__\\n)(?P<gb>" + place +
-       U" [A-Z]{1,2}\\d[A-Z\\d]? \\d[ABD-HJLNP-UW-Z]{2})(?![\\w])|(?<![\\w\\-])(?P<bracketed>" + title + U" \\((?:0[1-9]|[1-9]\\d)\\d{3}\\))"});
+       U" [A-Z]{1,2}\\d[A-Z\\d]? \\d[ABD-HJLNP-UW-Z]{2})(?![\\w])|(?<![\\w\\-])(?P<bracketed>" + title + U" \\((?:0[1-9]|[1-9]\\d)\\d{3}\\))"
+       // an American town with its state and ZIP code there ("Boise, ID
+       // 83709")
+       U"|(?<=__ |__, |__,|__\\n)(?P<us>" + title + U"(?: " + title + U"){0,2},? " + US_STATE_CODES() +
+       U" \\d{5}(?:-\\d{4})?)(?![\\w\\-])"});
 
   // A Turkish address in a text of another country: the street type word
   // ("Cad.", "Sok.", "Bulvarı") with the door number after "No" and the

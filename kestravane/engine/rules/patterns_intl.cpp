@@ -21,6 +21,34 @@ namespace detail {
 
 using core::RE_IGNORECASE;
 
+const std::u32string& IRISH_STREET_HEAD() {
+  static const std::u32string s =
+      alt({U"Sráid", U"Bóthar", U"Bóithrín", U"Ascaill", U"Lána", U"Plás", U"Cearnóg", U"Ardán", U"Céide", U"Cé",
+           U"Slí", U"Garrán", U"Páirc", U"Ard", U"Árd", U"Cnoc", U"Cluain", U"Radharc", U"Gort", U"Lios", U"Ráth",
+           U"Coill", U"Bruach", U"Gleann", U"Cois", U"Baile", U"Machaire", U"Clós", U"Cúirt", U"Faiche"}) +
+      U"(?: (?:an|na|de|Uí|Mhic))?";
+  return s;
+}
+
+const std::u32string& US_STATE_CODES() {
+  static const std::u32string s =
+      U"(?:AL|AK|AZ|AR|CA|CO|CT|DE|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|"
+      U"OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|DC)";
+  return s;
+}
+
+const std::u32string& US_STATE_NAMES() {
+  static const std::u32string s = alt(
+      {U"Alabama", U"Alaska", U"Arizona", U"Arkansas", U"California", U"Colorado", U"Connecticut", U"Delaware",
+       U"Florida", U"Georgia", U"Hawaii", U"Idaho", U"Illinois", U"Indiana", U"Iowa", U"Kansas", U"Kentucky",
+       U"Louisiana", U"Maine", U"Maryland", U"Massachusetts", U"Michigan", U"Minnesota", U"Mississippi", U"Missouri",
+       U"Montana", U"Nebraska", U"Nevada", U"New Hampshire", U"New Jersey", U"New Mexico", U"New York",
+       U"North Carolina", U"North Dakota", U"Ohio", U"Oklahoma", U"Oregon", U"Pennsylvania", U"Rhode Island",
+       U"South Carolina", U"South Dakota", U"Tennessee", U"Texas", U"Utah", U"Vermont", U"Virginia", U"Washington",
+       U"West Virginia", U"Wisconsin", U"Wyoming"});
+  return s;
+}
+
 void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string& LS = LABEL_SEP;
   const std::u32string opt_is = U"(?:\\s+is)?";
@@ -124,12 +152,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   std::vector<std::u32string> ie_suffixes = gb_suffixes;
   ie_suffixes.push_back(U"Quay");
   // A street named in Irish puts its kind first ("8 Sráid an Mhuilinn",
-  // "12 Bóthar na Trá"), with the article of the name after it.
-  const std::u32string ie_irish_street =
-      U"\\d{1,4}[A-Za-z]? " +
-      alt({U"Sráid", U"Bóthar", U"Bóithrín", U"Ascaill", U"Lána", U"Plás", U"Cearnóg", U"Ardán", U"Céide", U"Cé",
-           U"Slí", U"Garrán", U"Páirc"}) +
-      U"(?: (?:an|na|de|Uí|Mhic))? " + ie_word + U"(?: " + ie_word + U")?";
+  // "12 Bóthar na Trá", "14 Ard na Gréine"), with the article of the name
+  // after it.
+  const std::u32string ie_irish_street = U"\\d{1,4}[A-Za-z]? " + IRISH_STREET_HEAD() + U" " + ie_word + U"(?: " + ie_word + U")?";
   out.push_back({"IE_STREET", U"\\b(" + en_street(ie_word, alt(ie_suffixes)) + U"|" + ie_irish_street + U")\\b"});
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
@@ -143,7 +168,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                             U"Institute", U"Museum", U"Clinic", U"Surgery", U"Unit", U"Department", U"Service",
                             U"Services", U"Estate", U"Farm"})
     not_a_townland.push_back(w);
-  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
+  // A name after a house number, or after the article of a name, is the
+  // street's, no townland ("8 Sráid an Mhuilinn, Ennis, Co. Clare").
+  out.push_back({"IE_TOWNLAND", U"\\b(?<!\\d )(?<!\\b(?:an|na) )(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
                                     U")?, Co\\. " + place_word + U")\\b"});
   out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
                                         U"?\\d{4}\\b"});
@@ -158,9 +185,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"\\b(?:ABA|Routing(?:\\s*(?:Number|No\\.?|#))?|RTN)\\b" + opt_is +
                      UR"~([\s:.#]+((?:0\d|1[0-2]|2[1-9]|3[0-2]|6[1-9]|7[0-2]|80)\d{7}))~",
                  RE_IGNORECASE});
-  const std::u32string states =
-      U"(?:AL|AK|AZ|AR|CA|CO|CT|DE|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|"
-      U"OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|DC)";
+  const std::u32string& states = US_STATE_CODES();
   out.push_back({"US_ZIP", U"\\b" + states + U"\\s+\\d{5}(?:-\\d{4})?\\b"});
   const std::u32string us_suffixes =
       alt({U"Street", U"St", U"Avenue", U"Ave", U"Boulevard", U"Blvd", U"Drive", U"Dr", U"Lane", U"Ln",
@@ -169,12 +194,20 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A compass point may stand before the name ("3319 N Flores St"). A house
   // number of the Queens kind joins the cross street's block and the lot
   // with a hyphen ("37-14 Main St"): both halves are the number.
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:[NSEW]|North|South|East|West) )?" + word +
+  // A numbered street is named by its ordinal ("1550 NW 87th Ave"), a
+  // quarter of the city by two compass letters before it ("6120 SE Foster
+  // Rd").
+  const std::u32string us_name_word = U"(?:" + word + U"|\\d{1,3}(?:st|nd|rd|th))";
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]|North|South|East|West) )?" + us_name_word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
                                   unit_tail + U")\\b"});
+  // The state by its code, after a comma or without one as forms and
+  // quick notes write it ("Tulsa OK 74107"), or spelled out after a comma
+  // ("Round Rock, Texas 78664").
   out.push_back({"US_CITY_STATE_ZIP",
-                 U"\\b(" + word + U"(?: " + word + U"){0,2}, " + states + U" \\d{5}(?:-\\d{4})?)\\b"});
+                 U"\\b(" + word + U"(?: " + word + U"){0,2}(?:,? " + states + U"|, " + US_STATE_NAMES() +
+                     U") \\d{5}(?:-\\d{4})?)\\b"});
 
   // France.
   out.push_back({"NIR", UR"~(\b([12378](?:\s?\d{2}){2}\s?(?:\d{2}|2[AB])(?:\s?\d{3}){2}\s?\d{2})\b)~",

@@ -302,6 +302,9 @@ TEST(ForeignAddresses, AnotherCountrysAddressInAnyText) {
       {"FR", "frontalier résidant à\nSaint-Louis (68300), travaille", "Saint-Louis (68300)", "ORT"},
       {"FR", "voir la décision 2018-765 Décision du Conseil", "2018-765 Décision", ""},
       {"US", "at 6120 SE Foster Rd today", "6120 SE Foster", ""},
+      // an American town with state and ZIP right after a street, not alone
+      {"DE", "Adresse in den USA: 1187 Old Mill Rd, Apt 4B, Boise, ID 83709\nTelefon", "Boise, ID 83709", "ORT"},
+      {"DE", "Der Flug nach Boise, ID 83709 ist gebucht.", "Boise, ID 83709", ""},
   };
   for (const auto& r : rows) {
     countries::UseCountry own(r.country);

@@ -50,6 +50,11 @@ TEST(IntlPatterns, Ireland) {
       {"IE_TOWNLAND", U"Riverside House, Co. Kerry", {}, 1},
       {"IE_TOWNLAND", U"Issued by: Education Board, Co. Laois", {}, 1},
       {"IE_TOWNLAND", U"Health Centre, Dunmanway, Co. Cork", {U"Dunmanway, Co. Cork"}, 1},
+      // an estate or street named in Irish after its number: the kind and
+      // its article first; the townland after it is the town only
+      {"IE_STREET", U"14 Ard na Gréine, 14 Cluain Ard and 41 Cnoc na Gréine; 8 Sráid an Mhuilinn",
+       {U"14 Ard na Gréine", U"14 Cluain Ard", U"41 Cnoc na Gréine", U"8 Sráid an Mhuilinn"}, 1},
+      {"IE_TOWNLAND", U"8 Sráid an Mhuilinn, Ennis, Co. Clare", {U"Ennis, Co. Clare"}, 1},
       {"IE_TEL_LANDLINE", U"+353 1 234 5678", {U"+353 1 234 5678"}},
   });
 }
@@ -68,6 +73,15 @@ TEST(IntlPatterns, UnitedStates) {
       {"US_STREET", U"lives at 41-08 Vernon Blvd, Apt 3C", {U"41-08 Vernon Blvd, Apt 3C"}, 1},
       {"US_STREET", U"office: 212-15 Jamaica Ave", {U"212-15 Jamaica Ave"}, 1},
       {"US_CITY_STATE_ZIP", U"Springfield, IL 62704", {U"Springfield, IL 62704"}, 1},
+      // the state's code without a comma, the state spelled out after one
+      {"US_CITY_STATE_ZIP", U"Dr, Tulsa OK 74107, cell; Santa Fe NM 87505.", {U"Tulsa OK 74107", U"Santa Fe NM 87505"}, 1},
+      {"US_CITY_STATE_ZIP", U"Drive, Round Rock, Texas 78664. and Albany, New York 12207",
+       {U"Round Rock, Texas 78664", U"Albany, New York 12207"}, 1},
+      {"US_CITY_STATE_ZIP", U"Order Form OK 12 and Springfield Texas 78664 and Paris, TX", {}, 1},
+      // an ordinal names the street, two compass letters the city's quarter
+      {"US_STREET", U"at 1550 NW 87th Ave, Doral and 6120 SE Foster Rd, Portland",
+       {U"1550 NW 87th Ave", U"6120 SE Foster Rd"}, 1},
+      {"US_STREET", U"on 3 87th floor, 12 SE trip", {}, 1},
   });
 }
 
@@ -217,6 +231,8 @@ TEST(IntlPatterns, ForeignStreets) {
        {U"Calea Victoriei 12", U"Bd. Unirii 5, et. 3", U"Rr. Nëna Terezë 18"}},
       // the short forms in capitals are an office's abbreviations
       {"FOREIGN_STREET", U"Dpto. RR.HH., 12/06/2025 und STR. MAIN 4", {}},
+      {"FOREIGN_STREET", U"Our address: 14 Ard na Gréine, Galway; 7 Bóthar na Trá", {U"14 Ard na Gréine", U"7 Bóthar na Trá"}},
+      {"FOREIGN_STREET", U"Seite 14 Ard und 3 Cluain", {}},
       {"FOREIGN_STREET", U"Route 66 and Place Settings 3 and Avenue Road 5", {}},
       // a type word without a name or a number, a number of pages, a plural
       // in small letters
@@ -257,6 +273,7 @@ TEST(IntlPatterns, ForeignPostCodes) {
       {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_2__\n1100 Wien", {U"1100 Wien"}},
       {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_3__, 400363 Cluj-Napoca", {U"400363 Cluj-Napoca"}},
       {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_4__, Reading RG1 8QT, UK; Leeds LS1 4AP", {U"Reading RG1 8QT"}},
+      {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_5__, Boise, ID 83709; Austin, TX 78701", {U"Boise, ID 83709"}, 0, "us"},
       // a year before a place, hours, a bracketed code of another length
       {"FOREIGN_POSTCODE", U"im Jahr 2024 Berlin, 10-12 Uhr, Saint-Louis (683)", {}},
       // a place in capitals has four letters or more
