@@ -75,7 +75,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   // allée des Tilleuls", "27 cours Gambetta"), or a type that English never
   // writes capitalised before a name.
   const std::u32string fr_type =
-      U"(?:rue|avenue|allée|allee|impasse|boulevard|bd|chemin|quai|cours|place|square|passage|route|voie|cité|"
+      U"(?:rue|avenue|allée|allee|impasse|boulevard|bd|chemin|quai|cours|place|square|passage|route|voie|cité|traverse|montée|faubourg|"
       U"villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|parvis|Rue|Allée|Impasse|Boulevard|"
       U"Chemin|Quai)";
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + title + U")";
@@ -84,7 +84,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_unit =
       U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
       U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
-  const std::u32string fr = U"(?:(?i:apt\\.?|appt\\.?|appartement|flat) [0-9A-Z]{1,4}, )?\\d{1,4}(?: ?(?:bis|ter)(?![\\w]))?,? " + fr_type + U" " + fr_chunk + U"(?: " + fr_chunk +
+  const std::u32string fr = U"(?:(?i:apt\\.?|appt\\.?|appartement|flat) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter)(?![\\w]))?,? " + fr_type + U" " + fr_chunk + U"(?: " + fr_chunk +
                             U"){0,3}" + fr_unit;
 
   // Number first, an English type after the name, capitalised or in

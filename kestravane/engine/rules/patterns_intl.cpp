@@ -86,7 +86,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string gb_postcode =
       UR"~((?:GIR ?0AA|[A-PR-UWYZ](?:\d{1,2}|[A-HK-Y]\d|[A-HK-Y]\d[\dABEHMNPRVWXY]|\d[A-HJKSTUW]) ?\d[ABD-HJLNP-UW-Z]{2}))~";
   out.push_back({"GB_POSTCODE", U"\\b(" + gb_postcode + U")\\b"});
-  out.push_back({"GB_CITY_POSTCODE", U"\\b(" + word + U"(?: " + word + U"){0,2} " + gb_postcode + U")\\b"});
+  // A town's name joins its parts with a small word between hyphens
+  // ("Stoke-on-Trent"), and stands in capitals in an address block in
+  // capitals ("LEEDS LS14 1AS").
+  const std::u32string gb_town_word = U"(?:" + word + U"(?:-(?:[a-z]{2,5}-)?" + word + U")*|[A-Z]{3,}(?:-[A-Z]+)*)";
+  out.push_back({"GB_CITY_POSTCODE", U"\\b(" + gb_town_word + U"(?: " + gb_town_word + U"){0,2} " + gb_postcode + U")\\b"});
   // The kinds of street, written out and in their usual short forms ("23
   // Mafeking Rd"); "Dr" stays out, since "12 March Dr Patel" is a date
   // and a doctor.
@@ -232,8 +236,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_unit =
       U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
       U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
+  // The flat before the number belongs to it too ("Appartement 2B, 19 rue
+  // Paradis"), a building spanning numbers gives both ("12-14 avenue
+  // Saint-Michel").
   out.push_back({"FR_STREET",
-                 U"\\b(\\d{1,4}(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? (?i:rue|avenue|av\\.|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|"
+                 U"\\b((?:(?i:appartement|appt\\.?|apt\\.?) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? "
+                 U"(?i:rue|avenue|av\\.?|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|traverse|montée|faubourg|chaussée|"
                  U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
                      U"(?: " + fr_chunk + U"){0,3}" + fr_unit + U")\\b"});
   // A plate of the national series (two letters, three digits, two

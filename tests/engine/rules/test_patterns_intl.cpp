@@ -30,6 +30,11 @@ TEST(IntlPatterns, GreatBritain) {
       {"GB_SORTCODE", U"Sort code: 12-34-56", {U"12-34-56"}, 1},
       {"GB_POSTCODE", U"GIR 0AA, SW1A 1AA, M11AE und EC1A1BB", {U"GIR 0AA", U"SW1A 1AA", U"M11AE", U"EC1A1BB"}, 1},
       {"GB_CITY_POSTCODE", U"London SW1A 1AA", {U"London SW1A 1AA"}, 1},
+      // a small word between hyphens, a town in capitals; a code alone or
+      // after a short word in capitals is no town's
+      {"GB_CITY_POSTCODE", U"Yard, Stoke-on-Trent ST4 2RW\nLEEDS LS14 1AS",
+       {U"Stoke-on-Trent ST4 2RW", U"LEEDS LS14 1AS"}, 1},
+      {"GB_CITY_POSTCODE", U"UK SW1A 1AA, Ref: EC1A 1BB", {}, 1},
       {"GB_STREET", U"at 221B Baker Street, London", {U"221B Baker Street"}, 1},
       {"IBAN_GB", U"GB82 WEST 1234 5698 7654 32", {U"GB82 WEST 1234 5698 7654 32"}},
   });
@@ -122,6 +127,13 @@ TEST(IntlPatterns, France) {
       {"SPI", U"SPI 4012345678167", {}, 1},
       {"FR_STREET", U"12 rue de la Paix, 3 avenue des Champs-Élysées", {U"12 rue de la Paix", U"3 avenue des Champs-Élysées"}, 1},
       {"FR_STREET", U"5 rue de l'Église", {U"5 rue de l'Église"}, 1},
+      // the flat before the number, a building over two numbers, the short
+      // form without its dot and the rarer kinds of way
+      {"FR_STREET", U"Appartement 2B, 19 rue Paradis et 12-14 avenue Saint-Michel",
+       {U"Appartement 2B, 19 rue Paradis", U"12-14 avenue Saint-Michel"}, 1},
+      {"FR_STREET", U"27 bis av Gambetta, 2 traverse des Bois-Sacrés, 8 montée du Gourguillon",
+       {U"27 bis av Gambetta", U"2 traverse des Bois-Sacrés", U"8 montée du Gourguillon"}, 1},
+      {"FR_STREET", U"12-14 ans, 3 avis Favorables, appartement lumineux, 2 rue", {}, 1},
       {"FR_CITY_POSTCODE", U"75008 Paris Cedex 08 und 13001 Aix-en-Provence", {U"75008 Paris Cedex 08", U"13001 Aix-en-Provence"}, 1},
       {"FR_CITY_POSTCODE", U"17000 La Rochelle, 74310 Les Houches, 95290 L'Isle-Adam, 44000 Nantes CEDEX 1",
        {U"17000 La Rochelle", U"74310 Les Houches", U"95290 L'Isle-Adam", U"44000 Nantes CEDEX 1"}, 1},
@@ -233,6 +245,7 @@ TEST(IntlPatterns, ForeignStreets) {
       {"FOREIGN_STREET", U"Dpto. RR.HH., 12/06/2025 und STR. MAIN 4", {}},
       {"FOREIGN_STREET", U"Our address: 14 Ard na Gréine, Galway; 7 Bóthar na Trá", {U"14 Ard na Gréine", U"7 Bóthar na Trá"}},
       {"FOREIGN_STREET", U"Seite 14 Ard und 3 Cluain", {}},
+      {"FOREIGN_STREET", U"Wohnung 12-14 avenue Saint-Michel, 4 traverse des Bois", {U"12-14 avenue Saint-Michel", U"4 traverse des Bois"}},
       {"FOREIGN_STREET", U"Route 66 and Place Settings 3 and Avenue Road 5", {}},
       // a type word without a name or a number, a number of pages, a plural
       // in small letters
