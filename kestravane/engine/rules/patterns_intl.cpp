@@ -198,6 +198,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A compass point may stand before the name ("3319 N Flores St"). A house
   // number of the Queens kind joins the cross street's block and the lot
   // with a hyphen ("37-14 Main St"): both halves are the number.
+  const std::u32string us_caps_suffixes =
+      alt({U"STREET", U"ST", U"AVENUE", U"AVE", U"BOULEVARD", U"BLVD", U"DRIVE", U"DR", U"LANE", U"LN", U"COURT", U"CT",
+           U"WAY", U"ROAD", U"RD", U"TERRACE", U"TER", U"PLACE", U"PL", U"CIRCLE", U"CIR", U"HIGHWAY", U"HWY",
+           U"PARKWAY", U"PKWY"});
   // A numbered street is named by its ordinal ("1550 NW 87th Ave"), a
   // quarter of the city by two compass letters before it ("6120 SE Foster
   // Rd").
@@ -205,12 +209,17 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]|North|South|East|West) )?" + us_name_word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
-                                  unit_tail + U")\\b"});
+                                  unit_tail +
+                                  // An address block printed in capitals, as
+                                  // tax and benefit notices print it ("940 N
+                                  // HUDSON ST APT 12").
+                                  U"|(?<![/.\\-])(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]) )?(?:[A-Z]{2,}|\\d{1,3}(?:ST|ND|RD|TH))(?: [A-Z]{2,}){0,2} " +
+                                  us_caps_suffixes + U"(?: (?:NW|NE|SW|SE))?(?:,? (?:APT|SUITE|UNIT|STE) [A-Z0-9]{1,6})?)\\b"});
   // The state by its code, after a comma or without one as forms and
   // quick notes write it ("Tulsa OK 74107"), or spelled out after a comma
   // ("Round Rock, Texas 78664").
   out.push_back({"US_CITY_STATE_ZIP",
-                 U"\\b(" + word + U"(?: " + word + U"){0,2}(?:,? " + states + U"|, " + US_STATE_NAMES() +
+                 U"\\b((?:" + word + U"(?: " + word + U"){0,2}|[A-Z]{3,}(?: [A-Z]{2,}){0,2})(?:,? " + states + U"|, " + US_STATE_NAMES() +
                      U") \\d{5}(?:-\\d{4})?)\\b"});
 
   // France.

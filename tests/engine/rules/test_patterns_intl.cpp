@@ -87,6 +87,11 @@ TEST(IntlPatterns, UnitedStates) {
       {"US_STREET", U"at 1550 NW 87th Ave, Doral and 6120 SE Foster Rd, Portland",
        {U"1550 NW 87th Ave", U"6120 SE Foster Rd"}, 1},
       {"US_STREET", U"on 3 87th floor, 12 SE trip", {}, 1},
+      // an address block in capitals
+      {"US_STREET", U"VILLANUEVA-ORTIZ\n940 N HUDSON ST APT 12\n2817 E BRYN MAWR AVE\n1550 NW 87TH AVE",
+       {U"940 N HUDSON ST APT 12", U"2817 E BRYN MAWR AVE", U"1550 NW 87TH AVE"}, 1},
+      {"US_CITY_STATE_ZIP", U"AVE\nCHICAGO IL 60659-3302\nSPOKANE WA 99202\nFORM OK 2023", {U"CHICAGO IL 60659-3302", U"SPOKANE WA 99202"}, 1},
+      {"US_STREET", U"PAGE 2 OF 4, FORM 1040 SR, 12 ST, ATM 002231 03/12 3RD ST", {}, 1},
   });
 }
 
