@@ -53,7 +53,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string side =
       U"(?: (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro|esq|dto|dta|esquerdo|direito|frente)\\.?(?![\\w]))?";
   const std::u32string floor_part =
-      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|er|on)(?![\\w])" + side +
+      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|è|er|on)(?![\\w])" + side +
       U"|,? (?i:esc\\.|escalera|escala|bloque|bl\\.|portal|puerta|pta\\.|porta|piso|planta|local|lok\\.|m\\.|"
       U"int\\.|interno|scala|piano|apto\\.?|apt\\.?|ap\\.|kv\\.|sc\\.|et\\.) ?(?:[A-Za-z]?\\d{1,3}[A-Za-z]?|[A-Za-z])(?![\\w])" + side +
       U"|, (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|ático|atico|sótano|r/c)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?" +

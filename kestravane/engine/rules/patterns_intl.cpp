@@ -309,7 +309,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?: ?[A-Za-z](?![\\w.]))?)";
   const std::u32string es_floor =
       U"(?:(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
-      U",? \\d{1,2}(?:r|n|t|a)(?![\\w])|"
+      U",? \\d{1,2}(?:r|n|t|a|è)(?![\\w])|, \\d{1,2}[A-Z](?![\\w])|"
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
       U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"
       U",? (?i:pta\\.|puerta|esc\\.|escalera|portal|bloque|planta) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";

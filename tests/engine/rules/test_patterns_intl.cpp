@@ -183,6 +183,8 @@ TEST(IntlPatterns, SpanishStreetParts) {
       {"ES_STREET", U"Barrio San Roque 12", {U"Barrio San Roque 12"}, 1},
       {"ES_STREET", U"Avda. de Velázquez 203, portal 3, 1.º C, Málaga", {U"Avda. de Velázquez 203, portal 3, 1.º C"}, 1},
       {"ES_STREET", U"Carrer de Cavallers 31, 1r 2a, 08034", {U"Carrer de Cavallers 31, 1r 2a"}, 1},
+      {"ES_STREET", U"c/ Porto Cristo 11, 4B, 28924 y Carrer de Mallorca 214, 5è 2a, 08008",
+       {U"c/ Porto Cristo 11, 4B", U"Carrer de Mallorca 214, 5è 2a"}, 1},
   });
 }
 
@@ -213,6 +215,7 @@ TEST(IntlPatterns, ForeignStreets) {
       {"FOREIGN_STREET", U"Ferienwohnung Avinguda del Port 44, Esc. 2, 5.º 1.ª, 07157 Port",
        {U"Avinguda del Port 44, Esc. 2, 5.º 1.ª"}},
       {"FOREIGN_STREET", U"domicilio Carrer de Cavallers 31, 1r 2a, 08034", {U"Carrer de Cavallers 31, 1r 2a"}},
+      {"FOREIGN_STREET", U"situé Carrer de Mallorca 214, 5è 2a, 08008 Barcelona", {U"Carrer de Mallorca 214, 5è 2a"}},
       {"FOREIGN_STREET", U"Urbanización Los Almendros, Bloque C 4.º B, Marbella",
        {U"Urbanización Los Almendros, Bloque C 4.º B"}},
       {"FOREIGN_STREET", U"JAVIER SOLÍS\nAVDA DEL MAR 8, 4 C, 03001 ALICANTE", {U"AVDA DEL MAR 8, 4 C"}},
