@@ -1239,7 +1239,7 @@ std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, 
     args.position = pos_of(m.start("bracketed"));
     return splice_match(m, m.start("bracketed"), m.end("bracketed"), ctx.replace_or_reuse(v, step.category, args));
   }
-  if (m.matched("gb")) {
+  if (m.matched("gb") || m.matched("us")) {
     static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
     if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
     return replace_whole(m, step, ctx, true);
@@ -1274,6 +1274,45 @@ std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, 
   return replace_whole(m, step, ctx, true);
 }
 
+// A Turkish street of another country's case (FOREIGN_TR_STREET): the type
+// word with the door number after "No" marks it in any language. A public
+// body's address stays; capitalised words of the text's own language the
+// name run took before it ("Adresse Alsancak Mah. ...") stay before the
+// value. A Turkish case has its own rows.
+std::u32string handle_foreign_tr_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (_tr_active() || !m.matched(1)) return m.str();
+  const View text = m.subject();
+  if (code_table_row(text, m.start(), m.end()) || public_body_address(text, m.start())) return m.str();
+  std::size_t start = m.start(1);
+  for (;;) {
+    const View rest = text.substr(start, m.end(1) - start);
+    const View lead = first_word(rest);
+    if (lead.size() == rest.size() || !ordinary_place_word(lead)) break;
+    const View after = first_word(rest.substr(lead.size() + 1));
+    // The word is the name itself when a type word follows it.
+    static const auto type_word = compile(UR"~(\A(?:Mah|Mh\.|Cad|Cd\.|Sok|Sk\.|Bulv|Blv|MAH|CAD|SOK|BULV))~");
+    if (after.empty() || !core::is_upper_char(after.front()) || type_word->search(after)) break;
+    start += lead.size() + 1;
+  }
+  ReplaceArgs args;
+  args.position = pos_of(start);
+  return splice_match(m, start, m.end(1), ctx.replace_or_reuse(text.substr(start, m.end(1) - start), step.category, args));
+}
+
+// A Turkish district with its province (FOREIGN_TR_PLACE) is someone's
+// place after the post code or right after a street the rows above
+// replaced; alone it is a place anyone names ("Konak/İzmir" in a glossary).
+std::u32string handle_foreign_tr_place(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (_tr_active() || is_tr_address_stop(m.group("district"))) return m.str();
+  const View text = m.subject();
+  if (!m.matched("code")) {
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
+    if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
+  }
+  if (public_body_address(text, m.start())) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 namespace {
@@ -1298,6 +1337,8 @@ const HandlerTable& address_handlers() {
       {"tr_address_gated", handle_tr_address_gated},
       {"foreign_street", handle_foreign_street},
       {"foreign_postcode", handle_foreign_postcode},
+      {"foreign_tr_street", handle_foreign_tr_street},
+      {"foreign_tr_place", handle_foreign_tr_place},
   };
   return table;
 }

@@ -52,6 +52,8 @@ std::u32string handle_es_address_gated(const core::Match& m, const PatternStep& 
 std::u32string handle_us_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_tel_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_address_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_foreign_tr_street(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_foreign_tr_place(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- checks and lists other modules read ----------------------------------------------
 // True when digits in [start, end) stand in a row of a character-code table:

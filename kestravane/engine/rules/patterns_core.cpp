@@ -279,7 +279,8 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // Post codes, streets and places.
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";
-  const std::u32string city_cont = U"(?:-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum|de|del|la|las|los|da|do|das|dos|di)[ \\u00A0]){0,2}[" +
+  const std::u32string city_cont = U"(?:-(?:d|l)['’][" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"]+|[ \\u00A0](?:d|l)['’][" +
+                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]+|-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum|de|del|la|las|los|da|do|das|dos|di)[ \\u00A0]){0,2}[" +
                                    CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*(?!\\.\\w))";
   // Link words inside a place's name are German ("Ludwigshafen am Rhein")
   // or Romance ("Las Palmas de Gran Canaria", "Alcalá de Henares", "São João
@@ -293,8 +294,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // place letters ("29363 sayılı", Turkish for "numbered") is no place, and a
   // value cut inside a word would leave its rest glued to the surrogate.
   const std::u32string word_end = U"(?!\\w)";
+  // A Galician or Portuguese article opens the name ("A Coruña", "O
+  // Porriño"); an elided article joins a name's parts ("Villeneuve-d'Ascq",
+  // "Port d'Andratx").
+  const std::u32string article = U"(?:[AO][ \\u00A0](?=[" + CITY_CAPITALS + U"]))?";
   out.push_back(
-      {"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + city_lead + city_cont + U"*" + word_end});
+      {"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + article + city_lead + city_cont + U"*" + word_end +
+                                 U"(?!['’]\\w)"});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*" + word_end});
   out.push_back({"STREET",
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +

@@ -7,6 +7,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/patterns_parts.h"
+#include "kestravane/engine/rules/patterns_tr.h"
 
 namespace kestravane::engine::patterns::detail {
 
@@ -31,8 +32,10 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string type_first =
       U"(?:(?=" + up + U")(?i:calle|avenida|avda|plaza|plaça|paseo|passeig|camino|carretera|ronda|travesía|travessera|"
       U"gran v[ií]a|rambla|urbanización|carrer|avinguda|rua|rúa|travessa|largo|praça|praceta|estrada|alameda|via|viale|piazza|"
-      U"piazzale|corso|vicolo|lungomare|strada|ulica|aleja|plac|osiedle)(?![\\w]) |"
-      U"(?=" + up + U")(?i:avda|avd|av|pza|pg|ctra|urb)\\. ?|C/ ?|(?<!et )(?<![\\d.] )(?:ul|al|pl|os|vul)\\. ?|"
+      U"piazzale|corso|vicolo|lungomare|strada|ulica|aleja|plac|osiedle|"
+      // Romania and Moldova, Albania and Kosovo.
+      U"calea|aleea|bulevardul|splaiul|intrarea|șoseaua|şoseaua|piața|piaţa|rruga|bulevardi|sheshi)(?![\\w]) |"
+      U"(?=" + up + U")(?i:avda|avd|av|pza|pg|ctra|urb)\\. ?|(?:Str|Bd|Bdul|B-dul|Șos|Şos|Rr)\\. ?|C/ ?|(?<!et )(?<![\\d.] )(?:ul|al|pl|os|vul)\\. ?|"
       // A French type first and its link word, as Switzerland and Belgium
       // write the street before the number ("Chemin des Pâquerettes 3",
       // "Route de Fribourg 14").
@@ -50,9 +53,9 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string side =
       U"(?: (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro|esq|dto|dta|esquerdo|direito|frente)\\.?(?![\\w]))?";
   const std::u32string floor_part =
-      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|er|on)(?![\\w])" + side +
+      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|è|er|on)(?![\\w])" + side +
       U"|,? (?i:esc\\.|escalera|escala|bloque|bl\\.|portal|puerta|pta\\.|porta|piso|planta|local|lok\\.|m\\.|"
-      U"int\\.|interno|scala|piano|apto\\.?|apt\\.?|ap\\.|kv\\.) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])" + side +
+      U"int\\.|interno|scala|piano|apto\\.?|apt\\.?|ap\\.|kv\\.|sc\\.|et\\.) ?(?:[A-Za-z]?\\d{1,3}[A-Za-z]?|[A-Za-z])(?![\\w])" + side +
       U"|, (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|ático|atico|sótano|r/c)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?" +
       U"|, \\d{1,2} ?[A-Z](?=[ \\t]*(?:,|\\r|\\n|$)))";
   // Portuguese and Brazilian addresses also put the number first ("14 Rua
@@ -72,7 +75,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   // allée des Tilleuls", "27 cours Gambetta"), or a type that English never
   // writes capitalised before a name.
   const std::u32string fr_type =
-      U"(?:rue|avenue|allée|allee|impasse|boulevard|bd|chemin|quai|cours|place|square|passage|route|voie|cité|"
+      U"(?:rue|avenue|allée|allee|impasse|boulevard|bd|chemin|quai|cours|place|square|passage|route|voie|cité|traverse|montée|faubourg|"
       U"villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|parvis|Rue|Allée|Impasse|Boulevard|"
       U"Chemin|Quai)";
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + title + U")";
@@ -81,7 +84,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_unit =
       U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
       U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
-  const std::u32string fr = U"(?:(?i:apt\\.?|appt\\.?|appartement|flat) [0-9A-Z]{1,4}, )?\\d{1,4}(?: ?(?:bis|ter)(?![\\w]))?,? " + fr_type + U" " + fr_chunk + U"(?: " + fr_chunk +
+  const std::u32string fr = U"(?:(?i:apt\\.?|appt\\.?|appartement|flat) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter)(?![\\w]))?,? " + fr_type + U" " + fr_chunk + U"(?: " + fr_chunk +
                             U"){0,3}" + fr_unit;
 
   // Number first, an English type after the name, capitalised or in
@@ -100,8 +103,12 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
                             up + U"{2,} ){1,3}" + en_caps_types + U")" + quarter + U"(?![\\w])" + en_flat +
                             U"|Way \\d{2,5}, (?:Villa|Building|House|Flat) \\d{1,4}[A-Z]?(?![\\w])";
 
+  // Number first, an Irish kind before the name ("14 Ard na Gréine", "8
+  // Sráid an Mhuilinn").
+  const std::u32string ga = U"\\d{1,4}[A-Za-z]? " + IRISH_STREET_HEAD() + U" " + title + U"(?: " + title + U")?";
+
   out.push_back({"FOREIGN_STREET", U"(?<![\\w\\-/.])(?:(?P<tf>" + tf + U")|(?P<nl>" + nl + U")|(?P<fr>" + fr +
-                                       U")|(?P<en>" + en + U"))(?![\\w])"});
+                                       U")|(?P<en>" + en + U")|(?P<ga>" + ga + U"))(?![\\w])"});
 
   // Post codes of a shape their country alone writes, with the place after
   // them: Portugal "4000-447 Porto", Poland "30-105 Kraków", the
@@ -119,7 +126,39 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
       {"FOREIGN_POSTCODE",
        U"(?<![\\w\\-/.,])(?:(?P<code>\\d{4}-\\d{3}|\\d{2}-\\d{3}|[1-9]\\d{3} [A-Z]{2})|(?<=__ |__, |__,|__\\n)(?P<four>\\d{4}|\\d{6})) "
        U"(?P<place>" + place + U")(?![\\w\\-])|(?<=__ |__, |__,|__\\n)(?P<gb>" + place +
-       U" [A-Z]{1,2}\\d[A-Z\\d]? \\d[ABD-HJLNP-UW-Z]{2})(?![\\w])|(?<![\\w\\-])(?P<bracketed>" + title + U" \\((?:0[1-9]|[1-9]\\d)\\d{3}\\))"});
+       U" [A-Z]{1,2}\\d[A-Z\\d]? \\d[ABD-HJLNP-UW-Z]{2})(?![\\w])|(?<![\\w\\-])(?P<bracketed>" + title + U" \\((?:0[1-9]|[1-9]\\d)\\d{3}\\))"
+       // an American town with its state and ZIP code there ("Boise, ID
+       // 83709")
+       U"|(?<=__ |__, |__,|__\\n)(?P<us>" + title + U"(?: " + title + U"){0,2},? " + US_STATE_CODES() +
+       U" \\d{5}(?:-\\d{4})?)(?![\\w\\-])"});
+
+  // A Turkish address in a text of another country: the street type word
+  // ("Cad.", "Sok.", "Bulvarı") with the door number after "No" and the
+  // flat, floor or inner door after it ("D:5", "Daire: 3", "İç Kapı No: 5"),
+  // optionally after its neighbourhood ("Alsancak Mah."); the street may be
+  // a number or an ordinal ("1475 Sok.", "7. Cad."). The Turkish rows read
+  // the looser shapes in a Turkish case.
+  {
+    const std::u32string tu = U"[A-ZÇĞİÖŞÜÂÎÛ]";
+    const std::u32string tl = U"[a-zçğıöşüâîû]";
+    const std::u32string word = U"(?:" + tu + tl + U"+|" + tu + U"{2,})(?![\\w'’])";
+    const std::u32string named = U"(?:\\d{1,4}\\. )?" + word + U"(?: " + word + U"){0,3}";
+    const std::u32string quarter =
+        named + U" (?:Mahallesi|Mahalle|Mah\\.|Mh\\.|MAHALLESİ|MAHALLESI|MAH\\.)(?:,? | ?, ?)";
+    const std::u32string street = U"(?:" + named + U"|\\d{1,5}(?:/\\d{1,4})?\\.?)";
+    const std::u32string type =
+        U"(?:Caddesi|Cadde|Cad\\.|Cd\\.|Sokağı|Sokak|Sok\\.|Sk\\.|Bulvarı|Bulvar|Blv\\.|Bulv\\.|CADDESİ|CADDESI|"
+        U"CAD\\.|SOKAĞI|SOKAK|SOK\\.|BULVARI)";
+    const std::u32string door = U",? (?:No|NO|Nr)\\.? ?:? ?\\d{1,4}[A-Za-z]?(?: ?/ ?\\d{1,4}[A-Za-z]?)?(?![\\w/])";
+    const std::u32string unit =
+        U"(?:,? (?:İç Kapı No|Daire|DAİRE|Kat|Blok|D|K)\\.? ?:? ?\\d{1,3}[A-Za-z]?(?![\\w/]))";
+    out.push_back({"FOREIGN_TR_STREET", U"(?<![\\w'’/.])((?:" + quarter + U")?" + street + U" " + type + door + unit +
+                                            U"{0,3})(?![\\w])"});
+    // The district with its province after a slash ("Konak/İzmir"), after
+    // the five digits of the post code or right after such a street.
+    out.push_back({"FOREIGN_TR_PLACE", U"(?<![\\w/.,\\-])(?:(?P<code>\\d{5}) )?(?P<district>" + patterns::TR_DISTRICT() +
+                                           U") ?/ ?(?P<province>(?i:" + patterns::TR_PROVINCE_ALT() + U"))(?![\\w])"});
+  }
 }
 
 }  // namespace kestravane::engine::patterns::detail

@@ -21,6 +21,34 @@ namespace detail {
 
 using core::RE_IGNORECASE;
 
+const std::u32string& IRISH_STREET_HEAD() {
+  static const std::u32string s =
+      alt({U"Sráid", U"Bóthar", U"Bóithrín", U"Ascaill", U"Lána", U"Plás", U"Cearnóg", U"Ardán", U"Céide", U"Cé",
+           U"Slí", U"Garrán", U"Páirc", U"Ard", U"Árd", U"Cnoc", U"Cluain", U"Radharc", U"Gort", U"Lios", U"Ráth",
+           U"Coill", U"Bruach", U"Gleann", U"Cois", U"Baile", U"Machaire", U"Clós", U"Cúirt", U"Faiche"}) +
+      U"(?: (?:an|na|de|Uí|Mhic))?";
+  return s;
+}
+
+const std::u32string& US_STATE_CODES() {
+  static const std::u32string s =
+      U"(?:AL|AK|AZ|AR|CA|CO|CT|DE|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|"
+      U"OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|DC)";
+  return s;
+}
+
+const std::u32string& US_STATE_NAMES() {
+  static const std::u32string s = alt(
+      {U"Alabama", U"Alaska", U"Arizona", U"Arkansas", U"California", U"Colorado", U"Connecticut", U"Delaware",
+       U"Florida", U"Georgia", U"Hawaii", U"Idaho", U"Illinois", U"Indiana", U"Iowa", U"Kansas", U"Kentucky",
+       U"Louisiana", U"Maine", U"Maryland", U"Massachusetts", U"Michigan", U"Minnesota", U"Mississippi", U"Missouri",
+       U"Montana", U"Nebraska", U"Nevada", U"New Hampshire", U"New Jersey", U"New Mexico", U"New York",
+       U"North Carolina", U"North Dakota", U"Ohio", U"Oklahoma", U"Oregon", U"Pennsylvania", U"Rhode Island",
+       U"South Carolina", U"South Dakota", U"Tennessee", U"Texas", U"Utah", U"Vermont", U"Virginia", U"Washington",
+       U"West Virginia", U"Wisconsin", U"Wyoming"});
+  return s;
+}
+
 void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string& LS = LABEL_SEP;
   const std::u32string opt_is = U"(?:\\s+is)?";
@@ -58,7 +86,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string gb_postcode =
       UR"~((?:GIR ?0AA|[A-PR-UWYZ](?:\d{1,2}|[A-HK-Y]\d|[A-HK-Y]\d[\dABEHMNPRVWXY]|\d[A-HJKSTUW]) ?\d[ABD-HJLNP-UW-Z]{2}))~";
   out.push_back({"GB_POSTCODE", U"\\b(" + gb_postcode + U")\\b"});
-  out.push_back({"GB_CITY_POSTCODE", U"\\b(" + word + U"(?: " + word + U"){0,2} " + gb_postcode + U")\\b"});
+  // A town's name joins its parts with a small word between hyphens
+  // ("Stoke-on-Trent"), and stands in capitals in an address block in
+  // capitals ("LEEDS LS14 1AS").
+  const std::u32string gb_town_word = U"(?:" + word + U"(?:-(?:[a-z]{2,5}-)?" + word + U")*|[A-Z]{3,}(?:-[A-Z]+)*)";
+  out.push_back({"GB_CITY_POSTCODE", U"\\b(" + gb_town_word + U"(?: " + gb_town_word + U"){0,2} " + gb_postcode + U")\\b"});
   // The kinds of street, written out and in their usual short forms ("23
   // Mafeking Rd"); "Dr" stays out, since "12 March Dr Patel" is a date
   // and a doctor.
@@ -124,12 +156,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   std::vector<std::u32string> ie_suffixes = gb_suffixes;
   ie_suffixes.push_back(U"Quay");
   // A street named in Irish puts its kind first ("8 Sráid an Mhuilinn",
-  // "12 Bóthar na Trá"), with the article of the name after it.
-  const std::u32string ie_irish_street =
-      U"\\d{1,4}[A-Za-z]? " +
-      alt({U"Sráid", U"Bóthar", U"Bóithrín", U"Ascaill", U"Lána", U"Plás", U"Cearnóg", U"Ardán", U"Céide", U"Cé",
-           U"Slí", U"Garrán", U"Páirc"}) +
-      U"(?: (?:an|na|de|Uí|Mhic))? " + ie_word + U"(?: " + ie_word + U")?";
+  // "12 Bóthar na Trá", "14 Ard na Gréine"), with the article of the name
+  // after it.
+  const std::u32string ie_irish_street = U"\\d{1,4}[A-Za-z]? " + IRISH_STREET_HEAD() + U" " + ie_word + U"(?: " + ie_word + U")?";
   out.push_back({"IE_STREET", U"\\b(" + en_street(ie_word, alt(ie_suffixes)) + U"|" + ie_irish_street + U")\\b"});
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
@@ -143,7 +172,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                             U"Institute", U"Museum", U"Clinic", U"Surgery", U"Unit", U"Department", U"Service",
                             U"Services", U"Estate", U"Farm"})
     not_a_townland.push_back(w);
-  out.push_back({"IE_TOWNLAND", U"\\b(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
+  // A name after a house number, or after the article of a name, is the
+  // street's, no townland ("8 Sráid an Mhuilinn, Ennis, Co. Clare").
+  out.push_back({"IE_TOWNLAND", U"\\b(?<!\\d )(?<!\\b(?:an|na) )(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
                                     U")?, Co\\. " + place_word + U")\\b"});
   out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
                                         U"?\\d{4}\\b"});
@@ -158,9 +189,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"\\b(?:ABA|Routing(?:\\s*(?:Number|No\\.?|#))?|RTN)\\b" + opt_is +
                      UR"~([\s:.#]+((?:0\d|1[0-2]|2[1-9]|3[0-2]|6[1-9]|7[0-2]|80)\d{7}))~",
                  RE_IGNORECASE});
-  const std::u32string states =
-      U"(?:AL|AK|AZ|AR|CA|CO|CT|DE|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|"
-      U"OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|DC)";
+  const std::u32string& states = US_STATE_CODES();
   out.push_back({"US_ZIP", U"\\b" + states + U"\\s+\\d{5}(?:-\\d{4})?\\b"});
   const std::u32string us_suffixes =
       alt({U"Street", U"St", U"Avenue", U"Ave", U"Boulevard", U"Blvd", U"Drive", U"Dr", U"Lane", U"Ln",
@@ -169,12 +198,29 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A compass point may stand before the name ("3319 N Flores St"). A house
   // number of the Queens kind joins the cross street's block and the lot
   // with a hyphen ("37-14 Main St"): both halves are the number.
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:[NSEW]|North|South|East|West) )?" + word +
+  const std::u32string us_caps_suffixes =
+      alt({U"STREET", U"ST", U"AVENUE", U"AVE", U"BOULEVARD", U"BLVD", U"DRIVE", U"DR", U"LANE", U"LN", U"COURT", U"CT",
+           U"WAY", U"ROAD", U"RD", U"TERRACE", U"TER", U"PLACE", U"PL", U"CIRCLE", U"CIR", U"HIGHWAY", U"HWY",
+           U"PARKWAY", U"PKWY"});
+  // A numbered street is named by its ordinal ("1550 NW 87th Ave"), a
+  // quarter of the city by two compass letters before it ("6120 SE Foster
+  // Rd").
+  const std::u32string us_name_word = U"(?:" + word + U"|\\d{1,3}(?:st|nd|rd|th))";
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]|North|South|East|West) )?" + us_name_word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
-                                  unit_tail + U")\\b"});
+                                  unit_tail +
+                                  // An address block printed in capitals, as
+                                  // tax and benefit notices print it ("940 N
+                                  // HUDSON ST APT 12").
+                                  U"|(?<![/.\\-])(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]) )?(?:[A-Z]{2,}|\\d{1,3}(?:ST|ND|RD|TH))(?: [A-Z]{2,}){0,2} " +
+                                  us_caps_suffixes + U"(?: (?:NW|NE|SW|SE))?(?:,? (?:APT|SUITE|UNIT|STE) [A-Z0-9]{1,6})?)\\b"});
+  // The state by its code, after a comma or without one as forms and
+  // quick notes write it ("Tulsa OK 74107"), or spelled out after a comma
+  // ("Round Rock, Texas 78664").
   out.push_back({"US_CITY_STATE_ZIP",
-                 U"\\b(" + word + U"(?: " + word + U"){0,2}, " + states + U" \\d{5}(?:-\\d{4})?)\\b"});
+                 U"\\b((?:" + word + U"(?: " + word + U"){0,2}|[A-Z]{3,}(?: [A-Z]{2,}){0,2})(?:,? " + states + U"|, " + US_STATE_NAMES() +
+                     U") \\d{5}(?:-\\d{4})?)\\b"});
 
   // France.
   out.push_back({"NIR", UR"~(\b([12378](?:\s?\d{2}){2}\s?(?:\d{2}|2[AB])(?:\s?\d{3}){2}\s?\d{2})\b)~",
@@ -199,8 +245,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_unit =
       U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
       U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
+  // The flat before the number belongs to it too ("Appartement 2B, 19 rue
+  // Paradis"), a building spanning numbers gives both ("12-14 avenue
+  // Saint-Michel").
   out.push_back({"FR_STREET",
-                 U"\\b(\\d{1,4}(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? (?i:rue|avenue|av\\.|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|"
+                 U"\\b((?:(?i:appartement|appt\\.?|apt\\.?) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? "
+                 U"(?i:rue|avenue|av\\.?|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|traverse|montée|faubourg|chaussée|"
                  U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
                      U"(?: " + fr_chunk + U"){0,3}" + fr_unit + U")\\b"});
   // A plate of the national series (two letters, three digits, two
@@ -218,8 +268,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:CNI|carte[ \t]+(?:nationale[ \t]+)?d['’]identit(?:é|e)|titre[ \t]+de[ \t]+s(?:é|e)jour|)~"
                  UR"~(passeport|pi(?:è|e)ce[ \t]+d['’]identit(?:é|e)|carte[ \t]+de[ \t]+r(?:é|e)sident)(?:[ \t]+\w+)?[ \t]*)~"
                  UR"~((?:n°|n[o°º]\.?|num(?:é|e)ro|:)[ \t]*((?=[A-Z0-9]*\d)[A-Z0-9]{8,12})(?![\w\-]))~"});
-  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
-                                         U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
+  // The place may open with its article ("La Rochelle", "Les Houches",
+  // "L'Isle-Adam") and join an elided one inside ("Villeneuve-d'Ascq"); a
+  // firm's post office box code follows it ("Nantes CEDEX 1").
+  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} (?:(?:La|Le|Les) (?=" + up + U")|L['’] ?(?=" + up + U"))?" + word +
+                                         U"(?:-(?:(?:d|l)['’]" + word + U"|" + low + U"+|" + word +
+                                         U"))*(?: (?i:cedex)(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
   out.push_back({"FR_TEL", U"\\b0[1-9](?:" + PHONE_SEP + U"?\\d{2}){4}\\b|\\+33" + PHONE_SEP + U"?[1-9](?:" +
                                PHONE_SEP + U"?\\d{2}){4}\\b"});
@@ -255,7 +309,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?: ?[A-Za-z](?![\\w.]))?)";
   const std::u32string es_floor =
       U"(?:(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
-      U",? \\d{1,2}(?:r|n|t|a)(?![\\w])|"
+      U",? \\d{1,2}(?:r|n|t|a|è)(?![\\w])|, \\d{1,2}[A-Z](?![\\w])|"
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
       U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"
       U",? (?i:pta\\.|puerta|esc\\.|escalera|portal|bloque|planta) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";

@@ -30,6 +30,14 @@ std::u32string alt(const std::vector<std::u32string>& words);
 // An upper followed by one or more lowers (NAME_UPPER / NAME_LOWER).
 std::u32string cap_word();
 
+// The kind of a street named in Irish that stands before its name ("Sráid",
+// "Bóthar", "Ard", "Cluain"), with the name's article after it.
+const std::u32string& IRISH_STREET_HEAD();
+// The two-letter codes of the American states and the District of
+// Columbia, and the states' names spelled out, as alternations.
+const std::u32string& US_STATE_CODES();
+const std::u32string& US_STATE_NAMES();
+
 void add_core_patterns(std::vector<PatternSource>& out);
 void add_legal_patterns(std::vector<PatternSource>& out);
 void add_de_patterns(std::vector<PatternSource>& out);

@@ -1530,7 +1530,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
   };
   static constexpr Written kWritten[] = {
       {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
-      {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xbec0de63bface4d4ull},
+      {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xb528c3646c05a2ccull},
       {"GEBURTSDATUM", KeyGate::birth_date, 0x355067620a40fe5dull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x2571622cb78ec8cdull},
       {"ROLE_COLON_NAME", KeyGate::role_colon, 0x32d0c45cf13e460dull},
@@ -1751,10 +1751,11 @@ std::uint32_t line_or_marker_marks(const char32_t* t) {
 bool is_dash(char32_t c) { return c == U'-' || c == U'\u2013' || c == U'\u2014'; }
 
 // What may stand between the start of a city and post code and its
-// inward code: the city's words (the name letters), blanks, the
-// outward code's capitals and digits; every character above U+007F.
+// inward code: the city's words (the name letters) and the hyphens
+// joining their parts, blanks, the outward code's capitals and digits;
+// every character above U+007F.
 bool in_city_postcode(char32_t c) {
-  return c >= 0x80 || c == U' ' || c - U'0' < 10u || (c | 0x20) - U'a' < 26u;
+  return c >= 0x80 || c == U' ' || c == U'-' || c - U'0' < 10u || (c | 0x20) - U'a' < 26u;
 }
 
 // A colon. Bit k for the place t + k.

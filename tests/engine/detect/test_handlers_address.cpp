@@ -302,6 +302,9 @@ TEST(ForeignAddresses, AnotherCountrysAddressInAnyText) {
       {"FR", "frontalier résidant à\nSaint-Louis (68300), travaille", "Saint-Louis (68300)", "ORT"},
       {"FR", "voir la décision 2018-765 Décision du Conseil", "2018-765 Décision", ""},
       {"US", "at 6120 SE Foster Rd today", "6120 SE Foster", ""},
+      // an American town with state and ZIP right after a street, not alone
+      {"DE", "Adresse in den USA: 1187 Old Mill Rd, Apt 4B, Boise, ID 83709\nTelefon", "Boise, ID 83709", "ORT"},
+      {"DE", "Der Flug nach Boise, ID 83709 ist gebucht.", "Boise, ID 83709", ""},
   };
   for (const auto& r : rows) {
     countries::UseCountry own(r.country);
@@ -309,6 +312,43 @@ TEST(ForeignAddresses, AnotherCountrysAddressInAnyText) {
     const std::string out = run(r.text, {"standard"}, rec);
     if (r.category.empty()) {
       EXPECT_EQ(out.find(r.value) != std::string::npos, true) << r.text << " -> " << out;
+    } else {
+      EXPECT_EQ(rec.category_of(r.value), r.category) << r.text << " -> " << out;
+    }
+  }
+}
+
+// A Turkish address in a case of another country: the street with its
+// door number and flat, the district with its province after the post code
+// or right after the street; a district and province alone, a court's
+// address and a word of the text's language before the name stay.
+TEST(ForeignAddresses, TurkishAddressInAnotherCountrysText) {
+  struct Row {
+    std::string country;
+    std::string text;
+    std::string value;
+    std::string category;  // "" when the value stays
+  } rows[] = {
+      {"DE", "an Ihre frühere Anschrift Alsancak Mah. 1475 Sok. No: 8/2, 35220 Konak/İzmir senden",
+       "Alsancak Mah. 1475 Sok. No: 8/2", "ORT_STREET"},
+      {"DE", "an Ihre frühere Anschrift Alsancak Mah. 1475 Sok. No: 8/2, 35220 Konak/İzmir senden",
+       "35220 Konak/İzmir", "ORT"},
+      {"GB", "Sender address: Cumhuriyet Cad. No: 44/7, 06420 Çankaya/Ankara. Value 2.300 TL.",
+       "Cumhuriyet Cad. No: 44/7", "ORT_STREET"},
+      {"FR", "Elle habite Atatürk Bulvarı No: 112/4, Osmangazi/Bursa depuis 2019.", "Osmangazi/Bursa", "ORT"},
+      {"ES", "la dirección es Kemalpaşa Cad. No: 41 Daire: 6 en Izmir", "Kemalpaşa Cad. No: 41 Daire: 6", "ORT_STREET"},
+      {"GB", "Her Address Kemalpaşa Cad. No: 41 Daire: 6 in Izmir", "Kemalpaşa Cad. No: 41 Daire: 6", "ORT_STREET"},
+      {"DE", "Die Adresse Gazi Bulvarı No: 112 D:5 gilt.", "Gazi Bulvarı No: 112 D:5", "ORT_STREET"},
+      // a district with its province alone names a place
+      {"DE", "Stadtteile werden mit Provinz angegeben: Konak/İzmir.", "Konak/İzmir", ""},
+      {"GB", "We flew to Kemer/Antalya in May.", "Kemer/Antalya", ""},
+  };
+  for (const auto& r : rows) {
+    countries::UseCountry own(r.country);
+    Recorder rec;
+    const std::string out = run(r.text, {"standard"}, rec);
+    if (r.category.empty()) {
+      EXPECT_NE(out.find(r.value), std::string::npos) << r.text << " -> " << out;
     } else {
       EXPECT_EQ(rec.category_of(r.value), r.category) << r.text << " -> " << out;
     }
@@ -484,8 +524,9 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
 
 TEST(Registration, EveryAddressHandlerIsRegistered) {
   // with the town after a street, the birthplace, the Irish town in an
-  // address and the streets and post codes of another country
-  EXPECT_EQ(address_handler_keys().size(), 19u);
+  // address, the streets and post codes of another country and the Turkish
+  // street and place in another country's case
+  EXPECT_EQ(address_handler_keys().size(), 21u);
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

@@ -130,6 +130,11 @@ TEST(CorePatterns, PostCodesStreetsPlaces) {
       {"PLZ_CITY", U"60311 Frankfurt am Main.", {U"60311 Frankfurt am Main"}},
       {"PLZ_CITY", U"10115 berlin-Mitte", {U"10115 berlin-Mitte"}},
       {"PLZ_CITY", U"10115\nBerlin", {}},
+      // an article opens the place or joins its parts; a lone capital after
+      // the code is no place
+      {"PLZ_CITY", U"15004 A Coruña, 59650 Villeneuve-d'Ascq, 07157 Port d'Andratx",
+       {U"15004 A Coruña", U"59650 Villeneuve-d'Ascq", U"07157 Port d'Andratx"}},
+      {"PLZ_CITY", U"10115 A und 10117 O, 10119 d'Or", {}},
       {"PLZ_CITY_4", U"1010 Wien, 8001 Zürich", {U"1010 Wien", U"8001 Zürich"}},
       {"STREET", U"Hauptstraße 5a, Mühlberg und Gartenweg", {U"Hauptstraße 5a", U"Mühlberg", U"Gartenweg"}},
       {"STREET", U"Mühlberg 12", {U"berg"}, 0, "weak"},

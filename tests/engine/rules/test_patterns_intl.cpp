@@ -30,6 +30,11 @@ TEST(IntlPatterns, GreatBritain) {
       {"GB_SORTCODE", U"Sort code: 12-34-56", {U"12-34-56"}, 1},
       {"GB_POSTCODE", U"GIR 0AA, SW1A 1AA, M11AE und EC1A1BB", {U"GIR 0AA", U"SW1A 1AA", U"M11AE", U"EC1A1BB"}, 1},
       {"GB_CITY_POSTCODE", U"London SW1A 1AA", {U"London SW1A 1AA"}, 1},
+      // a small word between hyphens, a town in capitals; a code alone or
+      // after a short word in capitals is no town's
+      {"GB_CITY_POSTCODE", U"Yard, Stoke-on-Trent ST4 2RW\nLEEDS LS14 1AS",
+       {U"Stoke-on-Trent ST4 2RW", U"LEEDS LS14 1AS"}, 1},
+      {"GB_CITY_POSTCODE", U"UK SW1A 1AA, Ref: EC1A 1BB", {}, 1},
       {"GB_STREET", U"at 221B Baker Street, London", {U"221B Baker Street"}, 1},
       {"IBAN_GB", U"GB82 WEST 1234 5698 7654 32", {U"GB82 WEST 1234 5698 7654 32"}},
   });
@@ -50,6 +55,11 @@ TEST(IntlPatterns, Ireland) {
       {"IE_TOWNLAND", U"Riverside House, Co. Kerry", {}, 1},
       {"IE_TOWNLAND", U"Issued by: Education Board, Co. Laois", {}, 1},
       {"IE_TOWNLAND", U"Health Centre, Dunmanway, Co. Cork", {U"Dunmanway, Co. Cork"}, 1},
+      // an estate or street named in Irish after its number: the kind and
+      // its article first; the townland after it is the town only
+      {"IE_STREET", U"14 Ard na Gréine, 14 Cluain Ard and 41 Cnoc na Gréine; 8 Sráid an Mhuilinn",
+       {U"14 Ard na Gréine", U"14 Cluain Ard", U"41 Cnoc na Gréine", U"8 Sráid an Mhuilinn"}, 1},
+      {"IE_TOWNLAND", U"8 Sráid an Mhuilinn, Ennis, Co. Clare", {U"Ennis, Co. Clare"}, 1},
       {"IE_TEL_LANDLINE", U"+353 1 234 5678", {U"+353 1 234 5678"}},
   });
 }
@@ -68,6 +78,20 @@ TEST(IntlPatterns, UnitedStates) {
       {"US_STREET", U"lives at 41-08 Vernon Blvd, Apt 3C", {U"41-08 Vernon Blvd, Apt 3C"}, 1},
       {"US_STREET", U"office: 212-15 Jamaica Ave", {U"212-15 Jamaica Ave"}, 1},
       {"US_CITY_STATE_ZIP", U"Springfield, IL 62704", {U"Springfield, IL 62704"}, 1},
+      // the state's code without a comma, the state spelled out after one
+      {"US_CITY_STATE_ZIP", U"Dr, Tulsa OK 74107, cell; Santa Fe NM 87505.", {U"Tulsa OK 74107", U"Santa Fe NM 87505"}, 1},
+      {"US_CITY_STATE_ZIP", U"Drive, Round Rock, Texas 78664. and Albany, New York 12207",
+       {U"Round Rock, Texas 78664", U"Albany, New York 12207"}, 1},
+      {"US_CITY_STATE_ZIP", U"Order Form OK 12 and Springfield Texas 78664 and Paris, TX", {}, 1},
+      // an ordinal names the street, two compass letters the city's quarter
+      {"US_STREET", U"at 1550 NW 87th Ave, Doral and 6120 SE Foster Rd, Portland",
+       {U"1550 NW 87th Ave", U"6120 SE Foster Rd"}, 1},
+      {"US_STREET", U"on 3 87th floor, 12 SE trip", {}, 1},
+      // an address block in capitals
+      {"US_STREET", U"VILLANUEVA-ORTIZ\n940 N HUDSON ST APT 12\n2817 E BRYN MAWR AVE\n1550 NW 87TH AVE",
+       {U"940 N HUDSON ST APT 12", U"2817 E BRYN MAWR AVE", U"1550 NW 87TH AVE"}, 1},
+      {"US_CITY_STATE_ZIP", U"AVE\nCHICAGO IL 60659-3302\nSPOKANE WA 99202\nFORM OK 2023", {U"CHICAGO IL 60659-3302", U"SPOKANE WA 99202"}, 1},
+      {"US_STREET", U"PAGE 2 OF 4, FORM 1040 SR, 12 ST, ATM 002231 03/12 3RD ST", {}, 1},
   });
 }
 
@@ -108,7 +132,17 @@ TEST(IntlPatterns, France) {
       {"SPI", U"SPI 4012345678167", {}, 1},
       {"FR_STREET", U"12 rue de la Paix, 3 avenue des Champs-Élysées", {U"12 rue de la Paix", U"3 avenue des Champs-Élysées"}, 1},
       {"FR_STREET", U"5 rue de l'Église", {U"5 rue de l'Église"}, 1},
+      // the flat before the number, a building over two numbers, the short
+      // form without its dot and the rarer kinds of way
+      {"FR_STREET", U"Appartement 2B, 19 rue Paradis et 12-14 avenue Saint-Michel",
+       {U"Appartement 2B, 19 rue Paradis", U"12-14 avenue Saint-Michel"}, 1},
+      {"FR_STREET", U"27 bis av Gambetta, 2 traverse des Bois-Sacrés, 8 montée du Gourguillon",
+       {U"27 bis av Gambetta", U"2 traverse des Bois-Sacrés", U"8 montée du Gourguillon"}, 1},
+      {"FR_STREET", U"12-14 ans, 3 avis Favorables, appartement lumineux, 2 rue", {}, 1},
       {"FR_CITY_POSTCODE", U"75008 Paris Cedex 08 und 13001 Aix-en-Provence", {U"75008 Paris Cedex 08", U"13001 Aix-en-Provence"}, 1},
+      {"FR_CITY_POSTCODE", U"17000 La Rochelle, 74310 Les Houches, 95290 L'Isle-Adam, 44000 Nantes CEDEX 1",
+       {U"17000 La Rochelle", U"74310 Les Houches", U"95290 L'Isle-Adam", U"44000 Nantes CEDEX 1"}, 1},
+      {"FR_CITY_POSTCODE", U"59650 Villeneuve-d'Ascq", {U"59650 Villeneuve-d'Ascq"}, 1},
       {"FR_ARRONDISSEMENT", U"Paris 1er, Lyon 3e, Marseille 8ème", {U"Paris 1er", U"Lyon 3e", U"Marseille 8ème"}, 1},
       {"FR_TEL", U"01 23 45 67 89 und +33 6-12-34-56-78", {U"01 23 45 67 89", U"+33 6-12-34-56-78"}},
   });
@@ -149,6 +183,8 @@ TEST(IntlPatterns, SpanishStreetParts) {
       {"ES_STREET", U"Barrio San Roque 12", {U"Barrio San Roque 12"}, 1},
       {"ES_STREET", U"Avda. de Velázquez 203, portal 3, 1.º C, Málaga", {U"Avda. de Velázquez 203, portal 3, 1.º C"}, 1},
       {"ES_STREET", U"Carrer de Cavallers 31, 1r 2a, 08034", {U"Carrer de Cavallers 31, 1r 2a"}, 1},
+      {"ES_STREET", U"c/ Porto Cristo 11, 4B, 28924 y Carrer de Mallorca 214, 5è 2a, 08008",
+       {U"c/ Porto Cristo 11, 4B", U"Carrer de Mallorca 214, 5è 2a"}, 1},
   });
 }
 
@@ -179,6 +215,7 @@ TEST(IntlPatterns, ForeignStreets) {
       {"FOREIGN_STREET", U"Ferienwohnung Avinguda del Port 44, Esc. 2, 5.º 1.ª, 07157 Port",
        {U"Avinguda del Port 44, Esc. 2, 5.º 1.ª"}},
       {"FOREIGN_STREET", U"domicilio Carrer de Cavallers 31, 1r 2a, 08034", {U"Carrer de Cavallers 31, 1r 2a"}},
+      {"FOREIGN_STREET", U"situé Carrer de Mallorca 214, 5è 2a, 08008 Barcelona", {U"Carrer de Mallorca 214, 5è 2a"}},
       {"FOREIGN_STREET", U"Urbanización Los Almendros, Bloque C 4.º B, Marbella",
        {U"Urbanización Los Almendros, Bloque C 4.º B"}},
       {"FOREIGN_STREET", U"JAVIER SOLÍS\nAVDA DEL MAR 8, 4 C, 03001 ALICANTE", {U"AVDA DEL MAR 8, 4 C"}},
@@ -206,11 +243,42 @@ TEST(IntlPatterns, ForeignStreets) {
        {U"Chemin des Pâquerettes 3", U"Route de Fribourg 14"}},
       {"FOREIGN_STREET", U"vul. Sichovykh Striltsiv 24, kv. 9, Kyiv; Apt 3B, 14 rue Pasteur",
        {U"vul. Sichovykh Striltsiv 24, kv. 9", U"Apt 3B, 14 rue Pasteur"}},
+      // Romanian and Albanian type words and their short forms, the block,
+      // staircase, floor and flat after the number
+      {"FOREIGN_STREET", U"Str. Mihai Eminescu nr. 27, bl. A3, sc. 2, ap. 14, 400014 Cluj-Napoca",
+       {U"Str. Mihai Eminescu nr. 27, bl. A3, sc. 2, ap. 14"}},
+      {"FOREIGN_STREET", U"domiciliu Calea Victoriei 12; Bd. Unirii 5, et. 3; Rr. Nëna Terezë 18",
+       {U"Calea Victoriei 12", U"Bd. Unirii 5, et. 3", U"Rr. Nëna Terezë 18"}},
+      // the short forms in capitals are an office's abbreviations
+      {"FOREIGN_STREET", U"Dpto. RR.HH., 12/06/2025 und STR. MAIN 4", {}},
+      {"FOREIGN_STREET", U"Our address: 14 Ard na Gréine, Galway; 7 Bóthar na Trá", {U"14 Ard na Gréine", U"7 Bóthar na Trá"}},
+      {"FOREIGN_STREET", U"Seite 14 Ard und 3 Cluain", {}},
+      {"FOREIGN_STREET", U"Wohnung 12-14 avenue Saint-Michel, 4 traverse des Bois", {U"12-14 avenue Saint-Michel", U"4 traverse des Bois"}},
       {"FOREIGN_STREET", U"Route 66 and Place Settings 3 and Avenue Road 5", {}},
       // a type word without a name or a number, a number of pages, a plural
       // in small letters
       {"FOREIGN_STREET", U"Die Calle ist lang. Via E-Mail. 3 place settings. Seite 12 al. 4", {}},
       {"FOREIGN_STREET", U"3 Roads, 12 STREETS, et al. 2019, VIAREGGIO 12", {}},
+  });
+}
+
+// A Turkish street by its layout in any text: the type word and the door
+// number after "No", the flat or floor after it, the neighbourhood before
+// it; a district with its province after a slash, with or without its post
+// code. A type word without a door number is no address.
+TEST(IntlPatterns, TurkishAddressesInAnyText) {
+  run_table({
+      {"FOREIGN_TR_STREET", U"Anschrift Alsancak Mah. 1475 Sok. No: 8/2, 35220 Konak/İzmir",
+       {U"Anschrift Alsancak Mah. 1475 Sok. No: 8/2"}, 1},
+      {"FOREIGN_TR_STREET", U"lautet: Gazi Bulvarı No: 112 D:5, 35210", {U"Gazi Bulvarı No: 112 D:5"}, 1},
+      {"FOREIGN_TR_STREET", U"address: Cumhuriyet Cad. No: 44/7 and Bahçelievler Mah. 7. Cad. No: 12 İç Kapı No: 5",
+       {U"Cumhuriyet Cad. No: 44/7", U"Bahçelievler Mah. 7. Cad. No: 12 İç Kapı No: 5"}, 1},
+      {"FOREIGN_TR_STREET", U"Yeni Mah. Cumhuriyet Cad. No: 18 Daire: 3, 1620 Sok. No: 14 D:3",
+       {U"Yeni Mah. Cumhuriyet Cad. No: 18 Daire: 3", U"1620 Sok. No: 14 D:3"}, 1},
+      {"FOREIGN_TR_STREET", U"Şehit Ersan Caddesi 46/A, Bağdat Caddesi boyunca", {}},
+      {"FOREIGN_TR_PLACE", U"No: 8/2, 35220 Konak/İzmir; Kemer/Antalya; 61030 Ortahisar/TRABZON",
+       {U"35220 Konak/İzmir", U"Kemer/Antalya", U"61030 Ortahisar/TRABZON"}},
+      {"FOREIGN_TR_PLACE", U"Konak/Paris, Input/Output", {}},
   });
 }
 
@@ -226,6 +294,7 @@ TEST(IntlPatterns, ForeignPostCodes) {
       {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_2__\n1100 Wien", {U"1100 Wien"}},
       {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_3__, 400363 Cluj-Napoca", {U"400363 Cluj-Napoca"}},
       {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_4__, Reading RG1 8QT, UK; Leeds LS1 4AP", {U"Reading RG1 8QT"}},
+      {"FOREIGN_POSTCODE", U"__KQ_ORT_STREET_5__, Boise, ID 83709; Austin, TX 78701", {U"Boise, ID 83709"}, 0, "us"},
       // a year before a place, hours, a bracketed code of another length
       {"FOREIGN_POSTCODE", U"im Jahr 2024 Berlin, 10-12 Uhr, Saint-Louis (683)", {}},
       // a place in capitals has four letters or more

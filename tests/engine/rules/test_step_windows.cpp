@@ -512,6 +512,7 @@ const KeyCase kKeyCases[] = {
     {"GB_CITY_POSTCODE", "Cambridge CB2 1RX Leeds LS1 4DY; Bootle GIR 0AA; \u00c5lesund Stra\u00dfe W1A 0AX", 4},
     {"GB_CITY_POSTCODE", "Leeds LS1 \u0664DY and GmbH AG 1AB BGB ISBN 3AA Leeds LS1 4CI", 1},
     {"GB_CITY_POSTCODE", "Bristol BS1 6AA", 1},
+    {"GB_CITY_POSTCODE", "Unit 9, Potters Yard, Stoke-on-Trent ST4 2RW\n17 WHINMOOR CRESCENT\nLEEDS LS14 1AS", 2},
     {"GB_CITY_POSTCODE", "\U0001F600 Leeds LS1 \U0001D7D9DY", 1},
     // Birth dates after every keyword, in any case, and after a star.
     {"GEBURTSDATUM", "geboren am 01.05.1963, geb. 1.2.1960, Geburtsdatum: 3.4.1970, DOB 4/5/1980", 4},
