@@ -146,6 +146,7 @@ TEST(Firma, LegalFormsOfOtherCountries) {
            {"Paid to Tisza Trans Kft. in full", "Tisza Trans Kft."},
            {"Order from Novak Stavby s.r.o. received", "Novak Stavby s.r.o."},
            {"Parts from Brno Motors a.s. are late", "Brno Motors a.s."},
+           {"Paid to Zagreb Gradnja d.o.o. on time", "Zagreb Gradnja d.o.o."},
            {"Reply from Oulun Kone Oy today", "Oulun Kone Oy"},
            {"Invoice of Hansen Byg ApS attached", "Hansen Byg ApS"},
            {"Shipping by Jensen Transport A/S next week", "Jensen Transport A/S"},
@@ -157,6 +158,7 @@ TEST(Firma, LegalFormsOfOtherCountries) {
            {"The cowboy rode into the Sabbath day", ""},
            {"Relax at the Hotel Spa.", ""},
            {"Phone n.v., fax n.v.", ""},
+           {"Preise Mieten u. a. steigen, d. h. alles", ""},
            {"Kowalski Budownictwo paid for the spa.", ""},
            {"Novak Stavby drove ab.", ""},
        }) {
