@@ -272,6 +272,40 @@ Info settle(LitSet s) {
   return edges_checked(std::move(i));
 }
 
+// The two sides of the meeting point of a sequence: suffixes of the left
+// part and beginnings of the right part's matches, their product within
+// bounds. The beginnings are the right part's prefixes or, when it has
+// one, its lead at distance 0, whose literals are not cut short (a prefix
+// set of many forms is cut to a few units to stay small: "in" for "Inc",
+// so that " in" would key "Acme Inc"). The suffixes are shortened as far
+// as the product needs (" & de ", " de " and " " all end in the blank
+// that keys the right part). Of the two, the one whose meeting literals
+// are longer wins, the uncut lead among equals.
+std::optional<std::pair<LitSet, LitSet>> meeting_edges(const std::optional<LitSet>& back,
+                                                       const std::optional<LitSet>& front,
+                                                       const std::optional<Lead>& lead) {
+  if (!back) return std::nullopt;
+  std::optional<std::pair<LitSet, LitSet>> best;
+  std::size_t best_strength = 0;
+  auto consider = [&](const LitSet& starts) {
+    for (std::size_t len = std::max<std::size_t>(longest_of(*back), 1); len >= 1; --len) {
+      LitSet ends = cut(*back, len, false);
+      if (ends.size() * starts.size() > 4 * kMaxSet) continue;
+      std::size_t weakest = SIZE_MAX;
+      for (const auto& e : ends)
+        for (const auto& s : starts) weakest = std::min(weakest, e.folded.size() + s.folded.size());
+      if (!best || weakest > best_strength) {
+        best_strength = weakest;
+        best.emplace(std::move(ends), starts);
+      }
+      return;
+    }
+  };
+  if (lead && lead->distance == 0) consider(lead->literals);
+  if (front) consider(*front);
+  return best;
+}
+
 // `a` is taken by value: a sequence's need grows with every part, and
 // moving it on keeps the analysis of long patterns linear.
 Info concat(Info a, const Info& b) {
@@ -288,8 +322,8 @@ Info concat(Info a, const Info& b) {
   needs.push_back(b.full_need());
   r.lead = a.leading();
   const Length a_len = a.longest();
-  if (a_back && b_front && a_back->size() * b_front->size() <= 4 * kMaxSet) {
-    LitSet meeting = cross(*a_back, *b_front);
+  if (const auto meeting_parts = meeting_edges(a_back, b_front, b.leading())) {
+    LitSet meeting = cross(meeting_parts->first, meeting_parts->second);
     needs.push_back(one_of(meeting));
     // The meeting point starts where a suffix of the left side starts.
     if (a_len && !has_empty(meeting)) r.lead = better(r.lead, Lead{std::move(meeting), *a_len});
@@ -332,12 +366,31 @@ Info alternate(Info a, Info b) {
   Info r = Info::unknown(a.may_be_empty() || b.may_be_empty(), al && bl ? Length(std::max(*al, *bl)) : std::nullopt);
   r.first = a.firsts();
   add(r.first, b.firsts());
-  if (const auto la = a.leading(), lb = b.leading(); la && lb) {
+  const auto af = a.front(), bf = b.front(), ab = a.back(), bb = b.back();
+  const auto la = a.leading(), lb = b.leading();
+  if (la && lb) {
     LitSet u = la->literals;
     u.insert(lb->literals.begin(), lb->literals.end());
     if (u.size() <= 4 * kMaxSet) r.lead = Lead{std::move(u), std::max(la->distance, lb->distance)};
   }
-  const auto af = a.front(), bf = b.front(), ab = a.back(), bb = b.back();
+  // A side's prefixes are a lead at distance 0 too. One side led by a word
+  // further in ("S. Coop" by "coop") would otherwise move the whole union's
+  // distance off 0, where the lead serves as the beginnings of the matches
+  // (meeting_edges); so, only then, the unions with prefixes are weighed.
+  if (!r.lead || r.lead->distance > 0) {
+    const auto as_lead = [](const std::optional<LitSet>& front) {
+      return front && !has_empty(*front) ? std::optional<Lead>(Lead{*front, 0}) : std::nullopt;
+    };
+    const std::optional<Lead> fa = as_lead(af), fb = as_lead(bf);
+    const std::pair<const std::optional<Lead>*, const std::optional<Lead>*> pairs[] = {
+        {&la, &fb}, {&fa, &lb}, {&fa, &fb}};  // the union of both leads is weighed above
+    for (const auto& [x, y] : pairs) {
+      if (!*x || !*y) continue;
+      LitSet u = (*x)->literals;
+      u.insert((*y)->literals.begin(), (*y)->literals.end());
+      if (u.size() <= 4 * kMaxSet) r.lead = better(r.lead, Lead{std::move(u), std::max((*x)->distance, (*y)->distance)});
+    }
+  }
   auto join = [](const std::optional<LitSet>& x, const std::optional<LitSet>& y, bool front) -> std::optional<LitSet> {
     if (!x || !y || has_empty(*x) || has_empty(*y)) return std::nullopt;
     LitSet u = *x;

@@ -28,6 +28,16 @@ bool need_met_in(const Regex& re, std::u32string_view text) {
   return kc::need_met(kc::literal_need(re), [&](const kc::RegexLiteral& l) { return kc::text_has_literal(text, l); });
 }
 
+// A company name before one of many legal forms, with separators of
+// several spellings before the form: the forms are too many for a short
+// prefix set, and one ("S. Coop") is led by a word further in. The form is
+// still keyed by the blank every separator ends in, whole: "Tag", "Zug",
+// "Vertrag" or "3kg" hold the letters of a form but are no firm.
+const std::u32string kFirmLike =
+    U"[A-Z]\\w{1,20},? (?:(?:&|y) )?(?:(?-i:de|du) )?"
+    U"(?:GmbH|gGmbH|mbH|KGaA|OHG|GbR|e\\.\\s*V\\.?|Inc\\.?|Ltd\\.?|Limited|LLP|LLC|PLC|Corp\\.?|S\\.A\\.?|AG|UG|KG|BV|NV|"
+    U"SARL|SAS|S\\.L\\.?|S\\.\\s?Coop\\.?|Solicitors|Partenaires|Associ\u00e9s|GesmbH|S\u00e0rl|Oy|ApS)(?!\\w)";
+
 struct NeedCase {
   std::u32string pattern;
   unsigned flags;
@@ -147,11 +157,13 @@ TEST(RegexLiterals, LeadWindowsFindWhatTheFullSearchFinds) {
       {U"\\b\\w{1,30}(?:stra\u00dfe|weg|allee) \\d+", RE_IGNORECASE},
       {U"(?:Herr|Frau) (?:Dr\\. )?[A-Z]\\w+", RE_NONE},
       {U"Kundennummer:? ?\\d+", RE_IGNORECASE},
+      {kFirmLike, RE_IGNORECASE},
   };
   const std::vector<std::u32string> texts = {
       U"Die Schneider Bau GmbH und Becker & S\u00f6hne KG sowie die Nordlicht AG. Frau Dr. Weber, Herr Kohl.",
       U"Lindenstra\u00dfe 5, Gartenweg 12 und KASTANIENALLEE 3; Kundennummer 4711, KUNDENNUMMER: 99",
       U"GmbH am Anfang, ohne Namen; Ltd",
+      U"Am Tag des Vertrags: Cooperativa Alfaro, S.\u00a0Coop. und Ateliers du Port SARL, Bond & de Solicitors",
       U"",
   };
   for (const auto& [pattern, flags] : patterns) {
@@ -190,6 +202,32 @@ TEST(RegexLiterals, NoLeadWhereAMatchNeedNotHoldALiteral) {
            {U"[A-Z]\\w* (?:GmbH|AG)", RE_NONE}}) {
     SCOPED_TRACE(kc::to_utf8(pattern));
     EXPECT_FALSE(kc::literal_lead(*Regex::compile(pattern, flags)).has_value());
+  }
+}
+
+TEST(RegexLiterals, ShortFormsAmongManyAreKeyedByTheBlankBeforeThem) {
+  const auto re = Regex::compile(kFirmLike, RE_IGNORECASE);
+  const auto lead = kc::literal_lead(*re);
+  ASSERT_TRUE(lead.has_value());
+  for (const auto& lit : lead->literals) {
+    SCOPED_TRACE(kc::to_utf8(lit.folded));
+    ASSERT_GE(lit.folded.size(), 3u);
+    EXPECT_EQ(lit.folded[0], U' ');
+  }
+  const struct {
+    std::u32string text;
+    bool need_met;
+  } cases[] = {
+      {U"Am Tag nach dem Vertrag kam der Zug mit 3kg Werkzeug; Anfrage per Convoy-Envelope, zinc.", false},
+      {U"Die Nordlicht AG", true},
+      {U"Brauerei Aschenbach GmbH", true},
+      {U"Cooperativa San Isidro, S. Coop.", true},
+      {U"Oulun Kone Oy", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kc::to_utf8(c.text));
+    EXPECT_EQ(need_met_in(*re, c.text), c.need_met);
+    EXPECT_EQ(re->search(c.text).has_value(), c.need_met);
   }
 }
 

@@ -73,8 +73,22 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // handler takes them only in capitals ("3 kg Kaffee" is no firm). The
   // Spanish forms include the professional and the worker-owned companies
   // (S.L.P., S.L.L., S.A.L.).
+  // The forms of other countries come before the Spanish and French ones
+  // they begin like ("S.A.S." before "S.A."). Those that are words or
+  // letters of ordinary text in another case stand in their own case only:
+  // "SpA" (Italy; "spa"), "Oy" (Finland), "a.s." (Czechia; initials "A.S."),
+  // "N.V." (German "n.v.", not available). Left out: "AS" (Norway), the
+  // English word in capitals, and "AB" (Sweden), in capitals the European
+  // Union in Turkish and a French land register's section ("parcelle AB").
+  // "a.s." and "d.o.o." are spelt out with and without blanks: written
+  // with an optional space they would be keyed by " a." and " d.", which
+  // wake the firm rows at every German "u. a." and "d. h.".
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl))~";
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Pty\.?\s?Ltd\.?|Pte\.?\s?Ltd\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|)~"
+      UR"~(Sp\.\s?z\s?o\.\s?o\.?|(?-i:B\.V\.?|N\.V\.?)|BVBA|SPRL|S\.r\.l\.?|Srl|S\.p\.A\.?|(?-i:SpA)|S\.A\.S\.?|S\.\s?à\s?r\.\s?l\.?|)~"
+      UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
+      UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
+      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl))~";
   return s;
 }
 

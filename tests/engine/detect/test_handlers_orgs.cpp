@@ -130,6 +130,44 @@ TEST(Firma, EnglishLegalFormsAndPublicParties) {
   }
 }
 
+// The legal forms of other countries, dotted or not, close a firm's name
+// as the German and English ones do. The same letters inside ordinary
+// words, in the other case or at a sentence's end name no firm.
+TEST(Firma, LegalFormsOfOtherCountries) {
+  countries::UseCountry gb("GB");
+  struct C {
+    std::string text, value;  // "" when no firm is recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"Contract with Kowalski Budownictwo Sp. z o.o. of Poznan", "Kowalski Budownictwo Sp. z o.o."},
+           {"Goods from Dijkstra Logistiek B.V. arrived", "Dijkstra Logistiek B.V."},
+           {"Offer of Rossi Costruzioni S.r.l. accepted", "Rossi Costruzioni S.r.l."},
+           {"Shares of Ferrari Meccanica S.p.A. were sold", "Ferrari Meccanica S.p.A."},
+           {"Paid to Tisza Trans Kft. in full", "Tisza Trans Kft."},
+           {"Order from Novak Stavby s.r.o. received", "Novak Stavby s.r.o."},
+           {"Parts from Brno Motors a.s. are late", "Brno Motors a.s."},
+           {"Paid to Zagreb Gradnja d.o.o. on time", "Zagreb Gradnja d.o.o."},
+           {"Reply from Oulun Kone Oy today", "Oulun Kone Oy"},
+           {"Invoice of Hansen Byg ApS attached", "Hansen Byg ApS"},
+           {"Shipping by Jensen Transport A/S next week", "Jensen Transport A/S"},
+           {"Quote from Harbour Freight Pty Ltd enclosed", "Harbour Freight Pty Ltd"},
+           {"Letter to Dupont Conseil S.A.S. sent", "Dupont Conseil S.A.S."},
+           {"We drove ab the gate at noon", ""},
+           {"Bakanlar toplantıya katıldı. AB ile görüşmeler sürüyor", ""},
+           {"La parcelle AB 123 est vendue", ""},
+           {"The cowboy rode into the Sabbath day", ""},
+           {"Relax at the Hotel Spa.", ""},
+           {"Phone n.v., fax n.v.", ""},
+           {"Preise Mieten u. a. steigen, d. h. alles", ""},
+           {"Kowalski Budownictwo paid for the spa.", ""},
+           {"Novak Stavby drove ab.", ""},
+       }) {
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
 TEST(Firma, ReleasedCompanyBecomesAKeepMarker) {
   De de;
   Probe p;
