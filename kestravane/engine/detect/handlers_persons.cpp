@@ -1037,7 +1037,8 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   std::vector<Text> surnames;
   for (const Text& w : core::split(sur)) surnames.push_back(w);
   if (givens.empty() || surnames.empty() || is_listed_particle(surnames.back())) return m.str();
-  const std::size_t start = m.start(comma ? "sur" : "caps");
+  // A form of address before a surname in capitals belongs to the value.
+  const std::size_t start = comma ? m.start("sur") : m.matched("ttl") ? m.start("ttl") : m.start("caps");
   const std::size_t end = comma ? m.end("ini") : m.end("giv2");
   // The list form that a label, a table cell or the line's start marks, or
   // that stands in a column set with blanks; else only a surname first in
@@ -1046,7 +1047,8 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   const bool cell = comma && (label_before(m) || table_cell(m));
   const bool column = comma && !cell && column_cell(m, start, end);
   const bool caps_first = caps_surname_first(surnames, givens);
-  if (!(comma ? cell || column : lead == U':') && !caps_first) return m.str();
+  const bool free_caps = !(comma ? cell || column : lead == U':');
+  if (free_caps && !caps_first) return m.str();
   // A column set with blanks says less than a cell mark: there the given
   // name must be a known one ("MMR, Varizellen" in a vaccination plan is
   // no person).
@@ -2060,7 +2062,10 @@ Text _h_caps_surname_given(const Match& m, const PatternStep& step, PipelineCont
   const std::vector<Text> words = core::split(m.group(1));
   if (words.size() < 2 || !known_first(words.back())) return m.str();
   const std::string lang = lexicon::dictionary_language();
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+  // A form of address before the surname belongs to the value.
+  const std::size_t first = persons::is_title_token(words.front()) ? 1 : 0;
+  if (words.size() - first < 2) return m.str();
+  for (std::size_t i = first; i + 1 < words.size(); ++i) {
     const Text& w = words[i];
     if (w == U"née") continue;
     // A particle leads the surname after it ("LE GUEN", "DE LA TOUR").

@@ -20,6 +20,9 @@ TEST(SurnameFirstForms, CapitalSurnameBeforeGivenNamesIsOneValue) {
       {"GB", U"Note to file: spoke with NGUYEN Thi Lan (surname first on her passport) today.", U"NGUYEN Thi Lan", "P"},
       {"ES", U"El inquilino KOWALSKI Piotr, de Varsovia, paga la renta cada mes.", U"KOWALSKI Piotr", "P"},
       {"FR", U"Le demandeur, KOWALSKI Piotr, réside à Lille.", U"KOWALSKI Piotr", "P"},
+      // A form of address before the surname belongs to the value.
+      {"FR", U"Transmissions de nuit – chambre 214, Mme ROUSSEL Odette\n23h10 : agitée", U"Mme ROUSSEL Odette", "P"},
+      {"ES", U"De una parte, como ARRENDADOR, D. WANG Jianguo, mayor de edad.", U"D. WANG Jianguo", "P"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
