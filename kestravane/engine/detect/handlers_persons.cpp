@@ -1044,6 +1044,19 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // that stands in a column set with blanks; else only a surname first in
   // capitals before a known given name (below).
   const char32_t lead = listed_lead(m);
+  // A signature line of an office: the surname alone, a comma and the
+  // signer's role ("Hellwig, Notarin", "Brandt, Rechtspflegerin"). The
+  // surname is the person; the role stays in the text.
+  if (comma && lead == U'\n' && !persons::is_tr_active() && surnames.size() == 1 && givens.size() == 1 &&
+      m.group("ini").empty() && _is_pure_role_word(givens[0]) && !_is_pure_role_word(surnames[0]) &&
+      listed_surname_word_ok(surnames[0]) && !known_first(surnames[0])) {
+    ReplaceArgs a = args_with(pos_of(start), 0.9);
+    a.surname_only = true;
+    a.female = _is_female_evidence_word(givens[0]);
+    const std::size_t sur_end = start + surnames[0].size();
+    return match_before(m, start) + ctx.replace_or_reuse(m.subject().substr(start, surnames[0].size()), step.category, a) +
+           match_after(m, sur_end);
+  }
   const bool cell = comma && (label_before(m) || table_cell(m));
   const bool column = comma && !cell && column_cell(m, start, end);
   const bool caps_first = caps_surname_first(surnames, givens);

@@ -4,7 +4,8 @@
 // time in a schedule or in a staff log line, and "Surname, Given" in a
 // column of a table set with blanks. Each must be one value, not a given
 // name alone with the surname left beside it; and a column of ordinary
-// words set the same way is no person.
+// words set the same way is no person. An office's signature line writes
+// the surname alone before the signer's role.
 #include "text_class_rows.h"
 
 namespace kestravane::engine {
@@ -52,6 +53,19 @@ TEST(SurnameFirstForms, ListFormInABlankSetColumnIsOneValue) {
       // Ordinary words or abbreviations in such a column are no person.
       {"DE", U"Impfplan für Kinder\n11 Monate    6-fach, Pneumokokken, MMR, Varizellen\n15 Monate    MMR, Varizellen", U"", ""},
       {"DE", U"Zutaten    Menge\nMehl, Zucker    500 g\nButter, Eier    250 g", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+// An office signs with the surname alone before the signer's role on a line
+// of its own: the surname is the person, the role stays in the text.
+TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
+  const Row rows[] = {
+      {"DE", U"Die Erschienenen haben die Niederschrift genehmigt.\nBrandstätter, Notarin", U"Brandstätter", "P"},
+      {"DE", U"Die Pfändungsfreigrenzen sind zu beachten.\nKassel, 08.04.2025\nOberhuber-Lenz, Rechtspflegerin",
+       U"Oberhuber-Lenz", "P"},
+      // An ordinary word before the role is no surname.
+      {"DE", U"Bitte beachten Sie den folgenden Hinweis.\nAchtung, Rechtspflegerin", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
