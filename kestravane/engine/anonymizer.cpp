@@ -1852,7 +1852,8 @@ class Call {
     if (!common_surname && !lang.empty() && lexicon::is_ordinary_word(w, lang)) return false;
     if (is_greeting_word(core::lower(w))) return false;
     if (lexicon::is_known_first_name(w)) return true;
-    return found.size() == 1 && lexicon::is_known_first_name(found.front());
+    // Turkish text writes the given name first.
+    return found.size() == 1 && lexicon::is_known_first_name(found.front()) && !persons::is_tr_active();
   }
   std::string change_source(const Text& real) {
     for (const auto& c : map_.changes())
