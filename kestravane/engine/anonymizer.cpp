@@ -1837,6 +1837,24 @@ class Call {
         if (core::casefold(x) == core::casefold(y)) return true;
     return false;
   }
+  // A word the residual sweep took right before a person value is a part
+  // of the same name where the lexicon says so and the text's language has
+  // no such word: a known given name before the surname ("Gulsen Yilmaz",
+  // "Alan Brody"), or a surname before a known given name, as forms and
+  // lists write a name surname first ("Petrovic Dragana", "Weber Monika").
+  // A trade, a kin word, a label or a greeting there stays out.
+  static bool swept_name_part(const std::vector<Text>& swept, const std::vector<Text>& found) {
+    if (swept.size() != 1) return false;
+    const Text& w = swept.front();
+    if (w.size() < 2 || !core::is_upper_char(w.front())) return false;
+    const std::string lang = lexicon::dictionary_language();
+    const bool common_surname = lexicon::is_common_surname(w);
+    if (!common_surname && !lang.empty() && lexicon::is_ordinary_word(w, lang)) return false;
+    if (is_greeting_word(core::lower(w))) return false;
+    if (lexicon::is_known_first_name(w)) return true;
+    // Turkish text writes the given name first.
+    return found.size() == 1 && lexicon::is_known_first_name(found.front()) && !persons::is_tr_active();
+  }
   std::string change_source(const Text& real) {
     for (const auto& c : map_.changes())
       if (c.real == real) return c.source;
@@ -1919,7 +1937,8 @@ class Call {
         if (all_capitals(*ra) && !all_capitals(*rb)) continue;
         if (shares_a_word(wa, wb)) continue;
         const std::string sa = change_source(*ra), sb = change_source(*rb);
-        if (sa.starts_with("learned") || sb.starts_with("learned") || sa == "residual_sweep") continue;
+        if (sa.starts_with("learned") || sb.starts_with("learned")) continue;
+        if (sa == "residual_sweep" && !swept_name_part(wa, wb)) continue;
         Text merged = *ra + U" " + *rb;
         if (map_.input().find(merged) == Text::npos) continue;
         std::int64_t position = -1;

@@ -581,6 +581,43 @@ TEST(Anonymize, PartsOfOneNameRunAreJoinedIntoOneValue) {
   }
 }
 
+// A word the residual sweep took right before a person value joins it where
+// the lexicon makes it part of the name: a known given name before a
+// surname, or a surname before a known given name as forms and notes write
+// it surname first. A kin word, a trade or a greeting before a given name
+// stays a word of the text.
+TEST(Anonymize, SweptNamePartBesideAPersonJoinsIt) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* joined;  // the one person value, or "" when none may form
+    const char32_t* kept;    // a word that must stand in the output, or ""
+  };
+  const Case cases[] = {
+      {"DE", U"Rückruf erbeten: hier ist äh Brunner Sabine wegen dem Befund vom Montag.", U"Brunner Sabine", U""},
+      {"DE", U"Telefonnotiz: am Apparat war Hofer Thomas, er ruft morgen wieder an.", U"Hofer Thomas", U""},
+      {"DE", U"Liebe Grüße von Oma Gertrud und bis bald!", U"", U"Oma"},
+      {"DE", U"Hallo Sabine, kommst du morgen?", U"", U"Hallo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry scope(c.country);
+    Session s;
+    auto r = anonymize(c.text, &s, mode_opts("fake"));
+    std::vector<std::u32string> persons;
+    for (const auto& ch : r.changes)
+      if (ch.category_key == "P") persons.push_back(ch.real);
+    if (*c.joined) {
+      EXPECT_NE(std::find(persons.begin(), persons.end(), std::u32string(c.joined)), persons.end()) << core::to_utf8(r.text);
+      EXPECT_EQ(r.text.find(c.joined), std::u32string::npos) << core::to_utf8(r.text);
+    }
+    if (*c.kept) {
+      EXPECT_NE(r.text.find(c.kept), std::u32string::npos) << core::to_utf8(r.text);
+    }
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(c.text));
+  }
+}
+
 // Words that are no name in the text they stand in are not recorded as name
 // parts, so their other uses in the text do not trip the leak check: a
 // month's abbreviation in capitals in a statement that writes it as the

@@ -970,7 +970,7 @@ namespace {
 // The character before the list form, blanks skipped ("\n" at the start).
 char32_t listed_lead(const Match& m) {
   const View text = m.subject();
-  std::size_t b = m.start("sur");
+  std::size_t b = m.start(m.matched("sur") ? "sur" : "caps");
   while (b > 0 && text[b - 1] == U' ') --b;
   return b > 0 ? text[b - 1] : U'\n';
 }
@@ -992,6 +992,34 @@ bool table_cell(const Match& m) {
   if (lead == U'\n') return mark_after;
   return View(U"|;\t").find(lead) != View::npos && (mark_after || next == U'\n');
 }
+
+// The list form stands in a column of a table set with blanks: two blanks
+// or a tab before it, and the line's end, a column gap, a tab or a bracket
+// after it ("0063   Berger, Lukas (Lehrl.)  1044", "14:00  Baldauf, Finn").
+bool column_cell(const Match& m, std::size_t start, std::size_t end) {
+  const View text = m.subject();
+  if (start < 2 || !((text[start - 1] == U' ' && text[start - 2] == U' ') || text[start - 1] == U'\t')) return false;
+  std::size_t e = end;
+  while (e < text.size() && text[e] == U' ') ++e;
+  if (e >= text.size() || text[e] == U'\n' || text[e] == U'\t' || text[e] == U'(') return true;
+  return e - end >= 2;
+}
+
+// Where no label or cell marks it, a surname first is a person's only in
+// capitals: every surname word but a particle a name in capitals, one of
+// them no ordinary word, and a known given name after it ("NGUYEN Thi Lan",
+// "PARKINSON-OYE, Danielle", "GÜLER, Metin").
+bool caps_surname_first(const std::vector<Text>& surnames, const std::vector<Text>& givens) {
+  bool name_word = false;
+  for (const Text& w : surnames) {
+    if (is_listed_particle(w)) continue;
+    if (!_is_caps_name_token(w)) return false;
+    name_word = name_word || listed_surname_word_ok(w);
+  }
+  if (!name_word) return false;
+  const auto known = [](const Text& w) { return known_first(w) || known_first(core::capitalize(w)); };
+  return std::any_of(givens.begin(), givens.end(), known);
+}
 }  // namespace
 
 // A person in the list form of a record after a label or in a table cell
@@ -1002,7 +1030,6 @@ bool table_cell(const Match& m) {
 // form is one value, so that the given name alone is not taken by the later
 // rows.
 Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (persons::is_tr_active()) return m.str();
   const bool comma = m.matched("sur");
   const View sur = comma ? m.group("sur") : m.group("caps");
   const View giv = comma ? m.group("giv") : m.group("giv2");
@@ -1010,6 +1037,38 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   std::vector<Text> surnames;
   for (const Text& w : core::split(sur)) surnames.push_back(w);
   if (givens.empty() || surnames.empty() || is_listed_particle(surnames.back())) return m.str();
+  // A form of address before a surname in capitals belongs to the value.
+  const std::size_t start = comma ? m.start("sur") : m.matched("ttl") ? m.start("ttl") : m.start("caps");
+  const std::size_t end = comma ? m.end("ini") : m.end("giv2");
+  // The list form that a label, a table cell or the line's start marks, or
+  // that stands in a column set with blanks; else only a surname first in
+  // capitals before a known given name (below).
+  const char32_t lead = listed_lead(m);
+  // A signature line of an office: the surname alone, a comma and the
+  // signer's role ("Hellwig, Notarin", "Brandt, Rechtspflegerin"). The
+  // surname is the person; the role stays in the text.
+  if (comma && lead == U'\n' && !persons::is_tr_active() && surnames.size() == 1 && givens.size() == 1 &&
+      m.group("ini").empty() && _is_pure_role_word(givens[0]) && !_is_pure_role_word(surnames[0]) &&
+      listed_surname_word_ok(surnames[0]) && !known_first(surnames[0])) {
+    ReplaceArgs a = args_with(pos_of(start), 0.9);
+    a.surname_only = true;
+    a.female = _is_female_evidence_word(givens[0]);
+    const std::size_t sur_end = start + surnames[0].size();
+    return match_before(m, start) + ctx.replace_or_reuse(m.subject().substr(start, surnames[0].size()), step.category, a) +
+           match_after(m, sur_end);
+  }
+  const bool cell = comma && (label_before(m) || table_cell(m));
+  const bool column = comma && !cell && column_cell(m, start, end);
+  const bool caps_first = caps_surname_first(surnames, givens);
+  const bool free_caps = !(comma ? cell || column : lead == U':');
+  if (free_caps && !caps_first) return m.str();
+  // A column set with blanks says less than a cell mark: there the given
+  // name must be a known one ("MMR, Varizellen" in a vaccination plan is
+  // no person).
+  if (column && !caps_first && !known_first(givens[0])) return m.str();
+  // Turkish names have their own rows; the surname in capitals before the
+  // comma of a list ("GÜLER, Metin") is read here in any language.
+  if (persons::is_tr_active() && !(comma && caps_first)) return m.str();
   if (_blocked_as_name(givens[0])) return m.str();
   if (givens.size() > 1 && !known_first(givens[1]) && !_run_token_ok(givens[1], false)) return m.str();
   std::size_t real_words = 0;
@@ -1060,12 +1119,11 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // names in capitals ("ANNA MARIA") is read by the other rows.
   if (!comma && std::all_of(surnames.begin(), surnames.end(), [](const Text& w) { return known_first(w); }))
     return m.str();
-  const std::size_t start = m.start(comma ? "sur" : "caps");
-  const std::size_t end = comma ? m.end("ini") : m.end("giv2");
   // Without a label or cell mark before it, the value is a table cell only
   // where a cell mark or the closing quote follows ("Pichlmayr, Hermine|",
   // "\"Whitfield, Corinne\","): a line "Viele Grüße, Anna" is no record.
-  if (comma && !label_before(m) && !table_cell(m)) return m.str();
+  // A surname in capitals before a known given name needs no mark.
+  if (comma && !cell && !column && !caps_first) return m.str();
   const View surface = m.subject().substr(start, end - start);
   // The value is recorded as written, so that its restore gives it back whole.
   const Text value = ctx.replace_or_reuse(surface, step.category, args_with(pos_of(start), 0.9));
@@ -2022,7 +2080,10 @@ Text _h_caps_surname_given(const Match& m, const PatternStep& step, PipelineCont
   const std::vector<Text> words = core::split(m.group(1));
   if (words.size() < 2 || !known_first(words.back())) return m.str();
   const std::string lang = lexicon::dictionary_language();
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+  // A form of address before the surname belongs to the value.
+  const std::size_t first = persons::is_title_token(words.front()) ? 1 : 0;
+  if (words.size() - first < 2) return m.str();
+  for (std::size_t i = first; i + 1 < words.size(); ++i) {
     const Text& w = words[i];
     if (w == U"née") continue;
     // A particle leads the surname after it ("LE GUEN", "DE LA TOUR").

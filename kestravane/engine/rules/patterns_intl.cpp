@@ -671,10 +671,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
 
   // The list form of French records and forms in running text: the surname
   // in capitals, then the given name ("le nommé GUILLOU Maëlys", "Bonjour
-  // KERBRAT Tanguy,", "LE BIHAN Soizic"); the handler takes it only when
-  // the last word is a known given name.
+  // KERBRAT Tanguy,", "LE BIHAN Soizic"), with the form of address before
+  // it ("Mme ROUSSEL Odette"); the handler takes it only when the last word
+  // is a known given name.
+  const std::u32string fr_address = U"(?:M\\.|Mme\\.?|Mlle\\.?|MME\\.?|Madame|Monsieur|MADAME|MONSIEUR|Dr\\.?|Ma(?:î|i)tre)";
   out.push_back({"PERSON_CAPS_SURNAME_GIVEN_FR",
-                 U"(?<![\\w.\\-])((?:" + caps_part + U"[ \\t]+)?" + caps_part +
+                 U"(?<![\\w.\\-])((?:" + fr_address + U"[ \\t]+)?(?:" + caps_part + U"[ \\t]+)?" + caps_part +
                      U"(?:[ \\t]+née[ \\t]+" + caps_part + U")?[ \\t]+" + name_word + U")(?![\\w\\-'’])"});
 
   // A given name and the initial of the surname, as minutes, chats,

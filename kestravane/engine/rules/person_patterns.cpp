@@ -579,7 +579,11 @@ const Text& GENERIC_TITLE_ABBR() {
 // Bartholomew J.") or a surname in capitals before the given name without a
 // comma ("Conducteur : BONNEFOY Rémi", "Donneur d'ordre : LEFRANC ODILE").
 // The value ends its line or cell, stands before a comma or bracket, or
-// before the gap of a table column.
+// before the gap of a table column. The surname first may also stand after
+// the gap of a table column ("14:00  Baldauf, Finn (7 J.)") or, written in
+// capitals, anywhere in a line ("09:00 LÓPEZ CRESPO, Maite", "Ihre Mutter
+// NGUYEN Thi Lan (geb."), there with a form of address before it ("Mme
+// ROUSSEL Odette"); the handler asks more of those.
 Text listed_name_record() {
   const Text part = U"(?:" + token(2, 26) + U"|" + caps_token(2, 26) + U")";
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
@@ -587,8 +591,9 @@ Text listed_name_record() {
   const Text sp = U"[ \\t]+";
   const Text initial = U"(?:" + sp + upper_cls() + U"\\.)?";
   const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"])|[ \\t]{2,}\\S|\\t)";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=,)\")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
-         part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?<=:)[ \\t]*(?P<caps>" + caps_token(2, 26) +
+  const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=,)\"|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+         part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
 }

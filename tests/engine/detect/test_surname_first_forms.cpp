@@ -1,0 +1,74 @@
+// Names written surname first, as forms, lists and other cultures write
+// them: the surname in capitals before the given names inside a sentence
+// ("Ihre Mutter NGUYEN Thi Lan"), the list form "SURNAME, Given" after a
+// time in a schedule or in a staff log line, and "Surname, Given" in a
+// column of a table set with blanks. Each must be one value, not a given
+// name alone with the surname left beside it; and a column of ordinary
+// words set the same way is no person. An office's signature line writes
+// the surname alone before the signer's role.
+#include "text_class_rows.h"
+
+namespace kestravane::engine {
+namespace surname_first_forms_tests {
+
+using Row = text_class_rows::Row;
+
+const std::vector<std::string> kGroups = {"standard", "identifiers", "lawyer", "health", "secrets", "intl"};
+
+TEST(SurnameFirstForms, CapitalSurnameBeforeGivenNamesIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Ihre Mutter NGUYEN Thi Lan (geb. 14.06.1951) ist dort gemeldet.", U"NGUYEN Thi Lan", "P"},
+      {"GB", U"Note to file: spoke with NGUYEN Thi Lan (surname first on her passport) today.", U"NGUYEN Thi Lan", "P"},
+      {"ES", U"El inquilino KOWALSKI Piotr, de Varsovia, paga la renta cada mes.", U"KOWALSKI Piotr", "P"},
+      {"FR", U"Le demandeur, KOWALSKI Piotr, réside à Lille.", U"KOWALSKI Piotr", "P"},
+      // A form of address before the surname belongs to the value.
+      {"FR", U"Transmissions de nuit – chambre 214, Mme ROUSSEL Odette\n23h10 : agitée", U"Mme ROUSSEL Odette", "P"},
+      {"ES", U"De una parte, como ARRENDADOR, D. WANG Jianguo, mayor de edad.", U"D. WANG Jianguo", "P"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+TEST(SurnameFirstForms, CapitalSurnameCommaGivenNeedsNoLabel) {
+  const Row rows[] = {
+      {"ES", U"Hora  Paciente                 NHC\n09:00 LÓPEZ CRESPO, Maite       00412093\n09:20 DIOP, Aminata   00733120",
+       U"LÓPEZ CRESPO, Maite", "P"},
+      {"ES", U"Hora  Paciente                 NHC\n09:00 LÓPEZ CRESPO, Maite       00412093\n09:20 DIOP, Aminata   00733120",
+       U"DIOP, Aminata", "P"},
+      {"GB", U"HR LOG – Staff no. 20417 – PARKINSON-OYE, Danielle\n10/02/25 Fit note received", U"PARKINSON-OYE, Danielle",
+       "P"},
+      // Turkish schedules write the list form the same way.
+      {"TR", U"Saat  Hasta Adı              Protokol\n09:00 GÜLER, Metin           2025001187\n09:15 ÇAKIR, Emine  2025001219",
+       U"GÜLER, Metin", "P"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+TEST(SurnameFirstForms, ListFormInABlankSetColumnIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Nr     Name                    Std    Betrag\n0063   Berger, Lukas (Lehrl.)  160    980,00\n0064   Hahn, Sabine            160    980,00",
+       U"Berger, Lukas", "P"},
+      {"DE", U"Nr     Name                    Std    Betrag\n0063   Berger, Lukas (Lehrl.)  160    980,00\n0064   Hahn, Sabine            160    980,00",
+       U"Hahn, Sabine", "P"},
+      {"DE", U"09:20  Lindner, Edeltraud    Hausbesuch\n14:00  Baldauf, Finn (7 J.)   Mutter begleitet", U"Baldauf, Finn", "P"},
+      // Ordinary words or abbreviations in such a column are no person.
+      {"DE", U"Impfplan für Kinder\n11 Monate    6-fach, Pneumokokken, MMR, Varizellen\n15 Monate    MMR, Varizellen", U"", ""},
+      {"DE", U"Zutaten    Menge\nMehl, Zucker    500 g\nButter, Eier    250 g", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+// An office signs with the surname alone before the signer's role on a line
+// of its own: the surname is the person, the role stays in the text.
+TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
+  const Row rows[] = {
+      {"DE", U"Die Erschienenen haben die Niederschrift genehmigt.\nBrandstätter, Notarin", U"Brandstätter", "P"},
+      {"DE", U"Die Pfändungsfreigrenzen sind zu beachten.\nKassel, 08.04.2025\nOberhuber-Lenz, Rechtspflegerin",
+       U"Oberhuber-Lenz", "P"},
+      // An ordinary word before the role is no surname.
+      {"DE", U"Bitte beachten Sie den folgenden Hinweis.\nAchtung, Rechtspflegerin", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
+}  // namespace surname_first_forms_tests
+}  // namespace kestravane::engine
