@@ -292,5 +292,23 @@ TEST(EsTrRecordClasses, OfficesOfASpanishNoticeAreNoPersons) {
     check_not_recorded({"ES", notice, office, "P"});
 }
 
+// The forms of address of a Spanish paper: "Sr. D." or "Sra. Dña." stacked
+// before the name belong to it, as "M.ª" (María written short) before the
+// second given name does; "P.D." (por delegación) before the signing
+// official is no title and stays outside the value.
+TEST(EsTrRecordClasses, SpanishFormsOfAddressAroundAName) {
+  const Row rows[] = {
+      {"ES", U"Expediente: 41/2024/300112\nSr. D. Anselmo Quiroga Beltrán\nC/ Feria 12", U"Sr. D. Anselmo Quiroga Beltrán",
+       "P"},
+      {"ES", U"Notificación\nSra. Dña. Lucía Ferrándiz Roig\nC/ Mayor 3", U"Sra. Dña. Lucía Ferrándiz Roig", "P"},
+      {"ES", U"Firmado electrónicamente por: M.ª Luisa Etxeberria Aranburu, Jefa de Sección",
+       U"M.ª Luisa Etxeberria Aranburu", "P"},
+      {"ES", U"La Directora Provincial, P.D. Lucía Ferrándiz Roig\nINSTRUCCIONES DE PAGO", U"Lucía Ferrándiz Roig", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  check_not_recorded({"ES", U"La Directora Provincial, P.D. Lucía Ferrándiz Roig\nINSTRUCCIONES DE PAGO",
+                      U"D. Lucía Ferrándiz Roig", "P"});
+}
+
 }  // namespace es_tr_record_classes
 }  // namespace kestravane::engine
