@@ -310,5 +310,18 @@ TEST(EsTrRecordClasses, SpanishFormsOfAddressAroundAName) {
                       U"D. Lucía Ferrándiz Roig", "P"});
 }
 
+// A family firm joins its name words with the Spanish "y" or "e" or the
+// Catalan "i" before the legal form ("... e Hijos, S.L."): the whole name
+// is the firm, not only the words after the link.
+TEST(EsTrRecordClasses, FamilyFirmsJoinedByTheirLink) {
+  const Row rows[] = {
+      {"ES", U"Empresa: Carpintería Lledó e Hijos, S.L., C/ Mayor 3, 46870 Ontinyent",
+       U"Carpintería Lledó e Hijos, S.L.", "FIRMA"},
+      {"ES", U"Proveedor: Construccions Vidal i Fills, S.L., Carrer Major 12, 17001 Girona",
+       U"Construccions Vidal i Fills, S.L.", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace es_tr_record_classes
 }  // namespace kestravane::engine
