@@ -262,6 +262,11 @@ std::string detect(std::u32string_view text) {
       if (i - start < kCodedLetters) code = code << 5 | codes[text[i]];
     const std::size_t length = i - start;
     if (length > words.longest) continue;
+    // A run glued to another letter ("d|í|as", "an|á|lisis", "say|ı|lı") is
+    // a piece of a Spanish, French or Turkish word, none of the lists'.
+    if ((i < n && text[i] >= 0x80 && core::is_alpha(text[i])) ||
+        (start > 0 && text[start - 1] >= 0x80 && core::is_alpha(text[start - 1])))
+      continue;
     unsigned char lists = 0;
     if (length <= kCodedLetters) {
       if (auto it = words.coded.find(code); it != words.coded.end()) lists = it->second;

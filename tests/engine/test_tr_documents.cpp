@@ -78,7 +78,7 @@ const std::vector<Doc>& documents() {
         {"Atatürk Mahallesi, 1453. Sokak, No: 7 Daire 4", "ORT_STREET"},
         {"Çankaya/Ankara", "ORT"},
         {"TR13 0001 5001 5800 7312 3456 78", "IBANTR"},
-        {"08471", "ESASNO"},
+        {"08471", "URNR"},
         {"18.000,00 TL", "B"}}},
       {"bordro_maili.txt",
        "personal",

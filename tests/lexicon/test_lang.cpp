@@ -59,6 +59,20 @@ TEST(Detect, Table) {
   for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
 }
 
+// A piece of a word cut by a letter outside the lists' letters is no word of
+// the lists: Spanish, French and Turkish words hold English ones between
+// their accented letters ("días", "análisis", "garantías", "Atatürk'ün").
+TEST(Detect, PiecesOfWordsWithOtherLettersCountNot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Dispone de diez días hábiles; según el análisis, las garantías están vigentes.", "de"},
+      {"Le délai est de trente jours ; la décision a été notifiée.", "de"},
+      {"Dosyanın esasına ilişkin karar verilmiştir; başvurunun reddine.", "de"},
+      {"The café is open and the menu is on the table", "en"},
+      {"Die Anträge für das Verfahren sind ab Montag möglich", "de"},
+  };
+  for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
+}
+
 TEST(Detect, StructuralTokensAreRemovedFirst) {
   EXPECT_EQ(strip_structural_tokens(u("Mail an max@example.org bitte")), u("Mail an   bitte"));
   EXPECT_EQ(strip_structural_tokens(u("IBAN DE89 3704 0044 0532 0130 00.")), u("IBAN  ."));

@@ -30,7 +30,7 @@ using TextSet = std::unordered_set<Text>;
 std::int64_t pos_of(std::size_t p) { return static_cast<std::int64_t>(p); }
 
 const TextSet& connectors() {
-  static const TextSet s = {U"&", U"y", U"und", U"sowie"};
+  static const TextSet s = {U"&", U"y", U"e", U"i", U"und", U"sowie"};
   return s;
 }
 bool is_connector(View w) { return connectors().count(Text(w)) != 0; }

@@ -73,7 +73,12 @@ const std::vector<HeaderWords>& header_words() {
         U"date of birth", U"birth date", U"birthdate", U"né le", U"née le", U"né(e) le", U"date de naissance",
         U"fecha de nacimiento", U"f. nac.", U"fecha nac.", U"nacimiento", U"doğum tarihi", U"d. tarihi", U"d.t.",
         U"gebdat", U"gebdat.", U"geb.dat.", U"geburtstag", U"date naiss.", U"date de naiss.", U"naissance",
-        U"né(e)", U"f. nacimiento", U"fecha nac", U"doğum", U"doğum t."}},
+        U"né(e)", U"f. nacimiento", U"fecha nac", U"doğum", U"doğum t.",
+        // a register's column of the place and the date of birth together
+        U"doğum yeri ve tarihi", U"doğum yeri/tarihi", U"doğum yeri-tarihi", U"lugar y fecha de nacimiento",
+        U"fecha y lugar de nacimiento", U"lieu et date de naissance", U"date et lieu de naissance",
+        U"place and date of birth", U"date and place of birth", U"geburtsort und -datum",
+        U"geburtsdatum und -ort", U"geburtsdatum/-ort", U"geburtsort/-datum"}},
       {Kind::date,
        {U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"angelegt", U"erstellt",
         U"created", U"opened", U"dernier rdv", U"rdv", U"ise giris", U"işe giriş", U"date", U"due",
@@ -564,6 +569,19 @@ CellFinding firm_finding(const Cell& cell) {
   return {cell.text, cell.position, "FIRMA"};
 }
 
+// Where the date of a cell "<place> <date>" begins: one to three words of
+// letters, a blank and a date; npos for any other cell.
+std::size_t date_after_place(View c) {
+  const std::size_t blank = c.find_last_of(U' ');
+  if (blank == View::npos || blank == 0 || !date_cell(c.substr(blank + 1))) return View::npos;
+  const auto words = core::split(c.substr(0, blank));
+  if (words.empty() || words.size() > 3) return View::npos;
+  for (const Text& w : words)
+    if (!std::all_of(w.begin(), w.end(), [](char32_t ch) { return core::is_alpha(ch) || ch == U'-'; }))
+      return View::npos;
+  return blank + 1;
+}
+
 bool shape_fits(Kind k, View c) {
   switch (k) {
     case Kind::birth_date:
@@ -718,7 +736,15 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
       // A firm's own amounts are no person's data.
       if (k == Kind::amount && row_party[r] == CellKind::firm) continue;
       const Cell& cell = table[r + 1].cells[col];
-      if (cell.text.empty() || !shape_fits(k, cell.text)) continue;
+      if (cell.text.empty()) continue;
+      if (!shape_fits(k, cell.text)) {
+        // A register's column of the place and the date of birth ("Trabzon
+        // 17.01.1976"): the date after the place's words is the birth date.
+        if (k == Kind::birth_date)
+          if (const std::size_t at = date_after_place(cell.text); at != View::npos)
+            found.push_back({cell.text.substr(at), cell.position + at, category});
+        continue;
+      }
       found.push_back({cell.text, cell.position, category});
     }
   }

@@ -173,19 +173,21 @@ std::u32string firma_body() {
   const std::u32string upper = U"[" + NAME_UPPER() + U"]";
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
                                U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|[^\\W\\d_]" +
-                               tokch + U"{2,25})(?:(?<!\\.)|(?<=(?-i:Gebr)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
+                               tokch + U"{2,25})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
                                U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
   // company part is already replaced, never a company of its own.
   // A founding year may stand among the words ("Brauerei Aschenbach 1878
   // AG"), never first.
   // Between two words a French or Spanish link in small letters ("Cooperativa
-  // Agrícola San Isidro de Alfaro, S. Coop.", "Ateliers du Port SARL").
+  // Agrícola San Isidro de Alfaro, S. Coop.", "Ateliers du Port SARL"), the
+  // Spanish "y" and "e" and the Catalan "i" of a family firm ("Pinturas
+  // Lledó e Hijos, S.L."), and "Hnos." for "Hermanos" as "Gebr." in German.
   const std::u32string link = UR"~((?:(?-i:de la|de|del|du|des) )?)~";
   // A partnership of professions names its legal form after the profession
   // ("Hartley Bond Solicitors LLP", "Chartered Accountants Limited").
   const std::u32string second_form = UR"~((?:[ ](?:LLP|LLC|PLLC|PLC|Ltd\.?|Limited))?)~";
-  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y) )?" + link + U"){1,6}" +
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y|e|i) )?" + link + U"){1,6}" +
          legal + second_form + legal_form_tail();
 }
 

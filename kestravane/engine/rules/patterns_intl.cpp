@@ -715,8 +715,32 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // 402/2025", "SENTENCIA N.º 52/2025" alone at the start of a line; in
   // running text "sentencia 31/2010" cites a published decision).
   out.push_back({"AZ_LABELED_ES",
-                 UR"~((?:(?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas|Rollo(?:[ 	]+de[ 	]+apelaci(?:ó|o)n)?|Recurso[ 	]+de[ 	]+(?:apelaci(?:ó|o)n|suplicaci(?:ó|o)n|reposici(?:ó|o)n))(?:[ 	]*\([^()
-]{1,60}\))?|(?m:^)[ 	]*(?i:Sentencia|Auto|Decreto))(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?|n(?:ú|u)m\.?))?[ 	]*:?[ 	]*(\d{1,6}/\d{4})(?![\w/]))~"});
+                 UR"~((?:(?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas|Rollo(?:[ 	]+de[ 	]+apelaci(?:ó|o)n)?|Recurso[ 	]+de[ 	]+(?:apelaci(?:ó|o)n|suplicaci(?:ó|o)n|reposici(?:ó|o)n)|)~"
+                 // the proceedings of a court paper's head: an insolvency
+                 // ("Concurso ordinario 000412/2024"), an enforcement with
+                 // what it enforces ("Ejecución hipotecaria 55/2024"), a
+                 // labour court's kind after the label ("Procedimiento:
+                 // Despido 0000904/2024"), numbered with up to seven digits;
+                 // a section's letter may follow the year ("41/2024-B")
+                 UR"~(Concurso(?:[ 	]+(?:ordinario|abreviado|consecutivo|voluntario|necesario))?|Ejecuci(?:ó|o)n(?:[ 	]+(?:hipotecaria|dineraria|forzosa|provisional|de[ 	]+t(?:í|i)tulos[ 	]+(?:judiciales|no[ 	]+judiciales|extrajudiciales)|de[ 	]+sentencia|laboral))?|Ejecutoria|Despido(?:[ 	]+(?:disciplinario|objetivo))?|Procedimiento[ 	]*:[ 	]*(?:Despido|Ordinario|Abreviado|Monitorio|Verbal|Ejecuci(?:ó|o)n|Concurso|Reclamaci(?:ó|o)n[ 	]+de[ 	]+cantidad|Seguridad[ 	]+Social|Conflicto[ 	]+colectivo|Tutela[ 	]+de[ 	]+derechos[ 	]+fundamentales))(?:[ 	]*\([^()
+]{1,60}\))?|(?m:^)[ 	]*(?i:Sentencia|Auto|Decreto))(?:[ 	]+(?i:n\.?[ 	]?[º°o]\.?|n(?:ú|u)m\.?))?[ 	]*:?[ 	]*(\d{1,7}/\d{4}(?:-[A-Z]{1,2}(?![\w\-]))?)(?![\w/]))~"});
+  // A Spanish authority's reference after its label: "Ref.", "N/Ref.",
+  // "S/Ref.", the number of a file, claim, settlement, fine or notice
+  // ("N.º de expediente", "Número de reclamación", "expte."), the Social
+  // Security's contribution account ("Código de cuenta de cotización",
+  // "CCC"), a property's cadastral reference and the payment concept of a
+  // court's deposit account. The value is capitals and digits with five
+  // digits or more, groups of digits parted by single blanks (eight digits
+  // or more), or digits parted by one or two slashes; a date is none. The
+  // handler keeps a bare "Ref." or "expediente" of a text that names no one
+  // back as it does after the other reference labels.
+  out.push_back({"AZ_REF_LABELED_ES",
+                 UR"~((?<![\w/])(?:(?i:[NS]/[ 	]?Ref\.?|Ref\.|(?:nuestra|su)[ 	]+referencia|)~"
+                 UR"~((?:n\.?[ 	]?[º°o]\.?|n(?:ú|u)mero)[ 	]+de[ 	]+(?:expediente|reclamaci(?:ó|o)n|liquidaci(?:ó|o)n|)~"
+                 UR"~(denuncia|bolet(?:í|i)n|justificante|documento|recibo|requerimiento)|expte\.|expediente|)~"
+                 UR"~(c(?:ó|o)digo[ 	]+de[ 	]+cuenta[ 	]+de[ 	]+cotizaci(?:ó|o)n|referencia[ 	]+catastral|concepto)|CCC)[ 	]*:?[ 	]*)~"
+                 UR"~((?P<az>(?!\d{1,2}/\d{1,2}/\d{2,4}(?!\d))(?:(?=(?:[A-Z]*\d){5})[A-Z0-9]{6,24}|)~"
+                 UR"~((?=(?:\d ?){8})\d{2,4}(?: \d{2,9}){1,5}|\d{1,4}(?:/\d{2,10}){1,2}))(?![\w/]|[.,\-]\d))~"});
   // Besides the roll number (with the letter of a labour court's section
   // before it, "RG n° F 25/00087"), the Portalis number of French court
   // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")

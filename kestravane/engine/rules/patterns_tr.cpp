@@ -421,6 +421,23 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_HASTA_NO",
                  U"(?<!\\w)(?i:(?:hasta\\s+(?:kay[ıi]t\\s+)?|protokol\\s+)(?:numarası|numarasi|numara|no))" + label_gap +
                      U"(\\d{4}-\\d{4,8}|\\d{6,10})" + digit_tail});
+  // The number of an official letter after "Sayı:" at its head (the unit's
+  // code, the file plan's code and the letter's number in hyphens, with
+  // dots and a year's file in brackets: "E-12345678-120[2023/45]-998877"),
+  // and the numbers an authority names by their label and "no"/"numarası":
+  // an assessment slip, an application, a report, a workplace's social
+  // insurance register (digit groups in blanks), a document, a receipt, a
+  // record, and an e-notification address. The value holds six digits or
+  // more; "Sayı" needs its colon ("sayılı" is a word of prose).
+  out.push_back({"TR_SAYI_LABELED",
+                 U"(?<!\\w)(?:Sayı|SAYI|Sayi)[ \\t]*:[ \\t]*((?=[A-Z0-9.\\-/\\[\\]]*(?:\\d[.\\-/\\[\\]]?){6})"
+                 U"[A-Z0-9][A-Z0-9.\\-/\\[\\]]{4,48}[0-9\\]])(?![\\w.\\-/\\[\\]])"});
+  out.push_back({"TR_REF_LABELED",
+                 U"(?<!\\w)(?:(?:" + _tr_alts({U"tahakkuk fişi", U"tahakkuk", U"başvuru", U"rapor", U"işyeri sicil", U"İşyeri sicil",
+                                              U"evrak", U"belge", U"makbuz", U"tutanak", U"Tahakkuk fişi", U"Tahakkuk",
+                                              U"Başvuru", U"Rapor", U"Evrak", U"Belge", U"Makbuz", U"Tutanak"}) +
+                     U")[ \\t]+(?:numarası|numarasi|numara|no|No|NO)\\.?|UETS[ \\t]+(?:[Aa]dresi|ADRESİ))[ \\t]*[:.]?[ \\t]*"
+                     U"((?=(?:\\d[ \\-/]?){6})\\d+(?:[ \\-/]\\d+)*)(?![\\w/\\-]|[.,]\\d)"});
   // The sixteen digits hold the firm's tax number: after "Mersis" alone too,
   // or the tax number found beside it would go out inside them.
   out.push_back({"TR_MERSIS",

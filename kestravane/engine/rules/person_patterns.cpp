@@ -230,7 +230,11 @@ Text given2_particle_name() {
 Text es_double_surname() {
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
                                    U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr"};
-  const Text salutation = U"(?:(?i:" + alt(words) + U"\\.?)|D\\.?ª|D\\.)";
+  // "Sr." or "Sra." may stand before "D.", "Dña." or "Don" ("Sr. D. Anselmo
+  // ..."); a "D." right after "P." is no title but "por delegación" ("La
+  // Directora, P.D. Lucía ...") and stays outside the value.
+  const Text salutation = U"(?:(?:(?i:Sra?|Srta)\\.?" + BLANKS + U"(?=D\\.|D\\.?ª|(?i:Dña|Don|Doña)(?!\\w)))?(?:(?i:" +
+                          alt(words) + U"\\.?)|D\\.?ª|(?<!P\\.)(?<!P\\. )D\\.))";
   // Deeds and rubra write the whole name in capitals after "DON" or "DOÑA"
   // ("DON ANSELMO QUIROGA BELTRÁN"); the handler takes capitals only after
   // a salutation.
@@ -240,7 +244,10 @@ Text es_double_surname() {
   // ("Riera i Coll", "Ortega y Gasset").
   const Text given = U"(" + word + U")(?:" + NAME_GAP + U"(" + word + U"|(?:" + particle_chain() + U")" + word + U"))?";
   const Text surname = U"((?:" + particle_chain() + U")?" + word + U")";
-  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?" + given + NAME_GAP + surname +
+  // "M.ª" or "Mª" writes "María" short before the second given name ("M.ª
+  // Luisa ..."); it belongs to the value.
+  return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(?:M\\.?ª" + BLANKS + U")?" + given +
+         NAME_GAP + surname +
          NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U")?" + surname + NOT_AFTER_WORD_OR_BRACKET;
 }
 

@@ -209,5 +209,119 @@ TEST(EsTrRecordClasses, TurkishFileNumbersAfterPaddedLabels) {
   for (const auto& r : kept) check(r);
 }
 
+// The references an authority or a court prints in its paper's head: a
+// Spanish one after its label (a file, claim, fine, contribution account,
+// cadastral reference, a court deposit's payment concept) or after the kind
+// of proceeding, a Turkish letter's number after "Sayı:" and the numbers an
+// authority names by label and "no". They are the case's file numbers,
+// never phone numbers; a date, a year or a word after the label is none,
+// and "sayılı" in prose labels nothing.
+TEST(EsTrRecordClasses, AuthorityReferencesInTheHeadOfAPaper) {
+  const Row rows[] = {
+      {"ES", U"Sr. D. Ignacio Lumbreras\nRef.: 2024ZX771100098\nAsunto: liquidación", U"2024ZX771100098", "AZ"},
+      {"ES", U"DGT\nN.º de expediente: 330217784401\nTitular: D. Ignacio Lumbreras", U"330217784401", "AZ"},
+      {"ES", U"Resolución sancionadora expte. 471122039957. Conductor: D. Ignacio Lumbreras", U"471122039957", "AZ"},
+      {"ES", U"Número de reclamación: 46 24 077812345\nDeudor: Ignacio Lumbreras", U"46 24 077812345", "AZ"},
+      {"ES", U"Código de cuenta de cotización: 46/2287741/18\nEmpresa: Lumbreras Obras, S.L.", U"46/2287741/18", "AZ"},
+      {"ES", U"Empresa: Lumbreras Obras, S.L.   CCC 03/7712004/92   Trabajador: Ignacio Lumbreras",
+       U"03/7712004/92", "AZ"},
+      {"ES", U"REFERENCIA CATASTRAL: 9921304YJ2792S0007RT.\nComparece Don Ignacio Lumbreras", U"9921304YJ2792S0007RT", "AZ"},
+      {"ES", U"Ingrese en la cuenta del Juzgado, concepto 3310 0000 64 0412 24, a nombre de Ignacio Lumbreras.",
+       U"3310 0000 64 0412 24", "AZ"},
+      {"ES", U"JUZGADO DE LO MERCANTIL N.º 2 DE MURCIA\nConcurso ordinario 000412/2024\nDeudor: D. Ignacio Lumbreras",
+       U"000412/2024", "AZ"},
+      {"ES", U"Juzgado de Primera Instancia n.º 4\nEjecución de títulos judiciales 55/2024\nEjecutante: D. Ignacio Lumbreras",
+       U"55/2024", "AZ"},
+      {"ES", U"Ejecución hipotecaria 41/2024-B: se requiere a D. Ignacio Lumbreras", U"41/2024-B", "AZ"},
+      {"ES", U"Juzgado de lo Social n.º 1\nProcedimiento: Despido 0000904/2024\nDemandante: D. Ignacio Lumbreras",
+       U"0000904/2024", "AZ"},
+      {"TR", U"ANKARA VERGİ DAİRESİ\nSayı   : E-71234560-120[2023/45]-998877        02.01.2025\nSayın Gülten Akbıyık",
+       U"E-71234560-120[2023/45]-998877", "AZ"},
+      {"TR", U"Sayı: 55123098-120.04-3344\nKonu: Haciz, Gülten Akbıyık", U"55123098-120.04-3344", "AZ"},
+      {"TR", U"Ödeme, tahakkuk fişi numarası 2024110377120 belirtilerek yapılır. Gülten Akbıyık",
+       U"2024110377120", "AZ"},
+      {"TR", U"İşyeri sicil no: 2 4711 02 01 0998877 006 34 01\nİşveren: Gülten Akbıyık", U"2 4711 02 01 0998877 006 34 01",
+       "AZ"},
+      {"TR", U"Alıcı: Gülten Akbıyık\nUETS Adresi: 55012-33018-90017\nGönderen: İcra Dairesi", U"55012-33018-90017", "AZ"},
+      {"TR", U"Rapor No: 2024/3317   Rapor Tarihi: 02.01.2025\nAdı Soyadı: Gülten Akbıyık", U"2024/3317", "AZ"},
+      {"TR", U"KADIKÖY 3. NOTERLİĞİ — Yevmiye No: 07713\nKeşideci: Gülten Akbıyık", U"07713", "URNR"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"ES", U"Número de reclamación: 12/03/2025\nSr. D. Ignacio Lumbreras", U"12/03/2025", "AZ"},
+      {"ES", U"Expediente: 2025\nSr. D. Ignacio Lumbreras", U"2025", "AZ"},
+      {"ES", U"El concepto de la transferencia fue el alquiler. Sr. D. Ignacio Lumbreras", U"alquiler", "AZ"},
+      {"TR", U"6183 sayılı Kanun uyarınca Gülten Akbıyık hakkında işlem yapılmıştır.", U"6183", "AZ"},
+      {"TR", U"Rapor No: 12\nAdı Soyadı: Gülten Akbıyık", U"12", "AZ"},
+  };
+  // Other rows may take the value (a date as a date): never as a reference.
+  for (const auto& r : kept) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_NE(s.real_categories[r.value], r.category) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+  }
+}
+
+// A Spanish authority's paper names its offices, codes and statutes in
+// capitalised words linked by "de" ("Dependencia Regional de Gestión
+// Tributaria", "Código Seguro de Verificación", "Jefatura Provincial de
+// Tráfico"): ordinary words of the language, no person, though the accented
+// words of the text hold English ones ("días" holds "as"); the addressee and
+// the signing official are persons, their surnames ordinary words or not.
+TEST(EsTrRecordClasses, OfficesOfASpanishNoticeAreNoPersons) {
+  const char32_t* notice =
+      U"AGENCIA TRIBUTARIA\nDelegación Especial de Sevilla – Dependencia Regional de Gestión Tributaria\n"
+      U"D. Ignacio Lumbreras Toro\nC/ Feria 12\n41003 Sevilla\n"
+      U"Dispone de diez días hábiles para formular alegaciones; el análisis de las garantías consta en el expediente.\n"
+      U"Se propone una cuota de 1.204,10 euros más intereses por 44,12 euros.\n"
+      U"La Jefa de la Dependencia, Consuelo Amador Rojo\n"
+      U"Su autenticidad puede comprobarse mediante el Código Seguro de Verificación en la sede electrónica.\n"
+      U"Jefatura Provincial de Tráfico de Sevilla, en días laborables.";
+  const Row rows[] = {
+      {"ES", notice, U"D. Ignacio Lumbreras Toro", "P"},
+      {"ES", notice, U"Consuelo Amador Rojo", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  for (const char32_t* office : {U"Dependencia", U"Código Seguro de Verificación", U"Jefatura Provincial de Tráfico",
+                                 U"Dependencia Regional de Gestión Tributaria", U"TRIBUTARIA"})
+    check_not_recorded({"ES", notice, office, "P"});
+}
+
+// The forms of address of a Spanish paper: "Sr. D." or "Sra. Dña." stacked
+// before the name belong to it, as "M.ª" (María written short) before the
+// second given name does; "P.D." (por delegación) before the signing
+// official is no title and stays outside the value.
+TEST(EsTrRecordClasses, SpanishFormsOfAddressAroundAName) {
+  const Row rows[] = {
+      {"ES", U"Expediente: 41/2024/300112\nSr. D. Anselmo Quiroga Beltrán\nC/ Feria 12", U"Sr. D. Anselmo Quiroga Beltrán",
+       "P"},
+      {"ES", U"Notificación\nSra. Dña. Lucía Ferrándiz Roig\nC/ Mayor 3", U"Sra. Dña. Lucía Ferrándiz Roig", "P"},
+      {"ES", U"Firmado electrónicamente por: M.ª Luisa Etxeberria Aranburu, Jefa de Sección",
+       U"M.ª Luisa Etxeberria Aranburu", "P"},
+      {"ES", U"La Directora Provincial, P.D. Lucía Ferrándiz Roig\nINSTRUCCIONES DE PAGO", U"Lucía Ferrándiz Roig", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  check_not_recorded({"ES", U"La Directora Provincial, P.D. Lucía Ferrándiz Roig\nINSTRUCCIONES DE PAGO",
+                      U"D. Lucía Ferrándiz Roig", "P"});
+}
+
+// A family firm joins its name words with the Spanish "y" or "e" or the
+// Catalan "i" before the legal form ("... e Hijos, S.L."): the whole name
+// is the firm, not only the words after the link.
+TEST(EsTrRecordClasses, FamilyFirmsJoinedByTheirLink) {
+  const Row rows[] = {
+      {"ES", U"Empresa: Carpintería Lledó e Hijos, S.L., C/ Mayor 3, 46870 Ontinyent",
+       U"Carpintería Lledó e Hijos, S.L.", "FIRMA"},
+      {"ES", U"Proveedor: Construccions Vidal i Fills, S.L., Carrer Major 12, 17001 Girona",
+       U"Construccions Vidal i Fills, S.L.", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace es_tr_record_classes
 }  // namespace kestravane::engine

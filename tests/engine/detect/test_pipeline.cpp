@@ -70,7 +70,9 @@ TEST(StepTable, RowsAsTranscribed) {
   // text IE_PPSN_BARE (111.5), the labelled reference numbers (187.1-187.8, a French account number 187.55), DATE_MONTH_ABBR_EN
   // (339.5), the labelled full names (396.1-396.6), TR_NOAPO_NAME_LOWER
   // (432.5), the French RIB (119.5), labelled court file numbers
-  // (133.61-133.65), the Spanish and French plates after a vehicle word (133.645, 133.647), signatures (396.71-396.75), parties in capitals
+  // (133.61-133.65), Spanish authorities' references after their labels
+  // (133.642), Turkish official letters' numbers and labelled numbers
+  // (157.3, 157.6), the Spanish and French plates after a vehicle word (133.645, 133.647), signatures (396.71-396.75), parties in capitals
   // (396.81-396.83), title pairs (396.91-396.95), titles in small letters
   // (396.96), given names with an initial after the records' surname-first
   // forms (399.7), and for French text names after "Me" and surnames in
@@ -93,7 +95,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // 155.1-156.1), registers abroad (123.1-123.3), plates after a vehicle
   // word (170.5), passports and checked national numbers (180.5-180.6).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 306u);
+  ASSERT_EQ(rows.size(), 309u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -112,18 +114,18 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 306u);
-  EXPECT_EQ(names.size(), 306u);
+  EXPECT_EQ(orders.size(), 309u);
+  EXPECT_EQ(names.size(), 309u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 120u);
-  EXPECT_EQ(positions, 206);
+  EXPECT_EQ(positions, 209);
   EXPECT_EQ(low_conf, 15);
-  EXPECT_EQ(decimals, 109);
+  EXPECT_EQ(decimals, 112);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 44}, {"standard", 77}, {"ids_ctx", 37}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
-      {"es", 15}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
+      {"tr", 46}, {"standard", 77}, {"ids_ctx", 37}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"es", 16}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);

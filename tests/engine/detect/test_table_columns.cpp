@@ -199,6 +199,20 @@ TEST(TableColumns, FixedWidthAndCommaSeparatedTables) {
        {{U"0311", "PERSNR"}, {U"ARRIETA GOÑI, Maite", "P"}, {U"2.140,00", "B"}, {U"BELLO, Xosé", "P"},
         {U"1.511,20", "B"}},
        {}},
+      // A register's column of the place and the date of birth together:
+      // the date after the place is the birth date, the place stays.
+      {"TR",
+       U"Sıra  Adı        Soyadı       Doğum Yeri ve Tarihi    Medeni Hali\n"
+       U"1     Nurhan     Eskiçırak    Rize 11.04.1968         Evli\n"
+       U"2     Levent     Eskiçırak    Bursa 02.09.1993        Bekâr\n",
+       {{U"11.04.1968", "GEBDAT"}, {U"02.09.1993", "GEBDAT"}},
+       {U"Rize", U"Bursa"}},
+      {"ES",
+       U"Nombre              Apellidos         Lugar y fecha de nacimiento\n"
+       U"Maite               Arrieta Goñi      Tolosa 14/02/1979\n"
+       U"Xosé                Bello Castro      Lugo 30/07/1984\n",
+       {{U"14/02/1979", "GEBDAT"}, {U"30/07/1984", "GEBDAT"}},
+       {}},
   };
   for (const auto& c : cases) check(c);
 }
