@@ -164,7 +164,12 @@ const WordList& ROLE_TITLE_SUFFIXES() {
       // ("Antragsgegnerin", "Gesuchsteller", "Widerkläger", "Berufungsbeklagte",
       // "Beschwerdegegner").
       U"gegner", U"gegnerin", U"steller", U"stellerin", U"kläger", U"klägerin", U"klaeger", U"klaegerin",
-      U"beklagte", U"beklagter"});
+      U"beklagte", U"beklagter",
+      // The officials of a court, registry or authority by their service
+      // ("Standesbeamtin", "Justizbeschäftigte", "Justizangestellter",
+      // "Betreibungsbeamte").
+      U"beamte", U"beamter", U"beamtin", U"beschäftigte", U"beschäftigter", U"beschaeftigte",
+      U"beschaeftigter", U"angestellte", U"angestellter"});
   return s;
 }
 const WordSet& ABBREVIATION_GIVEN_NAMES() {

@@ -27,7 +27,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(SUFFIX_RULE_EXCLUDE().size(), 23u);
   EXPECT_EQ(HONORIFIC_WORDS().size(), 45u);  // with d.ª, dª, dra, dra., maître, maitre
   EXPECT_EQ(SALUTATION_WORDS().size(), 6u);
-  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 86u);  // with vorsitzender, vorsitzende, mutter, vater and the party roles
+  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 95u);  // with vorsitzender, vorsitzende, mutter, vater, the party roles and the officials
   EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
   EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 19u);
