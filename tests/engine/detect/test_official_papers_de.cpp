@@ -78,5 +78,22 @@ TEST(OfficialPapersDe, DottedTimeBeforeUhr) {
   for (const auto& r : rows) check(r);
 }
 
+// A file number after the label an authority, a debt-enforcement office or
+// a court writes, in the shapes their papers take: a dotted code whose head
+// is no day and month, the court's register before the prosecutor's number
+// without its department, an Austrian check letter after a blank.
+TEST(OfficialPapersDe, FileNumbersOfOfficialPapers) {
+  const Row rows[] = {
+      {"DE", U"Aktenzeichen: 63.1.22-0417719-24\nFrau Irmgard Pohlschmidt, Lindenweg 4, 45879 Gelsenkirchen",
+       U"63.1.22-0417719-24", "AZ"},
+      {"CH", U"Betreibung Nr. 24-30318\nSchuldner: Herr Urs Blaser-Kunz, Bern", U"24-30318", "AZ"},
+      {"CH", U"Register-Nr. 3307.442.18\nFrau Claudine Rüegg, Kirchweg 3, 5415 Nussbaumen", U"3307.442.18", "AZ"},
+      {"DE", U"Amtsgericht Gera\nCs 412 Js 11873/25\nStrafbefehl gegen Herrn Ronny Zschiesche", U"Cs 412 Js 11873/25",
+       "AZ"},
+      {"AT", U"BEZIRKSGERICHT LIEZEN\n4 C 311/24 k\nKlage des Herrn Florian Gruber-Stangl", U"4 C 311/24 k", "AZ"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace official_papers_de
 }  // namespace kestravane::engine
