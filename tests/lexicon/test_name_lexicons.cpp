@@ -196,6 +196,12 @@ TEST_F(NameLexicons, NonNameTests) {
   EXPECT_FALSE(looks_like_non_name_v2(U"Hamburger"));
   EXPECT_FALSE(looks_like_non_name(U"Thomas"));
   EXPECT_TRUE(looks_like_non_name(U"Kündigung"));
+  // A noun in "-nis" is no name; a Greek name in "-annis" or "-ennis" only
+  // looks like one.
+  for (const char32_t* w : {U"Ergebnis", U"Zeugnis", U"Verständnis", U"Gefängnis", U"Hindernis", U"Erlaubnis"})
+    EXPECT_TRUE(looks_like_non_name_v2(w)) << core::to_utf8(w);
+  for (const char32_t* w : {U"Papagiannis", U"Stavrogiannis", U"Ioannis", U"Charalampennis"})
+    EXPECT_FALSE(looks_like_non_name_v2(w)) << core::to_utf8(w);
   // Openings and closings of letters in the languages of mail from abroad
   // are no names in any letter case; given names among the words of a
   // greeting stay names.

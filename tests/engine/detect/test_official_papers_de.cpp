@@ -95,5 +95,18 @@ TEST(OfficialPapersDe, FileNumbersOfOfficialPapers) {
   for (const auto& r : rows) check(r);
 }
 
+// A Greek surname in "-annis" is a name, not a German noun in "-nis": the
+// addressee under the title line keeps it, and it is replaced wherever the
+// letter names the person again.
+TEST(OfficialPapersDe, GreekSurnameEndingLikeANoun) {
+  const Row rows[] = {
+      {"DE", U"Personalabteilung\nHerrn\nKonstantin Papagiannis\nBergstraße 5\n60326 Frankfurt am Main\n"
+             U"Sehr geehrter Herr Papagiannis,",
+       U"Konstantin Papagiannis", "P"},
+      {"DE", U"Zeuge: Ioannis Stavrogiannis, Rheinstraße 4, 65185 Wiesbaden", U"Ioannis Stavrogiannis", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace official_papers_de
 }  // namespace kestravane::engine
