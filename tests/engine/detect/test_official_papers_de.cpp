@@ -108,5 +108,18 @@ TEST(OfficialPapersDe, GreekSurnameEndingLikeANoun) {
   for (const auto& r : rows) check(r);
 }
 
+// Austrian and Swiss titles before the name belong to the value as "Dr."
+// does: the head physician's "Prim.", the double doctorate "DDr.", the
+// Swiss degrees in law "MLaw" and "BLaw".
+TEST(OfficialPapersDe, AustrianAndSwissTitlesBeforeTheName) {
+  const Row rows[] = {
+      {"AT", U"Laut Gutachten von Prim. Dr. Roswitha Eggenberger vom 12.12.2024 besteht eine Invalidität.",
+       U"Prim. Dr. Roswitha Eggenberger", "P"},
+      {"CH", U"Mitwirkend: Gerichtsschreiberin MLaw Jana Rüfenacht", U"MLaw Jana Rüfenacht", "P"},
+      {"AT", U"Gerichtskommissär: DDr. Herbert Mairhofer, öffentlicher Notar in Wels", U"DDr. Herbert Mairhofer", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 }  // namespace official_papers_de
 }  // namespace kestravane::engine
