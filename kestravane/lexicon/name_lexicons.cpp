@@ -164,7 +164,12 @@ const WordList& ROLE_TITLE_SUFFIXES() {
       // ("Antragsgegnerin", "Gesuchsteller", "Widerkläger", "Berufungsbeklagte",
       // "Beschwerdegegner").
       U"gegner", U"gegnerin", U"steller", U"stellerin", U"kläger", U"klägerin", U"klaeger", U"klaegerin",
-      U"beklagte", U"beklagter"});
+      U"beklagte", U"beklagter",
+      // The officials of a court, registry or authority by their service
+      // ("Standesbeamtin", "Justizbeschäftigte", "Justizangestellter",
+      // "Betreibungsbeamte").
+      U"beamte", U"beamter", U"beamtin", U"beschäftigte", U"beschäftigter", U"beschaeftigte",
+      U"beschaeftigter", U"angestellte", U"angestellter"});
   return s;
 }
 const WordSet& ABBREVIATION_GIVEN_NAMES() {
@@ -523,6 +528,15 @@ const EndingWords& non_name_endings(bool v2) {
   return v2 ? v2_words : all;
 }
 
+// A German noun in "-nis" has a consonant or a vowel with one "n" before
+// the ending ("Ergebnis", "Zeugnis", "Wildnis"); a double "n" before "is"
+// after a vowel is the Greek given name or surname ending "-annis" or
+// "-ennis" ("Papagiannis", "Ioannis"), no noun.
+bool greek_nis_name(std::u32string_view t, std::u32string_view suffix) {
+  return suffix == U"nis" && t.size() >= 6 && t[t.size() - 4] == U'n' &&
+         std::u32string_view(U"aeiou").find(t[t.size() - 5]) != std::u32string_view::npos;
+}
+
 bool non_name_test(std::u32string_view token, bool v2) {
   thread_local std::u32string key;
   const std::u32string& t = lower_key_into(token, key);
@@ -534,7 +548,7 @@ bool non_name_test(std::u32string_view token, bool v2) {
   if (non_name_endings(v2).ends(t)) return true;
   if (t.size() >= MIN_SUFFIX_TOKEN_LEN)
     for (const auto& suf : NON_NAME_SUFFIXES())
-      if (ends_with(t, suf)) return true;
+      if (ends_with(t, suf) && !greek_nis_name(t, suf)) return true;
   return false;
 }
 

@@ -27,7 +27,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(SUFFIX_RULE_EXCLUDE().size(), 23u);
   EXPECT_EQ(HONORIFIC_WORDS().size(), 45u);  // with d.ª, dª, dra, dra., maître, maitre
   EXPECT_EQ(SALUTATION_WORDS().size(), 6u);
-  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 86u);  // with vorsitzender, vorsitzende, mutter, vater and the party roles
+  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 95u);  // with vorsitzender, vorsitzende, mutter, vater, the party roles and the officials
   EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
   EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 19u);
@@ -196,6 +196,12 @@ TEST_F(NameLexicons, NonNameTests) {
   EXPECT_FALSE(looks_like_non_name_v2(U"Hamburger"));
   EXPECT_FALSE(looks_like_non_name(U"Thomas"));
   EXPECT_TRUE(looks_like_non_name(U"Kündigung"));
+  // A noun in "-nis" is no name; a Greek name in "-annis" or "-ennis" only
+  // looks like one.
+  for (const char32_t* w : {U"Ergebnis", U"Zeugnis", U"Verständnis", U"Gefängnis", U"Hindernis", U"Erlaubnis"})
+    EXPECT_TRUE(looks_like_non_name_v2(w)) << core::to_utf8(w);
+  for (const char32_t* w : {U"Papagiannis", U"Stavrogiannis", U"Ioannis", U"Charalampennis"})
+    EXPECT_FALSE(looks_like_non_name_v2(w)) << core::to_utf8(w);
   // Openings and closings of letters in the languages of mail from abroad
   // are no names in any letter case; given names among the words of a
   // greeting stay names.

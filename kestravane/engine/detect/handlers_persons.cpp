@@ -685,6 +685,33 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
     return match_before(m, m.start("fam")) + ctx.replace_or_reuse(fam, step.category, a) +
            match_after(m, m.end("fam"));
   }
+  if (m.matched("sig") || m.matched("sig3")) {
+    // An official signing by the surname (OFFICIAL_SIGNATURE_DE): "Wedekind,
+    // Justizbeschäftigte", "Im Auftrag\nKowalczyk", "Die Standesbeamtin\n
+    // Vöhringer". The word after the comma, or of the role line above, must
+    // be a role ("Berlin, Hauptbahnhof" names none); the surname must be no
+    // stop word, role or car make, and no ordinary word unless it is a
+    // common surname or a name of the call ("Im Auftrag\nBauamt" is none).
+    const bool comma_form = m.matched("sig");
+    const char* group = comma_form ? "sig" : "sig3";
+    const char* title_group = comma_form ? "sigtitle" : "sigtitle3";
+    const char* role_group = comma_form ? "sigrole" : "closerole";
+    if ((comma_form || m.matched(role_group)) && !_is_pure_role_word(m.group(role_group))) return m.str();
+    const View name = m.group(group);
+    const std::string lang = lexicon::dictionary_language();
+    if (_blocked_as_name(name) || _is_pure_role_word(name) || is_vehicle_make(name) ||
+        lexicon::STOPWORDS().count(Text(name)) ||
+        (!name_evidence(name, ctx) && !lexicon::is_common_surname(name) && !lang.empty() &&
+         lexicon::is_ordinary_word(name, lang)))
+      return m.str();
+    const std::size_t start = m.matched(title_group) ? m.start(title_group) : m.start(group);
+    const std::size_t end = m.end(group);
+    ReplaceArgs a = args_with(pos_of(start), 0.85);
+    a.surname_only = true;
+    a.female = m.matched(role_group) && _is_female_evidence_word(m.group(role_group));
+    return match_before(m, start) + ctx.replace_or_reuse(m.subject().substr(start, end - start), step.category, a) +
+           match_after(m, end);
+  }
   const char* group = m.matched("name") ? "name" : m.matched("addr") ? "addr" : nullptr;
   if (!group) return m.str();
   const View value = m.group(group);

@@ -289,8 +289,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // A time of day: hours and minutes, with "Uhr" or the English half of the
   // day after it; the English forms also take a bare hour or hours and
   // minutes with a dot ("3pm", "10.30 a.m.", "9 AM", "2.15pm"), the hour of
-  // twelve, never after a currency sign ("£12 pm" is a month's sum).
+  // twelve, never after a currency sign ("£12 pm" is a month's sum). German,
+  // Austrian and Swiss papers write hours and minutes with a dot before
+  // "Uhr" ("ab 08.00 Uhr", "Schluss: 10.15 Uhr"), and the first time of a
+  // span before the second one's "Uhr" ("zwischen 12.00 und 13.30 Uhr").
   out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
+                         UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
                          UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)))~"});
 
   // Post codes, streets and places.

@@ -31,11 +31,14 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   const std::u32string middle = U"(?:\\d{1,3}[abc]?\\s+" + REGISTER_SIGNS() + U"|\\d{4}\\s+U?Js|\\d{1,3}[abc]\\s+[A-Z]{1,3}|" +
                                 ROMAN_SENATE() + U"\\s+(?:[A-Z]{1,3}|" + REGISTER_SIGNS() + U"))";
   // The court's own register may stand before the prosecutor's file number
-  // it took over ("41 Cs 593 Js 21874/24", "412 Ds 318 Js 22081/24"): one
-  // file number.
+  // it took over ("41 Cs 593 Js 21874/24", "412 Ds 318 Js 22081/24", a
+  // penal order's "Cs 593 Js 21874/24" without the department): one file
+  // number.
   const std::u32string court_over_prosecutor =
-      U"(?:\\d{1,4}\\s+(?:Cs|Ds|Ls|KLs|Ks|Ns|Gs|Bs|Qs|Ws|Ss|OWi|Owi)\\s+(?=\\d{1,4}\\s+U?Js\\s))?";
-  const std::u32string tail = UR"~(\s+\d{1,5}\s*/\s*\d{2,4}\b)~";
+      U"(?:(?:\\d{1,4}\\s+)?(?:Cs|Ds|Ls|KLs|Ks|Ns|Gs|Bs|Qs|Ws|Ss|OWi|Owi)\\s+(?=\\d{1,4}\\s+U?Js\\s))?";
+  // An Austrian court's check letter may follow the year after a blank at
+  // the end of the line that heads the paper ("2 A 144/24 t").
+  const std::u32string tail = UR"~(\s+\d{1,5}\s*/\s*\d{2,4}\b(?:[ \t][a-z](?=[ \t]*(?:\n|\Z)))?)~";
 
   // A chamber number may carry the court's prefix ("2-04 O 215/22", Frankfurt).
   const std::u32string chamber = U"(?:\\d{1,2}-)?\\d{1,3}";
@@ -84,6 +87,8 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        // diary's and a cash office's reference
        U"Gesch(?:ä|a)fts-?(?:nummer|nr\\.?)|Gesch(?:ä|a)ftszahl|Zl\\.|Verfahrens-?(?:nummer|nr\\.?)|"
        U"Kassenzeichen|Tgb\\.?-?Nr\\.?|Tagebuch-?(?:nummer|nr\\.?)|"
+       // a Swiss debt-enforcement office's and a tax office's register number
+       U"Betreibung(?:s-?(?:nummer|nr\\.?)|[ \\t]+Nr\\.?)|Register-?(?:nummer|nr\\.?)|"
        // the same labels of English, French and Spanish firms and courts
        U"(?:our|your)\\s+ref(?:erence)?\\.?|ref(?:erence)?\\.?|file\\s+(?:ref(?:erence)?|no)\\.?|"
        U"(?:claim|case)\\s+(?:no|number)\\.?|(?:notre|votre)\\s+r(?:é|e)f(?:(?:é|e)rence)?\\.?|[nv]/\\s?r(?:é|e)f\\.?|"
@@ -94,8 +99,10 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        // a court's file number in its blanks ("44 M 1187/25", "2 A 118/24k",
        // "41 Cs 593 Js 21874/24")
        U"(?:\\d{1,4}[ \\t]+[A-Z][A-Za-z]{0,3}[ \\t]+)?\\d{1,4}[ \\t]+[A-Z][A-Za-z]{0,4}[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}"
-       U"[a-z]?(?![\\w/])|(?!"
-       U"\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}(?!" +
+       U"[a-z]?(?![\\w/])|"
+       // any other code with a digit and a joining mark, not a date (a dotted
+       // code whose head is no day and month is none: "71.2.41-0938772-25")
+       U"(?!(?:0?[1-9]|[12]\\d|3[01])\\.(?:0?[1-9]|1[0-2])\\.\\d{2,4}(?!" +
            ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}(?!" + refsep + U"))(?=" +
            refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")(?!" +
            refsep + U")"});

@@ -360,6 +360,29 @@ Text name_above_street_de() {
   return U"^[ \\t]*(?P<addr>" + nw + U"(?:[ \\t]" + nw + U"){1,2})(?=[ \\t]*\\n[ \\t]*__KQ_ORT_STREET_\\d+__)";
 }
 
+// The official who signs a German notice, order or certificate by the
+// surname alone, as authorities, courts, registries and notaries do: the
+// surname before a comma and the official's role at the start of a line
+// ("Wedekind, Justizbeschäftigte", "Hellwig, Notarin", "Pletsch,
+// Justizbeschäftigte als Urkundsbeamtin der Geschäftsstelle"), or alone on
+// the line under the signing formula or the role ("Im Auftrag\nKowalczyk",
+// "Die Standesbeamtin\nVöhringer"). A "Dr." may stand before the surname.
+// The handler asks that the word after the comma, or of the line above, is
+// a role and that the surname is no ordinary word; read at line starts only,
+// like the row above a street.
+Text official_signature_de() {
+  const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-" + upper_cls() + lower_cls() + U"{1,25})?";
+  const Text sp = U"[ \\t]";
+  const Text title = U"(?:(?P<sigtitle>Dr\\.(?:" + sp + U"+(?:med|jur|rer\\.[ \\t]?nat|phil)\\.)?)" + sp + U"+)?";
+  const Text role = upper_cls() + lower_cls() + U"{3,40}";
+  const Text formula = U"(?:Im" + sp + U"+Auftrag|Auf" + sp + U"+Anordnung|In" + sp + U"+Vertretung|Im" + sp +
+                       U"+Namen" + sp + U"+(?:des|der)" + sp + U"[^\\n]{2,40}|(?:Der|Die)" + sp + U"+(?P<closerole>" +
+                       role + U"))";
+  return U"^" + sp + U"*" + title + U"(?P<sig>" + nw + U")" + sp + U"*," + sp + U"*(?P<sigrole>" + role + U")(?=" + sp +
+         U"*(?:\\n|\\Z)|" + sp + U"+(?:am|beim|als|des|der|im|in)" + sp + U")|^" + sp + U"*" + formula + sp + U"*\\n" +
+         sp + U"*(?:(?P<sigtitle3>Dr\\.)" + sp + U"+)?(?P<sig3>" + nw + U")" + sp + U"*(?=\\n|\\Z)";
+}
+
 Text rubrum_line() {
   const Text sp = U"[ \\t]*";
   const Text dash = U"[\u2013\u2014-]";
@@ -650,6 +673,7 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"ROLE_COLON_NAME", role_colon_name()});
   out.push_back({"NAME_IN_CONTEXT_DE", name_in_context_de()});
   out.push_back({"NAME_ABOVE_STREET_DE", name_above_street_de(), RE_MULTILINE});
+  out.push_back({"OFFICIAL_SIGNATURE_DE", official_signature_de(), RE_MULTILINE});
   out.push_back({"TITLE_LOWER_DE", U"(?<!\\w)(?P<low>(?:herrn?|frau)[ \\t]+[a-zäöüß]{2,25})(?![\\w-])"});
   // The English titles in small letters before a word in small letters, as
   // chats and notes write a name ("hi mr carpenter", "(ms noonan)").

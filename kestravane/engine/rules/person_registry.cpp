@@ -146,6 +146,10 @@ const std::vector<Text>& TITLE_WORDS() {
         // The Swiss licentiate, with its faculty after it as after "Dr."
         // ("lic. iur.", "lic. phil.").
         U"lic.",
+        // The Austrian head physician's title and double doctorate, and the
+        // Swiss master's and bachelor's degrees in law, written before the
+        // name as "Dr." is ("Prim. Dr. ...", "DDr. ...", "MLaw ...").
+        U"Prim.", U"DDr.", U"MLaw", U"BLaw",
         // Spanish "doña" and "doctora" in their short forms, the French
         // form of address of lawyers and notaries.
         U"D.ª", U"Dª", U"Dra.", U"Dra", U"Maître", U"Maitre"};

@@ -33,7 +33,7 @@ class PersonRegistry : public ::testing::Test {
 };
 
 TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
-  EXPECT_EQ(TITLE_WORDS().size(), 76u);  // with Hrn., Fam., lic. and iur.
+  EXPECT_EQ(TITLE_WORDS().size(), 80u);  // with Hrn., Fam., lic., iur., Prim., DDr., MLaw and BLaw
   EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 10u);  // with iur.
   EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
   EXPECT_EQ(TR_POST_TITLES().size(), 7u);
