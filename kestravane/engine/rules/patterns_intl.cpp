@@ -169,12 +169,29 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A compass point may stand before the name ("3319 N Flores St"). A house
   // number of the Queens kind joins the cross street's block and the lot
   // with a hyphen ("37-14 Main St"): both halves are the number.
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:[NSEW]|North|South|East|West) )?" + word +
+  // A numbered street's name is its ordinal ("15540 SW 82nd Ct"), and the
+  // compass point before it may be a quarter ("SW"). Notices printed for
+  // the post write the whole block in capitals without the comma before the
+  // state ("2817 E LINDEN AVE APT 4", "SPOKANE WA 99202"): the same address
+  // in capitals, the suffix and the unit word in capitals too.
+  const std::u32string us_compass = U"(?:[NSEW]|NE|NW|SE|SW|North|South|East|West)";
+  const std::u32string us_name_word = U"(?:" + word + U"|\\d{1,3}(?:st|nd|rd|th))";
+  std::vector<std::u32string> caps_suffixes;
+  for (const char32_t* w : {U"STREET", U"ST", U"AVENUE", U"AVE", U"BOULEVARD", U"BLVD", U"DRIVE", U"DR", U"LANE", U"LN",
+                            U"COURT", U"CT", U"WAY", U"ROAD", U"RD", U"TERRACE", U"TER", U"PLACE", U"PL", U"CIRCLE",
+                            U"CIR", U"HIGHWAY", U"HWY", U"PARKWAY", U"PKWY", U"SQUARE", U"SQ"})
+    caps_suffixes.push_back(w);
+  const std::u32string us_caps_word = U"[A-Z]{2,}";
+  const std::u32string us_caps_street = U"(?<![/.\\-])\\d{1,6} (?:(?:[NSEW]|NE|NW|SE|SW) )?(?:" + us_caps_word +
+                                        U"|\\d{1,3}(?:ST|ND|RD|TH))(?: " + us_caps_word + U"){0,2} " + alt(caps_suffixes) +
+                                        U"(?: (?:NW|NE|SW|SE))?(?:,? (?:APT|STE|SUITE|UNIT|#) ?[A-Z0-9]{1,6})?";
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:" + us_compass + U" )?" + us_name_word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
-                                  unit_tail + U")\\b"});
+                                  unit_tail + U"|" + us_caps_street + U")\\b"});
   out.push_back({"US_CITY_STATE_ZIP",
-                 U"\\b(" + word + U"(?: " + word + U"){0,2}, " + states + U" \\d{5}(?:-\\d{4})?)\\b"});
+                 U"\\b(" + word + U"(?: " + word + U"){0,2}, " + states + U" \\d{5}(?:-\\d{4})?|" + us_caps_word + U"(?: " +
+                     us_caps_word + U"){0,2},? " + states + U" \\d{5}(?:-\\d{4})?)\\b"});
 
   // France.
   out.push_back({"NIR", UR"~(\b([12378](?:\s?\d{2}){2}\s?(?:\d{2}|2[AB])(?:\s?\d{3}){2}\s?\d{2})\b)~",
@@ -218,7 +235,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:CNI|carte[ \t]+(?:nationale[ \t]+)?d['’]identit(?:é|e)|titre[ \t]+de[ \t]+s(?:é|e)jour|)~"
                  UR"~(passeport|pi(?:è|e)ce[ \t]+d['’]identit(?:é|e)|carte[ \t]+de[ \t]+r(?:é|e)sident)(?:[ \t]+\w+)?[ \t]*)~"
                  UR"~((?:n°|n[o°º]\.?|num(?:é|e)ro|:)[ \t]*((?=[A-Z0-9]*\d)[A-Z0-9]{8,12})(?![\w\-]))~"});
-  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} " + word + U"(?:-(?:" + low + U"+|" + word +
+  // A town whose name begins with its article is read with it ("17000 La
+  // Rochelle", "76600 Le Havre", "85100 Les Sables-d'Olonne").
+  out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} (?:(?:La|Le|Les) (?=" + up + U"))?" + word + U"(?:-(?:" + low + U"['’]" + word + U"|" + low + U"+|" + word +
                                          U"))*(?: Cedex(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
   out.push_back({"FR_TEL", U"\\b0[1-9](?:" + PHONE_SEP + U"?\\d{2}){4}\\b|\\+33" + PHONE_SEP + U"?[1-9](?:" +
@@ -494,6 +513,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı|"
                  U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
                  U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
+                 // the parties an English court paper, deed, order or notice
+                 // names by their part in the matter
+                 U"Petitioner|Respondent|Plaintiff|Defendant|Claimant|Appellant|Appellee|Witness|Deceased|Decedent|"
+                 U"Debtor|Creditor|Borrower|Co-?borrower|Guarantor|Landlord|Lessee|Lessor|Buyer|Seller|Purchaser|"
+                 U"Donor|Donee|Executor|Executrix|Trustee|Beneficiary|Guardian|Spouse|"
+                 U"Owner(?:\\s+of\\s+record)?|Account\\s+(?:name|holder)|Cardholder|"
                  U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
                  // the person a French form, record or deed names by role
                  U"Utilisat(?:eur|rice)|(?:É|E)l(?:è|e)ve|(?:É|E)tudiant(?:e)?|Client(?:e)?|B(?:é|e)n(?:é|e)ficiaire|"
@@ -631,6 +656,27 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // full-name rows read.
   out.push_back({"PERSON_GIVEN_INITIAL",
                  U"(?<![\\w.\\-])(" + name_word + U"[ \\t]+" + up + U"\\.)(?![\\w\\-])(?![ \\t]*" + up + low + U")"});
+
+  // A given name, a middle initial and the surname, as English papers write
+  // a person in captions, address blocks and signatures, in mixed case or
+  // wholly in capitals, the initial with or without its dot, a form of
+  // address or "Hon." before it ("MS. CORDELIA J. WAINWRIGHT-HALE",
+  // "DESMOND R FAIRWEATHER", "Hon. Ottoline M. Greaves"): one person, the
+  // initial with the name, where the rows for two words would take the
+  // given name and the surname apart and leave the initial. The handler
+  // takes it only after a known given name, the surname passing as a name.
+  // The parts stand a single blank apart (a wider gap is a table's column),
+  // and a name after another's initial is that other's surname
+  // ("O. Adeyemi-Clarke T. Wiśniewski" are two people).
+  {
+    const std::u32string caps_word = up + U"{2,}(?:[\\-'’]" + up + U"{2,})?";
+    const std::u32string mixed_title = U"(?:(?:Mrs|Mr|Ms|Miss|Dr|Hon|Judge|Rev)\\.?[ \\t]+)";
+    const std::u32string caps_title = U"(?:(?:MRS|MR|MS|MISS|DR|HON|JUDGE|REV)\\.?[ \\t]+)";
+    out.push_back({"PERSON_MIDDLE_INITIAL",
+                   U"(?<![\\w.\\-])(?<![A-Z]\\.[ \\t])(" + mixed_title + U"?(?P<mg>" + name_word + U") " + up + U"\\.? (?P<ms>" +
+                       name_word + U")|" + caps_title + U"?(?P<cg>" + caps_word + U") " + up + U"\\.? (?P<cs>" +
+                       caps_word + U"))(?![\\w\\-'’])"});
+  }
 
   // A French firm whose legal form leads its name ("SCI Les Trois Platanes",
   // "SARL Transports Le Gall", "S.A.S. ARMOR TOITURES 22", "SAS Kerhuel

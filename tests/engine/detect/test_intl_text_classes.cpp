@@ -116,6 +116,14 @@ TEST(IntlTextClasses, FrenchGroupsWithoutTheTrunkZeroAreNoPhones) {
 TEST(IntlTextClasses, SirenInItsPrintedGrouping) {
   check({"FR", U"SCI du Moulin, RCS Rennes 732 829 320, au capital de 1 000 €.", U"732 829 320", "SIREN"});
   check({"FR", U"Société immatriculée sous le n° 552\u00A0081\u00A0317 au RCS.", U"552\u00A0081\u00A0317", "SIREN"});
+  // After the register's label, or before its short form, the number is
+  // the firm's registration whatever its check digit.
+  const Row labelled[] = {
+      {"FR", U"Immatriculation au registre, numéro : 732 829 321 R.C.S. Rennes", U"732 829 321", "SIREN"},
+      {"FR", U"SIREN : 732 829 321\nForme juridique : SARL", U"732 829 321", "SIREN"},
+      {"FR", U"SIRET : 732 829 321 00018\nAdresse : 3 rue Haute", U"732 829 321 00018", "SIRET"},
+  };
+  for (const auto& r : labelled) check(r);
   const Row none[] = {
       {"FR", U"Numéro 732 829 321 : clé incorrecte.", U"732 829 321", "SIREN"},
       {"FR", U"Population estimée : 1 732 829 320 habitants.", U"732 829 320", "SIREN"},
@@ -140,6 +148,14 @@ TEST(IntlTextClasses, FrenchBirthDatesAfterTheBirthplaceOrDdn) {
       {"FR", U"Madame Odile Carré, née à Saint-Brieuc le 12 octobre 1956, retraitée.", U"12 octobre 1956", "GEBDAT"},
       {"FR", U"M. Loïc Tanguy, né à Pont-l'Abbé (29) le 04/07/1983, comparaît.", U"04/07/1983", "GEBDAT"},
       {"FR", U"Patient : M. Hervé Cadiou   DDN : 21/09/1947", U"21/09/1947", "GEBDAT"},
+      // The department after the birthplace as its post code or its name,
+      // and the register's label that names the place with the date.
+      {"FR", U"Madame Lucie Armand, née à Morlaix (29600) le 9 mars 1961, demeurant", U"9 mars 1961", "GEBDAT"},
+      {"FR", U"M. Paul Segond, né à Tulle (Corrèze) le 17 août 1938, fils de", U"17 août 1938", "GEBDAT"},
+      {"FR", U"M. Paul Segond, né à Blois (Loir-et-Cher) le 02/05/1944.", U"02/05/1944", "GEBDAT"},
+      {"FR", U"Date et lieu de naissance : Le 23/11/1979 à Rodez (12)", U"23/11/1979", "GEBDAT"},
+      {"GB", U"Date and place of birth: 4 May 1966, Truro", U"4 May 1966", "GEBDAT"},
+      {"ES", U"Fecha y lugar de nacimiento: 12/01/1970, Lugo", U"12/01/1970", "GEBDAT"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -261,12 +277,18 @@ TEST(IntlTextClasses, FullNamesAfterANameLabel) {
       {"FR", U"Bénéficiaire : Me Aurore Lestang\nMontant : voir annexe", U"Me Aurore Lestang", "P"},
       {"FR", U"Titulaire : M. ou Mme Le Dantec Hervé\nIBAN : voir RIB", U"M. ou Mme Le Dantec Hervé", "P"},
       {"FR", U"Élève : Yanis Berthelot, classe de 5e A", U"Yanis Berthelot", "P"},
+      // the parties an English court paper, deed or notice names by their
+      // part in the matter
+      {"US", U"Respondent: Dwayne Ostrowski   DOB 03/14/1979", U"Dwayne Ostrowski", "P"},
+      {"US", U"Owner of record: Hargrove, Millicent B.\nParcel: 14-22-301", U"Hargrove, Millicent B.", "P"},
+      {"GB", U"Defendant: Crispin Holloway-Marsh\nClaim value: £4,200", U"Crispin Holloway-Marsh", "P"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
       {"GB", U"Name: see the attached form", U"", ""},
       {"FR", U"Nom : à compléter par le service", U"", ""},
       {"FR", U"Destinataire : Service Comptabilité", U"", ""},
+      {"US", U"Defendant: see the attached complaint", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -601,6 +623,39 @@ TEST(IntlTextClasses, GivenNameWithTheInitialOfTheSurname) {
       {"FR", U"Signé : Julien F. Garnier, président.", U"Julien F. Garnier", "P"},
   };
   for (const auto& r : rows) check(r);
+}
+
+// A word of office after the name and a comma is the person's function,
+// no given name of a list form: the name is taken, the office stays.
+TEST(IntlTextClasses, AnOfficeAfterTheNameIsNoGivenName) {
+  const Row rows[] = {
+      {"US", U"Date: 07/22/2025\nClerk, by R. Okonkwo, Deputy", U"R. Okonkwo", "P"},
+      {"GB", U"For and on behalf of the firm\nT. Ashworth, Manager", U"T. Ashworth", "P"},
+      {"FR", U"Fait à Lyon — Mme Ravel, Directrice", U"Mme Ravel", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  text_class_rows::check_kept("US", U"Date: 07/22/2025\nClerk, by R. Okonkwo, Deputy", U", Deputy");
+  text_class_rows::check_kept("GB", U"For and on behalf of the firm\nT. Ashworth, Manager", U", Manager");
+}
+
+// A given name, a middle initial and the surname are one person, in mixed
+// case or wholly in capitals, the initial with or without its dot and a form
+// of address before it; the initial is never left standing between two
+// values. A word of the language after the initial is no surname.
+TEST(IntlTextClasses, NamesWithAMiddleInitial) {
+  const Row rows[] = {
+      {"US", U"DESMOND R FAIRWEATHER\nJOANNA K FAIRWEATHER\n4410 N Clark St", U"DESMOND R FAIRWEATHER", "P"},
+      {"US", U"MS. CORDELIA J. WAINWRIGHT-HALE\n88 Elm Ave", U"MS. CORDELIA J. WAINWRIGHT-HALE", "P"},
+      {"US", U"IN RE THE MARRIAGE OF BEATRICE L. HOLLOWAY, Petitioner/Wife,", U"BEATRICE L. HOLLOWAY", "P"},
+      {"US", U"Hon. Margaret V. Ashdown, Circuit Judge", U"Hon. Margaret V. Ashdown", "P"},
+      {"GB", U"Witnessed by Imogen T Farraday on the date above.", U"Imogen T Farraday", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"US", U"PLAN B WORKSHOP", U"", ""},
+      {"GB", U"Section C Procedure applies.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
 }
 
 // A French firm whose legal form leads its name: the form, the capitalised
