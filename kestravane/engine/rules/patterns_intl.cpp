@@ -294,10 +294,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // letter prefix and followed by further groups: "PN-55182", "C-44718",
   // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213", or with a
   // series letter among the digits ("25B004417"), or a prefix of letters
-  // and a year's digits ("L25-118407", "LB25-778104"). Never the
-  // first part of a spaced number ("0312 447 18 30").
+  // and a year's digits ("L25-118407", "LB25-778104"), or a key letter
+  // after the digits, glued or a blank apart where it ends the value's line
+  // or column ("0482173K", "4471832 D"). Never the first part of a spaced
+  // number ("0312 447 18 30").
   const std::u32string ref_value =
-      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}(?:(?-i:[A-Z])|[ ](?-i:[A-Z])(?=[ \t]*(?:\n|\Z|[,;)])|[ \t]{2,}))?|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
   const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
   const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
@@ -315,7 +317,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_KUNDNR_LABELED",
                  U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
                      U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
-                     no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e))|" +
+                     no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e)|allocataire|adh(?:é|e)rent)|" +
+                     // the number of a benefit office's claimant ("N°
+                     // allocataire : 4718253", "Identifiant : 0482173K")
+                     U"identifiant(?:\\s+(?:allocataire|demandeur|France\\s+Travail|P(?:ô|o)le\\s+emploi))?(?=[ \\t]*:?[ \\t]*\\d)|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
                      U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U"|" +
                      // A contract, loan or subscription named by its word
@@ -358,10 +363,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      ref_sep + patient_value,
                  RE_IGNORECASE});
   // A French bank account number (eleven digits, or letters and digits)
-  // after "n° de compte" or "compte courant n°".
+  // after "n° de compte", "compte courant n°" or "compte n°".
   out.push_back({"INTL_KTONR_LABELED_FR",
                  U"(?<!\\w)(?:" + no_fr + U"\\s*(?:de\\s+)?compte(?:\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire))?|"
-                     U"compte\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire)\\s+" + no_fr + U")" + ref_sep +
+                     U"compte(?:\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire))?\\s+" + no_fr + U")" + ref_sep +
                      U"(\\d{11}|(?-i:(?=[A-Z]{0,5}\\d{6})[0-9A-Z]{11}))(?![\\w\\-/])",
                  RE_IGNORECASE});
   out.push_back({"INTL_BEWNR_LABELED",
@@ -711,11 +716,23 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // before it, "RG n° F 25/00087"), the Portalis number of French court
   // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")
   // and the reference of a tax notice ("25 64 A 118 472 903").
+  // The number of a tax notice is printed in groups of digits and capitals
+  // or run together ("N° de l'avis : 25 69 A 12 48731 22", "Référence de
+  // l'avis : 2569A48731J22"); a police or gendarmerie record names its own
+  // number with its year ("N° de PV : 01874/2025", "procès-verbal n°
+  // 2025/004417").
   out.push_back({"AZ_LABELED_FR",
-                 U"(?<!\\w)(?:R\\.?G\\.?|(?i:n°[ \\t]*R\\.?G\\.?|num(?:é|e)ro[ \\t]+de[ \\t]+r(?:ô|o)le|affaire[ \\t]+n°|"
+                 U"(?<!\\w)(?:(?:R\\.?G\\.?|(?i:n°[ \\t]*R\\.?G\\.?|num(?:é|e)ro[ \\t]+de[ \\t]+r(?:ô|o)le|affaire[ \\t]+n°|"
                  U"(?:n°[ \\t]*)?Portalis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis))[ \\t]*(?:n°)?[ \\t]*:?[ \\t]*"
+                 U"(?=(?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
+                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})|"
+                 U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+)?l['’]avis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis)[ \\t]*:?[ \\t]*"
+                 U"(?=\\d[0-9A-Z]{1,13}(?:[ \\t][0-9A-Z]{1,6}){0,6}(?![\\w/]))|"
+                 U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+|du[ \\t]+)?(?:PV|proc(?:è|e)s-verbal)|(?:PV|proc(?:è|e)s-verbal)[ \\t]+n°)"
+                 U"[ \\t]*:?[ \\t]*(?=\\d{1,6}/\\d{2,6}(?![\\w/])))"
                  U"((?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
-                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})(?![\\w/])"});
+                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3}|\\d{1,6}/\\d{2,6}|"
+                 U"\\d[0-9A-Z]{1,13}(?:[ \\t][0-9A-Z]{1,6}){0,6})(?![\\w/])"});
 
   // Identity papers and national numbers of any country in a text of any
   // language. A passport's number after the word for a passport in one of

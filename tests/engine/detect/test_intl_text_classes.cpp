@@ -202,6 +202,12 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"TR", U"EFT işlemi için tek kullanımlık şifreniz: 310487. Kimseyle paylaşmayın.", U"310487", "PINTAN"},
       {"GB", U"Your verification code is 5521. It expires in 10 minutes.", U"5521", "PINTAN"},
       {"FR", U"Code de vérification : 118 406", U"118 406", "PINTAN"},
+      // a benefit office's number of its claimant, with a key letter after
+      // the digits, and a bank account named by "compte n°"
+      {"FR", U"N° allocataire : 5520931\nDossier suivi par : le service", U"5520931", "KUNDNR"},
+      {"FR", U"Agence de Rennes\nIdentifiant : 0734419M\nMonsieur", U"0734419M", "KUNDNR"},
+      {"FR", U"N° d'adhérent : 5520931 B\nMadame,", U"5520931 B", "KUNDNR"},
+      {"FR", U"Objet : découvert — compte n° 00044718302\nMonsieur,", U"00044718302", "KTONR"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
@@ -212,6 +218,8 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"TR", U"Ürün kodu: 8690123456789, stok 40 adet.", U"", ""},
       {"GB", U"Booking confirmation code 448120 for the hotel.", U"", ""},
       {"ES", U"El código de verificación llega por SMS en un minuto.", U"", ""},
+      // a login name after the bare label is no claimant's number
+      {"FR", U"Identifiant : votre adresse électronique", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -788,6 +796,11 @@ TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
       {"FR", U"Conseil de prud'hommes de Brest, RG n° F 24/00312, bureau de jugement.", U"F 24/00312", "AZ"},
       {"FR", U"N° RG 23/04418 – N° Portalis DBX6-W-B7H-QR2M\nJUGEMENT", U"DBX6-W-B7H-QR2M", "AZ"},
       {"FR", U"AVIS D'IMPÔT\nRéférence de l'avis : 24 35 B 552 091 847\nDéclarant 1", U"24 35 B 552 091 847", "AZ"},
+      // the notice's number in other groupings or run together, and a
+      // police record's own number with its year
+      {"FR", U"Vos références\nN° de l'avis : 24 71 B 33 90417 15\nSIP NANTES", U"24 71 B 33 90417 15", "AZ"},
+      {"FR", U"Référence de l'avis : 2471B90417K15\nSIP NANTES", U"2471B90417K15", "AZ"},
+      {"FR", U"PROCÈS-VERBAL D'AUDITION\nN° de PV : 02231/2025\nL'an deux mille", U"02231/2025", "AZ"},
       {"FR", U"Coordonnées bancaires\nRIB : 10278 36025 00012345601 27\nTitulaire : la société", U"10278 36025 00012345601 27",
        "KTONR"},
   };
