@@ -643,7 +643,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A French time of day with "h" for the hours ("9h30", "18 h 05", "15h");
   // the handler tells it from a duration ("pendant 2 h", "1 h 30 de
   // cuisson") by the words around it.
-  out.push_back({"TIME_FR", U"(?<![\\w.,:/])((?:[01]?\\d|2[0-3])[ \\u00A0\\u202F]?h(?:[ \\u00A0\\u202F]?[0-5]\\d)?)(?![\\w])"});
+  // Records and deeds spell the word out ("à 15 heures 40", "vers 6 heures").
+  out.push_back({"TIME_FR", U"(?<![\\w.,:/])((?:[01]?\\d|2[0-3])(?:[ \\u00A0\\u202F]?h|[ \\u00A0]heures?)(?:[ \\u00A0\\u202F]?[0-5]\\d)?)(?![\\w])"});
 
   // The list form of French records and forms in running text: the surname
   // in capitals, then the given name ("le nommé GUILLOU Maëlys", "Bonjour

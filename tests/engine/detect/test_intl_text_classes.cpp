@@ -527,6 +527,9 @@ TEST(IntlTextClasses, FrenchTimesOfDayWithH) {
       {"FR", U"Réunion du 3 mars 2025, 18 h 30\nPrésente : Mme Odile Carré", U"18 h 30", "UHR"},
       {"FR", U"Mme Odile Carré sera au guichet de 9h à 12h.", U"9h", "UHR"},
       {"FR", U"Incision 8h12 chez Mme Odile Carré, fermeture 9h27.", U"9h27", "UHR"},
+      // the word spelled out, as records and deeds write it
+      {"FR", U"Le 3 juin, à 14 heures 25, M. Paul Vasseur se présente.", U"14 heures 25", "UHR"},
+      {"FR", U"Mme Odile Carré déclare : « Vers 22 heures, j'ai entendu un bruit. »", U"22 heures", "UHR"},
   };
   for (const auto& r : times) check(r);
   const Row lengths[] = {
@@ -536,6 +539,9 @@ TEST(IntlTextClasses, FrenchTimesOfDayWithH) {
       {"FR", U"M. Paul Vasseur a couru le semi en 1 h 32 min.", U"1 h 32", "UHR"},
       {"FR", U"Mme Odile Carré : laisser reposer la pâte 1 h, puis cuire.", U"1 h", "UHR"},
       {"FR", U"Mme Odile Carré : cuisson de 1 h 30 à feu doux.", U"1 h 30", "UHR"},
+      {"FR", U"M. Paul Vasseur a attendu pendant 3 heures aux urgences.", U"3 heures", "UHR"},
+      {"FR", U"M. Paul Vasseur travaille 7 heures par jour.", U"7 heures", "UHR"},
+      {"FR", U"De janvier à mars 2024, 6 heures supplémentaires par semaine pour M. Paul Vasseur.", U"6 heures", "UHR"},
   };
   for (const auto& r : lengths) {
     SCOPED_TRACE(core::to_utf8(r.text));
