@@ -210,6 +210,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // "l'" is written straight onto the next word ("rue de l'Église") as well
   // as with a blank.
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + street_word + U")";
+  // Tax notices and envelopes printed for the post write the whole line in
+  // capitals ("14 RUE DUNOYER", "11 RUE DU PONT-AUX-CHANGES"): the same
+  // street in capitals, its small words in capitals too.
+  const std::u32string fr_caps_word = U"(?:" + up + U"['’])?" + up + U"{2,}";
+  const std::u32string fr_caps_chunk =
+      U"(?:(?:(?:DE|DU|DES|LA|LE|AUX) |L['’] ?){0,2}" + fr_caps_word + U"(?:-" + fr_caps_word + U")*)";
   // The floor, building, staircase or flat written after the street belongs
   // to the address ("23 rue des Lilas, 2e étage gauche", "6 rue des
   // Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt 14").
@@ -218,8 +224,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
   out.push_back({"FR_STREET",
                  U"\\b(\\d{1,4}(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? (?i:rue|avenue|av\\.|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|"
-                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
-                     U"(?: " + fr_chunk + U"){0,3}" + fr_unit + U")\\b"});
+                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) (?:" + fr_chunk +
+                     U"(?: " + fr_chunk + U"){0,3}|(?-i:" + fr_caps_chunk + U"(?: " + fr_caps_chunk + U"){0,3}))" + fr_unit + U")\\b"});
   // A plate of the national series (two letters, three digits, two
   // letters, joined by hyphens; I, O and U are not issued) after a word for
   // a vehicle or its registration a few words before: the shape alone is

@@ -128,6 +128,10 @@ TEST(IntlPatterns, France) {
       {"SPI", U"SPI 4012345678167", {}, 1},
       {"FR_STREET", U"12 rue de la Paix, 3 avenue des Champs-Élysées", {U"12 rue de la Paix", U"3 avenue des Champs-Élysées"}, 1},
       {"FR_STREET", U"5 rue de l'Église", {U"5 rue de l'Église"}, 1},
+      // the line in capitals, as notices printed for the post write it
+      {"FR_STREET", U"M. ET MME KERGOAT ALAIN\n27 RUE DU PONT-L'ABBÉ\n29000 QUIMPER", {U"27 RUE DU PONT-L'ABBÉ"}, 1},
+      {"FR_STREET", U"8 BOULEVARD DE L'OCÉAN 44000 NANTES", {U"8 BOULEVARD DE L'OCÉAN"}, 1},
+      {"FR_STREET", U"3 RUE des Lilas", {U"3 RUE des Lilas"}, 1},
       {"FR_CITY_POSTCODE", U"75008 Paris Cedex 08 und 13001 Aix-en-Provence", {U"75008 Paris Cedex 08", U"13001 Aix-en-Provence"}, 1},
       {"FR_CITY_POSTCODE", U"17000 La Rochelle, 76600 Le Havre et 85100 Les Sables-d'Olonne",
        {U"17000 La Rochelle", U"76600 Le Havre", U"85100 Les Sables-d'Olonne"}, 1},
