@@ -127,8 +127,14 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"BEA_SAFE_ID", UR"~(\bDE\.(?:BRAK|BNOTK|JUSTIZ|BEBPO)\.[A-Za-z0-9\-.]{4,60}\b)~"});
   out.push_back({"GV_DIENSTREGISTER", UR"~(\bDR\s+[IVX]{1,4}\s+\d{1,5}\s*/\s*\d{2,4}\b)~"});
+  // The land registers of England and Wales and of Ireland name a title by
+  // its number, letters of the district and digits, or digits and a letter
+  // ("Title number WYK918244", "Folio DN41187F", "Folio 21457F"); a bare
+  // number after "folio" is a page of a Spanish register.
   out.push_back({"GRUNDBUCH_BLATT",
-                 UR"~((?:Grundbuchblatt|Grundbuch|Blatt|Bestandsverzeichnis)[\s:.]+(\d{1,6}))~", RE_IGNORECASE});
+                 UR"~((?:(?:Grundbuchblatt|Grundbuch|Blatt|Bestandsverzeichnis)[\s:.]+(?=\d)|)~"
+                 UR"~((?:Title|Folio)(?:\s+(?:number|no\.?))?[\s:.]+(?=(?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?(?!\w)|\d{2,7}(?-i:[A-Z])(?!\w)))((?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?|\d{2,7}(?-i:[A-Z])(?!\w)|\d{1,6}))~",
+                 RE_IGNORECASE});
   out.push_back({"FLURSTUECK",
                  U"(?:Flurst(?:ü|u)ck|Flur|Gemarkung)[\\s:.]+(?:[" + CITY_CAPITALS + U"][" + CITY_LOWER +
                      U"]{2,25}\\s+)?(\\d{1,5}(?:\\s*/\\s*\\d{1,4})?)",
