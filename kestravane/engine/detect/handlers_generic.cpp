@@ -374,14 +374,17 @@ const core::Regex& time_fr_from_before() {
 }
 
 // After the time: the end of a range, another time ("de 9h à 12h"), a unit of a length
-// of time ("1 h 04 min"), or "de" and a word ("à 2 h de Paris").
+// of time ("1 h 04 min"), "de" and a word ("à 2 h de Paris"), or the words of
+// hours counted ("8 heures supplémentaires", "7 h par jour").
 const core::Regex& time_fr_range_after() {
   static const auto re = core::Regex::compile(std::u32string_view(UR"~(\A[ \t\u00A0]*(?:à|-|–)[ \t\u00A0]*(?:\d|__KQ_))~"));
   return *re;
 }
 const core::Regex& time_fr_duration_after() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~(\A[ \t\u00A0]*(?:min|mn|s(?!\w)|de[ \t]+(?!\d)\w|d['’]\w))~"), core::RE_IGNORECASE);
+      std::u32string_view(UR"~(\A[ \t\u00A0]*(?:min|mn|s(?!\w)|de[ \t]+(?!\d)\w|d['’]\w|)~"
+                          UR"~((?:suppl(?:é|e)mentaires?|compl(?:é|e)mentaires?|hebdomadaires?|par(?!\w)|au[ \t]+total)))~"),
+      core::RE_IGNORECASE);
   return *re;
 }
 }  // namespace

@@ -698,9 +698,44 @@ std::u32string handle_nir_gated(const Match& m, const PatternStep& step, Pipelin
   return replace_trimmed(m, step, ctx);
 }
 
+namespace {
+// The number's own label right before it on its line ("SIRET :", "SIREN
+// n°"), or the register's short form right after it ("732 829 321 R.C.S.
+// Rennes"): the number is the firm's registration even when its check digit
+// is wrong, as a number typed wrong is still the firm's. The register named
+// further before ("au RCS de Nantes sous le numéro ...") is no such label.
+bool register_label_at(const Match& m, const core::Regex& label_before) {
+  const View before = window_before(m, 40);
+  const std::size_t nl = before.rfind(U'\n');
+  if (label_before.search(nl == View::npos ? before : before.substr(nl + 1))) return true;
+  static const auto after = core::Regex::compile(UR"~(\A[ \t\u00A0]*(?:R\.[ ]?C\.[ ]?S\.|RCS)(?![\w]))~");
+  const View text = m.subject();
+  return after->search(text.substr(m.end(), std::min<std::size_t>(20, text.size() - m.end()))).has_value();
+}
+
+const core::Regex& siren_label() {
+  static const auto re = ci(UR"~(\bsiren\b[^\d\n]{0,20}\Z)~");
+  return *re;
+}
+const core::Regex& siret_label() {
+  static const auto re = ci(UR"~(\bsiret\b[^\d\n]{0,20}\Z)~");
+  return *re;
+}
+
+// A label of another kind of number right before a number of the SIREN's
+// shape ("N° de contrat : 147 882 310 N", "Dossier n° 512 044 318"): the
+// number is that one, which its own row takes whole.
+const core::Regex& other_number_label() {
+  static const auto re = ci(
+      UR"~(\b(?:contrat|police|sinistre|dossier|client|allocataire|adh(?:é|e)rent|facture|commande|compte|avis|r(?:é|e)f(?:é|e)rence|identifiant)\b[^\d\n]{0,20}\Z)~");
+  return *re;
+}
+}  // namespace
+
 std::u32string handle_siret_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!siret_valid(ascii_digits(m.group(0)))) return m.str();
-  if (lexicon::active_country() != "FR" && !context_before(m, siret_context())) return m.str();
+  const bool labelled = register_label_at(m, siret_label());
+  if (!labelled && !siret_valid(ascii_digits(m.group(0)))) return m.str();
+  if (lexicon::active_country() != "FR" && !labelled && !context_before(m, siret_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 
@@ -733,8 +768,15 @@ std::u32string handle_bic_bare(const Match& m, const PatternStep& step, Pipeline
 
 std::u32string handle_siren_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::string digits = ascii_digits(m.group(0));
-  if (digits.size() != 9 || !luhn_valid(digits)) return m.str();
-  if (lexicon::active_country() != "FR" && !context_before(m, siren_context())) return m.str();
+  if (digits.size() != 9) return m.str();
+  const bool labelled = register_label_at(m, siren_label());
+  if (!labelled) {
+    if (!luhn_valid(digits)) return m.str();
+    const View before = window_before(m, 40);
+    const std::size_t nl = before.rfind(U'\n');
+    if (other_number_label().search(nl == View::npos ? before : before.substr(nl + 1))) return m.str();
+  }
+  if (lexicon::active_country() != "FR" && !labelled && !context_before(m, siren_context())) return m.str();
   return replace_whole(m, step, ctx);
 }
 

@@ -928,6 +928,28 @@ Text _h_rubrum_line(const Match& m, const PatternStep& step, PipelineContext& ct
          match_after(m, m.end("name"));
 }
 
+namespace {
+// A person's function or grade as signatures and captions write it after the
+// name and a comma ("M. Avakian, Deputy", "J. Fairbrother, Manager", "L.
+// Morel, Directrice", "P. Ruiz, Secretaria"): English, French and Spanish
+// words of office, no given name.
+bool office_word_after_name(View word) {
+  static const std::unordered_set<Text> words = {
+      U"deputy", U"manager", U"clerk", U"judge", U"magistrate", U"registrar", U"director", U"officer", U"secretary",
+      U"consultant", U"inspector", U"chairman", U"chairwoman", U"chair", U"president", U"treasurer", U"partner",
+      U"solicitor", U"attorney", U"counsel", U"notary", U"head", U"chief", U"senior", U"junior", U"assistant",
+      U"associate", U"supervisor", U"administrator", U"executor", U"trustee", U"agent", U"adviser", U"advisor",
+      U"commissioner", U"sheriff", U"constable", U"sergeant", U"detective", U"nurse", U"surgeon", U"physician",
+      U"principal", U"headteacher", U"governor", U"coordinator", U"analyst", U"engineer", U"accountant", U"auditor",
+      U"directeur", U"directrice", U"gérant", U"gérante", U"président", U"présidente", U"secrétaire", U"responsable",
+      U"chef", U"adjoint", U"adjointe", U"greffier", U"greffière", U"notaire", U"avocat", U"avocate", U"conseiller",
+      U"conseillère", U"inspecteur", U"inspectrice", U"trésorier", U"trésorière", U"juge", U"commissaire",
+      U"director", U"directora", U"gerente", U"secretario", U"secretaria", U"presidente", U"presidenta",
+      U"jefe", U"jefa", U"letrado", U"letrada", U"abogado", U"abogada", U"tesorero", U"tesorera", U"juez", U"jueza"};
+  return words.count(core::casefold(word)) > 0;
+}
+}  // namespace
+
 Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text titles = m.matched("titles") ? core::strip(m.group("titles")) : Text();
   auto givens = core::split(m.group("giv"));
@@ -941,7 +963,7 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
     givens.resize(1);
     value_end = m.start("giv") + givens[0].size();
   }
-  if (_blocked_as_name(givens[0])) return m.str();
+  if (_blocked_as_name(givens[0]) || office_word_after_name(givens[0])) return m.str();
 
   const View text = m.subject();
   const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
@@ -2133,9 +2155,46 @@ Text _h_given_initial(const Match& m, const PatternStep& step, PipelineContext& 
 }
 
 namespace {
+// Each part of a name in capitals, capitalised ("VILLANUEVA-ORTIZ" to
+// "Villanueva-Ortiz").
+Text capitalize_parts(View word) {
+  Text out;
+  for (const Text& part : core::split(word, U"-")) {
+    if (!out.empty()) out += U"-";
+    out += core::capitalize(part);
+  }
+  return out;
+}
+}  // namespace
+
+// A given name, a middle initial and the surname ("Hon. Ottoline M. Greaves",
+// "DESMOND R FAIRWEATHER"): one person after a known given name, when the
+// surname passes as a name (no word of the text's language, no firm's or
+// heading's word in capitals).
+Text _h_middle_initial(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 1)) return m.str();
+  const bool caps = m.matched("cg");
+  const Text given = caps ? core::capitalize(m.group("cg")) : Text(m.group("mg"));
+  const View surname_written = caps ? m.group("cs") : m.group("ms");
+  if (!known_first(given)) return m.str();
+  // "the Solomon R. Guggenheim Museum" names the museum, not the person.
+  const std::size_t given_start = caps ? m.start("cg") : m.start("mg");
+  if (names_a_work_or_institution(m.subject(), given_start, m.end(1), ctx)) return m.str();
+  if (caps) {
+    for (const Text& part : core::split(surname_written, U"-"))
+      if (caps_token_blocked(part) || patterns::is_caps_abbreviation(part)) return m.str();
+  }
+  const Text surname = caps ? capitalize_parts(surname_written) : Text(surname_written);
+  if (_surname_blocked(surname, true) || !plain_name_word_ok(surname, ctx, lexicon::dictionary_language()))
+    return m.str();
+  return handle_prefix_group1(m, step, ctx);
+}
+
+namespace {
 const HandlerTable& table() {
   static const HandlerTable t = {
       {"person_titled", _h_person_titled},
+      {"middle_initial", _h_middle_initial},
       {"signature_name", _h_signature_name},
       {"caps_surname_given", _h_caps_surname_given},
       {"given_initial", _h_given_initial},

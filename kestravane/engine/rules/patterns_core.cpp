@@ -103,7 +103,7 @@ const std::u32string& legal_form_tail() {
 // ("Né(e) le", "Ne(e) le").
 const std::u32string& GEBURTSDATUM_KEYWORDS() {
   static const std::u32string s =
-      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|n[ée]\(e\)|née|né|date de naissance|DDN|nació|nacido|nacida|fecha de nacimiento|nacimiento|nac\.))~";
+      UR"~((?:geboren|geb(?:urts)?\.?-?[ ]?dat(?:um|\.)?|geb\.|Geburtsdatum|Geburtstag|DOB|born|date of birth|n[ée]\(e\)|née|né|date de naissance|date et lieu de naissance|date and place of birth|DDN|nació|nacido|nacida|fecha de nacimiento|fecha y lugar de nacimiento|nacimiento|nac\.))~";
   return s;
 }
 
@@ -446,10 +446,15 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // "b." ("Sra. Herminia Castells Bosch (n. 14/07/1941)").
   // French deeds and records put the birthplace between "né" and the date
   // ("né à Sarlat-la-Canéda le 8 juillet 1948", "née à Brest (29) le
-  // 03/02/1971").
+  // 03/02/1971"); the place's department follows it in brackets as its
+  // number, its post code or its name ("né à Pau (64000) le", "né à Nevers
+  // (Nièvre) le").
   const std::u32string birthplace_word = U"[" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"'’\\-]*";
+  const std::u32string department = U"\\((?:\\d{2,5}|2[AB]|" + birthplace_word + U"(?:[ \\t\\-](?:" + birthplace_word +
+                                    U"|de|du|des|la|le|les|sur|et|en)){0,3})\\)";
   const std::u32string born_at_place = U"\\bnée?s?[ \\t]+à[ \\t]+" + birthplace_word + U"(?:[ \\t]+(?:" +
-                                       birthplace_word + U"|de|du|des|la|le|les|sur|en)){0,4}[ \\t]+(?:\\(\\d{2,3}\\)[ \\t]+)?le[ \\t]+";
+                                       birthplace_word + U"|de|du|des|la|le|les|sur|en)){0,4}[ \\t]+(?:" + department +
+                                       U"[ \\t]+)?le[ \\t]+";
   out.push_back({"GEBURTSDATUM",
                  U"(?:(?:\\b" + GEBURTSDATUM_KEYWORDS() + U"|(?<=\\()[nb]\\.)[\\s:]+" + GEBURTSDATUM_FILLER() + U"|" + born_at_place +
                      U"|(?<![\\w*])\\*[ \\t]?(?=\\d))" +

@@ -198,23 +198,26 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A compass point may stand before the name ("3319 N Flores St"). A house
   // number of the Queens kind joins the cross street's block and the lot
   // with a hyphen ("37-14 Main St"): both halves are the number.
-  const std::u32string us_caps_suffixes =
-      alt({U"STREET", U"ST", U"AVENUE", U"AVE", U"BOULEVARD", U"BLVD", U"DRIVE", U"DR", U"LANE", U"LN", U"COURT", U"CT",
-           U"WAY", U"ROAD", U"RD", U"TERRACE", U"TER", U"PLACE", U"PL", U"CIRCLE", U"CIR", U"HIGHWAY", U"HWY",
-           U"PARKWAY", U"PKWY"});
-  // A numbered street is named by its ordinal ("1550 NW 87th Ave"), a
-  // quarter of the city by two compass letters before it ("6120 SE Foster
-  // Rd").
+  // A numbered street's name is its ordinal ("15540 SW 82nd Ct"), and the
+  // compass point before it may be a quarter ("SW"). Notices printed for
+  // the post write the whole block in capitals without the comma before the
+  // state ("2817 E LINDEN AVE APT 4", "SPOKANE WA 99202"): the same address
+  // in capitals, the suffix and the unit word in capitals too.
+  const std::u32string us_compass = U"(?:[NSEW]|NE|NW|SE|SW|North|South|East|West)";
   const std::u32string us_name_word = U"(?:" + word + U"|\\d{1,3}(?:st|nd|rd|th))";
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]|North|South|East|West) )?" + us_name_word +
+  std::vector<std::u32string> caps_suffixes;
+  for (const char32_t* w : {U"STREET", U"ST", U"AVENUE", U"AVE", U"BOULEVARD", U"BLVD", U"DRIVE", U"DR", U"LANE", U"LN",
+                            U"COURT", U"CT", U"WAY", U"ROAD", U"RD", U"TERRACE", U"TER", U"PLACE", U"PL", U"CIRCLE",
+                            U"CIR", U"HIGHWAY", U"HWY", U"PARKWAY", U"PKWY", U"SQUARE", U"SQ"})
+    caps_suffixes.push_back(w);
+  const std::u32string us_caps_word = U"[A-Z]{2,}";
+  const std::u32string us_caps_street = U"(?<![/.\\-])\\d{1,6} (?:(?:[NSEW]|NE|NW|SE|SW) )?(?:" + us_caps_word +
+                                        U"|\\d{1,3}(?:ST|ND|RD|TH))(?: " + us_caps_word + U"){0,2} " + alt(caps_suffixes) +
+                                        U"(?: (?:NW|NE|SW|SE))?(?:,? (?:APT|STE|SUITE|UNIT|#) ?[A-Z0-9]{1,6})?";
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:" + us_compass + U" )?" + us_name_word +
                                   U"(?: " + word + U"){0,2} " + us_suffixes +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
-                                  unit_tail +
-                                  // An address block printed in capitals, as
-                                  // tax and benefit notices print it ("940 N
-                                  // HUDSON ST APT 12").
-                                  U"|(?<![/.\\-])(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:(?:NE|NW|SE|SW|[NSEW]) )?(?:[A-Z]{2,}|\\d{1,3}(?:ST|ND|RD|TH))(?: [A-Z]{2,}){0,2} " +
-                                  us_caps_suffixes + U"(?: (?:NW|NE|SW|SE))?(?:,? (?:APT|SUITE|UNIT|STE) [A-Z0-9]{1,6})?)\\b"});
+                                  unit_tail + U"|" + us_caps_street + U")\\b"});
   // The state by its code, after a comma or without one as forms and
   // quick notes write it ("Tulsa OK 74107"), or spelled out after a comma
   // ("Round Rock, Texas 78664").
@@ -239,6 +242,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // "l'" is written straight onto the next word ("rue de l'Église") as well
   // as with a blank.
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + street_word + U")";
+  // Tax notices and envelopes printed for the post write the whole line in
+  // capitals ("14 RUE DUNOYER", "11 RUE DU PONT-AUX-CHANGES"): the same
+  // street in capitals, its small words in capitals too.
+  const std::u32string fr_caps_word = U"(?:" + up + U"['’])?" + up + U"{2,}";
+  const std::u32string fr_caps_chunk =
+      U"(?:(?:(?:DE|DU|DES|LA|LE|AUX) |L['’] ?){0,2}" + fr_caps_word + U"(?:-" + fr_caps_word + U")*)";
   // The floor, building, staircase or flat written after the street belongs
   // to the address ("23 rue des Lilas, 2e étage gauche", "6 rue des
   // Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt 14").
@@ -251,8 +260,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"FR_STREET",
                  U"\\b((?:(?i:appartement|appt\\.?|apt\\.?) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? "
                  U"(?i:rue|avenue|av\\.?|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|traverse|montée|faubourg|chaussée|"
-                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) " + fr_chunk +
-                     U"(?: " + fr_chunk + U"){0,3}" + fr_unit + U")\\b"});
+                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) (?:" + fr_chunk +
+                     U"(?: " + fr_chunk + U"){0,3}|(?-i:" + fr_caps_chunk + U"(?: " + fr_caps_chunk + U"){0,3}))" + fr_unit + U")\\b"});
   // A plate of the national series (two letters, three digits, two
   // letters, joined by hyphens; I, O and U are not issued) after a word for
   // a vehicle or its registration a few words before: the shape alone is
@@ -272,7 +281,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // "L'Isle-Adam") and join an elided one inside ("Villeneuve-d'Ascq"); a
   // firm's post office box code follows it ("Nantes CEDEX 1").
   out.push_back({"FR_CITY_POSTCODE", U"\\b(\\d{5} (?:(?:La|Le|Les) (?=" + up + U")|L['’] ?(?=" + up + U"))?" + word +
-                                         U"(?:-(?:(?:d|l)['’]" + word + U"|" + low + U"+|" + word +
+                                         U"(?:-(?:" + low + U"['’]" + word + U"|" + low + U"+|" + word +
                                          U"))*(?: (?i:cedex)(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
   out.push_back({"FR_TEL", U"\\b0[1-9](?:" + PHONE_SEP + U"?\\d{2}){4}\\b|\\+33" + PHONE_SEP + U"?[1-9](?:" +
@@ -329,10 +338,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // letter prefix and followed by further groups: "PN-55182", "C-44718",
   // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213", or with a
   // series letter among the digits ("25B004417"), or a prefix of letters
-  // and a year's digits ("L25-118407", "LB25-778104"). Never the
-  // first part of a spaced number ("0312 447 18 30").
+  // and a year's digits ("L25-118407", "LB25-778104"), or a key letter
+  // after the digits, glued or a blank apart where it ends the value's line
+  // or column ("0482173K", "4471832 D"). Never the first part of a spaced
+  // number ("0312 447 18 30").
   const std::u32string ref_value =
-      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}(?:(?-i:[A-Z])|[ ](?-i:[A-Z])(?=[ \t]*(?:\n|\Z|[,;)])|[ \t]{2,}))?|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
   const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
   const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
@@ -350,7 +361,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_KUNDNR_LABELED",
                  U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
                      U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
-                     no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e))|" +
+                     no_fr + U")\\s*(?:de\\s+|d['’])?(?:client|locataire|abonn(?:é|e)|allocataire|adh(?:é|e)rent)|" +
+                     // the number of a benefit office's claimant ("N°
+                     // allocataire : 4718253", "Identifiant : 0482173K")
+                     U"identifiant(?:\\s+(?:allocataire|demandeur|France\\s+Travail|P(?:ô|o)le\\s+emploi))?(?=[ \\t]*:?[ \\t]*\\d)|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
                      U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U"|" +
                      // A contract, loan or subscription named by its word
@@ -393,10 +407,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      ref_sep + patient_value,
                  RE_IGNORECASE});
   // A French bank account number (eleven digits, or letters and digits)
-  // after "n° de compte" or "compte courant n°".
+  // after "n° de compte", "compte courant n°" or "compte n°".
   out.push_back({"INTL_KTONR_LABELED_FR",
                  U"(?<!\\w)(?:" + no_fr + U"\\s*(?:de\\s+)?compte(?:\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire))?|"
-                     U"compte\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire)\\s+" + no_fr + U")" + ref_sep +
+                     U"compte(?:\\s+(?:courant|joint|ch(?:è|e)ques?|bancaire))?\\s+" + no_fr + U")" + ref_sep +
                      U"(\\d{11}|(?-i:(?=[A-Z]{0,5}\\d{6})[0-9A-Z]{11}))(?![\\w\\-/])",
                  RE_IGNORECASE});
   out.push_back({"INTL_BEWNR_LABELED",
@@ -548,6 +562,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı|"
                  U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
                  U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
+                 // the parties an English court paper, deed, order or notice
+                 // names by their part in the matter
+                 U"Petitioner|Respondent|Plaintiff|Defendant|Claimant|Appellant|Appellee|Witness|Deceased|Decedent|"
+                 U"Debtor|Creditor|Borrower|Co-?borrower|Guarantor|Landlord|Lessee|Lessor|Buyer|Seller|Purchaser|"
+                 U"Donor|Donee|Executor|Executrix|Trustee|Beneficiary|Guardian|Spouse|"
+                 U"Owner(?:\\s+of\\s+record)?|Account\\s+(?:name|holder)|Cardholder|"
                  U"D(?:é|e)clarant(?:e)?(?:\\s+\\d)?|Nom\\s*/\\s*pr(?:é|e)nom|Passag(?:er|ère)|Pasajer[oa]|Solicitante|"
                  // the person a French form, record or deed names by role
                  U"Utilisat(?:eur|rice)|(?:É|E)l(?:è|e)ve|(?:É|E)tudiant(?:e)?|Client(?:e)?|B(?:é|e)n(?:é|e)ficiaire|"
@@ -667,7 +687,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A French time of day with "h" for the hours ("9h30", "18 h 05", "15h");
   // the handler tells it from a duration ("pendant 2 h", "1 h 30 de
   // cuisson") by the words around it.
-  out.push_back({"TIME_FR", U"(?<![\\w.,:/])((?:[01]?\\d|2[0-3])[ \\u00A0\\u202F]?h(?:[ \\u00A0\\u202F]?[0-5]\\d)?)(?![\\w])"});
+  // Records and deeds spell the word out ("à 15 heures 40", "vers 6 heures").
+  out.push_back({"TIME_FR", U"(?<![\\w.,:/])((?:[01]?\\d|2[0-3])(?:[ \\u00A0\\u202F]?h|[ \\u00A0]heures?)(?:[ \\u00A0\\u202F]?[0-5]\\d)?)(?![\\w])"});
 
   // The list form of French records and forms in running text: the surname
   // in capitals, then the given name ("le nommé GUILLOU Maëlys", "Bonjour
@@ -687,6 +708,27 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // full-name rows read.
   out.push_back({"PERSON_GIVEN_INITIAL",
                  U"(?<![\\w.\\-])(" + name_word + U"[ \\t]+" + up + U"\\.)(?![\\w\\-])(?![ \\t]*" + up + low + U")"});
+
+  // A given name, a middle initial and the surname, as English papers write
+  // a person in captions, address blocks and signatures, in mixed case or
+  // wholly in capitals, the initial with or without its dot, a form of
+  // address or "Hon." before it ("MS. CORDELIA J. WAINWRIGHT-HALE",
+  // "DESMOND R FAIRWEATHER", "Hon. Ottoline M. Greaves"): one person, the
+  // initial with the name, where the rows for two words would take the
+  // given name and the surname apart and leave the initial. The handler
+  // takes it only after a known given name, the surname passing as a name.
+  // The parts stand a single blank apart (a wider gap is a table's column),
+  // and a name after another's initial is that other's surname
+  // ("O. Adeyemi-Clarke T. Wiśniewski" are two people).
+  {
+    const std::u32string caps_word = up + U"{2,}(?:[\\-'’]" + up + U"{2,})?";
+    const std::u32string mixed_title = U"(?:(?:Mrs|Mr|Ms|Miss|Dr|Hon|Judge|Rev)\\.?[ \\t]+)";
+    const std::u32string caps_title = U"(?:(?:MRS|MR|MS|MISS|DR|HON|JUDGE|REV)\\.?[ \\t]+)";
+    out.push_back({"PERSON_MIDDLE_INITIAL",
+                   U"(?<![\\w.\\-])(?<![A-Z]\\.[ \\t])(" + mixed_title + U"?(?P<mg>" + name_word + U") " + up + U"\\.? (?P<ms>" +
+                       name_word + U")|" + caps_title + U"?(?P<cg>" + caps_word + U") " + up + U"\\.? (?P<cs>" +
+                       caps_word + U"))(?![\\w\\-'’])"});
+  }
 
   // A French firm whose legal form leads its name ("SCI Les Trois Platanes",
   // "SARL Transports Le Gall", "S.A.S. ARMOR TOITURES 22", "SAS Kerhuel
@@ -745,11 +787,23 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // before it, "RG n° F 25/00087"), the Portalis number of French court
   // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")
   // and the reference of a tax notice ("25 64 A 118 472 903").
+  // The number of a tax notice is printed in groups of digits and capitals
+  // or run together ("N° de l'avis : 25 69 A 12 48731 22", "Référence de
+  // l'avis : 2569A48731J22"); a police or gendarmerie record names its own
+  // number with its year ("N° de PV : 01874/2025", "procès-verbal n°
+  // 2025/004417").
   out.push_back({"AZ_LABELED_FR",
-                 U"(?<!\\w)(?:R\\.?G\\.?|(?i:n°[ \\t]*R\\.?G\\.?|num(?:é|e)ro[ \\t]+de[ \\t]+r(?:ô|o)le|affaire[ \\t]+n°|"
+                 U"(?<!\\w)(?:(?:R\\.?G\\.?|(?i:n°[ \\t]*R\\.?G\\.?|num(?:é|e)ro[ \\t]+de[ \\t]+r(?:ô|o)le|affaire[ \\t]+n°|"
                  U"(?:n°[ \\t]*)?Portalis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis))[ \\t]*(?:n°)?[ \\t]*:?[ \\t]*"
+                 U"(?=(?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
+                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})|"
+                 U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+)?l['’]avis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis)[ \\t]*:?[ \\t]*"
+                 U"(?=\\d[0-9A-Z]{1,13}(?:[ \\t][0-9A-Z]{1,6}){0,6}(?![\\w/]))|"
+                 U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+|du[ \\t]+)?(?:PV|proc(?:è|e)s-verbal)|(?:PV|proc(?:è|e)s-verbal)[ \\t]+n°)"
+                 U"[ \\t]*:?[ \\t]*(?=\\d{1,6}/\\d{2,6}(?![\\w/])))"
                  U"((?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
-                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})(?![\\w/])"});
+                 U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3}|\\d{1,6}/\\d{2,6}|"
+                 U"\\d[0-9A-Z]{1,13}(?:[ \\t][0-9A-Z]{1,6}){0,6})(?![\\w/])"});
 
   // Identity papers and national numbers of any country in a text of any
   // language. A passport's number after the word for a passport in one of

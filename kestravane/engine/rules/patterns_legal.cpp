@@ -134,8 +134,14 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   out.push_back({"BEA_SAFE_ID", UR"~(\bDE\.(?:BRAK|BNOTK|JUSTIZ|BEBPO)\.[A-Za-z0-9\-.]{4,60}\b)~"});
   out.push_back({"GV_DIENSTREGISTER", UR"~(\bDR\s+[IVX]{1,4}\s+\d{1,5}\s*/\s*\d{2,4}\b)~"});
+  // The land registers of England and Wales and of Ireland name a title by
+  // its number, letters of the district and digits, or digits and a letter
+  // ("Title number WYK918244", "Folio DN41187F", "Folio 21457F"); a bare
+  // number after "folio" is a page of a Spanish register.
   out.push_back({"GRUNDBUCH_BLATT",
-                 UR"~((?:Grundbuchblatt|Grundbuch|Blatt|Bestandsverzeichnis)[\s:.]+(\d{1,6}))~", RE_IGNORECASE});
+                 UR"~((?:(?:Grundbuchblatt|Grundbuch|Blatt|Bestandsverzeichnis)[\s:.]+(?=\d)|)~"
+                 UR"~((?:Title|Folio)(?:\s+(?:number|no\.?))?[\s:.]+(?=(?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?(?!\w)|\d{2,7}(?-i:[A-Z])(?!\w)))((?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?|\d{2,7}(?-i:[A-Z])(?!\w)|\d{1,6}))~",
+                 RE_IGNORECASE});
   out.push_back({"FLURSTUECK",
                  U"(?:Flurst(?:ü|u)ck|Flur|Gemarkung)[\\s:.]+(?:[" + CITY_CAPITALS + U"][" + CITY_LOWER +
                      U"]{2,25}\\s+)?(\\d{1,5}(?:\\s*/\\s*\\d{1,4})?)",
@@ -152,13 +158,19 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   // Turkish label ("Contrat n° MRH-4471830-02", "N.º de siniestro:
   // SIN-25-044187"); a label that is also an ordinary word ("Póliza",
   // "Schadensfall") counts only before a value with a digit.
+  // French papers print the number in groups of digits between single
+  // blanks, often with a key letter after them ("N° de contrat : 147 882
+  // 310 N", "N° de sinistre : 25 0418 772 S"): the groups are one value,
+  // a last check digit and the key letter with them where the value ends
+  // its line or a column. A letter with more digits after it belongs to a
+  // number of another shape ("15 170687 H 528"), which stays to its row.
   out.push_back(
       {"VERSICHERUNGSSCHEIN",
-       UR"~((?:Versicherungsschein(?:nummer|[\-\s]?Nr\.?)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
+       UR"~((?:Versicherungsschein(?:nummer|[\-\s]?Nr\.?)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+(\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
        RE_IGNORECASE});
   out.push_back(
       {"SCHADENNUMMER",
-       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Schaden(?=[ \t:]+\d{2,4}-\d{3,6}(?:-(?-i:[A-Z]{1,4}))?(?![\w\-]))(?![ \t:]+(?:19|20)\d\d-(?:19|20)\d\d(?!\d))|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+([^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
+       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Schaden(?=[ \t:]+\d{2,4}-\d{3,6}(?:-(?-i:[A-Z]{1,4}))?(?![\w\-]))(?![ \t:]+(?:19|20)\d\d-(?:19|20)\d\d(?!\d))|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+(\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
        RE_IGNORECASE});
   out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{2,6}[\-/]\d{3,8}(?:[\-/]\d{1,6})?|\d{6,10})(?![\d\-/]))~",
                  RE_IGNORECASE});

@@ -1531,7 +1531,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
   static constexpr Written kWritten[] = {
       {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
       {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xb528c3646c05a2ccull},
-      {"GEBURTSDATUM", KeyGate::birth_date, 0x355067620a40fe5dull},
+      {"GEBURTSDATUM", KeyGate::birth_date, 0x043d968442878fa5ull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x2571622cb78ec8cdull},
       {"ROLE_COLON_NAME", KeyGate::role_colon, 0x32d0c45cf13e460dull},
   };

@@ -116,6 +116,14 @@ TEST(IntlTextClasses, FrenchGroupsWithoutTheTrunkZeroAreNoPhones) {
 TEST(IntlTextClasses, SirenInItsPrintedGrouping) {
   check({"FR", U"SCI du Moulin, RCS Rennes 732 829 320, au capital de 1 000 €.", U"732 829 320", "SIREN"});
   check({"FR", U"Société immatriculée sous le n° 552\u00A0081\u00A0317 au RCS.", U"552\u00A0081\u00A0317", "SIREN"});
+  // After the register's label, or before its short form, the number is
+  // the firm's registration whatever its check digit.
+  const Row labelled[] = {
+      {"FR", U"Immatriculation au registre, numéro : 732 829 321 R.C.S. Rennes", U"732 829 321", "SIREN"},
+      {"FR", U"SIREN : 732 829 321\nForme juridique : SARL", U"732 829 321", "SIREN"},
+      {"FR", U"SIRET : 732 829 321 00018\nAdresse : 3 rue Haute", U"732 829 321 00018", "SIRET"},
+  };
+  for (const auto& r : labelled) check(r);
   const Row none[] = {
       {"FR", U"Numéro 732 829 321 : clé incorrecte.", U"732 829 321", "SIREN"},
       {"FR", U"Population estimée : 1 732 829 320 habitants.", U"732 829 320", "SIREN"},
@@ -140,6 +148,14 @@ TEST(IntlTextClasses, FrenchBirthDatesAfterTheBirthplaceOrDdn) {
       {"FR", U"Madame Odile Carré, née à Saint-Brieuc le 12 octobre 1956, retraitée.", U"12 octobre 1956", "GEBDAT"},
       {"FR", U"M. Loïc Tanguy, né à Pont-l'Abbé (29) le 04/07/1983, comparaît.", U"04/07/1983", "GEBDAT"},
       {"FR", U"Patient : M. Hervé Cadiou   DDN : 21/09/1947", U"21/09/1947", "GEBDAT"},
+      // The department after the birthplace as its post code or its name,
+      // and the register's label that names the place with the date.
+      {"FR", U"Madame Lucie Armand, née à Morlaix (29600) le 9 mars 1961, demeurant", U"9 mars 1961", "GEBDAT"},
+      {"FR", U"M. Paul Segond, né à Tulle (Corrèze) le 17 août 1938, fils de", U"17 août 1938", "GEBDAT"},
+      {"FR", U"M. Paul Segond, né à Blois (Loir-et-Cher) le 02/05/1944.", U"02/05/1944", "GEBDAT"},
+      {"FR", U"Date et lieu de naissance : Le 23/11/1979 à Rodez (12)", U"23/11/1979", "GEBDAT"},
+      {"GB", U"Date and place of birth: 4 May 1966, Truro", U"4 May 1966", "GEBDAT"},
+      {"ES", U"Fecha y lugar de nacimiento: 12/01/1970, Lugo", U"12/01/1970", "GEBDAT"},
   };
   for (const auto& r : rows) check(r);
 }
@@ -186,6 +202,12 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"TR", U"EFT işlemi için tek kullanımlık şifreniz: 310487. Kimseyle paylaşmayın.", U"310487", "PINTAN"},
       {"GB", U"Your verification code is 5521. It expires in 10 minutes.", U"5521", "PINTAN"},
       {"FR", U"Code de vérification : 118 406", U"118 406", "PINTAN"},
+      // a benefit office's number of its claimant, with a key letter after
+      // the digits, and a bank account named by "compte n°"
+      {"FR", U"N° allocataire : 5520931\nDossier suivi par : le service", U"5520931", "KUNDNR"},
+      {"FR", U"Agence de Rennes\nIdentifiant : 0734419M\nMonsieur", U"0734419M", "KUNDNR"},
+      {"FR", U"N° d'adhérent : 5520931 B\nMadame,", U"5520931 B", "KUNDNR"},
+      {"FR", U"Objet : découvert — compte n° 00044718302\nMonsieur,", U"00044718302", "KTONR"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
@@ -196,6 +218,8 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
       {"TR", U"Ürün kodu: 8690123456789, stok 40 adet.", U"", ""},
       {"GB", U"Booking confirmation code 448120 for the hotel.", U"", ""},
       {"ES", U"El código de verificación llega por SMS en un minuto.", U"", ""},
+      // a login name after the bare label is no claimant's number
+      {"FR", U"Identifiant : votre adresse électronique", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -261,12 +285,18 @@ TEST(IntlTextClasses, FullNamesAfterANameLabel) {
       {"FR", U"Bénéficiaire : Me Aurore Lestang\nMontant : voir annexe", U"Me Aurore Lestang", "P"},
       {"FR", U"Titulaire : M. ou Mme Le Dantec Hervé\nIBAN : voir RIB", U"M. ou Mme Le Dantec Hervé", "P"},
       {"FR", U"Élève : Yanis Berthelot, classe de 5e A", U"Yanis Berthelot", "P"},
+      // the parties an English court paper, deed or notice names by their
+      // part in the matter
+      {"US", U"Respondent: Dwayne Ostrowski   DOB 03/14/1979", U"Dwayne Ostrowski", "P"},
+      {"US", U"Owner of record: Hargrove, Millicent B.\nParcel: 14-22-301", U"Hargrove, Millicent B.", "P"},
+      {"GB", U"Defendant: Crispin Holloway-Marsh\nClaim value: £4,200", U"Crispin Holloway-Marsh", "P"},
   };
   for (const auto& r : rows) check(r);
   const Row kept[] = {
       {"GB", U"Name: see the attached form", U"", ""},
       {"FR", U"Nom : à compléter par le service", U"", ""},
       {"FR", U"Destinataire : Service Comptabilité", U"", ""},
+      {"US", U"Defendant: see the attached complaint", U"", ""},
   };
   for (const auto& r : kept) check(r);
 }
@@ -497,6 +527,9 @@ TEST(IntlTextClasses, FrenchTimesOfDayWithH) {
       {"FR", U"Réunion du 3 mars 2025, 18 h 30\nPrésente : Mme Odile Carré", U"18 h 30", "UHR"},
       {"FR", U"Mme Odile Carré sera au guichet de 9h à 12h.", U"9h", "UHR"},
       {"FR", U"Incision 8h12 chez Mme Odile Carré, fermeture 9h27.", U"9h27", "UHR"},
+      // the word spelled out, as records and deeds write it
+      {"FR", U"Le 3 juin, à 14 heures 25, M. Paul Vasseur se présente.", U"14 heures 25", "UHR"},
+      {"FR", U"Mme Odile Carré déclare : « Vers 22 heures, j'ai entendu un bruit. »", U"22 heures", "UHR"},
   };
   for (const auto& r : times) check(r);
   const Row lengths[] = {
@@ -506,6 +539,9 @@ TEST(IntlTextClasses, FrenchTimesOfDayWithH) {
       {"FR", U"M. Paul Vasseur a couru le semi en 1 h 32 min.", U"1 h 32", "UHR"},
       {"FR", U"Mme Odile Carré : laisser reposer la pâte 1 h, puis cuire.", U"1 h", "UHR"},
       {"FR", U"Mme Odile Carré : cuisson de 1 h 30 à feu doux.", U"1 h 30", "UHR"},
+      {"FR", U"M. Paul Vasseur a attendu pendant 3 heures aux urgences.", U"3 heures", "UHR"},
+      {"FR", U"M. Paul Vasseur travaille 7 heures par jour.", U"7 heures", "UHR"},
+      {"FR", U"De janvier à mars 2024, 6 heures supplémentaires par semaine pour M. Paul Vasseur.", U"6 heures", "UHR"},
   };
   for (const auto& r : lengths) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -601,6 +637,39 @@ TEST(IntlTextClasses, GivenNameWithTheInitialOfTheSurname) {
       {"FR", U"Signé : Julien F. Garnier, président.", U"Julien F. Garnier", "P"},
   };
   for (const auto& r : rows) check(r);
+}
+
+// A word of office after the name and a comma is the person's function,
+// no given name of a list form: the name is taken, the office stays.
+TEST(IntlTextClasses, AnOfficeAfterTheNameIsNoGivenName) {
+  const Row rows[] = {
+      {"US", U"Date: 07/22/2025\nClerk, by R. Okonkwo, Deputy", U"R. Okonkwo", "P"},
+      {"GB", U"For and on behalf of the firm\nT. Ashworth, Manager", U"T. Ashworth", "P"},
+      {"FR", U"Fait à Lyon — Mme Ravel, Directrice", U"Mme Ravel", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  text_class_rows::check_kept("US", U"Date: 07/22/2025\nClerk, by R. Okonkwo, Deputy", U", Deputy");
+  text_class_rows::check_kept("GB", U"For and on behalf of the firm\nT. Ashworth, Manager", U", Manager");
+}
+
+// A given name, a middle initial and the surname are one person, in mixed
+// case or wholly in capitals, the initial with or without its dot and a form
+// of address before it; the initial is never left standing between two
+// values. A word of the language after the initial is no surname.
+TEST(IntlTextClasses, NamesWithAMiddleInitial) {
+  const Row rows[] = {
+      {"US", U"DESMOND R FAIRWEATHER\nJOANNA K FAIRWEATHER\n4410 N Clark St", U"DESMOND R FAIRWEATHER", "P"},
+      {"US", U"MS. CORDELIA J. WAINWRIGHT-HALE\n88 Elm Ave", U"MS. CORDELIA J. WAINWRIGHT-HALE", "P"},
+      {"US", U"IN RE THE MARRIAGE OF BEATRICE L. HOLLOWAY, Petitioner/Wife,", U"BEATRICE L. HOLLOWAY", "P"},
+      {"US", U"Hon. Margaret V. Ashdown, Circuit Judge", U"Hon. Margaret V. Ashdown", "P"},
+      {"GB", U"Witnessed by Imogen T Farraday on the date above.", U"Imogen T Farraday", "P"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      {"US", U"PLAN B WORKSHOP", U"", ""},
+      {"GB", U"Section C Procedure applies.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
 }
 
 // A French firm whose legal form leads its name: the form, the capitalised
@@ -733,6 +802,11 @@ TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
       {"FR", U"Conseil de prud'hommes de Brest, RG n° F 24/00312, bureau de jugement.", U"F 24/00312", "AZ"},
       {"FR", U"N° RG 23/04418 – N° Portalis DBX6-W-B7H-QR2M\nJUGEMENT", U"DBX6-W-B7H-QR2M", "AZ"},
       {"FR", U"AVIS D'IMPÔT\nRéférence de l'avis : 24 35 B 552 091 847\nDéclarant 1", U"24 35 B 552 091 847", "AZ"},
+      // the notice's number in other groupings or run together, and a
+      // police record's own number with its year
+      {"FR", U"Vos références\nN° de l'avis : 24 71 B 33 90417 15\nSIP NANTES", U"24 71 B 33 90417 15", "AZ"},
+      {"FR", U"Référence de l'avis : 2471B90417K15\nSIP NANTES", U"2471B90417K15", "AZ"},
+      {"FR", U"PROCÈS-VERBAL D'AUDITION\nN° de PV : 02231/2025\nL'an deux mille", U"02231/2025", "AZ"},
       {"FR", U"Coordonnées bancaires\nRIB : 10278 36025 00012345601 27\nTitulaire : la société", U"10278 36025 00012345601 27",
        "KTONR"},
   };

@@ -250,6 +250,12 @@ TEST(UnseenTextClasses, PolicyAndClaimNumbersAfterTheirLabel) {
       {"DE", U"im Schadenfall 2024/HR/55123 erstatten wir die Kosten.", U"2024/HR/55123", "SCHADEN"},
       {"DE", U"Versicherungsschein-Nr.: KH-4410273-5\nTarif: Komfort", U"KH-4410273-5", "POLICE"},
       {"DE", U"Ihr Versicherungsschein Nr. 77/4410273 liegt bei.", U"77/4410273", "POLICE"},
+      // Groups of digits between single blanks, with a key letter where
+      // the value ends its line or a column; a number of the SIREN's shape
+      // after a contract's label is the contract's.
+      {"FR", U"N° de sinistre : 31 0277 845 K   N° de contrat : 1188", U"31 0277 845 K", "SCHADEN"},
+      {"FR", U"Numéro de contrat : 552 081 317 B\nMadame,", U"552 081 317 B", "POLICE"},
+      {"FR", U"Contrat n° 4471 830 22, échéance annuelle", U"4471 830 22", "POLICE"},
   };
   for (const auto& r : rows) check(r, kInsurance);
   // A label that is also an ordinary word needs a value with a digit.

@@ -118,6 +118,26 @@ TEST(IntlPatterns, EnglishAddressLines) {
       {"IE_STREET", U"21 Sráid an Teampaill", {U"21 Sráid an Teampaill"}, 1},
       {"US_STREET", U"Unit 2C, 775 E Maple Ave, Tulsa", {U"Unit 2C, 775 E Maple Ave"}, 1},
       {"US_STREET", U"forwarding addr 92 Ridgeway Ter, apt 11", {U"92 Ridgeway Ter, apt 11"}, 1},
+      // A numbered street after a quarter's compass point; the block of a
+      // notice printed for the post, wholly in capitals, without the comma
+      // before the state.
+      {"US_STREET", U"residence at 20410 NW 57th Ave, Opa-locka", {U"20410 NW 57th Ave"}, 1},
+      {"US_STREET", U"JOHN Q PUBLIC\n3120 W LINDEN BLVD APT 4\nTOLEDO OH 43606",
+       {U"3120 W LINDEN BLVD APT 4"}, 1},
+      {"US_STREET", U"88 N 3RD ST", {U"88 N 3RD ST"}, 1},
+      {"US_STREET", U"ATM WITHDRAWAL 002231 03/12 3RD ST", {}, 1},
+      {"US_STREET", U"APPEAL WITHIN 60 DAYS OF THIS NOTICE", {}, 1},
+      {"US_CITY_STATE_ZIP", U"3120 W LINDEN BLVD APT 4\nTOLEDO OH 43606-1187\n", {U"TOLEDO OH 43606-1187"}, 1},
+      {"US_CITY_STATE_ZIP", U"SALT LAKE CITY, UT 84101", {U"SALT LAKE CITY, UT 84101"}, 1},
+  });
+  // A given name, a middle initial and the surname, a single blank apart;
+  // never across a table's gap nor after another person's initial.
+  run_table({
+      {"PERSON_MIDDLE_INITIAL", U"Hon. Ottoline M. Greaves and DESMOND R FAIRWEATHER",
+       {U"Hon. Ottoline M. Greaves", U"DESMOND R FAIRWEATHER"}, 1},
+      {"PERSON_MIDDLE_INITIAL", U"MS. CORDELIA J. WAINWRIGHT-HALE", {U"MS. CORDELIA J. WAINWRIGHT-HALE"}, 1},
+      {"PERSON_MIDDLE_INITIAL", U"Tenants: K. Ogunleye-Price T. Wisniewski", {}, 1},
+      {"PERSON_MIDDLE_INITIAL", U"Anna    B. Smith and Anna B.    Smith", {}, 1},
   });
 }
 
@@ -143,6 +163,12 @@ TEST(IntlPatterns, France) {
       {"FR_CITY_POSTCODE", U"17000 La Rochelle, 74310 Les Houches, 95290 L'Isle-Adam, 44000 Nantes CEDEX 1",
        {U"17000 La Rochelle", U"74310 Les Houches", U"95290 L'Isle-Adam", U"44000 Nantes CEDEX 1"}, 1},
       {"FR_CITY_POSTCODE", U"59650 Villeneuve-d'Ascq", {U"59650 Villeneuve-d'Ascq"}, 1},
+      // the line in capitals, as notices printed for the post write it
+      {"FR_STREET", U"M. ET MME KERGOAT ALAIN\n27 RUE DU PONT-L'ABBÉ\n29000 QUIMPER", {U"27 RUE DU PONT-L'ABBÉ"}, 1},
+      {"FR_STREET", U"8 BOULEVARD DE L'OCÉAN 44000 NANTES", {U"8 BOULEVARD DE L'OCÉAN"}, 1},
+      {"FR_STREET", U"3 RUE des Lilas", {U"3 RUE des Lilas"}, 1},
+      {"FR_CITY_POSTCODE", U"17000 La Rochelle, 76600 Le Havre et 85100 Les Sables-d'Olonne",
+       {U"17000 La Rochelle", U"76600 Le Havre", U"85100 Les Sables-d'Olonne"}, 1},
       {"FR_ARRONDISSEMENT", U"Paris 1er, Lyon 3e, Marseille 8ème", {U"Paris 1er", U"Lyon 3e", U"Marseille 8ème"}, 1},
       {"FR_TEL", U"01 23 45 67 89 und +33 6-12-34-56-78", {U"01 23 45 67 89", U"+33 6-12-34-56-78"}},
   });

@@ -524,6 +524,8 @@ const KeyCase kKeyCases[] = {
     {"GEBURTSDATUM", "Ne(e) le : 17 04 1952, N\u00e9(e) le 03/02/1971, NE(E) 1.2.1990, ne (e) 1.2.1990", 3},
     {"GEBURTSDATUM", "F. nac.: 30-01-1961; Nacimiento: 1961-01-30; nac. 3/4/1950; nacional 12-12-2000", 3},
     {"GEBURTSDATUM", "DDN : 14/12/1961, n\u00e9e \u00e0 Saint-Malo (35) le 3 mars 1950, n\u00e9 \u00e0 Brest le 01/02/1990", 3},
+    {"GEBURTSDATUM", "n\u00e9 \u00e0 Tulle (Corr\u00e8ze) le 3 mai 1940, n\u00e9e \u00e0 Morlaix (29600) le 02/06/1952, "
+                     "Date et lieu de naissance : Le 14/06/1986, date and place of birth: 1.2.1960", 4},
     {"GEBURTSDATUM", "Castells (n. 14/07/1941), Abbott (b. 3 May 1950), (N. 1.2.1960); n. 14/07/1941, (d. 1.2.1960)", 3},
     // Names at the start of a rubrum's lines: before a place marker, and
     // above a role between dashes (after blanks, each kind of dash), at
