@@ -59,6 +59,24 @@ TEST(Detect, Table) {
   for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
 }
 
+// Only whole words count: a run of plain letters glued to an accented or
+// Turkish letter is a piece of a longer word ("tuberías" holds "as").
+// Spanish, French and Turkish text that quotes a few English words stays
+// non-English while its own function words outnumber them; English text
+// with a foreign name or street stays English.
+TEST(Detect, WholeWordsAndOtherLanguagesOutweighQuotedEnglish) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Una lista es una secuencia de una o más tuberías", "de"},
+      {"él sólo días", "de"},  // "as" inside "días" is no word
+      {"Cada opción de la lista es un argumento válido, como on o off para el shell", "de"},
+      {"La valeur par défaut est on pour le mode interactif et off pour les scripts", "de"},
+      {"Bu seçenek on ise komut bir sonraki satıra geçer ve çıktı verir", "de"},
+      {"The tenant of the flat at Calle de la Paz 12 is Mr Ruiz, who has paid the rent", "en"},
+      {"She lives at 12 rue de la Paix and the keys are with the concierge", "en"},
+  };
+  for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
+}
+
 TEST(Detect, StructuralTokensAreRemovedFirst) {
   EXPECT_EQ(strip_structural_tokens(u("Mail an max@example.org bitte")), u("Mail an   bitte"));
   EXPECT_EQ(strip_structural_tokens(u("IBAN DE89 3704 0044 0532 0130 00.")), u("IBAN  ."));
