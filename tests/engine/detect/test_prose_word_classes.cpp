@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "tests/engine/detect/text_class_rows.h"
 
@@ -67,6 +68,25 @@ TEST(ProseWordClasses, GivenNameInCapitalsAmongCodes) {
       {"DE", U"Vorname: KEVIN\nGeburtsort: Kassel", U"KEVIN", "P"},
       {"GB", U"IN YOUR SHOP ON 12/10 BY A MEMBER OF STAFF CALLED DARREN. I ASKED FOR A REFUND FOR A KETTLE.",
        U"DARREN", "P"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
+// Digit groups in a row of numbers, in a longer code joined by hyphens or
+// before a unit of data are no phone numbers; a number after a phone word,
+// or alone in its shape, stays one.
+TEST(ProseWordClasses, NumberColumnsAndCodesAreNoPhones) {
+  const Row rows[] = {
+      {"ES", U"text data bss dec hex filename 294880 81920 11592 388392 5ed28 ranlib", U"", ""},
+      {"DE", U"bin Das veraltete Binärformat. (2147483647 Byte)", U"", ""},
+      {"TR", U"9600/2400/1200 bps modem ile eski tarz çevirmeli hat için:", U"", ""},
+      {"ES", U"Consulte el libro de 2000, ISBN 0-201-61633-5, capítulo 3.", U"", ""},
+      {"ES", U"64K- : 579 6263 2.1% 128K- : 493 11067 3.8% 256K- : 394 18097 6.2%", U"", ""},
+      {"FR", U"HST 1933-04-30 03 -0930 HDT 1 1933-05-21 11 -1030 HST 1942-02-09 03 -0930 HWT", U"", ""},
+      // Phones.
+      {"ES", U"Puede llamarme al 612 48 93 07 cuando quiera.", U"612 48 93 07", "TEL"},
+      {"DE", U"Rufen Sie mich unter 030 12345678 an, 90 Minuten vor dem Termin.", U"030 12345678", "TEL"},
+      {"FR", U"Appelez le 06 12 34 56 78 avant midi.", U"06 12 34 56 78", "TEL"},
   };
   for (const auto& r : rows) check(r);
 }
