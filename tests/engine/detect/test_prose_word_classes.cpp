@@ -91,6 +91,17 @@ TEST(ProseWordClasses, NumberColumnsAndCodesAreNoPhones) {
   for (const auto& r : rows) check(r);
 }
 
+// A legal form spelled out in small letters after a word in small letters
+// is an adjective of the sentence; after a capitalised name it is a firm.
+TEST(ProseWordClasses, LegalFormAfterASmallWordIsNoFirm) {
+  const Row rows[] = {
+      {"FR", U"Les attributs étendus associés au fichier sont copiés.", U"", ""},
+      {"FR", U"Les processus associés au terminal reçoivent le signal.", U"", ""},
+      {"FR", U"Le cabinet Moreau Associés a transmis le dossier.", U"Moreau Associés", "FIRMA"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // The cues before a word that make it a person's name, word by word.
 TEST(ProseWordClasses, PersonCueBeforeAWord) {
   struct Case {
