@@ -1607,10 +1607,10 @@ class Call {
       } else if (cand.evidence) {
         if (_surname_blocked(w, true)) continue;
       } else if (lexicon::STOPWORDS().count(w) || lexicon::looks_like_non_name(w) || lexicon::is_role_title(w) ||
-                 persons::is_title_token(w) || word_opens_a_label(input_, w)) {
+                 persons::is_title_token(w) || is_greeting_word(core::lower(w)) || word_opens_a_label(input_, w)) {
         // A title or a letter's greeting beside a name ("Estimado" before
-        // "Sr. Lemoine") is no other half of it, nor is a form's label on
-        // the line after it.
+        // "Sr. Lemoine", "Dear" of an English greeting in a Spanish mail) is
+        // no other half of it, nor is a form's label on the line after it.
         continue;
       }
       if (!cand.caps && en && lexicon::STOPWORDS_EN().count(core::lower(w))) continue;

@@ -146,7 +146,7 @@ inline std::uint64_t letter_code(char32_t lowered) {
 // DE_WORDS and EN_WORDS as one table: word -> the lists that hold it.
 // Detection looks up every word of every text: the words it can meet (lower
 // case detection letters only) by their number, longer ones by their text.
-constexpr unsigned char kGerman = 1, kEnglish = 2;
+constexpr unsigned char kGerman = 1, kEnglish = 2, kSpanish = 4, kFrench = 8, kTurkish = 16;
 struct WordHash {
   using is_transparent = void;
   std::size_t operator()(std::u32string_view w) const { return std::hash<std::u32string_view>{}(w); }
@@ -244,7 +244,7 @@ std::string detect(std::u32string_view text) {
   // below would find none. Most texts skip that search over the whole text.
   const auto& codes = detect_letter_codes();
   const DetectWords& words = detect_words();
-  int de_hits = 0, en_hits = 0;
+  int de_hits = 0, en_hits = 0, es_hits = 0, fr_hits = 0, tr_hits = 0;
   bool any_other = false;
   std::u32string run;
   std::size_t i = 0;
@@ -262,11 +262,10 @@ std::string detect(std::u32string_view text) {
       if (i - start < kCodedLetters) code = code << 5 | codes[text[i]];
     const std::size_t length = i - start;
     if (length > words.longest) continue;
-    // A run glued to another letter ("d|í|as", "an|á|lisis", "say|ı|lı") is
-    // a piece of a Spanish, French or Turkish word, none of the lists'.
-    if ((i < n && text[i] >= 0x80 && core::is_alpha(text[i])) ||
-        (start > 0 && text[start - 1] >= 0x80 && core::is_alpha(text[start - 1])))
-      continue;
+    // A run glued to a letter outside the detection letters is a piece of a
+    // longer word ("tuberías", "él", "kişinin"): its pieces ("as", "is",
+    // "in") are no words of either list.
+    if ((start > 0 && core::is_alpha(text[start - 1])) || (i < n && core::is_alpha(text[i]))) continue;
     unsigned char lists = 0;
     if (length <= kCodedLetters) {
       if (auto it = words.coded.find(code); it != words.coded.end()) lists = it->second;
@@ -277,6 +276,9 @@ std::string detect(std::u32string_view text) {
     }
     de_hits += (lists & kGerman) != 0;
     en_hits += (lists & kEnglish) != 0;
+    es_hits += (lists & kSpanish) != 0;
+    fr_hits += (lists & kFrench) != 0;
+    tr_hits += (lists & kTurkish) != 0;
   }
   if (any_other) {
     const std::u32string cleaned = strip_structural_tokens(text);
@@ -301,7 +303,9 @@ std::string detect(std::u32string_view text) {
     }
     if (other_tokens > latin_tokens || other_letters > latin_letters) return "other";
   }
-  return en_hits > de_hits ? "en" : "de";
+  // English only where its words outnumber those of every other language
+  // counted; "de" stands for every other Latin-script text.
+  return en_hits > de_hits && en_hits > std::max({es_hits, fr_hits, tr_hits}) ? "en" : "de";
 }
 
 std::string detect(std::string_view utf8) { return detect(core::to_u32_lenient(utf8)); }
@@ -453,6 +457,15 @@ const DetectWords& detect_words() {
     DetectWords out;
     for (const std::u32string& w : DE_WORDS()) out.lists[w] |= kGerman;
     for (const std::u32string& w : EN_WORDS()) out.lists[w] |= kEnglish;
+    // The words of the reply lists of the other languages whose rules the
+    // country brings: a text in one of them that quotes a few English words
+    // ("on", "for", "is" of a command's options) is no English text. A word
+    // of the two lists above or of the ambiguous list, or of one letter,
+    // counts for neither.
+    for (const auto& [lang, bit] : {std::pair{"es", kSpanish}, {"fr", kFrench}, {"tr", kTurkish}})
+      for (const std::u32string& w : raw_reply_words().at(lang))
+        if (w.size() > 1 && !DE_WORDS().count(w) && !EN_WORDS().count(w) && !REPLY_AMBIGUOUS_WORDS().count(w))
+          out.lists[w] |= bit;
     for (const auto& [w, lists] : out.lists) {
       out.longest = std::max(out.longest, w.size());
       if (w.size() > kCodedLetters) continue;

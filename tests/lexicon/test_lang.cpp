@@ -59,11 +59,20 @@ TEST(Detect, Table) {
   for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
 }
 
-// A piece of a word cut by a letter outside the lists' letters is no word of
-// the lists: Spanish, French and Turkish words hold English ones between
-// their accented letters ("días", "análisis", "garantías", "Atatürk'ün").
-TEST(Detect, PiecesOfWordsWithOtherLettersCountNot) {
+// Only whole words count: a run of plain letters glued to an accented or
+// Turkish letter is a piece of a longer word ("tuberías" holds "as").
+// Spanish, French and Turkish text that quotes a few English words stays
+// non-English while its own function words outnumber them; English text
+// with a foreign name or street stays English.
+TEST(Detect, WholeWordsAndOtherLanguagesOutweighQuotedEnglish) {
   const std::pair<const char*, const char*> cases[] = {
+      {"Una lista es una secuencia de una o más tuberías", "de"},
+      {"él sólo días", "de"},  // "as" inside "días" is no word
+      {"Cada opción de la lista es un argumento válido, como on o off para el shell", "de"},
+      {"La valeur par défaut est on pour le mode interactif et off pour les scripts", "de"},
+      {"Bu seçenek on ise komut bir sonraki satıra geçer ve çıktı verir", "de"},
+      {"The tenant of the flat at Calle de la Paz 12 is Mr Ruiz, who has paid the rent", "en"},
+      {"She lives at 12 rue de la Paix and the keys are with the concierge", "en"},
       {"Dispone de diez días hábiles; según el análisis, las garantías están vigentes.", "de"},
       {"Le délai est de trente jours ; la décision a été notifiée.", "de"},
       {"Dosyanın esasına ilişkin karar verilmiştir; başvurunun reddine.", "de"},

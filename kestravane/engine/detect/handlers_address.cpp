@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 #include "kestravane/core/data_files.h"
@@ -469,6 +470,62 @@ std::u32string handle_tel_marked(const Match& m, const PatternStep& step, Pipeli
 }
 
 namespace {
+// A number token of a table row: digits, with a decimal part or a percent
+// sign ("11592", "3.8%", "0,5").
+bool number_cell(View w) {
+  if (w.empty() || !core::is_digit(w.front())) return false;
+  std::size_t seps = 0;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const char32_t c = w[i];
+    if (core::is_digit(c)) continue;
+    if ((c == U'.' || c == U',') && i + 1 < w.size() && core::is_digit(w[i + 1]) && ++seps == 1) continue;
+    if (c == U'%' && i + 1 == w.size()) continue;
+    return false;
+  }
+  return true;
+}
+
+// Units of data, rate and time that a number counts ("2147483647 Byte",
+// "9600/2400/1200 bps", "782448 63%"), in the spellings of the manuals.
+bool data_unit(View word) {
+  static const std::unordered_set<Text> units = {
+      U"byte", U"bytes", U"bayt", U"octet", U"octets", U"bit", U"bits", U"bps", U"baud", U"kb", U"kib", U"mb",
+      U"mib", U"gb", U"gib", U"tb", U"tib", U"hz", U"khz", U"mhz", U"ghz", U"ms", U"ns", U"µs", U"sectors",
+      U"sektoren", U"secteurs", U"sectores", U"blocks", U"blöcke", U"blocs", U"bloques", U"blok"};
+  return units.count(core::lower(word)) != 0;
+}
+}  // namespace
+
+bool number_run_no_phone(View text, std::size_t start, std::size_t end) {
+  // A piece of a longer code of digits joined by hyphens: an ISBN ("0-201-
+  // 61633-5"), the month and day of an ISO date ("1933-05-21 11").
+  if (start >= 2 && text[start - 1] == U'-' && core::is_digit(text[start - 2])) return true;
+  if (end + 1 < text.size() && text[end] == U'-' && core::is_digit(text[end + 1])) return true;
+  const View value = text.substr(start, end - start);
+  // An ISO date inside the groups ("03 2016-03-27").
+  static const auto iso_date = core::Regex::compile(std::u32string_view(U"(?<!\\d)(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d)"));
+  if (iso_date->search(value)) return true;
+  // The word before and after on the line.
+  std::size_t i = end;
+  while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
+  std::size_t j = i;
+  while (j < text.size() && !core::is_space(text[j])) ++j;
+  View after = text.substr(i, j - i);
+  while (!after.empty() && (after.back() == U',' || after.back() == U';' || after.back() == U')' || after.back() == U'.'))
+    after.remove_suffix(1);
+  if (i > end && data_unit(after)) return true;
+  // A phone word before the number keeps the phone reading.
+  if (local_number_word_before().search(window_before(text, start, 40))) return false;
+  std::size_t k = start;
+  while (k > 0 && (text[k - 1] == U' ' || text[k - 1] == U'\t')) --k;
+  std::size_t h = k;
+  while (h > 0 && !core::is_space(text[h - 1])) --h;
+  const View before = text.substr(h, k - h);
+  // Cells of a row of numbers: another number right before or after.
+  return (i > end && number_cell(after)) || (k < start && number_cell(before));
+}
+
+namespace {
 // Eight digits that read as a year from 1900 to 2099, a month and a day.
 bool date_stamp(View g) {
   auto num = [&](std::size_t at, std::size_t n) {
@@ -552,6 +609,19 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // code ("KV-33018476", "LS-2025-08817"), not a phone number.
   const View text = m.subject();
   const std::size_t first = m.start() + a;
+  if (number_run_no_phone(text, first, m.start() + b)) return m.str();
+  // A bracket that opens before the digits and does not close the area code
+  // is the text's ("(2147483647 Byte)"): the digits alone are read.
+  if (a < b && g[a] == U'(') {
+    const View rest = g.substr(a + 1, b - a - 1);
+    const auto group_end = std::find_if(rest.begin(), rest.end(), [](char32_t c) { return !core::is_digit(c); });
+    if (group_end == rest.end() || *group_end != U')') {
+      if (!local_number_word_before().search(window_before(text, m.start(), 40)) &&
+          std::all_of(rest.begin(), rest.end(), [](char32_t c) { return core::is_digit(c); }) &&
+          !countries::bare_phone_shape_ok(lexicon::active_country(), rest))
+        return m.str();
+    }
+  }
   if (first >= 2 && (text[first - 1] == U'-' || text[first - 1] == U'/') && core::is_alpha(text[first - 2]))
     return m.str();
   if (inside_date_or_time(text, first, m.start() + b)) return m.str();

@@ -33,6 +33,13 @@ void register_address_handlers(HandlerMap& map);
 const std::set<std::string>& address_handler_keys();
 
 std::u32string handle_tel_marked(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+// True when the digits at [start, end) of `text` that the bare phone rows
+// matched are no phone number by what stands around them: a piece of a
+// longer code joined by hyphens (an ISBN, the month and day of an ISO
+// date), an ISO date among the groups, a unit of data or rate after them
+// ("Byte", "bps"), or, without a phone word before them, a cell of a row of
+// numbers with another number right before or after it.
+bool number_run_no_phone(std::u32string_view text, std::size_t start, std::size_t end);
 std::u32string handle_tel_bare(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_street_prep(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_street(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

@@ -435,6 +435,12 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       }
   }
   const Text& core_word = words[core_idx];
+  // A legal form spelled out in small letters after a word in small
+  // letters is an adjective of the sentence ("les processus associés", "los
+  // datos asociados"), outside a text written wholly in small letters.
+  if (!ctx.lower_case_text && core_idx == n - 2 && words.back().size() > 4 &&
+      core::is_lower_char(words.back().front()) && core::is_lower_char(core_word.front()))
+    return m.str();
   const Text core_cmp = firma_cmp(core_word);
   if (!is_capitalised(core_word) && firm_ctx_stopwords().count(core_cmp)) return m.str();
   if (article_cores().count(core_cmp)) return m.str();

@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/transcript_labels.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/date_names.h"
@@ -1354,15 +1355,23 @@ bool es_office_word(View word) {
 // word or an article, the given names are no blocked word or stop word,
 // and no word names an office.
 bool es_name_words_ok(const std::vector<View>& given, View sur1, View sur2, bool evidence) {
+  // A form of address of two or more letters inside the words ("Dear Ms
+  // Arriaga" of an English greeting in a Spanish mail) begins the name after
+  // it: the words before it are no given name.
+  const auto address_word = [](View w) {
+    std::size_t n = w.size();
+    while (n > 0 && w[n - 1] == U'.') --n;
+    return n >= 2 && patterns::is_salutation_word(w);
+  };
   for (View s : {sur1, sur2}) {
     for (const Text& w : core::split(s))
-      if (es_office_word(w)) return false;
+      if (es_office_word(w) || address_word(w)) return false;
     const Text final_word = _split_particle_surname(s).second;
     if (_surname_blocked(final_word, evidence) || es_article_word(final_word)) return false;
   }
   for (View g : given) {
     for (const Text& w : core::split(g))
-      if (es_office_word(w)) return false;
+      if (es_office_word(w) || address_word(w)) return false;
     if (_blocked_as_name(g) || lexicon::STOPWORDS_ES().count(core::lower(g))) return false;
   }
   return true;
@@ -1814,10 +1823,17 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
     }
   }
   const std::size_t given_end = m.start(1) + given.size();
+  // A word in capitals joined by a hyphen to parts in small letters is a
+  // compound with a code ("CAN-Frames", "VESA-Norm"): a given name of two
+  // parts is written in one letter case ("Jan-Luc", "JAN-LUC").
+  if (given.size() > first.size() && core::isupper(Text(first)) && first.size() >= 2 &&
+      !core::isupper(Text(given.substr(first.size()))))
+    return m.str();
 
   auto first_alone = [&] {
     if (weak_word_declines(text, m.start(1), given, ctx)) return m.str();
-    if (capitals_code_word(text, m.start(1), given_end) || program_word(text, m.start(1), given_end, ctx))
+    if (capitals_code_word(text, m.start(1), given_end) || program_word(text, m.start(1), given_end, ctx) ||
+        caps_code_in_prose(text, m.start(1), given_end))
       return m.str();
     ReplaceArgs a = args_with(pos_of(m.start(1)), 1.0);
     a.single_word = _beside_keep_marker(text, m.start(1), given_end);
@@ -1858,7 +1874,7 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (named_place_before(text, m.start(1))) return m.str();
   if (names_a_work_or_institution(text, m.start(1), with_surname ? m.end(2) : given_end, ctx)) return m.str();
   if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||
-                        program_word(text, m.start(1), given_end, ctx)))
+                        program_word(text, m.start(1), given_end, ctx) || caps_code_in_prose(text, m.start(1), given_end)))
     return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
