@@ -921,6 +921,39 @@ TEST(UnseenTextClasses, NationalOfficeHoldersNamedWithTheirCountryStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// A minister or a cabinet member named with the department of the office,
+// the office written in small letters after a country ("German chancellor
+// ..."), a federal chancellor, a head of government named by the country's
+// own word ("Irish Taoiseach ..."), and a public prosecutor of the republic,
+// in a text written to no one, hold a public office: the name stays. The
+// same words in a letter, and a secretary of a club (no department of
+// state), keep the name replaced.
+TEST(UnseenTextClasses, OfficeHoldersNamedWithTheirDepartmentStay) {
+  const Row kept[] = {
+      {"GB", U"Trade talks: German chancellor Peter Wolff and US Secretary of Commerce Daniel Ferreira met in Washington.",
+       U"", ""},
+      {"GB", U"Brussels, 3 March - Irish Taoiseach Seán Byrne met the delegation from Chile.", U"", ""},
+      {"FR", U"Le ministre des Finances Paul Girard a présenté le budget à l'Assemblée.", U"", ""},
+      {"FR", U"Le chancelier fédéral Stefan Krüger a reçu la délégation à Berlin.", U"", ""},
+      {"FR", U"Le procureur de la République, Marc Leroy, a requis six mois de prison.", U"", ""},
+      {"ES", U"El ministro de Hacienda y Función Pública Javier Molina presentó los presupuestos.", U"", ""},
+      {"DE", U"§ 3 Diese Verordnung tritt am 1. April 2025 in Kraft.\nStuttgart, 3. März 2025\nAnna Berger, "
+             U"Ministerin für Kultus",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"FR", U"Madame,\nle ministre des Finances Paul Girard vous a écrit au sujet de votre dossier.", U"Paul Girard",
+       "P"},
+      {"GB", U"Dear Sir,\nUS Secretary of Commerce Daniel Ferreira wrote to your client yesterday.", U"Daniel Ferreira",
+       "P"},
+      {"GB", U"The Secretary of the Club, Tom Redfern, collected the fees on Saturday.", U"Tom Redfern", "P"},
+      {"DE", U"Sehr geehrte Damen und Herren,\nAnna Berger, Ministerin für Kultus, hat Ihren Antrag weitergeleitet.",
+       U"Anna Berger", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
 // A product's or a trade name after its label at the head of a line names a
 // thing for sale, also with a Turkish honorific in it. The same words after
 // a person's label, or a name with its honorific in a sentence, stay a
