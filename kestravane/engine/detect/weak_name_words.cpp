@@ -379,7 +379,12 @@ bool named_place_compound(std::u32string_view text, std::size_t start) {
       UR"~(anlage|schule|gymnasium|kolleg|akademie|hochschule|universität|institut|halle|hütte|stadion|arena|)~"
       UR"~(kirche|kapelle|turm|denkmal|saal|zentrum|center|museum|bibliothek|klinik|krankenhaus|kaserne|preis|)~"
       UR"~(medaille|stiftung|siedlung|quartier|viertel|tunnel|kanal|hafen|bahnhof|flughafen|syndrom|krankheit)|)~"
-      UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-]))~"));
+      UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-])|)~"
+      // A street named after a person in full ("Martin-Luther-Ring",
+      // "Gustav-Stresemann-Weg"): two or more parts before the short place
+      // word; or one part and a house number after it ("Luther-Ring 4").
+      UR"~(\A\w+(?:-\w+)+-(?:Ring|Weg|Damm|Haus|Heim)(?![\w-])|)~"
+      UR"~(\A\w+-(?:Ring|Weg|Damm)[ \t]+\d{1,4}[a-z]?(?![\w.,:]))~"));
   std::size_t e = start;
   while (e < text.size() && core::is_alpha(text[e])) ++e;
   if (e >= text.size() || text[e] != U'-') return false;

@@ -820,6 +820,11 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
       {"DE", U"Die Abiturfeier des Geschwister-Scholl-Gymnasiums findet in der Aula statt.", U"", ""},
       {"DE", U"Der Käthe-Kollwitz-Preis wird in diesem Jahr zum dreißigsten Mal verliehen.", U"", ""},
       {"DE", U"Treffpunkt ist das Friedrich-Ebert-Gemeindehaus neben der Kirche.", U"", ""},
+      // A short place word ("Ring", "Weg") ends a street named after a
+      // person in full, or one with its house number.
+      {"DE", U"Auskunft: Gruppe Steuern, Gustav-Stresemann-Ring 11, Wiesbaden.", U"", ""},
+      {"DE", U"Sitzung im Neuen Rathaus, Martin-Luther-Ring 4–6.", U"", ""},
+      {"DE", U"Die Ausstellung ist in der Galerie am Goethe-Weg 3 zu sehen.", U"", ""},
       // A title before an article names an office, not a person.
       {"FR", U"Présents : M. le Maire, les adjoints et 28 conseillers municipaux.", U"", ""},
       {"FR", U"Mme la Présidente ouvre la séance à 18h30 et donne la parole au trésorier.", U"", ""},
@@ -830,6 +835,7 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
       // A double surname that ends in a word for a place is still a name,
       // and so is a name with an article in capitals.
       {"DE", U"Frau Sabine Müller-Ring hat den Antrag unterschrieben.", U"Frau Sabine Müller-Ring", "P"},
+      {"DE", U"Sabine Müller-Ring hat den Antrag unterschrieben.", U"Sabine Müller-Ring", "P"},
       {"FR", U"Mme Le Bihan a signé le bail de l'appartement.", U"Mme Le Bihan", "P"},
       // A person named before the bridge or street is still a person.
       {"DE", U"Herr Konrad Adenauer wohnt seit März an der Brücke.", U"Herr Konrad Adenauer", "P"},
