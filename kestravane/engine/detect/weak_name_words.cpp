@@ -379,7 +379,12 @@ bool named_place_compound(std::u32string_view text, std::size_t start) {
       UR"~(anlage|schule|gymnasium|kolleg|akademie|hochschule|universität|institut|halle|hütte|stadion|arena|)~"
       UR"~(kirche|kapelle|turm|denkmal|saal|zentrum|center|museum|bibliothek|klinik|krankenhaus|kaserne|preis|)~"
       UR"~(medaille|stiftung|siedlung|quartier|viertel|tunnel|kanal|hafen|bahnhof|flughafen|syndrom|krankheit)|)~"
-      UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-]))~"));
+      UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-])|)~"
+      // A street named after a person in full ("Martin-Luther-Ring",
+      // "Gustav-Stresemann-Weg"): two or more parts before the short place
+      // word; or one part and a house number after it ("Luther-Ring 4").
+      UR"~(\A\w+(?:-\w+)+-(?:Ring|Weg|Damm|Haus|Heim)(?![\w-])|)~"
+      UR"~(\A\w+-(?:Ring|Weg|Damm)[ \t]+\d{1,4}[a-z]?(?![\w.,:]))~"));
   std::size_t e = start;
   while (e < text.size() && core::is_alpha(text[e])) ++e;
   if (e >= text.size() || text[e] != U'-') return false;
@@ -441,10 +446,27 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~((?<![\w-])(?:(?:Bundes|Staats|Landes|Innen|Außen|Finanz|Justiz|Wirtschafts|Gesundheits)?)~"
       UR"~(minister(?:in)?|Ministerpräsident(?:in)?|Bundeskanzler(?:in)?|Bundespräsident(?:in)?|Minister|Governor|)~"
       UR"~(Prime[ \t]+Minister|Chancellor[ \t]+of[ \t]+the[ \t]+Exchequer|Home[ \t]+Secretary|Foreign[ \t]+Secretary|)~"
-      UR"~(Secretary[ \t]+of[ \t]+State|Senator|Congress(?:wo)?man|ministre|Premier[ \t]+ministre|ministro|ministra|)~"
-      UR"~(Bakan[ıi]|Cumhurbaşkan[ıi]|Milletvekili)[ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
+      UR"~(Secretary[ \t]+of[ \t]+State|Senator|Taoiseach|Tánaiste|)~"
+      // A member of a national cabinet named by the department (in the
+      // United States, "Secretary of Commerce", "Secretary of the Treasury").
+      UR"~(Secretary[ \t]+of[ \t]+(?:the[ \t]+)?(?:Commerce|Defense|Treasury|Labor|Energy|Transportation|Education|)~"
+      UR"~(Agriculture|Health[ \t]+and[ \t]+Human[ \t]+Services|Homeland[ \t]+Security|Interior|Housing|Veterans)~"
+      UR"~((?:[ \t]+Affairs)?)|Congress(?:wo)?man|ministre|Premier[ \t]+ministre|ministro|ministra|)~"
+      UR"~(Bakan[ıi]|Cumhurbaşkan[ıi]|Milletvekili|Attorney[ \t]+General|[Ff]iscal[ \t]+[Gg]eneral|Bakan(?=[ \t]+[A-ZÇĞİÖŞÜ])))~"
+      // The office may carry its department or its level after it ("ministre
+      // des Finances", "Minister für Verkehr", "ministro de Hacienda y
+      // Función Pública", "chancelier fédéral", "Secretary of Commerce").
+      UR"~((?:[ \t]+(?i:fédéral|fédérale|federal|federale))?)~"
+      UR"~((?:[ \t]+(?:of|for|für|des|der|du|de|del|de[ \t]+la|de[ \t]+l'|de[ \t]+los|de[ \t]+las)[ \t]+(?:the[ \t]+)?)~"
+      UR"~([A-ZÄÖÜÉ][\w\-]*(?:[ \t]+(?:and|et|y|und|&)[ \t]+(?:(?:la|le|les|l'|el|los|las|the)[ \t]*)?[A-ZÄÖÜÉ][\w\-]*)?)?)~"
+      UR"~([ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~"));
   static const auto office_after = core::Regex::compile(std::u32string_view(
-      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*,?[ \t]+(?:MP|MdB|MdL|MdEP|MEP|MSP|TD)(?!\w))~"));
+      UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*(?:,?[ \t]+(?:MP|MdB|MdL|MdEP|MEP|MSP|TD)(?!\w)|)~"
+      // A minister named after the name with the department ("..., Minister
+      // für Verkehr", "..., ministre de l'Intérieur", "..., Secretary of
+      // State for Health").
+      UR"~(,[ \t]*(?:(?:Bundes|Staats|Landes)?[Mm]inister(?:in)?|ministre|ministra|ministro|Secretary[ \t]+of[ \t]+State))~"
+      UR"~([ \t]+(?:für|des|der|for|of|de|du|del|de[ \t]+la|de[ \t]+l')[ \t]*[A-ZÄÖÜÉ]))~"));
   // A head of state or government, a chancellor or the president of a
   // national or supranational body, named as such with the country or the
   // body beside the office: a nationality before the English office
@@ -464,10 +486,11 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~((?:[a-zà-ÿ]+(?:ais|aise|ain|aine|ien|ienne|ois|oise|and|ande|ol|ole|ano|ana|és|esa|ense|eño|eña|)~"
       UR"~(ico|ica|ique)|turc|turque|grec|grecque|belge|suisse|russe|tchèque|alemán|alemana|turco|turca|belga|)~"
       UR"~(suizo|suiza|ruso|rusa|griego|griega|checo|checa|austriaco|austriaca|polaco|polaca|argentino|argentina|filipino|)~"
-      UR"~(filipina|palestino|)~"
+      UR"~(filipina|palestino|fédéral|fédérale|federal|)~"
       UR"~(palestina|marroquí|iraní|israelí|saudí))(?![\w-])))~";
   static const std::u32string public_body =
       UR"~((?:(?:President|Vice[ \t-]President|Präsident|Präsidentin|président|présidente|presidente|presidenta|)~"
+      UR"~(procureur|procureure|Procureur|Procureure|)~"
       UR"~(vicepresidente|vicepresidenta)[ \t]+(?:of[ \t]+the|de[ \t]+la|de[ \t]+l'|du|del|der|des)[ \t]+)~"
       UR"~((?:European[ \t]+Commission|Commission|Comisión|Kommission|République|República|Republic|Republik|)~"
       UR"~(Confédération|Confederación|Eidgenossenschaft|Gobierno|Government|Regierung|Gouvernement|)~"
@@ -477,8 +500,9 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~(Nations[ \t]+Unies|Naciones[ \t]+Unidas|United[ \t]+Nations)(?![\w-])(?:[ \t]+[a-zà-ÿ]+(?:e|o|a|n))?))~";
   static const auto national_office_before = core::Regex::compile(
       UR"~((?:(?<![\w-])(?:)~" + national_office_core + UR"~()|(?<![\w-])(?!Parish[ \t]|Alumni[ \t])(?:[A-Z][a-z]+(?:an|ese|ish|i)|)~"
-      UR"~(French|Dutch|Swiss|Greek|Thai|Czech|Irish|U\.?S\.?|EU|UN)[ \t]+(?:President|Vice[ \t-]President|)~"
-      UR"~(Chancellor|Prime[ \t]+Minister|Foreign[ \t]+Minister)|)~" +
+      UR"~(French|Dutch|Swiss|Greek|Thai|Czech|Irish|U\.?S\.?|EU|UN)[ \t]+(?:[Pp]resident|Vice[ \t-][Pp]resident|)~"
+      UR"~([Cc]hancellor|[Pp]rime[ \t]+[Mm]inister|[Ff]oreign[ \t]+[Mm]inister|Taoiseach|Tánaiste|)~"
+      UR"~([Ss]ecretary[ \t]+of[ \t]+(?:the[ \t]+)?[A-Z][a-z]+|[Ss]ecretary[ \t]+of[ \t]+[Ss]tate)|)~" +
       public_body + UR"~(|)~"
       UR"~((?<![\w-])[A-ZÇĞİÖŞÜ][\wçğıöşü]*[ \t]+(?:Şansölyesi|Başbakanı|Cumhurbaşkanı|Devlet[ \t]+Başkanı|)~"
       UR"~(Komisyonu[ \t]+Başkanı|Konseyi[ \t]+Başkanı|Parlamentosu[ \t]+Başkanı))~"

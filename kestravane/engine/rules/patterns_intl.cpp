@@ -601,7 +601,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string not_first_word =
       U"(?!(?:The|Your|Our|Le|La|Les|El|Los|Las|Votre|Notre|Su|Dr|Mr|Mrs|Ms|Prof|Me|Mme|Mlle|Sr|Sra|Srta|Dra|Don|"
       U"Doña|" + team_words + U")(?![\\w\\-'’]))";
-  const std::u32string not_later_word = U"(?!(?:" + team_words + U")(?![\\w\\-'’]))";
+  // A later word may not be a team word, nor a compound that ends in one
+  // ("Ihr Alpenkäse-Team", "Your Acme-Support").
+  const std::u32string not_later_word = U"(?!(?:" + team_words + U")(?![\\w\\-'’]))(?![\\w]+-(?:" + team_words +
+                                        U")(?![\\w\\-'’]))";
   out.push_back(
       {"PERSON_SIGNATURE_INTL",
        U"(?<!\\w)(?i:(?:kind|best|warm|many)\\s+regards|regards|yours\\s+(?:sincerely|faithfully|truly)|"

@@ -357,8 +357,14 @@ TEST(IntlTextClasses, FullNamesInSignaturesAndHeaders) {
       {"GB", U"Your parcel is on its way.\n\nKind regards,\nThe Customer Service Team", U"", ""},
       {"ES", U"Gracias por su pedido.\nAtentamente,\nEl equipo de ventas", U"", ""},
       {"GB", U"To: Sales Desk\nSubject: Quote for shelving\n\nPlease send the price list.", U"", ""},
+      // A team named by a compound that ends in a team word.
+      {"GB", U"Your order ships on Monday.\nMit freundlichen Grüßen / Kind regards\nIhr Bergkäse-Team", U"", ""},
+      {"GB", U"Your ticket was closed.\nBest regards,\nYour Northwind-Support", U"", ""},
   };
   for (const auto& r : kept) check(r);
+  // A double surname still signs as a person.
+  check({"GB", U"Your order ships on Monday.\nKind regards,\nGwendolyn Ashcroft-Teale", U"Gwendolyn Ashcroft-Teale",
+         "P"});
 }
 
 TEST(IntlTextClasses, PartiesInCapitalsAboveTheirRole) {

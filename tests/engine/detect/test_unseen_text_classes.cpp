@@ -826,6 +826,11 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
       {"DE", U"Die Abiturfeier des Geschwister-Scholl-Gymnasiums findet in der Aula statt.", U"", ""},
       {"DE", U"Der Käthe-Kollwitz-Preis wird in diesem Jahr zum dreißigsten Mal verliehen.", U"", ""},
       {"DE", U"Treffpunkt ist das Friedrich-Ebert-Gemeindehaus neben der Kirche.", U"", ""},
+      // A short place word ("Ring", "Weg") ends a street named after a
+      // person in full, or one with its house number.
+      {"DE", U"Auskunft: Gruppe Steuern, Gustav-Stresemann-Ring 11, Wiesbaden.", U"", ""},
+      {"DE", U"Sitzung im Neuen Rathaus, Martin-Luther-Ring 4–6.", U"", ""},
+      {"DE", U"Die Ausstellung ist in der Galerie am Goethe-Weg 3 zu sehen.", U"", ""},
       // A title before an article names an office, not a person.
       {"FR", U"Présents : M. le Maire, les adjoints et 28 conseillers municipaux.", U"", ""},
       {"FR", U"Mme la Présidente ouvre la séance à 18h30 et donne la parole au trésorier.", U"", ""},
@@ -836,6 +841,7 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
       // A double surname that ends in a word for a place is still a name,
       // and so is a name with an article in capitals.
       {"DE", U"Frau Sabine Müller-Ring hat den Antrag unterschrieben.", U"Frau Sabine Müller-Ring", "P"},
+      {"DE", U"Sabine Müller-Ring hat den Antrag unterschrieben.", U"Sabine Müller-Ring", "P"},
       {"FR", U"Mme Le Bihan a signé le bail de l'appartement.", U"Mme Le Bihan", "P"},
       // A person named before the bridge or street is still a person.
       {"DE", U"Herr Konrad Adenauer wohnt seit März an der Brücke.", U"Herr Konrad Adenauer", "P"},
@@ -923,6 +929,39 @@ TEST(UnseenTextClasses, NationalOfficeHoldersNamedWithTheirCountryStay) {
       {"ES", U"Mañana vienen María Luisa Ortega Campos y su hermano a firmar.", U"María Luisa Ortega Campos", "P"},
       {"FR", U"Madame,\nle président portugais Tiago Martins nous a écrit au sujet de votre dossier.",
        U"Tiago Martins", "P"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+}
+
+// A minister or a cabinet member named with the department of the office,
+// the office written in small letters after a country ("German chancellor
+// ..."), a federal chancellor, a head of government named by the country's
+// own word ("Irish Taoiseach ..."), and a public prosecutor of the republic,
+// in a text written to no one, hold a public office: the name stays. The
+// same words in a letter, and a secretary of a club (no department of
+// state), keep the name replaced.
+TEST(UnseenTextClasses, OfficeHoldersNamedWithTheirDepartmentStay) {
+  const Row kept[] = {
+      {"GB", U"Trade talks: German chancellor Peter Wolff and US Secretary of Commerce Daniel Ferreira met in Washington.",
+       U"", ""},
+      {"GB", U"Brussels, 3 March - Irish Taoiseach Seán Byrne met the delegation from Chile.", U"", ""},
+      {"FR", U"Le ministre des Finances Paul Girard a présenté le budget à l'Assemblée.", U"", ""},
+      {"FR", U"Le chancelier fédéral Stefan Krüger a reçu la délégation à Berlin.", U"", ""},
+      {"FR", U"Le procureur de la République, Marc Leroy, a requis six mois de prison.", U"", ""},
+      {"ES", U"El ministro de Hacienda y Función Pública Javier Molina presentó los presupuestos.", U"", ""},
+      {"DE", U"§ 3 Diese Verordnung tritt am 1. April 2025 in Kraft.\nStuttgart, 3. März 2025\nAnna Berger, "
+             U"Ministerin für Kultus",
+       U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  const Row rows[] = {
+      {"FR", U"Madame,\nle ministre des Finances Paul Girard vous a écrit au sujet de votre dossier.", U"Paul Girard",
+       "P"},
+      {"GB", U"Dear Sir,\nUS Secretary of Commerce Daniel Ferreira wrote to your client yesterday.", U"Daniel Ferreira",
+       "P"},
+      {"GB", U"The Secretary of the Club, Tom Redfern, collected the fees on Saturday.", U"Tom Redfern", "P"},
+      {"DE", U"Sehr geehrte Damen und Herren,\nAnna Berger, Ministerin für Kultus, hat Ihren Antrag weitergeleitet.",
+       U"Anna Berger", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
