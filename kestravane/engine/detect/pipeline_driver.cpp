@@ -11,6 +11,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/name_prescan.h"
+#include "kestravane/engine/detect/public_letterhead.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/rules/step_windows.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -78,6 +79,12 @@ bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token) {
 
 namespace {
 
+// A street, a place or a post code: what a public office's address is made of.
+bool is_address_category(std::string_view category) {
+  return category == "ORT_STREET" || category == "ORT" || category == "POSTGB" || category == "EIRCODE" ||
+         category == "USZIP";
+}
+
 // What the driver asks of every step on every call, looked up once: the
 // handler (null for a key the map lacks, so that the step fails as the
 // look-up by key would when it runs), the group's number and the row's
@@ -92,6 +99,7 @@ struct StepFacts {
   bool place_echo = false;  // the handler acts only on a word the call registered as a place
   bool org_alias = false;   // the handler acts only on a word the session holds an organisation alias of
   bool caps_echo = false;   // the handler acts only on a word the call confirmed as a name part
+  bool address_row = false;  // the row finds a street, a place or a post code
   KeyGate gate = KeyGate::none;  // a keyword gate gives its windows where nothing else does
 };
 
@@ -116,6 +124,7 @@ const TableFacts& table_facts() {
       s.place_echo = step.handler == PLACE_ECHO_HANDLER;
       s.org_alias = step.handler == ORG_SHORT_FORM_HANDLER;
       s.caps_echo = step.handler == CAPS_ECHO_HANDLER;
+      s.address_row = is_address_category(step.category);
       if (step.pattern) s.gate = key_gate(step.pattern_name, *step.pattern);
       if (s.listed_words) f.last_listed = f.steps.size();
       f.steps.push_back(s);
@@ -142,6 +151,13 @@ std::u32string amount_marker(std::u32string_view value, const std::string& categ
   if (!ctx.defer_amounts) return ctx.replace_or_reuse(value, category, ReplaceArgs{});
   std::u32string marker = ctx.keep_released(value);
   ctx.deferred_amounts.push_back({marker, std::u32string(value), category});
+  return marker;
+}
+
+std::u32string office_hours_marker(std::u32string_view value, const std::string& category, PipelineContext& ctx) {
+  if (!ctx.defer_amounts) return ctx.replace_or_reuse(value, category, ReplaceArgs{});
+  std::u32string marker = ctx.keep_released(value);
+  ctx.deferred_amounts.push_back({marker, std::u32string(value), category, true});
   return marker;
 }
 
@@ -203,12 +219,15 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     const PatternStep* step = nullptr;
     const Handler* handler = nullptr;
     bool person_row = false;
+    bool address_row = false;
   } current;
   std::u32string out;
   std::size_t last = 0;
   bool matched = false;
   const std::function<bool(const core::Match&)> on_match = [&](const core::Match& m) {
     if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
+    // A public body's own address in its letterhead is public: kept as written.
+    if (current.address_row && public_letterhead_address(m.subject(), m.start())) return true;
     std::u32string result = (*current.handler)(m, *current.step, ctx);
     if (result == m.group()) return true;
     if (!matched) {
@@ -236,6 +255,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     current.handler = known.handler ? known.handler : &handlers.at(step.handler);
     current.step = &step;
     current.person_row = known.person_row;
+    current.address_row = known.address_row;
     // The place echo handler keeps every match while the call has no
     // registered place (each capitalised word of the text matches its
     // pattern). The text is checked as the search would check it.
