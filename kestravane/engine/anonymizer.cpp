@@ -1314,10 +1314,16 @@ class Call {
       }
       return letter && longest < 4;
     };
+    // An office's opening hours stay, unless the same time also stands
+    // outside them.
+    std::set<Text> outside_hours;
+    for (const auto& d : found)
+      if (!d.office_hours) outside_hours.insert(d.value);
     auto& mm = map_.marker_map();
     for (const auto& d : found) {
       // Kept like every deferred amount of a call that found nothing.
       if (!party && d.category == "DAT" && yearless_spelled(d.value)) continue;
+      if (d.office_hours && !outside_hours.count(d.value)) continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);
       if (at == Text::npos) continue;

@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/office_hours.h"
 #include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -327,6 +328,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // list, a calendar, a public notice, a log), and a date without its year
   // always waits for a party of the text (a school trip, a holiday list or
   // a maintenance window keep theirs).
+  // An office's opening hours are the office's, never the person's.
+  if (step.category == "UHR" && office_hours_time(m.subject(), m.start()))
+    return office_hours_marker(m.group(0), step.category, ctx);
   if (step.category == "UHR" ||
       (step.category == "DAT" &&
        (step.name == "DATE_NO_YEAR_DE" ||
@@ -412,6 +416,8 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
     time_of_day = minutes || range || time_fr_cue_before().search(before).has_value();
   }
   if (!time_of_day) return m.str();
+  if (office_hours_time(m.subject(), m.start(1)))
+    return splice_match(m, m.start(1), m.end(1), office_hours_marker(value, step.category, ctx));
   return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));
 }
 

@@ -12,6 +12,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/office_hours.h"
 #include "kestravane/engine/detect/personal_voice.h"
 #include "kestravane/engine/detect/public_references.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -948,6 +949,8 @@ std::u32string handle_tr_gated_group1(const Match& m, const PatternStep& step, P
   if (!_tr_active() || !has_group(m, 1)) return m.str();
   // A time of day beside no party stays, as in the other languages (see
   // handle_full): a notice's "saat 14:00'te".
+  if (step.category == "UHR" && office_hours_time(m.subject(), m.start(1)))
+    return splice_match(m, m.start(1), m.end(1), office_hours_marker(m.group(1), step.category, ctx));
   if (step.category == "UHR")
     return splice_match(m, m.start(1), m.end(1), amount_marker(m.group(1), step.category, ctx));
   return replace_group(m, 1, step, ctx, true);

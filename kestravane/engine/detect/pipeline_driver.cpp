@@ -12,6 +12,7 @@
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_letterhead.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/rules/step_windows.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -179,6 +180,13 @@ std::u32string office_address_kept_back(const core::Match& m, const PatternStep&
 }
 }  // namespace
 
+std::u32string office_hours_marker(std::u32string_view value, const std::string& category, PipelineContext& ctx) {
+  if (!ctx.defer_amounts) return ctx.replace_or_reuse(value, category, ReplaceArgs{});
+  std::u32string marker = ctx.keep_released(value);
+  ctx.deferred_amounts.push_back({marker, std::u32string(value), category, true});
+  return marker;
+}
+
 std::u32string run_pipeline(std::u32string text, const PipelineRun& run, PipelineContext& ctx) {
   const auto& handlers = HANDLERS();
   const auto& steps = PIPELINE_SORTED();
@@ -244,6 +252,8 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   bool matched = false;
   const std::function<bool(const core::Match&)> on_match = [&](const core::Match& m) {
     if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
+    // A public body's own address in its letterhead is public: kept as written.
+    if (current.address_row && public_letterhead_address(m.subject(), m.start())) return true;
     std::u32string result = current.address_row && ctx.defer_amounts &&
                                     public_office_address(m.subject(), m.start(), ctx.mail_text, ctx.voice_languages)
                                 ? office_address_kept_back(m, *current.step, *current.handler, ctx)

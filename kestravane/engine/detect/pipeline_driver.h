@@ -118,6 +118,11 @@ struct PipelineContext {
     std::u32string marker;
     std::u32string value;
     std::string category;
+    // An office's opening hours (office_hours_time): kept even beside a
+    // party, unless the same value also stands elsewhere in the text as a
+    // time of no office, where it may be the person's (then every
+    // occurrence is replaced, so none of them shows the real value).
+    bool office_hours = false;
   };
   std::vector<DeferredAmount> deferred_amounts;
 };
@@ -126,6 +131,11 @@ struct PipelineContext {
 // marker, or while ctx.defer_amounts a keep marker listed for the decision
 // at the end of the call.
 std::u32string amount_marker(std::u32string_view value, const std::string& category, PipelineContext& ctx);
+
+// The marker for a time of an office's opening hours: listed like an amount
+// with DeferredAmount::office_hours set. While the case already knows values
+// (no deferral), the time is replaced as any time is.
+std::u32string office_hours_marker(std::u32string_view value, const std::string& category, PipelineContext& ctx);
 
 // True when the token is among the call's confirmed name parts.
 bool is_call_name_part(const PipelineContext& ctx, std::u32string_view token);
