@@ -12,7 +12,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/phone_shapes.h"
 #include "kestravane/engine/detect/handlers_generic.h"
-#include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"

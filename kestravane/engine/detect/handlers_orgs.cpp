@@ -7,7 +7,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
-#include "kestravane/engine/detect/public_references.h"
+#include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"

@@ -9,7 +9,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
-#include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/word_lists.h"

@@ -9,7 +9,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/detect/office_hours.h"
+#include "kestravane/engine/detect/public_text/office_hours.h"
 
 namespace kestravane::engine {
 namespace {

@@ -12,8 +12,8 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/detect/personal_voice.h"
-#include "kestravane/engine/detect/public_references.h"
+#include "kestravane/engine/detect/public_text/personal_voice.h"
+#include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {

@@ -8,7 +8,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "tests/engine/detect/text_class_rows.h"
 

@@ -1,4 +1,4 @@
-#include "kestravane/engine/detect/office_hours.h"
+#include "kestravane/engine/detect/public_text/office_hours.h"
 
 #include <string>
 

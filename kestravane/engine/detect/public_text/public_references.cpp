@@ -1,4 +1,4 @@
-#include "kestravane/engine/detect/public_references.h"
+#include "kestravane/engine/detect/public_text/public_references.h"
 
 #include <algorithm>
 #include <array>

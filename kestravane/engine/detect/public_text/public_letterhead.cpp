@@ -1,4 +1,4 @@
-#include "kestravane/engine/detect/public_letterhead.h"
+#include "kestravane/engine/detect/public_text/public_letterhead.h"
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"

@@ -1,4 +1,4 @@
-#include "kestravane/engine/detect/personal_voice.h"
+#include "kestravane/engine/detect/public_text/personal_voice.h"
 
 #include <algorithm>
 #include <array>
