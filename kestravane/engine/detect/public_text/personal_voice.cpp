@@ -342,46 +342,15 @@ View heading_line(View text, std::size_t pos) {
 }
 }  // namespace
 
-bool public_body_address(std::u32string_view text, std::size_t start) {
-  static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:gericht|gerichts|gerichtshof|amt|ämter|amtes|amts|behörde|ministerium|)~"
-      UR"~(rathaus|ratssaal|bürgerbüro|bürgeramt|kreishaus|landkreis|stadtwerke|staatsanwaltschaft|polizeipräsidium|)~"
-      UR"~(polizeidirektion|polizeiinspektion)|(?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)verwaltung|)~"
-      UR"~(Gemeinde|Stadt)(?:[ \t]+[A-ZÄÖÜ][\w-]*){0,2}[ \t]*,[ \t]*)~"
-      UR"~((?:(?=[A-ZÄÖÜ])[\w.\-]*(?:[ \t]+[\w.\-]+){0,2}?(?i:saal|raum|zimmer|gebäude|haus|etage|stock|geschoss|foyer|)~"
-      UR"~(halle|trakt|flügel)(?:[ \t]+[\w.\-]+)?[ \t]*,[ \t]*){0,2})~"
-      UR"~((?:[A-ZÄÖÜ][\w.\-]*(?:[ \t]+[\w.\-]+){0,3}[ \t]+\d{1,4}[a-z]?[ \t]*,[ \t]*)?\Z)~"));
-  if (start > text.size()) return false;
-  // The address's line up to it, after the two lines above it read as
-  // parts of one line: an address block writes the body, the street and
-  // the place on lines of their own ("Landgericht Köln\nLuxemburger Straße
-  // 101\n50939 Köln").
-  std::size_t from = start;
-  int lines = 0;
-  while (from > 0 && start - from < 160) {
-    if (text[from - 1] == U'\n' && ++lines > 2) break;
-    --from;
-  }
-  std::u32string window;
-  for (char32_t c : text.substr(from, start - from)) {
-    if (c != U'\n') {
-      window += c;
-      continue;
-    }
-    while (!window.empty() && (window.back() == U' ' || window.back() == U'\t' || window.back() == U'\r')) window.pop_back();
-    if (!window.empty() && window.back() != U',') window += U',';
-  }
-  return re->search(window).has_value();
-}
-
 namespace {
-// The text before `start` on its line and the two lines above, the line
-// breaks read as commas: an address block writes the office, the street
-// and the place on lines of their own.
-std::u32string address_block_before(View text, std::size_t start) {
+// The text before `start` on its line and the two lines above (at most
+// `reach` characters back), the line breaks read as commas: an address
+// block writes the office, the street and the place on lines of their own
+// ("Landgericht Köln\nLuxemburger Straße 101\n50939 Köln").
+std::u32string address_block_before(View text, std::size_t start, std::size_t reach) {
   std::size_t from = start;
   int lines = 0;
-  while (from > 0 && start - from < 200) {
+  while (from > 0 && start - from < reach) {
     if (text[from - 1] == U'\n' && ++lines > 2) break;
     --from;
   }
@@ -396,6 +365,22 @@ std::u32string address_block_before(View text, std::size_t start) {
   }
   return window;
 }
+}  // namespace
+
+bool public_body_address(std::u32string_view text, std::size_t start) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?:(?=[A-ZÄÖÜ])\w*(?i:gericht|gerichts|gerichtshof|amt|ämter|amtes|amts|behörde|ministerium|)~"
+      UR"~(rathaus|ratssaal|bürgerbüro|bürgeramt|kreishaus|landkreis|stadtwerke|staatsanwaltschaft|polizeipräsidium|)~"
+      UR"~(polizeidirektion|polizeiinspektion)|(?:Bundes|Landes|Kantons|Stadt|Gemeinde|Kreis|Bezirks|Kommunal)verwaltung|)~"
+      UR"~(Gemeinde|Stadt)(?:[ \t]+[A-ZÄÖÜ][\w-]*){0,2}[ \t]*,[ \t]*)~"
+      UR"~((?:(?=[A-ZÄÖÜ])[\w.\-]*(?:[ \t]+[\w.\-]+){0,2}?(?i:saal|raum|zimmer|gebäude|haus|etage|stock|geschoss|foyer|)~"
+      UR"~(halle|trakt|flügel)(?:[ \t]+[\w.\-]+)?[ \t]*,[ \t]*){0,2})~"
+      UR"~((?:[A-ZÄÖÜ][\w.\-]*(?:[ \t]+[\w.\-]+){0,3}[ \t]+\d{1,4}[a-z]?[ \t]*,[ \t]*)?\Z)~"));
+  if (start > text.size()) return false;
+  return re->search(address_block_before(text, start, 160)).has_value();
+}
+
+namespace {
 
 // A public office named by its kind, in the languages the product reads. A
 // bare "office", "court" or "council" is left out: firms have offices,
@@ -512,7 +497,7 @@ bool public_office_address(std::u32string_view text, std::size_t start, bool mai
       UR"~((?:for[ \t]+)?further[ \t]+information(?:[ \t]+contact)?|renseignements|contact[ \t]+presse|informations|)~"
       UR"~(más[ \t]+información|información|contacto|consultas|ayrıntılı[ \t]+bilgi|bilgi|[İi]letişim)[ \t]*:[ \t]*)~"
       UR"~((?:)~" KV_BLOCK_PART UR"~({1,60},[ \t]*){0,5}\Z)~"));
-  const std::u32string window = address_block_before(text, start);
+  const std::u32string window = address_block_before(text, start, 200);
   if (after_office->search(window)) return true;
   if (mail_text || names_someone(text)) return false;
   // A notice headed by the office speaks to its readers in general ("You
