@@ -107,6 +107,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh8_answers_test.jsonl"},
       {9, "kestravane-fresh-corpus-split-9", "fresh9_dev.jsonl", "fresh9_test.jsonl", "fresh9_answers_dev.jsonl",
        "fresh9_answers_test.jsonl"},
+      {10, "kestravane-fresh-corpus-split-10", "fresh10_dev.jsonl", "fresh10_test.jsonl", "fresh10_answers_dev.jsonl",
+       "fresh10_answers_test.jsonl"},
   };
   return rounds;
 }
