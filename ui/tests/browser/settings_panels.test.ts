@@ -11,6 +11,7 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { Backend, closePages, launchBrowser, openPage, recordApi, screenshot, serves, startPageServer, tempDir, type PageServer, type TestPage } from './harness';
+import { testSlowdown } from '../slowdown';
 
 const PASSWORD = 'Brief-und-Siegel-2026';
 const GOOD_KEYS = ['mk-first-good', 'mk-second-good'];
@@ -104,6 +105,32 @@ function setShell(page: Page, values: Record<string, unknown>): Promise<void> {
   return page.evaluate((v) => Object.assign((window as any).__KQ_TEST_SHELL__, v), values);
 }
 
+// The backend builds its detection engine (pattern windows, word lists) on
+// the first call that detects anything, once per process: about 2 s of one
+// core on an idle machine, 15 s with the machine loaded to ~20 on 8 cores,
+// over 30 s (the default bound of a wait) at ~27, about 60 s at ~42.
+const FIRST_DETECTION_MS = 120_000 * testSlowdown();
+
+/**
+ * Waits for the table tool's columns after a file was picked: first for the
+ * drop zone to say it took the file (a lost click fails here), then for the
+ * columns, which come with table_profile's answer; the first one of a
+ * backend pays for the detection engine. A refusal, shown in the drop zone
+ * and as a toast, fails the wait with its text; so does a wait that ends
+ * without columns.
+ */
+async function tableColumns(page: Page): Promise<void> {
+  const status = page.locator('#tableBox .dropzone-status');
+  await status.filter({ hasText: /\S/ }).waitFor();
+  const refused = page.locator('#tableBox .dropzone-status.err');
+  try {
+    await page.locator('#tableBox .table-column').or(refused).first().waitFor({ timeout: FIRST_DETECTION_MS });
+  } catch (error) {
+    throw new Error(`no columns; the drop zone says: ${await status.textContent()}`, { cause: error });
+  }
+  if (await refused.isVisible()) throw new Error(`the table tool refused the file: ${await refused.textContent()}`);
+}
+
 describe('key assistant', () => {
   it('stores a key only after its test passed: a bad key leaves the working one in place', async () => {
     const { page } = await settingsOn('providers');
@@ -159,7 +186,7 @@ describe('tools', () => {
     const { page } = await settingsOn('tools');
     await setShell(page, { dialogResult: csv });
     await page.click('#tableBox .dropzone');
-    await page.locator('#tableBox .table-column').first().waitFor();
+    await tableColumns(page);
     expect(await page.textContent('#tableBox .table-columns > p')).toBe('3 Spalten in mandanten.csv');
     const box = (i: number) => page.locator(`#tableBox input[type="checkbox"][data-col="${i}"]`);
     expect(await box(0).isChecked()).toBe(true);
@@ -180,7 +207,7 @@ describe('tools', () => {
     if (ticked.includes(1)) expect(written).toContain('Berlin');
     expect(readFileSync(csv, 'utf8')).toContain('Thomas Müller');
     await screenshot(page, 'settings-tools-de');
-  });
+  }, 120_000 * testSlowdown() + FIRST_DETECTION_MS);
 });
 
 describe('reference data', () => {
