@@ -143,10 +143,11 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                  UR"~((?:Title|Folio)(?:\s+(?:number|no\.?))?[\s:.]+(?=(?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?(?!\w)|\d{2,7}(?-i:[A-Z])(?!\w)))((?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?|\d{2,7}(?-i:[A-Z])(?!\w)|\d{1,6}))~",
                  RE_IGNORECASE});
   // The number of a parcel of land after its word ("Flurstück 247/3", "Flst.
-  // 12"). The district ("Gemarkung Vechta") and the field ("Flur 12") name
-  // no parcel of their own and stay.
+  // 12", "Gemarkung Mitte 56"). The field ("Flur 12") names no parcel of its
+  // own and stays.
   out.push_back({"FLURSTUECK",
-                 UR"~((?<!\w)(?:Flurst(?:ü|u)ck|Flst\.)(?!\w)[ \t:]*(\d{1,5}(?:[ \t]*/[ \t]*\d{1,4})?)(?![\w/]))~",
+                 U"(?:Flurst(?:ü|u)ck|Flst\\.|Gemarkung)[\\s:.]+(?:[" + CITY_CAPITALS + U"][" + CITY_LOWER +
+                     U"]{2,25}\\s+)?(\\d{1,5}(?:\\s*/\\s*\\d{1,4})?)",
                  RE_IGNORECASE});
   // The Spanish rural parcel after its label: province and municipality,
   // the zone letter, polygon and parcel ("Parcela catastral

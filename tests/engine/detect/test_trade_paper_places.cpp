@@ -55,7 +55,7 @@ TEST(TradePaperPlaces, LandParcels) {
   check_all(
       {
           {"DE", U"Schlag 4, 8,2 ha, Gemarkung Lindenau, Flur 4, Flurstück 118/2", U"118/2", "FLUR"},
-          {"DE", U"Das Grundstück liegt in Flur 4.", U"", ""},
+          {"DE", U"Die Flur 4 ist Ackerland.", U"", ""},
           {"DE", U"Lageplan mit Flst. 77/12 und Zufahrt", U"77/12", "FLUR"},
       },
       kLawyer);
@@ -66,7 +66,7 @@ TEST(TradePaperPlaces, FrenchPhonesInUnevenGroups) {
   check_all(
       {
           {"FR", U"Propriétaire : Mme Sandrine Coulon, tél. 02 47 3 81 20 5", U"02 47 3 81 20 5", "TEL"},
-          {"FR", U"Joindre le client au 06 1 27 84 03 5 avant midi.", U"06 1 27 84 03 5", "TEL"},
+          {"FR", U"Merci de rappeler au 06 1 27 84 03 5 avant midi.", U"06 1 27 84 03 5", "TEL"},
       },
       kGeneral);
 }
