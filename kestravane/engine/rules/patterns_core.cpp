@@ -136,7 +136,9 @@ namespace detail {
 const std::u32string& QUANTITY_UNIT_AFTER() {
   // Single capitals (A, B, V, W) are left out: "12 A" is a house number.
   static const std::u32string s =
-      U"(?!" + BLANK + U"*(?:[%‰°]|(?-i:" +
+      // A count of pieces ("1 St.", "4 Stück") is a quantity too, but "St."
+      // before a name opens a place ("12 St. Gallen").
+      U"(?!" + BLANK + U"*(?:[%‰°]|(?-i:Stück(?!\\w)|St\\.(?!" + BLANK + U"*[A-ZÄÖÜ]))|(?-i:" +
       core::alternation({U"mg", U"µg", U"μg", U"g", U"kg", U"t", U"ml", U"cl", U"dl", U"l", U"mm", U"cm", U"m",
                          U"km", U"qm", U"m²", U"m³", U"cm²", U"min", U"h", U"Std", U"sek", U"kW", U"kWh", U"Wp",
                          U"kWp", U"Ah", U"mAh", U"mA", U"Nm", U"dB", U"Hz", U"bar", U"IE", U"EL", U"TL", U"Stk",
@@ -195,7 +197,11 @@ std::u32string firma_body() {
 // after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14"). A
 // number with a colon and digits after it is a score or a time, no house
 // number ("TSV Eiterfeld 9:5", "SG Auental 3:4").
-std::u32string house_number() { return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
+// A number with a unit after it is a quantity, not a house number
+// ("Dichtring    1 St.", "Ringleitung 4 m").
+std::u32string house_number() {
+  return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2})~" + QUANTITY_UNIT_AFTER() + U")";
+}
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 

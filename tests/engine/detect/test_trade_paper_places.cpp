@@ -89,6 +89,9 @@ TEST(TradePaperPlaces, StreetsAndPlacesOfAddressBlocks) {
   // A part of a building before the post code is no street; a preposition
   // opening a sentence in prose keeps out of the street's name.
   text_class_rows::check_kept("DE", U"Kunde: Herr Brandl, Halle 7, 81823 München", U"Halle 7");
+  // A part whose name ends like a street, with a count of pieces after
+  // it, is a line of an order, no address.
+  text_class_rows::check_kept("DE", U"Pos. 3  Ventil mit Stützring    2 St.   12,50", U"Stützring    2 St.");
   // A lodging's own address in its letterhead is no person's address.
   text_class_rows::check_kept("DE", U"Pension Möwe, Strandhafer 3, 18609 Binz", U"Strandhafer 3");
   text_class_rows::check_kept("DE", U"Zum Jahresende zogen wir in die Gartenstraße 5.", U"Zum Jahresende");
