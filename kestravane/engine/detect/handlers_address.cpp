@@ -168,9 +168,12 @@ const core::Regex& local_number_word_before() {
   return *re;
 }
 
+// After the street: a separator, the end of the line, or a post code and
+// place, also after a middle dot or a bar between the fields of a
+// letterhead ("Im Gewerbepark 8 · 97080 Würzburg").
 const core::Regex& address_context_after() {
   static const auto re = compile(
-      UR"~([^\S\n]*(?:[,;)\]]|\n|\Z|\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__|in[^\S\n]+(?-i:[A-ZÄÖÜ])|\((?-i:[A-ZÄÖÜ])|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt)\b))~",
+      UR"~([^\S\n]*(?:[,;)\]]|\n|\Z|(?:[·|][^\S\n]*)?(?:\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__)|in[^\S\n]+(?-i:[A-ZÄÖÜ])|\((?-i:[A-ZÄÖÜ])|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt)\b))~",
       core::RE_IGNORECASE);
   return *re;
 }
@@ -703,7 +706,20 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
       return out;
     }
   }
-  if (strong_street_suffix(last)) return m.str();  // the suffix rows take it
+  const auto opens_sentence = [&] {
+    std::size_t i = m.start();
+    while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+    if (i == 0 || text[i - 1] == U'\n') return true;
+    return i != m.start() && (text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?' || text[i - 1] == U':');
+  };
+  // A street ending in a street word is the suffix rows' unless a capitalised
+  // preposition or article opens its name ("Hofstelle Am Grünen Weg 1",
+  // "Zur Alten Gasse 4, 12345 Ort"): that word belongs to the name. At the
+  // head of a sentence a capital proves nothing, and only an address around
+  // it makes it a part of the name.
+  if (strong_street_suffix(last) &&
+      (!is_capitalised(prep_words.front()) || (opens_sentence() && !address_context(m, /*bracket_counts=*/false))))
+    return m.str();
   // A post-office box is no street ("an Postfach 12 34 56").
   if (core::casefold(first) == U"postfach") return m.str();
   if (name_words.size() == 1 && street_prep_prose_stops().count(core::lower(first)) && !address_context(m))
@@ -714,12 +730,6 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   // Port 17 (PoE+)", "in der Wohnung 4 (Mieternummer ...)" explain a noun.
   // A preposition written with a capital only because it opens a line or a
   // sentence ("In Modus 0 werden ...") counts as one in small letters.
-  const auto opens_sentence = [&] {
-    std::size_t i = m.start();
-    while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
-    if (i == 0 || text[i - 1] == U'\n') return true;
-    return i != m.start() && (text[i - 1] == U'.' || text[i - 1] == U'!' || text[i - 1] == U'?' || text[i - 1] == U':');
-  };
   if (name_words.size() == 1 && (core::is_lower_char(prep_words.front().front()) || opens_sentence()) &&
       !address_context(m, /*bracket_counts=*/false)) {
     const std::string lang = lexicon::dictionary_language();
@@ -1383,6 +1393,52 @@ std::u32string handle_foreign_tr_place(const Match& m, const PatternStep& step, 
   return replace_whole(m, step, ctx, true);
 }
 
+// A street without a street ending before its post code and place
+// (STREET_BEFORE_POST_CODE): German text only, and only where its line
+// says whose address it is: a person ("Herr", "Frau"), an address or
+// residence word, the object of a report or a site, a party's label
+// ("Kunde:", "Verkäufer:"). A firm's, a hotel's or an office's own address
+// in a letterhead stays to the rows that read those. A capitalised word
+// right before the name may be its first part ("Lange Reihe 77"), which
+// this row cannot tell: it keeps out. A word that numbers a part of a
+// building or a thing ("Haus 2", "Raum 4", "Top 3", "Halle 7") is no
+// street, nor is a stop word or a known given name ("Anna 3").
+std::u32string handle_street_before_post_code(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("name") || lexicon::active_text_language() != "de") return m.str();
+  const View text = m.subject();
+  std::size_t line_start = m.start();
+  while (line_start > 0 && text[line_start - 1] != U'\n') --line_start;
+  const View before = text.substr(line_start, m.start() - line_start);
+  {
+    std::size_t i = before.size();
+    while (i > 0 && (before[i - 1] == U' ' || before[i - 1] == U'\t')) --i;
+    if (i > 0 && core::is_alpha(before[i - 1])) {
+      std::size_t w = i;
+      while (w > 0 && core::is_alpha(before[w - 1])) --w;
+      if (core::is_upper_char(before[w])) return m.str();
+    }
+  }
+  static const auto whose = compile(
+      UR"~((?<!\w)(?:Herrn?|Frau|Eheleute|(?:Kunde|Kundin|Klient(?:in)?|Patient(?:in)?|Mieter(?:in)?|Vermieter(?:in)?|Käufer(?:in)?|Verkäufer(?:in)?|Eigentümer(?:in)?|Bauherr(?:in)?)[ \t]*:)(?!\w)|(?i:\w*objekt\w*|baustelle|wohn\w*|\w*anschrift\w*|\w*adress\w*|grundstück\w*))~");
+  if (!whose->search(before)) return m.str();
+  static const std::set<Text> parts = {
+      U"haus",   U"gebäude", U"gebaeude", U"raum",    U"zimmer", U"halle",   U"tor",    U"top",    U"stiege",
+      U"stock",  U"etage",   U"ebene",    U"wohnung", U"büro",   U"buero",   U"block",  U"trakt",  U"bau",
+      U"postfach", U"fach",  U"nr",       U"nummer",  U"seite",  U"anlage",  U"punkt",  U"gleis",  U"bahnsteig",
+      U"station", U"bett",   U"platz",    U"einheit", U"objekt", U"los",     U"teil",   U"abschnitt"};
+  const auto words = core::split(m.group("name"));
+  if (words.empty()) return m.str();
+  const Text& last = words.back();
+  const Text folded = core::casefold(last);
+  if (parts.count(folded) || room_suffix(last)) return m.str();
+  if (words.size() == 1 && last.size() < 4) return m.str();
+  for (const Text& w : words)
+    if (lexicon::STOPWORDS().count(w) || lexicon::STOPWORDS().count(core::lower(w))) return m.str();
+  if (words.size() == 1 && lexicon::is_known_first_name(last)) return m.str();
+  if (public_body_address(m.subject(), m.start())) return m.str();
+  return replace_whole(m, step, ctx, true);
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 namespace {
@@ -1393,6 +1449,7 @@ const HandlerTable& address_handlers() {
       {"street", handle_street},
       {"street_place_adjective", handle_street_place_adjective},
       {"street_prep", handle_street_prep},
+      {"street_before_post_code", handle_street_before_post_code},
       {"place_echo", handle_place_echo},
       {"birthplace", handle_birthplace},
       {"plz_city_4_gated", handle_plz_city_4_gated},

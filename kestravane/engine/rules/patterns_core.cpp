@@ -136,7 +136,9 @@ namespace detail {
 const std::u32string& QUANTITY_UNIT_AFTER() {
   // Single capitals (A, B, V, W) are left out: "12 A" is a house number.
   static const std::u32string s =
-      U"(?!" + BLANK + U"*(?:[%‰°]|(?-i:" +
+      // A count of pieces ("1 St.", "4 Stück") is a quantity too, but "St."
+      // before a name opens a place ("12 St. Gallen").
+      U"(?!" + BLANK + U"*(?:[%‰°]|(?-i:Stück(?!\\w)|St\\.(?!" + BLANK + U"*[A-ZÄÖÜ]))|(?-i:" +
       core::alternation({U"mg", U"µg", U"μg", U"g", U"kg", U"t", U"ml", U"cl", U"dl", U"l", U"mm", U"cm", U"m",
                          U"km", U"qm", U"m²", U"m³", U"cm²", U"min", U"h", U"Std", U"sek", U"kW", U"kWh", U"Wp",
                          U"kWp", U"Ah", U"mAh", U"mA", U"Nm", U"dB", U"Hz", U"bar", U"IE", U"EL", U"TL", U"Stk",
@@ -195,7 +197,11 @@ std::u32string firma_body() {
 // after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14"). A
 // number with a colon and digits after it is a score or a time, no house
 // number ("TSV Eiterfeld 9:5", "SG Auental 3:4").
-std::u32string house_number() { return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2}))~"; }
+// A number with a unit after it is a quantity, not a house number
+// ("Dichtring    1 St.", "Ringleitung 4 m").
+std::u32string house_number() {
+  return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2})~" + QUANTITY_UNIT_AFTER() + U")";
+}
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 
@@ -301,7 +307,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";
   const std::u32string city_cont = U"(?:-(?:d|l)['’][" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"]+|[ \\u00A0](?:d|l)['’][" +
                                    CITY_CAPITALS + U"][" + CITY_LETTERS + U"]+|-[" + CITY_LETTERS + U"]+|[ \\u00A0](?:(?:am|an|im|in|ob|vor|auf|bei|unter|der|dem|den|zu|zur|zum|de|del|la|las|los|da|do|das|dos|di)[ \\u00A0]){0,2}[" +
-                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*(?!\\.\\w))";
+                                   CITY_CAPITALS + U"][" + CITY_LETTERS + U"]*(?!\\.\\w)|"
+                                   // The region abbreviated after the place's
+                                   // name ("Langnau i.E.", "Affoltern a.A.",
+                                   // "Freiburg i. Br."); "i.A." and "i.V."
+                                   // after a place sign a letter instead.
+                                   U"[ \\u00A0](?![iI]\\.[ \\u00A0]?[AV]\\.)[abio]\\.[ \\u00A0]?[" + CITY_CAPITALS +
+                                   U"][a-zäöü]{0,3}\\.)";
   // Link words inside a place's name are German ("Ludwigshafen am Rhein")
   // or Romance ("Las Palmas de Gran Canaria", "Alcalá de Henares", "São João
   // da Madeira"); an abbreviated word ("Las Palmas de G.C.") ends the place
@@ -363,6 +375,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
            U"(?:Uhr|Tage|Tagen|Seiten|Seite|Mal|Jahre|Jahren|Euro|EUR|Prozent|Stück|Wochen|Monate|Monaten|Stunden|"
            U"Minuten|Personen|Namen|Fälle|Punkte|Punkten)\\b)" + QUANTITY_UNIT_AFTER() + U"(?!" +
            BLANKS + U"[A-Za-z]{1,3}" + BLANKS + U"\\d{1,5}" + BLANK + U"*/" + BLANK + U"*\\d{2})"});
+  // A street named by one word without a street ending, or by a place's
+  // adjective and a short word ("Oberdorf 14", "Heidkamp 4", "Höttinger Au
+  // 64"), is one where its post code and place follow right after a comma
+  // (by now the place's marker): the handler keeps out rooms, buildings and
+  // ordinary words that number a thing.
+  out.push_back({"STREET_BEFORE_POST_CODE",
+                 U"(?<![\\w\\-.])(?P<name>(?:" + up + low + U"{2,20}er[ \\t])?" + up + low + U"{1,25})[ \\t](?P<nr>\\d{1,4}[a-z]?)"
+                 U"(?=[ \\t]*,[ \\t]*__KQ_ORT_\\d+__)"});
   // A birthplace: the place after "geboren in", "born in", "né à", "nacido
   // en", also after the birth date ("geboren am 08.11.1979 in Kayseri",
   // the date a marker by now), and after "doğum yeri".

@@ -238,7 +238,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       {"SPI",
        UR"~((?:num(?:é|e)ro\s+fiscal(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?|SPI|(?:n°|no)\s*fiscal)(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?[\s:.#]+([0-3]\d{12}))~",
        RE_IGNORECASE});
-  const std::u32string street_word = word + U"(?:-" + word + U")*";
+  // A compound name joins its capitalised parts by hyphens and may hold a
+  // small link word between two of them ("rue du Four-à-Chaux", "allée du
+  // Pont-de-la-Reine", "chemin du Bois-le-Roi").
+  const std::u32string street_word =
+      word + U"(?:-(?:(?:à|au|aux|de|du|des|la|le|les|lès|lez|sur|sous|en|et)-){0,2}" + word + U")*";
   // "l'" is written straight onto the next word ("rue de l'Église") as well
   // as with a blank.
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + street_word + U")";
@@ -284,8 +288,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                          U"(?:-(?:" + low + U"['’]" + word + U"|" + low + U"+|" + word +
                                          U"))*(?: (?i:cedex)(?: \\d{1,2})?)?)\\b"});
   out.push_back({"FR_ARRONDISSEMENT", UR"~(\b((?:Paris|Lyon|Marseille) \d{1,2}(?:er|ème|eme|e))\b)~"});
+  // A number typed in uneven groups ("02 47 61 0 8 92", "06 1 27 84 03 5")
+  // is still ten digits after the leading 0: single blanks between groups
+  // of one to three digits, at least four of them, no digit after the last.
   out.push_back({"FR_TEL", U"\\b0[1-9](?:" + PHONE_SEP + U"?\\d{2}){4}\\b|\\+33" + PHONE_SEP + U"?[1-9](?:" +
-                               PHONE_SEP + U"?\\d{2}){4}\\b"});
+                               PHONE_SEP + U"?\\d{2}){4}\\b|"
+                               U"(?<![\\d.,/])\\b0[1-9](?=(?:[ ]?\\d){8}(?![ ]?\\d))(?:[ ]\\d{1,3}){4,8}(?![ ]?\\d)(?![.,]\\d)"});
 
   // Spain.
   out.push_back({"DNI", UR"~(\b(\d{8})[\-\s]?([A-Za-z])\b)~"});
@@ -834,15 +842,31 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // hyphen, an Austrian one (district, number, letters), a Swiss canton's
   // letters and number, an Irish one (year, county, number), a British one
   // of the current form and a Spanish one (four digits, three consonants).
-  out.push_back({"PLATE_AFTER_WORD",
-                 UR"~((?<!\w)(?:(?i:(?:number[ \t]+|licen[cs]e[ \t]+)?plates?|registration|reg\.|Kennzeichen|Kfz-Kennzeichen|)~"
-                 UR"~(Nummernschild|Kontrollschild|matr(?:í|i)cula|veh(?:í|i)culo|plaque|immatriculation|plakas(?:ı|i)|plaka|targa|)~"
-                 UR"~(Fahrzeug|Zugmaschine|Auflieger|Anh(?:ä|a)nger|vehicle|voiture|v(?:é|e)hicule)|Kz\.|KENNZ\.|Pkw|PKW|Kfz|KFZ))~"
-                 UR"~((?:[ \t]*:)?(?:[ \t]*,?[ \t]+[^\W\d_][\w\-]*\.?){0,3}?[ \t]*[:#(,]?[ \t]*)~"
-                 UR"~(((?:[A-ZÄÖÜ]{1,3}-[A-Z]{1,2}[ \t]?[1-9]\d{0,3}[EH]?|[A-Z]{1,2}-[1-9]\d{0,4}[ \t]?[A-Z]{1,3}|)~"
-                 UR"~((?:AG|AI|AR|BE|BL|BS|FR|GE|GL|GR|JU|LU|NE|NW|OW|SG|SH|SO|SZ|TG|TI|UR|VD|VS|ZG|ZH)[ \t]?[1-9]\d{0,2}(?:[ \t]?\d{3})?|)~"
-                 UR"~(\d{2,3}-[A-Z]{1,2}-[1-9]\d{0,5}|[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\d|5[1-9]|[67]\d)[ \t]?[A-HJ-PR-Z]{3}|)~"
-                 UR"~(\d{4}[ \t]?[BCDFGHJKLMNPRSTVWXYZ]{3}))(?![\w\-/]))~"});
+  {
+    // The plate shapes: German, Austrian and Swiss, Irish, British, Spanish
+    // (a trailer's with its R: "R-4471-BDF"), French.
+    const std::u32string plate =
+        UR"~((?:[A-ZÄÖÜ]{1,3}-[A-Z]{1,2}[ \t]?[1-9]\d{0,3}[EH]?|[A-Z]{1,2}-[1-9]\d{0,4}[ \t]?[A-Z]{1,3}|)~"
+        UR"~((?:AG|AI|AR|BE|BL|BS|FR|GE|GL|GR|JU|LU|NE|NW|OW|SG|SH|SO|SZ|TG|TI|UR|VD|VS|ZG|ZH)[ \t]?[1-9]\d{0,2}(?:[ \t]?\d{3})?|)~"
+        UR"~(\d{2,3}-[A-Z]{1,2}-[1-9]\d{0,5}|[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\d|5[1-9]|[67]\d)[ \t]?[A-HJ-PR-Z]{3}|)~"
+        UR"~(R[ \t\-]\d{4}[ \t\-][BCDFGHJKLMNPRSTVWXYZ]{3}|\d{4}[ \t]?[BCDFGHJKLMNPRSTVWXYZ]{3}|)~"
+        UR"~([A-HJ-NP-TV-Z]{2}-(?!000)\d{3}-[A-HJ-NP-TV-Z]{2})(?![\w\-/]))~";
+    // The word for the vehicle, a tractor unit or a trailer, or its
+    // identification number's label (VIN, FIN) before the plate: a few
+    // words between them, or anything on the same line when the plate stands
+    // as a field of its own between commas, bars, dots or dashes
+    // ("Fahrzeug: VW Golf 1.4 TSI | HI-AB 123 | km 80.000", "Véhicule :
+    // Renault Clio V, AB-123-CD, 1re MEC ...").
+    const std::u32string field_end = UR"~((?=[ \t]*(?:[,;|·–)\n]|\Z)))~";
+    out.push_back({"PLATE_AFTER_WORD",
+                   UR"~((?<!\w)(?:(?i:(?:number[ \t]+|licen[cs]e[ \t]+)?plates?|registration|reg\.|Kennzeichen|Kfz-Kennzeichen|)~"
+                   UR"~(Nummernschild|Kontrollschild|matr(?:í|i)cula|veh(?:í|i)culo|plaque|immatriculation|plakas(?:ı|i)|plaka|targa|)~"
+                   UR"~(Fahrzeug|Zugmaschine|Auflieger|Anh(?:ä|a)nger|vehicle|voiture|v(?:é|e)hicule|tractor(?:[ \t]+unit)?|trailer|lorry|truck|)~"
+                   UR"~(tracteur|semi-remorque|remorque|camion|tractora|semirremolque|remolque|cami(?:ó|o)n)|Kz\.|KENNZ\.|Pkw|PKW|Kfz|KFZ|HGV|VIN|FIN)(?!\w))~"
+                   UR"~((?:(?:[ \t]*:)?(?:[ \t]*,?[ \t]+[^\W\d_][\w\-]*\.?){0,3}?[ \t]*[:#(,]?[ \t]*|)~"
+                   UR"~([^\n]{0,80}?[,;|·–][ \t]*(?=)~" + plate + field_end + UR"~()))~"
+                   UR"~(()~" + plate + U")"});
+  }
   // A firm's number in a foreign register after the register's name: the
   // Dutch KvK, the Polish KRS, the Italian REA, the British Companies House,
   // an Irish "Registered in Ireland No.".

@@ -142,9 +142,19 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                  UR"~((?:(?:Grundbuchblatt|Grundbuch|Blatt|Bestandsverzeichnis)[\s:.]+(?=\d)|)~"
                  UR"~((?:Title|Folio)(?:\s+(?:number|no\.?))?[\s:.]+(?=(?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?(?!\w)|\d{2,7}(?-i:[A-Z])(?!\w)))((?-i:[A-Z]{1,3})\d{2,7}(?-i:[A-Z])?|\d{2,7}(?-i:[A-Z])(?!\w)|\d{1,6}))~",
                  RE_IGNORECASE});
+  // The number of a parcel of land after its word ("Flurstück 247/3", "Flst.
+  // 12", "Gemarkung Mitte 56"). The field ("Flur 12") names no parcel of its
+  // own and stays.
   out.push_back({"FLURSTUECK",
-                 U"(?:Flurst(?:ü|u)ck|Flur|Gemarkung)[\\s:.]+(?:[" + CITY_CAPITALS + U"][" + CITY_LOWER +
+                 U"(?:Flurst(?:ü|u)ck|Flst\\.|Gemarkung)[\\s:.]+(?:[" + CITY_CAPITALS + U"][" + CITY_LOWER +
                      U"]{2,25}\\s+)?(\\d{1,5}(?:\\s*/\\s*\\d{1,4})?)",
+                 RE_IGNORECASE});
+  // The Spanish rural parcel after its label: province and municipality,
+  // the zone letter, polygon and parcel ("Parcela catastral
+  // 28079A00400112"). The full urban reference of twenty characters is a
+  // reference of another kind.
+  out.push_back({"PARCELA_CATASTRAL_ES",
+                 UR"~((?<!\w)(?:parcela|referencia)[ \t]+catastral[ \t]*[:.]?[ \t]*(\d{5}(?-i:[A-Z])\d{8})(?!\w))~",
                  RE_IGNORECASE});
   out.push_back({"POLIZEI_VORGANG", UR"~(\b(?:ST|VU|K|BE)\s*/\s*\d{6,10}\s*/\s*\d{2,4}\b)~"});
   // A contract's number also stands right after the bare word "Vertrag"

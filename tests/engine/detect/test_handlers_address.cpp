@@ -83,6 +83,9 @@ TEST(PrepositionalStreets, ProsePhrasesStayStreetsAreReplaced) {
       {"standard"}, "ORT_STREET");
 }
 
+// A street ending in a street word goes to the suffix rows after a small
+// preposition ("wohnt in der Lindenstraße 4"); a capitalised preposition
+// inside a line is the first word of the name and goes with it.
 TEST(PrepositionalStreets, SuffixStreetsAndGluedSuffixesAreLeftToTheSuffixRows) {
   countries::UseCountry de("DE");
   {
@@ -93,8 +96,13 @@ TEST(PrepositionalStreets, SuffixStreetsAndGluedSuffixesAreLeftToTheSuffixRows) 
   {
     Recorder rec;
     const std::string out = run("Sie wohnt Am Stadtring 12 im zweiten Stock.", {"standard"}, rec);
-    EXPECT_EQ(rec.category_of("Am Stadtring 12"), "") << out;
-    EXPECT_EQ(rec.category_of("Stadtring 12"), "ORT_STREET") << out;
+    EXPECT_EQ(rec.category_of("Am Stadtring 12"), "ORT_STREET") << out;
+    EXPECT_EQ(rec.category_of("Stadtring 12"), "") << out;
+  }
+  {
+    Recorder rec;
+    const std::string out = run("Sie wohnt in der Lindenstraße 4 im zweiten Stock.", {"standard"}, rec);
+    EXPECT_EQ(rec.category_of("Lindenstraße 4"), "ORT_STREET") << out;
   }
 }
 
@@ -525,8 +533,9 @@ TEST(TurkishPhones, AreaCodeMustBeTurkish) {
 TEST(Registration, EveryAddressHandlerIsRegistered) {
   // with the town after a street, the birthplace, the Irish town in an
   // address, the streets and post codes of another country and the Turkish
-  // street and place in another country's case
-  EXPECT_EQ(address_handler_keys().size(), 21u);
+  // street and place in another country's case, the street without a
+  // street ending before its post code
+  EXPECT_EQ(address_handler_keys().size(), 22u);
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

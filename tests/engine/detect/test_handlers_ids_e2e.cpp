@@ -147,7 +147,7 @@ TEST(EndToEnd, StreetsPlacesAndPhones) {
       {"DE", kStandard, "Siehe Am Ende 5 der Akte.", "Am Ende 5", "ORT_STREET", false},
       {"DE", kStandard, "Er wurde auf Station 4 verlegt.", "auf Station 4", "ORT_STREET", false},
       {"DE", kStandard, "Er wohnt Auf Station 4, 12345 Berlin.", "Auf Station 4", "ORT_STREET", true},
-      {"DE", kStandard, "Sie wohnt Am Stadtring 12 im Haus.", "Stadtring 12", "ORT_STREET", true},
+      {"DE", kStandard, "Sie wohnt Am Stadtring 12 im Haus.", "Am Stadtring 12", "ORT_STREET", true},
       {"DE", kStandard, "Wir trafen uns in Lindenhof.", "Lindenhof", "ORT_STREET", true},
       {"DE", kStandard, "Der Lindenhof ist schön.", "Lindenhof", "ORT_STREET", false},
       {"DE", kStandard, "Beitragsgruppe 12345678 gilt", "12345678", "TEL", false},
