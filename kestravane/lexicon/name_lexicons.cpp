@@ -9,6 +9,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::lexicon {
@@ -169,7 +170,10 @@ const WordList& ROLE_TITLE_SUFFIXES() {
       // ("Standesbeamtin", "Justizbeschäftigte", "Justizangestellter",
       // "Betreibungsbeamte").
       U"beamte", U"beamter", U"beamtin", U"beschäftigte", U"beschäftigter", U"beschaeftigte",
-      U"beschaeftigter", U"angestellte", U"angestellter"});
+      U"beschaeftigter", U"angestellte", U"angestellter",
+      // The trades and sciences named by "-iker" ("Mechatroniker",
+      // "Elektronikerin", "Informatiker", "Akustiker", "Keramikerin").
+      U"niker", U"nikerin", U"tiker", U"tikerin", U"miker", U"mikerin", U"siker", U"sikerin"});
   return s;
 }
 const WordSet& ABBREVIATION_GIVEN_NAMES() {
@@ -434,6 +438,28 @@ bool tr_ascii_out_of_scope(std::u32string_view first) {
   return in_first_names_tr_ascii(t) && !in_first_names(t) && !german_path_active();
 }
 
+namespace {
+
+// True when `stem`, the part of a word before "meister" (lower case), names
+// a trade: a trade word, or a run that ends in a tradesman's noun of the
+// language ("rauchfangkehrer", "installateur", "elektroinstallateur"). The
+// surnames of the kind keep a short stem that names no trade ("zech",
+// "bach", "kuchel").
+bool trade_master(std::u32string_view stem) {
+  if (stem.size() < 4) return false;
+  if (TRADE_WORDS().count(std::u32string(stem)) != 0) return true;
+  // The tradesman's noun at the end of the stem: five letters or more,
+  // ending as agent nouns do ("-er", "-eur"), and a noun of the German list.
+  for (std::size_t from = 0; from + 5 <= stem.size(); ++from) {
+    const std::u32string_view tail = stem.substr(from);
+    if (!(ends_with(tail, U"er") || ends_with(tail, U"eur"))) return false;
+    if (dictionary_has("de", core::capitalize(tail))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool is_role_title(std::u32string_view token) {
   thread_local std::u32string key;
   const std::u32string& t = lower_key_into(token, key);
@@ -448,7 +474,7 @@ bool is_role_title(std::u32string_view token) {
     // list every such word stays a title.
     const bool master = t.size() >= 7 && t.compare(t.size() - 7, 7, U"meister") == 0;
     if (master && t.find(U'-') == std::u32string::npos && dictionary_available("de") &&
-        !is_ordinary_word(token, "de"))
+        !is_ordinary_word(token, "de") && !trade_master(t.substr(0, t.size() - 7)))
       return learned_title(t);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
@@ -27,7 +28,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(SUFFIX_RULE_EXCLUDE().size(), 23u);
   EXPECT_EQ(HONORIFIC_WORDS().size(), 45u);  // with d.ª, dª, dra, dra., maître, maitre
   EXPECT_EQ(SALUTATION_WORDS().size(), 6u);
-  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 95u);  // with vorsitzender, vorsitzende, mutter, vater, the party roles and the officials
+  EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 103u);  // with vorsitzender, vorsitzende, mutter, vater, the party roles, the officials and the -iker trades
   EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
   EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 19u);
@@ -185,6 +186,17 @@ TEST_F(NameLexicons, RoleTitle) {
   EXPECT_TRUE(is_role_title(U"Kfz-Meister"));
   for (const char32_t* w : {U"Zechmeister", U"Bachmeister", U"Burgmeister"})
     EXPECT_FALSE(is_role_title(w)) << core::to_utf8(w);
+  // A master of a trade whose compound the word list lacks: the part before
+  // "meister" ends in a tradesman's noun of the language.
+  // (The word lists may be the small fixture lists here: the assertion
+  // needs the tradesmen's nouns in them.)
+  if (dictionary_has("de", U"Kehrer") && dictionary_has("de", U"Installateur")) {
+    for (const char32_t* w : {U"Rauchfangkehrermeister", U"Elektroinstallateurmeister"})
+      EXPECT_TRUE(is_role_title(w)) << core::to_utf8(w);
+  }
+  // The trades and sciences in "-iker".
+  for (const char32_t* w : {U"Mechatroniker", U"Elektronikerin", U"Informatiker", U"Kältetechniker"})
+    EXPECT_TRUE(is_role_title(w)) << core::to_utf8(w);
 }
 
 TEST_F(NameLexicons, NonNameTests) {
@@ -261,6 +273,9 @@ TEST_F(NameLexicons, TurkishRoleWordsWithPossessiveOrPluralEndings) {
       {U"Annem", true},    {U"annemiz", true}, {U"Babam", true},   {U"Teyzem", true},  {U"Dayım", true},
       {U"Üyeler", true},   {U"uyeleri", true}, {U"Hekimler", true}, {U"Ustalarımız", true}, {U"Halası", true},
       {U"Anne", false},    {U"Esin", false},   {U"Ustaoğlu", false}, {U"Babacan", false}, {U"Dedeoğlu", false},
+      // Trades and their compounds' possessive ("Sigorta Eksperi", "Servis
+      // Teknisyeni", "Kombi Tesisatçısı").
+      {U"Eksperi", true},  {U"Teknisyeni", true}, {U"Tesisatçısı", true},
   };
   for (const auto& c : cases) EXPECT_EQ(is_tr_role_title(c.word), c.role) << core::to_utf8(c.word);
 }

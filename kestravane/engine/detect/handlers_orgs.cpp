@@ -424,6 +424,15 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
                   [](char32_t c) { return core::is_digit(c) || c == U',' || c == U'.'; }) &&
       core::is_digit(words[n - 2].front()))
     return m.str();
+  // A number right before the legal form, with no capitalised word of a
+  // name before it, is a quantity and its unit in capitals ("gas heat 180
+  // MBH", a heat output in thousands of BTU per hour): a firm has a name
+  // besides its legal form.
+  if (core::is_digit(words[n - 2].front()) &&
+      std::all_of(words[n - 2].begin(), words[n - 2].end(),
+                  [](char32_t c) { return core::is_digit(c) || c == U',' || c == U'.'; }) &&
+      (n == 2 || !core::is_upper_char(words[n - 3].front())))
+    return m.str();
 
   // The core is the word before the legal form.
   int core_idx = n - 2;

@@ -1936,6 +1936,27 @@ Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 2)) return m.str();
   const Text name = core::strip(m.group(2));
   if (name.empty()) return m.str();
+  std::vector<Text> words;
+  for (const auto& t : tokens_at(name)) words.push_back(t.text);
+  if (words.empty()) return m.str();
+  // A number's label after the word ("Auftrag Nr. 4711") is no name: the
+  // number after it is left to the rows of its label.
+  static const std::unordered_set<Text> number_labels = {U"nr", U"no", U"nummer", U"number", U"num", U"n°"};
+  if (number_labels.count(core::lower(words.front()))) return m.str();
+  // A code alone after "Auftrag" ("Auftrag SB-2024-118") is the order's
+  // number, no project's name.
+  const bool order = core::lower(m.group(1)) == U"auftrag";
+  if (words.size() == 1 && std::any_of(name.begin(), name.end(), [](char32_t c) { return core::is_digit(c); })) {
+    if (!order) return m.str();
+    return m.str(1) + U" " + ctx.replace_or_reuse(name, "VORGNR", ReplaceArgs{}) + match_after(m, m.end(2));
+  }
+  // Two or more ordinary nouns of the language describe the work ("Projekt
+  // Schulhaus Erweiterung", "Neubau Sporthalle"): a plain description, no
+  // name given to a project.
+  const std::string lang = lexicon::dictionary_language();
+  if (words.size() >= 2 && !lang.empty() &&
+      std::all_of(words.begin(), words.end(), [&](const Text& w) { return _is_ordinary_word(w, lang); }))
+    return m.str();
   return m.str(1) + U" " + ctx.replace_or_reuse(name, step.category, ReplaceArgs{}) + match_after(m, m.end(2));
 }
 

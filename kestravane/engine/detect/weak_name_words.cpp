@@ -405,7 +405,10 @@ bool after_product_label(std::u32string_view text, std::size_t start) {
       UR"~((?:\A|\n)[ \t]*(?:[-*•·][ \t]*)?(?i:ürün[ \t]+adı|ürünün[ \t]+adı|ticari[ \t]+ad[ıi]?|ürün|marka|)~"
       UR"~(product[ \t]+name|trade[ \t]+name|product|brand|produktname|handelsname|produktbezeichnung|)~"
       UR"~(artikelbezeichnung|produkt|artikel|marke|nom[ \t]+du[ \t]+produit|nom[ \t]+commercial|produit|marque|)~"
-      UR"~(nombre[ \t]+del[ \t]+producto|nombre[ \t]+comercial|producto|marca)[ \t]*:[ \t]*)~"
+      UR"~(nombre[ \t]+del[ \t]+producto|nombre[ \t]+comercial|producto|marca|)~"
+      // A model's label names the thing's make and series ("Modelo:
+      // Saunier Duval Thema Condens 25", "Modell: Vaillant ecoTEC plus").
+      UR"~(model|modell|modèle|modelo|gerätemodell|model[ \t]+adı)[ \t]*:[ \t]*)~"
       UR"~((?:[A-ZÄÖÜÇĞİŞ][\w.'&+\-]*[ \t]+){0,3}\Z)~"));
   const std::size_t line = text.rfind(U'\n', start == 0 ? 0 : start - 1);
   const std::size_t from = line == std::u32string_view::npos || start == 0 ? 0 : line;

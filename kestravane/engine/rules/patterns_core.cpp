@@ -196,11 +196,13 @@ std::u32string firma_body() {
 // The house number, with the staircase and door of an Austrian address
 // after slashes ("Thaliastraße 48/3/12", "Lerchenfelder Str. 41/14"). A
 // number with a colon and digits after it is a score or a time, no house
-// number ("TSV Eiterfeld 9:5", "SG Auental 3:4").
-// A number with a unit after it is a quantity, not a house number
-// ("Dichtring    1 St.", "Ringleitung 4 m").
+// number ("TSV Eiterfeld 9:5", "SG Auental 3:4"), nor is the whole part of a
+// decimal ("Höchsttarif Vorarlberg 74,20 €"). A gap of three blanks or more
+// is a table's column gap: the number after it is the next cell ("Dichtring
+// 1 St." in a parts list), not a house number. A number with a unit after it
+// is a quantity, not a house number ("Ringleitung 4 m").
 std::u32string house_number() {
-  return UR"~((?:\s+\d{1,4}(?![\d:])[A-Za-z]?(?:/\d{1,3}){0,2})~" + QUANTITY_UNIT_AFTER() + U")";
+  return UR"~((?:(?![ \t]{3})\s+\d{1,4}(?![\d:]|[.,]\d)[A-Za-z]?(?:/\d{1,3}){0,2})~" + QUANTITY_UNIT_AFTER() + U")";
 }
 
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }

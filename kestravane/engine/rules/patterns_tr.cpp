@@ -291,7 +291,9 @@ const std::vector<Text>& TR_SHORT_SURNAMES() {
 const std::vector<Text>& TR_TITLE_TOKENS() {
   static const std::vector<Text> v = {U"Av.",  U"Doç.",  U"Yrd.", U"Uzm.", U"Op.",   U"Dt.",  U"Ecz.",  U"Müh.",
                                       U"Mim.", U"Vet.",  U"Hek.", U"Öğr.", U"Gör.",  U"Arş.", U"Üyesi", U"Dr.",
-                                      U"Prof.", U"SMMM", U"YMM",  U"Hacı", U"Bayan", U"Bay"};
+                                      U"Prof.", U"SMMM", U"YMM",  U"Hacı", U"Bayan", U"Bay",
+                                      // An engineer's branch before "Müh." ("İnş. Müh.", "Mak. Müh.").
+                                      U"İnş.", U"Mak.", U"Elk."};
   return v;
 }
 
@@ -569,7 +571,7 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_ROLE_TITLED_NAME",
                  NOT_AFTER_WORD_OR_BRACKET + U"((?i:" + ROLE_WORD_ALT() + U"(?:s?[ıiuü]|ğ[ıiuü])?))(?:" + BLANK + U"*:" +
                      BLANK + U"*|" + BLANKS + U")((?:(?i:Av\\.|Dr\\.|Prof\\.|Doç\\.|Uzm\\.|Op\\.|Dt\\.|Ecz\\.|Müh\\.|"
-                     U"Mim\\.|Sn\\.|Sayın)" + BLANKS + U")*)(" + NAME_RUN() + U")" + NOT_BEFORE_WORD_OR_BRACKET});
+                     U"İnş\\.|Mak\\.|Elk\\.|Mim\\.|Sn\\.|Sayın)" + BLANKS + U")*)(" + NAME_RUN() + U")" + NOT_BEFORE_WORD_OR_BRACKET});
   out.push_back({"TR_TITLED_NAME", NOT_AFTER_WORD_OR_BRACKET + U"((?:" + TITLE_TOKEN() + BLANKS + U"){1,5})(" +
                                        NAME_RUN() + U")(?:" + BLANKS + U"(" + TR_POST_HONORIFIC() + U"))?" +
                                        NOT_BEFORE_WORD_OR_BRACKET});
