@@ -443,7 +443,7 @@ bool number_label_of_a_noun(View text, std::size_t label_start) {
 
 // Digits right after a number label that closes the name of a thing are
 // that thing's number, no phone number: a compound label ("Fabr.-Nr.
-// 4471029", "Zählernummer 61204417", "Kundennr. 4471029") or an abbreviated
+// 4471029", "Zähler-Nr. 61204417", "Kundennr. 4471029") or an abbreviated
 // one after a noun ("Wasser kalt Nr. 61822711", "(Tesisat) No: 4002817734").
 // A label that names a phone ("Tel.-Nr.", "Telefonnummer", "Fax No.",
 // "Handynr."), a bare "Nr." at the start of a line or after a possessive
@@ -466,11 +466,11 @@ bool after_noun_number_label(View text, std::size_t start) {
       core::RE_IGNORECASE);
   const View head = lm->group(1);
   const Text word = core::lower(lm->group(2));
-  // Only "Nr.", "Nummer" and the Turkish "numarası" glue to a noun
-  // ("Zählernummer"); a word that merely ends in "no" ("Teléfono",
-  // "Casino") is no label.
-  const bool gluable = word == U"nr" || word == U"nummer" || word.starts_with(U"numara");
-  if (!head.empty() && core::is_alpha(head.back()) && !gluable) return false;
+  // Only the abbreviation "Nr." glues to a noun ("Kundennr."); a word that
+  // merely ends in "no" ("Teléfono", "Casino") is no label, and a written
+  // out "-nummer" compound ("Vergabenummer") keeps the reading of the phone
+  // rows, which replace it beside a party.
+  if (!head.empty() && core::is_alpha(head.back()) && word != U"nr") return false;
   if (phone_word->search(head)) return false;
   // A compound label: a word or an abbreviation glued to the label.
   if (std::any_of(head.begin(), head.end(), [](char32_t c) { return core::is_alpha(c); })) return true;
