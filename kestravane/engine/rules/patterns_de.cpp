@@ -100,10 +100,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // hyphen or slash, or a long run ("Bestellung 500 Stück" is none).
   const std::u32string code_ahead =
       UR"~((?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
+  // A report's number may begin with the year's two digits ("Befund-Nr.
+  // 24-88107-3").
   out.push_back({"BEFUND_ID",
                  U"\\bBEF-\\d{4}-\\d{4,8}\\b|(?:Befund[\\-\\s]?(?:Nummer|Nr|ID)" + LS +
                      U"|\\bBefund[\\s:]+(?=\\d{4}-[A-Za-z]-\\d))(" + prefixed_number +
-                     U"\\d{3,10}(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
+                     U"(?:\\d{3,10}|\\d{2}(?=-\\d{3}))(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
                  RE_IGNORECASE});
   out.push_back({"ARZTNUMMER",
                  U"(?:LANR|Arztnummer|Arzt[\\-\\s]?Nr|Betriebsst(?:ä|a)ttennr|" + NPL + U"BSNR)" + LS +

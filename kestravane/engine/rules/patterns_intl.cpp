@@ -374,7 +374,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      // reference; never before a year.
                      U"(?:(?:contrato(?:\\s+de\\s+(?:mantenimiento|arrendamiento|alquiler|suministro|servicio))?|pr(?:é|e)stamo)(?:\\s+" + no_es + U")?|" + no_es + U"\\s*de\\s+contrato|"
                      U"referencia\\s+(?:de\\s+la\\s+orden|del\\s+mandato)|"
-                     U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+hesab?[ıi]?)?(?:\\s+" + no_tr + U")?)"
+                     U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+(?:hesap|hesab[ıi]))?(?:\\s+" + no_tr + U")?)"
                      U"(?![\\s:.]+(?:19|20)\\d{2}(?![\\w\\-/])))" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_VORGNR_LABELED",

@@ -129,7 +129,7 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   // The Austrian company register's number ends in a small check letter
   // ("FN 455120k", "FN 288417 m").
   out.push_back({"HANDELSREGISTER",
-                 UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*[A-Z]{1,3})?\b|\bFN[ \t]?\d{1,6}[ \t]?[a-z]\b)~"});
+                 UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*(?!AG[ \t]+[A-ZÄÖÜ])[A-Z]{1,3})?\b|\bFN[ \t]?\d{1,6}[ \t]?[a-z]\b)~"});
   // The roll number may end in the notary's letter ("UR-Nr. 1184/2024 W").
   out.push_back({"NOTAR_URNR",
                  UR"~((?:UR(?:-|\s)?Nr\.?|URNr\.?|Urkundenrollen?(?:-|\s)?Nr\.?|Urkundennummer)[\s:.]*(\d{1,5}\s*/\s*\d{2,4}(?:[ \t](?-i:[A-Z]{1,3})(?![\w/.,:-]|[ \t]*\d))?))~",
