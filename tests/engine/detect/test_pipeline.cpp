@@ -93,9 +93,12 @@ TEST(StepTable, RowsAsTranscribed) {
   // of another country in any text: IBANs of every country (99.8), Irish,
   // French, Spanish and Turkish numbers (111.6, 129.1, 135.1-135.2,
   // 155.1-156.1), registers abroad (123.1-123.3), plates after a vehicle
-  // word (170.5), passports and checked national numbers (180.5-180.6).
+  // word (170.5), passports and checked national numbers (180.5-180.6);
+  // a vehicle's identification number (0.5) and a supply point (20.5)
+  // after their labels in every profile. Foreign VAT ids are
+  // VAT ids (USTID) and report numbers laboratory numbers (LABNR).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 311u);
+  ASSERT_EQ(rows.size(), 313u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -114,17 +117,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 311u);
-  EXPECT_EQ(names.size(), 311u);
-  EXPECT_EQ(categories.size(), 111u);
+  EXPECT_EQ(orders.size(), 313u);
+  EXPECT_EQ(names.size(), 313u);
+  EXPECT_EQ(categories.size(), 109u);
   EXPECT_EQ(handlers.size(), 121u);
-  EXPECT_EQ(positions, 211);
+  EXPECT_EQ(positions, 213);
   EXPECT_EQ(low_conf, 15);
-  EXPECT_EQ(decimals, 114);
+  EXPECT_EQ(decimals, 116);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 79}, {"ids_ctx", 37}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 79}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 16}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
