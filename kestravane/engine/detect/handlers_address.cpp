@@ -443,6 +443,54 @@ bool number_label_of_a_noun(View text, std::size_t label_start) {
       core::RE_IGNORECASE);
   return !phone_word->search(text.substr(b, e - b)).has_value();
 }
+
+// Digits right after a number label that closes the name of a thing are
+// that thing's number, no phone number: a compound label ("Fabr.-Nr.
+// 4471029", "Zähler-Nr. 61204417", "Kundennr. 4471029") or an abbreviated
+// one after a noun ("Wasser kalt Nr. 61822711", "(Tesisat) No: 4002817734").
+// A label that names a phone ("Tel.-Nr.", "Telefonnummer", "Fax No.",
+// "Handynr."), a bare "Nr." at the start of a line or after a possessive
+// ("meine Nr.") and the plain words "Nummer" and "number" keep the phone
+// reading.
+bool after_noun_number_label(View text, std::size_t start) {
+  std::size_t e = start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t' || text[e - 1] == U':')) --e;
+  std::size_t b = e;
+  while (b > 0 && !core::is_space(text[b - 1])) --b;
+  if (b == e) return false;
+  static const auto label = core::Regex::compile(
+      std::u32string_view(UR"~(\A\(?(.*?)(nr|no|n°|nº|n\.º|nummer|number|numarası|numarasi)\.?\)?\Z)~"),
+      core::RE_IGNORECASE);
+  const auto lm = label->match(text.substr(b, e - b));
+  if (!lm) return false;
+  static const auto phone_word = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?:t(?:é|e)l|fon|fax|mob|handy|phone|ruf|durchwahl|hotline|service|kontakt|contact|notfall|whats|sms|gsm|cep|anschluss|sammel|direkt|privat|festnetz|zentral|call|cell|portable|m(?:ó|o)vil|tfno|tlf|tfn))~"),
+      core::RE_IGNORECASE);
+  const View head = lm->group(1);
+  const Text word = core::lower(lm->group(2));
+  // Only the abbreviation "Nr." glues to a noun ("Kundennr."); a word that
+  // merely ends in "no" ("Teléfono", "Casino") is no label, and a written
+  // out "-nummer" compound ("Vergabenummer") keeps the reading of the phone
+  // rows, which replace it beside a party.
+  if (!head.empty() && core::is_alpha(head.back()) && word != U"nr") return false;
+  if (phone_word->search(head)) return false;
+  // A compound label: a word or an abbreviation glued to the label.
+  if (std::any_of(head.begin(), head.end(), [](char32_t c) { return core::is_alpha(c); })) return true;
+  if (word == U"nummer" || word == U"number") return false;
+  // A bare abbreviation: the word before it on the line names the thing.
+  std::size_t pe = b;
+  while (pe > 0 && (text[pe - 1] == U' ' || text[pe - 1] == U'\t')) --pe;
+  std::size_t pb = pe;
+  while (pb > 0 && !core::is_space(text[pb - 1])) --pb;
+  Text before = core::lower(text.substr(pb, pe - pb));
+  before.erase(std::remove_if(before.begin(), before.end(), [](char32_t c) { return !core::is_alpha(c); }), before.end());
+  if (before.empty()) return false;
+  static const auto possessive = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:meine?|deine?|seine?|ihre?|unsere?|eure?|my|your|his|her|our|their|mon|ma|votre|ton|ta|mi|tu|su|nuestro)\Z)~"));
+  if (possessive->search(before) || phone_word->search(before)) return false;
+  return true;
+}
 }  // namespace
 
 std::u32string handle_tel_marked(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -613,6 +661,7 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const View text = m.subject();
   const std::size_t first = m.start() + a;
   if (number_run_no_phone(text, first, m.start() + b)) return m.str();
+  if (after_noun_number_label(text, first)) return m.str();
   // A bracket that opens before the digits and does not close the area code
   // is the text's ("(2147483647 Byte)"): the digits alone are read.
   if (a < b && g[a] == U'(') {

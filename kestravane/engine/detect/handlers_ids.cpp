@@ -693,8 +693,20 @@ std::u32string handle_aba_routing_checksum(const Match& m, const PatternStep& st
   return replace_group(m, 1, step, ctx, true);
 }
 
+// The number's own label right before it on its line ("NIR 1 47 08 ...",
+// "N° de sécurité sociale :"): the person's number even when its key is
+// wrong, as a number typed wrong is still the person's.
+bool nir_label_before(const Match& m) {
+  static const auto label = core::Regex::compile(
+      std::u32string_view(UR"~((?:\bNIR|\bINSEE|n[°o]\s*(?:de\s+)?s(?:é|e)cu(?:rit(?:é|e)\s+sociale)?|num(?:é|e)ro\s+de\s+s(?:é|e)cu(?:rit(?:é|e)\s+sociale)?)[ \t]*[:.]?[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  const View before = window_before(m, 40);
+  const std::size_t nl = before.rfind(U'\n');
+  return label->search(nl == View::npos ? before : before.substr(nl + 1)).has_value();
+}
+
 std::u32string handle_nir_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!nir_checksum_ok(core::strip(m.group(0)))) return m.str();
+  if (!nir_checksum_ok(core::strip(m.group(0))) && !nir_label_before(m)) return m.str();
   if (lexicon::active_country() != "FR" && !context_before(m, nir_context())) return m.str();
   return replace_trimmed(m, step, ctx);
 }
@@ -829,10 +841,30 @@ std::u32string handle_tr_number_abroad(const Match& m, const PatternStep& step, 
 // A German register number ("Amtsgericht München HRB 184422") in the text of
 // a country outside the German-speaking ones: a firm's register datum like
 // the foreign registers' numbers. At home the register rows of the
-// profiles decide.
+// profiles decide, and in any profile a number that its register court or
+// the firm's legal form stands beside on its line, as letterheads and
+// footers print it ("AG Hildesheim HRB 204877", "Bau GmbH, HRB 77591 AG
+// Stuttgart", "Holz GmbH, FN 389217 z"), is the firm's register datum.
 std::u32string handle_register_abroad(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const auto country = lexicon::active_country();
-  if (country == "DE" || country == "AT" || country == "CH") return m.str();
+  if (country == "DE" || country == "AT" || country == "CH") {
+    static const auto before_court = core::Regex::compile(std::u32string_view(
+        UR"~((?:(?:Amtsgericht|Registergericht|Landesgericht|Handelsgericht|Firmenbuch(?:gericht)?|\bAG)(?:[ \t]+(?:am[ \t]+|an[ \t]+der[ \t]+)?[A-ZÄÖÜ][a-zäöüß.]+){0,3}|)~"
+        UR"~(\b(?:GmbH|mbH|AG|KG|OHG|UG|SE|e\.[ \t]?K\.?|Co\.[ \t]?KG|eG)\b\)?)[ \t]*[,:(·|–-]?[ \t]*\Z)~"));
+    static const auto after_court = core::Regex::compile(std::u32string_view(
+        UR"~(\A[ \t]*[,(·|–-]?[ \t]*(?:Amtsgericht|Registergericht|Landesgericht|Handelsgericht|AG[ \t]+[A-ZÄÖÜ][a-zäöüß]+))~"));
+    const View text = m.subject();
+    std::size_t from = m.start();
+    while (from > 0 && text[from - 1] != U'\n' && m.start() - from < 60) --from;
+    std::size_t to = m.end();
+    while (to < text.size() && text[to] != U'\n' && to - m.end() < 40) ++to;
+    // The Austrian register's number carries its check letter ("FN
+    // 455120k") and names a firm wherever it stands.
+    const bool firmenbuch = m.str().starts_with(U"FN");
+    if (!firmenbuch && !before_court->search(text.substr(from, m.start() - from)) &&
+        !after_court->search(text.substr(m.end(), to - m.end())))
+      return m.str();
+  }
   return replace_whole(m, step, ctx);
 }
 

@@ -36,8 +36,10 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                      U"(?![\\d\\-/])(?!\\.\\d)(?=[^\\n]{0,60}?(?<!keine )(?<!kein )(?<!keiner )(?<!keinen )(?<!nicht )(?<!nicht die )" +
                      tax_word + U")",
                  RE_IGNORECASE});
+  // Letterheads abbreviate the label with dots ("St.-Nr. 257/218/40115",
+  // "St.Nr.").
   out.push_back({"STEUERNUMMER",
-                 U"(?:Steuernummer|" + no_letter_any_script + U"(?:StNr|St-Nr))" + LS +
+                 U"(?:Steuernummer|" + no_letter_any_script + U"(?:StNr|St-Nr|St\\.[\\-\\s]?Nr))" + LS +
                      UR"~((\d{2,3}\s*/?\s*\d{3}\s*/?\s*\d{3,5})(?!\d))~",
                  RE_IGNORECASE});
   out.push_back({"UST_ID", UR"~(\bDE\s?\d{9}\b)~"});
@@ -80,9 +82,9 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // in capitals ("PID 7701 2245").
   out.push_back({"PATIENT_NR",
                  U"\\b(?:PAT|P)-?\\d{4,10}\\b|(?:Patient(?:en)?[\\-\\s]?(?:Nummer|Nr|ID)|" + NPL +
-                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr)|\\bMRN|\\b(?-i:PID)|\\bMedical\\s+Record\\s+(?:No\\.?|Number)|"
+                     U"Pat\\.?[\\-\\s]?(?:Nummer|Nr)|(?:Kartei|Klienten|Bewohner)[\\-\\s]?(?:Nummer|Nr)|\\bMRN|\\b(?-i:PID)|\\bMedical\\s+Record\\s+(?:No\\.?|Number)|"
                      U"\\bPatient\\s+No\\.?|\\bN°\\s+(?:de\\s+)?patient|\\bHistoria\\s+cl[íi]nica)" +
-                     LS + U"(\\d{2,4}(?:[ \\-]\\d{3,4}){1,2}|(?:[A-Za-z]{1,5}-)?\\d{4,10})(?!\\d)",
+                     LS + U"(\\d{2,4}(?:[ \\-]\\d{3,5}){1,2}|(?:[A-Za-z]{1,5}-)?\\d{4,10})(?!\\d)",
                  RE_IGNORECASE});
   out.push_back(
       {"VERSICHERTENNR",
@@ -98,10 +100,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // hyphen or slash, or a long run ("Bestellung 500 Stück" is none).
   const std::u32string code_ahead =
       UR"~((?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
+  // A report's number may begin with the year's two digits ("Befund-Nr.
+  // 24-88107-3").
   out.push_back({"BEFUND_ID",
                  U"\\bBEF-\\d{4}-\\d{4,8}\\b|(?:Befund[\\-\\s]?(?:Nummer|Nr|ID)" + LS +
                      U"|\\bBefund[\\s:]+(?=\\d{4}-[A-Za-z]-\\d))(" + prefixed_number +
-                     U"\\d{3,10}(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
+                     U"(?:\\d{3,10}|\\d{2}(?=-\\d{3}))(?:[\\-/][A-Za-z0-9]{1,10}){0,3})(?![.:/,]?\\d)",
                  RE_IGNORECASE});
   out.push_back({"ARZTNUMMER",
                  U"(?:LANR|Arztnummer|Arzt[\\-\\s]?Nr|Betriebsst(?:ä|a)ttennr|" + NPL + U"BSNR)" + LS +
@@ -183,10 +187,15 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // A customer, tenant, member or subscriber number after its label, also
   // with a letter prefix and further groups ("Mieternummer M-4711-03",
   // "Kunden-Nr. KD-2024-00817"), taken whole; a bare run of digits as
-  // before.
+  // before. The user of a heating bill, the buyer of a flat and the
+  // household of a chimney sweep's book are customers too ("Nutzer-Nr.
+  // 0217-044", "Käufer-Nr. KW-B12", "Kehrbuch-Nr. 1127"). Digits in groups
+  // of three or four apart by single blanks are one number ("Kunden-Nr.
+  // 502 118").
   out.push_back({"KUNDENNR",
-                 U"\\bKD-?\\d{6,12}\\b|(?:Kunden|\\bKd\\.?|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer)[\\-\\s]?(?:Nummer|Nr|ID)" +
-                     LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{3,}|\d{2}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)|\d{4,12}))~",
+                 U"\\bKD-?\\d{6,12}\\b|(?:Kunden|\\bKd\\.?|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer|Nutzer|K(?:ä|ae)ufer|Kehrbuch)[\\-\\s]?(?:Nummer|Nr|ID)" +
+                     LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{3,}|\d{2}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)(?![ \t]\d)|)~"
+                     UR"~(\d{2,4}(?:[ ]\d{3,4}){1,3}(?![\w\-/])(?![.:,]\d)(?![ \t]?\d)|(?-i:[A-Z]{1,5}-[A-Z]{1,2}\d{2,6})(?![\w\-/])|\d{4,12}))~",
                  RE_IGNORECASE});
   out.push_back({"KREDITNR",
                  U"\\bKR-\\d{4}-\\d{4,8}\\b|Kredit[\\-\\s]?(?:Nummer|Nr|ID|Vertrag)" + LS + U"(\\d{4,12})",
@@ -249,10 +258,21 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   const std::u32string process_value =
       UR"~(((?:[A-Za-z]{1,5}[\-/])?\d{3,}(?:[\-/][A-Za-z0-9]+){0,3})(?!\d)(?![.:/,]\d))~";
+  // A trade's orders, complaints and fault reports are numbered alike
+  // ("Auftrag Nr. EC-7719", "Reparaturauftrag A-2024-11573", "Beanstandung
+  // Nr. WE-R-2025-0073", "Störungsmeldung Nr. ST-25-004219"); such a number
+  // may carry two letter parts or begin with the year's two digits.
+  const std::u32string trade_value =
+      UR"~(((?:[A-Za-z]{1,5}[\-/]){0,2}(?:\d{3,}|\d{2}(?=[\-/][A-Za-z0-9]))(?:[\-/][A-Za-z0-9]+){0,3})(?!\d)(?![.:/,]\d))~";
+  const std::u32string trade_order = U"(?:Reparatur|Service|Arbeits|Werkstatt|Wartungs)?auftrag";
+  const std::u32string trade_report = U"(?:Beanstandung|Reklamation|St(?:ö|oe)rungsmeldung)";
   out.push_back({"VORGANGSNR",
-                 NPL + U"(?:(?:Angebots|Auftrags|Vertrags|Bestell|Ticket|Vorgangs|Lieferschein|Sendungs)(?:nummer|[\\-\\s]?Nr\\.?)|"
+                 U"(?:" + NPL + U"(?:(?:Angebots|Auftrags|Vertrags|Bestell|Ticket|Vorgangs|Lieferschein|Sendungs)(?:nummer|[\\-\\s]?Nr\\.?)|"
                      U"(?:Lieferschein|Bestellung|Sendung)" + code_ahead + U")" + LS +
-                     process_value,
+                     U"(?=(?:[A-Za-z]{1,5}[\\-/])?\\d{3})|" + NPL + U"(?:(?:" + trade_order + U"|" + trade_report +
+                     U")[\\-\\s]Nr\\.?|(?:Beanstandungs|Reklamations|St(?:ö|oe)rungs|Rezeptur)(?:nummer|[\\-\\s]?Nr\\.?)|(?:" +
+                     trade_order + U"|" + trade_report + U")" + code_ahead + U")" + LS + U")" +
+                     U"(?!(?:19|20)\\d\\d[\\-/](?:19|20)?\\d\\d(?![\\d/\\-]))" + trade_value,
                  RE_IGNORECASE});
   out.push_back({"BEWERBERNR",
                  NPL + U"(?:(?:Bewerber|Kandidaten)(?:nummer|[\\-\\s]?Nr\\.?)|Bewerbung[\\-\\s]+Nr\\.?)" + LS +

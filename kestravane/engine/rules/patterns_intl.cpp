@@ -68,7 +68,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"AT_STEUERNUMMER", UR"~((?<![A-Z][A-Z] )\b\d{2}[\-\s]?\d{3}\s*/\s*\d{4}\b)~"});
   out.push_back(
       {"EU_VAT_ID",
-       UR"~(\b(?:ATU\d{8}|BE0?\d{9,10}|BG\d{9,10}|CY\d{8}[A-Z]|CZ\d{8,10}|DK\d{8}|EE\d{9}|EL\d{9}|ES[A-Z0-9]\d{7}[A-Z0-9]|FI\d{8}|FR[A-Z0-9]{2}\d{9}|HR\d{11}|HU\d{8}|IE\d[A-Z0-9+*]\d{5}[A-Z]|IT\d{11}|LT(?:\d{12}|\d{9})|LU\d{8}|LV\d{11}|MT\d{8}|NL\d{9}B\d{2}|PL\d{10}|PT\d{9}|RO\d{2,10}|SE\d{12}|SI\d{8}|SK\d{10})\b)~"});
+       UR"~(\b(?:ATU\d{8}|BE0?\d{9,10}|BG\d{9,10}|CY\d{8}[A-Z]|CZ\d{8,10}|DK\d{8}|EE\d{9}|EL\d{9}|ES[A-Z0-9]\d{7}[A-Z0-9]|FI\d{8}|FR[A-Z0-9]{2}\d{9}|HR\d{11}|HU\d{8}|IE\d[A-Z0-9+*]\d{5}[A-Z]|IE ?\d{7}[A-W][A-IW]?|IT\d{11}|LT(?:\d{12}|\d{9})|LU\d{8}|LV\d{11}|MT\d{8}|NL\d{9}B\d{2}|PL\d{10}|PT\d{9}|RO\d{2,10}|SE\d{12}|SI\d{8}|SK\d{10})\b)~"});
 
   // Great Britain.
   out.push_back({"GB_NINO",
@@ -351,7 +351,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // or column ("0482173K", "4471832 D"). Never the first part of a spaced
   // number ("0312 447 18 30").
   const std::u32string ref_value =
-      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}(?:(?-i:[A-Z])|[ ](?-i:[A-Z])(?=[ \t]*(?:\n|\Z|[,;)])|[ \t]{2,}))?|\d{2,3}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
+      UR"~(((?:[A-Za-z]{1,5}\d{0,3}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}(?:(?-i:[A-Z])|[ ](?-i:[A-Z])(?=[ \t]*(?:\n|\Z|[,;)])|[ \t]{2,}))?|\d{2,3}(?=[\-/](?:\d{3}|(?-i:[A-Z]{1,4})[\-/]\d{3})))(?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   const std::u32string ref_sep = U"(?:\\s+(?:is|est|es))?" + LS;
   const std::u32string no_en = U"(?:number|no\\.?|ID|#)";
   const std::u32string no_fr = U"(?:n[°o]\\.?|num(?:é|e)ro)";
@@ -373,27 +373,29 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      // the number of a benefit office's claimant ("N°
                      // allocataire : 4718253", "Identifiant : 0482173K")
                      U"identifiant(?:\\s+(?:allocataire|demandeur|France\\s+Travail|P(?:ô|o)le\\s+emploi))?(?=[ \\t]*:?[ \\t]*\\d)|" +
-                     U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*de\\s+(?:inquilino|cliente|abonado|socio)|" +
-                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\s+" + no_tr + U"|" +
+                     U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*(?:de\\s+)?(?:inquilino|cliente|abonado|socio)|" +
+                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\)?\\s+" + no_tr + U"|" +
                      // A contract, loan or subscription named by its word
                      // alone, as bank lines and notes write it ("RECIBO
                      // ENDESA CONTRATO 0039120847", "Contrato nº ARR-2291",
                      // "ABONE 4408123", "SÖZL. 88013221"), and a mandate's
                      // reference; never before a year.
-                     U"(?:(?:contrato|pr(?:é|e)stamo)(?:\\s+" + no_es + U")?|" + no_es + U"\\s*de\\s+contrato|"
+                     U"(?:(?:contrato(?:\\s+de\\s+(?:mantenimiento|arrendamiento|alquiler|suministro|servicio))?|pr(?:é|e)stamo)(?:\\s+" + no_es + U")?|" + no_es + U"\\s*de\\s+contrato|"
                      U"referencia\\s+(?:de\\s+la\\s+orden|del\\s+mandato)|"
-                     U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+" + no_tr + U")?)"
+                     U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+(?:hesap|hesab[ıi]))?(?:\\s+" + no_tr + U")?)"
                      U"(?![\\s:.]+(?:19|20)\\d{2}(?![\\w\\-/])))" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_VORGNR_LABELED",
-                 U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Order|Tracking|Consignment)\\s+" +
+                 U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Ticket|Job|Work\\s+order|Service\\s+request|Repair\\s+order)\\s+" + no_en +
+                     U"|(?:Ticket|Work\\s+order|Job)(?=[ \\t:]+(?-i:[A-Z]{1,5})[\\-/]\\d)|(?-i:CMR)\\s*(?:" + no_es + U"|" + no_en + U"|" + no_fr + U")|"
+                     U"(?:Sipariş|Siparis|İş\\s+emri|Is\\s+emri)\\s+" + no_tr + U"(?=[\\s:.]+(?-i:[A-Z]{1,5})[\\-/]\\d)|(?:Order|Tracking|Consignment)\\s+" +
                      no_en + U"|Bon\\s+de\\s+livraison(?:\\s+" + no_fr + U")?|" + no_fr +
                      U"\\s*de\\s+(?:commande|suivi|colis)|Albar(?:á|a)n(?:\\s+de\\s+entrega)?(?:\\s+" + no_es + U")?|" + no_es +
                      U"\\s*de\\s+(?:pedido|seguimiento|env(?:í|i)o)|(?:İrsaliye|Irsaliye|Kargo\\s+takip)\\s+" +
                      no_tr + U")" + ref_sep + ref_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_LABNR_LABELED",
-                 U"(?<!\\w)(?:(?:Lab(?:oratory)?|Sample|Specimen)\\s+" + no_en + U"|" + no_fr +
+                 U"(?<!\\w)(?:(?:Lab(?:oratory)?|Sample|Specimen)\\s+" + no_en + U"|Accession(?:\\s+" + no_en + U")?|" + no_fr +
                      U"\\s*(?:de\\s+)?(?:demande|pr(?:é|e)l(?:è|e)vement)|Petici(?:ó|o)n\\s+" + no_es + U"|" + no_es +
                      U"\\s*(?:de\\s+)?(?:petici(?:ó|o)n|muestra)|(?:İstek|Istek|Numune)\\s+" + no_tr + U")" + ref_sep +
                      ref_value,
@@ -405,7 +407,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // medical record number ("Hosp No: RVJ0448120", "MRN 00417723"), often a
   // hospital's letter code glued to the digits.
   const std::u32string patient_value =
-      UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
+      UR"~(((?:[A-Za-z]{1,5}\d?[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
       UR"~((?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   out.push_back({"INTL_PATNR_LABELED",
                  U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|(?-i:NHC|N\\.H\\.C\\.)|" + no_fr +
@@ -439,6 +441,34 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      U"((?-i:[A-Z]{2,4})[ \\t]?\\d{4}(?:[ \\t]\\d{4}){2,4}(?![ \\t]?\\d)|(?-i:[A-Z]{2,4})[ \\t]?\\d{6,14}|"
                      U"\\d{8,20})(?![\\w\\-/])",
                  RE_IGNORECASE});
+  // The number of a household's supply or meter point after its label
+  // names the customer's connection: the German, Austrian and Swiss
+  // "Zählpunkt" or "Messpunkt" (two letters of the country and 31 letters
+  // and digits), the German market location (eleven digits), the Spanish
+  // CUPS ("ES" and 18 to 20 more), the French PDL or PRM (fourteen
+  // digits), the Irish MPRN (eleven digits) and GPRN, also in groups apart
+  // by single blanks. A meter's own serial ("Zähler-Nr.", "N° de
+  // compteur") names a device and has no such label.
+  out.push_back({"SUPPLY_POINT_LABELED",
+                 U"(?<!\\w)(?:Z(?:ä|ae)hlpunkt(?:s?bezeichnung|s?nummer)?|Messpunkt(?:bezeichnung|nummer)?|"
+                 U"Marktlokation(?:s[\\-\\s]?(?:ID|nummer))?|(?-i:MaLo)(?:[\\-\\s]?ID)?|(?:c(?:ó|o)digo\\s+)?(?-i:CUPS)|"
+                 U"(?:(?:n[°o]\\.?|num(?:é|e)ro)\\s*(?:de\\s+|du\\s+)?)?(?:(?-i:PDL|PRM)|point\\s+de\\s+livraison)|"
+                 U"(?-i:MPRN|GPRN)|(?:Meter|Gas)\\s+Point\\s+Reference\\s+Number)" + LS +
+                     U"((?-i:[A-Z]{2})[0-9A-Z]{18,31}|\\d{2,5}(?:[ ]\\d{3,5}){2,4}|\\d{7,14})(?![\\w\\-/])(?![.,]\\d)",
+                 RE_IGNORECASE});
+  // A vehicle's identification number after its label in any of the
+  // languages ("FIN WVWZZZ...", "VIN 5YJ3...", "Fahrgestellnummer",
+  // "numéro de série", "número de bastidor", "Şasi No"): seventeen letters
+  // and digits without I, O and Q, or after a German or English label
+  // also the shorter number of a car built before 1981 (eleven to sixteen).
+  const std::u32string vin17 = UR"~((?-i:(?=[A-HJ-NPR-Z0-9]{0,16}\d)(?=[0-9]{0,16}[A-HJ-NPR-Z])[A-HJ-NPR-Z0-9]{17}))~";
+  out.push_back({"FIN_LABELED",
+                 U"(?<!\\w)(?:(?:(?-i:FIN|VIN)|Fahrgestell(?:nummer|[\\-\\s]?Nr\\.?)|Fahrzeug[\\-\\s]?Ident(?:ifikations)?(?:nummer|[\\-\\s]?Nr\\.?)|"
+                 U"Vehicle\\s+Identification\\s+Number|Chassis\\s+(?:No\\.?|Number))" + LS + U"|"
+                 U"(?:(?:n[°o]\\.?|num(?:é|e)ro)\\s*(?:de\\s+)?(?:s(?:é|e)rie|ch(?:â|a)ssis)|(?:n(?:ú|u)mero\\s+de\\s+)?bastidor|"
+                 U"(?:Şasi|Sasi)\\s+(?:No|numarası|numarasi))" + LS + U"(?=" + vin17 + U"(?![\\w\\-/])))"
+                 U"(" + vin17 + U"|(?-i:(?=[A-HJ-NPR-Z]{0,15}\\d)[A-HJ-NPR-Z0-9]{11,16}))(?![\\w\\-/])",
+                 RE_IGNORECASE});
   // A one-time code after its label, as a bank's or a signing service's
   // message prints it ("Clave de firma: 584 113", "doğrulama kodu 731904",
   // "verification code: 4471"): four to ten digits, or groups of three. A
@@ -455,7 +485,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // An invoice number with a letter prefix straight after the word
   // ("Facture FA-2025-0318", "Invoice INV-88412").
   out.push_back({"INTL_RECHNR_PREFIXED",
-                 UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
+                 UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura|Devis[ \t]+n[°o]\.?)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
   // A day and month joined by a slash without a year ("14/03", "4/26"), as
   // calendars, activity histories and statements write them; the handler
   // (date_no_year) decides from the record whether the pair is a date.

@@ -126,8 +126,10 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   out.push_back({"KFZ", U"\\b(?!(?:XIII|XII|XI|IX|VIII|VII|VI|IV|III|II|X|V|I)[a-z]?\\s+[A-Z]{1,3}\\s+\\d{1,5}\\s*/"
                         U"\\s*\\d{2,4}\\b)[A-ZÜÖÄ]{1,3}\\s*(?:-|\\s)\\s*[A-Z]{1,2}\\s+\\d{1,4}(?:\\s*[HE])?\\b|"
                         U"\\b[A-HJ-PR-Y]{2}(?:0[2-9]|[12]\\d|5[1-9]|[67]\\d)\\s?[A-HJ-PR-Z]{3}\\b"});
+  // The Austrian company register's number ends in a small check letter
+  // ("FN 455120k", "FN 288417 m").
   out.push_back({"HANDELSREGISTER",
-                 UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*[A-Z]{1,3})?\b)~"});
+                 UR"~(\b(?:HRA|HRB|GnR|PartR|VR)\s*(?:\d{1,3}(?:[ .]\d{3}){1,2}|\d{2,7})(?:\s*(?!AG[ \t]+[A-ZÄÖÜ])[A-Z]{1,3})?\b|\bFN[ \t]?\d{1,6}[ \t]?[a-z]\b)~"});
   // The roll number may end in the notary's letter ("UR-Nr. 1184/2024 W").
   out.push_back({"NOTAR_URNR",
                  UR"~((?:UR(?:-|\s)?Nr\.?|URNr\.?|Urkundenrollen?(?:-|\s)?Nr\.?|Urkundennummer)[\s:.]*(\d{1,5}\s*/\s*\d{2,4}(?:[ \t](?-i:[A-Z]{1,3})(?![\w/.,:-]|[ \t]*\d))?))~",
@@ -176,11 +178,11 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   // number of another shape ("15 170687 H 528"), which stays to its row.
   out.push_back(
       {"VERSICHERUNGSSCHEIN",
-       UR"~((?:Versicherungsschein(?:nummer|[\-\s]?Nr\.?)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+(\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
+       UR"~((?:Versicherungsschein(?:nummer|[\-\s]?Nr\.?)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+((?:(?-i:[A-Z]{1,5})[\-/])?\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
        RE_IGNORECASE});
   out.push_back(
       {"SCHADENNUMMER",
-       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Schaden(?=[ \t:]+\d{2,4}-\d{3,6}(?:-(?-i:[A-Z]{1,4}))?(?![\w\-]))(?![ \t:]+(?:19|20)\d\d-(?:19|20)\d\d(?!\d))|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+(\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
+       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Schaden(?=[ \t:]+\d{2,4}-\d{3,6}(?:-(?-i:[A-Z]{1,4}))?(?![\w\-]))(?![ \t:]+(?:19|20)\d\d-(?:19|20)\d\d(?!\d))|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|Siniestro(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Sinistre(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?-i:[Cc]laim)(?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{2}-(?-i:[A-Z]{2,4})-\d{4,}))|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+((?:(?-i:[A-Z]{1,5})[\-/])?\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
        RE_IGNORECASE});
   out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{2,6}[\-/]\d{3,8}(?:[\-/]\d{1,6})?|\d{6,10})(?![\d\-/]))~",
                  RE_IGNORECASE});

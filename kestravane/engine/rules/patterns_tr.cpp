@@ -418,7 +418,9 @@ std::vector<PatternSource> tr_pattern_sources() {
                  UR"~((?<![\w/.])(\d{1,7})(?= (?i:yevmiye) ?(?i:numaralı|numarali|numarası|numarasi|sayılı|sayili|nolu)))~"});
   const Text digit_tail = U"(?![\\d\\w])(?![.,/\\-]\\d)";
   const Text label_gap = U"\\b\\s{0,8}[:.]{0,2}\\s{0,8}";
-  out.push_back({"TR_HESAP_NO", U"(?<!\\w)(?i:hesap\\s+(?:numarası|numarasi|numara|no))" + label_gap +
+  // A contract account ("Sözleşme Hesap No") is the supplier's customer
+  // number, read by the customer rows.
+  out.push_back({"TR_HESAP_NO", U"(?<!\\w)(?<!(?i:sözleşme) )(?<!(?i:sozlesme) )(?i:hesap\\s+(?:numarası|numarasi|numara|no))" + label_gap +
                                     U"(\\d{6,12})" + digit_tail});
   out.push_back({"TR_HASTA_NO",
                  U"(?<!\\w)(?i:(?:hasta\\s+(?:kay[ıi]t\\s+)?|protokol\\s+)(?:numarası|numarasi|numara|no))" + label_gap +

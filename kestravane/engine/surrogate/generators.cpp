@@ -329,7 +329,14 @@ Text generate_steuernummer(std::u32string_view value, session::Session* s, const
   return steuernummer_from(draw_for(value, s, ctx));
 }
 
-Text generate_ust_id(std::u32string_view value) { return U"DE" + N(I(value, 100000000, 999999999, U"ust")); }
+// A German VAT id gets a German one; another country's keeps its country
+// letters (and Austria's "U") and the shape of the rest ("ATU68142709",
+// "IE 3481027MH"), so the fake reads as that country's number.
+Text generate_ust_id(std::u32string_view value) {
+  static const auto foreign = core::Regex::compile(std::u32string_view(U"\\A(?!DE)([A-Z]{2}U?[ ]?)(.+)\\Z"));
+  if (auto m = foreign->match(value)) return Text(m->group(1)) + generate_format_preserving(m->group(2), U"ust");
+  return U"DE" + N(I(value, 100000000, 999999999, U"ust"));
+}
 
 Text generate_svnr(std::u32string_view value, session::Session* s, const GenContext* ctx) {
   Draw d = draw_for(value, s, ctx);
@@ -493,7 +500,7 @@ Text generate_vorgangsnr(std::u32string_view value) {
 }
 
 Text generate_handelsregister(std::u32string_view value) {
-  static const auto prefix = core::Regex::compile(std::string_view(R"((?:HRA|HRB|GnR|PartR|VR)\s?)"));
+  static const auto prefix = core::Regex::compile(std::string_view(R"((?:HRA|HRB|GnR|PartR|VR|FN)\s?)"));
   const std::u32string_view base = base_of(value);
   if (auto m = prefix->match(base)) {
     const Text rest = Text(base.substr(m->end())) + Text(suffix_of(value));

@@ -95,9 +95,11 @@ TEST(StepTable, RowsAsTranscribed) {
   // 155.1-156.1), registers abroad (123.1-123.3), plates after a vehicle
   // word (170.5), passports and checked national numbers (180.5-180.6); a
   // street without a street ending before its post code (371.2) and the
-  // Spanish rural parcel after its label (122.5).
+  // Spanish rural parcel after its label (122.5); a vehicle's identification
+  // number (0.5) and a supply point (20.5) after their labels in every
+  // profile.
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 313u);
+  ASSERT_EQ(rows.size(), 315u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -116,17 +118,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 313u);
-  EXPECT_EQ(names.size(), 313u);
+  EXPECT_EQ(orders.size(), 315u);
+  EXPECT_EQ(names.size(), 315u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 122u);
-  EXPECT_EQ(positions, 213);
+  EXPECT_EQ(positions, 215);
   EXPECT_EQ(low_conf, 15);
-  EXPECT_EQ(decimals, 116);
+  EXPECT_EQ(decimals, 118);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 80}, {"ids_ctx", 37}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 80}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
