@@ -168,6 +168,59 @@ TEST(Firma, LegalFormsOfOtherCountries) {
   }
 }
 
+// The forms of Austria, France, Spain and Ireland close a name of several
+// words; letters that are a floor, a pharmacopoeia's mark, a voltage level
+// or a unit after a number name no firm.
+TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
+  struct C {
+    const char* country;
+    std::string text, value;  // "" when no firm is recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"AT", "Prüfung durch Brandl & Wieser OG am Montag", "Brandl & Wieser OG"},
+           {"AT", "Angebot von Marek Holzbau e.U. liegt vor", "Marek Holzbau e.U."},
+           {"AT", "Die Wohnung liegt im 2. OG links", ""},
+           {"DE", "Büro Leerstand OG seit Mai", ""},
+           {"FR", "Devis de Plomberie Morvan Frères EURL reçu", "Plomberie Morvan Frères EURL"},
+           {"FR", "Travaux confiés à Menuiserie Arlanc SCOP en mars", "Menuiserie Arlanc SCOP"},
+           {"ES", "Pedido de Frutas Campo Norte Sociedad Cooperativa", "Frutas Campo Norte Sociedad Cooperativa"},
+           {"IE", "Claim handled by Corrib Marine Insurance DAC this week", "Corrib Marine Insurance DAC"},
+           {"IE", "Supplied by Ballyroe Dairy Unlimited Company on time", "Ballyroe Dairy Unlimited Company"},
+           {"DE", "Salbe in Basiscreme DAC auftragen", ""},
+           {"US", "Rooftop unit, gas heat 180 MBH, economizer", ""},
+           {"TR", "Tarife: Mesken tek zamanlı AG uygulanır", ""},
+       }) {
+    countries::UseCountry use(c.country);
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
+// Where a French or Spanish firm's name links its words by "de", "del",
+// "du" or "de la", the whole name is the firm; a document's noun and its
+// "de" before a firm stay outside. A person's full name, a comma and a firm
+// of several words are two values: the person stays for the person rows.
+TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
+  struct C {
+    const char* country;
+    std::string text, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"ES", "Perito — Mutua Costera de Riesgos S.A. informa", "Mutua Costera de Riesgos S.A."},
+           {"ES", "enviado por Talleres Vega del Río S.L. ayer", "Talleres Vega del Río S.L."},
+           {"ES", "Pagada la Factura de Norvia S.A. ayer", "Norvia S.A."},
+           {"FR", "Expert : Anne Berg-Nolte, Cabinet Lumière Sud SAS", "Cabinet Lumière Sud SAS"},
+           {"ES", "Instalador: Nico Prieto Sanz, Climas Bética S.L. (CIF)", "Climas Bética S.L."},
+           {"CH", "Verwaltung Immo Keller-Dürr AG, Zürich", "Immo Keller-Dürr AG"},
+       }) {
+    countries::UseCountry use(c.country);
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
 TEST(Firma, ReleasedCompanyBecomesAKeepMarker) {
   De de;
   Probe p;
