@@ -629,6 +629,26 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     }
   }
 
+  // "& Partner" before the form names the partners of the name before the
+  // ampersand ("Dr. Lenz & Partner OG"): a person read off before it is the
+  // firm's own name, with the titles right before it.
+  if (start > 0 && words[start - 1] == U"&" && firma_cmp(words[start]) == U"partner") {
+    int from = start - 1;
+    int names = 0;
+    while (from - 1 >= 0 && names < 2 && is_capitalised(words[from - 1]) && !title_word(words[from - 1]) &&
+           !ends_comma(words[from - 1])) {
+      --from;
+      ++names;
+    }
+    while (names > 0 && from - 1 >= 0 && title_word(words[from - 1])) --from;
+    if (names > 0) person = start = from;
+    // The name before the ampersand is already another value: "Partner" and
+    // the form alone name no firm.
+    else if (start == core_idx) return m.str();
+  }
+  if (start == 0 && firma_cmp(words[0]) == U"partner" && core::endswith(core::rstrip(before_company), U"&"))
+    return m.str();
+
   // A bare number before the form is a quantity and its unit ("gas heat
   // 180 MBH"), never a firm's whole name.
   if (start == core_idx && std::all_of(words[start].begin(), words[start].end(),

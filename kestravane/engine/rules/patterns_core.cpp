@@ -57,7 +57,7 @@ const std::vector<std::u32string>& FIRMA_CTX_STOPWORDS() {
       // business nouns
       U"rechnung", U"vertrag", U"lieferung", U"wartung", U"support", U"angebot", U"auftrag", U"bestellung",
       U"kündigung", U"kuendigung", U"mahnung", U"zahlung", U"gutschrift", U"leistung", U"beratung",
-      U"projekt", U"schreiben", U"anfrage", U"firma", U"unternehmen", U"gesellschaft", U"konzern",
+      U"projekt", U"schreiben", U"anfrage", U"firma", U"unternehmen", U"gesellschaft", U"konzern", U"verein",
       U"niederlassung", U"filiale", U"partner"};
   return list;
 }

@@ -201,6 +201,8 @@ TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
 // "du" or "de la", the whole name is the firm; a document's noun and its
 // "de" before a firm stay outside. A person's full name, a comma and a firm
 // of several words are two values: the person stays for the person rows.
+// A role or kind word before the name stays outside; the name before
+// "& Partner" belongs to the firm.
 TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
   struct C {
     const char* country;
@@ -213,6 +215,8 @@ TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
            {"FR", "Expert : Anne Berg-Nolte, Cabinet Lumière Sud SAS", "Cabinet Lumière Sud SAS"},
            {"ES", "Instalador: Nico Prieto Sanz, Climas Bética S.L. (CIF)", "Climas Bética S.L."},
            {"CH", "Verwaltung Immo Keller-Dürr AG, Zürich", "Immo Keller-Dürr AG"},
+           {"DE", "Der Verein Freunde des Stadtparks e.V. lädt ein", "Freunde des Stadtparks e.V."},
+           {"AT", "Befund von Dr. Lenz & Partner OG erhalten", "Lenz & Partner OG"},
        }) {
     countries::UseCountry use(c.country);
     Probe p;
