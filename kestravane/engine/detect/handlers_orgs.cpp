@@ -717,10 +717,12 @@ Text _h_org_short_form(const Match& m, const PatternStep& step, PipelineContext&
           f == U"Herrn")
         return m.str();
   }
-  // "Mathurin Le Goff": after a capitalised word and a name particle the
-  // word is that person's surname, not the firm's short form.
-  if (before.size() >= 2 && is_particle_lead(core::strip(before.back(), U".,;:()")) &&
-      is_capitalised(before[before.size() - 2]) && !ends_comma(before[before.size() - 2]))
+  // "Mathurin Le Goff": after a capitalised word and a name particle written
+  // with a capital the word is that person's surname, not the firm's short
+  // form ("Lieferung von Brenner" keeps its preposition and the firm).
+  if (before.size() >= 2 && core::is_upper_char(before.back().front()) &&
+      is_particle_lead(core::strip(before.back(), U".,;:()")) && is_capitalised(before[before.size() - 2]) &&
+      !ends_comma(before[before.size() - 2]))
     return m.str();
   // "Kesselring, Volkmar": the surname in the list form before a given name
   // is the owner's, not the firm's short form (a sole trader's firm carries

@@ -3,6 +3,7 @@
 // known companies, released companies and employer values.
 #include <gtest/gtest.h>
 
+#include "kestravane/core/context.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/lexicon/fold.h"
@@ -168,6 +169,15 @@ TEST(Firma, LegalFormsOfOtherCountries) {
   }
 }
 
+// The language of a text written in `country`, for the cases below.
+std::string text_language_of(const std::string& country) {
+  if (country == "AT" || country == "DE" || country == "CH") return "de";
+  if (country == "FR") return "fr";
+  if (country == "ES") return "es";
+  if (country == "TR") return "tr";
+  return "en";
+}
+
 // The forms of Austria, France, Spain and Ireland close a name of several
 // words; letters that are a floor, a pharmacopoeia's mark, a voltage level
 // or a unit after a number name no firm.
@@ -191,6 +201,9 @@ TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
            {"TR", "Tarife: Mesken tek zamanlı AG uygulanır", ""},
        }) {
     countries::UseCountry use(c.country);
+    core::CallContext call;
+    call.text_language = text_language_of(c.country);
+    const core::CallScope lang(call);
     Probe p;
     p("FIRMA", c.text);
     EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
@@ -219,6 +232,9 @@ TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
            {"AT", "Befund von Dr. Lenz & Partner OG erhalten", "Lenz & Partner OG"},
        }) {
     countries::UseCountry use(c.country);
+    core::CallContext call;
+    call.text_language = text_language_of(c.country);
+    const core::CallScope lang(call);
     Probe p;
     p("FIRMA", c.text);
     EXPECT_EQ(p.values(), std::vector<std::string>{c.value}) << c.text;
