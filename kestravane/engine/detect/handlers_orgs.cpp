@@ -365,6 +365,44 @@ bool _firma_sentence_initial(View text, std::size_t offset) {
 
 // ---- companies with a legal form ------------------------------------------------------------
 
+// The small words that link the words of a French or Spanish firm's name.
+bool is_link_word(View w) {
+  static const TextSet s = {U"de", U"del", U"du", U"des", U"la"};
+  return s.count(Text(w)) != 0;
+}
+
+// `w` links two words of the name: "la" after "de" ("de la"), the others
+// after two capitalised words of the name (`before`, then `two_before`), so
+// that a document's noun and its "de" stay outside ("Factura de Norvia S.A.").
+bool is_name_link(View w, View before, View two_before) {
+  if (!is_link_word(w) || before.empty()) return false;
+  if (w == U"la") return before == U"de";
+  for (View b : {before, two_before})
+    if (b.empty() || ends_comma(b) || !is_capitalised(b) || is_connector(b)) return false;
+  return true;
+}
+
+// Where a person's name before a comma ends a company match's leading
+// words (0: none). The name is two to four capitalised words of letters
+// before a comma; the firm after it holds two words or more before its form,
+// none of them a connector or followed by a comma.
+int person_before_comma(const std::vector<Text>& words, int core_idx) {
+  int comma = -1;
+  for (int i = 0; i < core_idx; ++i)
+    if (ends_comma(words[i])) comma = i;
+  if (comma < 1 || comma > 3 || core_idx - comma < 2) return 0;
+  for (int i = 0; i <= comma; ++i) {
+    const Text w = no_commas(words[i]);
+    if (i < comma && ends_comma(words[i])) return 0;
+    if (w.empty() || !core::is_upper_char(w.front()) || is_connector(w)) return 0;
+    for (char32_t c : w)
+      if (!core::is_alpha(c) && c != U'-' && c != U'\'' && c != U'’' && c != U'.') return 0;
+  }
+  for (int i = comma + 1; i <= core_idx; ++i)
+    if (is_connector(words[i]) || ends_comma(words[i]) || core::lower(words[i]) == U"und") return 0;
+  return comma + 1;
+}
+
 bool is_two_letter_form_not_in_capitals(View word) {
   static const std::set<Text> forms = {U"ag", U"ug", U"kg", U"se", U"bv", U"nv"};
   if (word.size() != 2 || !forms.count(core::lower(word))) return false;
@@ -432,6 +470,20 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       std::all_of(words[n - 2].begin(), words[n - 2].end(),
                   [](char32_t c) { return core::is_digit(c) || c == U',' || c == U'.'; }) &&
       (n == 2 || !core::is_upper_char(words[n - 3].front())))
+    return m.str();
+
+  // "OG" in capitals is also the upper floor of a German address ("2. OG",
+  // "Leerstand OG"): the Austrian partnership is read where its partners
+  // are joined by an ampersand ("Pölzl & Hainzl OG").
+  if (words.back() == U"OG" && std::find(words.begin(), words.end(), Text(U"&")) == words.end()) return m.str();
+  // "DAC" closes an Irish company's name in English text only; in German
+  // text it marks the pharmacopoeia a base follows ("Basiscreme DAC").
+  if (words.back() == U"DAC" && lexicon::active_text_language() != "en") return m.str();
+  // In Turkish text the two capitals after a word in small letters are a
+  // voltage level or an abbreviation of the sentence ("tek zamanlı AG"),
+  // no legal form: Turkish firms close with their own forms.
+  if (lexicon::active_text_language() == "tr" && words.back().size() == 2 &&
+      core::is_lower_char(words[n - 2].front()))
     return m.str();
 
   // The core is the word before the legal form.
@@ -520,12 +572,26 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     }
   }
 
+  // A person's full name, a comma and a firm of two words or more before
+  // its form are two values: the person and the firm they speak for
+  // ("Anna Berg-Nolte, Nordlicht Technik SAS"). A name of surnames listed
+  // with commas joins its last ones by an ampersand or "und" ("Kling,
+  // Hart & Söhne GmbH") and stays one firm.
+  if (person == 0) person = person_before_comma(words, core_idx);
+
   // Where the company begins.
   const bool german = lexicon::active_text_language() == "de";
   auto walk = [&](bool use_learned, bool use_stops) {
     int s = core_idx;
     while (s - 1 >= person) {
       const Text& w = words[s - 1];
+      // A French or Spanish link between two words of the name
+      // ("Aseguradora Costera de Riesgos S.A.", "Garage Central du Port SARL").
+      if (is_name_link(w, s - 2 >= person ? View(words[s - 2]) : View(),
+                       s - 3 >= person ? View(words[s - 3]) : View())) {
+        --s;
+        continue;
+      }
       const bool ok = is_connector(w) || (upper_or_digit(w) && !(use_stops && is_firm_ctx_stop(w)) &&
                                           !(use_learned && lexicon::learned_non_name(no_commas(w))));
       if (!ok) break;
@@ -535,7 +601,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       if (german && s - 2 >= person && month_after_document_word_de(w, words[s - 2])) break;
       --s;
     }
-    while (s < core_idx && is_connector(words[s])) ++s;
+    while (s < core_idx && (is_connector(words[s]) || is_link_word(words[s]))) ++s;
     return s;
   };
   int start = person;
@@ -551,7 +617,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     if (relaxed < strict) {
       auto proven = [&](int i) {
         const Text w = no_commas(words[i]);
-        return is_connector(w) || lexicon::learned_non_name(w) || released(ctx, w);
+        return is_connector(w) || is_link_word(w) || lexicon::learned_non_name(w) || released(ctx, w);
       };
       std::optional<int> chosen;
       for (int t = relaxed; t <= strict && !chosen; ++t) {
@@ -571,6 +637,32 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       }
     }
   }
+
+  // "& Partner" before the form names the partners of the name before the
+  // ampersand ("Dr. Lenz & Partner OG"): a person read off before it is the
+  // firm's own name, with the titles right before it.
+  if (start > 0 && words[start - 1] == U"&" && firma_cmp(words[start]) == U"partner") {
+    int from = start - 1;
+    int names = 0;
+    while (from - 1 >= 0 && names < 2 && is_capitalised(words[from - 1]) && !title_word(words[from - 1]) &&
+           !ends_comma(words[from - 1])) {
+      --from;
+      ++names;
+    }
+    while (names > 0 && from - 1 >= 0 && title_word(words[from - 1])) --from;
+    if (names > 0) person = start = from;
+    // The name before the ampersand is already another value: "Partner" and
+    // the form alone name no firm.
+    else if (start == core_idx) return m.str();
+  }
+  if (start == 0 && firma_cmp(words[0]) == U"partner" && core::endswith(core::rstrip(before_company), U"&"))
+    return m.str();
+
+  // A bare number before the form is a quantity and its unit ("gas heat
+  // 180 MBH"), never a firm's whole name.
+  if (start == core_idx && std::all_of(words[start].begin(), words[start].end(),
+                                       [](char32_t c) { return core::is_decimal(c); }))
+    return m.str();
 
   const Text person_text = person > 0 ? company.substr(0, toks[person - 1].end()) + U" " : Text();
   const Text leading = start > person ? company.substr(toks[person].start, toks[start - 1].end() - toks[person].start) + U" "
@@ -634,6 +726,13 @@ Text _h_org_short_form(const Match& m, const PatternStep& step, PipelineContext&
           f == U"Herrn")
         return m.str();
   }
+  // "Mathurin Le Goff": after a capitalised word and a name particle written
+  // with a capital the word is that person's surname, not the firm's short
+  // form ("Lieferung von Brenner" keeps its preposition and the firm).
+  if (before.size() >= 2 && core::is_upper_char(before.back().front()) &&
+      is_particle_lead(core::strip(before.back(), U".,;:()")) && is_capitalised(before[before.size() - 2]) &&
+      !ends_comma(before[before.size() - 2]))
+    return m.str();
   // "Kesselring, Volkmar": the surname in the list form before a given name
   // is the owner's, not the firm's short form (a sole trader's firm carries
   // the owner's name).

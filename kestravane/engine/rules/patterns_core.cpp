@@ -49,10 +49,15 @@ const std::vector<std::u32string>& FIRMA_CTX_STOPWORDS() {
       U"glaeubigerin", U"schuldner", U"schuldnerin", U"auftraggeber", U"auftragnehmer", U"arbeitgeber",
       U"vermieter", U"mieter", U"käufer", U"kaeufer", U"verkäufer", U"verkaeufer", U"lieferant", U"kunde",
       U"kundin", U"inhaber", U"inhaberin", U"gesellschafter", U"vorstand",
+      // the part a firm plays towards a building, a plant or a product
+      // ("Verwaltung Immo Keller AG", "Hersteller Brunner GmbH")
+      U"verwaltung", U"eigentümer", U"eigentümerin", U"betreiber", U"betreiberin", U"hersteller",
+      U"herstellerin", U"bauherr", U"bauherrin", U"auftraggeberin", U"auftragnehmerin", U"vermieterin",
+      U"lieferantin",
       // business nouns
       U"rechnung", U"vertrag", U"lieferung", U"wartung", U"support", U"angebot", U"auftrag", U"bestellung",
       U"kündigung", U"kuendigung", U"mahnung", U"zahlung", U"gutschrift", U"leistung", U"beratung",
-      U"projekt", U"schreiben", U"anfrage", U"firma", U"unternehmen", U"gesellschaft", U"konzern",
+      U"projekt", U"schreiben", U"anfrage", U"firma", U"unternehmen", U"gesellschaft", U"konzern", U"verein",
       U"niederlassung", U"filiale", U"partner"};
   return list;
 }
@@ -80,6 +85,12 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // "N.V." (German "n.v.", not available). Left out: "AS" (Norway), the
   // English word in capitals, and "AB" (Sweden), in capitals the European
   // Union in Turkish and a French land register's section ("parcelle AB").
+  // The Austrian sole trader "e.U." and partnership "OG", the French
+  // one-person "EURL" and worker cooperative "SCOP", the Spanish "Sociedad
+  // Cooperativa" and the Irish "DAC" and "Unlimited Company" close a name
+  // as the others do; "OG" (a German upper floor, "2. OG") and "DAC" (a
+  // pharmacopoeia's mark, "Basiscreme DAC") are checked in the company
+  // handler.
   // "a.s." and "d.o.o." are spelt out with and without blanks: written
   // with an optional space they would be keyed by " a." and " d.", which
   // wake the firm rows at every German "u. a." and "d. h.".
@@ -88,7 +99,8 @@ const std::u32string& FIRMA_LEGAL_FORM() {
       UR"~(Sp\.\s?z\s?o\.\s?o\.?|(?-i:B\.V\.?|N\.V\.?)|BVBA|SPRL|S\.r\.l\.?|Srl|S\.p\.A\.?|(?-i:SpA)|S\.A\.S\.?|S\.\s?à\s?r\.\s?l\.?|)~"
       UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
       UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
-      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl))~";
+      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
+      UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)))~";
   return s;
 }
 

@@ -774,13 +774,17 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A French firm whose legal form leads its name ("SCI Les Trois Platanes",
   // "SARL Transports Le Gall", "S.A.S. ARMOR TOITURES 22", "SAS Kerhuel
   // Bois & Fils"): the form and up to four capitalised words or numbers,
-  // with the small words that link them.
+  // with the small words that link them. A cooperative names itself by the
+  // word and two or more capitalised words ("Coopérative Agricole Val de
+  // Loire"), as its form leads the name.
   {
     const std::u32string firm_word = U"(?:[" + CITY_CAPITALS + U"][" + CITY_LETTERS + U"0-9'’\\-]*|\\d{1,4}(?!\\d)(?![.,]\\d))";
+    const std::u32string linked_word =
+        U"[ \\t]+(?:(?:de|du|des|de la|la|le|les|et|&)[ \\t]+|d['’])?" + firm_word;
     out.push_back({"FIRMA_FORM_FIRST_FR",
                    U"(?<![\\w.])((?:SCI|SARL|SASU|SAS|EURL|SNC|SCP|SELARL|SELAS|SCEA|GAEC|EARL|SCM|S\\.A\\.S\\.(?:U\\.)?|"
-                   U"S\\.A\\.R\\.L\\.|S\\.C\\.I\\.)(?:[ \\t]+(?:(?:de|du|des|de la|la|le|les|et|&)[ \\t]+|d['’])?" +
-                       firm_word + U"){1,4})(?![\\w\\-])"});
+                   U"S\\.A\\.R\\.L\\.|S\\.C\\.I\\.)(?:" + linked_word + U"){1,4}|Coop(?:é|e)rative(?:" + linked_word +
+                       U"){2,4})(?![\\w\\-])"});
   }
 
   // A French bank account in the RIB's order after its label: bank and

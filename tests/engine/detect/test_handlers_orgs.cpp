@@ -3,6 +3,7 @@
 // known companies, released companies and employer values.
 #include <gtest/gtest.h>
 
+#include "kestravane/core/context.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/lexicon/fold.h"
@@ -165,6 +166,78 @@ TEST(Firma, LegalFormsOfOtherCountries) {
     Probe p;
     p("FIRMA", c.text);
     EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
+// The language of a text written in `country`, for the cases below.
+std::string text_language_of(const std::string& country) {
+  if (country == "AT" || country == "DE" || country == "CH") return "de";
+  if (country == "FR") return "fr";
+  if (country == "ES") return "es";
+  if (country == "TR") return "tr";
+  return "en";
+}
+
+// The forms of Austria, France, Spain and Ireland close a name of several
+// words; letters that are a floor, a pharmacopoeia's mark, a voltage level
+// or a unit after a number name no firm.
+TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
+  struct C {
+    const char* country;
+    std::string text, value;  // "" when no firm is recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"AT", "Prüfung durch Brandl & Wieser OG am Montag", "Brandl & Wieser OG"},
+           {"AT", "Angebot von Marek Holzbau e.U. liegt vor", "Marek Holzbau e.U."},
+           {"AT", "Die Wohnung liegt im 2. OG links", ""},
+           {"DE", "Büro Leerstand OG seit Mai", ""},
+           {"FR", "Devis de Plomberie Morvan Frères EURL reçu", "Plomberie Morvan Frères EURL"},
+           {"FR", "Travaux confiés à Menuiserie Arlanc SCOP en mars", "Menuiserie Arlanc SCOP"},
+           {"ES", "Pedido de Frutas Campo Norte Sociedad Cooperativa", "Frutas Campo Norte Sociedad Cooperativa"},
+           {"IE", "Claim handled by Corrib Marine Insurance DAC this week", "Corrib Marine Insurance DAC"},
+           {"IE", "Supplied by Ballyroe Dairy Unlimited Company on time", "Ballyroe Dairy Unlimited Company"},
+           {"DE", "Salbe in Basiscreme DAC auftragen", ""},
+           {"US", "Rooftop unit, gas heat 180 MBH, economizer", ""},
+           {"TR", "Tarife: Mesken tek zamanlı AG uygulanır", ""},
+       }) {
+    countries::UseCountry use(c.country);
+    core::CallContext call;
+    call.text_language = text_language_of(c.country);
+    const core::CallScope lang(call);
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
+// Where a French or Spanish firm's name links its words by "de", "del",
+// "du" or "de la", the whole name is the firm; a document's noun and its
+// "de" before a firm stay outside. A person's full name, a comma and a firm
+// of several words are two values: the person stays for the person rows.
+// A role or kind word before the name stays outside; the name before
+// "& Partner" belongs to the firm.
+TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
+  struct C {
+    const char* country;
+    std::string text, value;
+  };
+  for (const C& c : std::vector<C>{
+           {"ES", "Perito — Mutua Costera de Riesgos S.A. informa", "Mutua Costera de Riesgos S.A."},
+           {"ES", "enviado por Talleres Vega del Río S.L. ayer", "Talleres Vega del Río S.L."},
+           {"ES", "Pagada la Factura de Norvia S.A. ayer", "Norvia S.A."},
+           {"FR", "Expert : Anne Berg-Nolte, Cabinet Lumière Sud SAS", "Cabinet Lumière Sud SAS"},
+           {"ES", "Instalador: Nico Prieto Sanz, Climas Bética S.L. (CIF)", "Climas Bética S.L."},
+           {"CH", "Verwaltung Immo Keller-Dürr AG, Zürich", "Immo Keller-Dürr AG"},
+           {"DE", "Der Verein Freunde des Stadtparks e.V. lädt ein", "Freunde des Stadtparks e.V."},
+           {"AT", "Befund von Dr. Lenz & Partner OG erhalten", "Lenz & Partner OG"},
+       }) {
+    countries::UseCountry use(c.country);
+    core::CallContext call;
+    call.text_language = text_language_of(c.country);
+    const core::CallScope lang(call);
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), std::vector<std::string>{c.value}) << c.text;
   }
 }
 

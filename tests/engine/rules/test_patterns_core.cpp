@@ -51,7 +51,7 @@ TEST(PatternLibrary, LetterClasses) {
 
 TEST(PatternLibrary, WordLists) {
   EXPECT_EQ(GENERIC_MAILBOXES().size(), 56u);
-  EXPECT_EQ(FIRMA_CTX_STOPWORDS().size(), 130u);
+  EXPECT_EQ(FIRMA_CTX_STOPWORDS().size(), 144u);
   EXPECT_EQ(IE_KNOWN_CITIES().size(), 28u);
   EXPECT_EQ(COMPANY_SALUTATION_WORDS().size(), 37u);
   std::set<std::u32string> seen;
