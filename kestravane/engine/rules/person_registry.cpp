@@ -122,7 +122,7 @@ std::optional<PartMatch> guarded_match(std::u32string_view word, const std::vect
 const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED() {
   // "vet." for a veterinarian's degree ("Dr. med. vet.", "Mag. med. vet.").
   static const std::vector<Text> list = {U"med.", U"jur.", U"rer.", U"nat.", U"phil.",
-                                         U"dent.", U"pol.", U"oec.", U"h.c.", U"iur.", U"vet."};
+                                         U"dent.", U"pol.", U"oec.", U"h.c.", U"vet.", U"iur."};
   return list;
 }
 
