@@ -554,6 +554,16 @@ Text _bind_after_role_words(const std::pair<Text, Text>& split, View whole, cons
 
 bool _run_token_ok(View token, bool allow_ambiguous) {
   if (!full_run_token(token)) return false;
+  // The letters of a degree or membership after a name end the run
+  // ("Surveyor: Gareth Pennock MRICS").
+  if (persons::is_post_nominal(token)) return false;
+  // The word for a married couple or a family before the names is no name
+  // word ("Antragsteller: Eheleute Bertram und Ilka Sommerfeld"); the couple
+  // row reads the names after it whole.
+  {
+    const Text low = core::lower(token);
+    if (low == U"eheleute" || low == U"ehepaar" || low == U"familie") return false;
+  }
   if (allow_ambiguous && lexicon::is_ambiguous_surname(token)) return true;
   if (_blocked_as_name(token) || lexicon::is_role_title(token) || _is_pure_role_word(token)) return false;
   return !is_greeting_word(core::lower(token));

@@ -582,8 +582,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       maiden + U"(?:[ \\t]" + caps_part + U")?,?[ \\t]+" + name_word + U"|" + name_word + U",[ \\t]+" + name_word +
       initial + U"|" + name_word + U"(?=[ \\t]*[,!:])|" + caps_part + U"(?:[ \\t]" + caps_part + U"(?![ \\t]*:)){1,3})";
   // A bank line closes the name with a hyphen before the purpose, or with
-  // the next label in capitals ("GÖNDEREN: KARAKAYA MUSTAFA AÇIKLAMA: ...").
-  const std::u32string labeled_end = U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—\\-][ \\t]|[ \\t]+" +
+  // the next label in capitals ("GÖNDEREN: KARAKAYA MUSTAFA AÇIKLAMA: ...");
+  // a record line parts its fields by a middle dot between blanks
+  // ("Paciente: PEÑALVER ROJO, Celia · F. nac. ...").
+  const std::u32string labeled_end = U"(?=[ \\t]*(?:\\n|\\Z|[,(;<\"!:])|[ \\t]{2,}\\S|\\t|[ \\t]+[–—\\-·•][ \\t]|[ \\t]+" +
                                      up + U"{2,}[ \\t]*:)";
   // A Spanish bank line names the payer or payee after the transfer's
   // words, in capitals and without a colon ("TRANSF. DE VALLEJO GARRIDO,

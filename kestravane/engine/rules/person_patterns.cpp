@@ -109,7 +109,8 @@ const Text& caps_title_chain() {
 // a blank or the end, and no upper-case academic suffix.
 const Text& caps_name() {
   static const Text s = U"(?!(?:" + core::alternation(CAPS_SALUTATION_STEMS()) + U"|DR|PROF|DIPL)(?:\\.|" + BLANK +
-                        U"|\\Z))(?!" + alt(CAPS_ACADEMIC_SUFFIXES()) + U")" + caps_token(3, 26);
+                        U"|\\Z))(?!" + alt(CAPS_ACADEMIC_SUFFIXES()) + U")(?!" + alt(persons::POST_NOMINAL_LETTERS()) +
+                        U"(?![\\w]))" + caps_token(3, 26);
   return s;
 }
 
@@ -228,8 +229,10 @@ Text given2_particle_name() {
 }
 
 Text es_double_surname() {
+  // "Abg." and "Arq." are the short titles of a lawyer and an architect.
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
-                                   U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr"};
+                                   U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr",
+                                   U"Abg", U"Arq"};
   // "Sr." or "Sra." may stand before "D.", "Dña." or "Don" ("Sr. D. Anselmo
   // ..."); a "D." right after "P." is no title but "por delegación" ("La
   // Directora, P.D. Lucía ...") and stays outside the value.
@@ -415,7 +418,10 @@ Text gazetteer_name() {
   // A third word in capitals after the surname (group 3): a name written
   // wholly in capitals may carry a middle name ("ANJALI VENKATESH RAO"); the
   // handler decides whether it belongs to the name.
-  const Text caps_third = U"(?:" + NAME_GAP + U"(" + caps_token(3, 21) + U"))?";
+  // The letters of a degree or membership are no middle name ("Gareth
+  // Pennock MRICS").
+  const Text caps_third = U"(?:" + NAME_GAP + U"(?!" + alt(persons::POST_NOMINAL_LETTERS()) + U"(?![\\w]))(" +
+                          caps_token(3, 21) + U"))?";
   return NOT_BEFORE_WORD_OR_BRACKET + U"((?i:" + alt(names) + U"))(?:" + hyphen_parts + U")?(?:" + NAME_GAP + nickname +
          surname + caps_third + U")?" +
          NOT_AFTER_WORD_OR_BRACKET + U"(?![^\\s@]*@)";
@@ -522,7 +528,7 @@ const std::vector<Text>& US_NAME_SUFFIX_FORMS() {
 
 const std::vector<Text>& CAPS_ACADEMIC_SUFFIXES() {
   static const std::vector<Text> list = {U"MED.", U"JUR.", U"RER.", U"NAT.", U"PHIL.",
-                                         U"DENT.", U"POL.", U"OEC.", U"H.C."};
+                                         U"DENT.", U"POL.", U"OEC.", U"H.C.", U"VET."};
   return list;
 }
 
@@ -563,7 +569,9 @@ const Text& TITLE_ALT() {
   static const Text s = [] {
     std::vector<Text> words, single;
     for (Text& w : non_academic_titles()) (w.size() == 2 && w[1] == U'.' ? single : words).push_back(std::move(w));
-    Text out = U"(?:(?:Dr\\.?|lic\\.)(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
+    // The Austrian "Mag." carries its faculty after it as "Dr." does ("Mag.
+    // med. vet.", "Mag. rer. nat.").
+    Text out = U"(?:(?:Dr\\.?|lic\\.|Mag\\.)(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
     if (!single.empty()) out += U"|(?-i:" + core::alternation(single) + U")";
     return out + U")";
   }();
@@ -619,8 +627,13 @@ Text listed_name_record() {
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
   const Text surname_word = U"(?:" + part + U"|" + particle + U"(?=[ \\t]+\\w))";
   const Text sp = U"[ \\t]+";
-  const Text initial = U"(?:" + sp + upper_cls() + U"\\.)?";
-  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"])|[ \\t]{2,}\\S|\\t)";
+  // A middle initial after the given name, with its dot or, as records in
+  // capitals write it, without ("HALVERSON, GRANT R").
+  const Text initial = U"(?:" + sp + upper_cls() + U"(?:\\.|(?=[ \\t]*(?:\\n|\\Z|[;|,]|[ \\t]{2}|\\t))))?";
+  // A dash or a middle dot between blanks parts the fields of a record's
+  // line as a cell mark does ("Kunde: NOWACZEK, Halina – Kd.-Nr. 12",
+  // "Name: BRÜGGEMANN, Wiebke · Tel. ...").
+  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
   return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=,)\"|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +

@@ -120,8 +120,9 @@ std::optional<PartMatch> guarded_match(std::u32string_view word, const std::vect
 // ---- title vocabulary -----------------------------------------------------------
 
 const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED() {
+  // "vet." for a veterinarian's degree ("Dr. med. vet.", "Mag. med. vet.").
   static const std::vector<Text> list = {U"med.", U"jur.", U"rer.", U"nat.", U"phil.",
-                                         U"dent.", U"pol.", U"oec.", U"h.c.", U"iur."};
+                                         U"dent.", U"pol.", U"oec.", U"h.c.", U"vet.", U"iur."};
   return list;
 }
 
@@ -150,6 +151,10 @@ const std::vector<Text>& TITLE_WORDS() {
         // Swiss master's and bachelor's degrees in law, written before the
         // name as "Dr." is ("Prim. Dr. ...", "DDr. ...", "MLaw ...").
         U"Prim.", U"DDr.", U"MLaw", U"BLaw",
+        // The Spanish short forms of a lawyer's and an architect's title,
+        // written before the name as "Dr." is ("Abg. Leandro Quiroga",
+        // "Arq. Nerea Olabarria").
+        U"Abg.", U"Arq.",
         // Spanish "doña" and "doctora" in their short forms, the French
         // form of address of lawyers and notaries.
         U"D.ª", U"Dª", U"Dra.", U"Dra", U"Maître", U"Maitre"};
@@ -168,6 +173,37 @@ const std::vector<Text>& TITLE_WORDS_TR() {
   static const std::vector<Text> list = {U"Sayın", U"Sn.",  U"Bay",  U"Bayan", U"Av.",  U"SMMM", U"YMM",
                                          U"Hacı",  U"Müh.", U"Mim.", U"Vet.",  U"Hek.", U"Öğr.", U"Üyesi"};
   return list;
+}
+
+const std::vector<Text>& POST_NOMINAL_LETTERS() {
+  // Short letters that are also surnames or words in capitals ("MA", "DO",
+  // "BA", "BE", "PA") are left out: after a name they may be its surname.
+  static const std::vector<Text> list = {
+      // medicine, dentistry, nursing, pharmacy and veterinary medicine
+      U"MD", U"DDS", U"DMD", U"BDS", U"MBBS", U"MBChB", U"MBBCh", U"BCh", U"BAO", U"MRCP", U"FRCP", U"MRCS",
+      U"FRCS", U"FRCSEd", U"MRCGP", U"FRCGP", U"FRCA", U"FRCR", U"FRCPath", U"MRCPsych", U"MRCOG", U"FRCOG",
+      U"MFDS", U"MJDF", U"GDC", U"GMC", U"NMC", U"HCPC", U"RN", U"RGN", U"RMN", U"BSN", U"MSN", U"FNP", U"DNP",
+      U"MVB", U"MRCVS", U"FRCVS", U"BVSc", U"BVMS", U"BVetMed", U"DVM", U"VMD", U"PharmD", U"MPharm", U"MPSI",
+      U"MRPharmS", U"OTR", U"DPT", U"CCC-SLP",
+      // degrees
+      U"BSc", U"MSc", U"PhD", U"DPhil", U"MPhil", U"LLB", U"LLM", U"BEng", U"MEng", U"MBA", U"JD",
+      // engineering, building and surveying bodies
+      U"CEng", U"IEng", U"MIEI", U"FIEI", U"MICE", U"FICE", U"MIStructE", U"MCIBSE", U"MRICS", U"FRICS",
+      U"AssocRICS", U"RIBA", U"MRTPI", U"MCIOB", U"PE",
+      // accounting, tax, law
+      U"ACA", U"FCA", U"ACCA", U"FCCA", U"CPA", U"CFA", U"CIMA", U"ACMA", U"CTA", U"MCIArb", U"FCIArb", U"KC",
+      U"QC", U"SC"};
+  return list;
+}
+
+bool is_post_nominal(std::u32string_view word) {
+  static const std::unordered_set<Text> set(POST_NOMINAL_LETTERS().begin(), POST_NOMINAL_LETTERS().end());
+  std::size_t n = word.size();
+  while (n > 0 && (word[n - 1] == U'.' || word[n - 1] == U',')) --n;
+  const std::size_t hyphen = word.substr(0, n).find(U'-');
+  // "CCC-SLP" is one piece of letters; "GDC-registered" reads as "GDC".
+  if (set.count(Text(word.substr(0, n)))) return true;
+  return hyphen != std::u32string_view::npos && set.count(Text(word.substr(0, hyphen))) != 0;
 }
 
 const std::vector<Text>& TR_POST_TITLES() {

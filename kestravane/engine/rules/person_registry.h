@@ -49,6 +49,14 @@ const std::vector<Text>& TITLE_WORDS_TR();
 const std::vector<Text>& SPELLED_OUT_TITLES();
 // The 7 Turkish honorifics that follow a name ("Bey", "Hanım", ...).
 const std::vector<Text>& TR_POST_TITLES();
+// The letters of a degree, a registration or a professional membership
+// that follow a name ("Gareth Pennock MRICS", "Dr Amara Okonkwo DDS",
+// "Orla Byrne MVB", "Dr Lee GDC-registered"), written as the bodies write
+// them ("PhD", "BVSc"). They stay outside the person's value.
+const std::vector<Text>& POST_NOMINAL_LETTERS();
+// True when the word, or its part before a hyphen, is such letters, in the
+// case they are written.
+bool is_post_nominal(std::u32string_view word);
 
 // Words shorter than this are never looked up in the register and never
 // registered as a surname alone.

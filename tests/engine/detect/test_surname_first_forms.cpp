@@ -57,6 +57,23 @@ TEST(SurnameFirstForms, ListFormInABlankSetColumnIsOneValue) {
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
 
+// A record line parts its fields by a dash or a middle dot between blanks,
+// and a record in capitals writes the middle initial without its dot: the
+// list form before them is still one value.
+TEST(SurnameFirstForms, ListFormBeforeADashOrMiddleDotIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"Reparaturauftrag 44\nKunde: NOWACZEK, Halina – Kd.-Nr. 12\nFahrzeug: Opel Astra", U"NOWACZEK, Halina",
+       "P"},
+      {"DE", U"Karteikarte\nName: BRÜGGEMANN-OKAFOR, Wiebke · Tel. 0351 / 8 10 44 72", U"BRÜGGEMANN-OKAFOR, Wiebke",
+       "P"},
+      {"ES", U"INFORME\nPaciente: PEÑALVER ROJO, Celia · F. nac. 11/04/1957", U"PEÑALVER ROJO, Celia", "P"},
+      {"TR", U"Muayene raporu\nAbone: YILDIRIMOĞLU, Nesrin Gül · Tesisat No: 1002847731", U"YILDIRIMOĞLU, Nesrin Gül",
+       "P"},
+      {"US", U"LAB REPORT\nPatient: HALVERSON, TOBIAS R   Sex M   DOB 12/09/1955", U"HALVERSON, TOBIAS R", "P"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+}
+
 // An office signs with the surname alone before the signer's role on a line
 // of its own: the surname is the person, the role stays in the text.
 TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {

@@ -33,8 +33,8 @@ class PersonRegistry : public ::testing::Test {
 };
 
 TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
-  EXPECT_EQ(TITLE_WORDS().size(), 80u);  // with Hrn., Fam., lic., iur., Prim., DDr., MLaw and BLaw
-  EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 10u);  // with iur.
+  EXPECT_EQ(TITLE_WORDS().size(), 83u);  // with Hrn., Fam., lic., iur., Prim., DDr., MLaw, BLaw, vet., Abg., Arq.
+  EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 11u);  // with iur. and vet.
   EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
   EXPECT_EQ(TR_POST_TITLES().size(), 7u);
   for (const auto* list : {&TITLE_WORDS(), &TITLE_WORDS_TR(), &TR_POST_TITLES()}) {
@@ -50,6 +50,16 @@ TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
   lexicon::WordSet folded;
   for (const auto& w : TR_POST_TITLES()) folded.insert(lexicon::fold_key(w));
   EXPECT_EQ(folded, lexicon::TR_POST_HONORIFICS());
+}
+
+// The letters after a name are read in the case they are written, also as
+// the head of a hyphenated word; a word in small letters or a surname is
+// none of them.
+TEST_F(PersonRegistry, PostNominalLetters) {
+  for (const char32_t* w : {U"MRICS", U"DDS", U"MVB", U"PhD", U"BVSc", U"GDC-registered", U"FRCS,", U"CCC-SLP"})
+    EXPECT_TRUE(is_post_nominal(w)) << u8(w);
+  for (const char32_t* w : {U"Mrics", U"dds", U"phd", U"MA", U"Lee", U"Kwan-Lee", U"", U"-"})
+    EXPECT_FALSE(is_post_nominal(w)) << u8(w);
 }
 
 TEST_F(PersonRegistry, TitleTokens) {
