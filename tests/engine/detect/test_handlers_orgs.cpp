@@ -181,12 +181,27 @@ std::string text_language_of(const std::string& country) {
 // The forms of Austria, France, Spain and Ireland close a name of several
 // words; letters that are a floor, a pharmacopoeia's mark, a voltage level
 // or a unit after a number name no firm.
+// A firm case in the language of its country: the one firm the FIRMA rows
+// record, or none where `value` is empty.
+struct FirmCase {
+  const char* country;
+  std::string text, value;
+};
+
+void check_firm_cases(const std::vector<FirmCase>& cases) {
+  for (const FirmCase& c : cases) {
+    countries::UseCountry use(c.country);
+    core::CallContext call;
+    call.text_language = text_language_of(c.country);
+    const core::CallScope lang(call);
+    Probe p;
+    p("FIRMA", c.text);
+    EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
+  }
+}
+
 TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
-  struct C {
-    const char* country;
-    std::string text, value;  // "" when no firm is recorded
-  };
-  for (const C& c : std::vector<C>{
+  check_firm_cases({
            {"AT", "Prüfung durch Brandl & Wieser OG am Montag", "Brandl & Wieser OG"},
            {"AT", "Angebot von Marek Holzbau e.U. liegt vor", "Marek Holzbau e.U."},
            {"AT", "Die Wohnung liegt im 2. OG links", ""},
@@ -199,15 +214,7 @@ TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
            {"DE", "Salbe in Basiscreme DAC auftragen", ""},
            {"US", "Rooftop unit, gas heat 180 MBH, economizer", ""},
            {"TR", "Tarife: Mesken tek zamanlı AG uygulanır", ""},
-       }) {
-    countries::UseCountry use(c.country);
-    core::CallContext call;
-    call.text_language = text_language_of(c.country);
-    const core::CallScope lang(call);
-    Probe p;
-    p("FIRMA", c.text);
-    EXPECT_EQ(p.values(), c.value.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.value}) << c.text;
-  }
+  });
 }
 
 // Where a French or Spanish firm's name links its words by "de", "del",
@@ -217,11 +224,7 @@ TEST(Firma, FormsOfAustriaFranceSpainIrelandAndTheirLookalikes) {
 // A role or kind word before the name stays outside; the name before
 // "& Partner" belongs to the firm.
 TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
-  struct C {
-    const char* country;
-    std::string text, value;
-  };
-  for (const C& c : std::vector<C>{
+  check_firm_cases({
            {"ES", "Perito — Mutua Costera de Riesgos S.A. informa", "Mutua Costera de Riesgos S.A."},
            {"ES", "enviado por Talleres Vega del Río S.L. ayer", "Talleres Vega del Río S.L."},
            {"ES", "Pagada la Factura de Norvia S.A. ayer", "Norvia S.A."},
@@ -230,15 +233,7 @@ TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
            {"CH", "Verwaltung Immo Keller-Dürr AG, Zürich", "Immo Keller-Dürr AG"},
            {"DE", "Der Verein Freunde des Stadtparks e.V. lädt ein", "Freunde des Stadtparks e.V."},
            {"AT", "Befund von Dr. Lenz & Partner OG erhalten", "Lenz & Partner OG"},
-       }) {
-    countries::UseCountry use(c.country);
-    core::CallContext call;
-    call.text_language = text_language_of(c.country);
-    const core::CallScope lang(call);
-    Probe p;
-    p("FIRMA", c.text);
-    EXPECT_EQ(p.values(), std::vector<std::string>{c.value}) << c.text;
-  }
+  });
 }
 
 TEST(Firma, ReleasedCompanyBecomesAKeepMarker) {
