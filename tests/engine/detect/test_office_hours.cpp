@@ -10,6 +10,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
+#include "tests/engine/detect/text_class_rows.h"
 
 namespace kestravane::engine {
 namespace {
@@ -80,17 +81,7 @@ TEST(OfficeHours, LettersKeepTheOfficesHoursAndFindThePersons) {
        U"Çalışma saatleri: Hafta içi 08:30–12:30 ve 13:30–17:30",
        U"13:30", U"10:45"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(core::to_utf8(c.text));
-    countries::UseCountry country(c.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, c.country);
-    session::Session s;
-    const auto result = anonymize(c.text, &s, o);
-    EXPECT_NE(result.text.find(c.kept), std::u32string::npos) << core::to_utf8(result.text);
-    EXPECT_EQ(result.text.find(c.found), std::u32string::npos) << core::to_utf8(result.text);
-    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(c.text));
-  }
+  for (const auto& c : cases) text_class_rows::check_kept_and_found(c.country, c.text, c.kept, c.found);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/public_text/public_letterhead.h"
+#include "tests/engine/detect/text_class_rows.h"
 
 namespace kestravane::engine {
 namespace {
@@ -83,17 +84,7 @@ TEST(PublicLetterhead, LettersKeepTheBodysAddressAndFindTheAddressees) {
        U"Bahnhofstrasse 12\n5400 Baden",
        U"Tellistrasse 67", U"Bahnhofstrasse 12"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(core::to_utf8(c.text));
-    countries::UseCountry country(c.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, c.country);
-    session::Session s;
-    const auto result = anonymize(c.text, &s, o);
-    EXPECT_NE(result.text.find(c.kept), std::u32string::npos) << core::to_utf8(result.text);
-    EXPECT_EQ(result.text.find(c.found), std::u32string::npos) << core::to_utf8(result.text);
-    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(c.text));
-  }
+  for (const auto& c : cases) text_class_rows::check_kept_and_found(c.country, c.text, c.kept, c.found);
 }
 
 }  // namespace

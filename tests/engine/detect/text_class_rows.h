@@ -51,4 +51,20 @@ inline void check_kept(const char* country_code, const char32_t* text, const cha
   EXPECT_NE(result.text.find(kept), std::u32string::npos) << core::to_utf8(result.text);
 }
 
+// A whole letter under the standard groups of the country: `kept` (a public
+// body's own value) stands in the output as written, `found` (the person's
+// value) does not, and the output restores exactly.
+inline void check_kept_and_found(const char* country_code, const char32_t* text, const char32_t* kept,
+                                 const char32_t* found) {
+  SCOPED_TRACE(core::to_utf8(text));
+  countries::UseCountry country(country_code);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, country_code);
+  session::Session s;
+  const auto result = anonymize(text, &s, o);
+  EXPECT_NE(result.text.find(kept), std::u32string::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(result.text.find(found), std::u32string::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), std::u32string(text));
+}
+
 }  // namespace kestravane::engine::text_class_rows
