@@ -109,6 +109,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh9_answers_test.jsonl"},
       {10, "kestravane-fresh-corpus-split-10", "fresh10_dev.jsonl", "fresh10_test.jsonl", "fresh10_answers_dev.jsonl",
        "fresh10_answers_test.jsonl"},
+      {11, "kestravane-fresh-corpus-split-11", "fresh11_dev.jsonl", "fresh11_test.jsonl", "fresh11_answers_dev.jsonl",
+       "fresh11_answers_test.jsonl"},
   };
   return rounds;
 }
