@@ -39,6 +39,7 @@
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
@@ -837,10 +838,25 @@ class Call {
     // A life that ended a generation ago or earlier: an estate file's late
     // person died in recent years.
     constexpr int kYearsOfHistory = 25;
-    const auto figures = engine::historical_figures(work_, local_today()[0] - kYearsOfHistory);
+    auto figures = engine::historical_figures(work_, local_today()[0] - kYearsOfHistory);
+    // So are persons the text names by a rank of history or a high public
+    // office ("Kaiser Maximilian I.", "Reichspräsident Paul von
+    // Hindenburg", "el rey Felipe VI", "İsmet Paşa"), under the same
+    // conditions; a span read both ways counts once.
+    auto more = engine::titled_public_figures(work_);
+    for (auto& f : engine::prose_life_figures(work_, local_today()[0] - kYearsOfHistory)) more.push_back(std::move(f));
+    for (auto& f : more) {
+      const bool overlaps = std::any_of(figures.begin(), figures.end(),
+                                        [&](const auto& g) { return f.start < g.end && g.start < f.end; });
+      if (!overlaps) figures.push_back(std::move(f));
+    }
     if (figures.empty()) return;
+    std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
     if (text_has_mail_header(work_) || text_in_personal_voice(work_, languages, true)) return;
+    // A text about an estate tells a late party's life, with the family
+    // around it: no one there is a figure of history.
+    if (engine::about_an_estate(work_)) return;
     std::vector<Text> forms;
     for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
       forms.insert(forms.end(), it->forms.begin(), it->forms.end());
@@ -1323,6 +1339,9 @@ class Call {
     for (const auto& d : found) {
       // Kept like every deferred amount of a call that found nothing.
       if (!party && d.category == "DAT" && yearless_spelled(d.value)) continue;
+      // So does a date older than any living person: a place or another
+      // date beside it makes a history no one's matter.
+      if (!party && d.category == "DAT" && engine::beyond_living_memory(d.value, local_today()[0])) continue;
       if (d.office_hours && !outside_hours.count(d.value)) continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);

@@ -1,0 +1,234 @@
+#include "kestravane/engine/detect/public_text/titled_figures.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine {
+namespace {
+
+using View = std::u32string_view;
+
+// A capitalised word of a name, and the particles that join the words of a
+// noble or Spanish name ("Paul von Hindenburg", "Felipe de Borbón").
+// A regnal number is no name word.
+#define KV_NAME_WORD UR"~((?![IVX]+(?![^\W\d_]))[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)~"
+#define KV_NAME_JOIN UR"~([ \t]+(?:(?:von|vom|zu|van|de|del|da|di|du)[ \t]+)?)~"
+// A regnal number of one to twenty-three ("I", "II", "IV", "XIV", "XXIII").
+#define KV_REGNAL UR"~((?:X{1,2}(?:IX|IV|V?I{0,3})|IX|IV|V?I{1,3}|V))~"
+
+// A rank of history or a high public office before a name. The German and
+// English ranks are capitalised nouns; French and Spanish write theirs in
+// small letters inside a sentence ("le roi Louis XIV", "el rey Felipe VI").
+const core::Regex& rank_name_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w'’-])(?P<rank>Kaiser(?:in)?|König(?:in)?|Papst|Zar(?:in)?|Kurfürst(?:in)?|Reichspräsident|)~"
+      UR"~(Reichskanzler|Emperor|Empress|King|Queen|Pope|Tsar(?:ina)?|Czar|[Ee]mpereur|[Ii]mpératrice|[Rr]oi|)~"
+      UR"~([Rr]eine|[Pp]ape|[Ee]mperador|[Ee]mperatriz|[Rr]ey|[Rr]eina|[Pp]apa|Padişah|Kral|Kraliçe|)~"
+      UR"~(Cumhurbaşkanı|Başbakan)[ \t]+)~"
+      UR"~((?P<name>)~" KV_NAME_WORD UR"~((?:)~" KV_NAME_JOIN KV_NAME_WORD UR"~(){0,2}))~"
+      UR"~((?:[ \t]+(?P<num>)~" KV_REGNAL UR"~()(?P<dot>\.)?)?(?![\w'’-]))~"));
+  return *re;
+}
+
+// A given name and a regnal number without a rank ("Ludwig XIV.", "Henry
+// VIII", "Felipe VI").
+const core::Regex& regnal_name_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w'’.-])(?P<name>)~" KV_NAME_WORD UR"~()[ \t]+(?P<num>)~" KV_REGNAL UR"~()(?P<dot>\.)?(?![\w'’-]))~"));
+  return *re;
+}
+
+// A Turkish officer or statesman named with "Paşa" after his name ("İsmet
+// Paşa", "Mustafa Kemal Paşa").
+const core::Regex& pasha_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w'’-])(?P<name>)~" KV_NAME_WORD UR"~()[ \t]+Paşa(?![\w-]))~"));
+  return *re;
+}
+#undef KV_NAME_WORD
+#undef KV_NAME_JOIN
+#undef KV_REGNAL
+
+bool given_name(View word) { return lexicon::is_known_first_name(word) || lexicon::is_tr_first_name(word); }
+
+// The word right before `pos` on its line, joined to it by blanks only.
+View word_before(View text, std::size_t pos) {
+  std::size_t e = pos;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e == pos) return {};
+  std::size_t b = e;
+  while (b > 0 && core::is_alpha(text[b - 1])) --b;
+  return text.substr(b, e - b);
+}
+
+// A rank word that is also a surname ("Thomas König", "Herr Kaiser") is a
+// surname after a given name or a form of address.
+bool surname_reading(View text, std::size_t rank_start) {
+  const View before = word_before(text, rank_start);
+  if (before.empty() || !core::is_upper_char(before.front())) return false;
+  return given_name(before) || persons::is_title_token(core::lower(before));
+}
+
+// A name that runs into an address ("Queen Victoria Street 12", "King
+// Edward Road") is a street.
+bool street_or_number_follows(View text, std::size_t start, std::size_t end) {
+  static const auto street = core::Regex::compile(
+      std::u32string_view(UR"~((?:straße|strasse|street|road|avenue|lane|square|platz|weg|allee|gasse|ring|)~"
+                          UR"~(rue|boulevard|calle|avenida|plaza|paseo|caddesi|sokak|sokağı|bulvarı)(?!\w))~"),
+      core::RE_IGNORECASE);
+  static const auto number_after =
+      core::Regex::compile(std::u32string_view(UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.]*){0,2}[ \t]+\d)~"));
+  if (street->search(text.substr(start, end - start))) return true;
+  const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 60));
+  return street->match(after.substr(after.find_first_not_of(U" \t") == View::npos ? after.size()
+                                                                                    : after.find_first_not_of(U" \t")))
+             .has_value() ||
+         number_after->match(after).has_value();
+}
+
+// "I" alone is a regnal number only as the German ordinal, its dot
+// followed by a word in small letters ("Maximilian I. verlieh"): "Anna I.
+// Weber" holds a middle initial, and English "I" is a pronoun.
+bool regnal_number_holds(View text, const core::Match& m) {
+  if (!m.matched("num")) return false;
+  if (m.group("num") != U"I") return true;
+  if (!m.matched("dot")) return false;
+  std::size_t i = m.end();
+  while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
+  return i < text.size() && core::is_lower_char(text[i]);
+}
+
+void add_name_forms(View text, std::size_t name_start, std::size_t name_end, HistoricalFigure& f) {
+  const View name = text.substr(name_start, name_end - name_start);
+  if (name.find(U' ') == View::npos) return;
+  std::size_t b = name.size();
+  while (b > 0 && core::is_alpha(name[b - 1])) --b;
+  const View last = name.substr(b);
+  if (last.size() < 4) return;
+  f.forms.emplace_back(last);
+  // The German genitive of the surname ("Hindenburgs Amtszeit").
+  if (last.back() != U's') f.forms.push_back(std::u32string(last) + U"s");
+}
+
+}  // namespace
+
+std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
+  std::vector<HistoricalFigure> out;
+  for (const auto& m : rank_name_re().finditer(text)) {
+    if (surname_reading(text, m.start("rank"))) continue;
+    const View name = m.group("name");
+    std::size_t first_end = 0;
+    while (first_end < name.size() && core::is_alpha(name[first_end])) ++first_end;
+    const bool numbered = regnal_number_holds(text, m);
+    if (!numbered && !given_name(name.substr(0, first_end))) continue;
+    // Without its number the name ends at the last name word: a "I" that
+    // is no regnal number is left outside.
+    const std::size_t end = numbered ? m.end() : m.end("name");
+    if (street_or_number_follows(text, m.start("name"), end)) continue;
+    HistoricalFigure f;
+    f.start = m.start();
+    f.end = end;
+    f.forms.emplace_back(text.substr(m.start("name"), end - m.start("name")));
+    add_name_forms(text, m.start("name"), m.end("name"), f);
+    out.push_back(std::move(f));
+  }
+  for (const auto& m : regnal_name_re().finditer(text)) {
+    if (!regnal_number_holds(text, m) || !given_name(m.group("name"))) continue;
+    // A number after a second given name or a surname belongs to a family
+    // line or a middle initial, not to a ruler ("Johann Friedrich II").
+    const View before = word_before(text, m.start());
+    if (!before.empty() && core::is_upper_char(before.front())) continue;
+    if (street_or_number_follows(text, m.start(), m.end())) continue;
+    HistoricalFigure f;
+    f.start = m.start();
+    f.end = m.end();
+    f.forms.emplace_back(m.group(0));
+    out.push_back(std::move(f));
+  }
+  for (const auto& m : pasha_re().finditer(text)) {
+    // The name may be two given names ("Mustafa Kemal Paşa"), the first
+    // read before the match.
+    const View before = word_before(text, m.start());
+    const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
+    if (!two && !given_name(m.group("name"))) continue;
+    HistoricalFigure f;
+    f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
+    f.end = m.end();
+    f.forms.emplace_back(text.substr(f.start, f.end - f.start));
+    out.push_back(std::move(f));
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+  std::vector<HistoricalFigure> kept;
+  for (auto& f : out) {
+    if (!kept.empty() && f.start < kept.back().end) continue;
+    kept.push_back(std::move(f));
+  }
+  return kept;
+}
+
+bool about_an_estate(std::u32string_view text) {
+  static const auto estate = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:Erblasser\w*|Nachlass\w*|Erben?|Erbschein\w*|Erbfall|heirs?|estate|probate|héritiers?|)~"
+      UR"~(succession|héréditaire|herederos?|herencia|sucesión|mirasçı\w*|veraset|tereke\w*|muris\w*)(?!\w))~"),
+      core::RE_IGNORECASE);
+  return estate->search(text).has_value();
+}
+
+std::vector<HistoricalFigure> prose_life_figures(std::u32string_view text, int ended_by) {
+  std::vector<HistoricalFigure> out;
+  static const auto year = core::Regex::compile(std::u32string_view(UR"~((?<![\d.,/:-])(1\d{3}|20\d{2})(?![\d/-]))~"));
+  auto last_year = [&](View sentence) {
+    int y = 0;
+    for (const auto& m : year->finditer(sentence)) y = std::max(y, std::stoi(core::to_utf8(m.group(1))));
+    return y;
+  };
+  // A death told with its year: the sentence around the word of dying.
+  static const auto death = core::Regex::compile(std::u32string_view(
+      UR"~((?:[^.;!?\n]|(?<=\d)\.)*(?<!\w)(?i:starb|verstarb|gestorben|died|meurt|mourut|décède|décéda|)~"
+      UR"~(murió|falleció|öldü|hayatını[ \t]+kaybetti|vefat[ \t]+etti)(?!\w)(?:[^.;!?\n]|(?<=\d)\.)*)~"));
+  bool died_long_ago = false;
+  for (const auto& m : death->finditer(text)) {
+    const int y = last_year(m.group(0));
+    if (y != 0 && y <= ended_by) died_long_ago = true;
+  }
+  if (!died_long_ago) return out;
+  // The name opens a sentence whose birth word and year follow in it.
+  static const auto birth = core::Regex::compile(std::u32string_view(
+      UR"~((?:\A|(?<=[.!?\n])[ \t]*)(?P<name>[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:[ \t]+(?:(?:von|van|zu|de|del|da|di|du|y)[ \t]+)?)~"
+      UR"~([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+){1,4})(?P<rest>[ \t]*,?[ \t]+(?:[^.;!?\n]|(?<=\d)\.){0,120}?(?<!\w)(?i:geboren|zur[ \t]+Welt|born|)~"
+      UR"~(naît|naquit|née?|nació|nacid[oa]|doğdu|dünyaya[ \t]+geldi)(?!\w)(?:[^.;!?\n]|(?<=\d)\.)*))~"));
+  for (const auto& m : birth->finditer(text)) {
+    const int born = last_year(m.group("rest"));
+    if (born == 0 || born > ended_by) continue;
+    const View name = m.group("name");
+    std::vector<std::pair<std::size_t, std::size_t>> words;
+    for (std::size_t i = 0; i < name.size();) {
+      while (i < name.size() && !core::is_alpha(name[i])) ++i;
+      std::size_t e = i;
+      while (e < name.size() && core::is_alpha(name[e])) ++e;
+      if (e > i) words.emplace_back(i, e);
+      i = e;
+    }
+    if (words.size() < 2) continue;
+    auto word = [&](std::size_t k) { return name.substr(words[k].first, words[k].second - words[k].first); };
+    if (!given_name(word(0)) && !given_name(word(1))) continue;
+    HistoricalFigure f;
+    f.start = m.start("name");
+    f.end = m.end("name");
+    f.forms.emplace_back(name);
+    const View last = word(words.size() - 1);
+    const std::u32string pair = std::u32string(word(0)) + U" " + std::u32string(last);
+    if (pair != name) f.forms.push_back(pair);
+    add_name_forms(text, f.start, f.end, f);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+}  // namespace kestravane::engine
