@@ -1,7 +1,9 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 
 #include <algorithm>
+#include <ctime>
 
+#include "kestravane/core/clock.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -291,6 +293,16 @@ bool day_and_month_exist(std::u32string_view date) {
 }
 }  // namespace
 
+namespace {
+// The year of today on the local calendar, from the injectable clock.
+int clock_year() {
+  const std::time_t t = static_cast<std::time_t>(core::clock().time());
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_year + 1900;
+}
+}  // namespace
+
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
@@ -331,9 +343,12 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // An office's opening hours are the office's, never the person's.
   if (step.category == "UHR" && office_hours_time(m.subject(), m.start()))
     return office_hours_marker(m.group(0), step.category, ctx);
+  // A date older than any living person waits for a party too, whatever
+  // ties it to an event: a chronicle's "am 28. Juli 1800 erstmals
+  // bestiegen" names no one's day.
   if (step.category == "UHR" ||
       (step.category == "DAT" &&
-       (step.name == "DATE_NO_YEAR_DE" ||
+       (step.name == "DATE_NO_YEAR_DE" || beyond_living_memory(m.group(0), clock_year()) ||
         date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))))
     return amount_marker(m.group(0), step.category, ctx);
   ReplaceArgs args;

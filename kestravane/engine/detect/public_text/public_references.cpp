@@ -489,6 +489,15 @@ std::vector<HistoricalFigure> historical_figures(std::u32string_view text, int e
   return out;
 }
 
+bool beyond_living_memory(std::u32string_view value, int today_year) {
+  // The oldest living people are some 110 years old.
+  constexpr int kLongestLife = 110;
+  static const auto year = core::Regex::compile(std::u32string_view(UR"~((?<!\d)(1\d{3}|20\d{2})(?!\d))~"));
+  const auto m = year->search(value);
+  if (!m) return false;
+  return std::stoi(core::to_utf8(m->group(1))) < today_year - kLongestLife;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_view text) {
   // The word of the thing named after persons, in the five languages.
 #define KV_EPONYM_HEADS                                                                                        \
@@ -536,7 +545,10 @@ std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_vie
       UR"~((?<![\w'’-])([A-ZÄÖÜ][^\W\d_]+(?:-[A-ZÄÖÜ][^\W\d_]+)*)-)~"
       UR"~((?:Brücke|Schule|Grundschule|Realschule|Gesamtschule|Gymnasium|Oberschule|Berufsschule|Hochschule|)~"
       UR"~(Universität|Stiftung|Institut|Zentrum|Stadion|Halle|Sporthalle|Kaserne|Kirche|Klinik|Klinikum|)~"
-      UR"~(Krankenhaus|Bibliothek|Museum|Preis|Medaille|Turm|Tunnel|Kanal|Saal|Denkmal|Gedenkstätte)(?![\w-]))~"));
+      UR"~(Krankenhaus|Bibliothek|Museum|Preis|Medaille|Turm|Tunnel|Kanal|Saal|Denkmal|Gedenkstätte|)~"
+      // A height, a lookout or a spring named after a person
+      // ("Kaiser-Franz-Josefs-Höhe", "Bismarck-Warte").
+      UR"~(Höhe|Warte|Quelle)(?![\w-]))~"));
   for (const auto& m : landmark->finditer(text))
     if (!title_before(text, m.start(1))) out.emplace_back(m.start(1), m.end(1));
   std::sort(out.begin(), out.end());

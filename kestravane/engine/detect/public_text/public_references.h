@@ -76,6 +76,15 @@ struct HistoricalFigure {
 // counts.
 std::vector<HistoricalFigure> historical_figures(std::u32string_view text, int ended_by);
 
+// True when the date `value` ("11. Dezember 1843", "14 juillet 1789",
+// "02.03.1871") carries a year more than a long human life before
+// `today_year`: no living person's birth, contract or appointment holds
+// it. Such a date is a matter of history unless the text names a party
+// beside it (a family chronicle, an heir search), so the date rows hold it
+// back like an amount (amount_marker) and replace it only then. Two-digit
+// years are not read.
+bool beyond_living_memory(std::u32string_view value, int today_year);
+
 // The names inside an eponym, a test, method, law, index, syndrome or
 // disease named after persons: "Mann-Whitney-U-Test", "Mann-Whitney U
 // testi", "Kruskal-Wallis test", "prueba U de Mann-Whitney", "maladie
