@@ -378,7 +378,8 @@ bool named_place_compound(std::u32string_view text, std::size_t start) {
       UR"~(\A\w*(?:-\w+)*-(?:\w*(?i:straße|strasse|str\.|platz|brücke|allee|damm|ufer|gasse|steig|park|garten|)~"
       UR"~(anlage|schule|gymnasium|kolleg|akademie|hochschule|universität|institut|halle|hütte|stadion|arena|)~"
       UR"~(kirche|kapelle|turm|denkmal|saal|zentrum|center|museum|bibliothek|klinik|krankenhaus|kaserne|preis|)~"
-      UR"~(medaille|stiftung|siedlung|quartier|viertel|tunnel|kanal|hafen|bahnhof|flughafen|syndrom|krankheit)|)~"
+      UR"~(medaille|stiftung|siedlung|quartier|viertel|tunnel|kanal|hafen|bahnhof|flughafen|syndrom|krankheit|)~"
+      UR"~(höhe|warte|quelle)|)~"
       UR"~(\w+(?i:ring|haus|heim|bad|weg))(?![\w-])|)~"
       // A street named after a person in full ("Martin-Luther-Ring",
       // "Gustav-Stresemann-Weg"): two or more parts before the short place
@@ -512,10 +513,19 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~([ \t]*,?[ \t]+(?:[A-ZÄÖÜ][\w.\-]*[ \t]+){0,2}\Z)~");
   static const auto national_office_after = core::Regex::compile(
       UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.\-]*){0,2}[ \t]*,?[ \t]+(?:)~" + public_body + UR"~())~");
+  // The name read may itself end in the word of the thing named ("Ryder
+  // Cup", "Ayşe Hanım Evi Müzesi", "Deniz Feneri"): a name word before the
+  // word of an institution, an event, a prize or a landmark. Turkish
+  // landmarks carry the possessive ending ("Feneri", "Kulesi", "Kalesi").
+  static const auto institution_inside = core::Regex::compile(std::u32string_view(
+      UR"~([ 	](?:Museum|Prize|Award|Foundation|Institute|Institut|Memorial|Library|Stadium|Airport|Gallery|)~"
+      UR"~(Trophy|Cup|Müzesi|Feneri|Kulesi|Kalesi|Sarayı|Camii|Köprüsü|Anıtı|Türbesi|Havalimanı|Üniversitesi|)~"
+      UR"~(Stadyumu|Ödülü|Vakfı)\Z)~"));
   const std::size_t from = start > 80 ? start - 80 : 0;
   const std::u32string_view before = text.substr(from, start - from);
   const std::u32string_view after = text.substr(end, std::min<std::size_t>(text.size() - end, 120));
-  const bool public_name = institution_after->match(after).has_value() || prize_before->search(before).has_value() ||
+  const bool public_name = institution_after->match(after).has_value() ||
+                           institution_inside->search(text.substr(start, end - start)).has_value() || prize_before->search(before).has_value() ||
                            creator_before->search(before).has_value() || work_after->match(after).has_value() ||
                            office_before->search(before).has_value() || office_after->match(after).has_value() ||
                            national_office_before->search(before).has_value() ||
