@@ -430,7 +430,10 @@ bool names_a_work_or_institution(std::u32string_view text, std::size_t start, st
       UR"~(Gedächtnis\w*|Bayramı|Havalimanı|Havaalanı|Üniversitesi|Müzesi|Stadyumu|Caddesi|Bulvarı|Köprüsü|)~"
       UR"~(Lisesi|Hastanesi|Parkı|Meydanı|Vakfı|Ödülü)(?![\w-]))~"));
   static const auto prize_before = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w-])(?:Prix|Premio|Trophée|Coupe|Copa|Fondation|Fundación|Musée|Museo|parking|Parking)[ \t]+\Z)~"));
+      UR"~((?<![\w-])(?:Prix|Premio|Trophée|Coupe|Copa|Fondation|Fundación|Musée|Museo|parking|Parking)[ \t]+\Z|)~"
+      // A museum in the house of a person, named "of" the person ("Casa
+      // Museo de ...", "Musée de ...", "Maison natale de ...").
+      UR"~((?<![\w-])(?:Casa[ \t-]Museo|Museo|Musée|Maison[ \t]+natale|Casa[ \t]+natal)[ \t]+(?:de|del|d['’])[ \t]*\Z)~"));
   // The creator of a work cited by its title in quotes: after the title and
   // "von", "by", "de", "par" ("„Der Schwarm“ von Frank Schätzing", "\"Dune\"
   // by Frank Herbert") or in parentheses right after the title ("\"Dune\"

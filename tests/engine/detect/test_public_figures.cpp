@@ -5,6 +5,7 @@
 // do not make a figure of history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -65,6 +67,140 @@ TEST(PublicFigures, NameWithTheSpanOfALife) {
     EXPECT_EQ(text.substr(found[0].start, std::char_traits<char32_t>::length(r.name)), Text(r.name));
     EXPECT_EQ(text[found[0].end - 1], U')');
   }
+}
+
+// A ruler or a holder of a high office named by the rank before the name or
+// by a regnal number; a rank word read as a surname, a middle initial, a
+// street and the English "I" make no such person.
+TEST(PublicFigures, NamedByARankOrARegnalNumber) {
+  struct Row {
+    const char32_t* text;
+    const char32_t* name;  // the first form; "" when no person may be read
+  };
+  const Row rows[] = {
+      {U"Unter Kaiser Friedrich I. erhielt das Dorf 1180 eine Burg.", U"Friedrich I."},
+      {U"Das Schloss ließ König Ludwig II. ab 1869 errichten.", U"Ludwig II."},
+      {U"1932 bestätigte Reichspräsident Paul von Hindenburg die Regierung.", U"Paul von Hindenburg"},
+      {U"The bridge was opened by Queen Victoria in 1894.", U"Victoria"},
+      {U"La galerie fut achevée sous le roi Louis XIV vers 1680.", U"Louis XIV"},
+      {U"El rey Alfonso XIII inauguró la línea en 1919.", U"Alfonso XIII"},
+      {U"Henry VIII dissolved the abbey in 1539.", U"Henry VIII"},
+      {U"Heyeti Ankara adına Ali Fuat Paşa karşıladı.", U"Ali Fuat Paşa"},
+      // A rank word after a given name is a surname; a list of names follows.
+      {U"Unterschrieben haben Thomas König Maria Weber und Jan Ott.", U""},
+      {U"Anna I. Weber wohnt seit 2019 in Köln.", U""},
+      {U"Our office is at Queen Victoria Street 12, London.", U""},
+      {U"When Maria I went to the bank, the clerk was away.", U""},
+      // No given name and no regnal number after the rank word.
+      {U"Der Kaiser Bahnhof liegt im Norden.", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const auto found = titled_public_figures(r.text);
+    if (!*r.name) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_FALSE(found[0].forms.empty());
+    EXPECT_EQ(found[0].forms.front(), Text(r.name));
+  }
+  // The surname of a full name after a rank is its later form, also in the
+  // German genitive.
+  const auto found = titled_public_figures(U"Reichspräsident Paul von Hindenburg unterschrieb.");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(std::find(found[0].forms.begin(), found[0].forms.end(), Text(U"Hindenburg")), found[0].forms.end());
+  EXPECT_NE(std::find(found[0].forms.begin(), found[0].forms.end(), Text(U"Hindenburgs")), found[0].forms.end());
+}
+
+// A life told from birth to death in prose, as a reference work tells it;
+// a life that ended in recent years or one without its death told is no
+// history, and a text about an estate is a party's.
+TEST(PublicFigures, LifeToldInProse) {
+  struct Row {
+    const char32_t* text;
+    const char32_t* name;  // "" when no figure may be read
+  };
+  const Row rows[] = {
+      {U"Emil Fischer wurde am 9. Oktober 1852 in Euskirchen geboren. Er lehrte in Berlin. Fischer starb am 15. "
+       U"Juli 1919.",
+       U"Emil Fischer"},
+      {U"Ada Lovelace was born on 10 December 1815 in London. She died in 1852.", U"Ada Lovelace"},
+      {U"Marie Curie naît le 7 novembre 1867 à Varsovie. Elle meurt le 4 juillet 1934 en Savoie.", U"Marie Curie"},
+      {U"Isaac Albéniz nació el 29 de mayo de 1860 en Camprodon. Murió en Cambo en 1909.", U"Isaac Albéniz"},
+      {U"Cahit Arf, 11 Ekim 1910'da Selanik'te doğdu. 26 Aralık 1997'de İstanbul'da öldü.", U"Cahit Arf"},
+      // A death in recent years, or none told.
+      {U"Karl Huber wurde am 3. März 1931 in Kassel geboren. Er starb am 2. Mai 2019.", U""},
+      {U"Paula Roth wurde am 4. Mai 1950 in Kassel geboren und lebt in Bonn.", U""},
+      // A family's history names its relatives.
+      {U"Karl Huber wurde am 3. März 1889 in Kassel geboren. Er starb 1950. Sein Sohn Peter zog nach Bonn.", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text text(r.text);
+    std::vector<Text> names, dates;
+    for (const auto& f : prose_life_figures(text, 2001))
+      (f.forms.empty() ? dates : names).push_back(f.forms.empty() ? text.substr(f.start, f.end - f.start)
+                                                                   : f.forms.front());
+    if (!*r.name) {
+      EXPECT_TRUE(names.empty());
+      EXPECT_TRUE(dates.empty());
+      continue;
+    }
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.front(), Text(r.name));
+  }
+  // The dates of the birth and of the death go with the figure; a death
+  // whose sentence names someone else by a given name is that person's.
+  {
+    const Text text =
+        U"Emil Fischer wurde am 9. Oktober 1852 in Euskirchen geboren. Der Chemiker Hermann Ott starb am 2. Mai "
+        U"1960. Fischer starb am 15. Juli 1919 in Berlin.";
+    std::vector<Text> dates;
+    for (const auto& f : prose_life_figures(text, 2001))
+      if (f.forms.empty()) dates.push_back(text.substr(f.start, f.end - f.start));
+    EXPECT_EQ(dates, (std::vector<Text>{U"9. Oktober 1852", U"15. Juli 1919"}));
+  }
+  EXPECT_TRUE(about_an_estate(U"Nachlasssache: Karl Huber wurde 1921 geboren und starb 1990."));
+  EXPECT_TRUE(about_an_estate(U"The heirs of John Pike (1901–1980) are sought."));
+  EXPECT_FALSE(about_an_estate(U"Emil Fischer wurde 1852 geboren und starb 1919."));
+}
+
+// A date older than any living person: no one's day in a text that names no
+// party, a party's beside one.
+TEST(PublicFigures, DateBeyondLivingMemory) {
+  EXPECT_TRUE(beyond_living_memory(U"14. Mai 1873", 2026));
+  EXPECT_TRUE(beyond_living_memory(U"02.03.1871", 2026));
+  EXPECT_FALSE(beyond_living_memory(U"14. Mai 1973", 2026));
+  EXPECT_FALSE(beyond_living_memory(U"14. Mai 1917", 2026));
+  EXPECT_FALSE(beyond_living_memory(U"02.03.71", 2026));
+  struct Row {
+    const char* country;
+    const char32_t* text;
+    const char32_t* date;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"DE", U"Die Brücke wurde am 14. Mai 1873 eröffnet und 1945 gesprengt.", U"14. Mai 1873", true},
+      {"FR", U"Le pont fut inauguré le 3 juin 1861 et reconstruit en 1950.", U"3 juin 1861", true},
+      {"DE", U"Die Brücke wurde am 14. Mai 1973 eröffnet.", U"14. Mai 1973", false},
+      {"DE",
+       U"Die Brücke wurde am 14. Mai 1873 eröffnet. Führungen: Herr Jonas Brandt, Telefon 0341 9734512.",
+       U"14. Mai 1873", false},
+  };
+  // Today is 15.12.2026.
+  const auto previous = core::set_clock(std::make_shared<core::ManualClock>(1797336000.0));
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    EXPECT_EQ(result.text.find(r.date) != Text::npos, r.kept) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+  core::set_clock(previous);
 }
 
 TEST(PublicFigures, NamesInsideEponyms) {
@@ -182,6 +318,19 @@ TEST(PublicFigures, KeptOrRecordedInTheCall) {
       {"DE",
        U"Aktenvermerk Nachlasssache\nJohann Gerber (1931–2019) hinterließ das Grundstück in Kassel.\n"
        U"Gerber war verwitwet.",
+       U"Johann Gerber", false},
+      // A rank or a regnal number, and a life told in prose, keep the name
+      // and its later forms.
+      {"DE", U"1932 bestätigte Reichspräsident Paul von Hindenburg die Regierung.\nHindenburgs Amtszeit endete 1934.",
+       U"Hindenburgs", true},
+      {"ES", U"El rey Alfonso XIII inauguró la línea en 1919.", U"Alfonso XIII", true},
+      {"DE",
+       U"Emil Fischer wurde am 9. Oktober 1852 in Euskirchen geboren. Er lehrte in Berlin.\nFischer starb am 15. "
+       U"Juli 1919.",
+       U"Emil Fischer", true},
+      // An heir search tells a late party's life, with its span.
+      {"DE",
+       U"Stammbaum: Johann Gerber (1871–1940), Schmied in Kassel. Gesucht wird ein Erbe in Chicago.",
        U"Johann Gerber", false},
   };
   // Today is 15.12.2026: a life that ended in 2019 is no history yet.

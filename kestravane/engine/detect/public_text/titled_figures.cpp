@@ -19,6 +19,9 @@ using View = std::u32string_view;
 // A regnal number is no name word.
 #define KV_NAME_WORD UR"~((?![IVX]+(?![^\W\d_]))[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)~"
 #define KV_NAME_JOIN UR"~([ \t]+(?:(?:von|vom|zu|van|de|del|da|di|du)[ \t]+)?)~"
+// A character of a sentence: a dot after digits is a German day's ("am 27.
+// Mai"), unless a capitalised word other than a month follows it (the
+// sentence ended on a year).
 // A regnal number of one to twenty-three ("I", "II", "IV", "XIV", "XXIII").
 #define KV_REGNAL UR"~((?:X{1,2}(?:IX|IV|V?I{0,3})|IX|IV|V?I{1,3}|V))~"
 
@@ -116,6 +119,22 @@ void add_name_forms(View text, std::size_t name_start, std::size_t name_end, His
   if (last.back() != U's') f.forms.push_back(std::u32string(last) + U"s");
 }
 
+// The dates with a day and a year in [from, to) of `text` ("11. Dezember
+// 1843", "27 décembre 1822", "9 de abril de 1857", "2 Ocak 1943", "August
+// 8, 1852", "02.03.1871"), as spans without forms: kept with the figure
+// whose birth or death they date.
+void add_dates(View text, std::size_t from, std::size_t to, std::vector<HistoricalFigure>& out) {
+  static const auto date = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w.])(?:\d{1,2}(?:\.|er)?[ \t]+(?:de[ \t]+)?[^\W\d_]{3,}\.?[ \t]+(?:de[ \t]+)?\d{4}|)~"
+      UR"~(\d{1,2}\.\d{1,2}\.\d{4}|[A-Z][a-z]{2,8}[ \t]+\d{1,2},[ \t]+\d{4})(?!\d))~"));
+  for (const auto& m : date->finditer(text.substr(from, to - from))) {
+    HistoricalFigure d;
+    d.start = from + m.start();
+    d.end = from + m.end();
+    out.push_back(std::move(d));
+  }
+}
+
 }  // namespace
 
 std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
@@ -190,19 +209,30 @@ std::vector<HistoricalFigure> prose_life_figures(std::u32string_view text, int e
   };
   // A death told with its year: the sentence around the word of dying.
   static const auto death = core::Regex::compile(std::u32string_view(
-      UR"~((?:[^.;!?\n]|(?<=\d)\.)*(?<!\w)(?i:starb|verstarb|gestorben|died|meurt|mourut|décède|décéda|)~"
-      UR"~(murió|falleció|öldü|hayatını[ \t]+kaybetti|vefat[ \t]+etti)(?!\w)(?:[^.;!?\n]|(?<=\d)\.)*)~"));
-  bool died_long_ago = false;
+      UR"~((?:[^.;!?\n]|(?<=\d)\.(?![ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ]))*(?<!\w)(?i:starb|verstarb|gestorben|died|meurt|mourut|décède|décéda|)~"
+      UR"~(murió|falleció|öldü|hayatını[ \t]+kaybetti|vefat[ \t]+etti)(?!\w)(?:[^.;!?\n]|(?<=\d)\.(?![ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ]))*)~"));
+  std::vector<std::pair<std::size_t, std::size_t>> deaths;
   for (const auto& m : death->finditer(text)) {
     const int y = last_year(m.group(0));
-    if (y != 0 && y <= ended_by) died_long_ago = true;
+    if (y != 0 && y <= ended_by) deaths.emplace_back(m.start(), m.end());
   }
-  if (!died_long_ago) return out;
+  if (deaths.empty()) return out;
+  // A relative named by a kinship word and a given name ("ihr Sohn
+  // Wilhelm", "his daughter Mary", "su hija Carmen", "oğlu Ahmet") makes
+  // the text a family's history, whose lives are the family's own.
+  static const auto relative = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?i:sohn|tochter|enkel|enkelin|urenkel|urenkelin|bruder|schwester|onkel|tante|neffe|nichte|)~"
+      UR"~(witwe|witwer|son|daughter|grandson|granddaughter|brother|sister|uncle|aunt|nephew|niece|widow|)~"
+      UR"~(fils|fille|petit-fils|petite-fille|frère|sœur|oncle|tante|neveu|nièce|veuve|hijo|hija|nieto|nieta|)~"
+      UR"~(hermano|hermana|tío|tía|sobrino|sobrina|viuda|oğlu|kızı|torunu|kardeşi)[ \t]+)~"
+      UR"~(([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+))~"));
+  for (const auto& m : relative->finditer(text))
+    if (given_name(m.group(1))) return out;
   // The name opens a sentence whose birth word and year follow in it.
   static const auto birth = core::Regex::compile(std::u32string_view(
       UR"~((?:\A|(?<=[.!?\n])[ \t]*)(?P<name>[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:[ \t]+(?:(?:von|van|zu|de|del|da|di|du|y)[ \t]+)?)~"
-      UR"~([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+){1,4})(?P<rest>[ \t]*,?[ \t]+(?:[^.;!?\n]|(?<=\d)\.){0,120}?(?<!\w)(?i:geboren|zur[ \t]+Welt|born|)~"
-      UR"~(naît|naquit|née?|nació|nacid[oa]|doğdu|dünyaya[ \t]+geldi)(?!\w)(?:[^.;!?\n]|(?<=\d)\.)*))~"));
+      UR"~([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+){1,4})(?P<rest>[ \t]*,?[ \t]+(?:[^.;!?\n]|(?<=\d)\.(?![ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ])){0,120}?(?<!\w)(?i:geboren|zur[ \t]+Welt|born|)~"
+      UR"~(naît|naquit|née?|nació|nacid[oa]|doğdu|dünyaya[ \t]+geldi)(?!\w)(?:[^.;!?\n]|(?<=\d)\.(?![ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ]))*))~"));
   for (const auto& m : birth->finditer(text)) {
     const int born = last_year(m.group("rest"));
     if (born == 0 || born > ended_by) continue;
@@ -227,6 +257,25 @@ std::vector<HistoricalFigure> prose_life_figures(std::u32string_view text, int e
     if (pair != name) f.forms.push_back(pair);
     add_name_forms(text, f.start, f.end, f);
     out.push_back(std::move(f));
+    // The date of the birth, in the sentence that tells it.
+    add_dates(text, m.start("rest"), m.end("rest"), out);
+  }
+  if (out.empty()) return out;
+  // The date of the death, where the sentence that tells it names no one
+  // else by a given name ("Sie starb am ...", "Fischer starb am ..."; not
+  // "Sein Sohn Karl starb ...").
+  std::vector<std::u32string> own_words;
+  for (const auto& f : out)
+    for (const auto& form : f.forms)
+      for (const auto& w : core::split(form)) own_words.push_back(w);
+  static const auto capitalised = core::Regex::compile(std::u32string_view(UR"~((?<![\w'’-])[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)~"));
+  for (const auto& [from, to] : deaths) {
+    bool other = false;
+    for (const auto& w : capitalised->finditer(text.substr(from, to - from))) {
+      const View word = w.group(0);
+      if (given_name(word) && std::find(own_words.begin(), own_words.end(), word) == own_words.end()) other = true;
+    }
+    if (!other) add_dates(text, from, to, out);
   }
   return out;
 }

@@ -47,7 +47,11 @@ bool about_an_estate(std::u32string_view text);
 // the text tells a death in a year no later than `ended_by` ("starb am 27.
 // Mai 1910", "Il meurt le 28 septembre 1895", "1 Şubat 1999'da hayatını
 // kaybetti"). The name is two to five capitalised words, one of the first
-// two a known given name. `forms` as for historical_figures.
+// two a known given name. A text that names a relative by a kinship word
+// and a given name ("ihr Sohn Wilhelm", "his daughter Mary") is a family's
+// history: nothing is read there. The dates of the birth and of the death
+// (where the death's sentence names no one else by a given name) come as
+// entries without forms. `forms` as for historical_figures.
 std::vector<HistoricalFigure> prose_life_figures(std::u32string_view text, int ended_by);
 
 }  // namespace kestravane::engine
