@@ -85,14 +85,20 @@ TEST(PublicFigures, NamedByARankOrARegnalNumber) {
       {U"La galerie fut achevée sous le roi Louis XIV vers 1680.", U"Louis XIV"},
       {U"El rey Alfonso XIII inauguró la línea en 1919.", U"Alfonso XIII"},
       {U"Henry VIII dissolved the abbey in 1539.", U"Henry VIII"},
+      {U"En 1995, le président de la République Jacques Chirac reprit les essais.", U"Jacques Chirac"},
+      {U"El presidente del Gobierno Felipe González firmó el tratado.", U"Felipe González"},
       {U"Heyeti Ankara adına Ali Fuat Paşa karşıladı.", U"Ali Fuat Paşa"},
       // A rank word after a given name is a surname; a list of names follows.
       {U"Unterschrieben haben Thomas König Maria Weber und Jan Ott.", U""},
       {U"Anna I. Weber wohnt seit 2019 in Köln.", U""},
+      {U"Signed: Margaret V. Ashdown, Circuit Judge", U""},
+      {U"Present were Mrs. Clara VI and her clerk.", U""},
       {U"Our office is at Queen Victoria Street 12, London.", U""},
       {U"When Maria I went to the bank, the clerk was away.", U""},
       // No given name and no regnal number after the rank word.
       {U"Der Kaiser Bahnhof liegt im Norden.", U""},
+      // Capitalised, the Spanish and German words are a pet name or a name.
+      {U"Papa Jürgen fuhr jeden Sommer an die See.", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -132,6 +138,8 @@ TEST(PublicFigures, LifeToldInProse) {
       // A death in recent years, or none told.
       {U"Karl Huber wurde am 3. März 1931 in Kassel geboren. Er starb am 2. Mai 2019.", U""},
       {U"Paula Roth wurde am 4. Mai 1950 in Kassel geboren und lebt in Bonn.", U""},
+      // A form of address names a private person.
+      {U"Frau Anna Schulz wurde am 3. März 1901 in Kassel geboren. Sie starb 1990 in Bonn.", U""},
       // A family's history names its relatives.
       {U"Karl Huber wurde am 3. März 1889 in Kassel geboren. Er starb 1950. Sein Sohn Peter zog nach Bonn.", U""},
   };

@@ -27,13 +27,17 @@ using View = std::u32string_view;
 
 // A rank of history or a high public office before a name. The German and
 // English ranks are capitalised nouns; French and Spanish write theirs in
-// small letters inside a sentence ("le roi Louis XIV", "el rey Felipe VI").
+// small letters inside a sentence ("le roi Louis XIV", "el rey Felipe VI"),
+// and only so: capitalised, "Papa", "Reina" or "Rey" are a father's pet
+// name, a given name or a surname.
 const core::Regex& rank_name_re() {
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?<![\w'’-])(?P<rank>Kaiser(?:in)?|König(?:in)?|Papst|Zar(?:in)?|Kurfürst(?:in)?|Reichspräsident|)~"
-      UR"~(Reichskanzler|Emperor|Empress|King|Queen|Pope|Tsar(?:ina)?|Czar|[Ee]mpereur|[Ii]mpératrice|[Rr]oi|)~"
-      UR"~([Rr]eine|[Pp]ape|[Ee]mperador|[Ee]mperatriz|[Rr]ey|[Rr]eina|[Pp]apa|Padişah|Kral|Kraliçe|)~"
-      UR"~(Cumhurbaşkanı|Başbakan)[ \t]+)~"
+      UR"~(Reichskanzler|Emperor|Empress|King|Queen|Pope|Tsar(?:ina)?|Czar|empereur|impératrice|roi|)~"
+      UR"~(reine|pape|emperador|emperatriz|rey|reina|papa|Padişah|Kral|Kraliçe|)~"
+      UR"~(Cumhurbaşkanı|Başbakan|Bundeskanzler(?:in)?|Bundespräsident(?:in)?|Prime[ \t]+Minister|)~"
+      UR"~(président(?:e)?[ \t]+de[ \t]+la[ \t]+République|president(?:e|a)[ \t]+del[ \t]+Gobierno|)~"
+      UR"~(president(?:e|a)[ \t]+de[ \t]+la[ \t]+República)[ \t]+)~"
       UR"~((?P<name>)~" KV_NAME_WORD UR"~((?:)~" KV_NAME_JOIN KV_NAME_WORD UR"~(){0,2}))~"
       UR"~((?:[ \t]+(?P<num>)~" KV_REGNAL UR"~()(?P<dot>\.)?)?(?![\w'’-]))~"));
   return *re;
@@ -98,13 +102,28 @@ bool street_or_number_follows(View text, std::size_t start, std::size_t end) {
 // "I" alone is a regnal number only as the German ordinal, its dot
 // followed by a word in small letters ("Maximilian I. verlieh"): "Anna I.
 // Weber" holds a middle initial, and English "I" is a pronoun.
+// Any letter of a regnal number with a dot before a capitalised word is a
+// middle initial ("Margaret V. Ashdown").
 bool regnal_number_holds(View text, const core::Match& m) {
   if (!m.matched("num")) return false;
-  if (m.group("num") != U"I") return true;
-  if (!m.matched("dot")) return false;
   std::size_t i = m.end();
   while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
-  return i < text.size() && core::is_lower_char(text[i]);
+  const bool small_after = i < text.size() && core::is_lower_char(text[i]);
+  const bool capital_after = i < text.size() && core::is_upper_char(text[i]);
+  if (m.matched("dot") && capital_after) return false;
+  if (m.group("num") != U"I") return true;
+  return m.matched("dot") && small_after;
+}
+
+// A title or form of address right before `pos`, with or without its dot
+// ("Hon. Margaret V.", "Mrs Anna II").
+bool title_right_before(View text, std::size_t pos) {
+  std::size_t e = pos;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e > 0 && text[e - 1] == U'.') --e;
+  std::size_t b = e;
+  while (b > 0 && core::is_alpha(text[b - 1])) --b;
+  return b < e && persons::is_title_token(core::lower(text.substr(b, e - b)));
 }
 
 void add_name_forms(View text, std::size_t name_start, std::size_t name_end, HistoricalFigure& f) {
@@ -163,6 +182,7 @@ std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
     // line or a middle initial, not to a ruler ("Johann Friedrich II").
     const View before = word_before(text, m.start());
     if (!before.empty() && core::is_upper_char(before.front())) continue;
+    if (title_right_before(text, m.start())) continue;
     if (street_or_number_follows(text, m.start(), m.end())) continue;
     HistoricalFigure f;
     f.start = m.start();
@@ -248,6 +268,9 @@ std::vector<HistoricalFigure> prose_life_figures(std::u32string_view text, int e
     if (words.size() < 2) continue;
     auto word = [&](std::size_t k) { return name.substr(words[k].first, words[k].second - words[k].first); };
     if (!given_name(word(0)) && !given_name(word(1))) continue;
+    // A form of address opens a living or a private person's name ("Frau
+    // Anna Schulz wurde ... geboren").
+    if (persons::is_title_token(core::lower(word(0)))) continue;
     HistoricalFigure f;
     f.start = m.start("name");
     f.end = m.end("name");

@@ -2,8 +2,11 @@
 // histories, chronicles, museum texts and biographies do: "Kaiser
 // Maximilian I.", "König Ludwig II.", "Reichspräsident Paul von
 // Hindenburg", "Queen Elizabeth", "Pope Gregory", "le roi Louis XIV", "el
-// rey Felipe VI", "Padişah Abdülhamid", "İsmet Paşa", and a ruler named by
-// a given name and a regnal number alone ("Ludwig XIV.", "Henry VIII").
+// rey Felipe VI", "le président de la République ...", "presidente del
+// Gobierno ...", "Bundeskanzler ...", "Padişah Abdülhamid", "İsmet Paşa",
+// and a ruler named by a given name and a regnal number alone ("Ludwig
+// XIV.", "Henry VIII"); a regnal letter with a dot before a capitalised
+// word is a middle initial ("Margaret V. Ashdown").
 //
 // The text marks these persons itself; no list of famous people is read
 // (a private person may share such a name). Rank words that are also
