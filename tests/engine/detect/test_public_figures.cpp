@@ -132,6 +132,7 @@ TEST(PublicFigures, LifeToldInProse) {
        U"Juli 1919.",
        U"Emil Fischer"},
       {U"Ada Lovelace was born on 10 December 1815 in London. She died in 1852.", U"Ada Lovelace"},
+      {U"Carl Benz wurde am 25.11.1844 in Mühlburg geboren und starb am 4.4.1929 in Ladenburg.", U"Carl Benz"},
       {U"Marie Curie naît le 7 novembre 1867 à Varsovie. Elle meurt le 4 juillet 1934 en Savoie.", U"Marie Curie"},
       {U"Isaac Albéniz nació el 29 de mayo de 1860 en Camprodon. Murió en Cambo en 1909.", U"Isaac Albéniz"},
       {U"Cahit Arf, 11 Ekim 1910'da Selanik'te doğdu. 26 Aralık 1997'de İstanbul'da öldü.", U"Cahit Arf"},

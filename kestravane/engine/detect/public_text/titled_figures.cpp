@@ -221,20 +221,40 @@ bool about_an_estate(std::u32string_view text) {
 
 std::vector<HistoricalFigure> prose_life_figures(std::u32string_view text, int ended_by) {
   std::vector<HistoricalFigure> out;
-  static const auto year = core::Regex::compile(std::u32string_view(UR"~((?<![\d.,/:-])(1\d{3}|20\d{2})(?![\d/-]))~"));
+  // A year alone or at the end of a dotted date ("25.11.1844").
+  static const auto year = core::Regex::compile(
+      std::u32string_view(UR"~((?:(?<![\d.,/:-])|(?<=\d\.))(1\d{3}|20\d{2})(?![\d/-]))~"));
   auto last_year = [&](View sentence) {
     int y = 0;
     for (const auto& m : year->finditer(sentence)) y = std::max(y, std::stoi(core::to_utf8(m.group(1))));
     return y;
   };
-  // A death told with its year: the sentence around the word of dying.
+  // A death told with its year: the sentence around the word of dying. The
+  // word is searched first and its sentence read outward from it, so a long
+  // text without it costs one scan.
   static const auto death = core::Regex::compile(std::u32string_view(
-      UR"~((?:[^.;!?\n]|(?<=\d)\.(?![ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ]))*(?<!\w)(?i:starb|verstarb|gestorben|died|meurt|mourut|décède|décéda|)~"
-      UR"~(murió|falleció|öldü|hayatını[ \t]+kaybetti|vefat[ \t]+etti)(?!\w)(?:[^.;!?\n]|(?<=\d)\.(?![ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ]))*)~"));
+      UR"~((?<!\w)(?i:starb|verstarb|gestorben|died|meurt|mourut|décède|décéda|murió|falleció|öldü|)~"
+      UR"~(hayatını[ \t]+kaybetti|vefat[ \t]+etti)(?!\w))~"));
+  // A sentence ends at ".", ";", "!", "?" or a line break; a dot after
+  // digits is a German day's ("am 27. Mai") unless a capitalised word other
+  // than a month follows it.
+  static const auto next_sentence = core::Regex::compile(
+      std::u32string_view(UR"~(\A[ \t]+(?!(?i:jan|feb|mär|apr|mai|jun|jul|aug|sep|okt|nov|dez))[A-ZÄÖÜ])~"));
+  auto sentence_end = [&](std::size_t i) {
+    const char32_t c = text[i];
+    if (c == U';' || c == U'!' || c == U'?' || c == U'\n') return true;
+    if (c != U'.') return false;
+    if (i == 0 || !core::is_digit(text[i - 1])) return true;
+    return next_sentence->match(text.substr(i + 1, 8)).has_value();
+  };
   std::vector<std::pair<std::size_t, std::size_t>> deaths;
   for (const auto& m : death->finditer(text)) {
-    const int y = last_year(m.group(0));
-    if (y != 0 && y <= ended_by) deaths.emplace_back(m.start(), m.end());
+    if (!deaths.empty() && m.start() < deaths.back().second) continue;
+    std::size_t from = m.start(), to = m.end();
+    while (from > 0 && !sentence_end(from - 1)) --from;
+    while (to < text.size() && !sentence_end(to)) ++to;
+    const int y = last_year(text.substr(from, to - from));
+    if (y != 0 && y <= ended_by) deaths.emplace_back(from, to);
   }
   if (deaths.empty()) return out;
   // A relative named by a kinship word and a given name ("ihr Sohn
