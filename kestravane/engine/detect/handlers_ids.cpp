@@ -12,6 +12,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
@@ -1022,9 +1023,15 @@ std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, Pip
   if (step.category == "DAT" && is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))
     return m.str();
   // A date beside no party stays, as in the other languages (see handle_full).
+  // A date that its clause tells as a birth ("... Kars'ta doğdu") is a birth
+  // date (see handle_full).
+  static const std::string kBirthDate = "GEBDAT";
+  const std::string& category = step.category == "DAT" && birth_date_in_prose(m.subject(), m.start(), m.end())
+                                    ? kBirthDate
+                                    : step.category;
   if (step.category == "DAT" && date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))
-    return amount_marker(m.group(0), step.category, ctx);
-  return replace_whole(m, step, ctx);
+    return amount_marker(m.group(0), category, ctx);
+  return ctx.replace_or_reuse(m.group(0), category, ReplaceArgs{});
 }
 
 std::u32string handle_tr_amount_word(const Match& m, const PatternStep& step, PipelineContext& ctx) {
