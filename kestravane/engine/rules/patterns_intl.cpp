@@ -405,7 +405,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // clinical history's number as "NHC" or "N.H.C.", with or without a colon.
   // English records label it as the hospital's or unit's number or the
   // medical record number ("Hosp No: RVJ0448120", "MRN 00417723"), often a
-  // hospital's letter code glued to the digits.
+  // hospital's letter code glued to the digits; a ward's group of a digit and
+  // a letter may follow the prefix ("Patient n° PAT-4B-771204").
   const std::u32string patient_value =
       UR"~(((?:[A-Za-z]{1,5}\d?[\-/](?:\d[A-Za-z][\-/](?=\d{4}))?)?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
       UR"~((?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
@@ -807,7 +808,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // (desahucio por falta de pago) 1187/2024"); an appeal's roll and a
   // judgment's or order's own number head the paper ("Rollo de apelación
   // 402/2025", "SENTENCIA N.º 52/2025" alone at the start of a line; in
-  // running text "sentencia 31/2010" cites a published decision).
+  // running text "sentencia 31/2010" cites a published decision). A report
+  // names the proceeding by its kind in words ("procedimiento de guarda y
+  // custodia 218/2024").
   out.push_back({"AZ_LABELED_ES",
                  UR"~((?:(?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario)|[ 	]+de[ 	]+[a-záéíóúñ]+(?:,?[ 	]+[a-záéíóúñ]+){0,5})?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas|Rollo(?:[ 	]+de[ 	]+apelaci(?:ó|o)n)?|Recurso[ 	]+de[ 	]+(?:apelaci(?:ó|o)n|suplicaci(?:ó|o)n|reposici(?:ó|o)n)|)~"
                  // the proceedings of a court paper's head: an insolvency
@@ -827,7 +830,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // digits or more, groups of digits parted by single blanks (eight digits
   // or more), or digits parted by one or two slashes; a date is none. The
   // handler keeps a bare "Ref." or "expediente" of a text that names no one
-  // back as it does after the other reference labels.
+  // back as it does after the other reference labels. A file may carry its
+  // subject in words and its unit's letters between year and number
+  // ("expediente de protección 2023/PR/0412").
   out.push_back({"AZ_REF_LABELED_ES",
                  UR"~((?<![\w/])(?:(?i:[NS]/[ 	]?Ref\.?|Ref\.|(?:nuestra|su)[ 	]+referencia|)~"
                  UR"~((?:n\.?[ 	]?[º°o]\.?|n(?:ú|u)mero)[ 	]+de[ 	]+(?:expediente|reclamaci(?:ó|o)n|liquidaci(?:ó|o)n|)~"
