@@ -9,6 +9,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
@@ -343,6 +344,12 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // An office's opening hours are the office's, never the person's.
   if (step.category == "UHR" && office_hours_time(m.subject(), m.start()))
     return office_hours_marker(m.group(0), step.category, ctx);
+  // A date that the clause of a life's story tells as a birth is a birth
+  // date ("wurde am ... in Köln geboren", "born in Leeds on ...").
+  static const std::string kBirthDate = "GEBDAT";
+  const std::string& category = step.category == "DAT" && birth_date_in_prose(m.subject(), m.start(), m.end())
+                                    ? kBirthDate
+                                    : step.category;
   // A date older than any living person waits for a party too, whatever
   // ties it to an event: a chronicle's "am 28. Juli 1800 erstmals
   // bestiegen" names no one's day.
@@ -350,10 +357,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
       (step.category == "DAT" &&
        (step.name == "DATE_NO_YEAR_DE" || beyond_living_memory(m.group(0), clock_year()) ||
         date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))))
-    return amount_marker(m.group(0), step.category, ctx);
+    return amount_marker(m.group(0), category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
-  std::u32string marker = ctx.replace_or_reuse(m.group(0), step.category, args);
+  std::u32string marker = ctx.replace_or_reuse(m.group(0), category, args);
   if (plz_city) ctx.register_place(m.group(0));
   return marker;
 }

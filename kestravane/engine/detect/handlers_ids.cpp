@@ -12,6 +12,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
@@ -590,8 +591,8 @@ std::u32string handle_iban_case(const Match& m, const PatternStep& step, Pipelin
   // shorter token written in one piece ("Title Number: DT418273", "PCN no.
   // CB48193027", a VAT id "DE812445907") is some other reference, not an
   // IBAN cut into groups of single digits: it is replaced as a file
-  // reference, unless a passport word stands before it on its line (the
-  // passport row reads it as the paper's number). A short run written in
+  // reference, unless a passport word or a patient record's label stands
+  // before it on its line (their rows read it). A short run written in
   // groups ("DE12 3456 7890") is the front of an IBAN.
   const bool compact = std::none_of(g.begin(), g.end(), [](char32_t c) { return core::is_space(c); });
   if (compact && g.size() < 15) {
@@ -601,6 +602,11 @@ std::u32string handle_iban_case(const Match& m, const PatternStep& step, Pipelin
     const std::size_t line = subject.rfind(U'\n', m.start() == 0 ? 0 : m.start() - 1);
     const std::size_t from = line == View::npos ? 0 : line + 1;
     if (passport_before.contains(subject.substr(from, m.start() - from))) return m.str();
+    // Nor after the label of a patient's record ("MRN MR7712094", "Hosp No:
+    // RV0448120"): the patient-number row reads it.
+    static const core::Regex& record_before = core::Regex::pinned(
+        UR"~((?:(?-i:MRN|NHC|IPP)|(?i:medical[ \t]+record|hosp(?:ital)?\.?|patient)[ \t]*(?i:number|no\.?|n[°º]\.?|#)?)[ \t]*[:#]?[ \t]*$)~");
+    if (record_before.contains(subject.substr(from, m.start() - from))) return m.str();
     return ctx.replace_or_reuse(g, "AZ", ReplaceArgs{});
   }
   if (lower_country && !iban_mod97_ok(g)) return m.str();
@@ -1010,9 +1016,29 @@ bool tr_published_decision(View text, std::size_t start, std::size_t end) {
   return !file_word->search(span);
 }
 
+// A number after "soruşturma" or "hazırlık", or right after a bare "dosya"
+// in a note, with no "Esas" or "E." after it ("Soruşturma No: 2024/5512",
+// "(dosya 2026/114)"), is a file of a prosecutor, an office or a lawyer, no
+// court's docket number: it is recorded as a file number. A form's "Dosya
+// numarası:" and a number with "Esas" after it stay the court's.
+bool tr_file_without_docket(const Match& m) {
+  static const auto label = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:(?i:soruşturma|sorusturma|hazırlık|hazirlik)(?!\w)|(?i:dosya)[ \t]+\Z))~"));
+  static const auto docket_after =
+      core::Regex::compile(std::u32string_view(UR"~(\A[ \t]*(?:E\.|K\.|(?i:esas|karar)(?!\w)))~"));
+  const View text = m.subject();
+  if (!label->search(text.substr(m.start(), m.start(1) - m.start()))) return false;
+  return !docket_after->search(text.substr(m.end(1)));
+}
+
 std::u32string handle_tr_esas_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has_group(m, 1)) return m.str();
   if (tr_published_decision(m.subject(), m.start(1), m.end(1))) return m.str();
+  if (step.name == "TR_ESAS_MARKED" && tr_file_without_docket(m)) {
+    ReplaceArgs args;
+    args.position = pos_of(m.start(1));
+    return splice_match(m, m.start(1), m.end(1), ctx.replace_or_reuse(m.group(1), "AZ", args));
+  }
   return replace_group(m, 1, step, ctx, true);
 }
 
@@ -1022,9 +1048,15 @@ std::u32string handle_tr_gated_full(const Match& m, const PatternStep& step, Pip
   if (step.category == "DAT" && is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))
     return m.str();
   // A date beside no party stays, as in the other languages (see handle_full).
+  // A date that its clause tells as a birth ("... Kars'ta doğdu") is a birth
+  // date (see handle_full).
+  static const std::string kBirthDate = "GEBDAT";
+  const std::string& category = step.category == "DAT" && birth_date_in_prose(m.subject(), m.start(), m.end())
+                                    ? kBirthDate
+                                    : step.category;
   if (step.category == "DAT" && date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))
-    return amount_marker(m.group(0), step.category, ctx);
-  return replace_whole(m, step, ctx);
+    return amount_marker(m.group(0), category, ctx);
+  return ctx.replace_or_reuse(m.group(0), category, ReplaceArgs{});
 }
 
 std::u32string handle_tr_amount_word(const Match& m, const PatternStep& step, PipelineContext& ctx) {

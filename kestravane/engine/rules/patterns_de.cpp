@@ -115,9 +115,9 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   out.push_back({"IK_NUMMER", UR"~((?:IK|Institutionskennzeichen)[\s:.\-]+(\d{9}))~", RE_IGNORECASE});
   // A hospital writes the case number also after "Fall" alone ("Fall
   // 7044182", capitalised, before a run of five digits or more), after
-  // "Fall-ID" and after the Austrian "Aufnahmezahl".
+  // "Fall-ID", "Fallzahl" and after the Austrian "Aufnahmezahl".
   out.push_back({"FALLNUMMER",
-                 U"(?:Fallnummer\\.?|Fall[\\-\\s]?Nr\\.?|Fall-ID|Aufnahme[\\-\\s]?(?:Nummer|Nr)\\.?|Aufnahmezahl|"
+                 U"(?:Fallnummer\\.?|Fallzahl|Fall[\\-\\s]?Nr\\.?|Fall-ID|Aufnahme[\\-\\s]?(?:Nummer|Nr)\\.?|Aufnahmezahl|"
                  U"Behandlungsfall|\\b(?-i:Fall)(?=[ \\t]+\\d{5,}(?!\\d*[.,/]\\d))|"
                  // a Spanish hospital's case: its episode, before a number
                  U"\\bEpisodio(?=[\\s:.]+(?:[A-Za-z]{1,4}[\\-/]?)?\\d))" + LS +

@@ -360,7 +360,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_PERSNR_LABELED",
                  U"(?<!\\w)(?:(?:Payroll|Employee|Staff|Personnel)\\s+" + no_en +
                      U"(?:\\s+for\\s+(?:the\\s+)?[a-z]+(?:\\s+[a-z]+){0,2})?|" + no_fr +
-                     U"?\\s*(?:de\\s+)?matricule|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+empleado|" +
+                     U"?\\s*(?:de\\s+)?matricule|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+(?:empleado|personal)|" +
                      U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U"|" +
                      // a Turkish record's bare label before its colon
                      // ("Personel: 3318 – ...", "Kurum sicil: 0000-7731-A")
@@ -405,13 +405,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // clinical history's number as "NHC" or "N.H.C.", with or without a colon.
   // English records label it as the hospital's or unit's number or the
   // medical record number ("Hosp No: RVJ0448120", "MRN 00417723"), often a
-  // hospital's letter code glued to the digits.
+  // hospital's letter code glued to the digits; a ward's group of a digit and
+  // a letter may follow the prefix ("Patient n° PAT-4B-771204").
   const std::u32string patient_value =
-      UR"~(((?:[A-Za-z]{1,5}\d?[\-/])?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
+      UR"~(((?:[A-Za-z]{1,5}\d?[\-/](?:\d[A-Za-z][\-/](?=\d{4}))?)?(?:\d{2,4}[A-Z]\d{4,}|\d{4,}|\d{2,3}(?=[\-/]\d{3})|(?-i:[A-Z]{1,4})\d{5,}(?-i:[A-Z])?))~"
       UR"~((?:[\-/][A-Za-z0-9]+){0,3})(?![\w\-/])(?![.:,]\d)(?![ \t]\d))~";
   out.push_back({"INTL_PATNR_LABELED",
                  U"(?<!\\w)(?:(?:" + no_es + U"\\s*de\\s+)?historia\\s+cl(?:í|i)nica|(?-i:NHC|N\\.H\\.C\\.)|" + no_fr +
-                     U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|(?-i:IPP)|"
+                     U"\\s*(?:de\\s+)?(?:dossier\\s+(?:patient|m(?:é|e)dical)|patient)|patient\\s+" + no_fr + U"|(?-i:IPP)|"
                      U"identifiant\\s+(?:permanent\\s+)?(?:du\\s+)?patient|"
                      U"(?:hosp(?:ital)?\\.?|unit|medical\\s+record|case\\s+notes?)\\s*" + no_en + U"|(?-i:MRN))" +
                      ref_sep + patient_value,
@@ -795,16 +796,23 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:RIB|relev(?:é|e)\s+d['’]identit(?:é|e)\s+bancaire)[ 	]*:?[ 	]*(\d{5}[ 	]?\d{5}[ 	]?(?-i:[0-9A-Z]{11})[ 	]?\d{2})(?![\w]))~"});
 
   // A court file number after its English, Spanish or French label ("Claim
-  // No. K01NN412", "Procedimiento ordinario 318/2025", "RG n° 24/01873").
+  // No. K01NN412", "A-Number: A 207-554-118", "Procedimiento ordinario
+  // 318/2025", "RG n° 24/01873").
   out.push_back({"AZ_LABELED_EN",
-                 UR"~((?<!\w)(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)[ 	]*:?[ 	]*((?=[A-Z0-9\-/]*\d)[A-Z0-9][A-Z0-9\-/]{4,15})(?![\w\-/]))~"});
+                 UR"~((?<!\w)(?:(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)|)~"
+                 // an immigration file's alien registration number ("A-Number:
+                 // A 207-554-118", "Alien Registration No. A201447903")
+                 UR"~((?i:A-?Number|Alien[ 	]+(?:Registration[ 	]+)?(?:No\.?|Number|#)|A#)(?=[ 	]*:?[ 	]*A[ 	-]?\d))[ 	]*:?[ 	]*)~"
+                 UR"~((A[ 	-]?\d{3}-?\d{3}-?\d{2,3}|(?=[A-Z0-9\-/]*\d)[A-Z0-9][A-Z0-9\-/]{4,15})(?![\w\-/]))~"});
   // The kind of proceeding may carry its object in brackets ("Juicio verbal
   // (desahucio por falta de pago) 1187/2024"); an appeal's roll and a
   // judgment's or order's own number head the paper ("Rollo de apelación
   // 402/2025", "SENTENCIA N.º 52/2025" alone at the start of a line; in
-  // running text "sentencia 31/2010" cites a published decision).
+  // running text "sentencia 31/2010" cites a published decision). A report
+  // names the proceeding by its kind in words ("procedimiento de guarda y
+  // custodia 218/2024").
   out.push_back({"AZ_LABELED_ES",
-                 UR"~((?:(?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario))?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas|Rollo(?:[ 	]+de[ 	]+apelaci(?:ó|o)n)?|Recurso[ 	]+de[ 	]+(?:apelaci(?:ó|o)n|suplicaci(?:ó|o)n|reposici(?:ó|o)n)|)~"
+                 UR"~((?:(?<!\w)(?i:Procedimiento(?:[ 	]+(?:ordinario|abreviado|verbal|monitorio|sumario)|[ 	]+de[ 	]+[a-záéíóúñ]+(?:,?[ 	]+[a-záéíóúñ]+){0,5})?|Juicio[ 	]+(?:verbal|ordinario|monitorio|cambiario)|Autos|Diligencias[ 	]+previas|Rollo(?:[ 	]+de[ 	]+apelaci(?:ó|o)n)?|Recurso[ 	]+de[ 	]+(?:apelaci(?:ó|o)n|suplicaci(?:ó|o)n|reposici(?:ó|o)n)|)~"
                  // the proceedings of a court paper's head: an insolvency
                  // ("Concurso ordinario 000412/2024"), an enforcement with
                  // what it enforces ("Ejecución hipotecaria 55/2024"), a
@@ -822,14 +830,17 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // digits or more, groups of digits parted by single blanks (eight digits
   // or more), or digits parted by one or two slashes; a date is none. The
   // handler keeps a bare "Ref." or "expediente" of a text that names no one
-  // back as it does after the other reference labels.
+  // back as it does after the other reference labels. A file may carry its
+  // subject in words and its unit's letters between year and number
+  // ("expediente de protección 2023/PR/0412").
   out.push_back({"AZ_REF_LABELED_ES",
                  UR"~((?<![\w/])(?:(?i:[NS]/[ 	]?Ref\.?|Ref\.|(?:nuestra|su)[ 	]+referencia|)~"
                  UR"~((?:n\.?[ 	]?[º°o]\.?|n(?:ú|u)mero)[ 	]+de[ 	]+(?:expediente|reclamaci(?:ó|o)n|liquidaci(?:ó|o)n|)~"
-                 UR"~(denuncia|bolet(?:í|i)n|justificante|documento|recibo|requerimiento)|expte\.|expediente|)~"
+                 UR"~(denuncia|bolet(?:í|i)n|justificante|documento|recibo|requerimiento)|expte\.|)~"
+                 UR"~(expediente(?:[ 	]+de[ 	]+[a-záéíóúñ]+(?:[ 	]+[a-záéíóúñ]+){0,4}(?=[ 	]+\d))?|)~"
                  UR"~(c(?:ó|o)digo[ 	]+de[ 	]+cuenta[ 	]+de[ 	]+cotizaci(?:ó|o)n|referencia[ 	]+catastral|concepto)|CCC)[ 	]*:?[ 	]*)~"
                  UR"~((?P<az>(?!\d{1,2}/\d{1,2}/\d{2,4}(?!\d))(?:(?=(?:[A-Z]*\d){5})[A-Z0-9]{6,24}|)~"
-                 UR"~((?=(?:\d ?){8})\d{2,4}(?: \d{2,9}){1,5}|\d{1,4}(?:/\d{2,10}){1,2}))(?![\w/]|[.,\-]\d))~"});
+                 UR"~((?=(?:\d ?){8})\d{2,4}(?: \d{2,9}){1,5}|\d{1,4}(?:/\d{2,10}){1,2}|\d{4}/[A-Z]{1,4}/\d{2,8}))(?![\w/]|[.,\-]\d))~"});
   // Besides the roll number (with the letter of a labour court's section
   // before it, "RG n° F 25/00087"), the Portalis number of French court
   // papers (four, one, three and four letters or digits, "DBZS-W-B7I-VX3K")
@@ -844,6 +855,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"(?:n°[ \\t]*)?Portalis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis))[ \\t]*(?:n°)?[ \\t]*:?[ \\t]*"
                  U"(?=(?:[A-Z][ \\t])?\\d{2}/\\d{3,6}|[A-Z0-9]{4}-[A-Z0-9]-[A-Z0-9]{3}-[A-Z0-9]{4}|"
                  U"\\d{2}[ \\t]?\\d{2}[ \\t]?[A-Z][ \\t]?\\d{3}[ \\t]?\\d{3}[ \\t]?\\d{3})|"
+                 // a bare "n°" before the roll's own form, two digits of the
+                 // year and five of the file, shortly after the court's name
+                 // ("JAF Nantes, n° 24/01187", "tribunal judiciaire de Caen n°")
+                 U"(?<!\\w)(?:JAF|TJ|TGI|(?i:tribunal|cour|juge|conseil[ \\t]+de[ \\t]+prud['’]hommes))(?!\\w)"
+                 U"[^\\n;]{0,40}?(?<!\\w)(?i:n°)[ \\t]*(?=\\d{2}/\\d{5}(?![\\w/]))|"
                  U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+)?l['’]avis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis)[ \\t]*:?[ \\t]*"
                  U"(?=\\d[0-9A-Z]{1,13}(?:[ \\t][0-9A-Z]{1,6}){0,6}(?![\\w/]))|"
                  U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+|du[ \\t]+)?(?:PV|proc(?:è|e)s-verbal)|(?:PV|proc(?:è|e)s-verbal)[ \\t]+n°)"

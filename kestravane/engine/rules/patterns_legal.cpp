@@ -44,7 +44,9 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   const std::u32string chamber = U"(?:\\d{1,2}-)?\\d{1,3}";
   out.push_back({"COURT_AZ", U"\\b" + courts_short + U"\\s+" + chamber + U"\\s+[A-Z]{1,3}" + tail});
   // Also a US federal case number ("2:24-cv-01187", with judge's initials).
-  out.push_back({"SIMPLE_AZ", U"\\b" + chamber + U"\\s+[A-Z]{1,3}" + tail +
+  // A social court writes its letter before the chamber ("S 7 U 218/23",
+  // "L 3 U 118/22").
+  out.push_back({"SIMPLE_AZ", U"\\b(?:[A-Z][ \\t]+(?=\\d{1,3}[ \\t]+[A-Z]))?" + chamber + U"\\s+[A-Z]{1,3}" + tail +
                                   U"|\\b\\d:\\d{2}-[a-z]{2}-\\d{3,6}(?:-[A-Z]{2,4})?\\b"});
   out.push_back({"SIMPLE_AZ_EXT", U"\\b" + court_over_prosecutor + middle + tail});
   out.push_back({"COURT_AZ_EXT", U"\\b" + courts_ext + U"\\s+" + middle + tail});
@@ -79,6 +81,12 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   // File numbers introduced by a reference marker.
   const std::u32string ref = U"[A-Za-z0-9ÄÖÜäöüß]";
   const std::u32string refsep = U"[A-Za-z0-9ÄÖÜäöüß\\-/.]";
+  // The number ends before a full stop that ends the sentence ("Aktenzeichen
+  // des Bundesamts 5512873-281."); a stop inside the number joins its parts.
+  // After a bare "ref." or "expediente" (an offer's, an order's or a
+  // tender's reference as often as a file's) the number is taken only where
+  // no stop follows it.
+  const std::u32string ref_end = U"(?![A-Za-z0-9ÄÖÜäöüß\\-/]|\\.[A-Za-z0-9ÄÖÜäöüß\\-/])";
   out.push_back(
       {"AZ_MARKED_CTX",
        U"(?<![\\w.])(?i:(?:unser|ihr)e?\\s+(?:Aktenzeichen|Zeichen|Gesch(?:ä|a)ftszeichen|Az\\.?)|Gesch(?:ä|a)"
@@ -90,22 +98,32 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        // a Swiss debt-enforcement office's and a tax office's register number
        U"Betreibung(?:s-?(?:nummer|nr\\.?)|[ \\t]+Nr\\.?)|Register-?(?:nummer|nr\\.?)|"
        // the same labels of English, French and Spanish firms and courts
-       U"(?:our|your)\\s+ref(?:erence)?\\.?|ref(?:erence)?\\.?|file\\s+(?:ref(?:erence)?|no)\\.?|"
+       U"(?:our|your)\\s+ref(?:erence)?\\.?|(?P<bare>ref(?:erence)?\\.?)|file\\s+(?:ref(?:erence)?|no)\\.?|"
+       // a French police or court procedure after its word ("procédure n°
+       // 2025/001873")
+       U"(?:proc(?:é|e)dure|affaire)[ \\t]+(?:n°|no\\.?|num(?:é|e)ro)|"
        U"(?:claim|case)\\s+(?:no|number)\\.?|(?:notre|votre)\\s+r(?:é|e)f(?:(?:é|e)rence)?\\.?|[nv]/\\s?r(?:é|e)f\\.?|"
-       U"(?:nuestra|su)\\s+ref(?:erencia)?\\.?|n\\.?(?:º|°)\\s+de\\s+expediente|expediente)"
+       U"(?:nuestra|su)\\s+ref(?:erencia)?\\.?|n\\.?(?:º|°)\\s+de\\s+expediente|(?P<bare_file>expediente))"
        // the issuer after the label ("Aktenzeichen der Staatsanwaltschaft Hamburg:")
-       U"(?:[ \\t]+(?:der|des)[ \\t]+[A-ZÄÖÜ]\\w+(?:[ \\t]+[A-ZÄÖÜ]\\w+)?[ \\t]*(?=:))?"
+       // or, one word, right before the number ("Aktenzeichen des Bundesamts
+       // 5512873-281")
+       U"(?:[ \\t]+(?:der|des)[ \\t]+[A-ZÄÖÜ]\\w+(?:(?:[ \\t]+[A-ZÄÖÜ]\\w+)?(?=[ \\t]*:)|(?=[ \\t]+\\d)))?"
        U"(?:\\s*[:.]\\s*|\\s+)(?P<az>"
        // a court's file number in its blanks ("44 M 1187/25", "2 A 118/24k",
        // "41 Cs 593 Js 21874/24")
        U"(?:\\d{1,4}[ \\t]+[A-Z][A-Za-z]{0,3}[ \\t]+)?\\d{1,4}[ \\t]+[A-Z][A-Za-z]{0,4}[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}"
        U"[a-z]?(?![\\w/])|"
+       // a social court's, with the court's letter first ("S 7 U 218/23"),
+       // and a register of a local court's department in Roman numerals
+       // before the number ("XVII 377/22")
+       U"[A-Z][ \\t]+\\d{1,3}[ \\t]+[A-Z]{1,3}[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}(?![\\w/])|"
+       U"(?-i:[IVXL]{1,6})[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}(?![\\w/])|"
        // any other code with a digit and a joining mark, not a date (a dotted
        // code whose head is no day and month is none: "71.2.41-0938772-25")
        U"(?!(?:0?[1-9]|[12]\\d|3[01])\\.(?:0?[1-9]|1[0-2])\\.\\d{2,4}(?!" +
-           ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}(?!" + refsep + U"))(?=" +
-           refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")(?!" +
-           refsep + U")"});
+           ref + U"))(?!\\d{4}-\\d{2}-\\d{2}(?!" + ref + U"))(?=" + refsep + U"{4,30}" + ref_end + U")(?=" +
+           refsep + U"*?\\d)(?=" + refsep + U"*?[\\-/.]" + ref + U")" + ref + refsep + U"{2,28}" + ref + U")" +
+           U"(?(bare)(?!" + refsep + U")|(?(bare_file)(?!" + refsep + U")|" + ref_end + U"))"});
   // The entry number of a civil-status register on a birth, marriage or
   // death certificate, often with the register's letter ("Geburtsurkunde
   // Nr. G 1487/1991", "Heiratsurkunde [Acte de mariage] n° E 612/2018"),

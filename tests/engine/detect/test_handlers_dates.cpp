@@ -4,11 +4,12 @@
 // makes no text someone's matter. Abbreviated months with a two-digit year;
 // spelled days and months without a year ("15 March", "28 de abril", "20
 // Şubat") and short months of other languages before a year ("14 avr.
-// 2025").
+// 2025"). Birth dates that the prose of a life's story tells.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/detect/handlers_dates.h"
+#include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "tests/engine/detect/text_class_rows.h"
 
 namespace kestravane::engine {
@@ -163,6 +164,66 @@ TEST(DateNoYear, ShortMonthsOfOtherLanguagesWithAYear) {
       {"ES", U"El jue, 27 feb 2025 a las 9:30, Petra Lindqvist escribió:", U"27 feb 2025", "DAT"},
       {"TR", U"Ayşe Demir Hanım, 5 Haz 2025 tarihli dilekçeniz alındı.", U"5 Haz 2025", "DAT"},
       {"FR", U"Op 3 mrt 2025 schreef Jan de Vries aan Mme Claire Martin.", U"3 mrt 2025", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
+// The story of a life writes a birth date without a form's label: in the
+// clause of a word of birth before it ("born in Leeds on ...") or of the
+// words that end the clause after it ("... in Köln geboren", "... İzmir
+// doğumlu"). Another event of the life between them, the end of the
+// sentence or a second statement make the date that event's.
+TEST(BirthDatesInProse, WhenTheClauseTellsABirth) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* date;
+    bool birth;
+  };
+  const Case cases[] = {
+      // The word of birth before the date, a place or a name between.
+      {U"Er ist in Köln am 4. März 1952 geboren worden.", U"4. März 1952", true},
+      {U"She was born in Hull on 9 June 1948 and grew up there.", U"9 June 1948", true},
+      {U"He was born Piotr Nowak on March 2, 1931, in a village.", U"March 2, 1931", true},
+      {U"Nacida en Tudela el 3 de marzo de 1962, estudió en Pamplona.", U"3 de marzo de 1962", true},
+      {U"Yo nací el 14 de mayo de 1990 en Quito.", U"14 de mayo de 1990", true},
+      // A list of births carries its word over commas and dates.
+      {U"Del matrimonio nacieron Lucía, el 5 de junio de 2011, y Pablo, el 8 de enero de 2015.",
+       U"8 de enero de 2015", true},
+      // The end of the clause tells the birth.
+      {U"Frau Brandt wurde am 12.05.1961 in Gera als Älteste geboren.", U"12.05.1961", true},
+      {U"Der Junge kam am 2. Februar 2012 in Halle zur Welt.", U"2. Februar 2012", true},
+      {U"Ich bin am 8. Juli 1939 in Chur auf die Welt gekommen.", U"8. Juli 1939", true},
+      {U"Kemal Bey 14 Mart 1950 Erzurum doğumlu bir öğretmendir.", U"14 Mart 1950", true},
+      {U"Ayten Hanım 3 Ocak 1941'de Kars'ın bir köyünde doğdu.", U"3 Ocak 1941", true},
+      // Another event of the life, or a second statement, owns the date.
+      {U"She was born in Hull and married on 9 June 1970.", U"9 June 1970", false},
+      {U"Born in Leeds, he joined the firm on 3 May 1975.", U"3 May 1975", false},
+      {U"Er wurde 1950 geboren und starb am 3. Mai 2020 in Bonn.", U"3. Mai 2020", false},
+      {U"Née à Lyon, elle est décédée le 4 avril 2019.", U"4 avril 2019", false},
+      {U"Nació en Soria. El 2 de mayo de 1980 se mudó a Madrid.", U"2 de mayo de 1980", false},
+      {U"Am 3. Mai 2010 zog sie nach Kiel, wo ihr Sohn geboren wurde.", U"3. Mai 2010", false},
+      {U"Am 3. Mai 2010 wurde sie getauft, geboren war sie im Winter.", U"3. Mai 2010", false},
+      {U"The meeting on 4 May 2021 discussed the new-born ward.", U"4 May 2021", false},
+  };
+  for (const auto& c : cases) {
+    const std::u32string text(c.text);
+    const std::size_t at = text.find(c.date);
+    ASSERT_NE(at, std::u32string::npos) << core::to_utf8(c.text);
+    EXPECT_EQ(birth_date_in_prose(text, at, at + std::u32string_view(c.date).size()), c.birth)
+        << core::to_utf8(c.text);
+  }
+}
+
+// In a whole text the date is recorded as a birth date; a date of the same
+// person's other events stays a date.
+TEST(BirthDatesInProse, RecordedAsBirthDates) {
+  const Row rows[] = {
+      {"DE", U"Herr Lukas Brenner wurde am 21.03.1968 in Zwickau geboren.", U"21.03.1968", "GEBDAT"},
+      {"GB", U"Mrs Edith Harcourt was born in Whitby on 2 April 1933.", U"2 April 1933", "GEBDAT"},
+      {"ES", U"Doña Pilar Ezquerra Lasa, nacida en Olite el 6 de mayo de 1944, vive sola.", U"6 de mayo de 1944",
+       "GEBDAT"},
+      {"TR", U"Sevim Karaca 11 Eylül 1952'de Rize'nin bir köyünde doğdu.", U"11 Eylül 1952", "GEBDAT"},
+      {"GB", U"Mrs Edith Harcourt was born in Whitby and married on 2 April 1953.", U"2 April 1953", "DAT"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }

@@ -224,6 +224,38 @@ TEST(IntlTextClasses, ReferenceNumbersAfterTheirLabel) {
   for (const auto& r : kept) check(r);
 }
 
+// The files a report or a statement is written for, after their labels in
+// French, Spanish and English: a police procedure, a bare "n°" before a
+// roll's own form, the kind of a proceeding in words, a protection file
+// with its unit's letters, an alien registration number; a patient's number
+// with a letter group and a medical record number that reads like an IBAN's
+// head; a personnel number; a Turkish file that is no court's docket.
+TEST(IntlTextClasses, FilesOfReportsAndStatements) {
+  const Row rows[] = {
+      {"FR", U"Procédure n° 2025/001873, audition de Mme Odile Carré.", U"2025/001873", "AZ"},
+      {"FR", U"Rapport d'enquête sociale (JAF Nantes, n° 24/01187). Mme Odile Carré vit seule.", U"24/01187", "AZ"},
+      {"ES", U"Juzgado n.º 3 de Soria, procedimiento de guarda y custodia 218/2024. Informe sobre Doña Ana Gil Ruiz.",
+       U"218/2024", "AZ"},
+      {"ES", U"Informe sobre el menor Iker Gil Ruiz, expediente de protección 2023/PR/0412 de la Diputación.",
+       U"2023/PR/0412", "AZ"},
+      {"US", U"Declaration of Rosa Elena Mejía, A-Number: A 207-554-118", U"A 207-554-118", "AZ"},
+      {"FR", U"Sommeil agité. Patient n° PAT-4B-771204. Consultation de Mme Odile Carré.", U"PAT-4B-771204", "PATNR"},
+      {"US", U"Mr. Dale Hutton (MRN MR7712094) was referred by his physician.", U"MR7712094", "PATNR"},
+      {"ES", U"Don Evaristo Gil Ruiz, con número de personal P-4471, trabajó con nosotros.", U"P-4471", "PERSNR"},
+      // A Turkish investigation's or office's file without "Esas" is no
+      // court's docket number; with the docket's label it is.
+      {"TR", U"TANIK İFADESİ\nSoruşturma No: 2024/5512\nİfade veren: Kenan Yılmaz", U"2024/5512", "AZ"},
+      {"TR", U"Av. notu: müvekkil Kenan Yılmaz (dosya 2026/114), protokol taslağı", U"2026/114", "AZ"},
+      {"TR", U"Ankara 4. Aile Mahkemesi, Esas No: 2025/771, davacı Kenan Yılmaz", U"2025/771", "ESASNO"},
+  };
+  for (const auto& r : rows) check(r);
+  const Row kept[] = {
+      // A bare reference before the stop that ends an offer's sentence.
+      {"FR", U"Poste de technicien à pourvoir. Postuler en ligne, réf. TEC-41-26.", U"", ""},
+  };
+  for (const auto& r : kept) check(r);
+}
+
 TEST(IntlTextClasses, AbbreviatedEnglishMonthDates) {
   const Row rows[] = {
       {"GB", U"Date: Mon, 3 Mar 2025 09:12:44 +0000\nFrom: the office", U"3 Mar 2025", "DAT"},

@@ -95,6 +95,26 @@ TEST(OfficialPapersDe, FileNumbersOfOfficialPapers) {
   for (const auto& r : rows) check(r);
 }
 
+// A report names the file it is written for in its running text: a social
+// court's number with the court's letter first, a local court's register in
+// Roman numerals, the issuer right before the number, the number at the end
+// of the sentence. A bare "Ref." keeps its number only where no stop follows.
+TEST(OfficialPapersDe, FileNumbersInTheTextOfAReport) {
+  const Row rows[] = {
+      {"DE", U"Gutachten über Herrn Olaf Trinks im Verfahren vor dem Sozialgericht Halle, Az. S 7 U 218/23.",
+       U"S 7 U 218/23", "AZ"},
+      {"DE", U"Bericht an das Amtsgericht Kiel, Geschäftszeichen XVII 377/22, über Herrn Olaf Trinks.",
+       U"XVII 377/22", "AZ"},
+      {"DE", U"Herr Olaf Trinks stellt einen Folgeantrag, Aktenzeichen des Bundesamts 5512873-281.",
+       U"5512873-281", "AZ"},
+      {"DE", U"Frau Ilka Sauer bittet um Auskunft zum Aktenzeichen 12 C 118/24.", U"12 C 118/24", "AZ"},
+      // An issuer of two words stands before a colon only: the initials after
+      // one word belong to the number.
+      {"DE", U"Frau Ilka Sauer, Gutachten (Az. des Gutachters KM 12/2025)", U"", "", U"12/2025"},
+  };
+  for (const auto& r : rows) check(r);
+}
+
 // A Greek surname in "-annis" is a name, not a German noun in "-nis": the
 // addressee under the title line keeps it, and it is replaced wherever the
 // letter names the person again.

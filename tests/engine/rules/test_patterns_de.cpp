@@ -70,10 +70,12 @@ TEST(GermanPatterns, Health) {
       {"IK_NUMMER", U"Klinik: 260123456, IK 12345678, Logik: 123456789", {U"260123456", U"123456789"}, 1},
       {"FALLNUMMER", U"Fallnummer: F-2024/0815", {U"F-2024/0815"}, 1},
       // "Fall" alone before a long run of digits, the Austrian
-      // "Aufnahmezahl"; a case of a list, an amount or a year stays.
+      // "Aufnahmezahl", a clinic's "Fallzahl"; a case of a list, an amount
+      // or a year stays.
       {"FALLNUMMER", U"geb. 01.01.1990, Fall 88130455\nAnlass", {U"88130455"}, 1},
       {"FALLNUMMER", U"Aufnahmezahl: G-25-0087712", {U"G-25-0087712"}, 1},
       {"FALLNUMMER", U"Fall-ID 4471-22", {U"4471-22"}, 1},
+      {"FALLNUMMER", U"Psychiatrische Aufnahme, Fallzahl 2024/330187", {U"2024/330187"}, 1},
       {"FALLNUMMER", U"Fall 2 zeigt, im Fall 2024 und Fall 12345,50 EUR, der fall 123456", {}, 1},
       {"LABOR_NR", U"Labor-Nr.: LAB-20240312-01", {U"LAB-20240312-01"}, 1},
       {"ARBEITGEBER", U"Arbeitgeber: Müller Bau GmbH, Berlin", {U"Müller Bau GmbH, Berlin"}, 1},
