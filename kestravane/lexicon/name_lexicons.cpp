@@ -265,7 +265,7 @@ const WordSet& FIRST_NAMES_TR_AMBIGUOUS() {
 const WordSet& TR_GLOBAL_AMBIGUOUS_NAMES() {
   static const WordSet s = folded(list_of({U"Deniz", U"Umut", U"Barış", U"Bahar", U"Can", U"Gül", U"Savaş", U"Doğan",
                                            U"Sevgi", U"Dilek", U"Pınar", U"Emin", U"Mert", U"Arif", U"Metin", U"Zafer",
-                                           U"Selim", U"Halim", U"Sultan"}));
+                                           U"Selim", U"Halim", U"Sultan", U"Kader", U"Onur", U"Yıldız", U"Yildiz"}));
   return s;
 }
 const WordSet& TR_ALL_FIRST_NAMES() {
