@@ -99,11 +99,13 @@ const lexicon::WordSet& family_adjectives() {
 }
 
 // An office or institution noun in its possessive form (Hakimliği,
-// Müdürlüğü, Başkanlığı, Noterliği): the heading of a petition or letter,
-// never a person's name.
+// Müdürlüğü, Başkanlığı, Noterliği) or with the ending of the addressee
+// (Hâkimliğe, Müdürlüğüne): the heading of a petition or letter, never a
+// person's name.
 bool is_institution_word(View w) {
   const Text key = lexicon::fold_key(w);
-  for (View tail : {View(U"liği"), View(U"luğu"), View(U"lüğü")})
+  for (View tail : {View(U"liği"), View(U"luğu"), View(U"lüğü"), View(U"liğe"), View(U"luğa"), View(U"lüğe"),
+                    View(U"liğine"), View(U"luğuna"), View(U"lüğüne")})
     if (key.size() > tail.size() + 2 && core::endswith(key, tail)) return true;
   return false;
 }
@@ -330,6 +332,16 @@ bool line_begins_small(View text, std::size_t at) {
 }  // namespace
 
 namespace {
+// A capitalised noun in the possessive that heads a compound ("Feneri",
+// "Evi", "Sokağı", "Müzesi"): its last letter ı, i, u or ü, no listed name
+// word, no word shaped as a surname ("Kalaycıoğlu") and no role.
+bool possessive_head(View w) {
+  if (w.size() < 3 || !is_capitalised(w) || _tr_listed_name_word(w) || lexicon::tr_is_surname_shaped(w) ||
+      lexicon::is_tr_role_title(w))
+    return false;
+  const char32_t last = w.back();
+  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+}
 // Whether `word` at `at` is a kin word of the Turkish list that other
 // languages also give as a name ("Ana", "Anne", "Baba") and a capitalised
 // Turkish given name stands right before it, one blank between.
@@ -406,6 +418,9 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   if (lexicon::is_tr_ambiguous_first_name(first)) {
     if (lexicon::learned_non_name(lexicon::tr_lower(first))) return m.str();
     if (!is_capitalised(first)) return m.str();
+    // An everyday word before the possessive head of a compound names a
+    // thing ("Deniz Feneri", lighthouse; "Umut Evi", a house of hope).
+    if (capitalised_last && !honorific_last && possessive_head(last)) return m.str();
     if (honorific_last || (capitalised_last && !_surname_blocked(last, true))) return with_surname(1.0);
     if (single_last && !capitalised_last && lexicon::is_tr_surname(last)) return with_surname(0.65);
     if (_tr_name_evidence(m)) return first_alone();
@@ -457,6 +472,7 @@ std::optional<Text> _tr_full_name(const Match& m, const PatternStep& step, Pipel
   if (is_capitalised(last) && _tr_active() && compound_head_follows(m.subject(), m.end(3))) return m.str();
   if (_tr_active() && _tr_holiday_head(last)) return m.str();
   if (_tr_active() && kin_word_before_given_name(first, last)) return m.str();
+  if (_tr_active() && lexicon::is_tr_ambiguous_first_name(first) && possessive_head(last)) return m.str();
   // A kin word after the given name ("Zehra Ana", "Recep Dede") stays
   // outside the value, as in the row of Turkish given names.
   if (_tr_active() && is_capitalised(last) && !is_post_honorific(last) &&
@@ -611,6 +627,13 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   }
   Run kept = trim_run(words, text, m.start(3));
   if (kept.empty()) return m.str();
+  // A role in capitals before words in capitals of which none is a listed
+  // name is a heading ("TANIK İFADE TUTANAĞI", a witness's statement).
+  if (core::isupper(Text(m.group(1))) &&
+      std::all_of(kept.begin(), kept.end(), [](const RunWord& rw) {
+        return core::isupper(std::get<0>(rw)) && !_tr_listed_name_word(std::get<0>(rw));
+      }))
+    return m.str();
   const bool label = text.substr(m.end(1), m.start(3) - m.end(1)).find(U':') != View::npos;
   // A surname of two letters ("Ay", "Er", "Ok") closes the run after a
   // label's or a listed given name: as a word of its own it reads as an

@@ -88,5 +88,21 @@ TEST(TurkishProseNames, KinAndRoleWordsStayOutsideTheName) {
   for (const auto& r : rows) check_prose(r);
 }
 
+// Headings, addressees and compounds written with capitals are no persons:
+// a role in capitals before other words in capitals that are no names (a
+// statement's heading), an office with the ending of the addressee
+// ("Sayın Hâkimliğe"), an everyday-word given name before the possessive
+// head of a compound (a lighthouse). Names beside them still count.
+TEST(TurkishProseNames, HeadingsAddresseesAndCompoundsAreNoPersons) {
+  const ProseRow rows[] = {
+      {U"SANIK SAVUNMA TUTANAĞI\nSavunmayı veren: Oktay Ceylan", {U"Oktay Ceylan"}, {U"SAVUNMA"}},
+      {U"Sayın Müdürlüğüne,\nKiracımız Nalan Dursun hakkında bilgi veririz.", {U"Nalan Dursun"}, {U"Müdürlüğüne"}},
+      {U"Sayın Hâkimliğe,\nkardeşim Tuncay Yıldırım hakkında bilgi sunarım.", {U"Tuncay Yıldırım"}, {U"Hâkimliğe"}},
+      {U"Akşamları Deniz Feneri'nin önünde balık tutulur.", {}, {}},
+      {U"Damadımız Onur Karaçaloğlu bugün geldi.", {U"Onur Karaçaloğlu"}, {}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
 }  // namespace tr_prose_names
 }  // namespace kestravane::engine
