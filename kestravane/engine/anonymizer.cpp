@@ -29,6 +29,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
 #include "kestravane/engine/surrogate/mirror_salt.h"
 #include "kestravane/engine/detect/name_prescan.h"
@@ -1650,7 +1651,8 @@ class Call {
       // whose tail is a noun ("Personaldienst") or the feminine of a noun in
       // "-er" ("Grenzgängerin" of "Grenzgänger"), a role before a titled name.
       if (!cand.caps && !s_.is_confirmed_name_part(w) && german_noun_form(w)) continue;
-      if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w)))
+      if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w) ||
+                 _tr_role_word_no_tr_name(w)))
         continue;
       // A value the sweep found before is found again (its surrogate is
       // reused): a swept word of three letters is too short for the echo of

@@ -217,6 +217,36 @@ const WordSet& LOWERCASE_NON_SURNAMES() {
 // ---- Turkish side ----------------------------------------------------------------
 // Built in this order, each from the finished sets before it.
 
+std::optional<std::u32string> tr_spelling_of_ascii(std::u32string_view word) {
+  if (word.empty() || !std::all_of(word.begin(), word.end(), [](char32_t c) {
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+      }))
+    return std::nullopt;
+  // Turkish given names, surnames and the honorifics, in small letters, by
+  // their spelling without the Turkish letters; a spelling that two words
+  // with those letters share has none.
+  static const std::unordered_map<std::u32string, std::u32string> spellings = [] {
+    std::unordered_map<std::u32string, std::u32string> out;
+    std::unordered_set<std::u32string> shared;
+    auto add = [&](std::u32string_view w) {
+      const std::u32string low = tr_lower(w);
+      const std::u32string key = ascii_translit(low);
+      if (key == low) return;  // the list's own spelling without the letters
+      auto [it, fresh] = out.emplace(key, low);
+      if (!fresh && it->second != low) shared.insert(key);
+    };
+    for (const char* file : {"first_names_tr.txt", "first_names_tr_supplement_female.txt",
+                             "first_names_tr_supplement_male.txt", "first_names_tr_ambiguous.txt", "surnames_tr.txt"})
+      for (const auto& w : load_list(file)) add(w);
+    for (std::u32string_view w : {U"Hanım", U"Hanımefendi", U"Bey", U"Beyefendi"}) add(w);
+    for (const auto& k : shared) out.erase(k);
+    return out;
+  }();
+  const auto it = spellings.find(tr_lower(word));
+  if (it == spellings.end()) return std::nullopt;
+  return it->second;
+}
+
 const WordSet& FIRST_NAMES_TR() {
   static const WordSet s = [] {
     WordSet out = folded_with_ascii(load_list("first_names_tr.txt"));
@@ -235,7 +265,7 @@ const WordSet& FIRST_NAMES_TR_AMBIGUOUS() {
 const WordSet& TR_GLOBAL_AMBIGUOUS_NAMES() {
   static const WordSet s = folded(list_of({U"Deniz", U"Umut", U"Barış", U"Bahar", U"Can", U"Gül", U"Savaş", U"Doğan",
                                            U"Sevgi", U"Dilek", U"Pınar", U"Emin", U"Mert", U"Arif", U"Metin", U"Zafer",
-                                           U"Selim", U"Halim", U"Sultan"}));
+                                           U"Selim", U"Halim", U"Sultan", U"Kader", U"Onur", U"Yıldız", U"Yildiz"}));
   return s;
 }
 const WordSet& TR_ALL_FIRST_NAMES() {

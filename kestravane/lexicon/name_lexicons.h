@@ -14,6 +14,8 @@
 // from any thread, and no predicate throws on content.
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 
@@ -90,6 +92,11 @@ bool is_tr_first_name(std::u32string_view token);
 bool is_tr_ambiguous_first_name(std::u32string_view token);
 bool is_tr_surname(std::u32string_view token);
 bool is_tr_role_title(std::u32string_view token);
+// The Turkish spelling, in small letters, of a given name, surname or
+// honorific typed without the Turkish letters ("Hanim" Hanım, "Aydin"
+// Aydın, "Ozturk" Öztürk); nothing for another word, a word with other
+// letters, or a spelling two listed words share.
+std::optional<std::u32string> tr_spelling_of_ascii(std::u32string_view word);
 bool tr_place_word_follows(std::u32string_view text, std::size_t end);
 bool tr_looks_inflected_ordinary_word(std::u32string_view token);
 bool tr_is_surname_shaped(std::u32string_view token);

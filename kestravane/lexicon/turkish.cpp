@@ -8,9 +8,14 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::lexicon {
 namespace {
+
+bool is_ascii_word(std::u32string_view w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char32_t c) { return c < 0x80; });
+}
 
 constexpr char32_t kDotAbove = 0x0307;
 constexpr std::u32string_view kVowels = U"aeıioöuüâîû";
@@ -312,7 +317,21 @@ std::u32string harmony_stem(std::u32string_view word) {
   std::u32string out;
   out.reserve(word.size());
   for (char32_t c : word) out += map_char(std::begin(kForeignMap), std::end(kForeignMap), c);
+  // A name or honorific typed without the Turkish letters takes the
+  // harmony of its Turkish spelling: "Hanim'dan" is Hanım'dan, "Aydin'dan"
+  // Aydın'dan, "Ozturk'un" Öztürk'ün. Only the last word decides.
+  std::size_t from = out.size();
+  while (from > 0 && core::is_alpha(out[from - 1])) --from;
+  if (from < out.size() && (from == 0 || core::is_space(out[from - 1])))
+    if (auto spelled = tr_spelling_of_ascii(std::u32string_view(out).substr(from)))
+      out = out.substr(0, from) + *spelled;
   return out;
+}
+
+bool spelled_without_turkish_letters(std::u32string_view word) {
+  std::size_t from = word.size();
+  while (from > 0 && core::is_alpha(word[from - 1])) --from;
+  return tr_spelling_of_ascii(word.substr(from)).has_value();
 }
 
 std::optional<std::u32string> ending_for(std::u32string_view stem_word, std::string_view case_code) {
@@ -336,6 +355,9 @@ bool harmony_ok(const Parsed& parsed, std::u32string_view stem_word) {
   if (!parsed.case_code.empty()) {
     auto expected = harmonize_suffix(base, parsed.case_code);
     if (!expected) return true;
+    // An ending typed without the Turkish letters ("Ozturk'un") agrees
+    // with the ending it stands for.
+    if (is_ascii_word(parsed.case_text)) return ascii_translit(tr_lower(*expected)) == tr_lower(parsed.case_text);
     return fold_dotless_i(core::lower(parsed.case_text)) == fold_dotless_i(core::lower(*expected));
   }
   return true;
@@ -356,6 +378,8 @@ std::u32string replace_marker_with_suffix(std::u32string_view text, std::u32stri
   const std::u32string apo = apostrophe_class();
   const std::u32string shown = upper ? tr_upper(fake) : std::u32string(fake);
   const std::u32string fake_last = harmony_stem(last_word(fake));
+  // A surrogate typed without the Turkish letters gets its ending typed so.
+  const bool ascii_fake = spelled_without_turkish_letters(last_word(fake));
   const std::u32string plural = plural_for(fake_last);
   auto up = [&](const std::u32string& s) { return upper ? tr_upper(s) : s; };
   // The new ending for a written apostrophe ending after `base`; the written
@@ -364,6 +388,7 @@ std::u32string replace_marker_with_suffix(std::u32string_view text, std::u32stri
     auto code = suffix_case(written);
     if (!code) return std::nullopt;
     auto built = harmonize_suffix(base, *code);
+    if (built && ascii_fake) built = ascii_translit(*built);
     return up(built ? *built : std::u32string(written));
   };
   const unsigned ci = core::RE_IGNORECASE;

@@ -84,6 +84,10 @@ std::optional<std::string> suffix_case(std::u32string_view ending);
 std::optional<std::u32string> harmonize_suffix(std::u32string_view stem, std::string_view case_code);
 // Foreign letters mapped to Turkish ones before harmony (ä→e, é→e, w→v, ...).
 std::u32string harmony_stem(std::u32string_view word);
+// Whether the last word is a name or honorific typed without its Turkish
+// letters ("Hanim", "Ozturk"): harmony_stem reads it by its Turkish
+// spelling, and an ending built for it is typed without them too.
+bool spelled_without_turkish_letters(std::u32string_view word);
 // harmonize_suffix of harmony_stem(word).
 std::optional<std::u32string> ending_for(std::u32string_view stem_word, std::string_view case_code);
 // "lar" or "ler" for the word (after harmony_stem).

@@ -31,7 +31,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(ROLE_TITLE_SUFFIXES().size(), 103u);  // with vorsitzender, vorsitzende, mutter, vater, the party roles, the officials and the -iker trades
   EXPECT_EQ(VERB_PARTICIPLE_PREFIXES().size(), 20u);
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
-  EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 19u);
+  EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 22u);
   EXPECT_EQ(TR_NAME_EVIDENCE_PRE_WORDS().size(), 36u);
   EXPECT_EQ(TR_POST_HONORIFICS().size(), 7u);
   EXPECT_EQ(TR_ROLE_TAILS().size(), 15u);
@@ -54,12 +54,12 @@ TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   EXPECT_GE(FIRST_NAMES().size(), 6800u);
   EXPECT_LE(FIRST_NAMES().size(), 7300u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
-  EXPECT_EQ(FIRST_NAMES_TR().size(), 884u);
-  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 174u);
+  EXPECT_EQ(FIRST_NAMES_TR().size(), 883u);
+  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 175u);
   EXPECT_EQ(TR_ALL_FIRST_NAMES().size(), 1058u);  // the two lists share no key
   EXPECT_EQ(FEMALE_FIRST_NAMES_TR().size(), 516u);
   EXPECT_GE(ROLE_TITLE_WORDS_TR().size(), 125u);
-  EXPECT_EQ(TR_ROLE_WORDS_EFFECTIVE().size(), ROLE_TITLE_WORDS_TR().size() - 5);
+  EXPECT_EQ(TR_ROLE_WORDS_EFFECTIVE().size(), ROLE_TITLE_WORDS_TR().size() - 6);
   EXPECT_EQ(TR_ROLE_LOOKUP().size(), TR_ROLE_WORDS_EFFECTIVE().size() + 4);
 }
 
@@ -76,7 +76,7 @@ TEST_F(NameLexicons, RelationsBetweenLists) {
     EXPECT_TRUE(NON_NAME_WORDS().count(std::u32string(w))) << core::to_utf8(w);
   for (std::u32string_view w : {U"bauer", U"müller", U"mueller", U"schwarz", U"vogel", U"sohn", U"brief"})
     EXPECT_TRUE(AMBIGUOUS_SURNAMES_TIER_B().count(std::u32string(w))) << core::to_utf8(w);
-  const WordSet want = {U"amir", U"anne", U"cavus", U"veli", U"çavuş"};
+  const WordSet want = {U"amir", U"ana", U"anne", U"cavus", U"veli", U"çavuş"};
   EXPECT_EQ(TR_ROLE_NAME_COLLISIONS(), want);
   for (std::u32string_view n : {U"thomas", U"ayşe", U"mohammed", U"goekhan", U"siobhán", U"jean", U"wei"})
     EXPECT_TRUE(FIRST_NAMES().count(std::u32string(n)));

@@ -211,6 +211,30 @@ TEST(TurkishEndings, ReplaceMarkerWithSuffix) {
   for (const auto& c : cases) EXPECT_TRUE(replace_marker_with_suffix(c.text, m, c.fake, c.upper) == c.want);
 }
 
+// A name or honorific typed without the Turkish letters ("Hanim", "Aydin",
+// "Ozturk") takes the harmony of its Turkish spelling, and an ending built
+// for it is typed without those letters too; a word whose spelling has
+// none of them, or one typed with them, keeps its own letters.
+TEST(TurkishEndings, NamesTypedWithoutTurkishLetters) {
+  const std::u32string m = U"__KQ_P_001__";
+  struct Case {
+    std::u32string stem;
+    const char* code;
+    std::u32string ending;
+  } endings[] = {{U"Pinar Hanim", "ABL", U"dan"}, {U"Aydin", "ABL", U"dan"}, {U"Ozturk", "GEN", U"ün"},
+                 {U"Kaya", "ABL", U"dan"},        {U"Yılmaz", "GEN", U"ın"}, {U"Ahmet", "ABL", U"ten"}};
+  for (const auto& c : endings) EXPECT_TRUE(ending_for(c.stem, c.code) == c.ending) << c.code;
+  EXPECT_TRUE(spelled_without_turkish_letters(U"Pinar Hanim"));
+  EXPECT_FALSE(spelled_without_turkish_letters(U"Pınar Hanım"));
+  EXPECT_FALSE(spelled_without_turkish_letters(U"Kaya"));
+  EXPECT_TRUE(harmony_ok(*parse_ending(U"un"), U"Ozturk"));
+  EXPECT_TRUE(harmony_ok(*parse_ending(U"dan"), U"Hanim"));
+  EXPECT_FALSE(harmony_ok(*parse_ending(U"den"), U"Hanim"));
+  EXPECT_TRUE(replace_marker_with_suffix(m + U"'dan", m, U"Selin Hanim") == U"Selin Hanim'dan");
+  EXPECT_TRUE(replace_marker_with_suffix(m + U"'in", m, U"Selin Hanim") == U"Selin Hanim'in");
+  EXPECT_TRUE(replace_marker_with_suffix(m + U"'in", m, U"Selin Hanım") == U"Selin Hanım'ın");
+}
+
 TEST(TurkishEndings, FoldedEndingsFragment) {
   auto re = core::Regex::compile(U"ahmet" + TR_FOLDED_ENDINGS + U"(?!\\w)");
   for (std::u32string_view ok : {U"ahmet", U"ahmetin", U"ahmet'e", U"ahmetlerden", U"ahmetinki", U"ahmet'ti"})

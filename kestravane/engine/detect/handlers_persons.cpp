@@ -2011,6 +2011,8 @@ Text _h_name_aggressive(const Match& m, const PatternStep& step, PipelineContext
   if (lexicon::is_abbreviation_use(word, m.subject(), m.end(1))) return m.str();
   if (weak_word_declines(m.subject(), m.start(1), word, ctx)) return m.str();
   if (named_place_before(m.subject(), m.start(1))) return m.str();
+  // In Turkish text "Anne" and "Ana" are the mother, "Amir" the superior.
+  if (persons::is_tr_active() && _tr_role_word_no_tr_name(word)) return m.str();
   const std::string source = single_word_evidence(word, ctx, false);
   if (source.empty()) return m.str();
   ReplaceArgs a = args_with(pos_of(m.start(1)), step.confidence);

@@ -99,11 +99,13 @@ const lexicon::WordSet& family_adjectives() {
 }
 
 // An office or institution noun in its possessive form (Hakimliği,
-// Müdürlüğü, Başkanlığı, Noterliği): the heading of a petition or letter,
-// never a person's name.
+// Müdürlüğü, Başkanlığı, Noterliği) or with the ending of the addressee
+// (Hâkimliğe, Müdürlüğüne): the heading of a petition or letter, never a
+// person's name.
 bool is_institution_word(View w) {
   const Text key = lexicon::fold_key(w);
-  for (View tail : {View(U"liği"), View(U"luğu"), View(U"lüğü")})
+  for (View tail : {View(U"liği"), View(U"luğu"), View(U"lüğü"), View(U"liğe"), View(U"luğa"), View(U"lüğe"),
+                    View(U"liğine"), View(U"luğuna"), View(U"lüğüne")})
     if (key.size() > tail.size() + 2 && core::endswith(key, tail)) return true;
   return false;
 }
@@ -262,6 +264,22 @@ std::size_t _tr_split_chain(View chain) {
 
 bool _is_title_token(View token) { return persons::is_title_token(token); }
 
+namespace {
+// Whether the word beside a given name in a list ("Burcu ve Anıl", "Ayşe,
+// Deniz") shows that the list names persons: a given name that is no
+// everyday word, or one that is and has a surname after it ("Deniz ve Barış
+// Güneş"). A list of everyday words alone ("Güneş, Ay ve Yıldız"; "Umut ve
+// Kader") is a list of nouns, whatever names they also are.
+bool list_neighbour_names(View word, View after) {
+  if (!lexicon::is_tr_first_name(word) && !lexicon::is_known_first_name(word)) return false;
+  if (!lexicon::is_tr_ambiguous_first_name(word)) return true;
+  const auto nx = next_word_re().match(after);
+  if (!nx) return false;
+  const View next = nx->group(1);
+  return is_capitalised(next) && lexicon::is_tr_surname(next);
+}
+}  // namespace
+
 bool _tr_name_evidence(const Match& m) {
   if (!has(m, 1)) return false;
   const View text = m.subject();
@@ -276,14 +294,12 @@ bool _tr_name_evidence(const Match& m) {
     }
   }
   if (auto l = pre_list_re().search(before)) {
-    const View w = l->group(1);
-    if (lexicon::is_tr_first_name(w) || lexicon::is_known_first_name(w)) return true;
+    if (list_neighbour_names(l->group(1), View())) return true;
   }
   const View after = text.substr(e, std::min<std::size_t>(40, text.size() - e));
   if (post_apostrophe_re().match(after) && !calendar_words().count(lexicon::fold_key(m.group(1)))) return true;
   if (auto l = post_list_re().match(after)) {
-    const View w = l->group(1);
-    if (lexicon::is_tr_first_name(w) || lexicon::is_known_first_name(w)) return true;
+    if (list_neighbour_names(l->group(1), after.substr(l->end(1)))) return true;
   }
   return false;
 }
@@ -315,6 +331,40 @@ bool line_begins_small(View text, std::size_t at) {
 }
 }  // namespace
 
+namespace {
+// A capitalised noun in the possessive that heads a compound ("Feneri",
+// "Evi", "Sokağı", "Müzesi"): its last letter ı, i, u or ü, no listed name
+// word, no word shaped as a surname ("Kalaycıoğlu") and no role.
+bool possessive_head(View w) {
+  if (w.size() < 3 || !is_capitalised(w) || _tr_listed_name_word(w) || lexicon::tr_is_surname_shaped(w) ||
+      lexicon::is_tr_role_title(w))
+    return false;
+  const char32_t last = w.back();
+  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+}
+// Whether `word` at `at` is a kin word of the Turkish list that other
+// languages also give as a name ("Ana", "Anne", "Baba") and a capitalised
+// Turkish given name stands right before it, one blank between.
+bool kin_word_after_given_name(View text, std::size_t at, View word) {
+  if (!_tr_role_word_no_tr_name(word) || at < 2 || text[at - 1] != U' ') return false;
+  std::size_t s = at - 1;
+  while (s > 0 && core::is_alpha(text[s - 1])) --s;
+  const View before = text.substr(s, at - 1 - s);
+  return !before.empty() && is_capitalised(before) && lexicon::is_tr_first_name(before);
+}
+// Whether `word` is a kin word of the Turkish list that other languages
+// also give as a name ("Anne", "Ana") and a capitalised Turkish given name
+// follows it: "Anne Ayla Güneş" is the mother, Ayla Güneş.
+bool kin_word_before_given_name(View word, View next) {
+  return _tr_role_word_no_tr_name(word) && is_capitalised(next) && lexicon::is_tr_first_name(next);
+}
+}  // namespace
+
+bool _tr_role_word_no_tr_name(View word) {
+  return lexicon::ROLE_TITLE_WORDS_TR().count(lexicon::fold_key(word)) && !lexicon::is_tr_first_name(word) &&
+         !lexicon::is_tr_surname(word);
+}
+
 std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return std::nullopt;
   const View first = m.group(1);
@@ -342,9 +392,35 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
     return match_before(m, m.start(1)) + ctx.replace_or_reuse(value, step.category, a) + match_after(m, m.end(2));
   };
 
+  // A kin word that is a given name in other languages ("Ana", "Anne")
+  // right after a Turkish given name is the way that person is called
+  // ("Hanife Ana", like "Şengül Teyze"): no second given name.
+  if (kin_word_after_given_name(m.subject(), m.start(1), first)) return m.str();
+  // Such a kin word alone or before a Turkish given name is the kin word
+  // ("Anne Ayla Güneş", "Ana'nın"); before a surname of another language it
+  // may still be that language's given name ("Ana García").
+  if (_tr_role_word_no_tr_name(first) && (!capitalised_last || lexicon::is_tr_first_name(last))) return m.str();
+  // A kin word after a given name is how the person is called ("Fatma
+  // Nine", "Hanife Ana", "Recep Amca"): the given name is the value, the
+  // kin word stays outside it, as a kin word before the name does.
+  if (capitalised_last && !honorific_last && is_capitalised(first) &&
+      lexicon::ROLE_TITLE_WORDS_TR().count(lexicon::fold_key(last)) &&
+      (lexicon::is_tr_ambiguous_first_name(first) || !_blocked_as_name(first)))
+    return first_alone();
+  // Turkish writes no particle inside a name: a word in small letters after
+  // the given name is the next word of the sentence ("Onur da getirdi",
+  // "Ayşe de geldi"), so the given name stands alone.
+  if (with_last && !single_last && core::is_lower_char(last.front()) && is_capitalised(first)) {
+    if (lexicon::is_tr_ambiguous_first_name(first))
+      return _tr_name_evidence(m) && !lexicon::learned_non_name(lexicon::tr_lower(first)) ? first_alone() : m.str();
+    if (!_blocked_as_name(first)) return first_alone();
+  }
   if (lexicon::is_tr_ambiguous_first_name(first)) {
     if (lexicon::learned_non_name(lexicon::tr_lower(first))) return m.str();
     if (!is_capitalised(first)) return m.str();
+    // An everyday word before the possessive head of a compound names a
+    // thing ("Deniz Feneri", lighthouse; "Umut Evi", a house of hope).
+    if (capitalised_last && !honorific_last && possessive_head(last)) return m.str();
     if (honorific_last || (capitalised_last && !_surname_blocked(last, true))) return with_surname(1.0);
     if (single_last && !capitalised_last && lexicon::is_tr_surname(last)) return with_surname(0.65);
     if (_tr_name_evidence(m)) return first_alone();
@@ -395,6 +471,22 @@ std::optional<Text> _tr_full_name(const Match& m, const PatternStep& step, Pipel
   // _tr_gazetteer_name): the match stays.
   if (is_capitalised(last) && _tr_active() && compound_head_follows(m.subject(), m.end(3))) return m.str();
   if (_tr_active() && _tr_holiday_head(last)) return m.str();
+  if (_tr_active() && kin_word_before_given_name(first, last)) return m.str();
+  if (_tr_active() && lexicon::is_tr_ambiguous_first_name(first) && possessive_head(last)) return m.str();
+  // A kin word after the given name ("Zehra Ana", "Recep Dede") stays
+  // outside the value, as in the row of Turkish given names.
+  if (_tr_active() && is_capitalised(last) && !is_post_honorific(last) &&
+      lexicon::ROLE_TITLE_WORDS_TR().count(lexicon::fold_key(last))) {
+    if (!lexicon::is_tr_first_name(first) || lexicon::is_tr_ambiguous_first_name(first)) return m.str();
+    return match_before(m, m.start(1)) +
+           ctx.replace_or_reuse(first, step.category, args_with(pos_of(m.start(1)), 1.0)) + match_after(m, m.end(1));
+  }
+  // A given name that is an everyday word ("Yıldız", star; "Güneş", sun)
+  // after a word that is no name ("Bugün Yıldız gibi") is that word, no
+  // surname: the row of Turkish given names asks it for evidence.
+  if (_tr_active() && _blocked_as_name(first) && !lexicon::is_role_title(first) &&
+      !lexicon::is_tr_role_title(first) && !_is_title_token(first) && lexicon::is_tr_ambiguous_first_name(last))
+    return m.str();
   if (lexicon::is_tr_ambiguous_first_name(first) && _blocked_as_name(first) && is_capitalised(last) &&
       lexicon::is_tr_surname(last) && !_blocked_as_name(last)) {
     const Text value = Text(first) + U" " + Text(last);
@@ -521,7 +613,13 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   if (!_tr_active() || !has(m, 3) || !lexicon::is_tr_role_title(m.group(1))) return m.str();
   const View text = m.subject();
   Run words;
-  const Run all = _tr_run_words(m.group(3));
+  // A role of two words ("Komiser Yardımcısı", "Başkan Vekili", "Şube
+  // Müdürü"): the role words that open the run belong to the role, and the
+  // name follows them.
+  const Run run = _tr_run_words(m.group(3));
+  std::size_t lead = 0;
+  while (lead + 1 < run.size() && lexicon::is_tr_role_title(std::get<0>(run[lead]))) ++lead;
+  const Run all(run.begin() + static_cast<std::ptrdiff_t>(lead), run.end());
   for (const auto& rw : all) {
     const Text& w = std::get<0>(rw);
     if (_blocked_as_name(w) || lexicon::is_tr_role_title(w) || tr_title_abbreviation(text, m.start(3), rw)) break;
@@ -529,6 +627,13 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   }
   Run kept = trim_run(words, text, m.start(3));
   if (kept.empty()) return m.str();
+  // A role in capitals before words in capitals of which none is a listed
+  // name is a heading ("TANIK İFADE TUTANAĞI", a witness's statement).
+  if (core::isupper(Text(m.group(1))) &&
+      std::all_of(kept.begin(), kept.end(), [](const RunWord& rw) {
+        return core::isupper(std::get<0>(rw)) && !_tr_listed_name_word(std::get<0>(rw));
+      }))
+    return m.str();
   const bool label = text.substr(m.end(1), m.start(3) - m.end(1)).find(U':') != View::npos;
   // A surname of two letters ("Ay", "Er", "Ok") closes the run after a
   // label's or a listed given name: as a word of its own it reads as an
@@ -552,8 +657,9 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   // The office of a country or a public body before the name ("AB
   // Komisyonu Başkanı ...") makes a public figure, as in the full-name rows;
   // after a label's colon it is a record's entry.
-  if (!label && names_a_work_or_institution(text, m.start(3), to, ctx)) return m.str();
-  return replace_span(m, m.start(3), to, step, ctx, listed || label ? 0.85 : 0.75, m.start(3));
+  const std::size_t from = m.start(3) + std::get<1>(kept.front());
+  if (!label && names_a_work_or_institution(text, from, to, ctx)) return m.str();
+  return replace_span(m, from, to, step, ctx, listed || label ? 0.85 : 0.75, from);
 }
 
 // A full name after a name label ("Adı Soyadı: Ferhunde Akçalıoğlu"): the

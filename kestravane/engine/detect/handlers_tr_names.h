@@ -65,6 +65,10 @@ std::optional<std::u32string> _tr_full_name(const core::Match& m, const PatternS
 // Kandili", "Kurban Bayramı Arifesi"). A given name before it names the
 // feast, and the word itself is no surname with a glued ending.
 bool _tr_holiday_head(std::u32string_view word);
+// A word of the Turkish role and kin list that is no Turkish given name or
+// surname, also where other languages give it as a name ("Anne", "Ana",
+// "Amir"): in Turkish text the kin or role word, never a lone name.
+bool _tr_role_word_no_tr_name(std::u32string_view word);
 // A title of the person register (general, Turkish while TR is active, learned).
 bool _is_title_token(std::u32string_view token);
 // The text around group 1 of the match shows that group 1 names a person:

@@ -509,6 +509,7 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
       add_note(findings, "suffix_rule_na", base, start);
       case_text = lexicon::tr_lower(p.case_text);
     }
+    if (lexicon::spelled_without_turkish_letters(base)) case_text = lexicon::ascii_translit(case_text);
     if (all_caps_letters(p.case_text)) case_text = lexicon::tr_upper(case_text);
   }
   // A real name that was written with its ending glued on (chat typing in
@@ -561,9 +562,22 @@ std::optional<Text> last_numeral_word(View number_text) {
   std::size_t s = e;
   while (s > 0 && ascii_digit(number_text[s - 1])) --s;
   // A clock time on the full hour is read as the hour ("14:00'te", on
-  // dörtte): the ending follows the hour's numeral.
-  if (e - s == 2 && number_text.substr(s, 2) == U"00" && s >= 2 && number_text[s - 1] == U':' &&
-      ascii_digit(number_text[s - 2])) {
+  // dörtte): the ending follows the hour's numeral. Turkish writes the time
+  // with a full stop as often ("saat 17.00'de"); a full stop after an hour
+  // of one or two digits that no other digit or full stop precedes is such
+  // a time (a grouped number has three digits after each full stop).
+  const auto hour_before = [&](std::size_t sep) {
+    if (sep < 1 || !ascii_digit(number_text[sep - 1])) return false;
+    if (number_text[sep] == U':') return true;
+    if (number_text[sep] != U'.') return false;
+    std::size_t h = sep;
+    while (h > 0 && ascii_digit(number_text[h - 1])) --h;
+    if (sep - h > 2 || (h > 0 && (number_text[h - 1] == U'.' || number_text[h - 1] == U','))) return false;
+    int hour = 0;
+    for (std::size_t i = h; i < sep; ++i) hour = hour * 10 + static_cast<int>(number_text[i] - U'0');
+    return hour <= 24;
+  };
+  if (e - s == 2 && number_text.substr(s, 2) == U"00" && s >= 2 && hour_before(s - 1)) {
     e = s - 1;
     s = e;
     while (s > 0 && ascii_digit(number_text[s - 1])) --s;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
@@ -211,6 +213,19 @@ TEST(TurkishRestore, PlainRestoreKeepsEndings) {
   EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("Ahmet Yılmaz'ın dosyası"), &s)), "Zeynep Demir'in dosyası");
 }
 
+// A text typed without the Turkish letters: the ending follows the harmony
+// of the name's Turkish spelling ("Hanim'dan" is Hanım'dan) and is typed
+// without those letters, so the text comes back as written.
+TEST(TurkishRestore, NamesTypedWithoutTurkishLettersKeepTheirEndings) {
+  const auto s = restore_session({{"Selin Hanim", "Pinar Hanim"}, {"Kemal Ozturk", "Cem Aydin"}}, 0, "TR");
+  for (const auto& [anonymised, want] : std::vector<std::pair<std::string, std::string>>{
+           {"Selin Hanim'dan haber var", "Pinar Hanim'dan haber var"},
+           {"Kemal Ozturk'un dosyasi", "Cem Aydin'in dosyasi"},
+           {"Kemal Ozturk'tan aldik", "Cem Aydin'dan aldik"},
+       })
+    EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32(anonymised), &s)), want) << anonymised;
+}
+
 TEST(TurkishRestore, NumeralWordsAndGender) {
   struct N {
     const char32_t* number;
@@ -219,7 +234,11 @@ TEST(TurkishRestore, NumeralWordsAndGender) {
                  {U"3000000", U"milyon"}, {U"0", U"sıfır"}, {U"14.02.2020", U"yirmi"},
                  // A clock time on the full hour is read as its hour; other times by their minutes.
                  {U"14:00", U"dört"}, {U"09:00", U"dokuz"}, {U"10:00", U"on"}, {U"14:30", U"otuz"},
-                 {U"14:05", U"beş"}};
+                 {U"14:05", U"beş"},
+                 // Written with a full stop as well ("saat 17.00'de"); a grouped
+                 // number or an amount's decimals are no clock time.
+                 {U"17.00", U"yedi"}, {U"9.00", U"dokuz"}, {U"10.00", U"on"}, {U"16.30", U"otuz"},
+                 {U"1.234.00", U"sıfır"}, {U"125.00", U"sıfır"}, {U"30.00", U"sıfır"}};
   for (const auto& n : numbers) EXPECT_EQ(last_numeral_word(n.number), std::u32string(n.word)) << core::to_utf8(n.number);
   EXPECT_FALSE(last_numeral_word(U"abc"));
   countries::UseCountry tr("TR");

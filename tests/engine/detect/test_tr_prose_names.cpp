@@ -1,0 +1,108 @@
+// Turkish names in running prose: given names that are everyday words count
+// only with a person's context; kin and role words before or after a name
+// (and legal words such as "Muris") stay outside the value; "da"/"de" after
+// a name is the next word, no name particle. Each row lists the person
+// values the text must give and the words no value may be; every row also
+// restores exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace tr_prose_names {
+
+struct ProseRow {
+  const char32_t* text;
+  std::vector<std::u32string> values;  // person values the text must give
+  std::vector<std::u32string> absent;  // words that must be no value (nor the start of one)
+};
+
+void check_prose(const ProseRow& r) {
+  SCOPED_TRACE(core::to_utf8(r.text));
+  countries::UseCountry country("TR");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "TR");
+  session::Session s;
+  const auto result = anonymize(r.text, &s, o);
+  for (const auto& v : r.values) {
+    ASSERT_TRUE(s.real_to_fake.count(v)) << core::to_utf8(v) << " | " << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[v], "P") << core::to_utf8(v);
+  }
+  for (const auto& w : r.absent)
+    for (const auto& [real, fake] : s.real_to_fake)
+      EXPECT_NE(real.rfind(w, 0), 0u) << core::to_utf8(real) << " holds " << core::to_utf8(w);
+  if (r.values.empty()) {
+    EXPECT_EQ(result.text, std::u32string(r.text));
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
+}
+
+// A given name that is an everyday word (sun, moon, star, hope, fate, iron,
+// honour) names a person only with a surname, an honorific, a kin or role
+// word, an ending after an apostrophe or a listed given name beside it; a
+// list of such words alone is a list of nouns.
+TEST(TurkishProseNames, EverydayWordNamesNeedAPersonsContext) {
+  const ProseRow rows[] = {
+      {U"Bahçedeki panoda Güneş, Ay ve Yıldız resimleri asılı.", {}, {}},
+      {U"Masada Umut ve Kader adlı iki kart duruyor.", {}, {}},
+      {U"Demir kapı yıllardır paslanmış.", {}, {}},
+      {U"Bu akşam gökyüzünde Yıldız gibi parlıyor.", {}, {}},
+      {U"Kızları Deniz ve Barış Güneş törene katıldı.", {U"Deniz", U"Barış Güneş"}, {}},
+      {U"Oğlu Umut'un doğum günü yarın.", {U"Umut"}, {}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+// Turkish writes no particle inside a name: "da"/"de" after a given name is
+// the word "also", and the given name stands alone.
+TEST(TurkishProseNames, DaAndDeAfterANameAreNoParticle) {
+  const ProseRow rows[] = {
+      {U"Kerem Aktaş davete geldi. Kerem de çiçek getirdi.", {U"Kerem Aktaş", U"Kerem"}, {U"Kerem de"}},
+      {U"Leyla Toprak ile Selin konuştu; Selin da haklıydı.", {U"Leyla Toprak"}, {U"Selin da"}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+// Kin and role words before a name ("Kızı", "Torunu", "Şefimiz", "Komiser
+// Yardımcısı", "Muhtar", the legal "Muris") and kin words of address after a
+// given name ("Nine", "Dede", "Ana") stay outside the value; "Anne" and "Ana"
+// are the mother in Turkish text, also where other languages give them as
+// names.
+TEST(TurkishProseNames, KinAndRoleWordsStayOutsideTheName) {
+  const ProseRow rows[] = {
+      {U"Muris Kemal Aksoy 2020'de vefat etti; Muris'in tek mirasçısı eşidir.", {U"Kemal Aksoy"}, {U"Muris"}},
+      {U"Muhtar Yaşar Eroğlu toplantıyı açtı.", {U"Yaşar Eroğlu"}, {U"Muhtar"}},
+      {U"Şefimiz Kenan Bey bu planı onayladı.", {U"Kenan Bey"}, {U"Şef"}},
+      {U"Tutanağı tutan: Komiser Yardımcısı Selim Tokgöz", {U"Selim Tokgöz"}, {U"Yardımcı"}},
+      {U"Törene kızı Nurten Hanım da geldi. Kızı Nurten Hanım konuştu.", {U"Nurten Hanım"}, {U"Kızı"}},
+      {U"Komşumuz Fatma Nine ile Recep Dede bahçede oturuyordu.", {U"Fatma", U"Recep"}, {U"Fatma Nine", U"Recep Dede"}},
+      {U"Anne Gülay Şen ile telefonda görüşüldü.", {U"Gülay Şen"}, {U"Anne"}},
+      {U"Köyde herkes ona Zehra Ana derdi; Zehra Kaplan 1950'de doğdu.", {U"Zehra Kaplan"}, {U"Zehra Ana", U"Ana"}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+// Headings, addressees and compounds written with capitals are no persons:
+// a role in capitals before other words in capitals that are no names (a
+// statement's heading), an office with the ending of the addressee
+// ("Sayın Hâkimliğe"), an everyday-word given name before the possessive
+// head of a compound (a lighthouse). Names beside them still count.
+TEST(TurkishProseNames, HeadingsAddresseesAndCompoundsAreNoPersons) {
+  const ProseRow rows[] = {
+      {U"SANIK SAVUNMA TUTANAĞI\nSavunmayı veren: Oktay Ceylan", {U"Oktay Ceylan"}, {U"SAVUNMA"}},
+      {U"Sayın Müdürlüğüne,\nKiracımız Nalan Dursun hakkında bilgi veririz.", {U"Nalan Dursun"}, {U"Müdürlüğüne"}},
+      {U"Sayın Hâkimliğe,\nkardeşim Tuncay Yıldırım hakkında bilgi sunarım.", {U"Tuncay Yıldırım"}, {U"Hâkimliğe"}},
+      {U"Akşamları Deniz Feneri'nin önünde balık tutulur.", {}, {}},
+      {U"Damadımız Onur Karaçaloğlu bugün geldi.", {U"Onur Karaçaloğlu"}, {}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+}  // namespace tr_prose_names
+}  // namespace kestravane::engine
