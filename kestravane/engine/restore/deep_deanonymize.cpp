@@ -15,6 +15,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/change_record.h"
@@ -254,6 +255,22 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
   return aliases;
 }
 
+namespace {
+// A surrogate part written wholly in small letters that is a word of one of
+// the dictionaries ("les petits" beside the surrogate "Petit") is that word,
+// no name: a model writes a name with its capital. A part in small letters
+// that no dictionary lists ("meyer") is still the name.
+bool ordinary_in_small_letters(std::u32string_view written) {
+  if (std::any_of(written.begin(), written.end(), [](char32_t c) { return core::is_upper_char(c); })) return false;
+  for (const Text& w : core::split(written))
+    for (const std::string_view lang : {"de", "en", "fr", "es"})
+      if (lexicon::dictionary_has(lang, w) || (w.size() > 3 && w.back() == U's' &&
+                                               lexicon::dictionary_has(lang, std::u32string_view(w).substr(0, w.size() - 1))))
+        return true;
+  return false;
+}
+}  // namespace
+
 Text apply_name_aliases(std::u32string_view text, const session::Session& session, bool turkish) {
   const auto aliases = build_name_aliases(session);
   if (aliases.empty()) return Text(text);
@@ -270,7 +287,12 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
       // Whole words only: a part glued to a longer word or a hyphenated
       // compound stays as written.
       const auto re = Regex::cached(U"(?<![\\w\\-])" + run + U"(?P<gen>s?)(?![\\w\\-])", core::RE_IGNORECASE);
-      out = re->sub([&](const core::Match& m) { return real + m.str("gen"); }, out);
+      out = re->sub(
+          [&](const core::Match& m) {
+            if (ordinary_in_small_letters(m.group(0))) return m.str();
+            return real + m.str("gen");
+          },
+          out);
     }
   }
   return out;

@@ -69,6 +69,23 @@ TEST(RestoreSurnames, ASurnameThatIsASurrogateOfItsOwnForTheSamePerson) {
   EXPECT_EQ(deanonymize_text("Meyers Antrag; laut Meyer erledigt.", &s), "Beckers Antrag; laut Becker erledigt.");
 }
 
+// A surrogate surname that is also an ordinary word, written in small
+// letters in an answer, is that word ("les petits" beside the surrogate
+// "Petit"): it stays; the same part with its capital is the name.
+TEST(RestoreSurnames, AnOrdinaryWordInSmallLettersIsNoSurrogate) {
+  auto s = restore_session({});
+  add_pair(s, "Julien Petit", "Fabien Lacombe", "P");
+  add_pair(s, "Stefan Wolf", "Jonas Reinke", "P");
+  struct Case {
+    std::string answer, restored;
+  } cases[] = {
+      {"Les petits ont fini leurs devoirs.", "Les petits ont fini leurs devoirs."},
+      {"M. Petit a signé ; les petits aussi.", "M. Lacombe a signé ; les petits aussi."},
+      {"The wolf howled while Mr Wolf slept.", "The wolf howled while Mr Reinke slept."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
+}
+
 TEST(RestoreSurnames, RefusalsStay) {
   // Two persons whose surrogates share the surname: the surname alone stays.
   auto shared = restore_session({});
