@@ -118,10 +118,10 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 315u);
-  EXPECT_EQ(names.size(), 315u);
+  EXPECT_EQ(orders.size(), 317u);
+  EXPECT_EQ(names.size(), 317u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 122u);
+  EXPECT_EQ(handlers.size(), 123u);
   EXPECT_EQ(positions, 215);
   EXPECT_EQ(low_conf, 15);
   EXPECT_EQ(decimals, 118);
@@ -146,7 +146,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 122u);
+  EXPECT_EQ(HANDLERS().size(), 123u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
