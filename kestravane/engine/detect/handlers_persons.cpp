@@ -2072,6 +2072,29 @@ Text _h_nickname(const Match& m, const PatternStep& step, PipelineContext& ctx) 
   return match_before(m, m.start(g)) + ctx.replace_or_reuse(name, step.category, a) + match_after(m, m.end(g));
 }
 
+// A given name after a word for a relative (NAME_AFTER_RELATION). After the
+// writer's or the reader's possessive ("meine Schwester", "my mother", "mon
+// mari") it is someone of the writer's life. After an article or a third
+// person's possessive ("der Sohn", "son épouse") it is taken only in a text
+// that speaks as or to someone: a reference work tells of the relatives of
+// public figures that way.
+Text _h_name_after_relation(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 2)) return m.str();
+  static const std::unordered_set<Text> own = {
+      U"mein", U"meine", U"meinem", U"meinen", U"meiner", U"dein", U"deine", U"deinem", U"deinen", U"deiner",
+      U"unser", U"unsere", U"unserem", U"unseren", U"unserer", U"euer", U"eure", U"eurem", U"euren", U"eurer",
+      U"my", U"our", U"your", U"mon", U"ma", U"ton", U"ta", U"notre", U"votre"};
+  if (!own.count(core::lower(m.group(1))) && !text_speaks_to_someone(m.subject(), ctx)) return m.str();
+  const View word = m.group(2);
+  if (_blocked_as_name(word) || weak_word_declines(m.subject(), m.start(2), word, ctx)) {
+    reject(ctx, word);
+    return m.str();
+  }
+  return match_before(m, m.start(2)) +
+         ctx.replace_or_reuse(word, step.category, args_with(pos_of(m.start(2)), step.confidence)) +
+         match_after(m, m.end(2));
+}
+
 Text _h_name_before_verb(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View word = m.group(1);
@@ -2366,6 +2389,7 @@ const HandlerTable& table() {
       {"gazetteer_name", _h_gazetteer_name},
       {"project", _h_project},
       {"nickname", _h_nickname},
+      {"name_after_relation", _h_name_after_relation},
       {"name_before_verb", _h_name_before_verb},
       {"name_after_ctx", _h_name_after_ctx},
       {"name_aggressive", _h_name_aggressive},

@@ -460,8 +460,9 @@ Text nickname_after_cue() {
 // or a possessive and at most one small adjective ("der Sohn Tobek", "ihre
 // jüngere Schwester Wanja", "my mother, Zinovia,", "son fils Rustam"): the
 // capitalised word there is a given name, also one in no list (a nickname,
-// a name from abroad). The relation word stays outside the value; the
-// handler keeps out ordinary words ("Mutter Erde"). Spanish has its own row
+// a name from abroad). Group 1 is the article or possessive, group 2 the
+// name. The relation word stays outside the value; the handler keeps out
+// ordinary words ("Mutter Erde"). Spanish has its own row
 // (PERSON_RELATION_ES).
 Text name_after_relation() {
   const Text det =
@@ -484,7 +485,7 @@ Text name_after_relation() {
   const Text name = capitalised_word(1, 20) + U"(?:-" + capitalised_word(1, 20) + U")?";
   // A second capitalised word after the name is a surname or a noun: the
   // full-name rows read that, not this one.
-  return U"(?<![\\w\\-])" + det + adjective + U"[ \\t]+" + relation + U"[ \\t]*,?[ \\t]+(" + name +
+  return U"(?<![\\w\\-])(" + det + U")" + adjective + U"[ \\t]+" + relation + U"[ \\t]*,?[ \\t]+(" + name +
          U")(?![\\w\\-'’])(?![ \\t]+" + upper_cls() + U")";
 }
 

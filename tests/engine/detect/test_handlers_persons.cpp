@@ -47,7 +47,7 @@ struct Probe {
 
 TEST(PersonHandlers, AllRegistered) {
   for (const auto& key : person_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
-  EXPECT_EQ(person_handler_keys().size(), 29u);
+  EXPECT_EQ(person_handler_keys().size(), 30u);
 }
 
 TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
@@ -642,26 +642,30 @@ TEST(Nicknames, AfterTheCueOfEachLanguage) {
 
 // A given name in no list right after a word for a relative, itself after an
 // article or a possessive and at most one small adjective, in German,
-// English and French; an ordinary word there ("Mutter Erde") is no name, a
-// name with a surname after it is left to the full-name rows, and the
-// relation word without a determiner before it names no one.
+// English and French. After the writer's possessive it is taken in any
+// text; after an article or a third person's possessive only in a text that
+// speaks as or to someone (a reference work tells of public figures'
+// relatives so). An ordinary word there ("Mutter Erde") is no name, a name
+// with a surname after it is left to the full-name rows.
 TEST(UntitledNames, GivenNameAfterAWordForARelative) {
   struct C {
     const char* country;
     std::string text, value;  // value "" = nothing recorded
   };
   for (const C& c : std::vector<C>{
-           {"DE", "Der Sohn Tobek spielt Geige.", "Tobek"},
-           {"DE", "ihre jüngere Schwester Wanja zog nach Kiel", "Wanja"},
+           {"DE", "Wir kennen den Sohn Tobek seit Jahren.", "Tobek"},
+           {"DE", "Ich weiß, dass ihre jüngere Schwester Wanja nach Kiel zog.", "Wanja"},
            {"DE", "Wir danken der Mutter Erde für alles.", ""},
            {"GB", "We wrote to my mother, Zinovia, every week.", "Zinovia"},
-           {"FR", "Depuis 2021, son fils Rustam vit à Lyon.", "Rustam"},
+           {"FR", "Je sais que son fils Rustam vit à Lyon.", "Rustam"},
            {"FR", "Hier, mon mari, Gaëtan, a appelé le médecin.", "Gaëtan"},
+           {"FR", "Le poète écrit à son épouse Zabel avant sa mort.", ""},
            {"GB", "Mother Nature was kind.", ""},
            {"DE", "mein Mann Wilfried Sauer war dort", ""},
        }) {
     countries::UseCountry country(c.country);
     Probe r;
+    r.ctx.voice_languages = {"de", "en", "fr"};
     const std::string out = r("NAME_AFTER_RELATION", c.text);
     if (c.value.empty()) {
       EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;

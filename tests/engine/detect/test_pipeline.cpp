@@ -121,7 +121,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(orders.size(), 317u);
   EXPECT_EQ(names.size(), 317u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 123u);
+  EXPECT_EQ(handlers.size(), 124u);
   EXPECT_EQ(positions, 215);
   EXPECT_EQ(low_conf, 15);
   EXPECT_EQ(decimals, 118);
@@ -146,7 +146,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 123u);
+  EXPECT_EQ(HANDLERS().size(), 124u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
