@@ -256,17 +256,32 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
 }
 
 namespace {
-// A surrogate part written wholly in small letters that is a word of one of
-// the dictionaries ("les petits" beside the surrogate "Petit") is that word,
-// no name: a model writes a name with its capital. A part in small letters
-// that no dictionary lists ("meyer") is still the name.
-bool ordinary_in_small_letters(std::u32string_view written) {
+// The language of the case's texts whose dictionary reads an answer's words:
+// English for a text read as English, else the language of the case's
+// country; "" where none applies.
+std::string answer_dictionary_language(const session::Session& session) {
+  if (session.text_lang == "en") return "en";
+  const std::string& c = session.country;
+  if (c == "DE" || c == "AT" || c == "CH") return "de";
+  if (c == "GB" || c == "IE" || c == "US") return "en";
+  if (c == "FR") return "fr";
+  if (c == "ES") return "es";
+  return "";
+}
+
+// A surrogate part written wholly in small letters that is a word of the
+// case's language ("les petits" beside the surrogate "Petit" in French) is
+// that word, no name: a model writes a name with its capital. A part in
+// small letters that the language does not list ("meyer" in German) is
+// still the name.
+bool ordinary_in_small_letters(std::u32string_view written, const std::string& lang) {
+  if (lang.empty()) return false;
   if (std::any_of(written.begin(), written.end(), [](char32_t c) { return core::is_upper_char(c); })) return false;
-  for (const Text& w : core::split(written))
-    for (const std::string_view lang : {"de", "en", "fr", "es"})
-      if (lexicon::dictionary_has(lang, w) || (w.size() > 3 && w.back() == U's' &&
-                                               lexicon::dictionary_has(lang, std::u32string_view(w).substr(0, w.size() - 1))))
-        return true;
+  for (const Text& w : core::split(written)) {
+    if (lexicon::dictionary_has(lang, w)) return true;
+    if (w.size() > 3 && w.back() == U's' && lexicon::dictionary_has(lang, std::u32string_view(w).substr(0, w.size() - 1)))
+      return true;
+  }
   return false;
 }
 }  // namespace
@@ -276,6 +291,7 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
   if (aliases.empty()) return Text(text);
   session::OrderedMap<Text, std::vector<Text>> by_real;
   for (const auto& [s, r] : aliases) by_real[r].push_back(s);
+  const std::string lang = answer_dictionary_language(session);
   Text out(text);
   for (const auto& [real, fakes] : by_real) {
     const Text alt = core::alternation(fakes);
@@ -289,7 +305,7 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
       const auto re = Regex::cached(U"(?<![\\w\\-])" + run + U"(?P<gen>s?)(?![\\w\\-])", core::RE_IGNORECASE);
       out = re->sub(
           [&](const core::Match& m) {
-            if (ordinary_in_small_letters(m.group(0))) return m.str();
+            if (ordinary_in_small_letters(m.group(0), lang)) return m.str();
             return real + m.str("gen");
           },
           out);

@@ -69,21 +69,29 @@ TEST(RestoreSurnames, ASurnameThatIsASurrogateOfItsOwnForTheSamePerson) {
   EXPECT_EQ(deanonymize_text("Meyers Antrag; laut Meyer erledigt.", &s), "Beckers Antrag; laut Becker erledigt.");
 }
 
-// A surrogate surname that is also an ordinary word, written in small
-// letters in an answer, is that word ("les petits" beside the surrogate
-// "Petit"): it stays; the same part with its capital is the name.
+// A surrogate surname that is also an ordinary word of the case's language,
+// written in small letters in an answer, is that word ("les petits" beside
+// the surrogate "Petit" in a French case): it stays; the same part with its
+// capital is the name, and so is a part in small letters that is a word of
+// another language only.
 TEST(RestoreSurnames, AnOrdinaryWordInSmallLettersIsNoSurrogate) {
-  auto s = restore_session({});
-  add_pair(s, "Julien Petit", "Fabien Lacombe", "P");
-  add_pair(s, "Stefan Wolf", "Jonas Reinke", "P");
   struct Case {
+    const char* country;
     std::string answer, restored;
   } cases[] = {
-      {"Les petits ont fini leurs devoirs.", "Les petits ont fini leurs devoirs."},
-      {"M. Petit a signé ; les petits aussi.", "M. Lacombe a signé ; les petits aussi."},
-      {"The wolf howled while Mr Wolf slept.", "The wolf howled while Mr Reinke slept."},
+      {"FR", "Les petits ont fini leurs devoirs.", "Les petits ont fini leurs devoirs."},
+      {"FR", "M. Petit a signé ; les petits aussi.", "M. Lacombe a signé ; les petits aussi."},
+      {"GB", "The wolf howled while Mr Wolf slept.", "The wolf howled while Mr Reinke slept."},
+      {"DE", "Laut petit ist alles erledigt.", "Laut Lacombe ist alles erledigt."},
   };
-  for (const auto& c : cases) EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
+  for (const auto& c : cases) {
+    auto s = restore_session({});
+    s.country = c.country;
+    s.text_lang = std::string(c.country) == "GB" ? "en" : "other";
+    add_pair(s, "Julien Petit", "Fabien Lacombe", "P");
+    add_pair(s, "Stefan Wolf", "Jonas Reinke", "P");
+    EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
+  }
 }
 
 TEST(RestoreSurnames, RefusalsStay) {
