@@ -290,17 +290,23 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 
 // Where a titled match runs on past the end of a sentence: a word of six
 // letters or more closed by a period is no title abbreviation (those are
-// short: "Dipl.", "Prof.", "Mag."), and when an ordinary word of the text's
-// language follows it, the period ended the sentence ("Sra. Shevchenko. En
-// el pasaporte ..."). The offset of that period in `whole`.
+// short: "Dipl.", "Prof.", "Mag."), nor is a shorter one that is a common
+// surname or a given name ("Koch.", "Wolf."), and when an ordinary word of
+// the text's language follows it, the period ended the sentence ("Sra.
+// Shevchenko. En el pasaporte ...", "bei Herrn Wolf. Die Eltern ..."). The
+// offset of that period in `whole`.
 std::optional<std::size_t> sentence_end_in_titled(View whole) {
-  static const auto re = core::Regex::compile(std::u32string_view(UR"~(([^\W\d_]{6,})\.[ \t]+([^\W\d_]{2,}))~"));
+  static const auto re = core::Regex::compile(std::u32string_view(UR"~(([^\W\d_]{3,})\.[ \t]+([^\W\d_]{2,}))~"));
   const std::string lang = lexicon::dictionary_language();
   if (lang.empty()) return std::nullopt;
+  const auto name_word = [](View w) {
+    return w.size() >= 6 || lexicon::is_common_surname(w) || lexicon::is_known_first_name(w);
+  };
   for (std::size_t from = 0; from < whole.size();) {
     const auto hit = re->search(whole, from);
     if (!hit) break;
-    if (hit->start(1) > 0 && lexicon::is_ordinary_word(hit->group(2), lang)) return hit->end(1);
+    if (hit->start(1) > 0 && name_word(hit->group(1)) && lexicon::is_ordinary_word(hit->group(2), lang))
+      return hit->end(1);
     from = hit->end(1) + 1;
   }
   return std::nullopt;
@@ -1575,6 +1581,66 @@ Text _h_given2_particle_name(const Match& m, const PatternStep& step, PipelineCo
   return ctx.replace_or_reuse(value, step.category, a);
 }
 
+namespace {
+// Whether a word for a relative or a close person of someone ("Mutter",
+// "his fiancée", "sa tante", "su hermana") stands right before `start`,
+// with at most a comma between: a narrative names the person it speaks of
+// there ("Meine Mutter, Almaz Tesfaye, ..."), so two unknown name words
+// after it are a full name even when no list knows them.
+bool relation_word_before(View text, std::size_t start) {
+  static const std::unordered_set<Text> words = {
+      // German
+      U"mutter", U"vater", U"schwester", U"bruder", U"tochter", U"sohn", U"tante", U"onkel", U"oma", U"opa",
+      U"großmutter", U"großvater", U"grossmutter", U"grossvater", U"enkel", U"enkelin", U"nichte", U"neffe",
+      U"cousin", U"cousine", U"ehefrau", U"ehemann", U"partner", U"partnerin", U"lebensgefährte",
+      U"lebensgefährtin", U"verlobte", U"verlobter", U"stiefvater", U"stiefmutter", U"stiefsohn", U"stieftochter",
+      U"schwager", U"schwägerin", U"schwiegermutter", U"schwiegervater", U"schwiegersohn", U"schwiegertochter",
+      U"halbbruder", U"halbschwester", U"witwe", U"witwer",
+      // English
+      U"mother", U"father", U"sister", U"brother", U"daughter", U"son", U"aunt", U"uncle", U"grandmother",
+      U"grandfather", U"grandson", U"granddaughter", U"niece", U"nephew", U"cousin", U"wife", U"husband",
+      U"fiancée", U"fiancé", U"fiancee", U"fiance", U"stepfather", U"stepmother", U"stepson", U"stepdaughter",
+      U"half-brother", U"half-sister", U"brother-in-law", U"sister-in-law", U"mother-in-law", U"father-in-law",
+      U"son-in-law", U"daughter-in-law", U"girlfriend", U"boyfriend", U"widow", U"widower",
+      // French
+      U"mère", U"père", U"sœur", U"soeur", U"frère", U"fille", U"fils", U"tante", U"oncle", U"grand-mère",
+      U"grand-père", U"petit-fils", U"petite-fille", U"nièce", U"neveu", U"épouse", U"époux", U"mari",
+      U"compagne", U"compagnon", U"conjoint", U"conjointe", U"fiancée", U"beau-père", U"belle-mère",
+      U"beau-frère", U"belle-sœur", U"belle-soeur", U"veuve", U"veuf", U"demi-frère", U"demi-sœur",
+      // Spanish
+      U"madre", U"padre", U"hermana", U"hermano", U"hija", U"hijo", U"tía", U"tío", U"abuela", U"abuelo",
+      U"nieta", U"nieto", U"sobrina", U"sobrino", U"prima", U"primo", U"esposa", U"esposo", U"marido",
+      U"pareja", U"novia", U"novio", U"suegra", U"suegro", U"cuñada", U"cuñado", U"viuda", U"viudo",
+      U"padrastro", U"madrastra", U"hermanastra", U"hermanastro"};
+  std::size_t e = start;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e > 0 && text[e - 1] == U',') --e;
+  while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  std::size_t b = e;
+  while (b > 0 && (core::is_alpha(text[b - 1]) || text[b - 1] == U'-')) --b;
+  if (b == e) return false;
+  return words.count(core::lower(text.substr(b, e - b))) > 0;
+}
+}  // namespace
+
+namespace {
+// A double surname after a known given name whose second part is a common
+// surname that is also a role or a noun ("Ines Karstedt-Meister", "Jan
+// Lindqvist-Koch"): the first part is a name no list blocks, so the whole is
+// the person's surname, not a trade ("Kfz-Meister" has no name before the
+// hyphen).
+bool double_surname_after_given(View surname, bool first_known) {
+  if (!first_known) return false;
+  const std::size_t dash = surname.find(U'-');
+  if (dash == View::npos || dash < 4 || surname.find(U'-', dash + 1) != View::npos) return false;
+  const View head = surname.substr(0, dash), tail = surname.substr(dash + 1);
+  if (tail.size() < 3 || !lexicon::is_common_surname(tail)) return false;
+  if (_surname_blocked(head, false)) return false;
+  const std::string lang = lexicon::dictionary_language();
+  return lang.empty() || !_is_ordinary_word(head, lang);
+}
+}  // namespace
+
 Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 3)) return m.str();
   const View text = m.subject();
@@ -1591,14 +1657,16 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const bool particles = cut != View::npos;
   const View final_word = particles ? surname.substr(cut + 1) : surname;
   const bool first_known = known_first(first);
-  if (_surname_blocked(final_word, first_known)) {
+  if (_surname_blocked(final_word, first_known) && !double_surname_after_given(final_word, first_known)) {
     reject(ctx, final_word);
     return m.str();
   }
   const bool first_blocked = _blocked_as_name(first);
+  const bool relation = relation_word_before(text, m.start(1));
   // An unblocked first word without evidence declines before any value is
-  // put together.
-  if (!first_blocked && !first_known && !is_call_name_part(ctx, first)) return m.str();
+  // put together, unless a word for a relative names the person right
+  // before it.
+  if (!first_blocked && !first_known && !is_call_name_part(ctx, first) && !relation) return m.str();
   const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
   // A middle initial belongs to the name: it is replaced with it, never left
   // standing as a real initial in the text. Put together only once the
@@ -1609,7 +1677,11 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
     return has(m, 2) ? m.str(2) + U" " + surname_full : surname_full;
   };
 
-  if (first_blocked) {
+  // A known given name that is also an ordinary word ("Rose", "Olive")
+  // after a word for a relative, before a surname no list blocks, is the
+  // person's given name.
+  const bool relation_given = first_blocked && relation && first_known && !_blocked_as_name(final_word);
+  if (first_blocked && !relation_given) {
     if (!particles && lexicon::is_abbreviation_use(surname, text, m.end(3))) return m.str();
     bool next_counts = false;
     if (auto nx = next_word_re().match(text_after(text, m.end(), 80))) next_counts = !_blocked_as_name(nx->group(1));
@@ -1960,6 +2032,69 @@ Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   return m.str(1) + U" " + ctx.replace_or_reuse(name, step.category, ReplaceArgs{}) + match_after(m, m.end(2));
 }
 
+// A nickname in quotes after its cue (NICKNAME_AFTER_CUE). "genannt" and
+// "dit" are also plain verbs ("oben genannt", "il a dit « Non »"): there the
+// cue gives a nickname only right after a name, with at most a comma
+// between ("Marek Becker, genannt „Mucki“"). The row runs after the full
+// names, so that name is usually a value already.
+Text _h_nickname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  std::size_t g = 2;
+  while (g <= 4 && !has(m, g)) ++g;
+  if (g > 4) return m.str();
+  const View text = m.subject();
+  const Text cue = has(m, 1) ? core::lower(m.group(1)) : Text();
+  if (has(m, 1)) {
+    std::size_t e = m.start(1);
+    while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t' || text[e - 1] == U',')) --e;
+    std::size_t b = e;
+    while (b > 0 && (core::is_word_char(text[b - 1]) || text[b - 1] == U'-' || text[b - 1] == U'.')) --b;
+    const View before = text.substr(b, e - b);
+    // The nickname of a public figure the call keeps in clear (a figure of
+    // history named with the span of a life, then "dit « ... »") is public
+    // as well.
+    if (core::startswith(before, U"__KQ_KEEP")) return m.str();
+    const bool person_before = core::startswith(before, U"__KQ_P_");
+    // After "genannt" and "dit" the word before is a person the call found
+    // or a name some list knows, or, set off by a comma as an apposition
+    // ("Yanis Marchetti-Diallo, dit « Nono »"), a capitalised word that is
+    // no ordinary word; not the first word of a sentence or a noun ("Oben
+    // genannt", "Das Kind genannt ...").
+    if ((cue == U"genannt" || cue == U"dit" || cue == U"dite") && !person_before) {
+      if (b == e || !core::is_upper_char(text[b])) return m.str();
+      const bool comma = View(text.substr(e, m.start(1) - e)).find(U',') != View::npos;
+      const bool known = name_evidence(before, ctx) || lexicon::is_common_surname(before);
+      if (!known && !(comma && !_blocked_as_name(before))) return m.str();
+    }
+  }
+  const View name = m.group(g);
+  ReplaceArgs a = args_with(pos_of(m.start(g)), step.confidence);
+  a.source = "nickname";
+  return match_before(m, m.start(g)) + ctx.replace_or_reuse(name, step.category, a) + match_after(m, m.end(g));
+}
+
+// A given name after a word for a relative (NAME_AFTER_RELATION). After the
+// writer's or the reader's possessive ("meine Schwester", "my mother", "mon
+// mari") it is someone of the writer's life. After an article or a third
+// person's possessive ("der Sohn", "son épouse") it is taken only in a text
+// that speaks as or to someone: a reference work tells of the relatives of
+// public figures that way.
+Text _h_name_after_relation(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has(m, 2)) return m.str();
+  static const std::unordered_set<Text> own = {
+      U"mein", U"meine", U"meinem", U"meinen", U"meiner", U"dein", U"deine", U"deinem", U"deinen", U"deiner",
+      U"unser", U"unsere", U"unserem", U"unseren", U"unserer", U"euer", U"eure", U"eurem", U"euren", U"eurer",
+      U"my", U"our", U"your", U"mon", U"ma", U"ton", U"ta", U"notre", U"votre"};
+  if (!own.count(core::lower(m.group(1))) && !text_speaks_to_someone(m.subject(), ctx)) return m.str();
+  const View word = m.group(2);
+  if (_blocked_as_name(word) || weak_word_declines(m.subject(), m.start(2), word, ctx)) {
+    reject(ctx, word);
+    return m.str();
+  }
+  return match_before(m, m.start(2)) +
+         ctx.replace_or_reuse(word, step.category, args_with(pos_of(m.start(2)), step.confidence)) +
+         match_after(m, m.end(2));
+}
+
 Text _h_name_before_verb(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   const View word = m.group(1);
@@ -2255,6 +2390,8 @@ const HandlerTable& table() {
       {"full_name", _h_full_name},
       {"gazetteer_name", _h_gazetteer_name},
       {"project", _h_project},
+      {"nickname", _h_nickname},
+      {"name_after_relation", _h_name_after_relation},
       {"name_before_verb", _h_name_before_verb},
       {"name_after_ctx", _h_name_after_ctx},
       {"name_aggressive", _h_name_aggressive},

@@ -15,6 +15,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/change_record.h"
@@ -254,11 +255,43 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
   return aliases;
 }
 
+namespace {
+// The language of the case's texts whose dictionary reads an answer's words:
+// English for a text read as English, else the language of the case's
+// country; "" where none applies.
+std::string answer_dictionary_language(const session::Session& session) {
+  if (session.text_lang == "en") return "en";
+  const std::string& c = session.country;
+  if (c == "DE" || c == "AT" || c == "CH") return "de";
+  if (c == "GB" || c == "IE" || c == "US") return "en";
+  if (c == "FR") return "fr";
+  if (c == "ES") return "es";
+  return "";
+}
+
+// A surrogate part written wholly in small letters that is a word of the
+// case's language ("les petits" beside the surrogate "Petit" in French) is
+// that word, no name: a model writes a name with its capital. A part in
+// small letters that the language does not list ("meyer" in German) is
+// still the name.
+bool ordinary_in_small_letters(std::u32string_view written, const std::string& lang) {
+  if (lang.empty()) return false;
+  if (std::any_of(written.begin(), written.end(), [](char32_t c) { return core::is_upper_char(c); })) return false;
+  for (const Text& w : core::split(written)) {
+    if (lexicon::dictionary_has(lang, w)) return true;
+    if (w.size() > 3 && w.back() == U's' && lexicon::dictionary_has(lang, std::u32string_view(w).substr(0, w.size() - 1)))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 Text apply_name_aliases(std::u32string_view text, const session::Session& session, bool turkish) {
   const auto aliases = build_name_aliases(session);
   if (aliases.empty()) return Text(text);
   session::OrderedMap<Text, std::vector<Text>> by_real;
   for (const auto& [s, r] : aliases) by_real[r].push_back(s);
+  const std::string lang = answer_dictionary_language(session);
   Text out(text);
   for (const auto& [real, fakes] : by_real) {
     const Text alt = core::alternation(fakes);
@@ -270,7 +303,12 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
       // Whole words only: a part glued to a longer word or a hyphenated
       // compound stays as written.
       const auto re = Regex::cached(U"(?<![\\w\\-])" + run + U"(?P<gen>s?)(?![\\w\\-])", core::RE_IGNORECASE);
-      out = re->sub([&](const core::Match& m) { return real + m.str("gen"); }, out);
+      out = re->sub(
+          [&](const core::Match& m) {
+            if (ordinary_in_small_letters(m.group(0), lang)) return m.str();
+            return real + m.str("gen");
+          },
+          out);
     }
   }
   return out;

@@ -432,6 +432,63 @@ const Text& verb_alt() {
   return s;
 }
 
+// A nickname in quotes after the word that gives it ("genannt „Mucki“",
+// "known as 'Skip'", "dit « Nono »", "alias «Chino»", "al que llamaban «el
+// Chato»") or, in Turkish, before the verb that gives it ("köyde herkes ona
+// 'Şiko' derdi", "'Kara' lakabıyla"). A small article before the name stays
+// outside the value. Group 1 is the cue word and group 2 the nickname
+// after it; groups 3 and 4 are the nickname of the two Turkish forms. The
+// handler asks a name before "genannt" and "dit", which are also plain
+// verbs.
+Text nickname_after_cue() {
+  const Text open = U"[\u201E\u201C\"'\u2018\u201A\u00AB\u2039][ \\t\u00A0]?";
+  const Text close = U"[ \\t\u00A0]?[\u201C\u201D\"'\u2019\u2018\u00BB\u203A]";
+  const Text word = upper_cls() + lower_cls() + U"{1,20}(?:-" + upper_cls() + lower_cls() + U"{1,20})?";
+  const Text name = U"(" + word + U"(?:[ \\t]" + word + U")?)";
+  const Text article = U"(?:(?:el|la|le|lo|the|der|die|das)[ \\t]+)?";
+  const Text cue =
+      U"((?i:genannt|spitzname[n]?|rufname[n]?|kosename[n]?|known[ \\t]+as|nicknamed|a\\.k\\.a\\.?|aka|alias|dubbed|"
+      U"dite?|surnomm[ée]e?s?|apodad[oa]s?|apodo|conocid[oa][ \\t]+como|llamad[oa]|"
+      U"llam(?:ábamos|abamos|aban|amos|an|aba)))";
+  return U"(?<![\\w])(?:" + cue + U"[ \\t]*,?[ \\t]+" + open + article + name + close + U"|" +
+         U"(?i:ona|kendisine)[ \\t]+(?:da[ \\t]+)?" + open + name + close +
+         U"[ \\t]+(?:der|derdi|derler|derlerdi|derdik)(?!\\w)|" + open + name + close +
+         U"[ \\t]+(?:lakab\u0131yla|lakapl\u0131|lakab\u0131)(?!\\w))";
+}
+
+// A person named by the word for the relation to someone, after an article
+// or a possessive and at most one small adjective ("der Sohn Tobek", "ihre
+// jüngere Schwester Wanja", "my mother, Zinovia,", "son fils Rustam"): the
+// capitalised word there is a given name, also one in no list (a nickname,
+// a name from abroad). Group 1 is the article or possessive, group 2 the
+// name. The relation word stays outside the value; the handler keeps out
+// ordinary words ("Mutter Erde"). Spanish has its own row
+// (PERSON_RELATION_ES).
+Text name_after_relation() {
+  const Text det =
+      U"(?i:der|die|das|dem|den|des|mein|meine|meinem|meinen|meiner|dein|deine|deinem|deinen|deiner|sein|seine|"
+      U"seinem|seinen|seiner|ihr|ihre|ihrem|ihren|ihrer|unser|unsere|unserem|unseren|unserer|euer|eure|eurem|euren|"
+      U"eurer|my|his|her|their|our|your|the|mon|ma|son|sa|ton|ta|notre|votre|leur)";
+  const Text relation =
+      U"(?i:mutter|vater|schwester|bruder|tochter|sohn|tante|onkel|oma|opa|gro(?:ß|ss)mutter|gro(?:ß|ss)vater|enkel|"
+      U"enkelin|nichte|neffe|cousin|cousine|ehefrau|ehemann|mann|partnerin|partner|lebensgef(?:ä|ae)hrtin|"
+      U"lebensgef(?:ä|ae)hrte|verlobter|verlobte|stiefvater|stiefmutter|stiefsohn|stieftochter|schwager|"
+      U"schw(?:ä|ae)gerin|schwiegermutter|schwiegervater|schwiegersohn|schwiegertochter|halbbruder|halbschwester|"
+      U"mother|father|sister|brother|daughter|son|aunt|uncle|grandmother|grandfather|grandson|granddaughter|niece|"
+      U"nephew|wife|husband|fianc(?:é|e)e?|stepfather|stepmother|stepson|stepdaughter|half-brother|half-sister|"
+      U"girlfriend|boyfriend|mum|mom|dad|grandma|grandpa|"
+      U"m(?:è|e)re|p(?:è|e)re|s(?:œ|oe)ur|fr(?:è|e)re|fille|fils|oncle|grand-m(?:è|e)re|grand-p(?:è|e)re|"
+      U"petit-fils|petite-fille|ni(?:è|e)ce|neveu|(?:é|e)pouse|(?:é|e)poux|mari|femme|compagne|compagnon|"
+      U"conjointe?|beau-p(?:è|e)re|belle-m(?:è|e)re|beau-fr(?:è|e)re|belle-s(?:œ|oe)ur|demi-fr(?:è|e)re|"
+      U"demi-s(?:œ|oe)ur)";
+  const Text adjective = U"(?:[ \\t]+" + lower_cls() + U"{2,15})?";
+  const Text name = capitalised_word(1, 20) + U"(?:-" + capitalised_word(1, 20) + U")?";
+  // A second capitalised word after the name is a surname or a noun: the
+  // full-name rows read that, not this one.
+  return U"(?<![\\w\\-])(" + det + U")" + adjective + U"[ \\t]+" + relation + U"[ \\t]*,?[ \\t]+(" + name +
+         U")(?![\\w\\-'’])(?![ \\t]+" + upper_cls() + U")";
+}
+
 Text single_name_before_verb() {
   return NOT_BEFORE_WORD_OR_BRACKET + U"(" + capitalised_word(1, 20) + U")(?=\\s+" + verb_alt() + U"(?!\\w))";
 }
@@ -733,6 +790,8 @@ std::vector<PatternSource> person_pattern_sources() {
                  U"(?<![\\w.])(?:geb\\.|geborene[rn]?|n[ée]e|born|de[ \\t]+soltera|k[ıi]zl[ıi]k[ \\t]+soyad[ıi]|n[ăa]scut[ăa]|"
                  U"z[ \\t]+domu)\\]?(?:[ \\t]*:)?(?:[ \\t]+|[ \\t]*\\n[ \\t]*)(" +
                      token(2, 26) + U"|" + caps_token(3, 26) + U")(?![\\w\\-'’])"});
+  out.push_back({"NICKNAME_AFTER_CUE", nickname_after_cue()});
+  out.push_back({"NAME_AFTER_RELATION", name_after_relation()});
   out.push_back({"GAZETTEER_NAME", gazetteer_name()});
   out.push_back({"SINGLE_NAME_BEFORE_VERB", single_name_before_verb()});
   out.push_back({"SINGLE_NAME_AFTER_CTX", single_name_after_ctx()});

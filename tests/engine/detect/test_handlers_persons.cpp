@@ -47,7 +47,7 @@ struct Probe {
 
 TEST(PersonHandlers, AllRegistered) {
   for (const auto& key : person_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
-  EXPECT_EQ(person_handler_keys().size(), 28u);
+  EXPECT_EQ(person_handler_keys().size(), 30u);
 }
 
 TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {
@@ -593,6 +593,132 @@ TEST(UntitledNames, RegionsAndCompoundWordsAreNoNames) {
        }) {
     Probe r;
     const std::string out = r(c.step, c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// A nickname in quotes after the word that gives it, in each language, and
+// in Turkish before the verb that gives it; a small article before it stays
+// outside. "genannt" and "dit" give a nickname only right after a name the
+// call found or a list knows, or after an unknown name set off by a comma:
+// after a small word, or an unknown word without the comma, they are plain
+// verbs; a name in quotes with no cue is none.
+TEST(Nicknames, AfterTheCueOfEachLanguage) {
+  struct C {
+    const char* country;
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "Im Verein war Marek Becker, genannt „Mucki“, der Torwart.", "Mucki"},
+           {"DE", "Wie oben genannt „Gustav“ hieß das Boot.", ""},
+           {"US", "a neighbour known as 'Big Tam' came by", "Big Tam"},
+           {"US", "his cousin, nicknamed \"Skip\", drove", "Skip"},
+           {"FR", "Yanis Martin, dit « Nono », joue au foot", "Nono"},
+           {"FR", "Il a dit « Bonjour » en partant.", ""},
+           {"FR", "Zoltanek Brzęczyk, dit « Zozo », un inconnu", "Zozo"},
+           {"FR", "Brzęczyk dit « Zozo » au téléphone", ""},
+           {"ES", "un vecino al que llamaban «el Chato» vino", "Chato"},
+           {"ES", "un hombre apodado «Pecas» la seguía", "Pecas"},
+           {"TR", "köyde herkes ona 'Şiko' derdi", "Şiko"},
+           {"TR", "\"Kara\" lakabıyla bilinen adam", "Kara"},
+           {"DE", "Er sagte „Nein“ und ging.", ""},
+       }) {
+    countries::UseCountry country(c.country);
+    Probe r;
+    const std::string out = r("NICKNAME_AFTER_CUE", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// A given name in no list right after a word for a relative, itself after an
+// article or a possessive and at most one small adjective, in German,
+// English and French. After the writer's possessive it is taken in any
+// text; after an article or a third person's possessive only in a text that
+// speaks as or to someone (a reference work tells of public figures'
+// relatives so). An ordinary word there ("Mutter Erde") is no name, a name
+// with a surname after it is left to the full-name rows.
+TEST(UntitledNames, GivenNameAfterAWordForARelative) {
+  struct C {
+    const char* country;
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "Wir kennen den Sohn Tobek seit Jahren.", "Tobek"},
+           {"DE", "Ich weiß, dass ihre jüngere Schwester Wanja nach Kiel zog.", "Wanja"},
+           {"DE", "Wir danken der Mutter Erde für alles.", ""},
+           {"GB", "We wrote to my mother, Zinovia, every week.", "Zinovia"},
+           {"FR", "Je sais que son fils Rustam vit à Lyon.", "Rustam"},
+           {"FR", "Hier, mon mari, Gaëtan, a appelé le médecin.", "Gaëtan"},
+           {"FR", "Le poète écrit à son épouse Zabel avant sa mort.", ""},
+           {"GB", "Mother Nature was kind.", ""},
+           {"DE", "mein Mann Wilfried Sauer war dort", ""},
+       }) {
+    countries::UseCountry country(c.country);
+    Probe r;
+    r.ctx.voice_languages = {"de", "en", "fr"};
+    const std::string out = r("NAME_AFTER_RELATION", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// A double surname after a known given name stays whole where its second
+// part is a common surname that is also a trade or a noun; a trade word
+// after an abbreviation is no surname.
+TEST(UntitledNames, DoubleSurnameWithATradeWordAsSecondPart) {
+  De de;
+  struct C {
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"Dann besucht Ines Karstedt-Meister ihn oft.", "Ines Karstedt-Meister"},
+           {"Es kam Jan Lindqvist-Koch dazu.", "Jan Lindqvist-Koch"},
+           {"Es kam Jan Kfz-Meister dazu.", ""},
+       }) {
+    Probe r;
+    const std::string out = r("FULL_NAME", c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
+    } else {
+      ASSERT_EQ(r.rec.calls.size(), 1u) << c.text << " -> " << out;
+      EXPECT_EQ(r.only().value, c.value) << c.text;
+    }
+  }
+}
+
+// Two name words that no list knows, right after a word for a relative (with
+// or without a comma), are a full name in each language; without that word
+// they are not.
+TEST(UntitledNames, UnknownFullNameAfterAWordForARelative) {
+  struct C {
+    const char* country;
+    std::string text, value;  // value "" = nothing recorded
+  };
+  for (const C& c : std::vector<C>{
+           {"DE", "Sie lebte bei ihrer Mutter, Tsehay Gebrekidan, in Asmara.", "Tsehay Gebrekidan"},
+           {"DE", "Damals kam Tsehay Gebrekidan nach Köln.", ""},
+           {"GB", "I lived there with my partner, Quillon Arbery, until May.", "Quillon Arbery"},
+           {"US", "His father Drexel Wimbury kept a farm.", "Drexel Wimbury"},
+           {"FR", "Le week-end, sa tante, Ysolde Carmagnac, vient aider.", "Ysolde Carmagnac"},
+           {"ES", "vivía con su hermana Yaritza Quiñónez en Cali", "Yaritza Quiñónez"},
+       }) {
+    countries::UseCountry country(c.country);
+    Probe r;
+    const std::string out = r("FULL_NAME", c.text);
     if (c.value.empty()) {
       EXPECT_TRUE(r.rec.calls.empty()) << c.text << " -> " << out;
     } else {

@@ -77,8 +77,8 @@ TEST(MailChainValues, ShortTokenInIbanShapeIsAReferenceNoIban) {
 }
 
 // A titled name ends where its sentence ends: a long word closed by a
-// period is no title abbreviation, and an ordinary word after it opens the
-// next sentence.
+// period is no title abbreviation, nor is a short common surname, and an
+// ordinary word after it opens the next sentence.
 TEST(MailChainValues, TitledNameStopsAtTheEndOfItsSentence) {
   const Row rows[] = {
       {"ES", U"Reenvío lo de la Sra. Shevchenko. En el pasaporte figura otro nombre.", {U"Shevchenko"},
@@ -87,6 +87,8 @@ TEST(MailChainValues, TitledNameStopsAtTheEndOfItsSentence) {
        {U". Die Unterlagen"}, {U"Die"}},
       {"GB", U"Please forward this to Mrs Hargreaves. The invoice is attached.", {U"Hargreaves"},
        {U". The invoice"}, {U"The"}},
+      {"DE", U"Zwei Stunden Nachhilfe bei Herrn Wolf. Die Eltern zahlen selbst.", {U"Wolf"}, {U". Die Eltern"},
+       {U"Die"}},
   };
   for (const Row& row : rows) check(row);
 }

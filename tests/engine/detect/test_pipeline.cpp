@@ -88,7 +88,9 @@ TEST(StepTable, RowsAsTranscribed) {
   // in capitals (396.84); sums in the Swiss notation without a currency
   // (382.5); dates with a short month of another language (341.1) and a
   // day and spelled month without a year (341.7); names whose parts a
-  // particle links (388.5) and birth names after their cue (398.7); streets
+  // particle links (388.5) and birth names after their cue (398.7); given
+  // names after a word for a relative (420.5) and nicknames after their cue
+  // (420.6); streets
   // (336) and post codes (372) of another country in any text; identifiers
   // of another country in any text: IBANs of every country (99.8), Irish,
   // French, Spanish and Turkish numbers (111.6, 129.1, 135.1-135.2,
@@ -99,7 +101,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // number (0.5) and a supply point (20.5) after their labels in every
   // profile.
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 315u);
+  ASSERT_EQ(rows.size(), 317u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -118,17 +120,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 315u);
-  EXPECT_EQ(names.size(), 315u);
+  EXPECT_EQ(orders.size(), 317u);
+  EXPECT_EQ(names.size(), 317u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 122u);
+  EXPECT_EQ(handlers.size(), 124u);
   EXPECT_EQ(positions, 215);
-  EXPECT_EQ(low_conf, 15);
-  EXPECT_EQ(decimals, 118);
+  EXPECT_EQ(low_conf, 17);
+  EXPECT_EQ(decimals, 120);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 80}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 82}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -146,7 +148,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 122u);
+  EXPECT_EQ(HANDLERS().size(), 124u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

@@ -69,6 +69,31 @@ TEST(RestoreSurnames, ASurnameThatIsASurrogateOfItsOwnForTheSamePerson) {
   EXPECT_EQ(deanonymize_text("Meyers Antrag; laut Meyer erledigt.", &s), "Beckers Antrag; laut Becker erledigt.");
 }
 
+// A surrogate surname that is also an ordinary word of the case's language,
+// written in small letters in an answer, is that word ("les petits" beside
+// the surrogate "Petit" in a French case): it stays; the same part with its
+// capital is the name, and so is a part in small letters that is a word of
+// another language only.
+TEST(RestoreSurnames, AnOrdinaryWordInSmallLettersIsNoSurrogate) {
+  struct Case {
+    const char* country;
+    std::string answer, restored;
+  } cases[] = {
+      {"FR", "Les petits ont fini leurs devoirs.", "Les petits ont fini leurs devoirs."},
+      {"FR", "M. Petit a signé ; les petits aussi.", "M. Lacombe a signé ; les petits aussi."},
+      {"GB", "The wolf howled while Mr Wolf slept.", "The wolf howled while Mr Reinke slept."},
+      {"DE", "Laut petit ist alles erledigt.", "Laut Lacombe ist alles erledigt."},
+  };
+  for (const auto& c : cases) {
+    auto s = restore_session({});
+    s.country = c.country;
+    s.text_lang = std::string(c.country) == "GB" ? "en" : "other";
+    add_pair(s, "Julien Petit", "Fabien Lacombe", "P");
+    add_pair(s, "Stefan Wolf", "Jonas Reinke", "P");
+    EXPECT_EQ(deanonymize_text(c.answer, &s), c.restored) << c.answer;
+  }
+}
+
 TEST(RestoreSurnames, RefusalsStay) {
   // Two persons whose surrogates share the surname: the surname alone stays.
   auto shared = restore_session({});

@@ -92,9 +92,9 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
                            "PARTY_BEFORE_VERSUS", "PERSON_LEGAL_CTX", "CHAT_SPEAKER", "NAME_IN_CONTEXT_DE",
                            "NAME_ABOVE_STREET_DE", "TITLE_LOWER_DE", "TITLE_LOWER_EN", "LISTED_NAME_RECORD",
                            "INITIAL_SURNAME", "COUPLE_SHARED_SURNAME", "PARTICLE_LINKED_NAME", "BIRTH_NAME_AFTER_CUE",
-                           "OFFICIAL_SIGNATURE_DE"})
+                           "OFFICIAL_SIGNATURE_DE", "NICKNAME_AFTER_CUE", "NAME_AFTER_RELATION"})
     EXPECT_TRUE(lib.contains(name)) << name;
-  EXPECT_EQ(lib.size(), 29u);
+  EXPECT_EQ(lib.size(), 31u);
   // The handlers find the value through these groups.
   const std::vector<std::pair<const char*, std::size_t>> groups = {
       {"PERSON_TITLED", 0},        {"NAMED_MARKER", 1},          {"ROLE_TITLED_NAME", 2},
@@ -102,7 +102,8 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
       {"ROLE_COLON_NAME", 2},      {"SURNAME_COMMA_GIVEN", 3},   {"RUBRUM_LINE", 3},
       {"GAZETTEER_NAME", 3},       {"SINGLE_NAME_BEFORE_VERB", 1}, {"SINGLE_NAME_AFTER_CTX", 2},
       {"SINGLE_NAME_AGGRESSIVE", 1}, {"SINGLE_NAME_CAPS_ECHO", 1}, {"LEARNED_NAME_BARE_ANY_CASE", 1},
-      {"PARTICLE_LINKED_NAME", 2},   {"BIRTH_NAME_AFTER_CUE", 1}};
+      {"PARTICLE_LINKED_NAME", 2},   {"BIRTH_NAME_AFTER_CUE", 1}, {"NICKNAME_AFTER_CUE", 4},
+      {"NAME_AFTER_RELATION", 2}};
   for (const auto& [name, count] : groups) EXPECT_EQ(person_pattern(name).group_count(), count) << name;
   EXPECT_THROW(person_pattern("NO_SUCH"), std::out_of_range);
 }
