@@ -95,11 +95,11 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // with an optional space they would be keyed by " a." and " d.", which
   // wake the firm rows at every German "u. a." and "d. h.".
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Pty\.?\s?Ltd\.?|Pte\.?\s?Ltd\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|)~"
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Pty\.?\s?Ltd\.?|Pte\.?\s?Ltd\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|(?-i:Corporation|Incorporated)|Corp\.?|)~"
       UR"~(Sp\.\s?z\s?o\.\s?o\.?|(?-i:B\.V\.?|N\.V\.?)|BVBA|SPRL|S\.r\.l\.?|Srl|S\.p\.A\.?|(?-i:SpA)|S\.A\.S\.?|S\.\s?à\s?r\.\s?l\.?|)~"
       UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
       UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
-      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
+      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG[ ]?\(haftungsbeschränkt\)|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
       UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)))~";
   return s;
 }
@@ -185,8 +185,12 @@ std::u32string firma_body() {
   const std::u32string tokch = UR"~([\w\-.+&'’])~";
   const std::u32string legal = FIRMA_LEGAL_FORM();
   const std::u32string upper = U"[" + NAME_UPPER() + U"]";
+  // A capitalised word in brackets among the words, the place of a branch
+  // ("Harbour Joinery (Leeds) Ltd").
+  const std::u32string bracketed = U"\\((?-i:" + upper + U")[\\w\\-]{1,25}\\)";
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
-                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|[^\\W\\d_]" +
+                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|" +
+                               bracketed + U"|[^\\W\\d_]" +
                                tokch + U"{2,25})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
                                U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
@@ -201,7 +205,13 @@ std::u32string firma_body() {
   // A partnership of professions names its legal form after the profession
   // ("Hartley Bond Solicitors LLP", "Chartered Accountants Limited").
   const std::u32string second_form = UR"~((?:[ ](?:LLP|LLC|PLLC|PLC|Ltd\.?|Limited))?)~";
-  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y|e|i) )?" + link + U"){1,6}" +
+  // An initial may open the name before a capitalised word ("to J. Harland
+  // & Sons Ltd"), where a word or a comma stands before it on the line: a
+  // capital and its period that open a line or a sentence are a list's or a
+  // transcript's mark ("A. Brazos Freight LLC" answers a question).
+  const std::u32string initial =
+      U"(?:(?<=[^\\W\\d_][ ]|,[ ])(?-i:" + upper + U")\\.[ ](?=(?-i:" + upper + U")))?";
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])" + initial + U"(?:" + token + U",? (?:(?:&|y|e|i) )?" + link + U"){1,6}" +
          legal + second_form + legal_form_tail();
 }
 
