@@ -358,9 +358,16 @@ void add_core_patterns(std::vector<PatternSource>& out) {
       {"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + article + city_lead + city_cont + U"*" + word_end +
                                  U"(?!['’]\\w)"});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*" + word_end});
+  // A street named after a person or a title joins the words of the name
+  // and the street word by hyphens ("Heinrich-Heine-Allee 12", "Graf-Adolf-
+  // Str. 41", "Rosa-Luxemburg-Platz 2"); with its house number only, since
+  // a double surname may end in such a word ("Frau Müller-Ring").
+  const std::u32string hyphen_street =
+      U"(?:(?-i:[" + CITY_CAPITALS + U"])[a-zäöüß]{1,25}-){1,3}(?-i:Straße|Strasse|Str\\.|Allee|Platz|Gasse|Weg|Ring|"
+      U"Damm|Ufer|Chaussee|Steig|Pfad|Zeile|Kehre)" + house_number();
   out.push_back({"STREET",
-                 U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +
-                     U")" + house_number() + U"?)\\b",
+                 U"\\b(?:(?P<hyphen>" + hyphen_street + U")|" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() +
+                     U"?|(?P<weak>" + WEAK_ENDINGS + U")" + house_number() + U"?))\\b",
                  RE_IGNORECASE});
   // A street name after the adjective of a place or an old attribute
   // ("Hernalser Hauptstraße 44/2/17", "Vegesacker Heerstr. 101", "Obere
