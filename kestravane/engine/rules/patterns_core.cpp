@@ -416,7 +416,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"(?=[ \\t]*,[ \\t]*__KQ_ORT_\\d+__)"});
   // A birthplace: the place after "geboren in", "born in", "né à", "nacido
   // en", also after the birth date ("geboren am 08.11.1979 in Kayseri",
-  // the date a marker by now), and after "doğum yeri".
+  // the date a marker by now), and after "doğum yeri". A place of two
+  // words ("Baton Rouge", "Merthyr Tydfil") is taken whole where the second
+  // word ends the clause, and so is one linked by "de los" ("Ejea de los
+  // Caballeros"): a place cut there would leave its rest in clear.
   {
     const std::u32string place_word = up + low + U"{2,30}";
     const std::u32string date_between =
@@ -426,8 +429,8 @@ void add_core_patterns(std::vector<PatternSource>& out) {
          U"(?<![\\w.])(?:(?i:geboren|geb\\.|born|née|né|nacido|nacida)" + date_between +
              U"[^\\S\\n]+(?i:in|à|en)|(?i:doğum|dogum)[^\\S\\n]+(?i:yeri)[^\\S\\n]*:?)[^\\S\\n]+(?P<place>" +
              U"(?:(?:Bad|Sankt|St\\.|Saint|San|Santa|New|Los|Las|El|La|Le|Port|Fort)[^\\S\\n]+)?" + place_word +
-             U"(?:-" + place_word + U")*(?:[^\\S\\n]+(?:am|an der|upon|on|sur|de|del)[^\\S\\n]+" + place_word +
-             U")?)(?![\\w-])"});
+             U"(?:-" + place_word + U")*(?:[^\\S\\n]+(?:am|an der|upon|on|sur|de los|de las|de la|de|del)[^\\S\\n]+" +
+             place_word + U"|[^\\S\\n]+" + place_word + U"(?=[^\\S\\n]*(?:[,;.)]|\\n|\\Z)))?)(?![\\w-])"});
   }
   out.push_back({"PLACE_ECHO", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30})(?![\\w\\]\\-])"});
 
