@@ -85,9 +85,13 @@ bool weak_glued_suffix(View word) {
   return has_suffix(word, {U"feld", U"berg", U"tal", U"hof", U"park", U"markt"});
 }
 
+// The words before a street name without its number that make it the place
+// someone is at or lives. "zum", "zur" and "ins" name where one goes ("bis
+// zum Kahlenberg", "zur Waldmühle"), a hill, a farm or a park of the story,
+// no address.
 const std::set<Text>& locative_words() {
-  static const auto s = set_of({U"am", U"an", U"im", U"in", U"auf", U"ins", U"str", U"zum", U"zur", U"beim",
-                                U"adresse", U"strasse", U"wohnort", U"wohnhaft", U"anschrift"});
+  static const auto s = set_of({U"am", U"an", U"im", U"in", U"auf", U"str", U"beim", U"adresse", U"strasse",
+                                U"wohnort", U"wohnhaft", U"anschrift"});
   return s;
 }
 
@@ -836,8 +840,34 @@ bool street_noun_in_address(const Match& m) {
 }
 }  // namespace
 
+// An institution named in the sentence or the address block before `start`
+// ("Ministerium für …, ", "Klinikum Nord · ", "Amt für Migration" on the
+// line above): a capitalised word with an institution's part.
+bool institution_before(View text, std::size_t start) {
+  View before = window_before(text, start, 160);
+  for (View stop : {View(U"\n\n"), View(U". "), View(U"! "), View(U"? ")}) {
+    const auto at = before.rfind(stop);
+    if (at != View::npos) before = before.substr(at + stop.size());
+  }
+  for (const auto& run : core::letter_runs(before)) {
+    const View word = before.substr(run.start, run.end - run.start);
+    if (word.empty() || !core::is_upper_char(word.front())) continue;
+    const Text folded = core::casefold(word);
+    for (View part : kInstitutionParts)
+      if (folded.find(part) != Text::npos) return true;
+  }
+  return false;
+}
+
 std::u32string handle_street(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View g = m.group(0);
+  // A street named after a person by hyphens ("Heinrich-Heine-Allee 12") is
+  // also the address of many a public office, venue and school: it is
+  // someone's address where the text makes it one (a residence word before
+  // it or the post code and town after it) and no institution stands before.
+  if (m.matched("hyphen") && (!residence_context(m.subject(), m.start(), m.end()) ||
+                              institution_before(m.subject(), m.start())))
+    return m.str();
   if (lexicon::STOPWORDS().count(Text(g))) return m.str();
   // A house number stands on the street's line: a number on the next line
   // begins a line of its own ("EMBL Heidelberg" / "2004–2008 Promotion").

@@ -371,15 +371,32 @@ bool is_link_word(View w) {
   return s.count(Text(w)) != 0;
 }
 
+// A French or Spanish noun of a document, a payment or a firm's department,
+// which a text writes before "de" and the firm it belongs to ("Factura de
+// …", "Transferencia de …", "Recursos Humanos de …"): no word of the firm's
+// name.
+bool document_or_department_noun(View w) {
+  static const TextSet s = {
+      U"factura",  U"facturas",  U"contrato", U"albarán",   U"presupuesto", U"pedido",      U"recibo",
+      U"nómina",   U"certificado", U"carta",  U"oferta",    U"informe",     U"extracto",    U"departamento",
+      U"dirección", U"gerencia", U"humanos",  U"contabilidad", U"facture",  U"factures",    U"contrat",
+      U"devis",    U"commande",  U"reçu",     U"attestation", U"lettre",    U"offre",       U"rapport",
+      U"relevé",   U"département", U"direction", U"humaines", U"comptabilité", U"transferencia", U"pago",
+      U"cobro",    U"abono",     U"domiciliación", U"administración", U"virement", U"prélèvement", U"paiement"};
+  return s.count(core::lower(w)) != 0;
+}
+
 // `w` links two words of the name: "la" after "de" ("de la"), the others
-// after two capitalised words of the name (`before`, then `two_before`), so
-// that a document's noun and its "de" stay outside ("Factura de Norvia S.A.").
+// after a capitalised word of the name (`before`; `two_before` the word
+// before that, which decides nothing), as trade and place are linked in
+// "Hormigones del Sur S.A." or "Criée de Port-Louis SAS". A document's or a
+// department's noun and its "de" stay outside ("Factura de Norvia S.A.").
 bool is_name_link(View w, View before, View two_before) {
+  (void)two_before;
   if (!is_link_word(w) || before.empty()) return false;
   if (w == U"la") return before == U"de";
-  for (View b : {before, two_before})
-    if (b.empty() || ends_comma(b) || !is_capitalised(b) || is_connector(b)) return false;
-  return true;
+  if (ends_comma(before) || !is_capitalised(before) || is_connector(before)) return false;
+  return !document_or_department_noun(before);
 }
 
 // Where a person's name before a comma ends a company match's leading
@@ -390,7 +407,22 @@ int person_before_comma(const std::vector<Text>& words, int core_idx) {
   int comma = -1;
   for (int i = 0; i < core_idx; ++i)
     if (ends_comma(words[i])) comma = i;
-  if (comma < 1 || comma > 3 || core_idx - comma < 2) return 0;
+  if (comma < 0 || comma > 3 || core_idx - comma < 2) return 0;
+  // One word and a comma before a firm of two words or more is the end of
+  // what the text says before the firm ("Head of Sales, Northgate Freight
+  // Ltd") where the word is an ordinary word of the language; a surname
+  // before a comma opens a firm of surnames ("Kling, Hart & Söhne GmbH").
+  if (comma == 0) {
+    const std::string lang = lexicon::dictionary_language();
+    const Text w = core::lower(no_commas(words[0]));
+    if (lang.empty() || !lexicon::is_ordinary_word(w, lang) || lexicon::is_known_first_name(no_commas(words[0])))
+      return 0;
+    for (int i = 1; i <= core_idx; ++i)
+      if (is_connector(words[i]) || ends_comma(words[i]) || core::lower(words[i]) == U"und" ||
+          core::lower(words[i]) == U"and")
+        return 0;
+    return 1;
+  }
   for (int i = 0; i <= comma; ++i) {
     const Text w = no_commas(words[i]);
     if (i < comma && ends_comma(words[i])) return 0;
@@ -401,6 +433,46 @@ int person_before_comma(const std::vector<Text>& words, int core_idx) {
   for (int i = comma + 1; i <= core_idx; ++i)
     if (is_connector(words[i]) || ends_comma(words[i]) || core::lower(words[i]) == U"und") return 0;
   return comma + 1;
+}
+
+// A capitalised word in brackets inside a firm's name, mostly the place of
+// one of its branches ("Harbour Joinery (Leeds) Ltd").
+bool bracketed_name_word(View w) {
+  return w.size() >= 4 && w.front() == U'(' && w.back() == U')' && core::is_upper_char(w[1]);
+}
+
+// A French or Spanish noun for a kind of firm or practice that opens its
+// name with an adjective in small letters ("Étude notariale Roussel SAS",
+// "Cabinet dentaire Morel SELARL", "Clínica dental Ortega S.L.").
+bool firm_kind_noun(View w) {
+  static const TextSet s = {U"étude",   U"cabinet",     U"agence",   U"société",  U"clinique", U"laboratoire",
+                            U"atelier", U"garage",      U"bureau",   U"office",   U"clínica",  U"laboratorio",
+                            U"gestoría", U"asesoría",   U"despacho", U"bufete",   U"taller",   U"talleres",
+                            U"agencia", U"estudio",     U"centro",   U"centre",   U"grupo",    U"groupe"};
+  return s.count(core::lower(w)) != 0;
+}
+
+// Whether the last character of `value` is the period of an English legal
+// form ("Ltd.", "Inc.", "Corp.") that also closes the sentence: `after`
+// is where the value ends in `subject`.
+bool final_period_ends_sentence(View value, View subject, std::size_t after) {
+  static const std::vector<Text> forms = {U" Ltd.", U" Inc.", U" Corp."};
+  bool form = false;
+  for (const Text& f : forms)
+    if (core::endswith(value, f)) form = true;
+  if (!form) return false;
+  std::size_t i = after;
+  bool blank = false;
+  while (i < subject.size() && (subject[i] == U' ' || subject[i] == U'\t')) {
+    ++i;
+    blank = true;
+  }
+  if (i >= subject.size() || subject[i] == U'\n' || subject[i] == U'\r') return true;
+  // One blank and a word that begins with a capital and goes on in small
+  // letters opens the next sentence; a gap of blanks or a code in capitals
+  // after it ("Inc.  EIN 84-…") is the next field of a heading.
+  if (!blank || i != after + 1 || !core::is_upper_char(subject[i])) return false;
+  return i + 1 >= subject.size() || !core::is_upper_char(subject[i + 1]);
 }
 
 bool is_two_letter_form_not_in_capitals(View word) {
@@ -581,6 +653,12 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
 
   // Where the company begins.
   const bool german = lexicon::active_text_language() == "de";
+  // French or Spanish: detection may name the language itself, or count a
+  // Latin text as German and leave the country to name it.
+  const std::string dictionary = lexicon::dictionary_language();
+  const std::string text_language = lexicon::active_text_language();
+  const bool romance =
+      dictionary == "fr" || dictionary == "es" || text_language == "fr" || text_language == "es";
   auto walk = [&](bool use_learned, bool use_stops) {
     int s = core_idx;
     while (s - 1 >= person) {
@@ -592,8 +670,17 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
         --s;
         continue;
       }
-      const bool ok = is_connector(w) || (upper_or_digit(w) && !(use_stops && is_firm_ctx_stop(w)) &&
-                                          !(use_learned && lexicon::learned_non_name(no_commas(w))));
+      // A French or Spanish kind of firm and its adjective in small letters
+      // open the name ("Étude notariale Roussel SAS").
+      if (romance && s - 2 >= person && core::is_lower_char(w.front()) && !ends_comma(w) &&
+          is_capitalised(words[s - 2]) && firm_kind_noun(words[s - 2]) && !is_link_word(w) &&
+          !lexicon::STOPWORDS().count(Text(w))) {
+        s -= 2;
+        continue;
+      }
+      const bool ok = is_connector(w) || bracketed_name_word(w) ||
+                      (upper_or_digit(w) && !(use_stops && is_firm_ctx_stop(w)) &&
+                       !(use_learned && lexicon::learned_non_name(no_commas(w))));
       if (!ok) break;
       if (s - 1 == 0 && person == 0 && leading_articles().count(firma_cmp(w)) && _firma_sentence_initial(subject, c_start))
         break;
@@ -667,11 +754,22 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const Text person_text = person > 0 ? company.substr(0, toks[person - 1].end()) + U" " : Text();
   const Text leading = start > person ? company.substr(toks[person].start, toks[start - 1].end() - toks[person].start) + U" "
                                       : Text();
-  const Text value = company.substr(toks[start].start);
+  Text value = company.substr(toks[start].start);
   const Text lead_text(whole.substr(0, lead_ws));
+  // The period of "Ltd.", "Inc." or "Corp." that ends the sentence too
+  // (the text ends, a line ends, or a capital opens the next sentence) is
+  // the sentence's: the firm writes its form either way, and the value is
+  // the name without it.
+  Text closing;
+  if (tail.empty() && final_period_ends_sentence(value, subject, c_start + company_all.size())) {
+    value.pop_back();
+    closing = U".";
+  }
   if (released(ctx, value + tail)) return lead_text + person_text + leading + ctx.keep_released(value + tail) + trail_ws;
-  return lead_text + person_text + leading + ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) + tail +
-         trail_ws;
+  // "& Co. KG" after the form is part of the firm's name: the value is the
+  // whole name, and its surrogate keeps the whole form ("GmbH & Co. KG").
+  return lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
+         closing + trail_ws;
 }
 
 Text _h_firma_genitive(const Match& m, const PatternStep& step, PipelineContext& ctx) {

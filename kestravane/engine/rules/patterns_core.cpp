@@ -95,11 +95,11 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // with an optional space they would be keyed by " a." and " d.", which
   // wake the firm rows at every German "u. a." and "d. h.".
   static const std::u32string s =
-      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Pty\.?\s?Ltd\.?|Pte\.?\s?Ltd\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|Corp\.?|)~"
+      UR"~((?:gGmbH|GmbH|mbH|KGaA|OHG|GbR|e\.\s*V\.?|e\.\s*K\.?|Inc\.?|Pty\.?\s?Ltd\.?|Pte\.?\s?Ltd\.?|Ltd\.?|Limited|LLP|LLC|PLLC|PLC|(?-i:Corporation|Incorporated)|Corp\.?|)~"
       UR"~(Sp\.\s?z\s?o\.\s?o\.?|(?-i:B\.V\.?|N\.V\.?)|BVBA|SPRL|S\.r\.l\.?|Srl|S\.p\.A\.?|(?-i:SpA)|S\.A\.S\.?|S\.\s?à\s?r\.\s?l\.?|)~"
       UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
       UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
-      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
+      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG[ ]?\(haftungsbeschränkt\)|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
       UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)))~";
   return s;
 }
@@ -185,8 +185,12 @@ std::u32string firma_body() {
   const std::u32string tokch = UR"~([\w\-.+&'’])~";
   const std::u32string legal = FIRMA_LEGAL_FORM();
   const std::u32string upper = U"[" + NAME_UPPER() + U"]";
+  // A capitalised word in brackets among the words, the place of a branch
+  // ("Harbour Joinery (Leeds) Ltd").
+  const std::u32string bracketed = U"\\((?-i:" + upper + U")[\\w\\-]{1,25}\\)";
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
-                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|[^\\W\\d_]" +
+                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|" +
+                               bracketed + U"|[^\\W\\d_]" +
                                tokch + U"{2,25})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
                                U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
@@ -201,7 +205,13 @@ std::u32string firma_body() {
   // A partnership of professions names its legal form after the profession
   // ("Hartley Bond Solicitors LLP", "Chartered Accountants Limited").
   const std::u32string second_form = UR"~((?:[ ](?:LLP|LLC|PLLC|PLC|Ltd\.?|Limited))?)~";
-  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])(?:" + token + U",? (?:(?:&|y|e|i) )?" + link + U"){1,6}" +
+  // An initial may open the name before a capitalised word ("to J. Harland
+  // & Sons Ltd"), where a word or a comma stands before it on the line: a
+  // capital and its period that open a line or a sentence are a list's or a
+  // transcript's mark ("A. Brazos Freight LLC" answers a question).
+  const std::u32string initial =
+      U"(?:(?<=[^\\W\\d_][ ]|,[ ])(?-i:" + upper + U")\\.[ ](?=(?-i:" + upper + U")))?";
+  return U"(?<!\\w)(?!(?:Co|Cie)\\.?\\s*KG(?!\\w))(?=[^\\W\\d_])" + initial + U"(?:" + token + U",? (?:(?:&|y|e|i) )?" + link + U"){1,6}" +
          legal + second_form + legal_form_tail();
 }
 
@@ -348,9 +358,16 @@ void add_core_patterns(std::vector<PatternSource>& out) {
       {"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + article + city_lead + city_cont + U"*" + word_end +
                                  U"(?!['’]\\w)"});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*" + word_end});
+  // A street named after a person or a title joins the words of the name
+  // and the street word by hyphens ("Heinrich-Heine-Allee 12", "Graf-Adolf-
+  // Str. 41", "Rosa-Luxemburg-Platz 2"); with its house number only, since
+  // a double surname may end in such a word ("Frau Müller-Ring").
+  const std::u32string hyphen_street =
+      U"(?:(?-i:[" + CITY_CAPITALS + U"])[a-zäöüß]{1,25}-){1,3}(?-i:Straße|Strasse|Str\\.|Allee|Platz|Gasse|Weg|Ring|"
+      U"Damm|Ufer|Chaussee|Steig|Pfad|Zeile|Kehre)" + house_number();
   out.push_back({"STREET",
-                 U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|(?P<weak>" + WEAK_ENDINGS +
-                     U")" + house_number() + U"?)\\b",
+                 U"\\b(?:(?P<hyphen>" + hyphen_street + U")|" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() +
+                     U"?|(?P<weak>" + WEAK_ENDINGS + U")" + house_number() + U"?))\\b",
                  RE_IGNORECASE});
   // A street name after the adjective of a place or an old attribute
   // ("Hernalser Hauptstraße 44/2/17", "Vegesacker Heerstr. 101", "Obere
@@ -399,7 +416,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"(?=[ \\t]*,[ \\t]*__KQ_ORT_\\d+__)"});
   // A birthplace: the place after "geboren in", "born in", "né à", "nacido
   // en", also after the birth date ("geboren am 08.11.1979 in Kayseri",
-  // the date a marker by now), and after "doğum yeri".
+  // the date a marker by now), and after "doğum yeri". A place of two
+  // words ("Baton Rouge", "Merthyr Tydfil") is taken whole where the second
+  // word ends the clause, and so is one linked by "de los" ("Ejea de los
+  // Caballeros"): a place cut there would leave its rest in clear.
   {
     const std::u32string place_word = up + low + U"{2,30}";
     const std::u32string date_between =
@@ -409,8 +429,8 @@ void add_core_patterns(std::vector<PatternSource>& out) {
          U"(?<![\\w.])(?:(?i:geboren|geb\\.|born|née|né|nacido|nacida)" + date_between +
              U"[^\\S\\n]+(?i:in|à|en)|(?i:doğum|dogum)[^\\S\\n]+(?i:yeri)[^\\S\\n]*:?)[^\\S\\n]+(?P<place>" +
              U"(?:(?:Bad|Sankt|St\\.|Saint|San|Santa|New|Los|Las|El|La|Le|Port|Fort)[^\\S\\n]+)?" + place_word +
-             U"(?:-" + place_word + U")*(?:[^\\S\\n]+(?:am|an der|upon|on|sur|de|del)[^\\S\\n]+" + place_word +
-             U")?)(?![\\w-])"});
+             U"(?:-" + place_word + U")*(?:[^\\S\\n]+(?:am|an der|upon|on|sur|de los|de las|de la|de|del)[^\\S\\n]+" +
+             place_word + U"|[^\\S\\n]+" + place_word + U"(?=[^\\S\\n]*(?:[,;.)]|\\n|\\Z)))?)(?![\\w-])"});
   }
   out.push_back({"PLACE_ECHO", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30})(?![\\w\\]\\-])"});
 

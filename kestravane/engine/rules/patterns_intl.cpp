@@ -133,7 +133,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
            suffixes + U"(?: (?:Upper|Lower|North|South|East|West))?" + unit_tail + U"|" + lead + house_bare + U", (?:" + street_word + U" ){1,2}" + suffixes + U"|" +
            unit_lead + U",? (?:" + street_word + U" ){1,3}" + suffixes;
   };
-  out.push_back({"GB_STREET", U"\\b(" + en_street(gb_street_word, alt(gb_suffixes)) + U")\\b"});
+  // A street named in Welsh puts its kind first ("58 Heol y Felin", "7
+  // Ffordd yr Orsaf", "3 Stryd Fawr", "12 Lôn Glan"), with the article of
+  // the name after it.
+  const std::u32string welsh_street =
+      U"\\d{1,4}[A-Za-z]? " +
+      alt({U"Heol", U"Ffordd", U"Stryd", U"Lôn", U"Rhodfa", U"Cilgant", U"Clos", U"Llys", U"Teras", U"Cwrt"}) +
+      U"(?: (?:y|yr))? " + word + U"(?: " + word + U")?";
+  out.push_back({"GB_STREET", U"\\b(" + en_street(gb_street_word, alt(gb_suffixes)) + U"|" + welsh_street + U")\\b"});
   out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
 
   // Ireland.
@@ -330,7 +337,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
       U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"
       U",? (?i:pta\\.|puerta|esc\\.|escalera|portal|bloque|planta) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";
-  out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,2}" + es_number + es_floor +
+  // A street named after a person holds the person's given names and
+  // surnames ("calle de Sant Joan Baptista Serra 14"): up to five words.
+  out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,4}" + es_number + es_floor +
                                   U"?)"});
   // Besides the usual groups, nine digits in irregular blank-separated
   // groups as people write them ("9413 10 448", "68 844 71 83", "6 84 33 20

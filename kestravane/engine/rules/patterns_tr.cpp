@@ -88,7 +88,10 @@ const Text& ADDRESS_WORD() {
   return s;
 }
 const Text& ADDRESS_NAME() {
-  static const Text s = U"(?:(?:\\d{1,4}\\.? )?" + ADDRESS_WORD() + U"(?: " + ADDRESS_WORD() + U"){0,2}|\\d{1,4}\\.)";
+  // A street may be named by its number alone: "1790 Sokak", "47. Sokak",
+  // "47 No'lu Sokak", "12 Numaralı Sokak".
+  static const Text s = U"(?:(?:\\d{1,4}\\.? )?" + ADDRESS_WORD() + U"(?: " + ADDRESS_WORD() +
+                        U"){0,2}|\\d{1,4}\\.|\\d{1,4} (?:No['’]?lu|NO['’]?LU|Numaralı|NUMARALI))";
   return s;
 }
 const Text& HOUSE_NUMBER() {

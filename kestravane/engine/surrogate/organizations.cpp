@@ -46,7 +46,7 @@ bool has_suffix(std::u32string_view value) { return value.find(U'\0') != std::u3
 
 const core::Regex& legal_form_re() {
   static const auto re = core::Regex::compile(
-      std::string_view(R"((?<!\w)(?:GmbH\s*&\s*Co\.?\s*KG|gGmbH|GmbH|Aktiengesellschaft|AG|UG|KGaA|KG|OHG|GbR|)"
+      std::string_view(R"((?<!\w)(?:GmbH\s*&\s*Co\.?\s*KG|gGmbH|GmbH|Aktiengesellschaft|AG|UG\s?\(haftungsbeschränkt\)|UG|KGaA|KG|OHG|GbR|)"
                        R"(e\.\s?V\.?|e\.\s?K\.?|SE|mbH|Inc\.?|Ltd\.?|LLC|Corp\.?|S\.A\.|BV|NV))"
                        R"((?:\s*&\s*Co\.?|\s*KG|\s*Partner)?(?!\w))"),
       core::RE_IGNORECASE);

@@ -68,6 +68,11 @@ TEST(CaseFileValues, BirthplacesArePlaces) {
       {"FR", U"Madame Camille Roux, née le 3 mars 1950 à Quimper, demeurant à Brest.", U"Quimper", "ORT"},
       {"ES", U"Don Javier Ortega, nacido en Albacete, con domicilio en Madrid.", U"Albacete", "ORT"},
       {"TR", U"Ahmet Yılmaz, doğum yeri: Kayseri, T.C. vatandaşıdır.", U"Kayseri", "ORT"},
+      // A place of two words is taken whole, not cut after its first.
+      {"US", U"He was born on October 2, 1980, in Baton Rouge, Louisiana.", U"Baton Rouge", "ORT"},
+      {"GB", U"She was born in Merthyr Tydfil, the younger of two daughters.", U"Merthyr Tydfil", "ORT"},
+      {"ES", U"Don Luis Ortega, nacido en Ejea de los Caballeros el 3 de mayo de 1950.", U"Ejea de los Caballeros",
+       "ORT"},
       // A year or a small word after the same words is no place.
       {"DE", U"Sie ist geboren in der Stadt ihrer Eltern.", U"Stadt", nullptr},
       {"GB", U"The scheme was born in 1986 and closed later.", U"1986", nullptr},

@@ -90,7 +90,7 @@ TEST(Firma, WhereTheCompanyBegins) {
            {"Die Müller GmbH liefert", "Die __KQ_FIRMA_1__ liefert", "Müller GmbH"},
            {"bei der Meier GmbH", "bei der __KQ_FIRMA_1__", "Meier GmbH"},
            {"Die Firma Müller GmbH zahlt", "Die Firma __KQ_FIRMA_1__ zahlt", "Müller GmbH"},
-           {"Rechnung Müller GmbH & Co. KG offen", "Rechnung __KQ_FIRMA_1__ & Co. KG offen", "Müller GmbH"},
+           {"Rechnung Müller GmbH & Co. KG offen", "Rechnung __KQ_FIRMA_1__ offen", "Müller GmbH & Co. KG"},
            {"Schmidt & Partner GmbH", "__KQ_FIRMA_1__", "Schmidt & Partner GmbH"},
            // The titled-person pattern matches at "Dr.": the person stays.
            {"an Dr. Meier Bau GmbH", "an Dr. Meier __KQ_FIRMA_1__", "Bau GmbH"},
@@ -233,6 +233,36 @@ TEST(Firma, LinkedNamesAndAPersonBeforeTheFirm) {
            {"CH", "Verwaltung Immo Keller-Dürr AG, Zürich", "Immo Keller-Dürr AG"},
            {"DE", "Der Verein Freunde des Stadtparks e.V. lädt ein", "Freunde des Stadtparks e.V."},
            {"AT", "Befund von Dr. Lenz & Partner OG erhalten", "Lenz & Partner OG"},
+  });
+}
+
+// A firm's whole name as a story or a letter writes it: "& Co. KG" and
+// "UG (haftungsbeschränkt)" after the form, an initial before a capitalised
+// word after a word of the sentence, a branch's place in brackets, "del"
+// after one word, a French kind of practice with its adjective in small
+// letters, "Corporation" in a capital. Outside it stay the period of "Ltd."
+// that ends the sentence (not in a heading's field), a transcript's "A.",
+// the noun of a payment or a department before "de", an ordinary word and
+// its comma before the firm, and "corporation" in small letters.
+TEST(Firma, WholeNamesInNarrativeProse) {
+  check_firm_cases({
+      {"DE", "Er fuhr für die Havelland Transporte GmbH & Co. KG nach Polen.", "Havelland Transporte GmbH & Co. KG"},
+      {"DE", "Seine Firma, die Brehmer Dach UG (haftungsbeschränkt), ging pleite.",
+       "Brehmer Dach UG (haftungsbeschränkt)"},
+      {"GB", "Enquiries to T. Hargreaves & Sons Removals Ltd, please.", "T. Hargreaves & Sons Removals Ltd"},
+      {"GB", "Q. Who employed you?\nA. Calder Haulage Ltd, for six years.", "Calder Haulage Ltd"},
+      {"GB", "She worked for Trevail Bakery (Penzance) Ltd until 2019.", "Trevail Bakery (Penzance) Ltd"},
+      {"GB", "The report was prepared by Ashgrove Probate Research Ltd.", "Ashgrove Probate Research Ltd"},
+      {"GB", "He is employed by Wirral Carton Supplies Ltd. He drives a van.", "Wirral Carton Supplies Ltd"},
+      {"US", "Pay statement Ridge Valve Works Inc.  EIN 12-3456789", "Ridge Valve Works Inc."},
+      {"GB", "Yours sincerely\nHead of Finance, Pennine Timber Holdings Ltd", "Pennine Timber Holdings Ltd"},
+      {"US", "We saved my wages from Toledo Valve Corporation for the house.", "Toledo Valve Corporation"},
+      {"US", "The lender is a Delaware corporation with offices in Ohio.", ""},
+      {"FR", "Rapport – Étude notariale Vasseur-Brun SAS, réf. 12", "Étude notariale Vasseur-Brun SAS"},
+      {"FR", "Il a consulté le Cabinet dentaire Morel SAS hier.", "Cabinet dentaire Morel SAS"},
+      {"ES", "Trabajó como conductor en Áridos del Segre S.A. durante años.", "Áridos del Segre S.A."},
+      {"ES", "responsable de Recursos Humanos de Conservas Bermeo S.L., certifica", "Conservas Bermeo S.L."},
+      {"ES", "07/04 Transferencia de Talleres Naveda S.L. (nómina)", "Talleres Naveda S.L."},
   });
 }
 

@@ -87,7 +87,7 @@ TEST(RecordsDe, PolicyHolderAfterItsShortLabel) {
 }
 
 // Austrian and Swiss legal forms close a firm as "GmbH" does, "& Co. KG"
-// after the form follows the value unchanged, "Gebr." opens one, and the word for a
+// after the form belongs to the value, "Gebr." opens one, and the word for a
 // firm before the name ("Baufirma") or the month a payment is for ("Lohn
 // August") stays outside it.
 TEST(RecordsDe, FirmsWithRegionalFormsAndOpeningShortForms) {
@@ -99,9 +99,9 @@ TEST(RecordsDe, FirmsWithRegionalFormsAndOpeningShortForms) {
       {"CH", U"05.09.25   Lohn August Gebr. Zurbriggen AG   7'215.40", U"Gebr. Zurbriggen AG", "FIRMA", U"August"},
       {"DE", U"03.11.   Miete Oktober Wohnbau Tessendorf GmbH   -880,00", U"Wohnbau Tessendorf GmbH", "FIRMA",
        U"Oktober"},
-      {"DE", U"Mandat: Quade ./. Gebr. Wittkopf Bau GmbH & Co. KG", U"Gebr. Wittkopf Bau GmbH", "FIRMA", U"& Co. KG"},
+      {"DE", U"Mandat: Quade ./. Gebr. Wittkopf Bau GmbH & Co. KG", U"Gebr. Wittkopf Bau GmbH & Co. KG", "FIRMA"},
       {"DE", U"15.12. Avalrahmen verlängern – Bauunternehmung Rehkopf GmbH & Co. KG",
-       U"Bauunternehmung Rehkopf GmbH", "FIRMA", U"& Co. KG"},
+       U"Bauunternehmung Rehkopf GmbH & Co. KG", "FIRMA"},
       {"DE", U"Die Umzugsfirma Brettschneider Transporte GmbH kommt um 8.", U"Brettschneider Transporte GmbH", "FIRMA",
        U"Umzugsfirma"},
       // A sentence that ends in an abbreviation does not run into the next one.

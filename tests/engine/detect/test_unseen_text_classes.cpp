@@ -849,6 +849,38 @@ TEST(UnseenTextClasses, PlacesNamedAfterPersonsStay) {
   for (const auto& r : rows) check(r, kGeneral);
 }
 
+// Streets of a person's address in a story: named after a person by
+// hyphens, in Welsh with the kind of street first, a Turkish street known by
+// its number, a Spanish street named after a saint with several names. The
+// same hyphenated street as an office's address, and a hill or a farm one
+// walks to ("bis zum …"), stay.
+TEST(UnseenTextClasses, StreetsOfAddressesInLifeStories) {
+  const Row rows[] = {
+      {"DE", U"Seit 2019 wohnt er in der Clara-Zetkin-Straße 5, 04109 Leipzig.", U"Clara-Zetkin-Straße 5",
+       "ORT_STREET"},
+      {"DE", U"Herr Paul Kranz, wohnhaft Graf-Adolf-Str. 12, erscheint.", U"Graf-Adolf-Str. 12", "ORT_STREET"},
+      {"GB", U"She lives at 14 Heol y Felin, Cardiff CF14 3AB, with her son.", U"14 Heol y Felin", "ORT_STREET"},
+      {"TR", U"Ayşe Demir, Yenidoğan Mahallesi 12 No'lu Sokak No: 4 adresinde oturur.",
+       U"Yenidoğan Mahallesi 12 No'lu Sokak No: 4", "ORT_STREET"},
+      {"ES", U"Vive en la calle de Sant Josep Maria Pla 41, 08031 Barcelona, con su hija.",
+       U"calle de Sant Josep Maria Pla 41", "ORT_STREET"},
+  };
+  for (const auto& r : rows) check(r, kGeneral);
+  const Row kept[] = {
+      {"DE", U"Vom Turm sieht man bis zum Kahlenberg und zum Leopoldsberg.", U"", ""},
+      {"DE", U"Das Landesamt für Umwelt sitzt in der Max-Eyth-Straße 12.", U"", ""},
+  };
+  for (const auto& r : kept) check(r, kGeneral);
+  // An office's own address keeps its street, though the post code and town
+  // after it are replaced.
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(kGeneral, "DE");
+  session::Session s;
+  const auto result = anonymize(U"Landesamt für Umwelt, Max-Eyth-Straße 12, 24105 Kiel", &s, o);
+  EXPECT_NE(result.text.find(U"Max-Eyth-Straße 12"), Text::npos) << core::to_utf8(result.text);
+}
+
 // The creator of a work cited by its quoted title, an institution, a prize
 // or a museum named after a person, and a holder of a national public office
 // named by it are public: the person's name stays there. The same name as a
