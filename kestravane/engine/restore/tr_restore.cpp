@@ -430,7 +430,25 @@ class NameWalk {
     if (c.reading.mode == Form::bare && post_title_after(c.last)) return "";
     if (full_seen.count(unit.pid)) return "";
     if (alone_on_line(first.start, toks_[c.last].end)) return "";
+    if (capitals_in_small_line(first.start, toks_[c.last].wend)) return "";
     return "homonym_skipped";
+  }
+
+  // A word written wholly in capitals ("KESKİN 28 Ocak'ta vefat etti") on a
+  // line that is otherwise written in small letters too: the everyday word
+  // would be written small there, a surname is written so (the way Turkish
+  // papers write surnames). A line all in capitals (a heading) tells
+  // nothing. The capitals are read with the Turkish dotted and dotless I.
+  bool capitals_in_small_line(std::size_t start, std::size_t end) const {
+    if (end - start < 2 || !all_caps_letters(text_.substr(start, end - start))) return false;
+    std::size_t from = start, to = end;
+    while (from > 0 && text_[from - 1] != U'\n') --from;
+    while (to < text_.size() && text_[to] != U'\n') ++to;
+    for (std::size_t i = from; i < to; ++i) {
+      if (i >= start && i < end) continue;
+      if (core::is_lower_char(text_[i])) return true;
+    }
+    return false;
   }
 
   bool alone_on_line(std::size_t start, std::size_t end) const {

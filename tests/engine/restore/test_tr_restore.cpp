@@ -112,7 +112,20 @@ TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
                    // capitalised inside a sentence, after a word in small letters
                    {"Karşı vekil Kaya ile görüşülecek.", "Karşı vekil Demir ile görüşülecek.", ""},
                    {"Dosya bitti. Kaya düştü.", "Dosya bitti. Kaya düştü.", "homonym_skipped"},
+                   // wholly in capitals on a line in small letters: the name
+                   {"KAYA dün geldi.", "DEMİR dün geldi.", ""},
+                   {"Dosyayı KAYA imzaladı.", "Dosyayı DEMİR imzaladı.", ""},
+                   // a line all in capitals tells nothing
+                   {"YOL KAYA İLE KAPANDI.", "YOL KAYA İLE KAPANDI.", "homonym_skipped"},
+                   {"YOL KAYA İLE KAPANDI.\nyarın açılır.", "YOL KAYA İLE KAPANDI.\nyarın açılır.", "homonym_skipped"},
                });
+  // A surrogate written in capitals with the dotted capital İ, repeated
+  // alone in capitals: the real surname in capitals.
+  const auto caps = restore_session({{"SEVİM KESKİN", "MERAL TOKGÖZ"}}, 0, "TR");
+  run_cases(caps, {
+                      {"KESKİN 3 Mart 2020 tarihinde geldi.", "TOKGÖZ 3 Mart 2020 tarihinde geldi.", ""},
+                      {"Keskin bir bıçak.", "Keskin bir bıçak.", "homonym_skipped"},
+                  });
 }
 
 TEST(TurkishRestore, HonorificsFollowTheRealGender) {
