@@ -247,16 +247,50 @@ bool address_context(const Match& m, bool bracket_counts = true) {
 
 bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()); }
 
+// The text of the sentence before `start`, at most `n` characters: back to
+// a sentence's end (a full stop, "!" or "?" before a blank) or a blank line.
+View sentence_before(View text, std::size_t start, std::size_t n) {
+  std::size_t from = start;
+  while (from > 0 && start - from < n) {
+    const char32_t c = text[from - 1];
+    if (c == U'\n' && from >= 2 && text[from - 2] == U'\n') break;
+    if ((c == U' ' || c == U'\t' || c == U'\n') && from >= 2 &&
+        (text[from - 2] == U'.' || text[from - 2] == U'!' || text[from - 2] == U'?'))
+      break;
+    --from;
+  }
+  return text.substr(from, start - from);
+}
+
+// An ordinary noun with a number after a preposition in small letters is a
+// street only where an address surrounds it: a post code and place (or the
+// place's marker) after it, a word of living after it, or a word of an
+// address or a residence earlier in its own sentence. A comma or a line's
+// end after the number proves nothing here ("an den Positionen 9, 17", "in
+// den Abschnitten 1, 5 und 8"), nor does a word of an address in a sentence
+// before ("... Adressen. Akzeptiert eine Zahl im Bereich 1…128").
+bool street_prep_address_evidence(const Match& m) {
+  static const auto after = compile(
+      UR"~([^\S\n]*[,;·|]?[^\S\n]*\n?[^\S\n]*(?:(?:[A-Z]{1,2}-)?\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__|__KQ_REUSE_\d+__|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt|wohnen)\b))~",
+      core::RE_IGNORECASE);
+  const View text = m.subject();
+  if (after->match(text, m.end())) return true;
+  return address_context_before().search(sentence_before(text, m.start(), kAddressContextBefore)).has_value();
+}
+
 // A street named without its house number is someone's address only where
 // the text says so: a word of living or of an address earlier in the same
 // sentence ("Sie wohnt in der Lindenstraße", "Anschrift: Lindenstraße"), or
 // a post code or a replaced place right after it ("Lindenstraße, 80331
-// München").
+// München"). The word of an address is a postal one: "Adresse" alone or with
+// a postal first part ("Wohnadresse", "Lieferadresse"); a network's or a
+// mail's address ("IP-Adresse", "Anbindeadresse", "die aufgelisteten
+// Adressen") names none.
 bool residence_context(View text, std::size_t start, std::size_t end) {
   static const auto after = compile(UR"~([^\S\n]*,?[^\S\n]*(?:\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__))~");
   if (after->match(text, end)) return true;
   static const auto before = compile(
-      UR"~((?<!\w)(?:wohn\w*|ansässig|ansaessig|gemeldet|\w*anschrift\w*|\w*adress\w*|umgezogen|zieht)(?!\w))~",
+      UR"~((?<!\w)(?:wohn\w*|ansässig|ansaessig|gemeldet|\w*anschrift\w*|umgezogen|zieht)(?!\w)|(?<![\w-])(?:wohn|melde|post|liefer|rechnungs|privat|heim|zustell|haus)?adresse(?!\w))~",
       core::RE_IGNORECASE);
   std::size_t from = start;
   while (from > 0 && start - from < 120 && text[from - 1] != U'.' && text[from - 1] != U'!' &&
@@ -773,18 +807,16 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   if (core::casefold(first) == U"postfach") return m.str();
   if (name_words.size() == 1 && street_prep_prose_stops().count(core::lower(first)) && !address_context(m))
     return m.str();
-  // A preposition in small letters before one ordinary noun and a number is
-  // prose ("in der Brühe 20", "an Port 17") unless an address surrounds it.
-  // A bracket after the number does not make an address of it here: "an
-  // Port 17 (PoE+)", "in der Wohnung 4 (Mieternummer ...)" explain a noun.
-  // A preposition written with a capital only because it opens a line or a
-  // sentence ("In Modus 0 werden ...") counts as one in small letters.
+  // A preposition in small letters before one word and a number is prose
+  // ("in der Brühe 20", "an Port 17", "im Bereich 1…128", "in Glibc 2.x",
+  // "in den Abschnitten 1, 5 und 8") unless an address surrounds it
+  // (street_prep_address_evidence): a street named so ("wohnt in der Aue 3",
+  // "Im Gewerbepark 8 · 97080 Würzburg") has its place or a residence beside
+  // it. A preposition written with a capital only because it opens a line or
+  // a sentence ("In Modus 0 werden ...") counts as one in small letters.
   if (name_words.size() == 1 && (core::is_lower_char(prep_words.front().front()) || opens_sentence()) &&
-      !address_context(m, /*bracket_counts=*/false)) {
-    const std::string lang = lexicon::dictionary_language();
-    if (!lang.empty() && (lexicon::is_ordinary_word(first, lang) || lexicon::is_ordinary_word(first, "en")))
-      return m.str();
-  }
+      !street_prep_address_evidence(m))
+    return m.str();
   if (lexicon::active() == "en" && core::is_lower_char(m.group(0).front())) return m.str();
   return replace_whole(m, step, ctx, true);
 }
@@ -852,8 +884,19 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   // Marktstraße", "Objekt Lindenstraße"), and a surname may end like a street
   // ("Inhaber: Kesselring, Volkmar"): it is replaced only where the text
   // makes it someone's address.
-  if (!weak && step.name == "STREET" && lexicon::active_text_language() == "de" &&
-      std::none_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) &&
+  // In a text in another language the words of residence are not these,
+  // and a word with such an ending is the language's own ("Monitoring",
+  // "Substring"): a German street without its number is none there.
+  const bool no_number = std::none_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+  if (step.name == "STREET" && no_number && lexicon::active_text_language() != "de") return m.str();
+  // A piece of a longer word joined by hyphens ("@include-Suchpfad",
+  // "»To:«-Kopfzeile", "Multipfad-Route") is no street's name: the pattern
+  // reads a street's own name without hyphens, so the word goes on beyond it.
+  if (no_number && ((m.start() > 0 && m.subject()[m.start() - 1] == U'-') ||
+                    (m.end() + 1 < m.subject().size() && m.subject()[m.end()] == U'-' &&
+                     core::is_alpha(m.subject()[m.end() + 1]))))
+    return m.str();
+  if (!weak && step.name == "STREET" && lexicon::active_text_language() == "de" && no_number &&
       !residence_context(m.subject(), m.start(), m.end()))
     return m.str();
   if (weak) {
@@ -862,7 +905,11 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
       const Text folded = core::casefold(g);
       const bool institution = std::any_of(kInstitutionParts.begin(), kInstitutionParts.end(),
                                            [&](View part) { return folded.find(part) != Text::npos; });
-      if (!is_capitalised(g) || institution || !street_locative_evidence(m.subject(), m.start())) return m.str();
+      // "im Protokollfeld", "am Sonnenberg": a preposition of place alone
+      // makes no address of a word with a weak ending; a residence must.
+      if (!is_capitalised(g) || institution || !street_locative_evidence(m.subject(), m.start()) ||
+          !residence_context(m.subject(), m.start(), m.end()))
+        return m.str();
     }
     const auto words = core::split(g);
     if (!words.empty() && street_prep_name_stops().count(core::casefold(words.front()))) return m.str();
