@@ -275,6 +275,18 @@ bool street_prep_address_evidence(const Match& m) {
       core::RE_IGNORECASE);
   const View text = m.subject();
   if (after->match(text, m.end())) return true;
+  // A line of an address block: the street alone on its line or after a
+  // label's colon ("Ort: Auf Station 4", "Am Sonnenhof 3" above the post
+  // code), up to the line's end or a comma.
+  {
+    std::size_t b = m.start();
+    while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+    std::size_t e = m.end();
+    while (e < text.size() && (text[e] == U' ' || text[e] == U'\t')) ++e;
+    const bool opens_line = b == 0 || text[b - 1] == U'\n' || text[b - 1] == U':';
+    const bool ends_line = e == text.size() || text[e] == U'\n' || text[e] == U',';
+    if (opens_line && ends_line) return true;
+  }
   return address_context_before().search(sentence_before(text, m.start(), kAddressContextBefore)).has_value();
 }
 
@@ -318,6 +330,19 @@ std::u32string tr_key(std::u32string_view word) { return lexicon::fold_key(lexic
 bool is_tr_address_stop(std::u32string_view word) { return tr_address_stops().count(tr_key(word)) > 0; }
 
 bool tr_ilce_il_ok(std::u32string_view district) { return tr_province_keys().count(tr_key(district)) == 0; }
+
+namespace {
+// The word right before `start` is a preposition fused with an article
+// ("im", "am", "ins", "zum", "zur", "beim").
+bool article_fused_before(View text, std::size_t start) {
+  std::size_t j = start;
+  while (j > 0 && (text[j - 1] == U' ' || text[j - 1] == U'\t')) --j;
+  std::size_t i = j;
+  while (i > 0 && core::is_alpha(text[i - 1])) --i;
+  static const auto fused = set_of({U"im", U"am", U"ins", U"zum", U"zur", U"beim"});
+  return i < j && fused.count(core::casefold(text.substr(i, j - i))) > 0;
+}
+}  // namespace
 
 bool street_locative_evidence(std::u32string_view text, std::size_t start) {
   const std::size_t from = start > kStreetLookback ? start - kStreetLookback : 0;
@@ -581,12 +606,47 @@ bool data_unit(View word) {
 }
 }  // namespace
 
+namespace {
+// Digits that are no one's number in any country (see number_run_no_phone
+// and the French and Spanish rows).
+bool digit_run_no_number(View text, std::size_t start, std::size_t end) {
+  const View value = text.substr(start, end - start);
+  // A bound of a range of numbers ("im Bereich 1…4294967295",
+  // "(000000000..999999999)") or a time stamp in seconds after "@"
+  // ("--date=@2147483647").
+  if (start >= 1 && (text[start - 1] == U'…' || text[start - 1] == U'@')) return true;
+  if (start >= 2 && text[start - 1] == U'.' && text[start - 2] == U'.') return true;
+  if (end < text.size() && text[end] == U'…') return true;
+  if (end + 1 < text.size() && text[end] == U'.' && text[end + 1] == U'.') return true;
+  // The digits in their order ("[0123456789]") or one digit over and over
+  // ("999999999"): the set of digits or a limit, written as no one's number.
+  {
+    Text digits;
+    for (char32_t c : value)
+      if (core::is_digit(c)) digits += c;
+    // A run written in groups is read as a number ("01 23 45 67 89").
+    if (digits.size() >= 7 && digits.size() == value.size()) {
+      bool same = true, rising = true;
+      for (std::size_t k = 1; k < digits.size(); ++k) {
+        same = same && digits[k] == digits[0];
+        rising = rising && digits[k] == digits[k - 1] + 1;
+      }
+      // All ten digits in order, or one digit seven times or more; a shorter
+      // rising run ("12345678") is a number an example gives.
+      if (same || (rising && digits.size() == 10)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 bool number_run_no_phone(View text, std::size_t start, std::size_t end) {
   // A piece of a longer code of digits joined by hyphens: an ISBN ("0-201-
   // 61633-5"), the month and day of an ISO date ("1933-05-21 11").
   if (start >= 2 && text[start - 1] == U'-' && core::is_digit(text[start - 2])) return true;
   if (end + 1 < text.size() && text[end] == U'-' && core::is_digit(text[end + 1])) return true;
   const View value = text.substr(start, end - start);
+  if (digit_run_no_number(text, start, end)) return true;
   // An ISO date inside the groups ("03 2016-03-27").
   static const auto iso_date = core::Regex::compile(std::u32string_view(U"(?<!\\d)(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d)"));
   if (iso_date->search(value)) return true;
@@ -905,10 +965,12 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
       const Text folded = core::casefold(g);
       const bool institution = std::any_of(kInstitutionParts.begin(), kInstitutionParts.end(),
                                            [&](View part) { return folded.find(part) != Text::npos; });
-      // "im Protokollfeld", "am Sonnenberg": a preposition of place alone
-      // makes no address of a word with a weak ending; a residence must.
+      // A place's name takes a bare preposition ("in Lindenhof"); after a
+      // preposition fused with an article ("im Protokollfeld", "am
+      // Sonnenberg") the word is a common noun, an address only where a
+      // residence is named.
       if (!is_capitalised(g) || institution || !street_locative_evidence(m.subject(), m.start()) ||
-          !residence_context(m.subject(), m.start(), m.end()))
+          (article_fused_before(m.subject(), m.start()) && !residence_context(m.subject(), m.start(), m.end())))
         return m.str();
     }
     const auto words = core::split(g);
@@ -1277,7 +1339,8 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "FR") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0)) ||
-                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0))))
+                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0)) ||
+                                 digit_run_no_number(m.subject(), m.start(), m.end())))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);
@@ -1289,7 +1352,8 @@ std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, 
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "ES") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0)) ||
-                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0))))
+                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0)) ||
+                                 digit_run_no_number(m.subject(), m.start(), m.end())))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);
