@@ -455,6 +455,29 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
   return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));
 }
 
+namespace {
+// A dollar sign before one digit is a positional parameter of a shell, awk
+// or a mail filter's rule ("awk '{print $1, $2}'", "$0 is the script's
+// name", "R$*<@$*> $1<@$2>") when the digit is 0 (no sum of zero dollars is
+// written so) or the text holds another parameter of that shape ("$2",
+// "$*", "$@", "$#", "$?"): a single-digit dollar amount beside another one
+// is no one's sum.
+bool shell_parameter(std::u32string_view text, std::size_t start, std::u32string_view value) {
+  if (value.size() != 2 || value[0] != U'$' || !core::is_digit(value[1])) return false;
+  if (start + 2 < text.size() && (text[start + 2] == U'.' || text[start + 2] == U',') && start + 3 < text.size() &&
+      core::is_digit(text[start + 3]))
+    return false;
+  if (value[1] == U'0') return true;
+  for (std::size_t at = text.find(U'$'); at != std::u32string_view::npos; at = text.find(U'$', at + 1)) {
+    if (at == start || at + 1 >= text.size()) continue;
+    const char32_t c = text[at + 1];
+    const bool one_digit = core::is_digit(c) && !(at + 2 < text.size() && core::is_digit(text[at + 2]));
+    if (one_digit || c == U'*' || c == U'@' || c == U'#' || c == U'?') return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::u32string_view g = m.group(0);
   std::size_t a = 0, b = g.size();
@@ -467,6 +490,7 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   // A currency sign or name in a row of a character table ("200 128 80 €
   // EUROZEICHEN") names the character, no amount.
   if (step.category == "B" && code_table_row(m.subject(), m.start() + a, m.start() + b)) return m.str();
+  if (step.category == "B" && shell_parameter(m.subject(), m.start() + a, g.substr(a, b - a))) return m.str();
   const std::u32string marker = step.category == "B" ? amount_marker(g.substr(a, b - a), step.category, ctx)
                                                      : ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);
