@@ -1870,12 +1870,13 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
   // A name is written in one style: wholly in capitals ("MAX MÜLLER") or
   // with capital initials ("Max Müller"). A given name in capitals before a
-  // word that is not ("--bytes=MAX Vergleicht höchstens", "URI Akzeptiert
-  // eine ...", "MIN-MAX Nachrichten") is a placeholder or a code before the
-  // sentence's next word, in a line of mixed-case prose and without a word
-  // that introduces a person before it.
-  if (with_surname && first.size() >= 2 && core::isupper(Text(first)) && !core::isupper(Text(surname)) &&
-      line_in_mixed_case_prose(text, m.start(1)) && !person_cue_before(text, m.start(1)))
+  // capitalised word not in capitals ("--bytes=MAX Vergleicht höchstens",
+  // "URI Akzeptiert eine ...", "MIN-MAX Nachrichten") is a placeholder or a
+  // code before the sentence's next word, in a line of mixed-case prose and
+  // without a word that introduces a person before it.
+  if (with_surname && first.size() >= 2 && core::isupper(Text(first)) && is_capitalised(surname) &&
+      !core::isupper(Text(surname)) && line_in_mixed_case_prose(text, m.start(1)) &&
+      !person_cue_before(text, m.start(1)))
     return m.str();
   if (caps_month_not_a_name(ctx.input.empty() ? text : ctx.input, first, surname)) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
