@@ -308,6 +308,12 @@ std::optional<std::size_t> sentence_end_in_titled(View whole) {
 
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
+  // A letter with a dot right after a hyphen is a command-line option that
+  // ends a sentence ("die Optionen -L, -R und -D. Es erlaubt ..."), no
+  // abbreviated title.
+  if (whole.size() >= 2 && core::is_upper_char(whole[0]) && whole[1] == U'.' && m.start() > 0 &&
+      m.subject()[m.start() - 1] == U'-')
+    return whole;
   if (const auto end = sentence_end_in_titled(whole)) {
     const Text rest = whole.substr(*end);
     const auto [value, place] = read_titled_value(View(whole).substr(0, *end));

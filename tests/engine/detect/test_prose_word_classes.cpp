@@ -170,6 +170,8 @@ TEST(ProseWordClasses, OptionArgumentsAndPlaceholdersAreNoPersons) {
       {"DE", U"-n, --bytes=MAX Vergleicht höchstens MAX Byte der Eingabe.", U"", ""},
       {"DE", U"--token-uri=URI Akzeptiert eine URI, die einen Schlüssel bezeichnet.", U"", ""},
       {"DE", U"~d MIN-MAX Nachrichten mit einem Datum im angegebenen Bereich", U"", ""},
+      {"DE", U"Er nutzt eine der Optionen -L, -R und -D. Es erlaubt auch den Abbruch.", U"", ""},
+      {"ES", U"Use una de las opciones -L, -R o -D. Esto permite cancelar el reenvío.", U"", ""},
       // Persons.
       {"DE", U"Bitte rufen Sie Frau Anna Berger morgen früh an.", U"Frau Anna Berger", "P"},
       {"DE", U"Sehr geehrter Herr MAX Müller, vielen Dank für Ihre Nachricht.", U"Herr MAX Müller", "P"},
