@@ -251,16 +251,62 @@ bool address_context(const Match& m, bool bracket_counts = true) {
 
 bool is_capitalised(View s) { return !s.empty() && core::is_upper_char(s.front()); }
 
+// The text of the sentence before `start`, at most `n` characters: back to
+// a sentence's end (a full stop, "!" or "?" before a blank) or a blank line.
+View sentence_before(View text, std::size_t start, std::size_t n) {
+  std::size_t from = start;
+  while (from > 0 && start - from < n) {
+    const char32_t c = text[from - 1];
+    if (c == U'\n' && from >= 2 && text[from - 2] == U'\n') break;
+    if ((c == U' ' || c == U'\t' || c == U'\n') && from >= 2 &&
+        (text[from - 2] == U'.' || text[from - 2] == U'!' || text[from - 2] == U'?'))
+      break;
+    --from;
+  }
+  return text.substr(from, start - from);
+}
+
+// An ordinary noun with a number after a preposition in small letters is a
+// street only where an address surrounds it: a post code and place (or the
+// place's marker) after it, a word of living after it, or a word of an
+// address or a residence earlier in its own sentence. A comma or a line's
+// end after the number proves nothing here ("an den Positionen 9, 17", "in
+// den Abschnitten 1, 5 und 8"), nor does a word of an address in a sentence
+// before ("... Adressen. Akzeptiert eine Zahl im Bereich 1…128").
+bool street_prep_address_evidence(const Match& m) {
+  static const auto after = compile(
+      UR"~([^\S\n]*[,;·|]?[^\S\n]*\n?[^\S\n]*(?:(?:[A-Z]{1,2}-)?\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__|__KQ_REUSE_\d+__|(?:gemeldet|wohnhaft|ansässig|ansaessig|gewohnt|wohnt|wohnen)\b))~",
+      core::RE_IGNORECASE);
+  const View text = m.subject();
+  if (after->match(text, m.end())) return true;
+  // A line of an address block: the street alone on its line or after a
+  // label's colon ("Ort: Auf Station 4", "Am Sonnenhof 3" above the post
+  // code), up to the line's end or a comma.
+  {
+    std::size_t b = m.start();
+    while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+    std::size_t e = m.end();
+    while (e < text.size() && (text[e] == U' ' || text[e] == U'\t')) ++e;
+    const bool opens_line = b == 0 || text[b - 1] == U'\n' || text[b - 1] == U':';
+    const bool ends_line = e == text.size() || text[e] == U'\n' || text[e] == U',';
+    if (opens_line && ends_line) return true;
+  }
+  return address_context_before().search(sentence_before(text, m.start(), kAddressContextBefore)).has_value();
+}
+
 // A street named without its house number is someone's address only where
 // the text says so: a word of living or of an address earlier in the same
 // sentence ("Sie wohnt in der Lindenstraße", "Anschrift: Lindenstraße"), or
 // a post code or a replaced place right after it ("Lindenstraße, 80331
-// München").
+// München"). The word of an address is a postal one: "Adresse" alone or with
+// a postal first part ("Wohnadresse", "Lieferadresse"); a network's or a
+// mail's address ("IP-Adresse", "Anbindeadresse", "die aufgelisteten
+// Adressen") names none.
 bool residence_context(View text, std::size_t start, std::size_t end) {
   static const auto after = compile(UR"~([^\S\n]*,?[^\S\n]*(?:\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__))~");
   if (after->match(text, end)) return true;
   static const auto before = compile(
-      UR"~((?<!\w)(?:wohn\w*|ansässig|ansaessig|gemeldet|\w*anschrift\w*|\w*adress\w*|umgezogen|zieht)(?!\w))~",
+      UR"~((?<!\w)(?:wohn\w*|ansässig|ansaessig|gemeldet|\w*anschrift\w*|umgezogen|zieht)(?!\w)|(?<![\w-])(?:wohn|melde|post|liefer|rechnungs|privat|heim|zustell|haus)?adresse(?!\w))~",
       core::RE_IGNORECASE);
   std::size_t from = start;
   while (from > 0 && start - from < 120 && text[from - 1] != U'.' && text[from - 1] != U'!' &&
@@ -288,6 +334,19 @@ std::u32string tr_key(std::u32string_view word) { return lexicon::fold_key(lexic
 bool is_tr_address_stop(std::u32string_view word) { return tr_address_stops().count(tr_key(word)) > 0; }
 
 bool tr_ilce_il_ok(std::u32string_view district) { return tr_province_keys().count(tr_key(district)) == 0; }
+
+namespace {
+// The word right before `start` is a preposition fused with an article
+// ("im", "am", "ins", "zum", "zur", "beim").
+bool article_fused_before(View text, std::size_t start) {
+  std::size_t j = start;
+  while (j > 0 && (text[j - 1] == U' ' || text[j - 1] == U'\t')) --j;
+  std::size_t i = j;
+  while (i > 0 && core::is_alpha(text[i - 1])) --i;
+  static const auto fused = set_of({U"im", U"am", U"ins", U"zum", U"zur", U"beim"});
+  return i < j && fused.count(core::casefold(text.substr(i, j - i))) > 0;
+}
+}  // namespace
 
 bool street_locative_evidence(std::u32string_view text, std::size_t start) {
   const std::size_t from = start > kStreetLookback ? start - kStreetLookback : 0;
@@ -551,12 +610,47 @@ bool data_unit(View word) {
 }
 }  // namespace
 
+namespace {
+// Digits that are no one's number in any country (see number_run_no_phone
+// and the French and Spanish rows).
+bool digit_run_no_number(View text, std::size_t start, std::size_t end) {
+  const View value = text.substr(start, end - start);
+  // A bound of a range of numbers ("im Bereich 1…4294967295",
+  // "(000000000..999999999)") or a time stamp in seconds after "@"
+  // ("--date=@2147483647").
+  if (start >= 1 && (text[start - 1] == U'…' || text[start - 1] == U'@')) return true;
+  if (start >= 2 && text[start - 1] == U'.' && text[start - 2] == U'.') return true;
+  if (end < text.size() && text[end] == U'…') return true;
+  if (end + 1 < text.size() && text[end] == U'.' && text[end + 1] == U'.') return true;
+  // The digits in their order ("[0123456789]") or one digit over and over
+  // ("999999999"): the set of digits or a limit, written as no one's number.
+  {
+    Text digits;
+    for (char32_t c : value)
+      if (core::is_digit(c)) digits += c;
+    // A run written in groups is read as a number ("01 23 45 67 89").
+    if (digits.size() >= 7 && digits.size() == value.size()) {
+      bool same = true, rising = true;
+      for (std::size_t k = 1; k < digits.size(); ++k) {
+        same = same && digits[k] == digits[0];
+        rising = rising && digits[k] == digits[k - 1] + 1;
+      }
+      // All ten digits in order, or one digit seven times or more; a shorter
+      // rising run ("12345678") is a number an example gives.
+      if (same || (rising && digits.size() == 10)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 bool number_run_no_phone(View text, std::size_t start, std::size_t end) {
   // A piece of a longer code of digits joined by hyphens: an ISBN ("0-201-
   // 61633-5"), the month and day of an ISO date ("1933-05-21 11").
   if (start >= 2 && text[start - 1] == U'-' && core::is_digit(text[start - 2])) return true;
   if (end + 1 < text.size() && text[end] == U'-' && core::is_digit(text[end + 1])) return true;
   const View value = text.substr(start, end - start);
+  if (digit_run_no_number(text, start, end)) return true;
   // An ISO date inside the groups ("03 2016-03-27").
   static const auto iso_date = core::Regex::compile(std::u32string_view(U"(?<!\\d)(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d)"));
   if (iso_date->search(value)) return true;
@@ -777,18 +871,16 @@ std::u32string handle_street_prep(const Match& m, const PatternStep& step, Pipel
   if (core::casefold(first) == U"postfach") return m.str();
   if (name_words.size() == 1 && street_prep_prose_stops().count(core::lower(first)) && !address_context(m))
     return m.str();
-  // A preposition in small letters before one ordinary noun and a number is
-  // prose ("in der Brühe 20", "an Port 17") unless an address surrounds it.
-  // A bracket after the number does not make an address of it here: "an
-  // Port 17 (PoE+)", "in der Wohnung 4 (Mieternummer ...)" explain a noun.
-  // A preposition written with a capital only because it opens a line or a
-  // sentence ("In Modus 0 werden ...") counts as one in small letters.
+  // A preposition in small letters before one word and a number is prose
+  // ("in der Brühe 20", "an Port 17", "im Bereich 1…128", "in Glibc 2.x",
+  // "in den Abschnitten 1, 5 und 8") unless an address surrounds it
+  // (street_prep_address_evidence): a street named so ("wohnt in der Aue 3",
+  // "Im Gewerbepark 8 · 97080 Würzburg") has its place or a residence beside
+  // it. A preposition written with a capital only because it opens a line or
+  // a sentence ("In Modus 0 werden ...") counts as one in small letters.
   if (name_words.size() == 1 && (core::is_lower_char(prep_words.front().front()) || opens_sentence()) &&
-      !address_context(m, /*bracket_counts=*/false)) {
-    const std::string lang = lexicon::dictionary_language();
-    if (!lang.empty() && (lexicon::is_ordinary_word(first, lang) || lexicon::is_ordinary_word(first, "en")))
-      return m.str();
-  }
+      !street_prep_address_evidence(m))
+    return m.str();
   if (lexicon::active() == "en" && core::is_lower_char(m.group(0).front())) return m.str();
   return replace_whole(m, step, ctx, true);
 }
@@ -882,8 +974,19 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   // Marktstraße", "Objekt Lindenstraße"), and a surname may end like a street
   // ("Inhaber: Kesselring, Volkmar"): it is replaced only where the text
   // makes it someone's address.
-  if (!weak && step.name == "STREET" && lexicon::active_text_language() == "de" &&
-      std::none_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) &&
+  // In a text in another language the words of residence are not these,
+  // and a word with such an ending is the language's own ("Monitoring",
+  // "Substring"): a German street without its number is none there.
+  const bool no_number = std::none_of(g.begin(), g.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+  if (step.name == "STREET" && no_number && lexicon::active_text_language() != "de") return m.str();
+  // A piece of a longer word joined by hyphens ("@include-Suchpfad",
+  // "»To:«-Kopfzeile", "Multipfad-Route") is no street's name: the pattern
+  // reads a street's own name without hyphens, so the word goes on beyond it.
+  if (no_number && ((m.start() > 0 && m.subject()[m.start() - 1] == U'-') ||
+                    (m.end() + 1 < m.subject().size() && m.subject()[m.end()] == U'-' &&
+                     core::is_alpha(m.subject()[m.end() + 1]))))
+    return m.str();
+  if (!weak && step.name == "STREET" && lexicon::active_text_language() == "de" && no_number &&
       !residence_context(m.subject(), m.start(), m.end()))
     return m.str();
   if (weak) {
@@ -892,7 +995,13 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
       const Text folded = core::casefold(g);
       const bool institution = std::any_of(kInstitutionParts.begin(), kInstitutionParts.end(),
                                            [&](View part) { return folded.find(part) != Text::npos; });
-      if (!is_capitalised(g) || institution || !street_locative_evidence(m.subject(), m.start())) return m.str();
+      // A place's name takes a bare preposition ("in Lindenhof"); after a
+      // preposition fused with an article ("im Protokollfeld", "am
+      // Sonnenberg") the word is a common noun, an address only where a
+      // residence is named.
+      if (!is_capitalised(g) || institution || !street_locative_evidence(m.subject(), m.start()) ||
+          (article_fused_before(m.subject(), m.start()) && !residence_context(m.subject(), m.start(), m.end())))
+        return m.str();
     }
     const auto words = core::split(g);
     if (!words.empty() && street_prep_name_stops().count(core::casefold(words.front()))) return m.str();
@@ -1260,7 +1369,8 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "FR") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0)) ||
-                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0))))
+                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0)) ||
+                                 digit_run_no_number(m.subject(), m.start(), m.end())))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);
@@ -1272,7 +1382,8 @@ std::u32string handle_es_address_gated(const Match& m, const PatternStep& step, 
   if (step.category == "TEL" && (inside_date_or_time(m.subject(), m.start(), m.end()) ||
                                  service_number(m.group(0), "ES") ||
                                  tracking_digits(m.subject(), m.start(), m.group(0)) ||
-                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0))))
+                                 code_table_row(m.subject(), m.start(), m.end()) || bit_pattern(m.group(0)) ||
+                                 digit_run_no_number(m.subject(), m.start(), m.end())))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
   return replace_whole(m, step, ctx, true);

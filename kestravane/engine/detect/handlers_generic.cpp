@@ -263,16 +263,44 @@ namespace {
 // A release of software in the shape of a short date ("seit Linux 2.6.22",
 // "glibc 2.3.11", "Linux 2.6.20 bis 2.6.22", "la versión 2.6.31"): three
 // numbers without a leading zero and a two-digit last part, after the name
-// of a program or a word for a version, or after another such number.
+// of a program or a word for a version, or after another such number. The
+// word may stand a few words before it in the same sentence ("in Linux seit
+// 2.4.19", "Kerneln älter als 2.4.19", "Linux-spezifisch, wird seit 2.6.16
+// unterstützt"), unless a word of a day's date comes right before the number
+// ("Version des Vertrags vom 2.6.16"), or after it ("1.3.73 sürümünde").
+// The same number read as a release at another place of the text is one
+// here too ("Vor Linux 2.6.28 ... Seit 2.6.28 ...").
+bool version_number_at(std::u32string_view text, std::size_t start, std::size_t end) {
+  static const auto before = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w.])(?:Linux|Kernel\w*|kernel\w*|noyau|núcleo|çekirdek|[Gg]libc|libc|GCC|gcc|[Vv]ersion\w*|)~"
+                          UR"~(versión|sürüm|[Ss]ürümü|[Rr]elease|[Vv]er\.|v|OpenSSH|SSH|Python|Perl|[Bb]ash|systemd|)~"
+                          UR"~(\d\.\d+\.\d+)(?:[-\s(,<>=]+(?!(?:vom|am|den|dem|le|du|el|del|on)\b)[^\W\d_]{1,12}){0,3}[-\s(,<>=]*\Z)~"));
+  static const auto after = core::Regex::compile(
+      std::u32string_view(UR"~(\A['’]?\w{0,4}\s+(?:çekirdek|sürüm\w*|[Vv]ersion\b))~"));
+  const std::size_t from = start > 60 ? start - 60 : 0;
+  std::u32string_view window = text.substr(from, start - from);
+  // Back to the sentence's start only.
+  for (std::size_t i = window.size(); i > 1; --i)
+    if ((window[i - 2] == U'.' || window[i - 2] == U'!' || window[i - 2] == U'?') && core::is_space(window[i - 1])) {
+      window = window.substr(i);
+      break;
+    }
+  if (before->search(window)) return true;
+  return after->search(text.substr(end, std::min<std::size_t>(text.size() - end, 30))).has_value();
+}
+
 bool version_number(std::u32string_view text, std::size_t start, std::size_t end) {
   static const auto shape = core::Regex::compile(std::u32string_view(UR"~(\A[1-9]\.[1-9]?\d\.\d{1,3}\Z)~"));
-  if (!shape->search(text.substr(start, end - start))) return false;
-  static const auto before = core::Regex::compile(
-      std::u32string_view(UR"~((?<![\w.])(?:Linux|Kernel|kernel|noyau|núcleo|çekirdek|[Gg]libc|libc|GCC|gcc|[Vv]ersion|)~"
-                          UR"~(versión|sürüm|[Ss]ürümü|[Rr]elease|[Vv]er\.|v|OpenSSH|SSH|Python|Perl|[Bb]ash|systemd|)~"
-                          UR"~(\d\.\d+\.\d+)[-\s(]*(?:(?:bis|to|à|a|und|and|et|y|ve|or|oder|ou|o)\s+)?\Z)~"));
-  const std::size_t from = start > 40 ? start - 40 : 0;
-  return before->search(text.substr(from, start - from)).has_value();
+  const std::u32string_view value = text.substr(start, end - start);
+  if (!shape->search(value)) return false;
+  if (version_number_at(text, start, end)) return true;
+  for (std::size_t at = text.find(value); at != std::u32string_view::npos; at = text.find(value, at + 1)) {
+    if (at == start) continue;
+    const bool whole = (at == 0 || !(core::is_digit(text[at - 1]) || text[at - 1] == U'.')) &&
+                       (at + value.size() >= text.size() || !core::is_digit(text[at + value.size()]));
+    if (whole && version_number_at(text, at, at + value.size())) return true;
+  }
+  return false;
 }
 
 // Whether a short numeric date names a day that exists in some reading: a
@@ -323,6 +351,12 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     if (chain_before || chain_after) return m.str();
     if (version_number(t, m.start(), m.end())) return m.str();
     if (!day_and_month_exist(m.group(0))) return m.str();
+    // A year of three digits ("5.4.176", "2.1.113") is a release or a code.
+    {
+      const std::u32string_view g = m.group(0);
+      const std::size_t last = g.find_last_of(U"./");
+      if (last != std::u32string_view::npos && g.size() - last - 1 == 3) return m.str();
+    }
   }
   // A statute's date or a published decision's date stays in clear.
   if ((step.name == "DATE" || step.name == "DATE_SPELLED") &&
@@ -443,6 +477,29 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
   return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));
 }
 
+namespace {
+// A dollar sign before one digit is a positional parameter of a shell, awk
+// or a mail filter's rule ("awk '{print $1, $2}'", "$0 is the script's
+// name", "R$*<@$*> $1<@$2>") when the digit is 0 (no sum of zero dollars is
+// written so) or the text holds another parameter of that shape ("$2",
+// "$*", "$@", "$#", "$?"): a single-digit dollar amount beside another one
+// is no one's sum.
+bool shell_parameter(std::u32string_view text, std::size_t start, std::u32string_view value) {
+  if (value.size() != 2 || value[0] != U'$' || !core::is_digit(value[1])) return false;
+  if (start + 2 < text.size() && (text[start + 2] == U'.' || text[start + 2] == U',') && start + 3 < text.size() &&
+      core::is_digit(text[start + 3]))
+    return false;
+  if (value[1] == U'0') return true;
+  for (std::size_t at = text.find(U'$'); at != std::u32string_view::npos; at = text.find(U'$', at + 1)) {
+    if (at == start || at + 1 >= text.size()) continue;
+    const char32_t c = text[at + 1];
+    const bool one_digit = core::is_digit(c) && !(at + 2 < text.size() && core::is_digit(text[at + 2]));
+    if (one_digit || c == U'*' || c == U'@' || c == U'#' || c == U'?') return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const std::u32string_view g = m.group(0);
   std::size_t a = 0, b = g.size();
@@ -455,6 +512,7 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   // A currency sign or name in a row of a character table ("200 128 80 €
   // EUROZEICHEN") names the character, no amount.
   if (step.category == "B" && code_table_row(m.subject(), m.start() + a, m.start() + b)) return m.str();
+  if (step.category == "B" && shell_parameter(m.subject(), m.start() + a, g.substr(a, b - a))) return m.str();
   const std::u32string marker = step.category == "B" ? amount_marker(g.substr(a, b - a), step.category, ctx)
                                                      : ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);

@@ -314,6 +314,12 @@ std::optional<std::size_t> sentence_end_in_titled(View whole) {
 
 Text _h_person_titled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   Text whole = m.str();
+  // A letter with a dot right after a hyphen is a command-line option that
+  // ends a sentence ("die Optionen -L, -R und -D. Es erlaubt ..."), no
+  // abbreviated title.
+  if (whole.size() >= 2 && core::is_upper_char(whole[0]) && whole[1] == U'.' && m.start() > 0 &&
+      m.subject()[m.start() - 1] == U'-')
+    return whole;
   if (const auto end = sentence_end_in_titled(whole)) {
     const Text rest = whole.substr(*end);
     const auto [value, place] = read_titled_value(View(whole).substr(0, *end));
@@ -1940,6 +1946,16 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   };
 
   if (with_surname ? _is_brand_pair(first, surname) : _brand_follows(first, text, m.end(1))) return m.str();
+  // A name is written in one style: wholly in capitals ("MAX MÜLLER") or
+  // with capital initials ("Max Müller"). A given name in capitals before a
+  // capitalised word not in capitals ("--bytes=MAX Vergleicht höchstens",
+  // "URI Akzeptiert eine ...", "MIN-MAX Nachrichten") is a placeholder or a
+  // code before the sentence's next word, in a line of mixed-case prose and
+  // without a word that introduces a person before it.
+  if (with_surname && first.size() >= 2 && core::isupper(Text(first)) && is_capitalised(surname) &&
+      !core::isupper(Text(surname)) && line_in_mixed_case_prose(text, m.start(1)) &&
+      !person_cue_before(text, m.start(1)))
+    return m.str();
   if (caps_month_not_a_name(ctx.input.empty() ? text : ctx.input, first, surname)) return m.str();
   if (vehicle_make_before(text, m.start(1))) return m.str();  // "Skoda Octavia Combi" is a car
   if (in_model_column(text, m.start(1))) return m.str();      // "Aurora 40" under "Model"

@@ -3,6 +3,7 @@
 #include "kestravane/core/errors.h"
 
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/public_text/option_arguments.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/handlers_dates.h"
 #include "kestravane/engine/detect/handlers_generic.h"
@@ -254,6 +255,9 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
     // A public body's own address in its letterhead is public: kept as written.
     if (current.address_row && public_letterhead_address(m.subject(), m.start())) return true;
+    // The word after a command-line option is its argument's placeholder
+    // ("[-S Steuerpfad]", "--bytes=MAX"): no person, street or place.
+    if ((current.person_row || current.address_row) && after_command_option(m.subject(), m.start())) return true;
     std::u32string result = current.address_row && ctx.defer_amounts &&
                                     public_office_address(m.subject(), m.start(), ctx.mail_text, ctx.voice_languages)
                                 ? office_address_kept_back(m, *current.step, *current.handler, ctx)

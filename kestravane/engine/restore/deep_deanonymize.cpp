@@ -85,7 +85,7 @@ Text restore_tr_names(std::u32string_view text, const session::Session& session,
   CountryScope scope("TR");
   const RestorePairs pairs = _restorable_pairs(session);
   Text t = restore_mails(text, pairs, map);
-  t = protect_mails(t, map);
+  t = protect_mails(t, map, pairs, session.real_categories);
   t = restore_tokens(t, pairs, session.real_categories, map, _token_variant_regex, findings);
   // Names that the glued-ending rule found written without an apostrophe
   // ("serkana", "Bakiye") get their ending glued on again; so do names in

@@ -698,11 +698,28 @@ Text restore_mails(View text, const RestorePairs& pairs, RestorePlaceholders& ma
   return out;
 }
 
-Text protect_mails(View text, RestorePlaceholders& map) {
+Text protect_mails(View text, RestorePlaceholders& map) { return protect_mails(text, map, {}, {}); }
+
+Text protect_mails(View text, RestorePlaceholders& map, const RestorePairs& pairs, const RealCategories& categories) {
   if (text.find(U'@') == View::npos) return Text(text);
   static const auto re = Regex::compile(std::u32string_view(U"[\\w.+%\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+"));
   const Text in(text);
-  return re->sub([&](const core::Match& m) { return map.park(in, m.str()); }, in);
+  return re->sub(
+      [&](const core::Match& m) {
+        // A mail-shaped run that holds the surrogate of a value found inside
+        // it (a key "sk-..." before "@openssh.com") gets that value back
+        // before it is parked; a person's words inside a mail stay as they
+        // are, as the address is no person's surrogate.
+        Text span = m.str();
+        for (const auto& [fake, real] : pairs) {
+          if (fake.size() < 8 || span.find(fake) == Text::npos) continue;
+          const auto cat = categories.find(real);
+          if (cat == categories.end() || cat->second == "P" || cat->second == "MAIL") continue;
+          span = core::replace_all(span, fake, real);
+        }
+        return map.park(in, span);
+      },
+      in);
 }
 
 Text restore_tokens(View text, const RestorePairs& pairs, const RealCategories& categories, RestorePlaceholders& map,

@@ -75,6 +75,10 @@ struct TrUnit {
 Text restore_mails(std::u32string_view text, const RestorePairs& pairs, RestorePlaceholders& map);
 // Every e-mail address is parked as itself, so no later pass changes part of it.
 Text protect_mails(std::u32string_view text, RestorePlaceholders& map);
+// The same, with the surrogates of values other than persons and mails
+// inside a mail-shaped run given back first.
+Text protect_mails(std::u32string_view text, RestorePlaceholders& map, const RestorePairs& pairs,
+                   const RealCategories& categories);
 // Token-mode surrogates (PERSON_001), with an apostrophe ending rebuilt for the real surname.
 Text restore_tokens(std::u32string_view text, const RestorePairs& pairs, const RealCategories& categories,
                     RestorePlaceholders& map, const TokenVariantBuilder& variant,

@@ -857,6 +857,12 @@ Text Mapping::replace_or_reuse(std::u32string_view real_value, std::string_view 
                                const ReplaceOptions& o) {
   const Text value = core::strip(real_value);
   if (value.empty()) return Text(real_value);
+  // A value that holds the marker of a value found before ("__KQ_APIKEY_1__
+  // @openssh.com" after "sk-ssh-..." was taken as a key) is no value of its
+  // own: the marker's text is replaced already, and a real value holding a
+  // marker would give the marker back on the way back. The earlier find
+  // stands.
+  if (value.find(U"__KQ_") != Text::npos) return Text(real_value);
   const std::string cat(category);
   auto& s = session_;
 
