@@ -111,6 +111,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh10_answers_test.jsonl"},
       {11, "kestravane-fresh-corpus-split-11", "fresh11_dev.jsonl", "fresh11_test.jsonl", "fresh11_answers_dev.jsonl",
        "fresh11_answers_test.jsonl"},
+      {12, "kestravane-fresh-corpus-split-12", "fresh12_dev.jsonl", "fresh12_test.jsonl", "fresh12_answers_dev.jsonl",
+       "fresh12_answers_test.jsonl"},
   };
   return rounds;
 }
