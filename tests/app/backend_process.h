@@ -131,6 +131,9 @@ class BackendProcess {
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string program =
         program_.empty() ? std::string(KV_BINARY_DIR) + "/kestravane-backend" : program_.string();
+    // A partial build without the program fails here at once with the reason,
+    // not after every test's wait for a banner that cannot come.
+    if (!std::filesystem::exists(program)) throw std::runtime_error("not built: " + program);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(fds[1], STDOUT_FILENO);
