@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/transcript/time_codes.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
@@ -142,24 +143,6 @@ const core::Regex& ratio_word_end_re() {
 
 bool ratio_word_before(std::u32string_view text, std::size_t start) {
   return ratio_word_end_re().search(window_before(text, start, 30)).has_value();
-}
-
-// A length of a recording, no time of day: "0:47" with a single zero for the
-// hours and no "Uhr", "AM" or "PM" ("Sprachnachricht (0:47)", "Voicemail
-// transcript (auto, 0:38)").
-bool recording_length(std::u32string_view value) {
-  return value.size() == 4 && value[0] == U'0' && value[1] == U':';
-}
-
-// "[00:01:34] Caller: ..." in a call or hearing transcript: hours, minutes
-// and seconds from the start of the recording, with the hour 00, in square
-// brackets or at the start of a line, mark a place in the recording and no
-// time of day.
-bool recording_offset(std::u32string_view text, std::size_t start, std::u32string_view value) {
-  if (value.size() != 8 || value.substr(0, 3) != U"00:" || value[5] != U':') return false;
-  std::size_t b = start;
-  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
-  return b == 0 || text[b - 1] == U'\n' || text[b - 1] == U'[';
 }
 
 // An hour written without a colon before "am" in small letters ("9 am",
@@ -337,8 +320,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
-  if (step.name == "TIME" && recording_length(m.group(0))) return m.str();
-  if (step.name == "TIME" && recording_offset(m.subject(), m.start(), m.group(0))) return m.str();
+  // A place in a recording or its length ("00:00:05,120 --> ...",
+  // "[00:12:31]", "runtime 38:12") is no time of day.
+  if (step.name == "TIME" && transcript::is_time_code(m.subject(), m.start(), m.end())) return m.str();
   // "am" after an hour without a colon is the German "am" of a day ("um 9 am
   // Montag", "10.30 am Bahnhof") outside English text.
   if (step.name == "TIME" && hour_before_small_am(m.group(0)) && lexicon::active_text_language() != "en") return m.str();

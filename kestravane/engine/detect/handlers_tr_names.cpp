@@ -14,6 +14,7 @@
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/tr_everyday_names.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine {
@@ -651,6 +652,11 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   }
   if (kept.size() == 1 && !listed &&
       (!label || speaker_turn(text, m.start(1), m.group(1), m.start(3) + std::get<2>(kept.back()))))
+    return m.str();
+  // A speaker's turn that opens with a surname that is an everyday word
+  // ("Eğitmen: Güzel, burada ...", good) says that word.
+  if (kept.size() == 1 && label && lexicon::is_everyday_surname(std::get<0>(kept.front())) &&
+      speaker_turn(text, m.start(1), m.group(1), m.start(3) + std::get<2>(kept.back())))
     return m.str();
   if (kept.size() >= 2 && !listed && non_name) return m.str();
   const std::size_t to = m.start(3) + std::get<2>(kept.back());
