@@ -533,8 +533,8 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
         !(is_capitalised(w) && lexicon::is_tr_first_name(w) && !lexicon::is_tr_stopword(w)))
       break;
     // A word no list knows as a name before a listed given name opens the
-    // sentence, no name: a greeting or a verb ("Günaydın Kerem Bey",
-    // "Buyurun Barış Bey", "Görüyorum Levent Bey").
+    // sentence, no name: a greeting or a verb ("Buyurun Barış Bey",
+    // "Görüyorum Levent Bey").
     if (first_kept < words.size() && first_kept == i + 1 && is_capitalised(w) &&
         lexicon::is_tr_first_name(std::get<0>(words[first_kept])) && !lexicon::is_tr_first_name(w) &&
         !lexicon::is_tr_surname(w))
