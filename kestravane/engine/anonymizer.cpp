@@ -1188,6 +1188,13 @@ class Call {
       ReplaceOptions o;
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "spoken";
+      if (!f.spells.empty()) {
+        // A name spelled out is one word, and its letters and spelling
+        // words ("deux" of "C-A-deux R-I-E-R", "Victor" of "V comme
+        // Victor") are no name parts to be found again elsewhere.
+        o.single_word = true;
+        for (Text& t : persons::confirmed_name_tokens(f.value)) o.unconfirmed_tokens.insert(std::move(t));
+      }
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
     }

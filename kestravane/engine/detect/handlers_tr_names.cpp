@@ -533,6 +533,13 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
     if (_blocked_as_name(w) &&
         !(is_capitalised(w) && lexicon::is_tr_first_name(w) && !lexicon::is_tr_stopword(w)))
       break;
+    // A word no list knows as a name before a listed given name opens the
+    // sentence, no name: a greeting or a verb ("Buyurun Barış Bey",
+    // "Görüyorum Levent Bey").
+    if (first_kept < words.size() && first_kept == i + 1 && is_capitalised(w) &&
+        lexicon::is_tr_first_name(std::get<0>(words[first_kept])) && !lexicon::is_tr_first_name(w) &&
+        !lexicon::is_tr_surname(w))
+      break;
     if (is_capitalised(w) || (is_all_lower(w) && _tr_listed_name_word(w))) {
       first_kept = i;
       continue;

@@ -586,16 +586,20 @@ void times(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) 
 }
 
 // The letter a spoken letter name stands for ("ge" g, "şe" ş, "ypsilon"
-// y); a single letter stands for itself.
-std::optional<Text> letter_of(const Token& t, const std::string& lang) {
-  if (t.digits) return std::nullopt;
-  if (t.folded.size() == 1) return t.folded;
-  static const std::map<std::string, std::map<Text, Text>> names = {
+// y, "hache" h); a single letter stands for itself.
+std::optional<Text> letter_of(View folded, const std::string& lang) {
+  if (folded.size() == 1) return core::is_alpha(folded[0]) ? std::optional<Text>(Text(folded)) : std::nullopt;
+  static const std::map<std::string, std::map<Text, Text, std::less<>>> names = {
       {"de",
        {{U"be", U"b"}, {U"ce", U"c"}, {U"de", U"d"}, {U"ef", U"f"}, {U"ge", U"g"}, {U"ha", U"h"}, {U"jot", U"j"},
         {U"ka", U"k"}, {U"el", U"l"}, {U"em", U"m"}, {U"en", U"n"}, {U"pe", U"p"}, {U"ku", U"q"}, {U"er", U"r"},
         {U"es", U"s"}, {U"te", U"t"}, {U"vau", U"v"}, {U"we", U"w"}, {U"ix", U"x"}, {U"ypsilon", U"y"},
         {U"zett", U"z"}, {U"zet", U"z"}}},
+      {"es",
+       {{U"be", U"b"}, {U"ce", U"c"}, {U"de", U"d"}, {U"efe", U"f"}, {U"ge", U"g"}, {U"hache", U"h"},
+        {U"jota", U"j"}, {U"ka", U"k"}, {U"ele", U"l"}, {U"eme", U"m"}, {U"ene", U"n"}, {U"eñe", U"ñ"},
+        {U"pe", U"p"}, {U"cu", U"q"}, {U"erre", U"r"}, {U"ese", U"s"}, {U"te", U"t"}, {U"uve", U"v"},
+        {U"equis", U"x"}, {U"zeta", U"z"}}},
       {"tr",
        {{U"be", U"b"}, {U"ce", U"c"}, {U"çe", U"ç"}, {U"de", U"d"}, {U"fe", U"f"}, {U"ge", U"g"}, {U"he", U"h"},
         {U"je", U"j"}, {U"ke", U"k"}, {U"le", U"l"}, {U"me", U"m"}, {U"ne", U"n"}, {U"pe", U"p"}, {U"re", U"r"},
@@ -603,50 +607,153 @@ std::optional<Text> letter_of(const Token& t, const std::string& lang) {
   };
   const auto l = names.find(lang);
   if (l == names.end()) return std::nullopt;
-  const auto it = l->second.find(t.folded);
+  const auto it = l->second.find(folded);
   if (it == l->second.end()) return std::nullopt;
   return it->second;
 }
 
-// Names spelled letter by letter: three or more letters or letter names on
-// one line that spell a capitalised word of the text.
-void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
-  const auto& toks = r.toks;
-  std::optional<std::set<Text>> capitalised;  // the text's capitalised words, folded; read once when needed
-  std::size_t i = 0;
-  while (i < toks.size()) {
+// A piece of what a speller says: a word of the text, or one part of a word
+// the letters are joined into with hyphens ("A-E-B-I-S-C-H-E-R",
+// "B-O-deux").
+struct Unit {
+  std::size_t start = 0, end = 0;  // in the text
+  std::size_t token = 0;           // the token it is (a part of)
+  Text folded;
+  bool capital = false;  // written with a capital
+  bool joined = false;   // only blanks, commas or hyphens on its line since the unit before
+};
+
+std::vector<Unit> units_of(const Reader& r) {
+  std::vector<Unit> out;
+  for (std::size_t k = 0; k < r.toks.size(); ++k) {
+    const Token& t = r.toks[k];
+    bool joined = k > 0;
+    for (std::size_t p = k > 0 ? r.toks[k - 1].end : 0; joined && p < t.start; ++p)
+      joined = r.text[p] == U' ' || r.text[p] == U'\t' || r.text[p] == U',' || r.text[p] == U'-';
+    std::size_t b = t.start;
+    while (b <= t.end) {
+      std::size_t e = b;
+      while (e < t.end && r.text[e] != U'-') ++e;
+      Unit u;
+      u.start = b;
+      u.end = e;
+      u.token = k;
+      u.folded = t.digits ? Text(r.text.substr(b, e - b)) : fold(r.text.substr(b, e - b));
+      u.capital = core::is_upper_char(r.text[b]);
+      u.joined = joined;
+      out.push_back(std::move(u));
+      joined = true;
+      b = e + 1;
+    }
+  }
+  return out;
+}
+
+// One spoken step of a spelling: a letter or letter name, with the word
+// that helps to hear it ("K wie Konrad", "V comme Victor", "be de
+// Barcelona", "S as in Sam"); a doubled letter ("Doppel-t", "double n",
+// "deux N"); an apostrophe said as a word ("O apostrophe S-U-L-...").
+struct Step {
+  std::size_t first = 0, last = 0;  // units
+  Text letters;                     // what it adds to the word
+};
+
+bool first_letters_match(View word, View letter) {
+  if (word.empty() || letter.empty()) return false;
+  return core::strip_accents(word.substr(0, 1)) == core::strip_accents(letter.substr(0, 1));
+}
+
+std::optional<Step> step_at(const std::vector<Unit>& u, std::size_t k, const std::string& lang) {
+  const Unit& a = u[k];
+  const bool next_joined = k + 1 < u.size() && u[k + 1].joined;
+  if (next_joined && in(a.folded, {U"doppel", U"doppelt", U"double", U"deux", U"doble"}))
+    if (const auto l = letter_of(u[k + 1].folded, lang)) return Step{k, k + 1, *l + *l};
+  if (in(a.folded, {U"apostrophe", U"apostroph", U"apóstrofo", U"apostrof"})) return Step{k, k, U"'"};
+  const auto l = letter_of(a.folded, lang);
+  if (!l) return std::nullopt;
+  Step s{k, k, *l};
+  if (!next_joined || !in(u[k + 1].folded, {U"wie", U"für", U"comme", U"como", U"de", U"as", U"for", U"like"}))
+    return s;
+  std::size_t w = k + 2;
+  if (u[k + 1].folded == U"as" && w < u.size() && u[w].joined && u[w].folded == U"in") ++w;
+  if (w < u.size() && u[w].joined && u[w].capital && u[w].folded.size() >= 2 && first_letters_match(u[w].folded, *l))
+    s.last = w;
+  return s;
+}
+
+// The text's capitalised words of three letters or more, folded, those with
+// an apostrophe whole as well ("O'Sullivan" o'sullivan, a typographic
+// apostrophe read as a plain one); keyed without accents, as a speller
+// names the letters without them ("Albarracín" a, ele, be, ...).
+std::map<Text, Text> capitalised_words(const Reader& r) {
+  std::map<Text, Text> out;
+  for (const auto& t : r.toks)
+    if (!t.digits && t.folded.size() >= 3 && core::is_upper_char(r.text[t.start]))
+      out.emplace(core::strip_accents(t.folded), t.folded);
+  const View text = r.text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!core::is_upper_char(text[i]) || (i > 0 && core::is_alpha(text[i - 1]))) continue;
     std::size_t e = i;
-    std::vector<Text> letters;
-    while (e < toks.size() && !used[e] && (e == i || toks[e].joined) && e - i < 40) {
-      const auto l = letter_of(toks[e], lang);
-      if (!l) break;
-      letters.push_back(*l);
+    bool apostrophe = false;
+    while (e < text.size()) {
+      const bool mark = (text[e] == U'\'' || text[e] == U'\u2019') && e > i && e + 1 < text.size() &&
+                        core::is_alpha(text[e + 1]);
+      if (!core::is_alpha(text[e]) && !mark) break;
+      apostrophe = apostrophe || mark;
       ++e;
     }
-    if (e - i < 3) {
-      i = std::max(i + 1, e);
+    if (apostrophe) {
+      Text w = fold(text.substr(i, e - i));
+      std::replace(w.begin(), w.end(), U'\u2019', U'\'');
+      out.emplace(core::strip_accents(w), w);
+    }
+    i = e;
+  }
+  return out;
+}
+
+// Names spelled letter by letter: three or more letters or letter names on
+// one line, apart or joined by commas or hyphens, that spell a capitalised
+// word of the text ("O, K, O, N, K, W, O", "A-E-B-I-S-C-H-E-R", "V comme
+// Victor, I, D comme Denise, A, L", "C-A-deux R-I-E-R").
+void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
+  const std::vector<Unit> u = units_of(r);
+  std::optional<std::map<Text, Text>> capitalised;  // read once when needed
+  std::size_t i = 0;
+  while (i < u.size()) {
+    std::vector<Step> steps;
+    std::size_t letters = 0;
+    std::size_t k = i;
+    while (k < u.size() && !used[u[k].token] && (k == i || u[k].joined) && steps.size() < 40) {
+      const auto s = step_at(u, k, lang);
+      if (!s || used[u[s->last].token]) break;
+      if (s->letters != U"'") ++letters;
+      steps.push_back(*s);
+      k = s->last + 1;
+    }
+    if (letters < 3) {
+      i = std::max(i + 1, k);
       continue;
     }
-    if (!capitalised) {
-      capitalised.emplace();
-      for (const auto& t : toks)
-        if (!t.digits && t.folded.size() >= 3 && core::is_upper_char(r.text[t.start])) capitalised->insert(t.folded);
-    }
+    if (!capitalised) capitalised = capitalised_words(r);
     // The longest stretch of the run that spells a word: a letter of the
     // words around may join the run ("that's O K O N K W O").
     bool hit = false;
-    for (std::size_t len = e - i; len >= 3 && !hit; --len)
-      for (std::size_t b = i; b + len <= e && !hit; ++b) {
+    for (std::size_t len = steps.size(); len >= 3 && !hit; --len)
+      for (std::size_t b = 0; b + len <= steps.size() && !hit; ++b) {
+        if (steps[b].letters == U"'" || steps[b + len - 1].letters == U"'") continue;
         Text word;
-        for (std::size_t k = b; k < b + len; ++k) word += letters[k - i];
-        if (!capitalised->count(word)) continue;
-        Finding f{r.span(b, b + len), toks[b].start, "P", true, {}};
-        f.spells = word;
+        for (std::size_t s = b; s < b + len; ++s) word += steps[s].letters;
+        const auto spelled_word = word.size() < 3 ? capitalised->end() : capitalised->find(core::strip_accents(word));
+        if (spelled_word == capitalised->end()) continue;
+        const std::size_t from = u[steps[b].first].start, to = u[steps[b + len - 1].last].end;
+        Finding f{Text(r.text.substr(from, to - from)), from, "P", true, {}};
+        f.spells = spelled_word->second;
         out.push_back(std::move(f));
-        for (std::size_t k = b; k < b + len; ++k) used[k] = true;
+        for (std::size_t s = steps[b].first; s <= steps[b + len - 1].last; ++s) used[u[s].token] = true;
         hit = true;
       }
-    i = e;
+    i = k;
   }
 }
 

@@ -124,6 +124,11 @@ TEST(TurkishNames, HonorificsRolesDoubleGivenNamesAndFamilies) {
   run_cases({
       {"TR_NAME_HONORIFIC_POST", "Merhaba Ahmet Bey, nasılsınız", "Merhaba __KQ_P_1__, nasılsınız", "Ahmet Bey"},
       {"TR_NAME_HONORIFIC_POST", "Genç hanım geldi", "Genç hanım geldi", ""},
+      // a greeting or a verb that opens the sentence stays outside the name
+      {"TR_NAME_HONORIFIC_POST", "Taraflar hazır. Buyurun Barış Bey.", "Taraflar hazır. Buyurun __KQ_P_1__.",
+       "Barış Bey"},
+      {"TR_NAME_HONORIFIC_POST", "Görüyorum Levent Bey, buyurun", "Görüyorum __KQ_P_1__, buyurun", "Levent Bey"},
+      {"TR_NAME_HONORIFIC_POST", "Hülya Tekin Hanım'a ulaşmak", "__KQ_P_1__'a ulaşmak", "Hülya Tekin Hanım"},
       {"TR_NAME_HONORIFIC_POST", "AYŞE YILMAZ HANIM", "__KQ_P_1__", "AYŞE YILMAZ HANIM"},
       {"TR_NAME_HONORIFIC_POST", "Yolcu: YILMAZ/AYŞE HANIM", "Yolcu: __KQ_P_1__", "YILMAZ/AYŞE HANIM"},
       {"TR_NAME_HONORIFIC_POST", "Ahmet/Ayşe Hanım geldi", "Ahmet/__KQ_P_1__ geldi", "Ayşe Hanım"},

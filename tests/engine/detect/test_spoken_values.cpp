@@ -140,6 +140,18 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
        U"hasta adı Gülşen ge ü le şe e ne Gülşen Yıldırım virgül",
        {{U"ge ü le şe e ne", "P", true}}},
       {"de", U"Herr Maier, M A I E R, nicht Meier", {{U"M A I E R", "P", true}}},
+      // Letters apart by commas or joined by hyphens, with spelling words,
+      // a doubled letter said as a count, an apostrophe said as a word.
+      {"de", U"Verwaltung: Okonkwo, bitte buchstabieren.\nMieter: O, K, O, N, K, W, O.", {{U"O, K, O, N, K, W, O", "P", true}}},
+      {"de", U"Herr Aebischer, mit ae oder ä? A-E-B-I-S-C-H-E-R. Danke", {{U"A-E-B-I-S-C-H-E-R", "P", true}}},
+      {"fr", U"Josiane Vidal. V comme Victor, I, D comme Denise, A, L.", {{U"V comme Victor, I, D comme Denise, A, L", "P", true}}},
+      {"fr", U"madame Carrier ? Oui, C-A-deux R-I-E-R. Le dossier", {{U"C-A-deux R-I-E-R", "P", true}}},
+      {"de", U"Frau Schmitt, S wie Samuel, C, H, M, I, Doppel-T", {{U"S wie Samuel, C, H, M, I, Doppel-T", "P", true}}},
+      {"es", U"a nombre de Begoña Albarracín, a, ele, be, a, erre, erre, a, ce, i, ene", {{U"a, ele, be, a, erre, erre, a, ce, i, ene", "P", true}}},
+      {"en", U"Niamh O'Sullivan here. O apostrophe S-U-L-L-I-V-A-N.", {{U"O apostrophe S-U-L-L-I-V-A-N", "P", true}}},
+      // A word with hyphens, a count before no letter, letters of no word.
+      {"de", U"Die E-Mail kam um drei. Das X-Ray-Gerät, zwei B-Säulen", {}},
+      {"fr", U"rendez-vous le deux mai, pièces A, B, C jointes", {}},
       // Letters that spell no word of the text are no name.
       {"en", U"Tick boxes A B C as needed, then sign", {}},
       // Nothing: written digit groups are read by the written patterns; a
