@@ -97,8 +97,10 @@ bool name_stand_in(std::u32string_view text, std::u32string_view value, bool nam
   // it is replaced with the name, and kept alone it would show a word of
   // the name's value.
   if (all_address) {
+    // Titles stay out of a name's parts; another word of the value would
+    // be one of them.
     for (const Text& w : words)
-      if (word_before_a_name(text, w)) return false;
+      if (!persons::is_title_token(w) && word_before_a_name(text, w)) return false;
     return true;
   }
   if (!names_replaced) return false;
