@@ -40,6 +40,8 @@
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/public_text/public_talk.h"
+#include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/learn/corrections.h"
@@ -535,6 +537,8 @@ class Call {
 
   session::AnonymizeResult run(const std::string& text_lang) {
     parts_at_start_ = map_.name_parts().size();
+    public_talk_ = text_is_public_talk(input_);
+    names_replaced_ = text_declares_names_replaced(input_);
     auto groups = active_groups_for(opt_);
     const bool is_math = patterns::is_math_request(input_);
     if (is_math) s_.rechnung = true;
@@ -584,7 +588,29 @@ class Call {
 
  private:
   Text replace(std::u32string_view value, const std::string& category, ReplaceOptions o = {}) {
+    if (auto kept = kept_as_written(value, category)) return *kept;
     return map_.replace_or_reuse(value, category, o);
+  }
+
+  // A person's value that names no one stays as written behind a keep
+  // marker: a form of address or a role alone ("Frau Doktor", "Madame"), a
+  // placeholder in a text that says its names were replaced ("Herr Y.",
+  // "Anrufer A"; see name_stand_ins.h). So does a person that public talk
+  // names (a bulletin, a match commentary, a podcast, an audio guide, a
+  // lecture; see public_talk.h), unless the case knows the value or one of
+  // its words as a party's: those are replaced as in any text.
+  std::optional<Text> kept_as_written(std::u32string_view value, std::string_view category) {
+    if (category != "P") return std::nullopt;
+    const Text v = core::strip(value);
+    if (v.empty() || v.find(U"__KQ_") != Text::npos || s_.real_to_fake.count(v)) return std::nullopt;
+    for (const auto& it : s_.retired)
+      if (it.second == v) return std::nullopt;
+    if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
+    if (!public_talk_) return std::nullopt;
+    for (const Text& w : core::split(v))
+      if (s_.confirmed_name_parts.contains(w)) return std::nullopt;
+    if (!public_talk_name(input_, v)) return std::nullopt;
+    return cb_.keep_released(value);
   }
 
   void custom_patterns() {
@@ -1274,6 +1300,11 @@ class Call {
   void step_table(std::set<std::string> groups, bool is_math) {
     PipelineContext ctx;
     cb_.bind(ctx);
+    ctx.replace_or_reuse = [this, mapped = std::move(ctx.replace_or_reuse)](
+                               std::u32string_view v, const std::string& category, const ReplaceArgs& a) {
+      if (auto kept = kept_as_written(v, category)) return *kept;
+      return mapped(v, category, a);
+    };
     if (s_.kein_pii_allow)
       for (const auto& v : *s_.kein_pii_allow) ctx.kein_pii_allow_folded.insert(lexicon::norm(v));
     ctx.session_country = s_.country;
@@ -2101,6 +2132,8 @@ class Call {
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
   std::vector<spoken_values::Finding> spoken_found_;  // see spoken_values()
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
+  bool public_talk_ = false;          // see kept_as_written()
+  bool names_replaced_ = false;       // see kept_as_written()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
   local_passes::CallText local_text_;
