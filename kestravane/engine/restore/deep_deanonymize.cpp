@@ -193,7 +193,16 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
   const auto reals = real_words(pairs);
   const std::unordered_set<Text> evidence(session.role_title_evidence.begin(), session.role_title_evidence.end());
 
-  session::OrderedMap<Text, std::vector<Text>> pairings;  // surrogate word -> real words paired with it
+  // Surrogate word -> real words paired with it. A pairing is "aligned" when
+  // both names have two words or more, so that the position tells which part
+  // stands for which; a real name of one word (a form of address with a
+  // surname or a given name: "señor Castell", "don Gonzalo") pairs with every
+  // part of its surrogate and tells nothing about which part it is.
+  struct Paired {
+    Text real;
+    bool aligned = false;
+  };
+  session::OrderedMap<Text, std::vector<Paired>> pairings;
   for (const auto& [fake, real] : pairs) {
     // A street or a place is no person's name: its words ("The Crescent"
     // for "Carrington Road") pair with no name part.
@@ -218,6 +227,7 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     }
     if (sw.size() < 2 || !std::all_of(sw.begin(), sw.end(), [](const Text& w) { return is_name_word(w); })) continue;
     std::vector<std::pair<Text, Text>> aligned;
+    const bool by_position = rw.size() >= 2;
     if (sw.size() == rw.size()) {
       for (std::size_t i = 0; i < sw.size(); ++i) aligned.emplace_back(sw[i], rw[i]);
     } else if (rw.size() == 1) {
@@ -235,12 +245,17 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     }
     for (auto& [s, r] : aligned) {
       if (s.size() < 3 || s == r) continue;
-      auto& list = pairings[s];
-      list.push_back(r);
+      pairings[s].push_back({r, by_position});
     }
   }
   session::OrderedMap<Text, Text> aliases;
-  for (const auto& [s, list] : pairings) {
+  for (const auto& [s, paired] : pairings) {
+    // Where full names pair the part, they decide and the one-word names
+    // are left out; else the one-word names must agree among themselves.
+    const bool any_aligned = std::any_of(paired.begin(), paired.end(), [](const Paired& p) { return p.aligned; });
+    std::vector<Text> list;
+    for (const auto& p : paired)
+      if (p.aligned || !any_aligned) list.push_back(p.real);
     if (std::any_of(list.begin(), list.end(), [&](const Text& r) { return r != list.front(); })) continue;
     if (reals.count(s) != 0) continue;
     // A part that is a surrogate of its own keeps its own restore, unless

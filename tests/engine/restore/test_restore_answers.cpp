@@ -97,6 +97,29 @@ TEST(RestoreNames, SharedSurrogatePartStays) {
   EXPECT_EQ(aliases.at(U"Jonas"), U"Peter");
 }
 
+TEST(RestoreNames, FullNamesDecideAPartThatAFormOfAddressAlsoPairs) {
+  // One person recorded as a full name and again under a form of address
+  // with one name part: the surrogates share a word, which the full name
+  // places ("Pérez" is the surname of "Javier Sánchez Pérez"), while the
+  // one-word record pairs it with every part of its own surrogate.
+  auto s = restore_session({{"Javier Sánchez Pérez", "Gonzalo Ibarra Méndez"},
+                            {"Daniel Pérez Gómez", "don Gonzalo"},
+                            {"Alejandro Jiménez Ruiz", "Darío Castell Ponce"},
+                            {"Miguel Ruiz Hernández", "señor Castell"}});
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Siniestro abierto para Pérez.", "Siniestro abierto para Méndez."},
+      {"Ruiz reconoce el cobro.", "Ponce reconoce el cobro."},
+      {"Javier llamó.", "Gonzalo llamó."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  // Without a full name the one-word records must agree among themselves.
+  auto t = restore_session({{"Karl Roth", "Herr Meier"}, {"Emil Roth", "Frau Weber"}});
+  EXPECT_EQ(build_name_aliases(t).count(U"Roth"), 0u);
+}
+
 TEST(RestoreNames, FirstNameWithTwoSurnamesIsNotSwapped) {
   auto s = restore_session({{"Jonas Berger", "Peter Müller"}, {"Jonas Keller", "Paul Wagner"}});
   EXPECT_EQ(restore(s, "Herr Jonas"), "Herr Jonas");
