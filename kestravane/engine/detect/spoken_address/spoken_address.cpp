@@ -86,12 +86,14 @@ struct Reader {
   // A number word of the text's language ("dreiundzwanzig", "forty-two",
   // "veintiuno", "on"); the articles that are number words too ("ein",
   // "une", "una") are not read as numbers.
-  bool number_word(std::size_t i) const {
+  // Inside a run ("cuarenta y siete mil uno") the article words are
+  // number words too (`inside`).
+  bool number_word(std::size_t i, bool inside = false) const {
     const Token& t = toks[i];
     if (t.digits || t.apostrophe) return false;
     static const std::set<Text> articles =
         set_of({U"ein", U"eine", U"einen", U"einem", U"einer", U"eines", U"un", U"une", U"una", U"uno", U"bir"});
-    if (in(articles, t.folded)) return false;
+    if (!inside && in(articles, t.folded)) return false;
     return spoken_values::read_number(t.folded, lang).has_value();
   }
   // A Turkish number word with a case ending glued to it ("on ikideki",
@@ -120,7 +122,8 @@ struct Reader {
     std::size_t e = b + 1;
     if (lang != "de")
       while (e < toks.size() && e - b < most && toks[e].joined &&
-             (number_word(e) || (link_word(e) && e + 1 < toks.size() && toks[e + 1].joined && number_word(e + 1))))
+             (number_word(e, true) ||
+              (link_word(e) && e + 1 < toks.size() && toks[e + 1].joined && number_word(e + 1, true))))
         ++e;
     const auto v = spoken_values::read_number(span(b, e), lang);
     if (!v) return std::nullopt;
@@ -207,10 +210,12 @@ void mail_addresses(const Reader& r, std::vector<Finding>& out, std::vector<bool
     if (d >= toks.size() || !toks[d].joined || !mail_label(toks[d], r.lang)) continue;
     std::size_t end = 0;
     for (std::size_t k = d + 1; k + 1 < toks.size() && k - d < 12; k += 2) {
-      if (!toks[k].joined || !toks[k + 1].joined || !(dot_word(toks[k].folded) || dash_word(toks[k].folded)) ||
-          !mail_label(toks[k + 1], r.lang))
+      if (!toks[k].joined || !toks[k + 1].joined || !(dot_word(toks[k].folded) || dash_word(toks[k].folded)))
         break;
-      if (dot_word(toks[k].folded) && top_level_domain(toks[k + 1].folded)) end = k + 2;
+      // A top-level domain may be a word of the sentence too ("de", "es").
+      const bool top = dot_word(toks[k].folded) && top_level_domain(toks[k + 1].folded);
+      if (top) end = k + 2;
+      if (!top && !mail_label(toks[k + 1], r.lang)) break;
     }
     if (end == 0) continue;
     // The local part, read backwards: names of one or two words, each with
@@ -511,7 +516,7 @@ void post_codes(const Reader& r, std::vector<Finding>& out, std::vector<bool>& u
   }
   std::size_t e = n;
   while (e < toks.size() && e - n < 8 && (e == n || toks[e].joined) &&
-         (r.number_word(e) || (e > n && r.link_word(e) && e + 1 < toks.size() && r.number_word(e + 1))))
+         (r.number_word(e, e > n) || (e > n && r.link_word(e) && e + 1 < toks.size() && r.number_word(e + 1, true))))
     ++e;
   if (e == n || e >= toks.size() || !toks[e].joined || toks[e].digits || toks[e].apostrophe) return;
   const Text words = r.span(n, e);
@@ -523,7 +528,7 @@ void post_codes(const Reader& r, std::vector<Finding>& out, std::vector<bool>& u
   }
   if (digits->size() < 4 || digits->size() > 5) return;
   // The place: one word, no number word, no word of the sentence.
-  if (r.number_word(e) || name_stop(toks[e].folded) || in(mail_stop_words(), toks[e].folded) ||
+  if (r.number_word(e, true) || name_stop(toks[e].folded) || in(mail_stop_words(), toks[e].folded) ||
       in(commas, toks[e].folded) || toks[e].folded.size() < 3)
     return;
   if (std::any_of(used.begin() + static_cast<std::ptrdiff_t>(n), used.begin() + static_cast<std::ptrdiff_t>(e + 1),

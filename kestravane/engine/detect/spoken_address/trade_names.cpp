@@ -119,6 +119,14 @@ struct Reader {
     const View w = word(i);
     if (lexicon::is_common_surname(w)) return true;
     if (lexicon::is_ordinary_word(w, lang)) return false;
+    // A French or Spanish plural whose singular the lists hold ("Públicos",
+    // "Nuevos", "Réunis").
+    if ((lang == "es" || lang == "fr") && t.folded.size() > 4 && t.folded.back() == U's') {
+      const Text singular = core::lower(w.substr(0, w.size() - 1));
+      if (lexicon::is_ordinary_word(singular, lang)) return false;
+      if (lang == "es" && singular.back() == U'e' && lexicon::is_ordinary_word(singular.substr(0, singular.size() - 1), lang))
+        return false;
+    }
     if (!t.upper) {
       // In small letters the dictionary's capitalised entry is the test:
       // a German noun or a proper noun the lists hold as a place.

@@ -41,6 +41,8 @@ TEST(SpokenAddress, FindsMailStreetAndPostCodeSaidAloud) {
        {{U"laurent point bonne foi arobase hotmail point fr", "MAIL"}}},
       {"es", U"00:00:31,400\nfabian rosales setenta y dos arroba yahoo punto es\n",
        {{U"fabian rosales setenta y dos arroba yahoo punto es", "MAIL"}}},
+      {"de", U"Ihre Mail hab ich aufgeschrieben: ilse punkt sauerwein at t-online punkt de. Und Rückruf",
+       {{U"ilse punkt sauerwein at t-online punkt de", "MAIL"}}},
       // Streets with the house number in words, and the post code after them.
       {"de", U"aus der Gneisenaustraße dreiundzwanzig, Hinterhaus.", {{U"Gneisenaustraße dreiundzwanzig", "ORT_STREET"}}},
       {"de", U"Ab dem ersten Juni wohne ich in der Reutiner Straße zweiundvierzig.",
