@@ -77,7 +77,7 @@ bool legal_form_word(const Text& w) {
   static const std::set<Text> words =
       set_of({U"gmbh", U"ag", U"kg", U"ohg", U"gbr", U"ug", U"mbh", U"co", U"e", U"ev", U"sl", U"sa", U"sas",
               U"sarl", U"sàrl", U"sasu", U"eurl", U"slu", U"ltd", U"limited", U"inc", U"llc", U"plc", U"pc", U"llp",
-              U"lp", U"corp", U"şti", U"partg", U"mbb", U"partgmbb", U"sté", U"scp", U"selarl", U"sprl", U"bv"});
+              U"lp", U"corp", U"şti", U"ges", U"gesmbh", U"partg", U"mbb", U"partgmbb", U"sté", U"scp", U"selarl", U"sprl", U"bv"});
   return words.count(w) != 0;
 }
 

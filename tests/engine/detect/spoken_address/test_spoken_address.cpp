@@ -94,6 +94,7 @@ TEST(TradeNames, FirmsNamedByTradeAndOwnerWithoutLegalForm) {
       // A legal form after the name: the written patterns take it whole.
       {"de", U"Das ist die Elektro Brandt GmbH, richtig?", {}},
       {"es", U"el furgón es de Reformas Alcalá Norte S.L.", {}},
+      {"de", U"Rechnung der Tischlerei Haslinger Ges.m.b.H. vom Vormonat", {}},
       // A trade before an ordinary word is no firm.
       {"de", U"Die Bäckerei Hauptbahnhof hat heute zu.", {}},
       {"es", U"Los Transportes Públicos funcionan con Materiales Nuevos.", {}},
