@@ -20,6 +20,8 @@
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
+#include "kestravane/engine/detect/spoken_address/spoken_address.h"
+#include "kestravane/engine/detect/spoken_address/trade_names.h"
 #include "kestravane/engine/detect/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
@@ -1202,6 +1204,11 @@ class Call {
       const std::string lang =
           tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
       spoken_found_ = spoken_values::find(input_, lang);
+      // Mail addresses, streets and post codes said aloud; firms named by
+      // their trade and their owner.
+      for (auto more : {spoken_address::find(input_, lang), trade_names::find(input_, lang)})
+        spoken_found_.insert(spoken_found_.end(), std::make_move_iterator(more.begin()),
+                             std::make_move_iterator(more.end()));
     }
     for (const auto& f : spoken_found_) {
       if (f.weak != weak || !category_recorded(groups, f.category)) continue;

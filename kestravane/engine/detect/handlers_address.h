@@ -80,6 +80,11 @@ std::u32string tr_key(std::u32string_view word);
 // ("tl", "adet", "madde", "tarihli" ...); also read for post code with city.
 bool is_tr_address_stop(std::u32string_view word);
 
+// A compound whose tail is an ordinary noun of the language's lists
+// ("Kunden|parkplatz", "Rad|wanderweg"): the tail, capitalised, of six
+// letters or more.
+bool ordinary_compound_tail(std::u32string_view word, const std::string& lang);
+
 // The lower-case words that follow a preposition in prose rather than as a
 // street name (241), and those that are a street only with address context
 // (87). Loaded from engine/data/places/.

@@ -1,0 +1,246 @@
+#include "kestravane/engine/detect/spoken_address/trade_names.h"
+
+#include <set>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/spoken_address/spoken_tokens.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
+
+namespace kestravane::engine::trade_names {
+namespace {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+using spoken_address::detail::Token;
+using spoken_values::Finding;
+
+std::set<Text> set_of(std::initializer_list<View> words) {
+  std::set<Text> s;
+  for (const View w : words) s.emplace(w);
+  return s;
+}
+
+// Trades that stand before the owner's name ("Bäckerei Zirngibl",
+// "Plomberie Ribeiro", "Transportes Lezcano").
+const std::set<Text>& leading_trades(const std::string& lang) {
+  static const std::set<Text> de = set_of({
+      U"hausverwaltung", U"immobilienverwaltung", U"anwaltsbüro", U"anwaltskanzlei", U"rechtsanwaltskanzlei",
+      U"steuerkanzlei", U"steuerbüro", U"bäckerei", U"metzgerei", U"fleischerei", U"konditorei", U"schreinerei",
+      U"tischlerei", U"zimmerei", U"gärtnerei", U"druckerei", U"schlosserei", U"spenglerei", U"autohaus",
+      U"autowerkstatt", U"kfz-werkstatt", U"elektro", U"sanitär", U"dachdeckerei", U"malerbetrieb",
+      U"gebäudereinigung", U"fahrschule", U"pflegedienst", U"umzüge", U"spedition", U"bauunternehmen",
+      U"baufirma", U"bauunternehmung", U"heizungsbau", U"installateur", U"elektrobetrieb", U"hausmeisterservice",
+      U"reisebüro", U"optik", U"friseursalon", U"autovermietung", U"abschleppdienst",
+  });
+  static const std::set<Text> en = set_of({});
+  static const std::set<Text> fr = set_of({
+      U"plomberie", U"carrosserie", U"transports", U"boulangerie", U"pâtisserie", U"boucherie", U"garage",
+      U"menuiserie", U"maçonnerie", U"électricité", U"nettoyage", U"déménagements", U"couverture", U"chauffage",
+      U"serrurerie", U"charpente", U"ambulances", U"taxis", U"imprimerie",
+  });
+  static const std::set<Text> es = set_of({
+      U"transportes", U"reformas", U"ascensores", U"materiales", U"construcciones", U"talleres", U"taller",
+      U"fontanería", U"electricidad", U"inmobiliaria", U"gestoría", U"asesoría", U"carpintería", U"panadería",
+      U"climatizaciones", U"mudanzas", U"limpiezas", U"distribuciones", U"suministros", U"excavaciones",
+      U"autocares", U"cerrajería", U"pinturas", U"instalaciones",
+  });
+  static const std::set<Text> none;
+  if (lang == "de") return de;
+  if (lang == "en") return en;
+  if (lang == "fr") return fr;
+  if (lang == "es") return es;
+  return none;
+}
+
+// Trades that stand after the owner's name ("Krämer Logistik",
+// "Salvatierra Abogados", "Okafor Plumbing").
+const std::set<Text>& trailing_trades(const std::string& lang) {
+  static const std::set<Text> de = set_of({U"logistik", U"spedition", U"haustechnik", U"immobilien",
+                                           U"elektrotechnik", U"transporte", U"metallbau", U"holzbau",
+                                           U"gebäudetechnik", U"bedachungen", U"umzüge", U"gebäudeservice"});
+  static const std::set<Text> en = set_of({U"plumbing", U"solicitors", U"logistics", U"removals", U"builders",
+                                           U"roofing", U"electrical", U"accountants", U"haulage", U"motors",
+                                           U"construction", U"landscaping", U"joinery"});
+  static const std::set<Text> fr = set_of({U"déménagements", U"immobilier"});
+  static const std::set<Text> es = set_of({U"abogados", U"asesores", U"arquitectos", U"transportes"});
+  static const std::set<Text> none;
+  if (lang == "de") return de;
+  if (lang == "en") return en;
+  if (lang == "fr") return fr;
+  if (lang == "es") return es;
+  return none;
+}
+
+// Legal forms: where one follows, the written patterns take the firm whole.
+bool legal_form_word(const Text& w) {
+  static const std::set<Text> words =
+      set_of({U"gmbh", U"ag", U"kg", U"ohg", U"gbr", U"ug", U"mbh", U"co", U"e", U"ev", U"sl", U"sa", U"sas",
+              U"sarl", U"sàrl", U"sasu", U"eurl", U"slu", U"ltd", U"limited", U"inc", U"llc", U"plc", U"pc", U"llp",
+              U"lp", U"corp", U"şti", U"ges", U"gesmbh", U"partg", U"mbb", U"partgmbb", U"sté", U"scp", U"selarl", U"sprl", U"bv"});
+  return words.count(w) != 0;
+}
+
+// Words of the sentence that are no name: particles and fillers that may
+// be written with a capital at a sentence's start.
+bool sentence_word(const Text& w) {
+  static const std::set<Text> words = set_of({
+      U"und", U"oder", U"der", U"die", U"das", U"den", U"dem", U"hier", U"da", U"ja", U"nein", U"also", U"äh",
+      U"ähm", U"the", U"and", U"or", U"of", U"for", U"from", U"um", U"uh", U"et", U"ou", U"de", U"du", U"des",
+      U"la", U"le", U"les", U"euh", U"y", U"o", U"el", U"los", U"las", U"eh", U"pues",
+  });
+  return words.count(w) != 0;
+}
+
+// Name particles before a surname ("Le Bihan", "von Stein", "de la Cruz"),
+// capitalised as part of the name.
+bool name_particle(const Text& w) {
+  static const std::set<Text> words = set_of({U"le", U"la", U"von", U"van", U"de", U"del", U"di", U"da", U"mac",
+                                              U"mc", U"o"});
+  return words.count(w) != 0;
+}
+
+struct Reader {
+  View text;
+  const std::vector<Token>& toks;
+  std::string lang;
+
+  View word(std::size_t i) const { return text.substr(toks[i].start, toks[i].end - toks[i].start); }
+  Text span(std::size_t b, std::size_t e) const { return Text(text.substr(toks[b].start, toks[e - 1].end - toks[b].start)); }
+
+  // A name word: no digits, no ordinary word of the language, no word of
+  // the sentence; capitalised unless `small` allows small letters.
+  bool name_word(std::size_t i, bool small) const {
+    const Token& t = toks[i];
+    if (t.digits || t.folded.size() < 2 || sentence_word(t.folded) || legal_form_word(t.folded)) return false;
+    if (leading_trades(lang).count(t.folded) || trailing_trades(lang).count(t.folded)) return false;
+    if (!t.upper && !small) return false;
+    if (t.upper && t.folded.size() > 1 && core::isupper(word(i))) return false;  // an acronym or a shout
+    const View w = word(i);
+    if (lexicon::is_common_surname(w)) return true;
+    if (lexicon::is_ordinary_word(w, lang)) return false;
+    // A French or Spanish plural whose singular the lists hold ("Públicos",
+    // "Nuevos", "Réunis").
+    if ((lang == "es" || lang == "fr") && t.folded.size() > 4 && t.folded.back() == U's') {
+      const Text singular = core::lower(w.substr(0, w.size() - 1));
+      if (lexicon::is_ordinary_word(singular, lang)) return false;
+      if (lang == "es" && singular.back() == U'e' && lexicon::is_ordinary_word(singular.substr(0, singular.size() - 1), lang))
+        return false;
+    }
+    if (!t.upper) {
+      // In small letters the dictionary's capitalised entry is the test:
+      // a German noun or a proper noun the lists hold as a place.
+      Text cap(w);
+      cap[0] = core::upper(View(cap).substr(0, 1))[0];
+      if (lexicon::is_ordinary_word(cap, lang)) return false;
+    }
+    return true;
+  }
+
+  // A legal form within the next five words of the line, commas between
+  // allowed ("Montoya e Hijos S.L.", "Arriaga Abogados, S.L.P.", "Weller
+  // Rechtsanwälte PartG mbB"), or an "&" right after the name.
+  bool legal_form_after(std::size_t e) const {
+    for (std::size_t k = e; k < toks.size() && k < e + 5; ++k) {
+      const View gap = text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end);
+      if (gap.find(U'\n') != View::npos) break;
+      if (k == e && gap.find(U'&') != View::npos) return true;
+      if (legal_form_word(toks[k].folded)) return true;
+      // Initials of a legal form: "S.L.", "S.A.S.", "A.Ş.".
+      if (toks[k].folded.size() == 1 && k + 1 < toks.size() && toks[k + 1].folded.size() == 1 &&
+          (toks[k].folded == U"s" || toks[k].folded == U"a") && toks[k + 1].start == toks[k].end + 1 &&
+          text[toks[k].end] == U'.')
+        return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
+  std::vector<Finding> out;
+  const auto& leading = leading_trades(lang);
+  const auto& trailing = trailing_trades(lang);
+  if (leading.empty() && trailing.empty()) return out;
+  const auto toks = spoken_address::detail::tokens_of(text);
+  const Reader r{text, toks, lang};
+  std::size_t i = 0;
+  while (i + 1 < toks.size()) {
+    const Token& t = toks[i];
+    if (leading.count(t.folded)) {
+      // The trade, then one or two names; small letters after a trade in
+      // small letters ("carrosserie duval").
+      // Inside a longer name ("Castell Reformas Integrales") the trade is
+      // no firm's first word.
+      if (i > 0 && t.joined && toks[i - 1].upper && !sentence_word(toks[i - 1].folded) && !toks[i - 1].digits) {
+        ++i;
+        continue;
+      }
+      // A trade in small letters is a firm's only in speech written small
+      // ("elektro brandt", "carrosserie duval"); a Spanish "taller" in
+      // small letters is a workshop.
+      const bool small = !t.upper && (lang == "de" || lang == "fr");
+      if (!t.upper && !small) {
+        ++i;
+        continue;
+      }
+      // A first name after the trade names the master, a person ("Malerbetrieb
+      // Jörg Schwertfeger").
+      if (i + 1 < toks.size() && toks[i + 1].upper && lexicon::is_known_first_name(r.word(i + 1))) {
+        ++i;
+        continue;
+      }
+      std::size_t e = i + 1;
+      std::size_t names = 0;
+      while (e < toks.size() && names < (small ? 1u : 2u) && toks[e].joined) {
+        if (toks[e].upper && name_particle(toks[e].folded) && e + 1 < toks.size() && toks[e + 1].joined &&
+            r.name_word(e + 1, false)) {
+          e += 2;
+          ++names;
+          continue;
+        }
+        if (!r.name_word(e, small)) break;
+        ++e;
+        ++names;
+      }
+      // "et Fils", "& Söhne", "e Hijos": the sons belong to the name.
+      if (names > 0 && e + 1 < toks.size() && toks[e].joined && toks[e + 1].joined &&
+          (toks[e].folded == U"et" || toks[e].folded == U"und" || toks[e].folded == U"e") &&
+          (toks[e + 1].folded == U"fils" || toks[e + 1].folded == U"söhne" || toks[e + 1].folded == U"hijos"))
+        e += 2;
+      if (names == 0 || r.legal_form_after(e)) {
+        ++i;
+        continue;
+      }
+      out.push_back(Finding{r.span(i, e), t.start, "FIRMA", false, {}});
+      i = e;
+      continue;
+    }
+    // A name, then its trade ("Krämer Logistik"): one capitalised name.
+    if (i + 1 < toks.size() && trailing.count(toks[i + 1].folded) && toks[i + 1].joined && toks[i + 1].upper &&
+        r.name_word(i, false) && !(i > 0 && toks[i].joined && leading.count(toks[i - 1].folded)) &&
+        !r.legal_form_after(i + 2)) {
+      std::size_t b = i;
+      // A first name or a second surname before it ("Ellis Quayle").
+      if (b > 0 && toks[b].joined && r.name_word(b - 1, false)) --b;
+      // The last of names joined by "&" or "and" ("Hadley & Thorne
+      // Solicitors"): the firm rows take the whole.
+      if (b > 0) {
+        const View gap = text.substr(toks[b - 1].end, toks[b].start - toks[b - 1].end);
+        if (gap.find(U'&') != View::npos || (toks[b].joined && (toks[b - 1].folded == U"and" || toks[b - 1].folded == U"und" ||
+                                                               toks[b - 1].folded == U"et" || toks[b - 1].folded == U"y"))) {
+          i += 2;
+          continue;
+        }
+      }
+      out.push_back(Finding{r.span(b, i + 2), toks[b].start, "FIRMA", false, {}});
+      i += 2;
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace kestravane::engine::trade_names
