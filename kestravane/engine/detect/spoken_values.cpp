@@ -353,7 +353,8 @@ bool is_spoken_dash(const Text& w) {
 
 bool is_currency(const Text& w) {
   return in(w, {U"euro", U"euros", U"eur", U"dollar", U"dollars", U"pound", U"pounds", U"pfund", U"franken",
-                U"franc", U"francs", U"franke", U"lira", U"lirası", U"tl", U"peso", U"pesos", U"libras"});
+                U"franc", U"francs", U"franke", U"livre", U"livres", U"lira", U"lirası", U"tl", U"peso", U"pesos",
+                U"libras"});
 }
 
 // A currency, or a word that closes an amount in its place ("treinta y dos
@@ -838,8 +839,13 @@ void amounts(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used
       --b;
     std::size_t e = c + 1;
     std::size_t end_pos = toks[c].start + cur_len;
+    // "livres sterling", "pounds sterling"
+    if (!glued && e < toks.size() && toks[e].joined && !used[e] && toks[e].folded == U"sterling") {
+      end_pos = toks[e].end;
+      ++e;
+    }
     // The cents after the currency, where the phrase ends with them.
-    if (!glued) {
+    if (!glued && e == c + 1) {
       std::size_t k = c + 1;
       if (r.code == "es" && k < toks.size() && toks[k].joined && toks[k].folded == U"con") ++k;
       // The cents end the amount: no number and no noun follows them
@@ -932,7 +938,8 @@ void bare_amounts(const Reader& r, bool currency_in_text, std::vector<Finding>& 
     if (!v || *v < 1000) continue;
     const bool thousands = std::any_of(parts.begin(), parts.end(), [](const Morpheme& m) { return m.role == Role::thousand; });
     const bool hundreds = r.code == "en" && parts.size() == 2 && parts[1].role == Role::hundred && parts[0].value >= 10;
-    if (!thousands && !hundreds) continue;
+    // A thousand word alone is a word of speech ("mil gracias").
+    if ((!thousands && !hundreds) || parts.size() < 2) continue;
     if (b > 0 && toks[b].joined &&
         in(toks[b - 1].folded, {U"jahr", U"jahre", U"jahres", U"in", U"im", U"since", U"seit", U"year", U"en", U"année",
                                 U"año", U"desde", U"yılı", U"yılında"}))
