@@ -1119,13 +1119,17 @@ void spoken_clock(const Reader& r, std::vector<Finding>& out, std::vector<bool>&
       }
       if (!glued) end_pos = toks[e - 1].end;
       record(i, e, end_pos, glued);
-    } else if (r.code == "tr" && in(prev, {U"sabah", U"akşam", U"aksam", U"gece", U"öğlen", U"öğleden"})) {
-      // "sabah yedi buçukta": an hour and a half after a time of day.
-      if (!hour_at(r, i, true) || i + 1 >= toks.size() || !toks[i + 1].joined || used[i + 1]) continue;
-      const std::size_t n = in(toks[i + 1].folded, {U"buçuk", U"bucuk"})
-                                ? toks[i + 1].folded.size()
+    } else if (r.code == "tr" && hour_at(r, i, true) && i + 1 < toks.size() && toks[i + 1].joined && !used[i + 1]) {
+      // "sabah yedi buçukta", "on buçukta": an hour and a half after a
+      // time of day, or with the ending of a point in time ("iki buçuk
+      // kilo" is a quantity).
+      const bool day_time = in(prev, {U"sabah", U"akşam", U"aksam", U"gece", U"öğlen", U"öğleden"});
+      const Text& w2 = toks[i + 1].folded;
+      const bool at = w2.size() == 7 && (w2.ends_with(U"ta") || w2.ends_with(U"da"));
+      const std::size_t n = in(w2, {U"buçuk", U"bucuk"})
+                                ? w2.size()
                                 : tr_glued_stem(r, i + 1, [](View s) { return s == U"buçuk" || s == U"bucuk"; });
-      if (n == 0) continue;
+      if (n == 0 || (!day_time && !at)) continue;
       record(i, i + 2, toks[i + 1].start + n, n < toks[i + 1].folded.size());
     }
   }

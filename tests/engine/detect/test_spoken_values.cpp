@@ -221,6 +221,8 @@ TEST(SpokenValues, DatesTimesAndAmountsSaidInWords) {
        {{U"yirmi iki ocak", "DAT", true}, {U"uc subat", "DAT", true}, {U"saat dokuz otuz", "UHR", true}}},
       {"tr", U"bugün saat on altı otuzda hesabınıza, otobüs sabah yedi buçukta kalkıyor",
        {{U"saat on altı otuz", "UHR", true}, {U"yedi buçuk", "UHR", true}}},
+      {"tr", U"toplantı on buçukta başlar, iki buçuk kilo un, saat üçte gel",
+       {{U"on buçuk", "UHR", true}, {U"saat üç", "UHR", true}}},
       // Hours: after a word of a point in time, not in a range of opening
       // hours or before a digit read out.
       {"de", U"Termin erst um halb elf, nicht um zehn Uhr", {{U"halb elf", "UHR", true}, {U"zehn Uhr", "UHR", true}}},
