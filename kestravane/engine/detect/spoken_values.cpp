@@ -641,11 +641,12 @@ void dates(const Reader& r, const std::string& lang, std::vector<Finding>& out, 
       std::size_t end = m + 1;
       if (!glued) end = year_after(r, m, cue == Cue::birth);
       const std::size_t end_pos = end == m + 1 ? toks[m].start + month_len : toks[end - 1].end;
-      // A date in capitals before a capitalised word is part of a name
-      // ("Dokuz Eylül Üniversitesi").
-      bool capitals = end < toks.size() && toks[end].joined && !toks[end].digits && !glued;
+      // A date in capitals before a capitalised word or a house number is
+      // part of a name ("Dokuz Eylül Üniversitesi", "C/ Dos de Mayo 9").
+      bool capitals = end < toks.size() && toks[end].joined && !glued;
       for (std::size_t k = db; k <= end && k < toks.size() && capitals; ++k)
-        capitals = core::is_upper_char(r.text[toks[k].start]);
+        capitals = (k == end && toks[k].digits) || core::is_upper_char(r.text[toks[k].start]) ||
+                   (k < end && in(toks[k].folded, {U"de", U"of"}));
       if (capitals) continue;
       record_date(r, lead_of(r, db), end, end_pos, glued, cue, out, used);
       said(end, cue);
