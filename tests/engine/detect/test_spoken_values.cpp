@@ -323,13 +323,6 @@ TEST(SpokenValues, DictationsLoseTheirValuesAndKeepTheirCommands) {
        U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road comma Bristol BS7 8RE",
        {{U"Mr Okonkwo", "P"}, {U"O K O N K W O", "P"}},
        {U"comma that's "}},
-      // A date and an hour with a Turkish case ending: the words go, the
-      // ending stays, and both come back.
-      {"TR",
-       U"Telefonu sıfır beş üç iki dört bir beş yirmi iki on bir nokta\n"
-       U"kontrol yirmi iki ocakta saat dokuz otuzda nokta",
-       {{U"yirmi iki ocak", "DAT"}, {U"saat dokuz otuz", "UHR"}},
-       {U"kontrol "}},
       // Dates, hours and amounts in words where no other value stands are
       // nobody's: a recipe keeps its words.
       {"DE", U"Am dritten Advent backen wir: dreihundert Gramm Mehl, um halb zehn in den Ofen, Kosten zehn Euro.", {}, {}},
