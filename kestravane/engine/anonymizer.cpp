@@ -1180,8 +1180,7 @@ class Call {
     for (const auto& f : spoken_found_) {
       if (f.weak != weak || !category_recorded(groups, f.category)) continue;
       if (!f.spells.empty() && !spelled_name_found(f.spells)) continue;
-      // A value with a Turkish case ending glued to it ends inside its word.
-      const auto re = f.glued ? try_re(U"(?<!\\w)" + core::regex_escape(f.value), core::RE_NONE) : exact_word_re(f.value);
+      const auto re = exact_word_re(f.value);
       if (!re || !re->search(work_)) {
         if (weak && f.category == "B") replace_over_deferred_tail(f);
         continue;
