@@ -624,6 +624,12 @@ void dates(const Reader& r, const std::string& lang, std::vector<Finding>& out, 
       month_len = tr_glued_stem(r, m, [](View s) { return tr_month_number(s).has_value(); });
     if (month_len == 0) continue;
     const bool glued = month_len < toks[m].folded.size();
+    // A Turkish month with its ending after an apostrophe ("yirmi mart'a"):
+    // the ending follows the surrogate's vowels on the way out and would
+    // not come back as said; left to the written date rules.
+    if (lang == "tr" && toks[m].end + 1 < r.text.size() && (r.text[toks[m].end] == U'\'' || r.text[toks[m].end] == U'’') &&
+        core::is_alpha(r.text[toks[m].end + 1]))
+      continue;
     // Day words before the month, after an optional link ("of", "de");
     // link words inside the day ("vingt et un", "treinta y uno").
     std::size_t de = m;
