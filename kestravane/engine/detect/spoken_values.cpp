@@ -72,12 +72,16 @@ const std::map<std::string, Language>& languages() {
                              {U"neun", 9},     {U"zehn", 10},     {U"elf", 11},      {U"zwölf", 12},
                              {U"sechzehn", 16}, {U"siebzehn", 17}, {U"zwanzig", 20},  {U"dreißig", 30},
                              {U"dreissig", 30}, {U"vierzig", 40},  {U"fünfzig", 50},  {U"sechzig", 60},
-                             {U"siebzig", 70}, {U"achtzig", 80},  {U"neunzig", 90}});
+                             {U"siebzig", 70}, {U"achtzig", 80},  {U"neunzig", 90},
+                             // Swiss German forms ("zwänzigschte", "zweitusig").
+                             {U"zwänzig", 20}, {U"zwänzg", 20}});
     de.cardinal.emplace(U"hundert", Morpheme{100, Role::hundred});
     de.cardinal.emplace(U"tausend", Morpheme{1000, Role::thousand});
+    de.cardinal.emplace(U"tusig", Morpheme{1000, Role::thousand});
+    de.cardinal.emplace(U"tuusig", Morpheme{1000, Role::thousand});
     de.cardinal.emplace(U"und", Morpheme{0, Role::link});
     de.ordinal = add_words({{U"erst", 1}, {U"dritt", 3}, {U"siebt", 7}});
-    de.ordinal_endings = {U"sten", U"ster", U"stes", U"stem", U"ste", U"ten", U"ter", U"tes", U"tem",
+    de.ordinal_endings = {U"schten", U"schte", U"schter", U"sten", U"ster", U"stes", U"stem", U"ste", U"ten", U"ter", U"tes", U"tem",
                           U"te",   U"en",   U"er",   U"es",   U"em",  U"e"};
 
     auto& en = m["en"];
@@ -131,8 +135,12 @@ const std::map<std::string, Language>& languages() {
     tr.cardinal = add_words({{U"sıfır", 0}, {U"bir", 1},    {U"iki", 2},     {U"üç", 3},     {U"dört", 4},
                              {U"beş", 5},   {U"altı", 6},   {U"yedi", 7},    {U"sekiz", 8},  {U"dokuz", 9},
                              {U"on", 10},   {U"yirmi", 20}, {U"otuz", 30},   {U"kırk", 40},  {U"elli", 50},
-                             {U"altmış", 60}, {U"yetmiş", 70}, {U"seksen", 80}, {U"doksan", 90}});
+                             {U"altmış", 60}, {U"yetmiş", 70}, {U"seksen", 80}, {U"doksan", 90},
+                             // Written without Turkish letters, as a dictation may be.
+                             {U"sifir", 0}, {U"uc", 3}, {U"dort", 4}, {U"bes", 5}, {U"alti", 6}, {U"kirk", 40},
+                             {U"altmis", 60}, {U"yetmis", 70}});
     tr.cardinal.emplace(U"yüz", Morpheme{100, Role::hundred});
+    tr.cardinal.emplace(U"yuz", Morpheme{100, Role::hundred});
     tr.cardinal.emplace(U"bin", Morpheme{1000, Role::thousand});
     return m;
   }();
@@ -316,7 +324,7 @@ Cue cue_of(const std::vector<Token>& toks, std::size_t i) {
              U"telefonu", U"telefonum", U"cep", U"gsm"}))
     return Cue::phone;
   if (in(w, {U"geboren", U"geburtsdatum", U"geburtstag", U"geb", U"born", U"birth", U"dob", U"né", U"née",
-             U"naissance", U"nacido", U"nacida", U"nacimiento", U"doğum", U"doğumlu"}))
+             U"naissance", U"nacido", U"nacida", U"nacimiento", U"doğum", U"doğumlu", U"dogum", U"dogumlu"}))
     return Cue::birth;
   if (in(w, {U"kundennummer", U"kundennr", U"kundenummer", U"customer", U"client", U"cliente", U"müşteri"}))
     return Cue::customer;
@@ -345,14 +353,20 @@ bool is_spoken_dash(const Text& w) {
 
 bool is_currency(const Text& w) {
   return in(w, {U"euro", U"euros", U"eur", U"dollar", U"dollars", U"pound", U"pounds", U"pfund", U"franken",
-                U"franc", U"francs", U"lira", U"lirası", U"tl", U"peso", U"pesos", U"libras"});
+                U"franc", U"francs", U"franke", U"livre", U"livres", U"lira", U"lirası", U"tl", U"peso", U"pesos",
+                U"libras"});
 }
+
+// A currency, or a word that closes an amount in its place ("treinta y dos
+// mil brutos").
+bool closes_amount(const Text& w) { return is_currency(w) || in(w, {U"brutos", U"netos", U"brutas", U"netas"}); }
 
 struct Reader {
   View text;
   const std::vector<Token>& toks;
   const Language& lang;
   bool french;
+  std::string code;  // the language read ("de", "en", ...)
 
   // Answers per token and reading (plain, ordinal), asked again and again
   // by the scans: 0 not asked, 1 no, 2 yes.
@@ -412,6 +426,60 @@ std::optional<std::string> digits_of(const Reader& r, std::size_t b, std::size_t
   return out;
 }
 
+// Hesitation words of speech, by language: a date may go on after one
+// ("ersten August, äh, zweitausendneunzehn").
+bool is_filler(const Text& w, const std::string& lang) {
+  static const std::map<std::string, std::vector<Text>> fillers = {
+      {"de", {U"äh", U"ähm", U"öh", U"öhm", U"hm", U"ähem"}},
+      {"en", {U"er", U"erm", U"uh", U"um", U"uhm", U"em", U"eh", U"ehm", U"hm"}},
+      {"fr", {U"euh", U"heu", U"hm", U"bah"}},
+      {"es", {U"eh", U"em", U"este", U"mm"}},
+      {"tr", {U"ıı", U"ee", U"eee", U"hmm"}},
+  };
+  const auto it = fillers.find(lang);
+  return it != fillers.end() && std::find(it->second.begin(), it->second.end(), w) != it->second.end();
+}
+
+// Only blanks and commas since the token before: a pause in speech, no end
+// of a sentence or line.
+bool soft_joined(const Reader& r, std::size_t i) {
+  if (i == 0 || i >= r.toks.size()) return false;
+  for (std::size_t k = r.toks[i - 1].end; k < r.toks[i].start; ++k)
+    if (r.text[k] != U' ' && r.text[k] != U'\t' && r.text[k] != U',') return false;
+  return true;
+}
+
+// Token `i` reads as a number only as an ordinal ("zehnten", "twenty-
+// eighth", "premier"), not as a cardinal ("zehn", "trois").
+bool ordinal_only(const Reader& r, std::size_t i) { return r.number_word(i, true) && !r.number_word(i, false); }
+
+// A Turkish case ending glued to token `i` ("ocakta", "bine", "otuzda",
+// "buçukta"): the length of the word before it, where that word passes
+// `is_word`; 0 otherwise. "on" takes no ending here: "ona", "onu", "onda"
+// are the pronoun.
+template <typename Pred>
+std::size_t tr_glued_stem(const Reader& r, std::size_t i, Pred is_word) {
+  if (r.code != "tr" || r.toks[i].digits) return 0;
+  static const std::array<View, 24> endings = {U"dan", U"den", U"tan", U"ten", U"da", U"de", U"ta", U"te",
+                                               U"ya",  U"ye",  U"yı",  U"yi",  U"yu", U"yü", U"ın", U"in",
+                                               U"un",  U"ün",  U"a",   U"e",   U"ı",  U"i",  U"u",  U"ü"};
+  const Text& w = r.toks[i].folded;
+  for (const View e : endings) {
+    if (w.size() <= e.size() + 1 || View(w).substr(w.size() - e.size()) != e) continue;
+    const View stem = View(w).substr(0, w.size() - e.size());
+    if (stem == U"on" || stem == U"bir") continue;
+    if (is_word(stem)) return stem.size();
+  }
+  return 0;
+}
+
+// Whether `stem` alone is a number word of the reader's language.
+bool number_stem(const Reader& r, View stem) {
+  std::vector<Morpheme> parts;
+  return word_parts(stem, r.lang, false, parts) &&
+         std::any_of(parts.begin(), parts.end(), [](const Morpheme& m) { return m.role != Role::link; });
+}
+
 std::optional<int> month_of(const Token& t, const std::string& lang) {
   if (lang == "tr") return tr_month_number(t.folded);
   const auto& mp = month_parse();
@@ -420,43 +488,242 @@ std::optional<int> month_of(const Token& t, const std::string& lang) {
   return it->second.month;
 }
 
+// A year read out from token `yb`: "neunzehnhundertneunundachtzig", "two
+// thousand and two", "dos mil veinticinco", in English also in two pairs
+// ("twenty twenty-two", "nineteen fifty-six"); with `two_digits` (after a
+// birth cue) also a year of two digits ("achtundsiebzig", "fifty-six").
+// The end of its words, or nothing.
+std::optional<std::size_t> year_at(const Reader& r, std::size_t yb, bool two_digits) {
+  const auto& toks = r.toks;
+  std::size_t ye = yb;
+  while (ye < toks.size() && ye - yb < 9 && (ye == yb || toks[ye].joined) &&
+         (r.number_word(ye, false) || (r.link_word(ye) && ye + 1 < toks.size() && r.number_word(ye + 1, false))))
+    ++ye;
+  for (std::size_t e = ye; e > yb; --e) {
+    if (r.link_word(e - 1)) continue;
+    const auto y = r.value(yb, e, false);
+    if (y && *y >= 1000 && *y <= 2100) return e;
+    if (r.code != "en") continue;
+    for (std::size_t k = yb + 1; k < e; ++k) {
+      const auto hi = r.value(yb, k, false), lo = r.value(k, e, false);
+      if (hi && lo && *hi >= 10 && *hi <= 20 && *lo >= 10 && *lo <= 99 && k - yb == 1) return e;
+    }
+  }
+  if (two_digits)
+    for (std::size_t e = std::min(ye, yb + 2); e > yb; --e) {
+      const auto y = r.value(yb, e, false);
+      if (y && *y >= 10 && *y <= 99) return e;
+    }
+  return std::nullopt;
+}
+
+// The end of a year after the month at token `m`: joined, after "de" or
+// "of", or after a pause with a hesitation word ("August, äh, zwei-
+// tausendneunzehn"); `m + 1` when none follows.
+std::size_t year_after(const Reader& r, std::size_t m, bool two_digits) {
+  const auto& toks = r.toks;
+  std::size_t yb = m + 1;
+  if (yb < toks.size() && toks[yb].joined && in(toks[yb].folded, {U"de", U"of"})) ++yb;
+  if (yb < toks.size() && soft_joined(r, yb)) {
+    if (const auto e = year_at(r, yb, two_digits && toks[yb].joined)) return *e;
+    // A pause: fillers and commas, then four digits' worth of words.
+    std::size_t k = yb;
+    while (k < toks.size() && soft_joined(r, k) && is_filler(toks[k].folded, r.code)) ++k;
+    if (k > yb && k < toks.size() && soft_joined(r, k))
+      if (const auto e = year_at(r, k, false)) return *e;
+    // After a comma, a year of its own ("the eleventh, fifty-six").
+    if (!toks[yb].joined)
+      if (const auto e = year_at(r, yb, two_digits)) return *e;
+  }
+  return m + 1;
+}
+
+// The value of a day said in words, tokens [b, e): 1 to 31.
+std::optional<std::int64_t> day_of(const Reader& r, std::size_t b, std::size_t e) {
+  const auto d = r.value(b, e, true);
+  if (!d || *d < 1 || *d > 31) return std::nullopt;
+  return d;
+}
+
+bool is_weekday_es(const Text& w) {
+  return in(w, {U"lunes", U"martes", U"miércoles", U"miercoles", U"jueves", U"viernes", U"sábado", U"sabado",
+                U"domingo"});
+}
+
+// Where a date's words start: English says the article with the day ("the
+// twenty-fifth of July"), Spanish the weekday ("martes tres de marzo").
+std::size_t lead_of(const Reader& r, std::size_t db) {
+  if (db == 0 || !r.toks[db].joined) return db;
+  const Text& w = r.toks[db - 1].folded;
+  if (r.code == "en" && w == U"the") return db - 1;
+  if (r.code == "es" && is_weekday_es(w)) return db - 1;
+  return db;
+}
+
+// Whether a birth cue stands before token `i`: among the few words before
+// it on its line, or on the line before, in a question or as the line's
+// last words, when the date answers it ("AGENT: ... your date of birth?\n
+// CUSTOMER: The second of the eleventh, fifty-six", "sekreter: ... dogum
+// tarihi\narayan: on iki eylul ...").
+bool birth_before(const Reader& r, std::size_t i) {
+  const auto& toks = r.toks;
+  std::size_t k = i, n = 0;
+  for (; k > 0 && n < 6; --k, ++n) {
+    if (r.text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end).find(U'\n') != View::npos) break;
+    if (cue_of(toks, k - 1) == Cue::birth) return true;
+  }
+  if (k == 0 || n == 6) return false;
+  const View gap = r.text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end);
+  if (gap.find(U'\n') == View::npos) return false;
+  const bool question = gap.find(U'?') != View::npos;
+  for (std::size_t j = k, m = 0; j > 0 && m < (question ? 8 : 2); --j, ++m) {
+    if (j < k && r.text.substr(toks[j - 1].end, toks[j].start - toks[j - 1].end).find(U'\n') != View::npos) break;
+    if (cue_of(toks, j - 1) == Cue::birth) return true;
+  }
+  return false;
+}
+
+void record_date(const Reader& r, std::size_t b, std::size_t e, std::size_t end_pos, bool glued, Cue cue,
+                 std::vector<Finding>& out, std::vector<bool>& used) {
+  Finding f{Text(r.text.substr(r.toks[b].start, end_pos - r.toks[b].start)), r.toks[b].start,
+            cue == Cue::birth ? "GEBDAT" : "DAT", cue != Cue::birth, {}};
+  f.glued = glued;
+  for (std::size_t k = b; k < e; ++k) used[k] = true;
+  out.push_back(std::move(f));
+}
+
 // Dates read out: day words, the month, year words ("zwölfter februar
 // neunzehnhundertneunundachtzig", "catorce de marzo de dos mil
-// veinticinco", "on yedi mart bin dokuz yüz seksen iki").
+// veinticinco", "on yedi mart bin dokuz yüz seksen iki", "the twenty-fifth
+// of July", "March sixth", "le vingt et un octobre"). With a birth cue
+// before it the date is a birth date; else it is weak, as a written date
+// of an ordinary text is. A Turkish month may carry its case ending
+// ("yirmi iki ocakta").
 void dates(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
   const auto& toks = r.toks;
-  for (std::size_t m = 1; m < toks.size(); ++m) {
-    if (toks[m].digits || !month_of(toks[m], lang)) continue;
-    // Day words before the month, after an optional link ("of", "de").
+  // A date said right after a birth date corrects or repeats it ("on iki
+  // eylül ..., yok yok on üç eylül ...", "zwölften, äh, dreizehnten Juni").
+  std::size_t birth_end = 0;
+  bool birth_said = false;
+  auto cue_at = [&](std::size_t b) {
+    const Cue c = birth_before(r, b) ? Cue::birth : Cue::none;
+    if (c == Cue::none && birth_said && b >= birth_end && b - birth_end <= 3) return Cue::birth;
+    return c;
+  };
+  auto said = [&](std::size_t end, Cue c) {
+    if (c != Cue::birth) return;
+    birth_said = true;
+    birth_end = end;
+  };
+  for (std::size_t m = 0; m < toks.size(); ++m) {
+    if (toks[m].digits || used[m]) continue;
+    std::size_t month_len = 0;
+    if (month_of(toks[m], lang))
+      month_len = toks[m].folded.size();
+    else
+      month_len = tr_glued_stem(r, m, [](View s) { return tr_month_number(s).has_value(); });
+    if (month_len == 0) continue;
+    const bool glued = month_len < toks[m].folded.size();
+    // A Turkish month with its ending after an apostrophe ("yirmi mart'a"):
+    // the ending follows the surrogate's vowels on the way out and would
+    // not come back as said; left to the written date rules.
+    if (lang == "tr" && toks[m].end + 1 < r.text.size() && (r.text[toks[m].end] == U'\'' || r.text[toks[m].end] == U'’') &&
+        core::is_alpha(r.text[toks[m].end + 1]))
+      continue;
+    // Day words before the month, after an optional link ("of", "de");
+    // link words inside the day ("vingt et un", "treinta y uno").
     std::size_t de = m;
     if (de > 0 && toks[de].joined && in(toks[de - 1].folded, {U"of", U"de"})) --de;
-    if (!toks[de].joined) continue;
-    std::size_t db = de;
-    while (db > 0 && de - db < 3 && r.number_word(db - 1, true) && (db == de || toks[db].joined)) --db;
-    if (db == de) continue;
     std::optional<std::int64_t> day;
-    while (db < de && !(day = r.value(db, de, true))) ++db;
-    if (!day || *day < 1 || *day > 31) continue;
-    // Year words after it, after an optional "de" or "of".
-    std::size_t yb = m + 1;
-    if (yb < toks.size() && toks[yb].joined && in(toks[yb].folded, {U"de", U"of"})) ++yb;
-    std::size_t ye = yb;
-    while (ye < toks.size() && ye - yb < 9 && toks[ye].joined &&
-           (r.number_word(ye, false) || (r.link_word(ye) && ye + 1 < toks.size() && r.number_word(ye + 1, false))))
-      ++ye;
-    std::size_t end = m + 1;
-    for (std::size_t e = ye; e > yb; --e) {
-      const auto y = r.value(yb, e, false);
-      if (y && *y >= 1000 && *y <= 2100) {
-        end = e;
-        break;
-      }
+    std::size_t db = de;
+    if (de > 0 && toks[de].joined) {
+      while (db > 0 && de - db < 3 && (db == de || toks[db].joined) &&
+             (r.number_word(db - 1, true) || (db < de && db >= 2 && r.link_word(db - 1) && r.number_word(db - 2, true))))
+        --db;
+      while (db < de && (r.link_word(db) || !(day = day_of(r, db, de)))) ++db;
     }
-    const Cue cue = cue_before(toks, db, r.text, 6);
-    if (end == m + 1 && cue != Cue::birth) continue;  // a day and month alone only after a birth cue
-    Finding f{r.span(db, end), toks[db].start, cue == Cue::birth ? "GEBDAT" : "DAT", cue != Cue::birth, {}};
-    for (std::size_t k = db; k < end; ++k) used[k] = true;
-    out.push_back(std::move(f));
+    if (day) {
+      const Cue cue = cue_at(db);
+      std::size_t end = m + 1;
+      if (!glued) end = year_after(r, m, cue == Cue::birth);
+      const std::size_t end_pos = end == m + 1 ? toks[m].start + month_len : toks[end - 1].end;
+      // A date in capitals before a capitalised word or a house number is
+      // part of a name ("Dokuz Eylül Üniversitesi", "C/ Dos de Mayo 9").
+      bool capitals = end < toks.size() && toks[end].joined && !glued;
+      for (std::size_t k = db; k <= end && k < toks.size() && capitals; ++k)
+        capitals = (k == end && toks[k].digits) || core::is_upper_char(r.text[toks[k].start]) ||
+                   (k < end && in(toks[k].folded, {U"de", U"of"}));
+      if (capitals) continue;
+      record_date(r, lead_of(r, db), end, end_pos, glued, cue, out, used);
+      said(end, cue);
+      continue;
+    }
+    // English also says the month first, the day as an ordinal after it
+    // ("March sixth", "November nineteenth"); "may" and "march" are verbs
+    // unless written with a capital.
+    if (lang != "en" || m + 1 >= toks.size() || !toks[m + 1].joined || used[m + 1] || !ordinal_only(r, m + 1) ||
+        !day_of(r, m + 1, m + 2))
+      continue;
+    if (in(toks[m].folded, {U"may", U"march"}) && !core::is_upper_char(r.text[toks[m].start])) continue;
+    const Cue cue = cue_at(m);
+    const std::size_t end = std::max(m + 2, year_after(r, m + 1, cue == Cue::birth));
+    record_date(r, m, end, toks[end - 1].end, false, cue, out, used);
+  }
+  if (lang != "en") return;
+  // English says a date of birth with the month as an ordinal too: "the
+  // second of the eleventh, fifty-six", "ninth of the first, two thousand
+  // and two"; a year or a birth cue makes it a date.
+  for (std::size_t o = 1; o + 2 < toks.size(); ++o) {
+    if (toks[o].folded != U"of" || toks[o + 1].folded != U"the" || !toks[o].joined || !toks[o + 1].joined ||
+        !toks[o + 2].joined || used[o - 1] || used[o + 2] || !ordinal_only(r, o - 1) || !ordinal_only(r, o + 2))
+      continue;
+    const auto day = day_of(r, o - 1, o);
+    const auto month = r.value(o + 2, o + 3, true);
+    if (!day || !month || *month < 1 || *month > 12) continue;
+    const Cue cue = cue_at(o - 1);
+    const std::size_t end = year_after(r, o + 2, cue == Cue::birth);
+    if (end == o + 3 && cue != Cue::birth) continue;
+    record_date(r, lead_of(r, o - 1), end, toks[end - 1].end, false, cue, out, used);
+  }
+}
+
+// A day said alone as an ordinal where the text names a date in words
+// ("oder den vierundzwanzigsten vormittags", "seit dem dritten, äh, seit
+// dem vierten Dezember", "No, sorry, the twenty-eighth."): after an
+// article or a preposition of a date, ending the phrase; a German ordinal
+// before a capitalised word is an adjective of its noun ("am dritten
+// Advent"). Weak, as the date beside it.
+void lone_days(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) {
+  const auto& toks = r.toks;
+  if (r.code == "es") {
+    // Spanish names a day by its weekday and number ("el lunes dieciséis").
+    for (std::size_t i = 1; i < toks.size(); ++i) {
+      if (used[i] || used[i - 1] || !toks[i].joined || !is_weekday_es(toks[i - 1].folded) || !r.number_word(i, false) ||
+          !day_of(r, i, i + 1) || (i + 1 < toks.size() && toks[i + 1].joined && r.number_word(i + 1, false)))
+        continue;
+      out.push_back(Finding{r.span(i - 1, i + 1), toks[i - 1].start, "DAT", true, {}});
+      used[i - 1] = used[i] = true;
+    }
+    return;
+  }
+  if (r.code != "de" && r.code != "en") return;
+  if (std::none_of(out.begin(), out.end(), [](const Finding& f) { return f.category == "DAT" || f.category == "GEBDAT"; }))
+    return;
+  for (std::size_t i = 1; i < toks.size(); ++i) {
+    if (used[i] || !toks[i].joined || !ordinal_only(r, i)) continue;
+    const auto day = day_of(r, i, i + 1);
+    if (!day) continue;
+    const bool last = i + 1 == toks.size() || !toks[i + 1].joined;
+    std::size_t b = i;
+    if (r.code == "de") {
+      if (!in(toks[i - 1].folded, {U"den", U"dem", U"am", U"vom", U"zum", U"bis"})) continue;
+      if (!last && (core::is_upper_char(r.text[toks[i + 1].start]) || toks[i + 1].digits)) continue;
+    } else {
+      if (toks[i - 1].folded != U"the" || !last || *day < 4) continue;
+      b = i - 1;
+    }
+    out.push_back(Finding{r.span(b, i + 1), toks[b].start, "DAT", true, {}});
+    used[i] = true;
   }
 }
 
@@ -531,11 +798,17 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
 }
 
 // Amounts in words before their currency ("seventy eight thousand four
-// hundred twelve dollars", "trente-huit mille quatre cent douze euros").
+// hundred twelve dollars", "trente-huit mille quatre cent douze euros",
+// "a hundred dollars"), with the cents said after it ("tausendvierhundert-
+// sechsundachtzig euro fünfzig", "dos mil setecientos quince euros con
+// cuarenta"); a Turkish currency may carry its case ending ("liraya").
 void amounts(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) {
   const auto& toks = r.toks;
   for (std::size_t c = 1; c < toks.size(); ++c) {
-    if (!is_currency(toks[c].folded) || !toks[c].joined || used[c]) continue;
+    std::size_t cur_len = closes_amount(toks[c].folded) ? toks[c].folded.size() : 0;
+    if (cur_len == 0) cur_len = tr_glued_stem(r, c, [](View s) { return is_currency(Text(s)); });
+    if (cur_len == 0 || !toks[c].joined || used[c]) continue;
+    const bool glued = cur_len < toks[c].folded.size();
     // Digits, the spoken decimal comma, the cents ("1.184 Komma 60 Euro").
     if (c >= 3 && toks[c - 1].digits && toks[c - 1].joined && toks[c - 2].joined && toks[c - 3].digits &&
         in(toks[c - 2].folded, {U"komma", U"comma", U"virgule", U"coma", U"virgül", U"point"})) {
@@ -556,14 +829,166 @@ void amounts(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used
     if (b == c) continue;
     const auto v = r.value(b, c, false);
     if (!v || *v < 1) continue;
-    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "B", true, {}});
-    for (std::size_t k = b; k <= c; ++k) used[k] = true;
+    // A Turkish distributive number ("yedişer bin lira", seven thousand
+    // each) opens the amount.
+    if (r.code == "tr" && b > 0 && toks[b].joined && !used[b - 1] && !toks[b - 1].digits) {
+      const Text& w = toks[b - 1].folded;
+      for (const View end : {View(U"şer"), View(U"şar"), View(U"er"), View(U"ar")})
+        if (w.size() > end.size() + 2 && View(w).substr(w.size() - end.size()) == end &&
+            number_stem(r, View(w).substr(0, w.size() - end.size()))) {
+          --b;
+          break;
+        }
+    }
+    // "a hundred dollars", "a thousand pounds": the article is the one.
+    if (r.code == "en" && b > 0 && toks[b].joined && toks[b - 1].folded == U"a" && !used[b - 1] &&
+        in(toks[b].folded, {U"hundred", U"thousand"}))
+      --b;
+    std::size_t e = c + 1;
+    std::size_t end_pos = toks[c].start + cur_len;
+    // "livres sterling", "pounds sterling"
+    if (!glued && e < toks.size() && toks[e].joined && !used[e] && toks[e].folded == U"sterling") {
+      end_pos = toks[e].end;
+      ++e;
+    }
+    // The cents after the currency, where the phrase ends with them.
+    if (!glued && e == c + 1) {
+      std::size_t k = c + 1;
+      if (r.code == "es" && k < toks.size() && toks[k].joined && toks[k].folded == U"con") ++k;
+      // The cents end the amount: no number and no noun follows them
+      // ("Euro zwei Tage").
+      if (k < toks.size() && toks[k].joined && !used[k] && r.number_word(k, false) &&
+          (k + 1 == toks.size() || !toks[k + 1].joined ||
+           (!r.number_word(k + 1, false) && !core::is_upper_char(r.text[toks[k + 1].start]))) &&
+          (r.code == "de" || r.code == "es")) {
+        const auto cents = r.value(k, k + 1, false);
+        if (cents && *cents >= 1 && *cents <= 99) {
+          e = k + 1;
+          end_pos = toks[k].end;
+        }
+      }
+    }
+    Finding f{Text(r.text.substr(toks[b].start, end_pos - toks[b].start)), toks[b].start, "B", true, {}};
+    f.glued = glued;
+    out.push_back(std::move(f));
+    for (std::size_t k = b; k < e; ++k) used[k] = true;
+  }
+}
+
+// Words of money a number said without its currency stands after or
+// before: "she paid two thousand", "they offered me fifteen hundred",
+// "Kostenvoranschlag ... so um die zweitausenddreihundert", "maaşı elli
+// bin", "kira ... on yedi bin beş yüzü". A closed set of words of paying,
+// owing and pay.
+bool money_word(const Text& w) {
+  static const std::set<Text, std::less<>> words = {
+      // English
+      U"pay", U"paid", U"pays", U"owe", U"owes", U"owed", U"offer", U"offered", U"floated", U"cost", U"costs",
+      U"price", U"salary", U"wage", U"wages", U"rent", U"fee", U"fees", U"deposit", U"loan", U"mortgage",
+      U"approval", U"settle", U"settlement", U"compensation", U"sum", U"amount", U"budget", U"quote", U"quoted",
+      U"worth", U"refund", U"charged", U"charge",
+      // German
+      U"kostenvoranschlag", U"kosten", U"kostet", U"preis", U"betrag", U"miete", U"gehalt", U"lohn", U"summe",
+      U"bezahlt", U"gezahlt", U"zahlen", U"überwiesen", U"schulden", U"angebot", U"abfindung", U"kaution",
+      U"rechnung", U"forderung",
+      // French
+      U"payé", U"payer", U"prix", U"salaire", U"montant", U"loyer", U"somme", U"dois", U"doit", U"coûte",
+      // Spanish
+      U"pagó", U"pagar", U"pagado", U"precio", U"sueldo", U"importe", U"alquiler", U"cobraba", U"cobró", U"debe",
+      U"presupuesto", U"presupuestos", U"deuda", U"cuota",
+      // Turkish
+      U"kira", U"kirası", U"maaş", U"maaşı", U"ücret", U"ücreti", U"ücreti", U"tazminat", U"tazminatı", U"alacağı",
+      U"alacak", U"borç", U"borcu", U"fiyat", U"fiyatı", U"ödeme", U"ödedim", U"gönderdim", U"kıdemde", U"kıdem",
+      U"bedel", U"bedeli", U"nafaka", U"nafakası"};
+  return words.count(w) != 0;
+}
+
+// Amounts in words without their currency: a number of thousands
+// ("zweitausenddreihundert", "sixty-five thousand", "veintiocho mil
+// quinientos", "yüz yetmiş beş bin") or English hundreds ("fifteen
+// hundred") near a word of money on the same line, or in a text that
+// names an amount in a currency. Weak, as every amount in words. A number
+// after a word of a year ("im Jahr", "in", "since") is a year.
+void bare_amounts(const Reader& r, bool currency_in_text, std::vector<Finding>& out, std::vector<bool>& used) {
+  const auto& toks = r.toks;
+  std::size_t i = 0;
+  while (i < toks.size()) {
+    if (used[i] || toks[i].digits || !r.number_word(i, false) || r.link_word(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t e = i + 1;
+    while (e < toks.size() && !used[e] && toks[e].joined && e - i < 10 &&
+           (r.number_word(e, false) || (r.link_word(e) && e + 1 < toks.size() && r.number_word(e + 1, false))))
+      ++e;
+    const std::size_t b = i;
+    i = e;
+    std::vector<Morpheme> parts;
+    bool ok = true;
+    for (std::size_t k = b; k < e && ok; ++k) ok = word_parts(toks[k].folded, r.lang, false, parts);
+    // A Turkish case ending on the word after the run ("yüzü", "bine").
+    std::size_t end_pos = toks[e - 1].end;
+    bool glued = false;
+    if (ok && e < toks.size() && toks[e].joined && !used[e]) {
+      if (const std::size_t n = tr_glued_stem(r, e, [&](View s) { return number_stem(r, s); })) {
+        std::vector<Morpheme> more;
+        word_parts(View(toks[e].folded).substr(0, n), r.lang, false, more);
+        parts.insert(parts.end(), more.begin(), more.end());
+        end_pos = toks[e].start + n;
+        glued = true;
+        ++e;
+        i = e;
+      }
+    }
+    if (!ok) continue;
+    const auto v = value_of(parts, r.french);
+    if (!v || *v < 1000) continue;
+    const bool thousands = std::any_of(parts.begin(), parts.end(), [](const Morpheme& m) { return m.role == Role::thousand; });
+    const bool hundreds = r.code == "en" && parts.size() == 2 && parts[1].role == Role::hundred && parts[0].value >= 10;
+    // A thousand word alone is a word of speech ("mil gracias").
+    if ((!thousands && !hundreds) || parts.size() < 2) continue;
+    if (b > 0 && toks[b].joined &&
+        in(toks[b - 1].folded, {U"jahr", U"jahre", U"jahres", U"in", U"im", U"since", U"seit", U"year", U"en", U"année",
+                                U"año", U"desde", U"yılı", U"yılında"}))
+      continue;
+    // A part of a reference ("F tiret deux mille vingt-trois tiret", "iki
+    // bin yirmi beş bölü ...") or of a larger number ("cincuenta y dos
+    // millones trescientos ..."); a number before a capitalised word counts
+    // a noun or opens a place ("zweitausend Menschen", "cuarenta y siete
+    // mil uno Valladolid").
+    auto id_word = [](const Text& w) {
+      return is_spoken_dash(w) || in(w, {U"bölü", U"slash", U"stroke", U"barra", U"millones", U"millón", U"million",
+                                         U"millions", U"millionen", U"milyon"});
+    };
+    // A number after the word for a number names a document ("NÚMERO MIL
+    // DOSCIENTOS CUATRO", "Nummer zweitausendeins").
+    auto number_label = [](const Text& w) {
+      return in(w, {U"número", U"numero", U"nº", U"number", U"no", U"nummer", U"nr", U"numéro", U"numara",
+                    U"numarası", U"numarasi"});
+    };
+    if (b > 0 && number_label(toks[b - 1].folded)) continue;
+    if ((b > 0 && id_word(toks[b - 1].folded)) || (e < toks.size() && id_word(toks[e].folded))) continue;
+    if (!glued && e < toks.size() && toks[e].joined && !toks[e].digits && core::is_upper_char(r.text[toks[e].start]))
+      continue;
+    // A number that may be a year is an amount only beside a word of money.
+    bool cue = currency_in_text && (*v < 1900 || *v > 2100);
+    for (std::size_t k = b, n = 0; k > 0 && n < 6 && !cue; --k, ++n) {
+      if (r.text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end).find(U'\n') != View::npos) break;
+      cue = money_word(toks[k - 1].folded);
+    }
+    for (std::size_t k = e; k < toks.size() && k < e + 2 && !cue && toks[k].joined; ++k) cue = money_word(toks[k].folded);
+    if (!cue) continue;
+    Finding f{Text(r.text.substr(toks[b].start, end_pos - toks[b].start)), toks[b].start, "B", true, {}};
+    f.glued = glued;
+    out.push_back(std::move(f));
+    for (std::size_t k = b; k < e; ++k) used[k] = true;
   }
 }
 
 // Hours in words before their word after a word of a point in time ("après
-// dix-huit heures", "um drei Uhr", "hasta las diez horas"): weak, as a
-// written time of an ordinary text is.
+// dix-huit heures", "um drei Uhr", "hasta las diez horas"), with the
+// minutes said after it ("à quatorze heures trente"): weak, as a written
+// time of an ordinary text is.
 void times(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) {
   const auto& toks = r.toks;
   for (std::size_t c = 1; c < toks.size(); ++c) {
@@ -575,13 +1000,145 @@ void times(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) 
     // "après dix-huit heures"); "eine Uhr" is a clock and "pendant deux
     // heures" a length of time.
     if (b == 0 || !toks[b].joined ||
-        !in(toks[b - 1].folded, {U"um", U"gegen", U"ab", U"bis", U"à", U"après", U"avant", U"vers", U"dès", U"las",
-                                 U"desde", U"hasta"}))
+        !in(toks[b - 1].folded, {U"um", U"gegen", U"ab", U"bis", U"seit", U"à", U"après", U"avant", U"vers", U"dès",
+                                 U"las", U"desde", U"hasta"}))
+      continue;
+    // "zehn bis neunzehn Uhr", "de six à dix heures": a range of opening
+    // hours, no point in time.
+    if (b >= 2 && toks[b - 1].joined && in(toks[b - 1].folded, {U"bis", U"à", U"a", U"hasta"}) &&
+        r.number_word(b - 2, false))
       continue;
     const auto v = r.value(b, c, false);
-    if (!v || *v > 24) continue;
-    out.push_back(Finding{r.span(b, c + 1), toks[b].start, "UHR", true, {}});
-    for (std::size_t k = b; k <= c; ++k) used[k] = true;
+    if (!v || *v > 23) continue;
+    std::size_t e = c + 1;
+    if (e < toks.size() && toks[e].joined && !used[e] && r.number_word(e, false) && (r.code == "de" || r.code == "fr")) {
+      const auto min = r.value(e, e + 1, false);
+      if (min && *min >= 1 && *min <= 59 && !(e + 1 < toks.size() && toks[e + 1].joined &&
+                                                (r.number_word(e + 1, false) || core::is_upper_char(r.text[toks[e + 1].start]))))
+        ++e;
+    }
+    out.push_back(Finding{r.span(b, e), toks[b].start, "UHR", true, {}});
+    for (std::size_t k = b; k < e; ++k) used[k] = true;
+  }
+}
+
+// The hour of token `i` said as a number word: 0 to 24 (1 to 12 with
+// `twelve`).
+std::optional<std::int64_t> hour_at(const Reader& r, std::size_t i, bool twelve) {
+  if (i >= r.toks.size() || r.toks[i].digits || !r.number_word(i, false)) return std::nullopt;
+  const auto h = r.value(i, i + 1, false);
+  if (!h || *h > (twelve ? 12 : 24) || (twelve && *h < 1)) return std::nullopt;
+  return h;
+}
+
+std::optional<std::int64_t> minutes_at(const Reader& r, std::size_t i) {
+  if (i >= r.toks.size() || !r.toks[i].joined || r.toks[i].digits || !r.number_word(i, false)) return std::nullopt;
+  const auto m = r.value(i, i + 1, false);
+  if (!m || *m < 1 || *m > 59) return std::nullopt;
+  return m;
+}
+
+// Times of day said in words without a word for the hour: "um halb neun",
+// "um viertel nach zehn", "at two thirty PM", "at quarter past ten", "time
+// is now fourteen twenty-nine", "a las cuatro y cuarto", "sobre las ocho
+// menos cuarto de la tarde", "saat on altı otuzda", "sabah yedi buçukta".
+// Each after a word of a point in time; weak, as every hour in words.
+void spoken_clock(const Reader& r, std::vector<Finding>& out, std::vector<bool>& used) {
+  const auto& toks = r.toks;
+  auto free = [&](std::size_t b, std::size_t e) {
+    for (std::size_t k = b; k < e; ++k)
+      if (k >= toks.size() || used[k] || (k > b && !toks[k].joined)) return false;
+    return true;
+  };
+  auto record = [&](std::size_t b, std::size_t e, std::size_t end_pos, bool glued) {
+    Finding f{Text(r.text.substr(toks[b].start, end_pos - toks[b].start)), toks[b].start, "UHR", true, {}};
+    f.glued = glued;
+    out.push_back(std::move(f));
+    for (std::size_t k = b; k < e; ++k) used[k] = true;
+  };
+  for (std::size_t i = 1; i < toks.size(); ++i) {
+    if (used[i]) continue;
+    // Every form but "saat" stands after a word of a point in time.
+    const Text& prev = toks[i].joined ? toks[i - 1].folded : Text();
+    const Text& w = toks[i].folded;
+    if (r.code == "de" && in(prev, {U"um", U"gegen", U"ab", U"seit"})) {
+      std::size_t h = 0;
+      if (in(w, {U"halb", U"dreiviertel"})) h = i + 1;
+      else if (w == U"viertel" && i + 1 < toks.size() && in(toks[i + 1].folded, {U"nach", U"vor"})) h = i + 2;
+      if (h == 0 || !free(i, h + 1) || !hour_at(r, h, true)) continue;
+      record(i, h + 1, toks[h].end, false);
+    } else if (r.code == "en" && in(prev, {U"at", U"by", U"until", U"till", U"around", U"about", U"from", U"before",
+                                           U"after", U"now"})) {
+      std::size_t e = 0;
+      if (in(w, {U"quarter", U"half"}) || minutes_at(r, i)) {
+        // "quarter past ten", "twenty to six"
+        if (i + 2 < toks.size() && in(toks[i + 1].folded, {U"past", U"to"}) && free(i, i + 3) && hour_at(r, i + 2, true))
+          e = i + 3;
+      }
+      if (e == 0 && hour_at(r, i, false)) {
+        std::size_t k = i + 1;
+        // English says the minutes of an hour as a ten or more ("two
+        // thirty"); "three one two five" is a number read digit by digit.
+        if (const auto m = minutes_at(r, k); m && *m >= 10 && !used[k]) ++k;
+        if (k < toks.size() && toks[k].joined && !used[k] && in(toks[k].folded, {U"am", U"pm"})) ++k;
+        if (k > i + 1 && !(k < toks.size() && toks[k].joined && r.number_word(k, false))) e = k;
+      }
+      if (e == 0 || !free(i, e)) continue;
+      record(i, e, toks[e - 1].end, false);
+    } else if (r.code == "es" && in(w, {U"las", U"la"}) &&
+               in(prev, {U"a", U"sobre", U"hacia", U"hasta", U"desde", U"para", U"de"})) {
+      if (!hour_at(r, i + 1, true) || !free(i, i + 2) || (w == U"la") != (r.value(i + 1, i + 2, false) == 1)) continue;
+      std::size_t e = i + 2;
+      if (e + 1 < toks.size() && free(e - 1, e + 2) && in(toks[e].folded, {U"y", U"menos"}) &&
+          (in(toks[e + 1].folded, {U"cuarto", U"media"}) || minutes_at(r, e + 1)))
+        e += 2;
+      if (e + 2 < toks.size() && free(e - 1, e + 3) && toks[e].folded == U"de" && toks[e + 1].folded == U"la" &&
+          in(toks[e + 2].folded, {U"mañana", U"tarde", U"noche", U"madrugada"}))
+        e += 3;
+      // "de las once" is the hour only where nothing follows it: "de las
+      // dos partes" counts.
+      if (prev == U"de" && e == i + 2 && e < toks.size() && toks[e].joined) continue;
+      record(i, e, toks[e - 1].end, false);
+    } else if (r.code == "tr" && w == U"saat") {
+      // "saat on bir", "saat on altı otuz", "saat dört buçuk", the last
+      // word with its case ending ("otuzda", "buçukta").
+      std::size_t e = i + 1;
+      std::size_t end_pos = 0;
+      bool glued = false;
+      while (e < toks.size() && e - i <= 4 && toks[e].joined && !used[e]) {
+        if (r.number_word(e, false) || in(toks[e].folded, {U"buçuk", U"bucuk"})) {
+          ++e;
+          continue;
+        }
+        if (const std::size_t n = tr_glued_stem(r, e, [&](View s) { return number_stem(r, s) || s == U"buçuk" || s == U"bucuk"; })) {
+          end_pos = toks[e].start + n;
+          glued = true;
+          ++e;
+        }
+        break;
+      }
+      if (e == i + 1) continue;
+      // The first word is the hour or its ten ("on", "yirmi").
+      if (!glued || e > i + 2) {
+        if (!hour_at(r, i + 1, false)) continue;
+      } else if (!number_stem(r, View(toks[i + 1].folded).substr(0, end_pos - toks[i + 1].start))) {
+        continue;
+      }
+      if (!glued) end_pos = toks[e - 1].end;
+      record(i, e, end_pos, glued);
+    } else if (r.code == "tr" && hour_at(r, i, true) && i + 1 < toks.size() && toks[i + 1].joined && !used[i + 1]) {
+      // "sabah yedi buçukta", "on buçukta": an hour and a half after a
+      // time of day, or with the ending of a point in time ("iki buçuk
+      // kilo" is a quantity).
+      const bool day_time = in(prev, {U"sabah", U"akşam", U"aksam", U"gece", U"öğlen", U"öğleden"});
+      const Text& w2 = toks[i + 1].folded;
+      const bool at = w2.size() == 7 && (w2.ends_with(U"ta") || w2.ends_with(U"da"));
+      const std::size_t n = in(w2, {U"buçuk", U"bucuk"})
+                                ? w2.size()
+                                : tr_glued_stem(r, i + 1, [](View s) { return s == U"buçuk" || s == U"bucuk"; });
+      if (n == 0 || (!day_time && !at)) continue;
+      record(i, i + 2, toks[i + 1].start + n, n < toks[i + 1].folded.size());
+    }
   }
 }
 
@@ -773,7 +1330,7 @@ std::optional<std::string> read_digits(std::u32string_view words, const std::str
   if (!l) return std::nullopt;
   const auto toks = tokens_of(words);
   if (toks.empty()) return std::nullopt;
-  const Reader r{words, toks, *l, lang == "fr"};
+  const Reader r{words, toks, *l, lang == "fr", lang};
   return digits_of(r, 0, toks.size());
 }
 
@@ -795,12 +1352,17 @@ std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
   if (!l) return out;
   const auto toks = tokens_of(text);
   if (toks.size() < 3) return out;
-  const Reader r{text, toks, *l, lang == "fr"};
+  const Reader r{text, toks, *l, lang == "fr", lang};
   std::vector<bool> used(toks.size(), false);
   dates(r, lang, out, used);
+  lone_days(r, out, used);
   digit_runs(r, lang, out, used);
   amounts(r, out, used);
   times(r, out, used);
+  spoken_clock(r, out, used);
+  const bool currency = std::any_of(toks.begin(), toks.end(), [](const Token& t) { return is_currency(t.folded); }) ||
+                        text.find_first_of(U"€$£₺") != View::npos;
+  bare_amounts(r, currency, out, used);
   spelled(r, lang, out, used);
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.position < b.position; });
   return out;

@@ -38,6 +38,10 @@ struct Finding {
   // caller records the letters only where that word is part of a name it
   // found.
   std::u32string spells;
+  // The value ends inside a word: a Turkish case ending is glued to it
+  // ("yirmi iki ocak" in "yirmi iki ocakta"); the caller replaces it where
+  // a word starts, whatever letters follow.
+  bool glued = false;
 };
 
 // The values read out in `text`. `lang` is the text's language ("de", "en",

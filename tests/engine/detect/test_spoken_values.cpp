@@ -154,13 +154,15 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       {"fr", U"rendez-vous le deux mai, pièces A, B, C jointes", {}},
       // Letters that spell no word of the text are no name.
       {"en", U"Tick boxes A B C as needed, then sign", {}},
+      // A day and a month without a year or a birth cue are a date of an
+      // ordinary text: weak.
+      {"de", U"ab dem ersten Januar gilt", {{U"ersten Januar", "DAT", true}}},
       // Nothing: written digit groups are read by the written patterns; a
-      // run without a cue and without a phone's shape; a day and a month
-      // without a year or a birth cue; a reference after no label of a kind.
+      // run without a cue and without a phone's shape; a reference after
+      // no label of a kind.
       {"tr", U"müşteri hizmetleri 0232 4 47 18 30 numarasından", {}},
       {"de", U"Polizei rufen unter eins eins null Punkt", {}},
       {"de", U"zweitens Komma die Frist beträgt acht Jahre", {}},
-      {"de", U"ab dem ersten Januar gilt", {}},
       {"en", U"quoting reference HL stroke 4471 stroke OK full stop", {}},
       {"de", U"Telefon\nnull eins sieben zwei drei", {}},
   };
@@ -179,6 +181,79 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       EXPECT_EQ(c.text.substr(found[i].position, value.size()), value);
     }
   }
+}
+
+void expect_found(const FindCase& c) {
+  SCOPED_TRACE(core::to_utf8(c.text));
+  const auto found = spoken_values::find(c.text, c.lang);
+  std::vector<std::tuple<std::string, std::string, bool>> got, want;
+  for (const auto& f : found) got.emplace_back(core::to_utf8(f.value), f.category, f.weak);
+  for (const auto& [value, category, weak] : c.found) want.emplace_back(core::to_utf8(value), category, weak);
+  EXPECT_EQ(got, want);
+  for (const auto& f : found) EXPECT_EQ(c.text.substr(f.position, f.value.size()), f.value);
+}
+
+// Dates, times of day and amounts said in words in five languages: the
+// span is the phrase as said (English with its article, Spanish with its
+// weekday and "las", Turkish with "saat" and without the case ending glued
+// to its last word).
+TEST(SpokenValues, DatesTimesAndAmountsSaidInWords) {
+  const FindCase cases[] = {
+      // Dates without a year are weak; a birth cue makes them strong.
+      {"de", U"Kommen die bis zum zehnten April?", {{U"zehnten April", "DAT", true}}},
+      {"de", U"Er isch bis am zwänzigschte Januar i de Ferie.", {{U"zwänzigschte Januar", "DAT", true}}},
+      {"de",
+       U"Geburtsdatum genannt als neunter September achtundsiebzig, Rückruf",
+       {{U"neunter September achtundsiebzig", "GEBDAT", false}}},
+      {"de",
+       U"Seit dem ersten August, äh, zweitausendneunzehn, als Lageristin",
+       {{U"ersten August, äh, zweitausendneunzehn", "DAT", true}}},
+      // A day said alone beside a date; an ordinal before a noun is none.
+      {"de",
+       U"den zwanzigsten März anbieten oder den vierundzwanzigsten vormittags. Am dritten Advent nicht.",
+       {{U"zwanzigsten März", "DAT", true}, {U"vierundzwanzigsten", "DAT", true}}},
+      {"en",
+       U"completion on the twenty-fifth of July. No, sorry, the twenty-eighth. It's a Monday.",
+       {{U"the twenty-fifth of July", "DAT", true}, {U"the twenty-eighth", "DAT", true}}},
+      {"en", U"booked for Thursday March sixth at two thirty PM please", {{U"March sixth", "DAT", true}, {U"two thirty PM", "UHR", true}}},
+      {"en", U"you may second that motion", {}},
+      {"en", U"From the, em, first of May twenty twenty-two, as a chef", {{U"first of May twenty twenty-two", "DAT", true}}},
+      {"en",
+       U"AGENT: Can I get your date of birth?\nCUSTOMER: The second of the eleventh, fifty-six.",
+       {{U"The second of the eleventh, fifty-six", "GEBDAT", false}}},
+      {"fr", U"signature le vingt et un octobre, à six heures du matin", {{U"vingt et un octobre", "DAT", true}, {U"six heures", "UHR", true}}},
+      {"fr", U"un créneau le trente avril à quatorze heures trente, ou", {{U"trente avril", "DAT", true}, {U"quatorze heures trente", "UHR", true}}},
+      {"es", U"mañana martes tres de marzo a las cuatro y cuarto", {{U"martes tres de marzo", "DAT", true}, {U"las cuatro y cuarto", "UHR", true}}},
+      {"es", U"sobre las ocho menos cuarto de la tarde, en una rotonda", {{U"las ocho menos cuarto de la tarde", "UHR", true}}},
+      {"es", U"el lunes dieciséis como muy tarde", {{U"lunes dieciséis", "DAT", true}}},
+      {"es", U"una de las dos partes", {}},
+      {"tr", U"dogum tarihi\narayan: on iki eylul iki bin on alti, yok yok on uc eylul iki bin on alti",
+       {{U"on iki eylul iki bin on alti", "GEBDAT", false}, {U"on uc eylul iki bin on alti", "GEBDAT", false}}},
+      {"tr", U"yirmi iki ocakta acil servise, kontrol uc subat saat dokuz otuz.",
+       {{U"yirmi iki ocak", "DAT", true}, {U"uc subat", "DAT", true}, {U"saat dokuz otuz", "UHR", true}}},
+      {"tr", U"bugün saat on altı otuzda hesabınıza, otobüs sabah yedi buçukta kalkıyor",
+       {{U"saat on altı otuz", "UHR", true}, {U"yedi buçuk", "UHR", true}}},
+      {"tr", U"toplantı on buçukta başlar, iki buçuk kilo un, saat üçte gel",
+       {{U"on buçuk", "UHR", true}, {U"saat üç", "UHR", true}}},
+      // Hours: after a word of a point in time, not in a range of opening
+      // hours or before a digit read out.
+      {"de", U"Termin erst um halb elf, nicht um zehn Uhr", {{U"halb elf", "UHR", true}, {U"zehn Uhr", "UHR", true}}},
+      {"de", U"Öffnungszeiten: Dienstag bis Samstag, zehn bis neunzehn Uhr.", {}},
+      {"en", U"please call us at three one two five five five", {}},
+      // Amounts: the cents after the currency; a number of thousands near a
+      // word of money; a year or a part of a reference is none.
+      {"de", U"1.486,50 € also tausendvierhundertsechsundachtzig euro fünfzig. ich", {{U"tausendvierhundertsechsundachtzig euro fünfzig", "B", true}}},
+      {"de", U"sind's öppe zweitusig vierhundert Franke.", {{U"zweitusig vierhundert Franke", "B", true}}},
+      {"es", U"el finiquito son dos mil setecientos quince euros con cuarenta.", {{U"dos mil setecientos quince euros con cuarenta", "B", true}}},
+      {"en", U"I'd propose we reduce it to a hundred dollars, given", {{U"a hundred dollars", "B", true}}},
+      {"en", U"he offered me fifteen hundred to sign something", {{U"fifteen hundred", "B", true}}},
+      {"tr", U"kira bu ay yine gecikti, on yedi bin beş yüzü yatır. ayrıca yedişer bin lira",
+       {{U"on yedi bin beş yüz", "B", true}, {U"yedişer bin lira", "B", true}}},
+      {"de", U"Wir machen heute Ihre Steuer zweitausendfünfundzwanzig, die Miete ist in Euro.", {}},
+      {"fr", U"la facture F, tiret, deux mille vingt-trois, tiret, zéro huit huit, payé en euros", {}},
+      {"en", U"two thousand people came; they paid in pounds", {}},
+  };
+  for (const auto& c : cases) expect_found(c);
 }
 
 TEST(SpokenValues, SpokenPunctuationIsKnownInEveryLanguageAndCase) {
@@ -260,6 +335,9 @@ TEST(SpokenValues, DictationsLoseTheirValuesAndKeepTheirCommands) {
        U"Letter to Mr Okonkwo comma that's O K O N K W O comma at 14 Tennyson Road comma Bristol BS7 8RE",
        {{U"Mr Okonkwo", "P"}, {U"O K O N K W O", "P"}},
        {U"comma that's "}},
+      // Dates, hours and amounts in words where no other value stands are
+      // nobody's: a recipe keeps its words.
+      {"DE", U"Am dritten Advent backen wir: dreihundert Gramm Mehl, um halb zehn in den Ofen, Kosten zehn Euro.", {}, {}},
       // A general dictation: numbers in words and spoken commands, nobody's data.
       {"DE",
        U"Diktat Merkblatt Doppelpunkt Was tun nach einem Verkehrsunfall Fragezeichen neuer Absatz\n"
