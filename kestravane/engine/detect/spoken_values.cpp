@@ -523,6 +523,8 @@ const char* kind_of(const std::vector<Token>& toks, std::size_t i) {
   if (w == U"code" && before(U"sort")) return "SORTCODE";
   if (w == U"sociale" && before(U"sécurité")) return "NIR";
   if (w == U"nr" && before(U"pat")) return "PATNR";
+  if (w == U"account")  // "account number", not "client account quoting ..."
+    return i + 1 < toks.size() && in(toks[i + 1].folded, {U"number", U"no", U"nr"}) ? "ACCOUNT" : nullptr;
   // A reference of a matter or a file; "quoting reference" asks for the
   // payer's own.
   if (w == U"reference") return before(U"matter") || before(U"case") || before(U"file") ? "AZ" : nullptr;
@@ -602,6 +604,7 @@ std::optional<Text> letters_of(const Reader& r, std::size_t k, const std::string
   const Token& t = r.toks[k];
   if (t.digits) return std::nullopt;
   const View raw = r.text.substr(t.start, t.end - t.start);
+  if (raw.find_first_of(U"ºª") != View::npos) return std::nullopt;  // "n.º", "1ª"
   if (t.folded.size() == 1) {
     if (!after_letter && !core::is_upper_char(raw[0]) && in(t.folded, {U"a", U"à", U"y", U"o", U"e", U"u", U"i"}))
       return std::nullopt;
@@ -648,7 +651,6 @@ struct Piece {
   std::size_t end;     // past its last token
   std::string chars;   // digits or upper-case letters
   bool written = false;  // digits as written, not said
-  bool glued_to_previous = false;  // no character between it and the piece before
 };
 
 // Whether tokens k-1 and k follow each other inside a run: blanks, a comma
@@ -665,7 +667,9 @@ bool continues(const Reader& r, std::size_t k) {
     for (const char32_t c : gap)
       if (c != U' ' && c != U'\t' && c != U',' && c != U'-') return false;
   }
-  return true;
+  // Blanks that line up columns part two values ("482-TK   VIN").
+  const View gap = r.text.substr(r.toks[k - 1].end, r.toks[k].start - r.toks[k - 1].end);
+  return gap.find(U"  ") == View::npos && gap.find(U'\t') == View::npos;
 }
 
 bool comma_before(const Reader& r, std::size_t k) {
@@ -772,6 +776,11 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
         (out.back().written || t.digits))
       break;
     const bool after_letter = !out.empty() && out.back().kind == Piece::letters && out.back().end == k;
+    // Written digit groups and said ones make no one number ("null acht
+    // neun, äh, 089 / 345 22 18").
+    const bool said_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && !q.written; });
+    const bool written_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && q.written; });
+    if (t.digits ? said_before : (written_before && (r.number_word(k, false) || digit_word(t.folded, lang)))) break;
     if (t.digits) {
       if (t.folded.size() > 12) break;
       out.push_back({Piece::digits, k, k + 1, core::to_utf8(t.folded), true});
@@ -800,6 +809,13 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       k += 2;
       continue;
     }
+    // A letter said alone keeps the case of the letters before it: "FK-318-LM
+    // à", "TL m" end with a word.
+    if (t.folded.size() == 1 && !out.empty() && out.back().kind == Piece::letters) {
+      const Token& prev = toks[out.back().tok];
+      const bool prev_upper = core::isupper(r.text.substr(prev.start, prev.end - prev.start));
+      if (prev_upper != core::is_upper_char(r.text[t.start])) break;
+    }
     if (const auto l = letters_of(r, k, lang, after_letter)) {
       // Letters glued to digits ("K00LS417", "CH80") are written, not said.
       const bool glued = (k > 0 && toks[k - 1].end == t.start && toks[k - 1].digits) ||
@@ -820,17 +836,15 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
     ++k;
   }
   while (!out.empty() && out.back().kind != Piece::digits && out.back().kind != Piece::letters) out.pop_back();
-  for (std::size_t k = 1; k < out.size(); ++k)
-    out[k].glued_to_previous = toks[out[k].tok].start == toks[out[k - 1].end - 1].end;
   return out;
 }
 
 // What pieces [b, e) hold: their characters and counts.
 struct Reading {
   std::string chars, digits;
-  std::size_t letters = 0, said = 0, written = 0, tokens = 0, letter_pieces = 0;
+  std::size_t letters = 0, said = 0, written = 0, tokens = 0;
+  bool spelled = false;  // two letters said one after the other ("H R", "A, U, T")
   bool separator = false;
-  bool one_word = false;  // no blank or mark between its characters ("K00LS417")
 };
 
 Reading read_pieces(const std::vector<Piece>& p, std::size_t b, std::size_t e) {
@@ -839,16 +853,17 @@ Reading read_pieces(const std::vector<Piece>& p, std::size_t b, std::size_t e) {
     if (p[k].kind == Piece::separator) out.separator = true;
     if (p[k].kind != Piece::digits && p[k].kind != Piece::letters) continue;
     out.chars += p[k].chars;
-    if (p[k].kind == Piece::letters) out.letters += p[k].chars.size(), out.letter_pieces += p[k].written ? 0 : 1;
+    if (p[k].kind == Piece::letters) {
+      out.letters += p[k].chars.size();
+      if (k > b && p[k - 1].kind == Piece::letters && p[k].chars.size() == 1 && p[k - 1].chars.size() == 1)
+        out.spelled = true;
+    }
     else {
       out.digits += p[k].chars;
       (p[k].written ? out.written : out.said) += 1;
     }
   }
   if (b < e) out.tokens = p[e - 1].end - p[b].tok;
-  out.one_word = true;
-  for (std::size_t k = b + 1; k < e; ++k)
-    if (!p[k].glued_to_previous) out.one_word = false;
   return out;
 }
 
@@ -876,9 +891,11 @@ bool iban_ok(const std::string& chars) {
 // The category a read run takes: by the kind its label names and its shape.
 std::string category_of(const Reading& x, const std::string& kind, const std::string& lang) {
   const std::size_t n = x.digits.size();
-  const bool spoken = x.said > 0 || x.separator || x.letter_pieces >= 2;
+  const bool spoken = x.said > 0 || x.separator || x.spelled;
   const bool plain = x.letters == 0;
-  if (!spoken && (kind.empty() || kind == "#" || kind == "TEL" || x.written < 2 || x.one_word)) return "";
+  // Written digits are the written patterns' (unless they say back a value
+  // found, see digit_runs).
+  if (!spoken) return "";
   if (kind == "TEL") return plain && n >= 6 && n <= 15 ? "TEL" : "";
   if (kind == "#") return plain && n >= 9 && n <= 15 && x.written == 0 ? "TEL" : "";
   if (kind.empty())
@@ -949,7 +966,7 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
     }
     auto p = pieces_at(r, lang, i, used);
     // A lower-case country code may open an IBAN ("de neun fünf zwo ...").
-    std::vector<Piece> with_country;
+    bool country_opened = false;
     if (p.empty() && toks[i].folded.size() == 2 && !toks[i].digits && i + 1 < toks.size() && continues(r, i + 1)) {
       const std::string cc = core::to_utf8(core::upper(toks[i].folded));
       if (iban_country_known(cc)) {
@@ -957,6 +974,7 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
         if (!rest.empty()) {
           p.push_back({Piece::letters, i, i + 1, cc});
           p.insert(p.end(), rest.begin(), rest.end());
+          country_opened = true;
         }
       }
     }
@@ -995,8 +1013,7 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
       }
     }
     // Drop a lone lower-case country code that opened no IBAN.
-    if (p.front().end == i + 1 && toks[i].folded.size() == 2 && !core::isupper(r.text.substr(toks[i].start, 2)) &&
-        p.front().kind == Piece::letters) {
+    if (country_opened) {
       ++i;
       continue;
     }
