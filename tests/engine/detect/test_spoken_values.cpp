@@ -225,7 +225,7 @@ TEST(SpokenValues, NumbersOfAKindReadOutInGroups) {
        {{U"sifir bes yuz otuz iki, dort yuz on, kirk, elli", "TEL", false}}},
       {"tr", U"karşı tarafın plakası otuz beş, A-B-C, dört yüz on. Sonra KL-12345 değil.",
        {{U"otuz beş, A-B-C, dört yüz on", "PLAKA", false}}},
-      {"tr", U"Dosya no iki bin yirmi beş bölü bin yüz otuz yedi.",
+      {"tr", U"Esas no iki bin yirmi beş bölü bin yüz otuz yedi.",
        {{U"iki bin yirmi beş bölü bin yüz otuz yedi", "ESASNO", false}}},
       // Written digits and words across a comma are no one number; a desk
       // is no label; a payment reference the payer quotes is no file's.
