@@ -471,7 +471,7 @@ struct KindCue {
 
 constexpr KindCue kKindCues[] = {
     {U"kunden", "KUNDNR", true},       {U"customer", "KUNDNR", false},    {U"account", "ACCOUNT", false},
-    {U"cliente", "KUNDNR", false},     {U"müşteri", "KUNDNR", false},     {U"mandant", "MAND", true},
+    {U"client", "KUNDNR", false},      {U"cliente", "KUNDNR", false},     {U"müşteri", "KUNDNR", false},     {U"mandant", "MAND", true},
     {U"police", "POLICE", true},       {U"policy", "POLICE", false},      {U"versicherungsschein", "POLICE", true},
     {U"póliza", "POLICE", false},      {U"poliza", "POLICE", false},      {U"poliçe", "POLICE", true},
     {U"schaden", "SCHADEN", true},     {U"claim", "SCHADEN", false},      {U"sinistre", "SCHADEN", false},
@@ -780,10 +780,13 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
     // neun, äh, 089 / 345 22 18").
     const bool said_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && !q.written; });
     const bool written_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && q.written; });
-    if (t.digits ? said_before : (written_before && (r.number_word(k, false) || digit_word(t.folded, lang)))) break;
+    const bool written_now = t.digits && t.folded.size() > 1;
+    const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, lang);
+    if ((written_now && said_before) || (said_now && written_before)) break;
     if (t.digits) {
       if (t.folded.size() > 12) break;
-      out.push_back({Piece::digits, k, k + 1, core::to_utf8(t.folded), true});
+      // A digit alone is a digit said ("7 7 0 1 9 4 2").
+      out.push_back({Piece::digits, k, k + 1, core::to_utf8(t.folded), t.folded.size() > 1});
       ++k;
       continue;
     }
