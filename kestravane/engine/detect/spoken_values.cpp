@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
+#include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/rules/date_names.h"
 
 namespace kestravane::engine::spoken_values {
@@ -73,8 +75,11 @@ const std::map<std::string, Language>& languages() {
                              {U"sechzehn", 16}, {U"siebzehn", 17}, {U"zwanzig", 20},  {U"dreißig", 30},
                              {U"dreissig", 30}, {U"vierzig", 40},  {U"fünfzig", 50},  {U"sechzig", 60},
                              {U"siebzig", 70}, {U"achtzig", 80},  {U"neunzig", 90},
-                             // Swiss German forms ("zwänzigschte", "zweitusig").
-                             {U"zwänzig", 20}, {U"zwänzg", 20}});
+                             // Swiss German forms ("zwänzigschte", "zweitusig", "sibe füf sächs").
+                             {U"zwänzig", 20}, {U"zwänzg", 20},
+                             {U"eis", 1},      {U"zwöi", 2},      {U"drü", 3},       {U"füf", 5},
+                             {U"föif", 5},     {U"sächs", 6},     {U"sibe", 7},      {U"nüün", 9},
+                             {U"nün", 9}});
     de.cardinal.emplace(U"hundert", Morpheme{100, Role::hundred});
     de.cardinal.emplace(U"tausend", Morpheme{1000, Role::thousand});
     de.cardinal.emplace(U"tusig", Morpheme{1000, Role::thousand});
@@ -313,26 +318,14 @@ bool in(const Text& w, std::initializer_list<View> set) {
   return std::any_of(set.begin(), set.end(), [&](View s) { return w == s; });
 }
 
-// What a cue word before a run names.
-enum class Cue { none, phone, birth, customer, plate, ssn };
+// What a cue word before a date names: a birth, or nothing.
+enum class Cue { none, birth };
 
 Cue cue_of(const std::vector<Token>& toks, std::size_t i) {
   const Text& w = toks[i].folded;
-  if (in(w, {U"telefon", U"tel", U"telefonnummer", U"rufnummer", U"handy", U"handynummer", U"mobil",
-             U"mobilnummer", U"festnetz", U"rückruf", U"phone", U"telephone", U"mobile", U"cell", U"callback",
-             U"téléphone", U"tél", U"portable", U"teléfono", U"telefono", U"móvil", U"movil", U"celular",
-             U"telefonu", U"telefonum", U"cep", U"gsm"}))
-    return Cue::phone;
   if (in(w, {U"geboren", U"geburtsdatum", U"geburtstag", U"geb", U"born", U"birth", U"dob", U"né", U"née",
              U"naissance", U"nacido", U"nacida", U"nacimiento", U"doğum", U"doğumlu", U"dogum", U"dogumlu"}))
     return Cue::birth;
-  if (in(w, {U"kundennummer", U"kundennr", U"kundenummer", U"customer", U"client", U"cliente", U"müşteri"}))
-    return Cue::customer;
-  if (in(w, {U"kennzeichen", U"kfz-kennzeichen", U"plate", U"registration", U"plaque", U"immatriculation",
-             U"matrícula", U"matricula", U"plaka", U"plakası"}))
-    return Cue::plate;
-  if (w == U"security" && i > 0 && toks[i - 1].folded == U"social") return Cue::ssn;
-  if (w == U"ssn") return Cue::ssn;
   return Cue::none;
 }
 
@@ -727,73 +720,598 @@ void lone_days(const Reader& r, std::vector<Finding>& out, std::vector<bool>& us
   }
 }
 
-// Numbers read out digit by digit after their label, or with a phone's
-// shape: "null eins sieben zwei ...", "7 7 0 1 9 4 2", "s strich f k eins
-// neun acht sieben", "5 4 1 dash 2 2 dash 9 0 1 7".
+// ---- numbers and identifiers read out ---------------------------------------
+
+// The kind a label word before a run names: a category, or "#" for a word
+// that only says a number follows ("Nummer", "number", "numéro", "numara"),
+// which lets a run of a phone's length count as a phone.
+struct KindCue {
+  View word;
+  const char* category;
+  bool stem;  // the word opens a compound ("Kundennummer", "Policennr")
+};
+
+constexpr KindCue kKindCues[] = {
+    {U"kunden", "KUNDNR", true},       {U"customer", "KUNDNR", false},    {U"account", "ACCOUNT", false},
+    {U"client", "KUNDNR", false},      {U"cliente", "KUNDNR", false},     {U"müşteri", "KUNDNR", false},     {U"mandant", "MAND", true},
+    {U"police", "POLICE", true},       {U"policy", "POLICE", false},      {U"versicherungsschein", "POLICE", true},
+    {U"póliza", "POLICE", false},      {U"poliza", "POLICE", false},      {U"poliçe", "POLICE", true},
+    {U"schaden", "SCHADEN", true},     {U"claim", "SCHADEN", false},      {U"sinistre", "SCHADEN", false},
+    {U"siniestro", "SCHADEN", false},  {U"hasar", "SCHADEN", false},      {U"rechnung", "RECHNR", true},
+    {U"invoice", "RECHNR", false},     {U"facture", "RECHNR", false},     {U"factura", "RECHNR", false},
+    {U"fatura", "RECHNR", true},       {U"makbuz", "RECHNR", false},      {U"vorgang", "VORGNR", true},
+    {U"ticket", "VORGNR", false},      {U"bestellung", "VORGNR", false},  {U"patienten", "PATNR", true},
+    {U"mrn", "PATNR", false},          {U"historia", "PATNR", false},     {U"protokol", "PATNR", false},
+    {U"personalnummer", "PERSNR", true}, {U"employee", "PERSNR", false},  {U"matricule", "PERSNR", false},
+    {U"empleado", "PERSNR", false},    {U"sicil", "PERSNR", false},       {U"aktenzeichen", "AZ", false},
+    {U"geschäftszeichen", "AZ", false}, {U"case", "AZ", false},
+    {U"record", "AZ", false},          {U"dossier", "AZ", false},         {U"rg", "AZ", false},
+    {U"expediente", "AZ", false},      {U"procedimiento", "AZ", false},   {U"dosya", "AZ", false},
+    {U"esas", "ESASNO", false},        {U"fallnummer", "FALLNR", false},  {U"aufnahmenummer", "FALLNR", false},
+    {U"sozialversicherungsnummer", "SV", false}, {U"sv-nummer", "SV", false}, {U"svnr", "SV", false},
+    {U"ahv", "SV", true},              {U"nhs", "NHSNR", false},          {U"pps", "PPSN", false},
+    {U"ppsn", "PPSN", false},          {U"nir", "NIR", false},            {U"dni", "DNI", false},
+    {U"nie", "NIE", false},            {U"cif", "NIFCIF", false},         {U"nif", "NIFCIF", false},
+    {U"tc", "TCKN", false},            {U"kimlik", "TCKN", false},        {U"tckn", "TCKN", false},
+    {U"vergi", "VKN", false},          {U"vkn", "VKN", false},            {U"pin", "PINTAN", false},
+    {U"tan", "PINTAN", false},         {U"ssn", "SSN", false},            {U"nummernschild", "PLATE", false},
+    {U"kennzeichen", "PLATE", true},   {U"kfz-kennzeichen", "PLATE", false}, {U"plate", "PLATE", false},
+    {U"plates", "PLATE", false},       {U"registration", "PLATE", false}, {U"plaque", "PLATE", false},
+    {U"immatriculation", "PLATE", false}, {U"immatriculée", "PLATE", false}, {U"immatriculé", "PLATE", false},
+    {U"matrícula", "PLATE", false},    {U"matricula", "PLATE", false},    {U"coche", "PLATE", false},
+    {U"plaka", "PLATE", true},         {U"telefon", "TEL", true},         {U"tel", "TEL", false},
+    {U"rufnummer", "TEL", false},      {U"handy", "TEL", true},           {U"mobil", "TEL", true},
+    {U"festnetz", "TEL", false},       {U"rückruf", "TEL", true},         {U"durchwahl", "TEL", false},
+    {U"phone", "TEL", false},          {U"telephone", "TEL", false},      {U"mobile", "TEL", false},
+    {U"cell", "TEL", false},           {U"callback", "TEL", false},       {U"téléphone", "TEL", false},
+    {U"tél", "TEL", false},            {U"portable", "TEL", false},       {U"teléfono", "TEL", false},
+    {U"telefono", "TEL", false},       {U"móvil", "TEL", false},          {U"movil", "TEL", false},
+    {U"celular", "TEL", false},        {U"cep", "TEL", false},            {U"gsm", "TEL", false},
+    {U"nummer", "#", false},           {U"number", "#", false},           {U"numéro", "#", false},
+    {U"número", "#", false},           {U"numara", "#", true},            {U"line", "#", false},
+    {U"ring", "#", false},             {U"call", "#", false},             {U"erreichbar", "#", false},
+    {U"zurück", "#", false},           {U"rappelez-moi", "#", false},     {U"rappelez-nous", "#", false},
+    {U"appeler", "#", false},          {U"rappeler", "#", false},         {U"joindre", "#", false},
+    {U"confirmer", "#", false},        {U"avísenos", "#", false},         {U"llámenos", "#", false},
+    {U"numaradan", "#", false},
+};
+
+// The kind token `i` names, if any, with the words before it that make some
+// labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
+const char* kind_of(const std::vector<Token>& toks, std::size_t i) {
+  const Text& w = toks[i].folded;
+  const auto before = [&](View p) { return i > 0 && toks[i - 1].folded == p; };
+  if (w == U"security" && before(U"social")) return "SSN";
+  if (w == U"code" && before(U"sort")) return "SORTCODE";
+  if (w == U"sociale" && before(U"sécurité")) return "NIR";
+  if (w == U"nr" && before(U"pat")) return "PATNR";
+  if (w == U"account")  // "account number", not "client account quoting ..."
+    return i + 1 < toks.size() && in(toks[i + 1].folded, {U"number", U"no", U"nr"}) ? "ACCOUNT" : nullptr;
+  // A reference of a matter or a file; "quoting reference" asks for the
+  // payer's own.
+  if (w == U"reference") return before(U"matter") || before(U"case") || before(U"file") ? "AZ" : nullptr;
+  // "customer service", "müşteri hizmetleri": a desk, not a number's label.
+  if (i + 1 < toks.size() && in(toks[i + 1].folded, {U"service", U"services", U"hizmetleri", U"servicio", U"hotline"}))
+    return nullptr;
+  for (const auto& c : kKindCues) {
+    if (w == c.word) return c.category;
+    if (c.stem && w.size() > c.word.size() && View(w).substr(0, c.word.size()) == c.word) return c.category;
+  }
+  return nullptr;
+}
+
+// The kind the nearest label before token `i` names; the search crosses into
+// the line before only where that line asks for the value ("Ihre
+// Kundennummer?" and the answer on the next line). A word that only says a
+// number follows gives way to a label of a kind a few words before it
+// ("hasar dosya numaranız").
+std::string kind_before(const std::vector<Token>& toks, std::size_t i, View text) {
+  std::string generic;
+  for (std::size_t k = i, n = 0; k > 0 && n < 8; --k, ++n) {
+    const View gap = text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end);
+    if (gap.find(U'\n') != View::npos) {
+      const auto q = gap.find_first_not_of(U" \t");
+      if (q == View::npos || gap[q] != U'?') break;
+    }
+    // A speaker's name in capitals before a colon ("BARIŞ TAN:",
+    // "CUSTOMER:") labels a turn, not a value.
+    const bool speaker = toks[k - 1].end < text.size() && text[toks[k - 1].end] == U':' &&
+                         core::isupper(text.substr(toks[k - 1].start, toks[k - 1].end - toks[k - 1].start));
+    if (const char* c = speaker ? nullptr : kind_of(toks, k - 1)) {
+      // Of two label words in a row the first names the kind ("hasar dosya
+      // numarası", "vergi kimlik numarası").
+      if (k >= 2 && toks[k - 1].joined)
+        if (const char* head = kind_of(toks, k - 2); head && std::string_view(head) != "#" &&
+                                                     std::string_view(c) != "#")
+          return head;
+      if (std::string_view(c) != "#") return c;
+      if (generic.empty()) generic = c;
+    }
+  }
+  return generic;
+}
+
+// Words that stand between the pieces of a number said aloud without being
+// part of it: hesitations and a "then" ("H H, dann T K, und dann vier ...").
+bool is_filler(const Text& w) {
+  return in(w, {U"äh", U"ähm", U"öh", U"öhm", U"hm", U"hmm", U"em", U"er", U"erm", U"uh", U"um", U"umm", U"euh",
+                U"eh", U"eee", U"ee", U"ıı", U"şey", U"dann", U"then", U"puis", U"luego", U"clé", U"key",
+                U"extension", U"ext", U"poste"});
+}
+
+// Words by which a speaker takes back what was just said ("nein, warten
+// Sie", "non pardon", "no, perdona").
+bool is_correction(const Text& w) {
+  return in(w, {U"nein", U"warten", U"sie", U"no", U"non", U"pardon", U"perdona", U"perdón", U"wait", U"sorry",
+                U"yok"});
+}
+
+// A spoken dash or slash between the parts of a reference.
+bool is_spoken_separator(const Text& w) {
+  return is_spoken_dash(w) || in(w, {U"schrägstrich", U"slash", U"stroke", U"barre", U"barra", U"bölü"});
+}
+
+// Number words that only ever stand for a digit read out ("oh", "nought").
+std::optional<int> digit_word(const Text& w, const std::string& lang) {
+  if (lang == "en" && in(w, {U"oh", U"nought", U"naught"})) return 0;
+  return std::nullopt;
+}
+
+// The letters a token says when a reference is spelled: one letter ("H",
+// "r"), letters joined by hyphens ("A-I-B-K"), a capitalised short group
+// ("HR", "AUT") or a Spanish letter name ("ese", "hache"). A lower-case
+// letter that is also a word ("a", "y", "o") counts only after another
+// letter.
+std::optional<Text> letters_of(const Reader& r, std::size_t k, const std::string& lang, bool after_letter) {
+  const Token& t = r.toks[k];
+  if (t.digits) return std::nullopt;
+  const View raw = r.text.substr(t.start, t.end - t.start);
+  if (raw.find_first_of(U"ºª") != View::npos) return std::nullopt;  // "n.º", "1ª"
+  if (t.folded.size() == 1) {
+    if (!after_letter && !core::is_upper_char(raw[0]) && in(t.folded, {U"a", U"à", U"y", U"o", U"e", U"u", U"i"}))
+      return std::nullopt;
+    return t.folded;
+  }
+  if (t.folded.size() >= 3 && t.folded.size() % 2 == 1) {
+    bool hyphened = true;
+    Text out;
+    for (std::size_t p = 0; p < t.folded.size() && hyphened; ++p) {
+      if (p % 2 == 1) hyphened = t.folded[p] == U'-';
+      else out += t.folded[p];
+    }
+    if (hyphened) return out;
+  }
+  // Capitals in short groups, apart or hyphenated ("HR", "AUT", "HH-TK").
+  if (core::isupper(raw)) {
+    Text out;
+    std::size_t group = 0;
+    for (const char32_t c : t.folded) {
+      if (c == U'-') {
+        group = 0;
+        continue;
+      }
+      if (++group > 4) return std::nullopt;
+      out += c;
+    }
+    return out;
+  }
+  if (lang == "es") {
+    static const std::map<Text, Text> names = {
+        {U"ese", U"s"}, {U"efe", U"f"}, {U"hache", U"h"}, {U"ele", U"l"}, {U"eme", U"m"}, {U"ene", U"n"},
+        {U"erre", U"r"}, {U"zeta", U"z"}, {U"jota", U"j"}, {U"equis", U"x"}, {U"uve", U"v"}, {U"be", U"b"},
+        {U"ce", U"c"}, {U"pe", U"p"}, {U"cu", U"q"}, {U"ka", U"k"}};
+    if (const auto it = names.find(t.folded); it != names.end()) return it->second;
+  }
+  return std::nullopt;
+}
+
+// One piece of a run: digits (written or said), letters, a spoken dash, a
+// filler or a correction.
+struct Piece {
+  enum Kind { digits, letters, separator, filler, correction } kind;
+  std::size_t tok;     // its first token
+  std::size_t end;     // past its last token
+  std::string chars;   // digits or upper-case letters
+  bool written = false;  // digits as written, not said
+};
+
+// Whether tokens k-1 and k follow each other inside a run: blanks, a comma
+// or a dash between, or one dot or slash inside a written group ("756.4829").
+bool continues(const Reader& r, std::size_t k) {
+  if (!r.toks[k].joined) {
+    const View gap = r.text.substr(r.toks[k - 1].end, r.toks[k].start - r.toks[k - 1].end);
+    // A dot or slash inside written digits, not a date's ("11.02.2026",
+    // "22/08/2025").
+    if (gap.size() == 1 && in(Text(gap), {U".", U"/"}) && r.toks[k - 1].digits && r.toks[k].digits) {
+      const bool short_before = r.toks[k - 1].folded.size() <= 2, short_after = r.toks[k].folded.size() <= 2;
+      return gap[0] == U'.' ? !short_before : !(short_before && short_after);
+    }
+    for (const char32_t c : gap)
+      if (c != U' ' && c != U'\t' && c != U',' && c != U'-') return false;
+  }
+  // Blanks that line up columns part two values ("482-TK   VIN").
+  const View gap = r.text.substr(r.toks[k - 1].end, r.toks[k].start - r.toks[k - 1].end);
+  return gap.find(U"  ") == View::npos && gap.find(U'\t') == View::npos;
+}
+
+bool comma_before(const Reader& r, std::size_t k) {
+  return r.text.substr(r.toks[k - 1].end, r.toks[k].start - r.toks[k - 1].end).find(U',') != View::npos;
+}
+
+// The number words of tokens [b, e) as digits: a word reads as a group, and
+// words that make one number as a speaker groups them read together ("yüz
+// otuz iki" 132, "sept cent quarante-deux" 742, "dos mil veinticinco"
+// 2025), while words of one digit each stay apart ("eins null null" 100).
+// A compound of digit words reads digit by digit ("Vierachtzweidrei" 4823).
+// `double` and `triple` repeat the digit after them.
+std::optional<std::string> spoken_digits(const Reader& r, const std::string& lang, std::size_t b, std::size_t e) {
+  std::string out;
+  bool open = false;
+  std::int64_t g = 0, limit = 0;
+  bool multipliable = false;
+  int repeat = 1;
+  const auto flush = [&] {
+    if (open) out += std::to_string(g);
+    open = false;
+  };
+  const auto start = [&](std::int64_t v) {
+    flush();
+    open = true;
+    g = v;
+    limit = v % 100 == 0 && v >= 100 ? (v % 1000 == 0 ? 999 : 99) : (v >= 20 && v < 100 && v % 10 == 0 ? 9 : 0);
+    if (r.french && (v == 60 || v == 80)) limit = 19;
+    if (lang == "tr" && v == 10) limit = 9;  // "on beş" 15
+    multipliable = v >= 1 && v <= 9;
+  };
+  for (std::size_t i = b; i < e; ++i) {
+    const Token& t = r.toks[i];
+    if (i > b && comma_before(r, i)) flush();
+    if (t.folded == U"double" || t.folded == U"triple") {
+      flush();
+      repeat = t.folded == U"double" ? 2 : 3;
+      continue;
+    }
+    if (const auto d = digit_word(t.folded, lang)) {
+      flush();
+      for (; repeat > 0; --repeat) out += std::to_string(*d);
+      repeat = 1;
+      continue;
+    }
+    std::vector<Morpheme> parts;
+    if (!word_parts(t.folded, r.lang, false, parts)) return std::nullopt;
+    if (parts.size() == 1 && parts[0].role == Role::link) continue;  // "cuarenta y uno"
+    const bool digit_by_digit = parts.size() >= 2 && std::all_of(parts.begin(), parts.end(), [](const Morpheme& m) {
+                                  return m.role == Role::add && m.value <= 9;
+                                });
+    if (digit_by_digit) {
+      flush();
+      for (const auto& m : parts) out += std::to_string(m.value);
+      continue;
+    }
+    const auto v = value_of(parts, r.french);
+    if (!v) return std::nullopt;
+    if (repeat > 1) {
+      flush();
+      for (; repeat > 0; --repeat) out += std::to_string(*v);
+      repeat = 1;
+      continue;
+    }
+    const bool hundred = parts.size() == 1 && parts[0].role == Role::hundred;
+    const bool thousand = parts.size() == 1 && parts[0].role == Role::thousand;
+    if (hundred) {
+      if (open && multipliable) g *= 100, limit = 99;
+      else if (open && limit >= 100) g += 100, limit = 99;
+      else start(100);
+      multipliable = false;
+    } else if (thousand) {
+      if (open && g < 1000 && limit != 0) g *= 1000, limit = 999;
+      else if (open && multipliable) g *= 1000, limit = 999;
+      else start(1000);
+      multipliable = false;
+    } else if (*v == 0) {
+      flush();
+      out += '0';
+    } else if (open && *v <= limit) {
+      g += *v;
+      limit = *v % 100 == 0 ? 99 : (*v % 10 == 0 && *v < 100 ? 9 : 0);
+      if (r.french && (*v == 60 || *v == 80)) limit = 19;
+      multipliable = false;
+    } else {
+      start(*v);
+    }
+  }
+  flush();
+  return out;
+}
+
+// The pieces of the run that opens at token `i`.
+std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size_t i, const std::vector<bool>& used) {
+  std::vector<Piece> out;
+  const auto& toks = r.toks;
+  std::size_t k = i;
+  while (k < toks.size() && !used[k] && (k == i || continues(r, k))) {
+    const Token& t = toks[k];
+    if (kind_of(toks, k)) break;
+    // Written digits and said ones meet across a comma only where a
+    // sentence goes on ("Kundennummer 12345, zwei Tage später").
+    if (!out.empty() && out.back().kind == Piece::digits && out.back().end == k && comma_before(r, k) &&
+        (out.back().written || t.digits))
+      break;
+    const bool after_letter = !out.empty() && out.back().kind == Piece::letters && out.back().end == k;
+    // Written digit groups and said ones make no one number ("null acht
+    // neun, äh, 089 / 345 22 18").
+    const bool said_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && !q.written; });
+    const bool written_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && q.written; });
+    const bool written_now = t.digits && t.folded.size() > 1;
+    const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, lang);
+    if ((written_now && said_before) || (said_now && written_before)) break;
+    if (t.digits) {
+      if (t.folded.size() > 12) break;
+      // A digit alone is a digit said ("7 7 0 1 9 4 2").
+      out.push_back({Piece::digits, k, k + 1, core::to_utf8(t.folded), t.folded.size() > 1});
+      ++k;
+      continue;
+    }
+    if (r.number_word(k, false) || digit_word(t.folded, lang) || in(t.folded, {U"double", U"triple"})) {
+      // Number words up to the next comma or piece of another kind read
+      // together.
+      std::size_t e = k + 1;
+      while (e < toks.size() && !used[e] && continues(r, e) && !comma_before(r, e) && !toks[e].digits &&
+             (r.number_word(e, false) || digit_word(toks[e].folded, lang) || in(toks[e].folded, {U"double", U"triple"}) ||
+              (r.link_word(e) && e + 1 < toks.size() && r.number_word(e + 1, false) && !comma_before(r, e + 1))))
+        ++e;
+      // "double" and a link word close no run.
+      while (e > k && (in(toks[e - 1].folded, {U"double", U"triple"}) || r.link_word(e - 1))) --e;
+      if (e == k) break;
+      const auto d = spoken_digits(r, lang, k, e);
+      if (!d) break;
+      out.push_back({Piece::digits, k, e, *d, false});
+      k = e;
+      continue;
+    }
+    if (k + 1 < toks.size() && lang == "es" && t.folded == U"i" && toks[k + 1].folded == U"griega" && continues(r, k + 1)) {
+      out.push_back({Piece::letters, k, k + 2, "Y"});
+      k += 2;
+      continue;
+    }
+    // A letter said alone keeps the case of the letters before it: "FK-318-LM
+    // à", "TL m" end with a word.
+    if (t.folded.size() == 1 && !out.empty() && out.back().kind == Piece::letters) {
+      const Token& prev = toks[out.back().tok];
+      const bool prev_upper = core::isupper(r.text.substr(prev.start, prev.end - prev.start));
+      if (prev_upper != core::is_upper_char(r.text[t.start])) break;
+    }
+    if (const auto l = letters_of(r, k, lang, after_letter)) {
+      // Letters glued to digits ("K00LS417", "CH80") are written, not said.
+      const bool glued = (k > 0 && toks[k - 1].end == t.start && toks[k - 1].digits) ||
+                         (k + 1 < toks.size() && toks[k + 1].start == t.end && toks[k + 1].digits);
+      out.push_back({Piece::letters, k, k + 1, core::to_utf8(core::upper(*l)), glued});
+      ++k;
+      continue;
+    }
+    if (!out.empty() && is_spoken_separator(t.folded)) {
+      out.push_back({Piece::separator, k, k + 1, ""});
+    } else if (!out.empty() && (is_filler(t.folded) || r.link_word(k))) {
+      out.push_back({Piece::filler, k, k + 1, ""});
+    } else if (!out.empty() && is_correction(t.folded)) {
+      out.push_back({Piece::correction, k, k + 1, ""});
+    } else {
+      break;
+    }
+    ++k;
+  }
+  while (!out.empty() && out.back().kind != Piece::digits && out.back().kind != Piece::letters) out.pop_back();
+  return out;
+}
+
+// What pieces [b, e) hold: their characters and counts.
+struct Reading {
+  std::string chars, digits;
+  std::size_t letters = 0, said = 0, written = 0, tokens = 0;
+  bool spelled = false;  // two letters said one after the other ("H R", "A, U, T")
+  bool separator = false;
+};
+
+Reading read_pieces(const std::vector<Piece>& p, std::size_t b, std::size_t e) {
+  Reading out;
+  for (std::size_t k = b; k < e; ++k) {
+    if (p[k].kind == Piece::separator) out.separator = true;
+    if (p[k].kind != Piece::digits && p[k].kind != Piece::letters) continue;
+    out.chars += p[k].chars;
+    if (p[k].kind == Piece::letters) {
+      out.letters += p[k].chars.size();
+      if (k > b && p[k - 1].kind == Piece::letters && p[k].chars.size() == 1 && p[k - 1].chars.size() == 1)
+        out.spelled = true;
+    }
+    else {
+      out.digits += p[k].chars;
+      (p[k].written ? out.written : out.said) += 1;
+    }
+  }
+  if (b < e) out.tokens = p[e - 1].end - p[b].tok;
+  return out;
+}
+
+bool all_digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The IBAN category of a country code.
+const char* iban_category(const std::string& chars) {
+  const std::string cc = chars.substr(0, 2);
+  if (cc == "GB") return "IBANGB";
+  if (cc == "ES") return "IBANES";
+  if (cc == "FR") return "IBANFR";
+  if (cc == "IE") return "IBANIE";
+  if (cc == "TR") return "IBANTR";
+  return "IBAN";
+}
+
+bool iban_ok(const std::string& chars) {
+  return chars.size() >= 15 && chars.size() <= 34 && std::isalpha(static_cast<unsigned char>(chars[0])) &&
+         std::isalpha(static_cast<unsigned char>(chars[1])) && iban_country_known(chars.substr(0, 2)) &&
+         all_digits(chars.substr(2, 2)) && iban_mod97_ok(std::string_view(chars));
+}
+
+// The category a read run takes: by the kind its label names and its shape.
+std::string category_of(const Reading& x, const std::string& kind, const std::string& lang) {
+  const std::size_t n = x.digits.size();
+  const bool spoken = x.said > 0 || x.separator || x.spelled;
+  const bool plain = x.letters == 0;
+  // Written digits are the written patterns' (unless they say back a value
+  // found, see digit_runs).
+  if (!spoken) return "";
+  if (kind == "TEL") return plain && n >= 6 && n <= 15 ? "TEL" : "";
+  if (kind == "#") return plain && n >= 9 && n <= 15 && x.written == 0 ? "TEL" : "";
+  if (kind.empty())
+    return plain && x.written == 0 && x.tokens >= 4 && n >= 9 && n <= 15 && x.digits[0] == '0' ? "TEL" : "";
+  if (kind == "SSN") return plain && n == 9 ? "SSN" : "";
+  // An account number of digits is a bank account's; with letters, a
+  // customer's account with a firm ("W-C, oh one one seven three").
+  if (kind == "ACCOUNT") {
+    if (n < 3 || x.tokens < 2) return "";
+    return plain ? (n >= 6 && n <= 12 ? "KTONR" : "") : "KUNDNR";
+  }
+  if (kind == "PINTAN") return plain && n >= 4 && n <= 6 ? "PINTAN" : "";
+  if (kind == "SORTCODE") return plain && n == 6 ? "SORTCODE" : "";
+  if (kind == "NHSNR") return plain && n == 10 ? "NHSNR" : "";
+  if (kind == "VKN") return plain && n == 10 ? "VKN" : "";
+  if (kind == "TCKN") return plain && n == 11 ? "TCKN" : "";
+  if (kind == "NIR") return plain && (n == 13 || n == 15) ? "NIR" : "";
+  if (kind == "SV") {
+    if (plain && n == 13 && x.digits.rfind("756", 0) == 0) return "AHV";
+    return plain && n == 10 ? "SVNRAT" : "";
+  }
+  if (kind == "PPSN") return n == 7 && x.letters >= 1 && x.letters <= 2 ? "PPSN" : "";
+  if (kind == "DNI") return n == 8 && x.letters == 1 ? "DNI" : "";
+  if (kind == "NIE") return n == 7 && x.letters == 2 ? "NIE" : "";
+  if (kind == "NIFCIF") return n >= 7 && n <= 8 && x.letters == 1 ? "NIFCIF" : "";
+  if (kind == "PLATE") {
+    if (x.letters == 0 || x.letters > 6 || n == 0 || n > 5) return "";
+    return lang == "tr" ? "PLAKA" : "KFZ";
+  }
+  // A number of a kind an office gives: its label, three digits or more,
+  // said in more than one word.
+  if (n >= 3 && x.chars.size() <= 20 && x.tokens >= 2) return kind;
+  return "";
+}
+
+// Numbers and references read out after their label, or with a phone's or
+// an IBAN's shape: "null eins sieben zwei ...", "7 7 0 1 9 4 2", "s strich f
+// k eins neun acht sieben", "D E sechs drei, fünf null null eins, ...",
+// "H R, acht acht null, zwo vier", "oh eight six, one double four", "sıfır
+// beş yüz otuz iki", and written references in odd groups after their label
+// ("Kundennummer 100 473 882"). Fillers inside belong to the value; a
+// correction ("nein, warten Sie", "non pardon") ends one value and starts
+// another, unless the whole, its taken-back group left out, is a valid IBAN.
 void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
   const auto& toks = r.toks;
+  // The characters of the values found, with their category: a value said
+  // back later, in digits or in words ("Also 756.4829.1365.08", "KD-770912"),
+  // is the same value.
+  std::map<std::string, std::string> found;
+  const auto record = [&](const std::vector<Piece>& p, std::size_t b, std::size_t e, const std::string& category) {
+    const std::size_t tb = p[b].tok, te = p[e - 1].end;
+    found.emplace(read_pieces(p, b, e).chars, category);
+    out.push_back(Finding{r.span(tb, te), toks[tb].start, category, false, {}});
+    for (std::size_t k = tb; k < te; ++k) used[k] = true;
+  };
   std::size_t i = 0;
   while (i < toks.size()) {
     if (used[i]) {
       ++i;
       continue;
     }
-    // Letters said one by one may open a plate or a reference ("s strich f k").
-    std::size_t e = i;
-    std::size_t letters = 0;
-    while (e < toks.size() && !used[e] && (e == i || toks[e].joined) && !toks[e].digits &&
-           ((toks[e].folded.size() == 1 && letters < 3) || (e > i && is_spoken_dash(toks[e].folded)))) {
-      if (toks[e].folded.size() == 1) ++letters;
-      ++e;
+    // A run opens at the start of a written group, not after its dot or
+    // slash ("11.02.2026").
+    if (i > 0 && toks[i].digits && toks[i - 1].digits && toks[i].start == toks[i - 1].end + 1 &&
+        in(Text(1, r.text[toks[i - 1].end]), {U".", U"/"})) {
+      ++i;
+      continue;
     }
-    const std::size_t first_digit = e;
-    std::size_t words = 0, parts = 0;
-    while (e < toks.size() && !used[e] && (e == i || toks[e].joined)) {
-      const Token& t = toks[e];
-      if (t.digits && t.folded.size() <= 4) {
-        ++parts;
-      } else if (!t.digits && r.number_word(e, false)) {
-        ++words;
-        ++parts;
-      } else if (!(parts > 0 && is_spoken_dash(t.folded))) {
-        break;
+    auto p = pieces_at(r, lang, i, used);
+    // A lower-case country code may open an IBAN ("de neun fünf zwo ...").
+    bool country_opened = false;
+    if (p.empty() && toks[i].folded.size() == 2 && !toks[i].digits && i + 1 < toks.size() && continues(r, i + 1)) {
+      const std::string cc = core::to_utf8(core::upper(toks[i].folded));
+      if (iban_country_known(cc)) {
+        auto rest = pieces_at(r, lang, i + 1, used);
+        if (!rest.empty()) {
+          p.push_back({Piece::letters, i, i + 1, cc});
+          p.insert(p.end(), rest.begin(), rest.end());
+          country_opened = true;
+        }
       }
-      ++e;
     }
-    while (e > first_digit && is_spoken_dash(toks[e - 1].folded)) --e;
-    if (parts == 0) {
-      i = std::max(i + 1, e);
+    if (p.empty()) {
+      ++i;
       continue;
     }
-    // A number said aloud comes as words, single digits or spoken dashes; a
-    // run of written digit groups ("0232 4 47 18 30") is a number as typed,
-    // read by the patterns of written numbers.
-    bool spoken = words > 0;
-    for (std::size_t k = i; k < e && !spoken; ++k)
-      spoken = is_spoken_dash(toks[k].folded) || (toks[k].digits && toks[k].folded.size() == 1 && e - i >= 4);
-    for (std::size_t k = first_digit; k < e && spoken && words == 0; ++k)
-      if (toks[k].digits && toks[k].folded.size() > 2) spoken = false;
-    const auto digits = spoken ? digits_of(r, first_digit, e) : std::nullopt;
-    std::string category;
-    if (digits) {
-      const Cue cue = cue_before(toks, i, r.text, 6);
-      const std::size_t n = digits->size();
-      const std::size_t tokens = e - i;
-      if (cue == Cue::phone && words > 0 && letters == 0 && n >= 6 && n <= 15) category = "TEL";
-      else if (cue == Cue::ssn && n == 9 && tokens >= 3 && letters == 0) category = "SSN";
-      else if (cue == Cue::customer && n >= 4 && tokens >= 3) category = "KUNDNR";
-      else if (cue == Cue::plate && letters > 0 && n >= 1 && n <= 4 && tokens >= 3) category = lang == "tr" ? "PLAKA" : "KFZ";
-      else if (cue == Cue::none && letters == 0 && words == parts && words >= 6 && (*digits)[0] == '0' && n >= 9 &&
-               n <= 15)
-        category = "TEL";
+    const std::size_t run_end = p.back().end;
+    // An IBAN: the whole run, or the whole with a group taken back left out.
+    {
+      std::size_t best = 0;
+      for (std::size_t e = p.size(); e > 0 && !best; --e) {
+        if (p[e - 1].kind != Piece::digits && p[e - 1].kind != Piece::letters) continue;
+        if (iban_ok(read_pieces(p, 0, e).chars)) best = e;
+      }
+      if (!best) {
+        std::size_t c = 0;
+        while (c < p.size() && p[c].kind != Piece::correction) ++c;
+        if (c < p.size()) {
+          // Leave out the last group before the correction.
+          std::size_t g = c;
+          while (g > 0 && p[g - 1].kind != Piece::digits && p[g - 1].kind != Piece::letters) --g;
+          if (g > 0) {
+            auto q = p;
+            q.erase(q.begin() + static_cast<std::ptrdiff_t>(g - 1));
+            for (std::size_t e = q.size(); e > 0 && !best; --e)
+              if (iban_ok(read_pieces(q, 0, e).chars)) best = e + 1;
+          }
+        }
+      }
+      if (best) {
+        const std::string chars = read_pieces(p, 0, std::min(best, p.size())).chars;
+        record(p, 0, std::min(best, p.size()), iban_category(chars));
+        i = p[std::min(best, p.size()) - 1].end;
+        continue;
+      }
     }
-    if (category.empty()) {
-      i = first_digit > i ? i + 1 : std::max(i + 1, e);
+    // Drop a lone lower-case country code that opened no IBAN.
+    if (country_opened) {
+      ++i;
       continue;
     }
-    out.push_back(Finding{r.span(i, e), toks[i].start, category, false, {}});
-    for (std::size_t k = i; k < e; ++k) used[k] = true;
-    i = e;
+    const std::string kind = kind_before(toks, i, r.text);
+    // The parts a correction cuts the run into, each a value of the kind.
+    std::size_t b = 0;
+    bool any = false;
+    while (b < p.size()) {
+      std::size_t e = b;
+      while (e < p.size() && p[e].kind != Piece::correction) ++e;
+      std::size_t last = e;
+      while (last > b && p[last - 1].kind != Piece::digits && p[last - 1].kind != Piece::letters) --last;
+      if (last > b) {
+        const Reading x = read_pieces(p, b, last);
+        std::string category = category_of(x, kind, lang);
+        if (category.empty() && x.chars.size() >= 4)
+          if (const auto it = found.find(x.chars); it != found.end()) category = it->second;
+        // A phone's run may end in letters that are no part of it.
+        std::size_t cut = last;
+        if (category.empty() && (kind.empty() || kind == "#" || kind == "TEL")) {
+          while (cut > b && p[cut - 1].kind != Piece::digits) --cut;
+          if (cut > b && cut < last) category = category_of(read_pieces(p, b, cut), kind, lang);
+          if (!category.empty()) last = cut;
+        }
+        if (!category.empty()) {
+          record(p, b, last, category);
+          any = true;
+        }
+      }
+      b = e;
+      while (b < p.size() && (p[b].kind == Piece::correction || p[b].kind == Piece::filler)) ++b;
+    }
+    i = any ? run_end : i + 1;
   }
 }
 

@@ -256,6 +256,82 @@ TEST(SpokenValues, DatesTimesAndAmountsSaidInWords) {
   for (const auto& c : cases) expect_found(c);
 }
 
+// Numbers and references said aloud in a call: in odd groups, with
+// letters, fillers, compound number words, "double", a value taken back, a
+// label on the line that asks for it, and a value said back in digits.
+TEST(SpokenValues, NumbersOfAKindReadOutInGroups) {
+  const FindCase cases[] = {
+      {"de",
+       U"Agent: Ihre Kundennummer?\nKundin: Das ist, äh, zwo null null, sechs eins drei, neun neun vier.\n"
+       U"Agent: 200 613 994, danke.",
+       {{U"zwo null null, sechs eins drei, neun neun vier", "KUNDNR", false}, {U"200 613 994", "KUNDNR", false}}},
+      {"de",
+       U"Mini AHV-Nummere isch sibe füf sächs, eis zwöi drü vier, füf sächs sibe acht, nüün null.",
+       {{U"sibe füf sächs, eis zwöi drü vier, füf sächs sibe acht, nüün null", "AHV", false}}},
+      // A compound of digit words reads digit by digit, one of tens and units
+      // as its number.
+      {"de",
+       U"Ihre Sozialversicherungsnummer? – Zweisiebeneinsacht, und dann zwölf null vier dreiundsechzig.",
+       {{U"Zweisiebeneinsacht, und dann zwölf null vier dreiundsechzig", "SVNRAT", false}}},
+      // An IBAN needs no label; a group taken back is part of the value.
+      {"de",
+       U"Meine IBAN: D E eins acht, vier drei null sechs, null neun sechs sieben, eins zwei drei vier, äh, nein, "
+       U"warten Sie, eins zwei drei vier, fünf sechs sieben acht, null null.",
+       {{U"D E eins acht, vier drei null sechs, null neun sechs sieben, eins zwei drei vier, äh, nein, warten Sie, "
+         U"eins zwei drei vier, fünf sechs sieben acht, null null",
+         "IBAN", false}}},
+      {"de",
+       U"überweisen an de eins acht vier drei null sechs null neun sechs sieben eins zwei drei vier fünf sechs "
+       U"sieben acht null null punkt",
+       {{U"de eins acht vier drei null sechs null neun sechs sieben eins zwei drei vier fünf sechs sieben acht null "
+         U"null",
+         "IBAN", false}}},
+      {"en",
+       U"FIONA: the IBAN is G B nine oh, M I D L, four oh oh five, one five two two, three three four four, five "
+       U"five.",
+       {{U"G B nine oh, M I D L, four oh oh five, one five two two, three three four four, five five", "IBANGB",
+         false}}},
+      {"en", U"Her number's oh one six one, four double two, nine oh three, if you want it.",
+       {{U"oh one six one, four double two, nine oh three", "TEL", false}}},
+      {"en", U"CCTV shows a van, registration B-X, two one, er, K, L, M, parked outside.",
+       {{U"B-X, two one, er, K, L, M", "KFZ", false}}},
+      {"en", U"Matter reference K-P, stroke, one nine, stroke, four four two.",
+       {{U"K-P, stroke, one nine, stroke, four four two", "AZ", false}}},
+      {"fr", U"rappelez-moi au zéro quatre, soixante et onze, quatre-vingt-dix-neuf, douze, trente. Merci.",
+       {{U"zéro quatre, soixante et onze, quatre-vingt-dix-neuf, douze, trente", "TEL", false}}},
+      // A correction gives two values of the kind.
+      {"fr", U"le numéro de RG c'est vingt-trois barre zéro un deux, non pardon, vingt-trois barre zéro deux un.",
+       {{U"vingt-trois barre zéro un deux", "AZ", false}, {U"vingt-trois barre zéro deux un", "AZ", false}}},
+      {"fr", U"la police H A B, tiret, six cent quinze, tiret, zéro deux, quatre-vingt-un. C'est ça ?",
+       {{U"H A B, tiret, six cent quinze, tiret, zéro deux, quatre-vingt-un", "POLICE", false}}},
+      {"es", U"Mi coche es el siete tres cero dos, hache, ele, zeta. Gracias.",
+       {{U"siete tres cero dos, hache, ele, zeta", "KFZ", false}}},
+      {"es", U"Su móvil es el seis ochenta y ocho, cuarenta, veintidós, trece, por si acaso.",
+       {{U"seis ochenta y ocho, cuarenta, veintidós, trece", "TEL", false}}},
+      {"tr", U"Onun numarası sifir bes yuz otuz iki, dort yuz on, kirk, elli.",
+       {{U"sifir bes yuz otuz iki, dort yuz on, kirk, elli", "TEL", false}}},
+      {"tr", U"karşı tarafın plakası otuz beş, A-B-C, dört yüz on. Sonra KL-12345 değil.",
+       {{U"otuz beş, A-B-C, dört yüz on", "PLAKA", false}}},
+      {"tr", U"Esas no iki bin yirmi beş bölü bin yüz otuz yedi.",
+       {{U"iki bin yirmi beş bölü bin yüz otuz yedi", "ESASNO", false}}},
+      // Written digits and words across a comma are no one number; a desk
+      // is no label; a payment reference the payer quotes is no file's.
+      {"de", U"Kundennummer 12345, zwei Tage später", {}},
+      {"en", U"call customer service on one two three four", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    const auto found = spoken_values::find(c.text, c.lang);
+    ASSERT_EQ(found.size(), c.found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const auto& [value, category, weak] = c.found[i];
+      EXPECT_EQ(core::to_utf8(found[i].value), core::to_utf8(value));
+      EXPECT_EQ(found[i].category, category);
+      EXPECT_EQ(c.text.substr(found[i].position, value.size()), value);
+    }
+  }
+}
+
 TEST(SpokenValues, SpokenPunctuationIsKnownInEveryLanguageAndCase) {
   for (const std::u32string w : {U"Komma", U"PUNKT", U"Doppelpunkt", U"comma", U"virgule", U"coma", U"virgül", U"Nokta"})
     EXPECT_TRUE(spoken_values::is_spoken_punctuation(w)) << core::to_utf8(w);
