@@ -329,16 +329,6 @@ Cue cue_of(const std::vector<Token>& toks, std::size_t i) {
   return Cue::none;
 }
 
-// The nearest cue among the few words before token `i` on its line.
-Cue cue_before(const std::vector<Token>& toks, std::size_t i, View text, std::size_t window) {
-  for (std::size_t k = i, n = 0; k > 0 && n < window; --k, ++n) {
-    // A line break ends the search: a label names the value on its own line.
-    if (text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end).find(U'\n') != View::npos) break;
-    if (const Cue c = cue_of(toks, k - 1); c != Cue::none) return c;
-  }
-  return Cue::none;
-}
-
 // A spoken dash between the parts of a number or plate.
 bool is_spoken_dash(const Text& w) {
   return in(w, {U"strich", U"bindestrich", U"dash", U"hyphen", U"tiret", U"guion", U"guión", U"tire", U"çizgi"});
@@ -1047,8 +1037,14 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
     if ((written_now && said_before) || (said_now && written_before)) break;
     if (t.digits) {
       if (t.folded.size() > 12) break;
-      // A digit alone is a digit said ("7 7 0 1 9 4 2").
-      out.push_back({Piece::digits, k, k + 1, core::to_utf8(t.folded), t.folded.size() > 1});
+      // A digit alone is a digit said ("7 7 0 1 9 4 2"); one glued to
+      // another by a hyphen, slash or dot is written ("3-2-1", "7-8-9").
+      const auto glued = [&](std::size_t at, std::size_t digit_at) {
+        return at < r.text.size() && digit_at < r.text.size() && (r.text[at] == U'-' || r.text[at] == U'/' || r.text[at] == U'.') &&
+               core::is_digit(r.text[digit_at]);
+      };
+      const bool glued_digit = t.folded.size() == 1 && ((t.start >= 2 && glued(t.start - 1, t.start - 2)) || glued(t.end, t.end + 1));
+      out.push_back({Piece::digits, k, k + 1, core::to_utf8(t.folded), t.folded.size() > 1 || glued_digit});
       ++k;
       continue;
     }
@@ -1108,6 +1104,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
 struct Reading {
   std::string chars, digits;
   std::size_t letters = 0, said = 0, written = 0, tokens = 0;
+  std::size_t longest_written = 0;  // the longest group of written digits
   bool spelled = false;  // two letters said one after the other ("H R", "A, U, T")
   bool separator = false;
 };
@@ -1126,6 +1123,7 @@ Reading read_pieces(const std::vector<Piece>& p, std::size_t b, std::size_t e) {
     else {
       out.digits += p[k].chars;
       (p[k].written ? out.written : out.said) += 1;
+      if (p[k].written) out.longest_written = std::max(out.longest_written, p[k].chars.size());
     }
   }
   if (b < e) out.tokens = p[e - 1].end - p[b].tok;
@@ -1161,6 +1159,9 @@ std::string category_of(const Reading& x, const std::string& kind, const std::st
   // Written digits are the written patterns' (unless they say back a value
   // found, see digit_runs).
   if (!spoken) return "";
+  // Written single digits joined by dashes are a count or a ratio ("3-2-1",
+  // "7-8-9"), no reference: a written one has a group of two digits or more.
+  if (x.said == 0 && x.written > 0 && x.longest_written < 2 && x.letters == 0) return "";
   if (kind == "TEL") return plain && n >= 6 && n <= 15 ? "TEL" : "";
   if (kind == "#") return plain && n >= 9 && n <= 15 && x.written == 0 ? "TEL" : "";
   if (kind.empty())

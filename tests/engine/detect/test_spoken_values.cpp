@@ -151,7 +151,8 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       {"en", U"Niamh O'Sullivan here. O apostrophe S-U-L-L-I-V-A-N.", {{U"O apostrophe S-U-L-L-I-V-A-N", "P", true}}},
       // A word with hyphens, a count before no letter, letters of no word.
       {"de", U"Die E-Mail kam um drei. Das X-Ray-Gerät, zwei B-Säulen", {}},
-      {"fr", U"rendez-vous le deux mai, pièces A, B, C jointes", {}},
+      // "deux" before a month is a day (a weak date), no doubled letter.
+      {"fr", U"rendez-vous le deux mai, pièces A, B, C jointes", {{U"deux mai", "DAT", true}}},
       // Letters that spell no word of the text are no name.
       {"en", U"Tick boxes A B C as needed, then sign", {}},
       // A day and a month without a year or a birth cue are a date of an
@@ -164,6 +165,9 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       {"de", U"Polizei rufen unter eins eins null Punkt", {}},
       {"de", U"zweitens Komma die Frist beträgt acht Jahre", {}},
       {"en", U"quoting reference HL stroke 4471 stroke OK full stop", {}},
+      // Written single digits joined by dashes are a count or a ratio.
+      {"es", U"Procedimiento de copia de seguridad 3-2-1: 3 copias, 2 soportes", {}},
+      {"tr", U"2025/1209 Esas: kiracıya ait Ataköy 7-8-9-10. Kısım", {}},
       {"de", U"Telefon\nnull eins sieben zwei drei", {}},
   };
   for (const auto& c : cases) {
@@ -250,7 +254,9 @@ TEST(SpokenValues, DatesTimesAndAmountsSaidInWords) {
       {"tr", U"kira bu ay yine gecikti, on yedi bin beş yüzü yatır. ayrıca yedişer bin lira",
        {{U"on yedi bin beş yüz", "B", true}, {U"yedişer bin lira", "B", true}}},
       {"de", U"Wir machen heute Ihre Steuer zweitausendfünfundzwanzig, die Miete ist in Euro.", {}},
-      {"fr", U"la facture F, tiret, deux mille vingt-trois, tiret, zéro huit huit, payé en euros", {}},
+      // An invoice's number said with its dashes is the number, no amount.
+      {"fr", U"la facture F, tiret, deux mille vingt-trois, tiret, zéro huit huit, payé en euros",
+       {{U"F, tiret, deux mille vingt-trois, tiret, zéro huit huit", "RECHNR", false}}},
       {"en", U"two thousand people came; they paid in pounds", {}},
   };
   for (const auto& c : cases) expect_found(c);
