@@ -325,17 +325,7 @@ TEST(SpokenValues, NumbersOfAKindReadOutInGroups) {
       {"de", U"Kundennummer 12345, zwei Tage später", {}},
       {"en", U"call customer service on one two three four", {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(core::to_utf8(c.text));
-    const auto found = spoken_values::find(c.text, c.lang);
-    ASSERT_EQ(found.size(), c.found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      const auto& [value, category, weak] = c.found[i];
-      EXPECT_EQ(core::to_utf8(found[i].value), core::to_utf8(value));
-      EXPECT_EQ(found[i].category, category);
-      EXPECT_EQ(c.text.substr(found[i].position, value.size()), value);
-    }
-  }
+  for (const auto& c : cases) expect_found(c);
 }
 
 TEST(SpokenValues, SpokenPunctuationIsKnownInEveryLanguageAndCase) {
