@@ -1163,9 +1163,20 @@ std::string category_of(const Reading& x, const std::string& kind, const std::st
   // "7-8-9"), no reference: a written one has a group of two digits or more.
   if (x.said == 0 && x.written > 0 && x.longest_written < 2 && x.letters == 0) return "";
   if (kind == "TEL") return plain && n >= 6 && n <= 15 ? "TEL" : "";
-  if (kind == "#") return plain && n >= 9 && n <= 15 && x.written == 0 ? "TEL" : "";
+  // Without a phone's label, digits counted up or down ("0 1 2 3 4 5 6 7 8"
+  // in a loop or a list) are no number.
+  const auto counted = [&] {
+    bool up = true, down = true;
+    for (std::size_t k = 1; k < n; ++k) {
+      up = up && x.digits[k] == x.digits[k - 1] + 1;
+      down = down && x.digits[k] + 1 == x.digits[k - 1];
+    }
+    return up || down;
+  };
+  if (kind == "#") return plain && n >= 9 && n <= 15 && x.written == 0 && !counted() ? "TEL" : "";
   if (kind.empty())
-    return plain && x.written == 0 && x.tokens >= 4 && n >= 9 && n <= 15 && x.digits[0] == '0' ? "TEL" : "";
+    return plain && x.written == 0 && x.tokens >= 4 && n >= 9 && n <= 15 && x.digits[0] == '0' && !counted() ? "TEL"
+                                                                                                             : "";
   if (kind == "SSN") return plain && n == 9 ? "SSN" : "";
   // An account number of digits is a bank account's; with letters, a
   // customer's account with a firm ("W-C, oh one one seven three").

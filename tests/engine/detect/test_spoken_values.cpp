@@ -165,6 +165,8 @@ TEST(SpokenValues, RunsTakeTheKindTheirCueOrShapeNames) {
       {"de", U"Polizei rufen unter eins eins null Punkt", {}},
       {"de", U"zweitens Komma die Frist beträgt acht Jahre", {}},
       {"en", U"quoting reference HL stroke 4471 stroke OK full stop", {}},
+      // Digits counted up in a loop are no phone number.
+      {"de", U"for x in 0 1 2 3 4 5 6 7 8; do mknod -m 644 /dev/vcs$x c 7 $x; done", {}},
       // Written single digits joined by dashes are a count or a ratio.
       {"es", U"Procedimiento de copia de seguridad 3-2-1: 3 copias, 2 soportes", {}},
       {"tr", U"2025/1209 Esas: kiracıya ait Ataköy 7-8-9-10. Kısım", {}},
