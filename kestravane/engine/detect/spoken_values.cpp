@@ -278,6 +278,10 @@ struct Token {
   Text folded;
   bool digits = false;     // a group of digits
   bool joined = false;     // only blanks (no line break) since the token before
+  // The kind of label the token is (kind_of), worked out once per token:
+  // the scans ask it again for every run that may start near it.
+  mutable const char* kind = nullptr;
+  mutable bool kind_known = false;
 };
 
 std::vector<Token> tokens_of(View text) {
@@ -768,7 +772,18 @@ constexpr KindCue kKindCues[] = {
 
 // The kind token `i` names, if any, with the words before it that make some
 // labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
+const char* label_kind(const std::vector<Token>& toks, std::size_t i);
+
 const char* kind_of(const std::vector<Token>& toks, std::size_t i) {
+  const Token& t = toks[i];
+  if (!t.kind_known) {
+    t.kind = label_kind(toks, i);
+    t.kind_known = true;
+  }
+  return t.kind;
+}
+
+const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
   const Text& w = toks[i].folded;
   const auto before = [&](View p) { return i > 0 && toks[i - 1].folded == p; };
   if (w == U"security" && before(U"social")) return "SSN";
