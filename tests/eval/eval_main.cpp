@@ -113,6 +113,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh11_answers_test.jsonl"},
       {12, "kestravane-fresh-corpus-split-12", "fresh12_dev.jsonl", "fresh12_test.jsonl", "fresh12_answers_dev.jsonl",
        "fresh12_answers_test.jsonl"},
+      {13, "kestravane-fresh-corpus-split-13", "fresh13_dev.jsonl", "fresh13_test.jsonl", "fresh13_answers_dev.jsonl",
+       "fresh13_answers_test.jsonl"},
   };
   return rounds;
 }
