@@ -20,6 +20,7 @@
 #include "kestravane/engine/detect/echo_index.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
+#include "kestravane/engine/detect/records/record_fields.h"
 #include "kestravane/engine/detect/spoken_address/spoken_address.h"
 #include "kestravane/engine/detect/spoken_address/trade_names.h"
 #include "kestravane/engine/detect/spoken_values.h"
@@ -554,6 +555,7 @@ class Call {
     learned_categories();
     local_passes::ner_first_pass(local_text_);
     table_columns(groups);
+    record_fields(groups);
     spoken_values(groups, false);
     const auto spoken_groups = groups;
     step_table(std::move(groups), is_math);
@@ -1191,6 +1193,49 @@ class Call {
       if (f.category == "P") table_person_hints(f.value, o);
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
+  }
+
+  // The fields of a record in a standard format (detect/records/
+  // record_fields.h: vCard, iCalendar, HL7 v2, EDIFACT, FHIR), longest
+  // first, so that a name inside a firm's name or a mail address is taken
+  // with the longer value. A value is replaced where its field stands; the
+  // same words elsewhere (a title before the name in a summary line) are
+  // left to the later rows, and the echo of known values after them takes
+  // what they leave. A field of the record's own frame stays as written
+  // behind a keep marker.
+  void record_fields(const std::set<std::string>& groups) {
+    auto found = records::find(input_, tr_or_active_country(s_));
+    std::stable_sort(found.begin(), found.end(),
+                     [](const records::Field& a, const records::Field& b) { return a.value.size() > b.value.size(); });
+    for (const auto& f : found) {
+      if (!f.keep && !category_recorded(groups, f.category)) continue;
+      const auto re = exact_word_re(f.value);
+      if (!re) continue;
+      // The field's place among the value's places in the input; where the
+      // earlier passes left as many places in the working text, the same
+      // place there.
+      std::vector<std::size_t> in_input, in_work;
+      re->for_each(input_, [&](const core::Match& m) { return in_input.push_back(m.start()), true; });
+      re->for_each(work_, [&](const core::Match& m) { return in_work.push_back(m.start()), true; });
+      if (in_work.empty()) continue;
+      const auto own = std::find(in_input.begin(), in_input.end(), f.position);
+      const bool one_place = own != in_input.end() && in_input.size() == in_work.size();
+      Text marker;
+      if (f.keep) {
+        marker = cb_.keep_released(f.value);
+      } else {
+        ReplaceOptions o;
+        o.position = static_cast<std::int64_t>(f.position);
+        o.source = "record";
+        o.single_word = f.category == "P" && core::split(f.value).size() == 1;
+        marker = replace(f.value, f.category, o);
+      }
+      if (one_place) {
+        work_.replace(in_work[static_cast<std::size_t>(own - in_input.begin())], f.value.size(), marker);
+      } else {
+        work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+      }
     }
   }
 
