@@ -1042,14 +1042,16 @@ bool label_before(const Match& m) { return listed_lead(m) == U':'; }
 
 // The list form fills a table cell: a cell mark before it and a cell mark
 // or the line's end after it, or the start of the line before it and a
-// cell mark after it, or quotes around it.
+// cell mark after it, or quotes around it, or a markup element's whole
+// text ("<Nm>Lindner, Carsten</Nm>").
 bool table_cell(const Match& m) {
   const View text = m.subject();
   const char32_t lead = listed_lead(m);
   std::size_t e = m.end("ini");
   while (e < text.size() && text[e] == U' ') ++e;
   const char32_t next = e < text.size() ? text[e] : U'\n';
-  if (lead == U'"') return next == U'"';
+  if (lead == U'"' || lead == U'\'') return next == lead;
+  if (lead == U'>') return next == U'<' && e + 1 < text.size() && text[e + 1] == U'/';
   const bool mark_after = View(U"|;\t").find(next) != View::npos;
   if (lead == U'\n') return mark_after;
   return View(U"|;\t").find(lead) != View::npos && (mark_after || next == U'\n');
@@ -1129,8 +1131,11 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // no person).
   if (column && !caps_first && !known_first(givens[0])) return m.str();
   // Turkish names have their own rows; the surname in capitals before the
-  // comma of a list ("GÜLER, Metin") is read here in any language.
-  if (persons::is_tr_active() && !(comma && caps_first)) return m.str();
+  // comma of a list ("GÜLER, Metin") is read here in any language, and so
+  // is a known given name after the comma in a field a record's quotes or
+  // cell marks close ("\"Yurtsever, Elif\";").
+  if (persons::is_tr_active() && !(comma && (caps_first || (cell && known_first(givens[0])))))
+    return m.str();
   if (_blocked_as_name(givens[0])) return m.str();
   if (givens.size() > 1 && !known_first(givens[1]) && !_run_token_ok(givens[1], false)) return m.str();
   std::size_t real_words = 0;

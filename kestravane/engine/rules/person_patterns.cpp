@@ -690,9 +690,11 @@ Text listed_name_record() {
   // A dash or a middle dot between blanks parts the fields of a record's
   // line as a cell mark does ("Kunde: NOWACZEK, Halina – Kd.-Nr. 12",
   // "Name: BRÜGGEMANN, Wiebke · Tel. ...").
-  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
+  // A quote or a markup tag closes a field that a quote or a tag opened
+  // ("name='Hübner, Cornelia'", "<Nm>Lindner, Carsten</Nm>").
+  const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"'<])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=,)\"|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
