@@ -87,5 +87,34 @@ TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
 
+// A record's field that quotes or markup close holds the list form whole:
+// an XML element's text, a quoted value of a log's object dump, a quoted
+// cell of a CSV extract (in Turkish text too, with a known given name).
+// Places and firms written the same way are no person.
+TEST(SurnameFirstForms, ListFormInAQuotedOrMarkedUpFieldIsOneValue) {
+  const Row rows[] = {
+      {"DE", U"<Dbtr><Nm>Lindner, Carsten</Nm></Dbtr>", U"Lindner, Carsten", "P"},
+      {"DE", U"ValidationException: Mitarbeiter{persNr=70215, name='Hübner, Cornelia', steuerklasse=7}",
+       U"Hübner, Cornelia", "P"},
+      {"DE", U"kunde='Schreiner, Anton' status=offen", U"Schreiner, Anton", "P"},
+      {"TR", U"musteri_no;ad_soyad;il\n100482;\"Yurtsever, Elif\";Bursa\n100483;\"Demirtaş, Mehmet\";Konya",
+       U"Yurtsever, Elif", "P"},
+      {"TR", U"musteri_no;ad_soyad;il\n100482;\"Yurtsever, Elif\";Bursa\n100483;\"Demirtaş, Mehmet\";Konya",
+       U"Demirtaş, Mehmet", "P"},
+      {"DE", U"<Stadt>Berlin, Hamburg</Stadt>", U"", ""},
+      {"DE", U"Wir liefern nach Berlin, Hamburg und München.", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
+  // A firm named by its partners is no person, whatever else takes it.
+  for (const char32_t* text : {U"<Nm>Müller, Schmidt & Partner</Nm>", U"Firma: \"Müller, Schmidt & Partner\""}) {
+    SCOPED_TRACE(core::to_utf8(text));
+    countries::UseCountry country("DE");
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, "DE");
+    session::Session s;
+    for (const auto& c : anonymize(text, &s, o).changes) EXPECT_NE(c.category, "P") << core::to_utf8(c.real);
+  }
+}
+
 }  // namespace surname_first_forms_tests
 }  // namespace kestravane::engine
