@@ -1101,6 +1101,11 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   std::vector<Text> surnames;
   for (const Text& w : core::split(sur)) surnames.push_back(w);
   if (givens.empty() || surnames.empty() || is_listed_particle(surnames.back())) return m.str();
+  // A record in capitals writes the given names so as well ("GARCÍA-ORTIZ
+  // LUCENA, ANA BELÉN").
+  const auto known_given = [](const Text& w) {
+    return known_first(w) || (_is_caps_name_token(w) && known_first(core::capitalize(w)));
+  };
   // A form of address before a surname in capitals belongs to the value.
   const std::size_t start = comma ? m.start("sur") : m.matched("ttl") ? m.start("ttl") : m.start("caps");
   const std::size_t end = comma ? m.end("ini") : m.end("giv2");
@@ -1129,15 +1134,17 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // A column set with blanks says less than a cell mark: there the given
   // name must be a known one ("MMR, Varizellen" in a vaccination plan is
   // no person).
-  if (column && !caps_first && !known_first(givens[0])) return m.str();
+  if (column && !caps_first && !known_given(givens[0])) return m.str();
   // Turkish names have their own rows; the surname in capitals before the
   // comma of a list ("GÜLER, Metin") is read here in any language, and so
   // is a known given name after the comma in a field a record's quotes or
   // cell marks close ("\"Yurtsever, Elif\";").
-  if (persons::is_tr_active() && !(comma && (caps_first || (cell && known_first(givens[0])))))
+  if (persons::is_tr_active() && !(comma && (caps_first || (cell && known_given(givens[0])))))
     return m.str();
   if (_blocked_as_name(givens[0])) return m.str();
-  if (givens.size() > 1 && !known_first(givens[1]) && !_run_token_ok(givens[1], false)) return m.str();
+  if (givens.size() > 1 && !known_given(givens[1]) &&
+      !_run_token_ok(_is_caps_name_token(givens[1]) ? core::capitalize(givens[1]) : givens[1], false))
+    return m.str();
   std::size_t real_words = 0;
   std::size_t name_words = 0;
   bool caps_surname = false;
@@ -1152,7 +1159,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // One word of a longer surname may be an ordinary word ("SAINZ DE LA
   // MAZA"); a surname of ordinary words alone is no person, unless a known
   // given name follows after the comma ("Schwalbe, Detlef").
-  if (real_words == 0 || (name_words == 0 && !(comma && known_first(givens[0])))) return m.str();
+  if (real_words == 0 || (name_words == 0 && !(comma && known_given(givens[0])))) return m.str();
   // A list of persons ("Attendees: Laura Mendel, Kwame Asante, Piotr
   // Zielinski", "presents : Lucie, Karim B., Hervé") is no list form: a given
   // name stands first, or a further name follows after a comma.
@@ -1168,10 +1175,10 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // A given name in no lexicon is taken where the record says more: the
   // surname in capitals, an initial after it or a known second given name
   // ("MARCHETTI, Dominique", "Hollis, Bartholomew J.").
-  if (!known_first(givens[0])) {
+  if (!known_given(givens[0])) {
     const std::string lang = lexicon::dictionary_language();
     const bool more = (comma && caps_surname) || m.group("ini").size() > 0 ||
-                      (givens.size() > 1 && known_first(givens[1])) || (comma && table_cell(m));
+                      (givens.size() > 1 && known_given(givens[1])) || (comma && table_cell(m));
     if (!more || !_run_token_ok(givens[0], false) || (!lang.empty() && lexicon::is_ordinary_word(givens[0], lang)))
       return m.str();
     // A cell that lists a dish, a product or a material before a further

@@ -101,6 +101,9 @@ TEST(SurnameFirstForms, ListFormInAQuotedOrMarkedUpFieldIsOneValue) {
        U"Yurtsever, Elif", "P"},
       {"TR", U"musteri_no;ad_soyad;il\n100482;\"Yurtsever, Elif\";Bursa\n100483;\"Demirtaş, Mehmet\";Konya",
        U"Demirtaş, Mehmet", "P"},
+      // A record in capitals writes its given names in capitals as well.
+      {"ES", U"fecha;n_empleado;apellidos_nombre;nif\n2026-02-27;E0147;\"GARCÍA-ORTIZ LUCENA, ANA BELÉN\";05391826M",
+       U"GARCÍA-ORTIZ LUCENA, ANA BELÉN", "P"},
       {"DE", U"<Stadt>Berlin, Hamburg</Stadt>", U"", ""},
       {"DE", U"Wir liefern nach Berlin, Hamburg und München.", U"", ""},
   };
