@@ -1097,7 +1097,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   const bool comma = m.matched("sur");
   const View sur = comma ? m.group("sur") : m.group("caps");
   const View giv = comma ? m.group("giv") : m.group("giv2");
-  const auto givens = core::split(giv);
+  auto givens = core::split(giv);
   std::vector<Text> surnames;
   for (const Text& w : core::split(sur)) surnames.push_back(w);
   if (givens.empty() || surnames.empty() || is_listed_particle(surnames.back())) return m.str();
@@ -1108,7 +1108,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   };
   // A form of address before a surname in capitals belongs to the value.
   const std::size_t start = comma ? m.start("sur") : m.matched("ttl") ? m.start("ttl") : m.start("caps");
-  const std::size_t end = comma ? m.end("ini") : m.end("giv2");
+  std::size_t end = comma ? m.end("ini") : m.end("giv2");
   // The list form that a label, a table cell or the line's start marks, or
   // that stands in a column set with blanks; else only a surname first in
   // capitals before a known given name (below).
@@ -1128,6 +1128,14 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   }
   const bool cell = comma && (label_before(m) || table_cell(m));
   const bool column = comma && !cell && column_cell(m, start, end);
+  // A quoted booking text names the person and then what was booked
+  // ("Weidenhöfer, Malte Beratung"): a known given name before an ordinary
+  // word of the text's language ends the value.
+  if (cell && givens.size() == 2 && m.group("ini").empty() && known_given(givens[0]) && !known_given(givens[1]) &&
+      !lexicon::is_common_surname(givens[1]) && lexicon::is_ordinary_word(givens[1], lexicon::dictionary_language())) {
+    givens.resize(1);
+    end = m.start("giv") + givens[0].size();
+  }
   const bool caps_first = caps_surname_first(surnames, givens);
   const bool free_caps = !(comma ? cell || column : lead == U':');
   if (free_caps && !caps_first) return m.str();

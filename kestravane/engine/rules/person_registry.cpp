@@ -330,6 +330,9 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
   static const lexicon::WordIndex titles(title_words_as_written());
   std::vector<Text> out;
   auto consider = [&](std::u32string_view t) {
+    // The comma of the list form ("Weidenhöfer, Malte") ends the surname;
+    // it is no part of the word the text repeats ("Zahlung Weidenhöfer").
+    while (!t.empty() && (t.back() == U',' || t.back() == U';')) t.remove_suffix(1);
     if (t.size() <= 1) return;
     if (titles.contains(t)) return;
     // A title in capitals ("MISS", "MME") or in small letters ("don",

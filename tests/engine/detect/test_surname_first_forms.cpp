@@ -119,5 +119,37 @@ TEST(SurnameFirstForms, ListFormInAQuotedOrMarkedUpFieldIsOneValue) {
   }
 }
 
+// A booking text in quotes names the person before what was booked: the
+// value ends after the given name. The surname of the list form is a name
+// part without its comma, so the same surname standing alone later in the
+// text is replaced as well and no real surname is left in the output.
+TEST(SurnameFirstForms, ListFormSurnameIsFoundAgainAlone) {
+  struct Case {
+    const char* country;
+    const char32_t* text;
+    const char32_t* value;
+    const char32_t* surname;
+  };
+  const Case cases[] = {
+      {"DE",
+       U"Umsatz;S/H;WKZ;Konto;Buchungstext\n1190,00;\"S\";\"EUR\";10417;\"Weidenhöfer, Malte Beratung\"\n"
+       U"238,00;\"H\";\"EUR\";10417;\"Gutschrift Weidenhöfer\"",
+       U"Weidenhöfer, Malte", U"Weidenhöfer"},
+      {"DE", U"<Dbtr><Nm>Lindner, Carsten</Nm></Dbtr>\n<Ustrd>Beitrag Lindner 03/2026</Ustrd>", U"Lindner, Carsten",
+       U"Lindner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry country(c.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, c.country);
+    session::Session s;
+    const auto result = anonymize(c.text, &s, o);
+    EXPECT_TRUE(s.real_to_fake.count(c.value)) << core::to_utf8(result.text);
+    EXPECT_EQ(result.text.find(c.surname), std::u32string::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(c.text));
+  }
+}
+
 }  // namespace surname_first_forms_tests
 }  // namespace kestravane::engine
