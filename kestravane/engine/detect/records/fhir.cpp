@@ -152,6 +152,7 @@ class Reader {
   void object(const Node& n, View key, const Text& resource) {
     // HumanName
     if (n.get(U"family") || n.get(U"given")) {
+      name_part(n.get(U"text"));
       name_part(n.get(U"family"));
       if (const Node* given = n.get(U"given")) {
         if (given->kind == Node::Kind::array)

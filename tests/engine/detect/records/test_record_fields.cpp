@@ -221,6 +221,11 @@ TEST(RecordFields, FhirNamesTelecomAddressesAndReferences) {
         {U"14 Ard na Gr\\u00e9ine", "ORT_STREET"},
         {U"P31 X2K7", "EIRCODE"},
         {U"Dr Niamh Cullinane", "P"}}},
+      // A name's text beside its parts.
+      {"DE",
+       U"{\"resourceType\": \"RelatedPerson\", \"name\": [{\"text\": \"Lena Marie Kowalczyk\", \"family\": "
+       U"\"Kowalczyk\", \"given\": [\"Lena\", \"Marie\"]}]}",
+       {{U"Lena Marie Kowalczyk", "P"}, {U"Kowalczyk", "P"}, {U"Lena", "P"}, {U"Marie", "P"}}},
       // Cut off in a log line: the fields before the cut.
       {"DE",
        U"Body: {\"resourceType\":\"Appointment\",\"participant\":[{\"actor\":{\"reference\":\"Patient/pat-88213\","
