@@ -266,6 +266,11 @@ class Reader {
             return core::is_digit(ch) || ch == U' ' || ch == U'+' || ch == U'-' || ch == U'(' || ch == U')' || ch == U'/';
           }))
         sink_.add(component(c, 1), "TEL");
+      // Version 2.5 writes the number in parts (country^area^local): the
+      // local number is the subscriber's.
+      const View local = view(component(c, 7));
+      if (n.empty() && std::count_if(local.begin(), local.end(), [](char32_t ch) { return core::is_digit(ch); }) >= 5)
+        sink_.add(component(c, 7), "TEL");
       const View m = view(component(c, 4));
       if (m.find(U'@') != View::npos) sink_.add(component(c, 4), "MAIL");
     }

@@ -156,6 +156,10 @@ TEST(RecordFields, Hl7SegmentsByFieldNumber) {
         {U"39008", "ORT"}}},
       {"TR", U"MSH|^~\\&|HBYS|DH|LIS|LAB|20260314091233||ADT^A01|M3|P|2.5\nPID|1||||||||||||||||||36580241908",
        {{U"20260314091233", "DAT"}, {U"36580241908", "TCKN"}}},
+      // Segments ended by carriage returns; a phone written in its parts and
+      // a mail address in the phone field.
+      {"DE", U"MSH|^~\\&|KIS|K|LAB|L|20260314091233||ADT^A08|M4|P|2.5\rPID|1||||Lenz^Ida||||||||^PRN^PH^^49^341^9183326~^NET^Internet^ida.lenz@web.de\r",
+       {{U"20260314091233", "DAT"}, {U"Lenz", "P"}, {U"Ida", "P"}, {U"9183326", "TEL"}, {U"ida.lenz@web.de", "MAIL"}}},
       // A mapping template: placeholders only.
       {"US",
        U"# ADT^A04 outbound mapping\nMSH|^~\\&|<SENDING_APP>|<FAC>|<APP>|<FAC>|<YYYYMMDDHHMMSS>||ADT^A04|<ID>|P|2.5.1\n"
