@@ -114,15 +114,20 @@ class Reader {
   Reader(View text, Sink& sink, const std::string& country) : text_(text), sink_(sink), country_(country) {}
 
   void run() {
+    const std::vector<Logical> lines = unfold(text_);
     int vcard = 0, vcal = 0;
-    for (const Logical& l : unfold(text_)) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Logical& l = lines[i];
       const auto c = parse(l.text);
       if (!c) continue;
       line_ = &l;
       const View value = View(l.text).substr(c->value.begin, c->value.end - c->value.begin);
       if (c->name == U"BEGIN" || c->name == U"END") {
         const int step = c->name == U"BEGIN" ? 1 : -1;
-        if (core::upper(value) == U"VCARD") vcard = std::max(0, vcard + step);
+        if (core::upper(value) == U"VCARD") {
+          vcard = std::max(0, vcard + step);
+          if (step > 0) organisation_card_ = card_of_organisation(lines, i + 1);
+        }
         if (core::upper(value) == U"VCALENDAR") vcal = std::max(0, vcal + step);
         continue;
       }
@@ -143,6 +148,20 @@ class Reader {
   }
 
  private:
+  // Whether the card that starts at line `from` says it is an
+  // organisation's or a group's.
+  static bool card_of_organisation(const std::vector<Logical>& lines, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+      const auto c = parse(lines[i].text);
+      if (!c) continue;
+      const Text value = core::lower(core::strip(View(lines[i].text).substr(c->value.begin)));
+      if (c->name == U"END" || c->name == U"BEGIN") return false;
+      if (c->name == U"KIND" || c->name == U"X-ADDRESSBOOKSERVER-KIND")
+        return value == U"org" || value == U"organization" || value == U"group";
+    }
+    return false;
+  }
+
   // A span of the logical line as it stands in the raw text.
   Span raw(Span s) const {
     s = trimmed(View(line_->text), s);
@@ -159,7 +178,12 @@ class Reader {
   void card_property(const ContentLine& c) {
     const Text& t = line_->text;
     if (c.name == U"FN") {
-      if (person_value(view(c.value)) && !firm_value(view(c.value))) add(c.value, "P");
+      // A card of an organisation (vCard 4's "KIND:org") names it in "FN".
+      if (organisation_card_) {
+        add(c.value, "FIRMA");
+      } else if (person_value(view(c.value)) && !firm_value(view(c.value))) {
+        add(c.value, "P");
+      }
     } else if (c.name == U"N") {
       const auto parts = split_escaped(t, c.value, U';');
       // Surname, given names, further names; prefixes and suffixes are titles.
@@ -237,6 +261,7 @@ class Reader {
   Sink& sink_;
   const std::string& country_;
   const Logical* line_ = nullptr;
+  bool organisation_card_ = false;
 };
 
 }  // namespace

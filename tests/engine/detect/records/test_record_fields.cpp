@@ -69,6 +69,9 @@ TEST(RecordFields, VCardPropertiesByPosition) {
         {U"+44 7700 900418", "TEL"},
         {U"41 Harehills Lane", "ORT_STREET"},
         {U"LS8 5HJ", "POSTGB"}}},
+      // A card of an organisation names the organisation, not a person.
+      {"DE", U"BEGIN:VCARD\nVERSION:4.0\nKIND:org\nFN:Stadtwerke Lindau\nTEL:+49 8382 7040\nEND:VCARD",
+       {{U"Stadtwerke Lindau", "FIRMA"}, {U"+49 8382 7040", "TEL"}}},
       // A quoted-printable value is read in its decoded form elsewhere.
       {"DE", U"BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;Anna\nEND:VCARD", {}},
       // Templates and text outside a card give nothing.
