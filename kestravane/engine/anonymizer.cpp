@@ -1382,10 +1382,10 @@ class Call {
     // data) keeps its stamps and times of day: they belong to no one.
     // A value the call replaced elsewhere in the text is replaced here too,
     // so that no copy of it stays in clear.
-    std::vector<std::string> found_kinds;
+    std::vector<std::pair<std::string, Text>> found_kinds;
     std::set<Text> replaced_reals;
     for (const auto& c : changes) {
-      if (!generic_mail(c)) found_kinds.push_back(c.category);
+      if (!generic_mail(c)) found_kinds.emplace_back(c.category, c.real);
       replaced_reals.insert(c.real);
     }
     const bool machine_text = engine::machine_only_changes(found_kinds);
@@ -1402,7 +1402,7 @@ class Call {
       // date beside it makes a history no one's matter.
       if (!party && d.category == "DAT" && engine::beyond_living_memory(d.value, local_today()[0])) continue;
       if (d.office_hours && !outside_hours.count(d.value)) continue;
-      if (machine_text && (d.category == "DAT" || d.category == "UHR") && !replaced_reals.count(d.value)) continue;
+      if (machine_text && engine::machine_written(d.category, d.value) && !replaced_reals.count(d.value)) continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);
       if (at == Text::npos) continue;

@@ -284,18 +284,21 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   }
 
   // A date and time as programs write them, one stamp (read by the
-  // date_stamp handler): ISO 8601 joined by "T" with seconds, fraction and
-  // offset as written; a date and a time with a fraction of seconds or an
-  // offset after a blank, as logs write them; a date and a time with seconds
-  // that fill a field of a record or a table on their own; the compact calendar form ("20261114T093000Z"); an access log's
-  // and a commit's stamp; and compact digits of a date with its time or
-  // without, which the handler takes only where they fill a record's field.
+  // date_stamp handler): ISO 8601 joined by "T" with seconds or an offset,
+  // fraction and offset as written (hours and minutes alone after the "T"
+  // are read as a date and a time of day); a date and a time with a
+  // fraction of seconds or an offset after a blank, as logs write them; a
+  // date and a time with seconds that fill a field of a record or a table
+  // on their own; the compact calendar form ("20261114T093000Z"); an access
+  // log's and a commit's stamp; and compact digits of a date with its time
+  // or without, which the handler takes only where they fill a record's
+  // field.
   {
     const std::u32string month = U"(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)";
     const std::u32string weekday = U"(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun)";
     const std::u32string offset = UR"~((?:Z|[ ]?[+-]\d{2}:?\d{2}))~";
     out.push_back({"DATE_STAMP",
-                   UR"~((?<![\w.,/+-])(?:\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(?:[.,]\d{1,9})?)?(?:Z|[+-]\d{2}:?\d{2})?)~"
+                   UR"~((?<![\w.,/+-])(?:\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(?:[.,]\d{1,9})?(?:Z|[+-]\d{2}:?\d{2})?|(?:Z|[+-]\d{2}:?\d{2})))~"
                    UR"~(|[ ]\d{2}:\d{2}:\d{2}[.,]\d{1,9})~" + offset + UR"~(?|[ ]\d{2}:\d{2}(?::\d{2})?)~" + offset +
                        UR"~()(?![\w:])|\d{4}-\d{2}-\d{2}[ ]\d{2}:\d{2}:\d{2}(?![\w:.,]))~"
                        UR"~(|\d{8}T\d{4}(?:\d{2})?Z?(?!\w)|\d{2}/)~" + month + UR"~(/\d{4}:\d{2}:\d{2}:\d{2}(?:[ ][+-]\d{4})?(?![\w:]))~"

@@ -163,10 +163,44 @@ bool time_field_name(View name) {
   return !name.empty() && re->search(name).has_value();
 }
 
-bool machine_only_changes(const std::vector<std::string>& categories) {
-  static const std::set<std::string, std::less<>> kMachine = {"UUID", "IPADDR", "MAC", "URL", "SECRET", "APIKEY",
-                                                             "DAT",  "UHR",    "B",   "ORT"};
-  return std::all_of(categories.begin(), categories.end(), [](const std::string& c) { return kMachine.count(c) > 0; });
+bool local_network_address(View value) {
+  int parts[4] = {-1, -1, -1, -1};
+  std::size_t i = 0;
+  for (int k = 0; k < 4; ++k) {
+    std::size_t j = i;
+    while (j < value.size() && j - i < 3 && core::is_digit(value[j])) ++j;
+    if (j == i) return false;
+    parts[k] = number_at(value, i, j - i);
+    if (parts[k] > 255) return false;
+    if (k < 3) {
+      if (j >= value.size() || value[j] != U'.') return false;
+      i = j + 1;
+    } else {
+      i = j;
+    }
+  }
+  if (i < value.size() && value[i] != U':' && value[i] != U'/') return false;
+  const int a = parts[0], b = parts[1], c = parts[2];
+  return a == 127 || a == 10 || (a == 192 && b == 168) || (a == 172 && b >= 16 && b <= 31) ||
+         (a == 192 && b == 0 && c == 2) || (a == 198 && b == 51 && c == 100) || (a == 203 && b == 0 && c == 113) ||
+         (a == 0 && b == 0 && c == 0 && parts[3] == 0);
+}
+
+bool machine_written(std::string_view category, View value) {
+  if (category == "DAT") return stamp_is_valid(value);
+  if (category == "UHR")
+    return !value.empty() && core::is_digit(value.front()) && core::is_digit(value.back()) &&
+           std::all_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c) || c == U':'; });
+  return false;
+}
+
+bool machine_only_changes(const std::vector<std::pair<std::string, std::u32string>>& changes) {
+  static const std::set<std::string, std::less<>> kMachine = {"UUID", "MAC", "URL", "B", "ORT"};
+  return std::all_of(changes.begin(), changes.end(), [](const auto& c) {
+    if (c.first == "IPADDR") return local_network_address(c.second);
+    if (c.first == "DAT" || c.first == "UHR") return machine_written(c.first, c.second);
+    return kMachine.count(c.first) > 0;
+  });
 }
 
 std::u32string handle_date_stamp(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -23,6 +23,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kestravane/engine/detect/pipeline_driver.h"
@@ -64,10 +65,21 @@ bool iso_calendar_date(std::u32string_view value);
 // "updated", "last_login", "derniere_connexion", "ts", "timestamp").
 bool time_field_name(std::u32string_view name);
 
-// Whether the categories of a call's changes name machines alone (network
-// addresses, ids, links, secrets of a configuration, dates and times, places
-// of a log): no person, no contact data, no account. In such a text the
-// stamps and times of day it held back belong to no one.
-bool machine_only_changes(const std::vector<std::string>& categories);
+// Whether a date or a time is written as machines write it: a stamp or an
+// ISO date (stamp_is_valid), a time of digits and colons ("07:04:00").
+bool machine_written(std::string_view category, std::u32string_view value);
+
+// Whether the values a call replaced (category and real value) name
+// machines alone: ids, links, amounts and places of a log, dates and times
+// written as machines write them (machine_written), and network addresses of the machine itself, its own network or the
+// ranges kept for examples (loopback, private, documentation). No person,
+// no contact data, no account, no secret, no address on the open network.
+// In such a text the stamps and times of day it held back belong to no one.
+bool machine_only_changes(const std::vector<std::pair<std::string, std::u32string>>& changes);
+
+// Whether `value` is an IPv4 address of the machine itself, a private
+// network or a documentation range ("127.0.0.1", "10.0.3.21",
+// "192.168.1.4", "172.20.0.2", "192.0.2.44"), with or without a port.
+bool local_network_address(std::u32string_view value);
 
 }  // namespace kestravane::engine
