@@ -335,6 +335,8 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     const bool chain_after = m.end() + 1 < t.size() && t[m.end()] == U'.' && core::is_digit(t[m.end() + 1]);
     if (chain_before || chain_after) return m.str();
     if (version_number(t, m.start(), m.end())) return m.str();
+    // A date inside a file's or an attachment's name is a part of the name.
+    if (iso_calendar_date(m.group(0)) && date_inside_name(t, m.start(), m.end())) return m.str();
     if (!day_and_month_exist(m.group(0))) return m.str();
     // A year of three digits ("5.4.176", "2.1.113") is a release or a code.
     {

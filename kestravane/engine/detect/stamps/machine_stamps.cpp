@@ -154,6 +154,13 @@ bool iso_calendar_date(View v) {
          digits_at(v, 8, 2);
 }
 
+bool date_inside_name(View text, std::size_t start, std::size_t end) {
+  if (start >= end || end > text.size()) return false;
+  const bool word_before = start >= 2 && text[start - 1] == U'-' && core::is_alnum(text[start - 2]);
+  const bool digit_after = end + 1 < text.size() && text[end] == U'-' && core::is_digit(text[end + 1]);
+  return word_before || digit_after;
+}
+
 bool time_field_name(View name) {
   static const auto re = core::Regex::compile(
       std::u32string_view(UR"~((?:time|zeit|date|datum|stamp|created|creado|cree|updated|actualiz|modified|modif|)~"

@@ -61,6 +61,12 @@ bool interchange_segment_value(std::u32string_view text, std::size_t start);
 // of the year, the month and the day, joined by hyphens.
 bool iso_calendar_date(std::u32string_view value);
 
+// Whether the ISO date at [start, end) of `text` is a part of a longer name
+// joined by hyphens, as a file or an attachment is named
+// ("PHOTO-2026-11-14-09-16-10.jpg", "backup-2026-03-12-0300.tar"): a word
+// and a hyphen before it, or a hyphen and a digit after it.
+bool date_inside_name(std::u32string_view text, std::size_t start, std::size_t end);
+
 // Whether a field's name says it holds a point in time ("created_at",
 // "updated", "last_login", "derniere_connexion", "ts", "timestamp").
 bool time_field_name(std::u32string_view name);

@@ -179,8 +179,9 @@ TEST(MachineStamps, EveryFormIsOneValueBesideAParty) {
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
 
-// Digits that fill no field, a count in a time-less field, and a log line's
-// date and time (read apart, as a date and a time of day) are no stamps.
+// Digits that fill no field, a count in a time-less field, a date inside a
+// file's name and a log line's date and time (read apart, as a date and a
+// time of day) are no stamps.
 TEST(MachineStamps, NumbersAndLogLinesAreNoStamps) {
   struct Case {
     const char* country;
@@ -189,6 +190,11 @@ TEST(MachineStamps, NumbersAndLogLinesAreNoStamps) {
   };
   const Case cases[] = {
       {"ES", U"{\"email\": \"gsanchis.v@correo-turia.es\", \"pedidos_total\": 1772645400}", U"1772645400"},
+      // A date inside a file's name is a part of the name.
+      {"GB", U"[14/11/2026, 09:16:10] Sinead: <attached: 00000041-PHOTO-2026-11-14-09-16-10.jpg> call 07700 900377",
+       U"PHOTO-2026-11-14-09-16-10.jpg"},
+      {"DE", U"Sicherung backup-2026-03-12-0300.tar.gz an henrike.wolfsteller@posteo.de geschickt",
+       U"backup-2026-03-12-0300.tar.gz"},
       {"FR", U"UNB+UNOC:3+3012345000004:14+3098765000001:14+260318:1042+0417'\nQTY+21:40'\nCOM+lea.morel@free.fr:EM'",
        U"QTY+21:40'"},
   };
