@@ -45,6 +45,7 @@
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
+#include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/learn/corrections.h"
@@ -1421,6 +1422,18 @@ class Call {
       }
       return letter && longest < 4;
     };
+    // A text of machines alone (a build or service log, a feed, a cron
+    // table: network addresses, ids, links and stamps, no person, no contact
+    // data) keeps its stamps and times of day: they belong to no one.
+    // A value the call replaced elsewhere in the text is replaced here too,
+    // so that no copy of it stays in clear.
+    std::vector<std::pair<std::string, Text>> found_kinds;
+    std::set<Text> replaced_reals;
+    for (const auto& c : changes) {
+      if (!generic_mail(c)) found_kinds.emplace_back(c.category, c.real);
+      replaced_reals.insert(c.real);
+    }
+    const bool machine_text = engine::machine_only_changes(found_kinds);
     // An office's opening hours stay, unless the same time also stands
     // outside them.
     std::set<Text> outside_hours;
@@ -1434,6 +1447,7 @@ class Call {
       // date beside it makes a history no one's matter.
       if (!party && d.category == "DAT" && engine::beyond_living_memory(d.value, local_today()[0])) continue;
       if (d.office_hours && !outside_hours.count(d.value)) continue;
+      if (machine_text && engine::machine_written(d.category, d.value) && !replaced_reals.count(d.value)) continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);
       if (at == Text::npos) continue;

@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/transcript/time_codes.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -334,6 +335,8 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     const bool chain_after = m.end() + 1 < t.size() && t[m.end()] == U'.' && core::is_digit(t[m.end() + 1]);
     if (chain_before || chain_after) return m.str();
     if (version_number(t, m.start(), m.end())) return m.str();
+    // A date inside a file's or an attachment's name is a part of the name.
+    if (iso_calendar_date(m.group(0)) && date_inside_name(t, m.start(), m.end())) return m.str();
     if (!day_and_month_exist(m.group(0))) return m.str();
     // A year of three digits ("5.4.176", "2.1.113") is a release or a code.
     {
@@ -362,6 +365,8 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // An office's opening hours are the office's, never the person's.
   if (step.category == "UHR" && office_hours_time(m.subject(), m.start()))
     return office_hours_marker(m.group(0), step.category, ctx);
+  // A quantity or a code of an interchange segment ("QTY+21:40'") is no time.
+  if (step.category == "UHR" && interchange_segment_value(m.subject(), m.start())) return m.str();
   // A date that the clause of a life's story tells as a birth is a birth
   // date ("wurde am ... in Köln geboren", "born in Leeds on ...").
   static const std::string kBirthDate = "GEBDAT";
@@ -374,6 +379,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (step.category == "UHR" ||
       (step.category == "DAT" &&
        (step.name == "DATE_NO_YEAR_DE" || beyond_living_memory(m.group(0), clock_year()) ||
+        // A date as machines write it ("2026-02-11") waits for a party:
+        // a changelog, a feed or a configuration dates no one's matter.
+        (step.name == "DATE" && iso_calendar_date(m.group(0))) ||
         date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))))
     return amount_marker(m.group(0), category, ctx);
   ReplaceArgs args;

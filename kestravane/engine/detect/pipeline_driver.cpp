@@ -14,6 +14,7 @@
 #include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_letterhead.h"
+#include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/rules/step_windows.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -47,6 +48,9 @@ const HandlerMap& HANDLERS() {
         {"time_fr", handle_time_fr},
         {"date_no_year", handle_date_no_year},
         {"date_no_year_spelled", handle_date_no_year_spelled},
+        {"date_stamp", handle_date_stamp},
+        {"edifact_stamp", handle_edifact_stamp},
+        {"epoch_field", handle_epoch_field},
         {"bank_line_payee", handle_bank_line_payee},
         {"optional_group1", handle_optional_group1},
         {"icd_show", handle_keep},

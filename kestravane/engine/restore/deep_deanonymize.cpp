@@ -547,6 +547,53 @@ Text restore_turkish_capitals(std::u32string_view text, const RestorePairs& pair
       [](const Text& w) { return lexicon::tr_capitalize(w); });
 }
 
+namespace {
+
+// A stamp as machines write it ("2026-09-22T16:15:58Z", "2025-09-05
+// 07:12:11,873", "20261107041512") holds a date with its clock.
+bool machine_stamp_surrogate(std::u32string_view fake) {
+  std::size_t run = 0, longest = 0;
+  bool colon_clock = false, t_clock = false;
+  for (std::size_t i = 0; i < fake.size(); ++i) {
+    const bool digit = fake[i] >= U'0' && fake[i] <= U'9';
+    run = digit ? run + 1 : 0;
+    longest = std::max(longest, run);
+    if (fake[i] == U':' && i > 0 && i + 1 < fake.size() && core::is_digit(fake[i - 1]) && core::is_digit(fake[i + 1]))
+      colon_clock = true;
+    if (fake[i] == U'T' && run == 0 && i >= 8 && core::is_digit(fake[i - 1])) t_clock = true;
+  }
+  return longest >= 12 || t_clock || (colon_clock && longest >= 4);
+}
+
+// Stamps go back whole before the date steps: those read the date inside a
+// stamp as a date of its own and would shift it back alone, leaving the
+// surrogate's clock behind.
+Text restore_whole_stamps(const Text& text, const session::Session& s, const RestorePairs& pairs,
+                          RestorePlaceholders& map) {
+  std::vector<std::pair<Text, Text>> stamps;
+  for (const auto& [fake, real] : pairs) {
+    const auto it = s.real_categories.find(real);
+    if (it == s.real_categories.end() || it->second != "DAT" || !machine_stamp_surrogate(fake)) continue;
+    stamps.emplace_back(fake, real);
+  }
+  if (stamps.empty()) return text;
+  std::stable_sort(stamps.begin(), stamps.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  Text t = text;
+  for (const auto& [fake, real] : stamps) {
+    for (std::size_t at = t.find(fake); at != Text::npos; at = t.find(fake, at + 1)) {
+      const std::size_t end = at + fake.size();
+      if ((at > 0 && core::is_alnum(t[at - 1])) || (end < t.size() && core::is_alnum(t[end]))) continue;
+      const Text key = map.park(t, real);
+      t.replace(at, fake.size(), key);
+      at += key.size() - 1;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
 // ---- the restore ------------------------------------------------------------------------------
 
 Text deanonymize_text(std::u32string_view text, const session::Session* session, bool aliases,
@@ -562,6 +609,7 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
   Text t = map.protect(remove_invisible(text));
 
   if (!tr) t = restore_first_name_salutations(t, pairs);
+  t = restore_whole_stamps(t, s, pairs, map);
   // The surrogate dates the answer names, before the date step parks them:
   // the bases from which derived dates are recognised.
   const std::vector<Date> named = surrogate_dates_named(t, s);

@@ -283,6 +283,36 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                        U"\\d{1,4}){1,6}(?!\\w)(?!\\.\\d)(?![:.,]\\d)(?![ \\u00A0]?[/\u2013-]?[ \\u00A0]?\\d)"});
   }
 
+  // A date and time as programs write them, one stamp (read by the
+  // date_stamp handler): ISO 8601 joined by "T" with seconds or an offset,
+  // fraction and offset as written (hours and minutes alone after the "T"
+  // are read as a date and a time of day); a date and a time with a
+  // fraction of seconds or an offset after a blank, as logs write them; a
+  // date and a time with seconds that fill a field of a record or a table
+  // on their own; the compact calendar form ("20261114T093000Z"); an access
+  // log's and a commit's stamp; and compact digits of a date with its time
+  // or without, which the handler takes only where they fill a record's
+  // field.
+  {
+    const std::u32string month = U"(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)";
+    const std::u32string weekday = U"(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun)";
+    const std::u32string offset = UR"~((?:Z|[ ]?[+-]\d{2}:?\d{2}))~";
+    out.push_back({"DATE_STAMP",
+                   UR"~((?<![\w.,/+-])(?:\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(?:[.,]\d{1,9})?(?:Z|[+-]\d{2}:?\d{2})?|(?:Z|[+-]\d{2}:?\d{2})))~"
+                   UR"~(|[ ]\d{2}:\d{2}:\d{2}[.,]\d{1,9})~" + offset + UR"~(?|[ ]\d{2}:\d{2}(?::\d{2})?)~" + offset +
+                       UR"~()(?![\w:])|\d{4}-\d{2}-\d{2}[ ]\d{2}:\d{2}:\d{2}(?![\w:.,]))~"
+                       UR"~(|\d{8}T\d{4}(?:\d{2})?Z?(?!\w)|\d{2}/)~" + month + UR"~(/\d{4}:\d{2}:\d{2}:\d{2}(?:[ ][+-]\d{4})?(?![\w:]))~"
+                       UR"~(|)~" + weekday + U"[ ]" + month +
+                       UR"~([ ]{1,2}\d{1,2}[ ]\d{2}:\d{2}:\d{2}[ ]\d{4}(?:[ ][+-]\d{4})?(?![\w:]))~"
+                       UR"~(|(?:19|20)\d{6}(?:\d{4}(?:\d{2}(?:\d{3})?)?)?(?![\w.])))~"});
+    // The date and time of an interchange header ("UNB+UNOC:3+...+260318:1042+").
+    out.push_back({"DATE_STAMP_EDIFACT", UR"~((?:\A|(?<=\n))UNB\+[^\n']*?\+(\d{6}):(\d{4})\+)~"});
+    // Seconds since 1970 after a field's name ("updated_at": 1772645400);
+    // the handler reads the name.
+    out.push_back({"DATE_EPOCH_FIELD",
+                   UR"~((?<![\w])["']?([A-Za-z][\w.-]{0,40})["']?[ \t]*[:=][ \t]*["']?(1[5-9]\d{8})(?![\w.]))~"});
+  }
+
   // Dates and times.
   out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
   // A German date without its year, as a record, a calendar or a note writes

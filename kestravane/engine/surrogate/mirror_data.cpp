@@ -849,10 +849,103 @@ std::optional<DayMonth> read_day_month(std::u32string_view shape) {
   return out;
 }
 
+// A date and time as machines write them ("2026-03-01T08:15:00",
+// "2026-02-27 16:04:11,873", "20261114T093000Z", "20260314091233",
+// "20260314", "14/Mar/2026:09:12:33 +0100", epoch seconds "1772645400"):
+// the date moved by `shift` days and the clock by a drawn number of
+// seconds, written back in the same places of the same form, so that a
+// record, a message or a log stays readable for the program it is meant
+// for. Fractions of seconds and offsets stay as written. Nothing for any
+// other form (a plain date is written by the date formats).
+std::optional<Text> shift_machine_stamp(std::u32string_view shape, std::int64_t shift, std::u32string_view value) {
+  auto digits = [&](std::size_t at, std::size_t n) {
+    if (at + n > shape.size()) return false;
+    for (std::size_t i = at; i < at + n; ++i)
+      if (shape[i] < U'0' || shape[i] > U'9') return false;
+    return true;
+  };
+  auto number = [&](std::size_t at, std::size_t n) {
+    int x = 0;
+    for (std::size_t i = at; i < at + n; ++i) x = x * 10 + static_cast<int>(shape[i] - U'0');
+    return x;
+  };
+  auto put = [](Text& out, std::size_t at, std::size_t n, long long v) {
+    for (std::size_t i = at + n; i > at; --i, v /= 10) out[i - 1] = static_cast<char32_t>(U'0' + v % 10);
+  };
+  static constexpr std::array<std::u32string_view, 12> kMonths = {U"Jan", U"Feb", U"Mar", U"Apr", U"May", U"Jun",
+                                                                  U"Jul", U"Aug", U"Sep", U"Oct", U"Nov", U"Dec"};
+  constexpr std::size_t none = std::u32string_view::npos;
+  // Seconds since 1970: ten digits.
+  if (shape.size() == 10 && digits(0, 10) && shape[0] == U'1') {
+    const long long moved = std::stoll(core::to_utf8(shape)) + shift * 86400 + _seeded_int(value, 1, 86399, U"stampclock");
+    Text out(shape);
+    put(out, 0, 10, moved);
+    return out;
+  }
+  std::size_t y = none, mo = none, d = none, hh = none, mi = none, ss = none;
+  bool month_word = false;
+  if (digits(0, 4) && shape.size() > 10 && shape[4] == U'-' && digits(5, 2) && shape[7] == U'-' && digits(8, 2) &&
+      (shape[10] == U'T' || shape[10] == U' ') && digits(11, 2) && shape.size() > 13 && shape[13] == U':' &&
+      digits(14, 2)) {
+    y = 0, mo = 5, d = 8, hh = 11, mi = 14;
+    if (shape.size() > 16 && shape[16] == U':' && digits(17, 2)) ss = 17;
+  } else if (digits(0, 8) && (shape.size() == 8 || shape[8] == U'T' || digits(8, 4))) {
+    y = 0, mo = 4, d = 6;
+    const std::size_t t = shape.size() > 8 && shape[8] == U'T' ? 9 : 8;
+    if (digits(t, 4)) {
+      hh = t, mi = t + 2;
+      if (digits(t + 4, 2)) ss = t + 4;
+    }
+    for (std::size_t i = 8; i < shape.size(); ++i)
+      if (!(shape[i] >= U'0' && shape[i] <= U'9') && shape[i] != U'T' && shape[i] != U'Z') return std::nullopt;
+  } else if (digits(0, 2) && shape.size() >= 20 && shape[2] == U'/' && shape[6] == U'/' && digits(7, 4) &&
+             shape[11] == U':' && digits(12, 2) && digits(15, 2) && digits(18, 2)) {
+    d = 0, mo = 3, y = 7, hh = 12, mi = 15, ss = 18;
+    month_word = true;
+  } else {
+    return std::nullopt;
+  }
+  int month = 0;
+  if (month_word) {
+    for (std::size_t i = 0; i < kMonths.size(); ++i)
+      if (shape.substr(mo, 3) == kMonths[i]) month = static_cast<int>(i) + 1;
+  } else {
+    month = number(mo, 2);
+  }
+  const Date real{year{number(y, 4)}, std::chrono::month{static_cast<unsigned>(month)},
+                  day{static_cast<unsigned>(number(d, 2))}};
+  if (!real.ok()) return std::nullopt;
+  const Date moved{sys_days{real} + days{shift}};
+  Text out(shape);
+  put(out, y, 4, static_cast<int>(moved.year()));
+  put(out, d, 2, static_cast<unsigned>(moved.day()));
+  const unsigned new_month = static_cast<unsigned>(moved.month());
+  if (month_word) {
+    out.replace(mo, 3, kMonths[new_month - 1]);
+  } else {
+    put(out, mo, 2, new_month);
+  }
+  if (hh != none) {
+    const long long clock = number(hh, 2) * 3600LL + number(mi, 2) * 60LL + (ss != none ? number(ss, 2) : 0);
+    if (number(hh, 2) > 23 || number(mi, 2) > 59) return std::nullopt;
+    const long long next = (clock + _seeded_int(value, 60, 86340, U"stampclock")) % 86400;
+    put(out, hh, 2, next / 3600);
+    put(out, mi, 2, next / 60 % 60);
+    if (ss != none) put(out, ss, 2, next % 60);
+  }
+  return out;
+}
+
 }  // namespace
 
 Text generate_date(std::u32string_view value, session::Session* session) {
   const std::u32string_view shape = shape_of(value);
+  // A stamp as machines write it keeps its form.
+  {
+    std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
+    if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
+    if (auto stamp = shift_machine_stamp(shape, shift, value)) return *stamp;
+  }
   // A date without its year ("15.03.", "4.11.", "18. Februar") stays one:
   // day and month moved as a full date would be (in a leap year, so that
   // "29.02." is a day), written in the same shape: a field without its zero
