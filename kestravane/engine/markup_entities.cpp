@@ -141,8 +141,17 @@ DecodedText decode(std::u32string_view text) {
   for (const encoded::Piece& piece : pieces) {
     for (; p < piece.from; ++p) add(text[p], Text(1, text[p]));
     const Text written(text.substr(piece.from, piece.to - piece.from));
-    if (piece.decoded.empty()) pending += written;
-    else add(piece.decoded[0], written);
+    if (piece.decoded.empty()) {
+      pending += written;
+      p = piece.to;
+      continue;
+    }
+    // A piece read as several characters is written whole with the first.
+    add(piece.decoded[0], written);
+    for (std::size_t n = 1; n < piece.decoded.size(); ++n) {
+      d.references.push_back({d.text.size(), Text()});
+      d.text += piece.decoded[n];
+    }
     p = piece.to;
   }
   for (; p < text.size(); ++p) add(text[p], Text(1, text[p]));

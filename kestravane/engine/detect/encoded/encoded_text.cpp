@@ -313,7 +313,23 @@ void percent_encoding(std::u32string_view text, std::vector<Piece>& out) {
       const bool signs = url || query || form;
       // Where "+" stands for a space: after the query's "?", or all of a form body.
       const std::size_t spaces_from = query ? p + question + 1 : form ? p : e;
+      // A form body of several fields reads as one field a line, each
+      // name before its value as a label ("vorname: Betül").
+      const bool fields = form && token.find(U'&') != std::u32string_view::npos;
+      bool named = false;  // the current field's "=" is passed
       for (std::size_t k = p; k < e;) {
+        if (fields && text[k] == U'&') {
+          out.push_back(one(k, k + 1, U'\n'));
+          named = false;
+          ++k;
+          continue;
+        }
+        if (fields && text[k] == U'=' && !named) {
+          out.push_back(Piece{k, k + 1, Text(U": ")});
+          named = true;
+          ++k;
+          continue;
+        }
         if (text[k] == U'+' && k >= spaces_from) {
           out.push_back(one(k, k + 1, U' '));
           ++k;

@@ -14,7 +14,8 @@
 //   quote stays as written, so the literal keeps its ends for every reader);
 // - percent-encoding: byte runs that form one UTF-8 character anywhere
 //   ("Bett%C3%BCl"); inside a URL or a form body also the escaped signs
-//   ("%40", "%2B") and, in a query or form body, "+" for a space;
+//   ("%40", "%2B") and, in a query or form body, "+" for a space; a form
+//   body of several fields reads one field a line ("vorname: Betül");
 // - LaTeX, in a text that is a LaTeX document: "~" and "\," for a space,
 //   accents ("\'a", "\"{u}", "\c{c}"), currency and escaped signs
 //   ("\euro{}", "\pounds", "\&");
@@ -34,7 +35,8 @@ namespace kestravane::engine::encoded {
 using Text = std::u32string;
 
 // A stretch [from, to) of the written text that stands for `decoded`: one
-// character, or none (a soft line break).
+// character, none (a soft line break), or, in a form body, a field's "="
+// read as ": " (the fields are read one a line, each name as a label).
 struct Piece {
   std::size_t from = 0, to = 0;
   Text decoded;

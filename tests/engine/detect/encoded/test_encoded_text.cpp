@@ -30,9 +30,12 @@ TEST(EncodedText, EachEncodingIsReadWhereTheTextShowsIt) {
       // HTML references
       {U"<td>&#214;zdemir, O&apos;Meara, Dr&nbsp;Fenwick, 129,99&nbsp;&euro;</td>",
        U"<td>Özdemir, O'Meara, Dr Fenwick, 129,99 €</td>"},
-      // a form body: escaped bytes, signs and "+" for a space
-      {U"vorname=Bett%C3%BCl&email=b.yavuz%40web.de&tel=%2B49+152+0883",
-       U"vorname=Bettül&email=b.yavuz@web.de&tel=+49 152 0883"},
+      // a form body: escaped bytes, signs and "+" for a space, one field a
+      // line with its name as a label
+      {U"vorname=Bett%C3%BCl&email=b.yavuz%40web.de&tel=%2B49+152+0883&q=a=b",
+       U"vorname: Bettül\nemail: b.yavuz@web.de\ntel: +49 152 0883\nq: a=b"},
+      // one field alone is no form body of several fields
+      {U"name=M%C3%BCller+Hans", U"name=Müller Hans"},
       // a URL: "+" stands for a space only in the query
       {U"GET https://x.example/a+b/s?q=Ma%C3%ABlle+Ch%C3%A2telain&t=11%3A00",
        U"GET https://x.example/a+b/s?q=Maëlle Châtelain&t=11:00"},
@@ -82,6 +85,15 @@ TEST(EncodedText, ValuesAreReplacedAndRestoredAsWritten) {
        U"POST /kontakt HTTP/1.1\nContent-Type: application/x-www-form-urlencoded\n\n"
        U"anrede=Frau&email=b.yavuz-lehmann%40web.de&nachricht=bitte+R%C3%BCckruf",
        U"b.yavuz-lehmann%40web.de"},
+      {"DE",
+       U"POST /kontakt HTTP/1.1\nContent-Type: application/x-www-form-urlencoded\n\n"
+       U"anrede=Frau&vorname=Bett%C3%BCl&nachname=Yavuz-Lehmann&plz=68161&ort=Mannheim",
+       U"Yavuz-Lehmann"},
+      // a Turkish form: the address goes back as the form wrote it
+      {"TR",
+       U"POST /basvuru HTTP/1.1\nContent-Type: application/x-www-form-urlencoded\n\n"
+       U"ad=Do%C4%9Fan&soyad=K%C4%B1z%C4%B1lkaya&eposta=dogan.kizilkaya%40ornekposta.com&kvkk_onay=1",
+       U"dogan.kizilkaya%40ornekposta.com"},
       {"DE", U"-- Import\nINSERT INTO mitglieder (name, email) VALUES ('Herr Bernd O''Sullivan-Kraft', 'b@x.de');",
        U"O''Sullivan-Kraft"},
       {"DE",
