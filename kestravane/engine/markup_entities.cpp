@@ -346,10 +346,14 @@ void written_reals(const DecodedText& decoded, Text& out, std::vector<session::C
     // order; where they do not, the value keeps its decoded form.
     std::vector<std::size_t> fakes = starts_of(out, c.fake);
     if (fakes.size() != places.size()) continue;
+    // Where no place writes the value plainly, the first spelling keeps the
+    // plain surrogate.
+    const bool plain_place = std::any_of(places.begin(), places.end(), [&](const auto& pl) { return pl.second == c.real; });
+    const Text kept = plain_place ? c.real : first;
     std::unordered_map<Text, Text> spelled;  // spelling -> surrogate written alike
     bool usable = true;
     for (const auto& [p, w] : places) {
-      if (w == c.real || spelled.count(w)) continue;
+      if (w == kept || spelled.count(w)) continue;
       const auto fake_w = written_like(decoded, p, c.real, c.fake);
       if (!fake_w || s.fake_to_real.contains(*fake_w) || s.real_to_fake.contains(w) ||
           std::any_of(spelled.begin(), spelled.end(), [&](const auto& e) { return e.second == *fake_w; })) {
@@ -363,13 +367,18 @@ void written_reals(const DecodedText& decoded, Text& out, std::vector<session::C
     std::size_t from = 0;
     for (std::size_t n = 0; n < places.size(); ++n) {
       const Text& w = places[n].second;
-      if (w == c.real) continue;
+      if (w == kept) continue;
       rewritten.append(out, from, fakes[n] - from);
       rewritten += spelled.at(w);
       from = fakes[n] + c.fake.size();
     }
     rewritten.append(out, from);
     out = std::move(rewritten);
+    if (kept != c.real) {
+      auto back = s.fake_to_real.find(c.fake);
+      if (back != s.fake_to_real.end() && back->second == c.real) back.value() = kept;
+      c.real = kept;
+    }
     for (const auto& [w, fake_w] : spelled) {
       s.real_to_fake[w] = fake_w;
       s.fake_to_real[fake_w] = w;

@@ -10,6 +10,7 @@
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/encoded/encoded_text.h"
 #include "kestravane/engine/guard/tripwire.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -117,27 +118,55 @@ TEST(EncodedText, ValuesAreReplacedAndRestoredAsWritten) {
 }
 
 TEST(EncodedText, AValueWrittenSeveralWaysRestoresEachWay) {
-  countries::UseCountry de{"DE"};
-  const Text texts[] = {
+  struct Case {
+    const char* country;
+    Text text;
+    Text gone;  // a part of the value, in no spelling left in the output
+  };
+  const Case cases[] = {
       // an encoded word in the header, the plain name and a
       // quoted-printable one in the body
-      U"From: =?UTF-8?Q?J=C3=BCrgen_Stra=C3=9Fburger?= <j.s@freenet.de>\nSubject: =?UTF-8?Q?Ihr_Zeichen_42/26_"
-      U"=E2=80=93_R=C3=BCckfrage?=\nContent-Transfer-Encoding: quoted-printable\n\nSehr geehrter Herr "
-      U"Stra=C3=9Fburger,\n\n> Am 09.03.2026 schrieb Jürgen Straßburger:\n> Anbei die Fotos.\n",
+      {"DE",
+       U"From: =?UTF-8?Q?J=C3=BCrgen_Stra=C3=9Fburger?= <j.s@freenet.de>\nSubject: =?UTF-8?Q?Ihr_Zeichen_42/26_"
+       U"=E2=80=93_R=C3=BCckfrage?=\nContent-Transfer-Encoding: quoted-printable\n\nSehr geehrter Herr "
+       U"Stra=C3=9Fburger,\n\n> Am 09.03.2026 schrieb Jürgen Straßburger:\n> Anbei die Fotos.\n",
+       U"burger"},
       // a mail address split by a soft line break in the body, whole in the header
-      U"To: Bastien Chevalier <bastien.chevalier92@gmail.com>\nContent-Transfer-Encoding: quoted-printable\n\n"
-      U"> Le 20 janv. 2026, Bastien Chevalier <bastien.chevalier92@gm=\nail.com> a =C3=A9crit :\n",
+      {"FR",
+       U"To: Bastien Chevalier <bastien.chevalier92@gmail.com>\nContent-Transfer-Encoding: quoted-printable\n\n"
+       U"> Le 20 janv. 2026, Bastien Chevalier <bastien.chevalier92@gm=\nail.com> a =C3=A9crit :\n",
+       U"chevalier92"},
   };
-  for (const Text& text : texts) {
-    SCOPED_TRACE(core::to_utf8(text));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry at{c.country};
     session::Session s;
-    const auto r = anonymize(text, &s, AnonymizeOptions{});
-    EXPECT_EQ(r.text.find(U"Straßburger"), Text::npos) << core::to_utf8(r.text);
-    EXPECT_EQ(r.text.find(U"Stra=C3=9Fburger"), Text::npos) << core::to_utf8(r.text);
-    EXPECT_EQ(r.text.find(U"chevalier92"), Text::npos) << core::to_utf8(r.text);
+    const auto r = anonymize(c.text, &s, AnonymizeOptions{});
+    EXPECT_EQ(r.text.find(c.gone), Text::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(encoded::decoded_view(c.gone)), Text::npos) << core::to_utf8(r.text);
     EXPECT_TRUE(find_leaks(r.text, &s).empty());
-    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(text));
+    EXPECT_EQ(core::to_utf8(deanonymize(r.text, &s)), core::to_utf8(c.text));
+    // an answer that repeats the text goes back as well
+    EXPECT_EQ(core::to_utf8(deanonymize_text(r.text, &s)), core::to_utf8(c.text));
   }
+}
+
+TEST(EncodedText, AnAnswerGivesBackASurrogateWrittenEncodedWhole) {
+  // A Turkish case: the answer's name steps read names word by word; the
+  // surrogate of the header's encoded word goes back whole before them.
+  countries::UseCountry tr{"TR"};
+  session::Session s;
+  s.country = "TR";
+  auto pair = [&](const Text& real, const Text& fake) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = "P";
+  };
+  pair(U"Oğuzhan Sarıkaya", U"Ahmet Arıkan");
+  pair(U"O=C4=9Fuzhan_Sar=C4=B1kaya", U"Ahmet_Ar=C4=B1kan");
+  s.confirmed_name_parts = {U"Oğuzhan", U"Sarıkaya"};
+  EXPECT_EQ(core::to_utf8(deanonymize_text(U"From: =?UTF-8?Q?Ahmet_Ar=C4=B1kan?=\nSaygılarımla\nAv. Ahmet Arıkan", &s)),
+            core::to_utf8(U"From: =?UTF-8?Q?O=C4=9Fuzhan_Sar=C4=B1kaya?=\nSaygılarımla\nAv. Oğuzhan Sarıkaya"));
 }
 
 TEST(EncodedText, TheTripwireCatchesAnEncodedForm) {
