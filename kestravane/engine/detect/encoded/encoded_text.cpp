@@ -217,6 +217,10 @@ void encoded_words(std::u32string_view text, std::vector<Piece>& out) {
 // when every backslash in it starts a valid escape.
 void json_strings(std::u32string_view text, std::vector<Piece>& out) {
   if (text.find(U'\\') == std::u32string_view::npos) return;
+  // Line breaks and tabs are read only in a text with JSON keys: a quoted
+  // Windows path ("C:\new\table") writes them as letters.
+  static const auto key = core::Regex::cached(std::u32string_view(U"\"[^\"\n]{1,64}\"\\s*:"), core::RE_NONE);
+  const bool json_keys = key->contains(text);
   std::vector<Piece> found;
   for (std::size_t p = text.find(U'"'); p != std::u32string_view::npos;) {
     found.clear();
@@ -243,7 +247,7 @@ void json_strings(std::u32string_view text, std::vector<Piece>& out) {
         // the literal for every reader of the view.
         k += 2;
       } else if (e == U'n' || e == U't') {
-        found.push_back(one(k, k + 2, e == U'n' ? U'\n' : U'\t'));
+        if (json_keys) found.push_back(one(k, k + 2, e == U'n' ? U'\n' : U'\t'));
         k += 2;
       } else if (e == U'b' || e == U'f' || e == U'r') {
         k += 2;  // valid, kept as written

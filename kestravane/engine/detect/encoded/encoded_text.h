@@ -10,8 +10,9 @@
 //   standing for nothing) and the escaped signs ("=3D", "=2C"); inside an
 //   encoded word ("=?UTF-8?Q?Birgit_M=C3=B6ller?=") "_" for a space;
 // - JSON escapes inside a JSON (or YAML) string literal on one line
-//   ("J\u00fcrgen", surrogate pairs, "\\", "\/", "\n", "\t"; an escaped
-//   quote stays as written, so the literal keeps its ends for every reader);
+//   ("J\u00fcrgen", surrogate pairs, "\\", "\/"; "\n" and "\t" where the
+//   text has JSON keys; an escaped quote stays as written, so the literal
+//   keeps its ends for every reader);
 // - percent-encoding: byte runs that form one UTF-8 character anywhere
 //   ("Bett%C3%BCl"); inside a URL or a form body also the escaped signs
 //   ("%40", "%2B") and, in a query or form body, "+" for a space; a form

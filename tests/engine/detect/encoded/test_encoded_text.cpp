@@ -57,6 +57,9 @@ TEST(EncodedText, EachEncodingIsReadWhereTheTextShowsIt) {
       {U"Er sagte ''gut'' ~ ungefähr, 50%40 Rabatt, +49 171 und x =\ny, Pfad \\u00fc\\, Ende",
        U"Er sagte ''gut'' ~ ungefähr, 50%40 Rabatt, +49 171 und x =\ny, Pfad \\u00fc\\, Ende"},
       {U"Der Wert war \"a\\qb\" und \"c\\u00e4\n\"", U"Der Wert war \"a\\qb\" und \"c\\u00e4\n\""},
+      // line breaks and tabs only in a text with JSON keys, not in a quoted path
+      {U"Datei \"C:\\new\\table.txt\" von M\\u00fcller", U"Datei \"C:\\new\\table.txt\" von M\\u00fcller"},
+      {U"{\"pfad\": \"C:\\new\\table\", \"name\": \"M\\u00fcller\"}", U"{\"pfad\": \"C:\new\table\", \"name\": \"Müller\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.written));
