@@ -1,134 +1,19 @@
 #include "kestravane/engine/markup_entities.h"
 
+#include "kestravane/engine/detect/encoded/encoded_text.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <unordered_map>
+
+#include "kestravane/core/utf.h"
 
 namespace kestravane::engine::markup {
 
 namespace {
 
 constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
-
-// The named references a converter writes for text: the Latin-1 block in
-// code point order, then the Latin letters beyond it that the languages of
-// the firm's mail use, the typographic quotes, dashes and spaces, and the
-// currency and trade signs.
-const std::unordered_map<std::u32string_view, char32_t>& named_references() {
-  static const auto* table = [] {
-    auto* t = new std::unordered_map<std::u32string_view, char32_t>();
-    static constexpr std::u32string_view kLatin1[] = {
-        U"nbsp",   U"iexcl",  U"cent",   U"pound",  U"curren", U"yen",    U"brvbar", U"sect",   U"uml",    U"copy",
-        U"ordf",   U"laquo",  U"not",    U"shy",    U"reg",    U"macr",   U"deg",    U"plusmn", U"sup2",   U"sup3",
-        U"acute",  U"micro",  U"para",   U"middot", U"cedil",  U"sup1",   U"ordm",   U"raquo",  U"frac14", U"frac12",
-        U"frac34", U"iquest", U"Agrave", U"Aacute", U"Acirc",  U"Atilde", U"Auml",   U"Aring",  U"AElig",  U"Ccedil",
-        U"Egrave", U"Eacute", U"Ecirc",  U"Euml",   U"Igrave", U"Iacute", U"Icirc",  U"Iuml",   U"ETH",    U"Ntilde",
-        U"Ograve", U"Oacute", U"Ocirc",  U"Otilde", U"Ouml",   U"times",  U"Oslash", U"Ugrave", U"Uacute", U"Ucirc",
-        U"Uuml",   U"Yacute", U"THORN",  U"szlig",  U"agrave", U"aacute", U"acirc",  U"atilde", U"auml",   U"aring",
-        U"aelig",  U"ccedil", U"egrave", U"eacute", U"ecirc",  U"euml",   U"igrave", U"iacute", U"icirc",  U"iuml",
-        U"eth",    U"ntilde", U"ograve", U"oacute", U"ocirc",  U"otilde", U"ouml",   U"divide", U"oslash", U"ugrave",
-        U"uacute", U"ucirc",  U"uuml",   U"yacute", U"thorn",  U"yuml"};
-    static_assert(std::size(kLatin1) == 0x100 - 0xA0);
-    for (std::size_t k = 0; k < std::size(kLatin1); ++k) t->emplace(kLatin1[k], static_cast<char32_t>(0xA0 + k));
-    static constexpr std::pair<std::u32string_view, char32_t> kOthers[] = {
-        {U"amp", U'&'},      {U"lt", U'<'},        {U"gt", U'>'},        {U"quot", U'"'},      {U"apos", U'\''},
-        {U"euro", U'€'},     {U"ndash", U'–'},     {U"mdash", U'—'},     {U"lsquo", U'‘'},     {U"rsquo", U'’'},
-        {U"sbquo", U'‚'},    {U"ldquo", U'“'},     {U"rdquo", U'”'},     {U"bdquo", U'„'},     {U"lsaquo", U'‹'},
-        {U"rsaquo", U'›'},   {U"bull", U'•'},      {U"hellip", U'…'},    {U"trade", U'™'},     {U"permil", U'‰'},
-        {U"dagger", U'†'},   {U"ensp", 0x2002},    {U"emsp", 0x2003},    {U"thinsp", 0x2009},  {U"minus", U'−'},
-        {U"OElig", U'Œ'},    {U"oelig", U'œ'},     {U"Scaron", U'Š'},    {U"scaron", U'š'},    {U"Yuml", U'Ÿ'},
-        {U"Zcaron", U'Ž'},   {U"zcaron", U'ž'},    {U"Ccaron", U'Č'},    {U"ccaron", U'č'},    {U"Rcaron", U'Ř'},
-        {U"rcaron", U'ř'},   {U"Ecaron", U'Ě'},    {U"ecaron", U'ě'},    {U"Scedil", U'Ş'},    {U"scedil", U'ş'},
-        {U"Gbreve", U'Ğ'},   {U"gbreve", U'ğ'},    {U"Idot", U'İ'},      {U"imath", U'ı'},     {U"inodot", U'ı'},
-        {U"Lstrok", U'Ł'},   {U"lstrok", U'ł'},    {U"Nacute", U'Ń'},    {U"nacute", U'ń'},    {U"Sacute", U'Ś'},
-        {U"sacute", U'ś'},   {U"Zacute", U'Ź'},    {U"zacute", U'ź'},    {U"Zdot", U'Ż'},      {U"zdot", U'ż'},
-        {U"Aogon", U'Ą'},    {U"aogon", U'ą'},     {U"Eogon", U'Ę'},     {U"eogon", U'ę'},     {U"Cacute", U'Ć'},
-        {U"cacute", U'ć'},   {U"Amacr", U'Ā'},     {U"amacr", U'ā'},     {U"Abreve", U'Ă'},    {U"abreve", U'ă'},
-        {U"Tcedil", U'Ţ'},   {U"tcedil", U'ţ'},    {U"Odblac", U'Ő'},    {U"odblac", U'ő'},    {U"Udblac", U'Ű'},
-        {U"udblac", U'ű'},   {U"Uring", U'Ů'},     {U"uring", U'ů'},     {U"Dstrok", U'Đ'},    {U"dstrok", U'đ'},
-    };
-    for (const auto& [name, c] : kOthers) t->emplace(name, c);
-    return t;
-  }();
-  return *table;
-}
-
-bool ascii_alpha(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-int hex_value(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-  return -1;
-}
-
-bool usable(char32_t c) { return c >= 0x20 && c != 0x7F && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-
-// "&name;", "&#252;" or "&#xFC;" at `at`: the character and the length.
-std::optional<std::pair<char32_t, std::size_t>> reference_at(std::u32string_view text, std::size_t at) {
-  std::size_t k = at + 1;
-  if (k < text.size() && text[k] == U'#') {
-    ++k;
-    const bool hex = k < text.size() && (text[k] == U'x' || text[k] == U'X');
-    if (hex) ++k;
-    const std::size_t from = k;
-    std::uint32_t value = 0;
-    while (k < text.size() && k - from < 7) {
-      const int d = hex ? hex_value(text[k]) : (ascii_digit(text[k]) ? static_cast<int>(text[k] - U'0') : -1);
-      if (d < 0) break;
-      value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d);
-      ++k;
-    }
-    if (k == from || k >= text.size() || text[k] != U';') return std::nullopt;
-    const char32_t c = static_cast<char32_t>(value);
-    if (!usable(c)) return std::nullopt;
-    return std::pair{c, k + 1 - at};
-  }
-  const std::size_t from = k;
-  while (k < text.size() && k - from <= 8 && (ascii_alpha(text[k]) || (k > from && ascii_digit(text[k])))) ++k;
-  if (k == from || k >= text.size() || text[k] != U';') return std::nullopt;
-  const auto& table = named_references();
-  const auto it = table.find(text.substr(from, k - from));
-  if (it == table.end()) return std::nullopt;
-  return std::pair{it->second, k + 1 - at};
-}
-
-// "=C3=BC" at `at`: the UTF-8 bytes of one character beyond ASCII written
-// as quoted-printable, and the length of the run.
-std::optional<std::pair<char32_t, std::size_t>> quoted_printable_at(std::u32string_view text, std::size_t at) {
-  auto byte_at = [&](std::size_t k) -> int {
-    if (k + 2 >= text.size() || text[k] != U'=') return -1;
-    const int hi = hex_value(text[k + 1]), lo = hex_value(text[k + 2]);
-    // Quoted-printable writes its hex digits in capitals.
-    if (hi < 0 || lo < 0 || (text[k + 1] >= U'a') || (text[k + 2] >= U'a')) return -1;
-    return hi * 16 + lo;
-  };
-  const int lead = byte_at(at);
-  std::size_t more = 0;
-  std::uint32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1;
-    value = static_cast<std::uint32_t>(lead & 0x1F);
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2;
-    value = static_cast<std::uint32_t>(lead & 0x0F);
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3;
-    value = static_cast<std::uint32_t>(lead & 0x07);
-  } else {
-    return std::nullopt;
-  }
-  for (std::size_t n = 1; n <= more; ++n) {
-    const int b = byte_at(at + 3 * n);
-    if (b < 0x80 || b > 0xBF) return std::nullopt;
-    value = (value << 6) | static_cast<std::uint32_t>(b & 0x3F);
-  }
-  static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  const char32_t c = static_cast<char32_t>(value);
-  if (value < kLeast[more] || !usable(c)) return std::nullopt;
-  return std::pair{c, 3 * (more + 1)};
-}
 
 // The first reference at or after decoded position `at`.
 std::size_t first_reference_from(const DecodedText& d, std::size_t at) {
@@ -235,26 +120,43 @@ Text DecodedText::written(std::size_t from, std::size_t to) const {
 
 DecodedText decode(std::u32string_view text) {
   DecodedText d;
-  if (text.find(U'&') == std::u32string_view::npos && text.find(U'=') == std::u32string_view::npos) {
+  const std::vector<encoded::Piece> pieces = encoded::pieces(text);
+  if (pieces.empty()) {
     d.text = Text(text);
     return d;
   }
   d.text.reserve(text.size());
-  for (std::size_t p = 0; p < text.size();) {
-    std::optional<std::pair<char32_t, std::size_t>> hit;
-    if (text[p] == U'&') hit = reference_at(text, p);
-    else if (text[p] == U'=') hit = quoted_printable_at(text, p);
-    if (!hit) {
-      d.text += text[p++];
-      continue;
-    }
-    const auto [c, length] = *hit;
-    d.references.push_back({d.text.size(), Text(text.substr(p, length))});
+  // A piece that stands for no character (a soft line break) is written
+  // with the character after it, so it comes back wherever that one does.
+  Text pending;
+  auto add = [&](char32_t c, Text written) {
+    if (!pending.empty()) written = pending + written;
+    pending.clear();
+    if (written.size() != 1 || written[0] != c) d.references.push_back({d.text.size(), std::move(written)});
     // A no-break space separates words like a space; the value rules read
     // it as one.
     d.text += c == 0xA0 ? U' ' : c;
-    p += length;
+  };
+  std::size_t p = 0;
+  for (const encoded::Piece& piece : pieces) {
+    for (; p < piece.from; ++p) add(text[p], Text(1, text[p]));
+    const Text written(text.substr(piece.from, piece.to - piece.from));
+    if (piece.decoded.empty()) {
+      pending += written;
+      p = piece.to;
+      continue;
+    }
+    // A piece read as several characters is written whole with the first.
+    add(piece.decoded[0], written);
+    for (std::size_t n = 1; n < piece.decoded.size(); ++n) {
+      d.references.push_back({d.text.size(), Text()});
+      d.text += piece.decoded[n];
+    }
+    p = piece.to;
   }
+  for (; p < text.size(); ++p) add(text[p], Text(1, text[p]));
+  // A soft line break at the very end stands as written.
+  d.text += pending;
   return d;
 }
 
@@ -280,30 +182,214 @@ Text encode_back(const DecodedText& decoded, std::u32string_view out, const std:
   return result;
 }
 
-void written_reals(const DecodedText& decoded, std::vector<session::ChangeRecord>& changes, session::Session& s) {
+namespace {
+
+// The encoding a written form belongs to, read from its first sign.
+enum class Style { plain, json, html, percent, quoted_printable, latex, sql };
+
+Style style_of(std::u32string_view w) {
+  if (w.empty()) return Style::plain;
+  switch (w[0]) {
+    case U'\\': return w.size() > 1 && (w[1] == U'u' || w[1] == U'"' || w[1] == U'/') ? Style::json : Style::latex;
+    case U'&': return Style::html;
+    case U'%':
+    case U'+': return Style::percent;
+    case U'=':
+    case U'_': return Style::quoted_printable;
+    case U'~': return Style::latex;
+    case U'\'': return Style::sql;
+    default: return Style::plain;
+  }
+}
+
+Text hex_bytes(char32_t c, char32_t sign) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text out;
+  for (const unsigned char b : core::to_utf8(c)) {
+    out += sign;
+    out += static_cast<char32_t>(kHex[b >> 4]);
+    out += static_cast<char32_t>(kHex[b & 15]);
+  }
+  return out;
+}
+
+Text json_escape(char32_t c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto unit = [](std::uint32_t u) {
+    Text t = U"\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) t += static_cast<char32_t>(kHex[(u >> shift) & 15]);
+    return t;
+  };
+  if (c < 0x10000) return unit(c);
+  const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
+  return unit(0xD800 + (v >> 10)) + unit(0xDC00 + (v & 0x3FF));
+}
+
+// A character written escaped in `style`; `forced` escapes one the style
+// could leave plain.
+std::optional<Text> escaped(char32_t c, Style style, bool forced) {
+  switch (style) {
+    case Style::json:
+      if (c == U'"' || c == U'\\') return Text{U'\\', c};
+      if (c >= 0x80 || forced) return json_escape(c);
+      return std::nullopt;
+    case Style::html:
+      if (c == U'&') return Text(U"&amp;");
+      if (c == U'<') return Text(U"&lt;");
+      if (c >= 0x80 || forced) return U"&#" + core::to_u32(std::to_string(static_cast<std::uint32_t>(c))) + U";";
+      return std::nullopt;
+    case Style::percent:
+      if (c >= 0x80 || forced || Text(U" %&+=?#@/:;\"'<>").find(c) != Text::npos) return hex_bytes(c, U'%');
+      return std::nullopt;
+    case Style::quoted_printable:
+      if (c >= 0x80 || forced || c == U'=' || c == U'?' || c == U'_') return hex_bytes(c, U'=');
+      return std::nullopt;
+    case Style::sql:
+      if (c == U'\'') return Text(U"''");
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// `fake` written the way `written` writes `real`: each character the
+// written form escapes is escaped alike, the others by the rules of its
+// encoding. Nothing when the result would read as `fake` itself and the
+// encoding has no harmless escape for a plain letter.
+std::optional<Text> written_like(const DecodedText& decoded, std::size_t at, const Text& real, const Text& fake) {
+  std::unordered_map<char32_t, Text> seen;
+  std::vector<std::pair<std::size_t, Text>> breaks;  // soft line breaks before the k-th character
+  Style style = Style::plain;
+  for (std::size_t k = 0; k < real.size(); ++k) {
+    Text w = decoded.written(at + k, at + k + 1);
+    // A soft line break goes with the place, not with the character.
+    for (const std::u32string_view soft : {std::u32string_view(U"=\r\n"), std::u32string_view(U"=\n")}) {
+      while (w.size() > soft.size() && std::u32string_view(w).substr(0, soft.size()) == soft) {
+        breaks.emplace_back(k, Text(soft));
+        w.erase(0, soft.size());
+      }
+    }
+    if (w.size() == 1 && w[0] == real[k]) continue;
+    if (style == Style::plain) style = style_of(w);
+    seen.emplace(real[k], std::move(w));
+  }
+  if (fake.empty() || style == Style::latex || (style == Style::plain && breaks.empty())) return std::nullopt;
+  // The surrogate's characters, each written as the encoding writes it.
+  std::vector<Text> written;
+  for (const char32_t c : fake) {
+    if (const auto it = seen.find(c); it != seen.end()) {
+      written.push_back(it->second);
+    } else if (const auto e = escaped(c, style, false)) {
+      written.push_back(*e);
+    } else {
+      written.push_back(Text(1, c));
+    }
+  }
+  Text plain_written;
+  for (const Text& w : written) plain_written += w;
+  if (plain_written == fake && breaks.empty()) {
+    // Every character of the surrogate reads plain: its first letter is
+    // written escaped, so this spelling has a surrogate of its own.
+    const auto first = style == Style::sql ? std::nullopt : escaped(fake[0], style, true);
+    if (!first) return std::nullopt;
+    written[0] = *first;
+  }
+  // The soft line breaks at the same places, inside the surrogate.
+  for (const auto& [k, soft] : breaks) {
+    const std::size_t to = std::clamp<std::size_t>(k, 1, written.size() - 1);
+    if (written.size() > 1) written[to] = soft + written[to];
+  }
+  Text out;
+  for (const Text& w : written) out += w;
+  if (out == fake) return std::nullopt;
+  return out;
+}
+
+// The starts of `needle` in `hay`, not overlapping.
+std::vector<std::size_t> starts_of(std::u32string_view hay, std::u32string_view needle) {
+  std::vector<std::size_t> at;
+  for (std::size_t p = hay.find(needle); p != std::u32string_view::npos; p = hay.find(needle, p + needle.size()))
+    at.push_back(p);
+  return at;
+}
+
+}  // namespace
+
+void written_reals(const DecodedText& decoded, Text& out, std::vector<session::ChangeRecord>& changes,
+                   session::Session& s) {
   if (decoded.empty()) return;
   const std::u32string_view view = decoded.text;
+  std::vector<session::ChangeRecord> added;
   for (session::ChangeRecord& c : changes) {
-    if (c.real.empty()) continue;
-    std::optional<Text> spelled;
-    bool plain = false, mixed = false;
-    for (std::size_t p = view.find(c.real); p != std::u32string_view::npos; p = view.find(c.real, p + 1)) {
+    if (c.real.empty() || c.fake.empty()) continue;
+    // Every place of the value in the decoded view with its spelling.
+    std::vector<std::pair<std::size_t, Text>> places;
+    for (const std::size_t p : starts_of(view, c.real)) {
       const std::size_t k = first_reference_from(decoded, p);
-      if (k >= decoded.references.size() || decoded.references[k].at >= p + c.real.size()) {
-        plain = true;
-        continue;
-      }
-      Text w = decoded.written(p, p + c.real.size());
-      if (spelled && *spelled != w) mixed = true;
-      spelled = std::move(w);
+      const bool plain = k >= decoded.references.size() || decoded.references[k].at >= p + c.real.size();
+      places.emplace_back(p, plain ? c.real : decoded.written(p, p + c.real.size()));
     }
-    // A value written both ways in the text (or two ways with references)
-    // keeps its decoded form: one surrogate restores to one spelling.
-    if (!spelled || plain || mixed) continue;
-    auto back = s.fake_to_real.find(c.fake);
-    if (back != s.fake_to_real.end() && back->second == c.real) back.value() = *spelled;
-    c.real = std::move(*spelled);
+    if (places.empty()) continue;
+    const Text first = places.front().second;
+    const bool one_spelling = std::all_of(places.begin(), places.end(), [&](const auto& pl) { return pl.second == first; });
+    if (one_spelling) {
+      if (first == c.real) continue;
+      auto back = s.fake_to_real.find(c.fake);
+      if (back != s.fake_to_real.end() && back->second == c.real) back.value() = first;
+      c.real = first;
+      continue;
+    }
+    // A value written several ways ("Ingo_Vesper" in an encoded word,
+    // "Ingo Vesper" in the body): each spelling gets the surrogate written
+    // the same way, so each place restores as it was written. The
+    // surrogate's places in the output pair with the value's places in
+    // order; where they do not, the value keeps its decoded form.
+    std::vector<std::size_t> fakes = starts_of(out, c.fake);
+    if (fakes.size() != places.size()) continue;
+    // Where no place writes the value plainly, the first spelling keeps the
+    // plain surrogate.
+    const bool plain_place = std::any_of(places.begin(), places.end(), [&](const auto& pl) { return pl.second == c.real; });
+    const Text kept = plain_place ? c.real : first;
+    std::unordered_map<Text, Text> spelled;  // spelling -> surrogate written alike
+    bool usable = true;
+    for (const auto& [p, w] : places) {
+      if (w == kept || spelled.count(w)) continue;
+      const auto fake_w = written_like(decoded, p, c.real, c.fake);
+      if (!fake_w || s.fake_to_real.contains(*fake_w) || s.real_to_fake.contains(w) ||
+          std::any_of(spelled.begin(), spelled.end(), [&](const auto& e) { return e.second == *fake_w; })) {
+        usable = false;
+        break;
+      }
+      spelled.emplace(w, *fake_w);
+    }
+    if (!usable) continue;
+    Text rewritten;
+    std::size_t from = 0;
+    for (std::size_t n = 0; n < places.size(); ++n) {
+      const Text& w = places[n].second;
+      if (w == kept) continue;
+      rewritten.append(out, from, fakes[n] - from);
+      rewritten += spelled.at(w);
+      from = fakes[n] + c.fake.size();
+    }
+    rewritten.append(out, from);
+    out = std::move(rewritten);
+    if (kept != c.real) {
+      auto back = s.fake_to_real.find(c.fake);
+      if (back != s.fake_to_real.end() && back->second == c.real) back.value() = kept;
+      c.real = kept;
+    }
+    for (const auto& [w, fake_w] : spelled) {
+      s.real_to_fake[w] = fake_w;
+      s.fake_to_real[fake_w] = w;
+      session::ChangeRecord extra = c;
+      extra.real = w;
+      extra.fake = fake_w;
+      extra.reused = false;
+      added.push_back(std::move(extra));
+    }
   }
+  changes.insert(changes.end(), added.begin(), added.end());
 }
 
 }  // namespace kestravane::engine::markup

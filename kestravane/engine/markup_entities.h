@@ -1,6 +1,9 @@
-// Text that came through an HTML or mail converter: character references
-// ("Brandst&auml;tter", "3.600 &euro;", "&nbsp;", "&#252;") and
-// quoted-printable bytes of one character ("M=C3=BCller").
+// Text that writes characters encoded: HTML character references
+// ("Brandst&auml;tter", "3.600 &euro;", "&nbsp;", "&#252;"), quoted-printable
+// ("M=C3=BCller", soft line breaks, encoded words), JSON escapes
+// ("J\u00fcrgen"), percent-encoding ("Bett%C3%BCl", "+" in a form body),
+// LaTeX ("16.\,M\"arz", "~") and doubled SQL quotes, each read only where
+// the text gives evidence of it (detect/encoded/encoded_text.h).
 //
 // Detection reads the decoded view, where such a reference is the one
 // character it stands for, so a value is not cut at it. The output keeps the
@@ -35,9 +38,9 @@ struct DecodedText {
   Text written(std::size_t from, std::size_t to) const;
 };
 
-// Decodes the named references of Latin letters, quotes, dashes, spaces and
-// currency signs, numeric references, and quoted-printable runs that form
-// one UTF-8 character. A no-break space is read as a plain space.
+// Reads every encoded stretch of the text as the character it stands for
+// (encoded::pieces); a soft line break, which stands for none, is written
+// with the character after it. A no-break space is read as a plain space.
 DecodedText decode(std::u32string_view text);
 
 // Writes the references back into `out`, the anonymised decoded view:
@@ -47,8 +50,12 @@ DecodedText decode(std::u32string_view text);
 Text encode_back(const DecodedText& decoded, std::u32string_view out, const std::vector<Text>& surrogates);
 
 // Points the call's records and the session's way back at the written form
-// of each real value that held a reference, so a restore writes the value
-// as the text had it.
-void written_reals(const DecodedText& decoded, std::vector<session::ChangeRecord>& changes, session::Session& s);
+// of each real value that held an encoded character, so a restore writes
+// the value as the text had it. A value written several ways gets, for each
+// encoded spelling, its surrogate written the same way in `out` (the
+// anonymised text) and a record of its own, so every place restores as it
+// was written.
+void written_reals(const DecodedText& decoded, Text& out, std::vector<session::ChangeRecord>& changes,
+                   session::Session& s);
 
 }  // namespace kestravane::engine::markup

@@ -1,5 +1,7 @@
 #include "kestravane/engine/guard/tripwire.h"
 
+#include "kestravane/engine/detect/encoded/encoded_text.h"
+
 #include <algorithm>
 
 #include "kestravane/core/crypto.h"
@@ -182,12 +184,15 @@ bool release_covers(std::u32string_view value, const std::vector<Text>& released
   return release_matcher(released, std::move(fold))(value, case_ambiguous);
 }
 
-std::vector<std::string> find_leaks(std::u32string_view payload, const session::Session* session,
-                                    const AllowSet* allow) {
-  std::vector<std::string> digests;
-  if (!session) return digests;
+namespace {
+
+// The leaks of the payload as it stands; `seen` holds the digests found so
+// far (by the other reading of the same payload).
+void leaks_in(std::u32string_view payload, const session::Session* session, const AllowSet* allow,
+              std::vector<std::string>& digests, std::unordered_set<std::string>& seen) {
+  if (!session) return;
   const session::Session& s = *session;
-  if (s.fake_to_real.empty() && s.real_to_fake.empty() && s.confirmed_name_parts.empty()) return digests;
+  if (s.fake_to_real.empty() && s.real_to_fake.empty() && s.confirmed_name_parts.empty()) return;
 
   const bool tr = tr_scope(session);
   const Text ending = leak_part_ending(tr);
@@ -262,13 +267,20 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
            stands_outside_saints(hay, core::upper(word), ending, core::RE_NONE);
   };
 
-  std::unordered_set<std::string> seen;
   auto add = [&](std::u32string_view v) {
     std::string d = leak_digest(v);
     if (seen.insert(d).second) digests.push_back(std::move(d));
   };
 
-  for (const Text& value : known_real_values(s)) {
+  // A value recorded as the text wrote it encoded ("M=C3=BCller") counts in
+  // its plain form too; a finding names the value as recorded.
+  std::vector<std::pair<Text, Text>> forms;  // (form to look for, value recorded)
+  for (const Text& known : known_real_values(s)) {
+    Text plain = encoded::decoded_view(known);
+    if (plain != known) forms.emplace_back(std::move(plain), known);
+    forms.emplace_back(known, known);
+  }
+  for (const auto& [value, recorded] : forms) {
     if (value.size() < _MIN_SHORT_LEN) continue;
     const bool ambiguous = lexicon::is_case_ambiguous(value);
     if (is_released(value, ambiguous)) continue;
@@ -279,10 +291,10 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
       const bool hit = short_value ? (contains_whole_word(given, value, core::RE_NONE) ||
                                       contains_whole_word(norm_form, vn, core::RE_NONE))
                                    : (stands_in(given, value, ending) || stands_in(norm_form, vn, ending));
-      if (hit) add(value);
+      if (hit) add(recorded);
     } else if (!short_value && cased_payload && small_letters_are_a_word(value)) {
       if (allow_norm.count(normalised(value))) continue;
-      if (stands_cased(given, value)) add(value);
+      if (stands_cased(given, value)) add(recorded);
     } else {
       const Text vf = fold(value);
       if (vf.empty() || allow_folded.count(vf)) continue;
@@ -291,7 +303,7 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
                        : one_word  ? folded.find(vf) != Text::npos &&
                                         stands_outside_saints(folded, vf, ending, core::RE_NONE)
                                    : stands_in(folded, vf, ending);
-      if (hit) add(value);
+      if (hit) add(recorded);
     }
   }
 
@@ -304,6 +316,21 @@ std::vector<std::string> find_leaks(std::u32string_view payload, const session::
       continue;
     }
     if (stands_outside_saints(name_form, fold(word), ending, core::RE_IGNORECASE)) add(word);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> find_leaks(std::u32string_view payload, const session::Session* session,
+                                    const AllowSet* allow) {
+  std::vector<std::string> digests;
+  std::unordered_set<std::string> seen;
+  leaks_in(payload, session, allow, digests, seen);
+  // A value may stand encoded in the payload ("J\u00fcrgen", "Bett%C3%BCl",
+  // "M=C3=BCller"): the decoded view of the payload counts as well.
+  if (session) {
+    const Text decoded = encoded::decoded_view(payload);
+    if (decoded != payload) leaks_in(decoded, session, allow, digests, seen);
   }
   return digests;
 }

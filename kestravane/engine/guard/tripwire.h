@@ -13,6 +13,10 @@
 // Values of two or three characters are checked as whole words only;
 // case-ambiguous values (words that are also ordinary words) only in their
 // exact letters and case.
+// The payload is also read decoded (detect/encoded/encoded_text.h), so a
+// value written encoded ("Brandst\u00e4tter", "M=C3=BCller", "Bett%C3%BCl",
+// "Gr&ouml;bner", a soft line break inside it) counts, and a value recorded
+// as the text wrote it encoded counts in its plain form too.
 // A bare place name right after a court or authority word is a court's seat
 // that the anonymisation keeps in clear ("Landgericht Köln"); there, and
 // only there, it does not count. Findings are named only by the first 8

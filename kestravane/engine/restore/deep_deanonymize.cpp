@@ -608,6 +608,27 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
   map.reserve_pairs(pairs);
   Text t = map.protect(remove_invisible(text));
 
+  // A surrogate written encoded like its value ("Ahmet_Ar=C4=B1kan",
+  // "Bett%C3%BCl") goes back whole first: the steps that read names word by
+  // word would take its words apart.
+  std::vector<std::pair<Text, Text>> encoded_pairs;
+  // A token ("PERSON_001") is no such surrogate: its own step restores it
+  // with the ending that follows.
+  auto encoded_form = [](const Text& fake) {
+    if (fake.find_first_of(U"=%\\&") != Text::npos) return true;
+    return fake.find(U'_') != Text::npos &&
+           std::none_of(fake.begin(), fake.end(), [](char32_t c) { return core::is_digit(c); });
+  };
+  for (const auto& [fake, real] : pairs)
+    if (encoded_form(fake)) encoded_pairs.emplace_back(fake, real);
+  std::stable_sort(encoded_pairs.begin(), encoded_pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [fake, real] : encoded_pairs) {
+    if (t.find(fake) == Text::npos) continue;
+    t = Regex::cached(U"(?<![^\\W_])" + core::regex_escape(fake) + U"(?![^\\W_])")
+            ->sub([&](const core::Match&) { return map.park(t, real); }, t);
+  }
+
   if (!tr) t = restore_first_name_salutations(t, pairs);
   t = restore_whole_stamps(t, s, pairs, map);
   // The surrogate dates the answer names, before the date step parks them:

@@ -32,15 +32,18 @@ Text strip_zeros(std::u32string_view digits) {
   return Text(digits.substr(i));
 }
 
+// A surrogate stands as a word of its own: no letter or digit glued to it.
+// An underscore next to it is a space as an encoded mail header writes it
+// ("=?UTF-8?Q?Auftrag_A-7719-35593_...?="), so it does not glue.
 Text whole_word(std::u32string_view literal) {
-  return U"(?<!\\w)" + core::regex_escape(literal) + U"(?!\\w)";
+  return U"(?<![^\\W_])" + core::regex_escape(literal) + U"(?![^\\W_])";
 }
 
 // A person's surrogate may carry a German genitive "s" that the name
 // handlers wrote after it ("Thomas Schmidts Anwalt"); the "s" stays in the
 // text and the real name goes back before it.
 Text whole_word_or_genitive(std::u32string_view literal) {
-  return U"(?<!\\w)" + core::regex_escape(literal) + U"(?=s?(?!\\w))";
+  return U"(?<![^\\W_])" + core::regex_escape(literal) + U"(?=s?(?![^\\W_]))";
 }
 
 bool is_person_value(const session::Session& s, const Text& real) {

@@ -686,8 +686,10 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
 
 Text restore_mails(View text, const RestorePairs& pairs, RestorePlaceholders& map) {
   std::vector<std::pair<Text, Text>> mails;
+  // A real address may be recorded as a form body wrote it ("a.b%40web.de").
   for (const auto& [fake, real] : pairs)
-    if (fake.find(U'@') != Text::npos && real.find(U'@') != Text::npos) mails.emplace_back(fake, real);
+    if (fake.find(U'@') != Text::npos && (real.find(U'@') != Text::npos || real.find(U"%40") != Text::npos))
+      mails.emplace_back(fake, real);
   std::stable_sort(mails.begin(), mails.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   Text out(text);
   for (const auto& [fake, real] : mails) {
