@@ -51,13 +51,25 @@ struct Line {
 
 // ---- reading the tables ------------------------------------------------------------------------
 
+// The commas of a line outside its quoted fields; npos where a quote is
+// left open.
+std::size_t commas_outside_quotes(View line) {
+  std::size_t n = 0;
+  bool quoted = false;
+  for (const char32_t ch : line) {
+    if (ch == U'"') quoted = !quoted;
+    else if (ch == U',' && !quoted) ++n;
+  }
+  return quoted ? View::npos : n;
+}
+
 char32_t separator_of(View line) {
   if (line.find(U'\t') != View::npos) return U'\t';
   if (std::count(line.begin(), line.end(), U'|') >= 2) return U'|';
   if (line.find(U';') != View::npos) return U';';
-  // A comma-separated export: at least three commas and no quoted field
-  // (a quoted cell may hold a comma of its own).
-  if (std::count(line.begin(), line.end(), U',') >= 3 && line.find(U'"') == View::npos) return U',';
+  // A comma-separated export: at least three commas outside its quoted
+  // fields (a quoted cell may hold a comma of its own).
+  if (const std::size_t n = commas_outside_quotes(line); n != View::npos && n >= 3) return U',';
   return 0;
 }
 
@@ -65,14 +77,28 @@ Line split_line(View line, std::size_t offset, char32_t sep) {
   Line out;
   out.sep = sep;
   std::size_t start = 0;
+  // An exported cell may be quoted ("10231";"Rademacher"): a separator
+  // inside its quotes is part of it, and the quotes are not.
+  bool quoted = false;
   for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && line[i] != sep) continue;
+    if (i < line.size() && sep != U'|' && line[i] == U'"') {
+      std::size_t a = start;
+      while (a < i && core::is_space(line[a])) ++a;
+      if (quoted || a == i) quoted = !quoted;
+      continue;
+    }
+    if (i < line.size() && (line[i] != sep || quoted)) continue;
     const View raw = line.substr(start, i - start);
     std::size_t a = 0, b = raw.size();
     while (a < b && core::is_space(raw[a])) ++a;
     while (b > a && core::is_space(raw[b - 1])) --b;
+    if (sep != U'|' && b - a >= 2 && raw[a] == U'"' && raw[b - 1] == U'"') {
+      ++a;
+      --b;
+    }
     out.cells.push_back({Text(raw.substr(a, b - a)), offset + start + a});
     start = i + 1;
+    quoted = false;
   }
   // A pipe table written with outer bars ("| a | b |") has an empty cell at
   // each end.
@@ -275,7 +301,8 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
       const Cell& cell = table[r + 1].cells[col];
       if (generic && column_kinds[r] == CellKind::none && !cell.text.empty())
         column_kinds[r] = person_cell(cell.text, false, lang);
-      if (column_kinds[r] == CellKind::person) column.push_back({cell.text, cell.position, "P"});
+      if (column_kinds[r] == CellKind::person)
+        column.push_back({cell.text, cell.position, "P", structured::surname_field(header[col].text)});
       if (column_kinds[r] == CellKind::firm) column.push_back(firm_finding(cell));
     }
     person_column = true;
@@ -553,7 +580,13 @@ void read_labelled_numbers(View text, const std::function<bool(const std::string
 std::vector<CellFinding> find(std::u32string_view text, const std::function<bool(const std::string&)>& active,
                               const std::string& lang) {
   std::vector<CellFinding> out;
-  if (text.find(U'\n') == View::npos) return out;
+  // A record may stand on one line (a compact JSON answer, a form post);
+  // tables and lists need lines.
+  if (text.find(U'\n') == View::npos) {
+    structured::read_field_pairs(text, active, lang, out);
+    std::stable_partition(out.begin(), out.end(), [](const CellFinding& f) { return f.category == "FIRMA"; });
+    return out;
+  }
   for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
   read_list_form_names(text, active, lang, out);
   read_labelled_numbers(text, active, out);

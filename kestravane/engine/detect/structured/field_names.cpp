@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "kestravane/core/regex.h"
@@ -66,7 +67,7 @@ const std::vector<HeaderWords>& header_words() {
         U"place and date of birth", U"date and place of birth", U"geburtsort und -datum",
         U"geburtsdatum und -ort", U"geburtsdatum/-ort", U"geburtsort/-datum"}},
       {Kind::date,
-       {U"created at", U"updated at", U"created on", U"angelegt am", U"erstellt am", U"geändert am", U"timestamp", U"ts", U"cre dt tm", U"cre dt", U"reqd colltn dt", U"reqd exctn dt", U"dt of sgntr", U"issue date", U"fecha alta", U"alta", U"baja", U"fecha baja", U"kayit tarihi", U"last visit", U"derniere op", U"dernière op", U"date creation", U"date création", U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"angelegt", U"erstellt",
+       {U"eintritt", U"austritt", U"eintrittsdatum", U"austrittsdatum", U"hire date", U"start date", U"end date", U"fecha ingreso", U"date entree", U"date d'entrée", U"created at", U"updated at", U"created on", U"angelegt am", U"erstellt am", U"geändert am", U"timestamp", U"ts", U"cre dt tm", U"cre dt", U"reqd colltn dt", U"reqd exctn dt", U"dt of sgntr", U"issue date", U"fecha alta", U"alta", U"baja", U"fecha baja", U"kayit tarihi", U"last visit", U"derniere op", U"dernière op", U"date creation", U"date création", U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"angelegt", U"erstellt",
         U"created", U"opened", U"dernier rdv", U"rdv", U"ise giris", U"işe giriş", U"date", U"due",
         U"due date", U"deadline", U"échéance", U"fecha", U"vencimiento", U"plazo", U"tarih", U"vade", U"son gün",
         // Booking and value dates of a statement.
@@ -87,7 +88,7 @@ const std::vector<HeaderWords>& header_words() {
         U"rg.-nr", U"re.-nr.", U"rg-nr.", U"invoice #", U"inv no", U"inv. no.", U"invoice number",
         U"n° de facture", U"nº de factura", U"fatura numarası"}},
       {Kind::customer_no,
-       {U"kunden nr", U"kd nr", U"mitgliedsnummer", U"mitglieds nr", U"mitglied nr", U"mitgliedsnr", U"member number", U"membership no", U"membership number", U"socio id", U"numero socio", U"n socio", U"num socio", U"uye no", U"üye no", U"uye id", U"üye id", U"musteri no", U"numero client", U"num client", U"id cliente", U"cliente id", U"numero cliente", U"n cliente", U"ins member id", U"kundennr.", U"kundennummer", U"kunden-nr.", U"mieternummer", U"customer no.", U"customer id",
+       {U"mitglied id", U"mitglieds id", U"mitgl nr", U"mitgl.-nr.", U"mitgl.-nr", U"mitgliedsnr", U"kunde id", U"client no", U"client number", U"kunden nr", U"kd nr", U"mitgliedsnummer", U"mitglieds nr", U"mitglied nr", U"mitgliedsnr", U"member number", U"membership no", U"membership number", U"socio id", U"numero socio", U"n socio", U"num socio", U"uye no", U"üye no", U"uye id", U"üye id", U"musteri no", U"numero client", U"num client", U"id cliente", U"cliente id", U"numero cliente", U"n cliente", U"ins member id", U"kundennr.", U"kundennummer", U"kunden-nr.", U"mieternummer", U"customer no.", U"customer id",
         U"account no.", U"n° client", U"réf. client", U"nº cliente", U"müşteri no", U"kontakt id", U"contact id",
         U"client id", U"kunden id",
         U"kd.-nr.", U"kd-nr.", U"kd-nr", U"kdnr", U"kdnr.", U"kundennr", U"kunden-nr", U"cust no", U"cust. no.",
@@ -96,7 +97,7 @@ const std::vector<HeaderWords>& header_words() {
         U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no"}},
       {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"auftragsnummer", U"auftrags nr", U"auftragsnr", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
       {Kind::staff_no,
-       {U"personal nr", U"personalnr", U"employee no", U"emp id", U"n empleado", U"num empleado", U"numero empleado", U"personel id", U"personel no", U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
+       {U"emp ref", U"empref", U"employee ref", U"employee reference", U"personal nr", U"personalnr", U"employee no", U"emp id", U"n empleado", U"num empleado", U"numero empleado", U"personel id", U"personel no", U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
         U"nº empleado", U"sicil no", U"sicil",
         U"empno", U"emp no", U"emp no.", U"emp. no.", U"emp#", U"emp id", U"staff id", U"staff no", U"staff number",
         U"employee number", U"payroll no", U"payroll id", U"nº emp.", U"n° emp.", U"nº emp", U"no emp.",
@@ -122,7 +123,7 @@ const std::vector<HeaderWords>& header_words() {
         U"direccion", U"domicilio", U"calle", U"adres"}},
       {Kind::place, {U"ort", U"wohnort", U"plz/ort", U"plz ort", U"plz, ort"}},
       {Kind::amount,
-       {U"instd amt", U"ctrl sum", U"amt", U"instructed amount", U"summe", U"total", U"gesamt", U"importe total", U"montant ttc", U"sum", U"payable amount", U"tax inclusive amount", U"line extension amount", U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
+       {U"usc", U"prsi", U"instd amt", U"ctrl sum", U"amt", U"instructed amount", U"summe", U"total", U"gesamt", U"importe total", U"montant ttc", U"sum", U"payable amount", U"tax inclusive amount", U"line extension amount", U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
         U"offen", U"rückstand", U"rent", U"salary", U"amount", U"paid", U"balance", U"arrears", U"montant", U"loyer",
         U"salaire", U"importe", U"salario", U"sueldo", U"alquiler", U"tutar", U"maaş", U"kira", U"bakiye", U"brut maas", U"brut maaş",
         // Pay, deductions, debits and credits of a payroll or a statement.
@@ -459,6 +460,9 @@ std::string category_of(Kind k, View value) {
       return "BIC";
     case Kind::mandate_ref:
       return "MANDREF";
+    case Kind::plate:
+      // A Turkish plate has a category of its own.
+      return lexicon::active_country() == "TR" ? "PLAKA" : "KFZ";
     default:
       break;
   }
@@ -577,8 +581,48 @@ Kind field_kind(View key) {
     if (std::find(kDates.begin(), kDates.end(), last) != kDates.end()) return Kind::date;
     static constexpr std::array<View, 5> kDateFirst = {U"date", U"datum", U"fecha", U"tarih", U"dt"};
     if (std::find(kDateFirst.begin(), kDateFirst.end(), first) != kDateFirst.end()) return Kind::date;
+    // A key that closes with the name of a value's kind ("KONTAKT_PLZ",
+    // "billing_postcode", "debtor_bic").
+    if (const auto it = index.whole.find(last); it != index.whole.end()) {
+      const Kind k = it->second;
+      if (k == Kind::postcode || k == Kind::bic || k == Kind::phone || k == Kind::street || k == Kind::birth_date)
+        return k;
+    }
   }
   return header_kind(words);
+}
+
+bool surname_field(View key) {
+  static const std::set<Text, std::less<>> kSurnames = {
+      U"nachname", U"familienname", U"surname", U"last name", U"last", U"family name", U"family", U"lastname",
+      U"familyname", U"nom", U"nom de famille", U"nom famille", U"apellido", U"apellidos", U"apellido1",
+      U"apellido 1", U"primer apellido", U"soyad", U"soyadı", U"soyadi"};
+  for (const bool hyphens : {false, true}) {
+    Text words = key_words(key, hyphens);
+    while (!words.empty() && (words.back() == U':' || words.back() == U'*')) words.pop_back();
+    if (kSurnames.count(words) > 0) return true;
+  }
+  return false;
+}
+
+Kind parent_id_kind(View parent) {
+  Text words = key_words(parent, true);
+  for (int round = 0; round < 2 && !words.empty(); ++round) {
+    for (View tail : {View(U" id"), View(U" no"), View(U" number")}) {
+      const Kind k = field_kind(words + Text(tail));
+      if (k == Kind::customer_no || k == Kind::case_no || k == Kind::staff_no || k == Kind::patient_no ||
+          k == Kind::invoice_no || k == Kind::file_no || k == Kind::mandate_ref || k == Kind::lab_no)
+        return k;
+    }
+    // "OrderReference", "MandateInfo": the thing without the word that says
+    // it is a reference to it.
+    const std::size_t cut = words.rfind(U' ');
+    if (cut == Text::npos) break;
+    static constexpr std::array<View, 6> kTails = {U"reference", U"ref", U"info", U"details", U"data", U"record"};
+    if (std::find(kTails.begin(), kTails.end(), View(words).substr(cut + 1)) == kTails.end()) break;
+    words.resize(cut);
+  }
+  return Kind::none;
 }
 
 }  // namespace kestravane::engine::structured

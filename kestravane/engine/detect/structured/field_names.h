@@ -32,6 +32,16 @@ Kind header_kind(std::u32string_view header);
 // "dogum_tarihi", "cbc:PostalZone", "KONTAKT_NAME").
 Kind field_kind(std::u32string_view key);
 
+// The kind of number an "id" (or "no", "number") key holds inside an
+// object or element named `parent` ("employee": {"id": ...},
+// "<OrderReference><ID>"); Kind::none where the parent names no kind of
+// number.
+Kind parent_id_kind(std::u32string_view parent);
+
+// Whether a header or key names the surname alone ("Nachname",
+// "last_name", "apellidos", "nom", "soyadı").
+bool surname_field(std::u32string_view key);
+
 // Whether a value as written fits its kind's shape (a date, an amount, a
 // reference number with a digit, a post code, a BIC ...).
 bool shape_fits(Kind k, std::u32string_view value);

@@ -26,6 +26,7 @@ struct Pair {
   std::size_t position; // start of `raw` in the text
   Text value;           // decoded and trimmed
   Syntax syntax;
+  bool surname = false; // its key names the surname alone
 };
 
 int hex_digit(char32_t c) {
@@ -107,21 +108,34 @@ const core::Regex& another_pair_re() {
   static const auto re = core::Regex::compile(std::u32string_view(UR"~([&?][A-Za-z][\w.\-]{0,47}=)~"));
   return *re;
 }
+// An "id" inside an object or element that names what it is the number of:
+// "employee": {"id": "EMP-004781", ...}, <OrderReference><ID>...</ID>.
+const core::Regex& json_parent_id_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~("([A-Za-z][\w\-]{0,47})"\s*:\s*\{\s*(?:"[^"\n]{1,48}"\s*:\s*(?:"[^"\n]{0,160}"|[^,{}\[\]"\n]{0,40})\s*,\s*){0,8}?"(?i:id|nr|no|number)"\s*:\s*"([^"\n]{1,60})")~"));
+  return *re;
+}
+const core::Regex& xml_parent_id_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~(<(?:[\w.\-]+:)?([A-Za-z][\w.\-]{0,47})(?:\s[^<>]*)?>\s*<((?:[\w.\-]+:)?(?i:id|nr|no))(?:\s[^<>]*)?>([^<>\n]{1,60})</\2\s*>)~"));
+  return *re;
+}
 const core::Regex& insert_re() {
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?i)\bINSERT\s+INTO\s+[\w."`\[\]]+\s*\(([^()]{1,2000})\)\s*VALUES\s*)~"));
   return *re;
 }
 
-void add_pair(std::vector<Pair>& pairs, View key, Text raw, std::size_t start, Syntax syntax) {
-  const Kind k = field_kind(key);
+void add_pair(std::vector<Pair>& pairs, View key, Text raw, std::size_t start, Syntax syntax,
+              Kind k = Kind::none) {
+  if (k == Kind::none) k = field_kind(key);
   if (k == Kind::none || k == Kind::public_data || k == Kind::booking_text) return;
   if (syntax != Syntax::json && syntax != Syntax::xml && syntax != Syntax::sql) raw = strip_quotes(raw, start);
   if (raw.empty()) return;
   const bool form = syntax == Syntax::inline_pair && raw.find(U'%') != Text::npos;
   Text value = core::strip(decoded_value(raw, form));
   if (value.empty() || placeholder(value)) return;
-  pairs.push_back({k, std::move(raw), start, std::move(value), syntax});
+  pairs.push_back({k, std::move(raw), start, std::move(value), syntax, surname_field(key)});
 }
 
 void json_and_xml_pairs(View text, std::vector<Pair>& pairs) {
@@ -135,6 +149,18 @@ void json_and_xml_pairs(View text, std::vector<Pair>& pairs) {
       return true;
     });
   }
+  if (text.find(U'{') != View::npos)
+    json_parent_id_re().for_each(text, [&](const core::Match& m) {
+      const Kind k = parent_id_kind(m.group(1));
+      if (k != Kind::none) add_pair(pairs, m.group(1), m.str(2), m.start(2), Syntax::json, k);
+      return true;
+    });
+  if (text.find(U"</") != View::npos)
+    xml_parent_id_re().for_each(text, [&](const core::Match& m) {
+      const Kind k = parent_id_kind(m.group(1));
+      if (k != Kind::none) add_pair(pairs, m.group(1), m.str(3), m.start(3), Syntax::xml, k);
+      return true;
+    });
   if (text.find(U"</") != View::npos)
     xml_re().for_each(text, [&](const core::Match& m) {
       add_pair(pairs, m.group(1), m.str(2), m.start(2), Syntax::xml);
@@ -291,12 +317,21 @@ void read_record(const std::vector<Pair>& pairs, const std::function<bool(const 
       // read as strictly as a column headed "Name".
       const CellKind ck = person_value(p, p.syntax == Syntax::xml);
       const char* category = ck == CellKind::person ? "P" : ck == CellKind::firm ? "FIRMA" : "";
-      if (*category && active(category)) out.push_back({p.raw, p.position, category});
+      if (*category && active(category)) out.push_back({p.raw, p.position, category, p.surname});
       continue;
     }
     if (!shape_fits(p.kind, p.value)) continue;
     const std::string category = category_of(p.kind, p.value);
     if (category.empty() || !active(category)) continue;
+    // "2025-05-02 14:07" in a JSON or YAML record: the day and the time of
+    // day, each in its own category (a "T" joins them into one stamp).
+    const std::size_t blank = p.raw.find(U' ');
+    if (p.kind == Kind::date && (p.syntax == Syntax::json || p.syntax == Syntax::yaml) && blank != Text::npos &&
+        p.raw == p.value && active("UHR")) {
+      out.push_back({p.raw.substr(0, blank), p.position, category});
+      out.push_back({p.raw.substr(blank + 1), p.position + blank + 1, "UHR"});
+      continue;
+    }
     out.push_back({p.raw, p.position, category});
   }
 }
@@ -327,7 +362,7 @@ std::u32string decoded_value(std::u32string_view raw, bool form) {
       out.push_back(static_cast<char32_t>(hex_digit(raw[i + 2]) << 12 | hex_digit(raw[i + 3]) << 8 |
                                           hex_digit(raw[i + 4]) << 4 | hex_digit(raw[i + 5])));
       i += 5;
-    } else if (c == U'\\' && i + 1 < raw.size()) {
+    } else if (c == U'\\' && i + 1 < raw.size() && raw[i + 1] != U'u') {
       const char32_t n = raw[++i];
       out.push_back(n == U'n' ? U' ' : n == U't' ? U' ' : n);
     } else if (c == U'&') {
@@ -371,13 +406,33 @@ std::u32string decoded_value(std::u32string_view raw, bool form) {
 
 void read_field_pairs(std::u32string_view text, const std::function<bool(const std::string&)>& active,
                       const std::string& lang, std::vector<CellFinding>& out) {
+  std::vector<CellFinding> found;
   // A SQL INSERT's rows are records of their own.
-  for (const auto& row : sql_rows(text)) read_record(row, active, lang, out);
+  for (const auto& row : sql_rows(text)) read_record(row, active, lang, found);
   // Every other pair of the text belongs to one record.
   std::vector<Pair> pairs;
   json_and_xml_pairs(text, pairs);
   line_and_inline_pairs(text, pairs);
-  read_record(pairs, active, lang, out);
+  read_record(pairs, active, lang, found);
+  // A number that the text also writes inside a longer one ("3400.00" of
+  // "3400.000000") is left to the rules of its shape: replaced only where
+  // it stands alone, its digits would stay in the longer one.
+  for (auto& f : found) {
+    if (std::none_of(f.value.begin(), f.value.end(), [](char32_t c) { return core::is_digit(c); })) {
+      out.push_back(std::move(f));
+      continue;
+    }
+    bool inside = false;
+    for (std::size_t at = text.find(f.value); at != View::npos && !inside; at = text.find(f.value, at + 1)) {
+      const std::size_t end = at + f.value.size();
+      const bool before = at > 0 && core::is_alnum(text[at - 1]);
+      const bool after = end < text.size() && (core::is_alnum(text[end]) ||
+                                               ((text[end] == U'.' || text[end] == U',') && end + 1 < text.size() &&
+                                                core::is_digit(text[end + 1])));
+      inside = before || after;
+    }
+    if (!inside) out.push_back(std::move(f));
+  }
 }
 
 }  // namespace kestravane::engine::structured
