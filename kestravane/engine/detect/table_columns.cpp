@@ -30,13 +30,13 @@ using Text = std::u32string;
 using View = std::u32string_view;
 
 // The kind a column's header names; a header of one word may be a key
-// ("last_name", "fechaNacimiento") as an export or a query result writes it.
+// ("last_name", "fechaNacimiento", "MRN") as an export or a query result
+// writes it. A word with the dots or dashes of an abbreviation ("SV-Nr.")
+// is read as a header only.
 Kind column_kind(View h) {
   const Kind k = header_kind(h);
-  if (k != Kind::none || h.find(U' ') != View::npos) return k;
-  bool key = h.find(U'_') != View::npos;
-  for (std::size_t i = 1; i < h.size() && !key; ++i) key = core::is_lower_char(h[i - 1]) && core::is_upper_char(h[i]);
-  return key ? structured::field_kind(h) : Kind::none;
+  if (k != Kind::none || h.find(U' ') != View::npos || h.find_first_of(U".-") != View::npos) return k;
+  return structured::field_kind(h);
 }
 
 struct Cell {

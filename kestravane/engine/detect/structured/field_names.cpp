@@ -95,7 +95,7 @@ const std::vector<HeaderWords>& header_words() {
         U"customer number", U"member no", U"member id", U"mitgliedsnr.", U"mitglieds-nr.",
         U"mieter-nr.", U"vertragskonto", U"n° locataire", U"réf. bail", U"ref. bail", U"n° adhérent",
         U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no"}},
-      {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"auftragsnummer", U"auftrags nr", U"auftragsnr", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
+      {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
       {Kind::staff_no,
        {U"emp ref", U"empref", U"employee ref", U"employee reference", U"personal nr", U"personalnr", U"employee no", U"emp id", U"n empleado", U"num empleado", U"numero empleado", U"personel id", U"personel no", U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
         U"nº empleado", U"sicil no", U"sicil",
@@ -104,7 +104,7 @@ const std::vector<HeaderWords>& header_words() {
         U"mitarbeiter-nr.", U"mitarbeiternr.", U"ma-nr.", U"pers.nr", U"pers-nr.", U"pers.-nr", U"pnr",
         U"n° matricule", U"número de empleado", U"personel no", U"sicil numarası"}},
       {Kind::patient_no,
-       {U"mrn", U"hasta id", U"patienten nr", U"patient nr", U"nhc", U"patnr", U"patnr.", U"pat.-nr.", U"pat.-nr", U"pat-nr.", U"pat-nr", U"pat.nr.", U"patientennummer",
+       {U"hasta id", U"patienten nr", U"patient nr", U"nhc", U"patnr", U"patnr.", U"pat.-nr.", U"pat.-nr", U"pat-nr.", U"pat-nr", U"pat.nr.", U"patientennummer",
         U"patienten-nr.", U"patient no", U"patient no.", U"patient id", U"patient number", U"hosp no", U"hosp no.",
         U"hospital no", U"hospital number", U"n° patient", U"nº paciente", U"nhc", U"nº historia",
         U"hasta no", U"protokol", U"protokol no"}},
@@ -123,7 +123,7 @@ const std::vector<HeaderWords>& header_words() {
         U"direccion", U"domicilio", U"calle", U"adres"}},
       {Kind::place, {U"ort", U"wohnort", U"plz/ort", U"plz ort", U"plz, ort"}},
       {Kind::amount,
-       {U"usc", U"prsi", U"instd amt", U"ctrl sum", U"amt", U"instructed amount", U"summe", U"total", U"gesamt", U"importe total", U"montant ttc", U"sum", U"payable amount", U"tax inclusive amount", U"line extension amount", U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
+       {U"usc", U"prsi", U"instd amt", U"ctrl sum", U"amt", U"instructed amount", U"payable amount", U"tax inclusive amount", U"line extension amount", U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
         U"offen", U"rückstand", U"rent", U"salary", U"amount", U"paid", U"balance", U"arrears", U"montant", U"loyer",
         U"salaire", U"importe", U"salario", U"sueldo", U"alquiler", U"tutar", U"maaş", U"kira", U"bakiye", U"brut maas", U"brut maaş",
         // Pay, deductions, debits and credits of a payroll or a statement.
@@ -542,6 +542,10 @@ Kind field_kind(View key) {
     const Text words = key_words(key, hyphens);
     if (const auto it = index.whole.find(View(words)); it != index.whole.end()) return it->second;
   }
+  // Short keys a label in running text uses for other things as well: a
+  // record's "mrn" is its patient's (after "MRN:" in a customs document it
+  // is a movement's reference).
+  if (key_words(key, true) == U"mrn") return Kind::patient_no;
   const Text words = key_words(key, true);
   const std::size_t last_cut = words.rfind(U' ');
   if (last_cut != Text::npos) {

@@ -68,9 +68,10 @@ Text strip_quotes(Text v, std::size_t& start) {
 
 // ---- the syntaxes ------------------------------------------------------------------------------
 
+// "key": "value", or the first string of a list ("given": ["Pádraig"]).
 const core::Regex& json_string_re() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~("([A-Za-zÀ-ÖØ-öø-ÿĞğİıŞş@$][\wÀ-ÖØ-öø-ÿĞğİıŞş .\-:@$]{0,47})"\s*:\s*"((?:[^"\\\n]|\\.){1,160})")~"));
+      std::u32string_view(UR"~("([A-Za-zÀ-ÖØ-öø-ÿĞğİıŞş@$][\wÀ-ÖØ-öø-ÿĞğİıŞş .\-:@$]{0,47})"\s*:\s*(?:\[\s*)?"((?:[^"\\\n]|\\.){1,160})")~"));
   return *re;
 }
 const core::Regex& json_number_re() {

@@ -97,6 +97,12 @@ TEST(FieldPairs, EachSyntaxGivesTheValuesItsKeysName) {
        U"fechaNacimiento=1991-06-30, alta=2026-03-13T10:02:16}\n",
        {{U"Begoña", "P"}, {U"Urdiain Pascual", "P"}, {U"1991-06-30", "GEBDAT"}, {U"2026-03-13T10:02:16", "DAT"}},
        {}},
+      // A list's first string, as a FHIR resource writes names and lines.
+      {"IE",
+       U"{\"resourceType\": \"Patient\", \"name\": [{\"family\": \"Ferreira-Doyle\", \"given\": "
+       U"[\"P\\u00e1draig\"]}], \"birthDate\": \"1962-04-29\", \"address\": [{\"postalCode\": \"D02 X285\"}]}",
+       {{U"Ferreira-Doyle", "P"}, {U"P\\u00e1draig", "P"}, {U"1962-04-29", "GEBDAT"}, {U"D02 X285", "EIRCODE"}},
+       {U"Patient"}},
       // logfmt.
       {"GB", U"level=info msg=\"signup\" first_name=Imogen last_name=Ashcroft postcode=\"SW1A 1AA\"\n",
        {{U"Imogen", "P"}, {U"Ashcroft", "P"}, {U"SW1A 1AA", "POSTGB"}},
@@ -161,12 +167,13 @@ TEST(FieldPairs, KeysInEachLanguage) {
        {}},
       {"TR",
        U"{\"musteri_no\": \"MUS-2026-004817\", \"ad\": \"Ay\\u015fe\", \"soyad\": \"Karaca\", "
-       U"\"dogum_tarihi\": \"1990-03-08\", \"posta_kodu\": \"34740\"}",
+       U"\"dogum_tarihi\": \"1990-03-08\", \"posta_kodu\": \"34740\", \"plaka\": \"34 SGK 772\"}",
        {{U"MUS-2026-004817", "KUNDNR"},
         {U"Ay\\u015fe", "P"},
         {U"Karaca", "P"},
         {U"1990-03-08", "GEBDAT"},
-        {U"34740", "ORT"}},
+        {U"34740", "ORT"},
+        {U"34 SGK 772", "PLAKA"}},
        {}},
   };
   for (const auto& c : cases) check(c);
