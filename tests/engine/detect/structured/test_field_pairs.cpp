@@ -16,6 +16,7 @@
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/structured/field_names.h"
 #include "kestravane/engine/detect/structured/field_pairs.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -131,6 +132,30 @@ TEST(FieldPairs, RowsOfAnInsertAreRecordsOfTheirOwn) {
        {U"50120", U"4600"}},
   };
   for (const auto& c : cases) check(c);
+}
+
+// Names of an export written surname first ("Yurtsever, Elif") come back
+// whole from an answer that repeats their surrogates, in the Turkish way
+// back as in the others.
+TEST(FieldPairs, SurnameFirstNamesComeBackWholeFromAnAnswer) {
+  const std::pair<const char*, std::u32string> cases[] = {
+      {"TR",
+       U"musteri_no;ad_soyad;il\n100482;\"Yurtsever, Elif\";Bursa\n100483;\"Demirtaş, Mehmet\";Konya\n"
+       U"100484;\"Ergüven, Derya\";Antalya\n"},
+      {"DE",
+       U"kd_nr;name;ort\n50118;\"Aichinger, Wolfgang\";Linz\n50119;\"Demir-Huber, Elif\";Salzburg\n"
+       U"50120;\"Oltmanns, Henrike\";Emden\n"},
+  };
+  for (const auto& [cc, text] : cases) {
+    SCOPED_TRACE(core::to_utf8(text));
+    countries::UseCountry country(cc);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, cc);
+    session::Session s;
+    const auto result = anonymize(text, &s, o);
+    EXPECT_NE(result.text, text);
+    EXPECT_EQ(deanonymize_text(result.text, &s), text);
+  }
 }
 
 // The same record in each language: its keys in that language's words and
