@@ -1182,7 +1182,6 @@ class Call {
   // cells without their header. A category is recorded only where a step of
   // an active group records it too.
   void table_columns(const std::set<std::string>& groups) {
-    if (input_.find(U'\n') == Text::npos) return;
     const auto found = table_columns::find(
         input_, [&](const std::string& c) { return category_recorded(groups, c); }, lexicon::dictionary_language());
     for (const auto& f : found) {
@@ -1192,6 +1191,9 @@ class Call {
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "table";
       if (f.category == "P") table_person_hints(f.value, o);
+      // A value of a surname field is a surname: its surrogate stands for
+      // it where a later text writes it alone.
+      o.surname_only = f.surname;
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
     }

@@ -7,6 +7,8 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/structured/field_names.h"
+#include "kestravane/engine/detect/structured/field_pairs.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -16,8 +18,26 @@
 namespace kestravane::engine::table_columns {
 namespace {
 
+using structured::CellKind;
+using structured::Kind;
+using structured::category_of;
+using structured::date_cell;
+using structured::header_kind;
+using structured::person_cell;
+using structured::shape_fits;
+
 using Text = std::u32string;
 using View = std::u32string_view;
+
+// The kind a column's header names; a header of one word may be a key
+// ("last_name", "fechaNacimiento", "MRN") as an export or a query result
+// writes it. A word with the dots or dashes of an abbreviation ("SV-Nr.")
+// is read as a header only.
+Kind column_kind(View h) {
+  const Kind k = header_kind(h);
+  if (k != Kind::none || h.find(U' ') != View::npos || h.find_first_of(U".-") != View::npos) return k;
+  return structured::field_kind(h);
+}
 
 struct Cell {
   Text text;
@@ -29,233 +49,27 @@ struct Line {
   char32_t sep = 0;
 };
 
-// What a column holds, read from its header.
-enum class Kind { none, person_generic, person, birth_date, date, time, phone, file_no, invoice_no, customer_no,
-                  case_no, staff_no, patient_no, lab_no, tax_id, plate, street, place, amount, booking_text,
-                  public_data };
-
-struct HeaderWords {
-  Kind kind;
-  std::vector<View> words;  // case-folded
-};
-
-// Header words per kind, in German, English, French, Spanish and Turkish.
-// "Name" alone may head a product or a place column as well, so a column
-// headed only "Name" counts as a person column only where its cells read
-// as names of people (see person_cell).
-const std::vector<HeaderWords>& header_words() {
-  static const std::vector<HeaderWords> w = {
-      {Kind::person_generic,
-       {U"name", U"namen", U"vollständiger name", U"full name", U"nom", U"nom complet", U"nombre", U"nombre completo",
-        U"nombre y apellidos", U"ad", U"adı", U"ad soyad", U"adı soyadı", U"ad-soyad", U"isim", U"kontakt",
-        U"ansprechpartner", U"ansprechpartnerin", U"contact", U"contacto"}},
-      {Kind::person,
-       {U"nachname", U"vorname", U"familienname", U"mandant", U"mandantin", U"patient", U"patientin", U"mieter",
-        U"mieterin", U"mitarbeiter", U"mitarbeiterin", U"bewerber", U"bewerberin", U"kunde", U"kundin", U"teilnehmer",
-        U"teilnehmerin", U"schüler", U"schülerin", U"eigentümer", U"eigentümerin", U"versicherter",
-        U"versicherungsnehmer", U"arbeitnehmer", U"arbeitnehmerin", U"surname", U"last name", U"first name",
-        U"given name", U"forename", U"tenant", U"employee", U"client", U"customer", U"applicant", U"candidate",
-        U"member", U"student", U"pupil", U"owner", U"prénom", U"locataire", U"salarié", U"salariée", U"patiente",
-        U"adhérent", U"élève", U"propriétaire", U"candidat", U"apellido", U"apellidos", U"paciente", U"inquilino",
-        U"inquilina", U"empleado", U"empleada", U"trabajador", U"socio", U"socia", U"alumno", U"alumna",
-        U"propietario", U"cliente", U"soyadı", U"soyad", U"hasta", U"müşteri", U"kiracı", U"personel", U"çalışan",
-        U"öğrenci", U"üye", U"malik", U"müvekkil", U"aday", U"prenom", U"first name", U"last name", U"vorname",
-        U"nachname", U"surname", U"soyad", U"reporter", U"requester", U"antragsteller", U"melder",
-        // Further words for the person a row is about, by role.
-        U"forename", U"forenames", U"given names", U"family name", U"staff", U"staff member", U"employee name",
-        U"patient name", U"tenant name", U"client name", U"customer name", U"resident", U"insured", U"bewohner", U"bewohnerin", U"beschäftigte", U"beschäftigter", U"versicherte",
-        U"schuldner", U"gläubiger", U"nom de famille", U"nom d'usage",
-        U"prénoms", U"résident", U"assuré", U"assurée", U"débiteur", U"nombres",
-        U"titular", U"deudor", U"asegurado", U"residente", U"cari", U"cari adı", U"cari unvan",
-        U"müşteri adı", U"hasta adı", U"personel adı", U"çalışan adı", U"sigortalı", U"borçlu"}},
-      {Kind::birth_date,
-       {U"geb.-datum", U"geb-datum", U"geb. datum", U"geburtsdatum", U"geboren", U"geb.", U"dob", U"d.o.b.",
-        U"date of birth", U"birth date", U"birthdate", U"né le", U"née le", U"né(e) le", U"date de naissance",
-        U"fecha de nacimiento", U"f. nac.", U"fecha nac.", U"nacimiento", U"doğum tarihi", U"d. tarihi", U"d.t.",
-        U"gebdat", U"gebdat.", U"geb.dat.", U"geburtstag", U"date naiss.", U"date de naiss.", U"naissance",
-        U"né(e)", U"f. nacimiento", U"fecha nac", U"doğum", U"doğum t.",
-        // a register's column of the place and the date of birth together
-        U"doğum yeri ve tarihi", U"doğum yeri/tarihi", U"doğum yeri-tarihi", U"lugar y fecha de nacimiento",
-        U"fecha y lugar de nacimiento", U"lieu et date de naissance", U"date et lieu de naissance",
-        U"place and date of birth", U"date and place of birth", U"geburtsort und -datum",
-        U"geburtsdatum und -ort", U"geburtsdatum/-ort", U"geburtsort/-datum"}},
-      {Kind::date,
-       {U"datum", U"frist", U"termin", U"fällig", U"fällig am", U"fälligkeit", U"eingang", U"angelegt", U"erstellt",
-        U"created", U"opened", U"dernier rdv", U"rdv", U"ise giris", U"işe giriş", U"date", U"due",
-        U"due date", U"deadline", U"échéance", U"fecha", U"vencimiento", U"plazo", U"tarih", U"vade", U"son gün",
-        // Booking and value dates of a statement.
-        U"buchungstag", U"buchungsdatum", U"buchung", U"bu-tag", U"wert", U"valuta", U"wertstellung", U"value date", U"booking date",
-        U"valeur", U"date valeur", U"f. valor", U"f. operación", U"fecha operación", U"valör",
-        U"işlem tarihi"}},
-      {Kind::time, {U"uhrzeit", U"zeit", U"uhr", U"time", U"heure", U"hora", U"saat"}},
-      {Kind::phone,
-       {U"tel", U"tel.", U"telefon", U"telefonnummer", U"tel.-nr.", U"handy", U"mobil", U"mobilnummer", U"phone",
-        U"telephone", U"mobile", U"tél", U"tél.", U"téléphone", U"portable", U"teléfono", U"tfno.", U"tlf.",
-        U"móvil", U"cep", U"gsm", U"cep tel.", U"telefon no"}},
-      {Kind::file_no,
-       {U"akte", U"aktenzeichen", U"az", U"az.", U"file", U"file no.", U"file no", U"case no.", U"case no", U"dossier",
-        U"n° dossier", U"expediente", U"nº expediente", U"dosya", U"dosya no", U"esas no"}},
-      {Kind::invoice_no,
-       {U"rechnung", U"rechnungsnr.", U"rechnungsnummer", U"re-nr.", U"rg.-nr.", U"invoice", U"invoice no.",
-        U"invoice no", U"facture", U"n° facture", U"factura", U"nº factura", U"fatura", U"fatura no",
-        U"rg.-nr", U"re.-nr.", U"rg-nr.", U"invoice #", U"inv no", U"inv. no.", U"invoice number",
-        U"n° de facture", U"nº de factura", U"fatura numarası"}},
-      {Kind::customer_no,
-       {U"kundennr.", U"kundennummer", U"kunden-nr.", U"mieternummer", U"customer no.", U"customer id",
-        U"account no.", U"n° client", U"réf. client", U"nº cliente", U"müşteri no", U"kontakt id", U"contact id",
-        U"client id", U"kunden id",
-        U"kd.-nr.", U"kd-nr.", U"kd-nr", U"kdnr", U"kdnr.", U"kundennr", U"kunden-nr", U"cust no", U"cust. no.",
-        U"customer number", U"member no", U"member id", U"mitgliedsnr.", U"mitglieds-nr.",
-        U"mieter-nr.", U"vertragskonto", U"n° locataire", U"réf. bail", U"ref. bail", U"n° adhérent",
-        U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no"}},
-      {Kind::case_no, {U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
-      {Kind::staff_no,
-       {U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
-        U"nº empleado", U"sicil no", U"sicil",
-        U"empno", U"emp no", U"emp no.", U"emp. no.", U"emp#", U"emp id", U"staff id", U"staff no", U"staff number",
-        U"employee number", U"payroll no", U"payroll id", U"nº emp.", U"n° emp.", U"nº emp", U"no emp.",
-        U"mitarbeiter-nr.", U"mitarbeiternr.", U"ma-nr.", U"pers.nr", U"pers-nr.", U"pers.-nr", U"pnr",
-        U"n° matricule", U"número de empleado", U"personel no", U"sicil numarası"}},
-      {Kind::patient_no,
-       {U"patnr", U"patnr.", U"pat.-nr.", U"pat.-nr", U"pat-nr.", U"pat-nr", U"pat.nr.", U"patientennummer",
-        U"patienten-nr.", U"patient no", U"patient no.", U"patient id", U"patient number", U"hosp no", U"hosp no.",
-        U"hospital no", U"hospital number", U"n° patient", U"nº paciente", U"nhc", U"nº historia",
-        U"hasta no", U"protokol", U"protokol no"}},
-      {Kind::lab_no,
-       {U"labnr", U"labnr.", U"lab-nr.", U"lab.-nr.", U"lab-nr", U"labornummer", U"labor-nr.", U"lab no",
-        U"lab no.", U"lab id", U"lab number", U"sample id", U"sample no", U"specimen id", U"specimen no",
-        U"proben-nr.", U"probennr.", U"n° échantillon", U"nº muestra", U"muestra", U"numune no", U"barkod"}},
-      {Kind::tax_id,
-       {U"steuer-id", U"steuer-idnr.", U"steuer-id-nr.", U"steuerid", U"idnr", U"idnr.", U"steuer-identifikationsnummer",
-        U"steuerliche idnr."}},
-      {Kind::plate,
-       {U"kennzeichen", U"kfz-kennzeichen", U"amtl. kennzeichen", U"plate", U"registration", U"reg. no.",
-        U"immatriculation", U"matrícula", U"plaka"}},
-      {Kind::street,
-       {U"straße", U"strasse", U"str.", U"adresse", U"anschrift", U"address", U"street", U"rue", U"dirección",
-        U"direccion", U"domicilio", U"calle", U"adres"}},
-      {Kind::place, {U"ort", U"wohnort", U"plz/ort", U"plz ort", U"plz, ort"}},
-      {Kind::amount,
-       {U"betrag", U"gehalt", U"gehaltswunsch", U"lohn", U"brutto", U"netto", U"miete", U"kaltmiete", U"warmmiete",
-        U"offen", U"rückstand", U"rent", U"salary", U"amount", U"paid", U"balance", U"arrears", U"montant", U"loyer",
-        U"salaire", U"importe", U"salario", U"sueldo", U"alquiler", U"tutar", U"maaş", U"kira", U"bakiye", U"brut maas", U"brut maaş",
-        // Pay, deductions, debits and credits of a payroll or a statement.
-        U"gross", U"gross pay", U"net", U"net pay", U"paye", U"deductions", U"pay", U"wage", U"wages", U"debit",
-        U"credit", U"paid out", U"paid in", U"withdrawals", U"deposits", U"belastung", U"gutschrift", U"saldo", U"lohnsteuer", U"auszahlung", U"nachzahlung", U"akonto", U"forderung", U"brut",
-        U"net à payer", U"net a payer", U"salaire brut", U"salaire net", U"débit", U"crédit", U"solde",
-        U"impayé", U"impayés", U"reste dû", U"bruto", U"neto", U"líquido", U"liquido", U"irpf", U"cargo",
-        U"abono", U"deuda", U"brüt", U"brüt ücret", U"net ücret", U"ücret", U"kesinti", U"borç", U"alacak",
-        // Deductions of a payroll by their short names: tax and social
-        // insurance in each country.
-        U"lst", U"kist", U"soli", U"solz", U"kv", U"rv", U"av", U"pv", U"sv", U"sv-an", U"sv-ag", U"ni", U"nic",
-        U"ee ni", U"er ni", U"pension", U"student loan", U"fica", U"medicare", U"federal tax", U"state tax", U"csg",
-        U"crds", U"cotisations", U"retenues", U"ss", U"seg. social", U"cotización", U"sgk", U"sgk primi",
-        U"gelir vergisi", U"damga vergisi", U"gv", U"dv"}},
-      // The text of a booking: the column that makes a dated table with
-      // amounts an account statement.
-      {Kind::booking_text,
-       {U"text", U"buchungstext", U"verwendungszweck", U"description", U"details", U"narrative",
-        U"transaction", U"libellé", U"libelle", U"opération", U"concepto", U"descripción", U"açıklama",
-        U"işlem"}},
-      // Columns of public data: a table headed by them lists goods, fares or
-      // results, and a column headed only "Name" there names things.
-      {Kind::public_data,
-       {U"artikel", U"artikelnr.", U"preis", U"einzelpreis", U"stückpreis", U"team", U"verein", U"club", U"punkte",
-        U"modell", U"produkt", U"hersteller", U"price", U"unit price", U"rrp", U"msrp", U"tarif", U"tarifs",
-        U"model", U"product", U"make", U"points", U"pts", U"équipe", U"prix", U"produit", U"modèle", U"equipo",
-        U"precio", U"producto", U"modelo", U"puntos", U"takım", U"puan", U"fiyat", U"ürün", U"stock#", U"sku",
-        U"isbn"}},
-  };
-  return w;
-}
-
-// The header words arranged for look-up, built once (immutable after,
-// shared by all calls): every header is read against the lists, and most
-// headers are no header at all.
-struct HeaderIndex {
-  std::map<View, Kind, std::less<>> whole;       // each word: the first kind listing it
-  std::map<View, Kind, std::less<>> first_word;  // the same for the words without a blank
-  std::vector<View> amount_heads;                // words of sums of five or more letters
-};
-
-const HeaderIndex& header_index() {
-  static const HeaderIndex index = [] {
-    HeaderIndex x;
-    for (const auto& hw : header_words())
-      for (View w : hw.words) {
-        x.whole.emplace(w, hw.kind);
-        if (w.find(U' ') == View::npos) x.first_word.emplace(w, hw.kind);
-        if (hw.kind == Kind::amount && w.size() >= 5) x.amount_heads.push_back(w);
-      }
-    return x;
-  }();
-  return index;
-}
-
-Text fold(View s) { return core::casefold(core::strip(s)); }
-
-Kind header_kind_of(const Text& h) {
-  if (h.empty() || h.size() > 40) return Kind::none;
-  // The header's first word: "Paid May", "montant TTC", "Tel. privat".
-  const std::size_t cut = h.find(U' ');
-  const View first_word = View(h).substr(0, cut);
-  const std::size_t last_cut = h.rfind(U' ');
-  const View last_word = last_cut == Text::npos ? View(h) : View(h).substr(last_cut + 1);
-  const HeaderIndex& index = header_index();
-  // The whole header first ("kontakt id" is a number, "kontakt" a person).
-  if (const auto it = index.whole.find(View(h)); it != index.whole.end()) return it->second;
-  if (cut != Text::npos) {
-    if (const auto it = index.first_word.find(first_word); it != index.first_word.end()) return it->second;
-  } else {
-    // A German compound that opens with a word for a sum ("Gehaltswunsch").
-    for (View w : index.amount_heads)
-      if (h.size() > w.size() && h.compare(0, w.size(), w) == 0) return Kind::amount;
-  }
-  // A German compound that closes with a word for a sum or a pay
-  // ("Bruttolohn CHF", "BK-Akonto", "Rechnungsbetrag", "Vorauszahlung").
-  static constexpr std::array<View, 15> kSumHeads = {
-      U"lohn",  U"gehalt", U"betrag", U"miete",  U"akonto", U"saldo",   U"brutto",  U"netto",
-      U"zahlung", U"einnahmen", U"ausgaben", U"kosten", U"zinsen", U"steuer", U"aufwand"};
-  for (View w : kSumHeads)
-    if (first_word.size() > w.size() && first_word.compare(first_word.size() - w.size(), w.size(), w) == 0)
-      return Kind::amount;
-  // A period's bounds ("AU von", "Leave from", "Leave to", "date du").
-  static constexpr std::array<View, 9> kBounds = {U"von", U"bis", U"from", U"to", U"until", U"du", U"au", U"desde",
-                                                  U"bitiş"};
-  if (last_cut != Text::npos && std::find(kBounds.begin(), kBounds.end(), last_word) != kBounds.end())
-    return Kind::date;
-  // A Turkish date header closes with "tarihi" ("İşlem Tarihi", "Giriş Tarihi").
-  if (last_cut != Text::npos && (last_word == U"tarihi" || last_word == U"tarih")) return Kind::date;
-  return Kind::none;
-}
-
-Kind header_kind(View header) {
-  Text h = fold(header);
-  while (!h.empty() && (h.back() == U':' || h.back() == U'*')) h.pop_back();
-  h = core::strip(h);
-  const Kind whole = header_kind_of(h);
-  if (whole != Kind::none) return whole;
-  // A header naming two things at once ("Apellidos, nombre", "Name/Vorname",
-  // "PLZ/Ort" is listed whole): the first part that names a kind.
-  for (const char32_t sep : {U',', U'/'}) {
-    if (h.find(sep) == Text::npos) continue;
-    for (const auto& part : core::split(h, View(&sep, 1))) {
-      const Kind k = header_kind_of(core::strip(part));
-      if (k != Kind::none) return k;
-    }
-  }
-  return Kind::none;
-}
-
 // ---- reading the tables ------------------------------------------------------------------------
+
+// The commas of a line outside its quoted fields; npos where a quote is
+// left open.
+std::size_t commas_outside_quotes(View line) {
+  std::size_t n = 0;
+  bool quoted = false;
+  for (const char32_t ch : line) {
+    if (ch == U'"') quoted = !quoted;
+    else if (ch == U',' && !quoted) ++n;
+  }
+  return quoted ? View::npos : n;
+}
 
 char32_t separator_of(View line) {
   if (line.find(U'\t') != View::npos) return U'\t';
   if (std::count(line.begin(), line.end(), U'|') >= 2) return U'|';
   if (line.find(U';') != View::npos) return U';';
-  // A comma-separated export: at least three commas and no quoted field
-  // (a quoted cell may hold a comma of its own).
-  if (std::count(line.begin(), line.end(), U',') >= 3 && line.find(U'"') == View::npos) return U',';
+  // A comma-separated export: at least three commas outside its quoted
+  // fields (a quoted cell may hold a comma of its own).
+  if (const std::size_t n = commas_outside_quotes(line); n != View::npos && n >= 3) return U',';
   return 0;
 }
 
@@ -263,14 +77,28 @@ Line split_line(View line, std::size_t offset, char32_t sep) {
   Line out;
   out.sep = sep;
   std::size_t start = 0;
+  // An exported cell may be quoted ("10231";"Rademacher"): a separator
+  // inside its quotes is part of it, and the quotes are not.
+  bool quoted = false;
   for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && line[i] != sep) continue;
+    if (i < line.size() && sep != U'|' && line[i] == U'"') {
+      std::size_t a = start;
+      while (a < i && core::is_space(line[a])) ++a;
+      if (quoted || a == i) quoted = !quoted;
+      continue;
+    }
+    if (i < line.size() && (line[i] != sep || quoted)) continue;
     const View raw = line.substr(start, i - start);
     std::size_t a = 0, b = raw.size();
     while (a < b && core::is_space(raw[a])) ++a;
     while (b > a && core::is_space(raw[b - 1])) --b;
+    if (sep != U'|' && b - a >= 2 && raw[a] == U'"' && raw[b - 1] == U'"') {
+      ++a;
+      --b;
+    }
     out.cells.push_back({Text(raw.substr(a, b - a)), offset + start + a});
     start = i + 1;
+    quoted = false;
   }
   // A pipe table written with outer bars ("| a | b |") has an empty cell at
   // each end.
@@ -410,157 +238,6 @@ std::vector<std::vector<Line>> tables_of(View text) {
   return out;
 }
 
-// ---- the shapes of the cells --------------------------------------------------------------------
-
-bool full(const char* pattern, View cell) {
-  const auto re = core::Regex::cached(std::string_view(pattern));
-  return re->fullmatch(cell).has_value();
-}
-
-bool date_cell(View c) {
-  return full(R"(\d{1,2}[./-]\d{1,2}[./-](?:\d{4}|\d{2})|\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2})?Z?)?|\d{1,2}\.\d{1,2}\.?|\d{1,2}/\d{1,2})",
-              c);
-}
-// Whether the letters of a cell name a month, whole or cut short ("Jan",
-// "févr.", "Mart").
-bool date_words_fit(View c) {
-  Text word;
-  for (char32_t ch : c)
-    if (core::is_alpha(ch)) word.push_back(ch);
-  if (word.size() < 3) return false;
-  const Text folded = core::casefold(word);
-  if (tr_month_number(word)) return true;
-  for (const auto& [name, info] : month_parse())
-    if (name.size() >= folded.size() && name.compare(0, folded.size(), folded) == 0) return true;
-  return false;
-}
-
-// A date with the month's name, as a statement writes it ("02 Jan 25",
-// "3 févr."); read only in a column headed as a date.
-bool named_date_cell(View c) {
-  return full(R"(\d{1,2}\.?\s?[^\W\d_]{3,9}\.?(?:\s?(?:\d{4}|\d{2}))?)", c) && date_words_fit(c);
-}
-bool time_cell(View c) { return full(R"(\d{1,2}[:.h]\d{2}(?:\s?(?:Uhr|h|Uhr\.))?)", c); }
-bool phone_cell(View c) {
-  if (!full(R"(\+?\(?\d[\d\s/().\-–]{4,24}\d)", c)) return false;
-  return std::count_if(c.begin(), c.end(), [](char32_t ch) { return core::is_digit(ch); }) >= 6;
-}
-// A sum written with groups or cents ("1.086,50", "€ 749"), which no
-// reference number is.
-bool grouped_amount_cell(View c) {
-  return full(
-      R"([-−+]?\s?(?:€|EUR|£|\$|CHF|TL|₺)?\s?\d{1,3}(?:[.,  ']\d{3})*(?:[.,]\d{1,2})?\s?(?:€|EUR|£|\$|CHF|TL|₺)?)", c);
-}
-bool amount_cell(View c) {
-  return full(
-      R"([-−+]?\s?(?:€|EUR|£|\$|CHF|TL|₺)?\s?(?:\d{1,3}(?:[.,  ']\d{3})*|\d+)(?:[.,]\d{1,2})?\s?(?:€|EUR|£|\$|CHF|TL|₺)?)", c);
-}
-// A reference number: a digit in it, no blanks inside but one, at most 30
-// characters ("112/25", "INV-3317", "FA-2026-0311", "F 25/00087").
-bool number_cell(View c) {
-  return c.size() <= 30 && full(R"((?=.*\d)[A-Za-zÄÖÜ]{0,6}[ -]?[\dA-Za-z][\dA-Za-z/.\-]{1,25})", c);
-}
-bool plate_cell(View c) { return c.size() <= 12 && full(R"((?=.*\d)(?=.*[A-Z])[A-Z0-9ÄÖÜ][A-Z0-9ÄÖÜ \-]{3,11})", c); }
-bool street_cell(View c) {
-  return c.size() <= 60 && (full(R"(\D{3,}\s\d{1,4}\s?[a-zA-Z]?(?:[/-]\d{1,4}){0,3})", c) ||
-                            full(R"(\d{1,4}\s?[a-zA-Z]?,?\s\D{3,})", c));
-}
-bool place_cell(View c) { return c.size() <= 50 && full(R"(\d{4,5}\s\D{2,})", c); }
-
-// Words that stand inside a name in small letters.
-bool particle(View w) {
-  static constexpr std::array<View, 30> kParticles = {
-      U"von", U"van", U"vom", U"zu", U"der", U"den", U"de", U"des", U"du", U"da",  U"das", U"do",  U"dos", U"del", U"della",
-      U"di",  U"la",  U"le",  U"ten", U"ter", U"y",  U"i",   U"bin", U"ibn", U"al", U"el",  U"ní", U"nic", U"ó",   U"mac"};
-  const Text lw = core::lower(w);
-  return std::find(kParticles.begin(), kParticles.end(), View(lw)) != kParticles.end();
-}
-
-bool title_word(View w) {
-  static constexpr std::array<View, 24> kTitles = {U"Herr", U"Herrn", U"Frau", U"Hr.", U"Fr.", U"Dr.", U"Prof.",
-                                                   U"Mr",   U"Mr.",   U"Mrs",  U"Mrs.", U"Ms", U"Ms.", U"Miss",
-                                                   U"M.",   U"Mme",   U"Mlle", U"Me",  U"Sr.", U"Sra.", U"D.",
-                                                   U"Dña.", U"D.ª",   U"Dª"};
-  return std::find(kTitles.begin(), kTitles.end(), w) != kTitles.end();
-}
-
-bool known_name_word(View w) {
-  const Text lw = core::lower(w);
-  return lexicon::FIRST_NAMES().count(lw) > 0 || lexicon::is_common_surname(w) ||
-         lexicon::FIRST_NAMES_TR().count(lw) > 0 || lexicon::SURNAMES_TR().count(lw) > 0;
-}
-
-// A name word: capitalised, then letters, hyphens, apostrophes or a dot
-// (initials: "J.-M.").
-bool name_word(View w) {
-  if (w.empty() || !core::is_upper_char(w.front())) return false;
-  return std::all_of(w.begin() + 1, w.end(), [](char32_t ch) {
-    return core::is_alpha(ch) || ch == U'-' || ch == U'\'' || ch == U'’' || ch == U'.';
-  });
-}
-
-// `parties`: two parties of a matter in one cell ("Krüger ./. Hellwig"):
-// the row is a person's, the cell itself is left to the name rules.
-enum class CellKind { none, person, firm, parties };
-
-// The legal forms of the firm rules, and the forms of small firms and
-// practices a client list writes beside them.
-const core::Regex& legal_form_re() {
-  static const auto re = core::Regex::compile(U"(?<!\\w)(?:" + patterns::FIRMA_LEGAL_FORM() +
-                                              U"|SCI|SCP|SNC|EURL|SASU|SELARL|Sàrl|OG|PLC|plc|PC|LP|Limited"
-                                              U"|A\\.Ş\\.|Şti\\.|San\\.|Tic\\.|S\\.L\\.|S\\.A\\.|S\\.C\\.|S\\.Coop\\.)(?!\\w)");
-  return *re;
-}
-
-// Whether a cell of a person column names a person or a firm. `generic`:
-// the header says only "Name", so a person needs a title, the list form
-// "Surname, Given" or a word of the name lists.
-CellKind person_cell(View cell, bool generic, const std::string& lang) {
-  if (cell.empty() || cell.size() > 60) return CellKind::none;
-  if (std::any_of(cell.begin(), cell.end(), [](char32_t ch) { return core::is_digit(ch); })) {
-    return legal_form_re().search(cell) ? CellKind::firm : CellKind::none;
-  }
-  if (legal_form_re().search(cell)) return CellKind::firm;
-  // Two parties of a matter ("Krüger ./. Hellwig") are not one value.
-  if (cell.find(U"./.") != View::npos || cell.find(U" vs") != View::npos || cell.find(U" v. ") != View::npos)
-    return CellKind::parties;
-  Text body(cell);
-  const std::size_t comma = body.find(U',');
-  const bool list_form = comma != Text::npos;
-  if (list_form) {
-    if (body.find(U',', comma + 1) != Text::npos) return CellKind::none;
-    body[comma] = U' ';
-  }
-  const auto words = core::split(body);
-  if (words.empty() || words.size() > 6) return CellKind::none;
-  bool titled = false, known = false, any_name = false, all_ordinary = true;
-  for (const auto& w : words) {
-    if (title_word(w)) {
-      titled = true;
-      continue;
-    }
-    if (particle(w)) continue;
-    if (!name_word(w)) return CellKind::none;
-    any_name = true;
-    // Each part of a double-barrelled name is read on its own.
-    for (const auto& part : core::split(w, U"-")) {
-      if (part.empty()) continue;
-      if (known_name_word(part)) known = true;
-      if (lexicon::STOPWORDS().count(core::lower(part)) || lexicon::NON_NAME_WORDS().count(core::lower(part)) ||
-          lexicon::ROLE_TITLE_WORDS().count(core::lower(part)))
-        continue;
-      if (!lang.empty() && lexicon::is_ordinary_word(part, lang) && !known_name_word(part)) continue;
-      all_ordinary = false;
-    }
-  }
-  if (!any_name) return CellKind::none;
-  if (all_ordinary && !known && !titled) return CellKind::none;
-  if (generic && !titled && !known && !list_form) return CellKind::none;
-  return CellKind::person;
-}
-
-// A firm's cell without the word that only says it is one ("Fa. Kessler
-// Holzbau GmbH", "Firma ..."): the name is what follows.
 CellFinding firm_finding(const Cell& cell) {
   for (View lead : {View(U"Fa. "), View(U"Fa "), View(U"Firma ")}) {
     if (cell.text.size() > lead.size() + 2 && View(cell.text).substr(0, lead.size()) == lead)
@@ -582,82 +259,11 @@ std::size_t date_after_place(View c) {
   return blank + 1;
 }
 
-bool shape_fits(Kind k, View c) {
-  switch (k) {
-    case Kind::birth_date:
-    case Kind::date:
-      return date_cell(c) || named_date_cell(c);
-    case Kind::time:
-      return time_cell(c);
-    case Kind::phone:
-      return phone_cell(c);
-    case Kind::file_no:
-    case Kind::invoice_no:
-    case Kind::customer_no:
-    case Kind::case_no:
-    case Kind::staff_no:
-    case Kind::patient_no:
-    case Kind::lab_no:
-    case Kind::tax_id:
-      return number_cell(c) && !date_cell(c) && !grouped_amount_cell(c);
-    case Kind::plate:
-      return plate_cell(c);
-    case Kind::street:
-      return street_cell(c);
-    case Kind::place:
-      return place_cell(c);
-    case Kind::amount:
-      return amount_cell(c) &&
-             std::any_of(c.begin(), c.end(), [](char32_t ch) { return core::is_digit(ch) && ch != U'0'; });
-    default:
-      return false;
-  }
-}
-
-const char* category_of(Kind k) {
-  switch (k) {
-    case Kind::birth_date:
-      return "GEBDAT";
-    case Kind::date:
-      return "DAT";
-    case Kind::time:
-      return "UHR";
-    case Kind::phone:
-      return "TEL";
-    case Kind::file_no:
-      return "AZ";
-    case Kind::invoice_no:
-      return "RECHNR";
-    case Kind::customer_no:
-      return "KUNDNR";
-    case Kind::case_no:
-      return "VORGNR";
-    case Kind::staff_no:
-      return "PERSNR";
-    case Kind::patient_no:
-      return "PATNR";
-    case Kind::lab_no:
-      return "LABNR";
-    case Kind::tax_id:
-      return "STID";
-    case Kind::plate:
-      return "KFZ";
-    case Kind::street:
-      return "ORT_STREET";
-    case Kind::place:
-      return "ORT";
-    case Kind::amount:
-      return "B";
-    default:
-      return "";
-  }
-}
-
 void read_table(const std::vector<Line>& table, const std::function<bool(const std::string&)>& active,
                 const std::string& lang, std::vector<CellFinding>& out) {
   const auto& header = table.front().cells;
   std::vector<Kind> kinds;
-  for (const auto& h : header) kinds.push_back(header_kind(h.text));
+  for (const auto& h : header) kinds.push_back(column_kind(h.text));
   // Per row: what its person cells name (a person, a firm or nothing).
   const std::size_t rows = table.size() - 1;
   std::vector<CellKind> row_party(rows, CellKind::none);
@@ -695,7 +301,8 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
       const Cell& cell = table[r + 1].cells[col];
       if (generic && column_kinds[r] == CellKind::none && !cell.text.empty())
         column_kinds[r] = person_cell(cell.text, false, lang);
-      if (column_kinds[r] == CellKind::person) column.push_back({cell.text, cell.position, "P"});
+      if (column_kinds[r] == CellKind::person)
+        column.push_back({cell.text, cell.position, "P", structured::surname_field(header[col].text)});
       if (column_kinds[r] == CellKind::firm) column.push_back(firm_finding(cell));
     }
     person_column = true;
@@ -745,7 +352,10 @@ void read_table(const std::vector<Line>& table, const std::function<bool(const s
             found.push_back({cell.text.substr(at), cell.position + at, category});
         continue;
       }
-      found.push_back({cell.text, cell.position, category});
+      // A post code's category follows its shape ("SW1A 1AA", "D02 X285").
+      const std::string cell_category = k == Kind::postcode ? category_of(k, cell.text) : category;
+      if (!active(cell_category)) continue;
+      found.push_back({cell.text, cell.position, cell_category});
     }
   }
   out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
@@ -965,102 +575,30 @@ void read_labelled_numbers(View text, const std::function<bool(const std::string
   });
 }
 
-// ---- records: JSON and YAML ----------------------------------------------------------------------
-
-// A key of a JSON object or a YAML block: written in small letters, words
-// joined by "_", "-" or blanks ("first_name", "dernier_rdv", "ise_giris").
-// Labels of a letter ("Name:", "Betreff:") are written capitalised and are
-// read by the label patterns.
-const core::Regex& record_pair_re() {
-  static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~("([a-zà-ÿçğışöü][a-zà-ÿçğışöü0-9_ .\-]{0,29})"\s*:\s*"([^"\n]{1,80})"|(?m:^[ \t]*(?:-[ \t]+)?([a-zà-ÿçğışöü][a-zà-ÿçğışöü0-9_ .\-]{0,29}):[ \t]+([^\n]{1,80}?)[ \t]*$))~"));
-  return *re;
-}
-
-struct Pair {
-  Kind kind;
-  Cell value;
-  bool quoted;
-};
-
-void read_records(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
-                  std::vector<CellFinding>& out) {
-  std::vector<Pair> pairs;
-  record_pair_re().for_each(text, [&](const core::Match& m) {
-    const bool quoted = m.matched(1);
-    Text key = m.str(quoted ? 1 : 3);
-    std::replace(key.begin(), key.end(), U'_', U' ');
-    const Kind k = header_kind(key);
-    if (k == Kind::none) return true;
-    const std::size_t g = quoted ? 2 : 4;
-    Text value = m.str(g);
-    std::size_t start = m.start(g);
-    // A YAML value may be quoted or end in a comma.
-    while (!value.empty() && (value.back() == U',' || value.back() == U'"' || value.back() == U'\'')) value.pop_back();
-    while (!value.empty() && (value.front() == U'"' || value.front() == U'\'')) {
-      value.erase(value.begin());
-      ++start;
-    }
-    if (!value.empty()) pairs.push_back({k, {value, start}, quoted});
-    return true;
-  });
-  if (pairs.empty()) return;
-  // The record is a person's when a person key holds a name that reads as
-  // one on its own; then the other person keys are read like a column that
-  // is mostly people.
-  auto person_value = [&](const Pair& p, bool strict) {
-    // A YAML line runs to its end: a comma there starts another value.
-    if (!p.quoted && p.value.text.find(U',') != Text::npos) return CellKind::none;
-    return person_cell(p.value.text, strict && p.kind == Kind::person_generic, lang);
-  };
-  // A contact record (a phone, a birth date, a street or a customer number
-  // beside the name) is a person's as well, and its "name" is read like a
-  // cell under "Mandant".
-  const bool contact = std::any_of(pairs.begin(), pairs.end(), [](const Pair& p) {
-    return (p.kind == Kind::phone || p.kind == Kind::birth_date || p.kind == Kind::street) &&
-           shape_fits(p.kind, p.value.text);
-  });
-  bool person = false;
-  for (const auto& p : pairs)
-    if ((p.kind == Kind::person || p.kind == Kind::person_generic) && person_value(p, !contact) == CellKind::person)
-      person = true;
-  if (!person) return;
-  for (const auto& p : pairs) {
-    if (p.kind == Kind::person || p.kind == Kind::person_generic) {
-      const CellKind ck = person_value(p, false);
-      const char* category = ck == CellKind::person ? "P" : ck == CellKind::firm ? "FIRMA" : "";
-      if (*category && active(category)) out.push_back({p.value.text, p.value.position, category});
-      continue;
-    }
-    const std::string category = category_of(p.kind);
-    if (category.empty() || !active(category) || !shape_fits(p.kind, p.value.text)) continue;
-    // "2025-05-02 14:07": the day and the time of day, each in its own
-    // category (a "T" joins them into one stamp).
-    const std::size_t blank = p.value.text.find(U' ');
-    if (p.kind == Kind::date && blank != Text::npos && active("UHR")) {
-      out.push_back({p.value.text.substr(0, blank), p.value.position, category});
-      out.push_back({p.value.text.substr(blank + 1), p.value.position + blank + 1, "UHR"});
-      continue;
-    }
-    out.push_back({p.value.text, p.value.position, category});
-  }
-}
-
 }  // namespace
 
 std::vector<CellFinding> find(std::u32string_view text, const std::function<bool(const std::string&)>& active,
                               const std::string& lang) {
   std::vector<CellFinding> out;
-  if (text.find(U'\n') == View::npos) return out;
+  // A record may stand on one line (a compact JSON answer, a form post);
+  // tables and lists need lines.
+  if (text.find(U'\n') == View::npos) {
+    structured::read_field_pairs(text, active, lang, out);
+    std::stable_partition(out.begin(), out.end(), [](const CellFinding& f) { return f.category == "FIRMA"; });
+    return out;
+  }
   for (const auto& table : tables_of(text)) read_table(table, active, lang, out);
   read_list_form_names(text, active, lang, out);
   read_labelled_numbers(text, active, out);
   read_dated_lines(text, active, out);
   read_statement_lines(text, active, out);
   read_labelled_sums(text, active, out);
-  read_records(text, active, lang, out);
+  structured::read_field_pairs(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });
+  // A firm's name first: a person's name inside it ("Boulangerie Tessier
+  // SARL", "Tessier") is then no longer read there.
+  std::stable_partition(out.begin(), out.end(), [](const CellFinding& f) { return f.category == "FIRMA"; });
   return out;
 }
 

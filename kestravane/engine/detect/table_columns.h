@@ -28,9 +28,11 @@ struct CellFinding {
   std::u32string value;  // the cell as written, trimmed
   std::size_t position;  // its start in the text (code points)
   std::string category;  // category key
+  bool surname = false;  // a person's value from a field for the surname alone
 };
 
-// The findings of every table of `text`, in text order. `active` answers
+// The findings of every table and every key-value record of `text`
+// (detect/structured/field_pairs.h), in text order, a firm's name first. `active` answers
 // whether a category may be recorded in this call; a column of a category
 // it refuses gives nothing. `lang` is the dictionary language of the text
 // ("de", "en", "fr", "es" or "").

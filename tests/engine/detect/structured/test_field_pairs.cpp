@@ -1,0 +1,297 @@
+// Values named by their field in technical text: a JSON or YAML record, an
+// XML message, an INI or .env file, a form post, a logfmt line, an object's
+// printed form, the rows of a SQL INSERT and the header of an export name
+// what each value is by its key. A record of a person gives its values in
+// the categories their keys name, each checked against its shape; a record
+// without a person (a configuration, a product feed, a schema, a sensor's
+// payload) comes through unchanged. Every case also checks the restore.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/structured/field_names.h"
+#include "kestravane/engine/detect/structured/field_pairs.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace field_pairs_test {
+
+struct RecordCase {
+  const char* country;
+  std::u32string text;
+  std::vector<std::pair<std::u32string, std::string>> found;  // value as written, category
+  std::vector<std::u32string> kept;                          // stays as written
+};
+
+const std::vector<std::string> kGroups = {"standard", "identifiers", "ids_ctx", "lawyer", "business", "hr", "intl"};
+
+void check(const RecordCase& c) {
+  SCOPED_TRACE(core::to_utf8(c.text));
+  countries::UseCountry country(c.country);
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(kGroups, c.country);
+  session::Session s;
+  const auto result = anonymize(c.text, &s, o);
+  for (const auto& [value, category] : c.found) {
+    ASSERT_TRUE(s.real_to_fake.count(value)) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
+    EXPECT_EQ(s.real_categories[value], category) << core::to_utf8(value);
+  }
+  for (const auto& value : c.kept) {
+    EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
+                                                             << core::to_utf8(result.text);
+  }
+  if (c.found.empty()) {
+    EXPECT_EQ(result.text, c.text);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), c.text);
+}
+
+// One record per syntax: the key alone names the value, no label word
+// stands before it.
+TEST(FieldPairs, EachSyntaxGivesTheValuesItsKeysName) {
+  const RecordCase cases[] = {
+      // JSON: escapes kept as written, camelCase keys, an "id" named by its
+      // object, a bare number.
+      {"DE",
+       U"{\"mitglied\": {\"id\": \"MV-1120-0087\", \"vorname\": \"J\\u00fcrgen\", \"nachname\": \"Ostermeier\", "
+       U"\"birthDate\": \"1971-05-12\", \"plz\": \"81669\", \"betrag\": 3875.5}}",
+       {{U"MV-1120-0087", "KUNDNR"},
+        {U"J\\u00fcrgen", "P"},
+        {U"Ostermeier", "P"},
+        {U"1971-05-12", "GEBDAT"},
+        {U"81669", "ORT"},
+        {U"3875.5", "B"}},
+       {}},
+      // XML: a payer in list form, the firm that collects, the sums.
+      {"DE",
+       U"<DrctDbtTxInf><PmtId><EndToEndId>VW2026030318</EndToEndId></PmtId><InstdAmt Ccy=\"EUR\">49.90</InstdAmt>"
+       U"<Cdtr><Nm>Vitalwerk Fitness GmbH</Nm></Cdtr><Dbtr><Nm>Lindner, Carsten</Nm></Dbtr>"
+       U"<DtOfSgntr>2024-09-12</DtOfSgntr></DrctDbtTxInf>\n",
+       {{U"VW2026030318", "VORGNR"},
+        {U"49.90", "B"},
+        {U"Vitalwerk Fitness GmbH", "FIRMA"},
+        {U"Lindner, Carsten", "P"},
+        {U"2024-09-12", "DAT"}},
+       {}},
+      // INI and .env: "KEY=value" lines, a firm before the person it names.
+      {"FR",
+       U"[societe]\nraison_sociale=Boulangerie Tessier SARL\n[signataire]\nnom=Tessier\nprenom=Damien\n",
+       {{U"Boulangerie Tessier SARL", "FIRMA"}, {U"Tessier", "P"}, {U"Damien", "P"}},
+       {}},
+      {"DE", U"APP_ENV=production\nKONTAKT_NAME=Renate Vollrath\nKONTAKT_PLZ=04157\n",
+       {{U"Renate Vollrath", "P"}, {U"04157", "ORT"}},
+       {U"production"}},
+      // A form post: URL escapes kept as written, read decoded.
+      {"DE",
+       U"POST /kontakt HTTP/1.1\n\nanrede=Frau&vorname=Bett%C3%BCl&nachname=Yavuz-Lehmann&plz=68161&ort=Mannheim",
+       {{U"Bett%C3%BCl", "P"}, {U"Yavuz-Lehmann", "P"}, {U"68161", "ORT"}},
+       {}},
+      // An object's printed form in a stack trace.
+      {"ES",
+       U"Registro recibido: Socio{id=null, nombre='Begoña', apellidos='Urdiain Pascual', "
+       U"fechaNacimiento=1991-06-30, alta=2026-03-13T10:02:16}\n",
+       {{U"Begoña", "P"}, {U"Urdiain Pascual", "P"}, {U"1991-06-30", "GEBDAT"}, {U"2026-03-13T10:02:16", "DAT"}},
+       {}},
+      // A list's first string, as a FHIR resource writes names and lines.
+      {"IE",
+       U"{\"resourceType\": \"Patient\", \"name\": [{\"family\": \"Ferreira-Doyle\", \"given\": "
+       U"[\"P\\u00e1draig\"]}], \"birthDate\": \"1962-04-29\", \"address\": [{\"postalCode\": \"D02 X285\"}]}",
+       {{U"Ferreira-Doyle", "P"}, {U"P\\u00e1draig", "P"}, {U"1962-04-29", "GEBDAT"}, {U"D02 X285", "EIRCODE"}},
+       {U"Patient"}},
+      // logfmt.
+      {"GB", U"level=info msg=\"signup\" first_name=Imogen last_name=Ashcroft postcode=\"SW1A 1AA\"\n",
+       {{U"Imogen", "P"}, {U"Ashcroft", "P"}, {U"SW1A 1AA", "POSTGB"}},
+       {U"signup"}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// A SQL INSERT is read row by row: each row is a record of its own, and a
+// row without a person (a firm's) gives nothing.
+TEST(FieldPairs, RowsOfAnInsertAreRecordsOfTheirOwn) {
+  const RecordCase cases[] = {
+      {"AT",
+       U"INSERT INTO kunden (kd_nr, vorname, nachname, plz, geb_datum, angelegt) VALUES\n"
+       U" (50118, 'Wolfgang', 'Aichinger', '4020', '1961-09-03', '2019-05-14 10:21:07'),\n"
+       U" (50119, 'Elif', 'O''Sullivan-Huber', '5020', NULL, '2019-05-14 10:21:07'),\n"
+       U" (50120, NULL, 'Tischlerei Brandl OG', '4600', NULL, '2019-05-15 08:02:55');\n",
+       {{U"50118", "KUNDNR"},
+        {U"Wolfgang", "P"},
+        {U"Aichinger", "P"},
+        {U"4020", "ORT"},
+        {U"1961-09-03", "GEBDAT"},
+        {U"2019-05-14 10:21:07", "DAT"},
+        {U"50119", "KUNDNR"},
+        {U"5020", "ORT"}},
+       {U"50120", U"4600"}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// Names of an export written surname first ("Yurtsever, Elif") come back
+// whole from an answer that repeats their surrogates, in the Turkish way
+// back as in the others.
+TEST(FieldPairs, SurnameFirstNamesComeBackWholeFromAnAnswer) {
+  const std::pair<const char*, std::u32string> cases[] = {
+      {"TR",
+       U"musteri_no;ad_soyad;il\n100482;\"Yurtsever, Elif\";Bursa\n100483;\"Demirtaş, Mehmet\";Konya\n"
+       U"100484;\"Ergüven, Derya\";Antalya\n"},
+      {"DE",
+       U"kd_nr;name;ort\n50118;\"Aichinger, Wolfgang\";Linz\n50119;\"Demir-Huber, Elif\";Salzburg\n"
+       U"50120;\"Oltmanns, Henrike\";Emden\n"},
+  };
+  for (const auto& [cc, text] : cases) {
+    SCOPED_TRACE(core::to_utf8(text));
+    countries::UseCountry country(cc);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(kGroups, cc);
+    session::Session s;
+    const auto result = anonymize(text, &s, o);
+    EXPECT_NE(result.text, text);
+    EXPECT_EQ(deanonymize_text(result.text, &s), text);
+  }
+}
+
+// The same record in each language: its keys in that language's words and
+// short forms.
+TEST(FieldPairs, KeysInEachLanguage) {
+  const RecordCase cases[] = {
+      {"DE",
+       U"kunde:\n  kundennummer: K-2026-048113\n  vorname: Henrike\n  nachname: Wolfsteller\n"
+       U"  geburtsdatum: 1984-07-22\n",
+       {{U"K-2026-048113", "KUNDNR"}, {U"Henrike", "P"}, {U"Wolfsteller", "P"}, {U"1984-07-22", "GEBDAT"}},
+       {}},
+      {"US",
+       U"{\"employee\": {\"id\": \"EMP-004781\", \"firstName\": \"Marisol\", \"lastName\": \"Quintanilla-Ortiz\", "
+       U"\"dateOfBirth\": \"1993-04-11\", \"zip\": \"43214\"}}",
+       {{U"EMP-004781", "PERSNR"},
+        {U"Marisol", "P"},
+        {U"Quintanilla-Ortiz", "P"},
+        {U"1993-04-11", "GEBDAT"},
+        {U"43214", "USZIP"}},
+       {}},
+      {"FR",
+       U"{\"numero_client\": \"CL-88120\", \"prenom\": \"Maëlle\", \"nom\": \"Kerbrat\", \"code_postal\": \"29200\", "
+       U"\"date_naissance\": \"1988-02-17\"}",
+       {{U"CL-88120", "KUNDNR"}, {U"Maëlle", "P"}, {U"Kerbrat", "P"}, {U"29200", "ORT"}, {U"1988-02-17", "GEBDAT"}},
+       {}},
+      {"ES",
+       U"<Socio><NumeroSocio>S-2211</NumeroSocio><Nombre>Begoña</Nombre><Apellidos>Urdiain Pascual</Apellidos>"
+       U"<CodigoPostal>28014</CodigoPostal><FechaNacimiento>1991-06-30</FechaNacimiento></Socio>",
+       {{U"S-2211", "KUNDNR"},
+        {U"Begoña", "P"},
+        {U"Urdiain Pascual", "P"},
+        {U"28014", "ORT"},
+        {U"1991-06-30", "GEBDAT"}},
+       {}},
+      {"TR",
+       U"{\"musteri_no\": \"MUS-2026-004817\", \"ad\": \"Ay\\u015fe\", \"soyad\": \"Karaca\", "
+       U"\"dogum_tarihi\": \"1990-03-08\", \"posta_kodu\": \"34740\", \"plaka\": \"34 SGK 772\"}",
+       {{U"MUS-2026-004817", "KUNDNR"},
+        {U"Ay\\u015fe", "P"},
+        {U"Karaca", "P"},
+        {U"1990-03-08", "GEBDAT"},
+        {U"34740", "ORT"},
+        {U"34 SGK 772", "PLAKA"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// A record without a person: its values belong to no one, and placeholders
+// and schema words are never values.
+TEST(FieldPairs, RecordsWithoutAPersonStay) {
+  const RecordCase cases[] = {
+      {"DE",
+       U"services:\n  api:\n    image: registry.example.de/api:3.4.1\n    environment:\n"
+       U"      name: orders-api\n      plz: 10115\n      created_at: 2026-01-02\n",
+       {},
+       {}},
+      {"DE",
+       U"{\"produkt\": \"Thermobecher Classic\", \"sku\": \"TB-350-SW\", \"betrag\": 14.90, "
+       U"\"name\": \"Becher Deluxe\", \"kundennummer\": \"K-1\"}",
+       {},
+       {}},
+      {"DE",
+       U"BEGIN:VCARD\nN:{{nachname}};{{vorname}};;;\nEND:VCARD\n{\"vorname\": \"{{vorname}}\", \"nachname\": "
+       U"\"${NACHNAME}\", \"geburtsdatum\": {\"type\": \"string\", \"format\": \"date\"}, \"plz\": \"XXXXX\"}",
+       {},
+       {}},
+      {"FR", U"# .env.example\nADMIN_NAME=CHANGE_ME\nCONTACT_NAME=\nCODE_POSTAL=00000\nAPP_KEY=\n", {}, {}},
+      {"ES",
+       U"[\n {\"idema\": \"9434\", \"ubi\": \"ZARAGOZA AEROPUERTO\", \"fint\": \"2026-03-12T08:00:00\", "
+       U"\"ta\": 11.4, \"cp\": \"50197\"}\n]",
+       {},
+       {}},
+      {"DE", U"<Person><Name>&lt;NAME&gt;</Name><PLZ>&lt;PLZ&gt;</PLZ><Betrag>0.00</Betrag></Person>", {}, {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// The field name's normal form: case, "_", "-", ".", camelCase, a namespace
+// prefix, the five languages and their short forms, and the object an
+// "id" stands in.
+TEST(FieldPairs, FieldNamesByTheirNormalForm) {
+  using structured::Kind;
+  const std::pair<std::u32string, Kind> keys[] = {
+      {U"vorname", Kind::person},           {U"LAST_NAME", Kind::person},
+      {U"firstName", Kind::person},         {U"apellidos", Kind::person},
+      {U"soyad", Kind::person},             {U"KONTAKT_NAME", Kind::person_generic},
+      {U"payee_name", Kind::person_generic}, {U"cbc:CityName", Kind::none},
+      {U"product_name", Kind::none},        {U"birthDate", Kind::birth_date},
+      {U"fechaNacimiento", Kind::birth_date}, {U"dogum_tarihi", Kind::birth_date},
+      {U"plz", Kind::postcode},             {U"postalCode", Kind::postcode},
+      {U"cp", Kind::postcode},              {U"cbc:PostalZone", Kind::postcode},
+      {U"kundennummer", Kind::customer_no}, {U"customer_id", Kind::customer_no},
+      {U"mitgl_nr", Kind::customer_no},     {U"employee_id", Kind::staff_no},
+      {U"personalnummer", Kind::staff_no},  {U"EndToEndId", Kind::case_no},
+      {U"MndtId", Kind::mandate_ref},       {U"BICFI", Kind::bic},
+      {U"InstdAmt", Kind::amount},          {U"CtrlSum", Kind::amount},
+      {U"invoice_total_amount", Kind::amount}, {U"InvoiceTotal", Kind::amount},
+      {U"created_at", Kind::date},          {U"angelegt_am", Kind::date},
+      {U"sv_nr", Kind::none},               {U"raison_sociale", Kind::firm},
+  };
+  for (const auto& [key, kind] : keys) EXPECT_EQ(structured::field_kind(key), kind) << core::to_utf8(key);
+  const std::pair<std::u32string, Kind> parents[] = {
+      {U"employee", Kind::staff_no},   {U"OrderReference", Kind::case_no}, {U"customer", Kind::customer_no},
+      {U"status", Kind::none},         {U"meta", Kind::none},
+  };
+  for (const auto& [parent, kind] : parents)
+    EXPECT_EQ(structured::parent_id_kind(parent), kind) << core::to_utf8(parent);
+  const std::pair<std::u32string, bool> surnames[] = {
+      {U"Nachname", true}, {U"last_name", true}, {U"apellidos", true}, {U"soyadı", true},
+      {U"vorname", false}, {U"name", false},
+  };
+  for (const auto& [key, surname] : surnames)
+    EXPECT_EQ(structured::surname_field(key), surname) << core::to_utf8(key);
+}
+
+// Values are read decoded: JSON, URL and XML escapes.
+TEST(FieldPairs, ValuesAreReadDecoded) {
+  const struct {
+    std::u32string raw;
+    bool form;
+    std::u32string read;
+  } cases[] = {
+      {U"J\\u00fcrgen", false, U"Jürgen"},
+      {U"Bett%C3%BCl", true, U"Bettül"},
+      {U"Mozartstra%C3%9Fe+5", true, U"Mozartstraße 5"},
+      {U"a+b", false, U"a+b"},
+      {U"&#214;zdemir, Selin", false, U"Özdemir, Selin"},
+      {U"&#xD6;zdemir &amp; Partner", false, U"Özdemir & Partner"},
+      {U"100%", true, U"100%"},
+      {U"\\u00f", false, U"\\u00f"},
+      {U"&#99999999999;x", false, U"&#99999999999;x"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(structured::decoded_value(c.raw, c.form), c.read) << core::to_utf8(c.raw);
+}
+
+}  // namespace field_pairs_test
+}  // namespace kestravane::engine
