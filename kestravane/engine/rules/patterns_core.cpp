@@ -561,7 +561,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
        UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"});
   out.push_back(
       {"PASSWORD_LABELED",
-       UR"~((?<![\w.])(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"
+       UR"~((?<![\w.])(?:[A-Za-z][A-Za-z0-9]*_)*(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot[\s_]+de[\s_]+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"
        UR"~((?:Zugangs|Tür|Tor)code|(?:access|door|gate|entry)\s+code|digicode|)~"
        UR"~(code\s+(?:d['’]acc(?:è|e)s|du\s+portail|de\s+la\s+porte|d['’]entr(?:é|e)e)|c(?:ó|o)digo\s+(?:de\s+acceso|del\s+portal|de\s+la\s+puerta)))~"
        UR"~((?:\s+(?:für|for|to|of|du|de|del|pour)\s+(?:(?:das|die|den|the|le|la|l['’]|el|our|my|your)\s+)?[\w\-]+)?)~"
@@ -569,6 +569,16 @@ void add_core_patterns(std::vector<PatternSource>& out) {
        UR"~((?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+|)~"
        UR"~((?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+))~"
        UR"~(((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
+       RE_IGNORECASE});
+  // A secret, token or key of a configuration file after its key name and
+  // "=" or ":" ("JWT_SECRET=…", "MAILJET_API_KEY=…", "auth_token: \"…\""):
+  // group 1 the key's name, group 2 the value, 16 or more characters of a
+  // token's alphabet with a digit and a letter, quotes left out.
+  out.push_back(
+      {"CONFIG_SECRET_LABELED",
+       UR"~((?<![\w.\-])((?:[A-Za-z][A-Za-z0-9]*[_\-])*(?:SECRET(?:[_\-]?KEY)?|API[_\-]?KEY|ACCESS[_\-]?KEY|)~"
+       UR"~((?:AUTH|ACCESS|API|BEARER|REFRESH)[_\-]?TOKEN))[ \t]*[:=][ \t]*["']?)~"
+       UR"~(((?!__KQ_)(?=[A-Za-z0-9+/=_\-.~]*\d)(?=[A-Za-z0-9+/=_\-.~]*[A-Za-z])[A-Za-z0-9+/=_\-.~]{16,256})(?![\w+/=\-.~]))~",
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",

@@ -99,9 +99,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // street without a street ending before its post code (371.2) and the
   // Spanish rural parcel after its label (122.5); a vehicle's identification
   // number (0.5) and a supply point (20.5) after their labels in every
-  // profile.
+  // profile; a secret, token or key after its key name in a configuration
+  // file (3.55).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 317u);
+  ASSERT_EQ(rows.size(), 318u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -120,19 +121,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 317u);
-  EXPECT_EQ(names.size(), 317u);
+  EXPECT_EQ(orders.size(), 318u);
+  EXPECT_EQ(names.size(), 318u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 124u);
-  EXPECT_EQ(positions, 215);
+  EXPECT_EQ(handlers.size(), 129u);
+  EXPECT_EQ(positions, 216);
   EXPECT_EQ(low_conf, 17);
-  EXPECT_EQ(decimals, 120);
+  EXPECT_EQ(decimals, 121);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
       {"tr", 46}, {"standard", 82}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
-      {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
+      {"secrets", 9}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);
   EXPECT_TRUE(known_groups().count("versicherung"));
@@ -148,7 +149,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 124u);
+  EXPECT_EQ(HANDLERS().size(), 129u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
