@@ -1202,6 +1202,15 @@ std::u32string handle_ip_address(const Match& m, const PatternStep& step, Pipeli
   return replace_group(m, 1, step, ctx, true);
 }
 
+// The address a person connects from, read from its place in a log or a
+// header without a label: only an address of the internet is someone's, a
+// private network's is the site's own.
+std::u32string handle_ip_client(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  if (technical_tokens::private_ip_address(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
 namespace {
 const HandlerTable& id_handlers() {
   static const HandlerTable table = {
@@ -1234,6 +1243,7 @@ const HandlerTable& id_handlers() {
       {"password_labeled", handle_password_labeled},
       {"config_secret", handle_config_secret},
       {"ip_address", handle_ip_address},
+      {"ip_client", handle_ip_client},
       {"tr_gated_group1", handle_tr_gated_group1},
       {"tr_esas_gated", handle_tr_esas_gated},
       {"tr_gated_full", handle_tr_gated_full},

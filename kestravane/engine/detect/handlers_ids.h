@@ -86,6 +86,7 @@ std::u32string handle_vendor_key(const core::Match& m, const PatternStep& step, 
 std::u32string handle_password_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_config_secret(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_ip_address(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_ip_client(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_gated_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_gated_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_amount_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

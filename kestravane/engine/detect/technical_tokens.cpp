@@ -157,6 +157,15 @@ bool reserved_ip_address(std::u32string_view raw) {
   return starts_with(v, U"2001:db8:") || starts_with(v, U"2001:0db8:") || v == U"2001:db8::";
 }
 
+bool private_ip_address(std::u32string_view address) {
+  if (reserved_ip_address(address)) return true;
+  const auto p = ipv4_parts(address);
+  if (!p) return false;
+  const auto& q = *p;
+  return q[0] == 10 || (q[0] == 172 && q[1] >= 16 && q[1] <= 31) || (q[0] == 192 && q[1] == 168) ||
+         (q[0] == 100 && q[1] >= 64 && q[1] <= 127) || (q[0] == 169 && q[1] == 254);
+}
+
 bool message_identifier_at(std::u32string_view text, std::size_t start) {
   if (start > text.size()) return false;
   // The start of the logical line: a folded header or calendar line goes on

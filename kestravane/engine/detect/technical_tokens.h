@@ -47,6 +47,11 @@ bool reserved_domain(std::u32string_view domain);
 // 198.51.100.0/24, 203.0.113.0/24, "::1", "::" and 2001:db8::/32.
 bool reserved_ip_address(std::u32string_view address);
 
+// An IPv4 address of a private network (10.0.0.0/8, 172.16.0.0/12,
+// 192.168.0.0/16, the shared 100.64.0.0/10 and the link-local
+// 169.254.0.0/16) or a reserved one (reserved_ip_address).
+bool private_ip_address(std::u32string_view address);
+
 // A mail-shaped value that identifies a message or a calendar entry instead
 // of a mailbox: the value of a "Message-ID:", "In-Reply-To:",
 // "References:", "Content-ID:" or "Resent-Message-ID:" header (also on

@@ -582,8 +582,24 @@ void add_core_patterns(std::vector<PatternSource>& out) {
        RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",
-       UR"~((?:IP(?:-|\s)?Adresse|IP|Host|Server|Client|Gateway|Remote)(?:[-\s]?Addr)?[\s:.=]+((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))~",
+       UR"~((?:IP(?:-|\s)?Adresse|IP|Host|Server|Client|Gateway|Remote)(?:[-\s]?Addr)?["']?[\s:.=]+["']?((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))~",
        RE_IGNORECASE});
+  // The address a person connects from, where a log or a mail header writes
+  // it without a label: the client at the start of an access log's line
+  // ("86.152.47.203 - - [12/Nov/2026…"), the first address of a forwarding
+  // header, the address of an accepted login ("Accepted publickey for … from
+  // 93.211.47.160 port …") and the sender's address in brackets in a
+  // "Received:" header ("(dsl.example.net [88.241.62.17])"). Group 1.
+  {
+    const std::u32string ipv4 = UR"~((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3})~";
+    out.push_back(
+        {"IPV4_CLIENT_LOGGED",
+         UR"~((?:(?:\A|(?<=\n))(?=[\d.]{7,15}[ \t]+-[ \t]+\S+[ \t]+\[)|)~"
+         UR"~(\bX-(?:Forwarded-For|Real-IP|Client-IP|Originating-IP):[ \t]*\[?|)~"
+         UR"~(\bAccepted[ \t]+[\w\-]+[ \t]+for[ \t]+\S+[ \t]+from[ \t]+|)~"
+         UR"~(\bReceived:[^\n]*?\((?:[\w.\-]+[ \t]+)?\[)()~" +
+             ipv4 + UR"~()(?![\w.]))~"});
+  }
   out.push_back({"MAC_ADDRESS", UR"~(\b[0-9A-Fa-f]{2}(?:[:\-][0-9A-Fa-f]{2}){5}\b)~"});
   out.push_back(
       {"UUID_VALUE",

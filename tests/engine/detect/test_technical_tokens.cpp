@@ -157,6 +157,27 @@ TEST(TechnicalTokens, RealValuesBesideThemAreFound) {
   for (const auto& r : rows) text_class_rows::check_row(r, kSecrets);
 }
 
+// The address a person connects from, where a log or a header writes it
+// without a label; a private network's address there is the site's own.
+TEST(TechnicalTokens, ClientAddressesOfLogsAndHeaders) {
+  const Row rows[] = {
+      {"FR", U"86.212.47.190 - - [14/Mar/2026:09:12:33 +0100] \"GET /healthz HTTP/2.0\" 200 5123\n", U"86.212.47.190",
+       "IPADDR"},
+      {"ES", U"POST /alta HTTP/1.1\nX-Forwarded-For: 79.152.48.201\n", U"79.152.48.201", "IPADDR"},
+      {"DE", U"sshd[28811]: Accepted publickey for deploy from 93.211.47.160 port 51522 ssh2\n", U"93.211.47.160",
+       "IPADDR"},
+      {"DE", U"Received: from [192.168.178.34] ([93.211.161.199])\n    by mailout.example.net\n", U"93.211.161.199",
+       "IPADDR"},
+      {"TR", U"Received: from [192.168.1.34] (dsl.88-241-62-17.dynamic.ornek-isp.net [88.241.62.17])\n        by mx2.ornekposta.com\n",
+       U"88.241.62.17", "IPADDR"},
+      {"DE", U"{\"actor\":\"system\",\"src_ip\":\"93.211.4.117\",\"result\":\"OK\"}\n", U"93.211.4.117", "IPADDR"},
+      {"FR", U"10.0.3.17 - - [14/Mar/2026:09:13:05 +0100] \"GET /healthz HTTP/1.1\" 200 2\n", U"", ""},
+      {"DE", U"sshd[1]: Accepted publickey for deploy from 192.168.10.4 port 51522 ssh2\n", U"", ""},
+      {"GB", U"Software updated to version 4.12.0.3 (build 2026).\n", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kSecrets);
+}
+
 TEST(TechnicalTokens, LogCountersAreNoPostCodes) {
   text_class_rows::check_kept(
       "TR", U"2026/03/14 09:21:07 [error] 2211#2211: *48213 connect() failed (111: Connection refused)\n",
