@@ -554,6 +554,17 @@ bool mail_shaped_identifier(View text, std::size_t start, View addr, PipelineCon
 }
 }  // namespace
 
+// A mail address cut by the line folding of an iCalendar or vCard file: the
+// whole, fold included, is the value (it is restored as written).
+std::u32string handle_email_folded(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View text = m.subject();
+  if (text.find(U"BEGIN:VCALENDAR") == View::npos && text.find(U"BEGIN:VEVENT") == View::npos &&
+      text.find(U"BEGIN:VCARD") == View::npos)
+    return m.str();
+  if (m.group(0).find(U'\n') == View::npos) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
 std::u32string handle_email_defer_generic(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View addr = m.group(0);
   if (name_shaped_like_mail(m.subject(), m.start(), addr)) return m.str();
@@ -1226,6 +1237,7 @@ const HandlerTable& id_handlers() {
       {"web_url_known", handle_web_url_known},
       {"email_defer_generic", handle_email_defer_generic},
       {"email_generic", handle_email_generic},
+      {"email_folded", handle_email_folded},
       {"luhn", handle_luhn},
       {"nhs_checksum", handle_nhs_checksum},
       {"iban_case", handle_iban_case},

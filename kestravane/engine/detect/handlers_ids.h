@@ -49,6 +49,7 @@ std::u32string handle_az_marked_ctx(const core::Match& m, const PatternStep& ste
 std::u32string handle_web_url_known(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_email_defer_generic(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_email_generic(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_email_folded(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- check digits and country gates ------------------------------------------------
 std::u32string handle_luhn(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

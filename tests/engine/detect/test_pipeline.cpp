@@ -101,9 +101,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // number (0.5) and a supply point (20.5) after their labels in every
   // profile; a secret, token or key after its key name in a configuration
   // file (3.55) and the address a person connects from in a log or a mail
-  // header (6.5).
+  // header (6.5); a mail address cut by the line folding of a calendar or a
+  // contact card (309.5).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 319u);
+  ASSERT_EQ(rows.size(), 320u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -122,17 +123,17 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 319u);
-  EXPECT_EQ(names.size(), 319u);
+  EXPECT_EQ(orders.size(), 320u);
+  EXPECT_EQ(names.size(), 320u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 130u);
+  EXPECT_EQ(handlers.size(), 131u);
   EXPECT_EQ(positions, 217);
   EXPECT_EQ(low_conf, 17);
-  EXPECT_EQ(decimals, 122);
+  EXPECT_EQ(decimals, 123);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 82}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 83}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 10}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -150,7 +151,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 130u);
+  EXPECT_EQ(HANDLERS().size(), 131u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

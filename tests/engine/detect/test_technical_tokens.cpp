@@ -124,6 +124,8 @@ TEST(TechnicalTokens, TemplatesAndSystemTokensStayAsWritten) {
       {"GB", U"DATABASE_URL=postgres://USER:PASSWORD@localhost:5432/app\n", U"", ""},
       {"GB", U"STRIPE_SECRET_KEY=sk_test_XXXXXXXXXXXXXXXXXXXXXXXX\n", U"", ""},
       {"DE", U"DB_PASSWORD=${DB_PASSWORD}\n", U"", ""},
+      {"DE", U"Das Passwort \"changeme\" bitte sofort ersetzen.\n", U"", ""},
+      {"GB", U"session_timeout=1800\n", U"", ""},
       {"GB", U"MAIL_FROM=no-reply@example.com\n", U"", ""},
       {"AT", U"MAIL_FROM=noreply@example.at\n", U"", ""},
       {"DE", U"DB_HOST=127.0.0.1\nServer: 192.0.2.10\n", U"", ""},
@@ -143,6 +145,11 @@ TEST(TechnicalTokens, RealValuesBesideThemAreFound) {
       {"DE", U"smtp:\n  password: \"Kiefer#2024!Beckum\"\n", U"Kiefer#2024!Beckum", "SECRET"},
       {"DE", U"DB_PASSWORD=Vollrath#Praxis2026\n", U"Vollrath#Praxis2026", "SECRET"},
       {"FR", U"[netentreprises]\nmot_de_passe=Baguette2026!\n", U"Baguette2026!", "SECRET"},
+      {"DE", U"- [ ] AD-Konto anlegen / Initialpasswort `Start!2026-Lb` (bei erster Anmeldung ändern)\n", U"Start!2026-Lb",
+       "SECRET"},
+      {"TR", U"3. E-arşiv portal şifresi değişti: `Mart.2026!ea` (kasada)\n", U"Mart.2026!ea", "SECRET"},
+      {"TR", U"sftp:\n  parola: Yaz2026*Depo\n", U"Yaz2026*Depo", "SECRET"},
+      {"GB", U"login ok uid=402881 session=9f3c2a71e0b44d1c status=200\n", U"9f3c2a71e0b44d1c", "SECRET"},
       {"FR", U"JWT_SECRET=6f9d2c1e8b7a4f0e93d5c2b1a8e7f6d4\n", U"6f9d2c1e8b7a4f0e93d5c2b1a8e7f6d4", "SECRET"},
       {"FR", U"MAILJET_API_KEY=3b8e1f7c9d2a4e6f8b0c1d3e5f7a9b2c\n", U"3b8e1f7c9d2a4e6f8b0c1d3e5f7a9b2c", "APIKEY"},
       {"DE", U"Client: 93.211.161.199 hat sich angemeldet.\n", U"93.211.161.199", "IPADDR"},
@@ -174,6 +181,18 @@ TEST(TechnicalTokens, ClientAddressesOfLogsAndHeaders) {
       {"FR", U"10.0.3.17 - - [14/Mar/2026:09:13:05 +0100] \"GET /healthz HTTP/1.1\" 200 2\n", U"", ""},
       {"DE", U"sshd[1]: Accepted publickey for deploy from 192.168.10.4 port 51522 ssh2\n", U"", ""},
       {"GB", U"Software updated to version 4.12.0.3 (build 2026).\n", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kSecrets);
+}
+
+// A mail address that a calendar's line folding cut in two is one value,
+// fold included; the same break in a letter is no fold.
+TEST(TechnicalTokens, FoldedCalendarMailAddresses) {
+  const Row rows[] = {
+      {"ES", U"BEGIN:VEVENT\nATTENDEE;CN=Lucía Gil;RSVP=TRUE:mailto:lferr\n andiz.gil@correo-rioja.es\nEND:VEVENT\n",
+       U"lferr\n andiz.gil@correo-rioja.es", "MAIL"},
+      {"DE", U"BEGIN:VCARD\nEMAIL;TYPE=work:jan.k@fir\n ma-kunz.de\nEND:VCARD\n", U"jan.k@fir\n ma-kunz.de", "MAIL"},
+      {"DE", U"Bitte schreiben Sie an:\n jan.k@firma-kunz.de\n", U"jan.k@firma-kunz.de", "MAIL"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kSecrets);
 }
