@@ -1152,6 +1152,12 @@ std::u32string handle_connection_uri(const Match& m, const PatternStep& step, Pi
   const auto span = technical_tokens::uri_password_span(uri);
   if (!span) return replace_whole(m, step, ctx);
   const View password = uri.substr(span->first, span->second - span->first);
+  // A user part that holds a word of a name ("max.kunz:…@") is a person's
+  // account: the whole string is replaced, as before a password was told
+  // apart.
+  const std::size_t user_begin = uri.find(U"://") + 3;
+  if (local_part_names_someone(uri.substr(user_begin, span->first - 1 - user_begin), ctx))
+    return replace_whole(m, step, ctx);
   if (technical_tokens::credential_placeholder(password)) return m.str();
   ReplaceArgs args;
   args.position = pos_of(m.start() + span->first);

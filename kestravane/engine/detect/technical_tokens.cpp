@@ -75,7 +75,7 @@ bool credential_placeholder(std::u32string_view raw) {
   // A slot to fill in.
   if ((v.front() == U'<' && v.back() == U'>') || (v.front() == U'[' && v.back() == U']')) return true;
   // A name in capitals with no digit ("PASSWORD", "DB_PASS", "CLAVE").
-  if (v.size() >= 3 && std::all_of(v.begin(), v.end(), [](char32_t c) { return ascii_upper(c) || c == U'_' || c == U'-'; }) &&
+  if (v.size() >= 3 && std::all_of(v.begin(), v.end(), [](char32_t c) { return ascii_upper(c) || c == U'_'; }) &&
       std::any_of(v.begin(), v.end(), ascii_upper))
     return true;
   if (one_filler_run(v)) return true;
@@ -86,7 +86,9 @@ bool credential_placeholder(std::u32string_view raw) {
                                               U"none",      U"null",      U"dummy"};
   if (std::find(kWords.begin(), kWords.end(), View(folded)) != kWords.end()) return true;
   // "your-password-here", "your_api_key", "<your key>" and the like.
-  if (starts_with(folded, U"your") || starts_with(folded, U"my_") || ends_with(folded, U"here")) return true;
+  if (starts_with(folded, U"your") || starts_with(folded, U"my_") || ends_with(folded, U"_here") ||
+      ends_with(folded, U"-here"))
+    return true;
   return false;
 }
 

@@ -20,8 +20,8 @@ namespace kestravane::engine::technical_tokens {
 // A value that stands for a credential in a template or a sample instead of
 // being one: a variable of a shell, a template or a format
 // ("${DB_PASSWORD}", "$SECRET", "{{ token }}", "%(pw)s"), a slot in angle or
-// square brackets ("<CLAVE>", "[password]"), a name in capitals
-// ("PASSWORD", "DB_PASS"), a run of one filler character ("XXXXXXXX",
+// square brackets ("<CLAVE>", "[password]"), a name in capitals and
+// underscores without a digit ("PASSWORD", "DB_PASS"), a run of one filler character ("XXXXXXXX",
 // "********", "00000000"), or the usual filler words ("changeme",
 // "your-password-here").
 bool credential_placeholder(std::u32string_view value);

@@ -32,6 +32,7 @@ TEST(TechnicalTokens, CredentialPlaceholders) {
       {U"********", true},              {U"changeme", true},           {U"your-password-here", true},
       {U"\"${SMTP_PASS}\"", true},      {U"S3cr3t!x", false},          {U"Kiefer#2024!Beckum", false},
       {U"Pg%23Aubry77", false},         {U"$ecret2026", false},        {U"KX7RQ2", false},
+      {U"TANNE-NORD", false},           {U"Atmosphere", false},
   };
   for (const auto& c : cases) EXPECT_EQ(tt::credential_placeholder(c.value), c.placeholder) << core::to_utf8(c.value);
 }
@@ -140,6 +141,9 @@ TEST(TechnicalTokens, RealValuesBesideThemAreFound) {
   const Row rows[] = {
       {"DE", U"DATABASE_URL=postgres://app:S3cr3t!x@db:5432/crm\n", U"S3cr3t!x", "SECRET"},
       {"FR", U"url: postgres://portail:Pg%23Aubry77@10.12.0.5:5432/portail\n", U"Pg%23Aubry77", "SECRET"},
+      // A person's account in the user part: the whole string is the value.
+      {"DE", U"Ablage: ftp://emily.fairbanks:Herbst2026@files.firma.de/in\n",
+       U"ftp://emily.fairbanks:Herbst2026@files.firma.de", "SECRET"},
       {"DE", U"stripe:\n  secret_key: sk_live_51Nw7GqK2eT8vXbR0aLd9PzQ3mYc6HfJ1uVx4sWnE\n",
        U"sk_live_51Nw7GqK2eT8vXbR0aLd9PzQ3mYc6HfJ1uVx4sWnE", "APIKEY"},
       {"DE", U"smtp:\n  password: \"Kiefer#2024!Beckum\"\n", U"Kiefer#2024!Beckum", "SECRET"},
