@@ -1410,7 +1410,7 @@ class Call {
     // stronger party: a holiday list or a programme beside an address,
     // opening hours or fees names no one's day.
     static const std::set<std::string> kNoParty = {"B",   "UHR",    "DAT",     "GEBDAT", "ORT",
-                                                   "ORT_STREET", "POSTGB", "EIRCODE", "USZIP",  "URL"};
+                                                   "ORT_STREET", "POSTGB", "EIRCODE", "USZIP",  "URL", "UUID"};
     const bool party = std::any_of(changes.begin(), changes.end(), [&](const session::ChangeRecord& c) {
       return !kNoParty.count(c.category) && !generic_mail(c);
     });
@@ -1450,6 +1450,9 @@ class Call {
       if (!party && d.category == "DAT" && engine::beyond_living_memory(d.value, local_today()[0])) continue;
       if (d.office_hours && !outside_hours.count(d.value)) continue;
       if (machine_text && engine::machine_written(d.category, d.value) && !replaced_reals.count(d.value)) continue;
+      // An object's id waits for a party: values of no one (dates, times,
+      // places) beside it make no one's record.
+      if (!party && d.category == "UUID") continue;
       const std::size_t at = work_.find(d.marker);
       mm.erase(d.marker);
       if (at == Text::npos) continue;

@@ -14,6 +14,7 @@
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
+#include "kestravane/engine/detect/technical_tokens.h"
 #include "kestravane/engine/detect/transcript/time_codes.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -112,6 +113,11 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
       !_plz_city_at_clause_end(text, m.start()))
     return true;
   auto words = words_after_code(matched);
+  // A log's counter or id ("*48213 connect() failed", "#2211") and a word
+  // that is a call ("48213 connect()") are a program's, no post code and
+  // place.
+  if (technical_tokens::log_counter_at(text, m.start()) || technical_tokens::function_call_after(text, m.end()))
+    return true;
   // A word with a capital inside it ("17248 PPid", "NSpgid") is a field
   // name of a program's output, no place.
   if (!words.empty()) {
@@ -345,6 +351,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
       if (last != std::u32string_view::npos && g.size() - last - 1 == 3) return m.str();
     }
   }
+  // An object's id (a build's, a request's, a record's) is someone's data
+  // only beside a party: a log or a payload that names no one keeps its ids
+  // (the decision waits for the end of the call, as an amount's does).
+  if (step.category == "UUID") return amount_marker(m.group(0), step.category, ctx);
   // A statute's date or a published decision's date stays in clear.
   if ((step.name == "DATE" || step.name == "DATE_SPELLED") &&
       is_public_reference_date(m.subject(), m.start(), m.end(), ctx.lawyer_active))

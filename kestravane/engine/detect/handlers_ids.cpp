@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "kestravane/core/letter_runs.h"
@@ -11,11 +12,13 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/technical_tokens.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -505,9 +508,73 @@ bool name_shaped_like_mail(View text, std::size_t start, View addr) {
 }
 }  // namespace
 
+namespace {
+// The words of a mailbox that stand for no one: role and system mailboxes.
+bool system_mailbox_word(View folded) {
+  const auto& boxes = patterns::GENERIC_MAILBOXES();
+  if (std::find(boxes.begin(), boxes.end(), folded) != boxes.end()) return true;
+  static const std::set<Text> extra = {U"noreply", U"reply",  U"donotreply", U"not",    U"user",     U"users",
+                                       U"test",    U"demo",   U"dev",        U"bot",    U"alerts",   U"alert",
+                                       U"notifications", U"notification", U"mailer", U"daemon", U"postmaster",
+                                       U"hostmaster", U"abuse", U"root",     U"example", U"sample",  U"ops",
+                                       U"helpdesk", U"status", U"system",    U"calendar", U"events", U"news",
+                                       U"newsletter", U"holidays", U"feiertage", U"ci", U"build", U"monitoring"};
+  return extra.count(Text(folded)) > 0;
+}
+
+// A word of the local part that may be a person's: a word the call knows
+// as a name or a firm's, or a known given name. A token with one is
+// replaced as a mail address: the tripwire looks for name parts wherever
+// they stand.
+bool local_part_names_someone(View local, PipelineContext& ctx) {
+  const std::set<Text> known = ctx.known_words();
+  bool named = false;
+  core::for_each_letter_run(local, [&](std::size_t i, std::size_t j) {
+    if (j - i < 3) return;
+    const View w = local.substr(i, j - i);
+    if (known.count(org_word_fold(w)) || lexicon::is_known_first_name(core::capitalize(w))) named = true;
+  });
+  return named;
+}
+
+// A mail-shaped token that is no one's mailbox: a message's or a calendar
+// entry's identifier, or a role or system mailbox under a domain reserved
+// for examples ("noreply@example.com").
+bool mail_shaped_identifier(View text, std::size_t start, View addr, PipelineContext& ctx) {
+  const std::size_t at = addr.rfind(U'@');
+  if (at == View::npos) return false;
+  const View local = addr.substr(0, at);
+  if (technical_tokens::message_identifier_at(text, start)) return !local_part_names_someone(local, ctx);
+  if (!technical_tokens::reserved_domain(addr.substr(at + 1))) return false;
+  bool system = true;
+  core::for_each_letter_run(local, [&](std::size_t i, std::size_t j) {
+    if (j - i >= 3 && !system_mailbox_word(core::casefold(local.substr(i, j - i)))) system = false;
+  });
+  return system && !local_part_names_someone(local, ctx);
+}
+}  // namespace
+
+// A mail address cut by the line folding of an iCalendar or vCard file: the
+// whole, fold included, is the value (it is restored as written).
+std::u32string handle_email_folded(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View text = m.subject();
+  if (text.find(U"BEGIN:VCALENDAR") == View::npos && text.find(U"BEGIN:VEVENT") == View::npos &&
+      text.find(U"BEGIN:VCARD") == View::npos)
+    return m.str();
+  if (m.group(0).find(U'\n') == View::npos) return m.str();
+  return replace_whole(m, step, ctx);
+}
+
 std::u32string handle_email_defer_generic(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View addr = m.group(0);
   if (name_shaped_like_mail(m.subject(), m.start(), addr)) return m.str();
+  if (mail_shaped_identifier(m.subject(), m.start(), addr, ctx)) return m.str();
+  // An EDIFACT segment's tag glued before the address ("COM+maire@…:EM'")
+  // is no part of it.
+  if (const std::size_t tag = technical_tokens::edifact_tag_length(m.subject(), m.start(), addr); tag > 0) {
+    const Text marker = ctx.replace_or_reuse(addr.substr(tag), step.category, ReplaceArgs{});
+    return splice_match(m, m.start() + tag, m.end(), marker);
+  }
   const std::size_t at = addr.find(U'@');
   if (at != View::npos) {
     const Text local = core::casefold(addr.substr(0, at));
@@ -525,6 +592,7 @@ std::u32string handle_email_generic(const Match& m, const PatternStep& step, Pip
   if (!has_group(m, 1)) return m.str();
   const View addr = m.group(1);
   if (name_shaped_like_mail(m.subject(), m.start(1), addr)) return m.str();
+  if (mail_shaped_identifier(m.subject(), m.start(1), addr, ctx)) return m.str();
   const std::size_t at = addr.find(U'@');
   if (at == View::npos) return m.str();
   const Resolved domain = resolve_markers(addr.substr(at + 1), ctx);
@@ -969,6 +1037,8 @@ std::u32string handle_vkn_table(const Match& m, const PatternStep& step, Pipelin
 
 std::u32string handle_plaka_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has_group(m, 1)) return m.str();
+  // The day and hour of a time stamp ("2026-03-12T07:30").
+  if (technical_tokens::iso_stamp_piece(m.subject(), m.start(1), m.end(1))) return m.str();
   if (has_group(m, 2)) {
     const Text letters = lexicon::tr_upper(m.group(2));
     for (View cur : kPlateCurrencies)
@@ -1072,6 +1142,92 @@ std::u32string handle_tr_amount_word(const Match& m, const PatternStep& step, Pi
 
 // ---- registration -------------------------------------------------------------------------
 
+// ---- secrets, keys and addresses of machines ------------------------------------------
+
+// A connection string hides its password; a placeholder there
+// ("${DB_PASSWORD}", "<CLAVE>", "PASSWORD") is a template's, and the user
+// and host around it are the system's.
+std::u32string handle_connection_uri(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View uri = m.group(0);
+  const auto span = technical_tokens::uri_password_span(uri);
+  if (!span) return replace_whole(m, step, ctx);
+  const View password = uri.substr(span->first, span->second - span->first);
+  // A user part that holds a word of a name ("max.kunz:…@") is a person's
+  // account: the whole string is replaced, as before a password was told
+  // apart.
+  const std::size_t user_begin = uri.find(U"://") + 3;
+  if (local_part_names_someone(uri.substr(user_begin, span->first - 1 - user_begin), ctx))
+    return replace_whole(m, step, ctx);
+  if (technical_tokens::credential_placeholder(password)) return m.str();
+  ReplaceArgs args;
+  args.position = pos_of(m.start() + span->first);
+  const Text marker = ctx.replace_or_reuse(password, step.category, args);
+  return splice_match(m, m.start() + span->first, m.start() + span->second, marker);
+}
+
+// A vendor's key: a key of a payment or messaging API ("sk_live_…",
+// "rk_test_…", "pk_live_…") is an API key, the other tokens are access
+// credentials; a sample whose body is filler ("sk_test_XXXX…") is none.
+std::u32string handle_vendor_key(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View key = m.group(0);
+  if (technical_tokens::filler_key(key)) return m.str();
+  static const auto api_key = core::Regex::compile(std::u32string_view(UR"~(\A[spr]k_(?:live|test)_)~"));
+  const std::string category = api_key->search(key) ? std::string("APIKEY") : step.category;
+  ReplaceArgs args;
+  if (step.position) args.position = pos_of(m.start());
+  return ctx.replace_or_reuse(key, category, args);
+}
+
+// A password after its label: the quotes around it are the file's, and a
+// placeholder is a template's.
+std::u32string handle_password_labeled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  std::size_t a = m.start(1), b = m.end(1);
+  const View text = m.subject();
+  static constexpr View kQuotes = U"\"'`„“”«»";
+  while (a < b && kQuotes.find(text[a]) != View::npos) ++a;
+  while (b > a && kQuotes.find(text[b - 1]) != View::npos) --b;
+  if (b - a < 3) return m.str();
+  const View value = text.substr(a, b - a);
+  if (technical_tokens::credential_placeholder(value)) return m.str();
+  ReplaceArgs args;
+  args.position = pos_of(a);
+  const Text marker = ctx.replace_or_reuse(value, step.category, args);
+  return splice_match(m, a, b, marker);
+}
+
+// A secret, token or key of a configuration file after its key name
+// ("JWT_SECRET=…", "MAILJET_API_KEY=…", "auth_token: …"): an API key
+// where the name says so, a credential otherwise.
+std::u32string handle_config_secret(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 2)) return m.str();
+  const View value = m.group(2);
+  if (technical_tokens::credential_placeholder(value) || technical_tokens::filler_key(value)) return m.str();
+  static const auto api_key_name = ci(UR"~(API[_\-]?KEY)~");
+  const std::string category = api_key_name->search(m.group(1)) ? std::string("APIKEY") : step.category;
+  ReplaceArgs args;
+  args.position = pos_of(m.start(2));
+  const Text marker = ctx.replace_or_reuse(value, category, args);
+  return splice_match(m, m.start(2), m.end(2), marker);
+}
+
+// An IP address after its label; the local machine's and the documentation
+// ranges are no one's.
+std::u32string handle_ip_address(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  if (technical_tokens::reserved_ip_address(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
+// The address a person connects from, read from its place in a log or a
+// header without a label: only an address of the internet is someone's, a
+// private network's is the site's own.
+std::u32string handle_ip_client(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!has_group(m, 1)) return m.str();
+  if (technical_tokens::private_ip_address(m.group(1))) return m.str();
+  return replace_group(m, 1, step, ctx, true);
+}
+
 namespace {
 const HandlerTable& id_handlers() {
   static const HandlerTable table = {
@@ -1087,6 +1243,7 @@ const HandlerTable& id_handlers() {
       {"web_url_known", handle_web_url_known},
       {"email_defer_generic", handle_email_defer_generic},
       {"email_generic", handle_email_generic},
+      {"email_folded", handle_email_folded},
       {"luhn", handle_luhn},
       {"nhs_checksum", handle_nhs_checksum},
       {"iban_case", handle_iban_case},
@@ -1099,6 +1256,12 @@ const HandlerTable& id_handlers() {
       {"vkn_post", handle_vkn_post},
       {"vkn_table", handle_vkn_table},
       {"plaka_gated", handle_plaka_gated},
+      {"connection_uri", handle_connection_uri},
+      {"vendor_key", handle_vendor_key},
+      {"password_labeled", handle_password_labeled},
+      {"config_secret", handle_config_secret},
+      {"ip_address", handle_ip_address},
+      {"ip_client", handle_ip_client},
       {"tr_gated_group1", handle_tr_gated_group1},
       {"tr_esas_gated", handle_tr_esas_gated},
       {"tr_gated_full", handle_tr_gated_full},

@@ -49,6 +49,7 @@ std::u32string handle_az_marked_ctx(const core::Match& m, const PatternStep& ste
 std::u32string handle_web_url_known(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_email_defer_generic(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_email_generic(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_email_folded(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // ---- check digits and country gates ------------------------------------------------
 std::u32string handle_luhn(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
@@ -81,6 +82,12 @@ std::u32string handle_vkn_ctx_checksum(const core::Match& m, const PatternStep& 
 std::u32string handle_vkn_post(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_vkn_table(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_plaka_gated(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_connection_uri(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_vendor_key(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_password_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_config_secret(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_ip_address(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_ip_client(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_gated_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_gated_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_tr_amount_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

@@ -257,6 +257,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // E-mail: local part and domain may hold letters of any script.
   out.push_back({"EMAIL", UR"~(\b[\w.%+\-]+@(?:[^\W_]|[.\-])+\.[^\W\d_]{2,}\b)~"});
+  // A mail address that a calendar's or a contact card's line folding cut
+  // in two: a line break and one blank inside it ("mailto:lferr\n
+  // andiz.gil@correo-rioja.es"); the handler takes it only in such a file.
+  out.push_back({"EMAIL_FOLDED",
+                 UR"~((?<=[:;])(?=[^@\s]*\r?\n[ \t][^@\s]*@|[^@\s]+@[^\s@]*\r?\n[ \t]))~"
+                 UR"~([\w.%+\-]+(?:\r?\n[ \t][\w.%+\-]+)?@(?:[^\W_]|[.\-])+(?:\r?\n[ \t](?:[^\W_]|[.\-])+)?\.[^\W\d_]{2,}\b)~"});
   // The number after its label stays on the label's line: digits on the
   // next line begin something else ("tel. 9413 10 448\n20 cajas").
   out.push_back({"TEL_MARKED",
@@ -575,7 +581,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // password on the line before ("wifi password again?\nsure it's ..."). A
   // compound names the password too ("Initialpasswort"), and a few words may
   // stand between the label and its colon ("Mot de passe provisoire
-  // communiqué par téléphone : ...").
+  // communiqué par téléphone : ..."). A variable's name ends in the label
+  // ("DB_PASSWORD=...", "mot_de_passe=..."), the Turkish label may carry its
+  // possessive ending ("portal şifresi değişti: ..."), and a value in quotes
+  // or backticks may follow the label directly ("Initialpasswort `...`");
+  // the handler leaves the quotes out.
   // A person's user name after its label, as accounts, tickets and logs
   // write it ("Benutzer: jschwalbe", "AD-Konto ist dstrasser", "failed login
   // for user \"m.reinholz\"", "account locked: m.reinholz"): small letters
@@ -591,19 +601,46 @@ void add_core_patterns(std::vector<PatternSource>& out) {
        UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"});
   out.push_back(
       {"PASSWORD_LABELED",
-       UR"~((?<![\w.])(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot\s+de\s+passe|Contrase(?:ñ|n)a|Şifre|Sifre|Parola|)~"
+       UR"~((?<![\w.])(?:[A-Za-z][A-Za-z0-9]*_)*(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot[\s_]+de[\s_]+passe|Contrase(?:ñ|n)a|Şifre(?:si)?|Sifre(?:si)?|Parola(?:sı|si)?|)~"
        UR"~((?:Zugangs|Tür|Tor)code|(?:access|door|gate|entry)\s+code|digicode|)~"
        UR"~(code\s+(?:d['’]acc(?:è|e)s|du\s+portail|de\s+la\s+porte|d['’]entr(?:é|e)e)|c(?:ó|o)digo\s+(?:de\s+acceso|del\s+portal|de\s+la\s+puerta)))~"
        UR"~((?:\s+(?:für|for|to|of|du|de|del|pour)\s+(?:(?:das|die|den|the|le|la|l['’]|el|our|my|your)\s+)?[\w\-]+)?)~"
-       UR"~((?:(?:[ \t]+[^\s:=]{1,25}){0,5}?\s*[:=]|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
+       UR"~((?:(?:[ \t]+[^\s:=]{1,25}){0,5}?\s*[:=]|[ \t]+(?=[`"„“«])|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
        UR"~((?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+|)~"
        UR"~((?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+))~"
        UR"~(((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
+  // A secret, token or key of a configuration file after its key name and
+  // "=" or ":" ("JWT_SECRET=…", "MAILJET_API_KEY=…", "auth_token: \"…\"",
+  // a log's "session=…"):
+  // group 1 the key's name, group 2 the value, 16 or more characters of a
+  // token's alphabet with a digit and a letter, quotes left out.
+  out.push_back(
+      {"CONFIG_SECRET_LABELED",
+       UR"~((?<![\w.\-])((?:[A-Za-z][A-Za-z0-9]*[_\-])*(?:SECRET(?:[_\-]?KEY)?|API[_\-]?KEY|ACCESS[_\-]?KEY|)~"
+       UR"~((?:AUTH|ACCESS|API|BEARER|REFRESH)[_\-]?TOKEN|SESSION(?:[_\-]?(?:ID|TOKEN|KEY))?))[ \t]*[:=][ \t]*["']?)~"
+       UR"~(((?!__KQ_)(?=[A-Za-z0-9+/=_\-.~]*\d)(?=[A-Za-z0-9+/=_\-.~]*[A-Za-z])[A-Za-z0-9+/=_\-.~]{16,256})(?![\w+/=\-.~]))~",
+       RE_IGNORECASE});
   out.push_back(
       {"IPV4_ADDRESS_CTX",
-       UR"~((?:IP(?:-|\s)?Adresse|IP|Host|Server|Client|Gateway|Remote)(?:[-\s]?Addr)?[\s:.=]+((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))~",
+       UR"~((?:IP(?:-|\s)?Adresse|IP|Host|Server|Client|Gateway|Remote)(?:[-\s]?Addr)?["']?[\s:.=]+["']?((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))~",
        RE_IGNORECASE});
+  // The address a person connects from, where a log or a mail header writes
+  // it without a label: the client at the start of an access log's line
+  // ("86.152.47.203 - - [12/Nov/2026…"), the first address of a forwarding
+  // header, the address of an accepted login ("Accepted publickey for … from
+  // 93.211.47.160 port …") and the sender's address in brackets in a
+  // "Received:" header ("(dsl.example.net [88.241.62.17])"). Group 1.
+  {
+    const std::u32string ipv4 = UR"~((?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?:\.(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3})~";
+    out.push_back(
+        {"IPV4_CLIENT_LOGGED",
+         UR"~((?:(?:\A|(?<=\n))(?=[\d.]{7,15}[ \t]+-[ \t]+\S+[ \t]+\[)|)~"
+         UR"~(\bX-(?:Forwarded-For|Real-IP|Client-IP|Originating-IP):[ \t]*\[?|)~"
+         UR"~(\bAccepted[ \t]+[\w\-]+[ \t]+for[ \t]+\S+[ \t]+from[ \t]+|)~"
+         UR"~(\bReceived:[^\n]*?\((?:[\w.\-]+[ \t]+)?\[)()~" +
+             ipv4 + UR"~()(?![\w.]))~"});
+  }
   out.push_back({"MAC_ADDRESS", UR"~(\b[0-9A-Fa-f]{2}(?:[:\-][0-9A-Fa-f]{2}){5}\b)~"});
   out.push_back(
       {"UUID_VALUE",

@@ -99,6 +99,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // street without a street ending before its post code (371.2) and the
   // Spanish rural parcel after its label (122.5); a vehicle's identification
   // number (0.5) and a supply point (20.5) after their labels in every
+  // profile; a secret, token or key after its key name in a configuration
+  // file (3.55) and the address a person connects from in a log or a mail
+  // header (6.4); a mail address cut by the line folding of a calendar or a
+  // contact card (309.5).
   // profile; dates and times as machines write them, one stamp each, the
   // date and time of an interchange header and epoch seconds in a field of
   // a time (6.5-6.7).
@@ -125,16 +129,16 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(orders.size(), 320u);
   EXPECT_EQ(names.size(), 320u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 127u);
-  EXPECT_EQ(positions, 215);
+  EXPECT_EQ(handlers.size(), 134u);
+  EXPECT_EQ(positions, 217);
   EXPECT_EQ(low_conf, 17);
   EXPECT_EQ(decimals, 123);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 85}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 86}, {"ids_ctx", 39}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
-      {"secrets", 8}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
+      {"secrets", 10}, {"banking", 5}, {"business", 2}, {"at", 1}, {"ch", 1}, {"sepa", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);
   EXPECT_TRUE(known_groups().count("versicherung"));
@@ -150,7 +154,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 127u);
+  EXPECT_EQ(HANDLERS().size(), 134u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
