@@ -107,7 +107,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // date and time of an interchange header and epoch seconds in a field of
   // a time (6.5-6.7).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 320u);
+  ASSERT_EQ(rows.size(), 323u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -126,13 +126,13 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 320u);
-  EXPECT_EQ(names.size(), 320u);
+  EXPECT_EQ(orders.size(), 323u);
+  EXPECT_EQ(names.size(), 323u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 134u);
   EXPECT_EQ(positions, 217);
   EXPECT_EQ(low_conf, 17);
-  EXPECT_EQ(decimals, 123);
+  EXPECT_EQ(decimals, 126);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.5);
   const std::map<std::string, int> expected = {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,12 @@ inline void check_row(const Row& r, const std::vector<std::string>& groups) {
   session::Session s;
   const auto result = anonymize(r.text, &s, o);
   if (*r.value) {
-    ASSERT_TRUE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
-    EXPECT_EQ(s.real_categories[r.value], r.category);
+    // The value as it stands in the text: an encoded one ("Pg%23Aubry77")
+    // is recorded as written, its surrogate kept under what it stands for.
+    const auto change = std::find_if(result.changes.begin(), result.changes.end(),
+                                     [&](const auto& c) { return c.real == r.value; });
+    ASSERT_NE(change, result.changes.end()) << core::to_utf8(result.text);
+    EXPECT_EQ(change->category, r.category);
   } else {
     EXPECT_EQ(result.text, std::u32string(r.text));
   }

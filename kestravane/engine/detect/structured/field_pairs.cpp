@@ -238,6 +238,15 @@ std::vector<std::vector<Pair>> sql_rows(View text) {
               i += 2;
               continue;
             }
+            // The call reads an SQL text with its doubled quotes already
+            // undone ("O'Sullivan"): a quote between two letters is part of
+            // the value, as a closing quote is followed by a comma, a space
+            // or the row's end.
+            if (text[i] == U'\'' && i > start && i + 1 < text.size() && core::is_alpha(text[i - 1]) &&
+                core::is_alpha(text[i + 1])) {
+              ++i;
+              continue;
+            }
             if (text[i] == U'\'' || text[i] == U'\n') break;
             ++i;
           }

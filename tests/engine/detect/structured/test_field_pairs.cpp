@@ -19,6 +19,8 @@
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
+#include <algorithm>
+
 namespace kestravane::engine {
 namespace field_pairs_test {
 
@@ -38,9 +40,13 @@ void check(const RecordCase& c) {
   o.pattern_groups = countries::effective_groups(kGroups, c.country);
   session::Session s;
   const auto result = anonymize(c.text, &s, o);
+  // A value is recorded as it stands in the text (an escaped one with its
+  // escapes), whatever key the session keeps its surrogate under.
   for (const auto& [value, category] : c.found) {
-    ASSERT_TRUE(s.real_to_fake.count(value)) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
-    EXPECT_EQ(s.real_categories[value], category) << core::to_utf8(value);
+    const auto change = std::find_if(result.changes.begin(), result.changes.end(),
+                                     [&](const auto& ch) { return ch.real == value; });
+    ASSERT_NE(change, result.changes.end()) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
+    EXPECT_EQ(change->category, category) << core::to_utf8(value);
   }
   for (const auto& value : c.kept) {
     EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
