@@ -353,6 +353,12 @@ bool exact_period(const Date& from, const Date& to) {
   return is_month_end(from) && is_month_end(to);
 }
 
+// Whether a time of day is glued to the date that ends at `end`, as an
+// ISO timestamp writes it ("T17:40:02").
+bool glued_time_follows(std::u32string_view text, std::size_t end) {
+  return end + 1 < text.size() && (text[end] == U'T' || text[end] == U't') && core::is_digit(text[end + 1]);
+}
+
 bool derived_from(const Date& base, const Date& candidate) {
   if (exact_period(base, candidate)) return true;
   // A deadline that ends on a weekend runs on to the next Monday.
@@ -425,6 +431,10 @@ Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Sessi
       if (!d) return token;
       const sys_days day{*d};
       if (day < low || day > high || surrogate_days.count(day) != 0) return token;
+      // The date of a timestamp ("2026-10-28T17:40:02") records when
+      // something happened; no deadline is counted to the second, so it is
+      // a date the text gave, never one derived from a surrogate date.
+      if (glued_time_follows(m.subject(), m.end())) return token;
       const sys_days real_today = today - days{session.date_shift_days};
       const bool derived = (from_today && day >= today && day != real_today &&
                             (day == today || derived_from(Date{today}, *d))) ||

@@ -140,6 +140,10 @@ TEST(RestoreDates, DerivedDeadlineMovesBackByTheShiftOtherDatesStay) {
       {"Bescheid vom 15.03.2023, Verjährung am 31.12.2026.", "Bescheid vom 08.02.2023, Verjährung am 31.12.2026."},
       // the answer names no case date: nothing is taken as derived.
       {"Die Frist endet am 29.03.2023.", "Die Frist endet am 29.03.2023."},
+      // the date of a timestamp records an event, no deadline: stays.
+      {"Bescheid vom 15.03.2023, erstellt 2023-04-15T17:40:02.", "Bescheid vom 08.02.2023, erstellt 2023-04-15T17:40:02."},
+      {"Bescheid vom 15.03.2023, <CreDtTm>2023-03-29T09:00:00</CreDtTm>",
+       "Bescheid vom 08.02.2023, <CreDtTm>2023-03-29T09:00:00</CreDtTm>"},
   };
   for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
 }
