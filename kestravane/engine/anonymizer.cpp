@@ -2316,7 +2316,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
     surrogates.reserve(result.changes.size());
     for (const auto& c : result.changes) surrogates.push_back(c.fake);
     result.text = markup::encode_back(decoded, result.text, surrogates);
-    markup::written_reals(decoded, result.changes, s);
+    markup::written_reals(decoded, result.changes, s, &result.text);
   }
   if (!session) result.session = std::move(local);
   else if (options.session_in_result) result.session = *session;

@@ -280,25 +280,95 @@ Text encode_back(const DecodedText& decoded, std::u32string_view out, const std:
   return result;
 }
 
-void written_reals(const DecodedText& decoded, std::vector<session::ChangeRecord>& changes, session::Session& s) {
+namespace {
+
+// The surrogate written with the references of one spelling of its real
+// value: each character of the surrogate that the spelling wrote as a
+// reference ("&nbsp;", "&euro;") is written as that reference too. Empty
+// where the spelling writes one character two ways (a blank once plainly,
+// once as "&nbsp;"): which of the surrogate's would be which is not known.
+Text spelled_like(const DecodedText& decoded, std::size_t from, std::size_t to, std::u32string_view fake) {
+  std::unordered_map<char32_t, Text> written;
+  std::size_t k = first_reference_from(decoded, from);
+  for (std::size_t p = from; p < to && p < decoded.text.size(); ++p) {
+    const char32_t c = decoded.text[p];
+    Text as_written(1, c);
+    if (k < decoded.references.size() && decoded.references[k].at == p) as_written = decoded.references[k++].written;
+    const auto [it, fresh] = written.emplace(c, as_written);
+    if (!fresh && it->second != as_written) return Text();
+  }
+  Text out;
+  for (char32_t c : fake) {
+    const auto it = written.find(c);
+    if (it != written.end()) out += it->second;
+    else out += c;
+  }
+  return out;
+}
+
+// A value written in the text both plainly and with references ("2.031,56 €"
+// in a mail's plain part, "2.031,56&nbsp;&euro;" in its HTML part) has one
+// surrogate, which would restore every occurrence in one spelling. Where
+// the surrogate holds a character that a spelling wrote as a reference, the
+// occurrences of that spelling get the surrogate written alike
+// ("1.578,44&nbsp;&euro;"), recorded as the surrogate of that spelling, so
+// each occurrence restores as it was written. The occurrences of the value
+// and of its surrogate are paired in order; where their numbers differ
+// nothing is changed.
+void write_spellings_apart(const DecodedText& decoded, const session::ChangeRecord& c,
+                           const std::vector<std::pair<std::size_t, Text>>& spellings, session::Session& s,
+                           Text& out) {
+  if (c.fake.empty()) return;
+  std::vector<std::size_t> places;
+  for (std::size_t q = out.find(c.fake); q != Text::npos; q = out.find(c.fake, q + c.fake.size())) places.push_back(q);
+  if (places.size() != spellings.size()) return;
+  const auto category = s.real_categories.find(c.real);
+  const std::string cat = category == s.real_categories.end() ? c.category : category->second;
+  // From the last occurrence back, so the earlier places stay valid.
+  for (std::size_t n = spellings.size(); n-- > 0;) {
+    const auto& [at, written] = spellings[n];
+    if (written == c.real) continue;
+    const Text fake = spelled_like(decoded, at, at + c.real.size(), c.fake);
+    if (fake.empty() || fake == c.fake) continue;
+    const auto taken = s.fake_to_real.find(fake);
+    if (taken != s.fake_to_real.end() && taken->second != written) continue;
+    const auto known = s.real_to_fake.find(written);
+    if (known != s.real_to_fake.end() && known->second != fake) continue;
+    out.replace(places[n], c.fake.size(), fake);
+    s.fake_to_real.insert_or_assign(fake, written);
+    s.real_to_fake.insert_or_assign(written, fake);
+    s.real_categories.insert_or_assign(written, cat);
+  }
+}
+
+}  // namespace
+
+void written_reals(const DecodedText& decoded, std::vector<session::ChangeRecord>& changes, session::Session& s,
+                   Text* out) {
   if (decoded.empty()) return;
   const std::u32string_view view = decoded.text;
   for (session::ChangeRecord& c : changes) {
     if (c.real.empty()) continue;
     std::optional<Text> spelled;
     bool plain = false, mixed = false;
+    std::vector<std::pair<std::size_t, Text>> spellings;  // each occurrence: where, as written
     for (std::size_t p = view.find(c.real); p != std::u32string_view::npos; p = view.find(c.real, p + 1)) {
       const std::size_t k = first_reference_from(decoded, p);
       if (k >= decoded.references.size() || decoded.references[k].at >= p + c.real.size()) {
         plain = true;
+        spellings.emplace_back(p, c.real);
         continue;
       }
       Text w = decoded.written(p, p + c.real.size());
+      spellings.emplace_back(p, w);
       if (spelled && *spelled != w) mixed = true;
       spelled = std::move(w);
     }
+    if (spelled && (plain || mixed) && out) write_spellings_apart(decoded, c, spellings, s, *out);
     // A value written both ways in the text (or two ways with references)
-    // keeps its decoded form: one surrogate restores to one spelling.
+    // keeps its decoded form for its surrogate; the occurrences written
+    // with references got a surrogate of their own spelling above where
+    // the surrogate shares a referenced character.
     if (!spelled || plain || mixed) continue;
     auto back = s.fake_to_real.find(c.fake);
     if (back != s.fake_to_real.end() && back->second == c.real) back.value() = *spelled;

@@ -48,7 +48,12 @@ Text encode_back(const DecodedText& decoded, std::u32string_view out, const std:
 
 // Points the call's records and the session's way back at the written form
 // of each real value that held a reference, so a restore writes the value
-// as the text had it.
-void written_reals(const DecodedText& decoded, std::vector<session::ChangeRecord>& changes, session::Session& s);
+// as the text had it. A value the text writes both plainly and with
+// references keeps its decoded form; in `out` (the output, when given) the
+// occurrences written with references get its surrogate written with the
+// same references where the surrogate holds such a character, recorded as
+// the surrogate of that spelling.
+void written_reals(const DecodedText& decoded, std::vector<session::ChangeRecord>& changes, session::Session& s,
+                   Text* out = nullptr);
 
 }  // namespace kestravane::engine::markup

@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/markup_entities.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 using namespace kestravane;
@@ -76,5 +77,37 @@ TEST(MarkupEntities, TextWithoutValuesComesThroughAsWritten) {
     SCOPED_TRACE(core::to_utf8(text));
     session::Session s;
     EXPECT_EQ(anonymize(text, &s, AnonymizeOptions{}).text, text);
+  }
+}
+
+// A value written plainly in one part of a mail and with references in
+// another (the plain and the HTML part of one message) comes back in each
+// spelling where it stood, through the plain restore and the restore of
+// answers alike.
+TEST(MarkupEntities, AValueWrittenTwoWaysRestoresEachSpellingWhereItStood) {
+  struct Case {
+    const char* country;
+    std::u32string text;
+    std::u32string plain, referenced;  // the value as each part writes it; neither in the output
+  };
+  const Case cases[] = {
+      {"ES",
+       U"Lorena, la plusvalía municipal sale en 2.031,56 €; el plazo acaba pronto.\n"
+       U"<p>Lorena, la plusval&iacute;a municipal sale en 2.031,56&nbsp;&euro;; ...</p>",
+       U"2.031,56 €", U"2.031,56&nbsp;&euro;"},
+      {"DE",
+       U"Kontakt: Walter Pointner, Vertrieb\n"
+       U"<p>Kontakt: Walter&nbsp;Pointner, Vertrieb</p>\n<p>Gru&szlig;, Walter&nbsp;Pointner</p>",
+       U"Walter Pointner", U"Walter&nbsp;Pointner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry country{c.country};
+    session::Session s;
+    const auto r = anonymize(c.text, &s, AnonymizeOptions{});
+    EXPECT_EQ(r.text.find(c.plain), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(c.referenced), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), c.text);
+    EXPECT_EQ(deanonymize_text(r.text, &s), c.text);
   }
 }
