@@ -376,8 +376,13 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
       continue;
     }
     cores_by_surname[words.back()].insert(core::join(U" ", words));
-    if (female || (!male && is_female_first_name(words.front()))) female_surnames.insert(words.back());
-    if (male) male_surnames.insert(words.back());
+    if (!female && !male && is_female_first_name(words.front())) female_surnames.insert(words.back());
+    // Under an honorific every word may be the surname: a register or a
+    // note writes the surname first ("Herrn Kuhlmann Erwin").
+    for (const Text& w : words) {
+      if (female) female_surnames.insert(w);
+      if (male) male_surnames.insert(w);
+    }
   }
   // A surname that two persons share, or that stands for a woman and a man,
   // keeps the model's salutation.

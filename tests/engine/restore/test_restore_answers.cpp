@@ -181,6 +181,9 @@ TEST(RestoreNames, HonorificFollowsThePersonsOwnForm) {
       // a woman and a man of one surname: the salutation stays
       {{{"Herr Jonas Meyer", "Herr Gerhard Saalfeld"}, {"Frau Meyer", "Frau Saalfeld"}}, "Frau Meyer und Herr Meyer",
        "Frau Saalfeld und Herr Saalfeld"},
+      // a daughter and her father written surname first: neither is rewritten
+      {{{"Fr. Weber", "Fr. Kuhlmann"}, {"Herrn Stefan Weber", "Herrn Kuhlmann Erwin"}},
+       "Fr. Weber ruft für Herrn Stefan Weber an", "Fr. Kuhlmann ruft für Herrn Kuhlmann Erwin an"},
       // no honorific and no known given name: the model's salutation stays
       {{{"Jonas Meyer", "Gerhard Saalfeld"}}, "Frau Meyer", "Frau Saalfeld"},
   };
