@@ -130,6 +130,34 @@ std::optional<std::pair<char32_t, std::size_t>> quoted_printable_at(std::u32stri
   return std::pair{c, 3 * (more + 1)};
 }
 
+// "=\n" or "=\r\n" at `at`: the length of a quoted-printable soft line
+// break, which joins its line to the next; 0 where none stands.
+std::size_t soft_break_at(std::u32string_view text, std::size_t at) {
+  if (at >= text.size() || text[at] != U'=') return 0;
+  if (at + 1 < text.size() && text[at + 1] == U'\n') return 2;
+  if (at + 2 < text.size() && text[at + 1] == U'\r' && text[at + 2] == U'\n') return 3;
+  return 0;
+}
+
+// Whether the text says its body is quoted-printable (a raw mail's
+// "Content-Transfer-Encoding: quoted-printable"): only there an "=" at the
+// end of a line is a soft line break; in code or a configuration file it is
+// the "=" of an assignment.
+bool declares_quoted_printable(std::u32string_view text) {
+  static constexpr std::u32string_view kName = U"quoted-printable";
+  for (std::size_t p = text.find(U'-'); p != std::u32string_view::npos; p = text.find(U'-', p + 1)) {
+    if (p < 6 || p + 10 > text.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < kName.size() && same; ++k) {
+      char32_t c = text[p - 6 + k];
+      if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
+      same = c == kName[k];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
 // The first reference at or after decoded position `at`.
 std::size_t first_reference_from(const DecodedText& d, std::size_t at) {
   return static_cast<std::size_t>(
@@ -240,20 +268,35 @@ DecodedText decode(std::u32string_view text) {
     return d;
   }
   d.text.reserve(text.size());
+  const bool soft_breaks = declares_quoted_printable(text);
   for (std::size_t p = 0; p < text.size();) {
+    // Soft line breaks are read as nothing: they belong to the written form
+    // of the character after them, so a value wrapped by them ("gm=\nail.com")
+    // is read whole and written back as it stood.
+    std::size_t q = p;
+    while (soft_breaks) {
+      const std::size_t n = soft_break_at(text, q);
+      if (!n) break;
+      q += n;
+    }
+    if (q >= text.size()) {
+      d.text.append(text.substr(p));
+      break;
+    }
     std::optional<std::pair<char32_t, std::size_t>> hit;
-    if (text[p] == U'&') hit = reference_at(text, p);
-    else if (text[p] == U'=') hit = quoted_printable_at(text, p);
+    if (text[q] == U'&') hit = reference_at(text, q);
+    else if (text[q] == U'=') hit = quoted_printable_at(text, q);
+    if (!hit && q > p) hit = std::pair{text[q], std::size_t{1}};
     if (!hit) {
       d.text += text[p++];
       continue;
     }
     const auto [c, length] = *hit;
-    d.references.push_back({d.text.size(), Text(text.substr(p, length))});
+    d.references.push_back({d.text.size(), Text(text.substr(p, q - p + length))});
     // A no-break space separates words like a space; the value rules read
     // it as one.
     d.text += c == 0xA0 ? U' ' : c;
-    p += length;
+    p = q + length;
   }
   return d;
 }
@@ -289,19 +332,32 @@ namespace {
 // once as "&nbsp;"): which of the surrogate's would be which is not known.
 Text spelled_like(const DecodedText& decoded, std::size_t from, std::size_t to, std::u32string_view fake) {
   std::unordered_map<char32_t, Text> written;
+  // A soft line break inside the value: where it stood and how it was
+  // written; the surrogate gets it at the same offset.
+  std::optional<std::pair<std::size_t, Text>> soft;
   std::size_t k = first_reference_from(decoded, from);
   for (std::size_t p = from; p < to && p < decoded.text.size(); ++p) {
     const char32_t c = decoded.text[p];
     Text as_written(1, c);
-    if (k < decoded.references.size() && decoded.references[k].at == p) as_written = decoded.references[k++].written;
+    if (k < decoded.references.size() && decoded.references[k].at == p) {
+      as_written = decoded.references[k++].written;
+      std::size_t n = 0, len = 0;
+      while ((len = soft_break_at(as_written, n)) != 0) n += len;
+      if (n) {
+        if (soft || p == from) return Text();
+        soft = std::pair{p - from, as_written.substr(0, n)};
+        as_written.erase(0, n);
+      }
+    }
     const auto [it, fresh] = written.emplace(c, as_written);
     if (!fresh && it->second != as_written) return Text();
   }
   Text out;
-  for (char32_t c : fake) {
-    const auto it = written.find(c);
+  for (std::size_t i = 0; i < fake.size(); ++i) {
+    if (soft && i == std::min(soft->first, fake.size() - 1)) out += soft->second;
+    const auto it = written.find(fake[i]);
     if (it != written.end()) out += it->second;
-    else out += c;
+    else out += fake[i];
   }
   return out;
 }

@@ -1,6 +1,7 @@
 // Text that came through an HTML or mail converter: character references
-// ("Brandst&auml;tter", "3.600 &euro;", "&nbsp;", "&#252;") and
-// quoted-printable bytes of one character ("M=C3=BCller").
+// ("Brandst&auml;tter", "3.600 &euro;", "&nbsp;", "&#252;"),
+// quoted-printable bytes of one character ("M=C3=BCller") and, in a body
+// declared quoted-printable, its soft line breaks ("gm=\nail.com").
 //
 // Detection reads the decoded view, where such a reference is the one
 // character it stands for, so a value is not cut at it. The output keeps the
@@ -37,7 +38,9 @@ struct DecodedText {
 
 // Decodes the named references of Latin letters, quotes, dashes, spaces and
 // currency signs, numeric references, and quoted-printable runs that form
-// one UTF-8 character. A no-break space is read as a plain space.
+// one UTF-8 character. A no-break space is read as a plain space. In a text
+// that declares "quoted-printable", a soft line break ("=" at the end of a
+// line) is read as nothing: it is written with the character after it.
 DecodedText decode(std::u32string_view text);
 
 // Writes the references back into `out`, the anonymised decoded view:

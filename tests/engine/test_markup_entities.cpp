@@ -27,6 +27,13 @@ TEST(MarkupEntities, ReferencesAreReadAsTheirCharacters) {
       {U"&lt;mailto:a@b.de&gt; Immobilien &amp; Verwaltung", U"<mailto:a@b.de> Immobilien & Verwaltung", 3},
       {U"Kurt=C5=9Flar M=C3=BCller", U"Kurtşlar Müller", 2},
       {U"=E2=80=A2 Punkt =F0=9F=93=9E", U"• Punkt 📞", 2},
+      // A soft line break of a body declared quoted-printable joins its
+      // lines; it is written with the character after it.
+      {U"Content-Transfer-Encoding: quoted-printable\n\nM=C3=BCller <bastien.c@gm=\nail.com> l=\r\n=C3=A0",
+       U"Content-Transfer-Encoding: quoted-printable\n\nMüller <bastien.c@gmail.com> là", 3},
+      // Without that declaration an "=" at the end of a line is an
+      // assignment's.
+      {U"PASSWORD=\nUSER=bob\ntotal =\n  5", U"PASSWORD=\nUSER=bob\ntotal =\n  5", 0},
       // No reference: unknown or unclosed names, a control character, one
       // byte of ASCII or a lone lead byte in quoted-printable, small hex.
       {U"AT&T; R&D &foo; &auml &#7; x=3D4 Meran.=20 =C3 =c3=bc =C3=41", U"AT&T; R&D &foo; &auml &#7; x=3D4 Meran.=20 =C3 =c3=bc =C3=41",
@@ -95,6 +102,12 @@ TEST(MarkupEntities, AValueWrittenTwoWaysRestoresEachSpellingWhereItStood) {
        U"Lorena, la plusvalía municipal sale en 2.031,56 €; el plazo acaba pronto.\n"
        U"<p>Lorena, la plusval&iacute;a municipal sale en 2.031,56&nbsp;&euro;; ...</p>",
        U"2.031,56 €", U"2.031,56&nbsp;&euro;"},
+      // a mail address wrapped by a soft line break in the quoted reply
+      {"FR",
+       U"To: Bastien Chevalier <bastien.chevalier92@gmail.com>\nContent-Transfer-Encoding: quoted-printable\n\n"
+       U"Bonjour Monsieur Chevalier,\n\n> Le 20 janv. 2026 =C3=A0 18:12, Bastien Chevalier <bastien.chevalier92@gm=\n"
+       U"ail.com> a =C3=A9crit :\n> Madame, Monsieur,",
+       U"bastien.chevalier92@gmail.com", U"bastien.chevalier92@gm=\nail.com"},
       {"DE",
        U"Kontakt: Walter Pointner, Vertrieb\n"
        U"<p>Kontakt: Walter&nbsp;Pointner, Vertrieb</p>\n<p>Gru&szlig;, Walter&nbsp;Pointner</p>",
