@@ -616,6 +616,19 @@ std::vector<AmountToken> _amount_tokens(std::u32string_view text, const RestoreP
 
 namespace {
 
+// The pairs whose values may be amounts: a clock time written with an hour
+// letter ("13 h", "18 h 30") reads like a number with a unit, but its
+// letter is no case unit and its surrogate no amount.
+RestorePairs amount_pairs(const session::Session& session) {
+  RestorePairs out;
+  for (const auto& [fake, real] : _restorable_pairs(session)) {
+    const auto cat = session.real_categories.find(real);
+    if (cat != session.real_categories.end() && cat->second == "UHR") continue;
+    out.insert({fake, real});
+  }
+  return out;
+}
+
 std::vector<AmountEntry> surrogate_amounts(const RestorePairs& pairs) {
   std::vector<AmountEntry> out;
   for (const auto& [fake, real] : pairs) {
@@ -651,7 +664,7 @@ Text park_tokens(std::u32string_view text, const std::vector<AmountToken>& token
 
 Text _restore_reworded_amounts(std::u32string_view text, const session::Session& session,
                                RestorePlaceholders& map) {
-  const RestorePairs pairs = _restorable_pairs(session);
+  const RestorePairs pairs = amount_pairs(session);
   const auto entries = surrogate_amounts(pairs);
   if (entries.empty()) return Text(text);
   std::map<Text, std::vector<const AmountEntry*>> by_key;
@@ -715,7 +728,7 @@ Text format_sum_like(std::int64_t cents, std::u32string_view number) {
 
 Text _restore_derived_amount_sums(std::u32string_view text, const session::Session& session,
                                   std::u32string_view pre_amount_text, RestorePlaceholders& map) {
-  const RestorePairs pairs = _restorable_pairs(session);
+  const RestorePairs pairs = amount_pairs(session);
   const auto entries = surrogate_amounts(pairs);
   if (entries.size() < MIN_POOL) return Text(text);
   std::set<std::int64_t> known;

@@ -232,6 +232,24 @@ TEST(RestoreAmounts, CaseUnitCountsAsCurrency) {
   EXPECT_EQ(restore(s, "Lieferung: 120 stk."), "Lieferung: 90 Stk.");
 }
 
+// A clock time written with an hour letter is no amount with a unit: each
+// surrogate time goes back whole, a shorter one never inside a longer one.
+TEST(RestoreAmounts, ClockTimesWithAnHourLetterAreNoAmounts) {
+  auto s = restore_session({}, 0, "FR");
+  add_pair(s, "8 h", "13 h", "UHR");
+  add_pair(s, "9 h 40", "18 h 30", "UHR");
+  add_pair(s, "9 h", "10 h", "UHR");
+  add_pair(s, "11 h", "18 h", "UHR");
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"ouverte de 8 h à 9 h 40, le samedi de 9 h à 11 h.", "ouverte de 13 h à 18 h 30, le samedi de 10 h à 18 h."},
+      {"Fermeture à 9 h 40.", "Fermeture à 18 h 30."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+}
+
 TEST(RestoreAmounts, TotalOfNamedSurrogateAmounts) {
   auto s = restore_session({{"1.000 €", "800 €"}, {"2.000 €", "1.500 €"}});
   EXPECT_EQ(restore(s, "Posten 1.000 € und 2.000 €, zusammen 3.000 €."),
