@@ -212,6 +212,16 @@ bool inside_mail_address(std::u32string_view text, std::size_t start, std::size_
   return inside;
 }
 
+// Whether [start, end) lies inside a placeholder marker of the working
+// text (session/markers.h): marker text is never a value.
+bool inside_marker(std::u32string_view text, std::size_t start, std::size_t end) {
+  const std::size_t from = text.rfind(session::MARKER_PREFIX, start);
+  if (from == std::u32string_view::npos) return false;
+  static const core::Regex& marker = core::Regex::pinned(std::u32string_view(U"__KQ_[A-Za-z0-9_]*?_[0-9]+__"));
+  const auto m = marker.match(text, from);
+  return m && m->end() >= end;
+}
+
 bool capitalised_word_before(const Text& text, std::size_t start) {
   std::size_t i = start;
   std::size_t blanks = 0;
@@ -578,6 +588,7 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    echo_glued_figures();
     map_.remint_surrogates_holding_reals();
     resolve_markers();
     resolve_session();
@@ -753,6 +764,39 @@ class Call {
         for (std::size_t k = i; k < j; ++k) reals[k] = std::move(placed[k - i].second);
       }
       i = j;
+    }
+  }
+
+  // A value with a digit that this call replaced is replaced as well where
+  // the text repeats it glued to letters or underscores: a date inside a
+  // timestamp ("2026-03-13T10:02:16"), a file number inside a mail subject's
+  // encoded words ("dosyasi_2025/1187_Esas"). The leak tripwire counts such
+  // a value wherever it stands, so leaving it would block the send. A
+  // value run into a longer number is a different number and stays.
+  void echo_glued_figures() {
+    std::vector<std::pair<Text, std::string>> values;
+    for (const auto& c : map_.changes()) {
+      const Text real = core::strip(c.real);
+      if (real.size() < lexicon::MIN_LEN || !std::any_of(real.begin(), real.end(), [](char32_t ch) {
+            return core::is_digit(ch);
+          }))
+        continue;
+      if (std::none_of(values.begin(), values.end(), [&](const auto& v) { return v.first == real; }))
+        values.emplace_back(real, c.category);
+    }
+    std::stable_sort(values.begin(), values.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [real, cat] : values) {
+      if (work_.find(real) == Text::npos) continue;
+      const Text pattern = U"(?<![0-9])" + core::regex_escape(real) + U"(?![0-9])";
+      auto re = try_re(pattern, core::RE_NONE);
+      if (!re) continue;
+      sub(*re, work_, [&](const core::Match& m) -> Text {
+        if (inside_marker(m.subject(), m.start(), m.end())) return m.str();
+        ReplaceOptions o;
+        o.source = "echo";
+        return replace(real, cat, o);
+      });
     }
   }
 

@@ -253,13 +253,23 @@ Text reword_date(const Text& value, const std::string& kind) {
   return format_like(*d, U"01.01.2000");
 }
 
-// How a model rewrites the surrogate `fake` in the way of `kind`.
-Text reword(const std::string& kind, const Text& fake, const std::string& country) {
+// Whether a person's value opens with a man's form of address ("Herr
+// Gerhard Saalfeld", "M. Perrin", "Sr. Vidal"): a wrong honorific for him
+// is a woman's.
+bool addressed_as_man(const Text& real) {
+  static const std::set<Text> male = {U"herr", U"herrn", U"hr.", U"mr", U"mr.", U"monsieur", U"m.",
+                                      U"señor", U"sr.",  U"sr",  U"don", U"bay"};
+  const auto words = core::split(real);
+  return !words.empty() && male.count(core::lower(words.front())) != 0;
+}
+
+// How a model rewrites the surrogate `fake` of `real` in the way of `kind`.
+Text reword(const std::string& kind, const Text& fake, const Text& real, const std::string& country) {
   if (kind == "verbatim") return fake;
   if (kind == "surname") return surname_of(fake);
   if (kind == "given_name") return given_of(fake);
   if (kind == "genitive") return surname_of(fake) + U"s";
-  if (kind == "wrong_honorific") return U"Herr " + surname_of(fake);
+  if (kind == "wrong_honorific") return (addressed_as_man(real) ? U"Frau " : U"Herr ") + surname_of(fake);
   if (kind == "lower") return core::lower(fake);
   if (kind == "caps") return core::upper(surname_of(fake));
   if (core::startswith(core::to_u32(kind), U"date_")) return reword_date(fake, kind);
@@ -298,7 +308,7 @@ Text expected_for(const std::string& kind, const Text& real) {
   if (kind == "surname" || kind == "caps") return surname_of(real);
   if (kind == "given_name") return given_of(real);
   if (kind == "genitive") return surname_of(real) + U"s";
-  if (kind == "wrong_honorific") return U"Frau " + surname_of(real);
+  if (kind == "wrong_honorific") return (addressed_as_man(real) ? U"Herr " : U"Frau ") + surname_of(real);
   if (core::startswith(core::to_u32(kind), U"date_")) return reword_date(real, kind);
   return real;  // verbatim, lower, amounts, IBANs, phones: the real value as written
 }
@@ -353,7 +363,8 @@ RenderedAnswer render_answer(const AnswerRow& row, const session::Session& s) {
     out.answer += row.literals[i];
     out.expected += row.literals[i];
     const auto fake = surrogate_of(s, slot.real, slot.kind);
-    const Text written = fake ? reword(slot.kind, *fake, country) : reword(slot.kind, slot.real, country);
+    const Text written =
+        fake ? reword(slot.kind, *fake, slot.real, country) : reword(slot.kind, slot.real, slot.real, country);
     const Text expected = slot.expected ? *slot.expected : expected_for(slot.kind, slot.real);
     out.answer += written;
     out.expected += expected;

@@ -284,6 +284,27 @@ TEST(EvalAnswers, RenderRewordsTheSurrogatesAndExpectsTheRealValues) {
   EXPECT_EQ(r.missing, (std::vector<bool>{false, false, false, false, false, true}));
 }
 
+// A wrong honorific is the one that does not fit the real person: a
+// woman's for a man addressed as one, a man's otherwise; the restore is
+// expected to give the fitting one back.
+TEST(EvalAnswers, AWrongHonorificIsTheOtherSexOfTheRealPerson) {
+  session::Session s;
+  s.country = "DE";
+  auto pair = [&](const std::u32string& fake, const std::u32string& real) {
+    s.fake_to_real[fake] = real;
+    s.real_to_fake[real] = fake;
+  };
+  pair(U"Herr Jonas Meyer", U"Herr Gerhard Saalfeld");
+  pair(U"Frau Anna Fischer", U"Fr. Kowalczyk");
+  pair(U"Lena Vogel", U"Ilse Ruppert");
+  const AnswerRow row = parse_answer_template(
+      "c", "r",
+      U"{{wrong_honorific|Herr Gerhard Saalfeld}}, {{wrong_honorific|Fr. Kowalczyk}}, {{wrong_honorific|Ilse Ruppert}}");
+  const RenderedAnswer r = render_answer(row, s);
+  EXPECT_EQ(r.answer, U"Frau Meyer, Herr Fischer, Herr Vogel");
+  EXPECT_EQ(r.expected, U"Herr Saalfeld, Frau Kowalczyk, Frau Ruppert");
+}
+
 TEST(EvalAnswers, AnInvertedNameHasItsSurnameBeforeTheComma) {
   // "Surname, Given" as a register or a sick note writes it: the surname is
   // the part before the comma, the given name the word after it.

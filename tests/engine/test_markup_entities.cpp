@@ -7,6 +7,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/markup_entities.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 using namespace kestravane;
@@ -26,6 +27,13 @@ TEST(MarkupEntities, ReferencesAreReadAsTheirCharacters) {
       {U"&lt;mailto:a@b.de&gt; Immobilien &amp; Verwaltung", U"<mailto:a@b.de> Immobilien & Verwaltung", 3},
       {U"Kurt=C5=9Flar M=C3=BCller", U"Kurtşlar Müller", 2},
       {U"=E2=80=A2 Punkt =F0=9F=93=9E", U"• Punkt 📞", 2},
+      // A soft line break of a body declared quoted-printable joins its
+      // lines; it is written with the character after it.
+      {U"Content-Transfer-Encoding: quoted-printable\n\nM=C3=BCller <bastien.c@gm=\nail.com> l=\r\n=C3=A0",
+       U"Content-Transfer-Encoding: quoted-printable\n\nMüller <bastien.c@gmail.com> là", 3},
+      // Without that declaration an "=" at the end of a line is an
+      // assignment's.
+      {U"PASSWORD=\nUSER=bob\ntotal =\n  5", U"PASSWORD=\nUSER=bob\ntotal =\n  5", 0},
       // No reference: unknown or unclosed names, a control character, one
       // byte of ASCII or a lone lead byte in quoted-printable, small hex.
       {U"AT&T; R&D &foo; &auml &#7; x=3D4 Meran.=20 =C3 =c3=bc =C3=41", U"AT&T; R&D &foo; &auml &#7; x=3D4 Meran.=20 =C3 =c3=bc =C3=41",
@@ -76,5 +84,43 @@ TEST(MarkupEntities, TextWithoutValuesComesThroughAsWritten) {
     SCOPED_TRACE(core::to_utf8(text));
     session::Session s;
     EXPECT_EQ(anonymize(text, &s, AnonymizeOptions{}).text, text);
+  }
+}
+
+// A value written plainly in one part of a mail and with references in
+// another (the plain and the HTML part of one message) comes back in each
+// spelling where it stood, through the plain restore and the restore of
+// answers alike.
+TEST(MarkupEntities, AValueWrittenTwoWaysRestoresEachSpellingWhereItStood) {
+  struct Case {
+    const char* country;
+    std::u32string text;
+    std::u32string plain, referenced;  // the value as each part writes it; neither in the output
+  };
+  const Case cases[] = {
+      {"ES",
+       U"Lorena, la plusvalía municipal sale en 2.031,56 €; el plazo acaba pronto.\n"
+       U"<p>Lorena, la plusval&iacute;a municipal sale en 2.031,56&nbsp;&euro;; ...</p>",
+       U"2.031,56 €", U"2.031,56&nbsp;&euro;"},
+      // a mail address wrapped by a soft line break in the quoted reply
+      {"FR",
+       U"To: Bastien Chevalier <bastien.chevalier92@gmail.com>\nContent-Transfer-Encoding: quoted-printable\n\n"
+       U"Bonjour Monsieur Chevalier,\n\n> Le 20 janv. 2026 =C3=A0 18:12, Bastien Chevalier <bastien.chevalier92@gm=\n"
+       U"ail.com> a =C3=A9crit :\n> Madame, Monsieur,",
+       U"bastien.chevalier92@gmail.com", U"bastien.chevalier92@gm=\nail.com"},
+      {"DE",
+       U"Kontakt: Walter Pointner, Vertrieb\n"
+       U"<p>Kontakt: Walter&nbsp;Pointner, Vertrieb</p>\n<p>Gru&szlig;, Walter&nbsp;Pointner</p>",
+       U"Walter Pointner", U"Walter&nbsp;Pointner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry country{c.country};
+    session::Session s;
+    const auto r = anonymize(c.text, &s, AnonymizeOptions{});
+    EXPECT_EQ(r.text.find(c.plain), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(c.referenced), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), c.text);
+    EXPECT_EQ(deanonymize_text(r.text, &s), c.text);
   }
 }

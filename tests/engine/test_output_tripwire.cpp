@@ -62,6 +62,16 @@ TEST(OutputTripwire, RowsOfEveryClassPass) {
       {"DE", U"[18:43] Tom: gib den Schlüssel bitte Herrn Kowalczyk\n[18:44] Ina: welcher kowalczyk?\n"
              U"[18:44] Tom: Jens Kowalczyk vom 2. OG",
        U"kowalczyk"},
+      // a date found on its own, repeated inside a timestamp of a log
+      {"ES", U"2026-03-13 10:02:17.448 ERROR Fallo al guardar socio\nRegistro: Socio{dni='45093718X', "
+             U"alta=2026-03-13T10:02:16}",
+       U"2026-03-13"},
+      // a file number found in the body, repeated in a subject's encoded
+      // words between underscores
+      {"TR", U"Subject: =?UTF-8?Q?Dava_dosyas=C4=B1_2025/1187_Esas?=\n\n"
+             U"\u0130stanbul Anadolu 7. Asliye Ticaret Mahkemesi'ndeki 2025/1187 E. say\u0131l\u0131 dosyada "
+             U"duru\u015fma 21.04.2026 saat 10:30'a ertelendi.",
+       U"2025/1187"},
       {"GB", U"hi,\nits Mark Thornbury again (mark thornbury, the one with the fence at the back).\n"
              U"could you call me back?",
        U"thornbury"},
@@ -70,7 +80,9 @@ TEST(OutputTripwire, RowsOfEveryClassPass) {
     SCOPED_TRACE(core::to_utf8(row.text));
     countries::UseCountry country(row.country);
     session::Session s;
-    const auto r = anonymize(row.text, &s, lawyer());
+    AnonymizeOptions options = lawyer();
+    if (std::string(row.country) == "TR") options.pattern_groups->push_back("tr");
+    const auto r = anonymize(row.text, &s, options);
     EXPECT_TRUE(find_leaks(r.text, &s).empty()) << core::to_utf8(r.text);
     EXPECT_EQ(r.text.find(row.gone), Text::npos) << core::to_utf8(r.text);
     EXPECT_EQ(deanonymize(r.text, &s), Text(row.text));

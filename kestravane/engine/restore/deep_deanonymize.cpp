@@ -331,11 +331,31 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
 
 // ---- honorific gender -----------------------------------------------------------------------
 
+namespace {
+
+// The honorific a real value opens with tells the person's sex.
+bool opens_with_female_honorific(const std::vector<Text>& raw) {
+  static const std::set<Text> female = {U"frau",  U"fr.",  U"mrs",   U"mrs.",   U"ms",   U"ms.",  U"miss",
+                                        U"madame", U"mme", U"mme.",  U"mlle",   U"mlle.", U"señora", U"sra.",
+                                        U"sra",   U"doña", U"dña.",  U"dña",    U"bayan", U"hanım"};
+  return !raw.empty() && female.count(core::lower(raw.front())) != 0;
+}
+
+bool opens_with_male_honorific(const std::vector<Text>& raw) {
+  static const std::set<Text> male = {U"herr", U"herrn",  U"hr.", U"hrn.", U"mr",   U"mr.", U"monsieur",
+                                      U"m.",   U"señor",  U"sr.", U"sr",   U"don",  U"bay", U"bey"};
+  return !raw.empty() && male.count(core::lower(raw.front())) != 0;
+}
+
+}  // namespace
+
 Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pairs) {
   // The persons of the case by surname: the distinct name cores (two or more
-  // words, titles dropped) that end in it, and whether one of them is female.
+  // words, titles dropped) that end in it, and whether one of them is a
+  // woman (by her given name or the honorific her value opens with) or a
+  // man (by his honorific).
   std::map<Text, std::set<Text>> cores_by_surname;
-  std::set<Text> female_surnames;
+  std::set<Text> female_surnames, male_surnames;
   for (const auto& [fake, real] : pairs) {
     const auto words = words_without_titles(real);
     if (words.empty() || !std::all_of(words.begin(), words.end(), [](const Text& w) {
@@ -343,38 +363,61 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
         })) {
       continue;
     }
+    const auto raw = core::split(real);
+    const bool female = opens_with_female_honorific(raw), male = opens_with_male_honorific(raw);
     if (words.size() == 1) {
       // A person known by the surname alone under a male or no honorific
       // ("Herr Ostermann" beside "Frau Daniela Ostermann") is a second
-      // person of that name.
-      const auto raw = core::split(real);
-      static const std::set<Text> female_honorifics = {U"frau", U"fr.", U"mrs", U"mrs.", U"ms", U"ms.", U"miss",
-                                                       U"madame", U"mme", U"mme.", U"mlle", U"mlle.", U"señora",
-                                                       U"sra.", U"sra", U"doña", U"dña.", U"dña"};
-      if (raw.empty() || !female_honorifics.count(core::lower(raw.front())))
-        cores_by_surname[words.front()].insert(core::strip(real));
+      // person of that name; under a female one ("Fr. Kowalczyk") she is
+      // a woman of that surname.
+      if (!female) cores_by_surname[words.front()].insert(core::strip(real));
+      if (female) female_surnames.insert(words.front());
+      if (male) male_surnames.insert(words.front());
       continue;
     }
     cores_by_surname[words.back()].insert(core::join(U" ", words));
-    if (is_female_first_name(words.front())) female_surnames.insert(words.back());
-  }
-  // A surname that two persons share keeps the model's salutation.
-  for (auto it = female_surnames.begin(); it != female_surnames.end();) {
-    if (cores_by_surname[*it].size() != 1) {
-      it = female_surnames.erase(it);
-    } else {
-      ++it;
+    if (!female && !male && is_female_first_name(words.front())) female_surnames.insert(words.back());
+    // Under an honorific every word may be the surname: a register or a
+    // note writes the surname first ("Herrn Kuhlmann Erwin").
+    for (const Text& w : words) {
+      if (female) female_surnames.insert(w);
+      if (male) male_surnames.insert(w);
     }
   }
-  static const auto re =
+  // A surname that two persons share, or that stands for a woman and a man,
+  // keeps the model's salutation.
+  std::set<Text> both;
+  for (const Text& w : female_surnames)
+    if (male_surnames.count(w)) both.insert(w);
+  for (auto* set : {&female_surnames, &male_surnames}) {
+    for (auto it = set->begin(); it != set->end();) {
+      if (cores_by_surname[*it].size() > 1 || both.count(*it)) {
+        it = set->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  static const auto herr =
       Regex::compile(std::u32string_view(U"\\b(?:Herrn|Herr)(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß\\-]*)\\b(?!-)"));
-  return re->sub(
+  Text out = herr->sub(
       [&](const core::Match& m) -> Text {
         const Text word = m.str("w");
-        if (is_female_first_name(word) || female_surnames.count(word) != 0) return U"Frau " + word;
+        if (male_surnames.count(word) != 0) return m.str();
+        if (is_female_first_name(word) || female_surnames.count(word) != 0) return U"Frau" + m.str("ws") + word;
         return m.str();
       },
       text);
+  if (male_surnames.empty()) return out;
+  static const auto frau =
+      Regex::compile(std::u32string_view(U"\\bFrau(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß\\-]*)\\b(?!-)"));
+  return frau->sub(
+      [&](const core::Match& m) -> Text {
+        const Text word = m.str("w");
+        if (male_surnames.count(word) != 0) return U"Herr" + m.str("ws") + word;
+        return m.str();
+      },
+      out);
 }
 
 // ---- female-client wording ------------------------------------------------------------------

@@ -32,11 +32,17 @@ Text strip_zeros(std::u32string_view digits) {
   return Text(digits.substr(i));
 }
 
-// A surrogate stands as a word of its own: no letter or digit glued to it.
-// An underscore next to it is a space as an encoded mail header writes it
-// ("=?UTF-8?Q?Auftrag_A-7719-35593_...?="), so it does not glue.
+// A surrogate stands as a whole word. An underscore next to it is a space
+// as an encoded mail header writes it ("=?UTF-8?Q?Auftrag_A-7719-35593_...?="),
+// so it does not glue. One with a digit at an edge may also stand glued to
+// letters on that side, as the anonymisation replaces such a value inside a
+// timestamp or an encoded mail subject ("2026-01-30T10:02:16",
+// "dosyasi_2025/2263_Esas"); it never goes back inside a longer number.
 Text whole_word(std::u32string_view literal) {
-  return U"(?<![^\\W_])" + core::regex_escape(literal) + U"(?![^\\W_])";
+  const bool digit_first = !literal.empty() && core::is_digit(literal.front());
+  const bool digit_last = !literal.empty() && core::is_digit(literal.back());
+  return Text(digit_first ? U"(?<![0-9])" : U"(?<![^\\W_])") + core::regex_escape(literal) +
+         (digit_last ? U"(?![0-9])" : U"(?![^\\W_])");
 }
 
 // A person's surrogate may carry a German genitive "s" that the name

@@ -353,6 +353,12 @@ bool exact_period(const Date& from, const Date& to) {
   return is_month_end(from) && is_month_end(to);
 }
 
+// Whether a time of day is glued to the date that ends at `end`, as an
+// ISO timestamp writes it ("T17:40:02").
+bool glued_time_follows(std::u32string_view text, std::size_t end) {
+  return end + 1 < text.size() && (text[end] == U'T' || text[end] == U't') && core::is_digit(text[end + 1]);
+}
+
 bool derived_from(const Date& base, const Date& candidate) {
   if (exact_period(base, candidate)) return true;
   // A deadline that ends on a weekend runs on to the next Monday.
@@ -425,6 +431,10 @@ Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Sessi
       if (!d) return token;
       const sys_days day{*d};
       if (day < low || day > high || surrogate_days.count(day) != 0) return token;
+      // The date of a timestamp ("2026-10-28T17:40:02") records when
+      // something happened; no deadline is counted to the second, so it is
+      // a date the text gave, never one derived from a surrogate date.
+      if (glued_time_follows(m.subject(), m.end())) return token;
       const sys_days real_today = today - days{session.date_shift_days};
       const bool derived = (from_today && day >= today && day != real_today &&
                             (day == today || derived_from(Date{today}, *d))) ||
@@ -606,6 +616,19 @@ std::vector<AmountToken> _amount_tokens(std::u32string_view text, const RestoreP
 
 namespace {
 
+// The pairs whose values may be amounts: a clock time written with an hour
+// letter ("13 h", "18 h 30") reads like a number with a unit, but its
+// letter is no case unit and its surrogate no amount.
+RestorePairs amount_pairs(const session::Session& session) {
+  RestorePairs out;
+  for (const auto& [fake, real] : _restorable_pairs(session)) {
+    const auto cat = session.real_categories.find(real);
+    if (cat != session.real_categories.end() && cat->second == "UHR") continue;
+    out.insert({fake, real});
+  }
+  return out;
+}
+
 std::vector<AmountEntry> surrogate_amounts(const RestorePairs& pairs) {
   std::vector<AmountEntry> out;
   for (const auto& [fake, real] : pairs) {
@@ -641,7 +664,7 @@ Text park_tokens(std::u32string_view text, const std::vector<AmountToken>& token
 
 Text _restore_reworded_amounts(std::u32string_view text, const session::Session& session,
                                RestorePlaceholders& map) {
-  const RestorePairs pairs = _restorable_pairs(session);
+  const RestorePairs pairs = amount_pairs(session);
   const auto entries = surrogate_amounts(pairs);
   if (entries.empty()) return Text(text);
   std::map<Text, std::vector<const AmountEntry*>> by_key;
@@ -705,7 +728,7 @@ Text format_sum_like(std::int64_t cents, std::u32string_view number) {
 
 Text _restore_derived_amount_sums(std::u32string_view text, const session::Session& session,
                                   std::u32string_view pre_amount_text, RestorePlaceholders& map) {
-  const RestorePairs pairs = _restorable_pairs(session);
+  const RestorePairs pairs = amount_pairs(session);
   const auto entries = surrogate_amounts(pairs);
   if (entries.size() < MIN_POOL) return Text(text);
   std::set<std::int64_t> known;

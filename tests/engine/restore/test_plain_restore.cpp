@@ -42,6 +42,37 @@ TEST(PlainRestore, WholeWordsAndPersonGenitives) {
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
 }
 
+// A surrogate with a digit at an edge goes back where it stands glued to
+// letters or an underscore on that side (a timestamp, the encoded words of
+// a mail subject), never inside a longer number; a surrogate of letters
+// stays a whole word.
+TEST(PlainRestore, FiguresGluedToLettersComeBackLongerNumbersStay) {
+  Session s;
+  auto map = [&s](const std::u32string& real, const std::u32string& fake, const std::string& category) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = category;
+  };
+  map(U"2026-03-13", U"2026-01-30", "DAT");
+  map(U"2025/1187", U"2025/2263", "ESASNO");
+  map(U"76204518K", U"04340631W", "DNI");
+  map(U"Kiel", U"Bau", "ORT");
+  struct Case {
+    std::u32string text;
+    std::u32string expected;
+  } cases[] = {
+      {U"alta=2026-01-30T10:02:16", U"alta=2026-03-13T10:02:16"},
+      {U"Dava_dosyas\u0131_2025/2263_Esas", U"Dava_dosyas\u0131_2025/1187_Esas"},
+      {U"id=x2026-01-30", U"id=x2026-03-13"},
+      // a longer number holds another number
+      {U"12026-01-30 und 2025/22634", U"12026-01-30 und 2025/22634"},
+      // the letter edge of a surrogate still needs a word boundary
+      {U"04340631W und 04340631Wx", U"76204518K und 04340631Wx"},
+      {U"Bau_2 und Bau", U"Bau_2 und Kiel"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
+}
+
 // An identifier of letters and digits retyped in small letters or capitals
 // is the same identifier; a surrogate of letters only keeps its letter case
 // (a place in small letters is an ordinary word).

@@ -163,6 +163,37 @@ TEST(RestoreNames, HonorificGenderOnlyForASurnameOfOnePerson) {
   EXPECT_EQ(restore(t, "Herr Weber und Herr Roth"), "Herr Schmidt und Herr Schmidt");
 }
 
+// The salutation follows the person the restored surname names: a woman
+// known by her given name or by the honorific her value opens with, a man
+// by his honorific. A surname shared by two persons, or by a woman and a
+// man, keeps the model's salutation.
+TEST(RestoreNames, HonorificFollowsThePersonsOwnForm) {
+  struct Case {
+    std::vector<test::Pair> pairs;
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {{{"Frau Anna Fischer", "Fr. Kowalczyk"}}, "Mail von Herr Fischer", "Mail von Frau Kowalczyk"},
+      {{{"Mme Claire Martin", "Mme Lucie Perrot"}}, "avec Herr Martin", "avec Frau Perrot"},
+      {{{"Herr Jonas Meyer", "Herr Gerhard Saalfeld"}}, "Frau Meyer als Versicherungsnehmer",
+       "Herr Saalfeld als Versicherungsnehmer"},
+      {{{"Herr Jonas Meyer", "Herr Gerhard Saalfeld"}}, "Herr Meyer", "Herr Saalfeld"},
+      // a woman and a man of one surname: the salutation stays
+      {{{"Herr Jonas Meyer", "Herr Gerhard Saalfeld"}, {"Frau Meyer", "Frau Saalfeld"}}, "Frau Meyer und Herr Meyer",
+       "Frau Saalfeld und Herr Saalfeld"},
+      // a daughter and her father written surname first: neither is rewritten
+      {{{"Fr. Weber", "Fr. Kuhlmann"}, {"Herrn Stefan Weber", "Herrn Kuhlmann Erwin"}},
+       "Fr. Weber ruft für Herrn Stefan Weber an", "Fr. Kuhlmann ruft für Herrn Kuhlmann Erwin an"},
+      // no honorific and no known given name: the model's salutation stays
+      {{{"Jonas Meyer", "Gerhard Saalfeld"}}, "Frau Meyer", "Frau Saalfeld"},
+  };
+  for (const auto& c : cases) {
+    auto s = restore_session({});
+    for (const auto& [fake, real] : c.pairs) test::add_pair(s, fake, real);
+    EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  }
+}
+
 TEST(RestoreNames, CapitalsAfterGermanHonorifics) {
   auto s = restore_session({{"Lisa Weber", "Anna Müller-Lüdenscheidt"}, {"Karl Roth", "Hans von der Heide"}});
   EXPECT_EQ(restore(s, "Frau müller-lüdenscheidt"), "Frau Müller-Lüdenscheidt");

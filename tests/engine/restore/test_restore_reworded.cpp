@@ -140,6 +140,10 @@ TEST(RestoreDates, DerivedDeadlineMovesBackByTheShiftOtherDatesStay) {
       {"Bescheid vom 15.03.2023, Verjährung am 31.12.2026.", "Bescheid vom 08.02.2023, Verjährung am 31.12.2026."},
       // the answer names no case date: nothing is taken as derived.
       {"Die Frist endet am 29.03.2023.", "Die Frist endet am 29.03.2023."},
+      // the date of a timestamp records an event, no deadline: stays.
+      {"Bescheid vom 15.03.2023, erstellt 2023-04-15T17:40:02.", "Bescheid vom 08.02.2023, erstellt 2023-04-15T17:40:02."},
+      {"Bescheid vom 15.03.2023, <CreDtTm>2023-03-29T09:00:00</CreDtTm>",
+       "Bescheid vom 08.02.2023, <CreDtTm>2023-03-29T09:00:00</CreDtTm>"},
   };
   for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
 }
@@ -226,6 +230,24 @@ TEST(RestoreAmounts, TwoCandidatesLeaveTheAmount) {
 TEST(RestoreAmounts, CaseUnitCountsAsCurrency) {
   auto s = restore_session({{"120 Stk", "90 Stk"}});
   EXPECT_EQ(restore(s, "Lieferung: 120 stk."), "Lieferung: 90 Stk.");
+}
+
+// A clock time written with an hour letter is no amount with a unit: each
+// surrogate time goes back whole, a shorter one never inside a longer one.
+TEST(RestoreAmounts, ClockTimesWithAnHourLetterAreNoAmounts) {
+  auto s = restore_session({}, 0, "FR");
+  add_pair(s, "8 h", "13 h", "UHR");
+  add_pair(s, "9 h 40", "18 h 30", "UHR");
+  add_pair(s, "9 h", "10 h", "UHR");
+  add_pair(s, "11 h", "18 h", "UHR");
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"ouverte de 8 h à 9 h 40, le samedi de 9 h à 11 h.", "ouverte de 13 h à 18 h 30, le samedi de 10 h à 18 h."},
+      {"Fermeture à 9 h 40.", "Fermeture à 18 h 30."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
 }
 
 TEST(RestoreAmounts, TotalOfNamedSurrogateAmounts) {
