@@ -5,10 +5,12 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/rules/checksums.h"
+#include "kestravane/engine/detect/spoken_tokens.h"
 #include "kestravane/engine/rules/date_names.h"
 
 namespace kestravane::engine::spoken_values {
@@ -273,50 +275,8 @@ std::vector<View> words_of(View text) {
 
 // ---- the text's words -------------------------------------------------------
 
-struct Token {
-  std::size_t start = 0, end = 0;
-  Text folded;
-  bool digits = false;     // a group of digits
-  bool joined = false;     // only blanks (no line break) since the token before
-  // The kind of label the token is (kind_of), worked out once per token:
-  // the scans ask it again for every run that may start near it.
-  mutable const char* kind = nullptr;
-  mutable bool kind_known = false;
-};
-
-std::vector<Token> tokens_of(View text) {
-  std::vector<Token> out;
-  std::size_t i = 0;
-  std::size_t prev_end = 0;
-  while (i < text.size()) {
-    const char32_t c = text[i];
-    const bool alpha = core::is_alpha(c), digit = core::is_decimal(c);
-    if (!alpha && !digit) {
-      ++i;
-      continue;
-    }
-    const std::size_t b = i;
-    if (digit) {
-      while (i < text.size() && core::is_decimal(text[i])) ++i;
-    } else {
-      while (i < text.size() && (core::is_alpha(text[i]) || core::is_combining(text[i]) ||
-                                 (text[i] == U'-' && i + 1 < text.size() && core::is_alpha(text[i + 1]))))
-        ++i;
-    }
-    Token t;
-    t.start = b;
-    t.end = i;
-    t.digits = digit;
-    t.folded = fold(text.substr(b, i - b));
-    bool joined = !out.empty();
-    for (std::size_t k = prev_end; joined && k < b; ++k)
-      if (text[k] != U' ' && text[k] != U'\t') joined = false;
-    t.joined = joined;
-    prev_end = i;
-    out.push_back(std::move(t));
-  }
-  return out;
-}
+// The text's tokens in the grain the values read (spoken_tokens.h).
+using Token = spoken_tokens::Token;
 
 bool in(const Text& w, std::initializer_list<View> set) {
   return std::any_of(set.begin(), set.end(), [&](View s) { return w == s; });
@@ -348,12 +308,32 @@ bool is_currency(const Text& w) {
 // mil brutos").
 bool closes_amount(const Text& w) { return is_currency(w) || in(w, {U"brutos", U"netos", U"brutas", U"netas"}); }
 
+// The language read ("de", "en", ...), compared with a literal without a
+// string's length lookup: the scans ask it per token.
+struct LangCode {
+  std::string s;
+  template <std::size_t N>
+  bool operator==(const char (&lit)[N]) const {
+    return s.size() == N - 1 && s.compare(0, N - 1, lit, N - 1) == 0;
+  }
+  template <std::size_t N>
+  bool operator!=(const char (&lit)[N]) const {
+    return !(*this == lit);
+  }
+  operator const std::string&() const { return s; }
+};
+
 struct Reader {
   View text;
   const std::vector<Token>& toks;
   const Language& lang;
   bool french;
-  std::string code;  // the language read ("de", "en", ...)
+  LangCode code;
+
+  // The kind of label each token is (kind_of), worked out once per token:
+  // the scans ask it again for every run that may start near it.
+  mutable std::vector<const char*> kinds = std::vector<const char*>(toks.size(), nullptr);
+  mutable std::vector<bool> kinds_known = std::vector<bool>(toks.size(), false);
 
   // Answers per token and reading (plain, ordinal), asked again and again
   // by the scans: 0 not asked, 1 no, 2 yes.
@@ -770,19 +750,38 @@ constexpr KindCue kKindCues[] = {
     {U"numaradan", "#", false},
 };
 
-// The kind token `i` names, if any, with the words before it that make some
-// labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
-const char* label_kind(const std::vector<Token>& toks, std::size_t i);
-
-const char* kind_of(const std::vector<Token>& toks, std::size_t i) {
-  const Token& t = toks[i];
-  if (!t.kind_known) {
-    t.kind = label_kind(toks, i);
-    t.kind_known = true;
+// The kind the cue table gives a word: its first cue that is the word, or
+// the opening of a compound the word is ("Kundennummer"). The table is
+// indexed once: the words of the cues, and the cues that open compounds in
+// the table's order.
+const char* cue_kind(const Text& w) {
+  struct Index {
+    std::unordered_map<Text, std::size_t> whole;  // a word's first cue
+    std::vector<std::size_t> stems;               // in the table's order
+  };
+  static const Index index = [] {
+    Index x;
+    for (std::size_t c = 0; c < std::size(kKindCues); ++c) {
+      x.whole.emplace(Text(kKindCues[c].word), c);
+      if (kKindCues[c].stem) x.stems.push_back(c);
+    }
+    return x;
+  }();
+  std::size_t best = std::size(kKindCues);
+  if (const auto it = index.whole.find(w); it != index.whole.end()) best = it->second;
+  for (const std::size_t c : index.stems) {
+    if (c >= best) break;
+    const View stem = kKindCues[c].word;
+    if (w.size() > stem.size() && View(w).substr(0, stem.size()) == stem) {
+      best = c;
+      break;
+    }
   }
-  return t.kind;
+  return best < std::size(kKindCues) ? kKindCues[best].category : nullptr;
 }
 
+// The kind token `i` names, if any, with the words before it that make some
+// labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
 const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
   const Text& w = toks[i].folded;
   const auto before = [&](View p) { return i > 0 && toks[i - 1].folded == p; };
@@ -795,14 +794,20 @@ const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
   // A reference of a matter or a file; "quoting reference" asks for the
   // payer's own.
   if (w == U"reference") return before(U"matter") || before(U"case") || before(U"file") ? "AZ" : nullptr;
+  const char* kind = cue_kind(w);
   // "customer service", "müşteri hizmetleri": a desk, not a number's label.
-  if (i + 1 < toks.size() && in(toks[i + 1].folded, {U"service", U"services", U"hizmetleri", U"servicio", U"hotline"}))
+  if (kind && i + 1 < toks.size() &&
+      in(toks[i + 1].folded, {U"service", U"services", U"hizmetleri", U"servicio", U"hotline"}))
     return nullptr;
-  for (const auto& c : kKindCues) {
-    if (w == c.word) return c.category;
-    if (c.stem && w.size() > c.word.size() && View(w).substr(0, c.word.size()) == c.word) return c.category;
+  return kind;
+}
+
+const char* kind_of(const Reader& r, std::size_t i) {
+  if (!r.kinds_known[i]) {
+    r.kinds[i] = label_kind(r.toks, i);
+    r.kinds_known[i] = true;
   }
-  return nullptr;
+  return r.kinds[i];
 }
 
 // The kind the nearest label before token `i` names; the search crosses into
@@ -810,7 +815,9 @@ const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
 // Kundennummer?" and the answer on the next line). A word that only says a
 // number follows gives way to a label of a kind a few words before it
 // ("hasar dosya numaranız").
-std::string kind_before(const std::vector<Token>& toks, std::size_t i, View text) {
+std::string kind_before(const Reader& r, std::size_t i) {
+  const auto& toks = r.toks;
+  const View text = r.text;
   std::string generic;
   for (std::size_t k = i, n = 0; k > 0 && n < 8; --k, ++n) {
     const View gap = text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end);
@@ -822,11 +829,11 @@ std::string kind_before(const std::vector<Token>& toks, std::size_t i, View text
     // "CUSTOMER:") labels a turn, not a value.
     const bool speaker = toks[k - 1].end < text.size() && text[toks[k - 1].end] == U':' &&
                          core::isupper(text.substr(toks[k - 1].start, toks[k - 1].end - toks[k - 1].start));
-    if (const char* c = speaker ? nullptr : kind_of(toks, k - 1)) {
+    if (const char* c = speaker ? nullptr : kind_of(r, k - 1)) {
       // Of two label words in a row the first names the kind ("hasar dosya
       // numarası", "vergi kimlik numarası").
       if (k >= 2 && toks[k - 1].joined)
-        if (const char* head = kind_of(toks, k - 2); head && std::string_view(head) != "#" &&
+        if (const char* head = kind_of(r, k - 2); head && std::string_view(head) != "#" &&
                                                      std::string_view(c) != "#")
           return head;
       if (std::string_view(c) != "#") return c;
@@ -1036,7 +1043,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
   std::size_t k = i;
   while (k < toks.size() && !used[k] && (k == i || continues(r, k))) {
     const Token& t = toks[k];
-    if (kind_of(toks, k)) break;
+    if (kind_of(r, k)) break;
     // Written digits and said ones meet across a comma only where a
     // sentence goes on ("Kundennummer 12345, zwei Tage später").
     if (!out.empty() && out.back().kind == Piece::digits && out.back().end == k && comma_before(r, k) &&
@@ -1309,7 +1316,7 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
       ++i;
       continue;
     }
-    const std::string kind = kind_before(toks, i, r.text);
+    const std::string kind = kind_before(r, i);
     // The parts a correction cuts the run into, each a value of the kind.
     std::size_t b = 0;
     bool any = false;
@@ -1740,8 +1747,11 @@ std::vector<Unit> units_of(const Reader& r) {
       u.start = b;
       u.end = e;
       u.token = k;
-      u.folded = t.digits ? Text(r.text.substr(b, e - b)) : fold(r.text.substr(b, e - b));
-      u.capital = core::is_upper_char(r.text[b]);
+      // A word of one unit is folded already.
+      if (t.digits) u.folded = Text(r.text.substr(b, e - b));
+      else if (b == t.start && e == t.end) u.folded = t.folded;
+      else u.folded = fold(r.text.substr(b, e - b));
+      u.capital = b == t.start ? t.upper : core::is_upper_char(r.text[b]);
       u.joined = joined;
       out.push_back(std::move(u));
       joined = true;
@@ -1859,6 +1869,21 @@ void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out
   }
 }
 
+// Whether the text holds a number the passes other than the spelled names
+// could read: a group of digits, a number word of the language (as a
+// cardinal or an ordinal), a word said only for a digit ("oh"), or a
+// Turkish number with its case ending ("saat ikide"). Every one of those
+// passes starts from one of them; a text without any has no value of
+// theirs, and their scans are left out. The words are the tables' own.
+bool reads_numbers(const Reader& r) {
+  for (std::size_t i = 0; i < r.toks.size(); ++i) {
+    const Token& t = r.toks[i];
+    if (t.digits || r.number_word(i, false) || digit_word(t.folded, r.code) || r.number_word(i, true)) return true;
+    if (tr_glued_stem(r, i, [&](View s) { return number_stem(r, s); })) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> read_number(std::u32string_view words, const std::string& lang) {
@@ -1873,9 +1898,10 @@ std::optional<std::int64_t> read_number(std::u32string_view words, const std::st
 std::optional<std::string> read_digits(std::u32string_view words, const std::string& lang) {
   const Language* l = language(lang);
   if (!l) return std::nullopt;
-  const auto toks = tokens_of(words);
+  const auto tokens = spoken_tokens::scan(words);
+  const auto& toks = tokens.parts;
   if (toks.empty()) return std::nullopt;
-  const Reader r{words, toks, *l, lang == "fr", lang};
+  const Reader r{words, toks, *l, lang == "fr", {lang}};
   return digits_of(r, 0, toks.size());
 }
 
@@ -1892,22 +1918,30 @@ bool is_spoken_punctuation(std::u32string_view word) {
 }
 
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
+  if (!language(lang)) return {};
+  return find(spoken_tokens::scan(text), lang);
+}
+
+std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang) {
   std::vector<Finding> out;
   const Language* l = language(lang);
   if (!l) return out;
-  const auto toks = tokens_of(text);
+  const View text = tokens.text;
+  const auto& toks = tokens.parts;
   if (toks.size() < 3) return out;
-  const Reader r{text, toks, *l, lang == "fr", lang};
+  const Reader r{text, toks, *l, lang == "fr", {lang}};
   std::vector<bool> used(toks.size(), false);
-  dates(r, lang, out, used);
-  lone_days(r, out, used);
-  digit_runs(r, lang, out, used);
-  amounts(r, out, used);
-  times(r, out, used);
-  spoken_clock(r, out, used);
-  const bool currency = std::any_of(toks.begin(), toks.end(), [](const Token& t) { return is_currency(t.folded); }) ||
-                        text.find_first_of(U"€$£₺") != View::npos;
-  bare_amounts(r, currency, out, used);
+  if (reads_numbers(r)) {
+    dates(r, lang, out, used);
+    lone_days(r, out, used);
+    digit_runs(r, lang, out, used);
+    amounts(r, out, used);
+    times(r, out, used);
+    spoken_clock(r, out, used);
+    const bool currency = std::any_of(toks.begin(), toks.end(), [](const Token& t) { return is_currency(t.folded); }) ||
+                          text.find_first_of(U"€$£₺") != View::npos;
+    bare_amounts(r, currency, out, used);
+  }
   spelled(r, lang, out, used);
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.position < b.position; });
   return out;

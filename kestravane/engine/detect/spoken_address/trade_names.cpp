@@ -3,7 +3,7 @@
 #include <set>
 
 #include "kestravane/core/unicode.h"
-#include "kestravane/engine/detect/spoken_address/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken_tokens.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using Text = std::u32string;
 using View = std::u32string_view;
-using spoken_address::detail::Token;
+using spoken_tokens::Token;
 using spoken_values::Finding;
 
 std::set<Text> set_of(std::initializer_list<View> words) {
@@ -159,11 +159,17 @@ struct Reader {
 }  // namespace
 
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
+  if (leading_trades(lang).empty() && trailing_trades(lang).empty()) return {};
+  return find(spoken_tokens::scan(text), lang);
+}
+
+std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang) {
   std::vector<Finding> out;
   const auto& leading = leading_trades(lang);
   const auto& trailing = trailing_trades(lang);
   if (leading.empty() && trailing.empty()) return out;
-  const auto toks = spoken_address::detail::tokens_of(text);
+  const View text = tokens.text;
+  const auto& toks = tokens.words;
   const Reader r{text, toks, lang};
   std::size_t i = 0;
   while (i + 1 < toks.size()) {
