@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -190,12 +192,13 @@ bool cut(View w, const Table& table, std::vector<Morpheme>& out) {
   return cut_from(w, 0, table, out, dead);
 }
 
-// The parts of one word (hyphens split it: "soixante-deux"); an ordinal
-// word is read as its number when `ordinals` is set.
-bool word_parts(View word, const Language& lang, bool ordinals, std::vector<Morpheme>& out) {
+// The parts of one case-folded word (hyphens split it: "soixante-deux");
+// an ordinal word is read as its number when `ordinals` is set. The tokens
+// come folded already, and folding is idempotent, so a word is not folded
+// again here.
+bool word_parts(View w, const Language& lang, bool ordinals, std::vector<Morpheme>& out) {
   const std::size_t mark = out.size();
   std::size_t start = 0;
-  const Text w = fold(word);
   while (start <= w.size()) {
     std::size_t end = w.find(U'-', start);
     if (end == Text::npos) end = w.size();
@@ -278,7 +281,7 @@ std::vector<View> words_of(View text) {
 // The text's tokens in the grain the values read (spoken_tokens.h).
 using Token = spoken_tokens::Token;
 
-bool in(const Text& w, std::initializer_list<View> set) {
+bool in(View w, std::initializer_list<View> set) {
   return std::any_of(set.begin(), set.end(), [&](View s) { return w == s; });
 }
 
@@ -298,10 +301,13 @@ bool is_spoken_dash(const Text& w) {
   return in(w, {U"strich", U"bindestrich", U"dash", U"hyphen", U"tiret", U"guion", U"guión", U"tire", U"çizgi"});
 }
 
+// Asked of every token: a hashed set.
 bool is_currency(const Text& w) {
-  return in(w, {U"euro", U"euros", U"eur", U"dollar", U"dollars", U"pound", U"pounds", U"pfund", U"franken",
-                U"franc", U"francs", U"franke", U"livre", U"livres", U"lira", U"lirası", U"tl", U"peso", U"pesos",
-                U"libras"});
+  static const std::unordered_set<Text> words = {
+      U"euro", U"euros", U"eur", U"dollar", U"dollars", U"pound", U"pounds", U"pfund", U"franken",
+      U"franc", U"francs", U"franke", U"livre", U"livres", U"lira", U"lirası", U"tl", U"peso", U"pesos",
+      U"libras"};
+  return words.count(w) != 0;
 }
 
 // A currency, or a word that closes an amount in its place ("treinta y dos
@@ -1043,7 +1049,9 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
   std::size_t k = i;
   while (k < toks.size() && !used[k] && (k == i || continues(r, k))) {
     const Token& t = toks[k];
-    if (kind_of(r, k)) break;
+    // A label ends the run ("... 12, Telefon ..."). Only a token a branch
+    // below would take is looked up: any other ends the run anyway.
+    const auto label = [&] { return kind_of(r, k) != nullptr; };
     // Written digits and said ones meet across a comma only where a
     // sentence goes on ("Kundennummer 12345, zwei Tage später").
     if (!out.empty() && out.back().kind == Piece::digits && out.back().end == k && comma_before(r, k) &&
@@ -1058,7 +1066,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
     const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, lang);
     if ((written_now && said_before) || (said_now && written_before)) break;
     if (t.digits) {
-      if (t.folded.size() > 12) break;
+      if (label() || t.folded.size() > 12) break;
       // A digit alone is a digit said ("7 7 0 1 9 4 2"); one glued to
       // another by a hyphen, slash or dot is written ("3-2-1", "7-8-9").
       const auto glued = [&](std::size_t at, std::size_t digit_at) {
@@ -1071,6 +1079,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       continue;
     }
     if (r.number_word(k, false) || digit_word(t.folded, lang) || in(t.folded, {U"double", U"triple"})) {
+      if (label()) break;
       // Number words up to the next comma or piece of another kind read
       // together.
       std::size_t e = k + 1;
@@ -1088,6 +1097,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       continue;
     }
     if (k + 1 < toks.size() && lang == "es" && t.folded == U"i" && toks[k + 1].folded == U"griega" && continues(r, k + 1)) {
+      if (label()) break;
       out.push_back({Piece::letters, k, k + 2, "Y"});
       k += 2;
       continue;
@@ -1100,6 +1110,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       if (prev_upper != core::is_upper_char(r.text[t.start])) break;
     }
     if (const auto l = letters_of(r, k, lang, after_letter)) {
+      if (label()) break;
       // Letters glued to digits ("K00LS417", "CH80") are written, not said.
       const bool glued = (k > 0 && toks[k - 1].end == t.start && toks[k - 1].digits) ||
                          (k + 1 < toks.size() && toks[k + 1].start == t.end && toks[k + 1].digits);
@@ -1108,10 +1119,13 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       continue;
     }
     if (!out.empty() && is_spoken_separator(t.folded)) {
+      if (label()) break;
       out.push_back({Piece::separator, k, k + 1, ""});
     } else if (!out.empty() && (is_filler(t.folded) || r.link_word(k))) {
+      if (label()) break;
       out.push_back({Piece::filler, k, k + 1, ""});
     } else if (!out.empty() && is_correction(t.folded)) {
+      if (label()) break;
       out.push_back({Piece::correction, k, k + 1, ""});
     } else {
       break;
@@ -1696,9 +1710,11 @@ void spoken_clock(const Reader& r, std::vector<Finding>& out, std::vector<bool>&
 
 // The letter a spoken letter name stands for ("ge" g, "şe" ş, "ypsilon"
 // y, "hache" h); a single letter stands for itself.
-std::optional<Text> letter_of(View folded, const std::string& lang) {
-  if (folded.size() == 1) return core::is_alpha(folded[0]) ? std::optional<Text>(Text(folded)) : std::nullopt;
-  static const std::map<std::string, std::map<Text, Text, std::less<>>> names = {
+using LetterNames = std::map<Text, Text, std::less<>>;
+
+// The letter names of a language, or nothing.
+const LetterNames* letter_names(const std::string& lang) {
+  static const std::map<std::string, LetterNames> names = {
       {"de",
        {{U"be", U"b"}, {U"ce", U"c"}, {U"de", U"d"}, {U"ef", U"f"}, {U"ge", U"g"}, {U"ha", U"h"}, {U"jot", U"j"},
         {U"ka", U"k"}, {U"el", U"l"}, {U"em", U"m"}, {U"en", U"n"}, {U"pe", U"p"}, {U"ku", U"q"}, {U"er", U"r"},
@@ -1715,9 +1731,14 @@ std::optional<Text> letter_of(View folded, const std::string& lang) {
         {U"se", U"s"}, {U"şe", U"ş"}, {U"te", U"t"}, {U"ve", U"v"}, {U"ye", U"y"}, {U"ze", U"z"}}},
   };
   const auto l = names.find(lang);
-  if (l == names.end()) return std::nullopt;
-  const auto it = l->second.find(folded);
-  if (it == l->second.end()) return std::nullopt;
+  return l == names.end() ? nullptr : &l->second;
+}
+
+std::optional<Text> letter_of(View folded, const LetterNames* names) {
+  if (folded.size() == 1) return core::is_alpha(folded[0]) ? std::optional<Text>(Text(folded)) : std::nullopt;
+  if (!names) return std::nullopt;
+  const auto it = names->find(folded);
+  if (it == names->end()) return std::nullopt;
   return it->second;
 }
 
@@ -1727,13 +1748,19 @@ std::optional<Text> letter_of(View folded, const std::string& lang) {
 struct Unit {
   std::size_t start = 0, end = 0;  // in the text
   std::size_t token = 0;           // the token it is (a part of)
-  Text folded;
+  View folded;           // the token's folding, or a piece kept in Units
   bool capital = false;  // written with a capital
   bool joined = false;   // only blanks, commas or hyphens on its line since the unit before
 };
 
-std::vector<Unit> units_of(const Reader& r) {
-  std::vector<Unit> out;
+struct Units {
+  std::vector<Unit> list;
+  std::deque<Text> pieces;  // the foldings of a hyphenated word's parts
+};
+
+Units units_of(const Reader& r) {
+  Units units;
+  std::vector<Unit>& out = units.list;
   for (std::size_t k = 0; k < r.toks.size(); ++k) {
     const Token& t = r.toks[k];
     bool joined = k > 0;
@@ -1748,9 +1775,9 @@ std::vector<Unit> units_of(const Reader& r) {
       u.end = e;
       u.token = k;
       // A word of one unit is folded already.
-      if (t.digits) u.folded = Text(r.text.substr(b, e - b));
+      if (t.digits) u.folded = r.text.substr(b, e - b);
       else if (b == t.start && e == t.end) u.folded = t.folded;
-      else u.folded = fold(r.text.substr(b, e - b));
+      else u.folded = units.pieces.emplace_back(fold(r.text.substr(b, e - b)));
       u.capital = b == t.start ? t.upper : core::is_upper_char(r.text[b]);
       u.joined = joined;
       out.push_back(std::move(u));
@@ -1758,7 +1785,7 @@ std::vector<Unit> units_of(const Reader& r) {
       b = e + 1;
     }
   }
-  return out;
+  return units;
 }
 
 // One spoken step of a spelling: a letter or letter name, with the word
@@ -1775,7 +1802,7 @@ bool first_letters_match(View word, View letter) {
   return core::strip_accents(word.substr(0, 1)) == core::strip_accents(letter.substr(0, 1));
 }
 
-std::optional<Step> step_at(const std::vector<Unit>& u, std::size_t k, const std::string& lang) {
+std::optional<Step> step_at(const std::vector<Unit>& u, std::size_t k, const LetterNames* lang) {
   const Unit& a = u[k];
   const bool next_joined = k + 1 < u.size() && u[k + 1].joined;
   if (next_joined && in(a.folded, {U"doppel", U"doppelt", U"double", U"deux", U"doble"}))
@@ -1829,7 +1856,9 @@ std::map<Text, Text> capitalised_words(const Reader& r) {
 // word of the text ("O, K, O, N, K, W, O", "A-E-B-I-S-C-H-E-R", "V comme
 // Victor, I, D comme Denise, A, L", "C-A-deux R-I-E-R").
 void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
-  const std::vector<Unit> u = units_of(r);
+  const Units units = units_of(r);
+  const std::vector<Unit>& u = units.list;
+  const LetterNames* names = letter_names(lang);
   std::optional<std::map<Text, Text>> capitalised;  // read once when needed
   std::size_t i = 0;
   while (i < u.size()) {
@@ -1837,7 +1866,7 @@ void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out
     std::size_t letters = 0;
     std::size_t k = i;
     while (k < u.size() && !used[u[k].token] && (k == i || u[k].joined) && steps.size() < 40) {
-      const auto s = step_at(u, k, lang);
+      const auto s = step_at(u, k, names);
       if (!s || used[u[s->last].token]) break;
       if (s->letters != U"'") ++letters;
       steps.push_back(*s);
@@ -1891,7 +1920,7 @@ std::optional<std::int64_t> read_number(std::u32string_view words, const std::st
   if (!l) return std::nullopt;
   std::vector<Morpheme> parts;
   for (const View w : words_of(words))
-    if (!word_parts(w, *l, true, parts)) return std::nullopt;
+    if (!word_parts(fold(w), *l, true, parts)) return std::nullopt;
   return value_of(parts, lang == "fr");
 }
 
