@@ -789,17 +789,18 @@ const char* cue_kind(const Text& w) {
 // The kind token `i` names, if any, with the words before it that make some
 // labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
 const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
+  using namespace std::string_view_literals;
   const Text& w = toks[i].folded;
   const auto before = [&](View p) { return i > 0 && toks[i - 1].folded == p; };
-  if (w == U"security" && before(U"social")) return "SSN";
-  if (w == U"code" && before(U"sort")) return "SORTCODE";
-  if (w == U"sociale" && before(U"sécurité")) return "NIR";
-  if (w == U"nr" && before(U"pat")) return "PATNR";
-  if (w == U"account")  // "account number", not "client account quoting ..."
-    return i + 1 < toks.size() && in(toks[i + 1].folded, {U"number", U"no", U"nr"}) ? "ACCOUNT" : nullptr;
+  if (w == U"security"sv && before(U"social"sv)) return "SSN";
+  if (w == U"code"sv && before(U"sort"sv)) return "SORTCODE";
+  if (w == U"sociale"sv && before(U"sécurité"sv)) return "NIR";
+  if (w == U"nr"sv && before(U"pat"sv)) return "PATNR";
+  if (w == U"account"sv)  // "account number", not "client account quoting ..."
+    return i + 1 < toks.size() && in(toks[i + 1].folded, {U"number"sv, U"no"sv, U"nr"sv}) ? "ACCOUNT" : nullptr;
   // A reference of a matter or a file; "quoting reference" asks for the
   // payer's own.
-  if (w == U"reference") return before(U"matter") || before(U"case") || before(U"file") ? "AZ" : nullptr;
+  if (w == U"reference"sv) return before(U"matter"sv) || before(U"case"sv) || before(U"file"sv) ? "AZ" : nullptr;
   const char* kind = cue_kind(w);
   // "customer service", "müşteri hizmetleri": a desk, not a number's label.
   if (kind && i + 1 < toks.size() &&
@@ -870,7 +871,7 @@ bool is_spoken_separator(const Text& w) {
 }
 
 // Number words that only ever stand for a digit read out ("oh", "nought").
-std::optional<int> digit_word(const Text& w, const std::string& lang) {
+std::optional<int> digit_word(const Text& w, const LangCode& lang) {
   if (lang == "en" && in(w, {U"oh", U"nought", U"naught"})) return 0;
   return std::nullopt;
 }
@@ -880,7 +881,7 @@ std::optional<int> digit_word(const Text& w, const std::string& lang) {
 // ("HR", "AUT") or a Spanish letter name ("ese", "hache"). A lower-case
 // letter that is also a word ("a", "y", "o") counts only after another
 // letter.
-std::optional<Text> letters_of(const Reader& r, std::size_t k, const std::string& lang, bool after_letter) {
+std::optional<Text> letters_of(const Reader& r, std::size_t k, bool after_letter) {
   const Token& t = r.toks[k];
   if (t.digits) return std::nullopt;
   const View raw = r.text.substr(t.start, t.end - t.start);
@@ -913,7 +914,7 @@ std::optional<Text> letters_of(const Reader& r, std::size_t k, const std::string
     }
     return out;
   }
-  if (lang == "es") {
+  if (r.code == "es") {
     static const std::map<Text, Text> names = {
         {U"ese", U"s"}, {U"efe", U"f"}, {U"hache", U"h"}, {U"ele", U"l"}, {U"eme", U"m"}, {U"ene", U"n"},
         {U"erre", U"r"}, {U"zeta", U"z"}, {U"jota", U"j"}, {U"equis", U"x"}, {U"uve", U"v"}, {U"be", U"b"},
@@ -989,7 +990,7 @@ std::optional<std::string> spoken_digits(const Reader& r, const std::string& lan
       repeat = t.folded == U"double" ? 2 : 3;
       continue;
     }
-    if (const auto d = digit_word(t.folded, lang)) {
+    if (const auto d = digit_word(t.folded, r.code)) {
       flush();
       for (; repeat > 0; --repeat) out += std::to_string(*d);
       repeat = 1;
@@ -1063,7 +1064,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
     const bool said_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && !q.written; });
     const bool written_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && q.written; });
     const bool written_now = t.digits && t.folded.size() > 1;
-    const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, lang);
+    const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, r.code);
     if ((written_now && said_before) || (said_now && written_before)) break;
     if (t.digits) {
       if (label() || t.folded.size() > 12) break;
@@ -1078,13 +1079,13 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       ++k;
       continue;
     }
-    if (r.number_word(k, false) || digit_word(t.folded, lang) || in(t.folded, {U"double", U"triple"})) {
+    if (r.number_word(k, false) || digit_word(t.folded, r.code) || in(t.folded, {U"double", U"triple"})) {
       if (label()) break;
       // Number words up to the next comma or piece of another kind read
       // together.
       std::size_t e = k + 1;
       while (e < toks.size() && !used[e] && continues(r, e) && !comma_before(r, e) && !toks[e].digits &&
-             (r.number_word(e, false) || digit_word(toks[e].folded, lang) || in(toks[e].folded, {U"double", U"triple"}) ||
+             (r.number_word(e, false) || digit_word(toks[e].folded, r.code) || in(toks[e].folded, {U"double", U"triple"}) ||
               (r.link_word(e) && e + 1 < toks.size() && r.number_word(e + 1, false) && !comma_before(r, e + 1))))
         ++e;
       // "double" and a link word close no run.
@@ -1109,7 +1110,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       const bool prev_upper = core::isupper(r.text.substr(prev.start, prev.end - prev.start));
       if (prev_upper != core::is_upper_char(r.text[t.start])) break;
     }
-    if (const auto l = letters_of(r, k, lang, after_letter)) {
+    if (const auto l = letters_of(r, k, after_letter)) {
       if (label()) break;
       // Letters glued to digits ("K00LS417", "CH80") are written, not said.
       const bool glued = (k > 0 && toks[k - 1].end == t.start && toks[k - 1].digits) ||
