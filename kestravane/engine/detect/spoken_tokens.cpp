@@ -10,13 +10,29 @@ namespace {
 // What a character is to the scan, looked up once per character.
 enum : std::uint8_t { kLetter = 1, kDigit = 2, kMark = 4 };
 
-std::vector<std::uint8_t> classes_of(std::u32string_view text) {
-  std::vector<std::uint8_t> out(text.size(), 0);
+// The classes, and bounds of the number of words and of parts: a word
+// opens only after a character of no word, a part only where the class
+// changes. The token lists are reserved to them, so a long text's lists are
+// not moved as they grow.
+struct Classes {
+  std::vector<std::uint8_t> of;
+  std::size_t most_words = 0, most_parts = 0;
+};
+
+Classes classes_of(std::u32string_view text) {
+  Classes out;
+  out.of.assign(text.size(), 0);
+  std::uint8_t before = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
-    if (core::is_alpha(c)) out[i] = kLetter;
-    else if (core::is_decimal(c)) out[i] = kDigit;
-    else if (c >= 0x80 && core::is_combining(c)) out[i] = kMark;
+    std::uint8_t k = 0;
+    if (core::is_alpha(c)) k = kLetter;
+    else if (core::is_decimal(c)) k = kDigit;
+    else if (c >= 0x80 && core::is_combining(c)) k = kMark;
+    out.of[i] = k;
+    if (k && !before) ++out.most_words;
+    if ((k == kLetter || k == kDigit) && k != before) ++out.most_parts;
+    before = k;
   }
   return out;
 }
@@ -31,8 +47,9 @@ bool joined_since(std::u32string_view text, bool first, std::size_t prev_end, st
   return true;
 }
 
-std::vector<Token> words_of(std::u32string_view text, const std::vector<std::uint8_t>& cls) {
+std::vector<Token> words_of(std::u32string_view text, const std::vector<std::uint8_t>& cls, std::size_t most) {
   std::vector<Token> out;
+  out.reserve(most);
   const std::size_t n = text.size();
   std::size_t i = 0, prev_end = 0;
   while (i < n) {
@@ -72,8 +89,9 @@ std::vector<Token> words_of(std::u32string_view text, const std::vector<std::uin
 
 // The parts, with the folding of a word of the same span.
 std::vector<Token> parts_of(std::u32string_view text, const std::vector<std::uint8_t>& cls,
-                            const std::vector<Token>& words) {
+                            const std::vector<Token>& words, std::size_t most) {
   std::vector<Token> out;
+  out.reserve(most);
   const std::size_t n = text.size();
   std::size_t i = 0, prev_end = 0, w = 0;
   while (i < n) {
@@ -111,9 +129,9 @@ std::vector<Token> parts_of(std::u32string_view text, const std::vector<std::uin
 Tokens scan(std::u32string_view text) {
   Tokens out;
   out.text = text;
-  const auto cls = classes_of(text);
-  out.words = words_of(text, cls);
-  out.parts = parts_of(text, cls, out.words);
+  const Classes cls = classes_of(text);
+  out.words = words_of(text, cls.of, cls.most_words);
+  out.parts = parts_of(text, cls.of, out.words, cls.most_parts);
   return out;
 }
 

@@ -1762,6 +1762,12 @@ struct Units {
 Units units_of(const Reader& r) {
   Units units;
   std::vector<Unit>& out = units.list;
+  // One unit per token and per hyphen inside one: reserved, so a long
+  // text's list is not moved as it grows.
+  std::size_t count = r.toks.size();
+  for (const Token& t : r.toks)
+    if (!t.digits) count += static_cast<std::size_t>(std::count(r.text.begin() + t.start, r.text.begin() + t.end, U'-'));
+  out.reserve(count);
   for (std::size_t k = 0; k < r.toks.size(); ++k) {
     const Token& t = r.toks[k];
     bool joined = k > 0;
