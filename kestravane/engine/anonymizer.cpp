@@ -23,6 +23,7 @@
 #include "kestravane/engine/detect/records/record_fields.h"
 #include "kestravane/engine/detect/spoken_address/spoken_address.h"
 #include "kestravane/engine/detect/spoken_address/trade_names.h"
+#include "kestravane/engine/detect/spoken_tokens.h"
 #include "kestravane/engine/detect/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
@@ -1295,10 +1296,12 @@ class Call {
     if (!weak) {
       const std::string lang =
           tr_or_active_country(s_) == "TR" ? std::string("tr") : lexicon::dictionary_language();
-      spoken_found_ = spoken_values::find(input_, lang);
+      // The text's words are read once for all three finders.
+      const auto tokens = spoken_tokens::scan(input_);
+      spoken_found_ = spoken_values::find(tokens, lang);
       // Mail addresses, streets and post codes said aloud; firms named by
       // their trade and their owner.
-      for (auto more : {spoken_address::find(input_, lang), trade_names::find(input_, lang)})
+      for (auto more : {spoken_address::find(tokens, lang), trade_names::find(tokens, lang)})
         spoken_found_.insert(spoken_found_.end(), std::make_move_iterator(more.begin()),
                              std::make_move_iterator(more.end()));
     }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/rules/checksums.h"
+#include "kestravane/engine/detect/spoken_tokens.h"
 #include "kestravane/engine/rules/date_names.h"
 
 namespace kestravane::engine::spoken_values {
@@ -188,12 +192,13 @@ bool cut(View w, const Table& table, std::vector<Morpheme>& out) {
   return cut_from(w, 0, table, out, dead);
 }
 
-// The parts of one word (hyphens split it: "soixante-deux"); an ordinal
-// word is read as its number when `ordinals` is set.
-bool word_parts(View word, const Language& lang, bool ordinals, std::vector<Morpheme>& out) {
+// The parts of one case-folded word (hyphens split it: "soixante-deux");
+// an ordinal word is read as its number when `ordinals` is set. The tokens
+// come folded already, and folding is idempotent, so a word is not folded
+// again here.
+bool word_parts(View w, const Language& lang, bool ordinals, std::vector<Morpheme>& out) {
   const std::size_t mark = out.size();
   std::size_t start = 0;
-  const Text w = fold(word);
   while (start <= w.size()) {
     std::size_t end = w.find(U'-', start);
     if (end == Text::npos) end = w.size();
@@ -273,52 +278,10 @@ std::vector<View> words_of(View text) {
 
 // ---- the text's words -------------------------------------------------------
 
-struct Token {
-  std::size_t start = 0, end = 0;
-  Text folded;
-  bool digits = false;     // a group of digits
-  bool joined = false;     // only blanks (no line break) since the token before
-  // The kind of label the token is (kind_of), worked out once per token:
-  // the scans ask it again for every run that may start near it.
-  mutable const char* kind = nullptr;
-  mutable bool kind_known = false;
-};
+// The text's tokens in the grain the values read (spoken_tokens.h).
+using Token = spoken_tokens::Token;
 
-std::vector<Token> tokens_of(View text) {
-  std::vector<Token> out;
-  std::size_t i = 0;
-  std::size_t prev_end = 0;
-  while (i < text.size()) {
-    const char32_t c = text[i];
-    const bool alpha = core::is_alpha(c), digit = core::is_decimal(c);
-    if (!alpha && !digit) {
-      ++i;
-      continue;
-    }
-    const std::size_t b = i;
-    if (digit) {
-      while (i < text.size() && core::is_decimal(text[i])) ++i;
-    } else {
-      while (i < text.size() && (core::is_alpha(text[i]) || core::is_combining(text[i]) ||
-                                 (text[i] == U'-' && i + 1 < text.size() && core::is_alpha(text[i + 1]))))
-        ++i;
-    }
-    Token t;
-    t.start = b;
-    t.end = i;
-    t.digits = digit;
-    t.folded = fold(text.substr(b, i - b));
-    bool joined = !out.empty();
-    for (std::size_t k = prev_end; joined && k < b; ++k)
-      if (text[k] != U' ' && text[k] != U'\t') joined = false;
-    t.joined = joined;
-    prev_end = i;
-    out.push_back(std::move(t));
-  }
-  return out;
-}
-
-bool in(const Text& w, std::initializer_list<View> set) {
+bool in(View w, std::initializer_list<View> set) {
   return std::any_of(set.begin(), set.end(), [&](View s) { return w == s; });
 }
 
@@ -338,22 +301,45 @@ bool is_spoken_dash(const Text& w) {
   return in(w, {U"strich", U"bindestrich", U"dash", U"hyphen", U"tiret", U"guion", U"guión", U"tire", U"çizgi"});
 }
 
+// Asked of every token: a hashed set.
 bool is_currency(const Text& w) {
-  return in(w, {U"euro", U"euros", U"eur", U"dollar", U"dollars", U"pound", U"pounds", U"pfund", U"franken",
-                U"franc", U"francs", U"franke", U"livre", U"livres", U"lira", U"lirası", U"tl", U"peso", U"pesos",
-                U"libras"});
+  static const std::unordered_set<Text> words = {
+      U"euro", U"euros", U"eur", U"dollar", U"dollars", U"pound", U"pounds", U"pfund", U"franken",
+      U"franc", U"francs", U"franke", U"livre", U"livres", U"lira", U"lirası", U"tl", U"peso", U"pesos",
+      U"libras"};
+  return words.count(w) != 0;
 }
 
 // A currency, or a word that closes an amount in its place ("treinta y dos
 // mil brutos").
 bool closes_amount(const Text& w) { return is_currency(w) || in(w, {U"brutos", U"netos", U"brutas", U"netas"}); }
 
+// The language read ("de", "en", ...), compared with a literal without a
+// string's length lookup: the scans ask it per token.
+struct LangCode {
+  std::string s;
+  template <std::size_t N>
+  bool operator==(const char (&lit)[N]) const {
+    return s.size() == N - 1 && s.compare(0, N - 1, lit, N - 1) == 0;
+  }
+  template <std::size_t N>
+  bool operator!=(const char (&lit)[N]) const {
+    return !(*this == lit);
+  }
+  operator const std::string&() const { return s; }
+};
+
 struct Reader {
   View text;
   const std::vector<Token>& toks;
   const Language& lang;
   bool french;
-  std::string code;  // the language read ("de", "en", ...)
+  LangCode code;
+
+  // The kind of label each token is (kind_of), worked out once per token:
+  // the scans ask it again for every run that may start near it.
+  mutable std::vector<const char*> kinds = std::vector<const char*>(toks.size(), nullptr);
+  mutable std::vector<bool> kinds_known = std::vector<bool>(toks.size(), false);
 
   // Answers per token and reading (plain, ordinal), asked again and again
   // by the scans: 0 not asked, 1 no, 2 yes.
@@ -770,39 +756,65 @@ constexpr KindCue kKindCues[] = {
     {U"numaradan", "#", false},
 };
 
-// The kind token `i` names, if any, with the words before it that make some
-// labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
-const char* label_kind(const std::vector<Token>& toks, std::size_t i);
-
-const char* kind_of(const std::vector<Token>& toks, std::size_t i) {
-  const Token& t = toks[i];
-  if (!t.kind_known) {
-    t.kind = label_kind(toks, i);
-    t.kind_known = true;
+// The kind the cue table gives a word: its first cue that is the word, or
+// the opening of a compound the word is ("Kundennummer"). The table is
+// indexed once: the words of the cues, and the cues that open compounds in
+// the table's order.
+const char* cue_kind(const Text& w) {
+  struct Index {
+    std::unordered_map<Text, std::size_t> whole;  // a word's first cue
+    std::vector<std::size_t> stems;               // in the table's order
+  };
+  static const Index index = [] {
+    Index x;
+    for (std::size_t c = 0; c < std::size(kKindCues); ++c) {
+      x.whole.emplace(Text(kKindCues[c].word), c);
+      if (kKindCues[c].stem) x.stems.push_back(c);
+    }
+    return x;
+  }();
+  std::size_t best = std::size(kKindCues);
+  if (const auto it = index.whole.find(w); it != index.whole.end()) best = it->second;
+  for (const std::size_t c : index.stems) {
+    if (c >= best) break;
+    const View stem = kKindCues[c].word;
+    if (w.size() > stem.size() && View(w).substr(0, stem.size()) == stem) {
+      best = c;
+      break;
+    }
   }
-  return t.kind;
+  return best < std::size(kKindCues) ? kKindCues[best].category : nullptr;
 }
 
+// The kind token `i` names, if any, with the words before it that make some
+// labels ("social security", "sort code", "sécurité sociale", "Pat.-Nr.").
 const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
+  using namespace std::string_view_literals;
   const Text& w = toks[i].folded;
   const auto before = [&](View p) { return i > 0 && toks[i - 1].folded == p; };
-  if (w == U"security" && before(U"social")) return "SSN";
-  if (w == U"code" && before(U"sort")) return "SORTCODE";
-  if (w == U"sociale" && before(U"sécurité")) return "NIR";
-  if (w == U"nr" && before(U"pat")) return "PATNR";
-  if (w == U"account")  // "account number", not "client account quoting ..."
-    return i + 1 < toks.size() && in(toks[i + 1].folded, {U"number", U"no", U"nr"}) ? "ACCOUNT" : nullptr;
+  if (w == U"security"sv && before(U"social"sv)) return "SSN";
+  if (w == U"code"sv && before(U"sort"sv)) return "SORTCODE";
+  if (w == U"sociale"sv && before(U"sécurité"sv)) return "NIR";
+  if (w == U"nr"sv && before(U"pat"sv)) return "PATNR";
+  if (w == U"account"sv)  // "account number", not "client account quoting ..."
+    return i + 1 < toks.size() && in(toks[i + 1].folded, {U"number"sv, U"no"sv, U"nr"sv}) ? "ACCOUNT" : nullptr;
   // A reference of a matter or a file; "quoting reference" asks for the
   // payer's own.
-  if (w == U"reference") return before(U"matter") || before(U"case") || before(U"file") ? "AZ" : nullptr;
+  if (w == U"reference"sv) return before(U"matter"sv) || before(U"case"sv) || before(U"file"sv) ? "AZ" : nullptr;
+  const char* kind = cue_kind(w);
   // "customer service", "müşteri hizmetleri": a desk, not a number's label.
-  if (i + 1 < toks.size() && in(toks[i + 1].folded, {U"service", U"services", U"hizmetleri", U"servicio", U"hotline"}))
+  if (kind && i + 1 < toks.size() &&
+      in(toks[i + 1].folded, {U"service", U"services", U"hizmetleri", U"servicio", U"hotline"}))
     return nullptr;
-  for (const auto& c : kKindCues) {
-    if (w == c.word) return c.category;
-    if (c.stem && w.size() > c.word.size() && View(w).substr(0, c.word.size()) == c.word) return c.category;
+  return kind;
+}
+
+const char* kind_of(const Reader& r, std::size_t i) {
+  if (!r.kinds_known[i]) {
+    r.kinds[i] = label_kind(r.toks, i);
+    r.kinds_known[i] = true;
   }
-  return nullptr;
+  return r.kinds[i];
 }
 
 // The kind the nearest label before token `i` names; the search crosses into
@@ -810,7 +822,9 @@ const char* label_kind(const std::vector<Token>& toks, std::size_t i) {
 // Kundennummer?" and the answer on the next line). A word that only says a
 // number follows gives way to a label of a kind a few words before it
 // ("hasar dosya numaranız").
-std::string kind_before(const std::vector<Token>& toks, std::size_t i, View text) {
+std::string kind_before(const Reader& r, std::size_t i) {
+  const auto& toks = r.toks;
+  const View text = r.text;
   std::string generic;
   for (std::size_t k = i, n = 0; k > 0 && n < 8; --k, ++n) {
     const View gap = text.substr(toks[k - 1].end, toks[k].start - toks[k - 1].end);
@@ -822,11 +836,11 @@ std::string kind_before(const std::vector<Token>& toks, std::size_t i, View text
     // "CUSTOMER:") labels a turn, not a value.
     const bool speaker = toks[k - 1].end < text.size() && text[toks[k - 1].end] == U':' &&
                          core::isupper(text.substr(toks[k - 1].start, toks[k - 1].end - toks[k - 1].start));
-    if (const char* c = speaker ? nullptr : kind_of(toks, k - 1)) {
+    if (const char* c = speaker ? nullptr : kind_of(r, k - 1)) {
       // Of two label words in a row the first names the kind ("hasar dosya
       // numarası", "vergi kimlik numarası").
       if (k >= 2 && toks[k - 1].joined)
-        if (const char* head = kind_of(toks, k - 2); head && std::string_view(head) != "#" &&
+        if (const char* head = kind_of(r, k - 2); head && std::string_view(head) != "#" &&
                                                      std::string_view(c) != "#")
           return head;
       if (std::string_view(c) != "#") return c;
@@ -857,7 +871,7 @@ bool is_spoken_separator(const Text& w) {
 }
 
 // Number words that only ever stand for a digit read out ("oh", "nought").
-std::optional<int> digit_word(const Text& w, const std::string& lang) {
+std::optional<int> digit_word(const Text& w, const LangCode& lang) {
   if (lang == "en" && in(w, {U"oh", U"nought", U"naught"})) return 0;
   return std::nullopt;
 }
@@ -867,7 +881,7 @@ std::optional<int> digit_word(const Text& w, const std::string& lang) {
 // ("HR", "AUT") or a Spanish letter name ("ese", "hache"). A lower-case
 // letter that is also a word ("a", "y", "o") counts only after another
 // letter.
-std::optional<Text> letters_of(const Reader& r, std::size_t k, const std::string& lang, bool after_letter) {
+std::optional<Text> letters_of(const Reader& r, std::size_t k, bool after_letter) {
   const Token& t = r.toks[k];
   if (t.digits) return std::nullopt;
   const View raw = r.text.substr(t.start, t.end - t.start);
@@ -900,7 +914,7 @@ std::optional<Text> letters_of(const Reader& r, std::size_t k, const std::string
     }
     return out;
   }
-  if (lang == "es") {
+  if (r.code == "es") {
     static const std::map<Text, Text> names = {
         {U"ese", U"s"}, {U"efe", U"f"}, {U"hache", U"h"}, {U"ele", U"l"}, {U"eme", U"m"}, {U"ene", U"n"},
         {U"erre", U"r"}, {U"zeta", U"z"}, {U"jota", U"j"}, {U"equis", U"x"}, {U"uve", U"v"}, {U"be", U"b"},
@@ -976,7 +990,7 @@ std::optional<std::string> spoken_digits(const Reader& r, const std::string& lan
       repeat = t.folded == U"double" ? 2 : 3;
       continue;
     }
-    if (const auto d = digit_word(t.folded, lang)) {
+    if (const auto d = digit_word(t.folded, r.code)) {
       flush();
       for (; repeat > 0; --repeat) out += std::to_string(*d);
       repeat = 1;
@@ -1036,7 +1050,9 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
   std::size_t k = i;
   while (k < toks.size() && !used[k] && (k == i || continues(r, k))) {
     const Token& t = toks[k];
-    if (kind_of(toks, k)) break;
+    // A label ends the run ("... 12, Telefon ..."). Only a token a branch
+    // below would take is looked up: any other ends the run anyway.
+    const auto label = [&] { return kind_of(r, k) != nullptr; };
     // Written digits and said ones meet across a comma only where a
     // sentence goes on ("Kundennummer 12345, zwei Tage später").
     if (!out.empty() && out.back().kind == Piece::digits && out.back().end == k && comma_before(r, k) &&
@@ -1048,10 +1064,10 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
     const bool said_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && !q.written; });
     const bool written_before = std::any_of(out.begin(), out.end(), [](const Piece& q) { return q.kind == Piece::digits && q.written; });
     const bool written_now = t.digits && t.folded.size() > 1;
-    const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, lang);
+    const bool said_now = (t.digits && !written_now) || r.number_word(k, false) || digit_word(t.folded, r.code);
     if ((written_now && said_before) || (said_now && written_before)) break;
     if (t.digits) {
-      if (t.folded.size() > 12) break;
+      if (label() || t.folded.size() > 12) break;
       // A digit alone is a digit said ("7 7 0 1 9 4 2"); one glued to
       // another by a hyphen, slash or dot is written ("3-2-1", "7-8-9").
       const auto glued = [&](std::size_t at, std::size_t digit_at) {
@@ -1063,12 +1079,13 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       ++k;
       continue;
     }
-    if (r.number_word(k, false) || digit_word(t.folded, lang) || in(t.folded, {U"double", U"triple"})) {
+    if (r.number_word(k, false) || digit_word(t.folded, r.code) || in(t.folded, {U"double", U"triple"})) {
+      if (label()) break;
       // Number words up to the next comma or piece of another kind read
       // together.
       std::size_t e = k + 1;
       while (e < toks.size() && !used[e] && continues(r, e) && !comma_before(r, e) && !toks[e].digits &&
-             (r.number_word(e, false) || digit_word(toks[e].folded, lang) || in(toks[e].folded, {U"double", U"triple"}) ||
+             (r.number_word(e, false) || digit_word(toks[e].folded, r.code) || in(toks[e].folded, {U"double", U"triple"}) ||
               (r.link_word(e) && e + 1 < toks.size() && r.number_word(e + 1, false) && !comma_before(r, e + 1))))
         ++e;
       // "double" and a link word close no run.
@@ -1081,6 +1098,7 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       continue;
     }
     if (k + 1 < toks.size() && lang == "es" && t.folded == U"i" && toks[k + 1].folded == U"griega" && continues(r, k + 1)) {
+      if (label()) break;
       out.push_back({Piece::letters, k, k + 2, "Y"});
       k += 2;
       continue;
@@ -1092,7 +1110,8 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       const bool prev_upper = core::isupper(r.text.substr(prev.start, prev.end - prev.start));
       if (prev_upper != core::is_upper_char(r.text[t.start])) break;
     }
-    if (const auto l = letters_of(r, k, lang, after_letter)) {
+    if (const auto l = letters_of(r, k, after_letter)) {
+      if (label()) break;
       // Letters glued to digits ("K00LS417", "CH80") are written, not said.
       const bool glued = (k > 0 && toks[k - 1].end == t.start && toks[k - 1].digits) ||
                          (k + 1 < toks.size() && toks[k + 1].start == t.end && toks[k + 1].digits);
@@ -1101,10 +1120,13 @@ std::vector<Piece> pieces_at(const Reader& r, const std::string& lang, std::size
       continue;
     }
     if (!out.empty() && is_spoken_separator(t.folded)) {
+      if (label()) break;
       out.push_back({Piece::separator, k, k + 1, ""});
     } else if (!out.empty() && (is_filler(t.folded) || r.link_word(k))) {
+      if (label()) break;
       out.push_back({Piece::filler, k, k + 1, ""});
     } else if (!out.empty() && is_correction(t.folded)) {
+      if (label()) break;
       out.push_back({Piece::correction, k, k + 1, ""});
     } else {
       break;
@@ -1309,7 +1331,7 @@ void digit_runs(const Reader& r, const std::string& lang, std::vector<Finding>& 
       ++i;
       continue;
     }
-    const std::string kind = kind_before(toks, i, r.text);
+    const std::string kind = kind_before(r, i);
     // The parts a correction cuts the run into, each a value of the kind.
     std::size_t b = 0;
     bool any = false;
@@ -1689,9 +1711,11 @@ void spoken_clock(const Reader& r, std::vector<Finding>& out, std::vector<bool>&
 
 // The letter a spoken letter name stands for ("ge" g, "şe" ş, "ypsilon"
 // y, "hache" h); a single letter stands for itself.
-std::optional<Text> letter_of(View folded, const std::string& lang) {
-  if (folded.size() == 1) return core::is_alpha(folded[0]) ? std::optional<Text>(Text(folded)) : std::nullopt;
-  static const std::map<std::string, std::map<Text, Text, std::less<>>> names = {
+using LetterNames = std::map<Text, Text, std::less<>>;
+
+// The letter names of a language, or nothing.
+const LetterNames* letter_names(const std::string& lang) {
+  static const std::map<std::string, LetterNames> names = {
       {"de",
        {{U"be", U"b"}, {U"ce", U"c"}, {U"de", U"d"}, {U"ef", U"f"}, {U"ge", U"g"}, {U"ha", U"h"}, {U"jot", U"j"},
         {U"ka", U"k"}, {U"el", U"l"}, {U"em", U"m"}, {U"en", U"n"}, {U"pe", U"p"}, {U"ku", U"q"}, {U"er", U"r"},
@@ -1708,9 +1732,14 @@ std::optional<Text> letter_of(View folded, const std::string& lang) {
         {U"se", U"s"}, {U"şe", U"ş"}, {U"te", U"t"}, {U"ve", U"v"}, {U"ye", U"y"}, {U"ze", U"z"}}},
   };
   const auto l = names.find(lang);
-  if (l == names.end()) return std::nullopt;
-  const auto it = l->second.find(folded);
-  if (it == l->second.end()) return std::nullopt;
+  return l == names.end() ? nullptr : &l->second;
+}
+
+std::optional<Text> letter_of(View folded, const LetterNames* names) {
+  if (folded.size() == 1) return core::is_alpha(folded[0]) ? std::optional<Text>(Text(folded)) : std::nullopt;
+  if (!names) return std::nullopt;
+  const auto it = names->find(folded);
+  if (it == names->end()) return std::nullopt;
   return it->second;
 }
 
@@ -1720,13 +1749,25 @@ std::optional<Text> letter_of(View folded, const std::string& lang) {
 struct Unit {
   std::size_t start = 0, end = 0;  // in the text
   std::size_t token = 0;           // the token it is (a part of)
-  Text folded;
+  View folded;           // the token's folding, or a piece kept in Units
   bool capital = false;  // written with a capital
   bool joined = false;   // only blanks, commas or hyphens on its line since the unit before
 };
 
-std::vector<Unit> units_of(const Reader& r) {
-  std::vector<Unit> out;
+struct Units {
+  std::vector<Unit> list;
+  std::deque<Text> pieces;  // the foldings of a hyphenated word's parts
+};
+
+Units units_of(const Reader& r) {
+  Units units;
+  std::vector<Unit>& out = units.list;
+  // One unit per token and per hyphen inside one: reserved, so a long
+  // text's list is not moved as it grows.
+  std::size_t count = r.toks.size();
+  for (const Token& t : r.toks)
+    if (!t.digits) count += static_cast<std::size_t>(std::count(r.text.begin() + t.start, r.text.begin() + t.end, U'-'));
+  out.reserve(count);
   for (std::size_t k = 0; k < r.toks.size(); ++k) {
     const Token& t = r.toks[k];
     bool joined = k > 0;
@@ -1740,15 +1781,18 @@ std::vector<Unit> units_of(const Reader& r) {
       u.start = b;
       u.end = e;
       u.token = k;
-      u.folded = t.digits ? Text(r.text.substr(b, e - b)) : fold(r.text.substr(b, e - b));
-      u.capital = core::is_upper_char(r.text[b]);
+      // A word of one unit is folded already.
+      if (t.digits) u.folded = r.text.substr(b, e - b);
+      else if (b == t.start && e == t.end) u.folded = t.folded;
+      else u.folded = units.pieces.emplace_back(fold(r.text.substr(b, e - b)));
+      u.capital = b == t.start ? t.upper : core::is_upper_char(r.text[b]);
       u.joined = joined;
       out.push_back(std::move(u));
       joined = true;
       b = e + 1;
     }
   }
-  return out;
+  return units;
 }
 
 // One spoken step of a spelling: a letter or letter name, with the word
@@ -1765,7 +1809,7 @@ bool first_letters_match(View word, View letter) {
   return core::strip_accents(word.substr(0, 1)) == core::strip_accents(letter.substr(0, 1));
 }
 
-std::optional<Step> step_at(const std::vector<Unit>& u, std::size_t k, const std::string& lang) {
+std::optional<Step> step_at(const std::vector<Unit>& u, std::size_t k, const LetterNames* lang) {
   const Unit& a = u[k];
   const bool next_joined = k + 1 < u.size() && u[k + 1].joined;
   if (next_joined && in(a.folded, {U"doppel", U"doppelt", U"double", U"deux", U"doble"}))
@@ -1819,7 +1863,9 @@ std::map<Text, Text> capitalised_words(const Reader& r) {
 // word of the text ("O, K, O, N, K, W, O", "A-E-B-I-S-C-H-E-R", "V comme
 // Victor, I, D comme Denise, A, L", "C-A-deux R-I-E-R").
 void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out, std::vector<bool>& used) {
-  const std::vector<Unit> u = units_of(r);
+  const Units units = units_of(r);
+  const std::vector<Unit>& u = units.list;
+  const LetterNames* names = letter_names(lang);
   std::optional<std::map<Text, Text>> capitalised;  // read once when needed
   std::size_t i = 0;
   while (i < u.size()) {
@@ -1827,7 +1873,7 @@ void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out
     std::size_t letters = 0;
     std::size_t k = i;
     while (k < u.size() && !used[u[k].token] && (k == i || u[k].joined) && steps.size() < 40) {
-      const auto s = step_at(u, k, lang);
+      const auto s = step_at(u, k, names);
       if (!s || used[u[s->last].token]) break;
       if (s->letters != U"'") ++letters;
       steps.push_back(*s);
@@ -1859,6 +1905,21 @@ void spelled(const Reader& r, const std::string& lang, std::vector<Finding>& out
   }
 }
 
+// Whether the text holds a number the passes other than the spelled names
+// could read: a group of digits, a number word of the language (as a
+// cardinal or an ordinal), a word said only for a digit ("oh"), or a
+// Turkish number with its case ending ("saat ikide"). Every one of those
+// passes starts from one of them; a text without any has no value of
+// theirs, and their scans are left out. The words are the tables' own.
+bool reads_numbers(const Reader& r) {
+  for (std::size_t i = 0; i < r.toks.size(); ++i) {
+    const Token& t = r.toks[i];
+    if (t.digits || r.number_word(i, false) || digit_word(t.folded, r.code) || r.number_word(i, true)) return true;
+    if (tr_glued_stem(r, i, [&](View s) { return number_stem(r, s); })) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> read_number(std::u32string_view words, const std::string& lang) {
@@ -1866,16 +1927,17 @@ std::optional<std::int64_t> read_number(std::u32string_view words, const std::st
   if (!l) return std::nullopt;
   std::vector<Morpheme> parts;
   for (const View w : words_of(words))
-    if (!word_parts(w, *l, true, parts)) return std::nullopt;
+    if (!word_parts(fold(w), *l, true, parts)) return std::nullopt;
   return value_of(parts, lang == "fr");
 }
 
 std::optional<std::string> read_digits(std::u32string_view words, const std::string& lang) {
   const Language* l = language(lang);
   if (!l) return std::nullopt;
-  const auto toks = tokens_of(words);
+  const auto tokens = spoken_tokens::scan(words);
+  const auto& toks = tokens.parts;
   if (toks.empty()) return std::nullopt;
-  const Reader r{words, toks, *l, lang == "fr", lang};
+  const Reader r{words, toks, *l, lang == "fr", {lang}};
   return digits_of(r, 0, toks.size());
 }
 
@@ -1892,22 +1954,30 @@ bool is_spoken_punctuation(std::u32string_view word) {
 }
 
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
+  if (!language(lang)) return {};
+  return find(spoken_tokens::scan(text), lang);
+}
+
+std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang) {
   std::vector<Finding> out;
   const Language* l = language(lang);
   if (!l) return out;
-  const auto toks = tokens_of(text);
+  const View text = tokens.text;
+  const auto& toks = tokens.parts;
   if (toks.size() < 3) return out;
-  const Reader r{text, toks, *l, lang == "fr", lang};
+  const Reader r{text, toks, *l, lang == "fr", {lang}};
   std::vector<bool> used(toks.size(), false);
-  dates(r, lang, out, used);
-  lone_days(r, out, used);
-  digit_runs(r, lang, out, used);
-  amounts(r, out, used);
-  times(r, out, used);
-  spoken_clock(r, out, used);
-  const bool currency = std::any_of(toks.begin(), toks.end(), [](const Token& t) { return is_currency(t.folded); }) ||
-                        text.find_first_of(U"€$£₺") != View::npos;
-  bare_amounts(r, currency, out, used);
+  if (reads_numbers(r)) {
+    dates(r, lang, out, used);
+    lone_days(r, out, used);
+    digit_runs(r, lang, out, used);
+    amounts(r, out, used);
+    times(r, out, used);
+    spoken_clock(r, out, used);
+    const bool currency = std::any_of(toks.begin(), toks.end(), [](const Token& t) { return is_currency(t.folded); }) ||
+                          text.find_first_of(U"€$£₺") != View::npos;
+    bare_amounts(r, currency, out, used);
+  }
   spelled(r, lang, out, used);
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.position < b.position; });
   return out;

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kestravane/engine/detect/spoken_tokens.h"
+
 namespace kestravane::engine::spoken_values {
 
 struct Finding {
@@ -48,6 +50,9 @@ struct Finding {
 // "fr", "es", "tr"); the number words of that language are read (German
 // and English ones too in a text of another language, for digits only).
 std::vector<Finding> find(std::u32string_view text, const std::string& lang);
+// The same over the text's tokens, scanned once for all passes over values
+// said aloud (spoken_tokens.h).
+std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang);
 
 // The number a sequence of number words stands for ("neunzehnhundert-
 // neunundachtzig" 1989, "two thousand and twenty five" 2025, "quatre-vingt-

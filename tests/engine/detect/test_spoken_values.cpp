@@ -203,6 +203,19 @@ void expect_found(const FindCase& c) {
 // span is the phrase as said (English with its article, Spanish with its
 // weekday and "las", Turkish with "saat" and without the case ending glued
 // to its last word).
+// The passes over numbers run only where the text holds a number they
+// could read; a value whose only number is an ordinal, a Turkish number
+// with its case ending, or a digit said as "oh" is such a number.
+TEST(SpokenValues, ValuesWithoutDigitsOrCardinalsAreStillRead) {
+  const FindCase cases[] = {
+      {"de", U"Geboren bin ich am zwölften Februar, sagte sie.", {{U"zwölften Februar", "GEBDAT", false}}},
+      {"en", U"Born on the twenty-fifth of July, she said.", {{U"the twenty-fifth of July", "GEBDAT", false}}},
+      {"tr", U"toplantı saat ikide başlar", {{U"saat iki", "UHR", true}}},
+      {"de", U"Ein ganz gewöhnlicher Satz ohne Zahl und ohne Zeichen.", {}},
+  };
+  for (const auto& c : cases) expect_found(c);
+}
+
 TEST(SpokenValues, DatesTimesAndAmountsSaidInWords) {
   const FindCase cases[] = {
       // Dates without a year are weak; a birth cue makes them strong.

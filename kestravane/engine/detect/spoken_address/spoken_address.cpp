@@ -1,5 +1,4 @@
 #include "kestravane/engine/detect/spoken_address/spoken_address.h"
-#include "kestravane/engine/detect/spoken_address/spoken_tokens.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,61 +11,13 @@
 
 namespace kestravane::engine::spoken_address {
 
-namespace detail {
-
-static bool apostrophe_char(char32_t c) { return c == U'\'' || c == U'\u2019'; }
-
-std::vector<Token> tokens_of(std::u32string_view text) {
-  std::vector<Token> out;
-  std::size_t i = 0, prev_end = 0;
-  auto word_char = [](char32_t c) { return core::is_alpha(c) || core::is_decimal(c) || core::is_combining(c); };
-  while (i < text.size()) {
-    if (!word_char(text[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t b = i;
-    bool digits = true, apostrophe = false;
-    while (i < text.size()) {
-      const char32_t c = text[i];
-      if (word_char(c)) {
-        if (!core::is_decimal(c)) digits = false;
-        ++i;
-      } else if ((c == U'-' || apostrophe_char(c)) && i + 1 < text.size() && core::is_alpha(text[i + 1]) && i > b &&
-                 core::is_alpha(text[i - 1])) {
-        apostrophe = apostrophe || apostrophe_char(c);
-        digits = false;
-        ++i;
-      } else {
-        break;
-      }
-    }
-    Token t;
-    t.start = b;
-    t.end = i;
-    t.digits = digits;
-    t.upper = core::is_upper_char(text[b]);
-    t.apostrophe = apostrophe;
-    t.folded = core::casefold(text.substr(b, i - b));
-    bool joined = !out.empty();
-    for (std::size_t k = prev_end; joined && k < b; ++k)
-      if (text[k] != U' ' && text[k] != U'\t') joined = false;
-    t.joined = joined;
-    prev_end = i;
-    out.push_back(std::move(t));
-  }
-  return out;
-}
-
-}  // namespace detail
 
 namespace {
 
 using Text = std::u32string;
 using View = std::u32string_view;
 using spoken_values::Finding;
-using detail::Token;
-using detail::tokens_of;
+using spoken_tokens::Token;
 
 bool in(const std::set<Text>& set, const Text& w) { return set.count(w) != 0; }
 
@@ -80,6 +31,15 @@ struct Reader {
   View text;
   const std::vector<Token>& toks;
   std::string lang;
+  // Whether each token reads as a number (spoken_values::read_number),
+  // asked again for every street a token may stand in: 0 not asked, 1 no,
+  // 2 yes.
+  mutable std::vector<std::uint8_t> numbers = std::vector<std::uint8_t>(toks.size(), 0);
+
+  bool reads_as_number(std::size_t i) const {
+    if (numbers[i] == 0) numbers[i] = spoken_values::read_number(toks[i].folded, lang).has_value() ? 2 : 1;
+    return numbers[i] == 2;
+  }
 
   Text span(std::size_t b, std::size_t e) const { return Text(text.substr(toks[b].start, toks[e - 1].end - toks[b].start)); }
 
@@ -94,7 +54,7 @@ struct Reader {
     static const std::set<Text> articles =
         set_of({U"ein", U"eine", U"einen", U"einem", U"einer", U"eines", U"un", U"une", U"una", U"uno", U"bir"});
     if (!inside && in(articles, t.folded)) return false;
-    return spoken_values::read_number(t.folded, lang).has_value();
+    return reads_as_number(i);
   }
   // A Turkish number word with a case ending glued to it ("on ikideki",
   // "yediye"): the house number of a place named by what follows.
@@ -541,8 +501,13 @@ void post_codes(const Reader& r, std::vector<Finding>& out, std::vector<bool>& u
 }  // namespace
 
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
+  return find(spoken_tokens::scan(text), lang);
+}
+
+std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang) {
   std::vector<Finding> out;
-  const auto toks = tokens_of(text);
+  const View text = tokens.text;
+  const auto& toks = tokens.words;
   if (toks.size() < 3) return out;
   const Reader r{text, toks, lang};
   std::vector<bool> used(toks.size(), false);

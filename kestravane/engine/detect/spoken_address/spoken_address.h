@@ -34,5 +34,8 @@ namespace kestravane::engine::spoken_address {
 // ("de", "en", "fr", "es", "tr"); mail addresses are read in every language.
 // None of the findings is weak.
 std::vector<spoken_values::Finding> find(std::u32string_view text, const std::string& lang);
+// The same over the text's tokens, scanned once for all passes over values
+// said aloud (spoken_tokens.h).
+std::vector<spoken_values::Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang);
 
 }  // namespace kestravane::engine::spoken_address

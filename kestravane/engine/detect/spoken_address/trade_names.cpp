@@ -1,9 +1,10 @@
 #include "kestravane/engine/detect/spoken_address/trade_names.h"
 
 #include <set>
+#include <unordered_set>
 
 #include "kestravane/core/unicode.h"
-#include "kestravane/engine/detect/spoken_address/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken_tokens.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using Text = std::u32string;
 using View = std::u32string_view;
-using spoken_address::detail::Token;
+using spoken_tokens::Token;
 using spoken_values::Finding;
 
 std::set<Text> set_of(std::initializer_list<View> words) {
@@ -21,10 +22,19 @@ std::set<Text> set_of(std::initializer_list<View> words) {
   return s;
 }
 
+// The trades are looked up for every word of a text: hashed sets.
+using TradeSet = std::unordered_set<Text>;
+
+TradeSet trade_set(std::initializer_list<View> words) {
+  TradeSet s;
+  for (const View w : words) s.emplace(w);
+  return s;
+}
+
 // Trades that stand before the owner's name ("Bäckerei Zirngibl",
 // "Plomberie Ribeiro", "Transportes Lezcano").
-const std::set<Text>& leading_trades(const std::string& lang) {
-  static const std::set<Text> de = set_of({
+const TradeSet& leading_trades(const std::string& lang) {
+  static const TradeSet de = trade_set({
       U"hausverwaltung", U"immobilienverwaltung", U"anwaltsbüro", U"anwaltskanzlei", U"rechtsanwaltskanzlei",
       U"steuerkanzlei", U"steuerbüro", U"bäckerei", U"metzgerei", U"fleischerei", U"konditorei", U"schreinerei",
       U"tischlerei", U"zimmerei", U"gärtnerei", U"druckerei", U"schlosserei", U"spenglerei", U"autohaus",
@@ -33,19 +43,19 @@ const std::set<Text>& leading_trades(const std::string& lang) {
       U"baufirma", U"bauunternehmung", U"heizungsbau", U"installateur", U"elektrobetrieb", U"hausmeisterservice",
       U"reisebüro", U"optik", U"friseursalon", U"autovermietung", U"abschleppdienst",
   });
-  static const std::set<Text> en = set_of({});
-  static const std::set<Text> fr = set_of({
+  static const TradeSet en = trade_set({});
+  static const TradeSet fr = trade_set({
       U"plomberie", U"carrosserie", U"transports", U"boulangerie", U"pâtisserie", U"boucherie", U"garage",
       U"menuiserie", U"maçonnerie", U"électricité", U"nettoyage", U"déménagements", U"couverture", U"chauffage",
       U"serrurerie", U"charpente", U"ambulances", U"taxis", U"imprimerie",
   });
-  static const std::set<Text> es = set_of({
+  static const TradeSet es = trade_set({
       U"transportes", U"reformas", U"ascensores", U"materiales", U"construcciones", U"talleres", U"taller",
       U"fontanería", U"electricidad", U"inmobiliaria", U"gestoría", U"asesoría", U"carpintería", U"panadería",
       U"climatizaciones", U"mudanzas", U"limpiezas", U"distribuciones", U"suministros", U"excavaciones",
       U"autocares", U"cerrajería", U"pinturas", U"instalaciones",
   });
-  static const std::set<Text> none;
+  static const TradeSet none;
   if (lang == "de") return de;
   if (lang == "en") return en;
   if (lang == "fr") return fr;
@@ -55,16 +65,16 @@ const std::set<Text>& leading_trades(const std::string& lang) {
 
 // Trades that stand after the owner's name ("Krämer Logistik",
 // "Salvatierra Abogados", "Okafor Plumbing").
-const std::set<Text>& trailing_trades(const std::string& lang) {
-  static const std::set<Text> de = set_of({U"logistik", U"spedition", U"haustechnik", U"immobilien",
+const TradeSet& trailing_trades(const std::string& lang) {
+  static const TradeSet de = trade_set({U"logistik", U"spedition", U"haustechnik", U"immobilien",
                                            U"elektrotechnik", U"transporte", U"metallbau", U"holzbau",
                                            U"gebäudetechnik", U"bedachungen", U"umzüge", U"gebäudeservice"});
-  static const std::set<Text> en = set_of({U"plumbing", U"solicitors", U"logistics", U"removals", U"builders",
+  static const TradeSet en = trade_set({U"plumbing", U"solicitors", U"logistics", U"removals", U"builders",
                                            U"roofing", U"electrical", U"accountants", U"haulage", U"motors",
                                            U"construction", U"landscaping", U"joinery"});
-  static const std::set<Text> fr = set_of({U"déménagements", U"immobilier"});
-  static const std::set<Text> es = set_of({U"abogados", U"asesores", U"arquitectos", U"transportes"});
-  static const std::set<Text> none;
+  static const TradeSet fr = trade_set({U"déménagements", U"immobilier"});
+  static const TradeSet es = trade_set({U"abogados", U"asesores", U"arquitectos", U"transportes"});
+  static const TradeSet none;
   if (lang == "de") return de;
   if (lang == "en") return en;
   if (lang == "fr") return fr;
@@ -159,11 +169,17 @@ struct Reader {
 }  // namespace
 
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
+  if (leading_trades(lang).empty() && trailing_trades(lang).empty()) return {};
+  return find(spoken_tokens::scan(text), lang);
+}
+
+std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang) {
   std::vector<Finding> out;
   const auto& leading = leading_trades(lang);
   const auto& trailing = trailing_trades(lang);
   if (leading.empty() && trailing.empty()) return out;
-  const auto toks = spoken_address::detail::tokens_of(text);
+  const View text = tokens.text;
+  const auto& toks = tokens.words;
   const Reader r{text, toks, lang};
   std::size_t i = 0;
   while (i + 1 < toks.size()) {

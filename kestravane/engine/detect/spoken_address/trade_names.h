@@ -26,5 +26,8 @@ namespace kestravane::engine::trade_names {
 // The firms named by trade and name in `text`; `lang` is the text's
 // language ("de", "en", "fr", "es"; others find nothing).
 std::vector<spoken_values::Finding> find(std::u32string_view text, const std::string& lang);
+// The same over the text's tokens, scanned once for all passes over values
+// said aloud (spoken_tokens.h).
+std::vector<spoken_values::Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang);
 
 }  // namespace kestravane::engine::trade_names
