@@ -66,9 +66,10 @@ TEST(PlainRestore, FiguresGluedToLettersComeBackLongerNumbersStay) {
       {U"id=x2026-01-30", U"id=x2026-03-13"},
       // a longer number holds another number
       {U"12026-01-30 und 2025/22634", U"12026-01-30 und 2025/22634"},
-      // the letter edge of a surrogate still needs a word boundary
+      // the letter edge of a surrogate still needs a word boundary; an
+      // underscore is a space, as an encoded mail header writes it
       {U"04340631W und 04340631Wx", U"76204518K und 04340631Wx"},
-      {U"Bau_2 und Bau", U"Bau_2 und Kiel"},
+      {U"Bau_2 und Baum", U"Kiel_2 und Baum"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
 }
