@@ -23,8 +23,8 @@
 #include "kestravane/engine/detect/records/record_fields.h"
 #include "kestravane/engine/detect/spoken_address/spoken_address.h"
 #include "kestravane/engine/detect/spoken_address/trade_names.h"
-#include "kestravane/engine/detect/spoken_tokens.h"
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
@@ -1287,7 +1287,7 @@ class Call {
     }
   }
 
-  // Values read out in words in a dictation (detect/spoken_values.h): the
+  // Values read out in words in a dictation (detect/spoken/spoken_values.h): the
   // ones a cue or a phone's shape names before the step table, the weak ones
   // (a date without a birth cue, an amount in words) after it, only when
   // the call found another value. A category is recorded only where a step

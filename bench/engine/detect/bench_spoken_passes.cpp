@@ -7,8 +7,8 @@
 
 #include "kestravane/engine/detect/spoken_address/spoken_address.h"
 #include "kestravane/engine/detect/spoken_address/trade_names.h"
-#include "kestravane/engine/detect/spoken_tokens.h"
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 
 namespace {
 

@@ -545,7 +545,17 @@ bool mail_shaped_identifier(View text, std::size_t start, View addr, PipelineCon
   if (at == View::npos) return false;
   const View local = addr.substr(0, at);
   if (technical_tokens::message_identifier_at(text, start)) return !local_part_names_someone(local, ctx);
-  if (!technical_tokens::reserved_domain(addr.substr(at + 1))) return false;
+  const View domain = addr.substr(at + 1);
+  if (!technical_tokens::reserved_domain(domain)) return false;
+  // Only the reserved name itself ("example.com", "shop.test" is not): a
+  // domain that carries a word of its own ("haller-stb.example") may carry a
+  // party's name, which the tripwire would find in the address left in clear.
+  bool bare = true;
+  core::for_each_letter_run(domain, [&](std::size_t i, std::size_t j) {
+    const Text w = core::casefold(domain.substr(i, j - i));
+    if (j - i > 3 && w != U"example" && w != U"localhost" && w != U"invalid" && w != U"test") bare = false;
+  });
+  if (!bare) return false;
   bool system = true;
   core::for_each_letter_run(local, [&](std::size_t i, std::size_t j) {
     if (j - i >= 3 && !system_mailbox_word(core::casefold(local.substr(i, j - i)))) system = false;

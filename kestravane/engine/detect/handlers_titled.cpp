@@ -1,5 +1,5 @@
 #include "kestravane/engine/detect/handlers_titled.h"
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kestravane/core/utf.h"
-#include "kestravane/engine/detect/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
 
 namespace kestravane::engine {
 namespace spoken_tokens_test {

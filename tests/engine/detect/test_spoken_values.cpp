@@ -14,7 +14,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {

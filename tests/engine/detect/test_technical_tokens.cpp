@@ -162,6 +162,10 @@ TEST(TechnicalTokens, RealValuesBesideThemAreFound) {
       {"GB", U"NAD+BY+++Doolin Hardware Ltd'\nCOM+maire@doolinhardware.ie:EM'\n", U"maire@doolinhardware.ie", "MAIL"},
       // A name part under a reserved domain is still someone's address.
       {"GB", U"Please write to emily.fairbanks@example.de about it.\n", U"emily.fairbanks@example.de", "MAIL"},
+      // So is a role mailbox whose reserved domain carries a word of its own
+      // (a firm's or a person's name).
+      {"DE", U"An: Steuerkanzlei Haller <post@haller-stb.example>\nSehr geehrter Herr Haller,\n",
+       U"post@haller-stb.example", "MAIL"},
       {"DE", U"Kundin Henrike Wolfsteller, id a3f1c2e4-7b9d-4e21-9c0a-5d8e6f7a1b23, Tel. +49 171 4482913\n",
        U"a3f1c2e4-7b9d-4e21-9c0a-5d8e6f7a1b23", "UUID"},
   };

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 
 namespace kestravane::engine::spoken_address {
 
@@ -35,7 +35,7 @@ namespace kestravane::engine::spoken_address {
 // None of the findings is weak.
 std::vector<spoken_values::Finding> find(std::u32string_view text, const std::string& lang);
 // The same over the text's tokens, scanned once for all passes over values
-// said aloud (spoken_tokens.h).
+// said aloud (spoken/spoken_tokens.h).
 std::vector<spoken_values::Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang);
 
 }  // namespace kestravane::engine::spoken_address

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
-#include "kestravane/engine/detect/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 

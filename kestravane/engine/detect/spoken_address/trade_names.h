@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 
 namespace kestravane::engine::trade_names {
 
@@ -27,7 +27,7 @@ namespace kestravane::engine::trade_names {
 // language ("de", "en", "fr", "es"; others find nothing).
 std::vector<spoken_values::Finding> find(std::u32string_view text, const std::string& lang);
 // The same over the text's tokens, scanned once for all passes over values
-// said aloud (spoken_tokens.h).
+// said aloud (spoken/spoken_tokens.h).
 std::vector<spoken_values::Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang);
 
 }  // namespace kestravane::engine::trade_names

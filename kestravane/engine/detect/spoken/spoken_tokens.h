@@ -1,5 +1,5 @@
 // The words of a transcript as the passes over values said aloud read them
-// (detect/spoken_values.h, spoken_address/): one scan of the text, in two
+// (detect/spoken/spoken_values.h, spoken_address/): one scan of the text, in two
 // grains.
 //
 // - `parts`: a group of digits, or letters with a hyphen before a letter

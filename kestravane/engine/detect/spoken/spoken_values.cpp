@@ -1,4 +1,4 @@
-#include "kestravane/engine/detect/spoken_values.h"
+#include "kestravane/engine/detect/spoken/spoken_values.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/engine/rules/checksums.h"
-#include "kestravane/engine/detect/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
 #include "kestravane/engine/rules/date_names.h"
 
 namespace kestravane::engine::spoken_values {

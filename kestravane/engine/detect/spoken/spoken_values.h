@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestravane/engine/detect/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
 
 namespace kestravane::engine::spoken_values {
 

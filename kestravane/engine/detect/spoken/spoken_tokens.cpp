@@ -1,4 +1,4 @@
-#include "kestravane/engine/detect/spoken_tokens.h"
+#include "kestravane/engine/detect/spoken/spoken_tokens.h"
 
 #include <cstdint>
 
