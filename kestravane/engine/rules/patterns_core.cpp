@@ -578,7 +578,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // access code said the same way ("le code du portail c'est 4471B"), a
   // label with what it opens ("Das Kennwort für das Belegportal lautet
   // unverändert: ..."), and the answer in a chat to a question for the
-  // password on the line before ("wifi password again?\nsure it's ..."). A
+  // password on the line before ("wifi password again?\nsure it's ...",
+  // or a chat's next message that starts with a code: "[14.11.26, 09:13]
+  // Inès: 4471B."). A
   // compound names the password too ("Initialpasswort"), and a few words may
   // stand between the label and its colon ("Mot de passe provisoire
   // communiqué par téléphone : ..."). A variable's name ends in the label
@@ -607,7 +609,8 @@ void add_core_patterns(std::vector<PatternSource>& out) {
        UR"~((?:\s+(?:für|for|to|of|du|de|del|pour)\s+(?:(?:das|die|den|the|le|la|l['’]|el|our|my|your)\s+)?[\w\-]+)?)~"
        UR"~((?:(?:[ \t]+[^\s:=]{1,25}){0,5}?\s*[:=]|[ \t]+(?=[`"„“«])|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
        UR"~((?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+|)~"
-       UR"~((?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+))~"
+       UR"~((?<!\w)(?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n)~"
+       UR"~((?:[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+|(?:\[[^\]\n]{4,30}\][ \t]*)?[^\n:\[\]]{1,40}:[ \t]+(?=[A-Za-z]{0,2}\d))))~"
        UR"~(((?=\S*[0-9!#$%&*+=?@^_~\-/])(?!\d+-?(?:stellig|Zeichen|mal)\b)\S{3,63}[^\s.,;:]))~",
        RE_IGNORECASE});
   // A secret, token or key of a configuration file after its key name and

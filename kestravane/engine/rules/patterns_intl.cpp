@@ -809,6 +809,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // 318/2025", "RG n° 24/01873").
   out.push_back({"AZ_LABELED_EN",
                  UR"~((?<!\w)(?:(?i:Claim|Case|Index|Docket)[ 	]+(?i:No\.?|Number|#)|)~"
+                 // a bare "Case" or "Matter" before a reference joined by "/" or
+                 // "-" ("Case 2417553/2026", "Matter LIT-26-0317"), a bare "No."
+                 // before a court's lettered number ("No. CV2026-017734")
+                 UR"~((?:Case|Matter)(?=[ 	]+[A-Z0-9]*\d*[A-Z0-9]*[\-/]\d)|No\.(?=[ 	]+[A-Z]{1,4}\d{2,4}-\d)|)~"
                  // an immigration file's alien registration number ("A-Number:
                  // A 207-554-118", "Alien Registration No. A201447903")
                  UR"~((?i:A-?Number|Alien[ 	]+(?:Registration[ 	]+)?(?:No\.?|Number|#)|A#)(?=[ 	]*:?[ 	]*A[ 	-]?\d))[ 	]*:?[ 	]*)~"
@@ -846,7 +850,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<![\w/])(?:(?i:[NS]/[ 	]?Ref\.?|Ref\.|(?:nuestra|su)[ 	]+referencia|)~"
                  UR"~((?:n\.?[ 	]?[º°o]\.?|n(?:ú|u)mero)[ 	]+de[ 	]+(?:expediente|reclamaci(?:ó|o)n|liquidaci(?:ó|o)n|)~"
                  UR"~(denuncia|bolet(?:í|i)n|justificante|documento|recibo|requerimiento)|expte\.|)~"
-                 UR"~(expediente(?:[ 	]+de[ 	]+[a-záéíóúñ]+(?:[ 	]+[a-záéíóúñ]+){0,4}(?=[ 	]+\d))?|)~"
+                 UR"~(expediente(?:[ 	]+de[ 	]+[a-záéíóúñ]+(?:[ 	]+[a-záéíóúñ]+){0,4}(?=[ 	]+\d)|[ 	]+es[ 	]+el(?=[ 	]+\d))?|)~"
                  UR"~(c(?:ó|o)digo[ 	]+de[ 	]+cuenta[ 	]+de[ 	]+cotizaci(?:ó|o)n|referencia[ 	]+catastral|concepto)|CCC)[ 	]*:?[ 	]*)~"
                  UR"~((?P<az>(?!\d{1,2}/\d{1,2}/\d{2,4}(?!\d))(?:(?=(?:[A-Z]*\d){5})[A-Z0-9]{6,24}|)~"
                  UR"~((?=(?:\d ?){8})\d{2,4}(?: \d{2,9}){1,5}|\d{1,4}(?:/\d{2,10}){1,2}|\d{4}/[A-Z]{1,4}/\d{2,8}))(?![\w/]|[.,\-]\d))~"});

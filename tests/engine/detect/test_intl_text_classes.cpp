@@ -861,6 +861,23 @@ TEST(IntlTextClasses, CourtAndBankNumbersAfterTheirLabel) {
   }
 }
 
+// A file reference after a bare "Case", "Matter" or "No." and a Spanish
+// "nuestro expediente es el …": the reference is joined by "/" or "-" (a
+// court's lettered number after "No."); a plain count after the same words
+// is none.
+TEST(IntlTextClasses, FileReferencesAfterABareLabel) {
+  const Row rows[] = {
+      {"GB", U"SUMMARY:Witness prep – Asante v Greyfriars Logistics Ltd (Case 2417553/2026)\n", U"2417553/2026", "AZ"},
+      {"GB", U"NOTE:Matter LIT-26-0317 (unfair dismissal claim)\n", U"LIT-26-0317", "AZ"},
+      {"US", U"The court moved the motion hearing (No. CV2026-017734) to December.\n", U"CV2026-017734", "AZ"},
+      {"ES", U"Nuestro expediente es el 2026/0117.\n", U"2026/0117", "AZ"},
+      {"GB", U"Case 3 of the study covers twelve patients.\n", U"", ""},
+      {"US", U"No. 5 on the list is done.\n", U"", ""},
+      {"ES", U"El expediente es el más antiguo del archivo.\n", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
 TEST(IntlTextClasses, PasswordsAfterIsOrAPossessiveLabel) {
   const Row rows[] = {
       {"GB", U"btw the guest wifi password is Lanyard-7731 if anyone asks", U"Lanyard-7731", "SECRET"},

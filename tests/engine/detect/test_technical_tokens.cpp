@@ -215,3 +215,41 @@ TEST(TechnicalTokens, LogCountersAreNoPostCodes) {
 
 }  // namespace
 }  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace {
+
+// Credentials are found in every profile: a text evaluated with the
+// standard groups alone still loses its passwords and keys, while a
+// configuration file that only holds placeholders and settings stays as
+// written.
+TEST(TechnicalTokens, CredentialsAreFoundWithTheStandardGroupsAlone) {
+  const std::vector<std::string> standard = {"standard"};
+  const text_class_rows::Row rows[] = {
+      {"FR", U"DB_HOST=127.0.0.1\nDB_PASSWORD='Giraud#Camion69'\n", U"Giraud#Camion69", "SECRET"},
+      {"FR", U"[netentreprises]\nmot_de_passe=Baguette2026!\nenvoi_auto=true\n", U"Baguette2026!", "SECRET"},
+      {"TR", U"veritabani:\n  kullanici: bordro_app\n  sifre: \"Kx7!vR2q#Lm9\"\n", U"Kx7!vR2q#Lm9", "SECRET"},
+      {"TR", U"3. E-arşiv portal şifresi değişti: `Mart.2026!ea` (kasada)\n", U"Mart.2026!ea", "SECRET"},
+      {"DE", U"- [ ] Initialpasswort `Start!2026-Lb` (bei erster Anmeldung ändern)\n", U"Start!2026-Lb", "SECRET"},
+      {"FR", U"JWT_SECRET=6f9d2c1e8b7a4f0e93d5c2b1a8e7f6d4\n", U"6f9d2c1e8b7a4f0e93d5c2b1a8e7f6d4", "SECRET"},
+      {"DE", U"DATABASE_URL=postgres://app:S3cr3t!x@db:5432/crm\n", U"S3cr3t!x", "SECRET"},
+      // A chat's answer to a question for a code: the next message starts
+      // with it.
+      {"FR", U"[14.11.26, 09:12:40] Lucas Carré: t'as le code du portail pour la maison ?\n"
+             U"[14.11.26, 09:13:05] Inès Carré: 4471B. Et l'adresse c'est la même.\n",
+       U"4471B", "SECRET"},
+      {"DE", U"[03.02.26, 18:01] Jonas: wie war nochmal das Passwort vom WLAN?\n[03.02.26, 18:02] Mama: 7731Kiel!\n",
+       U"7731Kiel!", "SECRET"},
+      {"FR", U"Q : t'as le code du portail ?\nR : je regarde ce soir, 2 minutes\n", U"", ""},
+      // Placeholders and plain settings are no credentials.
+      {"DE", U"DB_PASSWORD=${DB_PASSWORD}\nDB_HOST=127.0.0.1\nDB_PORT=5432\n", U"", ""},
+      {"FR", U"[smtp]\nmot_de_passe=changeme\nport=587\n", U"", ""},
+      {"TR", U"veritabani:\n  sifre: \"<SIFRE>\"\n  port: 5432\n", U"", ""},
+      {"GB", U"API_KEY=XXXXXXXXXXXXXXXXXXXXXXXX\nTIMEOUT=30\n", U"", ""},
+      {"ES", U"contraseña: ********\nreintentos=3\n", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, standard);
+}
+
+}  // namespace
+}  // namespace kestravane::engine

@@ -81,7 +81,11 @@ const std::vector<HeaderWords>& header_words() {
         U"móvil", U"cep", U"gsm", U"cep tel.", U"telefon no"}},
       {Kind::file_no,
        {U"akte", U"aktenzeichen", U"az", U"az.", U"file", U"file no.", U"file no", U"case no.", U"case no", U"dossier",
-        U"n° dossier", U"expediente", U"nº expediente", U"dosya", U"dosya no", U"esas no"}},
+        U"n° dossier", U"expediente", U"nº expediente", U"dosya", U"dosya no", U"esas no",
+        U"geschäftszeichen", U"ihr zeichen", U"unser zeichen", U"file ref", U"file reference", U"case ref",
+        U"case reference", U"case number", U"matter no", U"matter ref", U"your ref", U"our ref", U"yourref",
+        U"myref", U"référence dossier", U"numéro de dossier", U"numero dossier", U"num expediente",
+        U"numero expediente", U"número de expediente", U"número expediente", U"dosya numarası", U"esas numarası"}},
       {Kind::invoice_no,
        {U"rechnung", U"rechnungsnr.", U"rechnungsnummer", U"re-nr.", U"rg.-nr.", U"invoice", U"invoice no.",
         U"invoice no", U"facture", U"n° facture", U"factura", U"nº factura", U"fatura", U"fatura no",
@@ -416,6 +420,12 @@ bool shape_fits(Kind k, View c) {
     case Kind::phone:
       return phone_cell(c);
     case Kind::file_no:
+      // A court's or an office's file number is written in blanks-separated
+      // parts ("317 C 188/25", "118/26 AV"); its "/" tells it from words.
+      if (c.size() <= 30 && full(R"((?=.*\d)(?=.*/)[\dA-Za-zÄÖÜ][\dA-Za-zÄÖÜ/.\-]{0,15}(?: [\dA-Za-zÄÖÜ/.\-]{1,15}){1,3})", c) &&
+          !date_cell(c))
+        return true;
+      [[fallthrough]];
     case Kind::invoice_no:
     case Kind::customer_no:
     case Kind::case_no:

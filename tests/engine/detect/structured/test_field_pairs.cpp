@@ -301,3 +301,46 @@ TEST(FieldPairs, ValuesAreReadDecoded) {
 
 }  // namespace field_pairs_test
 }  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace field_pairs_test {
+
+// A field that names a file or case reference: the key in each language
+// and the reference in the forms offices and courts write it, blanks
+// included ("317 C 188/25", "118/26 AV"); a date, an amount or a word
+// under such a key is no reference.
+TEST(FieldPairs, FileReferencesByTheirField) {
+  using structured::Kind;
+  const std::pair<std::u32string, Kind> keys[] = {
+      {U"aktenzeichen", Kind::file_no}, {U"case_ref", Kind::file_no},     {U"caseReference", Kind::file_no},
+      {U"dosya_no", Kind::file_no},     {U"numero_expediente", Kind::file_no}, {U"ihr_zeichen", Kind::file_no},
+      {U"yourref", Kind::file_no},      {U"myref", Kind::file_no},        {U"numero_dossier", Kind::file_no},
+  };
+  for (const auto& [key, kind] : keys) EXPECT_EQ(structured::field_kind(key), kind) << core::to_utf8(key);
+  const std::pair<std::u32string, bool> shapes[] = {
+      {U"317 C 188/25", true}, {U"118/26 AV", true},   {U"SB-4471/26", true},     {U"2 A 118/24", true},
+      {U"0000231/2026", true}, {U"2026/0117", true},   {U"LIT-26-0317", true},    {U"12.03.2026", false},
+      {U"1.250,00", false},    {U"siehe Anlage", false}, {U"wird nachgereicht", false}, {U"12/03", false},
+  };
+  for (const auto& [value, fits] : shapes)
+    EXPECT_EQ(structured::shape_fits(Kind::file_no, value), fits) << core::to_utf8(value);
+  const RecordCase cases[] = {
+      {"DE",
+       U"<verfahrensdaten>\n  <aktenzeichen>317 C 188/25</aktenzeichen>\n</verfahrensdaten>\n<beteiligter>\n"
+       U"  <vorname>Henrike</vorname>\n  <nachname>Wolfsteller</nachname>\n</beteiligter>\n",
+       {{U"317 C 188/25", "AZ"}, {U"Henrike", "P"}, {U"Wolfsteller", "P"}},
+       {}},
+      {"GB",
+       U"{\"case_ref\": \"LIT-26-0317\", \"first_name\": \"Kwame\", \"last_name\": \"Asante\"}",
+       {{U"LIT-26-0317", "AZ"}, {U"Kwame", "P"}, {U"Asante", "P"}},
+       {}},
+      {"TR",
+       U"dosya_no: 2026/0117\nad: Ayşe\nsoyad: Karaca\n",
+       {{U"2026/0117", "AZ"}, {U"Ayşe", "P"}, {U"Karaca", "P"}},
+       {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+}  // namespace field_pairs_test
+}  // namespace kestravane::engine
