@@ -149,7 +149,9 @@ const std::vector<HeaderWords>& header_words() {
         U"unvan", U"ticari unvan", U"empresa", U"société", U"societe", U"employer", U"arbeitgeber", U"dba",
         U"nombre empresa", U"organisation", U"organization", U"entreprise", U"şirket", U"sirket"}},
       {Kind::bic, {U"bic", U"bicfi", U"bic fi", U"swift", U"swift code", U"swift bic", U"bic swift", U"bic code",
-                   U"bic/swift"}},
+                   U"bic/swift",
+                   // UBL: the branch of a payee's financial institution is named by its BIC
+                   U"financial institution branch id", U"financial institution id"}},
       {Kind::mandate_ref,
        {U"mndt id", U"mandate id", U"mandate ref", U"mandate reference", U"mandatsreferenz", U"mandats ref",
         U"mandatsref", U"mandat ref", U"référence mandat", U"reference mandat", U"rum", U"referencia mandato",
@@ -257,6 +259,11 @@ Kind header_kind(View header) {
 bool full(const char* pattern, View cell) {
   const auto re = core::Regex::cached(std::string_view(pattern));
   return re->fullmatch(cell).has_value();
+}
+
+bool bic_country(View code) {
+  static const auto re = core::Regex::compile(patterns::ISO_COUNTRY_CODE());
+  return re->fullmatch(code).has_value();
 }
 
 bool date_cell(View c) {
@@ -433,7 +440,10 @@ bool shape_fits(Kind k, View c) {
     case Kind::postcode:
       return postcode_cell(c);
     case Kind::bic:
-      return full(R"([A-Z]{6}[A-Z2-9][A-NP-Z0-9](?:[A-Z0-9]{3})?)", c);
+      // Four letters of the bank, the country (an ISO code), two of the
+      // place and an optional branch; "0" second in the place marks a test
+      // code, "1" first a passive participant.
+      return full(R"([A-Z]{6}[A-Z2-9][A-NP-Z0-9](?:[A-Z0-9]{3})?)", c) && bic_country(c.substr(4, 2));
     case Kind::mandate_ref:
       return number_cell(c) && !date_cell(c) && !grouped_amount_cell(c);
     case Kind::amount:
@@ -615,7 +625,8 @@ Kind parent_id_kind(View parent) {
     for (View tail : {View(U" id"), View(U" no"), View(U" number")}) {
       const Kind k = field_kind(words + Text(tail));
       if (k == Kind::customer_no || k == Kind::case_no || k == Kind::staff_no || k == Kind::patient_no ||
-          k == Kind::invoice_no || k == Kind::file_no || k == Kind::mandate_ref || k == Kind::lab_no)
+          k == Kind::invoice_no || k == Kind::file_no || k == Kind::mandate_ref || k == Kind::lab_no ||
+          k == Kind::bic)
         return k;
     }
     // "OrderReference", "MandateInfo": the thing without the word that says

@@ -33,11 +33,11 @@ struct RecordCase {
 
 const std::vector<std::string> kGroups = {"standard", "identifiers", "ids_ctx", "lawyer", "business", "hr", "intl"};
 
-void check(const RecordCase& c) {
+void check(const RecordCase& c, const std::vector<std::string>& groups = kGroups) {
   SCOPED_TRACE(core::to_utf8(c.text));
   countries::UseCountry country(c.country);
   AnonymizeOptions o;
-  o.pattern_groups = countries::effective_groups(kGroups, c.country);
+  o.pattern_groups = countries::effective_groups(groups, c.country);
   session::Session s;
   const auto result = anonymize(c.text, &s, o);
   // A value is recorded as it stands in the text (an escaped one with its
@@ -238,6 +238,42 @@ TEST(FieldPairs, RecordsWithoutAPersonStay) {
       {"DE", U"<Person><Name>&lt;NAME&gt;</Name><PLZ>&lt;PLZ&gt;</PLZ><Betrag>0.00</Betrag></Person>", {}, {}},
   };
   for (const auto& c : cases) check(c);
+}
+
+// A BIC and a SEPA mandate reference are a person's bank details wherever
+// a field, an element or a label names them, in the standard groups too; a
+// capitalised word in a BIC's place (no country code in its 5th and 6th
+// letters, mixed case) and a BIC-shaped word without its name stay.
+TEST(FieldPairs, BankCodesNamedAsSuchInTheStandardGroups) {
+  const RecordCase cases[] = {
+      {"DE",
+       U"{\"kunde\": {\"vorname\": \"Jürgen\", \"nachname\": \"Ostermeier\", \"bankverbindung\": "
+       U"{\"iban\": \"DE14701500001004417263\", \"bic\": \"SSKMDEMMXXX\"}}}",
+       {{U"SSKMDEMMXXX", "BIC"}},
+       {}},
+      {"DE",
+       U"<DrctDbtTxInf><DrctDbtTx><MndtRltdInf><MndtId>VW-M-020318</MndtId></MndtRltdInf></DrctDbtTx>"
+       U"<DbtrAgt><FinInstnId><BICFI>INGDDEFFXXX</BICFI></FinInstnId></DbtrAgt>"
+       U"<Dbtr><Nm>Lindner, Carsten</Nm></Dbtr></DrctDbtTxInf>",
+       {{U"VW-M-020318", "MANDREF"}, {U"INGDDEFFXXX", "BIC"}},
+       {}},
+      {"IE",
+       U"<Dbtr><Nm>Niamh O'Brien</Nm></Dbtr><DbtrAgt><FinInstnId><BIC>AIBKIE2D</BIC></FinInstnId></DbtrAgt>",
+       {{U"AIBKIE2D", "BIC"}},
+       {}},
+      {"DE",
+       U"<cac:PayeeFinancialAccount><cbc:ID>DE89370400440532013000</cbc:ID><cac:FinancialInstitutionBranch>"
+       U"<cbc:ID>BYLADEM1ROS</cbc:ID></cac:FinancialInstitutionBranch></cac:PayeeFinancialAccount>"
+       U"<cac:Contact><cbc:Name>Carsten Lindner</cbc:Name></cac:Contact>",
+       {{U"BYLADEM1ROS", "BIC"}},
+       {}},
+      {"DE", U"Bitte buchen Sie von IBAN DE14701500001004417263, BIC: GENODEF1SHG ab.", {{U"GENODEF1SHG", "BIC"}}, {}},
+      {"DE", U"Mandatsreferenz: M0977-2023, Gläubiger ist die Stadtwerke GmbH.", {{U"M0977-2023", "MANDREF"}}, {}},
+      // No country code in the 5th and 6th letters, or the next sentence.
+      {"DE", U"Feld BIC: HANDBUCH lesen, dann SWIFT: Zahlungen in USD.", {}, {U"HANDBUCH", U"Zahlungen"}},
+      {"GB", U"The STANDARD PROTOCOL covers INGDDEFF too.", {}, {U"STANDARD", U"PROTOCOL", U"INGDDEFF"}},
+  };
+  for (const auto& c : cases) check(c, {"standard"});
 }
 
 // The field name's normal form: case, "_", "-", ".", camelCase, a namespace
