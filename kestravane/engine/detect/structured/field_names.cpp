@@ -94,8 +94,13 @@ const std::vector<HeaderWords>& header_words() {
         U"kd.-nr.", U"kd-nr.", U"kd-nr", U"kdnr", U"kdnr.", U"kundennr", U"kunden-nr", U"cust no", U"cust. no.",
         U"customer number", U"member no", U"member id", U"mitgliedsnr.", U"mitglieds-nr.",
         U"mieter-nr.", U"vertragskonto", U"n° locataire", U"réf. bail", U"ref. bail", U"n° adhérent",
-        U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no"}},
-      {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
+        U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no",
+        // The number a firm's books keep a tenant, a vendor or a supplier under.
+        U"mieter id", U"vendor id", U"vendor no", U"vendor number", U"supplier id", U"supplier no",
+        U"lieferantennr", U"lieferanten nr", U"lieferantennummer"}},
+      {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id",
+                     // an order named by the order alone, and the buyer's own reference of an invoice
+                     U"bestellung", U"commande", U"buyer reference", U"buyer ref"}},
       {Kind::staff_no,
        {U"emp ref", U"empref", U"employee ref", U"employee reference", U"personal nr", U"personalnr", U"employee no", U"emp id", U"n empleado", U"num empleado", U"numero empleado", U"personel id", U"personel no", U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
         U"nº empleado", U"sicil no", U"sicil",

@@ -276,6 +276,30 @@ TEST(FieldPairs, BankCodesNamedAsSuchInTheStandardGroups) {
   for (const auto& c : cases) check(c, {"standard"});
 }
 
+// The numbers a firm keeps a person's order, tenancy or vendor account
+// under, named by their field in a person's record; a field of that name
+// without a number in it stays.
+TEST(FieldPairs, OrderVendorAndTenantNumbersByTheirField) {
+  const RecordCase cases[] = {
+      {"DE",
+       U"Kunde(name='Carsten Lindner', strasse='Kastanienweg 14a', telefon='0641 9728415', bestellung=BE-7730215)",
+       {{U"BE-7730215", "VORGNR"}},
+       {}},
+      {"DE",
+       U"<cbc:BuyerReference>BST-2026-118</cbc:BuyerReference><cac:Contact><cbc:Name>Carsten Lindner</cbc:Name>"
+       U"<cbc:Telephone>0641 9728415</cbc:Telephone></cac:Contact>",
+       {{U"BST-2026-118", "VORGNR"}},
+       {}},
+      {"GB", U"{\"vendor_id\": \"V-2207\", \"first_name\": \"Holger\", \"last_name\": \"Brandt\"}",
+       {{U"V-2207", "KUNDNR"}}, {}},
+      {"DE", U"{\"mieter_id\": \"MV-1120-0087\", \"vorname\": \"Jürgen\", \"nachname\": \"Ostermeier\"}",
+       {{U"MV-1120-0087", "KUNDNR"}}, {}},
+      {"DE", U"{\"vorname\": \"Jürgen\", \"nachname\": \"Ostermeier\", \"bestellung\": \"offen\"}",
+       {{U"Ostermeier", "P"}}, {U"offen"}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
 // The field name's normal form: case, "_", "-", ".", camelCase, a namespace
 // prefix, the five languages and their short forms, and the object an
 // "id" stands in.
