@@ -88,6 +88,7 @@ const std::u32string& GEBURTSDATUM_FILLER();        // optional connecting words
 const std::u32string& AMOUNT_CURRENCY_WORDS_CI();   // currency words, any case
 const std::u32string& AMOUNT_CURRENCY_SYMBOLS();    // € £ $ ¥ ₺
 const std::u32string& AMOUNT_CURRENCY_ISO_CS();     // upper-case codes, case-sensitive
+const std::u32string& ISO_COUNTRY_CODE();           // upper-case country codes, one group
 
 // ---- Word lists ---------------------------------------------------------------
 const std::vector<std::u32string>& GENERIC_MAILBOXES();    // 56 lower-case local parts

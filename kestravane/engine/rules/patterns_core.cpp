@@ -143,6 +143,16 @@ const std::u32string& AMOUNT_CURRENCY_ISO_CS() {
   return s;
 }
 
+const std::u32string& ISO_COUNTRY_CODE() {
+  // The ISO 3166 alpha-2 codes in use, and XK (Kosovo), which banks use too.
+  static const std::u32string s =
+      U"(?:A[DEFGILMOQRSTUWXZ]|B[ABDEFGHIJLMNOQRSTVWYZ]|C[ACDFGHIKLMNORUVWXYZ]|D[EJKMOZ]|E[CEGHRST]|F[IJKMOR]|"
+      U"G[ABDEFGHILMNPQRSTUWY]|H[KMNRTU]|I[DELMNOQRST]|J[EMOP]|K[EGHIMNPRWYZ]|L[ABCIKRSTUVY]|"
+      U"M[ACDEFGHKLMNOPQRSTUVWXYZ]|N[ACEFGILOPRUZ]|OM|P[AEFGHKLMNRSTWY]|QA|R[EOSUW]|"
+      U"S[ABCDEGHIJKLMNORSTVXYZ]|T[CDFGHJKLMNORTVWZ]|U[AGMSYZ]|V[ACEGINU]|W[FS]|XK|Y[ET]|Z[AMW])";
+  return s;
+}
+
 namespace detail {
 
 const std::u32string& QUANTITY_UNIT_AFTER() {

@@ -155,12 +155,15 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  U"\\b[A-Z]{4}(?:AD|AE|AT|AU|BE|BG|BR|CA|CH|CN|CY|CZ|DE|DK|EE|ES|FI|FR|GB|GR|HR|HU|IE|IL|IN|IS|IT|JP|"
                  U"LI|LT|LU|LV|MC|MT|NL|NO|PL|PT|RO|RS|RU|SE|SG|SI|SK|SM|TR|UA|US|VA|ZA)[A-Z0-9]{2}(?:[A-Z0-9]{3})?"
                  U"\\b"});
-  // The code after its label is one whole token written in one case: a BIC
-  // is never the front of a longer word, and a capitalised word after the
-  // label ("SWIFT\n\nZahlungen in USD") is the next sentence.
+  // The code after its label is one whole token written in one case, with a
+  // country code in its 5th and 6th letters: a BIC is never the front of a
+  // longer word, and a capitalised word after the label ("SWIFT\n\nZahlungen
+  // in USD") is the next sentence.
   out.push_back(
       {"BIC_CODE_CTX",
-       UR"~((?:BIC|SWIFT(?:[\-\s]?Code)?|Bank[\-\s]?Identifier)[\s:.\-]+((?-i:[A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?|[a-z]{6}[a-z0-9]{2}(?:[a-z0-9]{3})?))(?![\w\-]))~",
+       UR"~((?:BIC|SWIFT(?:[\-\s]?Code)?|Bank[\-\s]?Identifier)[\s:.\-]+((?-i:[A-Z]{4})~" + ISO_COUNTRY_CODE() +
+           UR"~([A-Z0-9]{2}(?:[A-Z0-9]{3})?)|(?-i:(?=[a-z]{6})[a-z]{4}(?i:)~" + ISO_COUNTRY_CODE() +
+           UR"~()[a-z0-9]{2}(?:[a-z0-9]{3})?))(?![\w\-]))~",
        RE_IGNORECASE});
   out.push_back({"GLAEUBIGER_ID", UR"~(\b[A-Z]{2}\d{2}[A-Z0-9]{3}\d{11}\b)~"});
   out.push_back({"MANDATSREFERENZ",

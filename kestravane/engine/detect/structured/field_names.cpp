@@ -98,8 +98,13 @@ const std::vector<HeaderWords>& header_words() {
         U"kd.-nr.", U"kd-nr.", U"kd-nr", U"kdnr", U"kdnr.", U"kundennr", U"kunden-nr", U"cust no", U"cust. no.",
         U"customer number", U"member no", U"member id", U"mitgliedsnr.", U"mitglieds-nr.",
         U"mieter-nr.", U"vertragskonto", U"n° locataire", U"réf. bail", U"ref. bail", U"n° adhérent",
-        U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no"}},
-      {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id"}},
+        U"nº socio", U"nº cliente", U"cari kod", U"cari kodu", U"müşteri kodu", U"abone no",
+        // The number a firm's books keep a tenant, a vendor or a supplier under.
+        U"mieter id", U"vendor id", U"vendor no", U"vendor number", U"supplier id", U"supplier no",
+        U"lieferantennr", U"lieferanten nr", U"lieferantennummer"}},
+      {Kind::case_no, {U"end to end id", U"endtoendid", U"bestellnummer", U"bestell nr", U"bestellnr", U"order id", U"order no", U"order number", U"numero commande", U"n commande", U"num commande", U"numero pedido", U"n pedido", U"num pedido", U"siparis no", U"sipariş no", U"siparis id", U"ticket", U"ticket id", U"ticket no.", U"incident", U"vorgang", U"vorgangsnr.", U"case id",
+                     // an order named by the order alone, and the buyer's own reference of an invoice
+                     U"bestellung", U"commande", U"buyer reference", U"buyer ref"}},
       {Kind::staff_no,
        {U"emp ref", U"empref", U"employee ref", U"employee reference", U"personal nr", U"personalnr", U"employee no", U"emp id", U"n empleado", U"num empleado", U"numero empleado", U"personel id", U"personel no", U"personalnr.", U"personalnummer", U"pers.-nr.", U"pnr", U"pnr.", U"pers.nr.", U"personal-nr.", U"employee id", U"employee no.", U"staff no.", U"matricule",
         U"nº empleado", U"sicil no", U"sicil",
@@ -153,7 +158,9 @@ const std::vector<HeaderWords>& header_words() {
         U"unvan", U"ticari unvan", U"empresa", U"société", U"societe", U"employer", U"arbeitgeber", U"dba",
         U"nombre empresa", U"organisation", U"organization", U"entreprise", U"şirket", U"sirket"}},
       {Kind::bic, {U"bic", U"bicfi", U"bic fi", U"swift", U"swift code", U"swift bic", U"bic swift", U"bic code",
-                   U"bic/swift"}},
+                   U"bic/swift",
+                   // UBL: the branch of a payee's financial institution is named by its BIC
+                   U"financial institution branch id", U"financial institution id"}},
       {Kind::mandate_ref,
        {U"mndt id", U"mandate id", U"mandate ref", U"mandate reference", U"mandatsreferenz", U"mandats ref",
         U"mandatsref", U"mandat ref", U"référence mandat", U"reference mandat", U"rum", U"referencia mandato",
@@ -261,6 +268,11 @@ Kind header_kind(View header) {
 bool full(const char* pattern, View cell) {
   const auto re = core::Regex::cached(std::string_view(pattern));
   return re->fullmatch(cell).has_value();
+}
+
+bool bic_country(View code) {
+  static const auto re = core::Regex::compile(patterns::ISO_COUNTRY_CODE());
+  return re->fullmatch(code).has_value();
 }
 
 bool date_cell(View c) {
@@ -443,7 +455,10 @@ bool shape_fits(Kind k, View c) {
     case Kind::postcode:
       return postcode_cell(c);
     case Kind::bic:
-      return full(R"([A-Z]{6}[A-Z2-9][A-NP-Z0-9](?:[A-Z0-9]{3})?)", c);
+      // Four letters of the bank, the country (an ISO code), two of the
+      // place and an optional branch; "0" second in the place marks a test
+      // code, "1" first a passive participant.
+      return full(R"([A-Z]{6}[A-Z2-9][A-NP-Z0-9](?:[A-Z0-9]{3})?)", c) && bic_country(c.substr(4, 2));
     case Kind::mandate_ref:
       return number_cell(c) && !date_cell(c) && !grouped_amount_cell(c);
     case Kind::amount:
@@ -625,7 +640,8 @@ Kind parent_id_kind(View parent) {
     for (View tail : {View(U" id"), View(U" no"), View(U" number")}) {
       const Kind k = field_kind(words + Text(tail));
       if (k == Kind::customer_no || k == Kind::case_no || k == Kind::staff_no || k == Kind::patient_no ||
-          k == Kind::invoice_no || k == Kind::file_no || k == Kind::mandate_ref || k == Kind::lab_no)
+          k == Kind::invoice_no || k == Kind::file_no || k == Kind::mandate_ref || k == Kind::lab_no ||
+          k == Kind::bic)
         return k;
     }
     // "OrderReference", "MandateInfo": the thing without the word that says

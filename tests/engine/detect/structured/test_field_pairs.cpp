@@ -33,11 +33,11 @@ struct RecordCase {
 
 const std::vector<std::string> kGroups = {"standard", "identifiers", "ids_ctx", "lawyer", "business", "hr", "intl"};
 
-void check(const RecordCase& c) {
+void check(const RecordCase& c, const std::vector<std::string>& groups = kGroups) {
   SCOPED_TRACE(core::to_utf8(c.text));
   countries::UseCountry country(c.country);
   AnonymizeOptions o;
-  o.pattern_groups = countries::effective_groups(kGroups, c.country);
+  o.pattern_groups = countries::effective_groups(groups, c.country);
   session::Session s;
   const auto result = anonymize(c.text, &s, o);
   // A value is recorded as it stands in the text (an escaped one with its
@@ -236,6 +236,66 @@ TEST(FieldPairs, RecordsWithoutAPersonStay) {
        {},
        {}},
       {"DE", U"<Person><Name>&lt;NAME&gt;</Name><PLZ>&lt;PLZ&gt;</PLZ><Betrag>0.00</Betrag></Person>", {}, {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// A BIC and a SEPA mandate reference are a person's bank details wherever
+// a field, an element or a label names them, in the standard groups too; a
+// capitalised word in a BIC's place (no country code in its 5th and 6th
+// letters, mixed case) and a BIC-shaped word without its name stay.
+TEST(FieldPairs, BankCodesNamedAsSuchInTheStandardGroups) {
+  const RecordCase cases[] = {
+      {"DE",
+       U"{\"kunde\": {\"vorname\": \"Jürgen\", \"nachname\": \"Ostermeier\", \"bankverbindung\": "
+       U"{\"iban\": \"DE14701500001004417263\", \"bic\": \"SSKMDEMMXXX\"}}}",
+       {{U"SSKMDEMMXXX", "BIC"}},
+       {}},
+      {"DE",
+       U"<DrctDbtTxInf><DrctDbtTx><MndtRltdInf><MndtId>VW-M-020318</MndtId></MndtRltdInf></DrctDbtTx>"
+       U"<DbtrAgt><FinInstnId><BICFI>INGDDEFFXXX</BICFI></FinInstnId></DbtrAgt>"
+       U"<Dbtr><Nm>Lindner, Carsten</Nm></Dbtr></DrctDbtTxInf>",
+       {{U"VW-M-020318", "MANDREF"}, {U"INGDDEFFXXX", "BIC"}},
+       {}},
+      {"IE",
+       U"<Dbtr><Nm>Niamh O'Brien</Nm></Dbtr><DbtrAgt><FinInstnId><BIC>AIBKIE2D</BIC></FinInstnId></DbtrAgt>",
+       {{U"AIBKIE2D", "BIC"}},
+       {}},
+      {"DE",
+       U"<cac:PayeeFinancialAccount><cbc:ID>DE89370400440532013000</cbc:ID><cac:FinancialInstitutionBranch>"
+       U"<cbc:ID>BYLADEM1ROS</cbc:ID></cac:FinancialInstitutionBranch></cac:PayeeFinancialAccount>"
+       U"<cac:Contact><cbc:Name>Carsten Lindner</cbc:Name></cac:Contact>",
+       {{U"BYLADEM1ROS", "BIC"}},
+       {}},
+      {"DE", U"Bitte buchen Sie von IBAN DE14701500001004417263, BIC: GENODEF1SHG ab.", {{U"GENODEF1SHG", "BIC"}}, {}},
+      {"DE", U"Mandatsreferenz: M0977-2023, Gläubiger ist die Stadtwerke GmbH.", {{U"M0977-2023", "MANDREF"}}, {}},
+      // No country code in the 5th and 6th letters, or the next sentence.
+      {"DE", U"Feld BIC: HANDBUCH lesen, dann SWIFT: Zahlungen in USD.", {}, {U"HANDBUCH", U"Zahlungen"}},
+      {"GB", U"The STANDARD PROTOCOL covers INGDDEFF too.", {}, {U"STANDARD", U"PROTOCOL", U"INGDDEFF"}},
+  };
+  for (const auto& c : cases) check(c, {"standard"});
+}
+
+// The numbers a firm keeps a person's order, tenancy or vendor account
+// under, named by their field in a person's record; a field of that name
+// without a number in it stays.
+TEST(FieldPairs, OrderVendorAndTenantNumbersByTheirField) {
+  const RecordCase cases[] = {
+      {"DE",
+       U"Kunde(name='Carsten Lindner', strasse='Kastanienweg 14a', telefon='0641 9728415', bestellung=BE-7730215)",
+       {{U"BE-7730215", "VORGNR"}},
+       {}},
+      {"DE",
+       U"<cbc:BuyerReference>BST-2026-118</cbc:BuyerReference><cac:Contact><cbc:Name>Carsten Lindner</cbc:Name>"
+       U"<cbc:Telephone>0641 9728415</cbc:Telephone></cac:Contact>",
+       {{U"BST-2026-118", "VORGNR"}},
+       {}},
+      {"GB", U"{\"vendor_id\": \"V-2207\", \"first_name\": \"Holger\", \"last_name\": \"Brandt\"}",
+       {{U"V-2207", "KUNDNR"}}, {}},
+      {"DE", U"{\"mieter_id\": \"MV-1120-0087\", \"vorname\": \"Jürgen\", \"nachname\": \"Ostermeier\"}",
+       {{U"MV-1120-0087", "KUNDNR"}}, {}},
+      {"DE", U"{\"vorname\": \"Jürgen\", \"nachname\": \"Ostermeier\", \"bestellung\": \"offen\"}",
+       {{U"Ostermeier", "P"}}, {U"offen"}},
   };
   for (const auto& c : cases) check(c);
 }
