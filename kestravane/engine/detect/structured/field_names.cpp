@@ -61,6 +61,8 @@ const std::vector<HeaderWords>& header_words() {
         U"fecha de nacimiento", U"f. nac.", U"fecha nac.", U"nacimiento", U"doğum tarihi", U"d. tarihi", U"d.t.",
         U"gebdat", U"gebdat.", U"geb.dat.", U"geburtstag", U"date naiss.", U"date de naiss.", U"naissance",
         U"né(e)", U"f. nacimiento", U"fecha nac", U"doğum", U"doğum t.",
+        // short keys of a record or a form ("gebDat", "geb", "fnac", "fec_nac")
+        U"geb dat", U"geb", U"fnac", U"fecnac", U"geb date", U"dob date",
         // a register's column of the place and the date of birth together
         U"doğum yeri ve tarihi", U"doğum yeri/tarihi", U"doğum yeri-tarihi", U"lugar y fecha de nacimiento",
         U"fecha y lugar de nacimiento", U"lieu et date de naissance", U"date et lieu de naissance",
