@@ -617,8 +617,13 @@ TEST(PersonNamesE2E, NicknameInQuotesBelongsToTheName) {
       {"ES", "{\"cliente\":\"Guillermo \\\"Guille\\\" Sanch\\u00eds\",\"tel\":null}",
        "Guillermo \\\"Guille\\\" Sanch\\u00eds", "{\"cliente\":\""},
   };
-  for (const auto& c : cases) {
-    const auto r = run(c.country, kStandard, c.text);
+  for (const auto& [c, mode] : [&] {
+         std::vector<std::pair<Nick, std::string>> runs;
+         for (const auto& n : cases)
+           for (const char* md : {"token", "fake"}) runs.emplace_back(n, md);
+         return runs;
+       }()) {
+    const auto r = run(c.country, kStandard, c.text, mode);
     const auto cats = categories_of(r, c.real);
     EXPECT_NE(std::find(cats.begin(), cats.end(), "P"), cats.end()) << c.text << " -> " << dump(r);
     const std::string out = core::to_utf8(r.text);
