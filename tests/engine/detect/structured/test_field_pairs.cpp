@@ -62,6 +62,22 @@ void check(const RecordCase& c) {
 // stands before it.
 TEST(FieldPairs, EachSyntaxGivesTheValuesItsKeysName) {
   const RecordCase cases[] = {
+      // A web form's input fields: the name attribute names the value.
+      {"ES",
+       U"<form>\n  <label>Fecha de nacimiento</label><input type=\"date\" name=\"fnac\" value=\"1994-12-05\">\n"
+       U"  <label>Nombre</label><input name=\"nombre\" value=\"Nuria\">\n</form>",
+       {{U"1994-12-05", "GEBDAT"}},
+       {}},
+      {"DE",
+       U"<input name=\"nachname\" value=\"Brandst\u00e4tter\">\n"
+       U"<label for=\"g\">Geburtsdatum</label><input id=\"g\" type=\"date\" name=\"geb\" value=\"1982-02-27\">",
+       {{U"1982-02-27", "GEBDAT"}},
+       {}},
+      {"TR",
+       U"<input name=\"ad_soyad\" value=\"Cemal Korkmazer\">\n"
+       U"<label>Doğum tarihi</label><input type=\"date\" name=\"dogum\" value=\"1979-12-02\">",
+       {{U"1979-12-02", "GEBDAT"}},
+       {}},
       // JSON: escapes kept as written, camelCase keys, an "id" named by its
       // object, a bare number.
       {"DE",
