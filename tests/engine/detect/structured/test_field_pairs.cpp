@@ -74,7 +74,7 @@ TEST(FieldPairs, EachSyntaxGivesTheValuesItsKeysName) {
        {{U"1982-02-27", "GEBDAT"}},
        {}},
       {"TR",
-       U"<input name=\"ad_soyad\" value=\"Cemal Korkmazer\">\n"
+       U"<input name=\"adsoyad\" value=\"Cemal Korkmazer\">\n"
        U"<label>Doğum tarihi</label><input type=\"date\" name=\"dogum\" value=\"1979-12-02\">",
        {{U"1979-12-02", "GEBDAT"}},
        {}},
@@ -271,6 +271,7 @@ TEST(FieldPairs, FieldNamesByTheirNormalForm) {
       {U"gebDat", Kind::birth_date},         {U"geb", Kind::birth_date},
       {U"fnac", Kind::birth_date},           {U"GEB_DAT", Kind::birth_date},
       {U"dob", Kind::birth_date},            {U"dogum", Kind::birth_date},
+      {U"adsoyad", Kind::person_generic},    {U"AdSoyad", Kind::person_generic},
       {U"plz", Kind::postcode},             {U"postalCode", Kind::postcode},
       {U"cp", Kind::postcode},              {U"cbc:PostalZone", Kind::postcode},
       {U"kundennummer", Kind::customer_no}, {U"customer_id", Kind::customer_no},
