@@ -544,7 +544,11 @@ bool mail_shaped_identifier(View text, std::size_t start, View addr, PipelineCon
   const std::size_t at = addr.rfind(U'@');
   if (at == View::npos) return false;
   const View local = addr.substr(0, at);
-  if (technical_tokens::message_identifier_at(text, start)) return !local_part_names_someone(local, ctx);
+  // The domain counts as well: a firm's domain may carry its partner's
+  // surname ("@kanzlei-moeller-rath.de"), which the tripwire finds there.
+  if (technical_tokens::message_identifier_at(text, start))
+    return !local_part_names_someone(local, ctx) &&
+           known_words_in(without_last_label(addr.substr(at + 1)), ctx.known_words(), true).empty();
   const View domain = addr.substr(at + 1);
   if (!technical_tokens::reserved_domain(domain)) return false;
   // Only the reserved name itself ("example.com", "shop.test" is not): a
@@ -595,6 +599,17 @@ std::u32string handle_email_defer_generic(const Match& m, const PatternStep& ste
         return m.str();  // the last step replaces it once every name of the text is known
     }
   }
+  return replace_whole(m, step, ctx);
+}
+
+// A message's identifier left by the early mail step, looked at again once
+// every name of the text is known: one whose domain or local part carries a
+// name part ("<…@kanzlei-moeller-rath.de>" beside "Birgit Möller-Rath") is
+// replaced as a mail address, for the tripwire finds the name there.
+std::u32string handle_email_identifier_late(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View addr = m.group(0);
+  if (!technical_tokens::message_identifier_at(m.subject(), m.start())) return m.str();
+  if (mail_shaped_identifier(m.subject(), m.start(), addr, ctx)) return m.str();
   return replace_whole(m, step, ctx);
 }
 
@@ -1253,6 +1268,7 @@ const HandlerTable& id_handlers() {
       {"web_url_known", handle_web_url_known},
       {"email_defer_generic", handle_email_defer_generic},
       {"email_generic", handle_email_generic},
+      {"email_identifier_late", handle_email_identifier_late},
       {"email_folded", handle_email_folded},
       {"luhn", handle_luhn},
       {"nhs_checksum", handle_nhs_checksum},

@@ -603,13 +603,16 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // for user \"m.reinholz\"", "account locked: m.reinholz"): small letters
   // and digits, joined by dots, underscores or hyphens. The label needs its
   // colon, "=" or "ist" ("Login klappt nicht" names no one). The accounts of
-  // a system (root, admin, ...) are no one's.
+  // a system (root, admin, ...) are no one's, nor is a sending account
+  // named after a mailbox that takes no answers ("noreply-portail").
   out.push_back(
       {"USER_HANDLE_LABELED",
        UR"~((?<![\w.\-])(?:(?i:Benutzer(?:name|kennung|konto)?|Anmeldename|Login(?:name)?|User(?:name)?|AD-Konto|)~"
        UR"~(Windows-Konto|Konto)(?:[ \t]+ist[ \t]|[ \t]*[:=])|(?i:for[ \t]+user|account[ \t]+locked[ \t]*:))[ \t]*["'„“]?)~"
        UR"~(((?!(?:root|admin|administrator|system|guest|gast|nobody|daemon|service|test|user|support|info|backup|)~"
-       UR"~(deploy|postgres|mysql|www-data|anonymous|unknown|unbekannt|keine?|ja|nein)(?![\w.\-]))[a-z][a-z0-9]*)~"
+       UR"~(deploy|postgres|mysql|www-data|anonymous|unknown|unbekannt|keine?|ja|nein)(?![\w.\-])))~"
+       UR"~((?!(?:noreply|no-reply|donotreply|do-not-reply|mailer-daemon|postmaster|webmaster|hostmaster)(?![a-z0-9])))~"
+       UR"~([a-z][a-z0-9]*)~"
        UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"});
   out.push_back(
       {"PASSWORD_LABELED",

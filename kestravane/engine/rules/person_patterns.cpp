@@ -406,15 +406,20 @@ Text gazetteer_name() {
   // A double surname is read whole ("Okonkwo-Blake"): a capitalised part
   // after a hyphen belongs to it.
   const Text double_part = U"(?:-" + upper_cls() + low + U"{1,20})?";
-  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}" + double_part + U"|" + particle_chain() +
-                       caps_token(3, 21) + U"(?![\\w\\]])|" + any_letter + low + U"{2,20}" + double_part + U"|" +
-                       caps_token(3, 21) + U")";
+  // Inside a JSON string an accented letter may stand escaped
+  // ("Sanch\u00eds"); the escape and the letters after it belong to the
+  // surname.
+  const Text escaped_letters = UR"~((?:\\u00[e-fE-F][0-9a-fA-F])~" + low + U"{0,12})*";
+  const Text surname = U"(" + particle_chain() + any_letter + low + U"{2,20}" + escaped_letters + double_part + U"|" +
+                       particle_chain() + caps_token(3, 21) + U"(?![\\w\\]])|" + any_letter + low + U"{2,20}" +
+                       escaped_letters + double_part + U"|" + caps_token(3, 21) + U")";
   // A hyphenated given name (Jan-Luc, cut short Jan-L) is read whole: one or
   // two capitalised parts after the listed name, outside the groups.
   const Text hyphen_parts = U"(?:-" + upper_cls() + lower_cls() + U"{0,25}){1,2}(?![\\w-])";
   // A nickname in quotes may stand between the given name and the surname
-  // (Geoff "Nobby" Clarke); it belongs to the name.
-  const Text nickname = UR"~((?:["“][A-Z][A-Za-z]{0,15}["”])~" + NAME_GAP + U")?";
+  // (Geoff "Nobby" Clarke); it belongs to the name, also with its quotes
+  // escaped inside a JSON string (Wolfgang \"Wolle\" Trautmann).
+  const Text nickname = UR"~((?:\\?["“][A-Z][A-Za-z]{0,15}\\?["”])~" + NAME_GAP + U")?";
   // A third word in capitals after the surname (group 3): a name written
   // wholly in capitals may carry a middle name ("ANJALI VENKATESH RAO"); the
   // handler decides whether it belongs to the name.

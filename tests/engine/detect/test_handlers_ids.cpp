@@ -721,7 +721,7 @@ TEST(TurkishRows, GatedGroupFullAndAmount) {
 // ---- registration ------------------------------------------------------------------------------
 
 TEST(Registration, EveryIdentifierHandlerIsRegistered) {
-  EXPECT_EQ(id_handler_keys().size(), 52u);
+  EXPECT_EQ(id_handler_keys().size(), 53u);
   for (const auto& key : id_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

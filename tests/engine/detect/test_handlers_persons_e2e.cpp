@@ -598,3 +598,37 @@ TEST(PersonMentionsE2E, ALaterMentionKeepsThePersonsSurrogate) {
 }
 
 }  // namespace
+
+// A name with a nickname in quotes between the given name and the surname,
+// plain or escaped inside a JSON string, is one value: it is replaced whole
+// and the blank before it stays.
+TEST(PersonNamesE2E, NicknameInQuotesBelongsToTheName) {
+  struct Nick {
+    std::string country;
+    std::string text;
+    std::string real;
+    std::string before;  // what must stand in the output right before the surrogate
+  };
+  const std::vector<Nick> cases = {
+      {"DE", "Versicherungsnehmer: Wolfgang \"Wolle\" Trautmann, Dieburg", "Wolfgang \"Wolle\" Trautmann",
+       "Versicherungsnehmer: "},
+      {"DE", "{\"name\":\"Wolfgang \\\"Wolle\\\" Trautmann\",\"ort\":\"Dieburg\"}",
+       "Wolfgang \\\"Wolle\\\" Trautmann", "{\"name\":\""},
+      {"ES", "{\"cliente\":\"Guillermo \\\"Guille\\\" Sanch\\u00eds\",\"tel\":null}",
+       "Guillermo \\\"Guille\\\" Sanch\\u00eds", "{\"cliente\":\""},
+  };
+  for (const auto& [c, mode] : [&] {
+         std::vector<std::pair<Nick, std::string>> runs;
+         for (const auto& n : cases)
+           for (const char* md : {"token", "fake"}) runs.emplace_back(n, md);
+         return runs;
+       }()) {
+    const auto r = run(c.country, kStandard, c.text, mode);
+    const auto cats = categories_of(r, c.real);
+    EXPECT_NE(std::find(cats.begin(), cats.end(), "P"), cats.end()) << c.text << " -> " << dump(r);
+    const std::string out = core::to_utf8(r.text);
+    EXPECT_EQ(out.rfind(c.before, 0), 0u) << c.text << " -> " << dump(r);
+    EXPECT_EQ(out.find("Wolle"), std::string::npos) << dump(r);
+    EXPECT_EQ(out.find("Guille"), std::string::npos) << dump(r);
+  }
+}

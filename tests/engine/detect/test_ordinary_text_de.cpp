@@ -344,6 +344,9 @@ TEST(OrdinaryTextDe, UserNamesAfterTheirLabels) {
       {U"Login klappt bei einer Kollegin nicht.", U"", ""},
       {U"Benutzer: root\nGruppe: wheel", U"", ""},
       {U"Benutzer: gesperrt", U"", ""},
+      {U"smtp:\n  user: noreply-portail", U"", ""},
+      {U"Absender-Login: webmaster", U"", ""},
+      {U"Benutzer: postmaier", U"postmaier", "P"},
   };
   for (const auto& r : rows) check(r);
 }

@@ -160,6 +160,11 @@ TEST(TechnicalTokens, RealValuesBesideThemAreFound) {
       {"GB", U"Message-ID: <CAF9x+2k1QmZ@mail.firm.ie>\nFrom: Eoin Mulcahy <eoin.mulcahy@brightwater-foods.ie>\n",
        U"eoin.mulcahy@brightwater-foods.ie", "MAIL"},
       {"GB", U"NAD+BY+++Doolin Hardware Ltd'\nCOM+maire@doolinhardware.ie:EM'\n", U"maire@doolinhardware.ie", "MAIL"},
+      // A message identifier whose domain carries a name part of the text
+      // is replaced as a mail address: the tripwire finds the name there.
+      {"DE", U"From: Birgit Möller-Rath <b.moeller-rath@kanzlei-moeller-rath.de>\n"
+             U"Message-ID: <20260310100449.7731@kanzlei-moeller-rath.de>\n\nGrüße\nBirgit Möller-Rath\n",
+       U"20260310100449.7731@kanzlei-moeller-rath.de", "MAIL"},
       // A name part under a reserved domain is still someone's address.
       {"GB", U"Please write to emily.fairbanks@example.de about it.\n", U"emily.fairbanks@example.de", "MAIL"},
       // So is a role mailbox whose reserved domain carries a word of its own

@@ -35,6 +35,8 @@ const std::vector<HeaderWords>& header_words() {
       {Kind::person_generic,
        {U"nm", U"full name", U"display name", U"fullname", U"isim soyisim", U"adi", U"name", U"namen", U"vollständiger name", U"full name", U"nom", U"nom complet", U"nombre", U"nombre completo",
         U"nombre y apellidos", U"ad", U"adı", U"ad soyad", U"adı soyadı", U"ad-soyad", U"isim", U"kontakt",
+        // the Turkish name field written as one word by a form ("adsoyad")
+        U"adsoyad", U"adisoyadi", U"adısoyadı", U"isimsoyisim",
         U"ansprechpartner", U"ansprechpartnerin", U"contact", U"contacto"}},
       {Kind::person,
        {U"first", U"last", U"middle", U"given", U"family", U"firstname", U"lastname", U"givenname", U"familyname", U"first name", U"apellido1", U"apellido2", U"apellido 1", U"apellido 2", U"primer apellido", U"segundo apellido", U"soyadi", U"adi soyadi", U"ad soyadi", U"titular", U"nom famille", U"prenoms", U"nachname", U"vorname", U"familienname", U"mandant", U"mandantin", U"patient", U"patientin", U"mieter",
@@ -61,6 +63,8 @@ const std::vector<HeaderWords>& header_words() {
         U"fecha de nacimiento", U"f. nac.", U"fecha nac.", U"nacimiento", U"doğum tarihi", U"d. tarihi", U"d.t.",
         U"gebdat", U"gebdat.", U"geb.dat.", U"geburtstag", U"date naiss.", U"date de naiss.", U"naissance",
         U"né(e)", U"f. nacimiento", U"fecha nac", U"doğum", U"doğum t.",
+        // short keys of a record or a form ("gebDat", "geb", "fnac", "fec_nac")
+        U"geb dat", U"geb", U"fnac", U"fecnac", U"geb date", U"dob date",
         // a register's column of the place and the date of birth together
         U"doğum yeri ve tarihi", U"doğum yeri/tarihi", U"doğum yeri-tarihi", U"lugar y fecha de nacimiento",
         U"fecha y lugar de nacimiento", U"lieu et date de naissance", U"date et lieu de naissance",

@@ -92,6 +92,13 @@ const core::Regex& xml_re() {
       UR"~(<((?:[\w.\-]+:)?[A-Za-z][\w.\-]{0,47})(?:\s[^<>]*)?>([^<>\n]{1,160})</\1\s*>)~"));
   return *re;
 }
+// A form's input field: its name and the value filled in
+// (<input type="date" name="fnac" value="1994-12-05">).
+const core::Regex& html_input_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?i:<input)\s[^<>]*?\bname\s*=\s*"([A-Za-z][\w.\-\[\]]{0,47})"[^<>]*?\bvalue\s*=\s*"([^"<>\n]{1,160})")~"));
+  return *re;
+}
 // "KEY=value", "key = value" on a line of its own (INI, .env, properties).
 const core::Regex& line_re() {
   static const auto re = core::Regex::compile(std::u32string_view(
@@ -164,6 +171,11 @@ void json_and_xml_pairs(View text, std::vector<Pair>& pairs) {
     });
   if (text.find(U"</") != View::npos)
     xml_re().for_each(text, [&](const core::Match& m) {
+      add_pair(pairs, m.group(1), m.str(2), m.start(2), Syntax::xml);
+      return true;
+    });
+  if (text.find(U"<input") != View::npos || text.find(U"<INPUT") != View::npos)
+    html_input_re().for_each(text, [&](const core::Match& m) {
       add_pair(pairs, m.group(1), m.str(2), m.start(2), Syntax::xml);
       return true;
     });

@@ -62,6 +62,22 @@ void check(const RecordCase& c, const std::vector<std::string>& groups = kGroups
 // stands before it.
 TEST(FieldPairs, EachSyntaxGivesTheValuesItsKeysName) {
   const RecordCase cases[] = {
+      // A web form's input fields: the name attribute names the value.
+      {"ES",
+       U"<form>\n  <label>Fecha de nacimiento</label><input type=\"date\" name=\"fnac\" value=\"1994-12-05\">\n"
+       U"  <label>Nombre</label><input name=\"nombre\" value=\"Nuria\">\n</form>",
+       {{U"1994-12-05", "GEBDAT"}},
+       {}},
+      {"DE",
+       U"<input name=\"nachname\" value=\"Brandst\u00e4tter\">\n"
+       U"<label for=\"g\">Geburtsdatum</label><input id=\"g\" type=\"date\" name=\"geb\" value=\"1982-02-27\">",
+       {{U"1982-02-27", "GEBDAT"}},
+       {}},
+      {"TR",
+       U"<input name=\"adsoyad\" value=\"Cemal Korkmazer\">\n"
+       U"<label>Doğum tarihi</label><input type=\"date\" name=\"dogum\" value=\"1979-12-02\">",
+       {{U"1979-12-02", "GEBDAT"}},
+       {}},
       // JSON: escapes kept as written, camelCase keys, an "id" named by its
       // object, a bare number.
       {"DE",
@@ -312,6 +328,10 @@ TEST(FieldPairs, FieldNamesByTheirNormalForm) {
       {U"payee_name", Kind::person_generic}, {U"cbc:CityName", Kind::none},
       {U"product_name", Kind::none},        {U"birthDate", Kind::birth_date},
       {U"fechaNacimiento", Kind::birth_date}, {U"dogum_tarihi", Kind::birth_date},
+      {U"gebDat", Kind::birth_date},         {U"geb", Kind::birth_date},
+      {U"fnac", Kind::birth_date},           {U"GEB_DAT", Kind::birth_date},
+      {U"dob", Kind::birth_date},            {U"dogum", Kind::birth_date},
+      {U"adsoyad", Kind::person_generic},    {U"AdSoyad", Kind::person_generic},
       {U"plz", Kind::postcode},             {U"postalCode", Kind::postcode},
       {U"cp", Kind::postcode},              {U"cbc:PostalZone", Kind::postcode},
       {U"kundennummer", Kind::customer_no}, {U"customer_id", Kind::customer_no},
