@@ -590,6 +590,7 @@ class Call {
     figures_beside_values();
     join_split_name_runs();
     echo_glued_figures();
+    values_inside_kept_frames();
     map_.remint_surrogates_holding_reals();
     resolve_markers();
     resolve_session();
@@ -1272,6 +1273,7 @@ class Call {
       Text marker;
       if (f.keep) {
         marker = cb_.keep_released(f.value);
+        kept_frames_.push_back(marker);
       } else {
         ReplaceOptions o;
         o.position = static_cast<std::int64_t>(f.position);
@@ -1506,6 +1508,61 @@ class Call {
       const Text marker = replace(d.value, d.category);
       for (std::size_t p = at; p != Text::npos; p = work_.find(d.marker, p + marker.size()))
         work_.replace(p, d.marker.size(), marker);
+    }
+  }
+
+  // A field of a record's own frame stays as written (an event's UID, a
+  // product id), but a value the case replaces elsewhere may stand inside
+  // it as a word of its own ("UID:20260312T090000Z-4471@host" beside
+  // "DTSTART:20260312T090000Z"). That value is replaced inside the kept
+  // field as well, so that no copy of it stays in clear; the rest of the
+  // field keeps its characters. The markers written into the kept text are
+  // resolved with it.
+  void values_inside_kept_frames() {
+    auto& mm = map_.marker_map();
+    for (const Text& mk : kept_frames_) {
+      const auto it = mm.find(mk);
+      if (it == mm.end() || work_.find(mk) == Text::npos) continue;
+      const Text kept = it->second;
+      // The known values and the confirmed name parts that may stand in it.
+      std::vector<Text> reals;
+      std::set<Text> parts;
+      for (Text& real : s_.real_to_fake.index<EchoIndex>().candidates(kept, false))
+        if (core::strip(real).size() >= lexicon::MIN_LEN && real != kept) reals.push_back(std::move(real));
+      for (const Text& p : s_.confirmed_name_parts.index<EchoIndex>().candidates(kept, false)) {
+        Text part = core::strip(p);
+        if (part.size() < lexicon::MIN_LEN || lexicon::looks_like_non_name(part) || s_.real_to_fake.count(part))
+          continue;
+        parts.insert(part);
+        reals.push_back(std::move(part));
+      }
+      if (reals.empty()) continue;
+      sort_longest_first(reals);
+      Text out = kept;
+      for (const Text& real : reals) {
+        Text body;
+        for (const auto& part : core::split(real)) {
+          if (!body.empty()) body += U"\\s+";
+          body += core::regex_escape(std::u32string_view(part));
+        }
+        // Guarded by word characters only: a hyphen or an at sign beside
+        // the value still leaves it readable as the value.
+        auto re = try_re(U"(?<!\\w)" + body + U"(?!\\w)", lexicon::flags(real));
+        if (!re) continue;
+        auto cat_it = s_.real_categories.find(real);
+        const bool part = parts.count(real) > 0;
+        const std::string cat = part ? "P" : cat_it == s_.real_categories.end() ? "" : cat_it->second;
+        sub(*re, out, [&](const core::Match& m) -> Text {
+          ReplaceOptions o;
+          o.source = "echo";
+          o.single_word = part;
+          // Another letter case ("okonkwo-0312@host" of "Okonkwo") is
+          // recorded as written, so that it restores as it stood.
+          const Text found = m.str();
+          return replace(found, cat, o);
+        });
+      }
+      if (out != kept) mm[mk] = std::move(out);
     }
   }
 
@@ -2248,6 +2305,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
+  std::vector<Text> kept_frames_;  // keep markers of a record's own fields, see values_inside_kept_frames()
   std::vector<spoken_values::Finding> spoken_found_;  // see spoken_values()
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
   bool public_talk_ = false;          // see kept_as_written()

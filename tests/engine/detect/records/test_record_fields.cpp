@@ -15,6 +15,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/records/record_fields.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -282,6 +283,23 @@ TEST(RecordFields, RecordsThroughTheCallRestoreExactly) {
        {U"EPICERIE FINE BOUCHARD SARL", U"12 place du Marché", U"Mélanie Bouchard",
         U"melanie.bouchard@epicerie-bouchard.fr"},
        {U"LIN+1++3760318420118:EN'\nQTY+21:24'", U"UNA:+.? '"}},
+      // An event's UID is kept, but a value replaced elsewhere that stands
+      // in it as a word (the start stamp, the organiser's name in other
+      // letters) is replaced there too: no copy stays in clear.
+      {"DE",
+       {"standard"},
+       U"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kanzlei//Termine//DE\r\nBEGIN:VEVENT\r\n"
+       U"UID:20260312T090000Z-4471@kanzlei-example.de\r\nDTSTART:20260312T090000Z\r\n"
+       U"SUMMARY:Besprechung mit Jürgen Brackenheim\r\n"
+       U"ATTENDEE;CN=Jürgen Brackenheim:mailto:j.brackenheim@gmx.de\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       {U"20260312T090000Z", U"Jürgen Brackenheim", U"j.brackenheim@gmx.de"},
+       {U"-4471@kanzlei-example.de", U"PRODID:-//Kanzlei//Termine//DE"}},
+      {"GB",
+       {"standard"},
+       U"BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:okonkwo-20260312-01@haulage.example\nDTSTART:20260312T141500Z\n"
+       U"ORGANIZER;CN=Chidi Okonkwo:mailto:chidi@okonkwo-haulage.co.uk\nEND:VEVENT\nEND:VCALENDAR",
+       {U"Chidi Okonkwo", U"chidi@okonkwo-haulage.co.uk"},
+       {U"-20260312-01@haulage.example"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -296,6 +314,7 @@ TEST(RecordFields, RecordsThroughTheCallRestoreExactly) {
     }
     for (const auto& v : r.kept) EXPECT_NE(result.text.find(v), std::u32string::npos) << core::to_utf8(v);
     EXPECT_EQ(deanonymize(result.text, &s), r.text);
+    EXPECT_FALSE(find_leak(result.text, &s)) << core::to_utf8(result.text);
   }
 }
 
