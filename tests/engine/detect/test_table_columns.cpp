@@ -13,39 +13,14 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/restore/plain_restore.h"
+#include "tests/engine/detect/record_cases.h"
 
 namespace kestravane::engine {
 namespace table_columns_test {
 
-struct TableCase {
-  const char* country;
-  std::u32string text;
-  std::vector<std::pair<std::u32string, std::string>> found;  // value, category
-  std::vector<std::u32string> kept;                          // stays as written
-};
-
-const std::vector<std::string> kGroups = {"standard", "identifiers", "ids_ctx", "lawyer", "business", "hr", "intl"};
-
-void check(const TableCase& c) {
-  SCOPED_TRACE(core::to_utf8(c.text));
-  countries::UseCountry country(c.country);
-  AnonymizeOptions o;
-  o.pattern_groups = countries::effective_groups(kGroups, c.country);
-  session::Session s;
-  const auto result = anonymize(c.text, &s, o);
-  for (const auto& [value, category] : c.found) {
-    ASSERT_TRUE(s.real_to_fake.count(value)) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
-    EXPECT_EQ(s.real_categories[value], category) << core::to_utf8(value);
-  }
-  for (const auto& value : c.kept) {
-    EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
-                                                             << core::to_utf8(result.text);
-  }
-  if (c.found.empty()) {
-    EXPECT_EQ(result.text, c.text);
-  }
-  EXPECT_EQ(deanonymize(result.text, &s), c.text);
-}
+using TableCase = record_cases::Case;
+using record_cases::check;
+const std::vector<std::string>& kGroups = record_cases::default_groups();
 
 TEST(TableColumns, CellsOfAPersonTableTakeTheirHeadersKind) {
   const TableCase cases[] = {

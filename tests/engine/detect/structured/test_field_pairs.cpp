@@ -18,45 +18,16 @@
 #include "kestravane/engine/detect/structured/field_pairs.h"
 #include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
+#include "tests/engine/detect/record_cases.h"
 
 #include <algorithm>
 
 namespace kestravane::engine {
 namespace field_pairs_test {
 
-struct RecordCase {
-  const char* country;
-  std::u32string text;
-  std::vector<std::pair<std::u32string, std::string>> found;  // value as written, category
-  std::vector<std::u32string> kept;                          // stays as written
-};
-
-const std::vector<std::string> kGroups = {"standard", "identifiers", "ids_ctx", "lawyer", "business", "hr", "intl"};
-
-void check(const RecordCase& c, const std::vector<std::string>& groups = kGroups) {
-  SCOPED_TRACE(core::to_utf8(c.text));
-  countries::UseCountry country(c.country);
-  AnonymizeOptions o;
-  o.pattern_groups = countries::effective_groups(groups, c.country);
-  session::Session s;
-  const auto result = anonymize(c.text, &s, o);
-  // A value is recorded as it stands in the text (an escaped one with its
-  // escapes), whatever key the session keeps its surrogate under.
-  for (const auto& [value, category] : c.found) {
-    const auto change = std::find_if(result.changes.begin(), result.changes.end(),
-                                     [&](const auto& ch) { return ch.real == value; });
-    ASSERT_NE(change, result.changes.end()) << core::to_utf8(value) << " in " << core::to_utf8(result.text);
-    EXPECT_EQ(change->category, category) << core::to_utf8(value);
-  }
-  for (const auto& value : c.kept) {
-    EXPECT_NE(result.text.find(value), std::u32string::npos) << core::to_utf8(value) << " in "
-                                                             << core::to_utf8(result.text);
-  }
-  if (c.found.empty()) {
-    EXPECT_EQ(result.text, c.text);
-  }
-  EXPECT_EQ(deanonymize(result.text, &s), c.text);
-}
+using RecordCase = record_cases::Case;
+using record_cases::check;
+const std::vector<std::string>& kGroups = record_cases::default_groups();
 
 // One record per syntax: the key alone names the value, no label word
 // stands before it.
