@@ -81,7 +81,14 @@ std::vector<std::size_t> align(std::u32string_view in, std::u32string_view out, 
 // of eight characters; inside the spans it found different, a second walk
 // agrees on pairs, so a reference between two values close together
 // ("Benali &lt;mehdi@...", "Benali (n&eacute;e Haddad)") is placed too.
-std::vector<std::size_t> aligned_references(const DecodedText& d, std::u32string_view out) {
+//
+// A reference left between two values side by side ("Lea\tWinter",
+// "Liam%20Murphy": both words replaced) agrees on no pair. Its character
+// still stands in the span, outside every surrogate (`inside`); where the
+// output span holds that character outside the surrogates as often as the
+// input span holds it at all, each survived, and they pair in order.
+std::vector<std::size_t> aligned_references(const DecodedText& d, std::u32string_view out,
+                                            const std::vector<bool>& inside) {
   std::vector<std::size_t> refs;
   refs.reserve(d.references.size());
   for (const Reference& r : d.references) refs.push_back(r.at);
@@ -99,6 +106,22 @@ std::vector<std::size_t> aligned_references(const DecodedText& d, std::u32string
                               out.substr(g.out_from, g.out_to - g.out_from), inner, 2, unused);
     for (std::size_t n = 0; n < placed.size(); ++n)
       if (placed[n] != npos) at[first + n] = g.out_from + placed[n];
+    // The unplaced references by their character and place in the span.
+    std::unordered_map<char32_t, std::unordered_map<std::size_t, std::size_t>> open_refs;
+    for (std::size_t n = first; n < k; ++n)
+      if (at[n] == npos) open_refs[d.text[refs[n]]].emplace(refs[n], n);
+    for (const auto& [c, by_place] : open_refs) {
+      std::vector<std::size_t> in_places, out_places;
+      for (std::size_t p = g.in_from; p < g.in_to; ++p)
+        if (d.text[p] == c) in_places.push_back(p);
+      for (std::size_t p = g.out_from; p < g.out_to; ++p)
+        if (out[p] == c && !inside[p]) out_places.push_back(p);
+      // Only where every such character of the span survived outside the
+      // surrogates do they pair in order.
+      if (in_places.size() != out_places.size()) continue;
+      for (std::size_t n = 0; n < in_places.size(); ++n)
+        if (const auto it = by_place.find(in_places[n]); it != by_place.end()) at[it->second] = out_places[n];
+    }
   }
   return at;
 }
@@ -169,7 +192,7 @@ Text encode_back(const DecodedText& decoded, std::u32string_view out, const std:
       std::fill(inside.begin() + static_cast<std::ptrdiff_t>(at),
                 inside.begin() + static_cast<std::ptrdiff_t>(at + fake.size()), true);
   }
-  const std::vector<std::size_t> at = aligned_references(decoded, out);
+  const std::vector<std::size_t> at = aligned_references(decoded, out, inside);
   std::vector<const Text*> written(out.size(), nullptr);
   for (std::size_t k = 0; k < at.size(); ++k)
     if (at[k] != npos && !inside[at[k]]) written[at[k]] = &decoded.references[k].written;

@@ -124,3 +124,63 @@ TEST(MarkupEntities, AValueWrittenTwoWaysRestoresEachSpellingWhereItStood) {
     EXPECT_EQ(deanonymize_text(r.text, &s), c.text);
   }
 }
+
+// An escape between two values side by side, or glued before a value, stays
+// as written and both restores give the text back: the escape's character
+// is placed between the surrogates, and a surrogate right after an escape
+// that ends in a letter or digit ("\u003c", "\t", "%40") still goes back.
+TEST(MarkupEntities, EscapesNextToValuesComeBackAsWritten) {
+  struct Case {
+    const char* country;
+    std::u32string text;
+    std::vector<std::u32string> values;  // as the text writes them; none in the output
+  };
+  const Case cases[] = {
+      {"DE", U"{\"kontakt\":\"Ansprechpartnerin Dr. Helga Sommerfeld \\u003chelga.sommerfeld@klinik-nord.de\\u003e\"}",
+       {U"helga.sommerfeld@klinik-nord.de"}},
+      {"DE", U"{\"liste\":[{\"name\":\"Greta\\tHollweg\",\"mail\":\"greta.hollweg@gmx.de\"}]}",
+       {U"greta.hollweg@gmx.de"}},
+      {"IE", U"https://example.org/optout?mail=ciara.walsh%40eircom.net&name=Ciara%20Walsh&src=news",
+       {U"ciara.walsh%40eircom.net"}},
+      {"GB", U"{\"note\":\"Call Mr Oliver Pemberton\\n+44 7700 900456\"}", {U"+44 7700 900456"}},
+      // the encoded word's "_" inside the name and the plain space after it
+      // are two spaces: neither is taken for the other
+      {"DE",
+       U"From: =?UTF-8?Q?Hanna_Kr=C3=B6ger?= <hanna.kroeger@web.de>\nContent-Transfer-Encoding: quoted-printable\n\n"
+       U"Guten Tag,\nanbei die Unterlagen.\nHanna Kr=C3=B6ger",
+       {U"hanna.kroeger@web.de"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry country{c.country};
+    session::Session s;
+    const auto r = anonymize(c.text, &s, AnonymizeOptions{});
+    for (const auto& v : c.values) EXPECT_EQ(r.text.find(v), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), c.text) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize_text(r.text, &s), c.text) << core::to_utf8(r.text);
+  }
+}
+
+// A surrogate right after an escape of an ASCII sign goes back; one glued
+// to plain letters or to a longer number does not.
+TEST(MarkupEntities, SurrogateAfterAnEscapeIsRestored) {
+  session::Session s;
+  s.real_to_fake[U"jana.roth@web.de"] = U"eva.klein@mailwerk-beispiel.de";
+  s.fake_to_real[U"eva.klein@mailwerk-beispiel.de"] = U"jana.roth@web.de";
+  s.real_to_fake[U"0171 5550123"] = U"0160 4440987";
+  s.fake_to_real[U"0160 4440987"] = U"0171 5550123";
+  const std::pair<std::u32string, std::u32string> cases[] = {
+      {U"\\u003ceva.klein@mailwerk-beispiel.de\\u003e", U"\\u003cjana.roth@web.de\\u003e"},
+      {U"a\\teva.klein@mailwerk-beispiel.de", U"a\\tjana.roth@web.de"},
+      {U"mail=%3Ceva.klein@mailwerk-beispiel.de%3E", U"mail=%3Cjana.roth@web.de%3E"},
+      {U"tel=%200160 4440987", U"tel=%200171 5550123"},
+      {U"=3Ceva.klein@mailwerk-beispiel.de=3E", U"=3Cjana.roth@web.de=3E"},
+      {U"xeva.klein@mailwerk-beispiel.de", U"xeva.klein@mailwerk-beispiel.de"},
+      {U"90160 4440987", U"90160 4440987"},
+  };
+  for (const auto& [in, want] : cases) {
+    SCOPED_TRACE(core::to_utf8(in));
+    EXPECT_EQ(deanonymize(in, &s), want);
+    EXPECT_EQ(deanonymize_text(in, &s), want);
+  }
+}

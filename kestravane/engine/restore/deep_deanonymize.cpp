@@ -691,6 +691,20 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
             ->sub([&](const core::Match&) { return map.park(t, real); }, t);
   }
 
+  // A surrogate glued to an escape of an ASCII sign before it ("\u003c"
+  // + an address, "\t" or "%20" + a name), as the anonymisation writes the text's
+  // escapes back around the values, goes back whole too: the steps that
+  // read names word by word would take its words apart.
+  std::vector<std::pair<Text, Text>> glued_pairs(pairs.begin(), pairs.end());
+  std::stable_sort(glued_pairs.begin(), glued_pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [fake, real] : glued_pairs) {
+    if (core::strip(fake).empty() || t.find(fake) == Text::npos) continue;
+    t = Regex::cached(U"(?<=\\\\u00[0-7][0-9A-Fa-f]|\\\\[bfnrt]|%[0-7][0-9A-Fa-f]|=[0-7][0-9A-F])" + core::regex_escape(fake) +
+                      U"(?![^\\W_])")
+            ->sub([&](const core::Match&) { return map.park(t, real); }, t);
+  }
+
   if (!tr) t = restore_first_name_salutations(t, pairs);
   t = restore_whole_stamps(t, s, pairs, map);
   // The surrogate dates the answer names, before the date step parks them:

@@ -26,6 +26,10 @@ const core::Regex& token_shape() {
   return *re;
 }
 
+// Right after an escape of an ASCII sign: a JSON "\u003c" or "\t", a
+// percent or quoted-printable "%3C" / "=3C".
+constexpr const char32_t* kEscapeBefore = U"(?<=\\\\u00[0-7][0-9A-Fa-f]|\\\\[bfnrt]|%[0-7][0-9A-Fa-f]|=[0-7][0-9A-F])";
+
 Text strip_zeros(std::u32string_view digits) {
   std::size_t i = 0;
   while (i + 1 < digits.size() && digits[i] == U'0') ++i;
@@ -38,10 +42,15 @@ Text strip_zeros(std::u32string_view digits) {
 // letters on that side, as the anonymisation replaces such a value inside a
 // timestamp or an encoded mail subject ("2026-01-30T10:02:16",
 // "dosyasi_2025/2263_Esas"); it never goes back inside a longer number.
+//
+// An escape that ends in a letter or digit ("\u003c", "\t", "%3C") may stand
+// right before it: the anonymisation writes the text's escapes back around
+// the values, so "\u003c" + an address surrogate stays glued.
 Text whole_word(std::u32string_view literal) {
   const bool digit_first = !literal.empty() && core::is_digit(literal.front());
   const bool digit_last = !literal.empty() && core::is_digit(literal.back());
-  return Text(digit_first ? U"(?<![0-9])" : U"(?<![^\\W_])") + core::regex_escape(literal) +
+  return U"(?:" + Text(digit_first ? U"(?<![0-9])" : U"(?<![^\\W_])") + U"|" + kEscapeBefore + U")" +
+         core::regex_escape(literal) +
          (digit_last ? U"(?![0-9])" : U"(?![^\\W_])");
 }
 
@@ -49,7 +58,7 @@ Text whole_word(std::u32string_view literal) {
 // handlers wrote after it ("Thomas Schmidts Anwalt"); the "s" stays in the
 // text and the real name goes back before it.
 Text whole_word_or_genitive(std::u32string_view literal) {
-  return U"(?<![^\\W_])" + core::regex_escape(literal) + U"(?=s?(?![^\\W_]))";
+  return U"(?:(?<![^\\W_])|" + Text(kEscapeBefore) + U")" + core::regex_escape(literal) + U"(?=s?(?![^\\W_]))";
 }
 
 bool is_person_value(const session::Session& s, const Text& real) {
