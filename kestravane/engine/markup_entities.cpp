@@ -343,6 +343,22 @@ void written_reals(const DecodedText& decoded, Text& out, std::vector<session::C
   if (decoded.empty()) return;
   const std::u32string_view view = decoded.text;
   std::vector<session::ChangeRecord> added;
+  // The values and surrogates as the changes give them, before any is
+  // respelled: a shorter value inside a longer one ("Begoña" inside "Begoña
+  // Núñez") is written by the longer one's surrogate there.
+  std::vector<std::pair<Text, Text>> given;
+  for (const session::ChangeRecord& c : changes)
+    if (!c.real.empty() && !c.fake.empty()) given.emplace_back(c.real, c.fake);
+  // Whether [at, at + size) lies inside a place of a longer one of `longer` in `hay`.
+  auto inside_longer = [](std::u32string_view hay, const std::vector<Text>& longer, std::size_t at, std::size_t size) {
+    for (const Text& l : longer) {
+      if (l.size() <= size) continue;
+      const std::size_t lo = at + size > l.size() ? at + size - l.size() : 0;
+      for (std::size_t p = hay.find(l, lo); p != std::u32string_view::npos && p <= at; p = hay.find(l, p + 1))
+        if (p + l.size() >= at + size) return true;
+    }
+    return false;
+  };
   for (session::ChangeRecord& c : changes) {
     if (c.real.empty() || c.fake.empty()) continue;
     // Every place of the value in the decoded view with its spelling.
@@ -367,12 +383,24 @@ void written_reals(const DecodedText& decoded, Text& out, std::vector<session::C
     // the same way, so each place restores as it was written. The
     // surrogate's places in the output pair with the value's places in
     // order; where they do not, the value keeps its decoded form.
+    // Only the places of the value standing on its own pair with the
+    // surrogate's places on their own: one inside a longer value is
+    // restored by that value's surrogate, and rewriting it there would
+    // break that surrogate.
+    std::vector<Text> longer_reals, longer_fakes;
+    for (const auto& [r, f] : given) {
+      longer_reals.push_back(r);
+      longer_fakes.push_back(f);
+    }
+    for (const session::ChangeRecord& e : added) longer_fakes.push_back(e.fake);
+    std::erase_if(places, [&](const auto& pl) { return inside_longer(view, longer_reals, pl.first, c.real.size()); });
     std::vector<std::size_t> fakes = starts_of(out, c.fake);
-    if (fakes.size() != places.size()) continue;
+    std::erase_if(fakes, [&](std::size_t f) { return inside_longer(out, longer_fakes, f, c.fake.size()); });
+    if (places.empty() || fakes.size() != places.size()) continue;
     // Where no place writes the value plainly, the first spelling keeps the
     // plain surrogate.
     const bool plain_place = std::any_of(places.begin(), places.end(), [&](const auto& pl) { return pl.second == c.real; });
-    const Text kept = plain_place ? c.real : first;
+    const Text kept = plain_place ? c.real : places.front().second;
     std::unordered_map<Text, Text> spelled;  // spelling -> surrogate written alike
     bool usable = true;
     for (const auto& [p, w] : places) {

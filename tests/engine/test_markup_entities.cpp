@@ -112,6 +112,18 @@ TEST(MarkupEntities, AValueWrittenTwoWaysRestoresEachSpellingWhereItStood) {
        U"Kontakt: Walter Pointner, Vertrieb\n"
        U"<p>Kontakt: Walter&nbsp;Pointner, Vertrieb</p>\n<p>Gru&szlig;, Walter&nbsp;Pointner</p>",
        U"Walter Pointner", U"Walter&nbsp;Pointner"},
+      // a full name written with references beside the given name alone
+      // (in a link): the given name inside the full name goes back with it
+      {"ES",
+       U"<p>Kunde:&nbsp;Bego&ntilde;a N&uacute;&ntilde;ez</p><p>Rechnung an Begoña Núñez</p>"
+       U"<a href=\"https://portal.example.com/konto?user=núñez&amp;name=Begoña\">Konto</a>",
+       U"Begoña Núñez", U"Bego&ntilde;a N&uacute;&ntilde;ez"},
+      // a Turkish name: its surrogate written with references goes back
+      // whole before the names are read word by word
+      {"TR",
+       U"<p>Kunde:&nbsp;Ay&#351;e &Ouml;zt&uuml;rk</p><p>Rechnung an Ayşe Öztürk</p>"
+       U"<a href=\"https://portal.example.com/konto?user=öztürk&amp;name=Ayşe\">Konto</a>",
+       U"Ayşe Öztürk", U"Ay&#351;e &Ouml;zt&uuml;rk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));

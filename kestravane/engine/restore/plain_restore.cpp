@@ -135,7 +135,16 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
   Text text = placeholders.protect(text_in);
   auto park = [&](const Text& real) { return placeholders.park(text, real); };
   const std::string country = session->country.empty() ? lexicon::active_country() : session->country;
-  if (_tr_endings && country == "TR") text = restore_tr_names(text, *session, placeholders, false);
+  if (_tr_endings && country == "TR") {
+    // A surrogate written encoded like its value ("Zeynep &#199;akmak",
+    // "Ahmet_Ar=C4=B1kan") goes back whole first: the name step reads names
+    // word by word and would take its words apart.
+    for (const auto& [fake, real] : pairs) {
+      if (fake.find_first_of(U"=%\\&") == Text::npos || text.find(fake) == Text::npos) continue;
+      text = core::Regex::cached(whole_word(fake))->sub([&](const core::Match&) { return park(real); }, text);
+    }
+    text = restore_tr_names(text, *session, placeholders, false);
+  }
   for (const auto& [fake, real] : pairs) {
     if (core::strip(fake).empty()) continue;
     if (auto re = _token_variant_regex(fake)) {

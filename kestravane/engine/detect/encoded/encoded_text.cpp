@@ -111,23 +111,70 @@ int escaped_byte(std::u32string_view text, std::size_t k, char32_t sign, bool ca
   return hi * 16 + lo;
 }
 
+// Past the quoted-printable soft line breaks ("=\n", "=\r\n") at `k`.
+std::size_t past_soft_breaks(std::u32string_view text, std::size_t k) {
+  for (;;) {
+    if (k + 1 < text.size() && text[k] == U'=' && text[k + 1] == U'\n') {
+      k += 2;
+    } else if (k + 2 < text.size() && text[k] == U'=' && text[k + 1] == U'\r' && text[k + 2] == U'\n') {
+      k += 3;
+    } else {
+      return k;
+    }
+  }
+}
+
+struct EscapedByte {
+  int byte;
+  std::size_t end;
+};
+
+// The byte an escape writes at `k` and where the escape ends. A
+// quoted-printable line may be wrapped with a soft line break anywhere, even
+// between the sign and its digits ("=C3==\nB6" by a wrapper that counts
+// characters, not escapes): the break is no part of the byte, so the escape
+// reads across it. A sign whose digits do not follow is no escape.
+std::optional<EscapedByte> escape_at(std::u32string_view text, std::size_t k, char32_t sign, bool capitals_only) {
+  if (sign != U'=') {
+    const int b = escaped_byte(text, k, sign, capitals_only);
+    if (b < 0) return std::nullopt;
+    return EscapedByte{b, k + 3};
+  }
+  if (k >= text.size() || text[k] != U'=') return std::nullopt;
+  int value = 0;
+  std::size_t p = k + 1;
+  for (int n = 0; n < 2; ++n) {
+    p = past_soft_breaks(text, p);
+    if (p >= text.size()) return std::nullopt;
+    const int d = hex_value(text[p]);
+    if (d < 0 || (capitals_only && text[p] >= U'a')) return std::nullopt;
+    value = value * 16 + d;
+    ++p;
+  }
+  return EscapedByte{value, p};
+}
+
 // A run of escaped bytes at `at` that forms one UTF-8 character beyond
-// ASCII ("=C3=BC", "%C3%BC"). The bytes are read by the project's UTF-8
-// decoder; the lead byte only tells how many to take.
+// ASCII ("=C3=BC", "%C3%BC"; in quoted-printable also wrapped with soft line
+// breaks, "=C3=\n=BC"). The bytes are read by the project's UTF-8 decoder;
+// the lead byte only tells how many to take.
 std::optional<Piece> utf8_run_at(std::u32string_view text, std::size_t at, char32_t sign, bool capitals_only) {
-  const int lead = escaped_byte(text, at, sign, capitals_only);
-  if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
-  const std::size_t count = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  std::string bytes(1, static_cast<char>(lead));
+  const auto lead = escape_at(text, at, sign, capitals_only);
+  if (!lead || lead->byte < 0xC2 || lead->byte > 0xF4) return std::nullopt;
+  const std::size_t count = lead->byte >= 0xF0 ? 4 : lead->byte >= 0xE0 ? 3 : 2;
+  std::string bytes(1, static_cast<char>(lead->byte));
+  std::size_t end = lead->end;
   for (std::size_t n = 1; n < count; ++n) {
-    const int b = escaped_byte(text, at + 3 * n, sign, capitals_only);
-    if (b < 0x80 || b > 0xBF) return std::nullopt;
-    bytes += static_cast<char>(b);
+    const std::size_t next = sign == U'=' ? past_soft_breaks(text, end) : end;
+    const auto b = escape_at(text, next, sign, capitals_only);
+    if (!b || b->byte < 0x80 || b->byte > 0xBF) return std::nullopt;
+    bytes += static_cast<char>(b->byte);
+    end = b->end;
   }
   if (!core::is_valid_utf8(bytes)) return std::nullopt;
   const Text c = core::to_u32(bytes);
   if (c.size() != 1 || !usable(c[0])) return std::nullopt;
-  return Piece{at, at + 3 * count, c};
+  return Piece{at, end, c};
 }
 
 // ---------------------------------------------------------------- evidence
@@ -165,16 +212,18 @@ bool sql_statements(std::u32string_view text) {
 // ("=3D", "=2C", "=20"); letters and digits are never written escaped.
 void quoted_printable_extras(std::u32string_view text, std::vector<Piece>& out) {
   for (std::size_t p = text.find(U'='); p != std::u32string_view::npos; p = text.find(U'=', p + 1)) {
-    if (p + 1 < text.size() && text[p + 1] == U'\n') {
-      out.push_back({p, p + 2, Text()});
+    const std::size_t soft = past_soft_breaks(text, p);
+    if (soft != p) {
+      // A break right after a sign that opens no readable escape ("==\nZZ")
+      // stays as written: dropped, it would join the sign to the text after
+      // it into an escape that was never written.
+      if (p == 0 || text[p - 1] != U'=') out.push_back({p, soft, Text()});
+      p = soft - 1;
       continue;
     }
-    if (p + 2 < text.size() && text[p + 1] == U'\r' && text[p + 2] == U'\n') {
-      out.push_back({p, p + 3, Text()});
-      continue;
-    }
-    const int b = escaped_byte(text, p, U'=', true);
-    if (b >= 0x20 && b < 0x7F && !ascii_alnum(static_cast<char32_t>(b))) out.push_back(one(p, p + 3, static_cast<char32_t>(b)));
+    const auto e = escape_at(text, p, U'=', true);
+    if (e && e->byte >= 0x20 && e->byte < 0x7F && !ascii_alnum(static_cast<char32_t>(e->byte)))
+      out.push_back(one(p, e->end, static_cast<char32_t>(e->byte)));
   }
 }
 

@@ -43,6 +43,14 @@ TEST(EncodedText, EachEncodingIsReadWhereTheTextShowsIt) {
       // quoted-printable mail: runs, soft line breaks, encoded words
       {U"Content-Transfer-Encoding: quoted-printable\n\nGro=C3=9Fe Ulrichstra=\n=C3=9Fe 38 =3D Ziel",
        U"Content-Transfer-Encoding: quoted-printable\n\nGroße Ulrichstraße 38 = Ziel"},
+      // a soft line break between the bytes of one character, inside an
+      // escape, or between an escaped sign and its digits
+      {U"Content-Transfer-Encoding: quoted-printable\n\nAy=C5=\n=9Fe, Am=C3=\r\n=A9lie, S=C3==\nB6ren, Bego==\nC3=B1a, "
+       U"=E2=80=\n=93 x ==\n3D y",
+       U"Content-Transfer-Encoding: quoted-printable\n\nAyşe, Amélie, Sören, Begoña, – x = y"},
+      // a break after a sign whose digits do not follow stays as written
+      {U"Content-Transfer-Encoding: quoted-printable\n\nGr=C3=BC==\nZZ und a==\n",
+       U"Content-Transfer-Encoding: quoted-printable\n\nGrü==\nZZ und a==\n"},
       {U"From: =?UTF-8?Q?Birgit_M=C3=B6ller-Rath?= <b@x.de>\nTo: =?iso-8859-1?Q?J=FCrgen_M=FCller?=",
        U"From: =?UTF-8?Q?Birgit Möller-Rath?= <b@x.de>\nTo: =?iso-8859-1?Q?Jürgen Müller?="},
       // LaTeX: ties, thin spaces, accents, currency
@@ -139,6 +147,16 @@ TEST(EncodedText, AValueWrittenSeveralWaysRestoresEachWay) {
        U"To: Bastien Chevalier <bastien.chevalier92@gmail.com>\nContent-Transfer-Encoding: quoted-printable\n\n"
        U"> Le 20 janv. 2026, Bastien Chevalier <bastien.chevalier92@gm=\nail.com> a =C3=A9crit :\n",
        U"chevalier92"},
+      // a soft line break between the bytes of one letter, or inside an
+      // escape, with the name also written plain
+      {"TR",
+       U"Content-Transfer-Encoding: quoted-printable\n\nHallo,\nhier ist Ay=C5=\n=9Fe =C3=96zt=C3=BCrk, geboren am "
+       U"14.02.1979.\n\n> Ayşe Öztürk schrieb:\n> > Bitte an Ayşe Öztürk zahlen\n",
+       U"zt"},
+      {"DE",
+       U"Content-Transfer-Encoding: quoted-printable\n\nHallo,\nhier ist S=C3==\nB6ren Gr=C3=BCnewald, geboren am "
+       U"14.02.1979.\n\n> Sören Grünewald schrieb:\n> > Bitte an Sören Grünewald zahlen\n",
+       U"newald"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
