@@ -115,6 +115,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh12_answers_test.jsonl"},
       {13, "kestravane-fresh-corpus-split-13", "fresh13_dev.jsonl", "fresh13_test.jsonl", "fresh13_answers_dev.jsonl",
        "fresh13_answers_test.jsonl"},
+      {14, "kestravane-fresh-corpus-split-14", "fresh14_dev.jsonl", "fresh14_test.jsonl", "fresh14_answers_dev.jsonl",
+       "fresh14_answers_test.jsonl"},
   };
   return rounds;
 }
