@@ -399,7 +399,7 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
     }
   }
   static const auto herr =
-      Regex::compile(std::u32string_view(U"\\b(?:Herrn|Herr)(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß\\-]*)\\b(?!-)"));
+      Regex::compile(std::u32string_view(U"\\b(?:Herrn|Herr)(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß]*(?:-[A-ZÄÖÜa-zäöüß][a-zäöüß]*)*)\\b(?!-)"));
   Text out = herr->sub(
       [&](const core::Match& m) -> Text {
         const Text word = m.str("w");
@@ -410,7 +410,7 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
       text);
   if (male_surnames.empty()) return out;
   static const auto frau =
-      Regex::compile(std::u32string_view(U"\\bFrau(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß\\-]*)\\b(?!-)"));
+      Regex::compile(std::u32string_view(U"\\bFrau(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß]*(?:-[A-ZÄÖÜa-zäöüß][a-zäöüß]*)*)\\b(?!-)"));
   return frau->sub(
       [&](const core::Match& m) -> Text {
         const Text word = m.str("w");

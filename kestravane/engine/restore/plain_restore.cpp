@@ -159,11 +159,13 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
       text = std::move(out);
       return true;
     };
-    if (try_literal(fake)) continue;
-    bool spelled = false;
-    for (const auto& v : _spelling_variants(fake))
-      if ((spelled = try_literal(v))) break;
-    if (spelled) continue;
+    // The value as written, else in another spelling; its retyped forms
+    // below are looked for either way, since one answer may write a name
+    // as given and again in small letters ("Mme Pierre Bernard … mme
+    // pierre bernard").
+    if (!try_literal(fake))
+      for (const auto& v : _spelling_variants(fake))
+        if (try_literal(v)) break;
     // A name of two words or more retyped wholly in small letters or in
     // capitals ("jack brown" for "Jack Brown" or "JACK BROWN") is the same
     // name; one word alone in small letters may be an ordinary word.

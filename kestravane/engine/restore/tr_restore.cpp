@@ -426,6 +426,13 @@ class NameWalk {
       if (!before.apo && before.end < first.start && blanks_between(text_, before.end, first.start) &&
           !before.text.empty() && core::is_lower_char(before.text.front()) && core::isalpha(before.text))
         return "";
+      // Capitalised after a comma or semicolon that ends a word in small
+      // letters ("onayını bekliyor; Şahin düşünüyor"): Turkish starts no
+      // sentence there, so the capital is the name's.
+      if (!before.apo && before.end < first.start && (text_[before.end] == U',' || text_[before.end] == U';') &&
+          blanks_between(text_, before.end + 1, first.start) && before.end + 1 < first.start &&
+          !before.text.empty() && core::is_lower_char(before.text.front()) && core::isalpha(before.text))
+        return "";
     }
     if (c.reading.mode == Form::bare && post_title_after(c.last)) return "";
     if (full_seen.count(unit.pid)) return "";

@@ -98,6 +98,7 @@ TEST(PlainRestore, IdentifiersInAnotherLetterCase) {
       {U"Akte Kx-31/Mm", U"Akte Kx-31/Mm"},       // mixed case is another word
       {U"l-ld 40430", U"l-ld 40430"},             // never inside a longer token
       {U"bau und Bau", U"bau und Kiel"},          // letters only: the case counts
+      {U"L-LD 4043 oder l-ld 4043", U"4127 LKP oder 4127 LKP"},  // as given and retyped
   };
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
 }
@@ -116,6 +117,7 @@ TEST(PlainRestore, NamesRetypedInAnotherLetterCase) {
   map(U"Anna Berger", U"Lena Vogel", "P");
   map(U"Jens", U"Mark", "P");
   map(U"Bad Oldesloe", U"Neue Mitte", "ORT");
+  map(U"Mme Odile Pasquier", U"Mme Pierre Bernard", "P");
   struct Case {
     std::u32string text;
     std::u32string expected;
@@ -125,6 +127,9 @@ TEST(PlainRestore, NamesRetypedInAnotherLetterCase) {
       {U"mark the date", U"mark the date"},                               // one word in small letters
       {U"die neue mitte der Stadt", U"die neue mitte der Stadt"},         // no person
       {U"jack browne", U"jack browne"},                                   // never inside a longer word
+      // written as given and again retyped in one answer: both forms
+      {U"Lena Vogel, also lena vogel", U"Anna Berger, also Anna Berger"},
+      {U"Mme Pierre Bernard puis mme pierre bernard", U"Mme Odile Pasquier puis Mme Odile Pasquier"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
   // A form in capitals that is itself the surrogate of another value (a

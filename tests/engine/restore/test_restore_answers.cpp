@@ -186,6 +186,10 @@ TEST(RestoreNames, HonorificFollowsThePersonsOwnForm) {
        "Fr. Weber ruft für Herrn Stefan Weber an", "Fr. Kuhlmann ruft für Herrn Kuhlmann Erwin an"},
       // no honorific and no known given name: the model's salutation stays
       {{{"Jonas Meyer", "Gerhard Saalfeld"}}, "Frau Meyer", "Frau Saalfeld"},
+      // a double surname with two capitals, under either salutation
+      {{{"Frau Anna Fischer", "Fr. Ramsauer-Huber"}}, "Herr Fischer hat angerufen", "Frau Ramsauer-Huber hat angerufen"},
+      {{{"Frau Anna Fischer-Lenz", "Frau Eva Ramsauer-Huber"}}, "Herr Fischer-Lenz", "Frau Ramsauer-Huber"},
+      {{{"Herrn Jonas Fischer", "Herrn Müller-Lüdenscheidt"}}, "Frau Fischer", "Herr Müller-Lüdenscheidt"},
   };
   for (const auto& c : cases) {
     auto s = restore_session({});

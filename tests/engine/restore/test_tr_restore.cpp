@@ -112,6 +112,10 @@ TEST(TurkishRestore, EverydaySurnamesNeedEvidence) {
                    // capitalised inside a sentence, after a word in small letters
                    {"Karşı vekil Kaya ile görüşülecek.", "Karşı vekil Demir ile görüşülecek.", ""},
                    {"Dosya bitti. Kaya düştü.", "Dosya bitti. Kaya düştü.", "homonym_skipped"},
+                   // capitalised after a comma or semicolon inside a sentence: the name
+                   {"Onay bekleniyor; Kaya faturayı düzeltecek.", "Onay bekleniyor; Demir faturayı düzeltecek.", ""},
+                   {"Dosyayı okudu, Kaya ise imzaladı.", "Dosyayı okudu, Demir ise imzaladı.", ""},
+                   {"Bitti: Kaya düştü.", "Bitti: Kaya düştü.", "homonym_skipped"},
                    // wholly in capitals on a line in small letters: the name
                    {"KAYA dün geldi.", "DEMİR dün geldi.", ""},
                    {"Dosyayı KAYA imzaladı.", "Dosyayı DEMİR imzaladı.", ""},
