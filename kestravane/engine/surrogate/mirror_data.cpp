@@ -303,9 +303,10 @@ bool _looks_female(std::u32string_view value) {
   const bool tr = is_tr_active();
   if (tr)
     if (auto tr_female = _looks_female_tr(value)) return *tr_female;
-  static constexpr std::array<std::u32string_view, 17> markers = {
-      U"Frau", U"Fr.", U"Mrs", U"Mrs.", U"Ms", U"Ms.", U"Miss", U"Doña", U"Dña",
-      U"Dña.", U"Señora", U"Señorita", U"Sra", U"Sra.", U"Srta", U"Srta.", U"Estimada"};
+  static constexpr std::array<std::u32string_view, 22> markers = {
+      U"Frau",  U"Fr.",   U"Mrs",    U"Mrs.",     U"Ms",    U"Ms.",  U"Miss",  U"Doña",
+      U"Dña",   U"Dña.",  U"Señora", U"Señorita", U"Sra",   U"Sra.", U"Srta",  U"Srta.",
+      U"Estimada", U"Mme", U"Madame", U"Mlle", U"Mademoiselle", U"Chère"};
   // Whether any marker occurs: one walk over the value, trying the markers
   // only where a character opens one of them. The markers open with
   // characters from 64 to 127, kept as bits of one mask.

@@ -96,6 +96,11 @@ TEST(MirrorPersona, NameCoreAndFemaleFirstName) {
       {U" Dr. Prof. ", U"Dr. Prof.", false},
       {U"Dr.", U"Dr.", false},
       {U"Frau Berg", U"Berg", true},
+      // French forms of address tell a woman as the German and Spanish ones do
+      {U"Mme Odile Pasquier", U"Odile Pasquier", true},
+      {U"Mlle Pasquier", U"Pasquier", true},
+      {U"Madame Pasquier", U"Pasquier", true},
+      {U"M. Hervé Lucas", U"Hervé Lucas", false},
       {U"", U"", false},
       {U"   ", U"", false},
   };
