@@ -414,9 +414,26 @@ Text generate_firma_tr(std::u32string_view value, session::Session* s) {
 
 }  // namespace
 
+namespace {
+
+// A legal form of the Romance-language and British countries that closes a
+// company's name ("Cabinet Morel SARL", "Sarasola Legal, S.L.P.", "Holt
+// Estates PLC"): the surrogate keeps it, as it keeps a German one.
+Text foreign_legal_form(std::u32string_view value) {
+  static const auto re = core::Regex::compile(
+      std::string_view(R"((?<!\w)(SARL|SASU|SAS|SA|EURL|SCI|SNC|SELARL|SCP|S\.A\.S\.|S\.A\.R\.L\.|S\.L\.P\.|S\.L\.U\.|)"
+                       R"(S\.L\.|S\.A\.U\.|S\.Coop\.|SLU|SLP|SL|S\.r\.l\.|S\.p\.A\.|SRL|PLC|plc|LLP|Limited))"
+                       R"(\s*\.?\s*$)"));
+  const auto m = re->search(base_of(value));
+  return m ? m->str(1) : Text();
+}
+
+}  // namespace
+
 Text generate_firma(std::u32string_view value, session::Session* s) {
   if (is_tr()) return generate_firma_tr(value, s);
   Text form = split_legal_form(value).legal_form;
+  if (form.empty()) form = foreign_legal_form(value);
   if (form.empty()) form = U"GmbH";
   const Text core = s ? assign_core(*s, value) : FIRMA_NAMES()[_seeded_pick(20, value, U"fname")];
   return core + U" " + form;

@@ -97,6 +97,37 @@ TEST_F(Orgs, OneCompanyOneCore) {
   EXPECT_FALSE(s.org_map.count(U"~mueller") && s.org_map.at(U"~mueller").empty());
 }
 
+// A surrogate company keeps a French, Spanish or British legal form that
+// closes the real name, as it keeps a German one (a French "SARL" does not
+// become "GmbH"); a name without a form gets "GmbH".
+TEST_F(Orgs, SurrogateKeepsTheCountrysLegalForm) {
+  const struct {
+    const char* country;
+    std::u32string value;
+    const char* form;
+  } cases[] = {
+      {"FR", U"Cabinet Morel Immobilier SARL", " SARL"},
+      {"FR", U"Optique du Bassin", " GmbH"},
+      {"ES", U"Sarasola Legal, S.L.P.", " S.L.P."},
+      {"ES", U"Harinas del Norte, S.L.", " S.L."},
+      {"ES", U"Asesoría Vega", " GmbH"},
+      {"GB", U"Ainsworth Holt Estates PLC", " PLC"},
+      {"GB", U"Pennington & Drew", " GmbH"},
+      {"US", U"Northpoint Packaging", " GmbH"},
+      {"DE", U"Bäckerei Schuster", " GmbH"},
+      {"FR", U"Muster GmbH", " GmbH"},
+  };
+  for (const auto& c : cases) {
+    countries::UseCountry scope(c.country);
+    Session s;
+    const std::string fake = u8(generate_firma(c.value, &s));
+    const std::string form = c.form;
+    ASSERT_GE(fake.size(), form.size()) << fake;
+    EXPECT_EQ(fake.substr(fake.size() - form.size()), form) << u8(c.value) << " -> " << fake;
+
+  }
+}
+
 TEST_F(Orgs, EveryKeyHasItsOwnCore) {
   Session s;
   std::set<Text> cores;
