@@ -165,6 +165,7 @@ TEST(PlainValuesAlone, DayAndTimeFormsOfPrivateTexts) {
       {"DE", U"Herr Anton Vollbrecht, ich bin bis 11 Uhr in der Besprechung.", U"11 Uhr"},
       {"FR", U"Mme Odile Fauchard attend votre rappel avant 11h.", U"11h"},
       {"FR", U"M. Gaston Fauchard n'est plus assuré depuis le 1er février 2025.", U"1er février 2025"},
+      {"ES", U"Sra. Lucía Ferrán, ¿le viene bien el jueves 10 o el viernes 11?", U"jueves 10"},
       {"US", U"Marcus Delaney — Apr 7, 2025, 9:14 AM\nMy order was supposed to arrive.", U"Apr 7, 2025"},
       {"TR", U"Müşteri Ayşe Kocabaş: saha ziyareti 17.04 09:00–11:00 arası planlandı.", U"17.04"},
       {"TR", U"Müşteri Ayşe Kocabaş aradı. Teslim 21.06'ya kaydı.", U"21.06"},
@@ -181,6 +182,9 @@ TEST(PlainValuesAlone, DayAndTimeFormsOfPrivateTexts) {
   EXPECT_FALSE(replaced(hours, U"12 Uhr"));
   const auto saat = run_plain("TR", U"Ayşe Kocabaş saat 13.05'te geldi.");
   EXPECT_FALSE(replaced(saat, U"13.05", "DAT"));
+  // A weekday and a number of hours is a shift, no day of the month.
+  const auto shift = run_plain("ES", U"Sra. Lucía Ferrán trabaja el martes 8 horas.");
+  EXPECT_FALSE(replaced(shift, U"martes 8"));
 }
 
 }  // namespace plain_values_alone_tests
