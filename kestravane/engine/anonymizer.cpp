@@ -541,6 +541,12 @@ bool verb_with_subject_pronoun(std::u32string_view word) {
   return pronouns.count(tail) != 0;
 }
 
+// The kinds of value that name no one by themselves: a date, a time of day,
+// an amount. A birth date is a person's by its kind and is not among them.
+bool plain_value_category(std::string_view category) {
+  return category == "DAT" || category == "UHR" || category == "B";
+}
+
 class Call {
  public:
   Call(Session& s, Text input, const AnonymizeOptions& o)
@@ -571,7 +577,7 @@ class Call {
     spoken_values(groups, false);
     const auto spoken_groups = groups;
     step_table(std::move(groups), is_math);
-    if (!map_.changes().empty()) spoken_values(spoken_groups, true);
+    if (!map_.changes().empty() || held_plain_values()) spoken_values(spoken_groups, true);
     echo_new_irregular_parts();
     local_passes::classifier_pass(local_text_);
     // A value the step table found once stands wherever it is repeated in
@@ -1404,9 +1410,20 @@ class Call {
   void step_table(std::set<std::string> groups, bool is_math) {
     PipelineContext ctx;
     cb_.bind(ctx);
-    ctx.replace_or_reuse = [this, mapped = std::move(ctx.replace_or_reuse)](
+    ctx.replace_or_reuse = [this, &ctx, mapped = std::move(ctx.replace_or_reuse)](
                                std::u32string_view v, const std::string& category, const ReplaceArgs& a) {
       if (auto kept = kept_as_written(v, category)) return *kept;
+      // A date, a time of day or an amount names no one by itself: in a
+      // case that knows no value yet it is held back until the call knows
+      // whether the text names anything else (deferred_amounts).
+      if (ctx.hold_plain_values && !a.fixed_fake && plain_value_category(category) &&
+          v.find(U"__KQ_") == std::u32string_view::npos) {
+        Text marker = ctx.keep_released(v);
+        PipelineContext::DeferredAmount held{marker, Text(v), category};
+        held.held_plain = true;
+        ctx.deferred_amounts.push_back(std::move(held));
+        return marker;
+      }
       return mapped(v, category, a);
     };
     if (s_.kein_pii_allow)
@@ -1422,10 +1439,17 @@ class Call {
     ctx.mail_text = text_has_mail_header(input_);
     ctx.voice_languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
     ctx.defer_amounts = s_.real_to_fake.empty();
+    ctx.hold_plain_values = ctx.defer_amounts;
     PipelineRun run;
     run.active_groups = std::move(groups);
     run.is_math = is_math;
-    run.has_changes = [this] { return !map_.changes().empty(); };
+    // A held value counts as found: it is replaced unless the call finds
+    // nothing else, so the rows that wait for a finding run as before.
+    run.has_changes = [this, &ctx] {
+      return !map_.changes().empty() ||
+             std::any_of(ctx.deferred_amounts.begin(), ctx.deferred_amounts.end(),
+                         [](const PipelineContext::DeferredAmount& d) { return d.held_plain; });
+    };
     run.tr_scope = tr_or_active_country(s_) == "TR";
     work_ = run_pipeline(std::move(work_), run, ctx);
     deferred_amounts_ = std::move(ctx.deferred_amounts);
@@ -1443,18 +1467,56 @@ class Call {
   // A role mailbox of a firm or a body (info@, support@, noreply@) is no
   // party: it is replaced in every text, but a newsletter, a fee table or a
   // product mail that names nothing else keeps its prices, dates and hours.
+  //
+  // The dates, times and amounts the rows would have replaced at once
+  // (held_plain) stay only in a text that lists three or more of them and
+  // where the call found nothing else at all: a holiday list, a tariff, a
+  // timetable, a policy's dates. Otherwise they are replaced first, as their
+  // rows would have done, and the decision over the other kept-back values
+  // sees them as found.
+  bool held_plain_values() const {
+    return std::any_of(deferred_amounts_.begin(), deferred_amounts_.end(),
+                       [](const PipelineContext::DeferredAmount& d) { return d.held_plain; });
+  }
+
   void deferred_amounts() {
     if (deferred_amounts_.empty()) return;
     auto found = std::move(deferred_amounts_);
     deferred_amounts_.clear();
-    const auto& changes = map_.changes();
     auto generic_mail = [](const session::ChangeRecord& rec) {
       if (rec.category != "MAIL") return false;
       const std::size_t at = rec.real.find(U'@');
       return at != Text::npos && is_generic_mailbox(std::u32string_view(rec.real).substr(0, at));
     };
-    if (std::none_of(changes.begin(), changes.end(), [&](const session::ChangeRecord& rec) { return !generic_mail(rec); }))
-      return;
+    auto& mm = map_.marker_map();
+    auto replace_deferred = [&](const PipelineContext::DeferredAmount& d) {
+      const std::size_t at = work_.find(d.marker);
+      mm.erase(d.marker);
+      if (at == Text::npos) return;
+      const Text marker = replace(d.value, d.category);
+      for (std::size_t p = at; p != Text::npos; p = work_.find(d.marker, p + marker.size()))
+        work_.replace(p, d.marker.size(), marker);
+    };
+    auto nothing_else = [&] {
+      const auto& changes = map_.changes();
+      return std::none_of(changes.begin(), changes.end(),
+                          [&](const session::ChangeRecord& rec) { return !generic_mail(rec); });
+    };
+    // The held values stay where the text lists several of them and names
+    // nothing else: a tariff, a calendar, a circular's dates. The one date
+    // of a letter or a message ("Ihre Unterlagen haben wir am ... erhalten")
+    // is the addressee's, and replaced as its row would have done.
+    std::set<Text> plain_values;
+    for (const auto& d : found)
+      if (plain_value_category(d.category)) plain_values.insert(d.value);
+    if (!nothing_else() || plain_values.size() < 3)
+      std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {
+        if (!d.held_plain) return false;
+        replace_deferred(d);
+        return true;
+      });
+    if (nothing_else()) return;
+    const auto& changes = map_.changes();
     // A spelled day without a year ("15 March", "1er mai") waits for a
     // stronger party: a holiday list or a programme beside an address,
     // opening hours or fees names no one's day.
@@ -1490,7 +1552,6 @@ class Call {
     std::set<Text> outside_hours;
     for (const auto& d : found)
       if (!d.office_hours) outside_hours.insert(d.value);
-    auto& mm = map_.marker_map();
     for (const auto& d : found) {
       // Kept like every deferred amount of a call that found nothing.
       if (!party && d.category == "DAT" && yearless_spelled(d.value)) continue;
@@ -1502,12 +1563,7 @@ class Call {
       // An object's id waits for a party: values of no one (dates, times,
       // places) beside it make no one's record.
       if (!party && d.category == "UUID") continue;
-      const std::size_t at = work_.find(d.marker);
-      mm.erase(d.marker);
-      if (at == Text::npos) continue;
-      const Text marker = replace(d.value, d.category);
-      for (std::size_t p = at; p != Text::npos; p = work_.find(d.marker, p + marker.size()))
-        work_.replace(p, d.marker.size(), marker);
+      replace_deferred(d);
     }
   }
 

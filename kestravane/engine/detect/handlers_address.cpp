@@ -12,6 +12,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/countries/phone_shapes.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/public_text/format_samples.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/weak_name_words.h"
@@ -227,6 +228,8 @@ Text replace_whole(const Match& m, const PatternStep& step, PipelineContext& ctx
 Text phone_value(const Match& m, std::size_t start, std::size_t end, const PatternStep& step, PipelineContext& ctx,
                  const ReplaceArgs& args) {
   const View value = m.subject().substr(start, end - start);
+  // The sample of a format the text states is no one's number.
+  if (step.category == "TEL" && sample_of_a_format(m.subject(), start)) return Text(value);
   if (step.category == "TEL" && ctx.defer_amounts &&
       (contact_beside_no_one(m.subject(), start, end, ctx.mail_text, ctx.voice_languages) ||
        reference_number_beside_no_one(m.subject(), start, end, ctx.mail_text, ctx.voice_languages)))

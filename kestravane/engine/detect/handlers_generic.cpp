@@ -409,7 +409,7 @@ namespace {
 // ends of a range ("entre 14h et 16h", "de 9h à 12h", "7h-22h30").
 const core::Regex& time_fr_cue_before() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?:(?<!\w)(?:à|vers|dès|rdv|rendez-vous|entre|lundi|mardi|mercredi|jeudi|vendredi|)~"
+      std::u32string_view(UR"~((?:(?<!\w)(?:à|vers|dès|avant|après|jusqu['’]à|rdv|rendez-vous|entre|lundi|mardi|mercredi|jeudi|vendredi|)~"
                           UR"~(samedi|dimanche|(?:lun|mar|mer|jeu|ven|sam|dim)\.?)|\d{4}[ \t]*,|)~"
                           UR"~(\d{1,2}[/.]\d{1,2}(?:[/.]\d{2,4})?[ \t]*,?|(?:janvier|février|mars|avril|mai|juin|juillet|)~"
                           UR"~(août|septembre|octobre|novembre|décembre)[ \t]*,|__KQ_[A-Z]+_\d+__[ \t]*,?|)~"

@@ -17,6 +17,7 @@
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
+#include "kestravane/engine/detect/public_text/public_mailbox.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/technical_tokens.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -537,6 +538,35 @@ bool local_part_names_someone(View local, PipelineContext& ctx) {
   return named;
 }
 
+// A local part written like a person's: a word of a name (a given name, a
+// common surname, a name of the text) or an initial joined to a word
+// ("j.doe@", "m_weber@").
+bool local_part_written_like_a_person(View local, PipelineContext& ctx) {
+  bool person_like = false;
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  core::for_each_letter_run(local, [&](std::size_t i, std::size_t j) {
+    runs.emplace_back(i, j);
+    if (j - i < 3) return;
+    const View w = local.substr(i, j - i);
+    if (system_mailbox_word(core::casefold(w))) return;
+    const Text cap = core::capitalize(w);
+    if (lexicon::is_common_surname(cap) || lexicon::is_tr_surname(cap)) person_like = true;
+  });
+  if (runs.size() == 2 && (runs[0].second - runs[0].first == 1 || runs[1].second - runs[1].first == 1))
+    person_like = true;
+  return person_like || local_part_names_someone(local, ctx);
+}
+
+// A public body's desk ("ausleihe@stadtbibliothek.<town>.de", "licensing@
+// <town>.gov.uk"): in a case that knows no value yet it is kept back like
+// an amount, and replaced once the call finds a party beside it.
+bool public_body_desk(View addr, PipelineContext& ctx) {
+  if (!ctx.defer_amounts) return false;
+  const std::size_t at = addr.rfind(U'@');
+  if (at == View::npos || at == 0) return false;
+  return public_body_domain(addr.substr(at + 1)) && !local_part_written_like_a_person(addr.substr(0, at), ctx);
+}
+
 // A mail-shaped token that is no one's mailbox: a message's or a calendar
 // entry's identifier, or a role or system mailbox under a domain reserved
 // for examples ("noreply@example.com").
@@ -560,11 +590,10 @@ bool mail_shaped_identifier(View text, std::size_t start, View addr, PipelineCon
     if (j - i > 3 && w != U"example" && w != U"localhost" && w != U"invalid" && w != U"test") bare = false;
   });
   if (!bare) return false;
-  bool system = true;
-  core::for_each_letter_run(local, [&](std::size_t i, std::size_t j) {
-    if (j - i >= 3 && !system_mailbox_word(core::casefold(local.substr(i, j - i)))) system = false;
-  });
-  return system && !local_part_names_someone(local, ctx);
+  // Under the reserved name itself a mailbox is a sample: a role's or a
+  // desk's in any language ("dpo@", "servismasasi@", "noreply@"), unless
+  // its local part is written like a person's.
+  return !local_part_written_like_a_person(local, ctx);
 }
 }  // namespace
 
@@ -599,6 +628,7 @@ std::u32string handle_email_defer_generic(const Match& m, const PatternStep& ste
         return m.str();  // the last step replaces it once every name of the text is known
     }
   }
+  if (public_body_desk(addr, ctx)) return amount_marker(addr, step.category, ctx);
   return replace_whole(m, step, ctx);
 }
 
@@ -635,7 +665,8 @@ std::u32string handle_email_generic(const Match& m, const PatternStep& step, Pip
   // An office's mailbox ("presse@", "info@") in a sentence that speaks to
   // no one is kept back like an office's phone number (phone_value).
   const bool office = ctx.defer_amounts && !args.fixed_fake &&
-                      contact_beside_no_one(m.subject(), m.start(1), m.end(1), ctx.mail_text, ctx.voice_languages);
+                      (contact_beside_no_one(m.subject(), m.start(1), m.end(1), ctx.mail_text, ctx.voice_languages) ||
+                       public_body_desk(value, ctx));
   const Text marker = office ? amount_marker(value, step.category, ctx) : ctx.replace_or_reuse(value, step.category, args);
   return splice_match(m, m.start(1), m.end(1), marker);
 }

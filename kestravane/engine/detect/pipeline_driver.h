@@ -114,6 +114,9 @@ struct PipelineContext {
   // keep marker and list it here; once the call is done, the anonymiser
   // replaces them after all if the call found anything else.
   bool defer_amounts = false;
+  // While set (with defer_amounts), the dates, times and amounts the rows
+  // replace at once are held back as well (DeferredAmount::held_plain).
+  bool hold_plain_values = false;
   struct DeferredAmount {
     std::u32string marker;
     std::u32string value;
@@ -123,6 +126,10 @@ struct PipelineContext {
     // time of no office, where it may be the person's (then every
     // occurrence is replaced, so none of them shows the real value).
     bool office_hours = false;
+    // A date, a time or an amount that its row would have replaced at once
+    // (hold_plain_values): kept only when the call finds nothing else at
+    // all, and replaced beside any other finding.
+    bool held_plain = false;
   };
   std::vector<DeferredAmount> deferred_amounts;
 };

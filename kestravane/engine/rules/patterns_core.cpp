@@ -243,8 +243,10 @@ const std::u32string STRONG_ENDINGS =
     UR"~((?:stra(?:ß|ss)e|str\.?|weg|allee|platz|gasse|ring|damm|ufer|h(?:ö|o)fe|kehre|pfad|chaussee|zeile|steig))~";
 const std::u32string WEAK_ENDINGS = UR"~((?:feld|berg|tal|hof|park|markt))~";
 
-std::u32string date_spelled_core(const std::u32string& ws) {
-  return DAY_ORDINAL_REGEX_FRAGMENT() + U"\\.?" + ws + U"+" + spelled_filler(ws) + U"(?:" +
+// A day, its month spelled, a year. With `first_ordinal`, also the French
+// ordinal of the first day ("1er janvier 2025").
+std::u32string date_spelled_core(const std::u32string& ws, bool first_ordinal = false) {
+  return (first_ordinal ? U"(?:1er|" + DAY_ORDINAL_REGEX_FRAGMENT() + U")" : DAY_ORDINAL_REGEX_FRAGMENT()) + U"\\.?" + ws + U"+" + spelled_filler(ws) + U"(?:" +
          MONTH_ALT_REGEX_FRAGMENT() + U")" + ws + U"+" + spelled_filler(ws) + U"\\d{4}";
 }
 
@@ -359,8 +361,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                        UR"~(\.(?:0?[1-9]|1[0-2])\.)~" + end + UR"~(|(?<![\w.,/-])(?<!\b[Dd]er[ \t])(?<!\b[Dd]es[ \t]))~" + day + UR"~(\.[ \t\u00A0]?)~" +
                        month_word + UR"~((?!\w)(?![ \t\u00A0]*,?[ \t\u00A0]*(?:\d|')))~"});
   }
+  // American mail and ticket systems write the month short before the day
+  // and a comma before the year ("Apr 2, 2025").
   out.push_back({"DATE_SPELLED",
-                 U"\\b(?:" + date_spelled_core(BLANK) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() + U")\\b",
+                 U"\\b(?:" + date_spelled_core(BLANK, true) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() +
+                     U"|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)\\.?[ \\t\\u00A0]\\d{1,2}(?:st|nd|rd|th)?,"
+                     U"[ \\t\\u00A0]\\d{4})\\b",
                  RE_IGNORECASE});
   // A time of day: hours and minutes, with "Uhr" or the English half of the
   // day after it; the English forms also take a bare hour or hours and
@@ -369,8 +375,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Austrian and Swiss papers write hours and minutes with a dot before
   // "Uhr" ("ab 08.00 Uhr", "Schluss: 10.15 Uhr"), and the first time of a
   // span before the second one's "Uhr" ("zwischen 12.00 und 13.30 Uhr").
+  // A full hour with "Uhr" ("ab 14 Uhr erreichbar", "bis 12 Uhr") is a time
+  // too, but not the end of a span or a list of hours ("Mo–Fr 8–12 Uhr",
+  // "zwischen 8 und 16 Uhr", "um 11, 12 und 15 Uhr"): those are opening
+  // hours and timetables.
   out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
                          UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
+                         UR"~((?<![\d.,:/\-\u2013])(?<!\d[ \u00A0][-\u2013][ \u00A0])(?<!\d[ \u00A0]und[ \u00A0])(?<!\d[ \u00A0]bis[ \u00A0])(?<!\d,[ \u00A0])(?<!\d[ \u00A0]oder[ \u00A0])(?:[01]?\d|2[0-3])[ \u00A0]Uhr\b|)~"
                          UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)))~"});
 
   // Post codes, streets and places.

@@ -545,7 +545,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                    UR"~((?<![\w.,/:\-€$£])(?:\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
                        ANY_MONTH_ALT_REGEX_FRAGMENT() + U")" + no_year_after +
                        UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December))~"
-                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+\d)))~",
+                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+\d))|)~"
+                       // A weekday after its article and the day of the
+                       // month alone, as a mail proposing days writes it
+                       // ("el martes 8 o el miércoles 9", "le jeudi 12 ?"),
+                       // never before a unit or a month (that day and month
+                       // are read above).
+                       UR"~((?<=\b(?:el|le)[ \t])(?:lunes|martes|mi(?:é|e)rcoles|jueves|viernes|s(?:á|a)bado|domingo|lundi|)~"
+                       UR"~(mardi|mercredi|jeudi|vendredi|samedi|dimanche)[ \t]+(?:0?[1-9]|[12]\d|3[01]))~"
+                       UR"~((?![\w.,:/\-–]\d|\w|[ \t]*(?:%|€|h(?!\w)|horas?\b|heures?\b|personas?\b|personnes?\b|(?:de[ \t]+)?(?:)~" +
+                       ANY_MONTH_ALT_REGEX_FRAGMENT() + UR"~()(?!\w))))~",
                    RE_IGNORECASE});
   }
   // A person's full name after a name or party label and a colon, alone on

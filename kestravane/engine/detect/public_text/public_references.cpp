@@ -269,10 +269,37 @@ bool own_case_marked(View before, View after_window) {
          own.search(after_window);
 }
 
+const std::u32string& date_form();
+
+// A federal court's name and its register number right before the date
+// ("BGH VIII ZR 168/12 vom 20.03.2013", "BVerfG 1 BvR 16/13 v. ..."): the
+// way a comment or a note cites a published decision.
+const core::Regex& federal_number_before_date_re() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:BVerfG|BGH|BAG|BFH|BSG|BVerwG)\s+(?:\d{1,2}|[IVX]{1,5})\s+[A-Z][A-Za-z]{0,4}\s+\d{1,5}/\d{2,4}\s*,?\s*(?:vom|v\.)\s*\Z)~"));
+  return *re;
+}
+
+// The same number with the decision's date after it, read from the number
+// on: "BGH VIII ZR 168/12 vom 20.03.2013".
+const core::Regex& federal_number_then_date_re() {
+  static const auto number = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:BVerfG|BGH|BAG|BFH|BSG|BVerwG)\s+(?:\d{1,2}|[IVX]{1,5})\s+[A-Z][A-Za-z]{0,4}\s+\d{1,5}/\d{2,4}\Z)~"));
+  return *number;
+}
+
+const core::Regex& decision_date_after_re() {
+  static const auto re = core::Regex::compile(U"\\A\\s*,?\\s*(?:vom|v\\.)\\s*" + date_form());
+  return *re;
+}
+
 // The date dates a published decision.
 bool decision_date(View sentence_before, View after) {
   const std::size_t tail = std::min<std::size_t>(sentence_before.size(), 90);
-  if (!decision_before_re().search(sentence_before.substr(sentence_before.size() - tail))) return false;
+  const View near = sentence_before.substr(sentence_before.size() - tail);
+  if (federal_number_before_date_re().search(near))
+    return !own_case_marked(sentence_before, after.substr(0, std::min<std::size_t>(after.size(), 80)));
+  if (!decision_before_re().search(near)) return false;
   const View after_window = after.substr(0, std::min<std::size_t>(after.size(), 80));
   if (own_case_marked(sentence_before, after_window)) return false;
   if (high_court_re().search(sentence_before) || high_court_re().search(after_window)) return true;
@@ -337,6 +364,8 @@ bool is_public_reference_file_number(std::u32string_view text, std::size_t start
   const View before = text.substr(from, start - from);
   const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 80));
   if (own_case_marked(before, after)) return false;
+  if (federal_number_then_date_re().search(text.substr(start, end - start)) && decision_date_after_re().search(after))
+    return true;
   if (decision_dash_before_re().search(before) && (high_court_re().search(before) || high_court_re().search(after)))
     return true;
   return court_citation_before_re().search(before) || decision_paren_before_re().search(before) ||
