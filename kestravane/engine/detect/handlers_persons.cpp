@@ -480,11 +480,29 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   const bool lawyer_short = role == U"RA" || role == U"RAin";
   if ((role_low == U"ra" || role_low == U"rain") && !lawyer_short) return m.str();
   const View name_group = m.group(2);
-  const auto words = core::split(name_group);
+  auto words = core::split(name_group);
   if (words.empty()) return m.str();
   if (words.size() == 1 && lexicon::is_abbreviation_use(words[0], m.subject(), m.end(2))) return m.str();
   Text name(name_group);
   bool cut = false;
+  if (words.size() > 2) {
+    // A surname with a particle is a name where the given name is one
+    // ("Anna von Berg") or the particle is an Irish patronymic ("Aoife Ní
+    // Bhriain"), and the surname no ordinary word; otherwise ("Müller von
+    // der Station") the person is the first word alone.
+    const auto& irish = patterns::IRISH_PATRONYMIC_LEADS();
+    const bool patronymic = std::find(irish.begin(), irish.end(), words[1]) != irish.end();
+    const bool person = (patronymic || name_evidence(words[0], ctx)) &&
+                        !lexicon::is_ordinary_word(words.back(), lexicon::dictionary_language()) &&
+                        !_blocked_as_name(words.back());
+    if (!person) {
+      name = words[0];
+      cut = true;
+      words = {words[0]};
+    } else {
+      words = {words.front(), words.back()};
+    }
+  }
   if (std::any_of(words.begin(), words.end(), [](const Text& w) { return _blocked_as_name(w); })) {
     if (_blocked_as_name(words[0])) {
       reject(ctx, words[0]);

@@ -722,6 +722,12 @@ class Prescan {
       assign_tr(core_name, female);
       return;
     }
+    // A surname with its particle ("Ní Bhriain", "van Dijk") is no given
+    // name and surname: it keeps no persona of its own, so that it reads as
+    // the surname of the full name it belongs to.
+    if (const std::size_t blank = core_name.find(U' ');
+        blank != Text::npos && persons::is_surname_particle(View(core_name).substr(0, blank)))
+      return;
     // A persona whose first name or surname stands in the text (or in a
     // known real value) would carry a real name into the surrogates; such
     // indices are passed over, as in the Turkish assignment.
@@ -743,6 +749,15 @@ class Prescan {
       if (words < 2) first_two[words] = {start, end};
       ++words;
     });
+    if (words == 3 && country_ != "ES") {
+      // A surname with a particle ("Aoife Ní Bhriain", "Jan van Dijk"): the
+      // particle stands for no surrogate word.
+      const View core_view(core_name);
+      const View middle = core_view.substr(first_two[1].first, first_two[1].second - first_two[1].first);
+      const Text last = last_word(core_view);
+      if (persons::is_surname_particle(middle))
+        persons::register_person(s_, core_name, persona->first + U" " + family_fake_surname(last, persona->last));
+    }
     if (words == 2) {
       const View core_view(core_name);
       const View surname = core_view.substr(first_two[1].first, first_two[1].second - first_two[1].first);

@@ -187,6 +187,19 @@ std::vector<Text> uninverted_words(const Text& name) {
 
 }  // namespace
 
+namespace {
+
+// Whether the one-word real value `real` (its word `word`) is a person's
+// surname recorded alone: a person's value that is no given name the
+// lexicons know.
+bool lone_surname(const session::Session& session, const Text& real, const Text& word) {
+  const auto cat = session.real_categories.find(real);
+  if (cat == session.real_categories.end() || cat->second != "P") return false;
+  return is_name_word(word) && !lexicon::is_known_first_name(word);
+}
+
+}  // namespace
+
 session::OrderedMap<Text, Text> build_name_aliases(const session::Session& session) {
   const RestorePairs pairs = _restorable_pairs(session);
   const bool turkish = _tr_way_back(session);
@@ -220,8 +233,9 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     // that a model repeats alone.
     std::erase_if(sw, [](const Text& w) { return is_title_word(w) || is_initial(w); });
     std::erase_if(rw, [](const Text& w) { return is_title_word(w) || is_initial(w); });
-    if (rw.size() >= 3 &&
-        std::all_of(rw.begin() + 1, rw.end() - 1, [](const Text& w) { return is_name_particle_word(w); })) {
+    if (rw.size() >= 3 && std::all_of(rw.begin() + 1, rw.end() - 1, [](const Text& w) {
+          return is_name_particle_word(w) || persons::is_surname_particle(w);
+        })) {
       std::vector<Text> rest(rw.begin() + 1, rw.end());
       rw = {rw.front(), core::join(U" ", rest)};
     }
@@ -232,8 +246,16 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
       for (std::size_t i = 0; i < sw.size(); ++i) aligned.emplace_back(sw[i], rw[i]);
     } else if (rw.size() == 1) {
       const bool person = is_real_person_word(rw[0]) || is_title_word(first_raw) || evidence.count(core::strip(real));
-      if (!person) continue;
-      for (const auto& w : sw) aligned.emplace_back(w, rw[0]);
+      if (person) {
+        for (const auto& w : sw) aligned.emplace_back(w, rw[0]);
+      } else if (lone_surname(session, real, rw[0])) {
+        // A surname recorded alone (a record's surname field, a list's
+        // "Surname, Given" read in parts) whose surrogate is a full name:
+        // the surrogate's surname stands for it, its given name for nothing.
+        aligned.emplace_back(sw.back(), rw[0]);
+      } else {
+        continue;
+      }
     } else if (sw.size() >= 2 && rw.size() >= 2) {
       // Middle names on one side only ("PEREGRINE ALDOUS FAIRCLOUGH" for
       // "George Jones"): the given name pairs with the given name and the
@@ -256,7 +278,18 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     std::vector<Text> list;
     for (const auto& p : paired)
       if (p.aligned || !any_aligned) list.push_back(p.real);
-    if (std::any_of(list.begin(), list.end(), [&](const Text& r) { return r != list.front(); })) continue;
+    if (std::any_of(list.begin(), list.end(), [&](const Text& r) { return r != list.front(); })) {
+      // Persons of one surname written with and without its particle
+      // ("Ní Bhriain", "Ni Bhriain") share the surname's last word.
+      const auto last_of = [](const Text& r) {
+        const auto w = core::split(r);
+        return w.empty() ? Text() : w.back();
+      };
+      const Text last = last_of(list.front());
+      if (last.empty() || std::any_of(list.begin(), list.end(), [&](const Text& r) { return last_of(r) != last; }))
+        continue;
+      list = {last};
+    }
     if (reals.count(s) != 0) continue;
     // A part that is a surrogate of its own keeps its own restore, unless
     // that surrogate stands for the same real word ("Meyer" for "Becker"
@@ -327,6 +360,98 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
     }
   }
   return out;
+}
+
+// ---- a surname with its particle --------------------------------------------------------------
+
+namespace {
+
+bool surname_particle_word(const Text& w) { return is_name_particle_word(w) || persons::is_surname_particle(w); }
+
+}  // namespace
+
+Text restore_particle_surnames(std::u32string_view text, const session::Session& session, const RestorePairs& pairs,
+                               RestorePlaceholders& map) {
+  // A surname recorded alone ("Vries", found after a particle left in
+  // clear) whose surrogate is also the surname of the surrogate of the
+  // person's full name ("Anneke de Vries"): a model that writes that
+  // surrogate alone means the surname with its particle ("de Vries").
+  // Where the particle stands before it in the answer, the pair restores
+  // as it is.
+  std::map<Text, std::set<Text>> with_particles;  // surrogate surname -> real surnames with particles
+  for (const auto& [fake, real] : pairs) {
+    const auto cat = session.real_categories.find(real);
+    if (cat == session.real_categories.end() || cat->second != "P") continue;
+    const auto rw = words_without_titles(real);
+    const auto sw = words_without_titles(fake);
+    if (rw.size() < 3 || sw.size() < 2 || !surname_particle_word(rw[rw.size() - 2])) continue;
+    std::size_t first = rw.size() - 2;
+    while (first > 1 && surname_particle_word(rw[first - 1])) --first;
+    const std::vector<Text> tail(rw.begin() + static_cast<std::ptrdiff_t>(first), rw.end());
+    with_particles[sw.back()].insert(core::join(U" ", tail));
+  }
+  if (with_particles.empty()) return Text(text);
+  Text out(text);
+  for (const auto& [fake, real] : pairs) {
+    auto it = with_particles.find(fake);
+    if (it == with_particles.end() || it->second.size() != 1) continue;
+    const Text& full = *it->second.begin();
+    if (!core::endswith(full, U" " + real)) continue;
+    // The word inside a longer surrogate ("Antoine David Petit") belongs
+    // to that surrogate's own restore.
+    std::vector<std::pair<std::size_t, std::size_t>> longer;
+    for (const auto& [other, other_real] : pairs) {
+      if (other.size() <= fake.size() || other.find(fake) == Text::npos) continue;
+      for (std::size_t at = out.find(other); at != Text::npos; at = out.find(other, at + 1))
+        longer.emplace_back(at, at + other.size());
+    }
+    const auto re = Regex::cached(U"(?<![\\w\\-])(?P<before>(?:\\w+[ \\t]+)?)" + core::regex_escape(fake) + U"(?![\\w\\-])");
+    out = re->sub(
+        [&](const core::Match& m) -> Text {
+          const Text before = core::strip(m.str("before"));
+          if (!before.empty() && surname_particle_word(before)) return m.str();
+          const std::size_t start = m.start(0) + m.str("before").size();
+          for (const auto& [b, e] : longer)
+            if (start >= b && start < e) return m.str();
+          return m.str("before") + map.park(out, full);
+        },
+        out);
+  }
+  return out;
+}
+
+// ---- a one-word surrogate in capitals ---------------------------------------------------------
+
+Text restore_person_capitals(std::u32string_view text, const session::Session& session, const RestorePairs& pairs) {
+  // A person's surrogate of one name word ("Stefan" for a surname found
+  // alone in a record's field) written wholly in capitals by a model, as
+  // a surname is written in a letter's heading or a register ("STEFAN"),
+  // stands for the real value without its titles. Surrogates that two
+  // persons share in capitals, and a capitals form that is itself a real
+  // word or a surrogate of its own, keep the model's word.
+  const auto reals = real_words(pairs);
+  std::map<Text, Text> by_caps;
+  std::set<Text> shared;
+  for (const auto& [fake, real] : pairs) {
+    const auto cat = session.real_categories.find(real);
+    if (cat == session.real_categories.end() || cat->second != "P") continue;
+    const auto fake_words = words_without_titles(fake);
+    const auto real_words_kept = words_without_titles(real);
+    if (fake_words.size() != 1 || real_words_kept.empty()) continue;
+    const Text& word = fake_words.front();
+    if (word.size() < 3 || !is_name_word(word)) continue;
+    const Text caps = core::upper(word);
+    if (caps == word || reals.count(caps) != 0 || pairs.count(caps) != 0) continue;
+    const Text target = core::join(U" ", real_words_kept);
+    auto [it, fresh] = by_caps.emplace(caps, target);
+    if (!fresh && it->second != target) shared.insert(caps);
+  }
+  for (const Text& c : shared) by_caps.erase(c);
+  if (by_caps.empty()) return Text(text);
+  std::vector<Text> keys;
+  for (const auto& [caps, target] : by_caps) keys.push_back(caps);
+  const auto re = Regex::cached(U"(?<![\\w\\-])(?:" + core::alternation(keys) + U")(?![\\w\\-])");
+  return re->sub([&](const core::Match& m) { return by_caps.at(m.str()); }, text);
 }
 
 // ---- honorific gender -----------------------------------------------------------------------
@@ -716,6 +841,7 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
   t = _restore_reworded_amounts(t, s, map);
   t = _restore_derived_amount_sums(t, s, pre_amount, map);
   t = _restore_reformatted_identifiers(t, s, map);
+  if (aliases) t = restore_particle_surnames(t, s, pairs, map);
   if (tr) {
     t = restore_tr_numbers(t, s, map, findings);
     t = restore_surname_first_names(t, s, pairs, map);
@@ -728,6 +854,7 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
   }
   t = apply_name_aliases(t, s, tr);
   if (tr) return restore_turkish_capitals(map.resolve(t), pairs);
+  t = restore_person_capitals(t, s, pairs);
   t = restore_honorific_gender(t, pairs);
   // The client wording only for a client bound to the case.
   if (s.client_gender == "female" && !s.bound_client_id.empty()) t = restore_female_client_wording(t);

@@ -89,6 +89,16 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
 Text restore_female_client_wording(std::u32string_view text);
 // "Frau müller" -> "Frau Müller" when "müller" is a word of a real value.
 Text restore_honorific_capitals(std::u32string_view text, const RestorePairs& pairs);
+
+// The surrogate of a surname recorded alone that is also the surrogate
+// surname of the person's full name with a particle goes back with the
+// particle, unless the particle stands before it.
+Text restore_particle_surnames(std::u32string_view text, const session::Session& session, const RestorePairs& pairs,
+                               RestorePlaceholders& map);
+
+// A person's surrogate of one name word written wholly in capitals
+// ("STEFAN") goes back to the real value without its titles.
+Text restore_person_capitals(std::u32string_view text, const session::Session& session, const RestorePairs& pairs);
 // "Sayın yılmaz" -> "Sayın Yılmaz" when the words are words of real values.
 Text restore_turkish_capitals(std::u32string_view text, const RestorePairs& pairs);
 

@@ -200,8 +200,11 @@ Text role_titled_name() {
   const Text suffix_role = U"[" + CITY_CAPITALS + U"][" + CITY_LOWER + U"]{2,}(?i:" +
                            alt(lexicon::ROLE_TITLE_SUFFIXES()) + U")";
   const Text word_role = U"(?i:" + alt(sorted_words(lexicon::ROLE_TITLE_WORDS())) + U")";
+  // The surname may open with a particle ("Pflegerin Aoife Ní Bhriain",
+  // "Pfleger Jan van Dijk"); the handler keeps it only where the words
+  // read as a person's name.
   return NOT_BEFORE_WORD_OR_BRACKET + U"((?:" + suffix_role + U"|" + word_role + U"))" + BLANKS + U"(" + token(3, 26) +
-         U"(?:" + NAME_GAP + token(3, 26) + U")?)" + NOT_AFTER_WORD_OR_BRACKET;
+         U"(?:" + NAME_GAP + PARTICLE_OR_PATRONYMIC() + token(3, 26) + U")?)" + NOT_AFTER_WORD_OR_BRACKET;
 }
 
 // A given name and a surname. A surname cut off before a hyphen and small

@@ -427,9 +427,25 @@ const TextSet* keys_for_word(const RegisterWords& words, std::u32string_view wor
 
 // ---- the register -------------------------------------------------------------------
 
+bool is_surname_particle(std::u32string_view word) {
+  const auto& irish = patterns::IRISH_PATRONYMIC_LEADS();
+  return patterns::is_name_particle(word) || std::find(irish.begin(), irish.end(), word) != irish.end();
+}
+
 void register_person(session::Session& s, std::u32string_view real_core, std::u32string_view fake_core) {
   std::vector<Text> real = core::split(real_core);
   std::vector<Text> fake = core::split(fake_core);
+  // A real surname with particles ("Aoife Ní Bhriain", "Jan van Dijk")
+  // beside a surrogate without them: the particles stand for no surrogate
+  // word (an empty part), so that the surname alone, with its particle or
+  // without, reads as the surrogate's surname.
+  if (fake.size() >= 2 && real.size() > fake.size()) {
+    const std::size_t extra = real.size() - fake.size();
+    const std::size_t from = real.size() - 1 - extra;
+    bool particles = from >= 1;
+    for (std::size_t i = from; particles && i < real.size() - 1; ++i) particles = is_surname_particle(real[i]);
+    if (particles) fake.insert(fake.end() - 1, extra, Text());
+  }
   if (real.size() < 2 || real.size() != fake.size()) return;
   const Text key(real_core);
   // A surname recorded alone gives way to the full name that contains it.
@@ -536,8 +552,11 @@ std::optional<Resolution> resolve_among(const PersonIndex& index, std::u32string
     for (std::u32string_view w : words) {
       const auto m = guarded_match(w, entry.real_parts, genitive_allowed);
       if (!m || m->index >= entry.fake_parts.size()) return std::nullopt;
+      // A particle with no surrogate word of its own goes with the surname.
+      if (entry.fake_parts[m->index].empty()) continue;
       fake_words.push_back(entry.fake_parts[m->index] + (m->genitive ? U"s" : U""));
     }
+    if (fake_words.empty()) return std::nullopt;
     return core::join(U" ", fake_words);
   };
   const auto first = fake_of(*found.front());

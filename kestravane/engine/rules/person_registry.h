@@ -104,10 +104,15 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value);
 // ---- the register -------------------------------------------------------------
 // Records a person: real core and fake core, each split on white space.
 // Nothing happens when the real core has fewer than two words or the counts
-// differ. Replaces an entry under the same key and removes single-word
+// differ, except where the real core has more words by the particles before
+// its surname ("Aoife Ní Bhriain" beside "Anna Fischer"): those particles
+// get an empty fake part, and a mention reads them with the surname. Replaces an entry under the same key and removes single-word
 // entries whose word is one of the new real parts.
 // (Named register_person because `register` is a C++ keyword.)
 void register_person(session::Session& s, std::u32string_view real_core, std::u32string_view fake_core);
+
+// A particle of a surname: "van", "de", "von", the Irish "Ní", "Mac", "Ó".
+bool is_surname_particle(std::u32string_view word);
 
 // Records a surname seen alone (both words trimmed). Nothing happens when the
 // surname is shorter than MIN_TOKEN_LEN, the fake is empty, either contains

@@ -630,8 +630,17 @@ Text generate_person(std::u32string_view value, session::Session* session, const
     else if (english) t = first_among({U"Dr", U"Prof"});
     if (!t.empty()) parts.push_back(t);
   }
-  if (!household) parts.push_back(core::to_u32(persona.first_name));
   const bool single = !household && context && context->single_word && core::split(shape).size() == 1;
+  // A lone name word that is no given name the lexicons know is a surname
+  // found alone (a record's surname field, a list's "Surname, Given" read
+  // in parts): its surrogate is a surname too, so that a model writes it
+  // as one ("Frau Schmidt", "SCHMIDT") and the restore reads it back.
+  const bool lone_surname = single && !lexicon::is_known_first_name(core::strip(shape)) && !has_title;
+  if (lone_surname) {
+    parts.push_back(core::to_u32(persona.last_name));
+    return core::join(U" ", parts);
+  }
+  if (!household) parts.push_back(core::to_u32(persona.first_name));
   if (!single) {
     parts.push_back(core::to_u32(persona.last_name));
     if (!persona.second_last_name.empty()) parts.push_back(core::to_u32(persona.second_last_name));
