@@ -573,6 +573,7 @@ class Call {
     step_table(std::move(groups), is_math);
     if (!map_.changes().empty()) spoken_values(spoken_groups, true);
     echo_new_irregular_parts();
+    echo_short_parts();
     local_passes::classifier_pass(local_text_);
     // A value the step table found once stands wherever it is repeated in
     // this text ("Konto 4711 ... Gutschrift von 4711"), as a later call
@@ -1074,6 +1075,31 @@ class Call {
     if (!case_forms.empty()) echo_parts(std::move(case_forms), /*by_neighbours=*/false);
   }
 
+  // Name parts of two or three letters ("Öz" of "Cihan Öz", "Cid", a given
+  // name written in capitals "LEO") that stand alone elsewhere in the text
+  // ("Öz'ün kaydı", "de mi Leo?"). The echoes of four letters and more and
+  // the single-name rows leave them, while the leak tripwire counts such a
+  // part as a whole word in any letter case: left in clear it blocks the
+  // send. They are searched in their own letters, capitalised and in
+  // capitals only, so an ordinary word in small letters stays; a part that
+  // is also an ordinary word (case-ambiguous) is left, as the tripwire
+  // leaves it.
+  void echo_short_parts() {
+    const bool turkish = tr_or_active_country(s_) == "TR";
+    std::vector<Text> forms;
+    for (const auto& part : map_.name_parts()) {
+      const Text p = core::strip(part);
+      if (p.size() < 2 || p.size() >= lexicon::MIN_LEN || !core::isalpha(p)) continue;
+      if (lexicon::is_case_ambiguous(p) || lexicon::is_non_latin(p)) continue;
+      const Text capital = turkish ? lexicon::tr_capitalize(p) : core::capitalize(p);
+      const Text capitals = turkish ? lexicon::tr_upper(p) : core::upper(p);
+      for (const Text& v : {p, capital, capitals})
+        if (std::find(forms.begin(), forms.end(), v) == forms.end() && work_.find(v) != Text::npos)
+          forms.push_back(v);
+    }
+    if (!forms.empty()) echo_parts(std::move(forms), /*by_neighbours=*/true, /*exact_case=*/true);
+  }
+
   // A given name after "Surname, " where the session knows "Given Surname"
   // ("Sz, Julia" after the call that read it): the surname-first row reads
   // the list form whole and gives it the name's surrogate, as in the call
@@ -1137,11 +1163,12 @@ class Call {
   // `by_neighbours` keeps a part next to another capitalised word (the
   // name of someone else, a company); a part in another spelling is the
   // known name wherever it stands, as in a mail subject.
-  void echo_parts(std::vector<Text> parts, bool by_neighbours = true) {
+  // `exact_case` looks for each part in its own letters only.
+  void echo_parts(std::vector<Text> parts, bool by_neighbours = true, bool exact_case = false) {
     sort_longest_first(parts);
     for (const Text& word : parts) {
       if (lexicon::looks_like_non_name(word)) continue;
-      auto re = try_re(session::_hyphen_guarded_pattern(word, true), lexicon::flags(word));
+      auto re = try_re(session::_hyphen_guarded_pattern(word, true), exact_case ? core::RE_NONE : lexicon::flags(word));
       if (!re) continue;
       sub(*re, work_, [&](const core::Match& m) -> Text {
         const Text found = m.str();
