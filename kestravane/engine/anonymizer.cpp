@@ -2321,6 +2321,37 @@ class Call {
   void mapping_sources() {
     for (const auto& c : map_.changes())
       if (!c.real.empty()) s_.mapping_sources[c.real] = c.source.empty() ? "regex" : c.source;
+    glued_ending_sources();
+  }
+
+  // A Turkish name this call found with its ending glued on ("Kaanın")
+  // and also bare ("Kaan Kardeşim"), recorded under the bare occurrence's
+  // source: the output writes the glued ending after an apostrophe, and
+  // only the glued source tells the restore to glue it on again. Where the
+  // input never writes the name before an apostrophe, every apostrophe
+  // after its surrogate in the output stands for a glued ending, and a bare
+  // occurrence carries no ending: the value is recorded as glued. Where the
+  // input writes it both ways, one surrogate cannot give both back; the
+  // value keeps its source.
+  void glued_ending_sources() {
+    if (tr_or_active_country(s_) != "TR") return;
+    auto before_apostrophe = [](const Text& text, const Text& word) {
+      for (std::size_t at = text.find(word); at != Text::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (at > 0 && core::is_word_char(text[at - 1])) continue;
+        if (end < text.size() && lexicon::is_apostrophe(text[end])) return true;
+      }
+      return false;
+    };
+    for (const auto& c : map_.changes()) {
+      // A value an earlier call recorded may stand before an apostrophe in
+      // that call's text: it keeps its source.
+      if (c.category != "P" || c.reused || c.real.empty() || c.fake.empty()) continue;
+      auto it = s_.mapping_sources.find(c.real);
+      if (it == s_.mapping_sources.end() || it->second != "regex") continue;
+      if (before_apostrophe(input_, c.real) || !before_apostrophe(work_, c.fake)) continue;
+      s_.mapping_sources.insert_or_assign(c.real, std::string(session::GLUED_GENITIVE_SOURCE));
+    }
   }
 
   Session& s_;
