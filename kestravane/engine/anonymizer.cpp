@@ -26,6 +26,7 @@
 #include "kestravane/engine/detect/spoken/spoken_tokens.h"
 #include "kestravane/engine/detect/spoken/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
 #include "kestravane/engine/surrogate/generators.h"
@@ -1083,7 +1084,7 @@ class Call {
   // send. They are searched in their own letters, capitalised and in
   // capitals only, so an ordinary word in small letters stays; a part that
   // is also an ordinary word (case-ambiguous) is left, as the tripwire
-  // leaves it.
+  // leaves it. Only a part written with a capital counts.
   void echo_short_parts() {
     const bool turkish = tr_or_active_country(s_) == "TR";
     std::vector<Text> forms;
@@ -1091,6 +1092,9 @@ class Call {
       const Text p = core::strip(part);
       if (p.size() < 2 || p.size() >= lexicon::MIN_LEN || !core::isalpha(p)) continue;
       if (lexicon::is_case_ambiguous(p) || lexicon::is_non_latin(p)) continue;
+      // A part in small letters or a particle ("los" of "Rosa de los
+      // Vientos", "De", "van") is no name that stands alone.
+      if (!core::is_upper_char(p.front()) || is_name_particle_word(p)) continue;
       const Text capital = turkish ? lexicon::tr_capitalize(p) : core::capitalize(p);
       const Text capitals = turkish ? lexicon::tr_upper(p) : core::upper(p);
       for (const Text& v : {p, capital, capitals})
