@@ -1087,8 +1087,11 @@ class Call {
   // leaves it. Only a part written with a capital counts.
   void echo_short_parts() {
     const bool turkish = tr_or_active_country(s_) == "TR";
+    if (s_.confirmed_name_parts.empty()) return;
     std::vector<Text> forms;
-    for (const auto& part : map_.name_parts()) {
+    // The echo index offers the parts whose letters stand in the text in
+    // any letter case: the forms below are among them.
+    for (const auto& part : s_.confirmed_name_parts.index<EchoIndex>().candidates(work_, false)) {
       const Text p = core::strip(part);
       if (p.size() < 2 || p.size() >= lexicon::MIN_LEN || !core::isalpha(p)) continue;
       if (lexicon::is_case_ambiguous(p) || lexicon::is_non_latin(p)) continue;
