@@ -26,6 +26,7 @@
 #include "kestravane/engine/detect/spoken/spoken_tokens.h"
 #include "kestravane/engine/detect/spoken/spoken_values.h"
 #include "kestravane/engine/detect/table_columns.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/review/combination_risk.h"
 #include "kestravane/engine/review/dpo_flags.h"
 #include "kestravane/engine/surrogate/generators.h"
@@ -579,6 +580,7 @@ class Call {
     step_table(std::move(groups), is_math);
     if (!map_.changes().empty() || held_plain_values()) spoken_values(spoken_groups, true);
     echo_new_irregular_parts();
+    echo_short_parts();
     local_passes::classifier_pass(local_text_);
     // A value the step table found once stands wherever it is repeated in
     // this text ("Konto 4711 ... Gutschrift von 4711"), as a later call
@@ -1080,6 +1082,37 @@ class Call {
     if (!case_forms.empty()) echo_parts(std::move(case_forms), /*by_neighbours=*/false);
   }
 
+  // Name parts of two or three letters ("Öz" of "Cihan Öz", "Cid", a given
+  // name written in capitals "LEO") that stand alone elsewhere in the text
+  // ("Öz'ün kaydı", "de mi Leo?"). The echoes of four letters and more and
+  // the single-name rows leave them, while the leak tripwire counts such a
+  // part as a whole word in any letter case: left in clear it blocks the
+  // send. They are searched in their own letters, capitalised and in
+  // capitals only, so an ordinary word in small letters stays; a part that
+  // is also an ordinary word (case-ambiguous) is left, as the tripwire
+  // leaves it. Only a part written with a capital counts.
+  void echo_short_parts() {
+    const bool turkish = tr_or_active_country(s_) == "TR";
+    if (s_.confirmed_name_parts.empty()) return;
+    std::vector<Text> forms;
+    // The echo index offers the parts whose letters stand in the text in
+    // any letter case: the forms below are among them.
+    for (const auto& part : s_.confirmed_name_parts.index<EchoIndex>().candidates(work_, false)) {
+      const Text p = core::strip(part);
+      if (p.size() < 2 || p.size() >= lexicon::MIN_LEN || !core::isalpha(p)) continue;
+      if (lexicon::is_case_ambiguous(p) || lexicon::is_non_latin(p)) continue;
+      // A part in small letters or a particle ("los" of "Rosa de los
+      // Vientos", "De", "van") is no name that stands alone.
+      if (!core::is_upper_char(p.front()) || is_name_particle_word(p)) continue;
+      const Text capital = turkish ? lexicon::tr_capitalize(p) : core::capitalize(p);
+      const Text capitals = turkish ? lexicon::tr_upper(p) : core::upper(p);
+      for (const Text& v : {p, capital, capitals})
+        if (std::find(forms.begin(), forms.end(), v) == forms.end() && work_.find(v) != Text::npos)
+          forms.push_back(v);
+    }
+    if (!forms.empty()) echo_parts(std::move(forms), /*by_neighbours=*/true, /*exact_case=*/true);
+  }
+
   // A given name after "Surname, " where the session knows "Given Surname"
   // ("Sz, Julia" after the call that read it): the surname-first row reads
   // the list form whole and gives it the name's surrogate, as in the call
@@ -1143,11 +1176,12 @@ class Call {
   // `by_neighbours` keeps a part next to another capitalised word (the
   // name of someone else, a company); a part in another spelling is the
   // known name wherever it stands, as in a mail subject.
-  void echo_parts(std::vector<Text> parts, bool by_neighbours = true) {
+  // `exact_case` looks for each part in its own letters only.
+  void echo_parts(std::vector<Text> parts, bool by_neighbours = true, bool exact_case = false) {
     sort_longest_first(parts);
     for (const Text& word : parts) {
       if (lexicon::looks_like_non_name(word)) continue;
-      auto re = try_re(session::_hyphen_guarded_pattern(word, true), lexicon::flags(word));
+      auto re = try_re(session::_hyphen_guarded_pattern(word, true), exact_case ? core::RE_NONE : lexicon::flags(word));
       if (!re) continue;
       sub(*re, work_, [&](const core::Match& m) -> Text {
         const Text found = m.str();
@@ -2350,6 +2384,37 @@ class Call {
   void mapping_sources() {
     for (const auto& c : map_.changes())
       if (!c.real.empty()) s_.mapping_sources[c.real] = c.source.empty() ? "regex" : c.source;
+    glued_ending_sources();
+  }
+
+  // A Turkish name this call found with its ending glued on ("Kaanın")
+  // and also bare ("Kaan Kardeşim"), recorded under the bare occurrence's
+  // source: the output writes the glued ending after an apostrophe, and
+  // only the glued source tells the restore to glue it on again. Where the
+  // input never writes the name before an apostrophe, every apostrophe
+  // after its surrogate in the output stands for a glued ending, and a bare
+  // occurrence carries no ending: the value is recorded as glued. Where the
+  // input writes it both ways, one surrogate cannot give both back; the
+  // value keeps its source.
+  void glued_ending_sources() {
+    if (tr_or_active_country(s_) != "TR") return;
+    auto before_apostrophe = [](const Text& text, const Text& word) {
+      for (std::size_t at = text.find(word); at != Text::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (at > 0 && core::is_word_char(text[at - 1])) continue;
+        if (end < text.size() && lexicon::is_apostrophe(text[end])) return true;
+      }
+      return false;
+    };
+    for (const auto& c : map_.changes()) {
+      // A value an earlier call recorded may stand before an apostrophe in
+      // that call's text: it keeps its source.
+      if (c.category != "P" || c.reused || c.real.empty() || c.fake.empty()) continue;
+      auto it = s_.mapping_sources.find(c.real);
+      if (it == s_.mapping_sources.end() || it->second != "regex") continue;
+      if (before_apostrophe(input_, c.real) || !before_apostrophe(work_, c.fake)) continue;
+      s_.mapping_sources.insert_or_assign(c.real, std::string(session::GLUED_GENITIVE_SOURCE));
+    }
   }
 
   Session& s_;

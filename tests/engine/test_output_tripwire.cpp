@@ -2,7 +2,10 @@
 // session: it passes the leak tripwire unless a value was never found. A
 // court's seat kept in clear does not trip it on its own text; a value found
 // once is replaced wherever it is repeated; a surrogate never holds a real
-// value of the case (nor a mail or web address surrogate a real name part). The tripwire itself stays strict everywhere else.
+// value of the case (nor a mail or web address surrogate a real name part); a
+// name part of two or three letters is replaced where it stands alone, and
+// the article of a compound surname is no name part. The tripwire itself
+// stays strict everywhere else.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -72,6 +75,14 @@ TEST(OutputTripwire, RowsOfEveryClassPass) {
              U"\u0130stanbul Anadolu 7. Asliye Ticaret Mahkemesi'ndeki 2025/1187 E. say\u0131l\u0131 dosyada "
              U"duru\u015fma 21.04.2026 saat 10:30'a ertelendi.",
        U"2025/1187"},
+      // a surname of two letters, repeated alone with a Turkish ending
+      // and bare
+      {"TR", U"Yönetici: Cihan Öz\nBT raporu: Öz'ün 14 kaydı usulsüz kapatılmış. Öz hakkında ayrı dosya açıldı.",
+       U"Öz hakkında"},
+      // the article of a compound surname is no name part: the ordinary
+      // word stays and passes
+      {"ES", U"Titular: Pedro de los Santos Vidal\nTodos los documentos están en regla. Hablé con Santos ayer.",
+       U"con Santos"},
       {"GB", U"hi,\nits Mark Thornbury again (mark thornbury, the one with the fence at the back).\n"
              U"could you call me back?",
        U"thornbury"},

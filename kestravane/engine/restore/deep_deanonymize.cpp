@@ -13,6 +13,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
+#include "kestravane/engine/restore/invisible_marks.h"
 #include "kestravane/engine/restore/plain_restore.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -124,16 +125,6 @@ std::unordered_set<Text> real_words(const RestorePairs& pairs) {
     for (auto& w : words_without_titles(real)) words.insert(std::move(w));
   }
   return words;
-}
-
-Text remove_invisible(std::u32string_view text) {
-  static const std::u32string_view invisible = U"\u200B\u200C\u200D\u2060\u00AD\uFEFF";
-  Text out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (invisible.find(c) == std::u32string_view::npos) out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -793,7 +784,12 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
 
   RestorePlaceholders map;
   map.reserve_pairs(pairs);
-  Text t = map.protect(remove_invisible(text));
+  // Zero-width and soft-hyphen marks a model wrote inside a surrogate go;
+  // the others (an emoji's joiners, a word's soft hyphens) stay.
+  std::vector<Text> surrogates;
+  surrogates.reserve(pairs.size());
+  for (const auto& [fake, real] : pairs) surrogates.push_back(fake);
+  Text t = map.protect(drop_marks_inside_surrogates(text, surrogates));
 
   // A surrogate written encoded like its value ("Ahmet_Ar=C4=B1kan",
   // "Bett%C3%BCl") goes back whole first: the steps that read names word by

@@ -321,6 +321,16 @@ bool is_small_courtesy_word(std::u32string_view word) {
   return small.count(Text(word)) != 0;
 }
 
+// The articles that Spanish and Portuguese compound surnames carry in
+// small letters after their particle ("de los Santos", "de las Heras",
+// "da Costa do Rio", "Maria das Dores"): part of the value, but as a name
+// part the tripwire would find them in every "todos los documentos" of the
+// text.
+bool is_small_surname_link(std::u32string_view word) {
+  static const std::unordered_set<Text> small = {U"los", U"las", U"do", U"das"};
+  return small.count(Text(word)) != 0;
+}
+
 }  // namespace
 
 std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
@@ -341,7 +351,7 @@ std::vector<Text> confirmed_name_tokens(std::u32string_view value) {
     if (t.size() > 1 && (core::isupper(t) || core::islower(t)) && in_title_words_lower(t)) return;
     if (t.back() == U'.') return;
     if (patterns::is_name_particle(t)) return;
-    if (is_name_link_word(t) || is_small_courtesy_word(t)) return;
+    if (is_name_link_word(t) || is_small_courtesy_word(t) || is_small_surname_link(t)) return;
     // The link of a title pair ("M. et Mme Roparz") is no name part.
     if (t == U"et" || t == U"and" || t == U"und" || t == U"ou" || t == U"OU" || t == U"ET") return;
     if (tr && is_tr_honorific_token(t)) return;

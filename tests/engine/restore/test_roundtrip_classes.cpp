@@ -5,7 +5,8 @@
 // IBAN before a line break, names beside column gaps, a name word repeated
 // in small letters, a label below a name in capitals, a title before a name
 // whose Turkish surrogate has none, a Turkish name written with more than
-// one blank between its words.
+// one blank between its words, a Turkish name written both bare and with
+// its ending glued on.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -67,6 +68,10 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       {"TR", U"Merhaba Ayşe   Hanım, yarın geliyorum.", U"", "", U"Ayşe Hanım"},
       {"TR", U"Sayın Ahmet  Yılmaz Bey,\nbaşvurunuz alınmıştır.", U"", "", U"Ahmet Yılmaz Bey"},
       {"TR", U"Katılanlar: Haydar  Bey (başkan), Nuri  Kocabaş", U"", "", U"Nuri Kocabaş"},
+      // a name written with its ending glued on and also bare comes back
+      // glued where it was glued, whichever stands first
+      {"TR", U"[22:23] Deniz: doktor iyiymiş. Kaanın eşi tanıyormuş\n[22:30] Kaan Kardeşim: evet", U"Kaan", "P", U""},
+      {"TR", U"[22:30] Kaan Kardeşim: evet\n[22:23] Deniz: doktor iyiymiş. Kaanın eşi tanıyormuş", U"Kaan", "P", U""},
       // a value never ends inside a word whose next letter its pattern's
       // letter class lacks
       // a number's surrogate after a group the detection left outside
