@@ -291,22 +291,30 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 // Where a titled match runs on past the end of a sentence: a word of six
 // letters or more closed by a period is no title abbreviation (those are
 // short: "Dipl.", "Prof.", "Mag."), nor is a shorter one that is a common
-// surname or a given name ("Koch.", "Wolf."), and when an ordinary word of
-// the text's language follows it, the period ended the sentence ("Sra.
-// Shevchenko. En el pasaporte ...", "bei Herrn Wolf. Die Eltern ..."). The
-// offset of that period in `whole`.
+// surname or a given name ("Koch.", "Wolf."), nor a capitalised word of four
+// letters or more that no title list holds with its period ("Maaß."); when
+// an ordinary word of the text's language follows it, the period ended the
+// sentence ("Sra. Shevchenko. En el pasaporte ...", "bei Herrn Wolf. Die
+// Eltern ...", "Danke, Frau Maaß. Den Rest ..."), and so it did before a
+// known given name that closes the match, as a note signs off after the
+// name it answers ("je gère Mme Pelletier. Clarisse, 24/02"). The offset of
+// that period in `whole`.
 std::optional<std::size_t> sentence_end_in_titled(View whole) {
   static const auto re = core::Regex::compile(std::u32string_view(UR"~(([^\W\d_]{3,})\.[ \t]+([^\W\d_]{2,}))~"));
   const std::string lang = lexicon::dictionary_language();
-  if (lang.empty()) return std::nullopt;
   const auto name_word = [](View w) {
-    return w.size() >= 6 || lexicon::is_common_surname(w) || lexicon::is_known_first_name(w);
+    if (w.size() >= 6 || lexicon::is_common_surname(w) || lexicon::is_known_first_name(w)) return true;
+    return w.size() >= 4 && core::is_upper_char(w.front()) && !persons::is_title_token(Text(w) + U".") &&
+           !persons::is_title_token(w);
   };
   for (std::size_t from = 0; from < whole.size();) {
     const auto hit = re->search(whole, from);
     if (!hit) break;
-    if (hit->start(1) > 0 && name_word(hit->group(1)) && lexicon::is_ordinary_word(hit->group(2), lang))
-      return hit->end(1);
+    const bool word_before = hit->start(1) > 0 && core::is_space(whole[hit->start(1) - 1]);
+    const View next = hit->group(2);
+    const bool ordinary_next = !lang.empty() && lexicon::is_ordinary_word(next, lang);
+    const bool closing_given = hit->end(2) == whole.size() && lexicon::is_known_first_name(next);
+    if (word_before && name_word(hit->group(1)) && (ordinary_next || closing_given)) return hit->end(1);
     from = hit->end(1) + 1;
   }
   return std::nullopt;
