@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/transcript_labels.h"
 #include "kestravane/engine/detect/weak_name_words.h"
@@ -1433,6 +1434,12 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
   // name ("el presidente turco ...") makes a public figure, as in the other
   // full-name rows; a salutation addresses a person.
   if (!salutation && names_a_work_or_institution(m.subject(), m.start(2), m.end(5), ctx)) return m.str();
+  // A unit of a hospital or an office among the words names a place of
+  // work or a training ("el FP de Laboratorio Clínico"), no person.
+  for (std::size_t g : {2u, 3u, 4u, 5u})
+    if (has(m, g))
+      for (const Text& w : core::split(m.group(g)))
+        if (person_spans::names_no_one(w)) return m.str();
   const bool evidence = known_first(given) || (salutation && es_all_caps(given));
   const std::size_t at = m.start();
   const auto value_up_to = [&](std::size_t end) { return core::collapse_whitespace(m.subject().substr(at, end - at)); };
