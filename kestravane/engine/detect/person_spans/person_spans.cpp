@@ -96,6 +96,14 @@ const WordSet& role_words() {
   return s;
 }
 
+// The words that designate a flat, a room or a bed by its number ("Susi Top
+// 3", Austrian for flat 3; "Yatak 301"), after a name or alone.
+const WordSet& designation_words() {
+  static const WordSet s = keys({U"top", U"zimmer", U"bett", U"flat", U"apt", U"yatak", U"oda", U"daire",
+                                 U"habitación", U"cama", U"chambre"});
+  return s;
+}
+
 // Kinship words said before a given name or alone in place of one ("Tatie
 // Mireille", "Tante Hilde", "Mama:").
 const WordSet& kinship_words() {
@@ -181,8 +189,11 @@ std::optional<NameCore> name_core(View value, bool turkish) {
       break;
     }
   }
-  // A given name and the office the speaker writes for ("Tomás Gestoría").
-  if (e - s == 2 && in(unit_words(), words[s + 1].text) && lexicon::is_known_first_name(words[s].text)) --e;
+  // A given name and the office the speaker writes for ("Tomás Gestoría"),
+  // or the word of the flat the neighbour lives in ("Susi Top 3").
+  if (e - s == 2 && (in(unit_words(), words[s + 1].text) || in(designation_words(), words[s + 1].text)) &&
+      lexicon::is_known_first_name(words[s].text))
+    --e;
   if (s >= e || (s == 0 && e == words.size())) return std::nullopt;
   return NameCore{words[s].start, words[e - 1].end};
 }
@@ -192,7 +203,7 @@ bool names_no_one(View value) {
   if (words.empty()) return false;
   if (words.size() == 1) {
     const View w = words.front().text;
-    return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w);
+    return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w);
   }
   // A unit named by its words: no title in it, nor a given name before them
   // ("Tomás Gestoría" is Tomás, of the office he writes for).

@@ -31,6 +31,7 @@ TEST(PersonSpans, NameInsideTheValue) {
       {"DE", U"Tante Hilde", U"Hilde"},
       {"FR", U"Tatie Mireille", U"Mireille"},
       {"ES", U"Tomás Gestoría", U"Tomás"},
+      {"AT", U"Susi Top", U"Susi"},
       {"TR", U"Dr. L. Acar", U"L. Acar"},
       {"TR", U"Uzm. Dr. Levent Acar", U"Levent Acar"},
       // A particle of a surname, a form of address and a title outside
@@ -60,7 +61,7 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
       {U"Democratic Services", true}, {U"Harrogate Branch", true}, {U"Satın Alma Ekibi", true},
       {U"Tüm Birimler", true},        {U"Kassierin", true},        {U"Nöbetçi", true},
       {U"Dahiliye", true},            {U"Mükellef", true},         {U"Pediátrica", true},
-      {U"Mama", true},                {U"Pflegedienst", true},
+      {U"Mama", true},                {U"Pflegedienst", true},     {U"Top", true},
       // A given name before the unit, a title, or a plain name are persons.
       {U"Tomás Gestoría", false},     {U"Frau Service", false},    {U"Renate Kogler", false},
       {U"Levent", false},
