@@ -1866,8 +1866,8 @@ class Call {
       if (w.size() < 3 || !done.insert(w).second) continue;
       if (verb_with_subject_pronoun(w)) continue;
       // A verb that introduces the name ("Soy Tamara"), an office, a unit or
-      // a kinship word said before it ("Kassierin Renate Kogler", "Patron
-      // Levent", "Consulta Pediátrica Dra. Lasa") is no other half of it.
+      // a kinship word said before it ("Kassierin Herta Pichler", "Patron
+      // Murat", "Consulta Pediátrica Dra. Ibarra") is no other half of it.
       if (person_spans::name_introducing_verb(w) || person_spans::names_no_one(w)) continue;
       if (cand.caps) {
         if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;

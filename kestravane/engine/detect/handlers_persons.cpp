@@ -293,12 +293,12 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 // letters or more closed by a period is no title abbreviation (those are
 // short: "Dipl.", "Prof.", "Mag."), nor is a shorter one that is a common
 // surname or a given name ("Koch.", "Wolf."), nor a capitalised word of four
-// letters or more that no title list holds with its period ("Maaß."); when
+// letters or more that no title list holds with its period ("Rieß."); when
 // an ordinary word of the text's language follows it, the period ended the
 // sentence ("Sra. Shevchenko. En el pasaporte ...", "bei Herrn Wolf. Die
-// Eltern ...", "Danke, Frau Maaß. Den Rest ..."), and so it did before a
+// Eltern ...", "Danke, Frau Rieß. Den Rest ..."), and so it did before a
 // known given name that closes the match, as a note signs off after the
-// name it answers ("je gère Mme Pelletier. Clarisse, 24/02"). The offset of
+// name it answers ("je gère Mme Garnier. Hélène, 12/03"). The offset of
 // that period in `whole`.
 std::optional<std::size_t> sentence_end_in_titled(View whole) {
   static const auto re = core::Regex::compile(std::u32string_view(UR"~(([^\W\d_]{3,})\.[ \t]+([^\W\d_]{2,}))~"));

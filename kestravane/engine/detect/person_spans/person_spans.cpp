@@ -49,7 +49,7 @@ WordSet keys(std::initializer_list<const char32_t*> words) {
 bool in(const WordSet& set, View word) { return set.count(lexicon::fold_key(word)) != 0; }
 
 // The last word of a team, a department, an office or a hospital unit, in
-// the five languages ("Democratic Services", "Licensing Team", "Harrogate
+// the five languages ("Democratic Services", "Facilities Team", "Leeds
 // Branch", "Satın Alma Ekibi", "Tüm Birimler", "Dahiliye Servisi").
 const WordSet& unit_words() {
   static const WordSet s = keys({
@@ -73,8 +73,8 @@ const WordSet& unit_words() {
 }
 
 // Offices and roles said in place of a name, and the units of a hospital,
-// as one word ("Kassierin Renate Kogler": the treasurer; "Nöbetçi hekim":
-// the doctor on duty; "Yazman A. Taş": the secretary of a meeting; "Consulta
+// as one word ("Kassierin Herta Pichler": the treasurer; "Nöbetçi hekim":
+// the doctor on duty; "Yazman K. Uçan": the secretary of a meeting; "Consulta
 // Pediátrica").
 const WordSet& role_words() {
   static const WordSet s = keys({
@@ -96,7 +96,7 @@ const WordSet& role_words() {
   return s;
 }
 
-// The words that designate a flat, a room or a bed by its number ("Susi Top
+// The words that designate a flat, a room or a bed by its number ("Gabi Top
 // 3", Austrian for flat 3; "Yatak 301"), after a name or alone.
 const WordSet& designation_words() {
   static const WordSet s = keys({U"top", U"zimmer", U"bett", U"flat", U"apt", U"yatak", U"oda", U"daire",
@@ -105,7 +105,7 @@ const WordSet& designation_words() {
 }
 
 // Kinship words said before a given name or alone in place of one ("Tatie
-// Mireille", "Tante Hilde", "Mama:").
+// Josiane", "Tante Hilde", "Mama:").
 const WordSet& kinship_words() {
   static const WordSet s = keys({
       U"mama", U"mami", U"papa", U"papi", U"mutti", U"vati", U"oma", U"opa", U"omi", U"opi", U"tante",
@@ -118,7 +118,7 @@ const WordSet& kinship_words() {
 }
 
 // The professional and academic titles Turkish writes before a name and
-// outside its value ("Dr. L. Acar", "Av. Deniz Kaya", "Uzm. Dr. ..."); a
+// outside its value ("Dr. M. Erdem", "Av. Deniz Kaya", "Uzm. Dr. ..."); a
 // form of address ("Bay", "Bayan", "Mr", "Don") belongs to the value.
 bool tr_outside_title(View w) {
   static const WordSet s = keys({U"dr", U"dr.", U"prof", U"prof.", U"doç", U"doç.", U"av", U"av.", U"uzm",
@@ -132,7 +132,7 @@ bool capitalised(View w) { return !w.empty() && core::is_upper_char(w.front()); 
 bool title_word(View w) { return persons::is_title_token(w) || persons::is_title_token(Text(w) + U"."); }
 
 // German prepositions that join a unit or a place to a person's name
-// ("Frau Görtz vom Pflegedienst", "Herr Brandt von der Bank", "Frau Ertl
+// ("Frau Kranzl vom Pflegedienst", "Herr Brandt von der Bank", "Frau Ertl
 // beim Notdienst"). "von" without an article is a surname's particle ("Anton
 // von Braunschweig"); in small letters only, as "Von" may open a surname.
 bool unit_preposition(View w, bool article_follows) {
@@ -162,8 +162,8 @@ std::optional<NameCore> name_core(View value, bool turkish) {
   while (e - s >= 2) {
     const View w = words[s].text;
     if (turkish && tr_outside_title(w)) {
-      // Turkish writes its titles outside the name ("Dr. L. Acar" gives "L.
-      // Acar"), as the Turkish title rows read them.
+      // Turkish writes its titles outside the name ("Dr. M. Erdem" gives "M.
+      // Erdem"), as the Turkish title rows read them.
       ++s;
     } else if (in(kinship_words(), w) && capitalised(words[s + 1].text) && !title_word(words[s + 1].text)) {
       ++s;
@@ -172,7 +172,7 @@ std::optional<NameCore> name_core(View value, bool turkish) {
     }
   }
   // A preposition before a lone given name is no particle of a surname
-  // ("die Geburtsurkunde von Leonie").
+  // ("die Geburtsurkunde von Mathilde").
   if (e - s == 2 && (words[s].text == U"von" || words[s].text == U"vom") &&
       lexicon::is_known_first_name(words[s + 1].text))
     ++s;
@@ -189,8 +189,8 @@ std::optional<NameCore> name_core(View value, bool turkish) {
       break;
     }
   }
-  // A given name and the office the speaker writes for ("Tomás Gestoría"),
-  // or the word of the flat the neighbour lives in ("Susi Top 3").
+  // A given name and the office the speaker writes for ("Andrés Gestoría"),
+  // or the word of the flat the neighbour lives in ("Gabi Top 3").
   if (e - s == 2 && (in(unit_words(), words[s + 1].text) || in(designation_words(), words[s + 1].text)) &&
       lexicon::is_known_first_name(words[s].text))
     --e;
@@ -206,7 +206,7 @@ bool names_no_one(View value) {
     return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w);
   }
   // A unit named by its words: no title in it, nor a given name before them
-  // ("Tomás Gestoría" is Tomás, of the office he writes for).
+  // ("Andrés Gestoría" is Andrés, of the office he writes for).
   if (!in(unit_words(), words.back().text) || lexicon::is_known_first_name(words.front().text)) return false;
   for (const Word& w : words)
     if (title_word(w.text)) return false;
@@ -248,7 +248,7 @@ bool placeholder_name(std::u32string_view text, View value) {
   static const auto cue = core::Regex::compile(
       std::u32string_view(
           UR"~((?<!\w)(?:beispiel\w*|muster(?!mann|frau)\w*|platzhalter\w*|vorlage\w*|z\.[ \t]?b\.|e\.[ \t]?g\.|example\w*|sample\w*|)~"
-          UR"~(placeholder\w*|dummy|template\w*|ejemplo\w*|plantilla\w*|p\.[ \t]?ej\.|exemple\w*|modèle\w*|)~"
+          UR"~(placeholder\w*|dummy|demo\w*|template\w*|ejemplo\w*|plantilla\w*|p\.[ \t]?ej\.|exemple\w*|modèle\w*|)~"
           UR"~(par[ \t]+exemple|örne[kğ]\w*|şablon\w*)(?!\w)|\{\{?[\w.]+\}\}?)~"),
       core::RE_IGNORECASE);
   return cue->search(text).has_value();

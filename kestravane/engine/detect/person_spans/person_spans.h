@@ -3,10 +3,10 @@
 //
 // The person rows read a run of capitalised words after a title, a label or
 // beside a known name. Some of those words are not the name: a preposition
-// before a lone given name ("Geburtsurkunde von Leonie"), a kinship word
-// before a given name ("Tatie Mireille", "Tante Hilde"), a title that
-// Turkish writes outside the name ("Dr. L. Acar"), a unit after the name
-// ("Frau Görtz vom Pflegedienst", "Tomás Gestoría"). `name_core` says which
+// before a lone given name ("Geburtsurkunde von Mathilde"), a kinship word
+// before a given name ("Tatie Josiane", "Tante Hilde"), a title that
+// Turkish writes outside the name ("Dr. M. Erdem"), a unit after the name
+// ("Frau Kranzl vom Pflegedienst", "Andrés Gestoría"). `name_core` says which
 // part of a value is the name; the rest stays as written.
 //
 // Other values hold no name at all: a team, a department or a hospital
@@ -41,7 +41,7 @@ std::optional<NameCore> name_core(std::u32string_view value, bool turkish);
 bool names_no_one(std::u32string_view value);
 
 // True when the one word `value` stands in `text` only before a unit's word,
-// as a part of the unit's name ("Satın Alma Ekibi", "Harrogate Branch"):
+// as a part of the unit's name ("Satın Alma Ekibi", "Leeds Branch"):
 // no person's name there.
 bool unit_name_word(std::u32string_view text, std::u32string_view value);
 
@@ -49,7 +49,7 @@ bool unit_name_word(std::u32string_view text, std::u32string_view value);
 // "Erika Mustermann", "John Doe", "Jane Doe", "Joe Bloggs", "Jean Dupont",
 // "Juan Pérez", "Fulano de Tal") and `text` presents itself as a template,
 // a sample or a help text ("Beispiel", "z. B.", "e.g.", "sample",
-// "Platzhalter", "placeholder", "ejemplo", "exemple", "örnek", a template
+// "Platzhalter", "placeholder", "demo", "ejemplo", "exemple", "örnek", a template
 // variable in braces). A letter to a real person of that name has none of
 // those cues.
 bool placeholder_name(std::u32string_view text, std::u32string_view value);

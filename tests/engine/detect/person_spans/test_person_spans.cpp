@@ -25,22 +25,22 @@ TEST(PersonSpans, NameInsideTheValue) {
     const char32_t* name;  // empty: the whole value is the name
   };
   const SpanRow rows[] = {
-      {"DE", U"von Leonie", U"Leonie"},
-      {"DE", U"Frau Görtz vom Pflegedienst", U"Frau Görtz"},
+      {"DE", U"von Mathilde", U"Mathilde"},
+      {"DE", U"Frau Kranzl vom Pflegedienst", U"Frau Kranzl"},
       {"DE", U"Herr Brandt von der Bank", U"Herr Brandt"},
       {"DE", U"Tante Hilde", U"Hilde"},
-      {"FR", U"Tatie Mireille", U"Mireille"},
-      {"ES", U"Tomás Gestoría", U"Tomás"},
-      {"AT", U"Susi Top", U"Susi"},
-      {"TR", U"Dr. L. Acar", U"L. Acar"},
-      {"TR", U"Uzm. Dr. Levent Acar", U"Levent Acar"},
+      {"FR", U"Tatie Josiane", U"Josiane"},
+      {"ES", U"Andrés Gestoría", U"Andrés"},
+      {"AT", U"Gabi Top", U"Gabi"},
+      {"TR", U"Dr. M. Erdem", U"M. Erdem"},
+      {"TR", U"Uzm. Dr. Selim Erdem", U"Selim Erdem"},
       // A particle of a surname, a form of address and a title outside
       // Turkish stay in the value.
       {"DE", U"Herr von Stein", U""},
       {"DE", U"Anton von Braunschweig", U""},
-      {"DE", U"Dr. Lena Acar", U""},
+      {"DE", U"Dr. Lena Erdem", U""},
       {"TR", U"Bay Mustafa Yılmaz", U""},
-      {"DE", U"Leonie Moser", U""},
+      {"DE", U"Mathilde Auer", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.value));
@@ -58,13 +58,13 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
     bool no_one;
   };
   const NoOneRow rows[] = {
-      {U"Democratic Services", true}, {U"Harrogate Branch", true}, {U"Satın Alma Ekibi", true},
+      {U"Democratic Services", true}, {U"Leeds Branch", true}, {U"Satın Alma Ekibi", true},
       {U"Tüm Birimler", true},        {U"Kassierin", true},        {U"Nöbetçi", true},
       {U"Dahiliye", true},            {U"Mükellef", true},         {U"Pediátrica", true},
       {U"Mama", true},                {U"Pflegedienst", true},     {U"Top", true},
       // A given name before the unit, a title, or a plain name are persons.
-      {U"Tomás Gestoría", false},     {U"Frau Service", false},    {U"Renate Kogler", false},
-      {U"Levent", false},
+      {U"Andrés Gestoría", false},     {U"Frau Service", false},    {U"Herta Pichler", false},
+      {U"Murat", false},
   };
   countries::UseCountry country("DE");
   for (const auto& r : rows) {
@@ -83,8 +83,8 @@ TEST(PersonSpans, PlaceholderNamesOnlyInTemplates) {
     bool placeholder;
   };
   const PlaceholderRow rows[] = {
-      {U"String sample.profile.name\nEN: \"Jane Doe\" | DE: „Max Mustermann\"", U"Max Mustermann", true},
-      {U"Platzhalter für Screenshots: „Erika Mustermann\"", U"Erika Mustermann", true},
+      {U"Key demo.user.name\nEN: \"Jane Doe\" | DE: „Max Mustermann\"", U"Max Mustermann", true},
+      {U"Platzhalter für die weibliche Form: „Erika Mustermann\"", U"Erika Mustermann", true},
       {U"Welcome, {firstName}! e.g. John Doe", U"John Doe", true},
       {U"Par exemple : Jean Dupont, 12 rue des Lilas", U"Jean Dupont", true},
       {U"Sehr geehrter Herr Max Mustermann, anbei Ihre Rechnung.", U"Herr Max Mustermann", false},
@@ -106,14 +106,14 @@ TEST(PersonSpans, AnonymisationKeepsTheWordsAroundTheName) {
     std::vector<const char32_t*> kept;     // left as written
   };
   const std::vector<CallRow> rows = {
-      {"DE", U"Bemerkung Kanzlei: Danke, Frau Maaß. Den Rest klären wir im Termin.", {U"Frau Maaß"}, {U"Den Rest"}},
-      {"FR", U"Merci Hugo, je gère Mme Pelletier. Clarisse, 24/02", {U"Mme Pelletier"}, {}},
-      {"DE", U"ja, gestern. Frau Görtz vom Pflegedienst ruft dich heute noch an.", {U"Frau Görtz"}, {U"Pflegedienst"}},
-      {"TR", U"Hasta bilgileri ekte.\n\nSaygılarımla\nDr. L. Acar", {U"L. Acar"}, {U"Dr. "}},
-      {"DE", U"String sample.profile.name\nEN: \"Jane Doe\" | DE: „Max Mustermann\"\nPlatzhalter für Screenshots.",
+      {"DE", U"Notiz: Danke, Frau Rieß. Den Rest besprechen wir im Termin.", {U"Frau Rieß"}, {U"Den Rest"}},
+      {"FR", U"Merci Paul, je gère Mme Garnier. Hélène, 12/03", {U"Mme Garnier"}, {}},
+      {"DE", U"Frau Kranzl vom Pflegedienst meldet sich morgen bei dir.", {U"Frau Kranzl"}, {U"Pflegedienst"}},
+      {"TR", U"Tahlil sonuçları ekte.\n\nİyi çalışmalar\nDr. M. Erdem", {U"M. Erdem"}, {U"Dr. "}},
+      {"DE", U"Key demo.user.name\nEN: \"Jane Doe\" | DE: „Max Mustermann\"\nPlatzhalter für die Store-Bilder.",
        {},
        {U"Jane Doe", U"Max Mustermann"}},
-      {"GB", U"Licensing Team – forwarding the summary from Democratic Services for the committee report.",
+      {"GB", U"Please send the agenda items to Democratic Services by Friday.",
        {},
        {U"Democratic Services"}},
   };
