@@ -47,6 +47,7 @@
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/detect/weak_name_words.h"
@@ -614,8 +615,29 @@ class Call {
 
  private:
   Text replace(std::u32string_view value, const std::string& category, ReplaceOptions o = {}) {
+    if (auto cut = name_within(value, category, o))
+      return Text(value.substr(0, cut->start)) +
+             replace(value.substr(cut->start, cut->end - cut->start), category, shifted(o, cut->start)) +
+             Text(value.substr(cut->end));
     if (auto kept = kept_as_written(value, category)) return *kept;
     return map_.replace_or_reuse(value, category, o);
+  }
+
+  // A person's value with words before or after its name that belong not to
+  // it (a preposition, a kinship word, a Turkish title, a unit after the
+  // name; see person_spans.h): the name is replaced, the rest
+  // stays as written, where the later rows still read it. A value the case
+  // knows, or one given its surrogate, is replaced as it stands.
+  std::optional<person_spans::NameCore> name_within(std::u32string_view value, std::string_view category,
+                                                    const ReplaceOptions& o) {
+    if (category != "P" || o.fixed_fake || value.find(U"__KQ_") != std::u32string_view::npos) return std::nullopt;
+    if (s_.real_to_fake.count(core::strip(value))) return std::nullopt;
+    return person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+  }
+
+  static ReplaceOptions shifted(ReplaceOptions o, std::size_t by) {
+    if (o.position >= 0) o.position += static_cast<std::int64_t>(by);
+    return o;
   }
 
   // A person's value that names no one stays as written behind a keep
@@ -624,7 +646,10 @@ class Call {
   // "Anrufer A"; see name_stand_ins.h). So does a person that public talk
   // names (a bulletin, a match commentary, a podcast, an audio guide, a
   // lecture; see public_talk.h), unless the case knows the value or one of
-  // its words as a party's: those are replaced as in any text.
+  // its words as a party's: those are replaced as in any text. A team, a
+  // unit, an office or a kinship word alone, a word that stands only in a
+  // unit's name, and a conventional placeholder name in a template stay as
+  // well (see person_spans.h).
   std::optional<Text> kept_as_written(std::u32string_view value, std::string_view category) {
     if (category != "P") return std::nullopt;
     const Text v = core::strip(value);
@@ -632,6 +657,9 @@ class Call {
     for (const auto& it : s_.retired)
       if (it.second == v) return std::nullopt;
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
+    if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
+        person_spans::unit_name_word(input_, v))
+      return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))
       if (s_.confirmed_name_parts.contains(w)) return std::nullopt;
@@ -1446,6 +1474,12 @@ class Call {
     cb_.bind(ctx);
     ctx.replace_or_reuse = [this, &ctx, mapped = std::move(ctx.replace_or_reuse)](
                                std::u32string_view v, const std::string& category, const ReplaceArgs& a) {
+      if (auto cut = name_within(v, category, a)) {
+        const std::u32string_view name = v.substr(cut->start, cut->end - cut->start);
+        const ReplaceArgs inner = shifted(a, cut->start);
+        auto kept = kept_as_written(name, category);
+        return Text(v.substr(0, cut->start)) + (kept ? *kept : mapped(name, category, inner)) + Text(v.substr(cut->end));
+      }
       if (auto kept = kept_as_written(v, category)) return *kept;
       // A date, a time of day or an amount names no one by itself: in a
       // case that knows no value yet it is held back until the call knows
@@ -1921,6 +1955,10 @@ class Call {
       const Text& w = cand.word;
       if (w.size() < 3 || !done.insert(w).second) continue;
       if (verb_with_subject_pronoun(w)) continue;
+      // A verb that introduces the name ("Soy Tamara"), an office, a unit or
+      // a kinship word said before it ("Kassierin Herta Pichler", "Patron
+      // Murat", "Consulta Pediátrica Dra. Ibarra") is no other half of it.
+      if (person_spans::name_introducing_verb(w) || person_spans::names_no_one(w)) continue;
       if (cand.caps) {
         if (caps_token_blocked(w) || patterns::is_caps_abbreviation(w)) continue;
         if (caps_word_labels_a_value(input_, w)) continue;

@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/transcript_labels.h"
 #include "kestravane/engine/detect/weak_name_words.h"
@@ -291,22 +292,30 @@ std::optional<std::pair<std::size_t, Text>> name_after_possessive_frau(View text
 // Where a titled match runs on past the end of a sentence: a word of six
 // letters or more closed by a period is no title abbreviation (those are
 // short: "Dipl.", "Prof.", "Mag."), nor is a shorter one that is a common
-// surname or a given name ("Koch.", "Wolf."), and when an ordinary word of
-// the text's language follows it, the period ended the sentence ("Sra.
-// Shevchenko. En el pasaporte ...", "bei Herrn Wolf. Die Eltern ..."). The
-// offset of that period in `whole`.
+// surname or a given name ("Koch.", "Wolf."), nor a capitalised word of four
+// letters or more that no title list holds with its period ("Rieß."); when
+// an ordinary word of the text's language follows it, the period ended the
+// sentence ("Sra. Shevchenko. En el pasaporte ...", "bei Herrn Wolf. Die
+// Eltern ...", "Danke, Frau Rieß. Den Rest ..."), and so it did before a
+// known given name that closes the match, as a note signs off after the
+// name it answers ("je gère Mme Garnier. Hélène, 12/03"). The offset of
+// that period in `whole`.
 std::optional<std::size_t> sentence_end_in_titled(View whole) {
   static const auto re = core::Regex::compile(std::u32string_view(UR"~(([^\W\d_]{3,})\.[ \t]+([^\W\d_]{2,}))~"));
   const std::string lang = lexicon::dictionary_language();
-  if (lang.empty()) return std::nullopt;
   const auto name_word = [](View w) {
-    return w.size() >= 6 || lexicon::is_common_surname(w) || lexicon::is_known_first_name(w);
+    if (w.size() >= 6 || lexicon::is_common_surname(w) || lexicon::is_known_first_name(w)) return true;
+    return w.size() >= 4 && core::is_upper_char(w.front()) && !persons::is_title_token(Text(w) + U".") &&
+           !persons::is_title_token(w);
   };
   for (std::size_t from = 0; from < whole.size();) {
     const auto hit = re->search(whole, from);
     if (!hit) break;
-    if (hit->start(1) > 0 && name_word(hit->group(1)) && lexicon::is_ordinary_word(hit->group(2), lang))
-      return hit->end(1);
+    const bool word_before = hit->start(1) > 0 && core::is_space(whole[hit->start(1) - 1]);
+    const View next = hit->group(2);
+    const bool ordinary_next = !lang.empty() && lexicon::is_ordinary_word(next, lang);
+    const bool closing_given = hit->end(2) == whole.size() && lexicon::is_known_first_name(next);
+    if (word_before && name_word(hit->group(1)) && (ordinary_next || closing_given)) return hit->end(1);
     from = hit->end(1) + 1;
   }
   return std::nullopt;
@@ -1443,6 +1452,12 @@ Text _h_es_double_surname(const Match& m, const PatternStep& step, PipelineConte
   // name ("el presidente turco ...") makes a public figure, as in the other
   // full-name rows; a salutation addresses a person.
   if (!salutation && names_a_work_or_institution(m.subject(), m.start(2), m.end(5), ctx)) return m.str();
+  // A unit of a hospital or an office among the words names a place of
+  // work or a training ("el FP de Laboratorio Clínico"), no person.
+  for (std::size_t g : {2u, 3u, 4u, 5u})
+    if (has(m, g))
+      for (const Text& w : core::split(m.group(g)))
+        if (person_spans::names_no_one(w)) return m.str();
   const bool evidence = known_first(given) || (salutation && es_all_caps(given));
   const std::size_t at = m.start();
   const auto value_up_to = [&](std::size_t end) { return core::collapse_whitespace(m.subject().substr(at, end - at)); };

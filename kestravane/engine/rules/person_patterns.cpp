@@ -232,10 +232,11 @@ Text given2_particle_name() {
 }
 
 Text es_double_surname() {
-  // "Abg." and "Arq." are the short titles of a lawyer and an architect.
+  // "Abg." and "Arq." are the short titles of a lawyer and an architect,
+  // "Ldo." and "Lda." (also "Lcdo.", "Lcda.") of a graduate.
   const std::vector<Text> words = {U"Don", U"Doña", U"Señor", U"Señora", U"Señorita", U"Estimado", U"Estimada",
                                    U"Estimados", U"Estimadas", U"Dña", U"Sra", U"Srta", U"Sr", U"Dra", U"Dr",
-                                   U"Abg", U"Arq"};
+                                   U"Abg", U"Arq", U"Ldo", U"Lda", U"Lcdo", U"Lcda"};
   // "Sr." or "Sra." may stand before "D.", "Dña." or "Don" ("Sr. D. Anselmo
   // ..."); a "D." right after "P." is no title but "por delegación" ("La
   // Directora, P.D. Lucía ...") and stays outside the value.

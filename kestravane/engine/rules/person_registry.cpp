@@ -153,8 +153,9 @@ const std::vector<Text>& TITLE_WORDS() {
         U"Prim.", U"DDr.", U"MLaw", U"BLaw",
         // The Spanish short forms of a lawyer's and an architect's title,
         // written before the name as "Dr." is ("Abg. Leandro Quiroga",
-        // "Arq. Nerea Olabarria").
-        U"Abg.", U"Arq.",
+        // "Arq. Nerea Olabarria"), and of a graduate's ("Ldo. Unai
+        // Etxaniz", "Lda. Mireia Sanchís").
+        U"Abg.", U"Arq.", U"Ldo.", U"Lda.", U"Lcdo.", U"Lcda.",
         // Spanish "doña" and "doctora" in their short forms, the French
         // form of address of lawyers and notaries.
         U"D.ª", U"Dª", U"Dra.", U"Dra", U"Maître", U"Maitre"};

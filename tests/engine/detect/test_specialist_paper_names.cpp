@@ -1,7 +1,7 @@
 // Person names as specialists' and trades' papers write them: the letters of
 // a degree or a membership after a titled name ("Dr ... DDS"), which
 // stay outside the value; a faculty after "Dr." or "Mag." ("med. vet.") and
-// the short titles of other countries ("Abg.", "Arq."), which belong to it;
+// the short titles of other countries ("Abg.", "Arq.", "Ldo."), which belong to it;
 // and a couple named after the word for a married couple, where that word
 // stays outside.
 #include "text_class_rows.h"
@@ -32,6 +32,10 @@ TEST(SpecialistPaperNames, FacultyAndShortTitlesBelongToTheName) {
       {"ES", U"Informe pericial\nEncargo de: Abg. Leandro Quiroga Bel, en nombre de su cliente.",
        U"Abg. Leandro Quiroga Bel", "P"},
       {"ES", U"Proyecto de reforma firmado por Arq. Nerea Olabarria Sanz.", U"Arq. Nerea Olabarria Sanz", "P"},
+      {"ES", U"Abogado del trabajador: Ldo. Íñigo Berasategui (despacho propio). Pide readmisión.",
+       U"Ldo. Íñigo Berasategui", "P"},
+      {"ES", U"Informe firmado por la Lda. Mireia Sanchís Guillot, perito judicial.", U"Lda. Mireia Sanchís Guillot",
+       "P"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }

@@ -33,7 +33,8 @@ class PersonRegistry : public ::testing::Test {
 };
 
 TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
-  EXPECT_EQ(TITLE_WORDS().size(), 83u);  // with Hrn., Fam., lic., iur., Prim., DDr., MLaw, BLaw, vet., Abg., Arq.
+  // with Hrn., Fam., lic., iur., Prim., DDr., MLaw, BLaw, vet., Abg., Arq., Ldo., Lda., Lcdo., Lcda.
+  EXPECT_EQ(TITLE_WORDS().size(), 87u);
   EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 11u);  // with iur. and vet.
   EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
   EXPECT_EQ(TR_POST_TITLES().size(), 7u);

@@ -1,0 +1,264 @@
+#include "kestravane/engine/detect/person_spans/person_spans.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/turkish.h"
+
+namespace kestravane::engine::person_spans {
+namespace {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+using WordSet = std::unordered_set<Text>;
+
+struct Word {
+  std::size_t start, end;
+  View text;  // without the punctuation that closes it (",", ":", ";")
+};
+
+std::vector<Word> words_of(View value) {
+  std::vector<Word> out;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && core::is_space(value[i])) ++i;
+    const std::size_t start = i;
+    while (i < value.size() && !core::is_space(value[i])) ++i;
+    if (start == i) break;
+    std::size_t end = i;
+    while (end > start && (value[end - 1] == U',' || value[end - 1] == U':' || value[end - 1] == U';')) --end;
+    if (end > start) out.push_back({start, i, value.substr(start, end - start)});
+  }
+  return out;
+}
+
+// Words compared by their Turkish fold key: case folded, dotted and dotless
+// i alike, other letters as written ("Ekibi", "EKİBİ" -> "ekibi").
+WordSet keys(std::initializer_list<const char32_t*> words) {
+  WordSet out;
+  for (const char32_t* w : words) out.insert(lexicon::fold_key(w));
+  return out;
+}
+
+bool in(const WordSet& set, View word) { return set.count(lexicon::fold_key(word)) != 0; }
+
+// The last word of a team, a department, an office or a hospital unit, in
+// the five languages ("Democratic Services", "Facilities Team", "Leeds
+// Branch", "Satın Alma Ekibi", "Tüm Birimler", "Dahiliye Servisi").
+const WordSet& unit_words() {
+  static const WordSet s = keys({
+      // English
+      U"services", U"service", U"team", U"teams", U"branch", U"department", U"dept", U"desk", U"helpdesk",
+      U"division", U"secretariat", U"reception", U"unit", U"ward",
+      // German
+      U"abteilung", U"sekretariat", U"empfang", U"verwaltung", U"buchhaltung", U"geschäftsstelle", U"zentrale",
+      U"poststelle", U"leitstelle", U"kundenservice", U"kundendienst", U"pflegedienst", U"sozialdienst",
+      U"hausdienst", U"fahrdienst", U"notdienst", U"bereitschaftsdienst",
+      // French
+      U"équipe", U"secrétariat", U"accueil", U"comptabilité", U"standard",
+      // Spanish
+      U"equipo", U"departamento", U"servicio", U"secretaría", U"recepción", U"centralita", U"gestoría",
+      U"asesoría",
+      // Turkish
+      U"ekibi", U"ekip", U"birimi", U"birim", U"birimler", U"birimleri", U"servisi", U"departmanı",
+      U"müdürlüğü", U"bölümü", U"sekreterya", U"sekreterliği", U"santral", U"santrali", U"kliniği",
+      U"polikliniği"});
+  return s;
+}
+
+// Offices and roles said in place of a name, and the units of a hospital,
+// as one word ("Kassierin Herta Pichler": the treasurer; "Nöbetçi hekim":
+// the doctor on duty; "Yazman K. Uçan": the secretary of a meeting; "Consulta
+// Pediátrica").
+const WordSet& role_words() {
+  static const WordSet s = keys({
+      // German: the offices of a club or an association
+      U"kassier", U"kassierin", U"kassiererin", U"kassenwart", U"kassenwartin", U"schriftführer",
+      U"schriftführerin", U"obmann", U"obfrau", U"kapellmeister", U"kapellmeisterin", U"hausmeister",
+      U"hausmeisterin",
+      // English
+      U"treasurer", U"receptionist", U"switchboard",
+      // French
+      U"trésorier", U"trésorière", U"pédiatrie", U"cardiologie", U"urgences", U"radiologie",
+      // Spanish
+      U"tesorero", U"tesorera", U"laboratorio", U"pediatría", U"pediátrica", U"pediátrico", U"cardiología",
+      U"urgencias", U"traumatología", U"ginecología", U"radiología", U"enfermería",
+      // Turkish: offices, the taxpayer of a return, the units of a hospital
+      U"patron", U"yazman", U"nöbetçi", U"mükellef", U"sekreter", U"muhasebe", U"dahiliye", U"hariciye",
+      U"pediatri", U"kardiyoloji", U"nöroloji", U"ortopedi", U"üroloji", U"onkoloji", U"radyoloji",
+      U"cildiye", U"laboratuvar", U"eczane"});
+  return s;
+}
+
+// The words that designate a flat, a room or a bed by its number ("Gabi Top
+// 3", Austrian for flat 3; "Yatak 301"), after a name or alone.
+const WordSet& designation_words() {
+  static const WordSet s = keys({U"top", U"zimmer", U"bett", U"flat", U"apt", U"yatak", U"oda", U"daire",
+                                 U"habitación", U"cama", U"chambre"});
+  return s;
+}
+
+// Kinship words said before a given name or alone in place of one ("Tatie
+// Josiane", "Tante Hilde", "Mama:").
+const WordSet& kinship_words() {
+  static const WordSet s = keys({
+      U"mama", U"mami", U"papa", U"papi", U"mutti", U"vati", U"oma", U"opa", U"omi", U"opi", U"tante",
+      U"onkel", U"mum", U"mom", U"mummy", U"mommy", U"dad", U"daddy", U"nan", U"nana", U"nanna", U"gran",
+      U"granny", U"grandma", U"grandpa", U"grandad", U"auntie", U"aunty", U"aunt", U"uncle", U"maman",
+      U"mamie", U"papy", U"mémé", U"pépé", U"tatie", U"tata", U"tonton", U"mamá", U"papá", U"abuela",
+      U"abuelo", U"yaya", U"tía", U"tío", U"annem", U"babam", U"anneanne", U"babaanne", U"teyze", U"amca",
+      U"dayı", U"enişte", U"yenge"});
+  return s;
+}
+
+// The professional and academic titles Turkish writes before a name and
+// outside its value ("Dr. M. Erdem", "Av. Deniz Kaya", "Uzm. Dr. ..."); a
+// form of address ("Bay", "Bayan", "Mr", "Don") belongs to the value.
+bool tr_outside_title(View w) {
+  static const WordSet s = keys({U"dr", U"dr.", U"prof", U"prof.", U"doç", U"doç.", U"av", U"av.", U"uzm",
+                                 U"uzm.", U"op", U"op.", U"hmş", U"hmş.", U"dt", U"dt.", U"ecz", U"ecz.", U"yrd.",
+                                 U"öğr.", U"gör.", U"arş.", U"sayın"});
+  return in(s, w);
+}
+
+bool capitalised(View w) { return !w.empty() && core::is_upper_char(w.front()); }
+
+bool title_word(View w) { return persons::is_title_token(w) || persons::is_title_token(Text(w) + U"."); }
+
+// German prepositions that join a unit or a place to a person's name
+// ("Frau Kranzl vom Pflegedienst", "Herr Brandt von der Bank", "Frau Ertl
+// beim Notdienst"). "von" without an article is a surname's particle ("Anton
+// von Braunschweig"); in small letters only, as "Von" may open a surname.
+bool unit_preposition(View w, bool article_follows) {
+  static const WordSet s = keys({U"vom", U"beim", U"bei", U"aus"});
+  return s.count(Text(w)) != 0 || (article_follows && w == U"von");
+}
+
+bool article(View w) {
+  static const WordSet s = keys({U"der", U"dem", U"den", U"die", U"des"});
+  return s.count(Text(w)) != 0;
+}
+
+// A noun of the language or a unit's word: what a unit after a preposition
+// is made of ("Pflegedienst", "Bank", "Hausverwaltung").
+bool unit_noun(View w) {
+  if (in(unit_words(), w) || in(role_words(), w)) return true;
+  const std::string lang = lexicon::dictionary_language();
+  return !lang.empty() && lexicon::is_ordinary_word(w, lang);
+}
+
+}  // namespace
+
+std::optional<NameCore> name_core(View value, bool turkish) {
+  const std::vector<Word> words = words_of(value);
+  std::size_t s = 0, e = words.size();
+  if (e < 2) return std::nullopt;
+  while (e - s >= 2) {
+    const View w = words[s].text;
+    if (turkish && tr_outside_title(w)) {
+      // Turkish writes its titles outside the name ("Dr. M. Erdem" gives "M.
+      // Erdem"), as the Turkish title rows read them.
+      ++s;
+    } else if (in(kinship_words(), w) && capitalised(words[s + 1].text) && !title_word(words[s + 1].text)) {
+      ++s;
+    } else {
+      break;
+    }
+  }
+  // A preposition before a lone given name is no particle of a surname
+  // ("die Geburtsurkunde von Mathilde").
+  if (e - s == 2 && (words[s].text == U"von" || words[s].text == U"vom") &&
+      lexicon::is_known_first_name(words[s + 1].text))
+    ++s;
+  // A unit after the name, joined by a preposition: the name ends before it.
+  for (std::size_t p = s + 1; p + 1 < e; ++p) {
+    std::size_t q = p + 1;
+    const bool with_article = q + 1 < e && article(words[q].text);
+    if (!unit_preposition(words[p].text, with_article) || title_word(words[p - 1].text)) continue;
+    if (with_article) ++q;
+    bool unit = true;
+    for (std::size_t k = q; k < e; ++k) unit = unit && capitalised(words[k].text) && unit_noun(words[k].text);
+    if (unit) {
+      e = p;
+      break;
+    }
+  }
+  // A given name and the office the speaker writes for ("Andrés Gestoría"),
+  // or the word of the flat the neighbour lives in ("Gabi Top 3").
+  if (e - s == 2 && (in(unit_words(), words[s + 1].text) || in(designation_words(), words[s + 1].text)) &&
+      lexicon::is_known_first_name(words[s].text))
+    --e;
+  if (s >= e || (s == 0 && e == words.size())) return std::nullopt;
+  return NameCore{words[s].start, words[e - 1].end};
+}
+
+bool names_no_one(View value) {
+  const std::vector<Word> words = words_of(value);
+  if (words.empty()) return false;
+  if (words.size() == 1) {
+    const View w = words.front().text;
+    return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w);
+  }
+  // A unit named by its words: no title in it, nor a given name before them
+  // ("Andrés Gestoría" is Andrés, of the office he writes for).
+  if (!in(unit_words(), words.back().text) || lexicon::is_known_first_name(words.front().text)) return false;
+  for (const Word& w : words)
+    if (title_word(w.text)) return false;
+  return true;
+}
+
+bool unit_name_word(View text, View value) {
+  if (value.empty() || value.find(U' ') != View::npos) return false;
+  std::size_t seen = 0;
+  for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
+    if (at > 0 && core::is_word_char(text[at - 1])) continue;
+    std::size_t e = at + value.size();
+    if (e < text.size() && core::is_word_char(text[e])) continue;
+    std::size_t b = e;
+    while (b < text.size() && (text[b] == U' ' || text[b] == U'\t')) ++b;
+    if (b == e) return false;
+    std::size_t n = b;
+    while (n < text.size() && core::is_word_char(text[n])) ++n;
+    if (!in(unit_words(), text.substr(b, n - b))) return false;
+    ++seen;
+  }
+  return seen > 0;
+}
+
+bool placeholder_name(std::u32string_view text, View value) {
+  static const WordSet names = keys({U"max mustermann", U"erika mustermann", U"maxi mustermann",
+                                     U"max musterfrau", U"hans muster", U"otto normalverbraucher",
+                                     U"john doe", U"jane doe", U"richard roe", U"joe bloggs", U"jane bloggs",
+                                     U"john smith", U"jean dupont", U"marie dupont", U"jean dupond",
+                                     U"juan pérez", U"juan perez", U"fulano de tal", U"ahmet yılmaz",
+                                     U"ayşe yılmaz", U"mehmet yılmaz"});
+  const std::vector<Word> words = words_of(value);
+  Text joined;
+  for (const Word& w : words) {
+    if (title_word(w.text) && joined.empty()) continue;
+    joined += (joined.empty() ? U"" : U" ") + Text(w.text);
+  }
+  if (!in(names, joined)) return false;
+  static const auto cue = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:beispiel\w*|muster(?!mann|frau)\w*|platzhalter\w*|vorlage\w*|z\.[ \t]?b\.|e\.[ \t]?g\.|example\w*|sample\w*|)~"
+          UR"~(placeholder\w*|dummy|demo\w*|template\w*|ejemplo\w*|plantilla\w*|p\.[ \t]?ej\.|exemple\w*|modèle\w*|)~"
+          UR"~(par[ \t]+exemple|örne[kğ]\w*|şablon\w*)(?!\w)|\{\{?[\w.]+\}\}?)~"),
+      core::RE_IGNORECASE);
+  return cue->search(text).has_value();
+}
+
+bool name_introducing_verb(View word) {
+  static const WordSet s = keys({U"soy", U"somos", U"pone", U"ponía", U"dice", U"decía", U"llamo", U"llama",
+                                 U"habla", U"firma", U"atiende", U"pregunta", U"pregunten", U"avisa",
+                                 U"signé", U"signée"});
+  return in(s, word);
+}
+
+}  // namespace kestravane::engine::person_spans

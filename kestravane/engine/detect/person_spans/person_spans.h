@@ -1,0 +1,61 @@
+// Where a person's value starts and ends, and values of the person rows that
+// name no one.
+//
+// The person rows read a run of capitalised words after a title, a label or
+// beside a known name. Some of those words are not the name: a preposition
+// before a lone given name ("Geburtsurkunde von Mathilde"), a kinship word
+// before a given name ("Tatie Josiane", "Tante Hilde"), a title that
+// Turkish writes outside the name ("Dr. M. Erdem"), a unit after the name
+// ("Frau Kranzl vom Pflegedienst", "Andrés Gestoría"). `name_core` says which
+// part of a value is the name; the rest stays as written.
+//
+// Other values hold no name at all: a team, a department or a hospital
+// unit ("Democratic Services", "Satın Alma Ekibi", "Dahiliye"), an office
+// or a role said instead of a name ("Kassierin", "Nöbetçi", "Mükellef"), a
+// kinship word alone ("Mama"), or the conventional placeholder name of a
+// language in a template or a help text ("Max Mustermann", "Jane Doe").
+//
+// Thread-safety: pure functions over their arguments and the word tests of
+// the call's lexicon; the word sets and patterns are immutable statics.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace kestravane::engine::person_spans {
+
+// The part of a person value that is the name, as offsets into `value`.
+struct NameCore {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The name inside `value` when words before or after it belong not to it
+// (see above); nothing when the whole value is the name or no name is left.
+// `turkish` is true for a Turkish case, where the titles stay outside.
+std::optional<NameCore> name_core(std::u32string_view value, bool turkish);
+
+// True when `value` names a team, a unit, an office or a role, or a kin by a
+// kinship word alone, and no person.
+bool names_no_one(std::u32string_view value);
+
+// True when the one word `value` stands in `text` only before a unit's word,
+// as a part of the unit's name ("Satın Alma Ekibi", "Leeds Branch"):
+// no person's name there.
+bool unit_name_word(std::u32string_view text, std::u32string_view value);
+
+// True when `value` is a conventional placeholder name ("Max Mustermann",
+// "Erika Mustermann", "John Doe", "Jane Doe", "Joe Bloggs", "Jean Dupont",
+// "Juan Pérez", "Fulano de Tal") and `text` presents itself as a template,
+// a sample or a help text ("Beispiel", "z. B.", "e.g.", "sample",
+// "Platzhalter", "placeholder", "demo", "ejemplo", "exemple", "örnek", a template
+// variable in braces). A letter to a real person of that name has none of
+// those cues.
+bool placeholder_name(std::u32string_view text, std::u32string_view value);
+
+// True when `word` is a verb that introduces a name after it at the start
+// of a sentence ("Soy Tamara", "Pone LEO C."): no part of the name.
+bool name_introducing_verb(std::u32string_view word);
+
+}  // namespace kestravane::engine::person_spans
