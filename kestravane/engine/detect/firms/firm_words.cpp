@@ -6,6 +6,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::firms {
 namespace {
@@ -60,7 +61,9 @@ bool form_reads_otherwise(const std::vector<std::u32string>& words, std::u32stri
   if (bare == U"inc") return true;
   // A name in camel case with a small first letter ("iPhone SE", "iPad
   // Pro") is a product's, and the capitals after it its edition.
+  // A French elision glued to the word ("d'Assurances") is no camel case.
   if (!before.empty() && core::is_lower_char(before.front()) &&
+      std::all_of(before.begin(), before.end(), [](char32_t c) { return core::is_alpha(c); }) &&
       std::any_of(before.begin() + 1, before.end(), [](char32_t c) { return core::is_upper_char(c); }))
     return true;
   // A bracket, one word and two capitals before a colon label a comment by
@@ -97,6 +100,31 @@ bool name_word_before(std::u32string_view text, std::size_t at, const std::strin
   if (b > 0 && !core::is_space(text[b - 1]) && text[b - 1] != U'(' && text[b - 1] != U'"') return false;
   if (lexicon::STOPWORDS().count(core::lower(w))) return false;
   return !lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang);
+}
+
+bool tr_own_name_word(std::u32string_view word) {
+  // Words of the sentence and forms of address that stand before a firm's
+  // name and are never its first word.
+  static const std::unordered_set<Text> sentence = {
+      U"ve",    U"ile",   U"bu",    U"şu",   U"o",      U"bir",   U"için", U"olarak", U"sayın", U"firma",
+      U"firması", U"şirket", U"şirketi", U"müvekkil", U"kiracı", U"kiraya", U"mükellef", U"alıcı", U"satıcı",
+      U"tedarikçi", U"yüklenici", U"işveren", U"davalı", U"davacı", U"borçlu", U"alacaklı", U"teklif"};
+  if (word.size() < 3 || !core::is_upper_char(word.front())) return false;
+  if (!std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_alpha(c); })) return false;
+  if (all_upper_letters(word)) return false;
+  return !sentence.count(lexicon::tr_lower(word));
+}
+
+bool stands_alone(std::u32string_view text, std::u32string_view short_form, std::u32string_view full) {
+  if (short_form.empty()) return false;
+  for (std::size_t at = text.find(short_form); at != View::npos; at = text.find(short_form, at + 1)) {
+    const std::size_t end = at + short_form.size();
+    if (at > 0 && (core::is_alnum(text[at - 1]) || text[at - 1] == U'@' || text[at - 1] == U'.')) continue;
+    if (end < text.size() && (core::is_alnum(text[end]) || text[end] == U'@')) continue;
+    if (text.substr(at, full.size()) == full) continue;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace kestravane::engine::firms

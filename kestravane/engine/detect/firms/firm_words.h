@@ -37,4 +37,15 @@ bool initials_before_comma(const std::vector<std::u32string>& words, int count);
 // the text's dictionary language `lang` (none: false), not in capitals.
 bool name_word_before(std::u32string_view text, std::size_t at, const std::string& lang);
 
+// Whether a Turkish word can be a firm's own name before its trade words:
+// capitalised letters of three or more, no capitals throughout, no comma,
+// apostrophe or colon, no honorific or title with its period, and no
+// connector or word of the sentence ("ve", "ile", "Bu", "Sayın").
+bool tr_own_name_word(std::u32string_view word);
+
+// Whether `short_form` stands in `text` as whole words somewhere other than
+// as the front of `full` ("Mavi Kahve'nin" beside "Mavi Kahve Gıda Tic.
+// Ltd. Şti."); a Turkish case ending after an apostrophe may follow.
+bool stands_alone(std::u32string_view text, std::u32string_view short_form, std::u32string_view full);
+
 }  // namespace kestravane::engine::firms

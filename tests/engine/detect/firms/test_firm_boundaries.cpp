@@ -94,6 +94,8 @@ TEST(FirmBoundaries, LegalFormLettersThatNameSomethingElse) {
       {"DE", {"standard"}, U"Die Siemens AG: Bericht folgt. Kommentar von [Meier AG] zur Müller Bau GmbH.",
        {U"Siemens AG", U"Meier AG", U"Müller Bau GmbH"}, {}},
       {"US", {"standard"}, U"Invoice from Cedar Ridge Robotics Inc. for the March service.", {U"Cedar Ridge Robotics Inc."}, {}},
+      {"FR", {"standard"}, U"L'expert mandaté par leur assureur, Mutuelle Ligérienne d'Assurances SA, sous le numéro 7.",
+       {U"Mutuelle Ligérienne d'Assurances SA"}, {}},
   };
   for (const auto& row : rows) check_firm_row(row);
 }
@@ -110,6 +112,49 @@ TEST(FirmBoundaries, SurnameAfterAGivenNameIsNoShortForm) {
   for (const auto& row : rows) check_firm_row(row);
 }
 
+// A Turkish firm's own name may be an ordinary word or a craft's title
+// before its trade and register words; the firm is named again by its name
+// and trade word, a case ending after an apostrophe staying outside.
+TEST(FirmBoundaries, TurkishFirmsByNameTradeAndShortForm) {
+  const FirmBoundaryRow rows[] = {
+      {"TR", {"standard", "tr"}, U"Mükellef: Kartal Mobilya San. Tic. Ltd. Şti. (VKN 6158472033)",
+       {U"Kartal Mobilya San. Tic. Ltd. Şti."}, {U"Mobilya San. Tic. Ltd. Şti."}},
+      {"TR", {"standard", "tr"}, U"En uygun teklif 186.000 TL (Usta Yapı Ltd. Şti.). Daire başı 23.250 TL.",
+       {U"Usta Yapı Ltd. Şti."}, {U"Yapı Ltd. Şti."}},
+      {"TR", {"standard", "tr"}, U"Hande Soylu, SMMM\nSoylu Müşavirlik\nYarın Demir Nakliyat'a gidiyorum.",
+       {U"Soylu Müşavirlik", U"Demir Nakliyat"}, {U"Yarın Demir Nakliyat"}},
+      {"TR", {"standard", "tr"},
+       U"Kiracı: Mavi Kahve Gıda Tic. Ltd. Şti. (VKN 7310048261)\n[Yorum: Mavi Kahve'nin nakit durumu zayıf.]",
+       {U"Mavi Kahve Gıda Tic. Ltd. Şti.", U"Mavi Kahve"}, {}},
+      {"TR", {"standard", "tr"},
+       U"Yıldız Orman Ürünleri Ltd. Şti.'nin faturası iptal görünüyor.\nYıldız Orman'ın faturasıyla ilgili konuşuyorum.",
+       {U"Yıldız Orman Ürünleri Ltd. Şti.", U"Yıldız Orman"}, {}},
+      // A longer name is no firm of name and trade word alone.
+      {"TR", {"standard", "tr"}, U"Satıcı: Anadolu Gıda Sanayi ve Ticaret Anonim Şirketi, Konya.", {},
+       {U"Anadolu Gıda"}},
+      {"TR", {"standard", "tr"}, U"Ütü orta sıcak. Yapılmış Portekiz'de için Santa Marta Tekstil. Beden: M", {},
+       {U"Marta Tekstil", U"Santa Marta Tekstil"}},
+      // Without the short form elsewhere only the whole firm is recorded.
+      {"TR", {"standard", "tr"}, U"Kiracı: Mavi Kahve Gıda Tic. Ltd. Şti. bugün ödedi.", {U"Mavi Kahve Gıda Tic. Ltd. Şti."},
+       {U"Mavi Kahve"}},
+  };
+  for (const auto& row : rows) check_firm_row(row);
+}
+
+// A firm named by trade and owner that stands again with its legal form is
+// recorded whole there, the form inside the value.
+TEST(FirmBoundaries, TradeNamedFirmAgainWithItsForm) {
+  const FirmBoundaryRow rows[] = {
+      {"DE", {"standard"},
+       U"WG: Betriebsprüfung – Bäckerei Schuster\n\nBetreff: Prüfungsanordnung Bäckerei Schuster OHG, StNr. "
+       U"203/158/40219",
+       {U"Bäckerei Schuster", U"Bäckerei Schuster OHG"}, {U"Prüfungsanordnung Bäckerei Schuster OHG"}},
+      {"DE", {"standard"}, U"Betreff: Prüfungsanordnung Bäckerei Schuster OHG, StNr. 203/158/40219",
+       {U"Bäckerei Schuster OHG"}, {U"Bäckerei Schuster"}},
+  };
+  for (const auto& row : rows) check_firm_row(row);
+}
+
 TEST(FirmBoundaries, WordTests) {
   using firms::matter_word_de;
   for (const char32_t* w : {U"Rahmenliefervertrag", U"Offerten", U"Angebot", U"Prüfungsanordnung", U"Mandantin,"})
@@ -119,4 +164,6 @@ TEST(FirmBoundaries, WordTests) {
   EXPECT_TRUE(firms::initials_before_comma({U"RC,", U"Asesoría"}, 1));
   EXPECT_FALSE(firms::initials_before_comma({U"Rosa,", U"Asesoría"}, 1));
   EXPECT_FALSE(firms::initials_before_comma({U"ABCD,", U"Asesoría"}, 1));
+  EXPECT_TRUE(firms::stands_alone(U"Mavi Kahve Gıda Ltd. Şti. ve Mavi Kahve'nin", U"Mavi Kahve", U"Mavi Kahve Gıda Ltd. Şti."));
+  EXPECT_FALSE(firms::stands_alone(U"Mavi Kahve Gıda Ltd. Şti. ve Mavi Kahveci", U"Mavi Kahve", U"Mavi Kahve Gıda Ltd. Şti."));
 }
