@@ -135,12 +135,27 @@ struct Reader {
 
   // A name word: no digits, no ordinary word of the language, no word of
   // the sentence; capitalised unless `small` allows small letters.
-  bool name_word(std::size_t i, bool small) const {
+  bool name_word(std::size_t i, bool small, bool caps = false) const {
     const Token& t = toks[i];
     if (t.digits || t.folded.size() < 2 || sentence_word(t.folded) || legal_form_word(t.folded)) return false;
     if (leading_trades(lang).count(t.folded) || trailing_trades(lang).count(t.folded)) return false;
     if (!t.upper && !small) return false;
-    if (t.upper && t.folded.size() > 1 && core::isupper(word(i))) return false;  // an acronym or a shout
+    // An acronym or a shout; after a trade word in capitals the whole name
+    // stands in capitals ("BOULANGERIE FERRERO"), as a file's heading
+    // writes it.
+    if (t.upper && t.folded.size() > 1 && core::isupper(word(i)) && !(caps && t.folded.size() > 2)) return false;
+    // The name is one only where the text writes it in its own case too
+    // ("Nicolas Ferrero"): a word of a notice in capitals ("BOULANGERIE
+    // FERMEE") is not, with or without its accents.
+    if (caps && core::isupper(word(i))) {
+      const Text title = core::title(Text(word(i)));
+      for (std::size_t at = text.find(title); at != View::npos; at = text.find(title, at + 1)) {
+        const std::size_t end = at + title.size();
+        if ((at == 0 || !core::is_alnum(text[at - 1])) && (end >= text.size() || !core::is_alnum(text[end])))
+          return !lexicon::is_ordinary_word(title, lang);
+      }
+      return false;
+    }
     const View w = word(i);
     if (lexicon::is_common_surname(w)) return true;
     if (lexicon::is_ordinary_word(w, lang)) return false;
@@ -243,6 +258,8 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
         ++i;
         continue;
       }
+      // The trade word in capitals: the name after it may be in capitals too.
+      const bool caps = t.upper && t.folded.size() > 2 && core::isupper(r.word(i));
       std::size_t e = i + 1;
       std::size_t names = 0;
       while (e < toks.size() && names < (small ? 1u : 2u) && toks[e].joined) {
@@ -252,7 +269,7 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
           ++names;
           continue;
         }
-        if (!r.name_word(e, small)) break;
+        if (!r.name_word(e, small, caps)) break;
         ++e;
         ++names;
       }

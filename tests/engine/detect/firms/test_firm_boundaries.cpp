@@ -82,6 +82,21 @@ TEST(FirmBoundaries, CommasYearsAndPartnershipFormsAroundTheName) {
   for (const auto& row : rows) check_firm_row(row);
 }
 
+// A long compound as the firm's trade word, and a firm after an account
+// number in a booking list (no post code and place).
+TEST(FirmBoundaries, LongCompoundsAndAccountNumbersBeforeTheFirm) {
+  const FirmBoundaryRow rows[] = {
+      {"DE", {"standard"}, U"Die Hollmann Steuerberatungsgesellschaft mbH hat geschrieben.",
+       {U"Hollmann Steuerberatungsgesellschaft mbH"}, {}},
+      {"DE", {"standard"}, U"Die Wirtschaftsprüfungsgesellschaft Meier GmbH prüft.",
+       {U"Wirtschaftsprüfungsgesellschaft Meier GmbH"}, {}},
+      {"DE", {"standard"}, U"B24-12-0381 | 70412 Holzhandel Fichtner KG | ER 88213 | 3.914,62 €\nB24-12-0433 | 70588 "
+                           U"Werkzeug Bauer e.K. | ER W-5521 | 1.212,40 €",
+       {U"Holzhandel Fichtner KG", U"Werkzeug Bauer e.K."}, {U"70412 Holzhandel Fichtner KG"}},
+  };
+  for (const auto& row : rows) check_firm_row(row);
+}
+
 // Letters of a legal form that are no legal form where they stand.
 TEST(FirmBoundaries, LegalFormLettersThatNameSomethingElse) {
   const FirmBoundaryRow rows[] = {
@@ -151,6 +166,18 @@ TEST(FirmBoundaries, TradeNamedFirmAgainWithItsForm) {
        {U"Bäckerei Schuster", U"Bäckerei Schuster OHG"}, {U"Prüfungsanordnung Bäckerei Schuster OHG"}},
       {"DE", {"standard"}, U"Betreff: Prüfungsanordnung Bäckerei Schuster OHG, StNr. 203/158/40219",
        {U"Bäckerei Schuster OHG"}, {U"Bäckerei Schuster"}},
+  };
+  for (const auto& row : rows) check_firm_row(row);
+}
+
+// A trade word in capitals with the owner's name in capitals, where the
+// text writes the name in its own case too; a notice in capitals is none.
+TEST(FirmBoundaries, TradeAndNameInCapitals) {
+  const FirmBoundaryRow rows[] = {
+      {"FR", {"standard"},
+       U"Dossier : BOULANGERIE FERRERO — client : Nicolas Ferrero (EI, Boulangerie Ferrero) — SIRET 306 587 809 00964",
+       {U"BOULANGERIE FERRERO", U"Boulangerie Ferrero"}, {U"FERRERO"}},
+      {"FR", {"standard"}, U"AVIS : BOULANGERIE FERMEE LE LUNDI. GARAGE OUVERT.", {}, {U"BOULANGERIE FERMEE"}},
   };
   for (const auto& row : rows) check_firm_row(row);
 }
