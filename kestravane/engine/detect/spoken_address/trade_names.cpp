@@ -67,7 +67,7 @@ const TradeSet& leading_trades(const std::string& lang) {
 // Trades that stand after the owner's name ("Krämer Logistik",
 // "Salvatierra Abogados", "Okafor Plumbing").
 const TradeSet& trailing_trades(const std::string& lang) {
-  static const TradeSet de = trade_set({U"logistik", U"spedition", U"haustechnik", U"immobilien",
+  static const TradeSet de = trade_set({U"logistik", U"spedition", U"haustechnik", U"immobilien", U"steuerberatung",
                                            U"elektrotechnik", U"transporte", U"metallbau", U"holzbau",
                                            U"gebäudetechnik", U"bedachungen", U"umzüge", U"gebäudeservice"});
   static const TradeSet en = trade_set({U"plumbing", U"solicitors", U"logistics", U"removals", U"builders",
@@ -287,8 +287,13 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
       continue;
     }
     // A name, then its trade ("Krämer Logistik"): one capitalised name.
+    // After a name and an ampersand the second partner's name may be a
+    // noun of the language too ("Kranich & Römer Steuerberatung").
+    const bool partner = lang != "en" && i > 0 && toks[i].upper && !sentence_word(toks[i].folded) && !toks[i].digits &&
+                         core::strip(text.substr(toks[i - 1].end, toks[i].start - toks[i - 1].end)) == U"&" &&
+                         toks[i - 1].upper && r.name_word(i - 1, false);
     if (i + 1 < toks.size() && trailing.count(trade_key(toks[i + 1], lang)) && toks[i + 1].joined && toks[i + 1].upper &&
-        r.name_word(i, false) && !(i > 0 && toks[i].joined && leading.count(toks[i - 1].folded)) &&
+        (r.name_word(i, false) || partner) && !(i > 0 && toks[i].joined && leading.count(toks[i - 1].folded)) &&
         !r.legal_form_after(i + 2)) {
       std::size_t b = i;
       // A first name or a second surname before it ("Ellis Quayle").
@@ -313,6 +318,15 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
         const View gap = text.substr(toks[b - 1].end, toks[b].start - toks[b - 1].end);
         if (gap.find(U'&') != View::npos || (toks[b].joined && (toks[b - 1].folded == U"and" || toks[b - 1].folded == U"und" ||
                                                                toks[b - 1].folded == U"et" || toks[b - 1].folded == U"y"))) {
+          // Where the trade word is no legal form (English "Solicitors"
+          // is one), the firm rows find no such firm: two names joined by
+          // an ampersand and their trade are the firm ("Kranich & Römer
+          // Steuerberatung").
+          const bool ampersand = core::strip(gap) == U"&";
+          if (ampersand && lang != "en" && toks[b - 1].upper && r.name_word(b - 1, false)) {
+            Text firm = r.span(b - 1, i + 2);
+            out.push_back(Finding{firm, toks[b - 1].start, "FIRMA", false, {}});
+          }
           i += 2;
           continue;
         }

@@ -182,6 +182,17 @@ TEST(FirmBoundaries, TradeAndNameInCapitals) {
   for (const auto& row : rows) check_firm_row(row);
 }
 
+// Two partners joined by an ampersand and a trade word that is no legal
+// form name a firm, the second partner's name a noun of the language too.
+TEST(FirmBoundaries, PartnersAndTheirTradeWithoutLegalForm) {
+  const FirmBoundaryRow rows[] = {
+      {"DE", {"standard"}, U"> Bettina Kranich, Steuerfachangestellte\n> Kranich & Römer Steuerberatung · Tel. 0821 45 09 66-12",
+       {U"Kranich & Römer Steuerberatung"}, {U"Kranich"}, {U"Bettina Kranich"}},
+      {"DE", {"standard"}, U"Informationen zu Recht & Steuerberatung finden Sie hier.", {}, {U"Recht & Steuerberatung"}},
+  };
+  for (const auto& row : rows) check_firm_row(row);
+}
+
 TEST(FirmBoundaries, WordTests) {
   using firms::matter_word_de;
   for (const char32_t* w : {U"Rahmenliefervertrag", U"Offerten", U"Angebot", U"Prüfungsanordnung", U"Mandantin,"})
