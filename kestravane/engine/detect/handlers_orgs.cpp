@@ -473,7 +473,19 @@ bool final_period_ends_sentence(View value, View subject, std::size_t after) {
     ++i;
     blank = true;
   }
-  if (i >= subject.size() || subject[i] == U'\n' || subject[i] == U'\r') return true;
+  if (i >= subject.size() || subject[i] == U'\n' || subject[i] == U'\r') {
+    // At a line's end the period closes a sentence where the line holds
+    // one, a word in small letters before the firm ("… for the defendant,
+    // Castleford Glazing Ltd."); a signature's or a heading's line of
+    // capitalised words, roles and marks keeps it as the form's
+    // ("Purchasing Lead | Brightwater Foods Inc.").
+    const std::size_t from = after >= value.size() ? after - value.size() : 0;
+    std::size_t line = from;
+    while (line > 0 && subject[line - 1] != U'\n') --line;
+    for (std::size_t k = line; k < from; ++k)
+      if (core::is_lower_char(subject[k]) && (k == line || !core::is_alpha(subject[k - 1]))) return true;
+    return false;
+  }
   // One blank and a word that begins with a capital and goes on in small
   // letters opens the next sentence; a gap of blanks or a code in capitals
   // after it ("Inc.  EIN 84-…") is the next field of a heading.
@@ -831,6 +843,14 @@ Text _h_org_short_form(const Match& m, const PatternStep& step, PipelineContext&
       if (persons::is_title_token(f) || lexicon::is_known_first_name(f) || f == U"Herr" || f == U"Frau" ||
           f == U"Herrn")
         return m.str();
+  }
+  // A person's initial or a form of address before it ("G. Sato", "Hr.
+  // Jankowski", "Monsieur Haddad"): the word is that person's surname.
+  if (!before.empty()) {
+    const Text& raw = before.back();
+    const bool initial = raw.size() == 2 && core::is_upper_char(raw[0]) && raw[1] == U'.';
+    const auto& address = patterns::COMPANY_SALUTATION_WORDS();
+    if (initial || std::find(address.begin(), address.end(), raw) != address.end()) return m.str();
   }
   // A name word right before it on the line ("Felicity Armitage", "Íñigo
   // Sarasola, Sarasola Legal, S.L.P."): the word is the surname of the

@@ -109,20 +109,30 @@ TEST(FirmBoundaries, LegalFormLettersThatNameSomethingElse) {
       {"DE", {"standard"}, U"Die Siemens AG: Bericht folgt. Kommentar von [Meier AG] zur Müller Bau GmbH.",
        {U"Siemens AG", U"Meier AG", U"Müller Bau GmbH"}, {}},
       {"US", {"standard"}, U"Invoice from Cedar Ridge Robotics Inc. for the March service.", {U"Cedar Ridge Robotics Inc."}, {}},
+      // A line's end closes a sentence only where the line holds one.
+      {"US", {"standard"}, U"Thanks,\nRenée Castellano\nPurchasing Lead | Brightwater Foods Inc.\no: 503-555-0142",
+       {U"Brightwater Foods Inc."}, {U"Brightwater Foods Inc"}},
+      {"GB", {"standard"}, U"MR PRICE: And I for the defendant, Castleford Glazing Ltd.\nJUDGE: Thank you.",
+       {U"Castleford Glazing Ltd"}, {U"Castleford Glazing Ltd."}},
       {"FR", {"standard"}, U"L'expert mandaté par leur assureur, Mutuelle Ligérienne d'Assurances SA, sous le numéro 7.",
        {U"Mutuelle Ligérienne d'Assurances SA"}, {}},
   };
   for (const auto& row : rows) check_firm_row(row);
 }
 
-// The firm's core word right after a person's given name is that person's
-// surname, not the firm's short form.
+// The firm's core word right after a person's given name, initial or form
+// of address is that person's surname, not the firm's short form.
 TEST(FirmBoundaries, SurnameAfterAGivenNameIsNoShortForm) {
   const FirmBoundaryRow rows[] = {
       {"GB", {"standard", "lawyer"}, U"Kind regards\nFelicity Armitage\nArmitage Lettings Ltd | 0117 496 0318",
        {U"Armitage Lettings Ltd"}, {U"Armitage"}, {U"Felicity Armitage"}},
       {"GB", {"standard", "lawyer"}, U"Kind regards\nDale Hirst\nHirst & Sons Roofing Ltd", {U"Hirst & Sons Roofing Ltd"}, {U"Hirst"},
        {U"Dale Hirst"}},
+      // A person's initial or a form of address before the word.
+      {"DE", {"standard"}, U"Gast: Hr. Jankowski (Spedition Jankowski & Söhne GmbH)\nProtokoll: SO",
+       {U"Spedition Jankowski & Söhne GmbH"}, {U"Jankowski"}},
+      {"FR", {"standard"}, U"Syndic : M. Alexis Morel (Cabinet Morel Immobilier SARL).\nA. Morel préparera la résolution.",
+       {U"Cabinet Morel Immobilier SARL"}, {U"Morel"}},
   };
   for (const auto& row : rows) check_firm_row(row);
 }
