@@ -1383,6 +1383,19 @@ class Call {
         if (weak && f.category == "B") replace_over_deferred_tail(f);
         continue;
       }
+      // A firm named by trade and name that stands again with a legal form
+      // after it ("Bäckerei Schuster OHG") is there the front of the longer
+      // name the firm rows take whole: only its places without a form are
+      // replaced, and none when it stands nowhere else.
+      const bool firm = f.category == "FIRMA";
+      if (firm) {
+        bool alone = false;
+        re->for_each(work_, [&](const core::Match& m) {
+          alone = !trade_names::legal_form_follows(m.subject(), m.end());
+          return !alone;
+        });
+        if (!alone) continue;
+      }
       ReplaceOptions o;
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "spoken";
@@ -1394,7 +1407,13 @@ class Call {
         for (Text& t : persons::confirmed_name_tokens(f.value)) o.unconfirmed_tokens.insert(std::move(t));
       }
       const Text marker = replace(f.value, f.category, o);
-      work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+      work_ = re->subn(
+                    [&](const core::Match& m) -> Text {
+                      if (firm && trade_names::legal_form_follows(m.subject(), m.end())) return m.str();
+                      return marker;
+                    },
+                    work_)
+                  .first;
     }
   }
 

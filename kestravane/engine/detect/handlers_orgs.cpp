@@ -1,5 +1,6 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/detect/firms/firm_words.h"
 
 #include <algorithm>
 #include <set>
@@ -413,6 +414,9 @@ int person_before_comma(const std::vector<Text>& words, int core_idx) {
   // Ltd") where the word is an ordinary word of the language; a surname
   // before a comma opens a firm of surnames ("Kling, Hart & Söhne GmbH").
   if (comma == 0) {
+    // A person's initials before the comma ("RC, Asesoría Laboral Vega &
+    // Crespo, S.L.") stand for the person who writes for the firm.
+    if (firms::initials_before_comma(words, 1)) return 1;
     const std::string lang = lexicon::dictionary_language();
     const Text w = core::lower(no_commas(words[0]));
     if (lang.empty() || !lexicon::is_ordinary_word(w, lang) || lexicon::is_known_first_name(no_commas(words[0])))
@@ -430,8 +434,10 @@ int person_before_comma(const std::vector<Text>& words, int core_idx) {
     for (char32_t c : w)
       if (!core::is_alpha(c) && c != U'-' && c != U'\'' && c != U'’' && c != U'.') return 0;
   }
+  // The comma before a Spanish legal form ("Sarasola Legal, S.L.P.") is the
+  // firm's own.
   for (int i = comma + 1; i <= core_idx; ++i)
-    if (is_connector(words[i]) || ends_comma(words[i]) || core::lower(words[i]) == U"und") return 0;
+    if (is_connector(words[i]) || (ends_comma(words[i]) && i < core_idx) || core::lower(words[i]) == U"und") return 0;
   return comma + 1;
 }
 
@@ -467,7 +473,19 @@ bool final_period_ends_sentence(View value, View subject, std::size_t after) {
     ++i;
     blank = true;
   }
-  if (i >= subject.size() || subject[i] == U'\n' || subject[i] == U'\r') return true;
+  if (i >= subject.size() || subject[i] == U'\n' || subject[i] == U'\r') {
+    // At a line's end the period closes a sentence where the line holds
+    // one, a word in small letters before the firm ("… for the defendant,
+    // Castleford Glazing Ltd."); a signature's or a heading's line of
+    // capitalised words, roles and marks keeps it as the form's
+    // ("Purchasing Lead | Brightwater Foods Inc.").
+    const std::size_t from = after >= value.size() ? after - value.size() : 0;
+    std::size_t line = from;
+    while (line > 0 && subject[line - 1] != U'\n') --line;
+    for (std::size_t k = line; k < from; ++k)
+      if (core::is_lower_char(subject[k]) && (k == line || !core::is_alpha(subject[k - 1]))) return true;
+    return false;
+  }
   // One blank and a word that begins with a capital and goes on in small
   // letters opens the next sentence; a gap of blanks or a code in capitals
   // after it ("Inc.  EIN 84-…") is the next field of a heading.
@@ -511,6 +529,8 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   for (const auto& t : toks) words.push_back(t.text);
   const int n = static_cast<int>(words.size());
   if (n < 2) return m.str();
+  if (firms::form_reads_otherwise(words, subject, c_start + company_all.size(), lexicon::active_text_language()))
+    return m.str();
   // The two-letter legal forms stand in capitals; "kg", "Ag" or "nv" are
   // units and words ("3 kg Kaffee").
   if (is_two_letter_form_not_in_capitals(words.back())) return m.str();
@@ -684,7 +704,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       if (!ok) break;
       if (s - 1 == 0 && person == 0 && leading_articles().count(firma_cmp(w)) && _firma_sentence_initial(subject, c_start))
         break;
-      if (german && document_word_de(w)) break;
+      if (german && (document_word_de(w) || firms::matter_word_de(w))) break;
       if (german && s - 2 >= person && month_after_document_word_de(w, words[s - 2])) break;
       --s;
     }
@@ -824,6 +844,18 @@ Text _h_org_short_form(const Match& m, const PatternStep& step, PipelineContext&
           f == U"Herrn")
         return m.str();
   }
+  // A person's initial or a form of address before it ("G. Sato", "Hr.
+  // Jankowski", "Monsieur Haddad"): the word is that person's surname.
+  if (!before.empty()) {
+    const Text& raw = before.back();
+    const bool initial = raw.size() == 2 && core::is_upper_char(raw[0]) && raw[1] == U'.';
+    const auto& address = patterns::COMPANY_SALUTATION_WORDS();
+    if (initial || std::find(address.begin(), address.end(), raw) != address.end()) return m.str();
+  }
+  // A name word right before it on the line ("Felicity Armitage", "Íñigo
+  // Sarasola, Sarasola Legal, S.L.P."): the word is the surname of the
+  // person the firm is named after, not the firm's short form.
+  if (firms::name_word_before(subject, m.start("tok"), lexicon::dictionary_language())) return m.str();
   // "Mathurin Le Goff": after a capitalised word and a name particle written
   // with a capital the word is that person's surname, not the firm's short
   // form ("Lieferung von Brenner" keeps its preposition and the firm).

@@ -5,6 +5,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/firms/firm_words.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_titled.h"
@@ -145,6 +146,14 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
   while (first > 0 && (is_connector(words[first - 1].text) || !stops_walk(words[first - 1].text))) --first;
   while (first < core && is_connector(words[first].text)) ++first;
   if (first > 0 && _tr_place_word(words[first - 1].text)) --first;
+  // A firm named only by its trade and register words ("Mobilya San.
+  // Tic.", "Yapı") has its own name before them, which may be an ordinary
+  // word or a craft's title ("Kartal Mobilya San. Tic. Ltd. Şti.", "Usta
+  // Yapı Ltd. Şti."): the capitalised word right before them opens the name.
+  if (first > 0 && firms::tr_own_name_word(words[first - 1].text) &&
+      std::all_of(words.begin() + static_cast<std::ptrdiff_t>(first), words.begin() + static_cast<std::ptrdiff_t>(core) + 1,
+                  [](const Word& w) { return lexicon::is_tr_firm_word(w.text); }))
+    --first;
 
   std::vector<Text> company;
   for (std::size_t i = first; i < words.size(); ++i) company.push_back(words[i].text);
@@ -167,8 +176,22 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
   if (company.size() < 2) return m.str();
   const Text value = core::join(U" ", company);
   ReplaceArgs a;
-  return Text(text.substr(m.start(), company_start - m.start())) + person +
-         ctx.replace_or_reuse(value, step.category, a) + Text(text.substr(m.end(1), m.end() - m.end(1)));
+  const Text out = Text(text.substr(m.start(), company_start - m.start())) + person +
+                   ctx.replace_or_reuse(value, step.category, a) + Text(text.substr(m.end(1), m.end() - m.end(1)));
+  // A firm of two name words, then trade or register words and its form
+  // ("Mavi Kahve Gıda Tic. Ltd. Şti.", "Yıldız Orman Ürünleri Ltd. Şti.")
+  // is named again by its first two words ("Mavi Kahve'nin"): where the
+  // text names it so, they are recorded as the same firm, and the known
+  // values' pass replaces them there. A given name and a surname first
+  // ("Ahmet Yılmaz İnşaat Ltd. Şti.") name the owner as well, and stay to
+  // the person rows.
+  if (company.size() >= 4 && firms::tr_own_name_word(company[0]) && firms::tr_own_name_word(company[1]) &&
+      lexicon::is_tr_firm_word(company[2]) &&
+      !(lexicon::is_tr_first_name(company[0]) && lexicon::is_tr_surname(company[1]))) {
+    const Text short_form = company[0] + U" " + company[1];
+    if (firms::stands_alone(text, short_form, value)) ctx.replace_or_reuse(short_form, step.category, ReplaceArgs{});
+  }
+  return out;
 }
 
 namespace {

@@ -99,7 +99,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
       UR"~(Sp\.\s?z\s?o\.\s?o\.?|(?-i:B\.V\.?|N\.V\.?)|BVBA|SPRL|S\.r\.l\.?|Srl|S\.p\.A\.?|(?-i:SpA)|S\.A\.S\.?|S\.\s?à\s?r\.\s?l\.?|)~"
       UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
       UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
-      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG[ ]?\(haftungsbeschränkt\)|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés|Partenaires|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
+      UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG[ ]?\(haftungsbeschränkt\)|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés(?:[ ](?-i:SAS|SARL|SA)(?!\w))?|Partenaires(?:[ ](?-i:SAS|SARL|SA)(?!\w))?|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
       UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)))~";
   return s;
 }
@@ -199,9 +199,9 @@ std::u32string firma_body() {
   // ("Harbour Joinery (Leeds) Ltd").
   const std::u32string bracketed = U"\\((?-i:" + upper + U")[\\w\\-]{1,25}\\)";
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
-                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?![\\w.,])|" +
+                               U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?:(?![\\w.,])|(?=,[ ]" + legal + U"(?!\\w)))|" +
                                bracketed + U"|[^\\W\\d_]" +
-                               tokch + U"{2,25})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
+                               tokch + U"{2,35})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
                                U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
   // company part is already replaced, never a company of its own.
@@ -411,9 +411,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Porriño"); an elided article joins a name's parts ("Villeneuve-d'Ascq",
   // "Port d'Andratx").
   const std::u32string article = U"(?:[AO][ \\u00A0](?=[" + CITY_CAPITALS + U"]))?";
-  out.push_back(
-      {"PLZ_CITY", U"\\b\\d{5}(?:" + BLANKS + U"|" + wrapped + U")" + article + city_lead + city_cont + U"*" + word_end +
-                                 U"(?!['’]\\w)"});
+  // Five digits before a firm's name and its legal form on the line are an
+  // account or a customer number in a booking list ("70412 Holzhandel
+  // Fichtner KG"), no post code and place.
+  const std::u32string firm_after = U"(?![ \\t]+(?:\\S+[ ]){1,4}" + FIRMA_LEGAL_FORM() + U"(?!\\w))";
+  out.push_back({"PLZ_CITY", U"\\b\\d{5}" + firm_after + U"(?:" + BLANKS + U"|" + wrapped + U")" + article + city_lead +
+                                 city_cont + U"*" + word_end + U"(?!['’]\\w)"});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*" + word_end});
   // A street named after a person or a title joins the words of the name
   // and the street word by hyphens ("Heinrich-Heine-Allee 12", "Graf-Adolf-

@@ -1,5 +1,6 @@
 #include "kestravane/engine/detect/spoken_address/trade_names.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_set>
 
@@ -66,7 +67,7 @@ const TradeSet& leading_trades(const std::string& lang) {
 // Trades that stand after the owner's name ("Krämer Logistik",
 // "Salvatierra Abogados", "Okafor Plumbing").
 const TradeSet& trailing_trades(const std::string& lang) {
-  static const TradeSet de = trade_set({U"logistik", U"spedition", U"haustechnik", U"immobilien",
+  static const TradeSet de = trade_set({U"logistik", U"spedition", U"haustechnik", U"immobilien", U"steuerberatung",
                                            U"elektrotechnik", U"transporte", U"metallbau", U"holzbau",
                                            U"gebäudetechnik", U"bedachungen", U"umzüge", U"gebäudeservice"});
   static const TradeSet en = trade_set({U"plumbing", U"solicitors", U"logistics", U"removals", U"builders",
@@ -74,12 +75,26 @@ const TradeSet& trailing_trades(const std::string& lang) {
                                            U"construction", U"landscaping", U"joinery"});
   static const TradeSet fr = trade_set({U"déménagements", U"immobilier"});
   static const TradeSet es = trade_set({U"abogados", U"asesores", U"arquitectos", U"transportes"});
+  // Turkish firms write no legal form in speech and short mentions ("Soylu
+  // Müşavirlik", "Demir Nakliyat").
+  static const TradeSet tr = trade_set({U"müşavirlik", U"mobilya", U"nakliyat", U"yapı", U"gıda", U"tekstil",
+                                        U"turizm", U"yazılım", U"lojistik", U"otomotiv", U"mimarlık",
+                                        U"mühendislik", U"danışmanlık", U"emlak", U"matbaacılık"});
   static const TradeSet none;
   if (lang == "de") return de;
   if (lang == "en") return en;
   if (lang == "fr") return fr;
   if (lang == "es") return es;
+  if (lang == "tr") return tr;
   return none;
+}
+
+// The trade word of a token: in Turkish the word before an apostrophe and
+// its case ending ("Müşavirlik'e").
+Text trade_key(const Token& t, const std::string& lang) {
+  if (lang != "tr" || !t.apostrophe) return t.folded;
+  const std::size_t a = t.folded.find_first_of(U"'’");
+  return a == Text::npos ? t.folded : t.folded.substr(0, a);
 }
 
 // Legal forms: where one follows, the written patterns take the firm whole.
@@ -120,12 +135,27 @@ struct Reader {
 
   // A name word: no digits, no ordinary word of the language, no word of
   // the sentence; capitalised unless `small` allows small letters.
-  bool name_word(std::size_t i, bool small) const {
+  bool name_word(std::size_t i, bool small, bool caps = false) const {
     const Token& t = toks[i];
     if (t.digits || t.folded.size() < 2 || sentence_word(t.folded) || legal_form_word(t.folded)) return false;
     if (leading_trades(lang).count(t.folded) || trailing_trades(lang).count(t.folded)) return false;
     if (!t.upper && !small) return false;
-    if (t.upper && t.folded.size() > 1 && core::isupper(word(i))) return false;  // an acronym or a shout
+    // An acronym or a shout; after a trade word in capitals the whole name
+    // stands in capitals ("BOULANGERIE FERRERO"), as a file's heading
+    // writes it.
+    if (t.upper && t.folded.size() > 1 && core::isupper(word(i)) && !(caps && t.folded.size() > 2)) return false;
+    // The name is one only where the text writes it in its own case too
+    // ("Nicolas Ferrero"): a word of a notice in capitals ("BOULANGERIE
+    // FERMEE") is not, with or without its accents.
+    if (caps && core::isupper(word(i))) {
+      const Text title = core::title(Text(word(i)));
+      for (std::size_t at = text.find(title); at != View::npos; at = text.find(title, at + 1)) {
+        const std::size_t end = at + title.size();
+        if ((at == 0 || !core::is_alnum(text[at - 1])) && (end >= text.size() || !core::is_alnum(text[end])))
+          return !lexicon::is_ordinary_word(title, lang);
+      }
+      return false;
+    }
     const View w = word(i);
     if (lexicon::is_common_surname(w)) return true;
     if (lexicon::is_ordinary_word(w, lang)) return false;
@@ -168,6 +198,27 @@ struct Reader {
 
 }  // namespace
 
+bool legal_form_follows(std::u32string_view text, std::size_t end) {
+  std::size_t i = std::min(end, text.size());
+  for (int k = 0; k < 5; ++k) {
+    while (i < text.size() && (text[i] == U' ' || text[i] == U'\t' || text[i] == U',')) ++i;
+    if (i >= text.size() || text[i] == U'\n' || text[i] == U'\r') return false;
+    if (k == 0 && text[i] == U'&') return true;
+    const std::size_t from = i;
+    while (i < text.size() && !core::is_space(text[i]) && text[i] != U',') ++i;
+    Text w = core::lower(text.substr(from, i - from));
+    // The form's own periods and a bracket or mark after it ("Ltd.", "Şti.'nin", "OHG)").
+    const std::size_t apostrophe = w.find_first_of(U"'’");
+    if (apostrophe != Text::npos) w.erase(apostrophe);
+    std::erase_if(w, [](char32_t c) { return c == U'.' || c == U'(' || c == U')' || c == U';' || c == U':'; });
+    if (legal_form_word(w)) return true;
+    // The register words of a Turkish firm's name ("Sanayi", "Ticaret",
+    // "Anonim Şirketi") go on to its form.
+    if (lexicon::is_tr_firm_word(text.substr(from, i - from))) return true;
+  }
+  return false;
+}
+
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
   if (leading_trades(lang).empty() && trailing_trades(lang).empty()) return {};
   return find(spoken_tokens::scan(text), lang);
@@ -207,6 +258,8 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
         ++i;
         continue;
       }
+      // The trade word in capitals: the name after it may be in capitals too.
+      const bool caps = t.upper && t.folded.size() > 2 && core::isupper(r.word(i));
       std::size_t e = i + 1;
       std::size_t names = 0;
       while (e < toks.size() && names < (small ? 1u : 2u) && toks[e].joined) {
@@ -216,7 +269,7 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
           ++names;
           continue;
         }
-        if (!r.name_word(e, small)) break;
+        if (!r.name_word(e, small, caps)) break;
         ++e;
         ++names;
       }
@@ -234,23 +287,58 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
       continue;
     }
     // A name, then its trade ("Krämer Logistik"): one capitalised name.
-    if (i + 1 < toks.size() && trailing.count(toks[i + 1].folded) && toks[i + 1].joined && toks[i + 1].upper &&
-        r.name_word(i, false) && !(i > 0 && toks[i].joined && leading.count(toks[i - 1].folded)) &&
+    // After a name and an ampersand the second partner's name may be a
+    // noun of the language too ("Kranich & Römer Steuerberatung").
+    const bool partner = lang != "en" && i > 0 && toks[i].upper && !sentence_word(toks[i].folded) && !toks[i].digits &&
+                         core::strip(text.substr(toks[i - 1].end, toks[i].start - toks[i - 1].end)) == U"&" &&
+                         toks[i - 1].upper && r.name_word(i - 1, false);
+    if (i + 1 < toks.size() && trailing.count(trade_key(toks[i + 1], lang)) && toks[i + 1].joined && toks[i + 1].upper &&
+        (r.name_word(i, false) || partner) && !(i > 0 && toks[i].joined && leading.count(toks[i - 1].folded)) &&
         !r.legal_form_after(i + 2)) {
       std::size_t b = i;
       // A first name or a second surname before it ("Ellis Quayle").
-      if (b > 0 && toks[b].joined && r.name_word(b - 1, false)) --b;
+      // Turkish has no word list to tell a name from a word of the
+      // sentence ("Yarın Demir Nakliyat'a"): there only a known first name.
+      if (b > 0 && toks[b].joined && r.name_word(b - 1, false) &&
+          (lang != "tr" || lexicon::is_tr_first_name(r.word(b - 1))))
+        --b;
+      // A Turkish firm's name goes on where a capitalised word follows on
+      // the line ("Anadolu Gıda Sanayi ve Ticaret Anonim Şirketi") or stands
+      // before it inside a sentence ("Santa Marta Tekstil", "Sevgül Aydemir
+      // Mali Müşavirlik"): the name is longer than this reading, and the
+      // firm rows or nobody take it.
+      if (lang == "tr" && ((i + 2 < toks.size() && toks[i + 2].joined && toks[i + 2].upper) ||
+                           (b > 0 && toks[b].joined && toks[b - 1].upper && toks[b - 1].joined))) {
+        i += 2;
+        continue;
+      }
       // The last of names joined by "&" or "and" ("Hadley & Thorne
       // Solicitors"): the firm rows take the whole.
       if (b > 0) {
         const View gap = text.substr(toks[b - 1].end, toks[b].start - toks[b - 1].end);
         if (gap.find(U'&') != View::npos || (toks[b].joined && (toks[b - 1].folded == U"and" || toks[b - 1].folded == U"und" ||
                                                                toks[b - 1].folded == U"et" || toks[b - 1].folded == U"y"))) {
+          // Where the trade word is no legal form (English "Solicitors"
+          // is one), the firm rows find no such firm: two names joined by
+          // an ampersand and their trade are the firm ("Kranich & Römer
+          // Steuerberatung").
+          const bool ampersand = core::strip(gap) == U"&";
+          if (ampersand && lang != "en" && toks[b - 1].upper && r.name_word(b - 1, false)) {
+            Text firm = r.span(b - 1, i + 2);
+            out.push_back(Finding{firm, toks[b - 1].start, "FIRMA", false, {}});
+          }
           i += 2;
           continue;
         }
       }
-      out.push_back(Finding{r.span(b, i + 2), toks[b].start, "FIRMA", false, {}});
+      Text firm = r.span(b, i + 2);
+      // The Turkish case ending after the apostrophe stays outside.
+      if (toks[i + 1].apostrophe && lang == "tr") {
+        const View trade = r.word(i + 1);
+        const std::size_t a = trade.find_first_of(U"'’");
+        if (a != View::npos) firm.resize(firm.size() - (trade.size() - a));
+      }
+      out.push_back(Finding{firm, toks[b].start, "FIRMA", false, {}});
       i += 2;
       continue;
     }

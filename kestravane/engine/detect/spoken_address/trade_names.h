@@ -30,4 +30,10 @@ std::vector<spoken_values::Finding> find(std::u32string_view text, const std::st
 // said aloud (spoken/spoken_tokens.h).
 std::vector<spoken_values::Finding> find(const spoken_tokens::Tokens& tokens, const std::string& lang);
 
+// Whether a legal form follows `end` in `text` within the next five words of
+// the line ("Bäckerei Schuster OHG", "Kartal Mobilya San. Tic. Ltd. Şti."):
+// there the firm named by trade and name is the front of a longer name,
+// which the written patterns take whole.
+bool legal_form_follows(std::u32string_view text, std::size_t end);
+
 }  // namespace kestravane::engine::trade_names
