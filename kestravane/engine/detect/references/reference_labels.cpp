@@ -1,0 +1,119 @@
+#include "kestravane/engine/detect/references/reference_labels.h"
+
+#include <array>
+#include <utility>
+
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/references/booking_tables.h"
+#include "kestravane/engine/rules/patterns.h"
+
+namespace kestravane::engine::references {
+
+namespace {
+
+using View = std::u32string_view;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> KINDS = {{
+    {"vorg", "VORGNR"},
+    {"schaden", "SCHADEN"},
+    {"police", "POLICE"},
+    {"rech", "RECHNR"},
+    {"lab", "LABNR"},
+    {"pat", "PATNR"},
+    {"kund", "KUNDNR"},
+    {"vers", "VERSNR"},
+    {"pers", "PERSNR"},
+    {"az", "AZ"},
+    {"kredit", "KREDITNR"},
+    {"bew", "BEWNR"},
+    {"bare", ""},
+}};
+
+bool is_upper_ascii(char32_t c) { return c >= U'A' && c <= U'Z'; }
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// A code no word of prose is: capitals and digits together ("SR-884213",
+// "1Z84F29X..."), or digit groups joined by "-" or "/" with five digits or
+// more ("7/2025/118274"; "21/01" is a day).
+bool unmistakable_code(View value) {
+  bool letter = false, joiner = false;
+  std::size_t digits = 0;
+  for (char32_t c : value) {
+    if (is_upper_ascii(c)) letter = true;
+    if (is_digit(c)) ++digits;
+    if (c == U'-' || c == U'/') joiner = true;
+  }
+  return digits > 0 && (letter || (joiner && digits >= 5));
+}
+
+// The line of `pos` and the line before it, up to `pos`.
+View two_lines_before(View text, std::size_t pos) {
+  std::size_t from = pos;
+  for (int lines = 0; from > 0; --from) {
+    if (text[from - 1] == U'\n' && ++lines == 2) break;
+  }
+  return text.substr(from, pos - from);
+}
+
+bool names_laboratory(View window) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(labor|befund|probe|einsend|blutbild|blutabnahme|blutentnahme|\bblut\b|\blab\b|sample)~"),
+      core::RE_IGNORECASE);
+  return re->search(window).has_value();
+}
+
+std::u32string replace_ref(const core::Match& m, const std::string& category, PipelineContext& ctx) {
+  ReplaceArgs args;
+  args.position = static_cast<std::int64_t>(m.start("ref"));
+  const std::u32string marker = ctx.replace_or_reuse(m.group("ref"), category, args);
+  return splice_match(m, m.start("ref"), m.end("ref"), marker);
+}
+
+}  // namespace
+
+std::optional<std::string> label_category(const core::Match& m) {
+  for (const auto& [group, category] : KINDS)
+    if (!category.empty() && m.matched(group)) return std::string(category);
+  return std::nullopt;
+}
+
+std::u32string handle_reference_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("ref")) return m.str();
+  const View value = m.group("ref");
+  if (m.matched("fill") && !m.group("fill").empty()) {
+    const View sep = m.matched("sep") ? m.group("sep") : View();
+    const bool marked = sep.find_first_not_of(U" \t") != View::npos;
+    if (!marked && !unmistakable_code(value)) return m.str();
+  }
+  std::optional<std::string> category = label_category(m);
+  if (!category) category = step.category;
+  if (*category == "LABNR" && m.matched("lab")) {
+    const View label = m.group("lab");
+    const bool order_word = label.size() >= 7 && (label[0] == U'A' || label[0] == U'a');
+    if (order_word && !names_laboratory(two_lines_before(m.subject(), m.start())))
+      category = "VORGNR";
+  }
+  return replace_ref(m, *category, ctx);
+}
+
+std::u32string handle_reference_number_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!m.matched("ref")) return m.str();
+  const View text = m.subject();
+  const std::size_t line_start = [&] {
+    const std::size_t nl = m.start() == 0 ? View::npos : text.rfind(U'\n', m.start() - 1);
+    return nl == View::npos ? std::size_t{0} : nl + 1;
+  }();
+  std::string category = step.category;
+  const View before = text.substr(line_start, m.start() - line_start);
+  for (const core::Match& label : patterns::get("REFERENCE_LABEL_WORD").finditer(before))
+    if (const auto named = label_category(label)) category = *named;
+  return replace_ref(m, category, ctx);
+}
+
+void register_reference_handlers(HandlerMap& map) {
+  map.insert_or_assign("reference_labeled", handle_reference_labeled);
+  map.insert_or_assign("reference_number_word", handle_reference_number_word);
+  map.insert_or_assign("booking_table_line", handle_booking_table_line);
+}
+
+}  // namespace kestravane::engine::references
