@@ -18,10 +18,10 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<vorg>Ticket(?:-?(?:ID|Nr\.?|nummer))?|Vorgang(?:s-?(?:nummer|nr\.?))?|Kundenanfrage|Anfrage|Antrag|)~"
       UR"~(Sendungs(?:nummer|-?nr\.?)|Tracking(?:-?(?:nummer|nr\.?|ID))?|Retourenlabel|Bestellung|Bestell(?:nummer|-?nr\.?)|)~"
       UR"~(Order|PO|Incident(?:[ ]+form)?|Dispute[ ]+case|Complaint|Logged[ ]+as|(?:scheme|deposit)[ ]+ref(?:erence)?|)~"
-      UR"~(Demande|ticket|Commande|R(?:é|e)clamation|Pedido|Incidencia|Consulta|Solicitud|Autorizaci(?:ó|o)n|)~"
-      UR"~(Seguimiento|Reclamaci(?:ó|o)n|(?:Destek[ ]+)?Talep|Talebi|Servis[ ]+Kayd[ıi]|Sipariş|Şikayet))~";
+      UR"~(Demande|ticket|Commande|Pedido|Incidencia|Consulta|Solicitud|Autorizaci(?:ó|o)n|)~"
+      UR"~(Seguimiento|(?:Destek[ ]+)?Talep|Talebi|Servis[ ]+Kayd[ıi]|Sipariş|Şikayet))~";
   const std::u32string schaden =
-      UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim|sinistre|siniestro|Hasar))~";
+      UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";
   const std::u32string police =
       UR"~((?P<police>Pol\.-?Nr\.?|Police(?:n-?nummer|n?-?Nr\.?)?|Polizze|Policy|Versicherungsschein(?:-?nr\.?|nummer)?|)~"
       UR"~(contrat(?:[ ]+d['’]assurance)?|p(?:ó|o)liza|Poliçe))~";
@@ -33,11 +33,11 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   const std::u32string kund =
       UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
   const std::u32string pers =
-      UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )Sicil))~";
+      UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )(?<!yeri )Sicil))~";
   const std::u32string az =
       UR"~((?P<az>Akte|Aktenzeichen|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
   const std::u32string kredit =
-      UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan|pr(?:é|e)stamo))~";
+      UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
   const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";
   const std::u32string bew = UR"~((?P<bew>Candidatura|candidature|Bewerbung))~";
   // A number word alone names the kind by the label earlier in its clause
@@ -60,12 +60,15 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   // 0092 3DE", "70 118 542"). Never a date, a year alone, an amount or a
   // time.
   const std::u32string piece = U"[A-Z0-9]{1,24}(?:[\\-/][A-Z0-9]{1,12}){0,5}";
-  const std::u32string spaced_piece = U"(?=[A-Z\\-/]{0,4}\\d)[A-Z0-9]{2,8}(?:[\\-/][A-Z0-9]{1,12}){0,4}";
+  const std::u32string spaced_piece = U"(?=[A-Z\\-/]{0,4}\\d)[A-Z0-9]{2,12}(?:[\\-/][A-Z0-9]{1,12}){0,4}";
   const std::u32string value =
-      std::u32string(U"(?P<ref>(?![A-Z]+(?![\\w\\-/]|[ ]\\d))(?!\\d{1,2}[./]\\d{1,2}(?:[./]\\d{2,4})?(?![\\w\\-/]|[./]\\d))(?!\\d{4}-\\d{2}-\\d{2}(?!\\d))"
+      std::u32string(U"(?P<ref>(?![A-Z]+(?![\\w\\-/]|[ ]\\d))(?!\\d{11}(?![\\w\\-/]|[ ]\\d))(?!\\d{1,2}[./]\\d{1,2}(?:[./]\\d{2,4})?(?![\\w\\-/]|[./]\\d))(?!\\d{4}-\\d{2}-\\d{2}(?!\\d))"
       U"(?!(?:19|20)\\d{2}(?:[\\-/](?:19|20)?\\d{2})?(?![\\w\\-/]))(?=(?:[A-Z\\-/ ]*\\d){4})") +
       U"(?:" + piece + U")(?:[ ](?=[A-Z0-9])" + spaced_piece + U"(?![\\w\\-/]|[.,:]\\d)){0,5})"
-      U"(?![\\w\\-/])(?![.,:]\\d)(?![ \\t]*(?:€|EUR|CHF|£|\\$|TL|%|Euro|Uhr|h\\b))";
+      U"(?![\\w\\-/])(?![.,:]\\d)(?![ \\t]*(?:€|EUR|CHF|£|\\$|TL|%|Euro|Uhr|h\\b))"
+      // nor the head of a longer number that another row reads whole (a key
+      // letter or a further group after a blank: "31 0277 845 K")
+      U"(?![ \\t](?:\\d|[A-Z](?![a-zäöüß])))";
 
   out.push_back({"REFERENCE_LABELED",
                  U"(?<![\\w\\-])(?i:" + vorg + U"|" + schaden + U"|" + police + U"|" + rech + U"|" + lab + U"|" +
@@ -89,7 +92,7 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<![\w.])(?i:(?:Tresor|Safe|Schlüsseltresor|Schlüsselsafe|Schlüsselkasten|Schließfach|Alarm|Zahlenschloss)(?:code|kombination)|)~"
                  UR"~((?:key[ \t]*safe|keysafe|lock[ \t]*box|safe|alarm|combination)[ \t]+code|code[ \t]+(?:du[ \t]+coffre|de[ \t]+l['’]alarme|)~"
                  UR"~(de[ \t]+la[ \t]+bo(?:î|i)te[ \t]+(?:à|a)[ \t]+cl(?:é|e)s)|c(?:ó|o)digo[ \t]+(?:de[ \t]+la[ \t]+)?(?:caja[ \t]+fuerte|alarma|cajet(?:í|i)n)|)~"
-                 UR"~((?:kasa|alarm|kilit)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem|şifreniz|sifreniz|Şifreniz)))~"
+                 UR"~((?:kasa|alarm|kilit)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem)))~"
                  UR"~((?:[ \t]+(?i:still|now|is|ist|lautet|jetzt|noch|immer|est|es|değişti|degisti|yeni)){0,3}[ \t]*:?[ \t]*)~"
                  UR"~(((?=[^\s]*\d)(?!\d{1,2}[:.]\d{2}(?!\d))[^\s]{3,40}?)(?=[\s.,;:?!)]|\Z))~"});
   // A line of a table whose cells stand apart by "|" (the handler reads

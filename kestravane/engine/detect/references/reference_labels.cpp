@@ -1,5 +1,6 @@
 #include "kestravane/engine/detect/references/reference_labels.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -80,6 +81,9 @@ std::optional<std::string> label_category(const core::Match& m) {
 std::u32string handle_reference_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("ref")) return m.str();
   const View value = m.group("ref");
+  // Four digits or more of the value's own (the pattern's look-ahead may
+  // count a following group: "12 C 118/24" is a court's number).
+  if (std::count_if(value.begin(), value.end(), is_digit) < 4) return m.str();
   if (m.matched("fill") && !m.group("fill").empty()) {
     const View sep = m.matched("sep") ? m.group("sep") : View();
     const bool marked = sep.find_first_not_of(U" \t") != View::npos;
