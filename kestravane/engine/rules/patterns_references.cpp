@@ -31,11 +31,11 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<lab>Lab(?:or)?[ ]+ref(?:erence)?|Labor(?:auftrag(?:s-?nr\.?|snummer)?|nummer)|Auftrag(?:s-?nr\.?|snummer)?))~";
   const std::u32string pat = UR"~((?P<pat>paciente|Prot(?:okol)?\.?))~";
   const std::u32string kund =
-      UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
+      UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|Cliente?|Customer(?:[ ]+(?:ID|no\.?|number))?|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
   const std::u32string pers =
       UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )(?<!yeri )Sicil))~";
   const std::u32string az =
-      UR"~((?P<az>Akte|Aktenzeichen|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
+      UR"~((?P<az>Akte|Aktenzeichen|Dossier(?=[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
   const std::u32string kredit =
       UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
   const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/references/booking_tables.h"
 #include "kestravane/engine/rules/patterns.h"
 
@@ -63,7 +64,34 @@ bool names_laboratory(View window) {
   return re->search(window).has_value();
 }
 
+// Words between a label and its value that make a sentence of them rather
+// than a label: a verb of being ("the claim is PN-55182") or a label of its
+// own ("Vorgang unter der Tagebuchnummer ...", which its own row reads).
+bool fill_breaks_label(View fill) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:is|are|was|were|ist|sind|war|est|sont|es|son|era)(?!\w)|)~"
+                          UR"~((?:nummer|nr\.?|number|num(?:é|e)ro|n(?:ú|u)mero|numaras[ıi])(?!\w))~"),
+      core::RE_IGNORECASE);
+  return re->search(fill).has_value();
+}
+
+// A contract is an insurance policy where an insurer, a claim or an insured
+// thing is named beside it; otherwise it is the customer's contract.
+bool names_insurance(View window) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(assur|mutuelle|sinistre|habitation|immeuble|v(?:é|e)hicule|pr(?:é|e)voyance|sant(?:é|e)\b)~"),
+      core::RE_IGNORECASE);
+  return re->search(window).has_value();
+}
+
+// A reference in a text that is no mail and speaks to no one (a release
+// note's ticket, a log's comment, a maintenance journal's contract) is held
+// back like an amount: it stays where the call finds no one, and is
+// replaced beside a party.
 std::u32string replace_ref(const core::Match& m, const std::string& category, PipelineContext& ctx) {
+  const View text = m.subject();
+  if (ctx.defer_amounts && !ctx.mail_text && !text_in_personal_voice(text, ctx.voice_languages))
+    return splice_match(m, m.start("ref"), m.end("ref"), amount_marker(m.group("ref"), category, ctx));
   ReplaceArgs args;
   args.position = static_cast<std::int64_t>(m.start("ref"));
   const std::u32string marker = ctx.replace_or_reuse(m.group("ref"), category, args);
@@ -88,6 +116,11 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     const View sep = m.matched("sep") ? m.group("sep") : View();
     const bool marked = sep.find_first_not_of(U" \t") != View::npos;
     if (!marked && !unmistakable_code(value)) return m.str();
+    // after words between, a value in groups only behind a colon or a
+    // number word: "için VKN 4829103659" and "(NIF 03928174G)" are another
+    // label's number
+    if (value.find(U' ') != View::npos && sep.find_first_not_of(U" \t(") == View::npos) return m.str();
+    if (fill_breaks_label(m.group("fill"))) return m.str();
   }
   std::optional<std::string> category = label_category(m);
   if (!category) category = step.category;
@@ -97,6 +130,9 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (order_word && !names_laboratory(two_lines_before(m.subject(), m.start())))
       category = "VORGNR";
   }
+  if (*category == "POLICE" && m.matched("police") && (m.group("police")[0] == U'c' || m.group("police")[0] == U'C') &&
+      !names_insurance(two_lines_before(m.subject(), m.start("ref"))))
+    category = "KUNDNR";
   return replace_ref(m, *category, ctx);
 }
 
