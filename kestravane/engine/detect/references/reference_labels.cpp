@@ -75,8 +75,7 @@ bool fill_breaks_label(View fill) {
   return re->search(fill).has_value();
 }
 
-// A contract is an insurance policy where an insurer, a claim or an insured
-// thing is named beside it; otherwise it is the customer's contract.
+// Whether an insurer, a claim or an insured thing is named in `window`.
 bool names_insurance(View window) {
   static const auto re = core::Regex::compile(
       std::u32string_view(UR"~(assur|mutuelle|sinistre|habitation|immeuble|v(?:é|e)hicule|pr(?:é|e)voyance|sant(?:é|e)\b)~"),
@@ -84,13 +83,17 @@ bool names_insurance(View window) {
   return re->search(window).has_value();
 }
 
-// A reference in a text that is no mail and speaks to no one (a release
-// note's ticket, a log's comment, a maintenance journal's contract) is held
-// back like an amount: it stays where the call finds no one, and is
-// replaced beside a party.
-std::u32string replace_ref(const core::Match& m, const std::string& category, PipelineContext& ctx) {
+// A ticket's or an order's number in a text of three lines or
+// more that is no mail and speaks to no one (a release note's ticket, a
+// log's comment) is held back like an
+// amount: it stays where the call finds no one, and is replaced beside a
+// party. A claim's, a policy's, a patient's or a customer's number is always
+// someone's.
+std::u32string replace_ref(const core::Match& m, const std::string& category, PipelineContext& ctx,
+                           bool may_hold_back = false) {
   const View text = m.subject();
-  if (ctx.defer_amounts && !ctx.mail_text && !text_in_personal_voice(text, ctx.voice_languages))
+  if (may_hold_back && ctx.defer_amounts && !ctx.mail_text && std::count(text.begin(), text.end(), U'\n') >= 2 &&
+      !text_in_personal_voice(text, ctx.voice_languages))
     return splice_match(m, m.start("ref"), m.end("ref"), amount_marker(m.group("ref"), category, ctx));
   ReplaceArgs args;
   args.position = static_cast<std::int64_t>(m.start("ref"));
@@ -130,10 +133,17 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (order_word && !names_laboratory(two_lines_before(m.subject(), m.start())))
       category = "VORGNR";
   }
-  if (*category == "POLICE" && m.matched("police") && (m.group("police")[0] == U'c' || m.group("police")[0] == U'C') &&
-      !names_insurance(two_lines_before(m.subject(), m.start("ref"))))
-    category = "KUNDNR";
-  return replace_ref(m, *category, ctx);
+  // A contract is a policy only beside an insurer, a claim or an insured
+  // thing; any other contract's number is left to the rows of the
+  // profile.
+  if (*category == "POLICE" && m.matched("police") && (m.group("police")[0] == U'c' || m.group("police")[0] == U'C')) {
+    const View text = m.subject();
+    const std::size_t line_end = std::min(text.find(U'\n', m.end()), text.size());
+    if (!names_insurance(two_lines_before(text, m.start("ref"))) &&
+        !names_insurance(text.substr(m.end(), line_end - m.end())))
+      return m.str();
+  }
+  return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 
 std::u32string handle_reference_number_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -147,7 +157,7 @@ std::u32string handle_reference_number_word(const core::Match& m, const PatternS
   const View before = text.substr(line_start, m.start() - line_start);
   for (const core::Match& label : patterns::get("REFERENCE_LABEL_WORD").finditer(before))
     if (const auto named = label_category(label)) category = *named;
-  return replace_ref(m, category, ctx);
+  return replace_ref(m, category, ctx, category == "VORGNR");
 }
 
 void register_reference_handlers(HandlerMap& map) {

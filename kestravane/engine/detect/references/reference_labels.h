@@ -4,7 +4,8 @@
 //
 //   reference_labeled     the label's kind gives the category: a ticket,
 //                         order, parcel or request (VORGNR), a claim
-//                         (SCHADEN), a policy (POLICE), an invoice (RECHNR),
+//                         (SCHADEN), a policy (POLICE; a contract only
+//                         beside an insurer's word), an invoice (RECHNR),
 //                         a laboratory order (LABNR; an "Auftrag" only where
 //                         a laboratory or a blood sample is named on its
 //                         line or the line before, else VORGNR), a patient
