@@ -31,7 +31,7 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<lab>Lab(?:or)?[ ]+ref(?:erence)?|Labor(?:auftrag(?:s-?nr\.?|snummer)?|nummer)|Auftrag(?:s-?nr\.?|snummer)?))~";
   const std::u32string pat = UR"~((?P<pat>paciente|Prot(?:okol)?\.?))~";
   const std::u32string kund =
-      UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|Cliente?|Customer(?:[ ]+(?:ID|no\.?|number))?|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
+      UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|(?:Cliente?|Customer)(?=[ ]*(?:n[°º.]|ID\b|no\b|number|ref))(?:[ ]+(?:ID|no\.?|number))?|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
   const std::u32string pers =
       UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )(?<!yeri )Sicil))~";
   const std::u32string az =

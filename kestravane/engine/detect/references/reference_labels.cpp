@@ -83,6 +83,17 @@ bool names_insurance(View window) {
   return re->search(window).has_value();
 }
 
+// Whether the policy label `label` is a contract's word ("contrat") and
+// neither the two lines before the value nor the rest of its line name an
+// insurer, a claim or an insured thing.
+bool contract_without_insurer(const core::Match& m, View label) {
+  if (label.empty() || (label[0] != U'c' && label[0] != U'C')) return false;
+  const View text = m.subject();
+  const std::size_t line_end = std::min(text.find(U'\n', m.end()), text.size());
+  return !names_insurance(two_lines_before(text, m.start("ref"))) &&
+         !names_insurance(text.substr(m.end(), line_end - m.end()));
+}
+
 // A ticket's or an order's number in a text of three lines or
 // more that is no mail and speaks to no one (a release note's ticket, a
 // log's comment) is held back like an
@@ -136,13 +147,7 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
   // A contract is a policy only beside an insurer, a claim or an insured
   // thing; any other contract's number is left to the rows of the
   // profile.
-  if (*category == "POLICE" && m.matched("police") && (m.group("police")[0] == U'c' || m.group("police")[0] == U'C')) {
-    const View text = m.subject();
-    const std::size_t line_end = std::min(text.find(U'\n', m.end()), text.size());
-    if (!names_insurance(two_lines_before(text, m.start("ref"))) &&
-        !names_insurance(text.substr(m.end(), line_end - m.end())))
-      return m.str();
-  }
+  if (*category == "POLICE" && m.matched("police") && contract_without_insurer(m, m.group("police"))) return m.str();
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 
@@ -155,8 +160,13 @@ std::u32string handle_reference_number_word(const core::Match& m, const PatternS
   }();
   std::string category = step.category;
   const View before = text.substr(line_start, m.start() - line_start);
+  std::u32string_view policy_label;
   for (const core::Match& label : patterns::get("REFERENCE_LABEL_WORD").finditer(before))
-    if (const auto named = label_category(label)) category = *named;
+    if (const auto named = label_category(label)) {
+      category = *named;
+      policy_label = label.matched("police") ? label.group("police") : View();
+    }
+  if (category == "POLICE" && contract_without_insurer(m, policy_label)) return m.str();
   return replace_ref(m, category, ctx, category == "VORGNR");
 }
 
