@@ -59,7 +59,8 @@ View two_lines_before(View text, std::size_t pos) {
 
 bool names_laboratory(View window) {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~(labor|befund|probe|einsend|blutbild|blutabnahme|blutentnahme|\bblut\b|\blab\b|sample)~"),
+      std::u32string_view(UR"~(labor|befund|probe|einsend|blutbild|blutabnahme|blutentnahme|\bblut\b|\blab\b|sample|)~"
+                          UR"~(pr(?:é|e)l(?:è|e)vement|analyses\s+m(?:é|e)dicales)~"),
       core::RE_IGNORECASE);
   return re->search(window).has_value();
 }
@@ -148,6 +149,14 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
   // thing; any other contract's number is left to the rows of the
   // profile.
   if (*category == "POLICE" && m.matched("police") && contract_without_insurer(m, m.group("police"))) return m.str();
+  // A laboratory's or a practice's file ("Dossier n° ... – prélèvement") is
+  // left to the laboratory and patient rows.
+  if (*category == "AZ" && m.matched("az") && (m.group("az")[0] == U'D' || m.group("az")[0] == U'd')) {
+    const View text = m.subject();
+    const std::size_t line_end = std::min(text.find(U'\n', m.end()), text.size());
+    if (names_laboratory(two_lines_before(text, m.start())) || names_laboratory(text.substr(m.end(), line_end - m.end())))
+      return m.str();
+  }
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 

@@ -72,6 +72,7 @@ TEST(ReferenceLabels, PeopleFilesAndRecords) {
       {"DE", U"Akte 0318/24 – Sommer ./. Sommer", U"0318/24", "AZ"},
       {"DE", U"Aktenzeichen der Pflegekasse P-5520-7712-03", U"P-5520-7712-03", "AZ"},
       {"GB", U"Probate application submitted, HMCTS ref PA-2024-077120.", U"PA-2024-077120", "AZ"},
+      {"FR", U"Dossier n° EXP-2024-0771 transmis à l'expert.", U"EXP-2024-0771", "AZ"},
       {"DE", U"Betreff: AW: Müller ./. Nordbau GmbH – Az. 318/25 KL07", U"318/25 KL07", "AZ"},
       {"ES", U"RE: Candidatura Auxiliar Administrativo – n.º C-2024-0771", U"C-2024-0771", "BEWNR"},
       {"GB", U"Bloods sent, Lab ref HB-552190.", U"HB-552190", "LABNR"},
