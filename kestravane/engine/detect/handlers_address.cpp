@@ -237,10 +237,19 @@ Text phone_value(const Match& m, std::size_t start, std::size_t end, const Patte
   return ctx.replace_or_reuse(value, step.category, args);
 }
 
+// The whole match as one number, but a bracket the number does not close
+// (or open) belongs to the sentence around it: "Yusuf Aydın (0532 774 09
+// 52)" takes the number alone, "(0532) 774 09 52" keeps its brackets.
 Text phone_whole(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View text = m.subject();
+  std::size_t start = m.start();
+  std::size_t end = m.end();
+  if (end > start && text[start] == U'(' && text.substr(start, end - start).find(U')') == View::npos) ++start;
+  if (end > start && text[end - 1] == U')' && text.substr(start, end - start).find(U'(') == View::npos) --end;
   ReplaceArgs args;
-  args.position = pos_of(m.start());
-  return phone_value(m, m.start(), m.end(), step, ctx, args);
+  args.position = pos_of(start);
+  if (start == m.start() && end == m.end()) return phone_value(m, start, end, step, ctx, args);
+  return splice_match(m, start, end, phone_value(m, start, end, step, ctx, args));
 }
 
 bool address_context(const Match& m, bool bracket_counts = true) {

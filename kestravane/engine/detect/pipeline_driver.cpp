@@ -14,6 +14,7 @@
 #include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_letterhead.h"
+#include "kestravane/engine/detect/references/reference_labels.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/rules/step_prefilter.h"
 #include "kestravane/engine/rules/step_windows.h"
@@ -61,6 +62,7 @@ const HandlerMap& HANDLERS() {
     register_person_handlers(h);
     register_org_handlers(h);
     register_tr_name_handlers(h);
+    references::register_reference_handlers(h);
     return h;
   }();
   return handlers;

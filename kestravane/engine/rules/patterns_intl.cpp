@@ -78,7 +78,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      UR"~(([A-Za-z]{2}(?:\s?\d){6}\s?[A-D]))~",
                  RE_IGNORECASE});
   out.push_back({"GB_NHSNR",
-                 U"(?:NHS[\\s\\-]?(?:No\\.?|Number)|NHS-Nummer)" + opt_is + LS +
+                 // The bare "NHS" before the number too ("NHS 943 476 5919"): the check
+                 // digit tells the number from anything else after the word.
+                 U"(?:(?-i:NHS)(?:[\\s\\-]?(?:No\\.?|Number))?|NHS-Nummer)" + opt_is + LS +
                      UR"~((\d{3}\s?\d{3}\s?\d{4}))~",
                  RE_IGNORECASE});
   out.push_back({"GB_SORTCODE",

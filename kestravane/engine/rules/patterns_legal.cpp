@@ -118,6 +118,9 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        // before the number ("XVII 377/22")
        U"[A-Z][ \\t]+\\d{1,3}[ \\t]+[A-Z]{1,3}[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}(?![\\w/])|"
        U"(?-i:[IVXL]{1,6})[ \\t]+\\d{1,6}[ \\t]*/[ \\t]*\\d{2,4}(?![\\w/])|"
+       // an office's own running number and year with the desk's sign after
+       // it ("142/25 FV07", "88/24 KL")
+       U"\\d{1,6}/\\d{2,4}[ \\t]+(?-i:[A-Z]{1,4}\\d{0,3})(?![\\w/])(?![ \\t]+[A-ZÄÖÜ])|"
        // any other code with a digit and a joining mark, not a date (a dotted
        // code whose head is no day and month is none: "71.2.41-0938772-25")
        U"(?!(?:0?[1-9]|[12]\\d|3[01])\\.(?:0?[1-9]|1[0-2])\\.\\d{2,4}(?!" +

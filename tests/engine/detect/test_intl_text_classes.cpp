@@ -35,7 +35,9 @@ void check_no_phone(const Row& r) {
   o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
   session::Session s;
   const auto result = anonymize(r.text, &s, o);
-  EXPECT_FALSE(s.real_to_fake.count(r.value)) << core::to_utf8(result.text);
+  if (s.real_to_fake.count(r.value)) {
+    EXPECT_NE(s.real_categories[r.value], "TEL") << core::to_utf8(result.text);
+  }
 }
 
 TEST(IntlTextClasses, BarePhoneShapes) {

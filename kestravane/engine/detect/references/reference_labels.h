@@ -1,0 +1,47 @@
+// Reference numbers after the word that names them, in threads, tickets and
+// records (rows REFERENCE_LABELED, REFERENCE_NUMBER_WORD and
+// REFERENCE_BEFORE_LABEL_TR):
+//
+//   reference_labeled     the label's kind gives the category: a ticket,
+//                         order, parcel or request (VORGNR), a claim
+//                         (SCHADEN), a policy (POLICE; a contract only
+//                         beside an insurer's word), an invoice (RECHNR),
+//                         a laboratory order (LABNR; an "Auftrag" only where
+//                         a laboratory or a blood sample is named on its
+//                         line or the line before, else VORGNR), a patient
+//                         (PATNR), a customer (KUNDNR), a member of a health
+//                         insurer (VERSNR), an employee (PERSNR), a file
+//                         (AZ), a loan (KREDITNR) or an application (BEWNR).
+//                         Words between the label and the value ("Kunden-
+//                         nummer bei Ihnen:") count only before a number
+//                         word, a colon or a bracket, or before a code that
+//                         cannot be a word of prose (letters and digits
+//                         together, or digit groups joined by "-" or "/").
+//   reference_number_word a code with a letter prefix after a number word
+//                         alone ("Nr. UA-2025-0412", "sous le n° SIN-..."):
+//                         the kind is the last label earlier on its line,
+//                         a ticket's where there is none.
+//
+// Thread-safety: pure over their arguments and the read-only patterns.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kestravane/engine/detect/pipeline_driver.h"
+
+namespace kestravane::engine::references {
+
+// The category a match of the reference label patterns names by the named
+// group that took part; nullopt when none did.
+std::optional<std::string> label_category(const core::Match& m);
+
+std::u32string handle_reference_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+std::u32string handle_reference_number_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+
+// Registers these handlers and the booking table's (booking_tables.h)
+// under their keys.
+void register_reference_handlers(HandlerMap& map);
+
+}  // namespace kestravane::engine::references

@@ -1,0 +1,109 @@
+// Reference numbers of threads, tickets and records after the word that
+// names them, in German, English, French, Spanish and Turkish: ticket and
+// case numbers, orders and parcels, claims, policies, invoices, laboratory
+// orders, patients' and staff numbers, files and loans. The label's named
+// group tells the handler (detect/references/reference_labels) the kind.
+#include "kestravane/engine/rules/patterns_parts.h"
+
+namespace kestravane::engine::patterns::detail {
+
+void add_reference_patterns(std::vector<PatternSource>& out) {
+  const std::u32string low = U"[" + NAME_LOWER() + U"]";
+  const std::u32string letter = U"[" + NAME_UPPER() + NAME_LOWER() + U"]";
+  // The number word that may follow a label or stand for it ("Nr.", "n°",
+  // "n.º", "No", "#", "numaralı").
+  const std::u32string no_word =
+      UR"~((?:Nr\.?|Nummer|No\.?|N[°º]\.?|n\.[ ]?[°º]\.?|n[°º]\.?|núm\.?|number|num(?:é|e)ro|n(?:ú|u)mero|numaras[ıi]|ID|ref(?:erence)?\.?|#))~";
+  const std::u32string vorg =
+      UR"~((?P<vorg>Ticket(?:-?(?:ID|Nr\.?|nummer))?|Vorgang(?:s-?(?:nummer|nr\.?))?|Kundenanfrage|Anfrage|Antrag|)~"
+      UR"~(Sendungs(?:nummer|-?nr\.?)|Tracking(?:-?(?:nummer|nr\.?|ID))?|Retourenlabel|Bestellung|Bestell(?:nummer|-?nr\.?)|)~"
+      UR"~(Order|PO|Incident(?:[ ]+form)?|Dispute[ ]+case|Complaint|Logged[ ]+as|(?:scheme|deposit)[ ]+ref(?:erence)?|)~"
+      UR"~(Demande|ticket|Commande|Pedido|Incidencia|Consulta|Solicitud|Autorizaci(?:ó|o)n|)~"
+      UR"~(Seguimiento|(?:Destek[ ]+)?Talep|Talebi|Servis[ ]+Kayd[ıi]|Sipariş|Şikayet))~";
+  const std::u32string schaden =
+      UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";
+  const std::u32string police =
+      UR"~((?P<police>Pol\.-?Nr\.?|Police(?:n-?nummer|n?-?Nr\.?)?|Polizze|Policy|Versicherungsschein(?:-?nr\.?|nummer)?|)~"
+      UR"~(contrat(?:[ ]+d['’]assurance)?|p(?:ó|o)liza|Poliçe))~";
+  const std::u32string rech =
+      UR"~((?P<rech>Rechnung(?:s-?(?:nummer|nr\.?))?|Facture|Factura|Invoice|Fatura(?:s[ıi]|y[ıi])?))~";
+  const std::u32string lab =
+      UR"~((?P<lab>Lab(?:or)?[ ]+ref(?:erence)?|Labor(?:auftrag(?:s-?nr\.?|snummer)?|nummer)|Auftrag(?:s-?nr\.?|snummer)?))~";
+  const std::u32string pat = UR"~((?P<pat>paciente|Prot(?:okol)?\.?))~";
+  const std::u32string kund =
+      UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|(?:Cliente?|Customer)(?=[ ]*(?:n[°º.]|ID\b|no\b|number|ref))(?:[ ]+(?:ID|no\.?|number))?|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
+  const std::u32string pers =
+      UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )(?<!yeri )Sicil))~";
+  const std::u32string az =
+      UR"~((?P<az>Akte|Aktenzeichen|Dossier(?=[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
+  const std::u32string kredit =
+      UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
+  const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";
+  const std::u32string bew = UR"~((?P<bew>Candidatura|candidature|Bewerbung))~";
+  // A number word alone names the kind by the label earlier in its clause
+  // (the handler reads it); it takes only a code with a letter prefix.
+  const std::u32string bare = UR"~((?P<bare>Nr\.|N[°º]\.?|n[°º]\.?|n\.[ ]?º))~";
+
+  // Up to four words between the label and the number ("Kundennummer bei
+  // Ihnen:", "contrat habitation n°", "facture Moulins Sauvage SAS n°"); the
+  // handler takes a value behind such words only where a number word or a
+  // colon precedes it or the value is a code that cannot be anything else.
+  const std::u32string fill_word = U"(?-i:" + letter + U"[" + NAME_LOWER() + U"'’\\-/]*" + low +
+                                   U"|[A-Z]{2,5}(?=[ \\t]+(?-i:N[°º]|n[°º]|Nr|No)))(?![\\w\\-/])";
+  const std::u32string fill = U"(?P<fill>(?:[ \\t]+" + fill_word + U"){1,4}?)?";
+  const std::u32string sep = U"(?P<sep>(?:[ \\t]*(?:[:#(]|" + no_word + U"(?![" + NAME_LOWER() + U"A-Z])))*)[ \\t]*";
+
+  // The value: a code of capitals and digits joined by "-" or "/" with four
+  // digits or more ("SR-884213", "BWI/PL/55820", "7/2025/118274",
+  // "1Z84F29X0392217764", "4471882093"), or groups apart by single blanks of
+  // which each after the first holds a digit ("KH 40-2281937-5", "RR 4471
+  // 0092 3DE", "70 118 542"). Never a date, a year alone, an amount or a
+  // time.
+  const std::u32string piece = U"[A-Z0-9]{1,24}(?:[\\-/][A-Z0-9]{1,12}){0,5}";
+  const std::u32string spaced_piece = U"(?=[A-Z\\-/]{0,4}\\d)[A-Z0-9]{2,12}(?:[\\-/][A-Z0-9]{1,12}){0,4}";
+  const std::u32string value =
+      std::u32string(U"(?P<ref>(?![A-Z]+(?![\\w\\-/]|[ ]\\d))(?!\\d{11}(?![\\w\\-/]|[ ]\\d))(?!\\d{1,2}[./]\\d{1,2}(?:[./]\\d{2,4})?(?![\\w\\-/]|[./]\\d))(?!\\d{4}-\\d{2}-\\d{2}(?!\\d))"
+      U"(?!(?:19|20)\\d{2}(?:[\\-/](?:19|20)?\\d{2})?(?![\\w\\-/]))(?=(?:[A-Z\\-/ ]*\\d){4})") +
+      U"(?:" + piece + U")(?:[ ](?=[A-Z0-9])" + spaced_piece + U"(?![\\w\\-/]|[.,:]\\d)){0,5})"
+      U"(?![\\w\\-/])(?![.,:]\\d)(?![ \\t]*(?:€|EUR|CHF|£|\\$|TL|%|Euro|Uhr|h\\b))"
+      // nor the head of a longer number that another row reads whole (a key
+      // letter or a further group after a blank: "31 0277 845 K")
+      U"(?![ \\t](?:\\d|[A-Z](?![a-zäöüß])))";
+
+  out.push_back({"REFERENCE_LABELED",
+                 U"(?<![\\w\\-])(?i:" + vorg + U"|" + schaden + U"|" + police + U"|" + rech + U"|" + lab + U"|" +
+                     pat + U"|" + kund + U"|" + pers + U"|" + az + U"|" + kredit + U"|" + vers + U"|" + bew + U")" +
+                     U"(?i:" + fill + sep + U")" + U"(?<!\\w)" + value});
+  // The labels alone, which the handler reads in the clause before a number
+  // word standing for one.
+  out.push_back({"REFERENCE_LABEL_WORD",
+                 U"(?<![\\w\\-])(?i:" + vorg + U"|" + schaden + U"|" + police + U"|" + rech + U"|" + lab + U"|" + pat +
+                     U"|" + kund + U"|" + pers + U"|" + az + U"|" + kredit + U"|" + vers + U"|" + bew + U")(?!\\w)"});
+  // A number word alone before a code with a letter prefix ("Nr.
+  // UA-2025-0412", "sous le n° SIN-25-118734").
+  out.push_back({"REFERENCE_NUMBER_WORD",
+                 U"(?<![\\w\\-])(?i:" + bare + U")[ \\t]*:?[ \\t]*(?P<ref>(?-i:[A-Z]{1,5}\\d{0,3}[\\-/](?=[A-Z]{0,4}\\d)"
+                 U"[A-Z0-9]{1,12}(?:[\\-/][A-Z0-9]{1,12}){0,4}))(?![\\w\\-/])(?![.,:]\\d)"});
+  // The code of a safe, a key box, a lock or an alarm after its label
+  // ("Tresorcode 4471", "key safe code 2580", "lockbox code still 4471?",
+  // "kasa şifresi değişti: 4471"), and a Turkish "my password" ("e-Devlet
+  // şifrem: ..."): group 1 the code, which holds a digit.
+  out.push_back({"ACCESS_CODE_LABELED",
+                 UR"~((?<![\w.])(?i:(?:Tresor|Safe|Schlüsseltresor|Schlüsselsafe|Schlüsselkasten|Schließfach|Alarm|Zahlenschloss)(?:code|kombination)|)~"
+                 UR"~((?:key[ \t]*safe|keysafe|lock[ \t]*box|safe|alarm|combination)[ \t]+code|code[ \t]+(?:du[ \t]+coffre|de[ \t]+l['’]alarme|)~"
+                 UR"~(de[ \t]+la[ \t]+bo(?:î|i)te[ \t]+(?:à|a)[ \t]+cl(?:é|e)s)|c(?:ó|o)digo[ \t]+(?:de[ \t]+la[ \t]+)?(?:caja[ \t]+fuerte|alarma|cajet(?:í|i)n)|)~"
+                 UR"~((?:kasa|alarm|kilit)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem)))~"
+                 UR"~((?:[ \t]+(?i:still|now|is|ist|lautet|jetzt|noch|immer|est|es|değişti|degisti|yeni)){0,3}[ \t]*:?[ \t]*)~"
+                 UR"~(((?=[^\s]*\d)(?!\d{1,2}[:.]\d{2}(?!\d))[^\s]{3,40}?)(?=[\s.,;:?!)]|\Z))~"});
+  // A line of a table whose cells stand apart by "|" (the handler reads
+  // the table's header line: booking_table_line).
+  out.push_back({"BOOKING_TABLE_LINE", UR"~((?<![^\n])[^\n|]*\|[^\n]*(?![^\n]))~"});
+  // The Turkish label after its value: "FTR-2025-0318 numaralı faturası",
+  // "4471 numaralı poliçe".
+  out.push_back({"REFERENCE_BEFORE_LABEL_TR",
+                 U"(?<![\\w\\-/])(?P<ref>(?=(?:[A-Z\\-/]*\\d){4})[A-Z0-9]{1,24}(?:[\\-/][A-Z0-9]{1,12}){0,5})"
+                 U"[ \\t]+(?i:numaral[ıi])[ \\t]+(?i:(?P<rech>fatura)|(?P<police>poliçe|police)|(?P<vorg>sipariş|talep|başvuru)|"
+                 U"(?P<schaden>hasar))" + low + U"*"});
+}
+
+}  // namespace kestravane::engine::patterns::detail

@@ -1,0 +1,129 @@
+// Reference numbers of threads, tickets and records after the word that
+// names them, each class a table of sentences written for it: the label's
+// kind gives the category, words between label and number count before a
+// number word or an unmistakable code, a number word alone takes the kind
+// of the label before it on its line; booking tables, access codes and a
+// phone number in brackets. Every row also checks the restore of its
+// output.
+#include <gtest/gtest.h>
+
+#include "tests/engine/detect/text_class_rows.h"
+
+namespace kestravane::engine {
+namespace reference_label_rows {
+
+using text_class_rows::Row;
+
+const std::vector<std::string> kStandard = {"standard", "identifiers", "secrets", "intl"};
+
+TEST(ReferenceLabels, TicketsOrdersAndParcels) {
+  const Row rows[] = {
+      {"DE", U"Betreff: AW: [Ticket #HD-552190] Drucker offline", U"HD-552190", "VORGNR"},
+      {"DE", U"Vorgang CS-2024-771203 wurde an die zweite Ebene gegeben.", U"CS-2024-771203", "VORGNR"},
+      {"DE", U"Die Sendung hängt fest, Trackingnummer 00340434169912345678.", U"00340434169912345678", "VORGNR"},
+      {"DE", U"Einschreiben Rückschein, Sendungsnr. RT 5512 0833 7DE.", U"RT 5512 0833 7DE", "VORGNR"},
+      {"US", U"Order 113-5520871-0093 arrived damaged.", U"113-5520871-0093", "VORGNR"},
+      {"US", U"RE: PO 4400-55120 partial delivery", U"4400-55120", "VORGNR"},
+      {"GB", U"Dispute case DSP-0552190 opened by the cardholder.", U"DSP-0552190", "VORGNR"},
+      {"FR", U"Espace client – Demande n° DM-2024-55120", U"DM-2024-55120", "VORGNR"},
+      {"ES", U"Pedido 171-5520871-3318 · Incidencia nº 77120", U"171-5520871-3318", "VORGNR"},
+      {"ES", U"Etiqueta de devolución (seguimiento Correos PQ7C2X0055120880146002Z).",
+       U"PQ7C2X0055120880146002Z", "VORGNR"},
+      {"TR", U"Destek Talebi #TT-20240512-7731 – fatura itirazı", U"TT-20240512-7731", "VORGNR"},
+      // a number word alone takes the label earlier on its line
+      {"DE", U"Der Antrag liegt im Portal, Nr. UR-2024-0318.", U"UR-2024-0318", "VORGNR"},
+      // a span of years, a date and an amount after such a word are none
+      {"DE", U"Der Vorgang 2024/2025 ist abgeschlossen.", U"", ""},
+      {"DE", U"Die Anfrage umfasst 1500 Seiten.", U"", ""},
+      {"US", U"Order 2025 was a good year for the team.", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+}
+
+TEST(ReferenceLabels, ClaimsPoliciesInvoicesAndLoans) {
+  const Row rows[] = {
+      {"DE", U"WG: Ihr Schaden vom 02.02.2025 – Schaden-Nr. KS-24-0077120-1", U"KS-24-0077120-1", "SCHADEN"},
+      {"AT", U"Betreff: Ihr Kfz-Haftpflichtschaden 3/2025/552190", U"3/2025/552190", "SCHADEN"},
+      {"IE", U"The insurer (claim LXI/PL/77120) accepted the assessment.", U"LXI/PL/77120", "SCHADEN"},
+      {"FR", U"le sinistre est déclaré sous le n° SN-24-552190 auprès de l'assureur", U"SN-24-552190", "SCHADEN"},
+      {"AT", U"mit unserem Versicherungsnehmer (Pol.-Nr. KV 55-1203377-2)", U"KV 55-1203377-2", "POLICE"},
+      {"FR", U"Mon assurance (contrat habitation n° MH 5520871-03) demande le devis.", U"MH 5520871-03", "POLICE"},
+      {"FR", U"contrat n° 0577 120 338 pour le véhicule", U"0577 120 338", "POLICE"},
+      {"FR", U"la facture est remplacée par la facture n° FC-0077120338.", U"FC-0077120338", "RECHNR"},
+      {"ES", U"La factura de marzo (F-2024-0318, 1.210,00 €) sigue pendiente.", U"F-2024-0318", "RECHNR"},
+      {"TR", U"FTR-2024-0771 numaralı faturası eksik.", U"FTR-2024-0771", "RECHNR"},
+      {"DE", U"Betreff: Anschlussfinanzierung Darlehen 5520871203", U"5520871203", "KREDITNR"},
+      {"US", U"The SBA loan no. 5520-11-7731 has a balance of $120,000.", U"5520-11-7731", "KREDITNR"},
+      // an amount after a claim's word is no number
+      {"DE", U"Der Sachschaden 3500 € wurde reguliert.", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+}
+
+TEST(ReferenceLabels, PeopleFilesAndRecords) {
+  const Row rows[] = {
+      {"DE", U"Mitarbeiter: Kevin Hansen, Pers.-Nr. 55-7120, Lager Nord", U"55-7120", "PERSNR"},
+      {"ES", U"Solicitante: Óscar Prieto (n.º empleado 55712) · Centro Norte", U"55712", "PERSNR"},
+      {"TR", U"Öz hakkında ayrı dosya açıldı (Sicil 55712).", U"55712", "PERSNR"},
+      {"AT", U"Kundennummer bei Ihnen: 55 712 033.", U"55 712 033", "KUNDNR"},
+      {"FR", U"Client : M. Aubert – Réf. client 7 005 120 338", U"7 005 120 338", "KUNDNR"},
+      {"FR", U"Adhérente : Mme Le Goff – n° adhérent 0077 120 338 – dossier ouvert", U"0077 120 338", "VERSNR"},
+      {"ES", U"La madre de Unai (paciente 5571) llamó por la fiebre.", U"5571", "PATNR"},
+      {"DE", U"Akte 0318/24 – Sommer ./. Sommer", U"0318/24", "AZ"},
+      {"DE", U"Aktenzeichen der Pflegekasse P-5520-7712-03", U"P-5520-7712-03", "AZ"},
+      {"GB", U"Probate application submitted, HMCTS ref PA-2024-077120.", U"PA-2024-077120", "AZ"},
+      {"FR", U"Dossier n° EXP-2024-0771 transmis à l'expert.", U"EXP-2024-0771", "AZ"},
+      {"DE", U"Betreff: AW: Müller ./. Nordbau GmbH – Az. 318/25 KL07", U"318/25 KL07", "AZ"},
+      {"ES", U"RE: Candidatura Auxiliar Administrativo – n.º C-2024-0771", U"C-2024-0771", "BEWNR"},
+      {"GB", U"Bloods sent, Lab ref HB-552190.", U"HB-552190", "LABNR"},
+      {"CH", U"Blutbild morgen früh, ist angemeldet (Auftrag L-5520871).", U"L-5520871", "LABNR"},
+      // an order without a laboratory beside it is a work order
+      {"DE", U"Die Küche ist bestellt, Auftrag KB-5520871 läuft.", U"KB-5520871", "VORGNR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+}
+
+TEST(ReferenceLabels, BookingTables) {
+  const char32_t* table =
+      U"Beleg-Nr. | Konto | Text | Betrag\n"
+      U"B25-03-0118 | 70233 Sägewerk Lindner GmbH | ER 55120 | 1.210,00 €\n"
+      U"B25-03-0121 | 1200 Bank | Lastschrift | 89,90 €\n"
+      U"B25-03-0125 | 10477 Praxis Dr. Albers | AR 2025-118 | 3.400,00 €\n";
+  const Row rows[] = {
+      {"DE", table, U"B25-03-0118", "DATEV"},
+      {"DE", table, U"70233", "PKONTO"},
+      {"DE", table, U"55120", "RECHNR"},
+      {"DE", table, U"2025-118", "RECHNR"},
+      {"DE", table, U"10477", "PKONTO"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+  // a general ledger account of four digits is no one's
+  text_class_rows::check_kept("DE", table, U"1200 Bank");
+  // a table without a voucher or account column stays
+  const Row plain[] = {
+      {"DE", U"Artikel | Menge | Preis\nSchrauben 4x40 | 200 | 12,90\nDübel 6 | 100 | 4,50\n", U"", ""},
+  };
+  for (const auto& r : plain) text_class_rows::check_row(r, kStandard);
+}
+
+TEST(ReferenceLabels, AccessCodes) {
+  const Row rows[] = {
+      {"DE", U"Der Schlüssel liegt im Schlüsseltresor, Tresorcode 7731.", U"7731", "SECRET"},
+      {"GB", U"Key safe code 1966 – please lock it again.", U"1966", "SECRET"},
+      {"US", U"yep. lockbox code still 0852?", U"0852", "SECRET"},
+      {"TR", U"kasa şifresi değişti: 7731", U"7731", "SECRET"},
+      {"TR", U"e-Devlet şifrem: Kya#7731deniz", U"Kya#7731deniz", "SECRET"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+}
+
+TEST(ReferenceLabels, PhoneInBracketsKeepsTheSentencesBracket) {
+  const Row rows[] = {
+      {"TR", U"Müşteri: Yusuf Demir (0532 118 40 77)", U"0532 118 40 77", "TEL"},
+      {"TR", U"yenisini telefonla iletin (0312 551 20 38).", U"0312 551 20 38", "TEL"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+}
+
+}  // namespace reference_label_rows
+}  // namespace kestravane::engine
