@@ -1,0 +1,341 @@
+#include "kestravane/engine/detect/threads/thread_names.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/lang.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+#include "kestravane/lexicon/turkish.h"
+#include "kestravane/lexicon/word_lists.h"
+
+namespace kestravane::engine::threads {
+namespace {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+using table_columns::CellFinding;
+
+// Words that name a team, a desk or a unit rather than a person, in the
+// five languages of the mail chains: a header or a closing signed by one
+// ("Von: Team Einkauf", "Kind regards,\nTest Kitchen", "Kimden: Satın Alma
+// Ekibi") names no one. Compared in lower case.
+const lexicon::WordSet& unit_words() {
+  static const lexicon::WordSet s = lexicon::make_set({
+      // German
+      U"team", U"abteilung", U"sekretariat", U"kundenservice", U"kundendienst", U"service", U"support",
+      U"verwaltung", U"zentrale", U"buchhaltung", U"einkauf", U"vertrieb", U"poststelle", U"geschäftsstelle",
+      U"leitung", U"redaktion", U"personalabteilung", U"hausverwaltung", U"gruppe", U"büro", U"ihr", U"ihre",
+      U"euer", U"eure", U"dein", U"deine",
+      // English
+      U"services", U"desk", U"office", U"branch", U"department", U"dept", U"helpdesk", U"kitchen", U"unit",
+      U"customer", U"customers", U"accounts", U"admin", U"administration", U"reception", U"management", U"staff",
+      U"committee", U"council", U"board", U"panel", U"group", U"crew", U"the", U"your", U"our", U"all",
+      U"everyone", U"lettings", U"payroll", U"sales", U"billing", U"operations", U"complaints", U"licensing",
+      // French
+      U"équipe", U"service", U"secrétariat", U"direction", U"comptabilité", U"accueil", U"bureau", U"pôle",
+      U"cellule", U"votre", U"notre", U"tous", U"toute", U"l'équipe",
+      // Spanish
+      U"equipo", U"servicio", U"secretaría", U"departamento", U"oficina", U"atención", U"administración",
+      U"gerencia", U"dirección", U"soporte", U"coordinación", U"calidad", U"plataforma", U"su", U"nuestro",
+      U"nuestra", U"todos",
+      // Turkish
+      U"ekip", U"ekibi", U"birim", U"birimi", U"birimler", U"yönetim", U"yönetimi", U"müdürlüğü", U"müdürlük",
+      U"servis", U"servisi", U"masası", U"sekreterya", U"sekreterlik", U"personel", U"tüm", U"bütün", U"departmanı",
+      U"muhasebe", U"destek", U"merkez", U"merkezi", U"ofis", U"ofisi"});
+  return s;
+}
+
+// The header labels of the person fields of a mail (writer, recipients,
+// copies) in German, English, French, Spanish and Turkish, as mail
+// programs write them in a quoted or forwarded message.
+const core::Regex& header_line_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"^(?:Von|An|Cc|CC|Bcc|BCC|Kopie|Antwort an|From|To|Reply-To|De|\u00c0|A|Cci|Para|Kimden|Kime|Bilgi|"
+      U"G\u00f6nderen|Al\u0131c\u0131)[ \\t]*:[ \\t]*(?P<v>\\S.*?)[ \\t]*$");
+  return re;
+}
+
+// A closing formula on a line of its own, the writer's name on the next.
+const core::Regex& closing_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"^(?:(?:mit )?(?:freundlichen|besten|herzlichen|vielen|lieben|sonnigen) gr(?:\u00fc|ue)(?:\u00df|ss)en|"
+      U"(?:viele|liebe|beste|herzliche|sch\u00f6ne|freundliche) gr(?:\u00fc|ue)(?:\u00df|ss)e|gru(?:\u00df|ss)|"
+      U"gr(?:\u00fc|ue)(?:\u00df|ss)e|mfg|lg|vg|(?:kind|best|warm|many|with kind|with best) regards|regards|"
+      U"best wishes|all the best|many thanks|thanks|thank you|cheers|yours sincerely|yours faithfully|"
+      U"sincerely|(?:bien )?cordialement|bien \u00e0 vous|(?:meilleures |sinc\u00e8res )?salutations|"
+      U"amicalement|bonne journ\u00e9e|merci|(?:un )?saludos?(?: cordiales)?|un cordial saludo|un abrazo|"
+      U"atentamente|(?:muchas )?gracias|sayg\u0131lar\u0131mla|iyi \u00e7al\u0131\u015fmalar|"
+      U"te\u015fekk\u00fcrler|selamlar|sevgiler|kolay gelsin)[ \\t]*[,.!]?[ \\t]*$",
+      core::RE_IGNORECASE);
+  return re;
+}
+
+// A mail address in angle brackets, in brackets or after "mailto:", as a
+// mail program writes it beside its owner's name.
+const core::Regex& bracketed_mail_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"(?:\\(\\s*<|<|\\[mailto:|\\()(?P<local>[A-Za-z0-9._%+\\-]+)@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}");
+  return re;
+}
+
+// The words that follow a name with its address in an attribution line.
+const core::Regex& attribution_tail_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"^[^\\n]{0,60}?\\b(?:schrieb|wrote|a \u00e9crit|escribi\u00f3|yazd\u0131|tarihinde)\\b");
+  return re;
+}
+
+bool is_name_letter(char32_t c) { return core::is_alpha(c); }
+
+// One word of a name as written: a capital, then small letters (a hyphen
+// or an apostrophe may join parts: "Pryce-Whitley", "O'Brien").
+bool name_shaped(View w) {
+  if (w.size() < 2 || !core::is_upper_char(w[0])) return false;
+  bool lower = false;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const char32_t c = w[i];
+    if (c == U'-' || c == U'\'' || c == U'\u2019') {
+      if (i == 0 || i + 1 == w.size() || !is_name_letter(w[i - 1])) return false;
+      continue;
+    }
+    if (!is_name_letter(c)) return false;
+    lower |= core::is_lower_char(c);
+  }
+  return lower;
+}
+
+// A title, a form of address or a role before or inside the name.
+bool titled_word(View w) {
+  const Text low = core::lower(w);
+  if (lexicon::HONORIFIC_WORDS().count(low)) return true;
+  Text bare = low;
+  while (!bare.empty() && bare.back() == U'.') bare.pop_back();
+  if (lexicon::HONORIFIC_WORDS().count(bare)) return true;
+  return lexicon::is_role_title(w) || lexicon::is_tr_role_title(w);
+}
+
+// A word that cannot be part of a person's name here: an ordinary word of
+// the text's language, a team's or unit's word, a stop word.
+bool ordinary_here(View w, const std::string& lang) {
+  const Text low = core::lower(w);
+  if (unit_words().count(low) || lexicon::DEPARTMENT_WORDS().count(Text(w))) return true;
+  if (lexicon::STOPWORDS().count(Text(w))) return true;
+  if (lexicon::STOPWORDS_EN().count(low) || lexicon::STOPWORDS_ES().count(low)) return true;
+  if (lexicon::is_tr_stopword(w) || lexicon::is_tr_firm_word(w)) return true;
+  if (lexicon::is_known_first_name(w) || lexicon::is_tr_first_name(w) || lexicon::is_common_surname(w)) return false;
+  if (lang.empty()) return false;
+  return lexicon::is_ordinary_word(w, lang);
+}
+
+bool known_given_name(View w) { return lexicon::is_known_first_name(w) || lexicon::is_tr_first_name(w); }
+
+// The words of a candidate: two to four name words, none ordinary here,
+// none a title or role.
+std::optional<std::vector<Text>> person_words(View value, const std::string& lang, std::size_t max_words) {
+  const auto words = core::split(value);
+  if (words.size() < 2 || words.size() > max_words) return std::nullopt;
+  for (const Text& w : words)
+    if (!name_shaped(w) || titled_word(w) || ordinary_here(w, lang)) return std::nullopt;
+  return words;
+}
+
+bool any_given_name(const std::vector<Text>& words) {
+  return std::any_of(words.begin(), words.end(), [](const Text& w) { return known_given_name(w); });
+}
+
+// The letters of a word as a mail address writes them: small, without
+// accents, Turkish letters as their ASCII partners.
+Text ascii_letters(View w) {
+  const Text folded = core::strip_accents(lexicon::tr_ascii_fold(core::lower(w)));
+  Text out;
+  for (char32_t c : folded)
+    if (c >= U'a' && c <= U'z') out.push_back(c);
+  return out;
+}
+
+struct Finder {
+  View text;
+  const std::string& lang;
+  std::vector<CellFinding>& out;
+
+  void add(View value, std::size_t position) {
+    for (const auto& f : out)
+      if (f.position == position) return;
+    out.push_back({Text(value), position, "P"});
+  }
+
+  // A name before a mail address: the name words right before the
+  // bracket, back to the first word that is none (a label's colon, a
+  // comma after a date, a title).
+  void mail_pair(const core::Match& m, std::size_t line_start, bool header_line) {
+    std::size_t end = m.start();
+    while (end > line_start && (text[end - 1] == U' ' || text[end - 1] == U'\t')) --end;
+    bool quoted = false;
+    if (end > line_start && (text[end - 1] == U'"' || text[end - 1] == U'\'')) {
+      quoted = true;
+      --end;
+    }
+    std::size_t start = end;
+    std::size_t words = 0;
+    bool titled = false;
+    while (words < 4) {
+      std::size_t ws = start;
+      if (words > 0) {
+        if (ws == line_start || text[ws - 1] != U' ') break;
+        while (ws > line_start && text[ws - 1] == U' ') --ws;
+      }
+      std::size_t wb = ws;
+      while (wb > line_start && !core::is_space(text[wb - 1])) --wb;
+      if (wb == ws) break;
+      View w = text.substr(wb, ws - wb);
+      bool opens_quote = false;
+      if (quoted && (w[0] == U'"' || w[0] == U'\'')) {
+        w.remove_prefix(1);
+        opens_quote = true;
+      }
+      if (titled_word(w)) {
+        titled = true;
+        break;
+      }
+      if (!name_shaped(w)) break;
+      start = opens_quote ? wb + 1 : wb;
+      ++words;
+      if (opens_quote) break;
+    }
+    if (titled || words < 2) return;
+    const View value = text.substr(start, end - start);
+    const auto person = person_words(value, lang, 4);
+    if (!person) return;
+    const bool framed = header_line || attribution_tail_re().search(text.substr(m.end()));
+    if (!local_part_names(m.group("local"), value) && !(framed && any_given_name(*person))) return;
+    add(value, start);
+  }
+
+  // A header value without an address: "Julien Perrot", "'Sabine Lange'",
+  // "Brandl, Andrea (FA Ansbach)".
+  void header_value(View value, std::size_t position) {
+    for (std::size_t i = 0; i <= value.size();) {
+      std::size_t semi = value.find(U';', i);
+      if (semi == View::npos) semi = value.size();
+      View part = value.substr(i, semi - i);
+      std::size_t pos = position + i;
+      i = semi + 1;
+      if (part.find(U'@') != View::npos) continue;  // read as a pair with its address
+      // A note in brackets after the name ("(FA Ansbach)") is no part of it.
+      if (const auto open = part.find(U'('); open != View::npos) part = part.substr(0, open);
+      while (!part.empty() && core::is_space(part.front())) part.remove_prefix(1), ++pos;
+      while (!part.empty() && core::is_space(part.back())) part.remove_suffix(1);
+      if (part.size() >= 2 && (part.front() == U'\'' || part.front() == U'"') && part.back() == part.front()) {
+        part = part.substr(1, part.size() - 2);
+        ++pos;
+      }
+      const auto comma = part.find(U',');
+      if (comma != View::npos) {
+        // The register form "Surname, Given" of a directory.
+        const View surname = part.substr(0, comma);
+        View given = part.substr(comma + 1);
+        while (!given.empty() && given.front() == U' ') given.remove_prefix(1);
+        if (core::split(surname).size() == 1 && core::split(given).size() == 1 && name_shaped(surname) &&
+            name_shaped(given) && !titled_word(surname) && !titled_word(given) && !ordinary_here(surname, lang) &&
+            !ordinary_here(given, lang))
+          add(part, pos);
+        continue;
+      }
+      const auto person = person_words(part, lang, 3);
+      if (person && any_given_name(*person)) add(part, pos);
+    }
+  }
+
+  // The writer's name on the line under a closing formula, up to a
+  // separator before a role or a firm ("Jas Bhogal, Harrogate branch",
+  // "Renée Castellano | Purchasing").
+  void signature(View line, std::size_t position) {
+    std::size_t cut = line.size();
+    for (View sep : {View(U","), View(U"|"), View(U" \u2013 "), View(U" - "), View(U" \u00b7 "), View(U" / ")})
+      cut = std::min(cut, line.find(sep) == View::npos ? line.size() : line.find(sep));
+    View value = line.substr(0, cut);
+    while (!value.empty() && core::is_space(value.back())) value.remove_suffix(1);
+    if (person_words(value, lang, 3)) add(value, position);
+  }
+};
+
+struct Line {
+  std::size_t start;    // the line's first character in the text
+  std::size_t content;  // after its quote markers and blanks
+  std::size_t end;
+  Text prefix;          // its quote markers, blanks removed (">>")
+};
+
+std::vector<Line> lines_of(View text) {
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(U'\n', pos);
+    if (end == View::npos) end = text.size();
+    std::size_t e = end;
+    if (e > pos && text[e - 1] == U'\r') --e;
+    Line l{pos, pos, e, {}};
+    while (l.content < e && (text[l.content] == U'>' || text[l.content] == U' ' || text[l.content] == U'\t')) {
+      if (text[l.content] == U'>') l.prefix.push_back(U'>');
+      ++l.content;
+    }
+    lines.push_back(std::move(l));
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool local_part_names(View local, View name) {
+  const Text letters = ascii_letters(local);
+  if (letters.size() < 2) return false;
+  Text initials;
+  for (const Text& word : core::split(name)) {
+    for (const Text& part : core::split(core::replace_all(word, U"-", U" "))) {
+      const Text w = ascii_letters(part);
+      if (w.empty()) continue;
+      initials.push_back(w[0]);
+      if (w.size() >= 3 && letters.find(w) != Text::npos) return true;
+    }
+  }
+  return initials.size() >= 2 && letters == initials;
+}
+
+void read_thread_names(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
+                       std::vector<CellFinding>& out) {
+  if (!active("P")) return;
+  if (text.find(U'@') == View::npos && text.find(U':') == View::npos && text.find(U'\n') == View::npos) return;
+  Finder f{text, lang, out};
+  const auto lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const View content = text.substr(l.content, l.end - l.content);
+    if (content.empty()) continue;
+    const auto header = header_line_re().match(content);
+    if (content.find(U'@') != View::npos) {
+      bracketed_mail_re().for_each(content, [&](const core::Match& m) {
+        // The match runs over the line's content; its places in the text
+        // are the content's start plus its own.
+        const auto whole = bracketed_mail_re().search(text, l.content + m.start(), l.end);
+        if (whole) f.mail_pair(*whole, l.content, header.has_value());
+        return true;
+      });
+    }
+    if (header) f.header_value(header->group("v"), l.content + header->start("v"));
+    if (i + 1 < lines.size() && closing_re().match(content)) {
+      const Line& next = lines[i + 1];
+      if (next.prefix == l.prefix && next.end > next.content)
+        f.signature(text.substr(next.content, next.end - next.content), next.content);
+    }
+  }
+}
+
+}  // namespace kestravane::engine::threads
