@@ -29,6 +29,10 @@ struct CellFinding {
   std::size_t position;  // its start in the text (code points)
   std::string category;  // category key
   bool surname = false;  // a person's value from a field for the surname alone
+  // A value in a person's place that names no one (a team after a mail
+  // header's label): kept as written, so that no later rule reads a name
+  // in it.
+  bool keep = false;
 };
 
 // The findings of every table, every key-value record of `text`

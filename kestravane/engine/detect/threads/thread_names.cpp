@@ -1,11 +1,14 @@
 #include "kestravane/engine/detect/threads/thread_names.h"
 
+#include "kestravane/engine/detect/threads/thread_words.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
 
 #include "kestravane/core/regex.h"
+
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lang.h"
@@ -20,36 +23,6 @@ namespace {
 using Text = std::u32string;
 using View = std::u32string_view;
 using table_columns::CellFinding;
-
-// Words that name a team, a desk or a unit rather than a person, in the
-// five languages of the mail chains: a header or a closing signed by one
-// ("Von: Team Einkauf", "Kind regards,\nTest Kitchen", "Kimden: Satın Alma
-// Ekibi") names no one. Compared in lower case.
-const lexicon::WordSet& unit_words() {
-  static const lexicon::WordSet s = lexicon::make_set({
-      // German
-      U"team", U"abteilung", U"sekretariat", U"kundenservice", U"kundendienst", U"service", U"support",
-      U"verwaltung", U"zentrale", U"buchhaltung", U"einkauf", U"vertrieb", U"poststelle", U"geschäftsstelle",
-      U"leitung", U"redaktion", U"personalabteilung", U"hausverwaltung", U"gruppe", U"büro", U"ihr", U"ihre",
-      U"euer", U"eure", U"dein", U"deine",
-      // English
-      U"services", U"desk", U"office", U"branch", U"department", U"dept", U"helpdesk", U"kitchen", U"unit",
-      U"customer", U"customers", U"accounts", U"admin", U"administration", U"reception", U"management", U"staff",
-      U"committee", U"council", U"board", U"panel", U"group", U"crew", U"the", U"your", U"our", U"all",
-      U"everyone", U"lettings", U"payroll", U"sales", U"billing", U"operations", U"complaints", U"licensing",
-      // French
-      U"équipe", U"service", U"secrétariat", U"direction", U"comptabilité", U"accueil", U"bureau", U"pôle",
-      U"cellule", U"votre", U"notre", U"tous", U"toute", U"l'équipe",
-      // Spanish
-      U"equipo", U"servicio", U"secretaría", U"departamento", U"oficina", U"atención", U"administración",
-      U"gerencia", U"dirección", U"soporte", U"coordinación", U"calidad", U"plataforma", U"su", U"nuestro",
-      U"nuestra", U"todos",
-      // Turkish
-      U"ekip", U"ekibi", U"birim", U"birimi", U"birimler", U"yönetim", U"yönetimi", U"müdürlüğü", U"müdürlük",
-      U"servis", U"servisi", U"masası", U"sekreterya", U"sekreterlik", U"personel", U"tüm", U"bütün", U"departmanı",
-      U"muhasebe", U"destek", U"merkez", U"merkezi", U"ofis", U"ofisi"});
-  return s;
-}
 
 // The header labels of the person fields of a mail (writer, recipients,
 // copies) in German, English, French, Spanish and Turkish, as mail
@@ -91,6 +64,62 @@ const core::Regex& attribution_tail_re() {
   return re;
 }
 
+// Up to three words of letters (a hyphen or an apostrophe inside): the
+// place of a name in a speaker's or an author's slot.
+Text name_words(bool two_or_more) {
+  return Text(U"(?P<name>[^\\W\\d_][^\\W\\d_'\u2019\\-]*(?:[ \\t]+[^\\W\\d_][^\\W\\d_'\u2019\\-]*){") +
+         (two_or_more ? U"1" : U"0") + U",2})";
+}
+
+// A chat export's speaker behind its stamp: "[12/11/24, 20:31] Ester Cid:",
+// "12/06/2025, 20:41 - Nadège:".
+const core::Regex& stamped_speaker_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"(?m)^[ \\t]*(?:\\[[^\\]\\n]{0,30}\\d{1,2}[:.]\\d{2}[^\\]\\n]{0,30}\\][ \\t]*|"
+      U"\\d{1,2}[./]\\d{1,2}[./]\\d{2,4},?[ \\t]+\\d{1,2}:\\d{2}[ \\t]*[-\u2013][ \\t]*)" + name_words(true) +
+      U"[ \\t]*:[ \\t]");
+  return re;
+}
+
+// A chat export that writes each speaker with the time on a line of their
+// own above the message ("Reto Baumgartner 19:02").
+const core::Regex& speaker_time_line_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"(?m)^" + name_words(false) + U"[ \\t]+\\d{1,2}:\\d{2}(?:[ \\t]*[AaPp][Mm])?[ \\t]*$");
+  return re;
+}
+
+// A log's entry opened by its writer and the time in brackets ("[Nadège,
+// 8h40] Dr Fabre : ...", "[Mélanie, 14h10 – relève]").
+const core::Regex& bracket_author_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"(?m)^[ \\t]*(?:[\u2192>\\-][ \\t]*)?\\[" + name_words(false) +
+      U"(?:,|[ \\t]+[\u2013-])[ \\t]*\\d{1,2}[h:.]\\d{2}");
+  return re;
+}
+
+// The author of a comment or a reply in a ticket or a tracked document
+// ("Comentario Lidia Marisma:", "Comment by Henrik Sommerfeld:", "Reply
+// from ...", "Yorum Cansu Güler:").
+const core::Regex& comment_author_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"(?m)(?:^|\\[)[ \\t]*(?i:Kommentare?(?:[ \\t]+von)?|Comment(?:[ \\t]+(?:by|from))?|"
+      U"Commentaire(?:[ \\t]+de)?|Comentario(?:[ \\t]+de)?|Yorum|Reply[ \\t]+from|Antwort[ \\t]+von|"
+      U"R\u00e9ponse[ \\t]+de|Respuesta[ \\t]+de)[ \\t]+(?:[\u2013-][ \\t]+)?" + name_words(true) +
+      U"[ \\t]*(?::|\\(|\u2192|,|[ \\t][\u2013\u2014-][ \\t])");
+  return re;
+}
+
+// The line that opens a quoted or forwarded message: a separator
+// ("-----Original Message-----", "________________________________",
+// "---------- Forwarded message ---------") or an attribution line.
+const core::Regex& message_opening_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"^(?:-{2,}[ \\t]*[^\\n]{3,40}?[ \\t]*-{2,}|_{10,}|[^\\n]{0,160}\\b(?:schrieb|wrote|a \u00e9crit|"
+      U"escribi\u00f3|yazd\u0131)[ \\t]*:)[ \\t]*$");
+  return re;
+}
+
 bool is_name_letter(char32_t c) { return core::is_alpha(c); }
 
 // One word of a name as written: a capital, then small letters (a hyphen
@@ -120,14 +149,27 @@ bool titled_word(View w) {
   return lexicon::is_role_title(w) || lexicon::is_tr_role_title(w);
 }
 
-// A word that cannot be part of a person's name here: an ordinary word of
-// the text's language, a team's or unit's word, a stop word.
-bool ordinary_here(View w, const std::string& lang) {
-  const Text low = core::lower(w);
-  if (unit_words().count(low) || lexicon::DEPARTMENT_WORDS().count(Text(w))) return true;
+// A word of a thread's frame, never part of a person's name: a team's or
+// unit's word, a label, a stop word, a firm's word, a relative or a role
+// with a Turkish possessive ("Kardeşim", my brother).
+bool frame_word(View w) {
+  if (unit_word(w) || frame_label_word(w) || lexicon::DEPARTMENT_WORDS().count(Text(w))) return true;
   if (lexicon::STOPWORDS().count(Text(w))) return true;
+  const Text low = core::lower(w);
   if (lexicon::STOPWORDS_EN().count(low) || lexicon::STOPWORDS_ES().count(low)) return true;
   if (lexicon::is_tr_stopword(w) || lexicon::is_tr_firm_word(w)) return true;
+  const Text key = lexicon::fold_key(w);
+  for (const View ending : {View(U""), View(U"m"), View(U"im"), View(U"um"), View(U"\u00fcm"), View(U"\u0131m")}) {
+    if (key.size() <= ending.size() + 2 || View(key).substr(key.size() - ending.size()) != ending) continue;
+    if (lexicon::ROLE_TITLE_WORDS_TR().count(key.substr(0, key.size() - ending.size()))) return true;
+  }
+  return false;
+}
+
+// A word that cannot be part of a person's name here: a frame word, or an
+// ordinary word of the text's language that is no known name.
+bool ordinary_here(View w, const std::string& lang) {
+  if (frame_word(w)) return true;
   if (lexicon::is_known_first_name(w) || lexicon::is_tr_first_name(w) || lexicon::is_common_surname(w)) return false;
   if (lang.empty()) return false;
   return lexicon::is_ordinary_word(w, lang);
@@ -135,13 +177,16 @@ bool ordinary_here(View w, const std::string& lang) {
 
 bool known_given_name(View w) { return lexicon::is_known_first_name(w) || lexicon::is_tr_first_name(w); }
 
-// The words of a candidate: two to four name words, none ordinary here,
-// none a title or role.
-std::optional<std::vector<Text>> person_words(View value, const std::string& lang, std::size_t max_words) {
+// The words of a candidate: two to four name words, none a title or role,
+// none ordinary here (or, where a mail address confirms the name, none a
+// frame word: "Paloma", "Lobato" and "Rey" are ordinary Spanish words and
+// names).
+std::optional<std::vector<Text>> person_words(View value, const std::string& lang, std::size_t max_words,
+                                              bool confirmed = false) {
   const auto words = core::split(value);
   if (words.size() < 2 || words.size() > max_words) return std::nullopt;
   for (const Text& w : words)
-    if (!name_shaped(w) || titled_word(w) || ordinary_here(w, lang)) return std::nullopt;
+    if (!name_shaped(w) || titled_word(w) || (confirmed ? frame_word(w) : ordinary_here(w, lang))) return std::nullopt;
   return words;
 }
 
@@ -167,7 +212,67 @@ struct Finder {
   void add(View value, std::size_t position) {
     for (const auto& f : out)
       if (f.position == position) return;
+    if (longer_elsewhere(value)) return;
     out.push_back({Text(value), position, "P"});
+  }
+
+  // The value is replaced wherever it stands: where the text also writes
+  // it inside a longer name ("Fernando Quiroga" beside "Fernando Quiroga
+  // Ventura") or after a title, the longer name is left to the rules that
+  // read it whole.
+  bool longer_elsewhere(View value) const {
+    for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
+      const std::size_t end = at + value.size();
+      if (end < text.size() && core::is_alpha(text[end])) continue;
+      if (at > 0 && core::is_alpha(text[at - 1])) continue;
+      // A title before it elsewhere ("Dr. Nadja Kühl") makes the titled
+      // name the value there, as the title rules read it.
+      if (at >= 2 && text[at - 1] == U' ') {
+        std::size_t wb = at - 1;
+        while (wb > 0 && !core::is_space(text[wb - 1])) --wb;
+        if (titled_word(text.substr(wb, at - 1 - wb))) return true;
+      }
+      if (end + 1 < text.size() && text[end] == U' ') {
+        std::size_t we = end + 1;
+        while (we < text.size() && !core::is_space(text[we]) && text[we] != U',' && text[we] != U':' &&
+               text[we] != U'.' && text[we] != U'<' && text[we] != U'(')
+          ++we;
+        const View next = text.substr(end + 1, we - end - 1);
+        // German writes its nouns with a capital ("... hat Sabine Lange
+        // Unterlagen geschickt"); elsewhere a capitalised word after the
+        // name is its next part, ordinary or not ("Quiroga Ventura").
+        const bool more = lang == "de" ? !ordinary_here(next, lang) : !frame_word(next);
+        if (name_shaped(next) && more && !titled_word(next)) return true;
+      }
+    }
+    return false;
+  }
+
+  // A speaker of two or three words: a known given name first, or, in a
+  // language with a dictionary, no ordinary word ("Ester Cid:", "Reto
+  // Baumgartner 19:02"); "Kaan Kardeşim" (my brother Kaan) and "Patron
+  // Levent" are a name with a relative or a role.
+  // Behind an export's stamp or a comment's label the place vouches for
+  // the later words too ("Lidia Marisma", where "marisma" is a Spanish
+  // noun): only the first word must be no ordinary word, as a relative or
+  // a role would stand there ("Tatie Mireille").
+  void speaker(View value, std::size_t position, bool vouched = false) {
+    auto person = person_words(value, lang, 3);
+    if (!person && vouched) {
+      person = person_words(value, lang, 3, true);
+      if (person && ordinary_here(person->front(), lang)) person.reset();
+    }
+    if (!person) return;
+    if (known_given_name(person->front()) || !lang.empty()) add(value, position);
+  }
+
+  // A name of one word where a log's structure names an entry's writer
+  // ("[Nadège, 8h40]"): a name word, no ordinary word, no title.
+  void single(View value, std::size_t position) {
+    if (core::split(value).size() != 1) return speaker(value, position);
+    if (!name_shaped(value) || titled_word(value) || ordinary_here(value, lang)) return;
+    if (lang.empty() && !known_given_name(value)) return;
+    add(value, position);
   }
 
   // A name before a mail address: the name words right before the
@@ -210,10 +315,18 @@ struct Finder {
     }
     if (titled || words < 2) return;
     const View value = text.substr(start, end - start);
-    const auto person = person_words(value, lang, 4);
+    const auto person = person_words(value, lang, 4, true);
     if (!person) return;
+    // The address confirms the words that are no ordinary words: a
+    // mailbox named after its subject ("stadtwerke@") names no person.
+    std::vector<Text> own;
+    for (const Text& w : *person)
+      if (!ordinary_here(w, lang)) own.push_back(w);
     const bool framed = header_line || attribution_tail_re().search(text.substr(m.end()));
-    if (!local_part_names(m.group("local"), value) && !(framed && any_given_name(*person))) return;
+    const bool spelled = own.size() == person->size() ? local_part_names(m.group("local"), value)
+                                                      : !own.empty() && local_part_names(m.group("local"), core::join(U" ", own)) &&
+                                                            ascii_letters(core::join(U"", own)).size() >= 3;
+    if (!spelled && !(framed && any_given_name(*person) && person_words(value, lang, 4))) return;
     add(value, start);
   }
 
@@ -248,7 +361,13 @@ struct Finder {
         continue;
       }
       const auto person = person_words(part, lang, 3);
-      if (person && any_given_name(*person)) add(part, pos);
+      if (person && any_given_name(*person)) {
+        add(part, pos);
+      } else if (names_a_unit(part) && std::none_of(part.begin(), part.end(), [](char32_t c) { return core::is_digit(c); })) {
+        // A team or a unit in a person's header ("To: Harrogate Branch",
+        // "Kimden: Satın Alma Ekibi") stays as written.
+        out.push_back({Text(part), pos, "P", false, true});
+      }
     }
   }
 
@@ -335,6 +454,30 @@ void read_thread_names(View text, const std::function<bool(const std::string&)>&
       if (next.prefix == l.prefix && next.end > next.content)
         f.signature(text.substr(next.content, next.end - next.content), next.content);
     }
+    // The last line of a message before the quoted or forwarded one
+    // ("Jas Bhogal, Harrogate branch" above "-----Original Message-----").
+    if (!header && i > 0 && lines[i - 1].end > lines[i - 1].content) {
+      std::size_t j = i + 1;
+      if (j < lines.size() && lines[j].end == lines[j].content) ++j;
+      if (j < lines.size() && lines[j].prefix.size() <= l.prefix.size() + 1) {
+        const View next = text.substr(lines[j].content, lines[j].end - lines[j].content);
+        if (!closing_re().match(content) && (message_opening_re().match(next) || header_line_re().match(next)))
+          f.signature(content, l.content);
+      }
+    }
+  }
+  for (const core::Regex* re : {&stamped_speaker_re(), &comment_author_re()}) {
+    re->for_each(text, [&](const core::Match& m) {
+      f.speaker(m.group("name"), m.start("name"), true);
+      return true;
+    });
+  }
+  // A speaker's or a writer's line counts where the text holds two or
+  // more: one line of the shape is no export.
+  for (const core::Regex* re : {&speaker_time_line_re(), &bracket_author_re()}) {
+    const auto found = re->finditer(text);
+    if (found.size() < 2) continue;
+    for (const auto& m : found) f.single(m.group("name"), m.start("name"));
   }
 }
 
