@@ -149,6 +149,28 @@ bool titled_word(View w) {
   return lexicon::is_role_title(w) || lexicon::is_tr_role_title(w);
 }
 
+// A word that names a trade, alone or as the end of a German compound
+// ("Steuerkanzlei", "Steuerberatung", "Hausverwaltung"): a firm signs with
+// it, no person. Endings of fewer than seven letters ("bau", "werk",
+// "handel") end surnames too and are left out.
+bool names_a_trade(const Text& low) {
+  Text spelled;
+  for (char32_t c : low) {
+    switch (c) {
+      case U'\u00e4': spelled += U"ae"; break;
+      case U'\u00f6': spelled += U"oe"; break;
+      case U'\u00fc': spelled += U"ue"; break;
+      case U'\u00df': spelled += U"ss"; break;
+      default: spelled.push_back(c);
+    }
+  }
+  if (lexicon::TRADE_WORDS().count(spelled)) return true;
+  for (const Text& t : lexicon::TRADE_WORDS())
+    if (t.size() >= 7 && spelled.size() > t.size() && spelled.compare(spelled.size() - t.size(), t.size(), t) == 0)
+      return true;
+  return false;
+}
+
 // A word of a thread's frame, never part of a person's name: a team's or
 // unit's word, a label, a stop word, a firm's word, a relative or a role
 // with a Turkish possessive ("Kardeşim", my brother).
@@ -158,6 +180,7 @@ bool frame_word(View w) {
   const Text low = core::lower(w);
   if (lexicon::STOPWORDS_EN().count(low) || lexicon::STOPWORDS_ES().count(low)) return true;
   if (lexicon::is_tr_stopword(w) || lexicon::is_tr_firm_word(w)) return true;
+  if (names_a_trade(low)) return true;
   const Text key = lexicon::fold_key(w);
   for (const View ending : {View(U""), View(U"m"), View(U"im"), View(U"um"), View(U"\u00fcm"), View(U"\u0131m")}) {
     if (key.size() <= ending.size() + 2 || View(key).substr(key.size() - ending.size()) != ending) continue;
@@ -225,13 +248,21 @@ struct Finder {
       const std::size_t end = at + value.size();
       if (end < text.size() && core::is_alpha(text[end])) continue;
       if (at > 0 && core::is_alpha(text[at - 1])) continue;
-      // A title before it elsewhere ("Dr. Nadja Kühl") makes the titled
-      // name the value there, as the title rules read it.
+      // A title before it elsewhere ("Dr. Nadja Kühl", "Mag. Clemens
+      // Lerch": a capital's abbreviation) makes the titled name the value
+      // there, as the title rules read it.
       if (at >= 2 && text[at - 1] == U' ') {
         std::size_t wb = at - 1;
         while (wb > 0 && !core::is_space(text[wb - 1])) --wb;
-        if (titled_word(text.substr(wb, at - 1 - wb))) return true;
+        const View before = text.substr(wb, at - 1 - wb);
+        if (titled_word(before) ||
+            (before.size() >= 2 && before.size() <= 6 && before.back() == U'.' && core::is_upper_char(before[0])))
+          return true;
       }
+      // A firm's legal form or a suffix of rank after it elsewhere
+      // ("Arriaga Abogados, S.L.P.", "Jolene Hart, Esq."): the longer value
+      // is the firm's or the titled person's.
+      if (suffix_follows(end)) return true;
       if (end + 1 < text.size() && text[end] == U' ') {
         std::size_t we = end + 1;
         while (we < text.size() && !core::is_space(text[we]) && text[we] != U',' && text[we] != U':' &&
@@ -246,6 +277,13 @@ struct Finder {
       }
     }
     return false;
+  }
+
+  bool suffix_follows(std::size_t end) const {
+    static const core::Regex& re = core::Regex::pinned(
+        U"^,?[ \\t]+(?:GmbH|AG|KG|OHG|UG|e\\.[ \\t]?K\\.|mbH|S\\.[ \\t]?L\\.(?:[PU]\\.)?|S\\.[ \\t]?A\\.|SARL|SAS|SA|Ltd|LLP|LLC|Inc|"
+        U"PLC|plc|Ltd\\.[ \\t]*\u015eti|A\\.\u015e\\.|Esq|Jr|Sr|Jun|PhD)(?!\\w)");
+    return re.match(text.substr(end, 24)).has_value();
   }
 
   // A speaker of two or three words: a known given name first, or, in a
@@ -322,6 +360,11 @@ struct Finder {
     std::vector<Text> own;
     for (const Text& w : *person)
       if (!ordinary_here(w, lang)) own.push_back(w);
+    // A firm or an office named by its trade and its owner or place
+    // ("Steuerberatung Rheinblick", "Gestiones Patrimoniales Cárdenas"):
+    // a German noun first, or more than one ordinary word.
+    if (person->size() - own.size() > 1) return;
+    if (lang == "de" && ordinary_here(person->front(), lang)) return;
     const bool framed = header_line || attribution_tail_re().search(text.substr(m.end()));
     const bool spelled = own.size() == person->size() ? local_part_names(m.group("local"), value)
                                                       : !own.empty() && local_part_names(m.group("local"), core::join(U" ", own)) &&
@@ -363,7 +406,8 @@ struct Finder {
       const auto person = person_words(part, lang, 3);
       if (person && any_given_name(*person)) {
         add(part, pos);
-      } else if (names_a_unit(part) && std::none_of(part.begin(), part.end(), [](char32_t c) { return core::is_digit(c); })) {
+      } else if (names_a_unit(part) && !longer_elsewhere(part) &&
+                 std::none_of(part.begin(), part.end(), [](char32_t c) { return core::is_digit(c); })) {
         // A team or a unit in a person's header ("To: Harrogate Branch",
         // "Kimden: Satın Alma Ekibi") stays as written.
         out.push_back({Text(part), pos, "P", false, true});
@@ -380,7 +424,10 @@ struct Finder {
       cut = std::min(cut, line.find(sep) == View::npos ? line.size() : line.find(sep));
     View value = line.substr(0, cut);
     while (!value.empty() && core::is_space(value.back())) value.remove_suffix(1);
-    if (person_words(value, lang, 3)) add(value, position);
+    // A name that opens with a known given name is the signature rows' and
+    // the gazetteer's; this reader adds the names no list holds.
+    const auto person = person_words(value, lang, 3);
+    if (person && !known_given_name(person->front())) add(value, position);
   }
 };
 

@@ -44,7 +44,7 @@ bool unit_word(std::u32string_view word) {
       // German
       U"team", U"abteilung", U"sekretariat", U"kundenservice", U"kundendienst", U"service", U"support",
       U"verwaltung", U"zentrale", U"buchhaltung", U"einkauf", U"vertrieb", U"poststelle", U"geschäftsstelle",
-      U"leitung", U"redaktion", U"personalabteilung", U"hausverwaltung", U"gruppe", U"büro", U"ihr", U"ihre",
+      U"leitung", U"redaktion", U"personalabteilung", U"gruppe", U"büro", U"ihr", U"ihre",
       U"euer", U"eure",
       // English
       U"services", U"desk", U"office", U"branch", U"department", U"dept", U"helpdesk", U"unit", U"customer",
