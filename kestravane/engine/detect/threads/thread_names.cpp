@@ -279,6 +279,22 @@ struct Finder {
     return false;
   }
 
+  // The word stands elsewhere with its capital after a small word or a
+  // comma ("me lo dijo Lidia en la entrevista"), where an ordinary word
+  // would be written small. German writes every noun with a capital, so
+  // a German text tells nothing this way.
+  bool name_in_mid_sentence(View word) const {
+    if (lang == "de" || lang.empty()) return false;
+    for (std::size_t at = text.find(word); at != View::npos; at = text.find(word, at + 1)) {
+      const std::size_t end = at + word.size();
+      if (end < text.size() && core::is_alpha(text[end])) continue;
+      if (at < 2 || text[at - 1] != U' ') continue;
+      const char32_t before = text[at - 2];
+      if (core::is_lower_char(before) || before == U',') return true;
+    }
+    return false;
+  }
+
   bool suffix_follows(std::size_t end) const {
     static const core::Regex& re = core::Regex::pinned(
         U"^,?[ \\t]+(?:GmbH|AG|KG|OHG|UG|e\\.[ \\t]?K\\.|mbH|S\\.[ \\t]?L\\.(?:[PU]\\.)?|S\\.[ \\t]?A\\.|SARL|SAS|SA|Ltd|LLP|LLC|Inc|"
@@ -298,7 +314,7 @@ struct Finder {
     auto person = person_words(value, lang, 3);
     if (!person && vouched) {
       person = person_words(value, lang, 3, true);
-      if (person && ordinary_here(person->front(), lang)) person.reset();
+      if (person && ordinary_here(person->front(), lang) && !name_in_mid_sentence(person->front())) person.reset();
     }
     if (!person) return;
     if (known_given_name(person->front()) || !lang.empty()) add(value, position);
@@ -426,7 +442,14 @@ struct Finder {
     while (!value.empty() && core::is_space(value.back())) value.remove_suffix(1);
     // A name that opens with a known given name is the signature rows' and
     // the gazetteer's; this reader adds the names no list holds.
-    const auto person = person_words(value, lang, 3);
+    auto person = person_words(value, lang, 3);
+    if (!person) {
+      // Given names and surnames that are ordinary words too ("Lidia",
+      // "Marisma") stand under a closing where the text also writes the
+      // given name with its capital in mid-sentence.
+      person = person_words(value, lang, 3, true);
+      if (person && !name_in_mid_sentence(person->front())) person.reset();
+    }
     if (person && !known_given_name(person->front())) add(value, position);
   }
 };

@@ -69,6 +69,9 @@ TEST(ThreadNames, SignatureUnderAClosingOrAboveAQuote) {
        {{U"Wendelin Strasky", "P"}},
        {}},
       {"GB", U"Thanks for the update.\n\nKind regards,\nOdalys Brenkow\nLettings", {{U"Odalys Brenkow", "P"}}, {}},
+      // Both words are ordinary Spanish words ("paloma", "cordero"); the
+      // given name written with its capital in mid-sentence vouches for them.
+      {"ES", U"Lo habló Paloma con el banco ayer.\n\nSaludos,\nPaloma Cordero", {{U"Paloma Cordero", "P"}}, {}},
       {"GB",
        U"Please prioritise this one.\nOdalys Brenkow, Leeds branch\n\n-----Original Message-----\n"
        U"From: Support\nSubject: Refund\n\nWe will look into it.",
