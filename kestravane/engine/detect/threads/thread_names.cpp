@@ -110,6 +110,16 @@ const core::Regex& comment_author_re() {
   return re;
 }
 
+// The agent or assignee a ticket names after its label ("Agent: Mila
+// Hartwig", "Bearbeiterin: ...", "Assignee: ...").
+const core::Regex& ticket_agent_re() {
+  static const core::Regex& re = core::Regex::pinned(
+      U"(?m)^[ \\t]*(?:Agent(?:in)?|Agente|Assignee|Assigned[ \\t]+to|Bearbeiter(?:in)?|Zugewiesen[ \\t]+an|"
+      U"Asignado[ \\t]+a|Assign\u00e9[ \\t]+\u00e0|Atanan)[ \\t]*:[ \\t]*" + name_words(true) +
+      U"[ \\t]*(?:$|[,(|]|[ \\t][\u2013\u2014-][ \\t])");
+  return re;
+}
+
 // The line that opens a quoted or forwarded message: a separator
 // ("-----Original Message-----", "________________________________",
 // "---------- Forwarded message ---------") or an attribution line.
@@ -536,7 +546,7 @@ void read_thread_names(View text, const std::function<bool(const std::string&)>&
       }
     }
   }
-  for (const core::Regex* re : {&stamped_speaker_re(), &comment_author_re()}) {
+  for (const core::Regex* re : {&stamped_speaker_re(), &comment_author_re(), &ticket_agent_re()}) {
     re->for_each(text, [&](const core::Match& m) {
       f.speaker(m.group("name"), m.start("name"), true);
       return true;

@@ -105,6 +105,11 @@ TEST(ThreadNames, SpeakersWritersAndAuthors) {
        U"[Comment by Legal Team: keep as drafted.]",
        {{U"Wendelin Strasky", "P"}},
        {U"Legal Team"}},
+      {"DE",
+       U"Ticket #4471 – Rückerstattung\nAgent: Odalys Brenkow\nStatus: offen\n\nAgent: Second Level Support\n"
+       U"Status: eskaliert",
+       {{U"Odalys Brenkow", "P"}},
+       {U"Second Level Support"}},
   };
   for (const auto& c : cases) record_cases::check(c);
 }
