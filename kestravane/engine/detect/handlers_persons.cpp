@@ -2277,8 +2277,8 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
     words.push_back(word);
   }
   if (words.empty()) return m.str();
-  // A team's or a unit's name after a header label ("To: Harrogate
-  // Branch", "From: Democratic Services") names no person.
+  // A team's or a unit's name after a header label ("To: Leeds
+  // Branch", "From: Member Services") names no person.
   if (threads::names_a_unit(value)) return m.str();
   // In the list forms the given name comes last: after a comma ("Sommer,
   // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").

@@ -681,7 +681,7 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
 Text _h_tr_labeled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 1)) return m.str();
   // A party's label may name a firm ("Alıcı: Doğan Yapı") or a unit
-  // ("Kimden: Satın Alma Ekibi"): a firm's, a role's or a unit's word is no
+  // ("Kimden: Bilgi İşlem Ekibi"): a firm's, a role's or a unit's word is no
   // name.
   Text spaced(m.group(1));
   std::replace(spaced.begin(), spaced.end(), U'/', U' ');

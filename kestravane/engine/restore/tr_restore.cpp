@@ -563,7 +563,7 @@ std::optional<bool> gender_of(View real) {
   if (auto g = _looks_female_tr(real)) return g;
   const auto words = core::split(real);
   // The given names tell, not the surname: a surname that is also a
-  // woman's given name ("Sedat Günay", "Mehmet Aydan") is a man's name.
+  // woman's given name ("Tarkan Aydan", "Okan Günay") is a man's name.
   std::size_t from = 0, to = words.size();
   if (words.size() >= 2) {
     if (real.find(U',') != View::npos) {

@@ -71,8 +71,8 @@ Text name_words(bool two_or_more) {
          (two_or_more ? U"1" : U"0") + U",2})";
 }
 
-// A chat export's speaker behind its stamp: "[12/11/24, 20:31] Ester Cid:",
-// "12/06/2025, 20:41 - Nadège:".
+// A chat export's speaker behind its stamp: "[12/11/24, 20:31] Maite Sol:",
+// "12/06/2025, 20:41 - Solène:".
 const core::Regex& stamped_speaker_re() {
   static const core::Regex& re = core::Regex::pinned(
       U"(?m)^[ \\t]*(?:\\[[^\\]\\n]{0,30}\\d{1,2}[:.]\\d{2}[^\\]\\n]{0,30}\\][ \\t]*|"
@@ -82,15 +82,15 @@ const core::Regex& stamped_speaker_re() {
 }
 
 // A chat export that writes each speaker with the time on a line of their
-// own above the message ("Reto Baumgartner 19:02").
+// own above the message ("Urs Gächter 19:02").
 const core::Regex& speaker_time_line_re() {
   static const core::Regex& re = core::Regex::pinned(
       U"(?m)^" + name_words(false) + U"[ \\t]+\\d{1,2}:\\d{2}(?:[ \\t]*[AaPp][Mm])?[ \\t]*$");
   return re;
 }
 
-// A log's entry opened by its writer and the time in brackets ("[Nadège,
-// 8h40] Dr Fabre : ...", "[Mélanie, 14h10 – relève]").
+// A log's entry opened by its writer and the time in brackets ("[Solène,
+// 8h40] Dr Fabre : ...", "[Maëlys, 14h10 – relève]").
 const core::Regex& bracket_author_re() {
   static const core::Regex& re = core::Regex::pinned(
       U"(?m)^[ \\t]*(?:[\u2192>\\-][ \\t]*)?\\[" + name_words(false) +
@@ -99,8 +99,8 @@ const core::Regex& bracket_author_re() {
 }
 
 // The author of a comment or a reply in a ticket or a tracked document
-// ("Comentario Lidia Marisma:", "Comment by Henrik Sommerfeld:", "Reply
-// from ...", "Yorum Cansu Güler:").
+// ("Comentario Rosa Cordero:", "Comment by Jan Oberle:", "Reply
+// from ...", "Yorum Ece Kaptan:").
 const core::Regex& comment_author_re() {
   static const core::Regex& re = core::Regex::pinned(
       U"(?m)(?:^|\\[)[ \\t]*(?i:Kommentare?(?:[ \\t]+von)?|Comment(?:[ \\t]+(?:by|from))?|"
@@ -133,7 +133,7 @@ const core::Regex& message_opening_re() {
 bool is_name_letter(char32_t c) { return core::is_alpha(c); }
 
 // One word of a name as written: a capital, then small letters (a hyphen
-// or an apostrophe may join parts: "Pryce-Whitley", "O'Brien").
+// or an apostrophe may join parts: "Ashby-Clarke", "O'Brien").
 bool name_shaped(View w) {
   if (w.size() < 2 || !core::is_upper_char(w[0])) return false;
   bool lower = false;
@@ -212,7 +212,7 @@ bool known_given_name(View w) { return lexicon::is_known_first_name(w) || lexico
 
 // The words of a candidate: two to four name words, none a title or role,
 // none ordinary here (or, where a mail address confirms the name, none a
-// frame word: "Paloma", "Lobato" and "Rey" are ordinary Spanish words and
+// frame word: "Rosa", "Cordero" and "Sol" are ordinary Spanish words and
 // names).
 std::optional<std::vector<Text>> person_words(View value, const std::string& lang, std::size_t max_words,
                                               bool confirmed = false) {
@@ -250,15 +250,15 @@ struct Finder {
   }
 
   // The value is replaced wherever it stands: where the text also writes
-  // it inside a longer name ("Fernando Quiroga" beside "Fernando Quiroga
-  // Ventura") or after a title, the longer name is left to the rules that
+  // it inside a longer name ("Álvaro Ibarra" beside "Álvaro Ibarra
+  // Soler") or after a title, the longer name is left to the rules that
   // read it whole.
   bool longer_elsewhere(View value) const {
     for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
       const std::size_t end = at + value.size();
       if (end < text.size() && core::is_alpha(text[end])) continue;
       if (at > 0 && core::is_alpha(text[at - 1])) continue;
-      // A title before it elsewhere ("Dr. Nadja Kühl", "Mag. Clemens
+      // A title before it elsewhere ("Dr. Wiebke Lorenz", "Mag. Clemens
       // Lerch": a capital's abbreviation) makes the titled name the value
       // there, as the title rules read it.
       if (at >= 2 && text[at - 1] == U' ') {
@@ -270,7 +270,7 @@ struct Finder {
           return true;
       }
       // A firm's legal form or a suffix of rank after it elsewhere
-      // ("Arriaga Abogados, S.L.P.", "Jolene Hart, Esq."): the longer value
+      // ("Ugarte Abogados, S.L.P.", "Jolene Hart, Esq."): the longer value
       // is the firm's or the titled person's.
       if (suffix_follows(end)) return true;
       if (end + 1 < text.size() && text[end] == U' ') {
@@ -279,9 +279,9 @@ struct Finder {
                text[we] != U'.' && text[we] != U'<' && text[we] != U'(')
           ++we;
         const View next = text.substr(end + 1, we - end - 1);
-        // German writes its nouns with a capital ("... hat Sabine Lange
+        // German writes its nouns with a capital ("... hat Britta Hagen
         // Unterlagen geschickt"); elsewhere a capitalised word after the
-        // name is its next part, ordinary or not ("Quiroga Ventura").
+        // name is its next part, ordinary or not ("Ibarra Soler").
         const bool more = lang == "de" ? !ordinary_here(next, lang) : !frame_word(next);
         if (name_shaped(next) && more && !titled_word(next)) return true;
       }
@@ -290,7 +290,7 @@ struct Finder {
   }
 
   // The word stands elsewhere with its capital after a small word or a
-  // comma ("me lo dijo Lidia en la entrevista"), where an ordinary word
+  // comma ("me lo dijo Rosa en la entrevista"), where an ordinary word
   // would be written small. German writes every noun with a capital, so
   // a German text tells nothing this way.
   bool name_in_mid_sentence(View word) const {
@@ -313,13 +313,13 @@ struct Finder {
   }
 
   // A speaker of two or three words: a known given name first, or, in a
-  // language with a dictionary, no ordinary word ("Ester Cid:", "Reto
-  // Baumgartner 19:02"); "Kaan Kardeşim" (my brother Kaan) and "Patron
-  // Levent" are a name with a relative or a role.
+  // language with a dictionary, no ordinary word ("Maite Sol:", "Urs
+  // Gächter 19:02"); "Emre Kardeşim" (my brother Emre) and "Patron
+  // Selim" are a name with a relative or a role.
   // Behind an export's stamp or a comment's label the place vouches for
-  // the later words too ("Lidia Marisma", where "marisma" is a Spanish
+  // the later words too ("Rosa Cordero", where "cordero" is a Spanish
   // noun): only the first word must be no ordinary word, as a relative or
-  // a role would stand there ("Tatie Mireille").
+  // a role would stand there ("Tatie Odette").
   void speaker(View value, std::size_t position, bool vouched = false) {
     auto person = person_words(value, lang, 3);
     if (!person && vouched) {
@@ -331,7 +331,7 @@ struct Finder {
   }
 
   // A name of one word where a log's structure names an entry's writer
-  // ("[Nadège, 8h40]"): a name word, no ordinary word, no title.
+  // ("[Solène, 8h40]"): a name word, no ordinary word, no title.
   void single(View value, std::size_t position) {
     if (core::split(value).size() != 1) return speaker(value, position);
     if (!name_shaped(value) || titled_word(value) || ordinary_here(value, lang)) return;
@@ -387,7 +387,7 @@ struct Finder {
     for (const Text& w : *person)
       if (!ordinary_here(w, lang)) own.push_back(w);
     // A firm or an office named by its trade and its owner or place
-    // ("Steuerberatung Rheinblick", "Gestiones Patrimoniales Cárdenas"):
+    // ("Steuerberatung Mainblick", "Gestiones Inmobiliarias Ortega"):
     // a German noun first, or more than one ordinary word.
     if (person->size() - own.size() > 1) return;
     if (lang == "de" && ordinary_here(person->front(), lang)) return;
@@ -399,8 +399,8 @@ struct Finder {
     add(value, start);
   }
 
-  // A header value without an address: "Julien Perrot", "'Sabine Lange'",
-  // "Brandl, Andrea (FA Ansbach)".
+  // A header value without an address: "Mathis Leroux", "'Britta Hagen'",
+  // "Kessler, Ute (FA Unna)".
   void header_value(View value, std::size_t position) {
     for (std::size_t i = 0; i <= value.size();) {
       std::size_t semi = value.find(U';', i);
@@ -409,7 +409,7 @@ struct Finder {
       std::size_t pos = position + i;
       i = semi + 1;
       if (part.find(U'@') != View::npos) continue;  // read as a pair with its address
-      // A note in brackets after the name ("(FA Ansbach)") is no part of it.
+      // A note in brackets after the name ("(FA Unna)") is no part of it.
       if (const auto open = part.find(U'('); open != View::npos) part = part.substr(0, open);
       while (!part.empty() && core::is_space(part.front())) part.remove_prefix(1), ++pos;
       while (!part.empty() && core::is_space(part.back())) part.remove_suffix(1);
@@ -434,16 +434,16 @@ struct Finder {
         add(part, pos);
       } else if (names_a_unit(part) && !longer_elsewhere(part) &&
                  std::none_of(part.begin(), part.end(), [](char32_t c) { return core::is_digit(c); })) {
-        // A team or a unit in a person's header ("To: Harrogate Branch",
-        // "Kimden: Satın Alma Ekibi") stays as written.
+        // A team or a unit in a person's header ("To: Leeds Branch",
+        // "Kimden: Bilgi İşlem Ekibi") stays as written.
         out.push_back({Text(part), pos, "P", false, true});
       }
     }
   }
 
   // The writer's name on the line under a closing formula, up to a
-  // separator before a role or a firm ("Jas Bhogal, Harrogate branch",
-  // "Renée Castellano | Purchasing").
+  // separator before a role or a firm ("Pav Sandhu, Leeds branch",
+  // "Ines Varga | Purchasing").
   void signature(View line, std::size_t position) {
     std::size_t cut = line.size();
     for (View sep : {View(U","), View(U"|"), View(U" \u2013 "), View(U" - "), View(U" \u00b7 "), View(U" / ")})
@@ -454,8 +454,8 @@ struct Finder {
     // the gazetteer's; this reader adds the names no list holds.
     auto person = person_words(value, lang, 3);
     if (!person) {
-      // Given names and surnames that are ordinary words too ("Lidia",
-      // "Marisma") stand under a closing where the text also writes the
+      // Given names and surnames that are ordinary words too ("Rosa",
+      // "Cordero") stand under a closing where the text also writes the
       // given name with its capital in mid-sentence.
       person = person_words(value, lang, 3, true);
       if (person && !name_in_mid_sentence(person->front())) person.reset();
@@ -535,7 +535,7 @@ void read_thread_names(View text, const std::function<bool(const std::string&)>&
         f.signature(text.substr(next.content, next.end - next.content), next.content);
     }
     // The last line of a message before the quoted or forwarded one
-    // ("Jas Bhogal, Harrogate branch" above "-----Original Message-----").
+    // ("Pav Sandhu, Leeds branch" above "-----Original Message-----").
     if (!header && i > 0 && lines[i - 1].end > lines[i - 1].content) {
       std::size_t j = i + 1;
       if (j < lines.size() && lines[j].end == lines[j].content) ++j;

@@ -3,8 +3,8 @@
 // A mail chain, a ticket or a chat export frames its messages with labels
 // ("Kimden:", "Gönderildi:", "Betreff:", "Objet :", "Asunto:") and notes
 // ("Dikkat:", "Achtung:", "Nota:"), and signs some of them with a team's or
-// a unit's name rather than a person's ("Team Einkauf", "Democratic
-// Services", "Satın Alma Ekibi", "Tüm Birimler"). A label at the start of a
+// a unit's name rather than a person's ("Team Vertrieb", "Member
+// Services", "Bilgi İşlem Ekibi", "Tüm Birimler"). A label at the start of a
 // line looks like a chat speaker before its colon, and a unit after a
 // header label like a person: these words tell both apart.
 //

@@ -119,18 +119,18 @@ TEST(ThreadNames, SpeakersWritersAndAuthors) {
 TEST(ThreadNames, FramesAndUnitsNameNoOne) {
   const ThreadCase cases[] = {
       {"GB",
-       U"-----Original Message-----\nFrom: Democratic Services\nTo: Licensing Team\nSubject: Street trading\n\n"
-       U"Summary attached.\n\n> From: Licensing Team\n> Can Democratic Services confirm the fee table?",
+       U"-----Original Message-----\nFrom: Member Services\nTo: Events Team\nSubject: Summer fair\n\n"
+       U"Summary attached.\n\n> From: Events Team\n> Can Member Services confirm the stall fees?",
        {},
-       {U"Democratic Services", U"Licensing Team"}},
+       {U"Member Services", U"Events Team"}},
       {"TR",
-       U"-----Özgün İleti-----\nKimden: Satın Alma Ekibi\nKime: Tüm Birimler\nKonu: Toner talebi\n\n"
-       U"Talepler her ayın ilk iş günü toplanır.\n\n-----Özgün İleti-----\nKimden: Satın Alma Ekibi\n"
-       U"Kime: Tüm Birimler\nKonu: Toner talebi\n\nDikkat: yedek yok.\nDikkat: acil talepler ayrıca.",
+       U"-----Özgün İleti-----\nKimden: Bilgi İşlem Ekibi\nKime: Tüm Birimler\nKonu: Kırtasiye talebi\n\n"
+       U"Talepler cuma günü toplanır.\n\n-----Özgün İleti-----\nKimden: Bilgi İşlem Ekibi\n"
+       U"Kime: Tüm Birimler\nKonu: Kırtasiye talebi\n\nDikkat: stok az.\nDikkat: acil talepler ayrıca.",
        {},
-       {U"Satın Alma Ekibi", U"Tüm Birimler", U"Kimden", U"Dikkat"}},
-      {"DE", U"Viele Grüße\nTeam Einkauf\n\n> Von: Kundenservice Bürobedarf\n> Betreff: Preise", {}, {U"Team Einkauf"}},
-      {"GB", U"Cheers,\nTest Kitchen", {}, {U"Test Kitchen"}},
+       {U"Bilgi İşlem Ekibi", U"Tüm Birimler", U"Kimden", U"Dikkat"}},
+      {"DE", U"Viele Grüße\nTeam Vertrieb\n\n> Von: Kundenservice Druckerbedarf\n> Betreff: Preise", {}, {U"Team Vertrieb"}},
+      {"GB", U"Cheers,\nPastry Kitchen", {}, {U"Pastry Kitchen"}},
   };
   for (const auto& c : cases) record_cases::check(c);
 }
@@ -142,14 +142,14 @@ TEST(ThreadNames, LocalPartSpellsTheName) {
     bool names;
   };
   const LocalCase cases[] = {
-      {U"kszymanski", U"Kevin Szymanski", true},    // initial and surname
-      {U"mags.thorne54", U"Margaret Thorne", true},  // a nickname, the surname and digits
+      {U"nwrobel", U"Nadia Wrobel", true},    // initial and surname
+      {U"bex.hollis71", U"Rebecca Hollis", true},  // a nickname, the surname and digits
       {U"cemre.t", U"Cemre Tuzcuoğlu", true},        // the given name alone
       {U"ibanez.m", U"Maite Ibáñez", true},          // accents aside
-      {U"hb", U"Hanna Berger", true},                // the initials
-      {U"kfz-schaden", U"Albis Versicherung", false},
-      {U"info", U"Hanna Berger", false},
-      {U"yonetim", U"Yeşilvadi Sitesi", false},
+      {U"hb", U"Hella Brandt", true},                // the initials
+      {U"schaden", U"Nordsee Versicherung", false},
+      {U"info", U"Hella Brandt", false},
+      {U"yonetim", U"Gülpark Sitesi", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(threads::local_part_names(c.local, c.name), c.names) << core::to_utf8(std::u32string(c.local));
