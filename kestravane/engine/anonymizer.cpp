@@ -1301,6 +1301,12 @@ class Call {
     for (const auto& f : found) {
       const auto re = exact_word_re(f.value);
       if (!re || !re->search(work_)) continue;
+      if (f.keep) {
+        const Text kept = cb_.keep_released(f.value);
+        kept_frames_.push_back(kept);
+        work_ = re->subn([&](const core::Match&) { return kept; }, work_).first;
+        continue;
+      }
       ReplaceOptions o;
       o.position = static_cast<std::int64_t>(f.position);
       o.source = "table";

@@ -15,6 +15,7 @@
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
+#include "kestravane/engine/detect/threads/thread_words.h"
 #include "kestravane/engine/detect/transcript_labels.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/date_names.h"
@@ -875,6 +876,9 @@ bool speaker_name_ok(const Match& m) {
         (first.size() > 3 && (first.back() == U'm' || first.back() == U'M') && role(first.substr(0, first.size() - 1))))
       return false;
   }
+  // A mail header's, a field's or a note's label before its colon
+  // ("Kimden:", "Gönderildi:", "Dikkat:") is no speaker.
+  if (threads::frame_label_word(first)) return false;
   if (m.matched("stamp")) return stamped_speaker_word(first) && stamped_speaker_word(name);
   return is_speaker_word(first) && is_speaker_word(name);
 }
@@ -2306,6 +2310,9 @@ Text _h_signature_name(const Match& m, const PatternStep& step, PipelineContext&
     words.push_back(word);
   }
   if (words.empty()) return m.str();
+  // A team's or a unit's name after a header label ("To: Leeds
+  // Branch", "From: Member Services") names no person.
+  if (threads::names_a_unit(value)) return m.str();
   // In the list forms the given name comes last: after a comma ("Sommer,
   // Janek") or after a surname in capitals ("ROUSSEL-DAGUERRE Aurélien").
   const bool list_form = value.find_first_of(U",/") != View::npos;

@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/handlers_persons.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_firma.h"
+#include "kestravane/engine/detect/threads/thread_words.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns_tr.h"
 #include "kestravane/engine/rules/person_registry.h"
@@ -679,14 +680,15 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
 // label's pattern already asks for two or three capitalised words.
 Text _h_tr_labeled_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 1)) return m.str();
-  // A party's label may name a firm ("Alıcı: Doğan Yapı"): a firm's or a
-  // role's word is no name.
+  // A party's label may name a firm ("Alıcı: Doğan Yapı") or a unit
+  // ("Kimden: Bilgi İşlem Ekibi"): a firm's, a role's or a unit's word is no
+  // name.
   Text spaced(m.group(1));
   std::replace(spaced.begin(), spaced.end(), U'/', U' ');
   bool listed = false, all_caps = true;
   for (const Text& w : core::split(spaced)) {
     const Text word = core::rstrip(w, U",");
-    if (lexicon::is_tr_firm_word(word) || lexicon::is_tr_role_title(word)) return m.str();
+    if (lexicon::is_tr_firm_word(word) || lexicon::is_tr_role_title(word) || threads::unit_word(word)) return m.str();
     listed = listed || _tr_listed_name_word(word);
     all_caps = all_caps && core::upper(word) == word;
   }

@@ -9,6 +9,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/structured/field_names.h"
 #include "kestravane/engine/detect/structured/field_pairs.h"
+#include "kestravane/engine/detect/threads/thread_names.h"
 #include "kestravane/engine/rules/date_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/dictionary_words.h"
@@ -594,6 +595,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   read_statement_lines(text, active, out);
   read_labelled_sums(text, active, out);
   structured::read_field_pairs(text, active, lang, out);
+  threads::read_thread_names(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });
   // A firm's name first: a person's name inside it ("Boulangerie Tessier

@@ -29,10 +29,15 @@ struct CellFinding {
   std::size_t position;  // its start in the text (code points)
   std::string category;  // category key
   bool surname = false;  // a person's value from a field for the surname alone
+  // A value in a person's place that names no one (a team after a mail
+  // header's label): kept as written, so that no later rule reads a name
+  // in it.
+  bool keep = false;
 };
 
-// The findings of every table and every key-value record of `text`
-// (detect/structured/field_pairs.h), in text order, a firm's name first. `active` answers
+// The findings of every table, every key-value record of `text`
+// (detect/structured/field_pairs.h) and the persons its mail-thread
+// structure names (detect/threads/thread_names.h), in text order, a firm's name first. `active` answers
 // whether a category may be recorded in this call; a column of a category
 // it refuses gives nothing. `lang` is the dictionary language of the text
 // ("de", "en", "fr", "es" or "").

@@ -569,8 +569,18 @@ std::vector<Text> drop_post_titles(const std::vector<Text>& words) {
 std::optional<bool> gender_of(View real) {
   if (auto g = _looks_female_tr(real)) return g;
   const auto words = core::split(real);
-  for (const auto& w : words) {
-    const Text bare = core::strip(w, U".,;:()\"'");
+  // The given names tell, not the surname: a surname that is also a
+  // woman's given name ("Tarkan Aydan", "Okan Günay") is a man's name.
+  std::size_t from = 0, to = words.size();
+  if (words.size() >= 2) {
+    if (real.find(U',') != View::npos) {
+      from = 1;  // "Surname, Given"
+    } else {
+      to = words.size() - 1;
+    }
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    const Text bare = core::strip(words[i], U".,;:()\"'");
     if (lexicon::FEMALE_FIRST_NAMES_TR().count(lexicon::fold_key(bare))) return true;
   }
   if (!words.empty() && lexicon::is_tr_first_name(words.front())) return false;

@@ -142,6 +142,13 @@ TEST(TurkishRestore, HonorificsFollowTheRealGender) {
                });
   const auto male = restore_session({{"Elif Kara", "Mehmet Öz"}}, 0, "TR");
   run_cases(male, {{"Elif Kara Hanım'a sorduk.", "Mehmet Öz Bey'e sorduk.", "title_flip"}});
+  // A surname that is also a woman's given name (Aydan, Günay) leaves a
+  // man a man: his "Bey" stays, and so does the surrogate's.
+  const auto surname = restore_session({{"Okan Çelikel", "Tarkan Aydan"}, {"Okan Bey", "Tarkan Bey"}}, 0, "TR");
+  run_cases(surname, {
+                         {"Okan Çelikel Bey'e yazdık.", "Tarkan Aydan Bey'e yazdık.", ""},
+                         {"Okan Bey merhaba.", "Tarkan Bey merhaba.", ""},
+                     });
 }
 
 TEST(TurkishRestore, AmbiguousPartsStay) {
