@@ -581,7 +581,6 @@ class Call {
     // value the call itself recorded.
     echo_known_values();
     residual_sweep();
-    person_initials_and_handles();
     local_passes::arbitration_pass(local_text_, rejected_words_);
     local_passes::ner_audit_pass(local_text_);
     deferred_amounts();
@@ -591,6 +590,7 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
     map_.remint_surrogates_holding_reals();

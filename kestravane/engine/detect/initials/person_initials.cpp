@@ -89,7 +89,7 @@ std::size_t initials_end(View t, std::size_t at, int& letters, int min_letters) 
       // a dotted form dots every letter
       return at;
     }
-    if (i + 1 < t.size() && t[i] == U'-' && is_upper(t[i + 1]) && !hyphen) {
+    if (i + 1 < t.size() && t[i] == U'-' && is_upper(t[i + 1]) && !hyphen && (letters >= 2 || dotted)) {
       hyphen = true;
       ++i;
     }
@@ -164,13 +164,28 @@ std::vector<Text> letter_slots(View written) {
   return slots;
 }
 
-const core::Regex& strong_place_before() {
-  // The author of a comment or note, a signature, the owner or writer
-  // named by a label, an action line's item after ";".
-  static const core::Regex& re = core::Regex::pinned(
-      UR"~((?:(?:^|[\[(\s↳>])(?:kommentar|comment|commentaire|comentario|yorum|anmerkung|notiz|note|nota|reply)(?:\s+(?:by|von|de|par|of|reply))?\s*(?:[–—:-]\s*)?|\bgez\.?\s*|\bsig\.\s*|\bsigned\s*:?\s*|\bsign[ée]\s*:?\s*|\bfirmado\s*:?\s*|\bimza\s*:?\s*|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|acta|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|sb|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|action|actions|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*|^\s*\d{1,4}[./-]\d{1,2}(?:[./-]\d{2,4})?\.?(?:,?\s*\d{1,2}[:.]\d{2})?\s*(?:[–—-]\s*)?\(?)\Z)~",
+// The author of a comment or a note ("[Kommentar KM:", "[Comment by JB]",
+// "↳ note DG :"); the form must close the author's part.
+const core::Regex& comment_before() {
+  return core::Regex::pinned(
+      UR"~((?:^|[\[(\s↳>])(?:kommentar|comment|commentaire|comentario|yorum|anmerkung|notiz|note|nota|reply)(?:\s+(?:by|von|de|par|of|reply))?\s*(?:[–—-]\s*)?\Z)~",
       core::RE_IGNORECASE);
-  return re;
+}
+const core::Regex& comment_after() {
+  return core::Regex::pinned(UR"~(\A\s*(?:[:\]]|reply\b|per\b|\())~", core::RE_IGNORECASE);
+}
+// A signature, the owner or writer named by a label, an action line's item
+// after ";".
+const core::Regex& label_before() {
+  return core::Regex::pinned(
+      UR"~((?:\bgez\.?\s*|\bsig\.\s*|\bsigned\s*:?\s*|\bsign[ée]\s*:?\s*|\bfirmado\s*:?\s*|\bimza\s*:?\s*|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*)\Z)~",
+      core::RE_IGNORECASE);
+}
+// A diary entry's author after its date ("12.11.2024 – MT – …",
+// "03/09/24  JH  Attendance", "14.01.2025 (MH): …").
+const core::Regex& date_before() {
+  return core::Regex::pinned(
+      UR"~(^\s*\d{1,4}[./-]\d{1,2}(?:[./-]\d{2,4})?\.?(?:,?\s*\d{1,2}[:.]\d{2})?\s*(?:[–—-]\s*)?\(?\Z)~");
 }
 
 const core::Regex& line_opening() { return core::Regex::pinned(UR"~(^\s*(?:[-–—•*>]\s*)*\Z)~"); }
@@ -189,10 +204,22 @@ const core::Regex& closing_after_definition() { return core::Regex::pinned(UR"~(
 // "Hr. K.").
 const core::Regex& address_before() {
   return core::Regex::pinned(
-      UR"~((?:^|(?<=[\s(\[„"“]))((?:Hr|Hrn|Fr|Herr|Herrn|Frau|Mr|Mrs|Ms|Miss|Mme|Mlle|Sr|Sra|Srta|Dr)\.?[ \t])\Z)~");
+      UR"~((?:^|(?<=[\s(\[„"“]))((?:Hr|Hrn|Fr|Herr|Herrn|Frau|Mr|Mrs|Ms|Mme|Sr|Sra|Srta)\.?[ \t])\Z)~");
 }
+const core::Regex& address_followed_by_name() {
+  return core::Regex::pinned(UR"~(\A\w\.[ \t]+(?:[A-ZÄÖÜ]\w|__KQ_))~");
+}
+// "Sachbearbeiter: PK Lars Ebersbach": a rank before the name, no initials.
+const core::Regex& name_after_label() { return core::Regex::pinned(UR"~(\A[ \t]+(?:[A-ZÄÖÜ][a-zäöüß]|__KQ_))~"); }
 const core::Regex& marker_after_colon() { return core::Regex::pinned(UR"~(\A\s?:\s*__KQ_)~"); }
-const core::Regex& number_before() { return core::Regex::pinned(UR"~(\d[\d.,]*\s?\Z)~"); }
+// Two people's initials joined as a hand-over ("SK an MT", "LM to CW").
+const core::Regex& handover_after() {
+  return core::Regex::pinned(UR"~(\A[ \t]+(?:an|to|à|a)[ \t]+[A-ZÄÖÜ]{2,3}(?![\w.@/-]))~");
+}
+const core::Regex& handover_before() {
+  return core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÄÖÜ]{2,3}[ \t]+(?:an|to|à|a)[ \t]+\Z)~");
+}
+const core::Regex& number_before() { return core::Regex::pinned(UR"~(\d\s?\Z)~"); }
 
 struct Place {
   std::size_t start, end;
@@ -204,7 +231,8 @@ struct FormEvidence {
   std::vector<Place> places;
   int letters_person = -1;   // a person whose initials these are
   int defined_person = -1;   // a person the text ties the form to
-  bool person_place = false; // stands where only a person stands
+  bool strong_place = false;  // stands where only a person stands
+  bool weak_place = false;    // where a person or a label stands
 };
 
 }  // namespace
@@ -244,7 +272,7 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
   auto form_of = [&](const Text& written) -> FormEvidence& {
     for (auto& f : forms)
       if (f.written == written) return f;
-    forms.push_back(FormEvidence{written, written, {}, -1, -1, false});
+    forms.push_back(FormEvidence{written, written, {}, -1, -1, false, false});
     return forms.back();
   };
 
@@ -259,7 +287,10 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
       return s;
     }();
     const View before = t.substr(line_start, i - line_start);
-    const auto address = address_before().search(before);
+    auto address = address_before().search(before);
+    // "Miss F. Adeyemi": the letter opens a name written after it.
+    if (address && address_followed_by_name().search(t.substr(i)))
+      address.reset();
     int letters = 0;
     const std::size_t end = initials_end(t, i, letters, address ? 1 : 2);
     if (end == i) continue;
@@ -282,15 +313,20 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     // A table cell opens like a line.
     const std::size_t bar = before.rfind(U'|');
     const View cell = bar == View::npos ? before : before.substr(bar + 1);
-    bool place = mention || address.has_value() || strong_place_before().search(before).has_value();
-    // A speaker's prefix, not a label naming the person after it
-    // ("İK: Melike Tunç").
-    if (!place && line_opening().search(cell) && speaker_colon_after().search(after) &&
-        !marker_after_colon().search(after))
-      place = true;
-    if (!place && diary_after().search(after) && strong_place_before().search(before)) place = true;
-    if (!place && signature_before().search(before) && signature_after().search(after)) place = true;
-    if (place) f.person_place = true;
+    const bool strong = mention || address.has_value() ||
+                        (comment_before().search(before) && comment_after().search(after)) ||
+                        (label_before().search(before) && !name_after_label().search(after)) ||
+                        (date_before().search(before) && diary_after().search(after)) ||
+                        handover_after().search(after) || handover_before().search(before);
+    // A speaker's prefix (not a label naming the person after it, "İK:
+    // Melike Tunç"), a signature closing a note: such places also hold
+    // labels and codes, so they count in a text that writes initials
+    // elsewhere too.
+    const bool weak = (line_opening().search(cell) && speaker_colon_after().search(after) &&
+                       !marker_after_colon().search(after)) ||
+                      (signature_before().search(before) && signature_after().search(after));
+    if (strong) f.strong_place = true;
+    if (weak) f.weak_place = true;
 
     if (f.defined_person < 0 && person_of_marker) {
       if (auto m = defined_after_marker().search(before); m && closing_after_definition().search(after)) {
@@ -301,24 +337,55 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     }
   }
 
+  // A definition in brackets after a name ("Frau Goebel (GO)") holds a
+  // role or an affiliation as often ("Herr Koch (SHP)", "(KEN)"): it counts
+  // for two letters that open with a letter of the name, and for longer
+  // forms only when the letters are the name's.
+  for (FormEvidence& f : forms) {
+    if (f.defined_person < 0 || f.defined_person == f.letters_person) continue;
+    const Text key = without_dots(f.initials);
+    bool opens = false;
+    if (letter_slots(key).size() == 2)
+      for (const Text& w : name_words(persons[f.defined_person].real)) opens |= upper_first(w) == key.substr(0, 1);
+    if (!opens) f.defined_person = -1;
+  }
+  auto abbreviation = [](const Text& key) {
+    return known_abbreviations().count(key) != 0 || known_abbreviations().count(core::upper(key)) != 0 ||
+           is_roman_numeral(key);
+  };
+  // A word of the text's language or of English in capitals ("OJO:", "ON")
+  // is no one's initials by its place alone.
+  auto ordinary = [](const Text& key) {
+    // Two letters are too often a short word somewhere ("cf", "dm").
+    if (letter_slots(key).size() < 3) return false;
+    const Text word = core::capitalize(core::lower(key));
+    return lexicon::is_ordinary_word(word, lexicon::dictionary_language()) || lexicon::is_ordinary_word(word, "en") ||
+           lexicon::is_ordinary_word(core::lower(key), lexicon::dictionary_language());
+  };
+  auto by_place = [&](const FormEvidence& f, bool weak_counts) {
+    const Text key = without_dots(f.initials);
+    if (abbreviation(key) || ordinary(key) || letter_slots(key).size() > 3) return false;
+    return f.strong_place || (weak_counts && f.weak_place && letter_slots(key).size() == 2);
+  };
+  bool text_writes_initials = false;
+  for (const FormEvidence& f : forms) {
+    const Text key = without_dots(f.initials);
+    if ((!abbreviation(key) && (f.letters_person >= 0 || f.defined_person >= 0)) || by_place(f, false))
+      text_writes_initials = true;
+  }
+
   std::vector<PersonForm> out;
   for (const FormEvidence& f : forms) {
     const Text key = without_dots(f.initials);
-    const bool abbreviation = known_abbreviations().count(key) != 0 || known_abbreviations().count(core::upper(key)) != 0 ||
-                              is_roman_numeral(key);
-    const bool tied = f.letters_person >= 0 || f.defined_person >= 0;
     bool person = false;
     if (f.written.size() > f.initials.size())
       person = true;  // after a form of address
-    else if (abbreviation)
-      person = f.letters_person >= 0 && (f.defined_person >= 0 || f.person_place);
-    else if (tied)
+    else if (abbreviation(key))
+      person = f.letters_person >= 0 && (f.defined_person >= 0 || f.strong_place || f.weak_place);
+    else if (f.letters_person >= 0 || f.defined_person >= 0)
       person = true;
     else
-      // Only the place vouches: a word of the language in capitals ("OJO:",
-      // "NOTE") is none.
-      person = f.person_place && !(key.size() >= 3 && lexicon::is_ordinary_word(core::capitalize(core::lower(key)),
-                                                                                  lexicon::dictionary_language()));
+      person = by_place(f, text_writes_initials);
     if (!person) continue;
     // Written otherwise elsewhere ("km" beside the initials "KM"), the
     // letters would stay in clear as a word: no value is recorded then.

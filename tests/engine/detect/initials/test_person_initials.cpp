@@ -62,10 +62,19 @@ TEST(PersonInitials, ReadWhereTheEvidenceIsStrong) {
       {U"[Kommentar KM: Die Frist ist zu kurz.]", {}, {}},
       {U"[Kommentar KM: Die Frist ist zu kurz.]", {{U"Karin Müller", U""}}, {U"KM"}},
       {U"[Comment by JB] fine by me", {}, {U"JB"}},
-      {U"Bitte bis Freitag erledigen. – HS]", {}, {U"HS"}},
-      {U"Gespräch geführt, Rückruf vereinbart. (CF)", {}, {U"CF"}},
       {U"12.11.2024 – MT – Erstgespräch mit Mandantin", {}, {U"MT"}},
-      {U"DM: Told him it doesn't.", {}, {U"DM"}},
+      {U"Übergabe 06:55, LM an CW", {}, {U"LM", U"CW"}},
+      // a speaker's prefix or a closing signature counts where the text
+      // writes initials elsewhere too: such places also hold labels
+      {U"DM: Told him it doesn't.", {}, {}},
+      {U"TZ: Europe/Berlin", {}, {}},
+      {U"Gespräch geführt, Rückruf vereinbart. (CF)", {}, {}},
+      {U"Gespräch geführt, Rückruf vereinbart. (CF)\n12.11.2024 – MT – Erstgespräch", {}, {U"CF", U"MT"}},
+      {U"[Kommentar KL: Frist?]\nDM: Told him it doesn't.", {}, {U"KL", U"DM"}},
+      {U"Bitte bis Freitag erledigen. – HS]\nAP: JL klärt das.", {}, {U"HS", U"JL"}},
+      // a definition after a name holds a role as often as initials
+      {U"Herr __KQ_P_1__ (SHP), Frau __KQ_P_2__ (GO)", {}, {}},
+      {U"CREATE INDEX ix_name ON patient (name);\nCOMMENT ON TABLE patient", {}, {}},
       {U"K.S. wieder voll einsatzfähig", {{U"Kevin Strobel", U""}}, {U"K.S."}},
       {U"Signed: CMcG", {}, {U"CMcG"}},
       // abbreviations and units
