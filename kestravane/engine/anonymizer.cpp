@@ -666,6 +666,7 @@ class Call {
       add(*real, fake);
       return index.at(*real);
     };
+    initial_before_surname(persons);
     struct Spot {
       std::size_t start, end;
       Text written;
@@ -700,6 +701,69 @@ class Call {
       work_.replace(sp.start, sp.end - sp.start, replace(sp.written, "P", o));
       if (!sp.handle) initials_reals_.insert(sp.written);
       limit = sp.start;
+    }
+  }
+
+  // A given name's initial before a surname replaced alone ("A. Morel",
+  // "K. Haddad" beside "Karim Haddad"): the initial belongs to the name,
+  // one value with the surname; its surrogate is the surname's surrogate
+  // after the initial of the person's surrogate given name (another letter
+  // where no person of the text has that surname). A French "M." is the
+  // form of address and stays.
+  void initial_before_surname(const std::vector<initials::NamedPerson>& persons) {
+    static const core::Regex& re =
+        core::Regex::pinned(UR"~((?<![\w.'’-])([A-ZÄÖÜÇŞÉ])\.[ \t]?(__KQ_[A-Z]+_\d+__)(?![\w.-]))~");
+    auto& mm = map_.marker_map();
+    std::vector<std::tuple<std::size_t, std::size_t, Text, Text>> merges;  // start, end, real, fake
+    for (const auto& m : re.finditer(work_)) {
+      const Text marker(m.group(2));
+      const auto real = map_.marker_real(marker);
+      auto fake_it = mm.find(marker);
+      if (!real || fake_it == mm.end()) continue;
+      auto cat = s_.real_categories.find(*real);
+      if (cat == s_.real_categories.end() || (cat->second != "P" && cat->second != "FIRMA")) continue;
+      if (real->find(U' ') != Text::npos || !core::istitle(*real) || !core::isalpha(*real)) continue;
+      const char32_t letter = m.group(1)[0];
+      const bool monsieur = letter == U'M' && lexicon::dictionary_language() == "fr";
+      // The person of the text with that surname (and that initial).
+      const initials::NamedPerson* person = nullptr;
+      for (const auto& p : persons) {
+        const auto rw = core::split(p.real);
+        const auto fw = core::split(p.fake);
+        if (rw.size() < 2 || fw.size() < 2 || rw.back() != *real) continue;
+        if (!monsieur && rw[rw.size() - 2].front() != letter && rw.front().front() != letter) continue;
+        person = &p;
+        break;
+      }
+      // A firm's short form that is a person's surname ("Haddad Plomberie"
+      // beside "Karim Haddad") is the person after an initial.
+      if (cat->second == "FIRMA" && !person) continue;
+      Text fake = cat->second == "FIRMA" ? core::split(person->fake).back() : fake_it->second;
+      if (fake.find(U' ') != Text::npos || fake.find(U"__KQ_") != Text::npos || !core::istitle(fake)) continue;
+      Text fake_letter;
+      if (monsieur) {
+        fake_letter = U"M";
+      } else {
+        if (person) fake_letter = Text(1, core::split(person->fake).front().front());
+        if (fake_letter.empty()) {
+          const core::Bytes d = mirror_salt::digest(*real, U"initial " + Text(1, letter));
+          fake_letter = Text(1, U'A' + static_cast<char32_t>(static_cast<unsigned char>(d[0]) % 26));
+          if (fake_letter[0] == letter) fake_letter[0] = letter == U'Z' ? U'A' : letter + 1;
+        }
+      }
+      const Text value = Text(m.group(0).substr(0, m.start(2) - m.start())) + *real;
+      const Text surrogate = Text(m.group(0).substr(0, m.start(2) - m.start())).replace(0, 1, fake_letter) + fake;
+      merges.emplace_back(m.start(), m.end(), value, surrogate);
+    }
+    for (auto it = merges.rbegin(); it != merges.rend(); ++it) {
+      const auto& [start, end, value, surrogate] = *it;
+      ReplaceOptions o;
+      o.source = "initials";
+      if (mode_ == Mode::fake && !s_.real_to_fake.count(value)) {
+        if (!map_.usable_surrogate(surrogate, "P", value)) continue;
+        o.fixed_fake = surrogate;
+      }
+      work_.replace(start, end - start, replace(value, "P", o));
     }
   }
 

@@ -151,5 +151,28 @@ TEST(PersonInitials, CallReplacesAndRestores) {
   }
 }
 
+// An initial before a surname the text also names in full is one person's
+// value with it, also where the surname alone was read as a firm's short
+// name; the surrogate keeps the shape "X. Surname".
+TEST(PersonInitials, InitialBeforeSurnameIsOneValue) {
+  const std::u32string text =
+      U"De : Karim Haddad <karim.haddad@example.fr>\nObjet : Facture\n\nBonjour,\nci-joint la facture de "
+      U"Haddad Plomberie SARL pour l'intervention du 21/01.\nBonne soirée\nK. Haddad";
+  countries::UseCountry use{"FR"};
+  session::Session s;
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "FR");
+  const auto r = anonymize(text, &s, o);
+  bool whole = false;
+  for (const auto& c : r.changes)
+    if (c.real == U"K. Haddad" && c.category == "P") {
+      whole = true;
+      EXPECT_EQ(c.fake.substr(1, 2), U". ") << core::to_utf8(c.fake);
+    }
+  EXPECT_TRUE(whole) << core::to_utf8(r.text);
+  EXPECT_EQ(r.text.find(U"Haddad"), std::u32string::npos) << core::to_utf8(r.text);
+  EXPECT_EQ(deanonymize(r.text, &s), text);
+}
+
 }  // namespace person_initials_tests
 }  // namespace kestravane::engine
