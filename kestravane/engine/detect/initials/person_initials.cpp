@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kestravane/core/regex.h"
@@ -390,9 +391,11 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     // Written otherwise elsewhere ("km" beside the initials "KM"), the
     // letters would stay in clear as a word: no value is recorded then.
     const Text folded = core::casefold(f.written);
+    const Text first_lower = core::lower(f.written.substr(0, 1));
+    const Text first_upper = core::upper(f.written.substr(0, 1));
     bool elsewhere = false;
     for (std::size_t at = 0; !elsewhere && at < t.size(); ++at) {
-      if (core::casefold(Text(1, t[at])) != Text(1, folded[0])) continue;
+      if (t[at] != first_lower[0] && t[at] != first_upper[0] && t[at] != f.written[0]) continue;
       if (at > 0 && is_word(t[at - 1])) continue;
       const std::size_t e = at + f.written.size();
       if (e > t.size() || (e < t.size() && is_word(t[e]))) continue;
@@ -536,6 +539,16 @@ bool handle_char(char32_t c) { return core::is_alnum(c) || c == U'.' || c == U'_
 
 std::vector<PersonForm> find_person_handles(View t, const std::vector<NamedPerson>& persons) {
   std::vector<PersonForm> out;
+  // Every handle of every person, looked up per word of the text.
+  std::unordered_map<Text, int> handles;
+  for (std::size_t p = 0; p < persons.size(); ++p) {
+    Text given, surname;
+    if (!given_and_surname(persons[p].real, given, surname)) continue;
+    for (const Text& g : login_spellings(given))
+      for (const Text& s : login_spellings(surname))
+        for (HandleShape shape : kShapes) handles.emplace(build_handle(shape, g, s, given, surname), static_cast<int>(p));
+  }
+  if (handles.empty()) return out;
   for (std::size_t i = 0; i < t.size();) {
     if (!core::is_alpha(t[i]) || (i > 0 && (handle_char(t[i - 1]) || t[i - 1] == U'/' || t[i - 1] == U':'))) {
       ++i;
@@ -558,21 +571,14 @@ std::vector<PersonForm> find_person_handles(View t, const std::vector<NamedPerso
     i = next;
     if (in_domain) continue;
     if (written.size() < 6 || written.find(U"__KQ_") != Text::npos) continue;
-    for (std::size_t p = 0; p < persons.size(); ++p) {
-      const auto shape = handle_shape_of(written, persons[p].real);
-      if (!shape) continue;
-      // A given name and surname glued together in small letters, or the
-      // bare initial and surname, is a login only where nothing else reads
-      // it: a word of the language would be a coincidence, so these need
-      // the length of a real login.
-      auto it = std::find_if(out.begin(), out.end(), [&](const PersonForm& f) { return f.written == written; });
-      if (it == out.end()) {
-        out.push_back(PersonForm{written, static_cast<int>(p), {}});
-        it = std::prev(out.end());
-      }
-      it->places.emplace_back(end - written.size(), end);
-      break;
+    const auto h = handles.find(written);
+    if (h == handles.end()) continue;
+    auto it = std::find_if(out.begin(), out.end(), [&](const PersonForm& f) { return f.written == written; });
+    if (it == out.end()) {
+      out.push_back(PersonForm{written, h->second, {}});
+      it = std::prev(out.end());
     }
+    it->places.emplace_back(end - written.size(), end);
   }
   return out;
 }
