@@ -35,6 +35,8 @@ const std::unordered_set<Text>& known_abbreviations() {
       // departments and functions
       U"QS", U"QM", U"DPO", U"DSB", U"RRH", U"RR", U"HH", U"RRHH", U"İK", U"IK", U"BT", U"SLA", U"KPI", U"OKR",
       U"PMO", U"MAV", U"SBV", U"JAV", U"BL", U"ADV", U"SAC", U"EI", U"EIRL", U"SCI", U"IRL",
+      // notes of a translator or an editor, court registers
+      U"TN", U"NT", U"NDT", U"NDLR", U"RG",
       // money and tax
       U"EUR", U"CHF", U"USD", U"GBP", U"TRY", U"TL", U"TTC", U"HT", U"TVA", U"IVA", U"IRPF", U"MWST", U"UST",
       U"IBAN", U"BIC", U"SEPA", U"VAT", U"ESt", U"BWA", U"KSt", U"GewSt", U"AfA", U"NIF", U"NIE", U"DNI", U"CIF",
