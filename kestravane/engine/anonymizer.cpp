@@ -54,6 +54,7 @@
 #include "kestravane/engine/learn/corrections.h"
 #include "kestravane/engine/learn/learned_names.h"
 #include "kestravane/engine/local_model_passes.h"
+#include "kestravane/engine/detect/initials/person_initials.h"
 #include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/marker_substitution.h"
 #include "kestravane/engine/markup_entities.h"
@@ -598,6 +599,7 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
     map_.remint_surrogates_holding_reals();
@@ -665,6 +667,169 @@ class Call {
       if (s_.confirmed_name_parts.contains(w)) return std::nullopt;
     if (!public_talk_name(input_, v)) return std::nullopt;
     return cb_.keep_released(value);
+  }
+
+  // Initials and logins of the persons this call found ("TK" for Thomas
+  // Krämer, "jens.kowalczyk"), and initials that stand where only a person
+  // stands (see detect/initials/person_initials.h). In fake mode their
+  // surrogate is built from the person's surrogate the same way, so a
+  // reader still tells who is who; initials that name no known person get
+  // letters drawn from the surrogate key. A built surrogate the mapping's
+  // rules refuse gives way to one the mapping mints.
+  void person_initials_and_handles() {
+    std::vector<initials::NamedPerson> persons;
+    std::unordered_map<Text, int> index;
+    auto add = [&](const Text& real, const Text& fake) {
+      if (real.find(U"__KQ_") != Text::npos || index.count(real)) return;
+      index.emplace(real, static_cast<int>(persons.size()));
+      persons.push_back(initials::NamedPerson{real, fake});
+    };
+    for (const auto& rec : map_.changes())
+      if (rec.category_key == "P") add(rec.real, rec.fake);
+    for (const auto& e : map_.reuse_entries()) {
+      if (e.category_key != "P") continue;
+      auto it = map_.marker_map().find(e.marker);
+      add(e.real, it == map_.marker_map().end() ? Text() : it->second);
+    }
+    const auto person_of_marker = [&](std::u32string_view marker) -> int {
+      const auto real = map_.marker_real(Text(marker));
+      if (!real) return -1;
+      auto it = index.find(*real);
+      if (it != index.end()) return it->second;
+      auto cat = s_.real_categories.find(*real);
+      if (cat == s_.real_categories.end() || cat->second != "P") return -1;
+      const Text fake = map_.marker_map().count(Text(marker)) ? map_.marker_map().at(Text(marker)) : Text();
+      add(*real, fake);
+      return index.at(*real);
+    };
+    initial_before_surname(persons);
+    struct Spot {
+      std::size_t start, end;
+      Text written;
+      int person;
+      bool handle;
+    };
+    std::vector<Spot> spots;
+    for (const auto& f : initials::find_person_initials(work_, persons, person_of_marker))
+      for (const auto& [a, b] : f.places) spots.push_back(Spot{a, b, f.written, f.person, false});
+    if (!persons.empty())
+      for (const auto& f : initials::find_person_handles(work_, persons))
+        for (const auto& [a, b] : f.places) spots.push_back(Spot{a, b, f.written, f.person, true});
+    if (spots.empty()) return;
+    std::sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.start > y.start; });
+    std::size_t limit = work_.size();
+    for (const Spot& sp : spots) {
+      if (sp.end > limit) continue;  // overlaps a spot replaced already
+      ReplaceOptions o;
+      o.source = "initials";
+      o.unconfirmed_tokens.insert(sp.written);
+      // The surrogate is built when the form is first recorded, so that it
+      // is tested against the forms recorded before it.
+      if (mode_ == Mode::fake && !s_.real_to_fake.count(sp.written)) {
+        const Text person_fake = sp.person >= 0 ? persons[sp.person].fake : Text();
+        if (sp.handle) {
+          Text h = initials::handle_like(sp.written, persons[sp.person].real, person_fake);
+          if (map_.usable_surrogate(h, "P", sp.written)) o.fixed_fake = std::move(h);
+        } else {
+          o.fixed_fake = initials_surrogate(sp.written, person_fake);
+        }
+      }
+      work_.replace(sp.start, sp.end - sp.start, replace(sp.written, "P", o));
+      if (!sp.handle) initials_reals_.insert(sp.written);
+      limit = sp.start;
+    }
+  }
+
+  // A given name's initial before a surname replaced alone ("A. Morel",
+  // "K. Haddad" beside "Karim Haddad"): the initial belongs to the name,
+  // one value with the surname; its surrogate is the surname's surrogate
+  // after the initial of the person's surrogate given name (another letter
+  // where no person of the text has that surname). A French "M." is the
+  // form of address and stays.
+  void initial_before_surname(const std::vector<initials::NamedPerson>& persons) {
+    static const core::Regex& re =
+        core::Regex::pinned(UR"~((?<![\w.'’-])([A-ZÄÖÜÇŞÉ])\.[ \t]?(__KQ_[A-Z]+_\d+__)(?![\w.-]))~");
+    auto& mm = map_.marker_map();
+    std::vector<std::tuple<std::size_t, std::size_t, Text, Text>> merges;  // start, end, real, fake
+    for (const auto& m : re.finditer(work_)) {
+      const Text marker(m.group(2));
+      const auto real = map_.marker_real(marker);
+      auto fake_it = mm.find(marker);
+      if (!real || fake_it == mm.end()) continue;
+      auto cat = s_.real_categories.find(*real);
+      if (cat == s_.real_categories.end() || (cat->second != "P" && cat->second != "FIRMA")) continue;
+      if (real->find(U' ') != Text::npos || !core::istitle(*real) || !core::isalpha(*real)) continue;
+      const char32_t letter = m.group(1)[0];
+      const bool monsieur = letter == U'M' && lexicon::dictionary_language() == "fr";
+      // The person of the text with that surname (and that initial).
+      const initials::NamedPerson* person = nullptr;
+      for (const auto& p : persons) {
+        const auto rw = core::split(p.real);
+        const auto fw = core::split(p.fake);
+        if (rw.size() < 2 || fw.size() < 2 || rw.back() != *real) continue;
+        if (!monsieur && rw[rw.size() - 2].front() != letter && rw.front().front() != letter) continue;
+        person = &p;
+        break;
+      }
+      // A firm's short form that is a person's surname ("Haddad Plomberie"
+      // beside "Karim Haddad") is the person after an initial.
+      if (cat->second == "FIRMA" && !person) continue;
+      Text fake = cat->second == "FIRMA" ? core::split(person->fake).back() : fake_it->second;
+      if (fake.find(U' ') != Text::npos || fake.find(U"__KQ_") != Text::npos || !core::istitle(fake)) continue;
+      Text fake_letter;
+      if (monsieur) {
+        fake_letter = U"M";
+      } else {
+        if (person) fake_letter = Text(1, core::split(person->fake).front().front());
+        if (fake_letter.empty()) {
+          const core::Bytes d = mirror_salt::digest(*real, U"initial " + Text(1, letter));
+          fake_letter = Text(1, U'A' + static_cast<char32_t>(static_cast<unsigned char>(d[0]) % 26));
+          if (fake_letter[0] == letter) fake_letter[0] = letter == U'Z' ? U'A' : letter + 1;
+        }
+      }
+      const Text value = Text(m.group(0).substr(0, m.start(2) - m.start())) + *real;
+      const Text surrogate = Text(m.group(0).substr(0, m.start(2) - m.start())).replace(0, 1, fake_letter) + fake;
+      merges.emplace_back(m.start(), m.end(), value, surrogate);
+    }
+    for (auto it = merges.rbegin(); it != merges.rend(); ++it) {
+      const auto& [start, end, value, surrogate] = *it;
+      ReplaceOptions o;
+      o.source = "initials";
+      if (mode_ == Mode::fake && !s_.real_to_fake.count(value)) {
+        if (!map_.usable_surrogate(surrogate, "P", value)) continue;
+        o.fixed_fake = surrogate;
+      }
+      work_.replace(start, end - start, replace(value, "P", o));
+    }
+  }
+
+  // Initials for `written` from the person's surrogate `fake`, or letters
+  // drawn from the surrogate key where no person is known or the
+  // surrogate's own initials are taken.
+  std::optional<Text> initials_surrogate(const Text& written, const Text& fake) {
+    if (s_.real_to_fake.count(written)) return std::nullopt;
+    if (!fake.empty()) {
+      Text own = initials::initials_like(written, fake);
+      if (map_.usable_surrogate(own, "P", written)) return own;
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const core::Bytes d = mirror_salt::digest(written, U"initials " + Text(1, char32_t(U'a' + attempt)));
+      // A form of address before the letters stays as written.
+      const std::size_t gap = written.rfind(U' ');
+      Text drawn = gap == Text::npos ? Text() : written.substr(0, gap + 1);
+      std::size_t byte = 0;
+      for (char32_t c : std::u32string_view(written).substr(gap == Text::npos ? 0 : gap + 1)) {
+        if (core::is_upper_char(c)) {
+          char32_t l = U'A' + static_cast<char32_t>(static_cast<unsigned char>(d[byte++ % d.size()]) % 26);
+          if (l == c) l = l == U'Z' ? U'A' : l + 1;
+          drawn += l;
+        } else if (c == U'.' || c == U'-') {
+          drawn += c;
+        }
+      }
+      if (map_.usable_surrogate(drawn, "P", written)) return drawn;
+    }
+    return std::nullopt;
   }
 
   void custom_patterns() {
@@ -2392,7 +2557,10 @@ class Call {
               ++letters;
               all_caps &= core::is_upper_char(c);
             }
-          work_ = lexicon::replace_marker_with_suffix(work_, mk, fake, letters >= 2 && all_caps);
+          // Initials are capitals however the text writes the ending after
+          // them ("MT'ye"): their ending stays in small letters.
+          const bool initials = initials_reals_.count(*marker_real_value(mk)) != 0;
+          work_ = lexicon::replace_marker_with_suffix(work_, mk, fake, letters >= 2 && all_caps && !initials);
         }
       }
       if (auto done = substitute_markers(work_, mm, again)) {
@@ -2483,6 +2651,7 @@ class Call {
   Session& s_;
   const AnonymizeOptions& opt_;
   const Mode mode_;
+  std::unordered_set<Text> initials_reals_;  // initials recorded in this call
   Text input_;
   Text work_;
   Mapping map_;

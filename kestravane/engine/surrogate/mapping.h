@@ -104,6 +104,14 @@ class Mapping {
   // surrogate was found.
   std::optional<Text> mint_person_alias(std::u32string_view real, bool female = false);
 
+  // Whether `candidate` may stand as the surrogate of `real` in `category`
+  // by the rules every minted surrogate meets (not in use, no real value,
+  // not in the input, nothing the tripwire or the restore would take for
+  // another value): for a surrogate a pass builds itself.
+  bool usable_surrogate(const Text& candidate, std::string_view category, std::u32string_view real) const {
+    return !candidate.empty() && !is_bad(candidate, category, real);
+  }
+
   // Does the candidate surrogate equal or overlap a real value of the case
   // or occur in the input (case-insensitive)?
   bool _collides_with_known_real(std::u32string_view candidate, std::string_view category,
