@@ -231,6 +231,10 @@ bool unit_name_word(View text, View value) {
   return seen > 0;
 }
 
+// A conventional placeholder name ("Max Mustermann", "Jane Doe") in a text
+// that shows itself a template or an example by a word of its own; such a
+// word inside a mail address or a host name ("jane@example.co.uk") is no
+// cue.
 bool placeholder_name(std::u32string_view text, View value) {
   static const WordSet names = keys({U"max mustermann", U"erika mustermann", U"maxi mustermann",
                                      U"max musterfrau", U"hans muster", U"otto normalverbraucher",
@@ -247,7 +251,7 @@ bool placeholder_name(std::u32string_view text, View value) {
   if (!in(names, joined)) return false;
   static const auto cue = core::Regex::compile(
       std::u32string_view(
-          UR"~((?<!\w)(?:beispiel\w*|muster(?!mann|frau)\w*|platzhalter\w*|vorlage\w*|z\.[ \t]?b\.|e\.[ \t]?g\.|example\w*|sample\w*|)~"
+          UR"~((?<![\w@./:-])(?:beispiel\w*|muster(?!mann|frau)\w*|platzhalter\w*|vorlage\w*|z\.[ \t]?b\.|e\.[ \t]?g\.|example\w*|sample\w*|)~"
           UR"~(placeholder\w*|dummy|demo\w*|template\w*|ejemplo\w*|plantilla\w*|p\.[ \t]?ej\.|exemple\w*|modèle\w*|)~"
           UR"~(par[ \t]+exemple|örne[kğ]\w*|şablon\w*)(?!\w)|\{\{?[\w.]+\}\}?)~"),
       core::RE_IGNORECASE);

@@ -153,7 +153,7 @@ TEST(PersonInitials, CallReplacesAndRestores) {
 
 // An initial before a surname the text also names in full is one person's
 // value with it, also where the surname alone was read as a firm's short
-// name; the surrogate keeps the shape "X. Surname".
+// name; its surrogate is a person's name that shows nothing of the real one.
 TEST(PersonInitials, InitialBeforeSurnameIsOneValue) {
   const std::u32string text =
       U"De : Karim Haddad <karim.haddad@example.fr>\nObjet : Facture\n\nBonjour,\nci-joint la facture de "
@@ -167,7 +167,8 @@ TEST(PersonInitials, InitialBeforeSurnameIsOneValue) {
   for (const auto& c : r.changes)
     if (c.real == U"K. Haddad" && c.category == "P") {
       whole = true;
-      EXPECT_EQ(c.fake.substr(1, 2), U". ") << core::to_utf8(c.fake);
+      EXPECT_EQ(c.fake.find(U"Haddad"), std::u32string::npos) << core::to_utf8(c.fake);
+      EXPECT_NE(c.fake.find(U' '), std::u32string::npos) << core::to_utf8(c.fake);
     }
   EXPECT_TRUE(whole) << core::to_utf8(r.text);
   EXPECT_EQ(r.text.find(U"Haddad"), std::u32string::npos) << core::to_utf8(r.text);

@@ -88,6 +88,9 @@ TEST(PersonSpans, PlaceholderNamesOnlyInTemplates) {
       {U"Welcome, {firstName}! e.g. John Doe", U"John Doe", true},
       {U"Par exemple : Jean Dupont, 12 rue des Lilas", U"Jean Dupont", true},
       {U"Sehr geehrter Herr Max Mustermann, anbei Ihre Rechnung.", U"Herr Max Mustermann", false},
+      // "example" inside a mail address or host name is no cue
+      {U"On Mon, Jane Doe <jane.doe@example.co.uk> wrote:", U"Jane Doe", false},
+      {U"Portal: https://example.org/login, Kontakt Max Mustermann", U"Max Mustermann", false},
       {U"Beispiel: Anna Berger", U"Anna Berger", false},
   };
   for (const auto& r : rows) {
