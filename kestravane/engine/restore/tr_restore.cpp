@@ -684,6 +684,20 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       part.push_back(std::move(u));
     }
   }
+  // A name part recorded a second time in capitals ("KARTAL" beside
+  // "Kartal", each with its surrogate in its own letter case) is no unit of
+  // its own either: the rendering writes the real part in capitals where
+  // the surrogate stands in capitals, and the two units under one key would
+  // make every occurrence ambiguous.
+  std::set<std::pair<Text, Text>> cased_parts;
+  for (const auto& u : part)
+    if (!all_caps_letters(u.real)) cased_parts.emplace(u.fkeys.front(), lexicon::fold_key(u.real));
+  std::erase_if(part, [&](const TrUnit& u) {
+    if (!all_caps_letters(u.real) || !all_caps_letters(u.fwords.front())) return false;
+    if (!cased_parts.count({u.fkeys.front(), lexicon::fold_key(u.real)})) return false;
+    aligned_reals[u.fkeys.front()].erase(u.real);
+    return true;
+  });
   for (auto& u : part) u.ambiguous = aligned_reals[u.fkeys.front()].size() > 1;
   full.insert(full.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
   return full;
