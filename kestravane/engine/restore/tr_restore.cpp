@@ -937,6 +937,12 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     }
     const std::size_t span_start = toks[best->first].start;
     Text body = unit.real;
+    // A name in capitals with its ending in small letters ("KARTAL'ın")
+    // comes back so: the name raised, the ending as written.
+    const Text& ending_run = toks[end_tok].run;
+    const bool small_ending = caps && !ending_run.empty() && !all_caps_letters(ending_run) &&
+                              std::any_of(ending_run.begin(), ending_run.end(), [](char32_t c) { return core::is_alpha(c); });
+    if (small_ending) body = lexicon::tr_upper(body);
     Text out;
     if (post) {
       const Tok& pt = toks[post->tok];
@@ -976,7 +982,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     }
     const std::size_t span_end = toks[end_tok].end;
     if (best->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);
-    if (caps) out = lexicon::tr_upper(out);
+    if (caps && !small_ending) out = lexicon::tr_upper(out);
     edits.push_back({span_start, span_end, out, false});
     i = end_tok + 1;
   }
