@@ -56,7 +56,9 @@ Text styled_like(View token, View word) {
   return lexicon::tr_lower(word);
 }
 
-// Maximal runs of non-space characters that hold an "@".
+// Maximal runs of non-space characters that hold an "@" after a word
+// character, as a mail address does; a mention ("@Kübra'ya") is a name
+// with its ending.
 std::vector<Span> mail_spans(View text) {
   std::vector<Span> out;
   std::size_t i = 0;
@@ -65,7 +67,7 @@ std::vector<Span> mail_spans(View text) {
     const std::size_t start = i;
     bool at = false;
     for (; i < text.size() && !core::is_space(text[i]); ++i)
-      if (text[i] == U'@') at = true;
+      if (text[i] == U'@' && i > start && core::is_word_char(text[i - 1])) at = true;
     if (at) out.emplace_back(start, i);
   }
   return out;
