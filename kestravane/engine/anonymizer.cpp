@@ -917,6 +917,11 @@ class Call {
             o.fixed_fake = std::move(*own);
             return replace(found, cat, o);
           }
+        if (cat == "P")
+          if (auto caps = person_capitals_fake(real, found)) {
+            o.fixed_fake = std::move(*caps);
+            return replace(found, cat, o);
+          }
         if (auto caps = capitals_fake(real, found, cat)) {
           o.fixed_fake = std::move(*caps);
           return replace(found, cat, o);
@@ -943,6 +948,44 @@ class Call {
     const auto m = markers.find(it->second);
     const Text fake = core::upper(m != markers.end() ? m->second : it->second);
     if (fake.empty() || fake == found || s_.fake_to_real.count(fake)) return std::nullopt;
+    return fake;
+  }
+
+  // The surrogate of a person found again with words in capitals where it
+  // was recorded capitalised ("Dr. Umut KARTAL" beside "Kartal", "Dear Mr
+  // O'SULLIVAN" beside "Mr O'Sullivan"): the person's surrogate with the
+  // same words in capitals, counted from the end (the surname), recorded
+  // for that form, so that the restore gives each occurrence back as it
+  // stood instead of in the recorded letter case. Null unless every word
+  // of the found form is the recorded word or that word in capitals.
+  std::optional<Text> person_capitals_fake(const Text& real, const Text& found) {
+    if (found == real) return std::nullopt;
+    const bool turkish = tr_or_active_country(s_) == "TR";
+    const auto caps = [&](const Text& w) { return turkish ? lexicon::tr_upper(w) : core::upper(w); };
+    const auto found_words = core::split(found), real_words = core::split(real);
+    if (found_words.size() != real_words.size()) return std::nullopt;
+    std::vector<bool> upper_at;  // per found word, from the end
+    bool any = false;
+    for (std::size_t i = found_words.size(); i-- > 0;) {
+      const Text f(found_words[i]), r(real_words[i]);
+      const bool up = f != r && core::isupper(f) && f == caps(r);
+      if (f != r && !up) return std::nullopt;
+      upper_at.push_back(up);
+      any = any || up;
+    }
+    if (!any) return std::nullopt;
+    const auto alias = map_.mint_person_alias(real, false);
+    if (!alias) return std::nullopt;
+    auto fake_words = core::split(*alias);
+    Text fake;
+    for (std::size_t i = 0; i < fake_words.size(); ++i) {
+      const std::size_t from_end = fake_words.size() - 1 - i;
+      const bool up = from_end < upper_at.size() && upper_at[from_end];
+      if (!fake.empty()) fake += U" ";
+      fake += up ? caps(Text(fake_words[i])) : Text(fake_words[i]);
+    }
+    if (fake == *alias || fake == found) return std::nullopt;
+    if (auto it = s_.fake_to_real.find(fake); it != s_.fake_to_real.end() && it->second != found) return std::nullopt;
     return fake;
   }
 

@@ -381,7 +381,19 @@ std::u32string replace_marker_with_suffix(std::u32string_view text, std::u32stri
   // A surrogate typed without the Turkish letters gets its ending typed so.
   const bool ascii_fake = spelled_without_turkish_letters(last_word(fake));
   const std::u32string plural = plural_for(fake_last);
-  auto up = [&](const std::u32string& s) { return upper ? tr_upper(s) : s; };
+  // An ending keeps the letter case it was written in ("AYDOĞAN'ın" and
+  // "AYDOĞAN'IN" alike): the restore writes the real name's ending in the
+  // case it finds, so an ending raised with a surrogate in capitals would
+  // come back raised.
+  auto like = [](std::u32string_view written, const std::u32string& s) {
+    bool letters = false, caps = true;
+    for (char32_t c : written)
+      if (core::is_alpha(c)) {
+        letters = true;
+        caps = caps && core::is_upper_char(c);
+      }
+    return letters && caps ? tr_upper(s) : s;
+  };
   // The new ending for a written apostrophe ending after `base`; the written
   // one when it has no case or no ending can be built.
   auto reharmonise = [&](std::u32string_view written, const std::u32string& base) -> std::optional<std::u32string> {
@@ -389,7 +401,7 @@ std::u32string replace_marker_with_suffix(std::u32string_view text, std::u32stri
     if (!code) return std::nullopt;
     auto built = harmonize_suffix(base, *code);
     if (built && ascii_fake) built = ascii_translit(*built);
-    return up(built ? *built : std::u32string(written));
+    return built ? like(written, *built) : std::u32string(written);
   };
   const unsigned ci = core::RE_IGNORECASE;
 
@@ -398,10 +410,10 @@ std::u32string replace_marker_with_suffix(std::u32string_view text, std::u32stri
   out = regex(m + U"(lar|ler)(" + apo + U")(" + SUFFIX_FRAGMENT + U")(?!\\w)", ci)
             ->sub([&](const core::Match& mt) {
               auto ending = reharmonise(mt.group(3), fake_last + plural);
-              return shown + up(plural) + mt.str(2) + (ending ? *ending : mt.str(3));
+              return shown + like(mt.group(1), plural) + mt.str(2) + (ending ? *ending : mt.str(3));
             }, out);
   // 2. marker + plural
-  out = regex(m + U"(?:lar|ler)(?!\\w)", ci)->sub([&](const core::Match&) { return shown + up(plural); }, out);
+  out = regex(m + U"(lar|ler)(?!\\w)", ci)->sub([&](const core::Match& mt) { return shown + like(mt.group(1), plural); }, out);
   // 3. marker + apostrophe + ending
   out = regex(m + U"(" + apo + U")(" + SUFFIX_FRAGMENT + U")(?!\\w)", ci)
             ->sub([&](const core::Match& mt) {

@@ -30,9 +30,11 @@ std::u32string _hyphen_guarded_pattern(std::u32string_view value, bool genitive)
     if (!body.empty()) body += U"\\s+";
     body += core::regex_escape(std::u32string_view(part));
   }
-  std::u32string out = U"(?<![\\w-])" + body;
+  // A hyphen that opens or closes a marking of removed text ("[-Köln-]",
+  // "{--Köln--}") joins the value to no other word.
+  std::u32string out = U"(?<!\\w)(?:(?<!-)|(?<=[\\[{]-)|(?<=\\{--))" + body;
   if (genitive) out += U"s?";
-  out += U"(?![\\w-])(?!\\.[^\\W\\d_])";
+  out += U"(?!\\w)(?:(?!-)|(?=-[\\]}])|(?=--\\}))(?!\\.[^\\W\\d_])";
   return out;
 }
 

@@ -14,7 +14,8 @@ bool looks_like_word_marking(std::u32string_view value);
 
 // The whole-word pattern of name folding for the value, tightened so that
 // it neither starts right after a hyphen nor ends right before a hyphen or
-// before a full stop followed by a letter; with `genitive` one "s" may
+// before a full stop followed by a letter (the hyphens of a marking of
+// removed text, "[-...-]" and "{--...--}", excepted); with `genitive` one "s" may
 // follow the value. A non-Latin value gets the plain folding pattern.
 std::u32string _hyphen_guarded_pattern(std::u32string_view value, bool genitive = false);
 

@@ -202,7 +202,11 @@ TEST(TurkishEndings, ReplaceMarkerWithSuffix) {
       {m + U"'da", U"Burak Kaya", false, U"Burak Kaya'da"},
       {m + U"lar", U"Ayşe Demir", false, U"Ayşe Demirler"},
       {m + U"lar'a", U"Ayşe Demir", false, U"Ayşe Demirler'e"},
-      {m + U"'in", U"BURAK KAYA", true, U"BURAK KAYA'NIN"},
+      {m + U"'IN", U"BURAK KAYA", true, U"BURAK KAYA'NIN"},
+      // The ending keeps the case it was written in: the restore writes the
+      // real name's ending in the case it finds.
+      {m + U"'in", U"BURAK KAYA", true, U"BURAK KAYA'nın"},
+      {m + U"LAR'A", U"AYŞE DEMİR", true, U"AYŞE DEMİRLER'E"},
       {m + U"\u2019ten", U"Burak Kaya", false, U"Burak Kaya\u2019dan"},
       {m + U"in", U"Burak Kaya", false, U"Burak Kayain"},  // glued case ending stays as written
       {m + U"'deki", U"Burak Kaya", false, U"Burak Kaya'deki"},

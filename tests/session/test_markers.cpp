@@ -67,6 +67,10 @@ TEST(ValuePatterns, HyphenGuardedPattern) {
       {U"Anna Meier.de", false},        // before a full stop and a letter
       {U"Anna Meiers Auto", false},     // no genitive unless asked
       {U"XAnna Meier", false},
+      {U"[-Anna Meier-]", true},        // a marking of removed text
+      {U"{--Anna Meier--}", true},
+      {U"[-Anna Meier-Schulz-]", false},
+      {U"x-Anna Meier-]", false},
   };
   for (const auto& c : cases) EXPECT_EQ(re->search(c.text).has_value(), c.found);
 

@@ -502,9 +502,16 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
   }
   // A surname that two persons share, or that stands for a woman and a man,
   // keeps the model's salutation.
+  // A surname recorded with its genitive s ("Frau Brenners" beside "Herrn
+  // Brenner") is the same surname.
   std::set<Text> both;
+  const auto genitive_of = [](const Text& w, const std::set<Text>& others) {
+    return w.size() > 3 && w.back() == U's' && others.count(w.substr(0, w.size() - 1)) > 0;
+  };
   for (const Text& w : female_surnames)
-    if (male_surnames.count(w)) both.insert(w);
+    if (male_surnames.count(w) || genitive_of(w, male_surnames)) both.insert(w);
+  for (const Text& w : male_surnames)
+    if (genitive_of(w, female_surnames)) both.insert(w);
   for (auto* set : {&female_surnames, &male_surnames}) {
     for (auto it = set->begin(); it != set->end();) {
       if (cores_by_surname[*it].size() > 1 || both.count(*it)) {

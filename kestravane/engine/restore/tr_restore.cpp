@@ -56,7 +56,9 @@ Text styled_like(View token, View word) {
   return lexicon::tr_lower(word);
 }
 
-// Maximal runs of non-space characters that hold an "@".
+// Maximal runs of non-space characters that hold an "@" after a word
+// character, as a mail address does; a mention ("@Kübra'ya") is a name
+// with its ending.
 std::vector<Span> mail_spans(View text) {
   std::vector<Span> out;
   std::size_t i = 0;
@@ -65,7 +67,7 @@ std::vector<Span> mail_spans(View text) {
     const std::size_t start = i;
     bool at = false;
     for (; i < text.size() && !core::is_space(text[i]); ++i)
-      if (text[i] == U'@') at = true;
+      if (text[i] == U'@' && i > start && core::is_word_char(text[i - 1])) at = true;
     if (at) out.emplace_back(start, i);
   }
   return out;
@@ -694,6 +696,20 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       part.push_back(std::move(u));
     }
   }
+  // A name part recorded a second time in capitals ("KARTAL" beside
+  // "Kartal", each with its surrogate in its own letter case) is no unit of
+  // its own either: the rendering writes the real part in capitals where
+  // the surrogate stands in capitals, and the two units under one key would
+  // make every occurrence ambiguous.
+  std::set<std::pair<Text, Text>> cased_parts;
+  for (const auto& u : part)
+    if (!all_caps_letters(u.real)) cased_parts.emplace(u.fkeys.front(), lexicon::fold_key(u.real));
+  std::erase_if(part, [&](const TrUnit& u) {
+    if (!all_caps_letters(u.real) || !all_caps_letters(u.fwords.front())) return false;
+    if (!cased_parts.count({u.fkeys.front(), lexicon::fold_key(u.real)})) return false;
+    aligned_reals[u.fkeys.front()].erase(u.real);
+    return true;
+  });
   for (auto& u : part) u.ambiguous = aligned_reals[u.fkeys.front()].size() > 1;
   full.insert(full.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
   return full;
@@ -933,6 +949,12 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     }
     const std::size_t span_start = toks[best->first].start;
     Text body = unit.real;
+    // A name in capitals with its ending in small letters ("KARTAL'ın")
+    // comes back so: the name raised, the ending as written.
+    const Text& ending_run = toks[end_tok].run;
+    const bool small_ending = caps && !ending_run.empty() && !all_caps_letters(ending_run) &&
+                              std::any_of(ending_run.begin(), ending_run.end(), [](char32_t c) { return core::is_alpha(c); });
+    if (small_ending) body = lexicon::tr_upper(body);
     Text out;
     if (post) {
       const Tok& pt = toks[post->tok];
@@ -972,7 +994,7 @@ Text restore_names(View text_in, const RestorePairs& pairs, const RealCategories
     }
     const std::size_t span_end = toks[end_tok].end;
     if (best->reading.mode == Form::noapo) add_note(findings, "noapo", text.substr(span_start, span_end - span_start), span_start);
-    if (caps) out = lexicon::tr_upper(out);
+    if (caps && !small_ending) out = lexicon::tr_upper(out);
     edits.push_back({span_start, span_end, out, false});
     i = end_tok + 1;
   }
