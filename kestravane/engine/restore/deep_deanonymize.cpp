@@ -762,25 +762,6 @@ Text restore_whole_stamps(const Text& text, const session::Session& s, const Res
 
 // ---- the restore ------------------------------------------------------------------------------
 
-namespace {
-
-// A person's name written surname first ("Polat, Leyla") is restored whole
-// before the Turkish name step, which reads the words of its usual form
-// ("Leyla Polat") one by one and would restore the given name alone.
-Text restore_surname_first_names(Text t, const session::Session& s, const RestorePairs& pairs,
-                                 RestorePlaceholders& map) {
-  for (const auto& [fake, real] : pairs) {
-    if (fake.find(U',') == Text::npos || t.find(fake) == Text::npos) continue;
-    const auto cat = s.real_categories.find(real);
-    if (cat == s.real_categories.end() || cat->second != "P") continue;
-    const auto re = core::Regex::compile(U"(?<!\\w)" + core::regex_escape(fake) + U"(?!\\w)");
-    t = re->sub([&](const core::Match&) { return map.park(t, real); }, t);
-  }
-  return t;
-}
-
-}  // namespace
-
 Text deanonymize_text(std::u32string_view text, const session::Session* session, bool aliases,
                       std::vector<RestoreFinding>* findings) {
   if (!session) return Text(text);
@@ -847,7 +828,6 @@ Text deanonymize_text(std::u32string_view text, const session::Session* session,
   if (aliases) t = restore_particle_surnames(t, s, pairs, map);
   if (tr) {
     t = restore_tr_numbers(t, s, map, findings);
-    t = restore_surname_first_names(t, s, pairs, map);
     t = restore_tr_names(t, s, map, aliases, findings);
   }
   t = deanonymize(t, &s, false);

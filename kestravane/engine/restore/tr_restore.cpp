@@ -172,6 +172,18 @@ std::vector<Text> title_free_words(const Text& value) {
   return words;
 }
 
+// Drops the comma that ends a name word before the last ("Hasçelik," of
+// "Hasçelik, Meryem") from `words`; returns, per word, whether it had one.
+std::vector<bool> strip_name_commas(std::vector<Text>& words) {
+  std::vector<bool> out(words.size(), false);
+  for (std::size_t j = 0; j + 1 < words.size(); ++j) {
+    if (words[j].size() < 2 || words[j].back() != U',') continue;
+    words[j].pop_back();
+    out[j] = true;
+  }
+  return out;
+}
+
 // The title words before the name in a person value ("Mrs" of "Mrs Imogen
 // Ashcroft-Lyle"), as title_free_words drops them, joined by blanks.
 Text leading_titles(const Text& value) {
@@ -358,7 +370,15 @@ class NameWalk {
         bool ok = true;
         for (std::size_t j = 0; j + 1 < k && ok; ++j) {
           const Tok& a = toks_[i + j];
-          ok = !a.apo && a.key == unit.fkeys[j] && blanks_between(text_, a.end, toks_[i + j + 1].start);
+          std::size_t gap = a.end;
+          if (unit.comma_after[j]) {
+            if (gap >= text_.size() || text_[gap] != U',') {
+              ok = false;
+              break;
+            }
+            ++gap;
+          }
+          ok = !a.apo && a.key == unit.fkeys[j] && blanks_between(text_, gap, toks_[i + j + 1].start);
         }
         if (!ok) continue;
         const Tok& lt = toks_[i + k - 1];
@@ -368,6 +388,8 @@ class NameWalk {
     }
     for (std::size_t u : full_) {
       const TrUnit& unit = units_[u];
+      // A name written with a comma inside is never glued into one word.
+      if (std::find(unit.comma_after.begin(), unit.comma_after.end(), true) != unit.comma_after.end()) continue;
       Text joined_key, joined_word;
       for (std::size_t j = 0; j < unit.fkeys.size(); ++j) {
         joined_key += unit.fkeys[j];
@@ -486,7 +508,8 @@ std::set<std::size_t> full_names_in_text(View text, const std::vector<TrUnit>& u
   for (const auto& u : units) {
     if (u.kind != TrUnit::Kind::full || out.count(u.pid)) continue;
     Text p = U"(?<!\\w)";
-    for (std::size_t j = 0; j < u.fwords.size(); ++j) p += (j ? U"[ \\t]+" : U"") + core::regex_escape(u.fwords[j]);
+    for (std::size_t j = 0; j < u.fwords.size(); ++j)
+      p += (j == 0 ? U"" : u.comma_after[j - 1] ? U",[ \\t]*" : U"[ \\t]+") + core::regex_escape(u.fwords[j]);
     p += U"(?!\\w)";
     for (const auto& m : Regex::cached(p, core::RE_IGNORECASE)->finditer(text))
       if (core::is_upper_char(text[m.start()])) {
@@ -653,13 +676,18 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
     const std::size_t this_pid = pid++;
     if (core::strip(fake).empty() || core::strip(real).empty() || !person_pair(fake, real, categories)) continue;
     if (core::islower(fake) && core::islower(real) && cased_fakes_lowered.count(fake)) continue;
-    const auto sw = title_free_words(fake), rw = title_free_words(real);
+    auto sw = title_free_words(fake), rw = title_free_words(real);
     if (sw.empty() || rw.empty()) continue;
+    // A name in the "Surname, Given" order ("Arıkan, Ahmet" for "Hasçelik,
+    // Meryem") is read word by word without its commas; the unit keeps
+    // where the surrogate writes them.
+    const std::vector<bool> fake_commas = strip_name_commas(sw), real_commas = strip_name_commas(rw);
     const auto female = gender_of(real);
     if (sw.size() >= 2) {
       TrUnit u;
       u.kind = TrUnit::Kind::full;
       u.fwords = sw;
+      u.comma_after = fake_commas;
       for (const auto& w : sw) u.fkeys.push_back(lexicon::fold_key(w));
       // The name as the real value writes it, with the white space between
       // its words ("Ayşe   Hanım" comes back with its three blanks).
@@ -675,10 +703,16 @@ std::vector<TrUnit> build_units(const RestorePairs& pairs, const RealCategories&
       if (!parts) continue;
     }
     std::vector<std::pair<Text, Text>> aligned;
-    if (sw.size() == rw.size()) {
-      for (std::size_t i = 0; i < sw.size(); ++i) aligned.emplace_back(sw[i], rw[i]);
-    } else if (rw.size() == 1) {
-      for (const auto& w : sw) aligned.emplace_back(w, rw[0]);
+    // Words of one order align with the words of the other order only
+    // reversed, so a surrogate and a real value written in different orders
+    // ("Ramazan Yıldız" for "Korkmaz, Elif") give no parts.
+    const auto has_comma = [](const std::vector<bool>& v) { return std::find(v.begin(), v.end(), true) != v.end(); };
+    if (has_comma(fake_commas) == has_comma(real_commas)) {
+      if (sw.size() == rw.size()) {
+        for (std::size_t i = 0; i < sw.size(); ++i) aligned.emplace_back(sw[i], rw[i]);
+      } else if (rw.size() == 1) {
+        for (const auto& w : sw) aligned.emplace_back(w, rw[0]);
+      }
     }
     for (const auto& [s, r] : aligned) {
       const Text key = lexicon::fold_key(s);

@@ -62,6 +62,10 @@ struct TrUnit {
   Kind kind = Kind::full;
   std::vector<Text> fwords;  // surrogate words
   std::vector<Text> fkeys;   // their fold keys
+  // Per surrogate word: the surrogate writes a comma after it, as a name in
+  // the "Surname, Given" order of mail headers does ("Arıkan, Ahmet"). The
+  // comma is no part of the word or its key.
+  std::vector<bool> comma_after;
   Text real;                 // the replacement text
   std::optional<bool> female;
   std::size_t pid = 0;       // index of the pair in the pair map

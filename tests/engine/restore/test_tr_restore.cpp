@@ -237,6 +237,39 @@ TEST(TurkishRestore, PlainRestoreKeepsEndings) {
   EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32("Ahmet Yılmaz'ın dosyası"), &s)), "Zeynep Demir'in dosyası");
 }
 
+// Mail header lines write names as "Surname, Given", and two persons of
+// one family share the surname there ("Kime: Toprak, Hakan; Toprak,
+// Nilay"). Each such surrogate goes back whole, its comma kept and an
+// ending on the given name rebuilt, in the plain restore and in the restore
+// of answers, beside the same persons in the "Given Surname" order and
+// their surname recorded alone.
+TEST(TurkishRestore, SurnameCommaGivenNamesComeBackWhole) {
+  session::Session s;
+  s.country = "TR";
+  for (const auto& [fake, real] : std::vector<std::pair<std::string, std::string>>{
+           {"Yıldız, Emre", "Toprak, Hakan"},
+           {"Şahin, Aslı", "Toprak, Nilay"},
+           {"Emre Yıldız", "Hakan Toprak"},
+           {"Aslı Şahin", "Nilay Toprak"},
+           {"Aslı Hanım", "Nilay Hanım"},
+           {"Koç", "Toprak"},
+       })
+    add_pair(s, fake, real, "P");
+  struct CommaCase {
+    std::string anonymised, want;
+  };
+  for (const auto& c : std::vector<CommaCase>{
+           {"Kime: Yıldız, Emre; Şahin, Aslı", "Kime: Toprak, Hakan; Toprak, Nilay"},
+           {"> Kimden: Şahin, Aslı\n> Kime: Yıldız, Emre\n> Aslı Hanım, Emre Yıldız'a yazın.",
+            "> Kimden: Toprak, Nilay\n> Kime: Toprak, Hakan\n> Nilay Hanım, Hakan Toprak'a yazın."},
+           {"Yıldız, Emre'ye yazdık.", "Toprak, Hakan'a yazdık."},
+           {"Yıldız,Emre ve Sayın Koç", "Toprak, Hakan ve Sayın Toprak"},
+       }) {
+    EXPECT_EQ(core::to_utf8(deanonymize(core::to_u32(c.anonymised), &s)), c.want) << c.anonymised;
+    EXPECT_EQ(restore_tr(s, c.anonymised), c.want) << c.anonymised;
+  }
+}
+
 // A text typed without the Turkish letters: the ending follows the harmony
 // of the name's Turkish spelling ("Hanim'dan" is Hanım'dan) and is typed
 // without those letters, so the text comes back as written.
