@@ -1424,6 +1424,11 @@ class Call {
         const Text& text = work_;
         if (inside_mail_address(text, m.start(), m.end())) return found;
         const bool genitive = found.size() == word.size() + 1 && (found.back() == U's' || found.back() == U'S');
+        // A small "s" after a short word in capitals ("URIs", "PDFs") writes
+        // the plural of an abbreviation, no one's genitive.
+        if (genitive && found.back() == U's' && word.size() >= 2 && word.size() <= 4 &&
+            core::isupper(found.substr(0, found.size() - 1)))
+          return found;
         // A title word and its blanks and quotes are short: the test reads
         // a bounded window before the match, not the whole text before it.
         const std::size_t from = m.start() > kTitleWindow ? m.start() - kTitleWindow : 0;

@@ -216,6 +216,20 @@ TEST(Anonymize, ConfirmedNamePartEcho) {
   EXPECT_TRUE(genitive);
 }
 
+// A short word in capitals with a small "s" is the plural of an
+// abbreviation ("URIs"), no genitive of a name part written so.
+TEST(Anonymize, PluralOfAnAbbreviationIsNoGenitive) {
+  DeScope scope;
+  Session s;
+  s.real_to_fake[U"Karl URI"] = U"Jan Berger";
+  s.fake_to_real[U"Jan Berger"] = U"Karl URI";
+  s.real_categories[U"Karl URI"] = "P";
+  s.confirmed_name_parts = {U"URI"};
+  auto r = anonymize(U"Für Informationen, wie URIs (einschließlich URLs) eingebettet werden.", &s);
+  EXPECT_NE(r.text.find(U"URIs"), std::u32string::npos) << core::to_utf8(r.text);
+  for (const auto& c : r.changes) EXPECT_NE(c.source, "genitive") << core::to_utf8(c.real);
+}
+
 TEST(Anonymize, ReleasedValueStaysOutsideCompanies) {
   DeScope scope;
   Session s;

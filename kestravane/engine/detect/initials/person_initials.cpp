@@ -178,10 +178,12 @@ const core::Regex& comment_after() {
   return core::Regex::pinned(UR"~(\A\s*(?:[:\]]|reply\b|per\b|\())~", core::RE_IGNORECASE);
 }
 // A signature, the owner or writer named by a label, an action line's item
-// after ";".
+// after ";". A signing word without a colon is a label only where it opens
+// the line or a bracket: elsewhere it is a word of the sentence ("entier non
+// signé", "SIGNE YEN").
 const core::Regex& label_before() {
   return core::Regex::pinned(
-      UR"~((?:\bgez\.?\s*|\bsig\.\s*|\bsigned\s*:?\s*|\bsign[ée]\s*:?\s*|\bfirmado\s*:?\s*|\bimza\s*:?\s*|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*)\Z)~",
+      UR"~((?:\bgez\.?\s*|\bsig\.\s*|\b(?:signed|sign[ée]|firmado|imza)\s*:\s*|(?:^|[(\[–—-])\s*(?:signed|sign[ée]|firmado|imza)\s+|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*)\Z)~",
       core::RE_IGNORECASE);
 }
 // A diary entry's author after its date ("12.11.2024 – MT – …",
@@ -222,6 +224,24 @@ const core::Regex& handover_after() {
 const core::Regex& handover_before() {
   return core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÄÖÜ]{2,3}[ \t]+(?:an|to|à|a)[ \t]+\Z)~");
 }
+// A form between two words written in capitals stands in a heading or a
+// table line written in capitals ("SYMBOLE DU CENTIME", "LETTRE THAÏE SO
+// SALA"): a word or an abbreviation of that line, no one's initials.
+// A value of that line already replaced may stand on one side.
+const core::Regex& capitals_word_before() {
+  return core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÀ-ÖØ-ÞŞİĞ]{2,}[ \t]+\Z)~");
+}
+const core::Regex& capitals_word_after() {
+  return core::Regex::pinned(UR"~(\A[ \t]+[A-ZÀ-ÖØ-ÞŞİĞ]{2,}(?![\w.@/-]))~");
+}
+const core::Regex& marker_word_before() { return core::Regex::pinned(UR"~(__KQ_[A-Z_]+_\d+__[ \t]+\Z)~"); }
+const core::Regex& marker_word_after() { return core::Regex::pinned(UR"~(\A[ \t]+__KQ_[A-Z_]+_\d+__)~"); }
+bool inside_capitals(View before, View after) {
+  const bool cap_before = capitals_word_before().search(before).has_value();
+  const bool cap_after = capitals_word_after().search(after).has_value();
+  return (cap_before && (cap_after || marker_word_after().search(after))) ||
+         (cap_after && marker_word_before().search(before));
+}
 const core::Regex& number_before() { return core::Regex::pinned(UR"~(\d\s?\Z)~"); }
 
 struct Place {
@@ -236,6 +256,7 @@ struct FormEvidence {
   int defined_person = -1;   // a person the text ties the form to
   bool strong_place = false;  // stands where only a person stands
   bool weak_place = false;    // where a person or a label stands
+  bool outside_capitals = false;  // some place is not inside a run of capitals
 };
 
 }  // namespace
@@ -330,6 +351,8 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
                       (signature_before().search(before) && signature_after().search(after));
     if (strong) f.strong_place = true;
     if (weak) f.weak_place = true;
+    if (address || !inside_capitals(before, after))
+      f.outside_capitals = true;
 
     if (f.defined_person < 0 && person_of_marker) {
       if (auto m = defined_after_marker().search(before); m && closing_after_definition().search(after)) {
@@ -383,6 +406,8 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     bool person = false;
     if (f.written.size() > f.initials.size())
       person = true;  // after a form of address
+    else if (!f.outside_capitals)
+      person = f.strong_place || f.defined_person >= 0;
     else if (abbreviation(key))
       person = f.letters_person >= 0 && (f.defined_person >= 0 || f.strong_place || f.weak_place);
     else if (f.letters_person >= 0 || f.defined_person >= 0)

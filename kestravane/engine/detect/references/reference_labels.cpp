@@ -95,6 +95,23 @@ bool contract_without_insurer(const core::Match& m, View label) {
          !names_insurance(text.substr(m.end(), line_end - m.end()));
 }
 
+// An order number right after the document or the product it orders
+// ("OEM-Handbuch, Bestellnummer 50FH…", "user manual, order no. …") is a
+// catalogue number of that document, the same for every buyer: no one's
+// reference.
+bool catalogue_order(const core::Match& m) {
+  if (!m.matched("vorg")) return false;
+  static const core::Regex& order_label =
+      core::Regex::pinned(UR"~(\A(?:Bestell|Order|Commande|Pedido|Sipariş))~", core::RE_IGNORECASE);
+  if (!order_label.search(m.group("vorg"))) return false;
+  static const core::Regex& document_before = core::Regex::pinned(
+      UR"~((?:handbuch|handbücher|manual|manuals|manuel|manuels|katalog|catalogue?|catálogo|datenblatt|datasheet|kılavuz[uı]?|katalo[gğ]u?)[ \t]*[,:(–—-]?[ \t]*\Z)~",
+      core::RE_IGNORECASE);
+  const View text = m.subject();
+  const std::size_t from = m.start() > 80 ? m.start() - 80 : 0;
+  return document_before.search(text.substr(from, m.start() - from)).has_value();
+}
+
 // A ticket's or an order's number in a text of three lines or
 // more that is no mail and speaks to no one (a release note's ticket, a
 // log's comment) is held back like an
@@ -157,6 +174,7 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (names_laboratory(two_lines_before(text, m.start())) || names_laboratory(text.substr(m.end(), line_end - m.end())))
       return m.str();
   }
+  if (*category == "VORGNR" && catalogue_order(m)) return m.str();
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 

@@ -219,6 +219,19 @@ bool legal_form_follows(std::u32string_view text, std::size_t end) {
   return false;
 }
 
+namespace {
+
+bool camel_token(View w) {
+  static const std::unordered_set<Text> prefixes = {U"Mc", U"Mac", U"De", U"Di", U"Da", U"Du", U"Le", U"La",
+                                                     U"Van", U"Von", U"Del", U"Della", U"Fitz"};
+  for (std::size_t i = 1; i < w.size(); ++i)
+    if (core::is_upper_char(w[i]) && core::is_lower_char(w[i - 1]) && !prefixes.count(Text(w.substr(0, i))))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<Finding> find(std::u32string_view text, const std::string& lang) {
   if (leading_trades(lang).empty() && trailing_trades(lang).empty()) return {};
   return find(spoken_tokens::scan(text), lang);
@@ -289,6 +302,14 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
     // A name, then its trade ("Krämer Logistik"): one capitalised name.
     // After a name and an ampersand the second partner's name may be a
     // noun of the language too ("Kranich & Römer Steuerberatung").
+    // A capital inside a word after a small letter ("ProgIf", "DevOps")
+    // marks a technical token, a field's or a product's name, that the
+    // trade word after it describes ("ProgIf Yazılım geliştirme arayüzü"),
+    // unless a surname's prefix ("McLeod", "DeVries") takes it.
+    if (camel_token(r.word(i))) {
+      ++i;
+      continue;
+    }
     const bool partner = lang != "en" && i > 0 && toks[i].upper && !sentence_word(toks[i].folded) && !toks[i].digits &&
                          core::strip(text.substr(toks[i - 1].end, toks[i].start - toks[i - 1].end)) == U"&" &&
                          toks[i - 1].upper && r.name_word(i - 1, false);

@@ -87,6 +87,19 @@ TEST(PersonInitials, ReadWhereTheEvidenceIsStrong) {
       // a word in capitals and letters written also in small letters
       {U"BITTE UM RÜCKRUF", {}, {}},
       {U"AP: KM klärt das. Entfernung 5 km.", {}, {}},
+      // a table or heading line written in capitals: a word or an
+      // abbreviation of the line, even where a name of the text has the
+      // letters; a marker may stand on one side
+      {U"242 162 A2 ¢ SYMBOLE DU CENTIME\n243 163 A3 £ SYMBOLE DE LA LIVRE", {{U"Denis Ubert", U""}}, {}},
+      {U"310 200 C8 LETTRE THAÏE SO SALA", {{U"Sara Ouellet", U""}}, {}},
+      {U"310 200 C8 __KQ_P_1__ SO SALA", {{U"Sara Ouellet", U""}}, {}},
+      {U"Gespräch mit SO, SALA folgt.", {{U"Sara Ouellet", U""}}, {U"SO"}},
+      {U"AP: TK PRÜFEN", kraemer, {U"TK"}},
+      // a signing word inside a sentence or a line is no signature label
+      {U"IFLA_MTU entier non signé MTU du périphérique", {}, {}},
+      {U"A4 ¤ SIGNE MONÉTAIRE A5 ¥ SIGNE YEN", {}, {}},
+      {U"Signé JB", {}, {U"JB"}},
+      {U"signé : JB", {}, {U"JB"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));

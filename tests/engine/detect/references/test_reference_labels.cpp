@@ -36,6 +36,12 @@ TEST(ReferenceLabels, TicketsOrdersAndParcels) {
       {"DE", U"Der Vorgang 2024/2025 ist abgeschlossen.", U"", ""},
       {"DE", U"Die Anfrage umfasst 1500 Seiten.", U"", ""},
       {"US", U"Order 2025 was a good year for the team.", U"", ""},
+      // an order number right after the document it orders is the
+      // document's catalogue number; the same label after a customer's
+      // words stays the customer's
+      {"DE", U"Siehe Fujitsu M3096G OEM-Handbuch, Bestellnummer 50FH5028E-05 und Wartungshinweise.", U"", ""},
+      {"US", U"See the scanner's user manual, order no. C150-E015 for details.", U"", ""},
+      {"DE", U"Meine Lieferung fehlt noch, Bestellnummer 50FH5028E-05, bitte prüfen.", U"50FH5028E-05", "VORGNR"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
 }

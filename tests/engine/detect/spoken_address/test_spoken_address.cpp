@@ -98,6 +98,11 @@ TEST(TradeNames, FirmsNamedByTradeAndOwnerWithoutLegalForm) {
       // A trade before an ordinary word is no firm.
       {"de", U"Die Bäckerei Hauptbahnhof hat heute zu.", {}},
       {"es", U"Los Transportes Públicos funcionan con Materiales Nuevos.", {}},
+      // A technical token written with a capital inside is no owner's name
+      // before a trade word; a surname's prefix keeps its capital.
+      {"tr", U"ProgIf\n    Yazılım geliştirme arayüzü (seçimlik).", {}},
+      {"de", U"Die DevOps Logistik wird umgestellt.", {}},
+      {"de", U"ähm der Herr Pfannenschmidt von der McLeod Logistik, nee", {{U"McLeod Logistik", "FIRMA"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
