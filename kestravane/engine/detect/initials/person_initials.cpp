@@ -11,6 +11,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/markers.h"
 
 namespace kestravane::engine::initials {
@@ -289,8 +290,15 @@ std::vector<Text> initials_keys(View name) {
 std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPerson>& persons,
                                              const std::function<int(View marker)>& person_of_marker) {
   std::map<Text, std::vector<int>> by_key;
-  for (std::size_t p = 0; p < persons.size(); ++p)
+  for (std::size_t p = 0; p < persons.size(); ++p) {
+    // A value of three words or more that opens with no given name is more
+    // often the expansion of an acronym than a person ("UDP (User Datagram
+    // Protocol)", "Address Resolution Protocol, ARP"): its letters are no
+    // person's initials.
+    const std::vector<Text> words = name_words(persons[p].real);
+    if (words.size() >= 3 && !lexicon::is_known_first_name(words.front())) continue;
     for (const Text& k : initials_keys(persons[p].real)) by_key[k].push_back(static_cast<int>(p));
+  }
 
   std::vector<FormEvidence> forms;
   auto form_of = [&](const Text& written) -> FormEvidence& {

@@ -64,6 +64,11 @@ TEST(PersonInitials, ReadWhereTheEvidenceIsStrong) {
       {U"[Comment by JB] fine by me", {}, {U"JB"}},
       {U"12.11.2024 – MT – Erstgespräch mit Mandantin", {}, {U"MT"}},
       {U"Übergabe 06:55, LM an CW", {}, {U"LM", U"CW"}},
+      // an acronym beside its expansion, even where the expansion was read
+      // as a name: no person's initials
+      {U"el protocolo UDP (User Datagram Protocol) descrito en RFC 768", {{U"User Datagram Protocol", U""}}, {}},
+      {U"(Address Resolution Protocol, ARP) definido en RFC 826", {{U"Address Resolution Protocol", U""}}, {}},
+      {U"AP: KMB klärt das mit Karin Maria Berg.", {{U"Karin Maria Berg", U""}}, {U"KMB"}},
       // a speaker's prefix or a closing signature counts where the text
       // writes initials elsewhere too: such places also hold labels
       {U"DM: Told him it doesn't.", {}, {}},
