@@ -11,6 +11,7 @@
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/session/markers.h"
 
@@ -501,14 +502,8 @@ std::vector<Text> login_spellings(View word) {
   const Text low = core::lower(word);
   Text spelled;
   for (char32_t c : low) {
-    switch (c) {
-      case U'ä': spelled += U"ae"; break;
-      case U'ö': spelled += U"oe"; break;
-      case U'ü': spelled += U"ue"; break;
-      case U'ß': spelled += U"ss"; break;
-      case U'ı': spelled += U"i"; break;
-      default: spelled += c;
-    }
+    if (const auto umlaut = lexicon::spelled_umlaut(c); !umlaut.empty()) spelled += umlaut;
+    else spelled += c == U'ı' ? U'i' : c;
   }
   std::vector<Text> out{core::strip_accents(spelled)};
   Text bare = core::strip_accents(low);

@@ -11,6 +11,7 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lang.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
@@ -166,13 +167,8 @@ bool titled_word(View w) {
 bool names_a_trade(const Text& low) {
   Text spelled;
   for (char32_t c : low) {
-    switch (c) {
-      case U'\u00e4': spelled += U"ae"; break;
-      case U'\u00f6': spelled += U"oe"; break;
-      case U'\u00fc': spelled += U"ue"; break;
-      case U'\u00df': spelled += U"ss"; break;
-      default: spelled.push_back(c);
-    }
+    if (const auto umlaut = lexicon::spelled_umlaut(c); !umlaut.empty()) spelled += umlaut;
+    else spelled.push_back(c);
   }
   if (lexicon::TRADE_WORDS().count(spelled)) return true;
   for (const Text& t : lexicon::TRADE_WORDS())
