@@ -117,6 +117,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh13_answers_test.jsonl"},
       {14, "kestravane-fresh-corpus-split-14", "fresh14_dev.jsonl", "fresh14_test.jsonl", "fresh14_answers_dev.jsonl",
        "fresh14_answers_test.jsonl"},
+      {15, "kestravane-fresh-corpus-split-15", "fresh15_dev.jsonl", "fresh15_test.jsonl", "fresh15_answers_dev.jsonl",
+       "fresh15_answers_test.jsonl"},
   };
   return rounds;
 }
