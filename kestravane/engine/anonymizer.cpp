@@ -18,6 +18,7 @@
 #include "kestravane/engine/learn/call_context.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
+#include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/records/record_fields.h"
@@ -1787,8 +1788,50 @@ class Call {
 
   void deferred_amounts() {
     if (deferred_amounts_.empty()) return;
+    std::vector<std::pair<Text, std::string>> replaced;
+    replace_deferred_amounts(replaced);
+    echo_deferred_dates(replaced);
+  }
+
+  // A date or a time of day replaced at the end of the call stands wherever
+  // the text repeats it, as the echo of the step table's values does: a
+  // repeat without the words that made the first one a time ("à 11h ... Oui
+  // pas de souci 11h") would keep the real value in the output. Only dates
+  // and times: each has a digit, so its whole-word pattern names it
+  // however short it is ("11h", "8 mars").
+  void echo_deferred_dates(const std::vector<std::pair<Text, std::string>>& replaced) {
+    for (const auto& [value, category] : replaced) {
+      if (category != "DAT" && category != "UHR" && category != "GEBDAT") continue;
+      if (std::none_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c); })) continue;
+      auto re = try_re(session::_hyphen_guarded_pattern(value), lexicon::flags(value));
+      if (!re) continue;
+      sub(*re, work_, [&](const core::Match& m) -> Text {
+        if (inside_mail_address(m.subject(), m.start(), m.end())) return m.str();
+        ReplaceOptions o;
+        o.source = "echo";
+        return replace(m.str(), category, o);
+      });
+    }
+  }
+
+  void replace_deferred_amounts(std::vector<std::pair<Text, std::string>>& replaced) {
     auto found = std::move(deferred_amounts_);
     deferred_amounts_.clear();
+    // A public event's notice keeps its dates and hours while the call
+    // finds no person in it: its venue, its organiser and their contact
+    // data name no one's matter.
+    if (public_event_notice(input_)) {
+      static const std::set<std::string> kNoticeValues = {"B",    "UHR",    "DAT", "FIRMA", "ORT", "ORT_STREET",
+                                                          "POSTGB", "EIRCODE", "USZIP", "URL", "MAIL", "TEL"};
+      const auto& changes = map_.changes();
+      const bool person = std::any_of(changes.begin(), changes.end(), [](const session::ChangeRecord& c) {
+        return !kNoticeValues.count(c.category);
+      });
+      if (!person)
+        std::erase_if(found, [](const PipelineContext::DeferredAmount& d) {
+          return d.category == "DAT" || d.category == "UHR";
+        });
+    }
     auto generic_mail = [](const session::ChangeRecord& rec) {
       if (rec.category != "MAIL") return false;
       const std::size_t at = rec.real.find(U'@');
@@ -1800,6 +1843,7 @@ class Call {
       mm.erase(d.marker);
       if (at == Text::npos) return;
       const Text marker = replace(d.value, d.category);
+      replaced.emplace_back(d.value, d.category);
       for (std::size_t p = at; p != Text::npos; p = work_.find(d.marker, p + marker.size()))
         work_.replace(p, d.marker.size(), marker);
     };

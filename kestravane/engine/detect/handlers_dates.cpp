@@ -5,6 +5,8 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/life_story/birth_dates.h"
+#include "kestravane/engine/detect/public_text/public_days.h"
 #include "kestravane/lexicon/lexicon_context.h"
 
 namespace kestravane::engine {
@@ -153,6 +155,9 @@ std::u32string handle_date_no_year(const core::Match& m, const PatternStep& step
                              country == "ES" || country == "BE" || country == "LU";
   if (language != "en" && language != "fr" && language != "es" && !slash_country) return m.str();
   if (!slash_day_month_is_date(m.subject(), m.start(), m.end(), country)) return m.str();
+  // A shop's offer end or a day of every year is no one's ("Offer valid
+  // through 10/31").
+  if (public_day_before(m.subject(), m.start(), true)) return m.str();
   // A day without a year alone makes no text someone's matter ("your bill
   // is due 03/22"): it is held back like an amount and replaced once the
   // call finds a party or another value beside it.
@@ -177,7 +182,15 @@ bool spelled_day_month_is_date(View text, std::size_t start, std::size_t end) {
 // call finds a party or another value beside it, as the slash pair is.
 std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!spelled_day_month_is_date(m.subject(), m.start(), m.end())) return m.str();
-  return amount_marker(m.group(0), step.category, ctx);
+  // So are a day of every year and an offer's end ("révisable chaque année
+  // le 1er septembre", "sale ends March 3").
+  if (public_day_before(m.subject(), m.start(), true)) return m.str();
+  // A birthday in club news or a newborn's day in an announcement ("Happy
+  // 90th birthday to ... (Feb. 22)", "la naissance de la petite ... le 8
+  // mars") is a birth date, held back the same way.
+  static const std::string kBirthDate = "GEBDAT";
+  const bool birth = step.category == "DAT" && birth_date_in_prose(m.subject(), m.start(), m.end());
+  return amount_marker(m.group(0), birth ? kBirthDate : step.category, ctx);
 }
 
 }  // namespace kestravane::engine

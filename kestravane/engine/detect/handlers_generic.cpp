@@ -10,6 +10,8 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
+#include "kestravane/engine/detect/public_text/event_notice.h"
+#include "kestravane/engine/detect/public_text/public_days.h"
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
@@ -322,6 +324,13 @@ int clock_year() {
 }
 }  // namespace
 
+namespace {
+bool text_is_event_notice(std::u32string_view text, const PipelineContext& ctx) {
+  if (!ctx.event_notice) ctx.event_notice = public_event_notice(ctx.input.empty() ? text : ctx.input);
+  return *ctx.event_notice;
+}
+}  // namespace
+
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
@@ -377,6 +386,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     return office_hours_marker(m.group(0), step.category, ctx);
   // A quantity or a code of an interchange segment ("QTY+21:40'") is no time.
   if (step.category == "UHR" && interchange_segment_value(m.subject(), m.start())) return m.str();
+  // A day of every year or a shop's offer end ("jedes Jahr am 3. Oktober",
+  // "Angebot gültig bis 30.04.2025") is no one's date.
+  if (step.category == "DAT" && public_day_before(m.subject(), m.start(), false)) return m.str();
   // A date that the clause of a life's story tells as a birth is a birth
   // date ("wurde am ... in Köln geboren", "born in Leeds on ...").
   static const std::string kBirthDate = "GEBDAT";
@@ -392,6 +404,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
         // A date as machines write it ("2026-02-11") waits for a party:
         // a changelog, a feed or a configuration dates no one's matter.
         (step.name == "DATE" && iso_calendar_date(m.group(0))) ||
+        // A public event's date ("JOBS FAIR ... Wednesday 23rd April 2025")
+        // waits too, even where the notice says "you" to its readers.
+        text_is_event_notice(m.subject(), ctx) ||
         date_beside_no_one(m.subject(), m.start(), m.end(), ctx.mail_text, ctx.voice_languages))))
     return amount_marker(m.group(0), category, ctx);
   ReplaceArgs args;
@@ -425,6 +440,18 @@ const core::Regex& time_fr_duration_before() {
   static const auto re = core::Regex::compile(
       std::u32string_view(UR"~((?<!\w)(?:pendant|durant|en|environ|soit|ou|de|toutes[ \t]+les|bout[ \t]+de|durée|)~"
                           UR"~(cuisson|temps|sous|plus[ \t]+de|moins[ \t]+de|il[ \t]+y[ \t]+a)[ \t\u00A0]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// Another time of day and a word of choice before a bare hour: the hour
+// is the other choice ("jeudi à 9h ou 17h", "à 11h plutôt que 10h", "à
+// 14h30 au lieu de 15h").
+const core::Regex& time_fr_choice_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?:\d[ \u00A0\u202F]?h(?:[ \u00A0\u202F]?\d\d)?|__KQ_[A-Z]+_\d+__)[ \t]*)~"
+                          UR"~((?:ou(?:[ \t]+bien)?|plut(?:ô|o)t[ \t]+que|au[ \t]+lieu[ \t]+de|sinon|voire))~"
+                          UR"~([ \t\u00A0\u202F]*\Z)~"),
       core::RE_IGNORECASE);
   return *re;
 }
@@ -464,13 +491,18 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
   const std::u32string_view after = text.substr(m.end(1), std::min<std::size_t>(30, text.size() - m.end(1)));
   const bool range = time_fr_range_after().match(after).has_value();
   if (time_fr_duration_after().match(after)) return m.str();
-  const bool duration = time_fr_duration_before().search(before).has_value();
-  bool time_of_day = false;
+  // The first choice must be a time of day itself: "pendant 2h ou 3h" are
+  // lengths.
+  const auto first_choice = time_fr_choice_before().search(before);
+  const bool choice =
+      first_choice && !time_fr_duration_before().search(before.substr(0, first_choice->start())).has_value();
+  const bool duration = !choice && time_fr_duration_before().search(before).has_value();
+  bool time_of_day = choice;
   if (duration) {
     // "de 9h à 12h" is a range of times, "de 12 h" and "pendant 2 h à feu
     // doux" are lengths.
     time_of_day = range && time_fr_from_before().search(before).has_value();
-  } else {
+  } else if (!choice) {
     time_of_day = minutes || range || time_fr_cue_before().search(before).has_value();
   }
   if (!time_of_day) return m.str();

@@ -96,6 +96,9 @@ struct PipelineContext {
   // second-person word in voice_languages, or a mail header); read once per
   // call by text_speaks_to_someone (weak_name_words.h).
   mutable std::optional<bool> speaks_to_someone;
+  // Whether the call's text is a public event's notice (event_notice.h);
+  // read once per call from `input`.
+  mutable std::optional<bool> event_notice;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };

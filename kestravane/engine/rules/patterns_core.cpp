@@ -382,7 +382,15 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
                          UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
                          UR"~((?<![\d.,:/\-\u2013])(?<!\d[ \u00A0][-\u2013][ \u00A0])(?<!\d[ \u00A0]und[ \u00A0])(?<!\d[ \u00A0]bis[ \u00A0])(?<!\d,[ \u00A0])(?<!\d[ \u00A0]oder[ \u00A0])(?:[01]?\d|2[0-3])[ \u00A0]Uhr\b|)~"
-                         UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)))~"});
+                         UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)|)~"
+                         // A Spanish full hour with its unit after "a las",
+                         // "de las", "hasta las" ("a partir de las 19 h", "a
+                         // las 9 horas"), not a count of hours ("las 8 horas
+                         // diarias").
+                         UR"~((?:(?<=\b[Aa][ \u00A0]las[ \u00A0])|(?<=\b[Dd]e[ \u00A0]las[ \u00A0])|(?<=\b[Hh]asta[ \u00A0]las[ \u00A0])|)~"
+                         UR"~((?<=\b[Dd]esde[ \u00A0]las[ \u00A0])|(?<=\b[Ss]obre[ \u00A0]las[ \u00A0])|(?<=\b[Hh]acia[ \u00A0]las[ \u00A0])))~"
+                         UR"~((?:[01]?\d|2[0-3])[ \u00A0]?(?:h|horas)(?!\w)(?![ \u00A0]*(?:diarias|semanales|mensuales|al[ \u00A0]d[ií]a|)~"
+                         UR"~(por[ \u00A0]semana|extra|de[ \u00A0](?:trabajo|clase|duraci[oó]n|viaje|vuelo|camino)))))~"});
 
   // Post codes, streets and places.
   const std::u32string city_lead = U"(?:[" + CITY_CAPITALS + U"]|[a-zäöü])[" + CITY_LETTERS + U"\\-]{2,}";

@@ -546,7 +546,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     out.push_back({"DATE_NO_YEAR_SPELLED",
                    UR"~((?<![\w.,/:\-€$£])(?:\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
                        ANY_MONTH_ALT_REGEX_FRAGMENT() + U")" + no_year_after +
-                       UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December))~"
+                       UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December|)~"
+                       // The short English month too ("Sunday, Nov 17",
+                       // "(Feb. 22)"), not after a day's number (a
+                       // statement's "02 Jul 25"); "Jan" and "Mar" only with
+                       // their dot, as a name ("Jan") or a street ("Carrer
+                       // del Mar 12") writes them without.
+                       UR"~((?<!\d[ \t])(?:(?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.|Feb|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)))~"
                        UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+\d))|)~"
                        // A weekday after its article and the day of the
                        // month alone, as a mail proposing days writes it

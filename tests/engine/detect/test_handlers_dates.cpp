@@ -230,3 +230,83 @@ TEST(BirthDatesInProse, RecordedAsBirthDates) {
 
 }  // namespace
 }  // namespace kestravane::engine
+
+namespace kestravane::engine {
+namespace {
+
+// Announcements and club news give a birth date without a word of birth in
+// the date's clause: a newborn's arrival with its weight, a birthday with
+// the age reached, a list under a heading of birthdays, the noun of a
+// birth before its day. A planner's birthday without the age, a clinical
+// record's delivery and a certificate's date stay plain dates.
+TEST(BirthDatesAnnounced, WhenTheNewsTellsABirth) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* date;
+    bool birth;
+  };
+  const Case cases[] = {
+      {U"Tom and Ann are delighted to announce the safe arrival of Rosie Jane on 4th March 2025 at St Mary's, "
+       U"weighing 7lb 2oz.",
+       U"4th March 2025", true},
+      {U"Coucou ! Hugo est arrivé le 9 mars 2025 à 5h40 à la maternité de Lens, 3,1 kg et 49 cm.", U"9 mars 2025",
+       true},
+      {U"Ailemizin yeni üyesi dünyaya geldi!\nEce Naz, 5 Mayıs 2025 saat 08:10'da 3.150 gr ve 50 cm olarak aramıza katıldı.",
+       U"5 Mayıs 2025", true},
+      {U"Félicitations à Paul et Inès pour la naissance de la petite Alma le 2 avril.", U"2 avril", true},
+      {U"• Happy 80th birthday to Joan Pike (Mar. 3)! Joan has sung with us since 1990.", U"Mar. 3", true},
+      {U"DOĞUM GÜNLERİ\n4 Nisan: Ayla Er (70 yaşına girdi)\n9 Nisan: Kurucu üyemiz Ali Tan\n", U"9 Nisan", true},
+      // The age is missing, or the weight, or the date dates a record.
+      {U"Mum's birthday 29.03 – cake!", U"29.03", false},
+      {U"Our parcel arrived on 4 March 2025, weight 3,1 kg.", U"4 March 2025", false},
+      {U"Spontaneous delivery on 21/10/2025 at 11:32 of a live female infant, birth weight 3,410 g.", U"21/10/2025",
+       false},
+      {U"Copie de l'acte de naissance du 3 mars 2025 jointe.", U"3 mars 2025", false},
+      {U"Happy 10th anniversary to the club, founded on 3 May 2015.\n", U"3 May 2015", false},
+  };
+  for (const auto& c : cases) {
+    const std::u32string text(c.text);
+    const std::size_t at = text.find(c.date);
+    ASSERT_NE(at, std::u32string::npos) << core::to_utf8(c.text);
+    EXPECT_EQ(birth_date_in_prose(text, at, at + std::u32string_view(c.date).size()), c.birth)
+        << core::to_utf8(c.text);
+  }
+}
+
+// In a whole text the announced day is recorded as a birth date, with or
+// without its year; a short English month before its day is a date.
+TEST(BirthDatesAnnounced, RecordedAsBirthDates) {
+  const Row rows[] = {
+      {"GB",
+       U"HARGREAVES – Tom and Ann are delighted to announce the safe arrival of Rosie Jane on 4th March 2025, "
+       U"weighing 7lb 2oz.",
+       U"4th March 2025", "GEBDAT"},
+      {"FR", U"Félicitations à Paul Morel et à sa compagne pour la naissance de la petite Alma le 2 avril.", U"2 avril",
+       "GEBDAT"},
+      {"US", U"• Happy 90th birthday to Walter Prentiss (Feb. 9)! Walter joined the club in 1969.", U"Feb. 9",
+       "GEBDAT"},
+      {"US", U"Visitation for Harold Jensen will be from 5:00 to 7:00 PM Sunday, Nov 10, at the funeral home.",
+       U"Nov 10", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
+// Times of day without minutes: a French hour offered as another choice
+// beside a time ("à 9h ou 17h", "à 11h plutôt que 10h") and a Spanish full
+// hour with its unit after "a las", "de las" ("a partir de las 19 h").
+// Lengths of time stay ("pendant 2h ou 3h", "las 8 horas diarias").
+TEST(TimesOfDay, BareHoursBesideAnotherTimeAndSpanishHours) {
+  const Row rows[] = {
+      {"FR", U"M. Julien Faure est dispo pour un entretien le jeudi 27 mars à 9h ou 17h.", U"17h", "UHR"},
+      {"FR", U"Mme Claire Roux demande si la visite peut se faire samedi à 11h plutôt que 10h ?", U"10h", "UHR"},
+      {"ES", U"Me llamo Rubén Olmos, llámame mejor a partir de las 19 h al 677 102 589.", U"19 h", "UHR"},
+      {"ES", U"Don Rubén Olmos llega a las 9 horas a la oficina.", U"9 horas", "UHR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  text_class_rows::check_kept("FR", U"M. Julien Faure a cuisiné pendant 2h ou 3h selon la recette.", U"3h");
+  text_class_rows::check_kept("ES", U"Don Rubén Olmos pasa más de las 8 horas diarias en la oficina.",
+                              U"8 horas diarias");
+}
+
+}  // namespace
+}  // namespace kestravane::engine

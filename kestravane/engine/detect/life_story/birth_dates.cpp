@@ -5,6 +5,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/life_story/birth_announcements.h"
 
 namespace kestravane::engine {
 namespace {
@@ -46,11 +47,16 @@ std::size_t clause_end(View text, std::size_t end, std::size_t reach) {
   return ceiling;
 }
 
-// Words of birth that open the clause of the date.
+// Words of birth that open the clause of the date, the verbs and the
+// nouns ("la naissance de la petite Lina le ...", "the birth of our son
+// on ..."); the noun of a certificate's name dates the certificate.
 const core::Regex& birth_word() {
   static const auto re = core::Regex::compile(
       std::u32string_view(UR"~((?<!\w)(born|geboren|née?s?|naquit|naquirent|nacid[oa]s?|nac[ií]|naci[óo]|nacieron|)~"
-                          UR"~(nacimos)(?!\w))~"),
+                          UR"~(nacimos|)~"
+                          UR"~((?<!acte[ \t]de[ \t])(?<!acta[ \t]de[ \t])(?<!extrait[ \t]de[ \t])(?<!partida[ \t]de[ \t]))~"
+                          UR"~((?<!certificat[ \t]de[ \t])(?<!certificado[ \t]de[ \t]))~"
+                          UR"~((?:naissance|nacimiento|birth(?![ \t]+(?:certificate|register|record))|Geburt))(?!\w))~"),
       core::RE_IGNORECASE);
   return *re;
 }
@@ -143,7 +149,7 @@ bool born_after(View text, std::size_t end) {
 
 bool birth_date_in_prose(std::u32string_view text, std::size_t start, std::size_t end) {
   if (start >= end || end > text.size()) return false;
-  return born_before(text, start) || born_after(text, end);
+  return born_before(text, start) || born_after(text, end) || birth_date_announced(text, start, end);
 }
 
 }  // namespace kestravane::engine

@@ -14,6 +14,11 @@
 // A word of death, marriage or baptism between the two, or the end of the
 // sentence, makes the date another event's. Only a list of births ("were
 // born", "nacieron") carries its word across commas and over other dates.
+// The noun of a birth counts as its verb ("la naissance de la petite Lina
+// le ...", "the birth of our son on ..."), not in a certificate's name
+// ("acte de naissance du ...", "birth certificate dated ..."). Birth
+// announcements and club birthdays give the date without such a clause
+// (birth_announcements.h).
 //
 // Thread-safety: pure over its arguments.
 #pragma once
