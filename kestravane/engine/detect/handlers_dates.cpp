@@ -176,12 +176,35 @@ bool spelled_day_month_is_date(View text, std::size_t start, std::size_t end) {
   return !place_word_after().match(line_after(text, end, 30)).has_value();
 }
 
+namespace {
+// A date with its month right before a day alone, joined by a comma or a
+// word of a list, and the day's article ("le 15 janvier, puis le 22", "el
+// 3 de mayo y el 10"): the day shares that month. The date before may
+// stand as a marker already.
+const core::Regex& dated_day_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?:\d{1,2}(?:er|º)?[ \t]+(?:de[ \t]+)?(?:janvier|février|fevrier|mars|avril|mai|juin|)~"
+                          UR"~(juillet|août|aout|septembre|octobre|novembre|décembre|decembre|enero|febrero|marzo|abril|)~"
+                          UR"~(mayo|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre)(?!\w)(?:[ \t]+(?:de[ \t]+)?\d{4})?|)~"
+                          UR"~(__KQ_[A-Za-z0-9_]*?_\d+__))~"
+                          UR"~([ \t]*,?[ \t]*(?:(?:puis|et|ou|ensuite|y|o|luego|después|despues|hasta|au|al)[ \t]+)?)~"
+                          UR"~((?:le|el)[ \t]+\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+bool only_digits(View value) {
+  return !value.empty() && std::all_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c); });
+}
+}  // namespace
+
 // A day and a spelled month without a year, as letters and mails about a
 // deadline, an appointment or a payment write it ("on 3 March", "el 28 de
 // abril", "20 Şubat'ta"): held back like an amount and replaced once the
 // call finds a party or another value beside it, as the slash pair is.
 std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!spelled_day_month_is_date(m.subject(), m.start(), m.end())) return m.str();
+  if (only_digits(m.group(0)) && !dated_day_before().search(line_before(m.subject(), m.start(), 60))) return m.str();
   // So are a day of every year and an offer's end ("révisable chaque année
   // le 1er septembre", "sale ends March 3").
   if (public_day_before(m.subject(), m.start(), true)) return m.str();

@@ -558,9 +558,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // month alone, as a mail proposing days writes it
                        // ("el martes 8 o el miércoles 9", "le jeudi 12 ?"),
                        // never before a unit or a month (that day and month
-                       // are read above).
-                       UR"~((?<=\b(?:el|le)[ \t])(?:lunes|martes|mi(?:é|e)rcoles|jueves|viernes|s(?:á|a)bado|domingo|lundi|)~"
-                       UR"~(mardi|mercredi|jeudi|vendredi|samedi|dimanche)[ \t]+(?:0?[1-9]|[12]\d|3[01]))~"
+                       // are read above). The day alone after its article
+                       // ("le 15 janvier, puis le 22") only continues a
+                       // date of that month (the handler reads the words
+                       // before it).
+                       UR"~((?<=\b(?:el|le)[ \t])(?:(?:lunes|martes|mi(?:é|e)rcoles|jueves|viernes|s(?:á|a)bado|domingo|lundi|)~"
+                       UR"~(mardi|mercredi|jeudi|vendredi|samedi|dimanche)[ \t]+)?(?:0?[1-9]|[12]\d|3[01]))~"
                        UR"~((?![\w.,:/\-–]\d|\w|[ \t]*(?:%|€|h(?!\w)|horas?\b|heures?\b|personas?\b|personnes?\b|(?:de[ \t]+)?(?:)~" +
                        ANY_MONTH_ALT_REGEX_FRAGMENT() + UR"~()(?!\w))))~",
                    RE_IGNORECASE});

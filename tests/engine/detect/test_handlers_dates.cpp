@@ -291,6 +291,18 @@ TEST(BirthDatesAnnounced, RecordedAsBirthDates) {
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
 
+// A day alone after its article continues a date of its month ("le 15
+// janvier, puis le 22"); without that date before it, the number stays.
+TEST(DateNoYear, DayAloneAfterADateOfItsMonth) {
+  const Row rows[] = {
+      {"FR", U"M. Fabien Costes devait intervenir le 15 janvier, puis le 22, puis plus de nouvelles.", U"22", "DAT"},
+      {"ES", U"Don Mateo Ruiz vino el 3 de mayo y el 10 a revisar la caldera.", U"10", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  text_class_rows::check_kept("FR", U"M. Fabien Costes a pris le 22 pour aller à Toulouse.", U"le 22 pour");
+  text_class_rows::check_kept("ES", U"Don Mateo Ruiz juega con el 10 en el equipo.", U"el 10 en");
+}
+
 // Times of day without minutes: a French hour offered as another choice
 // beside a time ("à 9h ou 17h", "à 11h plutôt que 10h") and a Spanish full
 // hour with its unit after "a las", "de las" ("a partir de las 19 h").
