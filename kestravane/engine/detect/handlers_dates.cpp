@@ -207,7 +207,7 @@ std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternSt
   if (only_digits(m.group(0)) && !dated_day_before().search(line_before(m.subject(), m.start(), 60))) return m.str();
   // So are a day of every year and an offer's end ("révisable chaque année
   // le 1er septembre", "sale ends March 3").
-  if (public_day_before(m.subject(), m.start(), true)) return m.str();
+  if (public_day_before(m.subject(), m.start(), true) || public_event_day(m.subject(), m.start())) return m.str();
   // A birthday in club news or a newborn's day in an announcement ("Happy
   // 90th birthday to ... (Feb. 22)", "la naissance de la petite ... le 8
   // mars") is a birth date, held back the same way.

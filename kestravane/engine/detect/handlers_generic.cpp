@@ -389,6 +389,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // A day of every year or a shop's offer end ("jedes Jahr am 3. Oktober",
   // "Angebot gültig bis 30.04.2025") is no one's date.
   if (step.category == "DAT" && public_day_before(m.subject(), m.start(), false)) return m.str();
+  // A club's or a town's event keeps its day and hour ("Das Sommerfest
+  // findet am 5. Juli ab 14 Uhr statt").
+  if ((step.category == "DAT" || step.category == "UHR") && public_event_day(m.subject(), m.start()))
+    return m.str();
   // A date that the clause of a life's story tells as a birth is a birth
   // date ("wurde am ... in Köln geboren", "born in Leeds on ...").
   static const std::string kBirthDate = "GEBDAT";
@@ -506,6 +510,7 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
     time_of_day = minutes || range || time_fr_cue_before().search(before).has_value();
   }
   if (!time_of_day) return m.str();
+  if (public_event_day(m.subject(), m.start(1))) return m.str();
   if (office_hours_time(m.subject(), m.start(1)))
     return splice_match(m, m.start(1), m.end(1), office_hours_marker(value, step.category, ctx));
   return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));

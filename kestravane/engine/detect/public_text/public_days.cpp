@@ -32,7 +32,34 @@ const core::Regex& offer_end_words() {
   return *re;
 }
 
+// A public event's noun, then within its clause the words that it takes
+// place, and the date's preposition or nothing right before the date.
+const core::Regex& public_event_takes_place() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:tournois?|tournaments?|torneos?|campeonatos?|Turniere?|turnuva\w*|f[eê]tes?|festivals?|)~"
+          UR"~(concerts?|conciertos?|\w*[Kk]onzert|konser\w*|marathons?|maratón|fiestas?|verbenas?|ferias?|)~"
+          UR"~(kermesses?|kermes\w*|brocantes?|vide-greniers?|fairs?|markets?|mercadillos?|Flohmarkt|Basar|)~"
+          UR"~(Fest|(?:Sommer|Herbst|Winter|Frühlings|Straßen|Gemeinde|Pfarr|Vereins|Schul|Dorf|Stadt|Kinder)fest|)~"
+          UR"~(galas?|expositions?|exhibitions?|Ausstellung|tombolas?|carnavals?|Karneval|Fasching|)~"
+          UR"~(portes[ \t]+ouvertes|open[ \t]+days?|Tag[ \t]+der[ \t]+offenen[ \t]+Tür|şenli\w*|fuar\w*))~"
+          UR"~((?!\w)[^.!?;\n]{0,50}?(?<!\w))~"
+          UR"~((?:aura[ \t]+lieu|auront[ \t]+lieu|se[ \t]+tiendra|se[ \t]+déroulera|aura|tendrá[ \t]+lugar|)~"
+          UR"~(tendrán[ \t]+lugar|se[ \t]+celebrará|se[ \t]+celebrarán|será|serán|will[ \t]+(?:be[ \t]+held|take[ \t]+place|be)|)~"
+          UR"~(takes[ \t]+place|is[ \t]+(?:held|on)|findet|finden|yapılacak|düzenlenecek))~"
+          UR"~((?!\w)[^!?;\n]{0,40}?\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
 }  // namespace
+
+bool public_event_day(std::u32string_view text, std::size_t start) {
+  if (start > text.size()) return false;
+  std::size_t from = start;
+  while (from > 0 && start - from < 120 && text[from - 1] != U'\n') --from;
+  return public_event_takes_place().search(text.substr(from, start - from)).has_value();
+}
 
 bool public_day_before(std::u32string_view text, std::size_t start, bool offers) {
   if (start > text.size()) return false;

@@ -8,6 +8,14 @@
 //                    "offre valable jusqu'au 30 avril", "oferta válida
 //                    hasta el 31 de mayo", "Angebot gültig bis 30.4.": a
 //                    shop's own date in its listing
+//   a public event   the clause before the date names a public event and
+//                    says that it takes place ("le tournoi de Pâques aura
+//                    lieu le 21 avril", "Das Sommerfest findet am 5. Juli
+//                    ab 14 Uhr ... statt", "las fiestas del distrito se
+//                    celebrarán del 12 al 15 de junio", "the summer fair
+//                    will be held on ..."): a club's or a town's day, not
+//                    a member's (a funeral, an interview, a hearing or a
+//                    member's honouring stays the person's)
 //
 // The date steps keep such a date as written. A full date after an
 // offer's words may be a job offer's or a quote's term in a letter to its
@@ -26,5 +34,9 @@ namespace kestravane::engine {
 // True when the date at `start` of `text` is a yearly day, or with
 // `offers` an offer's end, by the words before it on its line (see above).
 bool public_day_before(std::u32string_view text, std::size_t start, bool offers);
+
+// True when the date or the time at `start` of `text` is a public event's
+// by its clause (see above).
+bool public_event_day(std::u32string_view text, std::size_t start);
 
 }  // namespace kestravane::engine

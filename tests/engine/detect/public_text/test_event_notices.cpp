@@ -1,6 +1,7 @@
 // Dates and hours that are no one's by what the text is or by the words
 // before them: a public event's notice keeps its dates and hours while no
-// person stands in it; a day of every year and a shop's offer end stay; a
+// person stands in it; a day of every year, a shop's offer end and a
+// public event that takes place on a day stay; a
 // date or time replaced at the end of the call is replaced wherever the
 // text repeats it.
 #include <gtest/gtest.h>
@@ -94,6 +95,34 @@ TEST(PublicDays, YearlyDaysAndOfferEnds) {
                                 U"Je soussigné M. Lucien Barbier me porte caution ; loyer de 780 € révisable chaque "
                                 U"année le 1er septembre.");
   EXPECT_NE(r.text.find(U"1er septembre"), Text::npos) << core::to_utf8(r.text);
+}
+
+// A club's or a town's event that takes place on a day keeps its day and
+// hour even beside a member's name; a member's own event stays found.
+TEST(PublicDays, PublicEventsTakingPlace) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* value;
+    bool kept;
+  };
+  const Case cases[] = {
+      {U"Rappel : le tournoi de Pâques aura lieu le 21 avril au stade municipal.", U"21 avril", true},
+      {U"Das Sommerfest findet am 5. Juli ab 14 Uhr am Vereinsheim statt.", U"14 Uhr", true},
+      {U"Las fiestas del distrito se celebrarán del 12 al 15 de junio.", U"15 de junio", true},
+      {U"The summer fair will be held on Saturday 14 June on the green.", U"14 June", true},
+      {U"Die Trauerfeier findet am Freitag, dem 5. Dezember 2025, um 11 Uhr statt.", U"5. Dezember 2025", false},
+      {U"Das Vorstellungsgespräch findet am 10. Juli 2025 statt.", U"10. Juli 2025", false},
+  };
+  for (const auto& c : cases) {
+    const Text text(c.text);
+    const std::size_t at = text.find(c.value);
+    ASSERT_NE(at, Text::npos);
+    EXPECT_EQ(public_event_day(text, at), c.kept) << core::to_utf8(c.text);
+  }
+  const auto r = run_event_text("FR",
+                                U"Félicitations à Romain Gautreau pour son diplôme.\nRappel : le tournoi de Pâques "
+                                U"aura lieu le 21 avril au stade municipal.");
+  EXPECT_NE(r.text.find(U"21 avril"), Text::npos) << core::to_utf8(r.text);
 }
 
 // A time found once by its cue and repeated without it ("à 11h ... Oui pas
