@@ -1800,9 +1800,13 @@ class Call {
   // and times: each has a digit, so its whole-word pattern names it
   // however short it is ("11h", "8 mars").
   void echo_deferred_dates(const std::vector<std::pair<Text, std::string>>& replaced) {
+    std::set<Text> seen;
     for (const auto& [value, category] : replaced) {
       if (category != "DAT" && category != "UHR" && category != "GEBDAT") continue;
       if (std::none_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c); })) continue;
+      // Most values stand nowhere else: a plain search rules them out
+      // before their pattern runs over the text.
+      if (!seen.insert(value).second || work_.find(value) == Text::npos) continue;
       auto re = try_re(session::_hyphen_guarded_pattern(value), lexicon::flags(value));
       if (!re) continue;
       sub(*re, work_, [&](const core::Match& m) -> Text {
