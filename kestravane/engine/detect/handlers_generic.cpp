@@ -325,6 +325,11 @@ int clock_year() {
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
+  // A Dublin postal district ("Location: Dublin 2", "1 bed, Grand Canal
+  // Dock, Dublin 2") names a part of the city, as a job ad or a listing
+  // gives it: kept back like an amount, it stays where the call finds no
+  // one and is replaced beside a party or a person's address.
+  if (step.name == "IE_DUBLIN_CITY") return amount_marker(m.group(0), step.category, ctx);
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
   // A place in a recording or its length ("00:00:05,120 --> ...",
