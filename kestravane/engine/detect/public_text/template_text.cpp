@@ -24,13 +24,14 @@ bool field_label_word(View folded) {
       U"name", U"vorname", U"nachname", U"straße", U"strasse", U"hausnummer", U"hausnr", U"plz", U"ort", U"wohnort",
       U"datum", U"telefon", U"telefonnummer", U"e-mail", U"e-mail-adresse", U"email", U"adresse", U"anschrift",
       U"firma", U"firmenname", U"unternehmen", U"ansprechpartner", U"ansprechpartnerin", U"ansprechpartner/in",
-      U"stellenbezeichnung", U"unterschrift", U"geburtsdatum",
+      U"stellenbezeichnung", U"unterschrift", U"geburtsdatum", U"ihr", U"ihre", U"anrede", U"mail", U"nummer",
       // English
       U"your", U"surname", U"forename", U"first", U"last", U"address", U"company", U"date", U"phone", U"mobile",
-      U"employer", U"organisation", U"organization", U"postcode", U"town", U"city", U"signature", U"title",
+      U"employer", U"organisation", U"organization", U"postcode", U"town", U"city", U"signature", U"title", U"job",
+      U"email", U"e-mail", U"manager", U"hiring", U"mr", U"ms", U"mrs", U"website",
       // Spanish
       U"nombre", U"apellido", U"apellidos", U"dirección", U"direccion", U"localidad", U"ciudad", U"empresa",
-      U"puesto", U"fecha", U"teléfono", U"telefono", U"correo", U"cargo",
+      U"puesto", U"fecha", U"teléfono", U"telefono", U"correo", U"cargo", U"tu", U"su",
       // French
       U"nom", U"prénom", U"prenom", U"société", U"societe", U"entreprise", U"poste", U"ville", U"courriel",
       U"téléphone",
@@ -62,16 +63,32 @@ std::pair<std::size_t, std::size_t> field_around(View text, std::size_t start, s
   return {npos, npos};
 }
 
+// The small words between the words of a field's label ("[Nombre y
+// apellidos]", "[City or town]", "[Nom de l'entreprise]").
+bool label_joint(View folded) {
+  static constexpr View kJoints[] = {U"und", U"oder", U"and", U"or", U"of", U"y", U"o", U"de", U"del", U"et",
+                                     U"ou", U"du", U"l", U"d", U"ve", U"s", U"cp", U"in", U"e"};
+  return std::find(std::begin(kJoints), std::end(kJoints), folded) != std::end(kJoints);
+}
+
 // Whether the label inside a field's brackets names a field: it begins
 // with a letter (a footnote's "[1]", a year's "[2021]" or a chat stamp's
-// "[10:32]" do not) and holds a label word.
+// "[10:32]" do not), holds no digit, and is made of label words alone
+// ("[Vorname Nachname]", "[Your email]"); a translator's gloss ("[geb.
+// ...]", "[Unterschrift unleserlich]") or a chat's speaker ("[Anna]") says
+// more.
 bool field_label(View label) {
   if (label.empty() || !core::is_alpha(label.front())) return false;
-  bool named = false;
+  if (std::any_of(label.begin(), label.end(), [](char32_t c) { return core::is_digit(c); })) return false;
+  bool named = false, other = false;
   core::for_each_letter_run(label, [&](std::size_t i, std::size_t j) {
-    if (!named && field_label_word(core::casefold(label.substr(i, j - i)))) named = true;
+    const std::u32string w = core::casefold(label.substr(i, j - i));
+    if (field_label_word(w))
+      named = true;
+    else if (!label_joint(w))
+      other = true;
   });
-  return named;
+  return named && !other;
 }
 
 // A word that marks a value as a sample of its kind, folded.
@@ -142,8 +159,11 @@ bool template_fields_in(std::u32string_view text) {
   for (std::size_t open = text.find(U'['); open != View::npos; open = text.find(U'[', open + 1)) {
     const std::size_t close = text.find_first_of(U"]\n[", open + 1);
     if (close == View::npos || text[close] != U']' || close - open > 100) continue;
-    // A link's text ("[Anmeldung](https://...)") is no field.
-    if (close + 1 < text.size() && text[close + 1] == U'(') continue;
+    // A link's text ("[Anmeldung](https://...)") is no field, nor is a
+    // gloss of a label that a value follows ("Numele [Familienname]: ...").
+    std::size_t after = close + 1;
+    while (after < text.size() && (text[after] == U' ' || text[after] == U'\t')) ++after;
+    if (after < text.size() && (text[after] == U'(' || text[after] == U':')) continue;
     if (field_label(text.substr(open + 1, close - open - 1)) && ++fields >= 2) return true;
   }
   return false;
@@ -163,7 +183,9 @@ bool inside_bracketed_field(std::u32string_view text, std::size_t start, std::si
   const auto [open, close] = field_around(text, start, end);
   if (open == View::npos) return false;
   if (close + 1 < text.size() && text[close + 1] == U'(') return false;
-  return close > open + 1 && core::is_alpha(text[open + 1]);
+  if (close <= open + 1 || !core::is_alpha(text[open + 1])) return false;
+  const View label = text.substr(open + 1, close - open - 1);
+  return std::none_of(label.begin(), label.end(), [](char32_t c) { return core::is_digit(c); });
 }
 
 bool placeholder_value(std::u32string_view value, std::string_view category) {
