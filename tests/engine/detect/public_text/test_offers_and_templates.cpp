@@ -101,9 +101,13 @@ TEST(OffersAndTemplates, SameKindsOfValueInPrivateTextsAreReplaced) {
       // A sample domain without any template cue: a person's own mailbox.
       {"DE", {"standard"}, U"Hallo Jens, schreib mir an birte.hollmann@example.org, Gruß Birte Hollmann",
        U"birte.hollmann@example.org"},
-      // A chat log's bracketed speaker names no field.
-      {"DE", {"standard"}, U"[Anke Brüning] bin um 8 da\n[Holger Tiedemann] ok\n[Anke Brüning] bis gleich",
-       U"Anke Brüning"},
+      // A translator's glosses in brackets are no fields to fill in: the
+      // values inside them are the parties'.
+      {"DE", {"standard"},
+       U"Demandante [Klägerin]: Dña. Lucía Ferrer Ortiz\nDemandado [Beklagter]: D. Jens Albrecht\nFALLO [TENOR]\n"
+       U"Condeno al demandado a pagar 12.300,00 euros [Der Beklagte zahlt an die Klägerin 12.300,00 Euro].\n"
+       U"[Firma ilegible] [Unterschrift unleserlich]",
+       U"12.300,00 Euro"},
       // A postal district in a person's address.
       {"IE", {"standard"},
        U"I confirm that Ms. Aoife Brennan rented my flat at 14 Harcourt Terrace, Dublin 2 until June.",
