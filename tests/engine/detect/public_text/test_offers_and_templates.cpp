@@ -70,6 +70,10 @@ TEST(OffersAndTemplates, TextsThatNameNoOneStayAsWritten) {
       {"ES", {"standard"},
        U"REF. 2208-MT — ÁTICO EN VENTA, 2 DORMITORIOS\n71 m² construidos · 1 baño · ascensor\n"
        U"Comunidad: 48 €/mes\nPRECIO: 189.000 € (honorarios incluidos)\nVisitas en nuestra oficina."},
+      // A Swiss listing: "AG" after a municipality is the canton.
+      {"CH", {"standard"},
+       U"Zu verkaufen: 4½-Zimmer-Reihenhaus, Region Lenzburg AG\nWohnfläche 131 m² | Baujahr 1994\n"
+       U"Verkaufsrichtpreis: CHF 915'000.–"},
       // A product sheet: a figure with its unit is a quantity.
       {"DE", {"standard"},
        U"WASCHTROCKNER FRONTLADER BERGTAL 8 KG\nEnergieklasse D, 1400 U/min\nPreis: 649 €\n"
@@ -108,6 +112,9 @@ TEST(OffersAndTemplates, SameKindsOfValueInPrivateTextsAreReplaced) {
        U"Condeno al demandado a pagar 12.300,00 euros [Der Beklagte zahlt an die Klägerin 12.300,00 Euro].\n"
        U"[Firma ilegible] [Unterschrift unleserlich]",
        U"12.300,00 Euro"},
+      // A firm with a place in its name is still a firm.
+      {"CH", {"standard"}, U"Herr Urs Keller arbeitet seit 2019 bei der Brunner Holzbau AG in Brugg.",
+       U"Brunner Holzbau AG"},
       // A postal district in a person's address.
       {"IE", {"standard"},
        U"I confirm that Ms. Aoife Brennan rented my flat at 14 Harcourt Terrace, Dublin 2 until June.",
