@@ -654,8 +654,8 @@ class Call {
   // unit, an office or a kinship word alone, a word that stands only in a
   // unit's name, and a conventional placeholder name in a template stay as
   // well (see person_spans.h). In a text that shows itself a template, a
-  // value of any kind written as a placeholder ("Musterstraße 1", "0123
-  // 456789", "max.mustermann@example.com", "Musterfirma GmbH") stays too
+  // value of any kind written as a placeholder ("Musterweg 7", "0123
+  // 4567890", "erika.muster@example.org", "Musterbau AG") stays too
   // (see template_text.h), unless the case knows it.
   std::optional<Text> kept_as_written(std::u32string_view value, std::string_view category) {
     if (template_text_) {

@@ -337,8 +337,8 @@ bool dublin_district_in_address(std::u32string_view text, std::size_t start, std
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
-  // A Dublin postal district alone ("Location: Dublin 2", "1 bed, Grand
-  // Canal Dock, Dublin 2") names a part of the city, as a job ad or a
+  // A Dublin postal district alone ("Location: Dublin 8", "2 bed,
+  // Portobello, Dublin 8") names a part of the city, as a job ad or a
   // listing gives it: kept back like an amount, it stays where the call
   // finds no one and is replaced beside a party. Inside an address (a house
   // number and a street before it on its line, an Eircode after it) it is

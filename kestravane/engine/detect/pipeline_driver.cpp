@@ -266,7 +266,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // The word after a command-line option is its argument's placeholder
     // ("[-S Steuerpfad]", "--bytes=MAX"): no person, street or place.
     if ((current.person_row || current.address_row) && after_command_option(m.subject(), m.start())) return true;
-    // A number with its unit after it ("CARGA FRONTAL 9 KG") is a quantity,
+    // A number with its unit after it ("TROCKNER KONDENSAT 8 KG") is a quantity,
     // no house number.
     if (current.address_row && unit_after_number(m.subject(), m.end())) return true;
     // A label inside a template's field ("[Portal]", "[Mr/Ms Surname]").

@@ -72,7 +72,7 @@ bool form_reads_otherwise(const std::vector<std::u32string>& words, std::u32stri
       std::any_of(before.begin() + 1, before.end(), [](char32_t c) { return core::is_upper_char(c); }))
     return true;
   // "AG" after a place that a word of a region or a preposition leads
-  // ("Region Baden AG", "in Wettingen AG", "Bezirk Brugg AG") is the
+  // ("Region Lenzburg AG", "in Wettingen AG", "Bezirk Brugg AG") is the
   // canton Aargau, written after a Swiss municipality: a place, no firm.
   if (form == U"AG" && n >= 3 && is_capitalised_word(before)) {
     static const std::unordered_set<Text> leads = {U"Region", U"Raum", U"Bezirk", U"Kanton", U"Gemeinde",

@@ -1,8 +1,8 @@
 // Job ads, shop and agency listings, product sheets: public offers. Their
-// reference codes ("Ref. HR-LOHN-07" of a post, "REF. 4471-VL — PISO EN
-// VENTA" of a flat for sale, "ilanı (Ref: LPU-0325)") are the advertiser's
+// reference codes ("Ref. FIBU-12" of a post, "REF. 2208-MT — ÁTICO EN
+// VENTA" of a flat for sale, "ilanı (Ref: MU-0412)") are the advertiser's
 // codes for the offer, no file of anyone's matter; a figure with its unit
-// ("CARGA FRONTAL 9 KG", "Dachgeschoss 85 m²") is a quantity, no house
+// ("TROCKNER KONDENSAT 8 KG", "Dachgeschoss 85 m²") is a quantity, no house
 // number.
 //
 // Thread-safety: pure functions over their arguments; the word lists are

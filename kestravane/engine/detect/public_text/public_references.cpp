@@ -356,11 +356,11 @@ bool federal_register_after_decision(View before, View number) {
   return decision->search(before).has_value() && reg->search(number).has_value();
 }
 
-// A federal court's register number ("9 AZR 584/13", "VIII ZR 168/12",
+// A federal court's register number ("9 AZR 423/16", "VIII ZR 168/12",
 // "1 BvR 16/13", "IX R 22/15", "B 12 KR 5/19 R") in a sentence that names
 // a federal court before it, where more words than the decision's stand
-// between them ("Laut einer Entscheidung des BAG vom 18.11.2014 (9 AZR
-// 584/13)", "hat der BGH in VIII ZR 168/12 entschieden"): only the federal
+// between them ("Laut einer Entscheidung des BAG vom 19.02.2019 (9 AZR
+// 423/16)", "hat der BGH in VIII ZR 168/12 entschieden"): only the federal
 // courts file under these registers, and their decisions are published.
 bool federal_register_in_court_sentence(View before, View number) {
   static const auto court = core::Regex::compile(std::u32string_view(

@@ -1,7 +1,7 @@
 // Templates and samples: a CV or letter template, a help text's sample
 // record. Their persons, addresses, phone numbers, mailboxes and firms are
-// placeholders ("Max Mustermann, Musterstraße 1, 12345 Musterstadt, Tel.
-// 0123 456789, max.mustermann@example.com, Musterfirma GmbH"), or fields to
+// placeholders ("Erika Mustermann, Musterweg 7, 54321 Musterhausen, Tel.
+// 0123 4567890, erika.muster@example.org, Musterbau AG"), or fields to
 // fill in ("[Vorname Nachname]", "[Company name]", "[Mr/Ms Surname]"); no
 // one's data. A letter to a real person has none of the cues below, and a
 // value keeps its own shape test besides the text's cue.
@@ -32,7 +32,7 @@ bool text_shows_template(std::u32string_view text);
 bool template_fields_in(std::u32string_view text);
 
 // True when [start, end) of `text` lies inside one bracketed label of a
-// line that begins with a letter ("[Mr/Ms Surname / Hiring Manager]",
+// line that begins with a letter ("[Mr/Ms Surname / Sir or Madam]",
 // "[Portal]", not a link's text "[...](...)"). In a text that holds fields
 // to fill in (template_fields_in) such a label is a field's, never a value.
 bool inside_bracketed_field(std::u32string_view text, std::size_t start, std::size_t end);
