@@ -47,6 +47,7 @@
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
+#include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
@@ -564,6 +565,7 @@ class Call {
     parts_at_start_ = map_.name_parts().size();
     public_talk_ = text_is_public_talk(input_);
     names_replaced_ = text_declares_names_replaced(input_);
+    template_text_ = text_shows_template(input_);
     auto groups = active_groups_for(opt_);
     const bool is_math = patterns::is_math_request(input_);
     if (is_math) s_.rechnung = true;
@@ -652,8 +654,17 @@ class Call {
   // its words as a party's: those are replaced as in any text. A team, a
   // unit, an office or a kinship word alone, a word that stands only in a
   // unit's name, and a conventional placeholder name in a template stay as
-  // well (see person_spans.h).
+  // well (see person_spans.h). In a text that shows itself a template, a
+  // value of any kind written as a placeholder ("Musterweg 7", "0123
+  // 4567890", "erika.muster@example.org", "Musterbau AG") stays too
+  // (see template_text.h), unless the case knows it.
   std::optional<Text> kept_as_written(std::u32string_view value, std::string_view category) {
+    if (template_text_) {
+      const Text v = core::strip(value);
+      if (!v.empty() && v.find(U"__KQ_") == Text::npos && !s_.real_to_fake.count(v) &&
+          placeholder_value(v, category))
+        return cb_.keep_released(value);
+    }
     if (category != "P") return std::nullopt;
     const Text v = core::strip(value);
     if (v.empty() || v.find(U"__KQ_") != Text::npos || s_.real_to_fake.count(v)) return std::nullopt;
@@ -1747,6 +1758,7 @@ class Call {
     ctx.voice_languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
     ctx.defer_amounts = s_.real_to_fake.empty();
     ctx.hold_plain_values = ctx.defer_amounts;
+    ctx.template_fields = template_fields_in(input_);
     PipelineRun run;
     run.active_groups = std::move(groups);
     run.is_math = is_math;
@@ -2759,6 +2771,7 @@ class Call {
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()
   bool public_talk_ = false;          // see kept_as_written()
   bool names_replaced_ = false;       // see kept_as_written()
+  bool template_text_ = false;        // see kept_as_written()
   std::set<Text> flag_words_;
   std::set<Text> rejected_words_;  // words the handlers refused, for the arbitration
   local_passes::CallText local_text_;

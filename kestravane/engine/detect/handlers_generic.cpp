@@ -329,11 +329,29 @@ bool text_is_event_notice(std::u32string_view text, const PipelineContext& ctx) 
   if (!ctx.event_notice) ctx.event_notice = public_event_notice(ctx.input.empty() ? text : ctx.input);
   return *ctx.event_notice;
 }
+
+bool dublin_district_in_address(std::u32string_view text, std::size_t start, std::size_t end) {
+  static const auto eircode_after =
+      core::Regex::compile(std::u32string_view(UR"~(\A[ \t]*,?[ \t]*[AC-FHKNPRTV-Y]\d[\dW][ \t]?[0-9AC-FHKNPRTV-Y]{4}\b)~"));
+  static const auto house_number = core::Regex::compile(std::u32string_view(UR"~((?<![\w.,])\d{1,4}[A-Za-z]?[ \t]+[A-Z])~"));
+  if (eircode_after->match(text.substr(end, std::min<std::size_t>(text.size() - end, 16)))) return true;
+  const std::size_t nl = start == 0 ? std::u32string_view::npos : text.rfind(U'\n', start - 1);
+  const std::size_t from = nl == std::u32string_view::npos ? 0 : nl + 1;
+  return house_number->search(text.substr(from, start - from)).has_value();
+}
 }  // namespace
 
 std::u32string handle_full(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   const bool plz_city = step.name == "PLZ_CITY";
   if (plz_city && plz_city_kept(m, ctx)) return m.str();
+  // A Dublin postal district alone ("Location: Dublin 8", "2 bed,
+  // Portobello, Dublin 8") names a part of the city, as a job ad or a
+  // listing gives it: kept back like an amount, it stays where the call
+  // finds no one and is replaced beside a party. Inside an address (a house
+  // number and a street before it on its line, an Eircode after it) it is
+  // the address's, replaced at once.
+  if (step.name == "IE_DUBLIN_CITY" && !dublin_district_in_address(m.subject(), m.start(), m.end()))
+    return amount_marker(m.group(0), step.category, ctx);
   // "Mischungsverhältnis 1:10", "Maßstab 1:25" state a ratio, no time.
   if (step.name == "TIME" && ratio_word_before(m.subject(), m.start())) return m.str();
   // A place in a recording or its length ("00:00:05,120 --> ...",

@@ -18,6 +18,7 @@
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_mailbox.h"
+#include "kestravane/engine/detect/public_text/public_offers.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/technical_tokens.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -421,6 +422,11 @@ std::u32string handle_az_marked_ctx(const Match& m, const PatternStep& step, Pip
       UR"~(\A[ 	(]*(?i:ref(?:erence)?|r(?:é|e)f(?:(?:é|e)rence)?|referencia|expediente)\.?[ 	]*[:.]?[ 	]*\Z)~"));
   const View label = m.subject().substr(m.start(), m.start("az") - m.start());
   const View text = m.subject();
+  // A bare "Ref." on the line of a job ad's post or of an object offered
+  // for sale or rent ("Position | Sachbearbeiter/in (m/w/d), Ref. ...",
+  // "REF. ... — PISO EN VENTA", "... ilanı (Ref: ...)") is the
+  // advertiser's code for the offer: no one's file, kept as written.
+  if (m.matched("bare") && offer_line(text, m.start())) return m.str();
   if (ctx.defer_amounts && bare_ref->search(label) && !ctx.mail_text &&
       std::count(text.begin(), text.end(), U'\n') >= 2 && !text_in_personal_voice(text, ctx.voice_languages))
     return splice_match(m, m.start("az"), m.end("az"), amount_marker(m.group("az"), step.category, ctx));

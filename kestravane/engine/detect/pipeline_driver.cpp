@@ -14,6 +14,8 @@
 #include "kestravane/engine/detect/name_prescan.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_letterhead.h"
+#include "kestravane/engine/detect/public_text/public_offers.h"
+#include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/references/reference_labels.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/rules/step_prefilter.h"
@@ -264,6 +266,11 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // The word after a command-line option is its argument's placeholder
     // ("[-S Steuerpfad]", "--bytes=MAX"): no person, street or place.
     if ((current.person_row || current.address_row) && after_command_option(m.subject(), m.start())) return true;
+    // A number with its unit after it ("TROCKNER KONDENSAT 8 KG") is a quantity,
+    // no house number.
+    if (current.address_row && unit_after_number(m.subject(), m.end())) return true;
+    // A label inside a template's field ("[Portal]", "[Mr/Ms Surname]").
+    if (ctx.template_fields && inside_bracketed_field(m.subject(), m.start(), m.end())) return true;
     std::u32string result = current.address_row && ctx.defer_amounts &&
                                     public_office_address(m.subject(), m.start(), ctx.mail_text, ctx.voice_languages)
                                 ? office_address_kept_back(m, *current.step, *current.handler, ctx)

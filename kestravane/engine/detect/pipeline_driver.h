@@ -117,6 +117,10 @@ struct PipelineContext {
   // keep marker and list it here; once the call is done, the anonymiser
   // replaces them after all if the call found anything else.
   bool defer_amounts = false;
+  // The text holds fields to fill in ("[Vorname Nachname]", "[Company
+  // name]"; template_fields_in): what a row finds inside a bracketed label
+  // is a field's label, no value, and stays as written.
+  bool template_fields = false;
   // While set (with defer_amounts), the dates, times and amounts the rows
   // replace at once are held back as well (DeferredAmount::held_plain).
   bool hold_plain_values = false;

@@ -18,6 +18,11 @@ bool ends_with(const Text& s, View tail) {
   return s.size() >= tail.size() && View(s).substr(s.size() - tail.size()) == tail;
 }
 
+bool is_capitalised_word(View w) {
+  return w.size() >= 2 && core::is_upper_char(w.front()) &&
+         std::all_of(w.begin() + 1, w.end(), [](char32_t c) { return core::is_lower_char(c) || c == U'-'; });
+}
+
 bool all_upper_letters(View w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char32_t c) { return core::is_upper_char(c); });
 }
@@ -66,6 +71,14 @@ bool form_reads_otherwise(const std::vector<std::u32string>& words, std::u32stri
       std::all_of(before.begin(), before.end(), [](char32_t c) { return core::is_alpha(c); }) &&
       std::any_of(before.begin() + 1, before.end(), [](char32_t c) { return core::is_upper_char(c); }))
     return true;
+  // "AG" after a place that a word of a region or a preposition leads
+  // ("Region Lenzburg AG", "in Wettingen AG", "Bezirk Brugg AG") is the
+  // canton Aargau, written after a Swiss municipality: a place, no firm.
+  if (form == U"AG" && n >= 3 && is_capitalised_word(before)) {
+    static const std::unordered_set<Text> leads = {U"Region", U"Raum", U"Bezirk", U"Kanton", U"Gemeinde",
+                                                   U"in",     U"bei",  U"nahe",   U"Nähe"};
+    if (leads.count(words[n - 3])) return true;
+  }
   // A bracket, one word and two capitals before a colon label a comment by
   // its author's initials in a tracked draft ("[Yorum SE: …]", "[Kommentar
   // AG: …]"); a firm's name is not written so.

@@ -6,6 +6,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -232,7 +233,7 @@ bool unit_name_word(View text, View value) {
 }
 
 // A conventional placeholder name ("Max Mustermann", "Jane Doe") in a text
-// that shows itself a template or an example by a word of its own; such a
+// that shows itself a template or an example (text_shows_template); a cue
 // word inside a mail address or a host name ("jane@example.co.uk") is no
 // cue.
 bool placeholder_name(std::u32string_view text, View value) {
@@ -248,14 +249,7 @@ bool placeholder_name(std::u32string_view text, View value) {
     if (title_word(w.text) && joined.empty()) continue;
     joined += (joined.empty() ? U"" : U" ") + Text(w.text);
   }
-  if (!in(names, joined)) return false;
-  static const auto cue = core::Regex::compile(
-      std::u32string_view(
-          UR"~((?<![\w@./:-])(?:beispiel\w*|muster(?!mann|frau)\w*|platzhalter\w*|vorlage\w*|z\.[ \t]?b\.|e\.[ \t]?g\.|example\w*|sample\w*|)~"
-          UR"~(placeholder\w*|dummy|demo\w*|template\w*|ejemplo\w*|plantilla\w*|p\.[ \t]?ej\.|exemple\w*|modèle\w*|)~"
-          UR"~(par[ \t]+exemple|örne[kğ]\w*|şablon\w*)(?!\w)|\{\{?[\w.]+\}\}?)~"),
-      core::RE_IGNORECASE);
-  return cue->search(text).has_value();
+  return in(names, joined) && text_shows_template(text);
 }
 
 bool name_introducing_verb(View word) {

@@ -48,10 +48,10 @@ bool unit_name_word(std::u32string_view text, std::u32string_view value);
 // True when `value` is a conventional placeholder name ("Max Mustermann",
 // "Erika Mustermann", "John Doe", "Jane Doe", "Joe Bloggs", "Jean Dupont",
 // "Juan Pérez", "Fulano de Tal") and `text` presents itself as a template,
-// a sample or a help text ("Beispiel", "z. B.", "e.g.", "sample",
-// "Platzhalter", "placeholder", "demo", "ejemplo", "exemple", "örnek", a template
-// variable in braces). A letter to a real person of that name has none of
-// those cues.
+// a sample or a help text (text_shows_template: "Beispiel", "z. B.",
+// "e.g.", "sample", "Platzhalter", "placeholder", "demo", "ejemplo",
+// "exemple", "örnek", a template variable in braces, fields to fill in). A
+// letter to a real person of that name has none of those cues.
 bool placeholder_name(std::u32string_view text, std::u32string_view value);
 
 // True when `word` is a verb that introduces a name after it at the start

@@ -27,14 +27,14 @@ bool public_body_domain(std::u32string_view domain) {
     if (ends_with(dv, s)) return true;
   if (dv.find(U".gov.") != View::npos) return true;
   // A first label that begins with the name of a municipal body or a public
-  // library ("stadtbibliothek", "gemeinde-", "mairie-", "ayuntamiento",
-  // "belediye"). Only its start counts: "neustadt-immobilien" is a firm's.
+  // library ("stadtbibliothek", "gemeinde-", "mairie-", "ayuntamiento" and
+  // its short form "ayto", "belediye"). Only its start counts: "neustadt-immobilien" is a firm's.
   const std::size_t dot = dv.find(U'.');
   const View first = dv.substr(0, dot);
-  static constexpr std::array<View, 22> kBodies = {
+  static constexpr std::array<View, 23> kBodies = {
       U"stadtbibliothek", U"stadtverwaltung", U"stadt-",      U"gemeinde",    U"landkreis",   U"landratsamt",
       U"bezirksamt",      U"rathaus",         U"bibliothek",  U"buecherei",   U"stadtbuecherei", U"mairie",
-      U"ville-",          U"ayuntamiento",    U"ajuntament",  U"concello",    U"belediye",    U"valilik",
+      U"ville-",          U"ayuntamiento",    U"ayto",        U"ajuntament",  U"concello",    U"belediye",    U"valilik",
       U"kaymakamlik",     U"bibliotheque",    U"biblioteca",  U"library"};
   for (View b : kBodies)
     if (starts_with(first, b)) return true;

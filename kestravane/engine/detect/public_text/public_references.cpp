@@ -356,6 +356,20 @@ bool federal_register_after_decision(View before, View number) {
   return decision->search(before).has_value() && reg->search(number).has_value();
 }
 
+// A federal court's register number ("9 AZR 423/16", "VIII ZR 168/12",
+// "1 BvR 16/13", "IX R 22/15", "B 12 KR 5/19 R") in a sentence that names
+// a federal court before it, where more words than the decision's stand
+// between them ("Laut einer Entscheidung des BAG vom 19.02.2019 (9 AZR
+// 423/16)", "hat der BGH in VIII ZR 168/12 entschieden"): only the federal
+// courts file under these registers, and their decisions are published.
+bool federal_register_in_court_sentence(View before, View number) {
+  static const auto court = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:BAG|BGH|BFH|BSG|BVerfG|BVerwG|Bundesarbeitsgericht\w*|Bundesgerichtshof\w*|Bundesfinanzhof\w*|Bundessozialgericht\w*|Bundesverfassungsgericht\w*|Bundesverwaltungsgericht\w*)(?!\w))~"));
+  static const auto reg = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:(?:\d{1,2}|[IVX]{1,5})\s+(?:Bv[A-Z]|ZR|ZB|AZR|AZB|ABR|StR)\s+\d{1,4}/\d{2}|[IVX]{1,5}\s+[RB]\s+\d{1,4}/\d{2}|B\s+\d{1,2}\s+[A-Z]{1,3}\s+\d{1,4}/\d{2}(?:\s+R)?)\Z)~"));
+  return reg->search(number).has_value() && court->search(before).has_value();
+}
+
 }  // namespace
 
 bool is_public_reference_file_number(std::u32string_view text, std::size_t start, std::size_t end) {
@@ -369,7 +383,8 @@ bool is_public_reference_file_number(std::u32string_view text, std::size_t start
   if (decision_dash_before_re().search(before) && (high_court_re().search(before) || high_court_re().search(after)))
     return true;
   return court_citation_before_re().search(before) || decision_paren_before_re().search(before) ||
-         eu_case_before_re().search(before) || federal_register_after_decision(before, text.substr(start, end - start));
+         eu_case_before_re().search(before) || federal_register_after_decision(before, text.substr(start, end - start)) ||
+         federal_register_in_court_sentence(before, text.substr(start, end - start));
 }
 
 bool is_public_reference_date(std::u32string_view text, std::size_t start, std::size_t end, bool citations) {

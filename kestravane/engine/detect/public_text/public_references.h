@@ -43,7 +43,9 @@ bool is_public_reference_date(std::u32string_view text, std::size_t start, std::
 // published decision: cited right after a high court ("BGH, Urteil vom 23.
 // September 2014, VI ZR 358/13", "BVerfG, 1 BvR 16/13"), in parentheses
 // right after a decision's date ("Urteil vom 12. Mai 2016 (I-5 U 42/15)"),
-// or after "Rechtssache"; never where an "Az." label or a word of the
+// or after "Rechtssache", or as a federal court's register number in a
+// sentence naming that court ("Entscheidung des BAG vom 19.02.2019 (9 AZR
+// 423/16)"); never where an "Az." label or a word of the
 // case's own proceedings marks the case's file.
 bool is_public_reference_file_number(std::u32string_view text, std::size_t start, std::size_t end);
 

@@ -310,6 +310,11 @@ void streets_en(const Reader& r, std::vector<Finding>& out, std::vector<bool>& u
     }
     if (names == 0 || k >= toks.size() || !toks[k].joined || !toks[k].upper || !in(kinds, toks[k].folded)) continue;
     const std::size_t e = k + 1;
+    // A capitalised word right after the street word carries the name on
+    // ("Six Sigma Green Belt"): a term, no street; a street's part ("Road
+    // Upper", "Street North") may follow.
+    static const std::set<Text> parts = set_of({U"upper", U"lower", U"north", U"south", U"east", U"west"});
+    if (e < toks.size() && toks[e].joined && toks[e].upper && !toks[e].digits && !in(parts, toks[e].folded)) continue;
     out.push_back(Finding{r.span(b, e), toks[b].start, "ORT_STREET", false, {}});
     for (std::size_t j = b; j < e; ++j) used[j] = true;
     b = e - 1;

@@ -62,6 +62,9 @@ TEST(SpokenAddress, FindsMailStreetAndPostCodeSaidAloud) {
       {"en", U"We met at noon and she said to dot the i's at the end.", {}},
       {"en", U"The meeting is at three dot five on the agenda, at the latest.", {}},
       {"en", U"I saw two Park Rangers at the gate.", {}},
+      // A term whose name goes on after the street word.
+      {"en", U"Holds a Lean Six Sigma Green Belt and a forklift licence.", {}},
+      {"en", U"They moved to twelve Harbour View North last year.", {{U"twelve Harbour View", "ORT_STREET"}}},
       {"de", U"Wir haben auf dem Parkplatz drei Autos gesehen und in der Hauptstraße zwei Jahre gewohnt.", {}},
       {"de", U"Das ist unser Weg eins zu eins.", {}},
       {"fr", U"Il y a une rue des Lilas dans chaque ville.", {}},
