@@ -101,7 +101,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"Court", U"Crescent", U"Terrace", U"Square", U"Grove", U"Row",   U"Mews",     U"Hill",     U"Park",
       U"Walk",  U"Rise",   U"View",   U"Green", U"Parade",   U"Wharf",   U"Yard",     U"Lawn",     U"Lawns",
       U"Vale",  U"Chase",  U"Croft",  U"Embankment", U"Approach", U"Circus", U"Wynd", U"Rd",       U"St",
-      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq"};
+      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq",      U"Brow",     U"Heights",  U"Boulevard"};
   // A possessive word stands in street names too ("61 Queen's Road").
   const std::u32string gb_street_word = word + U"(?:['’]s)?";
   // Around the house number of a British, Irish or US address: a flat,
