@@ -280,7 +280,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"TEL_MARKED",
                  UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d \t\u00A0\-/]{3,25}\d))~",
                  RE_IGNORECASE});
-  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
+  // An area code in brackets closes its bracket: a number in brackets as a
+  // whole ("Cris (660 318 472)") leaves both brackets outside the value.
+  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?(?:\\(\\d{2,5}\\)|\\d{2,5})" + PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
                                  U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
   // A number after its trunk 0 and area code in irregular groups of one to

@@ -943,6 +943,21 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                    UR"~([^\n]{0,80}?[,;|·–][ \t]*(?=)~" + plate + field_end + UR"~()))~"
                    UR"~(()~" + plate + U")"});
   }
+  // An American plate right after the word for a plate or a tag ("plate
+  // CFK-2291 (TN)", "CO plate BRX-4417", "CA plate 8KZP417", "IL plate DL
+  // 48 221", "tag #: 7XRL204"): capitals and digits of the state series,
+  // letters and digits together, joined by a hyphen or a blank or not; the
+  // small "tag" alone, since the capitalised one is a German day ("pro Tag
+  // EUR 120"), and not after a word that makes it another tag ("asset tag
+  // LT-2291", "name tag"); no currency or standard's code as the letters.
+  out.push_back(
+      {"PLATE_US_AFTER_WORD",
+       UR"~((?<!\w)(?:(?i:(?:licen[cs]e[ \t]+)?plates?)|)~"
+       UR"~((?<!asset |Asset |ASSET |name |Name |price |Price |luggage |bag |service |inventory |property |hash |dog |)~"
+       UR"~(security |RFID |ID )(?:tags?|TAGS?))(?:[ \t]+(?i:number|no\.?|ID|#))?[ \t]*[:#]?[ \t]*)~"
+       UR"~((?!(?:EUR|USD|CHF|GBP|TRY|ISO|DIN|KW|CW|NR|NO)(?![A-Z])))~"
+       UR"~(((?:[A-Z]{2,3}[\- ]?\d{3,4}|\d[A-Z]{2,3}\d{3}|\d{3}[\- ]?[A-Z]{3}|[A-Z]{1,3}[ \-]\d{2,3}[ \-]\d{2,3})))~"
+       UR"~((?![\w\-/])(?![.,]\d)(?![ \t]\d))~"});
   // A firm's number in a foreign register after the register's name: the
   // Dutch KvK, the Polish KRS, the Italian REA, the British Companies House,
   // an Irish "Registered in Ireland No.".
