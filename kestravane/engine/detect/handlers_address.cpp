@@ -315,7 +315,12 @@ bool street_prep_address_evidence(const Match& m) {
 // mail's address ("IP-Adresse", "Anbindeadresse", "die aufgelisteten
 // Adressen") names none.
 bool residence_context(View text, std::size_t start, std::size_t end) {
-  static const auto after = compile(UR"~([^\S\n]*,?[^\S\n]*(?:\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__))~");
+  // The post code and town after it, on its line, or on the next one as an
+  // address block writes it ("Heinrich-Heine-Allee 31" / "40213 Düsseldorf";
+  // there only as the post code row replaced it: "2010 Abitur" on a CV's
+  // next line is a year).
+  static const auto after = compile(
+      UR"~([^\S\n]*,?[^\S\n]*(?:\d{4,5}[^\S\n]+(?-i:[A-ZÄÖÜ])|__KQ_ORT_\d+__)|[^\S\n]*\n[^\S\n]*__KQ_ORT_\d+__)~");
   if (after->match(text, end)) return true;
   static const auto before = compile(
       UR"~((?<!\w)(?:wohn\w*|ansässig|ansaessig|gemeldet|\w*anschrift\w*|umgezogen|zieht)(?!\w)|(?<![\w-])(?:wohn|melde|post|liefer|rechnungs|privat|heim|zustell|haus)?adresse(?!\w))~",
@@ -1522,7 +1527,7 @@ std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, 
     return splice_match(m, m.start("bracketed"), m.end("bracketed"), ctx.replace_or_reuse(v, step.category, args));
   }
   if (m.matched("gb") || m.matched("us")) {
-    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n|[ ][–-][ ])\Z)~");
     if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
     return replace_whole(m, step, ctx, true);
   }
@@ -1534,7 +1539,7 @@ std::u32string handle_foreign_postcode(const Match& m, const PatternStep& step, 
   bool marked = false;
   if (m.matched("four")) {
     marked = true;
-    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n)\Z)~");
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n|[ ][–-][ ])\Z)~");
     if (!street_before->search(window_before(text, m.start(), 40))) return m.str();
   } else {
     const View code = m.group("code");

@@ -161,9 +161,9 @@ bool hour_before_small_am(std::u32string_view value) {
          value.substr(value.size() - 2) == U"am";
 }
 
-// "TL" and "tl" after a number are a spoon measure, not Turkish lira: in
-// small letters outside Turkish text, and after a small count in German text
-// ("2 TL Honig", "1,5 TL"), where TL is the Teelöffel.
+// "TL" and "tl" after a small count are a spoon measure, not Turkish lira:
+// in small letters outside Turkish text ("2 tl sugar"), and in capitals in
+// German text ("2 TL Honig", "1,5 TL"), where TL is the Teelöffel.
 bool is_spoon_measure(std::u32string_view amount, std::string_view language) {
   // The amount is a number, an optional blank and the currency word.
   std::size_t cut = amount.size();
@@ -171,14 +171,14 @@ bool is_spoon_measure(std::u32string_view amount, std::string_view language) {
   const std::u32string_view unit = amount.substr(cut);
   if (unit != U"TL" && unit != U"tl") return false;
   if (language == "tr") return false;
-  // Lira in small letters stands only in Turkish text.
-  if (unit == U"tl") return true;
-  if (language != "de") return false;
-  // A spoon measure is a small count: "2", "1,5", "0,5", never "150" or
-  // "1.250,00".
+  // Lira in capitals stands in any text; in German it may be a spoon too.
+  if (unit == U"TL" && language != "de") return false;
+  // A spoon measure, in small letters in any text but Turkish, is a small
+  // count: "2", "1,5", "0,5", never "150", "8.500" or "1.250,00" (lira in a
+  // Turkish chat the language guess did not read as Turkish).
   const std::u32string number = core::rstrip(amount.substr(0, cut), U" \t\u00A0");
   const std::u32string_view nv = number;
-  const auto comma = nv.find(U',');
+  const auto comma = nv.find_first_of(U",.");
   const std::u32string_view whole = nv.substr(0, comma);
   const std::u32string_view frac = comma == std::u32string_view::npos ? U"" : nv.substr(comma + 1);
   auto digits = [](std::u32string_view d) {

@@ -435,8 +435,42 @@ std::u32string handle_az_marked_ctx(const Match& m, const PatternStep& step, Pip
 
 // ---- web and mail addresses ---------------------------------------------------------------
 
+namespace {
+// The handle of a person's profile on a professional network
+// ("linkedin.com/in/marcusoduya", "https://www.xing.com/profile/Anna_Meier"):
+// the part after the network's profile path, empty for any other address.
+View profile_handle(View address) {
+  static const auto profile_path = core::Regex::compile(std::u32string_view(
+      UR"~(\A(?:https?://)?(?:www\.|[a-z]{2}\.)?(?:linkedin\.com/(?:in|pub)|xing\.com/profile)/(?=[^/?#\s]{2}))~"),
+      core::RE_IGNORECASE);
+  const auto hit = profile_path->match(address);
+  return hit ? address.substr(hit->end()) : View();
+}
+}  // namespace
+
 std::u32string handle_web_url_known(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has_group(m, 1)) return m.str();
+  // A profile names its person whatever words the call knows: its handle's
+  // words are swapped.
+  if (const View handle = profile_handle(m.group(1));
+      !handle.empty() && m.group(1).find(U"__KQ_") == View::npos) {
+    std::set<Text> words;
+    core::for_each_letter_run(handle, [&](std::size_t i, std::size_t j) {
+      if (j - i >= 3) words.insert(url_fold(handle.substr(i, j - i)));
+    });
+    if (!words.empty()) {
+      const Text address(m.group(1));
+      ReplaceArgs args;
+      args.position = pos_of(m.start(1));
+      args.source = "web_url";
+      if (ctx.fake_mode) {
+        auto fake = ctx.url_fake(address, words);
+        if (!fake || *fake == address) return m.str();
+        args.fixed_fake = std::move(*fake);
+      }
+      return splice_match(m, m.start(1), m.end(1), ctx.replace_or_reuse(address, step.category, args));
+    }
+  }
   const std::set<Text> known = ctx.known_words();
   if (known.empty()) return m.str();
   const View addr = m.group(1);

@@ -164,6 +164,47 @@ bool kvnr_valid(std::u32string_view v) {
 }
 bool kvnr_valid(std::string_view value) { return kvnr_valid(widen(value)); }
 
+// --- German pension and Austrian social insurance numbers ---
+
+namespace {
+std::u32string insurance_number_digits(std::u32string_view v) {
+  std::u32string out;
+  for (char32_t c : v)
+    if (c != U' ' && c != U'\u00A0' && c != U'\u202F') out.push_back(c);
+  return out;
+}
+}  // namespace
+
+bool de_rvnr_valid(std::u32string_view value) {
+  const std::u32string v = insurance_number_digits(value);
+  if (v.size() != 12 || !is_ascii_upper(v[8])) return false;
+  for (std::size_t i = 0; i < 12; ++i)
+    if (i != 8 && !is_ascii_digit(v[i])) return false;
+  std::string digits;
+  for (std::size_t i = 0; i < 8; ++i) digits.push_back(char(v[i]));
+  digits += two_digits(int(v[8] - U'A') + 1);
+  digits.push_back(char(v[9]));
+  digits.push_back(char(v[10]));
+  static constexpr std::array<int, 12> weights = {2, 1, 2, 5, 7, 1, 2, 1, 2, 1, 2, 1};
+  int total = 0;
+  for (std::size_t i = 0; i < 12; ++i) {
+    const int p = int(digits[i] - '0') * weights[i];
+    total += p / 10 + p % 10;
+  }
+  return total % 10 == int(v[11] - U'0');
+}
+
+bool at_svnr_valid(std::u32string_view value) {
+  const std::u32string v = insurance_number_digits(value);
+  if (v.size() != 10) return false;
+  for (char32_t c : v)
+    if (!is_ascii_digit(c)) return false;
+  static constexpr std::array<int, 10> weights = {3, 7, 9, 0, 5, 8, 4, 2, 1, 6};
+  int total = 0;
+  for (std::size_t i = 0; i < 10; ++i) total += int(v[i] - U'0') * weights[i];
+  return total % 11 == int(v[3] - U'0');
+}
+
 // --- Luhn ---
 
 int luhn_sum(std::string_view digits) {

@@ -53,6 +53,21 @@ int iso7064_mod11_10_check_digit(std::string_view ten_digits);
 bool kvnr_valid(std::u32string_view value);
 bool kvnr_valid(std::string_view value);
 
+// --- German pension insurance number (Rentenversicherungsnummer) ---
+// Blanks removed first; then two digits (the insurer's area), six digits
+// (the birth date), a capital (the birth name's initial), two digits and a
+// check digit: the letter counts as its place in the alphabet (two digits),
+// the twelve digits are weighted 2,1,2,5,7,1,2,1,2,1,2,1, the digit sums of
+// the products added, the total mod 10 is the check digit.
+bool de_rvnr_valid(std::u32string_view value);
+
+// --- Austrian social insurance number (SV-Nummer) ---
+// Blanks removed first; then ten digits: a serial of three, the check
+// digit, and the birth date DDMMYY. The digits are weighted
+// 3,7,9,-,5,8,4,2,1,6; the total mod 11 is the check digit (10 is never
+// issued).
+bool at_svnr_valid(std::u32string_view value);
+
 // --- Luhn ---
 // Cards: refuses fewer than 13 digits. Digits only (the card handler strips
 // separators first).

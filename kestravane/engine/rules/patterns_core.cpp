@@ -280,7 +280,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back({"TEL_MARKED",
                  UR"~(\b(Tel\.?|Telefon|Fon|Mobil|Mobile|Handy|Phone|Rufnummer|Nr\.?)[\s:.](\+?\d[\d \t\u00A0\-/]{3,25}\d))~",
                  RE_IGNORECASE});
-  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?\\(?\\d{2,5}\\)?" + PHONE_SEP +
+  // An area code in brackets closes its bracket: a number in brackets as a
+  // whole ("Cris (660 318 472)") leaves both brackets outside the value.
+  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?(?:\\(\\d{2,5}\\)|\\d{2,5})" + PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
                                  U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
   // A number after its trunk 0 and area code in irregular groups of one to
@@ -423,9 +425,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // account or a customer number in a booking list ("70412 Holzhandel
   // Fichtner KG"), no post code and place.
   const std::u32string firm_after = U"(?![ \\t]+(?:\\S+[ ]){1,4}" + FIRMA_LEGAL_FORM() + U"(?!\\w))";
-  out.push_back({"PLZ_CITY", U"\\b\\d{5}" + firm_after + U"(?:" + BLANKS + U"|" + wrapped + U")" + article + city_lead +
-                                 city_cont + U"*" + word_end + U"(?!['’]\\w)"});
-  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + city_lead + city_cont + U"*" + word_end});
+  // A saint's place abbreviates its first word ("3100 St. Pölten", "9000
+  // St. Gallen", "66386 St. Ingbert").
+  const std::u32string saint = U"(?:(?:St|Ste)\\.[ \\u00A0](?=[" + CITY_CAPITALS + U"]))?";
+  out.push_back({"PLZ_CITY", U"\\b\\d{5}" + firm_after + U"(?:" + BLANKS + U"|" + wrapped + U")" + article + saint +
+                                 city_lead + city_cont + U"*" + word_end + U"(?!['’]\\w)"});
+  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + saint + city_lead + city_cont + U"*" + word_end});
   // A street named after a person or a title joins the words of the name
   // and the street word by hyphens ("Heinrich-Heine-Allee 12", "Graf-Adolf-
   // Str. 41", "Rosa-Luxemburg-Platz 2"); with its house number only, since

@@ -114,8 +114,9 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   // them: Portugal "4000-447 Porto", Poland "30-105 Kraków", the
   // Netherlands "3035 AN Rotterdam"; a French place with its post code in
   // brackets "Saint-Louis (68300)"; four digits and a place right after a
-  // street the rows above replaced, on its line or the next ("Kerkstraat 88
-  // bus 3, 9000 Gent"), six digits there too ("400363 Cluj-Napoca"); a
+  // street the rows above replaced, on its line, after a dash, or on the
+  // next line ("Kerkstraat 88 bus 3, 9000 Gent", "Rue du Rhône 62 – 1204
+  // Genève"), six digits there too ("400363 Cluj-Napoca"); a
   // British town with its post code there ("Reading RG1 8QT").
   // A place in capitals has four letters or more ("2018-761 DC" is a
   // decision, "7002 VV RVG" a fee line).
@@ -124,12 +125,12 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
                                U"(?:(?: (?i:do|da|dos|das|de|del|am|an der|im|bei|nad|pod))? " + place_word + U"){0,2}";
   out.push_back(
       {"FOREIGN_POSTCODE",
-       U"(?<![\\w\\-/.,])(?:(?P<code>\\d{4}-\\d{3}|\\d{2}-\\d{3}|[1-9]\\d{3} [A-Z]{2})|(?<=__ |__, |__,|__\\n)(?P<four>\\d{4}|\\d{6})) "
-       U"(?P<place>" + place + U")(?![\\w\\-])|(?<=__ |__, |__,|__\\n)(?P<gb>" + place +
+       U"(?<![\\w\\-/.,])(?:(?P<code>\\d{4}-\\d{3}|\\d{2}-\\d{3}|[1-9]\\d{3} [A-Z]{2})|(?<=__ |__, |__,|__\\n|__ – |__ - )(?P<four>\\d{4}|\\d{6})) "
+       U"(?P<place>" + place + U")(?![\\w\\-])|(?<=__ |__, |__,|__\\n|__ – |__ - )(?P<gb>" + place +
        U" [A-Z]{1,2}\\d[A-Z\\d]? \\d[ABD-HJLNP-UW-Z]{2})(?![\\w])|(?<![\\w\\-])(?P<bracketed>" + title + U" \\((?:0[1-9]|[1-9]\\d)\\d{3}\\))"
        // an American town with its state and ZIP code there ("Boise, ID
        // 83709")
-       U"|(?<=__ |__, |__,|__\\n)(?P<us>" + title + U"(?: " + title + U"){0,2},? " + US_STATE_CODES() +
+       U"|(?<=__ |__, |__,|__\\n|__ – |__ - )(?P<us>" + title + U"(?: " + title + U"){0,2},? " + US_STATE_CODES() +
        U" \\d{5}(?:-\\d{4})?)(?![\\w\\-])"});
 
   // A Turkish address in a text of another country: the street type word

@@ -101,7 +101,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"Court", U"Crescent", U"Terrace", U"Square", U"Grove", U"Row",   U"Mews",     U"Hill",     U"Park",
       U"Walk",  U"Rise",   U"View",   U"Green", U"Parade",   U"Wharf",   U"Yard",     U"Lawn",     U"Lawns",
       U"Vale",  U"Chase",  U"Croft",  U"Embankment", U"Approach", U"Circus", U"Wynd", U"Rd",       U"St",
-      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq"};
+      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq",      U"Brow",     U"Heights",  U"Boulevard"};
   // A possessive word stands in street names too ("61 Queen's Road").
   const std::u32string gb_street_word = word + U"(?:['’]s)?";
   // Around the house number of a British, Irish or US address: a flat,
@@ -952,6 +952,21 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                    UR"~([^\n]{0,80}?[,;|·–][ \t]*(?=)~" + plate + field_end + UR"~()))~"
                    UR"~(()~" + plate + U")"});
   }
+  // An American plate right after the word for a plate or a tag ("plate
+  // CFK-2291 (TN)", "CO plate BRX-4417", "CA plate 8KZP417", "IL plate DL
+  // 48 221", "tag #: 7XRL204"): capitals and digits of the state series,
+  // letters and digits together, joined by a hyphen or a blank or not; the
+  // small "tag" alone, since the capitalised one is a German day ("pro Tag
+  // EUR 120"), and not after a word that makes it another tag ("asset tag
+  // LT-2291", "name tag"); no currency or standard's code as the letters.
+  out.push_back(
+      {"PLATE_US_AFTER_WORD",
+       UR"~((?<!\w)(?:(?i:(?:licen[cs]e[ \t]+)?plates?)|)~"
+       UR"~((?<!asset |Asset |ASSET |name |Name |price |Price |luggage |bag |service |inventory |property |hash |dog |)~"
+       UR"~(security |RFID |ID )(?:tags?|TAGS?))(?:[ \t]+(?i:number|no\.?|ID|#))?[ \t]*[:#]?[ \t]*)~"
+       UR"~((?!(?:EUR|USD|CHF|GBP|TRY|ISO|DIN|KW|CW|NR|NO)(?![A-Z])))~"
+       UR"~(((?:[A-Z]{2,3}[\- ]?\d{3,4}|\d[A-Z]{2,3}\d{3}|\d{3}[\- ]?[A-Z]{3}|[A-Z]{1,3}[ \-]\d{2,3}[ \-]\d{2,3})))~"
+       UR"~((?![\w\-/])(?![.,]\d)(?![ \t]\d))~"});
   // A firm's number in a foreign register after the register's name: the
   // Dutch KvK, the Polish KRS, the Italian REA, the British Companies House,
   // an Irish "Registered in Ireland No.".

@@ -99,6 +99,8 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        U"Betreibung(?:s-?(?:nummer|nr\\.?)|[ \\t]+Nr\\.?)|Register-?(?:nummer|nr\\.?)|"
        // the same labels of English, French and Spanish firms and courts
        U"(?:our|your)\\s+ref(?:erence)?\\.?|(?P<bare>ref(?:erence)?\\.?)|file\\s+(?:ref(?:erence)?|no)\\.?|"
+       // a firm's own file named as such ("our file KOB/LD/2024-331")
+       U"(?:our|your)\\s+file(?:\\s+(?:ref(?:erence)?|no|number))?\\.?|"
        // a French police or court procedure after its word ("procédure n°
        // 2025/001873")
        U"(?:proc(?:é|e)dure|affaire)[ \\t]+(?:n°|no\\.?|num(?:é|e)ro)|"

@@ -39,7 +39,11 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   const std::u32string kredit =
       UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
   const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";
-  const std::u32string bew = UR"~((?P<bew>Candidatura|candidature|Bewerbung))~";
+  // An application's or a candidate's number: "Bewerbungs-ID", "Bewerber-
+  // Nr.", the Turkish "Aday No".
+  const std::u32string bew =
+      UR"~((?P<bew>Candidatura|candidature|Bewerbung(?:s-?(?:ID|nummer|nr\.?))?|Bewerber-?(?:ID|nummer|nr\.?)|)~"
+      UR"~(Aday(?=[ ]+(?:No(?!\w)|Numaras))))~";
   // A number word alone names the kind by the label earlier in its clause
   // (the handler reads it); it takes only a code with a letter prefix.
   const std::u32string bare = UR"~((?P<bare>Nr\.|N[°º]\.?|n[°º]\.?|n\.[ ]?º))~";
@@ -51,7 +55,10 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   const std::u32string fill_word = U"(?-i:" + letter + U"[" + NAME_LOWER() + U"'’\\-/]*" + low +
                                    U"|[A-Z]{2,5}(?=[ \\t]+(?-i:N[°º]|n[°º]|Nr|No)))(?![\\w\\-/])";
   const std::u32string fill = U"(?P<fill>(?:[ \\t]+" + fill_word + U"){1,4}?)?";
-  const std::u32string sep = U"(?P<sep>(?:[ \\t]*(?:[:#(]|" + no_word + U"(?![" + NAME_LOWER() + U"A-Z])))*)[ \\t]*";
+  // A two-cell line of a table joins label and value by "|" ("Bewerbungs-ID
+  // | 88213-LG"); a line with further cells is a table's row, not a label's.
+  const std::u32string sep = U"(?P<sep>(?:[ \\t]*(?:[:#(]|\\|(?![^\\n]*\\|)|" + no_word + U"(?![" + NAME_LOWER() +
+                             U"A-Z])))*)[ \\t]*";
 
   // The value: a code of capitals and digits joined by "-" or "/" with four
   // digits or more ("SR-884213", "BWI/PL/55820", "7/2025/118274",
@@ -84,15 +91,43 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   out.push_back({"REFERENCE_NUMBER_WORD",
                  U"(?<![\\w\\-])(?i:" + bare + U")[ \\t]*:?[ \\t]*(?P<ref>(?-i:[A-Z]{1,5}\\d{0,3}[\\-/](?=[A-Z]{0,4}\\d)"
                  U"[A-Z0-9]{1,12}(?:[\\-/][A-Z0-9]{1,12}){0,4}))(?![\\w\\-/])(?![.,:]\\d)"});
+  // A social insurance number after its label: a German pension insurance
+  // number (two digits, the birth date, the birth name's initial, three
+  // digits; "Rentenvers.-Nr.: 12020788O037", "SV-Nummer 65 170839 J 003")
+  // and, after the labels of social insurance only, an Austrian one (ten
+  // digits; "SV-Nr.: 1189 110186"). A note in brackets may stand between
+  // ("Sozialversicherungsnummer (Österreich): ..."). The handler checks the
+  // number's check digit (social_insurance_labeled).
+  out.push_back(
+      {"SOCIAL_INSURANCE_LABELED",
+       UR"~((?<![\w.\-])(?i:(?P<rv>Renten[\-]?vers(?:icherungs)?(?:\.-?|-)?(?:nummer|nr\.?)|RV[- ]?(?:Nummer|Nr\.?)|RVNR)|)~"
+       UR"~((?P<sv>Sozial[\-]?vers(?:icherungs)?(?:\.-?|-)?(?:nummer|nr\.?)|SV[- ]?(?:Nummer|Nr\.?)|SVNR))(?!\w))~"
+       UR"~((?:[ \t]*\([^()\n]{1,40}\))?[ \t]*[:.]?[ \t]*)~"
+       UR"~((?:(?P<de>\d{2}[ ]?\d{6}[ ]?[A-Z][ ]?\d{3})|(?P<at>\d{4}[ ]?\d{6}|\d{4}(?:[ ]\d{2}){3}))(?![\w\-/])(?![.,]\d))~"});
+  // A driving licence's number after its English, French or Spanish label
+  // ("Driver's License #: 104882317", "driving licence no. ...", "permis de
+  // conduire n° ...", "permiso de conducir nº ..."): capitals and digits
+  // with a digit, six characters or more (a licence's class, "B", is none).
+  out.push_back(
+      {"DRIVING_LICENCE_LABELED",
+       UR"~((?<![\w\-])(?i:driver['’]?s?[ \t]+licen[cs]e|driving[ \t]+licen[cs]e|permis[ \t]+de[ \t]+conduire|)~"
+       UR"~((?:permiso|carn(?:é|e)t?)[ \t]+de[ \t]+conducir)(?:[ \t]*(?i:number|no\.?|nr\.?|n[°º]\.?|n\.[ ]?º|)~"
+       UR"~(n(?:ú|u)m(?:ero|\.)?|num(?:é|e)ro|ID|#))?[ \t]*[:#]?[ \t]*)~"
+       UR"~(((?=[A-Z\-]{0,5}\d)[A-Z0-9](?:[A-Z0-9]|-(?=[A-Z0-9])){5,17})(?![\w\-/])(?![.,]\d))~"});
   // The code of a safe, a key box, a lock or an alarm after its label
   // ("Tresorcode 4471", "key safe code 2580", "lockbox code still 4471?",
-  // "kasa şifresi değişti: 4471"), and a Turkish "my password" ("e-Devlet
-  // şifrem: ..."): group 1 the code, which holds a digit.
+  // "kasa şifresi değişti: 4471"), of a door or a gate ("Türcode 2580",
+  // "gate code 1982", "code porte 4719B", "código portal 2580"), and a
+  // Turkish "my password" ("e-Devlet şifrem: ..."): group 1 the code, which
+  // holds a digit.
   out.push_back({"ACCESS_CODE_LABELED",
                  UR"~((?<![\w.])(?i:(?:Tresor|Safe|Schlüsseltresor|Schlüsselsafe|Schlüsselkasten|Schließfach|Alarm|Zahlenschloss)(?:code|kombination)|)~"
                  UR"~((?:key[ \t]*safe|keysafe|lock[ \t]*box|safe|alarm|combination)[ \t]+code|code[ \t]+(?:du[ \t]+coffre|de[ \t]+l['’]alarme|)~"
                  UR"~(de[ \t]+la[ \t]+bo(?:î|i)te[ \t]+(?:à|a)[ \t]+cl(?:é|e)s)|c(?:ó|o)digo[ \t]+(?:de[ \t]+la[ \t]+)?(?:caja[ \t]+fuerte|alarma|cajet(?:í|i)n)|)~"
-                 UR"~((?:kasa|alarm|kilit)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem)))~"
+                 UR"~((?:kasa|alarm|kilit)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem)|)~"
+                 UR"~((?:Haus|Hof|Garagen)?(?:Tür|Tor)code|(?:door|gate|entry)[ \t]+code|digicode|)~"
+                 UR"~(code[ \t]+(?:porte|portail|immeuble|interphone|d['’]entr(?:é|e)e|d['’]immeuble)|)~"
+                 UR"~(c(?:ó|o)digo[ \t]+(?:del[ \t]+)?(?:portal|puerta)|kapı[ \t]+kodu))~"
                  UR"~((?:[ \t]+(?i:still|now|is|ist|lautet|jetzt|noch|immer|est|es|değişti|degisti|yeni)){0,3}[ \t]*:?[ \t]*)~"
                  UR"~(((?=[^\s]*\d)(?!\d{1,2}[:.]\d{2}(?!\d))[^\s]{3,40}?)(?=[\s.,;:?!)]|\Z))~"});
   // A line of a table whose cells stand apart by "|" (the handler reads

@@ -42,6 +42,31 @@ TEST(Checksums, Kvnr) {
   EXPECT_FALSE(kvnr_valid(std::u32string_view(U"Ä123456780")));
 }
 
+TEST(Checksums, SocialInsuranceNumbersOfGermanyAndAustria) {
+  struct InsuranceCase {
+    std::u32string_view value;
+    bool de;
+    bool at;
+  };
+  const InsuranceCase cases[] = {
+      {U"65 170839 J 003", true, false},  // the letter counts as its place, J = 10
+      {U"12020788O037", true, false},     // O = 15, so "O" is no zero
+      {U"12020788O038", false, false},
+      {U"12020788o037", false, false},    // the letter is a capital
+      {U"1202078800037", false, false},   // a digit for the letter
+      {U"1189 110186", false, true},
+      {U"1189110186", false, true},
+      {U"1188 110186", false, false},
+      {U"1189 11018", false, false},
+      {U"", false, false},
+  };
+  for (const InsuranceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.value.begin(), c.value.end()));
+    EXPECT_EQ(de_rvnr_valid(c.value), c.de);
+    EXPECT_EQ(at_svnr_valid(c.value), c.at);
+  }
+}
+
 TEST(Checksums, Luhn) {
   EXPECT_TRUE(luhn_check("4111111111111111"));
   EXPECT_TRUE(luhn_check("378282246310005"));  // 15-digit card

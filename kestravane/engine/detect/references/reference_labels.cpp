@@ -7,6 +7,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/references/booking_tables.h"
+#include "kestravane/engine/detect/references/insurance_numbers.h"
 #include "kestravane/engine/rules/patterns.h"
 
 namespace kestravane::engine::references {
@@ -201,6 +202,7 @@ void register_reference_handlers(HandlerMap& map) {
   map.insert_or_assign("reference_labeled", handle_reference_labeled);
   map.insert_or_assign("reference_number_word", handle_reference_number_word);
   map.insert_or_assign("booking_table_line", handle_booking_table_line);
+  register_insurance_number_handlers(map);
 }
 
 }  // namespace kestravane::engine::references

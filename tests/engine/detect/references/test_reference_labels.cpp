@@ -2,9 +2,9 @@
 // names them, each class a table of sentences written for it: the label's
 // kind gives the category, words between label and number count before a
 // number word or an unmistakable code, a number word alone takes the kind
-// of the label before it on its line; booking tables, access codes and a
-// phone number in brackets. Every row also checks the restore of its
-// output.
+// of the label before it on its line; booking tables, access codes, a phone
+// number in brackets, social insurance and driving licence numbers and
+// American plates. Every row also checks the restore of its output.
 #include <gtest/gtest.h>
 
 #include "tests/engine/detect/text_class_rows.h"
@@ -81,6 +81,12 @@ TEST(ReferenceLabels, PeopleFilesAndRecords) {
       {"FR", U"Dossier n° EXP-2024-0771 transmis à l'expert.", U"EXP-2024-0771", "AZ"},
       {"DE", U"Betreff: AW: Müller ./. Nordbau GmbH – Az. 318/25 KL07", U"318/25 KL07", "AZ"},
       {"ES", U"RE: Candidatura Auxiliar Administrativo – n.º C-2024-0771", U"C-2024-0771", "BEWNR"},
+      // an application's or a candidate's number, also as the value cell of a
+      // two-cell table line; a row of further cells is no label's line
+      {"DE", U"Bewerbungs-ID   | 55712-KB\nPosition        | Sachbearbeiter/in", U"55712-KB", "BEWNR"},
+      {"DE", U"Ihre Bewerbernummer: BW-2025-0318", U"BW-2025-0318", "BEWNR"},
+      {"TR", U"Katılımınızı bildiriniz.\n\nAday No: AK-2025-0771\n\nSaygılarımızla", U"AK-2025-0771", "BEWNR"},
+      {"DE", U"Bewerbung | 55712 | offen | Lager\n", U"", ""},
       {"GB", U"Bloods sent, Lab ref HB-552190.", U"HB-552190", "LABNR"},
       {"CH", U"Blutbild morgen früh, ist angemeldet (Auftrag L-5520871).", U"L-5520871", "LABNR"},
       // an order without a laboratory beside it is a work order
@@ -119,6 +125,11 @@ TEST(ReferenceLabels, AccessCodes) {
       {"US", U"yep. lockbox code still 0852?", U"0852", "SECRET"},
       {"TR", U"kasa şifresi değişti: 7731", U"7731", "SECRET"},
       {"TR", U"e-Devlet şifrem: Kya#7731deniz", U"Kya#7731deniz", "SECRET"},
+      // a door's or a gate's code right after its label
+      {"FR", U"c'est au 3e étage, code porte 5520A. Prévoir le dossier.", U"5520A", "SECRET"},
+      {"DE", U"Haustürcode 7731, dann zweiter Stock links.", U"7731", "SECRET"},
+      {"US", U"Drop it at the side door, gate code 0852 works after 6.", U"0852", "SECRET"},
+      {"ES", U"Te dejo el código portal 5520 por si no estoy.", U"5520", "SECRET"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
 }
@@ -127,6 +138,49 @@ TEST(ReferenceLabels, PhoneInBracketsKeepsTheSentencesBracket) {
   const Row rows[] = {
       {"TR", U"Müşteri: Yusuf Demir (0532 118 40 77)", U"0532 118 40 77", "TEL"},
       {"TR", U"yenisini telefonla iletin (0312 551 20 38).", U"0312 551 20 38", "TEL"},
+      {"ES", U"Confirmad asistencia a Lola (660 552 190) o a Pepe.", U"660 552 190", "TEL"},
+      {"DE", U"Bitte Rückruf an Frau Brandt (0171 5520871), danke.", U"0171 5520871", "TEL"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
+}
+
+// A social insurance number after its label is someone's under any profile;
+// its check digit decides: a German pension insurance number (with its
+// birth name's letter) and an Austrian SV number (ten digits ending in the
+// birth date).
+TEST(ReferenceLabels, SocialInsuranceNumbersWithTheirCheckDigit) {
+  const std::vector<std::string> plain = {"standard"};
+  const Row rows[] = {
+      {"DE", U"Geburtsdatum: 02.07.1988     Rentenvers.-Nr.: 12020788O037", U"12020788O037", "SVNR"},
+      {"DE", U"Rentenversicherungsnummer 65 170839 J 003 liegt bei.", U"65 170839 J 003", "SVNR"},
+      {"DE", U"SV-Nummer: 65170839J003", U"65170839J003", "SVNR"},
+      {"AT", U"Mietinteressent: Paul Hrdlicka\nSV-Nr.: 1189 110186\nTel.: privat", U"1189 110186", "SVNRAT"},
+      {"AT", U"Sozialversicherungsnummer (Österreich): 1189110186", U"1189110186", "SVNRAT"},
+      // a wrong check digit is no such number
+      {"DE", U"Rentenvers.-Nr.: 12020788O038", U"", ""},
+      {"AT", U"SV-Nr.: 1188 110186", U"", ""},
+      // ten digits after a pension label are no Austrian number
+      {"DE", U"Rentenversicherungsnummer 1189 110186", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, plain);
+}
+
+TEST(ReferenceLabels, DrivingLicencesAndAmericanPlates) {
+  const Row rows[] = {
+      {"US", U"SSN: on file\nDriver's License #: 551208713 (TN)\nCurrent address: see below", U"551208713", "FSNR"},
+      {"GB", U"Driving licence number: MORGA657054SM9IJ", U"MORGA657054SM9IJ", "FSNR"},
+      {"FR", U"Permis de conduire n° 130472101583", U"130472101583", "FSNR"},
+      {"ES", U"Permiso de conducir nº 55120871X", U"55120871X", "FSNR"},
+      // a licence's class is no number
+      {"ES", U"PERMISO DE CONDUCIR: B", U"", ""},
+      {"US", U"VEHICLE: 2019 Honda Civic, silver, plate KRT-5520 (TN)", U"KRT-5520", "KFZ"},
+      {"US", U"the tow yard says the Civic (CA plate 7KZP552) is at the lot", U"7KZP552", "KFZ"},
+      {"US", U"Vehicle: 2021 Honda CR-V, IL plate DK 55 120, window smashed", U"DK 55 120", "KFZ"},
+      // an asset's tag is no plate
+      {"GB", U"Laptop asset tag: LT-5520, collect it at reception.", U"", ""},
+      // a German day before an amount is no plate (the amount beside no
+      // party stays too)
+      {"DE", U"Die Miete beträgt pro Tag EUR 120 zuzüglich Nebenkosten.", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kStandard);
 }
