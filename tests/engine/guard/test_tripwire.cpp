@@ -140,6 +140,21 @@ TEST(Tripwire, OrdinaryWordsInSmallLettersAndSaintsAreNoLeak) {
   for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
 }
 
+TEST(Tripwire, AHandleOfAPersonAndItsParts) {
+  // The handle is a value; its parts are the person's name parts.
+  const Session s = with({{U"jonas-ribbeck", U"stefan-weber"}, {U"Jonas Ribbeck", U"Stefan Weber"}},
+                         {U"Jonas", U"Ribbeck"});
+  struct Case {
+    std::u32string payload;
+    bool leak;
+  } cases[] = {
+      {U"(mein Profil: @stefan-weber) Viele Grüße, Stefan Weber", false},
+      {U"(mein Profil: @jonas-ribbeck)", true},
+      {U"Profil: @ribbeck", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
+}
+
 TEST(Tripwire, NamePartsWithGenitive) {
   Session s = with({}, {U"Müller"});
   EXPECT_FALSE(find_leaks(U"Müllers Auto", &s).empty());

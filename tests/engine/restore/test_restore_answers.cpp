@@ -181,6 +181,22 @@ TEST(RestoreNames, NamePartsOfPersonsOnly) {
   EXPECT_EQ(aliases.count(U"GmbH"), 0u);
 }
 
+TEST(RestoreNames, AHandleOfAPersonGoesBackWhole) {
+  // A handle built from a person's name ("@jonas-ribbeck") is a value of
+  // its own beside the full name; the name's parts never restore inside
+  // it, in a German or a Turkish case.
+  for (const char* country : {"DE", "TR"}) {
+    countries::UseCountry at{country};
+    session::Session s;
+    s.country = country;
+    add_pair(s, "Stefan Weber", "Jonas Ribbeck", "P");
+    add_pair(s, "stefan-weber", "jonas-ribbeck", "P");
+    EXPECT_EQ(restore(s, "Profil @stefan-weber, Gruß Stefan Weber. Weber schreibt."),
+              "Profil @jonas-ribbeck, Gruß Jonas Ribbeck. Ribbeck schreibt.")
+        << country;
+  }
+}
+
 TEST(RestoreNames, HonorificGenderOnlyForASurnameOfOnePerson) {
   auto s = restore_session({{"Lisa Weber", "Anna Schmidt"}});
   EXPECT_EQ(restore(s, "Sehr geehrter Herrn Weber"), "Sehr geehrter Frau Schmidt");
