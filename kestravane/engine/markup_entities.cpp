@@ -282,6 +282,7 @@ std::optional<Text> escaped(char32_t c, Style style, bool forced) {
 std::optional<Text> written_like(const DecodedText& decoded, std::size_t at, const Text& real, const Text& fake) {
   std::unordered_map<char32_t, Text> seen;
   std::vector<std::pair<std::size_t, Text>> breaks;  // soft line breaks before the k-th character
+  std::vector<std::pair<std::size_t, Text>> wraps;   // quoted wraps written for the k-th character
   Style style = Style::plain;
   for (std::size_t k = 0; k < real.size(); ++k) {
     Text w = decoded.written(at + k, at + k + 1);
@@ -293,10 +294,18 @@ std::optional<Text> written_like(const DecodedText& decoded, std::size_t at, con
       }
     }
     if (w.size() == 1 && w[0] == real[k]) continue;
+    // The wrap of a quoted reply that stands for a blank inside a number
+    // ("0044\n> 0532") goes with the place as well: it comes at the blank
+    // of the surrogate nearest to it.
+    if (real[k] == U' ' && w.find(U'\n') != Text::npos) {
+      wraps.emplace_back(k, std::move(w));
+      continue;
+    }
     if (style == Style::plain) style = style_of(w);
     seen.emplace(real[k], std::move(w));
   }
-  if (fake.empty() || style == Style::latex || (style == Style::plain && breaks.empty())) return std::nullopt;
+  if (fake.empty() || style == Style::latex || (style == Style::plain && breaks.empty() && wraps.empty()))
+    return std::nullopt;
   // The surrogate's characters, each written as the encoding writes it.
   std::vector<Text> written;
   for (const char32_t c : fake) {
@@ -310,7 +319,7 @@ std::optional<Text> written_like(const DecodedText& decoded, std::size_t at, con
   }
   Text plain_written;
   for (const Text& w : written) plain_written += w;
-  if (plain_written == fake && breaks.empty()) {
+  if (plain_written == fake && breaks.empty() && wraps.empty()) {
     // Every character of the surrogate reads plain: its first letter is
     // written escaped, so this spelling has a surrogate of its own.
     const auto first = style == Style::sql ? std::nullopt : escaped(fake[0], style, true);
@@ -321,6 +330,16 @@ std::optional<Text> written_like(const DecodedText& decoded, std::size_t at, con
   for (const auto& [k, soft] : breaks) {
     const std::size_t to = std::clamp<std::size_t>(k, 1, written.size() - 1);
     if (written.size() > 1) written[to] = soft + written[to];
+  }
+  for (const auto& [k, wrap] : wraps) {
+    std::optional<std::size_t> nearest;
+    for (std::size_t i = 0; i < fake.size(); ++i) {
+      if (fake[i] != U' ' || written[i] != U" ") continue;
+      const std::size_t d = i > k ? i - k : k - i;
+      if (!nearest || d < (*nearest > k ? *nearest - k : k - *nearest)) nearest = i;
+    }
+    if (!nearest) return std::nullopt;  // no blank to carry the wrap
+    written[*nearest] = wrap;
   }
   Text out;
   for (const Text& w : written) out += w;

@@ -143,9 +143,11 @@ bool stands_outside_saints(std::u32string_view haystack, std::u32string_view nee
 // text that writes capitals at all, the word in small letters is that
 // ordinary word ("will design the interface", "a instancia de"), as the
 // detection reads it, not the value: only its own letters and its capitals
-// count then.
+// count then. Words of three letters count too: a name part read in a
+// heading in capitals ("CARIDAD POR") is the preposition "por" in the
+// sentences below.
 bool small_letters_are_a_word(std::u32string_view word) {
-  if (word.size() < _MIN_LEN || !core::is_upper_char(word.front()) || !core::isalpha(word)) return false;
+  if (word.size() < 3 || !core::is_upper_char(word.front()) || !core::isalpha(word)) return false;
   const Text low = core::lower(word);
   if (low == word) return false;
   // The lists hold the singular of most nouns: a plural in "s" or "es"

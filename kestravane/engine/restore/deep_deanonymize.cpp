@@ -115,6 +115,12 @@ Text restore_tr_numbers(std::u32string_view text, const session::Session& sessio
 
 namespace {
 
+// What glues a name part into a longer word ("Müllerei", "Weber-Straße"):
+// a letter, a digit or a hyphen. An underscore separates words as a blank
+// does ("Bewerbung_WEBER_Pflege.pdf").
+constexpr const char32_t* NAME_PART_OPEN = U"(?<![^\\W_])(?<!-)";
+constexpr const char32_t* NAME_PART_CLOSE = U"(?![^\\W_])(?!-)";
+
 // One capital letter and a dot: a middle initial.
 bool is_initial(const Text& w) { return w.size() == 2 && w[1] == U'.' && core::is_upper_char(w[0]); }
 
@@ -189,6 +195,16 @@ bool lone_surname(const session::Session& session, const Text& real, const Text&
   return is_name_word(word) && !lexicon::is_known_first_name(word);
 }
 
+// Whether the words of a person's value name two people joined by a
+// link ("Pete & Carol Kemp", "Hans und Erika Vogt", "Jean et Marie Roux").
+bool names_a_couple(const std::vector<Text>& words) {
+  static const std::unordered_set<Text> links = {U"&", U"+", U"and", U"und", U"u.", U"et", U"y", U"e", U"ve", U"ile"};
+  if (words.size() < 4) return false;
+  for (std::size_t i = 1; i + 2 < words.size(); ++i)
+    if (links.count(core::lower(words[i]))) return true;
+  return false;
+}
+
 }  // namespace
 
 session::OrderedMap<Text, Text> build_name_aliases(const session::Session& session) {
@@ -208,10 +224,11 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
   };
   session::OrderedMap<Text, std::vector<Paired>> pairings;
   for (const auto& [fake, real] : pairs) {
-    // A street or a place is no person's name: its words ("The Crescent"
-    // for "Carrington Road") pair with no name part.
+    // A street, a place or a firm is no person's name: its words ("The
+    // Crescent" for "Carrington Road", the legal form "GmbH" for "PartG")
+    // pair with no name part.
     if (const auto cat = session.real_categories.find(real);
-        cat != session.real_categories.end() && cat->second.rfind("ORT", 0) == 0)
+        cat != session.real_categories.end() && (cat->second.rfind("ORT", 0) == 0 || cat->second == "FIRMA"))
       continue;
     std::vector<Text> sw = uninverted_words(fake);
     std::vector<Text> rw = uninverted_words(real);
@@ -250,8 +267,11 @@ session::OrderedMap<Text, Text> build_name_aliases(const session::Session& sessi
     } else if (sw.size() >= 2 && rw.size() >= 2) {
       // Middle names on one side only ("PEREGRINE ALDOUS FAIRCLOUGH" for
       // "George Jones"): the given name pairs with the given name and the
-      // surname with the surname; the middle words pair with nothing.
-      aligned.emplace_back(sw.front(), rw.front());
+      // surname with the surname; the middle words pair with nothing. A
+      // couple under one surname ("Pete & Carol Kemp") written as one
+      // person has two given names: the surrogate's given name stands for
+      // neither partner, only the surnames pair.
+      if (!names_a_couple(rw)) aligned.emplace_back(sw.front(), rw.front());
       aligned.emplace_back(sw.back(), rw.back());
     } else {
       continue;
@@ -341,7 +361,8 @@ Text apply_name_aliases(std::u32string_view text, const session::Session& sessio
     } else {
       // Whole words only: a part glued to a longer word or a hyphenated
       // compound stays as written.
-      const auto re = Regex::cached(U"(?<![\\w\\-])" + run + U"(?P<gen>s?)(?![\\w\\-])", core::RE_IGNORECASE);
+      const auto re = Regex::cached(Text(NAME_PART_OPEN) + run + U"(?P<gen>s?)" + NAME_PART_CLOSE,
+                                    core::RE_IGNORECASE);
       out = re->sub(
           [&](const core::Match& m) {
             if (ordinary_in_small_letters(m.group(0), lang)) return m.str();
@@ -441,7 +462,7 @@ Text restore_person_capitals(std::u32string_view text, const session::Session& s
   if (by_caps.empty()) return Text(text);
   std::vector<Text> keys;
   for (const auto& [caps, target] : by_caps) keys.push_back(caps);
-  const auto re = Regex::cached(U"(?<![\\w\\-])(?:" + core::alternation(keys) + U")(?![\\w\\-])");
+  const auto re = Regex::cached(Text(NAME_PART_OPEN) + U"(?:" + core::alternation(keys) + U")" + NAME_PART_CLOSE);
   return re->sub([&](const core::Match& m) { return by_caps.at(m.str()); }, text);
 }
 

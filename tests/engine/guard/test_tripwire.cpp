@@ -115,7 +115,7 @@ TEST(Tripwire, CaseAmbiguousValuesOnlyExact) {
 // the saint ("St Thomas' Hospital"), not the person.
 TEST(Tripwire, OrdinaryWordsInSmallLettersAndSaintsAreNoLeak) {
   const Session s = with({{U"Tribunales", U"Diego Torres"}, {U"Thomas Day", U"Charlie Williams"}},
-                         {U"Design", U"Thomas", U"Patrick"});
+                         {U"Design", U"Thomas", U"Patrick", U"POR"});
   struct Case {
     std::u32string payload;
     bool leak;
@@ -132,6 +132,25 @@ TEST(Tripwire, OrdinaryWordsInSmallLettersAndSaintsAreNoLeak) {
       {U"Thomas called from St Patrick's.", true},
       {U"Patricks Auto", true},
       {U"Thomas Day", true},
+      // A part of three letters read in a heading in capitals: the
+      // preposition in the sentences below is no leak.
+      {U"Ruegan una oración por su alma.", false},
+      {U"EN CARIDAD POR EL ALMA", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
+}
+
+TEST(Tripwire, AHandleOfAPersonAndItsParts) {
+  // The handle is a value; its parts are the person's name parts.
+  const Session s = with({{U"jonas-ribbeck", U"stefan-weber"}, {U"Jonas Ribbeck", U"Stefan Weber"}},
+                         {U"Jonas", U"Ribbeck"});
+  struct Case {
+    std::u32string payload;
+    bool leak;
+  } cases[] = {
+      {U"(mein Profil: @stefan-weber) Viele Grüße, Stefan Weber", false},
+      {U"(mein Profil: @jonas-ribbeck)", true},
+      {U"Profil: @ribbeck", true},
   };
   for (const auto& c : cases) EXPECT_EQ(!find_leaks(c.payload, &s).empty(), c.leak) << core::to_utf8(c.payload);
 }

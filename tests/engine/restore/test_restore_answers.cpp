@@ -154,6 +154,49 @@ TEST(RestoreNames, MiddleNamesOnOneSidePairGivenNameAndSurname) {
   EXPECT_EQ(aliases.count(U"Maria"), 0u);
 }
 
+TEST(RestoreNames, NamePartsOfPersonsOnly) {
+  // A couple under one surname written as one person: the surrogate's given
+  // name stands for neither partner, only the surname pairs. A firm's words
+  // (its legal form) pair with nothing: "GmbHs" in the answer is the word.
+  session::Session s;
+  add_pair(s, "Samuel Thompson", "Pete & Carol Kemp", "P");
+  add_pair(s, "Weidenbach GmbH", "Thiessen & Brodersen Steuerberater PartG", "FIRMA");
+  add_pair(s, "Stefan Weber", "Anna-Lena Trautmann", "P");
+  struct Case {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"Nana Samuel and the Thompsons", "Nana Samuel and the Kemps"},
+      {"Jahresabschlüsse für GmbHs und die GmbH", "Jahresabschlüsse für GmbHs und die GmbH"},
+      {"Weidenbach GmbH in Husum", "Thiessen & Brodersen Steuerberater PartG in Husum"},
+      // An underscore parts words as a blank does; letters, digits and a
+      // hyphen glue a part into a longer word.
+      {"Bewerbung_WEBER_Pflege.pdf", "Bewerbung_Trautmann_Pflege.pdf"},
+      {"weber_2025.pdf", "Trautmann_2025.pdf"},
+      {"Weber-Straße, Weber2", "Weber-Straße, Weber2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.expected) << c.answer;
+  const auto aliases = build_name_aliases(s);
+  EXPECT_EQ(aliases.count(U"Samuel"), 0u);
+  EXPECT_EQ(aliases.count(U"GmbH"), 0u);
+}
+
+TEST(RestoreNames, AHandleOfAPersonGoesBackWhole) {
+  // A handle built from a person's name ("@jonas-ribbeck") is a value of
+  // its own beside the full name; the name's parts never restore inside
+  // it, in a German or a Turkish case.
+  for (const char* country : {"DE", "TR"}) {
+    countries::UseCountry at{country};
+    session::Session s;
+    s.country = country;
+    add_pair(s, "Stefan Weber", "Jonas Ribbeck", "P");
+    add_pair(s, "stefan-weber", "jonas-ribbeck", "P");
+    EXPECT_EQ(restore(s, "Profil @stefan-weber, Gruß Stefan Weber. Weber schreibt."),
+              "Profil @jonas-ribbeck, Gruß Jonas Ribbeck. Ribbeck schreibt.")
+        << country;
+  }
+}
+
 TEST(RestoreNames, HonorificGenderOnlyForASurnameOfOnePerson) {
   auto s = restore_session({{"Lisa Weber", "Anna Schmidt"}});
   EXPECT_EQ(restore(s, "Sehr geehrter Herrn Weber"), "Sehr geehrter Frau Schmidt");

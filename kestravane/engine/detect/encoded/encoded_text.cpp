@@ -1,5 +1,7 @@
 #include "kestravane/engine/detect/encoded/encoded_text.h"
 
+#include "kestravane/engine/detect/encoded/quoted_wraps.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -537,6 +539,7 @@ std::vector<Piece> pieces(std::u32string_view text) {
     if (latex_document(text)) latex(text, found);
   }
   if (text.find(U"''") != std::u32string_view::npos && sql_statements(text)) sql_quotes(text, found);
+  if (text.find(U"\n>") != std::u32string_view::npos) quoted_wraps(text, found);
   if (found.empty()) return found;
   // In text order; where two readings overlap, the one that starts first
   // (or, from the same place, the longer) holds.

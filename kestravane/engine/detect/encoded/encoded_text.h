@@ -21,7 +21,9 @@
 //   accents ("\'a", "\"{u}", "\c{c}"), currency and escaped signs
 //   ("\euro{}", "\pounds", "\&");
 // - SQL, in a text with SQL statements: a doubled quote between letters
-//   ("O''Sullivan").
+//   ("O''Sullivan");
+// - the wrap of a quoted reply inside a number ("0044\n> 0532"), read as
+//   one blank (quoted_wraps.h).
 //
 // Thread-safety: pure functions.
 #pragma once

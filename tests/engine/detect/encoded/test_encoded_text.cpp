@@ -2,7 +2,8 @@
 // read where the text gives evidence of it and nowhere else; a value found in
 // the decoded view is replaced and restored as it stands, also where a soft
 // line break splits it or the text writes it several ways; the tripwire
-// catches a real value in an encoded form.
+// catches a real value in an encoded form. The wrap of a quoted reply
+// inside a number is read the same way.
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -68,6 +69,17 @@ TEST(EncodedText, EachEncodingIsReadWhereTheTextShowsIt) {
       // line breaks and tabs only in a text with JSON keys, not in a quoted path
       {U"Datei \"C:\\new\\table.txt\" von M\\u00fcller", U"Datei \"C:\\new\\table.txt\" von M\\u00fcller"},
       {U"{\"pfad\": \"C:\\new\\table\", \"name\": \"M\\u00fcller\"}", U"{\"pfad\": \"C:\new\table\", \"name\": \"Müller\"}"},
+      // The wrap of a quoted reply inside a number: an IBAN whose check
+      // digits hold when joined, a phone number cut after its area code.
+      {U"> IBAN DE89 3704 0044\n> 0532 0130 00 bitte", U"> IBAN DE89 3704 0044 0532 0130 00 bitte"},
+      {U"> > Tel. 0171 \r\n> > 2345678.", U"> > Tel. 0171 2345678."},
+      // Numbers that only stand on consecutive quoted lines: a list number,
+      // two whole phone numbers, a year after a number, a date, an IBAN
+      // whose check digits fail when joined.
+      {U"> 81 620 394 872\n> 5. Punkt\n> Tel. 0171 2345678\n> 030 1234567\n> Kundennummer 4711\n> 2025 bezahlt",
+       U"> 81 620 394 872\n> 5. Punkt\n> Tel. 0171 2345678\n> 030 1234567\n> Kundennummer 4711\n> 2025 bezahlt"},
+      {U"> Tel. 0171\n> 12.03.2025 und DE89 3704 0044\n> 0532 0130 01",
+       U"> Tel. 0171\n> 12.03.2025 und DE89 3704 0044\n> 0532 0130 01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.written));
@@ -112,6 +124,10 @@ TEST(EncodedText, ValuesAreReplacedAndRestoredAsWritten) {
        U"\\documentclass{scrlttr2}\n\\begin{document}\nSehr geehrter Herr Gr\\\"uninger, zahlen Sie bis zum "
        U"30.\\,März 2026.\n\\end{document}",
        U"Gr\\\"uninger"},
+      {"DE",
+       U"Am 3. März schrieb Jana Kretschmer:\n> bitte auf mein Konto, IBAN DE89 3704 0044\n> 0532 0130 00, und "
+       U"rufen Sie mich an unter Tel. 0171\n> > 2345678.\n",
+       U"DE89 3704 0044\n> 0532 0130 00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
@@ -157,6 +173,10 @@ TEST(EncodedText, AValueWrittenSeveralWaysRestoresEachWay) {
        U"Content-Transfer-Encoding: quoted-printable\n\nHallo,\nhier ist S=C3==\nB6ren Gr=C3=BCnewald, geboren am "
        U"14.02.1979.\n\n> Sören Grünewald schrieb:\n> > Bitte an Sören Grünewald zahlen\n",
        U"newald"},
+      // a phone number whole in the signature, wrapped in the quote
+      {"IE",
+       U"Regards,\nRóisín Farrell\n086 219 4473\n\n> > Can someone call me? 086 219\n> > 4473. Address is below.\n",
+       U"4473"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
@@ -201,6 +221,7 @@ TEST(EncodedText, TheTripwireCatchesAnEncodedForm) {
       {U"Brandstätter", U"GET /s?name=Brandst%C3%A4tter&x=1"},
       {U"Brandstätter", U"<p>Herr Brandst&auml;tter</p>"},
       {U"DE47200505501289034417", U"Content-Transfer-Encoding: quoted-printable\n\nIBAN DE4720050550=\n1289034417"},
+      {U"DE89 3704 0044 0532 0130 00", U"> Ihre IBAN DE89 3704\n> > 0044 0532 0130 00"},
       // recorded as written encoded, leaked plain
       {U"Brandst=C3=A4tter", U"Sehr geehrter Herr Brandstätter"},
       {U"Gr&ouml;bner", U"Sehr geehrte Frau Gröbner"},
