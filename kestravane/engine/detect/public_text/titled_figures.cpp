@@ -53,9 +53,10 @@ const core::Regex& regnal_name_re() {
 
 // A Turkish officer or statesman named with "Paşa" after his name ("İsmet
 // Paşa", "Mustafa Kemal Paşa").
+constexpr View kPasha = U"Paşa";
 const core::Regex& pasha_re() {
-  static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w'’-])(?P<name>)~" KV_NAME_WORD UR"~()[ \t]+Paşa(?![\w-]))~"));
+  static const auto re = core::Regex::compile(
+      UR"~((?<![\w'’-])(?P<name>)~" KV_NAME_WORD UR"~()[ \t]+)~" + std::u32string(kPasha) + UR"~((?![\w-]))~");
   return *re;
 }
 #undef KV_NAME_WORD
@@ -190,18 +191,20 @@ std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
     f.forms.emplace_back(m.group(0));
     out.push_back(std::move(f));
   }
-  for (const auto& m : pasha_re().finditer(text)) {
-    // The name may be two given names ("Mustafa Kemal Paşa"), the first
-    // read before the match.
-    const View before = word_before(text, m.start());
-    const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
-    if (!two && !given_name(m.group("name"))) continue;
-    HistoricalFigure f;
-    f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
-    f.end = m.end();
-    f.forms.emplace_back(text.substr(f.start, f.end - f.start));
-    out.push_back(std::move(f));
-  }
+  // Every match holds the word itself: a text without it is not searched.
+  if (text.find(kPasha) != View::npos)
+    for (const auto& m : pasha_re().finditer(text)) {
+      // The name may be two given names ("Mustafa Kemal Paşa"), the first
+      // read before the match.
+      const View before = word_before(text, m.start());
+      const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
+      if (!two && !given_name(m.group("name"))) continue;
+      HistoricalFigure f;
+      f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
+      f.end = m.end();
+      f.forms.emplace_back(text.substr(f.start, f.end - f.start));
+      out.push_back(std::move(f));
+    }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   std::vector<HistoricalFigure> kept;
   for (auto& f : out) {
