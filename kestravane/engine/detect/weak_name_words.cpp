@@ -609,6 +609,13 @@ std::vector<std::pair<std::size_t, std::size_t>> suspended_compound_words(std::u
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?<![\w-])([^\W\d_]{2,})-[ \t]+(?:und|oder|bzw\.|sowie|bis|and|or|to|et|ou|y|e|o|u|ve|veya|ile)[ \t]+\w)~"));
   std::vector<std::pair<std::size_t, std::size_t>> out;
+  // Every match holds a hyphen right before a blank; most texts hold none,
+  // and looking for one costs less than the search.
+  bool hyphen_before_blank = false;
+  for (std::size_t p = text.find(U'-'); p != std::u32string_view::npos && !hyphen_before_blank;
+       p = text.find(U'-', p + 1))
+    hyphen_before_blank = p + 1 < text.size() && (text[p + 1] == U' ' || text[p + 1] == U'\t');
+  if (!hyphen_before_blank) return out;
   for (const auto& m : re->finditer(text)) out.emplace_back(m.start(1), m.end(1));
   return out;
 }

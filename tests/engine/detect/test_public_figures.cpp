@@ -243,6 +243,11 @@ TEST(PublicFigures, NamesInsideEponyms) {
       {U"Treffpunkt Willy-Brandt-Platz 3 um acht.", U""},
       {U"Frau Adenauer Brücke bestellt.", U""},
       {U"Die Dr.-Heller-Klinik ruft morgen an.", U""},
+      // The word of the thing only inside a longer word: no eponym.
+      {U"Die Testreihe nach Mann-Whitney lief gestern.", U""},
+      {U"Die Konrad-Adenauer-Brückenpfeiler werden geprüft.", U""},
+      {U"Le calcul suit la loi de Poisson.", U"Poisson"},
+      {U"Die Halle der Max-Planck-Sporthalle ist geschlossen.", U"Max-Planck"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));

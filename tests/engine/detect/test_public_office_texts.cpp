@@ -185,5 +185,35 @@ TEST(PublicOfficeTexts, OfficeAddressReading) {
   }
 }
 
+// A date tied to an event in English or French text (no German) is no
+// one's where the sentence names a public body that is no court; a court
+// beside it does not count, another body in the same sentence does.
+TEST(PublicOfficeTexts, DateOfABodysActReading) {
+  struct Case {
+    const char32_t* text;
+    const char32_t* date;
+    const char* language;
+    bool no_ones;
+  };
+  const Case cases[] = {
+      {U"The Ministry announced on 3 March 2026 new export rules.", U"3 March", "en", true},
+      {U"The Central Bank raised its rate on 3 March 2026.", U"3 March", "en", true},
+      {U"The County Court listed the hearing on 3 March 2026.", U"3 March", "en", false},
+      {U"The family court and the Home Office met on 3 March 2026.", U"3 March", "en", true},
+      {U"The Ministry wrote to me on 3 March 2026.", U"3 March", "en", false},
+      {U"Le tribunal a fixé le 3 mars 2026 l'audience.", U"3 mars", "fr", false},
+      {U"Le ministère et le tribunal ont fixé le 3 mars 2026 la date.", U"3 mars", "fr", true},
+      // A body named only in the heading of the list the date stands in.
+      {U"Ministry of Transport\nThe new timetable starts on 3 March 2026.", U"3 March", "en", true},
+  };
+  for (const Case& c : cases) {
+    const std::u32string_view text(c.text);
+    const std::size_t at = text.find(c.date);
+    ASSERT_NE(at, std::u32string_view::npos);
+    const std::size_t end = text.find(U"2026", at) + 4;
+    EXPECT_EQ(date_beside_no_one(text, at, end, false, {c.language}), c.no_ones) << core::to_utf8(c.text);
+  }
+}
+
 }  // namespace public_office_texts
 }  // namespace kestravane::engine

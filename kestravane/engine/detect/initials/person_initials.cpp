@@ -172,79 +172,124 @@ std::vector<Text> letter_slots(View written) {
 // The author of a comment or a note ("[Kommentar KM:", "[Comment by JB]",
 // "↳ note DG :"); the form must close the author's part.
 const core::Regex& comment_before() {
-  return core::Regex::pinned(
+  static const core::Regex& re = core::Regex::pinned(
       UR"~((?:^|[\[(\s↳>])(?:kommentar|comment|commentaire|comentario|yorum|anmerkung|notiz|note|nota|reply)(?:\s+(?:by|von|de|par|of|reply))?\s*(?:[–—-]\s*)?\Z)~",
       core::RE_IGNORECASE);
+  return re;
 }
 const core::Regex& comment_after() {
-  return core::Regex::pinned(UR"~(\A\s*(?:[:\]]|reply\b|per\b|\())~", core::RE_IGNORECASE);
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A\s*(?:[:\]]|reply\b|per\b|\())~", core::RE_IGNORECASE);
+  return re;
 }
 // A signature, the owner or writer named by a label, an action line's item
 // after ";". A signing word without a colon is a label only where it opens
 // the line or a bracket: elsewhere it is a word of the sentence ("entier non
 // signé", "SIGNE YEN").
 const core::Regex& label_before() {
-  return core::Regex::pinned(
+  static const core::Regex& re = core::Regex::pinned(
       UR"~((?:\bgez\.?\s*|\bsig\.\s*|\b(?:signed|sign[ée]|firmado|imza)\s*:\s*|(?:^|[(\[–—-])\s*(?:signed|sign[ée]|firmado|imza)\s+|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*)\Z)~",
       core::RE_IGNORECASE);
+  return re;
 }
 // A diary entry's author after its date ("12.11.2024 – MT – …",
 // "03/09/24  JH  Attendance", "14.01.2025 (MH): …").
 const core::Regex& date_before() {
-  return core::Regex::pinned(
+  static const core::Regex& re = core::Regex::pinned(
       UR"~(^\s*\d{1,4}[./-]\d{1,2}(?:[./-]\d{2,4})?\.?(?:,?\s*\d{1,2}[:.]\d{2})?\s*(?:[–—-]\s*)?\(?\Z)~");
+  return re;
 }
 
-const core::Regex& line_opening() { return core::Regex::pinned(UR"~(^\s*(?:[-–—•*>]\s*)*\Z)~"); }
-const core::Regex& speaker_colon_after() { return core::Regex::pinned(UR"~(\A\s?[):]\s*(?!\d))~"); }
-const core::Regex& diary_after() { return core::Regex::pinned(UR"~(\A(?:\)?\s*[–—:-]|\s\s|\)\s*:))~"); }
-const core::Regex& signature_before() { return core::Regex::pinned(UR"~((?:[–—-]|/|\(|[.!?])\s*\Z)~"); }
+const core::Regex& line_opening() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(^\s*(?:[-–—•*>]\s*)*\Z)~");
+  return re;
+}
+const core::Regex& speaker_colon_after() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A\s?[):]\s*(?!\d))~");
+  return re;
+}
+const core::Regex& diary_after() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A(?:\)?\s*[–—:-]|\s\s|\)\s*:))~");
+  return re;
+}
+const core::Regex& signature_before() {
+  static const core::Regex& re = core::Regex::pinned(UR"~((?:[–—-]|/|\(|[.!?])\s*\Z)~");
+  return re;
+}
 const core::Regex& signature_after() {
-  return core::Regex::pinned(UR"~(\A\s*(?:,\s*[^\W\d][\w .-]{0,30})?[\])]?\s*\Z)~");
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A\s*(?:,\s*[^\W\d][\w .-]{0,30})?[\])]?\s*\Z)~");
+  return re;
 }
 const core::Regex& defined_after_marker() {
-  return core::Regex::pinned(UR"~((__KQ_[A-Z_]+_\d+__)\s*\(\s*\Z)~");
+  static const core::Regex& re = core::Regex::pinned(UR"~((__KQ_[A-Z_]+_\d+__)\s*\(\s*\Z)~");
+  return re;
 }
-const core::Regex& defined_as_marker() { return core::Regex::pinned(UR"~(\A["”]?\s*=\s*(__KQ_[A-Z_]+_\d+__))~"); }
-const core::Regex& closing_after_definition() { return core::Regex::pinned(UR"~(\A\s*[),;])~"); }
+const core::Regex& defined_as_marker() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A["”]?\s*=\s*(__KQ_[A-Z_]+_\d+__))~");
+  return re;
+}
+const core::Regex& closing_after_definition() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A\s*[),;])~");
+  return re;
+}
 // A form of address right before initials belongs to the value ("Fr. K.-B.",
 // "Hr. K.").
 const core::Regex& address_before() {
-  return core::Regex::pinned(
+  static const core::Regex& re = core::Regex::pinned(
       UR"~((?:^|(?<=[\s(\[„"“]))((?:Hr|Hrn|Fr|Herr|Herrn|Frau|Mr|Mrs|Ms|Mme|Sr|Sra|Srta)\.?[ \t])\Z)~");
+  return re;
 }
 const core::Regex& address_followed_by_name() {
-  return core::Regex::pinned(UR"~(\A\w\.[ \t]+(?:[A-ZÄÖÜ]\w|__KQ_))~");
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A\w\.[ \t]+(?:[A-ZÄÖÜ]\w|__KQ_))~");
+  return re;
 }
 // "Sachbearbeiter: PK Lars Ebersbach": a rank before the name, no initials.
-const core::Regex& name_after_label() { return core::Regex::pinned(UR"~(\A[ \t]+(?:[A-ZÄÖÜ][a-zäöüß]|__KQ_))~"); }
-const core::Regex& marker_after_colon() { return core::Regex::pinned(UR"~(\A\s?:\s*__KQ_)~"); }
+const core::Regex& name_after_label() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A[ \t]+(?:[A-ZÄÖÜ][a-zäöüß]|__KQ_))~");
+  return re;
+}
+const core::Regex& marker_after_colon() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A\s?:\s*__KQ_)~");
+  return re;
+}
 // Two people's initials joined as a hand-over ("SK an MT", "LM to CW").
 const core::Regex& handover_after() {
-  return core::Regex::pinned(UR"~(\A[ \t]+(?:an|to|à|a)[ \t]+[A-ZÄÖÜ]{2,3}(?![\w.@/-]))~");
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A[ \t]+(?:an|to|à|a)[ \t]+[A-ZÄÖÜ]{2,3}(?![\w.@/-]))~");
+  return re;
 }
 const core::Regex& handover_before() {
-  return core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÄÖÜ]{2,3}[ \t]+(?:an|to|à|a)[ \t]+\Z)~");
+  static const core::Regex& re = core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÄÖÜ]{2,3}[ \t]+(?:an|to|à|a)[ \t]+\Z)~");
+  return re;
 }
 // A form between two words written in capitals stands in a heading or a
 // table line written in capitals ("SYMBOLE DU CENTIME", "LETTRE THAÏE SO
 // SALA"): a word or an abbreviation of that line, no one's initials.
 // A value of that line already replaced may stand on one side.
 const core::Regex& capitals_word_before() {
-  return core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÀ-ÖØ-ÞŞİĞ]{2,}[ \t]+\Z)~");
+  static const core::Regex& re = core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÀ-ÖØ-ÞŞİĞ]{2,}[ \t]+\Z)~");
+  return re;
 }
 const core::Regex& capitals_word_after() {
-  return core::Regex::pinned(UR"~(\A[ \t]+[A-ZÀ-ÖØ-ÞŞİĞ]{2,}(?![\w.@/-]))~");
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A[ \t]+[A-ZÀ-ÖØ-ÞŞİĞ]{2,}(?![\w.@/-]))~");
+  return re;
 }
-const core::Regex& marker_word_before() { return core::Regex::pinned(UR"~(__KQ_[A-Z_]+_\d+__[ \t]+\Z)~"); }
-const core::Regex& marker_word_after() { return core::Regex::pinned(UR"~(\A[ \t]+__KQ_[A-Z_]+_\d+__)~"); }
+const core::Regex& marker_word_before() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(__KQ_[A-Z_]+_\d+__[ \t]+\Z)~");
+  return re;
+}
+const core::Regex& marker_word_after() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A[ \t]+__KQ_[A-Z_]+_\d+__)~");
+  return re;
+}
 bool inside_capitals(View before, View after) {
   const bool cap_before = capitals_word_before().search(before).has_value();
   const bool cap_after = capitals_word_after().search(after).has_value();
   return (cap_before && (cap_after || marker_word_after().search(after))) ||
          (cap_after && marker_word_before().search(before));
 }
-const core::Regex& number_before() { return core::Regex::pinned(UR"~(\d\s?\Z)~"); }
+const core::Regex& number_before() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\d\s?\Z)~");
+  return re;
+}
 
 struct Place {
   std::size_t start, end;
@@ -569,8 +614,13 @@ bool handle_char(char32_t c) { return core::is_alnum(c) || c == U'.' || c == U'_
 
 std::vector<PersonForm> find_person_handles(View t, const std::vector<NamedPerson>& persons) {
   std::vector<PersonForm> out;
-  // Every handle of every person, looked up per word of the text.
-  std::unordered_map<Text, int> handles;
+  // Every handle of every person, looked up per word of the text (by its
+  // view: a word is copied only when it is a handle).
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(View v) const { return std::hash<View>{}(v); }
+  };
+  std::unordered_map<Text, int, ViewHash, std::equal_to<>> handles;
   for (std::size_t p = 0; p < persons.size(); ++p) {
     Text given, surname;
     if (!given_and_surname(persons[p].real, given, surname)) continue;
@@ -597,15 +647,15 @@ std::vector<PersonForm> find_person_handles(View t, const std::vector<NamedPerso
     // After "@": a mention, unless the "@" itself follows a word (a mail
     // address's domain).
     const bool in_domain = i >= 2 && t[i - 1] == U'@' && handle_char(t[i - 2]);
-    const Text written(t.substr(i, end - i));
+    const View written = t.substr(i, end - i);
     i = next;
     if (in_domain) continue;
-    if (written.size() < 6 || written.find(U"__KQ_") != Text::npos) continue;
+    if (written.size() < 6 || written.find(U"__KQ_") != View::npos) continue;
     const auto h = handles.find(written);
     if (h == handles.end()) continue;
     auto it = std::find_if(out.begin(), out.end(), [&](const PersonForm& f) { return f.written == written; });
     if (it == out.end()) {
-      out.push_back(PersonForm{written, h->second, {}});
+      out.push_back(PersonForm{Text(written), h->second, {}});
       it = std::prev(out.end());
     }
     it->places.emplace_back(end - written.size(), end);

@@ -447,13 +447,27 @@ bool headed_as_publication(View text) {
   return re->search(text.substr(0, end == View::npos ? text.size() : end)).has_value();
 }
 
+// An office by its kind that is no court, or a government, a parliament, a
+// commission, an authority or a central bank. Whether a court's word
+// begins where an office's word does is asked only where the office's word
+// was found: asked at every place of the sentence, its run of words and
+// blanks before "court" cost a pass to the end of the run at each of them.
 bool names_public_body_any(View sentence) {
-  static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?!(?i:tribunal|juzgado|audiencia|cour[ \t]|courthouse|[\w ]*court(?!\w)|\w*mahkemesi|adliyesi))(?:)~"
-      KV_PUBLIC_OFFICE UR"~()|(?<![\w-])(?i:government|gouvernement|gobierno|hükümet\w*|parliament|parlement|)~"
+  static const auto body = core::Regex::compile(std::u32string_view(
+      UR"~((?<![\w-])(?i:government|gouvernement|gobierno|hükümet\w*|parliament|parlement|)~"
       UR"~(parlamento|meclis\w*|commission|comisión|komisyon\w*|authority|autorité|autoridad|)~"
       UR"~((?:central[ \t]+bank|banque[ \t]+centrale|banco[ \t]+central|merkez[ \t]+bankası))(?![\w-]))~"));
-  return re->search(sentence).has_value();
+  static const auto office = core::Regex::compile(std::u32string_view(KV_PUBLIC_OFFICE));
+  static const auto court = core::Regex::compile(std::u32string_view(
+      UR"~((?i:tribunal|juzgado|audiencia|cour[ \t]|courthouse|[\w ]*court(?!\w)|\w*mahkemesi|adliyesi))~"));
+  if (body->search(sentence)) return true;
+  for (std::size_t from = 0; from < sentence.size();) {
+    const auto m = office->search(sentence, from);
+    if (!m) return false;
+    if (!court->match(sentence, m->start())) return true;
+    from = m->start() + 1;
+  }
+  return false;
 }
 }  // namespace
 

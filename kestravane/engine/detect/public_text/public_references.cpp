@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -542,59 +546,128 @@ bool beyond_living_memory(std::u32string_view value, int today_year) {
   return std::stoi(core::to_utf8(m->group(1))) < today_year - kLongestLife;
 }
 
+namespace {
+
+// The words of the things named after persons, in the five languages, as
+// written (a word that may open a sentence also with its capital).
+const std::vector<std::u32string>& eponym_heads() {
+  static const std::vector<std::u32string> words = {
+      U"Test", U"test", U"Tests", U"tests", U"testi", U"Prueba", U"prueba", U"Verfahren", U"verfahren",
+      U"Methode", U"methode", U"Method", U"method", U"méthode", U"método", U"yöntemi",
+      U"Korrelation", U"korrelation", U"Correlation", U"correlation", U"Koeffizient", U"koeffizient",
+      U"Coefficient", U"coefficient", U"katsayısı", U"Index", U"index", U"Indice", U"indice", U"endeksi",
+      U"Skala", U"skala", U"Scale", U"scale", U"Score", U"score", U"Syndrom", U"syndrom", U"Syndrome",
+      U"syndrome", U"síndrome", U"sendromu", U"Krankheit", U"krankheit", U"Disease", U"disease",
+      U"maladie", U"enfermedad", U"hastalığı", U"Verteilung", U"verteilung", U"Distribution",
+      U"distribution", U"distribución", U"dağılımı", U"loi", U"ley", U"Law", U"law",
+      U"Gesetz", U"gesetz", U"Formel", U"formel", U"Formula", U"formula", U"fórmula", U"formülü",
+      U"Gleichung", U"gleichung", U"Equation", U"equation", U"équation", U"ecuación", U"denklemi",
+      U"Algorithmus", U"algorithmus", U"Algorithm", U"algorithm", U"algorithme", U"algoritmo", U"algoritması",
+      U"Effekt", U"effekt", U"Effect", U"effect", U"effet", U"efecto", U"etkisi",
+      U"Prinzip", U"prinzip", U"Principle", U"principle", U"principe", U"principio", U"ilkesi",
+      U"Regel", U"regel", U"Rule", U"rule", U"règle", U"regla", U"kuralı"};
+  return words;
+}
+
+// The words of a German landmark named after a person: a bridge, a school,
+// a foundation, a prize, a hall, a height, a lookout, a spring. Streets
+// and squares are not among them: "Konrad-Adenauer-Straße 12" is an
+// address.
+const std::vector<std::u32string>& landmark_words() {
+  static const std::vector<std::u32string> words = {
+      U"Brücke", U"Schule", U"Grundschule", U"Realschule", U"Gesamtschule", U"Gymnasium", U"Oberschule",
+      U"Berufsschule", U"Hochschule", U"Universität", U"Stiftung", U"Institut", U"Zentrum", U"Stadion",
+      U"Halle", U"Sporthalle", U"Kaserne", U"Kirche", U"Klinik", U"Klinikum", U"Krankenhaus", U"Bibliothek",
+      U"Museum", U"Preis", U"Medaille", U"Turm", U"Tunnel", U"Kanal", U"Saal", U"Denkmal", U"Gedenkstätte",
+      U"Höhe", U"Warte", U"Quelle"};
+  return words;
+}
+
+// Words of several lists, looked up as whole runs of letters of a text:
+// which of the lists has a word there, found in one walk over the text.
+class WordLists {
+ public:
+  explicit WordLists(std::initializer_list<const std::vector<std::u32string>*> lists) {
+    for (const auto* list : lists) {
+      const unsigned bit = 1u << count_++;
+      for (const auto& w : *list) {
+        words_[w] |= bit;
+        shortest_ = std::min(shortest_, w.size());
+        longest_ = std::max(longest_, w.size());
+      }
+    }
+  }
+  // Bit k set: a run of letters of `text` (a maximal stretch of letters) is
+  // a word of list k. A pattern that needs a word of list k with no word
+  // character on either side cannot match a text where the bit is clear:
+  // the word characters of a pattern take in every letter, so such a word
+  // is a whole run of letters.
+  unsigned in(View text) const {
+    const unsigned all = (1u << count_) - 1;
+    unsigned found = 0;
+    core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
+      const std::size_t n = to - from;
+      if (n < shortest_ || n > longest_) return true;
+      if (const auto it = words_.find(text.substr(from, n)); it != words_.end()) found |= it->second;
+      return found != all;
+    });
+    return found;
+  }
+
+ private:
+  std::unordered_map<View, unsigned> words_;  // views of the static lists above
+  unsigned count_ = 0;
+  std::size_t shortest_ = static_cast<std::size_t>(-1), longest_ = 0;
+};
+
+}  // namespace
+
 std::vector<std::pair<std::size_t, std::size_t>> eponym_names(std::u32string_view text) {
-  // The word of the thing named after persons, in the five languages.
-#define KV_EPONYM_HEADS                                                                                        \
-  UR"~((?:[Tt]ests?|testi|[Pp]rueba|[Tt]est|[Vv]erfahren|[Mm]ethode|[Mm]ethod|méthode|método|yöntemi|)~"      \
-  UR"~([Kk]orrelation|[Cc]orrelation|[Kk]oeffizient|[Cc]oefficient|katsayısı|[Ii]ndex|[Ii]ndice|endeksi|)~"     \
-  UR"~([Ss]kala|[Ss]cale|[Ss]core|[Ss]yndrom|[Ss]yndrome|síndrome|sendromu|[Kk]rankheit|[Dd]isease|)~"         \
-  UR"~(maladie|enfermedad|hastalığı|[Vv]erteilung|[Dd]istribution|distribución|dağılımı|loi|ley|[Ll]aw|)~"       \
-  UR"~([Gg]esetz|[Ff]ormel|[Ff]ormula|fórmula|formülü|[Gg]leichung|[Ee]quation|équation|ecuación|denklemi|)~"   \
-  UR"~([Aa]lgorithmus|[Aa]lgorithm|algorithme|algoritmo|algoritması|[Ee]ffekt|[Ee]ffect|effet|efecto|etkisi|)~"  \
-  UR"~([Pp]rinzip|[Pp]rinciple|principe|principio|ilkesi|[Rr]egel|[Rr]ule|règle|regla|kuralı))~"
+  static const std::u32string heads = core::alternation(eponym_heads());
+  static const WordLists words({&eponym_heads(), &landmark_words()});
   // A name, or names joined by hyphens, before the word: glued to it by a
   // hyphen ("Mann-Whitney-U-Test") or a blank, with a one- or two-letter
   // symbol between ("Mann-Whitney U testi", "Student t testi").
-  static const auto before = core::Regex::compile(std::u32string_view(
+  static const auto before = core::Regex::compile(
       UR"~((?<![\w'’-])([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*))~"
       UR"~(((?:'s|’s)?(?:-[A-Za-zχ²]{1,2})?(?:-|[ \t]+(?:exact[ \t]+|exakte[rn]?[ \t]+|kesin[ \t]+)?(?:[A-Za-zχ²]{1,2}[ \t]+)?)))~"
-      UR"~(()~" KV_EPONYM_HEADS UR"~()(?![\w-]))~"));
+      UR"~(((?:)~" + heads + UR"~())(?![\w-]))~");
   // The word, then "de"/"d'"/"di" and the name ("prueba U de Mann-Whitney",
   // "prueba exacta de Fisher", "maladie d'Alzheimer", "loi de Poisson").
-  static const auto after = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w-]))~" KV_EPONYM_HEADS
-      UR"~((?:[ \t]+(?:exacta|exacte|[A-Za-z]{1,2}))?[ \t]+(?:de|d'|d’|di|von|of)[ \t]*)~"
-      UR"~(([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*)(?![\w-]))~"));
-#undef KV_EPONYM_HEADS
-  std::vector<std::pair<std::size_t, std::size_t>> out;
-  for (const auto& m : before->finditer(text)) {
-    // A name and a capitalised word side by side ("Jones Law", "Meier
-    // Verfahren") may be a firm or a person beside a noun: a blank joins a
-    // single name only to a word in small letters ("Student t testi").
-    const View name = m.group(1), joiner = m.group(2), head = m.group(3);
-    const bool glued = joiner.find(U'-') != View::npos || joiner.find(U'\'') != View::npos ||
-                       joiner.find(U'\u2019') != View::npos ||
-                       name.find(U'-') != View::npos;
-    if (!glued && core::is_upper_char(head.front())) continue;
-    if (title_before(text, m.start(1))) continue;
-    out.emplace_back(m.start(1), m.end(1));
-  }
-  for (const auto& m : after->finditer(text)) out.emplace_back(m.start(1), m.end(1));
+  static const auto after = core::Regex::compile(
+      UR"~((?<![\w-])(?:)~" + heads +
+      UR"~()(?:[ \t]+(?:exacta|exacte|[A-Za-z]{1,2}))?[ \t]+(?:de|d'|d’|di|von|of)[ \t]*)~"
+      UR"~(([A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+(?:-[A-ZÄÖÜÀ-ÖØ-ÞÇŞİĞ][^\W\d_]+)*)(?![\w-]))~");
   // German names a bridge, a school, a foundation, a prize or a hall after a
   // person with the name glued by hyphens before the word
   // ("Konrad-Adenauer-Brücke", "Albert-Schweitzer-Gymnasium",
-  // "Robert-Koch-Institut"): a landmark, not a party. Streets and squares
-  // are not among the words: "Konrad-Adenauer-Straße 12" is an address.
-  static const auto landmark = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w'’-])([A-ZÄÖÜ][^\W\d_]+(?:-[A-ZÄÖÜ][^\W\d_]+)*)-)~"
-      UR"~((?:Brücke|Schule|Grundschule|Realschule|Gesamtschule|Gymnasium|Oberschule|Berufsschule|Hochschule|)~"
-      UR"~(Universität|Stiftung|Institut|Zentrum|Stadion|Halle|Sporthalle|Kaserne|Kirche|Klinik|Klinikum|)~"
-      UR"~(Krankenhaus|Bibliothek|Museum|Preis|Medaille|Turm|Tunnel|Kanal|Saal|Denkmal|Gedenkstätte|)~"
-      // A height, a lookout or a spring named after a person
-      // ("Kaiser-Franz-Josefs-Höhe", "Bismarck-Warte").
-      UR"~(Höhe|Warte|Quelle)(?![\w-]))~"));
-  for (const auto& m : landmark->finditer(text))
-    if (!title_before(text, m.start(1))) out.emplace_back(m.start(1), m.end(1));
+  // "Robert-Koch-Institut"): a landmark, not a party.
+  static const auto landmark = core::Regex::compile(
+      UR"~((?<![\w'’-])([A-ZÄÖÜ][^\W\d_]+(?:-[A-ZÄÖÜ][^\W\d_]+)*)-(?:)~" + core::alternation(landmark_words()) +
+      UR"~()(?![\w-]))~");
+  // Each pattern needs one of its words as a whole word; most texts hold
+  // none, and a look-up of the text's words costs less than the search.
+  const unsigned found = words.in(text);
+  const bool any_head = found & 1u, any_landmark = found & 2u;
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  if (any_head) {
+    for (const auto& m : before->finditer(text)) {
+      // A name and a capitalised word side by side ("Jones Law", "Meier
+      // Verfahren") may be a firm or a person beside a noun: a blank joins a
+      // single name only to a word in small letters ("Student t testi").
+      const View name = m.group(1), joiner = m.group(2), head = m.group(3);
+      const bool glued = joiner.find(U'-') != View::npos || joiner.find(U'\'') != View::npos ||
+                         joiner.find(U'\u2019') != View::npos ||
+                         name.find(U'-') != View::npos;
+      if (!glued && core::is_upper_char(head.front())) continue;
+      if (title_before(text, m.start(1))) continue;
+      out.emplace_back(m.start(1), m.end(1));
+    }
+    for (const auto& m : after->finditer(text)) out.emplace_back(m.start(1), m.end(1));
+  }
+  if (any_landmark)
+    for (const auto& m : landmark->finditer(text))
+      if (!title_before(text, m.start(1))) out.emplace_back(m.start(1), m.end(1));
   std::sort(out.begin(), out.end());
   // Overlapping spans (a name read both ways) count once.
   std::vector<std::pair<std::size_t, std::size_t>> merged;

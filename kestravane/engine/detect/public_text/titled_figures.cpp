@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kestravane/core/letter_runs.h"
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -53,9 +54,10 @@ const core::Regex& regnal_name_re() {
 
 // A Turkish officer or statesman named with "Paşa" after his name ("İsmet
 // Paşa", "Mustafa Kemal Paşa").
+constexpr View kPasha = U"Paşa";
 const core::Regex& pasha_re() {
-  static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?<![\w'’-])(?P<name>)~" KV_NAME_WORD UR"~()[ \t]+Paşa(?![\w-]))~"));
+  static const auto re = core::Regex::compile(
+      UR"~((?<![\w'’-])(?P<name>)~" KV_NAME_WORD UR"~()[ \t]+)~" + std::u32string(kPasha) + UR"~((?![\w-]))~");
   return *re;
 }
 #undef KV_NAME_WORD
@@ -176,32 +178,43 @@ std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
     add_name_forms(text, m.start("name"), m.end("name"), f);
     out.push_back(std::move(f));
   }
-  for (const auto& m : regnal_name_re().finditer(text)) {
-    if (!regnal_number_holds(text, m) || !given_name(m.group("name"))) continue;
-    // A number after a second given name or a surname belongs to a family
-    // line or a middle initial, not to a ruler ("Johann Friedrich II").
-    const View before = word_before(text, m.start());
-    if (!before.empty() && core::is_upper_char(before.front())) continue;
-    if (title_right_before(text, m.start())) continue;
-    if (street_or_number_follows(text, m.start(), m.end())) continue;
-    HistoricalFigure f;
-    f.start = m.start();
-    f.end = m.end();
-    f.forms.emplace_back(m.group(0));
-    out.push_back(std::move(f));
-  }
-  for (const auto& m : pasha_re().finditer(text)) {
-    // The name may be two given names ("Mustafa Kemal Paşa"), the first
-    // read before the match.
-    const View before = word_before(text, m.start());
-    const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
-    if (!two && !given_name(m.group("name"))) continue;
-    HistoricalFigure f;
-    f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
-    f.end = m.end();
-    f.forms.emplace_back(text.substr(f.start, f.end - f.start));
-    out.push_back(std::move(f));
-  }
+  // Every match of a given name and a number holds the number as a whole
+  // run of letters written in I, V and X alone: a text without one is not
+  // searched.
+  const bool roman_run = !core::for_each_letter_run(text, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (text[i] != U'I' && text[i] != U'V' && text[i] != U'X') return true;
+    return false;
+  });
+  if (roman_run)
+    for (const auto& m : regnal_name_re().finditer(text)) {
+      if (!regnal_number_holds(text, m) || !given_name(m.group("name"))) continue;
+      // A number after a second given name or a surname belongs to a family
+      // line or a middle initial, not to a ruler ("Johann Friedrich II").
+      const View before = word_before(text, m.start());
+      if (!before.empty() && core::is_upper_char(before.front())) continue;
+      if (title_right_before(text, m.start())) continue;
+      if (street_or_number_follows(text, m.start(), m.end())) continue;
+      HistoricalFigure f;
+      f.start = m.start();
+      f.end = m.end();
+      f.forms.emplace_back(m.group(0));
+      out.push_back(std::move(f));
+    }
+  // Every match holds the word itself: a text without it is not searched.
+  if (text.find(kPasha) != View::npos)
+    for (const auto& m : pasha_re().finditer(text)) {
+      // The name may be two given names ("Mustafa Kemal Paşa"), the first
+      // read before the match.
+      const View before = word_before(text, m.start());
+      const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
+      if (!two && !given_name(m.group("name"))) continue;
+      HistoricalFigure f;
+      f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
+      f.end = m.end();
+      f.forms.emplace_back(text.substr(f.start, f.end - f.start));
+      out.push_back(std::move(f));
+    }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   std::vector<HistoricalFigure> kept;
   for (auto& f : out) {
