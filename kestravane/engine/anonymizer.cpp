@@ -660,7 +660,7 @@ class Call {
       if (it.second == v) return std::nullopt;
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
-        person_spans::unit_name_word(input_, v))
+        person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))
@@ -2513,6 +2513,40 @@ class Call {
         joined_parts.emplace_back(Text(m.group(0)), *real);
       }
       for (auto it = initials.rbegin(); it != initials.rend(); ++it) {
+        ReplaceOptions o;
+        o.fixed_fake = it->fake;
+        o.position = it->position;
+        o.source = "name_run";
+        const Text marker = replace(it->merged, "P", o);
+        work_.replace(it->start, it->end - it->start, marker);
+      }
+    }
+    // A given name shortened with a raised ordinal letter before a person
+    // value ("Mª Ángeles Romero", "M.ª José Ruiz", "Jº Antonio") belongs to
+    // it, one value; the surrogate keeps the short form as written.
+    {
+      static const core::Regex& short_given =
+          core::Regex::pinned(UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?)[ \t]+(__KQ_[A-Z]+_\d+__))~");
+      struct Short {
+        std::size_t start, end;
+        Text merged, fake;
+        std::int64_t position;
+      };
+      std::vector<Short> shorts;
+      for (const auto& m : short_given.finditer(work_)) {
+        const Text marker(m.group(2));
+        const auto real = person_real(marker);
+        if (!real) continue;
+        const Text written(m.group(1));
+        Text merged = written + U" " + *real;
+        if (map_.input().find(merged) == Text::npos) continue;
+        Short sh{m.start(), m.end(), std::move(merged), written + U" " + mm.at(marker), -1};
+        for (const auto& c : map_.changes())
+          if (c.real == *real) sh.position = c.position;
+        shorts.push_back(std::move(sh));
+        joined_parts.emplace_back(marker, *real);
+      }
+      for (auto it = shorts.rbegin(); it != shorts.rend(); ++it) {
         ReplaceOptions o;
         o.fixed_fake = it->fake;
         o.position = it->position;

@@ -539,17 +539,20 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   return match_before(m, m.start(2)) + marker + rest + match_after(m, m.end(2));
 }
 
-// A user name after its label (USER_HANDLE_LABELED): a name of at least
-// four characters; one without a dot, underscore or hyphen that is an
+// A user name after its label (USER_HANDLE_LABELED; group 1 an account's,
+// 2 and 3 a member's of a site): a name of at least four characters; one without a dot, underscore or hyphen that is an
 // ordinary word of the language ("Benutzer: gesperrt") is no one's.
 Text _h_user_handle(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!has(m, 1)) return m.str();
-  const View handle = m.group(1);
+  std::size_t g = 0;
+  for (std::size_t k = 1; k <= 3 && g == 0; ++k)
+    if (has(m, k)) g = k;
+  if (g == 0) return m.str();
+  const View handle = m.group(g);
   if (handle.size() < 4) return m.str();
   const bool joined = handle.find_first_of(U"._-") != View::npos;
   if (!joined && lexicon::is_ordinary_word(handle, lexicon::dictionary_language())) return m.str();
-  const Text marker = ctx.replace_or_reuse(handle, step.category, args_with(pos_of(m.start(1)), 0.9));
-  return match_before(m, m.start(1)) + marker + match_after(m, m.end(1));
+  const Text marker = ctx.replace_or_reuse(handle, step.category, args_with(pos_of(m.start(g)), 0.9));
+  return match_before(m, m.start(g)) + marker + match_after(m, m.end(g));
 }
 
 Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {

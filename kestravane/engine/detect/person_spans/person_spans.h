@@ -12,8 +12,13 @@
 // Other values hold no name at all: a team, a department or a hospital
 // unit ("Democratic Services", "Satın Alma Ekibi", "Dahiliye"), an office
 // or a role said instead of a name ("Kassierin", "Nöbetçi", "Mükellef"), a
-// kinship word alone ("Mama"), or the conventional placeholder name of a
-// language in a template or a help text ("Max Mustermann", "Jane Doe").
+// kinship word alone ("Mama"), a place named after a person or a saint
+// ("Tanatorio San Antolín", "San Lázaro", "IES Antonio Machado"), a line of
+// words joined by a preposition ("CARIDAD POR"), a product's short form
+// ("MS Office"), or the conventional placeholder name of a language in a
+// template or a help text ("Max Mustermann", "Jane Doe"). A surname in the
+// German genitive before its noun is cut to the surname ("Frau Stöckls
+// Aufgaben").
 //
 // Thread-safety: pure functions over their arguments and the word tests of
 // the call's lexicon; the word sets and patterns are immutable statics.
@@ -44,6 +49,11 @@ bool names_no_one(std::u32string_view value);
 // as a part of the unit's name ("Satın Alma Ekibi", "Leeds Branch"):
 // no person's name there.
 bool unit_name_word(std::u32string_view text, std::u32string_view value);
+
+// True when every place `text` writes `value` follows a word that opens
+// the name of a school, a church, a funeral home or a street ("IES Antonio
+// Machado", "Lycée Jean Moulin"): the place's name, no person.
+bool institution_name(std::u32string_view text, std::u32string_view value);
 
 // True when `value` is a conventional placeholder name ("Max Mustermann",
 // "Erika Mustermann", "John Doe", "Jane Doe", "Joe Bloggs", "Jean Dupont",
