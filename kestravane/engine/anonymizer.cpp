@@ -2523,10 +2523,15 @@ class Call {
     }
     // A given name shortened with a raised ordinal letter before a person
     // value ("Mª Ángeles Romero", "M.ª José Ruiz", "Jº Antonio") belongs to
-    // it, one value; the surrogate keeps the short form as written.
+    // it, one value; so does a title that only its exact spelling tells
+    // from a word: the Austrian engineer's and school councillor's ("DI
+    // Clemens Mairhofer", "OSR Anna Gruber"), the French professor's ("Pr
+    // Élisabeth Varenne", "Pre") and, in French text, the lawyer's ("Me
+    // Dupont"). The surrogate keeps the short form as written.
     {
-      static const core::Regex& short_given =
-          core::Regex::pinned(UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?)[ \t]+(__KQ_[A-Z]+_\d+__))~");
+      static const core::Regex& short_given = core::Regex::pinned(
+          UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?|DI|OSR|Pr\.?|Pre\.?|Me)[ \t]+(__KQ_[A-Z]+_\d+__))~");
+      const bool french = lexicon::dictionary_language() == "fr";
       struct Short {
         std::size_t start, end;
         Text merged, fake;
@@ -2538,6 +2543,7 @@ class Call {
         const auto real = person_real(marker);
         if (!real) continue;
         const Text written(m.group(1));
+        if (written == U"Me" && !french) continue;
         Text merged = written + U" " + *real;
         if (map_.input().find(merged) == Text::npos) continue;
         Short sh{m.start(), m.end(), std::move(merged), written + U" " + mm.at(marker), -1};

@@ -623,7 +623,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // names of any case after a profile's or a message's label ("Profil:
   // Stefan_HH_79", "Nachricht von ramona_k87:", "Profil: @jonas-r"): there
   // the name needs a digit or an underscore, or an "@" and a joiner, so a
-  // plain given name ("Nachricht von Ramona") is left to the name rows.
+  // plain given name ("Nachricht von Ramona") is left to the name rows; the
+  // handler takes it only where it is built on a given name the text
+  // names (a forum's pseudonym, "lapiz_azul", names no one).
   out.push_back(
       {"USER_HANDLE_LABELED",
        UR"~((?<![\w.\-])(?:(?i:Benutzer(?:name|kennung|konto)?|Anmeldename|Login(?:name)?|User(?:name)?|AD-Konto|)~"
