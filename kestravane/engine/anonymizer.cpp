@@ -634,7 +634,16 @@ class Call {
                                                     const ReplaceOptions& o) {
     if (category != "P" || o.fixed_fake || value.find(U"__KQ_") != std::u32string_view::npos) return std::nullopt;
     if (s_.real_to_fake.count(core::strip(value))) return std::nullopt;
-    return person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+    auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+    // A core that ends inside a word (a genitive's "s" glued on after it) is
+    // replaced as a person's name, whose restore reads the ending; where the
+    // case knows that word as another kind of value (a firm's name), the
+    // value is replaced as it stands.
+    if (cut && cut->end < value.size() && core::is_alpha(value[cut->end])) {
+      const auto known = s_.real_categories.find(Text(value.substr(cut->start, cut->end - cut->start)));
+      if (known != s_.real_categories.end() && known->second != "P") return std::nullopt;
+    }
+    return cut;
   }
 
   static ReplaceOptions shifted(ReplaceOptions o, std::size_t by) {
