@@ -599,6 +599,7 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    names_beside_named_persons();
     person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
@@ -2622,6 +2623,106 @@ class Call {
     }
     auto& changes = map_.changes();
     for (const auto& [mk, real] : joined_parts) {
+      if (work_.find(mk) != Text::npos) continue;
+      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
+    }
+  }
+
+  // Given names the lists do not know, and short forms of given names, of
+  // the persons this call found by their full names. A capitalised word
+  // that may be a given name right before a surname found alone, where the
+  // text names a person of that surname in full, is one value with it
+  // ("Clémence Besnard" beside "Monsieur et Madame Jean-Paul Besnard");
+  // afterwards that given name alone is the person too ("Clémence et
+  // Antoine"). A short form of the given name of a person the text names,
+  // standing alone, is that person ("Asun" beside "Dña. Asunción Pedraza",
+  // "Cris" beside "CRISTINA ALMAGRO").
+  void names_beside_named_persons() {
+    static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
+    std::vector<Text> givens;
+    std::unordered_set<Text> surnames;
+    for (const auto& c : map_.changes()) {
+      if (c.category_key != "P" || c.real.find(U"__KQ_") != Text::npos) continue;
+      const auto words = core::split(persons::strip_titles(c.real).core);
+      if (words.size() < 2) continue;
+      givens.push_back(words.front());
+      surnames.insert(words.back());
+    }
+    if (givens.empty()) return;
+    const auto person_value = [&](const Text& real) {
+      auto c = s_.real_categories.find(real);
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto name_char = [](char32_t c) { return core::is_alpha(c) || c == U'-'; };
+    const auto glued = [](char32_t c) {
+      return core::is_alnum(c) || c == U'_' || c == U'.' || c == U'@' || c == U'\'' || c == U'’' || c == U'-';
+    };
+    struct Spot {
+      std::size_t start, end;
+      Text real;
+      Text marker;  // the surname's marker the value takes in ("" for a word alone)
+    };
+    std::vector<Spot> spots;
+    std::vector<Text> new_givens;
+    for (const auto& m : marker_re->finditer(work_)) {
+      const Text marker(m.group(0));
+      const auto real = marker_real_value(marker);
+      if (!real || real->find(U' ') != Text::npos || !surnames.count(*real) || !person_value(*real)) continue;
+      const std::size_t p = m.start();
+      if (p < 2 || work_[p - 1] != U' ') continue;
+      std::size_t b = p - 1;
+      while (b > 0 && name_char(work_[b - 1])) --b;
+      if (b > 0 && glued(work_[b - 1])) continue;
+      const Text given = work_.substr(b, p - 1 - b);
+      if (s_.real_categories.count(given) || !person_spans::may_be_given_name(given, true)) continue;
+      // A word the language's list holds (a French or Spanish given name is
+      // one there) counts where the text also joins it to a known given
+      // name ("Clémence et Antoine"); a noun before a surname does not
+      // ("Affaire Morel").
+      if (!person_spans::may_be_given_name(given, false) && !person_spans::joined_to_given_name(map_.input(), given))
+        continue;
+      Text merged = given + U" " + *real;
+      if (map_.input().find(merged) == Text::npos) continue;
+      spots.push_back(Spot{b, m.end(), std::move(merged), marker});
+      new_givens.push_back(given);
+    }
+    // The words alone, in the text outside the spots above.
+    for (std::size_t i = 0; i < work_.size();) {
+      if (!core::is_upper_char(work_[i]) || (i > 0 && (glued(work_[i - 1]) || core::is_alpha(work_[i - 1])))) {
+        ++i;
+        continue;
+      }
+      std::size_t e = i;
+      while (e < work_.size() && name_char(work_[e])) ++e;
+      const std::size_t next = e;
+      while (e > i && work_[e - 1] == U'-') --e;
+      const Text word = work_.substr(i, e - i);
+      const bool free = next >= work_.size() || !glued(work_[next]) || work_[next] == U'.' || work_[next] == U'\'' ||
+                        work_[next] == U'’';
+      const bool inside = std::any_of(spots.begin(), spots.end(), [&](const Spot& sp) {
+        return i < sp.end && e > sp.start;
+      });
+      if (free && !inside && !s_.real_categories.count(word)) {
+        bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
+        if (!take && person_spans::may_be_given_name(word, false))
+          for (const Text& g : givens)
+            if (person_spans::short_form_of(word, g)) take = true;
+        if (take) spots.push_back(Spot{i, e, word, Text()});
+      }
+      i = next;
+    }
+    if (spots.empty()) return;
+    std::sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.start > y.start; });
+    std::vector<std::pair<Text, Text>> taken;  // surname marker, surname
+    for (const Spot& sp : spots) {
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      work_.replace(sp.start, sp.end - sp.start, replace(sp.real, "P", o));
+      if (!sp.marker.empty()) taken.emplace_back(sp.marker, *marker_real_value(sp.marker));
+    }
+    auto& changes = map_.changes();
+    for (const auto& [mk, real] : taken) {
       if (work_.find(mk) != Text::npos) continue;
       std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
     }

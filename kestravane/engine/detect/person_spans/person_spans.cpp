@@ -9,6 +9,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::person_spans {
@@ -345,6 +346,94 @@ bool placeholder_name(std::u32string_view text, View value) {
           UR"~(par[ \t]+exemple|örne[kğ]\w*|şablon\w*)(?!\w)|\{\{?[\w.]+\}\}?)~"),
       core::RE_IGNORECASE);
   return cue->search(text).has_value();
+}
+
+bool may_be_given_name(View word, bool before_known_surname) {
+  // A double given name by its parts ("Jean-Paul"; not "AT-Konto",
+  // "StB-Büro").
+  if (const std::size_t dash = word.find(U'-'); dash != View::npos) {
+    for (std::size_t a = 0; a <= word.size();) {
+      std::size_t b = word.find(U'-', a);
+      if (b == View::npos) b = word.size();
+      const View part = word.substr(a, b - a);
+      if (part.size() < 2 || !core::is_upper_char(part.front()) || !core::is_alpha(part[1]) ||
+          core::is_upper_char(part[1]))
+        return false;
+      if (!lexicon::is_known_first_name(part) && !may_be_given_name(part, before_known_surname)) return false;
+      a = b + 1;
+    }
+    return true;
+  }
+  if (word.size() < 3 || !core::is_upper_char(word.front())) return false;
+  std::size_t lower = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (c == U'-' && i > 0 && i + 1 < word.size() && core::is_upper_char(word[i + 1])) continue;
+    if (!core::is_alpha(c)) return false;
+    if (!core::is_upper_char(c)) ++lower;
+  }
+  if (lower == 0) return false;  // capitals are an abbreviation or a heading
+  if (title_word(word) || lexicon::is_role_title(word) || lexicon::STOPWORDS().count(Text(word))) return false;
+  const Text low = core::lower(word);
+  if (lexicon::STOPWORDS_EN().count(low) || lexicon::STOPWORDS_ES().count(low)) return false;
+  if (in(kinship_words(), word) || in(role_words(), word) || in(unit_words(), word) ||
+      in(institution_words(), word) || saint_word(word) || joining_word(word))
+    return false;
+  if (lexicon::is_known_first_name(word)) return true;
+  const std::string lang = lexicon::dictionary_language();
+  if (lang.empty()) return false;
+  // A word in small letters in the language's list is no name however it is
+  // written at the start of a sentence; German lists its nouns capitalised.
+  // The French and Spanish lists write given names in small letters as well
+  // ("clémence", "rosario"): before the surname of a person the text names,
+  // a longer such word is taken as the given name, as the short words there
+  // are prepositions and conjunctions ("Pour", "Chez", "Según").
+  if (before_known_surname && (lang == "fr" || lang == "es") && word.size() >= 6 &&
+      !lexicon::dictionary_has(lang, Text(word)) && !lexicon::is_ordinary_word(word, "de") &&
+      !lexicon::dictionary_has("en", low))
+    return true;
+  return !lexicon::is_ordinary_word(word, lang) && !lexicon::dictionary_has(lang, low);
+}
+
+bool joined_to_given_name(View text, View word) {
+  static const WordSet links = keys({U"et", U"y", U"e", U"und", U"and", U"&", U"ou", U"o", U"oder", U"or"});
+  const auto word_at = [&](std::size_t from, bool forward) -> View {
+    std::size_t a = from, b = from;
+    if (forward) {
+      while (b < text.size() && (core::is_alpha(text[b]) || text[b] == U'-' || text[b] == U'&')) ++b;
+      return text.substr(a, b - a);
+    }
+    while (a > 0 && (core::is_alpha(text[a - 1]) || text[a - 1] == U'-' || text[a - 1] == U'&')) --a;
+    return text.substr(a, b - a);
+  };
+  for (std::size_t at = text.find(word); at != View::npos; at = text.find(word, at + 1)) {
+    if (at > 0 && core::is_word_char(text[at - 1])) continue;
+    const std::size_t e = at + word.size();
+    if (e < text.size() && core::is_word_char(text[e])) continue;
+    // "Clémence et Antoine"
+    if (e + 1 < text.size() && text[e] == U' ') {
+      const View link = word_at(e + 1, true);
+      const std::size_t n = e + 1 + link.size();
+      if (in(links, link) && n + 1 < text.size() && text[n] == U' ' &&
+          lexicon::is_known_first_name(word_at(n + 1, true)))
+        return true;
+    }
+    // "Antoine et Clémence"
+    if (at >= 2 && text[at - 1] == U' ') {
+      const View link = word_at(at - 1, false);
+      const std::size_t b = at - 1 - link.size();
+      if (in(links, link) && b >= 2 && text[b - 1] == U' ' && lexicon::is_known_first_name(word_at(b - 1, false)))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool short_form_of(View word, View given) {
+  if (word.size() < 3 || word.size() + 2 > given.size()) return false;
+  const Text w = core::strip_accents(core::lower(word));
+  const Text g = core::strip_accents(core::lower(given));
+  return g.compare(0, w.size(), w) == 0;
 }
 
 bool name_introducing_verb(View word) {

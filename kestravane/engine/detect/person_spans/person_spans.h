@@ -64,6 +64,24 @@ bool institution_name(std::u32string_view text, std::u32string_view value);
 // those cues.
 bool placeholder_name(std::u32string_view text, std::u32string_view value);
 
+// True when the one word `word` may be a given name the lists do not know:
+// capitalised, letters only (a hyphen between two capitalised parts), and
+// no title, role, stop word, unit, kinship or ordinary word of the text's
+// language ("Engracia"; not "Familie", "Bei", "Office"). Right before the
+// surname of a person the text names, a French or Spanish word of six or
+// more letters that the language's list holds in small letters counts
+// ("Clémence Besnard"): those lists hold given names as words.
+bool may_be_given_name(std::u32string_view word, bool before_known_surname);
+
+// True when `text` writes `word` joined by "et", "y", "und", "and", "&"
+// (or "or" in the languages) to a known given name ("Clémence et Antoine").
+bool joined_to_given_name(std::u32string_view text, std::u32string_view word);
+
+// True when `word` is a short form of the given name `given`: its first
+// three or more letters, two or more letters shorter, accents and case aside
+// ("Asun" of "Asunción", "Cris" of "CRISTINA").
+bool short_form_of(std::u32string_view word, std::u32string_view given);
+
 // True when `word` is a verb that introduces a name after it at the start
 // of a sentence ("Soy Tamara", "Pone LEO C."): no part of the name.
 bool name_introducing_verb(std::u32string_view word);

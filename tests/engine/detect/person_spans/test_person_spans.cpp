@@ -220,5 +220,46 @@ TEST(PersonSpans, ShortFormsBeforeAFoundNameJoinIt) {
   }
 }
 
+TEST(PersonSpans, GivenNamesAndShortFormsOfNamedPersons) {
+  countries::UseCountry country("ES");
+  EXPECT_TRUE(person_spans::short_form_of(U"Asun", U"Asunción"));
+  EXPECT_TRUE(person_spans::short_form_of(U"Cris", U"CRISTINA"));
+  EXPECT_FALSE(person_spans::short_form_of(U"Cristin", U"Cristina"));  // one letter short: another name
+  EXPECT_FALSE(person_spans::short_form_of(U"As", U"Asunción"));
+  EXPECT_FALSE(person_spans::short_form_of(U"Ana", U"Mariana"));
+  EXPECT_TRUE(person_spans::may_be_given_name(U"Engracia", false));
+  for (const char32_t* w : {U"Tanatorio", U"San", U"IES", U"Señora", U"Por", U"Mar"})
+    EXPECT_FALSE(person_spans::may_be_given_name(w, false)) << core::to_utf8(w);
+
+  struct NamedRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+  };
+  const std::vector<NamedRow> rows = {
+      {"FR", U"Monsieur et Madame Jean-Paul Besnard\n\nont la joie de vous faire part du mariage de leurs "
+             U"enfants\n\nClémence et Antoine\n\nRéponse souhaitée avant le 1er mai\n"
+             U"Clémence Besnard – 2 rue du Calvaire, 44120 Vertou",
+       {U"Clémence Besnard", U"Clémence"}},
+      {"ES", U"Felicitamos a nuestra vecina más veterana, Dña. Asunción Pedraza, que cumplió 100 años. "
+             U"¡Por muchos más, Asun!",
+       {U"Asun"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry use(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    for (const char32_t* p : r.persons) {
+      EXPECT_EQ(s.real_categories[p], "P") << core::to_utf8(result.text);
+    }
+    EXPECT_EQ(result.text.find(U"Clémence"), Text::npos);
+    EXPECT_EQ(result.text.find(U"Asun"), Text::npos);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
 }  // namespace person_span_tests
 }  // namespace kestravane::engine
