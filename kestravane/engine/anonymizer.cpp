@@ -600,6 +600,7 @@ class Call {
     figures_beside_values();
     join_split_name_runs();
     names_beside_named_persons();
+    nicknames_inside_names();
     person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
@@ -2723,6 +2724,69 @@ class Call {
     }
     auto& changes = map_.changes();
     for (const auto& [mk, real] : taken) {
+      if (work_.find(mk) != Text::npos) continue;
+      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
+    }
+  }
+
+  // A nickname in quotes between a given name and a surname belongs to the
+  // name: "Dolores «Loli» Fuentes", "Robert \"Bob\" Hale" are one person's
+  // value, where the rows found the given name (and the nickname) alone.
+  // The nickname is a pet form of a name, no ordinary word of the language.
+  // The surname is a person's value found alone or a capitalised word that
+  // may be a name.
+  void nicknames_inside_names() {
+    static const auto re = [] {
+      const Text word = U"[" + patterns::NAME_UPPER() + U"][" + patterns::NAME_LOWER() + U"]+";
+      return core::Regex::compile(UR"~((__KQ_[A-Z]+_\d+__)[ \t]+([«"“„‹'])[ \t]?(__KQ_[A-Z]+_\d+__|)~" + word +
+                                  UR"~()[ \t]?([»"”“›'])[ \t]+(__KQ_[A-Z]+_\d+__|)~" + word + U"(?:-" + word +
+                                  UR"~()?)(?![\w-]))~");
+    }();
+    const auto person_real = [&](std::u32string_view written) -> std::optional<Text> {
+      if (!written.starts_with(U"__KQ_")) return Text(written);
+      auto real = marker_real_value(Text(written));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P" || real->find(U' ') != Text::npos) return std::nullopt;
+      return real;
+    };
+    struct Nick {
+      std::size_t start, end;
+      Text merged;
+      std::vector<Text> markers;
+    };
+    std::vector<Nick> nicks;
+    for (const auto& m : re->finditer(work_)) {
+      const auto given = person_real(m.group(1));
+      const auto nick = person_real(m.group(3));
+      const auto surname = person_real(m.group(5));
+      if (!given || !nick || !surname || !m.group(1).starts_with(U"__KQ_")) continue;
+      // A pet form of a name joins it; an alias made of an ordinary word
+      // ("Marvin „Ratte“ Hülsmann") stands as a value of its own.
+      if (!person_spans::may_be_given_name(*nick, false)) continue;
+      if (!m.group(5).starts_with(U"__KQ_") && !person_spans::may_be_given_name(*surname, false) &&
+          !lexicon::is_common_surname(*surname))
+        continue;
+      // The parts with the blanks and quotes between them as written.
+      Text merged = *given + work_.substr(m.end(1), m.start(3) - m.end(1)) + *nick +
+                    work_.substr(m.end(3), m.start(5) - m.end(3)) + *surname;
+      if (map_.input().find(merged) == Text::npos) continue;
+      Nick n{m.start(), m.end(), std::move(merged), {}};
+      for (int g : {1, 3, 5})
+        if (m.group(g).starts_with(U"__KQ_")) n.markers.emplace_back(m.group(g));
+      nicks.push_back(std::move(n));
+    }
+    if (nicks.empty()) return;
+    std::vector<std::pair<Text, Text>> parts;
+    for (auto it = nicks.rbegin(); it != nicks.rend(); ++it) {
+      for (const Text& mk : it->markers)
+        if (auto real = marker_real_value(mk)) parts.emplace_back(mk, *real);
+      ReplaceOptions o;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(it->merged, "P", o));
+    }
+    auto& changes = map_.changes();
+    for (const auto& [mk, real] : parts) {
       if (work_.find(mk) != Text::npos) continue;
       std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
     }

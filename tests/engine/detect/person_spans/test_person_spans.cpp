@@ -182,8 +182,9 @@ TEST(PersonSpans, AnonymisationKeepsTheWordsAroundTheName) {
 }
 
 // A given name shortened with a raised letter, and a title told only by its
-// spelling, belong to the name found after them: one value, the short form
-// kept in the surrogate, and the text restores.
+// spelling, belong to the name found after them, and a nickname in quotes
+// to the name around it: one value, the short form kept in the surrogate,
+// and the text restores.
 TEST(PersonSpans, ShortFormsBeforeAFoundNameJoinIt) {
   struct JoinRow {
     const char* country;
@@ -195,6 +196,9 @@ TEST(PersonSpans, ShortFormsBeforeAFoundNameJoinIt) {
       {"ES", U"Presidenta: Mª Ángeles Romero · Secretario: José Luis Carrasco", U"Mª Ángeles Romero", U"Mª "},
       {"AT", U"Wir haben JA gesagt!\nDI Clemens Mairhofer & Mag. (FH) Theresa Mairhofer, geb. Oberhuber",
        U"DI Clemens Mairhofer", U"DI "},
+      // A nickname in quotes inside the name.
+      {"ES", U"Presidenta: Mª Ángeles Romero · Tesorera: Dolores «Loli» Fuentes", U"Dolores «Loli» Fuentes", U""},
+      {"GB", U"Our chair, Robert \"Bob\" Hale, opened the meeting.", U"Robert \"Bob\" Hale", U""},
       {"FR", U"Je recommande sa candidature.\n\nPr Élisabeth Varenne\nProfesseure des universités",
        U"Pr Élisabeth Varenne", U""},
       {"FR", U"Pr Élisabeth Varenne\nProfesseure des universités\nelisabeth.varenne@u-bourgogne.fr – 03 80 39 61 27",
@@ -218,6 +222,15 @@ TEST(PersonSpans, ShortFormsBeforeAFoundNameJoinIt) {
     EXPECT_TRUE(found) << core::to_utf8(result.text);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
+  // An alias made of an ordinary word stands as a value of its own.
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "DE");
+  session::Session s;
+  const Text alias = U"Herr Kalkbrenner traf sich wieder mit Marvin „Ratte“ Hülsmann am Bahnhof.";
+  const auto result = anonymize(alias, &s, o);
+  EXPECT_FALSE(s.real_to_fake.count(U"Marvin „Ratte“ Hülsmann")) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), alias);
 }
 
 TEST(PersonSpans, GivenNamesAndShortFormsOfNamedPersons) {
