@@ -104,5 +104,15 @@ TEST(TurkishProseNames, HeadingsAddresseesAndCompoundsAreNoPersons) {
   for (const auto& r : rows) check_prose(r);
 }
 
+// A chat or a payment note names the payee after "alıcı adı" without a
+// colon; a department's name is no person.
+TEST(TurkishProseNames, PayeeAfterItsLabelAndDepartments) {
+  const ProseRow rows[] = {
+      {U"satıcı: ibana at abi, alıcı adı Fatih Sarı, açıklamaya ilan no yaz", {U"Fatih Sarı"}, {}},
+      {U"Sayın İnsan Kaynakları Yetkilisi,\n\nilanınız için başvurmak istiyorum.", {}, {U"İnsan"}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
 }  // namespace tr_prose_names
 }  // namespace kestravane::engine
