@@ -602,6 +602,8 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    names_beside_named_persons();
+    nicknames_inside_names();
     person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
@@ -637,7 +639,16 @@ class Call {
                                                     const ReplaceOptions& o) {
     if (category != "P" || o.fixed_fake || value.find(U"__KQ_") != std::u32string_view::npos) return std::nullopt;
     if (s_.real_to_fake.count(core::strip(value))) return std::nullopt;
-    return person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+    auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+    // A core that ends inside a word (a genitive's "s" glued on after it) is
+    // replaced as a person's name, whose restore reads the ending; where the
+    // case knows that word as another kind of value (a firm's name), the
+    // value is replaced as it stands.
+    if (cut && cut->end < value.size() && core::is_alpha(value[cut->end])) {
+      const auto known = s_.real_categories.find(Text(value.substr(cut->start, cut->end - cut->start)));
+      if (known != s_.real_categories.end() && known->second != "P") return std::nullopt;
+    }
+    return cut;
   }
 
   static ReplaceOptions shifted(ReplaceOptions o, std::size_t by) {
@@ -672,7 +683,7 @@ class Call {
       if (it.second == v) return std::nullopt;
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
-        person_spans::unit_name_word(input_, v))
+        person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))
@@ -2581,6 +2592,46 @@ class Call {
         work_.replace(it->start, it->end - it->start, marker);
       }
     }
+    // A given name shortened with a raised ordinal letter before a person
+    // value ("Mª Ángeles Romero", "M.ª José Ruiz", "Jº Antonio") belongs to
+    // it, one value; so does a title that only its exact spelling tells
+    // from a word: the Austrian engineer's and school councillor's ("DI
+    // Clemens Mairhofer", "OSR Anna Gruber"), the French professor's ("Pr
+    // Élisabeth Varenne", "Pre") and, in French text, the lawyer's ("Me
+    // Dupont"). The surrogate keeps the short form as written.
+    {
+      static const core::Regex& short_given = core::Regex::pinned(
+          UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?|DI|OSR|Pr\.?|Pre\.?|Me)[ \t]+(__KQ_[A-Z]+_\d+__))~");
+      const bool french = lexicon::dictionary_language() == "fr";
+      struct Short {
+        std::size_t start, end;
+        Text merged, fake;
+        std::int64_t position;
+      };
+      std::vector<Short> shorts;
+      for (const auto& m : short_given.finditer(work_)) {
+        const Text marker(m.group(2));
+        const auto real = person_real(marker);
+        if (!real) continue;
+        const Text written(m.group(1));
+        if (written == U"Me" && !french) continue;
+        Text merged = written + U" " + *real;
+        if (map_.input().find(merged) == Text::npos) continue;
+        Short sh{m.start(), m.end(), std::move(merged), written + U" " + mm.at(marker), -1};
+        for (const auto& c : map_.changes())
+          if (c.real == *real) sh.position = c.position;
+        shorts.push_back(std::move(sh));
+        joined_parts.emplace_back(marker, *real);
+      }
+      for (auto it = shorts.rbegin(); it != shorts.rend(); ++it) {
+        ReplaceOptions o;
+        o.fixed_fake = it->fake;
+        o.position = it->position;
+        o.source = "name_run";
+        const Text marker = replace(it->merged, "P", o);
+        work_.replace(it->start, it->end - it->start, marker);
+      }
+    }
     for (int round = 0; round < 3; ++round) {
       const auto found = marker_re->finditer(work_);
       struct Join {
@@ -2633,6 +2684,169 @@ class Call {
     }
     auto& changes = map_.changes();
     for (const auto& [mk, real] : joined_parts) {
+      if (work_.find(mk) != Text::npos) continue;
+      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
+    }
+  }
+
+  // Given names the lists do not know, and short forms of given names, of
+  // the persons this call found by their full names. A capitalised word
+  // that may be a given name right before a surname found alone, where the
+  // text names a person of that surname in full, is one value with it
+  // ("Clémence Besnard" beside "Monsieur et Madame Jean-Paul Besnard");
+  // afterwards that given name alone is the person too ("Clémence et
+  // Antoine"). A short form of the given name of a person the text names,
+  // standing alone, is that person ("Asun" beside "Dña. Asunción Pedraza",
+  // "Cris" beside "CRISTINA ALMAGRO").
+  void names_beside_named_persons() {
+    static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
+    std::vector<Text> givens;
+    std::unordered_set<Text> surnames;
+    for (const auto& c : map_.changes()) {
+      if (c.category_key != "P" || c.real.find(U"__KQ_") != Text::npos) continue;
+      const auto words = core::split(persons::strip_titles(c.real).core);
+      if (words.size() < 2) continue;
+      givens.push_back(words.front());
+      surnames.insert(words.back());
+    }
+    if (givens.empty()) return;
+    const auto person_value = [&](const Text& real) {
+      auto c = s_.real_categories.find(real);
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto name_char = [](char32_t c) { return core::is_alpha(c) || c == U'-'; };
+    const auto glued = [](char32_t c) {
+      return core::is_alnum(c) || c == U'_' || c == U'.' || c == U'@' || c == U'\'' || c == U'’' || c == U'-';
+    };
+    struct Spot {
+      std::size_t start, end;
+      Text real;
+      Text marker;  // the surname's marker the value takes in ("" for a word alone)
+    };
+    std::vector<Spot> spots;
+    std::vector<Text> new_givens;
+    for (const auto& m : marker_re->finditer(work_)) {
+      const Text marker(m.group(0));
+      const auto real = marker_real_value(marker);
+      if (!real || real->find(U' ') != Text::npos || !surnames.count(*real) || !person_value(*real)) continue;
+      const std::size_t p = m.start();
+      if (p < 2 || work_[p - 1] != U' ') continue;
+      std::size_t b = p - 1;
+      while (b > 0 && name_char(work_[b - 1])) --b;
+      if (b > 0 && glued(work_[b - 1])) continue;
+      const Text given = work_.substr(b, p - 1 - b);
+      if (s_.real_categories.count(given) || !person_spans::may_be_given_name(given, true)) continue;
+      // A word the language's list holds (a French or Spanish given name is
+      // one there) counts where the text also joins it to a known given
+      // name ("Clémence et Antoine"); a noun before a surname does not
+      // ("Affaire Morel").
+      if (!person_spans::may_be_given_name(given, false) && !person_spans::joined_to_given_name(map_.input(), given))
+        continue;
+      Text merged = given + U" " + *real;
+      if (map_.input().find(merged) == Text::npos) continue;
+      spots.push_back(Spot{b, m.end(), std::move(merged), marker});
+      new_givens.push_back(given);
+    }
+    // The words alone, in the text outside the spots above.
+    for (std::size_t i = 0; i < work_.size();) {
+      if (!core::is_upper_char(work_[i]) || (i > 0 && (glued(work_[i - 1]) || core::is_alpha(work_[i - 1])))) {
+        ++i;
+        continue;
+      }
+      std::size_t e = i;
+      while (e < work_.size() && name_char(work_[e])) ++e;
+      const std::size_t next = e;
+      while (e > i && work_[e - 1] == U'-') --e;
+      const Text word = work_.substr(i, e - i);
+      const bool free = next >= work_.size() || !glued(work_[next]) || work_[next] == U'.' || work_[next] == U'\'' ||
+                        work_[next] == U'’';
+      const bool inside = std::any_of(spots.begin(), spots.end(), [&](const Spot& sp) {
+        return i < sp.end && e > sp.start;
+      });
+      if (free && !inside && !s_.real_categories.count(word)) {
+        bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
+        if (!take && person_spans::may_be_given_name(word, false))
+          for (const Text& g : givens)
+            if (person_spans::short_form_of(word, g)) take = true;
+        if (take) spots.push_back(Spot{i, e, word, Text()});
+      }
+      i = next;
+    }
+    if (spots.empty()) return;
+    std::sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.start > y.start; });
+    std::vector<std::pair<Text, Text>> taken;  // surname marker, surname
+    for (const Spot& sp : spots) {
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      work_.replace(sp.start, sp.end - sp.start, replace(sp.real, "P", o));
+      if (!sp.marker.empty()) taken.emplace_back(sp.marker, *marker_real_value(sp.marker));
+    }
+    auto& changes = map_.changes();
+    for (const auto& [mk, real] : taken) {
+      if (work_.find(mk) != Text::npos) continue;
+      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
+    }
+  }
+
+  // A nickname in quotes between a given name and a surname belongs to the
+  // name: "Dolores «Loli» Fuentes", "Robert \"Bob\" Hale" are one person's
+  // value, where the rows found the given name (and the nickname) alone.
+  // The nickname is a pet form of a name, no ordinary word of the language.
+  // The surname is a person's value found alone or a capitalised word that
+  // may be a name.
+  void nicknames_inside_names() {
+    static const auto re = [] {
+      const Text word = U"[" + patterns::NAME_UPPER() + U"][" + patterns::NAME_LOWER() + U"]+";
+      return core::Regex::compile(UR"~((__KQ_[A-Z]+_\d+__)[ \t]+([«"“„‹'])[ \t]?(__KQ_[A-Z]+_\d+__|)~" + word +
+                                  UR"~()[ \t]?([»"”“›'])[ \t]+(__KQ_[A-Z]+_\d+__|)~" + word + U"(?:-" + word +
+                                  UR"~()?)(?![\w-]))~");
+    }();
+    const auto person_real = [&](std::u32string_view written) -> std::optional<Text> {
+      if (!written.starts_with(U"__KQ_")) return Text(written);
+      auto real = marker_real_value(Text(written));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P" || real->find(U' ') != Text::npos) return std::nullopt;
+      return real;
+    };
+    struct Nick {
+      std::size_t start, end;
+      Text merged;
+      std::vector<Text> markers;
+    };
+    std::vector<Nick> nicks;
+    for (const auto& m : re->finditer(work_)) {
+      const auto given = person_real(m.group(1));
+      const auto nick = person_real(m.group(3));
+      const auto surname = person_real(m.group(5));
+      if (!given || !nick || !surname || !m.group(1).starts_with(U"__KQ_")) continue;
+      // A pet form of a name joins it; an alias made of an ordinary word
+      // ("Marvin „Ratte“ Hülsmann") stands as a value of its own.
+      if (!person_spans::may_be_given_name(*nick, false)) continue;
+      if (!m.group(5).starts_with(U"__KQ_") && !person_spans::may_be_given_name(*surname, false) &&
+          !lexicon::is_common_surname(*surname))
+        continue;
+      // The parts with the blanks and quotes between them as written.
+      Text merged = *given + work_.substr(m.end(1), m.start(3) - m.end(1)) + *nick +
+                    work_.substr(m.end(3), m.start(5) - m.end(3)) + *surname;
+      if (map_.input().find(merged) == Text::npos) continue;
+      Nick n{m.start(), m.end(), std::move(merged), {}};
+      for (int g : {1, 3, 5})
+        if (m.group(g).starts_with(U"__KQ_")) n.markers.emplace_back(m.group(g));
+      nicks.push_back(std::move(n));
+    }
+    if (nicks.empty()) return;
+    std::vector<std::pair<Text, Text>> parts;
+    for (auto it = nicks.rbegin(); it != nicks.rend(); ++it) {
+      for (const Text& mk : it->markers)
+        if (auto real = marker_real_value(mk)) parts.emplace_back(mk, *real);
+      ReplaceOptions o;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(it->merged, "P", o));
+    }
+    auto& changes = map_.changes();
+    for (const auto& [mk, real] : parts) {
       if (work_.find(mk) != Text::npos) continue;
       std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
     }

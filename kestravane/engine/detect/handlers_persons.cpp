@@ -539,17 +539,49 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   return match_before(m, m.start(2)) + marker + rest + match_after(m, m.end(2));
 }
 
-// A user name after its label (USER_HANDLE_LABELED): a name of at least
-// four characters; one without a dot, underscore or hyphen that is an
+namespace {
+// Whether a site's user name is built on the given name of a person the
+// text names: its first part is a known given name that the text also
+// writes as a word of its own ("ramona_k87" beside "Ramona Kuschel",
+// "Stefan_HH_79" beside "Ich heiße Stefan"). A forum's pseudonym
+// ("lapiz_azul", "Section21_Survivor") names no one the text knows.
+bool handle_of_named_person(View text, View handle) {
+  std::size_t n = 0;
+  while (n < handle.size() && core::is_alpha(handle[n])) ++n;
+  if (n < 3) return false;
+  const Text given = core::lower(handle.substr(0, n));
+  Text cap = given;
+  cap[0] = core::upper(given.substr(0, 1)).front();
+  if (!lexicon::is_known_first_name(cap)) return false;
+  const Text low = core::lower(text);
+  for (std::size_t at = low.find(given); at != Text::npos; at = low.find(given, at + 1)) {
+    const std::size_t e = at + given.size();
+    const bool before = at == 0 || !(core::is_word_char(low[at - 1]) || low[at - 1] == U'-' || low[at - 1] == U'.' ||
+                                     low[at - 1] == U'@');
+    const bool after = e >= low.size() || !(core::is_word_char(low[e]) || low[e] == U'-' ||
+                                            (low[e] == U'.' && e + 1 < low.size() && core::is_word_char(low[e + 1])));
+    if (before && after) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// A user name after its label (USER_HANDLE_LABELED; group 1 an account's,
+// 2 and 3 a member's of a site, taken where it is built on the given name
+// of a person the text names): a name of at least four characters; one without a dot, underscore or hyphen that is an
 // ordinary word of the language ("Benutzer: gesperrt") is no one's.
 Text _h_user_handle(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!has(m, 1)) return m.str();
-  const View handle = m.group(1);
+  std::size_t g = 0;
+  for (std::size_t k = 1; k <= 3 && g == 0; ++k)
+    if (has(m, k)) g = k;
+  if (g == 0) return m.str();
+  const View handle = m.group(g);
   if (handle.size() < 4) return m.str();
   const bool joined = handle.find_first_of(U"._-") != View::npos;
   if (!joined && lexicon::is_ordinary_word(handle, lexicon::dictionary_language())) return m.str();
-  const Text marker = ctx.replace_or_reuse(handle, step.category, args_with(pos_of(m.start(1)), 0.9));
-  return match_before(m, m.start(1)) + marker + match_after(m, m.end(1));
+  if (g > 1 && !handle_of_named_person(m.subject(), handle)) return m.str();
+  const Text marker = ctx.replace_or_reuse(handle, step.category, args_with(pos_of(m.start(g)), 0.9));
+  return match_before(m, m.start(g)) + marker + match_after(m, m.end(g));
 }
 
 Text _h_role_colon_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -16,6 +16,7 @@
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/tr_everyday_names.h"
 #include "kestravane/lexicon/tr_places.h"
+#include "kestravane/lexicon/turkish.h"
 #include "kestravane/session/change_record.h"
 
 namespace kestravane::engine {
@@ -197,6 +198,23 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
 namespace {
 // Whether the word from `start` to `end` stands in a table cell (a tab
 // right before or after it, blanks aside) or before a colon.
+// Whether a possessed kinship or companion word stands right before the
+// word at `start` ("kardeşim mustafanın hesabı", "annem ayşeye söyledi"):
+// chat typing names the relative there, in small letters.
+bool after_kin_word(View text, std::size_t start) {
+  static const std::unordered_set<Text> kin = {
+      U"kardeşim", U"annem", U"babam", U"eşim", U"ablam", U"abim", U"ağabeyim", U"oğlum", U"kızım", U"amcam",
+      U"dayım", U"teyzem", U"halam", U"kuzenim", U"yeğenim", U"karım", U"kocam", U"nişanlım", U"sevgilim",
+      U"arkadaşım", U"kardeşimiz", U"oğlumuz", U"kızımız"};
+  std::size_t e = start;
+  if (e == 0 || (text[e - 1] != U' ' && text[e - 1] != U'\t')) return false;
+  --e;
+  std::size_t b = e;
+  while (b > 0 && core::is_alpha(text[b - 1])) --b;
+  if (b == e) return false;
+  return kin.count(lexicon::tr_lower(text.substr(b, e - b))) != 0;
+}
+
 bool heading_cell(View text, std::size_t start, std::size_t end) {
   std::size_t b = start;
   while (b > 0 && text[b - 1] == U' ') --b;
@@ -244,8 +262,11 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
     // only in a text written wholly in small letters (elsewhere "saniye",
     // "simge" or "sefer" are ordinary words, and there is no Turkish word
     // list to tell), and never a name that needs evidence ("canla başla").
+    // A kinship word of the writer's right before it names the relative
+    // there in any text ("kardeşim mustafanın hesabı").
     if (is_all_lower_word(word) && !known.count(lexicon::fold_key(pick->stem)) &&
-        (!ctx.lower_case_text || lexicon::is_tr_ambiguous_first_name(pick->stem)))
+        (!(ctx.lower_case_text || after_kin_word(text, m.start(1))) ||
+         lexicon::is_tr_ambiguous_first_name(pick->stem)))
       return m.str();
     // A capitalised word in a table cell (a tab beside it) or before a
     // colon is a column heading or a label, a noun ("Tarih\tTutar\tBakiye",

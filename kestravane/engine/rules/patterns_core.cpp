@@ -632,6 +632,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // colon, "=" or "ist" ("Login klappt nicht" names no one). The accounts of
   // a system (root, admin, ...) are no one's, nor is a sending account
   // named after a mailbox that takes no answers ("noreply-portail").
+  // The members of a marketplace, a dating site or a network go by user
+  // names of any case after a profile's or a message's label ("Profil:
+  // Stefan_HH_79", "Nachricht von ramona_k87:", "Profil: @jonas-r"): there
+  // the name needs a digit or an underscore, or an "@" and a joiner, so a
+  // plain given name ("Nachricht von Ramona") is left to the name rows; the
+  // handler takes it only where it is built on a given name the text
+  // names (a forum's pseudonym, "lapiz_azul", names no one).
   out.push_back(
       {"USER_HANDLE_LABELED",
        UR"~((?<![\w.\-])(?:(?i:Benutzer(?:name|kennung|konto)?|Anmeldename|Login(?:name)?|User(?:name)?|AD-Konto|)~"
@@ -640,7 +647,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
        UR"~(deploy|postgres|mysql|www-data|anonymous|unknown|unbekannt|keine?|ja|nein)(?![\w.\-])))~"
        UR"~((?!(?:noreply|no-reply|donotreply|do-not-reply|mailer-daemon|postmaster|webmaster|hostmaster)(?![a-z0-9])))~"
        UR"~([a-z][a-z0-9]*)~"
-       UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"});
+       UR"~((?:[._\-][a-z0-9]+){0,3})(?![\w@\-]|\.[a-z0-9]))~"
+       UR"~(|(?<![\w.\-])(?:(?i:Profil|Profile|Perfil|Nutzer(?:name)?|Mitglied|Pseudo(?:nyme)?|Usuario|Nick(?:name)?|)~"
+       UR"~(Kullanıcı(?:[ \t]+adı)?)[ \t]*:|(?i:Nachricht|Antwort|Anfrage|Message|Reply|Mensaje|Respuesta|R[ée]ponse)[ \t]+)~"
+       UR"~((?i:von|from|de))[ \t]*(?:@((?=[A-Za-z0-9]*[._\-])[A-Za-z][A-Za-z0-9]*(?:[._\-][A-Za-z0-9]+){1,3})|)~"
+       UR"~(((?=[A-Za-z0-9._\-]*[\d_])[A-Za-z][A-Za-z0-9]*(?:[._\-][A-Za-z0-9]+){0,3}))(?![\w@\-]|\.[A-Za-z0-9]))~"});
   out.push_back(
       {"PASSWORD_LABELED",
        UR"~((?<![\w.])(?:[A-Za-z][A-Za-z0-9]*_)*(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot[\s_]+de[\s_]+passe|Contrase(?:ñ|n)a|Şifre(?:si)?|Sifre(?:si)?|Parola(?:sı|si)?|)~"

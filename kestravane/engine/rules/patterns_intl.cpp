@@ -624,8 +624,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string bank_line_party =
       U"(?<![\\w.])(?:TRANSF(?:ERENCIA)?\\.?(?:[ \\t]+(?:EMITIDA|RECIBIDA|INMEDIATA|SEPA))?(?:[ \\t]+A[ \\t]+FAVOR)?[ \\t]+"
       U"(?:DE|A)|BIZUM[ \\t]+(?:DE|A))[ \\t]+(?=" + up + U"{2,})";
+  // A chat or a payment note names the payee after "alıcı adı" without a
+  // colon ("alıcı adı Fatih Sarı, açıklamaya ..."), as a form would with one.
+  const std::u32string tr_payee = U"(?<![\\w.])(?i:al[ıi]c[ıi][ \\t]+ad[ıi](?:[ \\t]+soyad[ıi])?|"
+                                  U"hesap[ \\t]+sahibi(?:nin)?[ \\t]+ad[ıi])[ \\t]+(?=" + up + U")";
   out.push_back({"PERSON_NAME_LABELED_INTL",
-                 U"(?:" + bank_line_party + U"|(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
+                 U"(?:" + bank_line_party + U"|" + tr_payee + U"|(?<![\\w.])(?i:hi|hello|hey|dear|hola|bonjour|salut|coucou|merhaba|selam|estimad[oa])[ \\t]+(?=" + name_word +
                  U"[ \\t]*[,!:])|(?<![\\w.])(?i:Full\\s+name|Name|To|Cc|Insured|Policy\\s?holder|Registered\\s+agent|Employee|Tenant|"
                  U"Nom(?:\\s+et\\s+pr(?:é|e)nom|\\s+complet)?|Assur(?:é|e)e?|Salari(?:é|e)e?|Locataire|"
                  U"Nombre(?:\\s+y\\s+apellidos|\\s+completo)?|Asegurad[oa]|Trabajador(?:a)?|Inquilin[oa]|"

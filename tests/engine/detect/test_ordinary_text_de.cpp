@@ -347,6 +347,12 @@ TEST(OrdinaryTextDe, UserNamesAfterTheirLabels) {
       {U"smtp:\n  user: noreply-portail", U"", ""},
       {U"Absender-Login: webmaster", U"", ""},
       {U"Benutzer: postmaier", U"postmaier", "P"},
+      // A member of a marketplace or a dating site, whose user name is
+      // built on a given name the text names; a forum's pseudonym is no one.
+      {U"Nachricht von ramona_k87:\nIst der Schrank noch zu haben? Gruß, Ramona Kuschel", U"ramona_k87", "P"},
+      {U"Profil: Stefan_HH_79\nÜber mich: Ich heiße Stefan, 46, geschieden.", U"Stefan_HH_79", "P"},
+      {U"Antwort von Gotthard_Basis: Nicht vergessen, gestaffelt beziehen.", U"", ""},
+      {U"Profil: Stefan_HH_79\nÜber mich: Elektriker, mag Fußball.", U"", ""},
   };
   for (const auto& r : rows) check(r);
 }

@@ -104,5 +104,22 @@ TEST(TurkishProseNames, HeadingsAddresseesAndCompoundsAreNoPersons) {
   for (const auto& r : rows) check_prose(r);
 }
 
+// A chat or a payment note names the payee after "alıcı adı" without a
+// colon, and a relative in small letters after a kinship word; a
+// department's name is no person.
+TEST(TurkishProseNames, PayeesRelativesAndDepartments) {
+  const ProseRow rows[] = {
+      {U"satıcı: ibana at abi, alıcı adı Fatih Sarı, açıklamaya ilan no yaz", {U"Fatih Sarı"}, {}},
+      {U"Sayın İnsan Kaynakları Yetkilisi,\n\nilanınız için başvurmak istiyorum.", {}, {U"İnsan"}},
+      // A relative named in small letters after the writer's kinship word,
+      // in a text not wholly in small letters.
+      {U"Satıcı: kardeşim mustafanın hesabı değil, kendi hesabım. IBAN TR88 0004 6001 2348 8800 0002 17",
+       {U"mustafa"},
+       {}},
+      {U"Toplantı Notu: Proje tarihi kesinleşti, kardeşim araba aldı.", {}, {}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
 }  // namespace tr_prose_names
 }  // namespace kestravane::engine

@@ -564,12 +564,13 @@ std::vector<Text> login_spellings(View word) {
   return out;
 }
 
-enum class HandleShape { dot, underscore, joined, initial_surname, initial_dot_surname, given_dot_initial };
+enum class HandleShape { dot, underscore, hyphen, joined, initial_surname, initial_dot_surname, given_dot_initial };
 
 Text build_handle(HandleShape shape, const Text& given, const Text& surname, View given_written, View surname_written) {
   switch (shape) {
     case HandleShape::dot: return given + U"." + surname;
     case HandleShape::underscore: return given + U"_" + surname;
+    case HandleShape::hyphen: return given + U"-" + surname;
     case HandleShape::joined: return given + surname;
     case HandleShape::initial_surname: return given.substr(0, 1) + surname;
     case HandleShape::initial_dot_surname: return given.substr(0, 1) + U"." + surname;
@@ -580,7 +581,7 @@ Text build_handle(HandleShape shape, const Text& given, const Text& surname, Vie
 }
 
 constexpr HandleShape kShapes[] = {HandleShape::dot,          HandleShape::underscore,
-                                   HandleShape::joined,       HandleShape::initial_surname,
+                                   HandleShape::hyphen,       HandleShape::joined,       HandleShape::initial_surname,
                                    HandleShape::initial_dot_surname, HandleShape::given_dot_initial};
 
 // The given name and the surname of a person's name (first and last word),

@@ -21,7 +21,7 @@
 //   unit ("12 KM"). Once a form reads as a person, every place the text
 //   writes it in those letters does.
 // - handles of a person the text names: given name and surname joined by a
-//   dot, an underscore or nothing, or the given name's initial and the
+//   dot, an underscore, a hyphen or nothing, or the given name's initial and the
 //   surname ("jens.kowalczyk", "mlefebvre"), written in small letters
 //   without accents, alone or after "@", never inside a mail address.
 //

@@ -10,6 +10,7 @@
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::person_spans {
@@ -68,7 +69,7 @@ const WordSet& unit_words() {
       U"asesoría",
       // Turkish
       U"ekibi", U"ekip", U"birimi", U"birim", U"birimler", U"birimleri", U"servisi", U"departmanı",
-      U"müdürlüğü", U"bölümü", U"sekreterya", U"sekreterliği", U"santral", U"santrali", U"kliniği",
+      U"müdürlüğü", U"bölümü", U"kaynakları", U"sekreterya", U"sekreterliği", U"santral", U"santrali", U"kliniği",
       U"polikliniği"});
   return s;
 }
@@ -154,6 +155,55 @@ bool unit_noun(View w) {
   return !lang.empty() && lexicon::is_ordinary_word(w, lang);
 }
 
+// The words that open the name of a school, a church, a funeral home, a
+// hospital, a foundation or a street named after a person or a saint ("IES
+// Antonio Machado", "Tanatorio San Antolín", "Lycée Jean Moulin", "Calle
+// Ramón y Cajal"): the value after them names the place, no person.
+const WordSet& institution_words() {
+  static const WordSet s = keys({
+      // Spanish
+      U"ies", U"ceip", U"cei", U"cpi", U"ifp", U"colegio", U"instituto", U"escuela", U"universidad",
+      U"hospital", U"clínica", U"residencia", U"fundación", U"tanatorio", U"velatorio", U"parroquia", U"iglesia",
+      U"ermita", U"capilla", U"basílica", U"catedral", U"santuario", U"convento", U"monasterio", U"cementerio",
+      U"calle", U"avenida", U"avda.", U"plaza", U"paseo", U"polideportivo", U"biblioteca", U"teatro",
+      // French
+      U"lycée", U"collège", U"école", U"université", U"hôpital", U"clinique", U"église", U"chapelle",
+      U"paroisse", U"cimetière", U"fondation", U"rue", U"avenue", U"boulevard", U"place", U"quai", U"impasse",
+      U"gymnase", U"médiathèque", U"ehpad"});
+  return s;
+}
+
+// A saint's name as places, churches and parishes bear it ("San Lázaro",
+// "Saint-Martin", "Sankt Georgen").
+bool saint_word(View w) {
+  static const WordSet s = keys({U"san", U"santa", U"santo", U"sant", U"saint", U"sainte", U"st.", U"ste",
+                                 U"ste.", U"sankt"});
+  return in(s, w);
+}
+
+// Function words that join the words of a sentence and never stand inside
+// a person's name: a line of capitals ("ROGAD A DIOS EN CARIDAD POR EL
+// ALMA") or of small letters holds them, a name does not. Compared as
+// written in small letters or in capitals; a capitalised word may be a
+// name ("Con" is Irish for Conor).
+bool joining_word(View w) {
+  static const WordSet s = keys({U"por", U"para", U"con", U"sin", U"pour", U"par", U"avec", U"sans", U"dans",
+                                 U"sur", U"für", U"mit", U"ohne", U"with", U"without", U"için", U"ile"});
+  if (!in(s, w)) return false;
+  return core::lower(w) == w || core::upper(w) == w;
+}
+
+// A German genitive of a surname before the noun it governs ("Frau
+// Stöckls Aufgaben", "Herrn Maiers Vertrag"): the word ends in "s" and the
+// noun after it is an ordinary German noun.
+bool genitive_before_noun(View word, View noun) {
+  if (word.size() < 4 || word.back() != U's' || word[word.size() - 2] == U's') return false;
+  if (!capitalised(word) || !capitalised(noun) || lexicon::is_known_first_name(word)) return false;
+  if (lexicon::dictionary_language() != "de") return false;
+  return lexicon::is_ordinary_word(noun, "de") && !lexicon::is_common_surname(noun) &&
+         !lexicon::is_known_first_name(noun);
+}
+
 }  // namespace
 
 std::optional<NameCore> name_core(View value, bool turkish) {
@@ -195,6 +245,18 @@ std::optional<NameCore> name_core(View value, bool turkish) {
   if (e - s == 2 && (in(unit_words(), words[s + 1].text) || in(designation_words(), words[s + 1].text)) &&
       lexicon::is_known_first_name(words[s].text))
     --e;
+  // A surname in the genitive before the noun it governs: the name is the
+  // surname without its "s"; a title before it and the noun stay as
+  // written ("Frau Stöckls Aufgaben" names Stöckl).
+  if (e - s >= 2 && genitive_before_noun(words[e - 2].text, words[e - 1].text)) {
+    std::size_t g = e - 2;
+    if (g > s && title_word(words[g - 1].text)) {
+      bool titles_only = true;
+      for (std::size_t k = s; k < g; ++k) titles_only = titles_only && title_word(words[k].text);
+      if (titles_only) s = g;
+    }
+    return NameCore{words[s].start, words[g].start + words[g].text.size() - 1};
+  }
   if (s >= e || (s == 0 && e == words.size())) return std::nullopt;
   return NameCore{words[s].start, words[e - 1].end};
 }
@@ -204,14 +266,42 @@ bool names_no_one(View value) {
   if (words.empty()) return false;
   if (words.size() == 1) {
     const View w = words.front().text;
-    return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w);
+    return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w) ||
+           in(institution_words(), w);
   }
+  // A place named after a person or a saint ("Tanatorio San Antolín", "San
+  // Lázaro"), and a line of words joined by a preposition.
+  if (in(institution_words(), words.front().text)) return true;
+  if (words.size() == 2 && saint_word(words.front().text)) return true;
+  for (const Word& w : words)
+    if (joining_word(w.text)) return true;
+  // "MS" in capitals before a word in small letters is Microsoft's short
+  // form ("MS Office", "MS Teams"); the form of address is written "Ms".
+  if (words.size() == 2 && words.front().text == U"MS" && core::upper(words[1].text) != words[1].text) return true;
   // A unit named by its words: no title in it, nor a given name before them
   // ("Andrés Gestoría" is Andrés, of the office he writes for).
   if (!in(unit_words(), words.back().text) || lexicon::is_known_first_name(words.front().text)) return false;
   for (const Word& w : words)
     if (title_word(w.text)) return false;
   return true;
+}
+
+bool institution_name(View text, View value) {
+  if (value.empty()) return false;
+  std::size_t seen = 0;
+  for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
+    if (at > 0 && core::is_word_char(text[at - 1])) continue;
+    const std::size_t e = at + value.size();
+    if (e < text.size() && core::is_word_char(text[e])) continue;
+    std::size_t b = at;
+    while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+    if (b == at) return false;
+    std::size_t w = b;
+    while (w > 0 && (core::is_word_char(text[w - 1]) || text[w - 1] == U'.')) --w;
+    if (!in(institution_words(), text.substr(w, b - w))) return false;
+    ++seen;
+  }
+  return seen > 0;
 }
 
 bool unit_name_word(View text, View value) {
@@ -250,6 +340,94 @@ bool placeholder_name(std::u32string_view text, View value) {
     joined += (joined.empty() ? U"" : U" ") + Text(w.text);
   }
   return in(names, joined) && text_shows_template(text);
+}
+
+bool may_be_given_name(View word, bool before_known_surname) {
+  // A double given name by its parts ("Jean-Paul"; not "AT-Konto",
+  // "StB-Büro").
+  if (const std::size_t dash = word.find(U'-'); dash != View::npos) {
+    for (std::size_t a = 0; a <= word.size();) {
+      std::size_t b = word.find(U'-', a);
+      if (b == View::npos) b = word.size();
+      const View part = word.substr(a, b - a);
+      if (part.size() < 2 || !core::is_upper_char(part.front()) || !core::is_alpha(part[1]) ||
+          core::is_upper_char(part[1]))
+        return false;
+      if (!lexicon::is_known_first_name(part) && !may_be_given_name(part, before_known_surname)) return false;
+      a = b + 1;
+    }
+    return true;
+  }
+  if (word.size() < 3 || !core::is_upper_char(word.front())) return false;
+  std::size_t lower = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (c == U'-' && i > 0 && i + 1 < word.size() && core::is_upper_char(word[i + 1])) continue;
+    if (!core::is_alpha(c)) return false;
+    if (!core::is_upper_char(c)) ++lower;
+  }
+  if (lower == 0) return false;  // capitals are an abbreviation or a heading
+  if (title_word(word) || lexicon::is_role_title(word) || lexicon::STOPWORDS().count(Text(word))) return false;
+  const Text low = core::lower(word);
+  if (lexicon::STOPWORDS_EN().count(low) || lexicon::STOPWORDS_ES().count(low)) return false;
+  if (in(kinship_words(), word) || in(role_words(), word) || in(unit_words(), word) ||
+      in(institution_words(), word) || saint_word(word) || joining_word(word))
+    return false;
+  if (lexicon::is_known_first_name(word)) return true;
+  const std::string lang = lexicon::dictionary_language();
+  if (lang.empty()) return false;
+  // A word in small letters in the language's list is no name however it is
+  // written at the start of a sentence; German lists its nouns capitalised.
+  // The French and Spanish lists write given names in small letters as well
+  // ("clémence", "rosario"): before the surname of a person the text names,
+  // a longer such word is taken as the given name, as the short words there
+  // are prepositions and conjunctions ("Pour", "Chez", "Según").
+  if (before_known_surname && (lang == "fr" || lang == "es") && word.size() >= 6 &&
+      !lexicon::dictionary_has(lang, Text(word)) && !lexicon::is_ordinary_word(word, "de") &&
+      !lexicon::dictionary_has("en", low))
+    return true;
+  return !lexicon::is_ordinary_word(word, lang) && !lexicon::dictionary_has(lang, low);
+}
+
+bool joined_to_given_name(View text, View word) {
+  static const WordSet links = keys({U"et", U"y", U"e", U"und", U"and", U"&", U"ou", U"o", U"oder", U"or"});
+  const auto word_at = [&](std::size_t from, bool forward) -> View {
+    std::size_t a = from, b = from;
+    if (forward) {
+      while (b < text.size() && (core::is_alpha(text[b]) || text[b] == U'-' || text[b] == U'&')) ++b;
+      return text.substr(a, b - a);
+    }
+    while (a > 0 && (core::is_alpha(text[a - 1]) || text[a - 1] == U'-' || text[a - 1] == U'&')) --a;
+    return text.substr(a, b - a);
+  };
+  for (std::size_t at = text.find(word); at != View::npos; at = text.find(word, at + 1)) {
+    if (at > 0 && core::is_word_char(text[at - 1])) continue;
+    const std::size_t e = at + word.size();
+    if (e < text.size() && core::is_word_char(text[e])) continue;
+    // "Clémence et Antoine"
+    if (e + 1 < text.size() && text[e] == U' ') {
+      const View link = word_at(e + 1, true);
+      const std::size_t n = e + 1 + link.size();
+      if (in(links, link) && n + 1 < text.size() && text[n] == U' ' &&
+          lexicon::is_known_first_name(word_at(n + 1, true)))
+        return true;
+    }
+    // "Antoine et Clémence"
+    if (at >= 2 && text[at - 1] == U' ') {
+      const View link = word_at(at - 1, false);
+      const std::size_t b = at - 1 - link.size();
+      if (in(links, link) && b >= 2 && text[b - 1] == U' ' && lexicon::is_known_first_name(word_at(b - 1, false)))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool short_form_of(View word, View given) {
+  if (word.size() < 3 || word.size() + 2 > given.size()) return false;
+  const Text w = core::strip_accents(core::lower(word));
+  const Text g = core::strip_accents(core::lower(given));
+  return g.compare(0, w.size(), w) == 0;
 }
 
 bool name_introducing_verb(View word) {

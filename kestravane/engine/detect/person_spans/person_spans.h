@@ -12,8 +12,13 @@
 // Other values hold no name at all: a team, a department or a hospital
 // unit ("Democratic Services", "Satın Alma Ekibi", "Dahiliye"), an office
 // or a role said instead of a name ("Kassierin", "Nöbetçi", "Mükellef"), a
-// kinship word alone ("Mama"), or the conventional placeholder name of a
-// language in a template or a help text ("Max Mustermann", "Jane Doe").
+// kinship word alone ("Mama"), a place named after a person or a saint
+// ("Tanatorio San Antolín", "San Lázaro", "IES Antonio Machado"), a line of
+// words joined by a preposition ("CARIDAD POR"), a product's short form
+// ("MS Office"), or the conventional placeholder name of a language in a
+// template or a help text ("Max Mustermann", "Jane Doe"). A surname in the
+// German genitive before its noun is cut to the surname ("Frau Stöckls
+// Aufgaben").
 //
 // Thread-safety: pure functions over their arguments and the word tests of
 // the call's lexicon; the word sets and patterns are immutable statics.
@@ -45,6 +50,11 @@ bool names_no_one(std::u32string_view value);
 // no person's name there.
 bool unit_name_word(std::u32string_view text, std::u32string_view value);
 
+// True when every place `text` writes `value` follows a word that opens
+// the name of a school, a church, a funeral home or a street ("IES Antonio
+// Machado", "Lycée Jean Moulin"): the place's name, no person.
+bool institution_name(std::u32string_view text, std::u32string_view value);
+
 // True when `value` is a conventional placeholder name ("Max Mustermann",
 // "Erika Mustermann", "John Doe", "Jane Doe", "Joe Bloggs", "Jean Dupont",
 // "Juan Pérez", "Fulano de Tal") and `text` presents itself as a template,
@@ -53,6 +63,24 @@ bool unit_name_word(std::u32string_view text, std::u32string_view value);
 // "exemple", "örnek", a template variable in braces, fields to fill in). A
 // letter to a real person of that name has none of those cues.
 bool placeholder_name(std::u32string_view text, std::u32string_view value);
+
+// True when the one word `word` may be a given name the lists do not know:
+// capitalised, letters only (a hyphen between two capitalised parts), and
+// no title, role, stop word, unit, kinship or ordinary word of the text's
+// language ("Engracia"; not "Familie", "Bei", "Office"). Right before the
+// surname of a person the text names, a French or Spanish word of six or
+// more letters that the language's list holds in small letters counts
+// ("Clémence Besnard"): those lists hold given names as words.
+bool may_be_given_name(std::u32string_view word, bool before_known_surname);
+
+// True when `text` writes `word` joined by "et", "y", "und", "and", "&"
+// (or "or" in the languages) to a known given name ("Clémence et Antoine").
+bool joined_to_given_name(std::u32string_view text, std::u32string_view word);
+
+// True when `word` is a short form of the given name `given`: its first
+// three or more letters, two or more letters shorter, accents and case aside
+// ("Asun" of "Asunción", "Cris" of "CRISTINA").
+bool short_form_of(std::u32string_view word, std::u32string_view given);
 
 // True when `word` is a verb that introduces a name after it at the start
 // of a sentence ("Soy Tamara", "Pone LEO C."): no part of the name.

@@ -141,6 +141,12 @@ TEST(PersonInitials, HandlesOfAPersonOfTheText) {
   EXPECT_EQ(initials::handle_like(U"jens.kowalczyk", U"Jens Kowalczyk", U"Petra Lang"), U"petra.lang");
   EXPECT_EQ(initials::handle_like(U"mlefebvre", U"Marie Lefèbvre", U"Anna Roth"), U"aroth");
   EXPECT_EQ(initials::handle_like(U"nobody", U"Marie Lefèbvre", U"Anna Roth"), U"");
+  // Given name and surname joined by a hyphen, as a network's profile
+  // address writes them.
+  const auto hyphen = initials::find_person_handles(U"(mein Profil: @jonas-ribbeck)", {{U"Jonas Ribbeck", U"Petra Lang"}});
+  ASSERT_EQ(hyphen.size(), 1u);
+  EXPECT_EQ(hyphen[0].written, U"jonas-ribbeck");
+  EXPECT_EQ(initials::handle_like(U"jonas-ribbeck", U"Jonas Ribbeck", U"Petra Lang"), U"petra-lang");
 }
 
 // Through a whole call: the initials and the login leave the text, the

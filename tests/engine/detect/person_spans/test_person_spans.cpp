@@ -1,7 +1,9 @@
 // Where a person's value starts and ends (a preposition, a kinship word, a
 // Turkish title or a unit beside the name stays outside it), the values of
 // the person rows that name no one (teams, units, offices, kinship words
-// alone), and the conventional placeholder names of a template.
+// alone, places named after a person or a saint, a line joined by a
+// preposition, a product's short form), and the conventional placeholder
+// names of a template.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +43,14 @@ TEST(PersonSpans, NameInsideTheValue) {
       {"DE", U"Dr. Lena Erdem", U""},
       {"TR", U"Bay Mustafa Yılmaz", U""},
       {"DE", U"Mathilde Auer", U""},
+      // A surname in the German genitive before its noun: the surname
+      // without its "s", the title and the noun outside.
+      {"DE", U"Frau Stöckls Aufgaben", U"Stöckl"},
+      {"DE", U"Herrn Kowalskis Vertrag", U"Kowalski"},
+      {"DE", U"Anna Kowalskis Vertrag", U"Anna Kowalski"},
+      // A name ending in "s" before a name, or a given name in "s", stays.
+      {"DE", U"Frau Hans", U""},
+      {"DE", U"Klaus Berger", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.value));
@@ -62,9 +72,16 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
       {U"Tüm Birimler", true},        {U"Kassierin", true},        {U"Nöbetçi", true},
       {U"Dahiliye", true},            {U"Mükellef", true},         {U"Pediátrica", true},
       {U"Mama", true},                {U"Pflegedienst", true},     {U"Top", true},
-      // A given name before the unit, a title, or a plain name are persons.
+      {U"İnsan Kaynakları", true},
+      // Places named after a person or a saint, a line joined by a
+      // preposition, a product's short form.
+      {U"Tanatorio San Antolín", true}, {U"San Lázaro", true},      {U"IES", true},
+      {U"Lycée Jean Moulin", true},     {U"CARIDAD POR", true},     {U"MS Office", true},
+      // A given name before the unit, a title, or a plain name are persons;
+      // so are a capitalised word that may be a name and a title in capitals.
       {U"Andrés Gestoría", false},     {U"Frau Service", false},    {U"Herta Pichler", false},
-      {U"Murat", false},
+      {U"Murat", false},               {U"Con Murphy", false},      {U"MS SMITH", false},
+      {U"Santiago Pérez", false},
   };
   countries::UseCountry country("DE");
   for (const auto& r : rows) {
@@ -74,6 +91,11 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
   const Text mail = U"Kimden: Satın Alma Ekibi\nKime: Tüm Birimler\n\nTeşekkürler,\nSatın Alma Ekibi";
   EXPECT_TRUE(person_spans::unit_name_word(mail, U"Alma"));
   EXPECT_FALSE(person_spans::unit_name_word(U"Alma Ekibi und Alma Berger", U"Alma"));
+  // A school or a street named after a person, wherever the text writes it.
+  const Text cv = U"2015 – 2016\tTécnico en Cuidados (IES Antonio Machado)\nCalle Antonio Machado, 4";
+  EXPECT_TRUE(person_spans::institution_name(cv, U"Antonio Machado"));
+  EXPECT_FALSE(person_spans::institution_name(U"IES Antonio Machado. Tutor: Antonio Machado", U"Antonio Machado"));
+  EXPECT_FALSE(person_spans::institution_name(U"Antonio Machado, Calle Mayor 3", U"Antonio Machado"));
 }
 
 TEST(PersonSpans, PlaceholderNamesOnlyInTemplates) {
@@ -119,6 +141,26 @@ TEST(PersonSpans, AnonymisationKeepsTheWordsAroundTheName) {
       {"GB", U"Please send the agenda items to Democratic Services by Friday.",
        {},
        {U"Democratic Services"}},
+      {"DE", U"Frau Melanie Stöckl war bei uns beschäftigt.\nZu Frau Stöckls Aufgaben gehörten:\n"
+             U"• Terminkoordination\nSie erledigte ihre Aufgaben stets zuverlässig.",
+       {U"Frau Melanie Stöckl", U"Stöckl"},
+       {U"Aufgaben"}},
+      // The same word as a firm's name: the genitive is replaced whole, so
+      // the restore gives it back.
+      {"DE", U"Die Anmeldung für die Pellhammer Holding GmbH ist raus.\nBetreff „Pellhammer GL v2\"\n"
+             U"Hinweis: Frau Pellhammers Sohn wird Prokurist.",
+       {},
+       {}},
+      {"DE", U"Kenntnisse\nMS Office (sehr gut), DATEV\n\nReferenzen\nFrau Ute Brenneke, Tel. 05665 40217",
+       {U"Frau Ute Brenneke"},
+       {U"MS Office"}},
+      {"ES", U"Técnico en Cuidados Auxiliares de Enfermería (IES Antonio Machado)\nREFERENCIAS: Dña. Consuelo Hita",
+       {U"Dña. Consuelo Hita"},
+       {U"IES Antonio Machado"}},
+      {"ES", U"Capilla ardiente: Tanatorio San Antolín, sala 3.\nFuneral: a las 12:00 horas, en la parroquia de "
+             U"San Lázaro.\nROGAD A DIOS EN CARIDAD POR EL ALMA DE DON ANSELMO GUTIÉRREZ BLANCO",
+       {},
+       {U"Tanatorio San Antolín", U"San Lázaro", U"CARIDAD POR"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -135,6 +177,99 @@ TEST(PersonSpans, AnonymisationKeepsTheWordsAroundTheName) {
     for (const Text& p : persons)
       for (const char32_t* k : r.kept) EXPECT_EQ(p.find(k), Text::npos) << core::to_utf8(p);
     for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+// A given name shortened with a raised letter, and a title told only by its
+// spelling, belong to the name found after them, and a nickname in quotes
+// to the name around it: one value, the short form kept in the surrogate,
+// and the text restores.
+TEST(PersonSpans, ShortFormsBeforeAFoundNameJoinIt) {
+  struct JoinRow {
+    const char* country;
+    const char32_t* text;
+    const char32_t* person;
+    const char32_t* kept;  // written in the surrogate as in the text ("" where a row reads the whole value)
+  };
+  const JoinRow rows[] = {
+      {"ES", U"Presidenta: Mª Ángeles Romero · Secretario: José Luis Carrasco", U"Mª Ángeles Romero", U"Mª "},
+      {"AT", U"Wir haben JA gesagt!\nDI Clemens Mairhofer & Mag. (FH) Theresa Mairhofer, geb. Oberhuber",
+       U"DI Clemens Mairhofer", U"DI "},
+      // A nickname in quotes inside the name.
+      {"ES", U"Presidenta: Mª Ángeles Romero · Tesorera: Dolores «Loli» Fuentes", U"Dolores «Loli» Fuentes", U""},
+      {"GB", U"Our chair, Robert \"Bob\" Hale, opened the meeting.", U"Robert \"Bob\" Hale", U""},
+      {"FR", U"Je recommande sa candidature.\n\nPr Élisabeth Varenne\nProfesseure des universités",
+       U"Pr Élisabeth Varenne", U""},
+      {"FR", U"Pr Élisabeth Varenne\nProfesseure des universités\nelisabeth.varenne@u-bourgogne.fr – 03 80 39 61 27",
+       U"Pr Élisabeth Varenne", U""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    bool found = false;
+    for (const auto& c : result.changes)
+      if (c.category == "P" && c.real == r.person) {
+        found = true;
+        if (*r.kept) {
+          EXPECT_EQ(c.fake.rfind(r.kept, 0), 0u) << core::to_utf8(c.fake);
+        }
+      }
+    EXPECT_TRUE(found) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+  // An alias made of an ordinary word stands as a value of its own.
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "DE");
+  session::Session s;
+  const Text alias = U"Herr Kalkbrenner traf sich wieder mit Marvin „Ratte“ Hülsmann am Bahnhof.";
+  const auto result = anonymize(alias, &s, o);
+  EXPECT_FALSE(s.real_to_fake.count(U"Marvin „Ratte“ Hülsmann")) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), alias);
+}
+
+TEST(PersonSpans, GivenNamesAndShortFormsOfNamedPersons) {
+  countries::UseCountry country("ES");
+  EXPECT_TRUE(person_spans::short_form_of(U"Asun", U"Asunción"));
+  EXPECT_TRUE(person_spans::short_form_of(U"Cris", U"CRISTINA"));
+  EXPECT_FALSE(person_spans::short_form_of(U"Cristin", U"Cristina"));  // one letter short: another name
+  EXPECT_FALSE(person_spans::short_form_of(U"As", U"Asunción"));
+  EXPECT_FALSE(person_spans::short_form_of(U"Ana", U"Mariana"));
+  EXPECT_TRUE(person_spans::may_be_given_name(U"Engracia", false));
+  for (const char32_t* w : {U"Tanatorio", U"San", U"IES", U"Señora", U"Por", U"Mar"})
+    EXPECT_FALSE(person_spans::may_be_given_name(w, false)) << core::to_utf8(w);
+
+  struct NamedRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+  };
+  const std::vector<NamedRow> rows = {
+      {"FR", U"Monsieur et Madame Jean-Paul Besnard\n\nont la joie de vous faire part du mariage de leurs "
+             U"enfants\n\nClémence et Antoine\n\nRéponse souhaitée avant le 1er mai\n"
+             U"Clémence Besnard – 2 rue du Calvaire, 44120 Vertou",
+       {U"Clémence Besnard", U"Clémence"}},
+      {"ES", U"Felicitamos a nuestra vecina más veterana, Dña. Asunción Pedraza, que cumplió 100 años. "
+             U"¡Por muchos más, Asun!",
+       {U"Asun"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry use(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    for (const char32_t* p : r.persons) {
+      EXPECT_EQ(s.real_categories[p], "P") << core::to_utf8(result.text);
+    }
+    EXPECT_EQ(result.text.find(U"Clémence"), Text::npos);
+    EXPECT_EQ(result.text.find(U"Asun"), Text::npos);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
 }
