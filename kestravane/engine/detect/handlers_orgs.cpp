@@ -821,8 +821,20 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (released(ctx, value + tail)) return lead_text + person_text + leading + ctx.keep_released(value + tail) + trail_ws;
   // "& Co. KG" after the form is part of the firm's name: the value is the
   // whole name, and its surrogate keeps the whole form ("GmbH & Co. KG").
-  return lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
-         closing + trail_ws;
+  Text out = lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
+             closing + trail_ws;
+  // The name without its form, where the text names the firm so again
+  // ("Murphy's Cash & Carry Ltd" … "Manager, Murphy's Cash & Carry"), is
+  // the same firm: recorded so, the known values' pass replaces it there.
+  if (tail.empty()) {
+    if (auto lf = patterns::get("FIRMA_LEGAL_FORM_END").search(value); lf && lf->start() > 0) {
+      const Text base = core::rstrip(value.substr(0, lf->start()), U" ,");
+      if (firms::own_name_without_form(base, lexicon::dictionary_language()) &&
+          firms::stands_alone(subject, base, value))
+        ctx.replace_or_reuse(base, step.category, ReplaceArgs{});
+    }
+  }
+  return out;
 }
 
 Text _h_firma_genitive(const Match& m, const PatternStep& step, PipelineContext& ctx) {

@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/stopwords.h"
 
 namespace kestravane::engine::firms {
 namespace {
@@ -98,6 +100,25 @@ bool region_word_de(std::u32string_view word) {
                                                    U"landkreis", U"kreis"};
   const Text w = bare(word);
   return !w.empty() && core::is_upper_char(w.front()) && regions.count(core::lower(w)) != 0;
+}
+
+bool own_name_without_form(std::u32string_view base, const std::string& lang) {
+  if (lang.empty()) return false;
+  const auto words = core::split(base);
+  int named = 0, real = 0;
+  for (const Text& w : words) {
+    if (w == U"&" || w == U"+") continue;
+    ++real;
+    Text t = w;
+    while (!t.empty() && (t.back() == U',' || t.back() == U'.')) t.pop_back();
+    std::size_t apo = t.find_first_of(U"'’");
+    if (apo != Text::npos) t = t.substr(0, apo);
+    if (t.empty() || !core::is_upper_char(t.front())) return false;
+    if (!lexicon::STOPWORDS().count(core::lower(t)) && !lexicon::is_ordinary_word(core::lower(t), lang) &&
+        !lexicon::is_ordinary_word(t, lang))
+      ++named;
+  }
+  return real >= 2 && named > 0;
 }
 
 std::size_t former_prefix(std::u32string_view word) {

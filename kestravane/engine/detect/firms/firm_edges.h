@@ -45,4 +45,10 @@ bool region_word_de(std::u32string_view word);
 // `word` ("ex-Fonderies"): the firm a person worked for before; 0 if none.
 std::size_t former_prefix(std::u32string_view word);
 
+// Whether a firm's name without its legal form can stand for the firm on
+// its own: two words or more, the first capitalised, and one of them no
+// ordinary word of the language `lang` ("Murphy's Cash & Carry"; not
+// "Chartered Accountants" or "Home Services").
+bool own_name_without_form(std::u32string_view base, const std::string& lang);
+
 }  // namespace kestravane::engine::firms

@@ -1,7 +1,8 @@
 // Firms in CVs, ads, reviews and notices: the role or training before a
 // comma on a CV entry's line, a trade noun that describes a firm of
 // partners, "St." inside a name, "ex-" before a former employer, a Turkish
-// adverb before the name, the American "P.C."; firms named by their trade without a legal form in
+// adverb before the name, the American "P.C.", the name named again
+// without its form; firms named by their trade without a legal form in
 // English and Spanish; and the letters that only look like a firm (a
 // connector before a form's letters, a Swiss canton after a region, a
 // word of the sentence before "AG", a product's code before "service").
@@ -65,6 +66,9 @@ TEST(FirmTrades, WhereTheNameBeginsInCvLinesAndSentences) {
       // ("moment") before a name ending in "park" is no German preposition.
       {"TR", U"Şu an Limanpark Lojistik A.Ş.'de çalışıyorum. Öncesinde Selvi Tekstil Ltd. Şti.'de 3 yıl çalıştım.",
        {U"Limanpark Lojistik A.Ş.", U"Selvi Tekstil Ltd. Şti."}, {U"Lojistik A.Ş.", U"Öncesinde Selvi Tekstil Ltd. Şti."}},
+      // The name without its form, named so again, is the same firm.
+      {"IE", U"2019-2021   Shop Assistant, Doheny's Garden & Home Ltd, Mallow\nREFEREES\nMr. Tadhg Ring, Manager, Doheny's Garden & Home - 022 41234",
+       {U"Doheny's Garden & Home Ltd", U"Doheny's Garden & Home"}, {}},
       // The American professional corporation after a comma.
       {"US", U"She is an orthodontist with Prairie Creek Smiles, P.C. and a volunteer coach.",
        {U"Prairie Creek Smiles, P.C."}, {U"Smiles"}},
