@@ -541,7 +541,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Engineering", "Nordby & Sons Funeral Home", "Harbour Lettings", "SC
   // Plumbing & Heating"); in Spanish the kind of shop opens it ("Panadería
   // Hermanos Cordero", "Bar Restaurante La Parrala", "Asador Cifuentes").
-  // The handler decides whether the own name is a name.
+  // In German the owner after "Inh." marks the words before as a sole
+  // trader's firm ("Café Zuckerhut Inh. Birgit …", "Gasthof Zur Linde,
+  // Inh. …"). The handler decides whether the own name is a name.
   {
     const std::u32string en_word = U"(?!(?:Brothers|Sons|The)(?!\\w))(?:" + up + U"[a-z'’]+|[A-Z]{2,4})";
     const std::u32string en_heads =
@@ -556,7 +558,8 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                    U"(?<![\\w&'’\\-])(?:(?P<en>(?:(?:The|A|An)[ ])?(?:" + en_word + U"[ ](?:&[ ])?){1,3}(?:(?P<sons>&[ ]Sons|Brothers)[ ])?" +
                        en_heads + U")|(?P<es>" + es_kind + U"(?:[ ](?:Bar|Restaurante|Asador|Cafetería|Taberna|Mesón))?[ ]" +
                        U"(?P<esname>(?P<eslead>(?:Hermanos|La|El|Los|Las)[ ])?" + es_word + U"(?:[ ]" + es_word +
-                       U")?)))(?![\\w'’])"});
+                       U")?))|(?P<de>" + up + U"[\\w&'’\\-]+(?:[ ](?:" + up + U"[\\w&'’\\-]+|&|und|Zur|Zum|zur|zum)){0,4})" +
+                       U"(?=(?:,|[ ][–-])?[ \\t]*\\n?[ \\t]*Inh\\.[ ]+" + up + U"))(?![\\w'’])"});
   }
   out.push_back({"ORG_SHORT_FORM", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30}|[" + NAME_UPPER() +
                                        U"ß]{4,30})(?![\\w\\]\\-])"});

@@ -132,11 +132,27 @@ Text handle_spanish(const Match& m, const PatternStep& step, PipelineContext& ct
          Text(subject.substr(m.end("es"), m.end() - m.end("es")));
 }
 
+Text handle_german_owner(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const View subject = m.subject();
+  const std::size_t from = m.start("de");
+  // The name opens after a label, a comma, a bracket or the line's start,
+  // or after a word in small letters; a capitalised word right before it
+  // means the run is longer than the pattern reads.
+  const Text before = word_before(subject, from);
+  if (!before.empty() && core::is_alpha(before.front()) && !core::is_lower_char(before.front())) return m.str();
+  const auto words = core::split(m.group("de"));
+  if (words.empty() || lexicon::STOPWORDS().count(core::lower(words.front()))) return m.str();
+  ReplaceArgs a;
+  return Text(subject.substr(m.start(), from - m.start())) + ctx.replace_or_reuse(Text(m.group("de")), step.category, a) +
+         Text(subject.substr(m.end("de"), m.end() - m.end("de")));
+}
+
 }  // namespace
 
 Text _h_firma_trade_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.matched("en")) return handle_english(m, step, ctx);
   if (m.matched("es")) return handle_spanish(m, step, ctx);
+  if (m.matched("de")) return handle_german_owner(m, step, ctx);
   return m.str();
 }
 

@@ -3,7 +3,9 @@
 // partnership's words ("… Brothers Engineering", "… & Sons Funeral Home",
 // "… Lettings", "… Plumbing & Heating") and Spanish shop and restaurant
 // names that open with the kind of shop ("Panadería Hermanos …", "Bar
-// Restaurante La …", "Asador …").
+// Restaurante La …", "Asador …"), and German sole traders' names before
+// "Inh." and their owner ("Café … Inh. Petra …", "Gasthof Zur Linde, Inh.
+// …").
 //
 // The pattern FIRMA_TRADE_NAME finds the candidates; the handler keeps a
 // candidate only where its own name is no phrase of the language: an

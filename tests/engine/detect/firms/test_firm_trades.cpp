@@ -3,9 +3,10 @@
 // partners, "St." inside a name, "ex-" before a former employer, a Turkish
 // adverb before the name, the American "P.C.", the name named again
 // without its form; firms named by their trade without a legal form in
-// English and Spanish; and the letters that only look like a firm (a
-// connector before a form's letters, a Swiss canton after a region, a
-// word of the sentence before "AG", a product's code before "service").
+// English and Spanish and before a German owner's "Inh."; and the letters
+// that only look like a firm (a connector before a form's letters, a Swiss
+// canton after a region, a word of the sentence before "AG", a product's
+// code before "service").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,9 @@ TEST(FirmTrades, FirmsNamedByTheirTradeWithoutAForm) {
       {"ES", U"Trabajé tres años en la Pastelería Hermanos Zubieta y luego en el Bar Restaurante La Torcaz.",
        {U"Pastelería Hermanos Zubieta", U"Bar Restaurante La Torcaz"}, {}},
       {"ES", U"Cena de Navidad en Asador Urquiaga, todo perfecto.", {U"Asador Urquiaga"}, {}},
+      // A German sole trader's name before "Inh." and the owner.
+      {"DE", U"2018–2020    Aushilfe, Eiscafé Dolomiti Inh. Marco Zanella, Bochum\nLieferanschrift: Gärtnerei Pfaffenhut, Inh. Waltraud Kleiber",
+       {U"Eiscafé Dolomiti", U"Gärtnerei Pfaffenhut"}, {U"Aushilfe, Eiscafé Dolomiti"}},
       // Trades and kinds of shop after ordinary words name no firm.
       {"US", U"She holds a degree in Civil Engineering and worked with Senior Partners on audits.", {},
        {U"Civil Engineering", U"Senior Partners"}},
