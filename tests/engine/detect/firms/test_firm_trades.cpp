@@ -70,6 +70,8 @@ TEST(FirmTrades, WhereTheNameBeginsInCvLinesAndSentences) {
       // The name without its form, named so again, is the same firm.
       {"IE", U"2019-2021   Shop Assistant, Doheny's Garden & Home Ltd, Mallow\nREFEREES\nMr. Tadhg Ring, Manager, Doheny's Garden & Home - 022 41234",
        {U"Doheny's Garden & Home Ltd", U"Doheny's Garden & Home"}, {}},
+      // A chartered accountant's office is named like a law office.
+      {"TR", U"Staj yapılacak yer: Kalender & Ünver SMMM Bürosu (Kadıköy)", {U"Kalender & Ünver SMMM Bürosu"}, {}},
       // The American professional corporation after a comma.
       {"US", U"She is an orthodontist with Prairie Creek Smiles, P.C. and a volunteer coach.",
        {U"Prairie Creek Smiles, P.C."}, {U"Smiles"}},
