@@ -366,6 +366,9 @@ bool article_fused_before(View text, std::size_t start) {
 }  // namespace
 
 bool street_locative_evidence(std::u32string_view text, std::size_t start) {
+  // The words are German prepositions; in a Turkish text "an" is "moment"
+  // ("Şu an Egepark …", "right now at …") and says nothing of a street.
+  if (_tr_active()) return false;
   const std::size_t from = start > kStreetLookback ? start - kStreetLookback : 0;
   const View window = text.substr(from, start - from);
   const auto runs = core::letter_runs(window);

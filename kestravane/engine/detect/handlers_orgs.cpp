@@ -1,6 +1,8 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/detect/firms/firm_edges.h"
 #include "kestravane/engine/detect/firms/firm_words.h"
+#include "kestravane/engine/detect/firms/trade_names.h"
 
 #include <algorithm>
 #include <set>
@@ -588,6 +590,12 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       }
   }
   const Text& core_word = words[core_idx];
+  // A connector right before the form is no name: "apprenticeships & PLC
+  // courses" joins a noun to an abbreviation.
+  if (is_connector(no_commas(core_word)) && (core_idx == 0 || !upper_or_digit(words[core_idx - 1]))) return m.str();
+  // A place after a word for a region and "AG" name a Swiss canton
+  // ("Region Baden AG", Aargau), no firm.
+  if (words.back() == U"AG" && core_idx >= 1 && firms::region_word_de(words[core_idx - 1])) return m.str();
   // A legal form spelled out in small letters after a word in small
   // letters is an adjective of the sentence ("les processus associés", "los
   // datos asociados"), outside a text written wholly in small letters.
@@ -745,6 +753,30 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     }
   }
 
+  // A German noun for a practice or a service after an article, before the
+  // names of partners joined by "&" ("dem Ingenieurbüro Kranich & Vogt
+  // PartG mbB", "dem Pflegedienst Kemper & Söhne GmbH"), says what the firm
+  // does; the name is the partners' with the form.
+  if (german && !title_adjacent && start >= person && start < core_idx &&
+      firms::describing_trade_word_de(words[start]) && firms::partners_name(words, start + 1, core_idx) &&
+      (start > 0 ? firms::article_before_de(words[start - 1]) : firms::article_before_de(before_company)))
+    ++start;
+  // "ex-" glued to the first word names a former employer ("ex-Fonderies
+  // Vautrin SA"): the name begins after the hyphen.
+  std::size_t former = 0;
+  if (!title_adjacent && start > person && start - 1 < core_idx && firms::former_prefix(words[start - 1]) > 0 &&
+      is_capitalised(words[start - 1].substr(firms::former_prefix(words[start - 1])))) {
+    --start;
+    former = firms::former_prefix(words[start]);
+  }
+  // A word in small letters of the language, alone before the form, is an
+  // adjective or a noun of the sentence ("ab 2025 (neuer AG)", the new
+  // employer), no firm's name.
+  if (start == core_idx && core::is_lower_char(core_word.front()) && !ctx.lower_case_text) {
+    const std::string lang = lexicon::dictionary_language();
+    if (!lang.empty() && lexicon::is_ordinary_word(no_commas(core_word), lang)) return m.str();
+  }
+
   // "& Partner" before the form names the partners of the name before the
   // ampersand ("Dr. Lenz & Partner OG"): a person read off before it is the
   // firm's own name, with the titles right before it.
@@ -772,9 +804,10 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     return m.str();
 
   const Text person_text = person > 0 ? company.substr(0, toks[person - 1].end()) + U" " : Text();
-  const Text leading = start > person ? company.substr(toks[person].start, toks[start - 1].end() - toks[person].start) + U" "
-                                      : Text();
-  Text value = company.substr(toks[start].start);
+  const Text leading = (start > person ? company.substr(toks[person].start, toks[start - 1].end() - toks[person].start) + U" "
+                                       : Text()) +
+                       company.substr(toks[start].start, former);
+  Text value = company.substr(toks[start].start + former);
   const Text lead_text(whole.substr(0, lead_ws));
   // The period of "Ltd.", "Inc." or "Corp." that ends the sentence too
   // (the text ends, a line ends, or a capital opens the next sentence) is
@@ -788,8 +821,20 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (released(ctx, value + tail)) return lead_text + person_text + leading + ctx.keep_released(value + tail) + trail_ws;
   // "& Co. KG" after the form is part of the firm's name: the value is the
   // whole name, and its surrogate keeps the whole form ("GmbH & Co. KG").
-  return lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
-         closing + trail_ws;
+  Text out = lead_text + person_text + leading + ctx.replace_or_reuse(value + tail, step.category, ReplaceArgs{}) +
+             closing + trail_ws;
+  // The name without its form, where the text names the firm so again
+  // ("Murphy's Cash & Carry Ltd" … "Manager, Murphy's Cash & Carry"), is
+  // the same firm: recorded so, the known values' pass replaces it there.
+  if (tail.empty()) {
+    if (auto lf = patterns::get("FIRMA_LEGAL_FORM_END").search(value); lf && lf->start() > 0) {
+      const Text base = core::rstrip(value.substr(0, lf->start()), U" ,");
+      if (firms::own_name_without_form(base, lexicon::dictionary_language()) &&
+          firms::stands_alone(subject, base, value))
+        ctx.replace_or_reuse(base, step.category, ReplaceArgs{});
+    }
+  }
+  return out;
 }
 
 Text _h_firma_genitive(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -807,8 +852,14 @@ Text _h_firma_after_role(const Match& m, const PatternStep& step, PipelineContex
   if (!m.matched("role") || !m.matched("firm")) return m.str();
   const std::string lang = lexicon::dictionary_language();
   if (lang.empty()) return m.str();
+  // After the period of a CV entry at the line's start ("2019–2024
+  // Disponent, …", "2004–2007 Ausbildung Berufskraftfahrer, …") the words
+  // before the comma are the entry's role or training, whatever the
+  // dictionary knows of them; a given name there opens a person instead.
+  const bool cv_entry = firms::cv_period_before(m.subject(), m.start("role"));
   for (const Text& w : core::split(m.group("role"))) {
     if (_is_pure_role_word(w) || lexicon::is_role_title(w)) continue;
+    if (cv_entry && !lexicon::is_known_first_name(w)) continue;
     if (!lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang)) return m.str();
   }
   auto inner = patterns::get("FIRMA").match(m.subject(), m.start("firm"), m.end());
@@ -1020,6 +1071,7 @@ const HandlerTable& table() {
       {"firma", _h_firma},
       {"firma_after_role", _h_firma_after_role},
       {"firma_genitive", _h_firma_genitive},
+      {"firma_trade_name", _h_firma_trade_name},
       {"firma_stub_suffix", _h_firma_stub_suffix},
       {"org_short_form", _h_org_short_form},
       {"org_ctx", _h_org_ctx},

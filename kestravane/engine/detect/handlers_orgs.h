@@ -32,7 +32,7 @@
 namespace kestravane::engine {
 
 void register_org_handlers(HandlerMap& map);
-// The keys register_org_handlers sets (5).
+// The keys register_org_handlers sets (7).
 const std::set<std::string>& org_handler_keys();
 
 // Where a leading person ends in the words of a company match.

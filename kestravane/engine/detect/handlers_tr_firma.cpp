@@ -147,6 +147,9 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
   while (first > 0 && (is_connector(words[first - 1].text) || !stops_walk(words[first - 1].text))) --first;
   while (first < core && is_connector(words[first].text)) ++first;
   if (first > 0 && _tr_place_word(words[first - 1].text)) --first;
+  // An adverb with its case ending opens the sentence before the name
+  // ("Öncesinde Kordon Yazılım Ltd. Şti.'de …").
+  if (first + 2 < core + 1 && firms::tr_case_adverb(words[first].text)) ++first;
   // A firm named only by its trade and register words ("Mobilya San.
   // Tic.", "Yapı") has its own name before them, which may be an ordinary
   // word or a craft's title ("Kartal Mobilya San. Tic. Ltd. Şti.", "Usta

@@ -100,7 +100,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
       UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
       UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
       UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG[ ]?\(haftungsbeschränkt\)|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés(?:[ ](?-i:SAS|SARL|SA)(?!\w))?|Partenaires(?:[ ](?-i:SAS|SARL|SA)(?!\w))?|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
-      UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)))~";
+      UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)|(?-i:P\.C\.)))~";
   return s;
 }
 
@@ -201,7 +201,7 @@ std::u32string firma_body() {
   const std::u32string token = U"(?!" + legal + U"(?!\\w))(?!(?i:" + core::alternation(COMPANY_SALUTATION_WORDS()) +
                                U")(?!\\w))(?:(?-i:[" + NAME_UPPER() + U"0-9])" + tokch + U"?|\\d{3,4}(?:(?![\\w.,])|(?=,[ ]" + legal + U"(?!\\w)))|" +
                                bracketed + U"|[^\\W\\d_]" +
-                               tokch + U"{2,35})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
+                               tokch + U"{2,35})(?:(?<!\\.)|(?<=(?-i:Gebr|Hnos)\\.)|(?<=(?<!\\w)(?-i:St)\\.)|(?!\\s+(?-i:" + upper + U"))|(?=\\s+" + legal +
                                U"(?!\\w)))";
   // "Co. KG" / "Cie KG" on its own is the tail of "GmbH & Co. KG" whose
   // company part is already replaced, never a company of its own.
@@ -542,13 +542,38 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   out.push_back(
       {"FIRMA_LEGAL_FORM_END", FIRMA_LEGAL_FORM() + legal_form_tail() + U"(?!\\w)\\s*\\Z", RE_IGNORECASE});
   out.push_back({"FIRMA_STUB_SUFFIX",
-                 U"(?<!\\w)(?P<stub>[A-ZÄÖÜ]{2,5})" + BLANKS + U"(?P<suffix>(?i:" +
+                 U"(?<!\\w)(?P<stub>[A-ZÄÖÜ]{2,5})" + BLANKS + U"(?P<suffix>(?=[A-ZÄÖÜ])(?i:" +
                      core::alternation({U"bau", U"gruppe", U"handel", U"handels", U"holding", U"montage", U"service",
                                         U"system", U"systeme", U"technik", U"beratung", U"logistik", U"vertrieb",
                                         U"solutions", U"consulting", U"immobilien", U"controlling",
                                         U"versicherung"}) +
                      U"))(?!\\w)"});
   out.push_back({"FIRMA_GENITIVE", firma + U"(?-i:s)(?!\\w)", RE_IGNORECASE});
+  // A firm named without a legal form by its own name and its trade: in
+  // English the trade or the partners close the name ("Tillman Brothers
+  // Engineering", "Nordby & Sons Funeral Home", "Harbour Lettings", "SC
+  // Plumbing & Heating"); in Spanish the kind of shop opens it ("Panadería
+  // Hermanos Cordero", "Bar Restaurante La Parrala", "Asador Cifuentes").
+  // In German the owner after "Inh." marks the words before as a sole
+  // trader's firm ("Café Zuckerhut Inh. Birgit …", "Gasthof Zur Linde,
+  // Inh. …"). The handler decides whether the own name is a name.
+  {
+    const std::u32string en_word = U"(?!(?:Brothers|Sons|The)(?!\\w))(?:" + up + U"[a-z'’]+|[A-Z]{2,4})";
+    const std::u32string en_heads =
+        U"(?P<head>Lettings|Funeral[ ]Home|Removals|Realty|Joinery|Plumbing[ ]&[ ]Heating|Engineering|Partners|"
+        U"Dental|Construction|Plumbing|Heating|Roofing|Electrical|Landscaping|Builders|Motors|Contractors)";
+    const std::u32string es_kind =
+        U"(?:Panadería|Pastelería|Confitería|Bar|Restaurante|Asador|Cafetería|Taberna|Mesón|Ferretería|"
+        U"Peluquería|Carnicería|Pescadería|Frutería|Librería|Marisquería|Churrería|Pizzería|Heladería|"
+        U"Floristería|Hostal)";
+    const std::u32string es_word = up + U"[a-záéíóúñü]{2,}";
+    out.push_back({"FIRMA_TRADE_NAME",
+                   U"(?<![\\w&'’\\-])(?:(?P<en>(?:(?:The|A|An)[ ])?(?:" + en_word + U"[ ](?:&[ ])?){1,3}(?:(?P<sons>&[ ]Sons|Brothers)[ ])?" +
+                       en_heads + U")|(?P<es>" + es_kind + U"(?:[ ](?:Bar|Restaurante|Asador|Cafetería|Taberna|Mesón))?[ ]" +
+                       U"(?P<esname>(?P<eslead>(?:Hermanos|La|El|Los|Las)[ ])?" + es_word + U"(?:[ ]" + es_word +
+                       U")?))|(?P<de>" + up + U"[\\w&'’\\-]+(?:[ ](?:" + up + U"[\\w&'’\\-]+|&|und|Zur|Zum|zur|zum)){0,4})" +
+                       U"(?=(?:,|[ ][–-])?[ \\t]*\\n?[ \\t]*Inh\\.[ ]+" + up + U"))(?![\\w'’])"});
+  }
   out.push_back({"ORG_SHORT_FORM", U"(?<![\\w\\[])(?P<tok>" + up + low + U"{3,30}|[" + NAME_UPPER() +
                                        U"ß]{4,30})(?![\\w\\]\\-])"});
   // A project name's words take every Latin letter, and each ends where its

@@ -305,7 +305,11 @@ const std::vector<Text>& TR_COMPANY_FORM_PHRASES() {
                                       U"Komandit Şirketi",   U"Kooperatifi",         U"Holding",
                                       U"Vakfı",              U"Derneği",             U"Ortaklığı",
                                       U"Şirketi",            U"Hukuk Bürosu",        U"Avukatlık Bürosu",
-                                      U"Avukatlık Ortaklığı", U"Hukuk Danışmanlığı"};
+                                      U"Avukatlık Ortaklığı", U"Hukuk Danışmanlığı",
+                                      // The offices of the other chartered professions, named
+                                      // like a law office ("… SMMM Bürosu").
+                                      U"SMMM Bürosu",        U"YMM Bürosu",          U"Mali Müşavirlik Bürosu",
+                                      U"Muhasebe Bürosu",    U"Mimarlık Bürosu",     U"Mühendislik Bürosu"};
   return v;
 }
 

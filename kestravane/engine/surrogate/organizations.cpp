@@ -14,6 +14,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/surrogate/mirror_data.h"
+#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/fold.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -290,6 +291,15 @@ std::vector<Text> alias_words(std::u32string_view value) {
   }
   if (words.size() > 3) words.resize(3);
   const auto& generic = generic_core_word_set();
+  // An ordinary word of the language in the name ("Cash & Carry", "Sons
+  // Funeral Home", "Valley Dental Group") stands in the text for itself as
+  // often as for the firm ("Funeral 10:30 AM", "Cedar Falls"): no short
+  // form. A firm named by such words only is found by its whole name. The
+  // word lists tell such words from names in English, French and Spanish;
+  // German capitalises every noun, and many surnames are nouns ("Brenner"),
+  // so there the list cannot tell.
+  const std::string lang = lexicon::dictionary_language();
+  const bool words_tell = !lang.empty() && lang != "de";
   for (const Text& w : words) {
     const Text folded = _fold_word(w);
     if (folded.size() < _MIN_ALIAS_LEN) continue;
@@ -297,6 +307,7 @@ std::vector<Text> alias_words(std::u32string_view value) {
     if (generic.count(folded) || lexicon::TRADE_WORDS().count(folded)) continue;
     if (lexicon::STOPWORDS().count(w)) continue;
     if (lexicon::is_known_first_name(w) || lexicon::is_ambiguous_surname(w)) continue;
+    if (words_tell && lexicon::is_ordinary_word(core::lower(w), lang)) continue;
     if (std::find(out.begin(), out.end(), folded) == out.end()) out.push_back(folded);
   }
   return out;

@@ -103,7 +103,8 @@ TEST(StepTable, RowsAsTranscribed) {
   // file (3.55) and the address a person connects from in a log or a mail
   // header (6.4); a mail address cut by the line folding of a calendar or a
   // contact card (309.5); a message's identifier that carries a name part,
-  // looked at again once every name is known (477.6).
+  // looked at again once every name is known (477.6); a firm named by its
+  // own name and its trade without a legal form (390.7).
   // profile; dates and times as machines write them, one stamp each, the
   // date and time of an interchange header and epoch seconds in a field of
   // a time (6.5-6.7).
@@ -114,7 +115,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // after their label in every profile; an American plate after the word
   // for a plate (170.6).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 332u);
+  ASSERT_EQ(rows.size(), 333u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -133,19 +134,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 332u);
-  EXPECT_EQ(names.size(), 332u);
+  EXPECT_EQ(orders.size(), 333u);
+  EXPECT_EQ(names.size(), 333u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 139u);
+  EXPECT_EQ(handlers.size(), 140u);
   EXPECT_EQ(positions, 225);
   EXPECT_EQ(low_conf, 17);
-  EXPECT_EQ(decimals, 135);
+  EXPECT_EQ(decimals, 136);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
   // every profile that reads labelled numbers (ids_ctx), not in banking alone.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 94}, {"ids_ctx", 47}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 95}, {"ids_ctx", 47}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);

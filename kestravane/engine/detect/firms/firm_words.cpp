@@ -128,6 +128,16 @@ bool tr_own_name_word(std::u32string_view word) {
   return !sentence.count(lexicon::tr_lower(word));
 }
 
+bool tr_case_adverb(std::u32string_view word) {
+  static const std::vector<Text> endings = {U"sinde", U"sında", U"sunda", U"sünde", U"inden", U"ından",
+                                            U"undan", U"ünden", U"sinden", U"sından"};
+  if (word.size() < 7 || !core::is_upper_char(word.front())) return false;
+  if (!std::all_of(word.begin(), word.end(), [](char32_t c) { return core::is_alpha(c); })) return false;
+  if (all_upper_letters(word)) return false;
+  const Text low = lexicon::tr_lower(word);
+  return std::any_of(endings.begin(), endings.end(), [&](const Text& e) { return ends_with(low, e); });
+}
+
 bool stands_alone(std::u32string_view text, std::u32string_view short_form, std::u32string_view full) {
   if (short_form.empty()) return false;
   for (std::size_t at = text.find(short_form); at != View::npos; at = text.find(short_form, at + 1)) {

@@ -43,6 +43,11 @@ bool name_word_before(std::u32string_view text, std::size_t at, const std::strin
 // connector or word of the sentence ("ve", "ile", "Bu", "Sayın").
 bool tr_own_name_word(std::u32string_view word);
 
+// Whether a capitalised Turkish word ends in a possessive's locative or
+// ablative ending ("Öncesinde", "Sonrasında", "Ardından"): an adverb that
+// opens the sentence, never the first word of a firm's name.
+bool tr_case_adverb(std::u32string_view word);
+
 // Whether `short_form` stands in `text` as whole words somewhere other than
 // as the front of `full` ("Mavi Kahve'nin" beside "Mavi Kahve Gıda Tic.
 // Ltd. Şti."); a Turkish case ending after an apostrophe may follow.
