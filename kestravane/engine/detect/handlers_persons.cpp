@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/threads/thread_words.h"
@@ -1726,11 +1727,16 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   }
   const bool first_blocked = _blocked_as_name(first);
   const bool relation = relation_word_before(text, m.start(1));
+  const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
+  // A notice, a newsletter or a letter that presents a person right there:
+  // a wish or a thanks addressed to someone, a sponsor, a contact, an
+  // office of a club, or the signature under a closing.
+  const bool presented = !first_blocked && (notices::person_cue_before(text, m.start(1)) ||
+                                            notices::signature_after_closing(text, m.start(1), sur_end));
   // An unblocked first word without evidence declines before any value is
   // put together, unless a word for a relative names the person right
-  // before it.
-  if (!first_blocked && !first_known && !is_call_name_part(ctx, first) && !relation) return m.str();
-  const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
+  // before it or the text presents a person there.
+  if (!first_blocked && !first_known && !is_call_name_part(ctx, first) && !relation && !presented) return m.str();
   // A middle initial belongs to the name: it is replaced with it, never left
   // standing as a real initial in the text. Put together only once the
   // match is kept.

@@ -1,0 +1,120 @@
+// Names that notices, newsletters, references and ads present: the words
+// before a name that present a person, the signature under a closing, and
+// full names with a given name no list knows read whole in such places,
+// while ordinary capitalised words there stay as written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace notice_name_tests {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+
+// The cue is read at the first letter of `name` inside `text`.
+TEST(NoticeNames, WordsThatPresentAPerson) {
+  struct CueRow {
+    const char32_t* text;
+    const char32_t* name;
+    bool cue;
+  };
+  const CueRow rows[] = {
+      {U"Congratulations to Mick Hanley on his hole-in-one", U"Mick", true},
+      {U"Our condolences to Ray Tolliver on the passing of his wife", U"Ray", true},
+      {U"Happy 90th birthday to Walt Hensley (Feb. 22)!", U"Walt", true},
+      {U"Any queries to hon. sec. Liz Whalley, 087 111 2222", U"Liz", true},
+      {U"Make-ups: club secretary Pam Obermann, 319-555-0100.", U"Pam", true},
+      {U"He was preceded in death by Norma Lindquist.", U"Norma", true},
+      {U"Huge thanks to Dot Farrelly for the raffle.", U"Dot", true},
+      // Not right before the name, or no cue at all.
+      {U"Congratulations to all. Mick Hanley won the cup.", U"Mick", false},
+      {U"The secretary\nPam Obermann", U"Pam", false},
+      {U"We met Walt Hensley at the bar.", U"Walt", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const View text(r.text);
+    EXPECT_EQ(notices::person_cue_before(text, text.find(r.name)), r.cue);
+  }
+}
+
+TEST(NoticeNames, SignatureUnderAClosing) {
+  struct SignatureRow {
+    const char32_t* text;
+    const char32_t* name;
+    bool signature;
+  };
+  const SignatureRow rows[] = {
+      {U"His job is there for him.\n\nYours faithfully,\n\nPaddy Gorrell\nDirector", U"Paddy Gorrell", true},
+      {U"Thanks again.\nKind regards,\nTully Brannagh,\n087 000 0000", U"Tully Brannagh", true},
+      {U"Best wishes\r\nTully Brannagh\r\n", U"Tully Brannagh", true},
+      // Not alone on its line, or no closing above it.
+      {U"Yours faithfully,\nPaddy Gorrell, Director", U"Paddy Gorrell", false},
+      {U"Yours faithfully,\nfor Paddy Gorrell", U"Paddy Gorrell", false},
+      {U"The minutes follow.\nPaddy Gorrell\nDirector", U"Paddy Gorrell", false},
+      {U"Paddy Gorrell", U"Paddy Gorrell", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const View text(r.text);
+    const std::size_t at = text.find(r.name);
+    EXPECT_EQ(notices::signature_after_closing(text, at, at + View(r.name).size()), r.signature);
+  }
+}
+
+TEST(NoticeNames, FullNamesWithAnUnlistedGivenName) {
+  struct NoticeRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;  // recorded as persons
+    std::vector<const char32_t*> kept;     // left as written
+  };
+  const std::vector<NoticeRow> rows = {
+      {"IE",
+       U"CAPTAIN'S CORNER\nCongratulations to Mick Hanley on his hole-in-one at the 7th.\n"
+       U"Any queries to hon. sec. Liz Whalley, 087 916 2277.",
+       {U"Mick Hanley", U"Liz Whalley"},
+       {U"CAPTAIN'S CORNER"}},
+      {"US",
+       U"Happy 90th birthday to Walt Hensley! Walt joined the club in 1971.\n"
+       U"Make-ups and attendance questions: club secretary Pam Obermann, 319-555-0100.",
+       {U"Walt Hensley", U"Pam Obermann"},
+       {U"Make-ups"}},
+      {"IE", U"It is completely out of character.\n\nYours faithfully,\n\nPaddy Gorrell\nDirector, Greenway Ltd",
+       {U"Paddy Gorrell"},
+       {U"Yours faithfully", U"Director"}},
+      // Ordinary words after the same cues are no name.
+      {"GB", U"Congratulations to Team Ireland! Please contact Customer Services with any queries.",
+       {},
+       {U"Team Ireland", U"Customer Services"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    std::vector<Text> persons;
+    for (const auto& c : result.changes)
+      if (c.category == "P") persons.push_back(c.real);
+    for (const char32_t* p : r.persons)
+      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
+    for (const Text& p : persons)
+      for (const char32_t* k : r.kept) EXPECT_EQ(p.find(k), Text::npos) << core::to_utf8(p);
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+}  // namespace notice_name_tests
+}  // namespace kestravane::engine
