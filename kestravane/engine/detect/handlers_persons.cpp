@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/notices/notice_surnames.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
@@ -2466,6 +2467,7 @@ const HandlerTable& table() {
       {"listed_name_record", _h_listed_name_record},
       {"initial_surname", _h_initial_surname},
       {"couple_shared_surname", _h_couple_shared_surname},
+      {"field_or_notice_surname", notices::handle_field_or_notice_surname},
       {"es_double_surname", _h_es_double_surname},
       {"particle_linked_name", _h_particle_linked_name},
       {"given2_particle_name", _h_given2_particle_name},

@@ -739,6 +739,26 @@ Text couple_shared_surname() {
          U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
 }
 
+// A surname alone where a form or a family notice says it is one: the
+// value of a field for the surname ("Familienname: HOFSTETTER", "Surname:
+// WHITTINGSTALL", "Apellidos: Echeverria Zubiri"), up to three words that
+// fill the field; and the surname in capitals that heads a family notice
+// before the birth name in brackets ("ASHWORTH (née Kemp) – Lucy and Ben
+// ...", "KOWALSKI (geb. Brandt)"). A label for the whole name ("Vor- und
+// Nachname") is no surname's field.
+Text field_or_notice_surname() {
+  const Text caps = upper_cls() + U"{2,26}(?:-" + upper_cls() + U"{2,26})?";
+  const Text word = U"(?:" + caps + U"|" + token(2, 26) + U")";
+  const Text label = U"(?i:familienname|nachname|zuname|surname|last[ \\t]name|family[ \\t]name|apellidos?|"
+                     U"nom[ \\t]de[ \\t]famille)";
+  // "Vor- und Nachname", "Nombre y apellidos", "first name and surname"
+  // label the whole name.
+  const Text whole = U"(?<!und[ \\t])(?<!and[ \\t])(?<!u\\.[ \\t])(?<![ \\t]y[ \\t])(?<!&[ \\t])(?<![/+])";
+  return U"(?<![\\w-])" + whole + label + U"[ \\t]*(?::|\\t)[ \\t]*(?P<field>" + word + U"(?:[ \\t]" + word +
+         U"){0,2})(?=[ \\t]*(?:\\n|\\r|\\Z|\\t|[ \\t]{2}|[;|]))|(?<![\\w-])(?P<caps>" + caps +
+         U")(?=[ \\t]+\\((?:née|nee|geb\\.|geborene|born|de[ \\t]soltera)[ \\t])";
+}
+
 // ---- the table --------------------------------------------------------------------------
 
 std::vector<PatternSource> person_pattern_sources() {
@@ -780,6 +800,7 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});
   out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
   out.push_back({"COUPLE_SHARED_SURNAME", couple_shared_surname()});
+  out.push_back({"FIELD_OR_NOTICE_SURNAME", field_or_notice_surname()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

@@ -116,5 +116,47 @@ TEST(NoticeNames, FullNamesWithAnUnlistedGivenName) {
   }
 }
 
+// A surname alone in a form's field for it or heading a family notice; a
+// label for the whole name, a heading word in capitals and a field's
+// instruction stay as written. A surname recorded in capitals and written
+// again capitalised restores as each stood.
+TEST(NoticeNames, SurnameAloneInAFieldOrANoticeHeading) {
+  struct SurnameRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+    std::vector<const char32_t*> kept;
+  };
+  const std::vector<SurnameRow> rows = {
+      {"DE", U"Personalfragebogen\nFamilienname: HOLZSTETTER         Vorname: Mirjam\nEintritt: 01.03.2025",
+       {U"HOLZSTETTER", U"Mirjam"},
+       {U"Familienname", U"Vorname"}},
+      {"GB", U"Surname: WHITTLESEA   First names: Ambrose Peregrine", {U"WHITTLESEA"}, {U"Surname"}},
+      {"ES", U"Apellidos: Etxeberria Zubiaur\nNombre: Ane", {U"Etxeberria Zubiaur"}, {U"Apellidos"}},
+      {"GB",
+       U"ASHCROFT (née Kemp) – Lucy and Ben are delighted to announce the arrival of Florence. "
+       U"Grandparents Carol Kemp and Sue Ashcroft are over the moon.",
+       {U"ASHCROFT"},
+       {U"Grandparents"}},
+      {"GB", U"BIRTHS (née Kemp)\nSurname: Please write in capitals", {}, {U"BIRTHS", U"Please write"}},
+      {"DE", U"Vor- und Nachname: Hans Kübler", {U"Hans Kübler"}, {U"Nachname"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    std::vector<Text> persons;
+    for (const auto& c : result.changes)
+      if (c.category == "P") persons.push_back(c.real);
+    for (const char32_t* p : r.persons)
+      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
 }  // namespace notice_name_tests
 }  // namespace kestravane::engine

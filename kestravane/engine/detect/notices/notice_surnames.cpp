@@ -1,0 +1,59 @@
+#include "kestravane/engine/detect/notices/notice_surnames.h"
+
+#include <string_view>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/handlers_titled.h"
+#include "kestravane/engine/rules/person_patterns.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
+
+namespace kestravane::engine::notices {
+namespace {
+
+using Text = std::u32string;
+using View = std::u32string_view;
+
+bool all_caps(View w) {
+  bool letter = false;
+  for (const char32_t c : w) {
+    if (core::is_lower_char(c)) return false;
+    letter = letter || core::is_upper_char(c);
+  }
+  return letter;
+}
+
+// One part of the surname (a word, or a part of it between hyphens) that
+// may be a name: no abbreviation or heading word in capitals, no title, and
+// no ordinary word of the text's language unless it is a common surname too
+// ("Koch", "Schneider").
+bool surname_part_ok(View part) {
+  if (part.size() < 2 || persons::is_title_token(part)) return false;
+  if (all_caps(part) && (caps_token_blocked(part) || patterns::is_caps_abbreviation(part))) return false;
+  const Text written = all_caps(part) ? core::capitalize(core::lower(part)) : Text(part);
+  if (lexicon::is_common_surname(written)) return true;
+  const std::string lang = lexicon::dictionary_language();
+  if (!lang.empty() && lexicon::is_ordinary_word(written, lang)) return false;
+  return !_blocked_as_name(written);
+}
+
+}  // namespace
+
+std::u32string handle_field_or_notice_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  const char* group = m.matched("field") ? "field" : m.matched("caps") ? "caps" : nullptr;
+  if (group == nullptr) return m.str();
+  const View value = m.group(group);
+  for (const Text& word : core::split(value))
+    for (const Text& part : core::split(word, U"-"))
+      if (!surname_part_ok(part)) return m.str();
+  ReplaceArgs a;
+  a.position = static_cast<std::int64_t>(m.start(group));
+  a.confidence = step.confidence;
+  a.surname_only = true;
+  const View subject = m.subject();
+  return Text(subject.substr(m.start(), m.start(group) - m.start())) + ctx.replace_or_reuse(value, step.category, a) +
+         Text(subject.substr(m.end(group), m.end() - m.end(group)));
+}
+
+}  // namespace kestravane::engine::notices
