@@ -1731,9 +1731,30 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
   // A notice, a newsletter or a letter that presents a person right there:
   // a wish or a thanks addressed to someone, a sponsor, a contact, an
-  // office of a club, or the signature under a closing.
-  const bool presented = !first_blocked && (notices::person_cue_before(text, m.start(1)) ||
-                                            notices::signature_after_closing(text, m.start(1), sur_end));
+  // office of a club, or the signature under a closing. Or a surname the
+  // text already names alone, in capitals too ("ASHWORTH (née Kemp) ...
+  // Sue Ashworth"): the word before it is that relative's given name.
+  // There the surname must be no ordinary word of the text's language
+  // unless it is a common surname too: an office signs a letter as well
+  // ("Yours sincerely,\nRevenue Commissioners").
+  const auto surname_word = [&] {
+    const std::string lang = lexicon::dictionary_language();
+    return lexicon::is_common_surname(final_word) || lang.empty() || !lexicon::is_ordinary_word(final_word, lang);
+  };
+  // Before a surname the text names, an ordinary word is no given name: a
+  // firm's word ("Asador Cifuentes") or a greeting ("Hi Ramona").
+  const auto ordinary_first = [&] {
+    const std::string lang = lexicon::dictionary_language();
+    return !lang.empty() && lexicon::is_ordinary_word(first, lang);
+  };
+  const bool presented =
+      !first_blocked &&
+      (((notices::person_cue_before(text, m.start(1)) ||
+         notices::signature_after_closing(text, m.start(1), sur_end)) &&
+        surname_word()) ||
+       (!particles && !known_first(final_word) && !is_greeting_word(core::lower(first)) &&
+        (is_call_name_part(ctx, final_word) || is_call_name_part(ctx, core::upper(final_word))) &&
+        !ordinary_first()));
   // An unblocked first word without evidence declines before any value is
   // put together, unless a word for a relative names the person right
   // before it or the text presents a person there.

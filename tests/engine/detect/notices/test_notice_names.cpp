@@ -92,7 +92,17 @@ TEST(NoticeNames, FullNamesWithAnUnlistedGivenName) {
       {"IE", U"It is completely out of character.\n\nYours faithfully,\n\nPaddy Gorrell\nDirector, Greenway Ltd",
        {U"Paddy Gorrell"},
        {U"Yours faithfully", U"Director"}},
-      // Ordinary words after the same cues are no name.
+      // Before a surname the text names already, a greeting or a firm's
+      // word is no given name.
+      {"DE", U"Nachricht von Ramona Kuschel: Ist der Schrank noch da?\nAntwort: Hi Ramona, ja noch da.",
+       {U"Ramona Kuschel"},
+       {U"Hi "}},
+      {"ES", U"Comida de empresa en Asador Roldán. Al final el dueño, el Sr. Roldán, nos invitó.",
+       {U"Sr. Roldán"},
+       {U"Asador "}},
+      // Ordinary words after the same cues are no name, nor an office that
+      // signs a letter.
+      {"IE", U"Your payslips will follow.\n\nYours sincerely,\nRevenue Commissioners", {}, {U"Revenue Commissioners"}},
       {"GB", U"Congratulations to Team Ireland! Please contact Customer Services with any queries.",
        {},
        {U"Team Ireland", U"Customer Services"}},
@@ -136,7 +146,7 @@ TEST(NoticeNames, SurnameAloneInAFieldOrANoticeHeading) {
       {"GB",
        U"ASHCROFT (née Kemp) – Lucy and Ben are delighted to announce the arrival of Florence. "
        U"Grandparents Carol Kemp and Sue Ashcroft are over the moon.",
-       {U"ASHCROFT"},
+       {U"ASHCROFT", U"Sue Ashcroft"},
        {U"Grandparents"}},
       {"GB", U"BIRTHS (née Kemp)\nSurname: Please write in capitals", {}, {U"BIRTHS", U"Please write"}},
       {"DE", U"Vor- und Nachname: Hans Kübler", {U"Hans Kübler"}, {U"Nachname"}},
