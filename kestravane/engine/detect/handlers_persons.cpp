@@ -1322,9 +1322,15 @@ Text _h_couple_shared_surname(const Match& m, const PatternStep& step, PipelineC
   for (const Text& part : core::split(sur, U"-"))
     if (part.empty() || (!lexicon::is_common_surname(part) && !lang.empty() && lexicon::is_ordinary_word(part, lang)))
       return m.str();
-  ReplaceArgs a = args_with(pos_of(m.start("couple")), 0.9);
-  return match_before(m, m.start("couple")) + ctx.replace_or_reuse(m.group("couple"), step.category, a) +
-         match_after(m, m.end("couple"));
+  // Two persons: the first given name alone and the second person's full
+  // name, each with a surrogate of its own shape, so that the answer's
+  // mention of either restores to that person.
+  const View subject = m.subject();
+  const Text first = ctx.replace_or_reuse(g1, step.category, args_with(pos_of(m.start("g1")), 0.9));
+  const Text second = ctx.replace_or_reuse(subject.substr(m.start("g2"), m.end("sur") - m.start("g2")), step.category,
+                                           args_with(pos_of(m.start("g2")), 0.9));
+  return match_before(m, m.start("g1")) + first + Text(subject.substr(m.end("g1"), m.start("g2") - m.end("g1"))) +
+         second + match_after(m, m.end("sur"));
 }
 
 namespace {

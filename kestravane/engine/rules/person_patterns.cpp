@@ -730,8 +730,10 @@ Text initial_surname() {
 
 // A couple named by both given names before the shared surname ("Gero und
 // Amalie Wendtland", "Rüdiger & Carmen Fassbender", "Corinne und Matthias
-// Bärtschi-Imhof"): one value, so that the first given name is not left
-// alone. The joining word may be abbreviated ("Gero u. Amalie") or, for a
+// Bärtschi-Imhof"): two persons, the first given name alone and the
+// second one's full name (the handler replaces each), so that neither given
+// name is left and an answer that names one of them restores to that one.
+// The joining word may be abbreviated ("Gero u. Amalie") or, for a
 // couple of Turkish names in a German text, Turkish ("Gero ve Amalie").
 Text couple_shared_surname() {
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) +

@@ -12,6 +12,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -166,6 +167,29 @@ TEST(NoticeNames, SurnameAloneInAFieldOrANoticeHeading) {
     for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
+}
+
+// A couple before the shared surname is two persons, each with a surrogate
+// of its own: an answer that names the second person by the given name
+// alone, or the first one, restores to that person.
+TEST(NoticeNames, CoupleRestoresEachPerson) {
+  countries::UseCountry country("GB");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "GB");
+  session::Session s;
+  const Text text = U"Grandparents Pete & Carol Kembleton are over the moon.";
+  const auto result = anonymize(text, &s, o);
+  Text first_fake, second_fake;
+  for (const auto& c : result.changes) {
+    if (c.real == U"Pete") first_fake = c.fake;
+    if (c.real == U"Carol Kembleton") second_fake = c.fake;
+  }
+  ASSERT_FALSE(first_fake.empty()) << core::to_utf8(result.text);
+  ASSERT_FALSE(second_fake.empty()) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), text);
+  const Text second_given = second_fake.substr(0, second_fake.find(U' '));
+  const Text answer = U"Congratulations to " + second_given + U" and " + first_fake + U"!";
+  EXPECT_EQ(deanonymize_text(answer, &s), U"Congratulations to Carol and Pete!");
 }
 
 }  // namespace notice_name_tests
