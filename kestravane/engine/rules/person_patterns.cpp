@@ -693,6 +693,10 @@ Text listed_name_record() {
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
   const Text surname_word = U"(?:" + part + U"|" + particle + U"(?=[ \\t]+\\w))";
   const Text sp = U"[ \\t]+";
+  // The words of a surname stand one blank apart: a tab or a column gap
+  // parts a record's label or cell from the surname ("Nombre<TAB>POPESCU,
+  // Andreea Maria", "Lista  MARCHETTI, Dominique").
+  const Text word_gap = U"[ ](?![ \\t])";
   // A middle initial after the given name, with its dot or, as records in
   // capitals write it, without ("HALVERSON, GRANT R").
   const Text initial = U"(?:" + sp + upper_cls() + U"(?:\\.|(?=[ \\t]*(?:\\n|\\Z|[;|,]|[ \\t]{2}|\\t))))?";
@@ -703,7 +707,7 @@ Text listed_name_record() {
   // ("name='Hübner, Cornelia'", "<Nm>Lindner, Carsten</Nm>").
   const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"'<])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
@@ -747,7 +751,9 @@ Text couple_shared_surname() {
 // fill the field; and the surname in capitals that heads a family notice
 // before the birth name in brackets ("ASHWORTH (née Kemp) – Lucy and Ben
 // ...", "KOWALSKI (geb. Brandt)"). A label for the whole name ("Vor- und
-// Nachname") is no surname's field.
+// Nachname") is no surname's field. Also an author cited with initials
+// before the year of a publication ("Arrieta, B. (2019): ..."), which the
+// handler takes where the text names that person (a CV's own publications).
 Text field_or_notice_surname() {
   const Text caps = upper_cls() + U"{2,26}(?:-" + upper_cls() + U"{2,26})?";
   const Text word = U"(?:" + caps + U"|" + token(2, 26) + U")";
@@ -758,7 +764,8 @@ Text field_or_notice_surname() {
   const Text whole = U"(?<!und[ \\t])(?<!and[ \\t])(?<!u\\.[ \\t])(?<![ \\t]y[ \\t])(?<!&[ \\t])(?<![/+])";
   return U"(?<![\\w-])" + whole + label + U"[ \\t]*(?::|\\t)[ \\t]*(?P<field>" + word + U"(?:[ \\t]" + word +
          U"){0,2})(?=[ \\t]*(?:\\n|\\r|\\Z|\\t|[ \\t]{2}|[;|]))|(?<![\\w-])(?P<caps>" + caps +
-         U")(?=[ \\t]+\\((?:née|nee|geb\\.|geborene|born|de[ \\t]soltera)[ \\t])";
+         U")(?=[ \\t]+\\((?:née|nee|geb\\.|geborene|born|de[ \\t]soltera)[ \\t])|(?<![\\w-])(?P<cited>(?P<author>" +
+         token(2, 26) + U"),[ \\t](?:" + upper_cls() + U"\\.[ \\t-]?){1,3})(?<![ \\t-])(?=[ \\t]*\\((?:19|20)\\d{2}[a-z]?\\))";
 }
 
 // ---- the table --------------------------------------------------------------------------

@@ -41,16 +41,20 @@ bool surname_part_ok(View part) {
 }  // namespace
 
 std::u32string handle_field_or_notice_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
-  const char* group = m.matched("field") ? "field" : m.matched("caps") ? "caps" : nullptr;
+  const bool cited = m.matched("cited");
+  const char* group = m.matched("field") ? "field" : m.matched("caps") ? "caps" : cited ? "cited" : nullptr;
   if (group == nullptr) return m.str();
   const View value = m.group(group);
-  for (const Text& word : core::split(value))
+  // A cited author is a person of the text only where the text names that
+  // surname elsewhere; a bibliography of public works stays as written.
+  if (cited && !is_call_name_part(ctx, m.group("author"))) return m.str();
+  for (const Text& word : core::split(cited ? m.group("author") : value))
     for (const Text& part : core::split(word, U"-"))
       if (!surname_part_ok(part)) return m.str();
   ReplaceArgs a;
   a.position = static_cast<std::int64_t>(m.start(group));
   a.confidence = step.confidence;
-  a.surname_only = true;
+  a.surname_only = !cited;
   const View subject = m.subject();
   return Text(subject.substr(m.start(), m.start(group) - m.start())) + ctx.replace_or_reuse(value, step.category, a) +
          Text(subject.substr(m.end(group), m.end() - m.end(group)));

@@ -169,6 +169,46 @@ TEST(NoticeNames, SurnameAloneInAFieldOrANoticeHeading) {
   }
 }
 
+// The list form "SURNAME, Given" in a record's field set off by a tab or a
+// column gap, and an author cited by surname and initials before the year
+// where the text names that person (a CV's own publications); the authors
+// of a guide's reading list stay as written.
+TEST(NoticeNames, InvertedNamesInRecordsAndCitations) {
+  struct InvertedRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+    std::vector<const char32_t*> kept;
+  };
+  const std::vector<InvertedRow> rows = {
+      {"ES", U"INFORMACIÓN PERSONAL\nNombre\tIONESCU, Ilinca Maria\nNacionalidad\trumana",
+       {U"IONESCU, Ilinca Maria"},
+       {U"Nombre\t"}},
+      {"GB", U"Tenancy register\nTenant  MARCHBANK, Dominique\n", {U"MARCHBANK, Dominique"}, {U"Tenant  "}},
+      {"ES",
+       U"Dña. Maialen Olaizola Urrutia\nProfesora de inglés\n\nPublicaciones\n"
+       U"• Olaizola, M. (2019): «Storytelling en el aula», revista Aula, nº 288",
+       {U"Olaizola, M."},
+       {U"Publicaciones"}},
+      {"GB", U"Further reading\nKahneman, D. (2011). Thinking, Fast and Slow. London: Penguin.", {}, {U"Kahneman, D."}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    std::vector<Text> persons;
+    for (const auto& c : result.changes)
+      if (c.category == "P") persons.push_back(c.real);
+    for (const char32_t* p : r.persons)
+      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
 // A couple before the shared surname is two persons, each with a surrogate
 // of its own: an answer that names the second person by the given name
 // alone, or the first one, restores to that person.
