@@ -2495,6 +2495,7 @@ const HandlerTable& table() {
       {"initial_surname", _h_initial_surname},
       {"couple_shared_surname", _h_couple_shared_surname},
       {"field_or_notice_surname", notices::handle_field_or_notice_surname},
+      {"bracketed_between_names", notices::handle_bracketed_between_names},
       {"es_double_surname", _h_es_double_surname},
       {"particle_linked_name", _h_particle_linked_name},
       {"given2_particle_name", _h_given2_particle_name},

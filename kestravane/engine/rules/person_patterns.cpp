@@ -768,6 +768,17 @@ Text field_or_notice_surname() {
          token(2, 26) + U"),[ \\t](?:" + upper_cls() + U"\\.[ \\t-]?){1,3})(?<![ \\t-])(?=[ \\t]*\\((?:19|20)\\d{2}[a-z]?\\))";
 }
 
+// A death notice names a child with the spouse's given name in brackets
+// between the given name and the surname ("children Karen (Dale) Mertz,
+// Fargo"), a parent with the mother's birth name there ("to Eugene and Ruth
+// (Halverson) Stahl."): three words, each a person's name part, the last
+// one closing a list item or the sentence; the handler asks for a known
+// given name first.
+Text bracketed_between_names() {
+  return U"(?<![\\w-])(?P<given>" + token(2, 26) + U")[ \\t]\\((?P<inner>" + token(2, 26) + U")\\)[ \\t](?P<sur>" +
+         token(2, 26) + U")(?=[,;.]|[ \\t]*(?:\\n|\\Z))";
+}
+
 // ---- the table --------------------------------------------------------------------------
 
 std::vector<PatternSource> person_pattern_sources() {
@@ -810,6 +821,7 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
   out.push_back({"COUPLE_SHARED_SURNAME", couple_shared_surname()});
   out.push_back({"FIELD_OR_NOTICE_SURNAME", field_or_notice_surname()});
+  out.push_back({"BRACKETED_BETWEEN_NAMES", bracketed_between_names()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

@@ -8,6 +8,7 @@
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine::notices {
 namespace {
@@ -58,6 +59,28 @@ std::u32string handle_field_or_notice_surname(const core::Match& m, const Patter
   const View subject = m.subject();
   return Text(subject.substr(m.start(), m.start(group) - m.start())) + ctx.replace_or_reuse(value, step.category, a) +
          Text(subject.substr(m.end(group), m.end() - m.end(group)));
+}
+
+std::u32string handle_bracketed_between_names(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  // Turkish writes no names this way; its brackets hold a place or a
+  // district after a name ("Behnam (Kırklar) Kilisesi").
+  if (!m.matched("given") || !m.matched("inner") || !m.matched("sur") || persons::is_tr_active()) return m.str();
+  if (!lexicon::is_known_first_name(m.group("given")) || _blocked_as_name(m.group("given"))) return m.str();
+  for (const char* g : {"inner", "sur"})
+    for (const Text& part : core::split(m.group(g), U"-"))
+      if (!surname_part_ok(part)) return m.str();
+  const View subject = m.subject();
+  Text out;
+  std::size_t at = m.start();
+  for (const char* g : {"given", "inner", "sur"}) {
+    out += Text(subject.substr(at, m.start(g) - at));
+    ReplaceArgs a;
+    a.position = static_cast<std::int64_t>(m.start(g));
+    a.confidence = step.confidence;
+    out += ctx.replace_or_reuse(m.group(g), step.category, a);
+    at = m.end(g);
+  }
+  return out + Text(subject.substr(at, m.end() - at));
 }
 
 }  // namespace kestravane::engine::notices

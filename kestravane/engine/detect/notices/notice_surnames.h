@@ -25,4 +25,10 @@ namespace kestravane::engine::notices {
 // common surname.
 std::u32string handle_field_or_notice_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
+// Handler of BRACKETED_BETWEEN_NAMES: "Karen (Dale) Mertz" in a death
+// notice, the known given name, the spouse's given name or the birth name
+// in brackets, and the surname, each a person's value; nothing unless the
+// first word is a known given name and the other two may be names.
+std::u32string handle_bracketed_between_names(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
+
 }  // namespace kestravane::engine::notices

@@ -209,6 +209,45 @@ TEST(NoticeNames, InvertedNamesInRecordsAndCitations) {
   }
 }
 
+// A death notice's child with the spouse's given name in brackets, or a
+// parent with the birth name there: three persons' name parts. Brackets
+// after a place or inside a statute's title name no one.
+TEST(NoticeNames, NamesAroundABracketInADeathNotice) {
+  struct BracketRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+    std::vector<const char32_t*> kept;
+  };
+  const std::vector<BracketRow> rows = {
+      {"US",
+       U"He is survived by his wife Joyce; children Karen (Dale) Mertzler, Fargo, and Steven (Lisa) Stahlberg, "
+       U"Moorhead.",
+       {U"Karen", U"Dale", U"Mertzler", U"Steven", U"Lisa", U"Stahlberg"},
+       {U"children ", U"Fargo"}},
+      {"US", U"Bob was born in Valley City to Eugene and Ruth (Halvorsen) Stahlberg.",
+       {U"Ruth", U"Halvorsen", U"Stahlberg"},
+       {U"was born in"}},
+      {"DE", U"Die Züge fahren ab Freiburg (Breisgau) Hbf.", {}, {U"Freiburg (Breisgau) Hbf"}},
+      {"GB", U"See the Mental Capacity (Amendment) Act.", {}, {U"Capacity (Amendment) Act"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    std::vector<Text> persons;
+    for (const auto& c : result.changes)
+      if (c.category == "P") persons.push_back(c.real);
+    for (const char32_t* p : r.persons)
+      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
 // A couple before the shared surname is two persons, each with a surrogate
 // of its own: an answer that names the second person by the given name
 // alone, or the first one, restores to that person.
