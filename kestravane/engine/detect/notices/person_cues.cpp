@@ -59,15 +59,31 @@ const std::unordered_set<Text>& closings() {
   return s;
 }
 
+// The start of an office's short form in capitals right before `start`
+// ("PDG", "CEO", "GP": two to five capitals alone), else `start`.
+std::size_t before_office_short_form(View text, std::size_t start) {
+  std::size_t e = start;
+  while (e > 0 && blank(text[e - 1])) --e;
+  if (e == start) return start;
+  std::size_t b = e;
+  while (b > 0 && core::is_upper_char(text[b - 1])) --b;
+  if (e - b < 2 || e - b > 5 || (b > 0 && word_char(text[b - 1]))) return start;
+  return b;
+}
+
 }  // namespace
 
 bool person_cue_before(View text, std::size_t start) {
-  const std::vector<Text> words = words_before(text, start, 4);
-  for (const auto& cue : cues()) {
-    if (cue.size() > words.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < cue.size() && same; ++i) same = words[words.size() - cue.size() + i] == cue[i];
-    if (same) return true;
+  // An office's short form may stand between the cue and the name
+  // ("sponsored by PDG Jim Ketterling", "please contact CEO Anne Byrne").
+  for (const std::size_t at : {start, before_office_short_form(text, start)}) {
+    const std::vector<Text> words = words_before(text, at, 4);
+    for (const auto& cue : cues()) {
+      if (cue.size() > words.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < cue.size() && same; ++i) same = words[words.size() - cue.size() + i] == cue[i];
+      if (same) return true;
+    }
   }
   return false;
 }

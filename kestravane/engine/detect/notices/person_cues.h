@@ -20,7 +20,8 @@ namespace kestravane::engine::notices {
 // True when the words right before `start` in `text`, on the same line,
 // present a person: "congratulations to", "condolences to", "thanks to",
 // "sponsored by", "survived by", "contact", "ask for", "secretary", "hon.
-// sec.", "treasurer", "captain" and the like.
+// sec.", "treasurer", "captain" and the like, also with an office's short
+// form in capitals between them and the name ("sponsored by PDG Jim ...").
 bool person_cue_before(std::u32string_view text, std::size_t start);
 
 // True when the name at [start, end) stands alone on its line (a comma

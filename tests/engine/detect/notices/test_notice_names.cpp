@@ -36,10 +36,13 @@ TEST(NoticeNames, WordsThatPresentAPerson) {
       {U"Make-ups: club secretary Pam Obermann, 319-555-0100.", U"Pam", true},
       {U"He was preceded in death by Norma Lindquist.", U"Norma", true},
       {U"Huge thanks to Dot Farrelly for the raffle.", U"Dot", true},
+      {U"Welcome Dr. Anita Soren, sponsored by PDG Jim Kettleby.", U"Jim", true},
+      {U"For bookings please contact CEO Anne Brannock.", U"Anne", true},
       // Not right before the name, or no cue at all.
       {U"Congratulations to all. Mick Hanley won the cup.", U"Mick", false},
       {U"The secretary\nPam Obermann", U"Pam", false},
       {U"We met Walt Hensley at the bar.", U"Walt", false},
+      {U"We met the CEO Anne Brannock.", U"Anne", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
