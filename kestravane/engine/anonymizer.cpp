@@ -930,6 +930,12 @@ class Call {
         // and restores capitalised, as a name is written.)
         if (found != real && cat == "P" && core::islower(real) && !core::islower(found))
           return replace(found, cat, o);
+        // So is a name recorded in capitals (a surname heading a notice or
+        // filling a form's field, "ASHWORTH") and found in another letter
+        // case ("Sue Ashworth"): the recorded surrogate would restore it in
+        // capitals.
+        if (found != real && cat == "P" && core::isupper(real) && !core::isupper(found))
+          return replace(found, cat, o);
         // A value found on one line that was recorded across a line break
         // (a wrapped address), or the other way round, is recorded as
         // written: it restores with its own lines.

@@ -13,6 +13,8 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/notices/notice_surnames.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/threads/thread_words.h"
@@ -1352,9 +1354,15 @@ Text _h_couple_shared_surname(const Match& m, const PatternStep& step, PipelineC
   for (const Text& part : core::split(sur, U"-"))
     if (part.empty() || (!lexicon::is_common_surname(part) && !lang.empty() && lexicon::is_ordinary_word(part, lang)))
       return m.str();
-  ReplaceArgs a = args_with(pos_of(m.start("couple")), 0.9);
-  return match_before(m, m.start("couple")) + ctx.replace_or_reuse(m.group("couple"), step.category, a) +
-         match_after(m, m.end("couple"));
+  // Two persons: the first given name alone and the second person's full
+  // name, each with a surrogate of its own shape, so that the answer's
+  // mention of either restores to that person.
+  const View subject = m.subject();
+  const Text first = ctx.replace_or_reuse(g1, step.category, args_with(pos_of(m.start("g1")), 0.9));
+  const Text second = ctx.replace_or_reuse(subject.substr(m.start("g2"), m.end("sur") - m.start("g2")), step.category,
+                                           args_with(pos_of(m.start("g2")), 0.9));
+  return match_before(m, m.start("g1")) + first + Text(subject.substr(m.end("g1"), m.start("g2") - m.end("g1"))) +
+         second + match_after(m, m.end("sur"));
 }
 
 namespace {
@@ -1758,11 +1766,37 @@ Text _h_full_name(const Match& m, const PatternStep& step, PipelineContext& ctx)
   }
   const bool first_blocked = _blocked_as_name(first);
   const bool relation = relation_word_before(text, m.start(1));
+  const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
+  // A notice, a newsletter or a letter that presents a person right there:
+  // a wish or a thanks addressed to someone, a sponsor, a contact, an
+  // office of a club, or the signature under a closing. Or a surname the
+  // text already names alone, in capitals too ("ASHWORTH (née Kemp) ...
+  // Sue Ashworth"): the word before it is that relative's given name.
+  // There the surname must be no ordinary word of the text's language
+  // unless it is a common surname too: an office signs a letter as well
+  // ("Yours sincerely,\nRevenue Commissioners").
+  const auto surname_word = [&] {
+    const std::string lang = lexicon::dictionary_language();
+    return lexicon::is_common_surname(final_word) || lang.empty() || !lexicon::is_ordinary_word(final_word, lang);
+  };
+  // Before a surname the text names, an ordinary word is no given name: a
+  // firm's word ("Asador Cifuentes") or a greeting ("Hi Ramona").
+  const auto ordinary_first = [&] {
+    const std::string lang = lexicon::dictionary_language();
+    return !lang.empty() && lexicon::is_ordinary_word(first, lang);
+  };
+  const bool presented =
+      !first_blocked &&
+      (((notices::person_cue_before(text, m.start(1)) ||
+         notices::signature_after_closing(text, m.start(1), sur_end)) &&
+        surname_word()) ||
+       (!particles && !known_first(final_word) && !is_greeting_word(core::lower(first)) &&
+        (is_call_name_part(ctx, final_word) || is_call_name_part(ctx, core::upper(final_word))) &&
+        !ordinary_first()));
   // An unblocked first word without evidence declines before any value is
   // put together, unless a word for a relative names the person right
-  // before it.
-  if (!first_blocked && !first_known && !is_call_name_part(ctx, first) && !relation) return m.str();
-  const std::size_t sur_end = has(m, 4) ? m.end(4) : m.end(3);
+  // before it or the text presents a person there.
+  if (!first_blocked && !first_known && !is_call_name_part(ctx, first) && !relation && !presented) return m.str();
   // A middle initial belongs to the name: it is replaced with it, never left
   // standing as a real initial in the text. Put together only once the
   // match is kept.
@@ -2492,6 +2526,8 @@ const HandlerTable& table() {
       {"listed_name_record", _h_listed_name_record},
       {"initial_surname", _h_initial_surname},
       {"couple_shared_surname", _h_couple_shared_surname},
+      {"field_or_notice_surname", notices::handle_field_or_notice_surname},
+      {"bracketed_between_names", notices::handle_bracketed_between_names},
       {"es_double_surname", _h_es_double_surname},
       {"particle_linked_name", _h_particle_linked_name},
       {"given2_particle_name", _h_given2_particle_name},

@@ -559,7 +559,7 @@ bool _run_token_ok(View token, bool allow_ambiguous) {
   if (persons::is_post_nominal(token)) return false;
   // The word for a married couple or a family before the names is no name
   // word ("Antragsteller: Eheleute Bertram und Ilka Sommerfeld"); the couple
-  // row reads the names after it whole.
+  // row reads the names after it.
   {
     const Text low = core::lower(token);
     if (low == U"eheleute" || low == U"ehepaar" || low == U"familie") return false;

@@ -693,6 +693,10 @@ Text listed_name_record() {
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
   const Text surname_word = U"(?:" + part + U"|" + particle + U"(?=[ \\t]+\\w))";
   const Text sp = U"[ \\t]+";
+  // The words of a surname stand one blank apart: a tab or a column gap
+  // parts a record's label or cell from the surname ("Nombre<TAB>POPESCU,
+  // Andreea Maria", "Lista  MARCHETTI, Dominique").
+  const Text word_gap = U"[ ](?![ \\t])";
   // A middle initial after the given name, with its dot or, as records in
   // capitals write it, without ("HALVERSON, GRANT R").
   const Text initial = U"(?:" + sp + upper_cls() + U"(?:\\.|(?=[ \\t]*(?:\\n|\\Z|[;|,]|[ \\t]{2}|\\t))))?";
@@ -703,7 +707,7 @@ Text listed_name_record() {
   // ("name='Hübner, Cornelia'", "<Nm>Lindner, Carsten</Nm>").
   const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"'<])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + sp + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
@@ -730,13 +734,49 @@ Text initial_surname() {
 
 // A couple named by both given names before the shared surname ("Gero und
 // Amalie Wendtland", "Rüdiger & Carmen Fassbender", "Corinne und Matthias
-// Bärtschi-Imhof"): one value, so that the first given name is not left
-// alone. The joining word may be abbreviated ("Gero u. Amalie") or, for a
+// Bärtschi-Imhof"): two persons, the first given name alone and the
+// second one's full name (the handler replaces each), so that neither given
+// name is left and an answer that names one of them restores to that one.
+// The joining word may be abbreviated ("Gero u. Amalie") or, for a
 // couple of Turkish names in a German text, Turkish ("Gero ve Amalie").
 Text couple_shared_surname() {
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?P<couple>(?P<g1>" + token(2, 26) +
          U")[ \\t]+(?:und|u\\.|&|and|et|y|ve)[ \\t]+(?P<g2>" + token(2, 26) + U")[ \\t]+(?P<sur>" + token(2, 26) +
          U"))" + NOT_FOLLOWED_WORD_OR_HYPHEN;
+}
+
+// A surname alone where a form or a family notice says it is one: the
+// value of a field for the surname ("Familienname: HOFSTETTER", "Surname:
+// WHITTINGSTALL", "Apellidos: Echeverria Zubiri"), up to three words that
+// fill the field; and the surname in capitals that heads a family notice
+// before the birth name in brackets ("ASHWORTH (née Kemp) – Lucy and Ben
+// ...", "KOWALSKI (geb. Brandt)"). A label for the whole name ("Vor- und
+// Nachname") is no surname's field. Also an author cited with initials
+// before the year of a publication ("Arrieta, B. (2019): ..."), which the
+// handler takes where the text names that person (a CV's own publications).
+Text field_or_notice_surname() {
+  const Text caps = upper_cls() + U"{2,26}(?:-" + upper_cls() + U"{2,26})?";
+  const Text word = U"(?:" + caps + U"|" + token(2, 26) + U")";
+  const Text label = U"(?i:familienname|nachname|zuname|surname|last[ \\t]name|family[ \\t]name|apellidos?|"
+                     U"nom[ \\t]de[ \\t]famille)";
+  // "Vor- und Nachname", "Nombre y apellidos", "first name and surname"
+  // label the whole name.
+  const Text whole = U"(?<!und[ \\t])(?<!and[ \\t])(?<!u\\.[ \\t])(?<![ \\t]y[ \\t])(?<!&[ \\t])(?<![/+])";
+  return U"(?<![\\w-])" + whole + label + U"[ \\t]*(?::|\\t)[ \\t]*(?P<field>" + word + U"(?:[ \\t]" + word +
+         U"){0,2})(?=[ \\t]*(?:\\n|\\r|\\Z|\\t|[ \\t]{2}|[;|]))|(?<![\\w-])(?P<caps>" + caps +
+         U")(?=[ \\t]+\\((?:née|nee|geb\\.|geborene|born|de[ \\t]soltera)[ \\t])|(?<![\\w-])(?P<cited>(?P<author>" +
+         token(2, 26) + U"),[ \\t](?:" + upper_cls() + U"\\.[ \\t-]?){1,3})(?<![ \\t-])(?=[ \\t]*\\((?:19|20)\\d{2}[a-z]?\\))";
+}
+
+// A death notice names a child with the spouse's given name in brackets
+// between the given name and the surname ("children Karen (Dale) Mertz,
+// Fargo"), a parent with the mother's birth name there ("to Eugene and Ruth
+// (Halverson) Stahl."): three words, each a person's name part, the last
+// one closing a list item or the sentence; the handler asks for a known
+// given name first.
+Text bracketed_between_names() {
+  return U"(?<![\\w-])(?P<given>" + token(2, 26) + U")[ \\t]\\((?P<inner>" + token(2, 26) + U")\\)[ \\t](?P<sur>" +
+         token(2, 26) + U")(?=[,;.]|[ \\t]*(?:\\n|\\Z))";
 }
 
 // ---- the table --------------------------------------------------------------------------
@@ -780,6 +820,8 @@ std::vector<PatternSource> person_pattern_sources() {
   out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});
   out.push_back({"INITIAL_SURNAME", initial_surname(), RE_MULTILINE});
   out.push_back({"COUPLE_SHARED_SURNAME", couple_shared_surname()});
+  out.push_back({"FIELD_OR_NOTICE_SURNAME", field_or_notice_surname()});
+  out.push_back({"BRACKETED_BETWEEN_NAMES", bracketed_between_names()});
   out.push_back({"RUBRUM_LINE", rubrum_line(), RE_MULTILINE});
   // Persons named by the surname alone where a legal text marks them: the
   // parties of a short rubrum ("Vogt ./. Lindner"), a birth name after

@@ -47,7 +47,7 @@ struct Probe {
 
 TEST(PersonHandlers, AllRegistered) {
   for (const auto& key : person_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
-  EXPECT_EQ(person_handler_keys().size(), 30u);
+  EXPECT_EQ(person_handler_keys().size(), 32u);
 }
 
 TEST(PersonTitled, RoleAllCapsAndGenitivePaths) {

@@ -43,7 +43,9 @@ TEST(SpecialistPaperNames, FacultyAndShortTitlesBelongToTheName) {
 TEST(SpecialistPaperNames, CoupleAfterTheWordForMarriedCouple) {
   const Row rows[] = {
       {"DE", U"Beweisverfahren\nAntragsteller: Eheleute Bertram und Ilka Sommerfeld, Lindenweg 2, 34117 Kassel",
-       U"Bertram und Ilka Sommerfeld", "P"},
+       U"Bertram", "P"},
+      {"DE", U"Beweisverfahren\nAntragsteller: Eheleute Bertram und Ilka Sommerfeld, Lindenweg 2, 34117 Kassel",
+       U"Ilka Sommerfeld", "P"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }

@@ -160,17 +160,23 @@ TEST(UnseenTextClasses, PhonesInGroupsApartBySlashesDashesAndBrackets) {
   for (const auto& r : kept) check(r, kGeneral);
 }
 
-// A couple named by both given names before the shared surname is one
-// value; a pair of given names before an ordinary word is none.
-TEST(UnseenTextClasses, CoupleBeforeTheSharedSurnameIsOneValue) {
+// A couple named by both given names before the shared surname is two
+// persons: the first given name alone and the second one's full name, each
+// with its own surrogate; a pair of given names before an ordinary word is
+// none.
+TEST(UnseenTextClasses, CoupleBeforeTheSharedSurnameIsTwoPersons) {
   const Row rows[] = {
-      {"DE", U"Herrn und Frau\nGerd und Helga Oberschmidt\nLindenweg 4", U"Gerd und Helga Oberschmidt", "P"},
-      {"DE", U"Die Nebenkosten tragen Jürgen & Sabine Kleinwächter zu gleichen Teilen.", U"Jürgen & Sabine Kleinwächter",
-       "P"},
-      {"GB", U"The tenants, Peter and Susan Hollingworth, paid the deposit.", U"Peter and Susan Hollingworth", "P"},
+      {"DE", U"Herrn und Frau\nGerd und Helga Oberschmidt\nLindenweg 4", U"Gerd", "P"},
+      {"DE", U"Herrn und Frau\nGerd und Helga Oberschmidt\nLindenweg 4", U"Helga Oberschmidt", "P"},
+      {"DE", U"Die Nebenkosten tragen Jürgen & Sabine Kleinwächter zu gleichen Teilen.", U"Jürgen", "P"},
+      {"DE", U"Die Nebenkosten tragen Jürgen & Sabine Kleinwächter zu gleichen Teilen.", U"Sabine Kleinwächter", "P"},
+      {"GB", U"The tenants, Peter and Susan Hollingworth, paid the deposit.", U"Peter", "P"},
+      {"GB", U"The tenants, Peter and Susan Hollingworth, paid the deposit.", U"Susan Hollingworth", "P"},
       // the joining word abbreviated, or Turkish for Turkish names in German text
-      {"DE", U"Viele Grüße\nGero u. Amalie Wendtland", U"Gero u. Amalie Wendtland", "P"},
-      {"DE", U"Ihre Eltern, Yusuf ve Elif Karadağlı, wohnen in Izmir.", U"Yusuf ve Elif Karadağlı", "P"},
+      {"DE", U"Viele Grüße\nGero u. Amalie Wendtland", U"Gero", "P"},
+      {"DE", U"Viele Grüße\nGero u. Amalie Wendtland", U"Amalie Wendtland", "P"},
+      {"DE", U"Ihre Eltern, Yusuf ve Elif Karadağlı, wohnen in Izmir.", U"Yusuf", "P"},
+      {"DE", U"Ihre Eltern, Yusuf ve Elif Karadağlı, wohnen in Izmir.", U"Elif Karadağlı", "P"},
   };
   for (const auto& r : rows) check(r, kGeneral);
   const Row kept[] = {

@@ -92,9 +92,10 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
                            "PARTY_BEFORE_VERSUS", "PERSON_LEGAL_CTX", "CHAT_SPEAKER", "NAME_IN_CONTEXT_DE",
                            "NAME_ABOVE_STREET_DE", "TITLE_LOWER_DE", "TITLE_LOWER_EN", "LISTED_NAME_RECORD",
                            "INITIAL_SURNAME", "COUPLE_SHARED_SURNAME", "PARTICLE_LINKED_NAME", "BIRTH_NAME_AFTER_CUE",
-                           "OFFICIAL_SIGNATURE_DE", "NICKNAME_AFTER_CUE", "NAME_AFTER_RELATION"})
+                           "OFFICIAL_SIGNATURE_DE", "NICKNAME_AFTER_CUE", "NAME_AFTER_RELATION",
+                           "FIELD_OR_NOTICE_SURNAME", "BRACKETED_BETWEEN_NAMES"})
     EXPECT_TRUE(lib.contains(name)) << name;
-  EXPECT_EQ(lib.size(), 31u);
+  EXPECT_EQ(lib.size(), 33u);
   // The handlers find the value through these groups.
   const std::vector<std::pair<const char*, std::size_t>> groups = {
       {"PERSON_TITLED", 0},        {"NAMED_MARKER", 1},          {"ROLE_TITLED_NAME", 2},
