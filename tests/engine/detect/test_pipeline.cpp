@@ -167,7 +167,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 139u);
+  EXPECT_EQ(HANDLERS().size(), 142u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

@@ -125,7 +125,14 @@ TEST(NoticeNames, FullNamesWithAnUnlistedGivenName) {
       EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
     for (const Text& p : persons)
       for (const char32_t* k : r.kept) EXPECT_EQ(p.find(k), Text::npos) << core::to_utf8(p);
-    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    // A kept word stays as written, or stands inside a value of another kind
+    // (the shop word of a restaurant recorded as a firm).
+    for (const char32_t* k : r.kept) {
+      const bool in_other_value = std::any_of(result.changes.begin(), result.changes.end(), [&](const auto& c) {
+        return c.category != "P" && c.real.find(k) != Text::npos;
+      });
+      EXPECT_TRUE(result.text.find(k) != Text::npos || in_other_value) << core::to_utf8(result.text);
+    }
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
 }
