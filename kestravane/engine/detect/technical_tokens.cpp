@@ -62,6 +62,42 @@ std::optional<std::array<int, 4>> ipv4_parts(View s) {
   return parts;
 }
 
+// The noun for a password in the languages the engine reads, as its words
+// in small letters.
+const std::vector<std::vector<View>>& password_nouns() {
+  static const std::vector<std::vector<View>> nouns = {
+      {U"password"}, {U"passwort"}, {U"passwd"},    {U"kennwort"}, {U"mot", U"de", U"passe"},
+      {U"contraseña"}, {U"contrasena"}, {U"clave"}, {U"şifre"},    {U"sifre"},
+      {U"parola"},   {U"wachtwoord"}, {U"senha"},
+  };
+  return nouns;
+}
+
+// A name for a password rather than one: small letters only, words joined
+// by "_" or "-", the last of them the noun for a password ("mot_de_passe",
+// "mysql-password", "db_passwort"). Manuals, configuration samples and
+// command lines write such a name where the reader puts the password in.
+bool names_a_password(View v) {
+  std::vector<View> words;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= v.size(); ++i) {
+    if (i < v.size() && v[i] != U'_' && v[i] != U'-') {
+      const char32_t c = v[i];
+      // Small letters only: a digit, a capital or a sign makes it a password.
+      if (!(ascii_lower(c) || c == U'ñ' || c == U'ş')) return false;
+      continue;
+    }
+    if (i == from) return false;
+    words.push_back(v.substr(from, i - from));
+    from = i + 1;
+  }
+  for (const auto& noun : password_nouns()) {
+    if (noun.size() > words.size()) continue;
+    if (std::equal(noun.begin(), noun.end(), words.end() - static_cast<std::ptrdiff_t>(noun.size()))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool credential_placeholder(std::u32string_view raw) {
@@ -85,6 +121,7 @@ bool credential_placeholder(std::u32string_view raw) {
                                               U"example",   U"xxx",       U"todo",      U"tbd",
                                               U"none",      U"null",      U"dummy"};
   if (std::find(kWords.begin(), kWords.end(), View(folded)) != kWords.end()) return true;
+  if (names_a_password(v)) return true;
   // "your-password-here", "your_api_key", "<your key>" and the like.
   if (starts_with(folded, U"your") || starts_with(folded, U"my_") || ends_with(folded, U"_here") ||
       ends_with(folded, U"-here"))
