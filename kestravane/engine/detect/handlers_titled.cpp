@@ -495,6 +495,11 @@ std::optional<Text> titled_zweig0_head(View titled) {
   return head;
 }
 
+bool firma_stub_trade_word(View suffix) {
+  if (suffix.empty() || !core::is_upper_char(suffix.front())) return false;
+  return std::any_of(suffix.begin() + 1, suffix.end(), [](char32_t c) { return core::is_lower_char(c); });
+}
+
 bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t titled_end) {
   const auto parts = token_views(titled);
   if (parts.empty() || !_is_caps_name_token(parts.back())) return false;
@@ -504,6 +509,7 @@ bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t
   if (!m || m->start() != 0) return false;
   const Text stub(m->group("stub"));
   if (stub != strip_quotes(parts.back())) return false;
+  if (!firma_stub_trade_word(m->group("suffix"))) return false;
   return !caps_token_blocked(stub) && !patterns::is_caps_abbreviation(stub);
 }
 
