@@ -38,6 +38,9 @@ TEST(TechnicalTokens, CredentialPlaceholders) {
       {U"db_passwort", true},           {U"contraseña", true},         {U"şifre", true},
       {U"mot_de_passe2", false},        {U"fredpassword", false},      {U"password-Kiel7", false},
       {U"passwordless_", false},
+      // A format string's conversion and an option's name.
+      {U"%s\\n", true},                 {U"%-8d", true},               {U"--login-options", true},
+      {U"%sun4Rise", false},            {U"--Xy7!", false},            {U"--", false},
   };
   for (const auto& c : cases) EXPECT_EQ(tt::credential_placeholder(c.value), c.placeholder) << core::to_utf8(c.value);
 }
