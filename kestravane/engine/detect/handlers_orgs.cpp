@@ -871,6 +871,7 @@ Text _h_firma_after_role(const Match& m, const PatternStep& step, PipelineContex
 Text _h_firma_stub_suffix(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View stub = m.group("stub");
   if (caps_token_blocked(stub) || patterns::is_caps_abbreviation(stub)) return m.str();
+  if (!firma_stub_trade_word(m.subject(), m.start("suffix"), m.end("suffix"))) return m.str();
   return ctx.replace_or_reuse(m.group(0), step.category, ReplaceArgs{});
 }
 

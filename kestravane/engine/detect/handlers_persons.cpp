@@ -2087,6 +2087,10 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (!with_surname && (capitals_code_word(text, m.start(1), given_end) ||
                         program_word(text, m.start(1), given_end, ctx) || caps_code_in_prose(text, m.start(1), given_end)))
     return m.str();
+  // A given name in capitals that names a character with the word after it
+  // ("LETTRE THAÏE SARA OUÉ", "ALIF HAMZA" in a row of a code table) is no
+  // person either.
+  if (with_surname && capitals_code_word(text, m.start(1), given_end)) return m.str();
   if (persons::is_tr_active())
     if (auto tr = _tr_gazetteer_name(m, step, ctx)) return *tr;
   // A first name in small letters is a name only in a text written wholly

@@ -495,6 +495,20 @@ std::optional<Text> titled_zweig0_head(View titled) {
   return head;
 }
 
+bool firma_stub_trade_word(View text, std::size_t suffix_start, std::size_t suffix_end) {
+  const View suffix = text.substr(suffix_start, suffix_end - suffix_start);
+  if (suffix.empty() || !core::is_upper_char(suffix.front())) return false;
+  if (!std::any_of(suffix.begin() + 1, suffix.end(), [](char32_t c) { return core::is_lower_char(c); })) return false;
+  // A Roman numeral after the word makes it a product's release ("UNIX
+  // System V", "IPC System V"), no firm.
+  std::size_t i = suffix_end;
+  if (i >= text.size() || text[i] != U' ') return true;
+  const std::size_t from = ++i;
+  while (i < text.size() && (text[i] == U'I' || text[i] == U'V' || text[i] == U'X')) ++i;
+  const bool numeral = i > from && i - from <= 4 && (i == text.size() || !core::is_alnum(text[i]));
+  return !numeral;
+}
+
 bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t titled_end) {
   const auto parts = token_views(titled);
   if (parts.empty() || !_is_caps_name_token(parts.back())) return false;
@@ -504,6 +518,7 @@ bool firma_stub_suffix_claims_trailing_token(View text, View titled, std::size_t
   if (!m || m->start() != 0) return false;
   const Text stub(m->group("stub"));
   if (stub != strip_quotes(parts.back())) return false;
+  if (!firma_stub_trade_word(m->subject(), m->start("suffix"), m->end("suffix"))) return false;
   return !caps_token_blocked(stub) && !patterns::is_caps_abbreviation(stub);
 }
 

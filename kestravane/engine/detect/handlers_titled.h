@@ -102,6 +102,14 @@ TitledReading read_titled_value(std::u32string_view titled);
 bool is_caps_titled_match(std::u32string_view titled);
 std::optional<std::u32string> caps_titled_head(std::u32string_view titled);
 std::optional<std::u32string> titled_zweig0_head(std::u32string_view titled);
+// The trade word after a firm's abbreviation as a firm's name writes it:
+// with a capital, the rest in small letters ("MKS Service", "HBT Systeme").
+// In small letters it is a common noun of running text ("the NFS service",
+// "an SMP system"); abbreviation and word both in capitals are a heading or
+// a literal ("FILE SYSTEM"); before a Roman numeral it names a product's
+// release ("UNIX System V"). `suffix_start`..`suffix_end` place the word in
+// `text`.
+bool firma_stub_trade_word(std::u32string_view text, std::size_t suffix_start, std::size_t suffix_end);
 bool firma_stub_suffix_claims_trailing_token(std::u32string_view text, std::u32string_view titled,
                                              std::size_t titled_end);
 bool tr_title_fragment_tail(std::u32string_view titled);

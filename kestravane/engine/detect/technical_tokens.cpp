@@ -62,6 +62,65 @@ std::optional<std::array<int, 4>> ipv4_parts(View s) {
   return parts;
 }
 
+// The noun for a password in the languages the engine reads, as its words
+// in small letters.
+const std::vector<std::vector<View>>& password_nouns() {
+  static const std::vector<std::vector<View>> nouns = {
+      {U"password"}, {U"passwort"}, {U"passwd"},    {U"kennwort"}, {U"mot", U"de", U"passe"},
+      {U"contraseña"}, {U"contrasena"}, {U"clave"}, {U"şifre"},    {U"sifre"},
+      {U"parola"},   {U"wachtwoord"}, {U"senha"},
+  };
+  return nouns;
+}
+
+// A name for a password rather than one: small letters only, words joined
+// by "_" or "-", the last of them the noun for a password ("mot_de_passe",
+// "mysql-password", "db_passwort"). Manuals, configuration samples and
+// command lines write such a name where the reader puts the password in.
+bool names_a_password(View v) {
+  std::vector<View> words;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= v.size(); ++i) {
+    if (i < v.size() && v[i] != U'_' && v[i] != U'-') {
+      const char32_t c = v[i];
+      // Small letters only: a digit, a capital or a sign makes it a password.
+      if (!(ascii_lower(c) || c == U'ñ' || c == U'ş')) return false;
+      continue;
+    }
+    if (i == from) return false;
+    words.push_back(v.substr(from, i - from));
+    from = i + 1;
+  }
+  for (const auto& noun : password_nouns()) {
+    if (noun.size() > words.size()) continue;
+    if (std::equal(noun.begin(), noun.end(), words.end() - static_cast<std::ptrdiff_t>(noun.size()))) return true;
+  }
+  return false;
+}
+
+// One conversion of a printf format, an escape of a line end or a tab after
+// it at most: "%s", "%d", "%-8s", "%s\n".
+bool format_directive(View v) {
+  if (v.size() < 2 || v.front() != U'%') return false;
+  std::size_t i = 1;
+  while (i < v.size() && (v[i] == U'-' || v[i] == U'.' || ascii_digit(v[i]))) ++i;
+  if (i < v.size() && v[i] == U'l') ++i;
+  static constexpr View kConversions = U"sdiufxXcp";
+  if (i >= v.size() || kConversions.find(v[i]) == View::npos) return false;
+  ++i;
+  while (i + 1 < v.size() && v[i] == U'\\' && (v[i + 1] == U'n' || v[i + 1] == U't')) i += 2;
+  return i == v.size();
+}
+
+// A long option of a command: two hyphens and words in small letters
+// joined by hyphens ("--login-options", "--password-file").
+bool option_name(View v) {
+  if (v.size() < 4 || v[0] != U'-' || v[1] != U'-' || !ascii_lower(v[2])) return false;
+  for (std::size_t i = 2; i < v.size(); ++i)
+    if (!ascii_lower(v[i]) && !(v[i] == U'-' && v[i - 1] != U'-')) return false;
+  return v.back() != U'-';
+}
+
 }  // namespace
 
 bool credential_placeholder(std::u32string_view raw) {
@@ -85,6 +144,11 @@ bool credential_placeholder(std::u32string_view raw) {
                                               U"example",   U"xxx",       U"todo",      U"tbd",
                                               U"none",      U"null",      U"dummy"};
   if (std::find(kWords.begin(), kWords.end(), View(folded)) != kWords.end()) return true;
+  if (names_a_password(v)) return true;
+  // A conversion of a format string ("%s", "%s\n", "%-8d") stands where a
+  // program prints the value; an option's name ("--login-options") is where
+  // the text points the reader, neither is a password.
+  if (format_directive(v) || option_name(v)) return true;
   // "your-password-here", "your_api_key", "<your key>" and the like.
   if (starts_with(folded, U"your") || starts_with(folded, U"my_") || ends_with(folded, U"_here") ||
       ends_with(folded, U"-here"))

@@ -22,8 +22,9 @@ namespace kestravane::engine::technical_tokens {
 // ("${DB_PASSWORD}", "$SECRET", "{{ token }}", "%(pw)s"), a slot in angle or
 // square brackets ("<CLAVE>", "[password]"), a name in capitals and
 // underscores without a digit ("PASSWORD", "DB_PASS"), a run of one filler character ("XXXXXXXX",
-// "********", "00000000"), or the usual filler words ("changeme",
-// "your-password-here").
+// "********", "00000000"), the usual filler words ("changeme",
+// "your-password-here"), or a name for the password in small letters whose
+// last word is the noun for a password ("mot_de_passe", "mysql-password").
 bool credential_placeholder(std::u32string_view value);
 
 // A key of a vendor whose variable part is filler ("sk_test_XXXXXXXX…",

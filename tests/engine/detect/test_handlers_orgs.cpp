@@ -288,6 +288,18 @@ TEST(Firma, GenitiveAndStubs) {
   EXPECT_EQ(p.values(), (std::vector<std::string>{"Müller GmbH", "KMS Bau"}));
 }
 
+TEST(Firma, StubTradeWordOnlyInAFirmsSpelling) {
+  De de;
+  Probe p;
+  // A common noun in small letters or a heading in capitals after an
+  // abbreviation is no firm; the firm's own spelling still is.
+  for (const char* text : {"Start the NFS service first", "an SMP system with two CPUs", "FILE SYSTEM",
+                           "CLASS SERVICE", "der CPU system-Wert", "IPC System V ist alt"})
+    EXPECT_EQ(p("FIRMA_STUB_SUFFIX", text), text);
+  EXPECT_EQ(p("FIRMA_STUB_SUFFIX", "bei HBT Systeme"), "bei __KQ_FIRMA_1__");
+  EXPECT_EQ(p.values(), (std::vector<std::string>{"HBT Systeme"}));
+}
+
 TEST(OrgShortForm, KnownCompanyOnlyAndNeverAPerson) {
   De de;
   Probe p;

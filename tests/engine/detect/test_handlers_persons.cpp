@@ -172,6 +172,11 @@ TEST(PersonHandlers, CodesInTablesAreNoPersons) {
            {"DE", "Ich habe mit Dr. Hinrichsen gesprochen.", "Dr. Hinrichsen", true},
            {"ES", "214 140 8C Œ LETRA MAYÚSCULA ETHEL 216 142 8E Ž LETRA", "ETHEL", false},
            {"DE", "256 174 AE ® REGISTERED-TRADE-MARK-ZEICHEN 257 175 AF", "MARK", false},
+           // a character's name of two words in capitals
+           {"FR", "302 194 C2 آ LETTRE ARABE ALIF MADDA 303 195 C3 أ LETTRE ARABE ALIF HAMZA EN CHEF 304 196 C4",
+            "HAMZA", false},
+           {"FR", "326 214 D6 ึ LETTRE THAÏE SARA OUÉ 327 215 D7 ื LETTRE THAÏE SARA OUÊ", "SARA", false},
+           {"DE", "305 197 C5 إ ARABISCHER BUCHSTABE ALIF MIT HAMZA DARUNTER 306 198 C6", "HAMZA", false},
            {"ES", "El DNI de CARMEN está caducado desde ayer.", "CARMEN", true},
            // a given name as a program's or a variable's name
            {"DE", "lilo - installiert den Boot-Loader von LiLO", "LiLO", false},

@@ -33,6 +33,14 @@ TEST(TechnicalTokens, CredentialPlaceholders) {
       {U"\"${SMTP_PASS}\"", true},      {U"S3cr3t!x", false},          {U"Kiefer#2024!Beckum", false},
       {U"Pg%23Aubry77", false},         {U"$ecret2026", false},        {U"KX7RQ2", false},
       {U"TANNE-NORD", false},           {U"Atmosphere", false},
+      // A name for the password in small letters, its words joined.
+      {U"mot_de_passe", true},          {U"mot-de-passe", true},       {U"mysql-password", true},
+      {U"db_passwort", true},           {U"contraseña", true},         {U"şifre", true},
+      {U"mot_de_passe2", false},        {U"fredpassword", false},      {U"password-Kiel7", false},
+      {U"passwordless_", false},
+      // A format string's conversion and an option's name.
+      {U"%s\\n", true},                 {U"%-8d", true},               {U"--login-options", true},
+      {U"%sun4Rise", false},            {U"--Xy7!", false},            {U"--", false},
   };
   for (const auto& c : cases) EXPECT_EQ(tt::credential_placeholder(c.value), c.placeholder) << core::to_utf8(c.value);
 }
