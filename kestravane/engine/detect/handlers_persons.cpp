@@ -920,9 +920,11 @@ bool speaker_name_ok(const Match& m) {
 
 bool is_chat_transcript(View text) {
   // The last text asked, per thread: the step asks once per speaker line.
+  // Compared as bytes: a character-wise compare of the whole text on every
+  // speaker line costs more than the rest of the step.
   thread_local Text last_text;
   thread_local bool last_answer = false;
-  if (text == last_text) return last_answer;
+  if (core::same_text(text, last_text)) return last_answer;
   std::map<Text, int> turns;
   int speaker_lines = 0;
   bool stamped = false;
