@@ -23,7 +23,7 @@ using Text = std::u32string;
 TEST(UnderscoreWords, KnownNameBetweenUnderscoresIsReplacedAndRestored) {
   struct UnderscoreRow {
     const char* country;
-    const char32_t* intro;    // names the person in words
+    const char32_t* intro;    // names the person in words ("" where the text does)
     const char32_t* text;     // the same name joined by underscores
     const char32_t* name;     // must not stand in the output of `text`
     const char32_t* kept;     // a longer word holding the name: stays ("" for none)
@@ -32,6 +32,8 @@ TEST(UnderscoreWords, KnownNameBetweenUnderscoresIsReplacedAndRestored) {
        U"Sobotka", U""},
       {"DE", U"Der Vertrag von Frau Katrin Seidl liegt bei.", U"Anhang: Arbeitsvertrag_Seidl_v3.docx und Seidler_Bau.pdf",
        U"_Seidl_", U"Seidler_Bau"},
+      {"DE", U"", U"Interview_03_Hr_Pokorny_2025-11-12.wav – I: Herr Pokorny, seit wann arbeiten Sie hier?", U"_Pokorny_",
+       U""},
       {"GB", U"I spoke to Tom Haverly yesterday.", U"You can reach him as @tom_haverly on the forum.", U"haverly", U""},
       {"DE", U"Bewerbung von Frau Anna Weber für die Pflege.", U"Datei: Bewerbung_WEBER_Pflege.pdf, alt: WEBER2_alt.pdf",
        U"WEBER_", U"WEBER2_alt"},
@@ -42,8 +44,10 @@ TEST(UnderscoreWords, KnownNameBetweenUnderscoresIsReplacedAndRestored) {
     SCOPED_TRACE(core::to_utf8(r.text));
     countries::UseCountry country(r.country);
     session::Session s;
-    anonymize(r.intro, &s, AnonymizeOptions{});
-    ASSERT_FALSE(s.real_to_fake.empty()) << "the introduction names nobody";
+    if (*r.intro) {
+      anonymize(r.intro, &s, AnonymizeOptions{});
+      ASSERT_FALSE(s.real_to_fake.empty()) << "the introduction names nobody";
+    }
     const auto result = anonymize(r.text, &s, AnonymizeOptions{});
     EXPECT_EQ(core::lower(result.text).find(core::lower(Text(r.name))), Text::npos) << core::to_utf8(result.text);
     if (*r.kept) {
