@@ -28,17 +28,17 @@ TEST(UnderscoreWords, KnownNameBetweenUnderscoresIsReplacedAndRestored) {
     const char32_t* name;     // must not stand in the output of `text`
     const char32_t* kept;     // a longer word holding the name: stays ("" for none)
   } rows[] = {
-      {"DE", U"Das Gespräch führte ich mit Herrn Jonas Sobotka.", U"Aufnahme: Interview_07_Hr_Sobotka_2026-02-03.wav",
-       U"Sobotka", U""},
-      {"DE", U"Der Vertrag von Frau Katrin Seidl liegt bei.", U"Anhang: Arbeitsvertrag_Seidl_v3.docx und Seidler_Bau.pdf",
-       U"_Seidl_", U"Seidler_Bau"},
-      {"DE", U"", U"Interview_03_Hr_Pokorny_2025-11-12.wav – I: Herr Pokorny, seit wann arbeiten Sie hier?", U"_Pokorny_",
+      {"DE", U"Das Gespräch führte ich mit Herrn Jonas Kratochwil.", U"Aufnahme: Interview_07_Hr_Kratochwil_2026-02-03.wav",
+       U"Kratochwil", U""},
+      {"DE", U"Der Vertrag von Frau Katrin Pfandl liegt bei.", U"Anhang: Arbeitsvertrag_Pfandl_v3.docx und Pfandler_Bau.pdf",
+       U"_Pfandl_", U"Pfandler_Bau"},
+      {"DE", U"", U"Interview_03_Hr_Hrabal_2025-11-12.wav – I: Herr Hrabal, seit wann arbeiten Sie hier?", U"_Hrabal_",
        U""},
-      {"GB", U"I spoke to Tom Haverly yesterday.", U"You can reach him as @tom_haverly on the forum.", U"haverly", U""},
-      {"DE", U"Bewerbung von Frau Anna Weber für die Pflege.", U"Datei: Bewerbung_WEBER_Pflege.pdf, alt: WEBER2_alt.pdf",
-       U"WEBER_", U"WEBER2_alt"},
-      {"GB", U"Our client is Mr Daniel Okonkwo.", U"Set client_okonkwo_id = 17 in okonkwo_config, keep xokonkwo_y.",
-       U"_okonkwo_", U"xokonkwo_y"},
+      {"GB", U"I spoke to Tom Brackley yesterday.", U"You can reach him as @tom_brackley on the forum.", U"brackley", U""},
+      {"DE", U"Bewerbung von Frau Anna Lindner für die Pflege.", U"Datei: Bewerbung_LINDNER_Pflege.pdf, alt: LINDNER2_alt.pdf",
+       U"LINDNER_", U"LINDNER2_alt"},
+      {"GB", U"Our client is Mr Daniel Oyelaran.", U"Set client_oyelaran_id = 17 in oyelaran_config, keep xoyelaran_y.",
+       U"_oyelaran_", U"xoyelaran_y"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -59,19 +59,19 @@ TEST(UnderscoreWords, KnownNameBetweenUnderscoresIsReplacedAndRestored) {
 }
 
 TEST(UnderscoreWords, TripwireAndCollisionTestCountNamesBetweenUnderscores) {
-  session::Session s = test::restore_session({{"Brandauer", "Sobotka"}, {"Ute", "Ida"}});
-  s.real_categories.insert_or_assign(U"Sobotka", "P");
+  session::Session s = test::restore_session({{"Brandauer", "Kratochwil"}, {"Ute", "Ida"}});
+  s.real_categories.insert_or_assign(U"Kratochwil", "P");
   const struct {
     const char32_t* text;
     bool counts;
   } cases[] = {
-      {U"Interview_07_Hr_Sobotka_2026-02-03.wav", true},
-      {U"sobotka_cv.pdf", true},
-      {U"Ida and Sobotka", true},
+      {U"Interview_07_Hr_Kratochwil_2026-02-03.wav", true},
+      {U"kratochwil_cv.pdf", true},
+      {U"Ida and Kratochwil", true},
       {U"@ida_k", false},  // a short value, which the echo leaves to the detection steps
-      {U"Sobotkas_Notizen", true},  // with a genitive "s"
-      {U"Sobotkaweg_3.pdf", false},
-      {U"v2Sobotka_cv", false},
+      {U"Kratochwils_Notizen", true},  // with a genitive "s"
+      {U"Kratochwilweg_3.pdf", false},
+      {U"v2Kratochwil_cv", false},
       {U"idaho_trip", false},
       {U"x_idas2_y", false},
   };
