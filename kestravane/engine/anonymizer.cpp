@@ -228,6 +228,18 @@ bool inside_marker(std::u32string_view text, std::size_t start, std::size_t end)
   return m && m->end() >= end;
 }
 
+// Like sub, for the whole-word pattern of a known value
+// (session::_hyphen_guarded_pattern). An underscore ends a word there, so a
+// match may stand inside a placeholder marker, whose text is never a value:
+// such a match is left as it is.
+void sub_value(const core::Regex& re, Text& text, const std::function<Text(const core::Match&)>& fn) {
+  sub(re, text, [&](const core::Match& m) -> Text {
+    const std::u32string_view t = m.subject();
+    if (m.start() > 0 && t[m.start() - 1] == U'_' && inside_marker(t, m.start(), m.end())) return m.str();
+    return fn(m);
+  });
+}
+
 bool capitalised_word_before(const Text& text, std::size_t start) {
   std::size_t i = start;
   std::size_t blanks = 0;
@@ -875,7 +887,7 @@ class Call {
       auto re = try_re(session::_hyphen_guarded_pattern(v), lexicon::flags(v));
       if (!re) continue;
       const auto firms = company_spans(work_);
-      sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub_value(*re, work_, [&](const core::Match& m) -> Text {
         for (const auto& [a, b] : firms)
           if (m.start() >= a && m.end() <= b) return m.str();
         return cb_.keep_released(m.group(0));
@@ -907,7 +919,7 @@ class Call {
                               std::none_of(real.begin(), real.end(), [](char32_t c) { return core::is_digit(c); });
       if (bare_place) echo_place_with_post_code(real);
       const bool mail = real.find(U'@') != Text::npos;
-      sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub_value(*re, work_, [&](const core::Match& m) -> Text {
         if (bare_place && court_word_before(m.subject(), m.start())) return m.str();
         if (!mail && inside_mail_address(m.subject(), m.start(), m.end())) return m.str();
         ReplaceOptions o;
@@ -1083,7 +1095,7 @@ class Call {
     for (const auto& [real, fake] : streets) {
       auto re = try_re(session::_hyphen_guarded_pattern(real), lexicon::flags(real));
       if (!re) continue;
-      sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub_value(*re, work_, [&](const core::Match& m) -> Text {
         ReplaceOptions o;
         o.source = "echo";
         if (!s_.real_to_fake.count(real) && !s_.fake_to_real.count(fake)) o.fixed_fake = fake;
@@ -1223,7 +1235,7 @@ class Call {
       auto re = try_re(session::_hyphen_guarded_pattern(form), 0);
       if (!re) continue;
       const bool one_word = form.find(U' ') == Text::npos;
-      sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub_value(*re, work_, [&](const core::Match& m) -> Text {
         // A surname or given name alone beside another capitalised word
         // ("Thomas Weber" where the figure is "Johann Weber") names someone
         // else of the family: left to detection.
@@ -1261,7 +1273,7 @@ class Call {
         if (kept.find(real) == Text::npos) continue;
         auto re = try_re(session::_hyphen_guarded_pattern(real), 0);
         if (!re) continue;
-        sub(*re, kept, [&](const core::Match& m) -> Text { return replace(m.group(0), category); });
+        sub_value(*re, kept, [&](const core::Match& m) -> Text { return replace(m.group(0), category); });
       }
       // replace() may have grown the marker map: look the marker up again.
       mm[marker] = std::move(kept);
@@ -1330,6 +1342,19 @@ class Call {
   // part from the start, replaces it in the name-part echo. Echoing them
   // here, with the same rules, gives the first call the same result. So
   // does a regular part whose genitive stands in the text.
+  // Whether a name part stands beside an underscore in the (case-folded)
+  // text: in a file name, a handle or an identifier ("Hr_Pokorny_2025.wav").
+  // The detection steps read the underscore as part of a word and leave it
+  // there; the echo reads it as a separator.
+  static bool beside_underscore(const Text& part, const Text& folded_text) {
+    const Text f = core::casefold(part);
+    for (std::size_t at = folded_text.find(f); at != Text::npos; at = folded_text.find(f, at + 1)) {
+      const std::size_t end = at + f.size();
+      if ((at > 0 && folded_text[at - 1] == U'_') || (end < folded_text.size() && folded_text[end] == U'_')) return true;
+    }
+    return false;
+  }
+
   void echo_new_irregular_parts() {
     const auto& all = map_.name_parts();
     const bool turkish = tr_or_active_country(s_) == "TR";
@@ -1338,7 +1363,8 @@ class Call {
     for (std::size_t i = parts_at_start_; i < all.size(); ++i) {
       const Text p = core::strip(all[i]);
       if (p.size() < lexicon::MIN_LEN) continue;
-      if (irregular_name_shape(p) || genitive_stands(p, folded_text) || small_letters_stand(p, work_))
+      if (irregular_name_shape(p) || genitive_stands(p, folded_text) || small_letters_stand(p, work_) ||
+          beside_underscore(p, folded_text))
         parts.push_back(p);
       if (turkish)
         for (Text& v : turkish_case_forms(p)) case_forms.push_back(std::move(v));
@@ -1448,7 +1474,7 @@ class Call {
       if (lexicon::looks_like_non_name(word)) continue;
       auto re = try_re(session::_hyphen_guarded_pattern(word, true), exact_case ? core::RE_NONE : lexicon::flags(word));
       if (!re) continue;
-      sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub_value(*re, work_, [&](const core::Match& m) -> Text {
         const Text found = m.str();
         const Text& text = work_;
         if (inside_mail_address(text, m.start(), m.end())) return found;
@@ -1838,7 +1864,7 @@ class Call {
       if (!seen.insert(value).second || work_.find(value) == Text::npos) continue;
       auto re = try_re(session::_hyphen_guarded_pattern(value), lexicon::flags(value));
       if (!re) continue;
-      sub(*re, work_, [&](const core::Match& m) -> Text {
+      sub_value(*re, work_, [&](const core::Match& m) -> Text {
         if (inside_mail_address(m.subject(), m.start(), m.end())) return m.str();
         ReplaceOptions o;
         o.source = "echo";

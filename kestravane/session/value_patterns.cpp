@@ -31,10 +31,12 @@ std::u32string _hyphen_guarded_pattern(std::u32string_view value, bool genitive)
     body += core::regex_escape(std::u32string_view(part));
   }
   // A hyphen that opens or closes a marking of removed text ("[-Köln-]",
-  // "{--Köln--}") joins the value to no other word.
-  std::u32string out = U"(?<!\\w)(?:(?<!-)|(?<=[\\[{]-)|(?<=\\{--))" + body;
+  // "{--Köln--}") joins the value to no other word. An underscore joins no
+  // word either: it stands between the words of a file name, a handle or an
+  // identifier ("Vertrag_Seidl_v3.pdf", "@tom_haverly") as a blank would.
+  std::u32string out = U"(?<![^\\W_])(?:(?<!-)|(?<=[\\[{]-)|(?<=\\{--))" + body;
   if (genitive) out += U"s?";
-  out += U"(?!\\w)(?:(?!-)|(?=-[\\]}])|(?=--\\}))(?!\\.[^\\W\\d_])";
+  out += U"(?![^\\W_])(?:(?!-)|(?=-[\\]}])|(?=--\\}))(?!\\.[^\\W\\d_])";
   return out;
 }
 

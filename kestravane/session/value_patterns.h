@@ -12,7 +12,8 @@ namespace kestravane::session {
 // hyphens: "Müller-Lüdenscheid" yes, "AB-123" no.
 bool looks_like_word_marking(std::u32string_view value);
 
-// The whole-word pattern of name folding for the value, tightened so that
+// The whole-word pattern of name folding for the value (an underscore next
+// to it separates words, a letter or digit joins them), tightened so that
 // it neither starts right after a hyphen nor ends right before a hyphen or
 // before a full stop followed by a letter (the hyphens of a marking of
 // removed text, "[-...-]" and "{--...--}", excepted); with `genitive` one "s" may

@@ -20,15 +20,18 @@ struct Run {
   std::size_t end;
 };
 
-// The ASCII word characters (letters, digits, underscore), by code.
+// The ASCII characters of a run (letters, digits), by code. The underscore
+// separates runs, as the patterns of the values read it (a value stands
+// between the underscores of "Vertrag_Seidl_v3.pdf").
 constexpr auto kAsciiWord = [] {
   std::array<bool, 0x80> t{};
   for (char32_t c = 0; c < 0x80; ++c)
-    t[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+    t[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
   return t;
 }();
 
-// core::is_word_char, with ASCII decided by a table (a text is mostly ASCII).
+// A character of a run: core::is_word_char but the underscore, with ASCII
+// decided by a table (a text is mostly ASCII).
 bool word_char(char32_t c) { return c < 0x80 ? kAsciiWord[c] : core::is_word_char(c); }
 
 // A character whose fold is not its Latin-1 lower case (see may_be_head).

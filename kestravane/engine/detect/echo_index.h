@@ -8,10 +8,11 @@
 //
 // A value is found with its whole-word pattern (its words joined by white
 // space, matched ignoring case unless the value is case-ambiguous, neither
-// right after nor right before a word character). Its runs of word
+// right after nor right before a letter or digit). Its runs of word
 // characters then stand in the text as consecutive whole runs of word
 // characters (what separates them in the value is no word character, in the
-// text too), equal to its own but for letter case. The index keeps every
+// text too), equal to its own but for letter case. A run ends at an
+// underscore, as the pattern's guards do. The index keeps every
 // value under its runs, folded, in order; each stretch of consecutive runs
 // of a text, folded the same way, gives the values that can match there.
 // The fold (full case folding, Turkish dotted and dotless i as plain i) is

@@ -22,6 +22,12 @@ Text leak_fold_of(std::u32string_view text) {
   return lexicon::fold_dotless_i(n);
 }
 
+// A letter or digit next to a form joins it to a longer word; an underscore
+// separates words for forms of _MIN_LEN characters or more, as in the
+// tripwire's whole-word pattern (leak_rule.h).
+bool joins_word(char32_t c) { return c != U'_' && core::is_word_char(c); }
+
+// Whole-word forms are the short ones, which an underscore joins.
 bool word_bounded(std::u32string_view text, std::size_t start, std::size_t length) {
   const std::size_t end = start + length;
   return (start == 0 || !core::is_word_char(text[start - 1])) && (end == text.size() || !core::is_word_char(text[end]));
@@ -144,7 +150,7 @@ bool FoldedForms::found_in(std::u32string_view text) const {
 
 std::vector<Text> FoldedForms::at_word_starts(std::u32string_view text) const {
   std::vector<Text> out;
-  auto at_start = [&](std::size_t i) { return i == 0 || !core::is_word_char(text[i - 1]); };
+  auto at_start = [&](std::size_t i) { return i == 0 || !joins_word(text[i - 1]); };
   if (!tables_) {
     const std::uint64_t chars = session::char_classes(text);
     for (const Listed& l : listed_) {

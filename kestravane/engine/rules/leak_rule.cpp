@@ -21,7 +21,12 @@ bool leak_turkish_scope(const session::Session* s) {
 }
 
 std::u32string leak_word_pattern(std::u32string_view literal, std::u32string_view ending) {
-  return U"(?<!\\w)" + core::regex_escape(literal) + std::u32string(ending) + U"(?!\\w)";
+  // A short literal keeps the underscore as part of a word: the echo of
+  // known values leaves short values alone, so only the detection steps
+  // replace them, and they read a word as \w+ does.
+  if (literal.size() < _MIN_LEN)
+    return U"(?<!\\w)" + core::regex_escape(literal) + std::u32string(ending) + U"(?!\\w)";
+  return U"(?<![^\\W_])" + core::regex_escape(literal) + std::u32string(ending) + U"(?![^\\W_])";
 }
 
 std::u32string leak_part_ending(bool turkish) {

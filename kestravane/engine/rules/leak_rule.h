@@ -43,7 +43,12 @@ std::u32string leak_normalise(std::u32string_view text);
 bool leak_turkish_scope(const session::Session* session);
 
 // The whole-word pattern of a literal with an optional ending pattern
-// after it (case flags are the caller's).
+// after it (case flags are the caller's). A letter or digit next to it
+// makes it part of a longer word; an underscore does not: it separates the
+// words of a file name, a handle or an identifier, as the echo of known
+// values (session/value_patterns.h) reads it too. A literal shorter than
+// _MIN_LEN, which the echo does not look for, is a word only where no
+// underscore touches it either.
 std::u32string leak_word_pattern(std::u32string_view literal, std::u32string_view ending = U"");
 // The endings a name part may carry: "s?", or the Turkish folded endings.
 std::u32string leak_part_ending(bool turkish);
