@@ -2583,17 +2583,36 @@ class Call {
       return real;
     };
     std::vector<std::pair<Text, Text>> joined_parts;  // marker, real
+    // A short form written before a person value, joined to it as one value
+    // whose surrogate keeps the short form as written.
+    struct JoinedName {
+      std::size_t start, end;
+      Text merged, fake;
+      std::int64_t position;
+    };
+    const auto position_of = [&](const Text& real) {
+      std::int64_t position = -1;
+      for (const auto& c : map_.changes())
+        if (c.real == real) position = c.position;
+      return position;
+    };
+    // Replaced from the end, so the earlier spans stay where they were found.
+    const auto replace_joined = [&](const std::vector<JoinedName>& joined) {
+      for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
+        ReplaceOptions o;
+        o.fixed_fake = it->fake;
+        o.position = it->position;
+        o.source = "name_run";
+        const Text marker = replace(it->merged, "P", o);
+        work_.replace(it->start, it->end - it->start, marker);
+      }
+    };
     // In Turkish text an initial right before a person value belongs to it
     // ("T. Okyay", "Ö. Faruk Sevinç"). The surrogate keeps the initial as
     // written, as the text showed it beside the surrogate before.
     if (tr_or_active_country(s_) == "TR") {
       const auto found = marker_re->finditer(work_);
-      struct Initial {
-        std::size_t start, end;
-        Text merged, fake;
-        std::int64_t position;
-      };
-      std::vector<Initial> initials;
+      std::vector<JoinedName> initials;
       for (const auto& m : found) {
         const std::size_t p = m.start();
         if (p < 3 || work_[p - 1] != U' ' || work_[p - 2] != U'.' || !core::is_upper_char(work_[p - 3])) continue;
@@ -2604,25 +2623,11 @@ class Call {
         if (src.starts_with("learned")) continue;
         Text merged = Text(1, work_[p - 3]) + U". " + *real;
         if (map_.input().find(merged) == Text::npos) continue;
-        Initial in;
-        in.start = p - 3;
-        in.end = m.end();
-        in.merged = std::move(merged);
-        in.fake = Text(1, work_[p - 3]) + U". " + mm.at(Text(m.group(0)));
-        in.position = -1;
-        for (const auto& c : map_.changes())
-          if (c.real == *real) in.position = c.position;
-        initials.push_back(std::move(in));
+        initials.push_back({p - 3, m.end(), std::move(merged), Text(1, work_[p - 3]) + U". " + mm.at(Text(m.group(0))),
+                            position_of(*real)});
         joined_parts.emplace_back(Text(m.group(0)), *real);
       }
-      for (auto it = initials.rbegin(); it != initials.rend(); ++it) {
-        ReplaceOptions o;
-        o.fixed_fake = it->fake;
-        o.position = it->position;
-        o.source = "name_run";
-        const Text marker = replace(it->merged, "P", o);
-        work_.replace(it->start, it->end - it->start, marker);
-      }
+      replace_joined(initials);
     }
     // A given name shortened with a raised ordinal letter before a person
     // value ("Mª Ángeles Romero", "M.ª José Ruiz", "Jº Antonio") belongs to
@@ -2635,12 +2640,7 @@ class Call {
       static const core::Regex& short_given = core::Regex::pinned(
           UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?|DI|OSR|Pr\.?|Pre\.?|Me)[ \t]+(__KQ_[A-Z]+_\d+__))~");
       const bool french = lexicon::dictionary_language() == "fr";
-      struct Short {
-        std::size_t start, end;
-        Text merged, fake;
-        std::int64_t position;
-      };
-      std::vector<Short> shorts;
+      std::vector<JoinedName> shorts;
       for (const auto& m : short_given.finditer(work_)) {
         const Text marker(m.group(2));
         const auto real = person_real(marker);
@@ -2649,20 +2649,10 @@ class Call {
         if (written == U"Me" && !french) continue;
         Text merged = written + U" " + *real;
         if (map_.input().find(merged) == Text::npos) continue;
-        Short sh{m.start(), m.end(), std::move(merged), written + U" " + mm.at(marker), -1};
-        for (const auto& c : map_.changes())
-          if (c.real == *real) sh.position = c.position;
-        shorts.push_back(std::move(sh));
+        shorts.push_back({m.start(), m.end(), std::move(merged), written + U" " + mm.at(marker), position_of(*real)});
         joined_parts.emplace_back(marker, *real);
       }
-      for (auto it = shorts.rbegin(); it != shorts.rend(); ++it) {
-        ReplaceOptions o;
-        o.fixed_fake = it->fake;
-        o.position = it->position;
-        o.source = "name_run";
-        const Text marker = replace(it->merged, "P", o);
-        work_.replace(it->start, it->end - it->start, marker);
-      }
+      replace_joined(shorts);
     }
     for (int round = 0; round < 3; ++round) {
       const auto found = marker_re->finditer(work_);

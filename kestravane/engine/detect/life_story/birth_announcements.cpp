@@ -4,6 +4,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/life_story/sentence_bounds.h"
 
 namespace kestravane::engine {
 namespace {
@@ -37,17 +38,11 @@ bool sentence_end_at(View text, std::size_t i) {
 }
 
 std::size_t sentence_start(View text, std::size_t start, std::size_t reach) {
-  const std::size_t floor = start > reach ? start - reach : 0;
-  for (std::size_t i = start; i > floor; --i)
-    if (sentence_end_at(text, i - 1)) return i;
-  return floor;
+  return life_story::sentence_start(text, start, reach, sentence_end_at);
 }
 
 std::size_t sentence_end(View text, std::size_t end, std::size_t reach) {
-  const std::size_t ceiling = std::min(text.size(), end + reach);
-  for (std::size_t i = end; i < ceiling; ++i)
-    if (sentence_end_at(text, i)) return i;
-  return ceiling;
+  return life_story::sentence_end(text, end, reach, sentence_end_at);
 }
 
 // Words of a child's arrival or birth; a clinical record's "birth weight"

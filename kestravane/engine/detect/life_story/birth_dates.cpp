@@ -6,6 +6,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/life_story/birth_announcements.h"
+#include "kestravane/engine/detect/life_story/sentence_bounds.h"
 
 namespace kestravane::engine {
 namespace {
@@ -32,19 +33,12 @@ bool sentence_end_at(View text, std::size_t i) {
   return digits >= 3;
 }
 
-// The start of the clause that holds `start`, at most `reach` before it.
 std::size_t clause_start(View text, std::size_t start, std::size_t reach) {
-  const std::size_t floor = start > reach ? start - reach : 0;
-  for (std::size_t i = start; i > floor; --i)
-    if (sentence_end_at(text, i - 1)) return i;
-  return floor;
+  return life_story::sentence_start(text, start, reach, sentence_end_at);
 }
 
 std::size_t clause_end(View text, std::size_t end, std::size_t reach) {
-  const std::size_t ceiling = std::min(text.size(), end + reach);
-  for (std::size_t i = end; i < ceiling; ++i)
-    if (sentence_end_at(text, i)) return i;
-  return ceiling;
+  return life_story::sentence_end(text, end, reach, sentence_end_at);
 }
 
 // Words of birth that open the clause of the date, the verbs and the
