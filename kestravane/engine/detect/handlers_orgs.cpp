@@ -460,6 +460,14 @@ bool firm_kind_noun(View w) {
   return s.count(core::lower(w)) != 0;
 }
 
+bool firm_short_form_alone(View subject, const Text& short_form, View full, PipelineContext& ctx) {
+  if (subject.data() != ctx.step_text.data() || subject.size() != ctx.step_text.size())
+    return firms::stands_alone(subject, short_form, full);
+  const auto [it, fresh] = ctx.short_forms_alone.try_emplace({short_form, Text(full)}, false);
+  if (fresh) it->second = firms::stands_alone(subject, short_form, full);
+  return it->second;
+}
+
 // Whether the last character of `value` is the period of an English legal
 // form ("Ltd.", "Inc.", "Corp.") that also closes the sentence: `after`
 // is where the value ends in `subject`.
@@ -830,7 +838,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     if (auto lf = patterns::get("FIRMA_LEGAL_FORM_END").search(value); lf && lf->start() > 0) {
       const Text base = core::rstrip(value.substr(0, lf->start()), U" ,");
       if (firms::own_name_without_form(base, lexicon::dictionary_language()) &&
-          firms::stands_alone(subject, base, value))
+          firm_short_form_alone(subject, base, value, ctx))
         ctx.replace_or_reuse(base, step.category, ReplaceArgs{});
     }
   }

@@ -63,6 +63,14 @@ std::pair<std::u32string, bool> _firma_pre_word(std::u32string_view text_before)
 bool _is_firma_name_shaped(std::u32string_view token);
 bool _firma_sentence_initial(std::u32string_view text, std::size_t offset);
 
+// firms::stands_alone(subject, short_form, full), read once per step: a
+// firm found many times in a long text asks the same of the same text at
+// each match, and each answer reads the whole text. While the running step
+// searches `subject` (PipelineContext::step_text), the first answer is kept
+// for the step's other matches; otherwise the text is read anew.
+bool firm_short_form_alone(std::u32string_view subject, const std::u32string& short_form, std::u32string_view full,
+                           PipelineContext& ctx);
+
 std::u32string _h_firma(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_firma_genitive(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string _h_firma_after_role(const core::Match& m, const PatternStep& step, PipelineContext& ctx);

@@ -193,7 +193,8 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
       lexicon::is_tr_firm_word(company[2]) &&
       !(lexicon::is_tr_first_name(company[0]) && lexicon::is_tr_surname(company[1]))) {
     const Text short_form = company[0] + U" " + company[1];
-    if (firms::stands_alone(text, short_form, value)) ctx.replace_or_reuse(short_form, step.category, ReplaceArgs{});
+    if (firm_short_form_alone(text, short_form, value, ctx))
+      ctx.replace_or_reuse(short_form, step.category, ReplaceArgs{});
   }
   return out;
 }

@@ -259,6 +259,11 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   std::u32string out;
   std::size_t last = 0;
   bool matched = false;
+  // A search that throws leaves no step text behind in the context.
+  struct StepTextReset {
+    PipelineContext& ctx;
+    ~StepTextReset() { ctx.step_text = {}; }
+  } step_text_reset{ctx};
   const std::function<bool(const core::Match&)> on_match = [&](const core::Match& m) {
     if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
     // A public body's own address in its letterhead is public: kept as written.
@@ -318,6 +323,10 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     replaced.clear();
     written.clear();
     check();
+    // The text stays as it is while the step searches it: what a handler
+    // reads off the whole of it holds for the step's other matches.
+    ctx.step_text = text;
+    ctx.short_forms_alone.clear();
     if (known.name_pairs) {
       // Found again in the text as it stands: one quick pass, far fewer
       // places than every capital, "t" and "n" the first characters give.
@@ -346,6 +355,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     } else {
       step.pattern->for_each(text, on_match, core::TextCheck::checked);
     }
+    ctx.step_text = {};
     if (matched) {
       out.append(text, last, std::u32string::npos);
       text = std::move(out);

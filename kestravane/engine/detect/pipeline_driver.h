@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kestravane/core/regex.h"
@@ -99,6 +100,14 @@ struct PipelineContext {
   // Whether the call's text is a public event's notice (event_notice.h);
   // read once per call from `input`.
   mutable std::optional<bool> event_notice;
+  // The text the running step searches, while its search runs (empty
+  // otherwise), and answers handlers read off the whole of it: the text
+  // stays as it is until the step's search ends, so such an answer holds
+  // for every match of the step. run_pipeline sets the text and clears the
+  // answers at each step. `short_forms_alone`: (short form, full name) ->
+  // firms::stands_alone over the step's text (firm_short_form_alone).
+  std::u32string_view step_text;
+  std::map<std::pair<std::u32string, std::u32string>, bool> short_forms_alone;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };

@@ -215,3 +215,30 @@ TEST(FirmBoundaries, WordTests) {
   EXPECT_TRUE(firms::stands_alone(U"Mavi Kahve Gıda Ltd. Şti. ve Mavi Kahve'nin", U"Mavi Kahve", U"Mavi Kahve Gıda Ltd. Şti."));
   EXPECT_FALSE(firms::stands_alone(U"Mavi Kahve Gıda Ltd. Şti. ve Mavi Kahveci", U"Mavi Kahve", U"Mavi Kahve Gıda Ltd. Şti."));
 }
+
+// A firm's name without its form is the same firm wherever the text writes
+// it alone, before or after the full mentions, however often the full name
+// stands; each firm of the text is judged by its own name.
+TEST(FirmBoundaries, NameWithoutFormJudgedOverTheWholeText) {
+  const FirmBoundaryRow rows[] = {
+      {"IE", {"standard"},
+       U"2019-2021   Shop Assistant, Doheny's Garden & Home Ltd, Mallow\n2021-2023   Supervisor, Doheny's Garden & Home "
+       U"Ltd, Cork\nREFEREES\nMr. Tadhg Ring, Manager, Doheny's Garden & Home - 022 41234",
+       {U"Doheny's Garden & Home Ltd", U"Doheny's Garden & Home"}, {}},
+      {"IE", {"standard"},
+       U"REFEREES\nMr. Tadhg Ring, Manager, Doheny's Garden & Home - 022 41234\n2019-2021   Shop Assistant, Doheny's "
+       U"Garden & Home Ltd, Mallow\n2021-2023   Supervisor, Doheny's Garden & Home Ltd, Cork",
+       {U"Doheny's Garden & Home Ltd", U"Doheny's Garden & Home"}, {}},
+      {"IE", {"standard"},
+       U"2019-2021   Shop Assistant, Doheny's Garden & Home Ltd, Mallow\n2021-2023   Driver, Kilbride Marine Supplies Ltd, "
+       U"Cobh\n2023-2024   Driver, Kilbride Marine Supplies Ltd, Cork\nREFEREES\nMr. Tadhg Ring, Manager, Doheny's Garden & "
+       U"Home - 022 41234",
+       {U"Doheny's Garden & Home Ltd", U"Doheny's Garden & Home", U"Kilbride Marine Supplies Ltd"},
+       {U"Kilbride Marine Supplies"}},
+      {"IE", {"standard"},
+       U"2019-2021   Shop Assistant, Doheny's Garden & Home Ltd, Mallow\n2021-2023   Supervisor, Doheny's Garden & Home "
+       U"Ltd, Cork",
+       {U"Doheny's Garden & Home Ltd"}, {U"Doheny's Garden & Home"}},
+  };
+  for (const auto& row : rows) check_firm_row(row);
+}
