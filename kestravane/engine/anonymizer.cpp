@@ -2704,8 +2704,16 @@ class Call {
         work_.replace(it->start, it->end - it->start, marker);
       }
     }
+    drop_parts_joined_away(joined_parts);
+  }
+
+  // A person's part whose marker no longer stands in the text was joined
+  // into a longer value (an initial, a title, a given name, a nickname):
+  // its own change record goes, so the part is not reported as a value of
+  // its own.
+  void drop_parts_joined_away(const std::vector<std::pair<Text, Text>>& parts) {  // marker, real
     auto& changes = map_.changes();
-    for (const auto& [mk, real] : joined_parts) {
+    for (const auto& [mk, real] : parts) {
       if (work_.find(mk) != Text::npos) continue;
       std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
     }
@@ -2804,11 +2812,7 @@ class Call {
       work_.replace(sp.start, sp.end - sp.start, replace(sp.real, "P", o));
       if (!sp.marker.empty()) taken.emplace_back(sp.marker, *marker_real_value(sp.marker));
     }
-    auto& changes = map_.changes();
-    for (const auto& [mk, real] : taken) {
-      if (work_.find(mk) != Text::npos) continue;
-      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
-    }
+    drop_parts_joined_away(taken);
   }
 
   // A nickname in quotes between a given name and a surname belongs to the
@@ -2867,11 +2871,7 @@ class Call {
       o.source = "name_run";
       work_.replace(it->start, it->end - it->start, replace(it->merged, "P", o));
     }
-    auto& changes = map_.changes();
-    for (const auto& [mk, real] : parts) {
-      if (work_.find(mk) != Text::npos) continue;
-      std::erase_if(changes, [&](const session::ChangeRecord& c) { return c.real == real && c.category_key == "P"; });
-    }
+    drop_parts_joined_away(parts);
   }
 
   void resolve_markers() {
