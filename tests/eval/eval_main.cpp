@@ -119,6 +119,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh14_answers_test.jsonl"},
       {15, "kestravane-fresh-corpus-split-15", "fresh15_dev.jsonl", "fresh15_test.jsonl", "fresh15_answers_dev.jsonl",
        "fresh15_answers_test.jsonl"},
+      {16, "kestravane-fresh-corpus-split-16", "fresh16_dev.jsonl", "fresh16_test.jsonl", "fresh16_answers_dev.jsonl",
+       "fresh16_answers_test.jsonl"},
   };
   return rounds;
 }
