@@ -552,8 +552,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // A firm named without a legal form by its own name and its trade: in
   // English the trade or the partners close the name ("Tillman Brothers
   // Engineering", "Nordby & Sons Funeral Home", "Harbour Lettings", "SC
-  // Plumbing & Heating"); in Spanish the kind of shop opens it ("Panadería
-  // Hermanos Cordero", "Bar Restaurante La Parrala", "Asador Cifuentes").
+  // Plumbing & Heating"), also a lender's, an insurer's, a provider's or a
+  // practice group's ("Larkspur Valley Credit Union", "Quarry Hill Bank",
+  // "Ashdown Card Services", "Fenbrook Broadband", "Tolland Medical
+  // Group"); in Spanish the kind of shop opens it ("Panadería Hermanos
+  // Cordero", "Bar Restaurante La Parrala", "Asador Cifuentes").
   // In German the owner after "Inh." marks the words before as a sole
   // trader's firm ("Café Zuckerhut Inh. Birgit …", "Gasthof Zur Linde,
   // Inh. …"). The handler decides whether the own name is a name.
@@ -561,15 +564,37 @@ void add_core_patterns(std::vector<PatternSource>& out) {
     const std::u32string en_word = U"(?!(?:Brothers|Sons|The)(?!\\w))(?:" + up + U"[a-z'’]+|[A-Z]{2,4})";
     const std::u32string en_heads =
         U"(?P<head>Lettings|Funeral[ ]Home|Removals|Realty|Joinery|Plumbing[ ]&[ ]Heating|Engineering|Partners|"
-        U"Dental|Construction|Plumbing|Heating|Roofing|Electrical|Landscaping|Builders|Motors|Contractors)";
+        U"Dental|Construction|Plumbing|Heating|Roofing|Electrical|Landscaping|Builders|Motors|Contractors|"
+        U"Credit[ ]Union|Building[ ]Society|Medical[ ]Group|Card[ ]Services|Property[ ]Management|Broadband|Bank)";
     const std::u32string es_kind =
         U"(?:Panadería|Pastelería|Confitería|Bar|Restaurante|Asador|Cafetería|Taberna|Mesón|Ferretería|"
         U"Peluquería|Carnicería|Pescadería|Frutería|Librería|Marisquería|Churrería|Pizzería|Heladería|"
         U"Floristería|Hostal)";
     const std::u32string es_word = up + U"[a-záéíóúñü]{2,}";
+    // A Spanish mutual insurer opens with its trade and closes with it or
+    // with what it insures ("Seguros Alcotán Mutua", "Mutua Riojana de
+    // Previsión", "Mutua Sierra Seguros").
+    const std::u32string es_insurer = U"(?P<esins>(?:Seguros|Mutua|Mutualidad)[ ](?:" + es_word +
+                                      U"[ ]){1,2}(?:Mutua|Seguros|Salud|de[ ]Previsión(?:[ ]Social)?|de[ ]Seguros))";
+    // French: an undertaker's trade before its own name ("Pompes Funèbres
+    // Ligériennes"), and the partners' names of a practice that the text
+    // names by its kind in small letters ("office notarial Garnier &
+    // Vauclair", "le cabinet Roux & Tessier").
+    const std::u32string fr_word = up + U"[a-zàâçéèêëîïôûùüÿœæ'’\\-]{2,}";
+    const std::u32string fr_firm =
+        U"(?:Pompes[ ]Funèbres[ ](?P<frname>" + fr_word + U"(?:[ ]" + fr_word + U")?)|" +
+        U"(?:office[ ]notarial|étude(?:[ ]notariale)?|cabinet(?:[ ]d['’]avocats)?)[ ](?P<frpart>" + fr_word +
+        U"[ ]&[ ]" + fr_word + U"))";
+    // The firm a card payment or a debt went to, after its label in a card
+    // dispute, a statement or a collection letter ("Merchant: BRIGHTWAY
+    // OUTDOOR SUPPLY", "Original creditor: Saguaro Home Furnishings"): the
+    // rest of the line, two words or more, capitalised or in capitals.
+    const std::u32string label_word = U"(?:[A-Z][a-z'’\\-]+|[A-Z0-9][A-Z0-9'’\\-]+)";
+    const std::u32string en_labelled = U"(?:(?i:merchant(?:[ ]name)?|original[ ]creditor)[ \\t]*:[ \\t]*(?P<enlab>" +
+                                       label_word + U"(?:[ ](?:&[ ])?" + label_word + U"){1,5})(?=[ \\t]*(?:\\n|\\(|,|\\Z)))";
     out.push_back({"FIRMA_TRADE_NAME",
                    U"(?<![\\w&'’\\-])(?:(?P<en>(?:(?:The|A|An)[ ])?(?:" + en_word + U"[ ](?:&[ ])?){1,3}(?:(?P<sons>&[ ]Sons|Brothers)[ ])?" +
-                       en_heads + U")|(?P<es>" + es_kind + U"(?:[ ](?:Bar|Restaurante|Asador|Cafetería|Taberna|Mesón))?[ ]" +
+                       en_heads + U")|" + en_labelled + U"|" + es_insurer + U"|(?P<fr>" + fr_firm + U")|(?P<es>" + es_kind + U"(?:[ ](?:Bar|Restaurante|Asador|Cafetería|Taberna|Mesón))?[ ]" +
                        U"(?P<esname>(?P<eslead>(?:Hermanos|La|El|Los|Las)[ ])?" + es_word + U"(?:[ ]" + es_word +
                        U")?))|(?P<de>" + up + U"[\\w&'’\\-]+(?:[ ](?:" + up + U"[\\w&'’\\-]+|&|und|Zur|Zum|zur|zum)){0,4})" +
                        U"(?=(?:,|[ ][–-])?[ \\t]*\\n?[ \\t]*Inh\\.[ ]+" + up + U"))(?![\\w'’])"});

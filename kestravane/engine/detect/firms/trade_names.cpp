@@ -57,6 +57,70 @@ bool weak_english_head(View head) {
   return s.count(Text(head)) != 0;
 }
 
+// English trade words that a kind of institution or of service shares
+// with its firms ("a food bank", "the central bank", "fibre broadband"):
+// the own name before them must be a name.
+bool generic_english_head(View head) { return head == U"Bank" || head == U"Broadband"; }
+
+// Words that, right before "Bank", name a kind of bank or a thing a bank
+// holds, not a bank's own name ("Central Bank", "Savings Bank", "Food
+// Bank", "Power Bank", "High Street Bank").
+bool bank_kind_word(View w) {
+  static const std::unordered_set<Text> s = {
+      U"Central",   U"Reserve",  U"Savings",   U"Investment", U"Development", U"Food",     U"Blood",    U"Power",
+      U"Data",      U"Memory",   U"Piggy",     U"Street",     U"Mortgage",    U"Commercial", U"Retail", U"Merchant",
+      U"Clearing",  U"Online",   U"Mobile",    U"Digital",    U"Sperm",       U"Seed",     U"Gene",     U"Milk",
+      U"Baby",      U"Toy",      U"Time",      U"Question",   U"Test",        U"Image",    U"Photo",    U"Land",
+      U"Energy",    U"National", U"Federal",   U"State",      U"Cooperative", U"Private",  U"Business", U"Challenger",
+      U"Partner",   U"Local",    U"World",     U"Postal",     U"Post",        U"Housing",  U"Export",   U"Trade",
+      U"River",     U"Sand",     U"West",      U"Left",       U"Right",       U"Main",     U"Big",      U"Eye",
+      U"Bone",      U"Tissue",   U"Breast",    U"Bottle",     U"Clothing",    U"Furniture", U"Book",    U"Hospital"};
+  return s.count(Text(w)) != 0;
+}
+
+// Whether the line before `at` names a bank as the place an account is
+// held: a label for the bank ("Bank:", "Beneficiary bank:", "Bank name:")
+// or an account said to be held at it ("account no. … at"). Such a line
+// names where money lies, not a party the writer deals with.
+bool account_bank_line(View text, std::size_t at) {
+  std::size_t b = at;
+  while (b > 0 && text[b - 1] != U'\n') --b;
+  const Text line = core::lower(text.substr(b, at - b));
+  const Text trimmed = core::rstrip(line, U" \t");
+  if (!trimmed.empty() && trimmed.back() == U':' && trimmed.find(U"bank") != Text::npos) return true;
+  const Text before = word_before(text, at);
+  return (before == U"at" || before == U"with") &&
+         (line.find(U"account") != Text::npos || line.find(U"acct") != Text::npos);
+}
+
+// The words after a bank's name that name its card, not a longer name
+// ("Quarry Hill Bank Visa").
+bool card_word(View w) {
+  return w == U"Visa" || w == U"Mastercard" || w == U"MasterCard" || w == U"Amex" || w == U"Debit" || w == U"Credit";
+}
+
+// Whether the own name before a lender's or a provider's generic trade
+// word names one: no acronym (a brand's letters, which older texts leave
+// as they are), no possessive or article, a first word that is no kind of
+// bank before "Bank", and one word at least that is no ordinary English
+// word where the name has one word only or the trade is "Broadband".
+bool named_before_generic_head(const std::vector<Text>& words, View head) {
+  std::vector<Text> own;
+  for (const Text& w : words) {
+    if (View(w) == head || (head == U"Broadband" && w == U"Broadband")) break;
+    own.push_back(w);
+  }
+  if (own.empty()) return false;
+  bool uncommon = false;
+  for (const Text& w : own) {
+    if (all_capitals(w) || lexicon::STOPWORDS().count(core::lower(w))) return false;
+    if (!common_word_en(w)) uncommon = true;
+  }
+  if (head == U"Bank" && bank_kind_word(own.back())) return false;
+  if (head == U"Broadband" || own.size() == 1) return uncommon;
+  return true;
+}
+
 Text handle_english(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!language_is("en")) return m.str();
   const View subject = m.subject();
@@ -77,10 +141,19 @@ Text handle_english(const Match& m, const PatternStep& step, PipelineContext& ct
   {
     std::size_t k = m.end("en");
     if (k < subject.size() && subject[k] == U' ') ++k;
-    if (k < subject.size() && core::is_upper_char(subject[k])) return m.str();
+    if (k < subject.size() && core::is_upper_char(subject[k])) {
+      std::size_t e = k;
+      while (e < subject.size() && core::is_alpha(subject[e])) ++e;
+      if (!(head == U"Bank" && card_word(subject.substr(k, e - k)))) return m.str();
+    }
+    // "Bank of …" opens a longer name ("Bank of Ireland").
+    if (head == U"Bank" && subject.substr(k, 3) == U"of ") return m.str();
   }
   const bool partners_of_family = m.matched("sons");
-  if (weak_english_head(head) && !partners_of_family) {
+  if (generic_english_head(head)) {
+    if (!named_before_generic_head(words, head)) return m.str();
+    if (head == U"Bank" && account_bank_line(subject, from + skip)) return m.str();
+  } else if (weak_english_head(head) && !partners_of_family) {
     // The own name: some word before the trade that is no ordinary word,
     // or a short run of capitals ("SC Plumbing & Heating").
     bool named = false;
@@ -99,6 +172,7 @@ Text handle_english(const Match& m, const PatternStep& step, PipelineContext& ct
     // Lettings") names a kind of business; a capitalised first word that is
     // no ordinary word, or one the place or the sentence gives, names one.
     if (words.front().empty() || !core::is_upper_char(words.front().front())) return m.str();
+    if (lexicon::STOPWORDS().count(core::lower(words.front()))) return m.str();
   }
   ReplaceArgs a;
   return Text(subject.substr(m.start(), from + skip - m.start())) + ctx.replace_or_reuse(value, step.category, a) +
@@ -132,6 +206,70 @@ Text handle_spanish(const Match& m, const PatternStep& step, PipelineContext& ct
          Text(subject.substr(m.end("es"), m.end() - m.end("es")));
 }
 
+// A word of a firm's own name in French or Spanish: no small word of the
+// sentence and no ordinary word of the language `lang`, also as the plural
+// of one ("Générales", "Municipales"); a common surname counts as a name.
+bool own_name_word(View w, const std::string& lang) {
+  if (lexicon::STOPWORDS().count(core::lower(w))) return false;
+  if (lexicon::is_common_surname(w)) return true;
+  if (ordinary(w, lang)) return false;
+  if (w.size() > 4 && w.back() == U's') {
+    const View singular = w.substr(0, w.size() - 1);
+    if (ordinary(singular, lang)) return false;
+    if (singular.back() == U'e' && ordinary(singular.substr(0, singular.size() - 1), lang)) return false;
+  }
+  return true;
+}
+
+Text replace_group(const Match& m, const char* group, const PatternStep& step, PipelineContext& ctx) {
+  const View subject = m.subject();
+  ReplaceArgs a;
+  return Text(subject.substr(m.start(), m.start(group) - m.start())) +
+         ctx.replace_or_reuse(Text(m.group(group)), step.category, a) +
+         Text(subject.substr(m.end(group), m.end() - m.end(group)));
+}
+
+// "Pompes Funèbres …" with a name of its own, and the partners of a practice
+// named by its kind ("office notarial Garnier & Vauclair"): the partners'
+// names are the firm; the kind in small letters stays the sentence's.
+Text handle_french(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!language_is("fr")) return m.str();
+  if (m.matched("frname")) {
+    // The undertaker's own name may be a word of the language, a place's
+    // adjective most often ("Pompes Funèbres Ligériennes"); written with a
+    // capital after the trade it is a name. A public body's adjective
+    // names the town's own service ("Pompes Funèbres Municipales").
+    static const std::unordered_set<Text> public_body = {U"municipales", U"intercommunales", U"publiques",
+                                                         U"communales", U"métropolitaines"};
+    for (const Text& w : core::split(m.group("frname")))
+      if (lexicon::STOPWORDS().count(core::lower(w)) || public_body.count(core::lower(w))) return m.str();
+    return replace_group(m, "fr", step, ctx);
+  }
+  for (const Text& w : core::split(m.group("frpart")))
+    if (w != U"&" && !own_name_word(w, "fr")) return m.str();
+  return replace_group(m, "frpart", step, ctx);
+}
+
+// A mutual insurer's name between its trade words ("Seguros Alcotán
+// Mutua", "Mutua Riojana de Previsión"): the closing trade word makes it a
+// name even where its own words are words of the language.
+Text handle_spanish_insurer(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!language_is("es")) return m.str();
+  const auto words = core::split(m.group("esins"));
+  for (std::size_t i = 1; i < words.size(); ++i)
+    if (words[i] != U"de" && lexicon::STOPWORDS().count(core::lower(words[i]))) return m.str();
+  return replace_group(m, "esins", step, ctx);
+}
+
+// The firm after a merchant's or an original creditor's label: its words
+// hold no small word of the sentence ("Merchant: see statement").
+Text handle_english_labelled(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (!language_is("en")) return m.str();
+  for (const Text& w : core::split(m.group("enlab")))
+    if (w != U"&" && lexicon::STOPWORDS().count(core::lower(w))) return m.str();
+  return replace_group(m, "enlab", step, ctx);
+}
+
 Text handle_german_owner(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View subject = m.subject();
   const std::size_t from = m.start("de");
@@ -151,6 +289,9 @@ Text handle_german_owner(const Match& m, const PatternStep& step, PipelineContex
 
 Text _h_firma_trade_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.matched("en")) return handle_english(m, step, ctx);
+  if (m.matched("enlab")) return handle_english_labelled(m, step, ctx);
+  if (m.matched("esins")) return handle_spanish_insurer(m, step, ctx);
+  if (m.matched("fr")) return handle_french(m, step, ctx);
   if (m.matched("es")) return handle_spanish(m, step, ctx);
   if (m.matched("de")) return handle_german_owner(m, step, ctx);
   return m.str();

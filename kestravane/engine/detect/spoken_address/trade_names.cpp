@@ -42,7 +42,8 @@ const TradeSet& leading_trades(const std::string& lang) {
       U"autowerkstatt", U"kfz-werkstatt", U"elektro", U"sanitär", U"dachdeckerei", U"malerbetrieb",
       U"gebäudereinigung", U"fahrschule", U"pflegedienst", U"umzüge", U"spedition", U"bauunternehmen",
       U"baufirma", U"bauunternehmung", U"heizungsbau", U"installateur", U"elektrobetrieb", U"hausmeisterservice",
-      U"reisebüro", U"optik", U"friseursalon", U"autovermietung", U"abschleppdienst",
+      U"reisebüro", U"optik", U"friseursalon", U"autovermietung", U"abschleppdienst", U"bestattungshaus",
+      U"bestattungsinstitut", U"bestattungen", U"inkasso", U"inkassobüro",
   });
   static const TradeSet en = trade_set({});
   static const TradeSet fr = trade_set({
@@ -76,10 +77,12 @@ const TradeSet& trailing_trades(const std::string& lang) {
   static const TradeSet fr = trade_set({U"déménagements", U"immobilier"});
   static const TradeSet es = trade_set({U"abogados", U"asesores", U"arquitectos", U"transportes"});
   // Turkish firms write no legal form in speech and short mentions ("Soylu
-  // Müşavirlik", "Demir Nakliyat").
+  // Müşavirlik", "Demir Nakliyat"), nor do banks in a budget's or a debt
+  // list's lines ("Trakya Bank", "Anadolu Katılım", a participation bank).
   static const TradeSet tr = trade_set({U"müşavirlik", U"mobilya", U"nakliyat", U"yapı", U"gıda", U"tekstil",
                                         U"turizm", U"yazılım", U"lojistik", U"otomotiv", U"mimarlık",
-                                        U"mühendislik", U"danışmanlık", U"emlak", U"matbaacılık"});
+                                        U"mühendislik", U"danışmanlık", U"emlak", U"matbaacılık", U"bank",
+                                        U"katılım"});
   static const TradeSet none;
   if (lang == "de") return de;
   if (lang == "en") return en;
@@ -253,7 +256,10 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
       // small letters ("carrosserie duval").
       // Inside a longer name ("Castell Reformas Integrales") the trade is
       // no firm's first word.
-      if (i > 0 && t.joined && toks[i - 1].upper && !sentence_word(toks[i - 1].folded) && !toks[i - 1].digits) {
+      // A German noun before it is a word of the sentence, as German
+      // writes every noun with a capital ("Beerdigung Bestattungshaus …").
+      if (i > 0 && t.joined && toks[i - 1].upper && !sentence_word(toks[i - 1].folded) && !toks[i - 1].digits &&
+          !(lang == "de" && lexicon::is_ordinary_word(r.word(i - 1), lang))) {
         ++i;
         continue;
       }

@@ -6,7 +6,9 @@
 // English and Spanish and before a German owner's "Inh."; and the letters
 // that only look like a firm (a connector before a form's letters, a Swiss
 // canton after a region, a word of the sentence before "AG", a product's
-// code before "service").
+// code before "service"); lenders, insurers, providers and undertakers
+// named by their trade, a practice's partners and the firm after a
+// merchant's label.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +99,46 @@ TEST(FirmTrades, FirmsNamedByTheirTradeWithoutAForm) {
       {"US", U"She holds a degree in Civil Engineering and worked with Senior Partners on audits.", {},
        {U"Civil Engineering", U"Senior Partners"}},
       {"ES", U"Al lado hay un Bar Central y un Restaurante Italiano.", {}, {U"Bar Central", U"Restaurante Italiano"}},
+  };
+  for (const auto& row : rows) check_firm_trade_case(row);
+}
+
+TEST(FirmTrades, LendersInsurersAndProvidersByTheirTrade) {
+  const FirmTradeCase rows[] = {
+      {"US", U"car loan Larkspur Valley Credit Union #CL-114 ... $210.00\npaychecks (biweekly, Tolland Medical Group)",
+       {U"Larkspur Valley Credit Union", U"Tolland Medical Group"}, {}},
+      {"GB", U"Creditor\tAccount\tBalance\nAshdown Card Services\t4417 ...2210\t£1,906.20", {U"Ashdown Card Services"}, {}},
+      {"US", U"Fenbrook Broadband – chat transcript (copied)", {U"Fenbrook Broadband"}, {}},
+      // A bank's card after its name; "Bank of …" opens a longer name.
+      {"US", U"Dispute form – Quarry Hill Bank Visa (online submission)", {U"Quarry Hill Bank"}, {U"Quarry Hill Bank Visa"}},
+      // A kind of bank or of service, a brand's letters and a bank named
+      // only as where an account is held name no firm.
+      {"US", U"We gave to the Food Bank, the Central Bank raised rates and I took Fibre Broadband. Bank of Ireland is fine.",
+       {}, {U"Food Bank", U"Central Bank", U"Fibre Broadband", U"Bank"}},
+      {"US", U"my checking account no. 483-0019-227 at Brookvale Savings Bank\nBeneficiary bank: First Orchard Bank, ABA 0710",
+       {}, {U"Brookvale Savings Bank", U"First Orchard Bank"}},
+      {"IE", U"neue IBAN (GLS Bank) and we moved to Home Broadband", {}, {U"GLS Bank", U"Home Broadband"}},
+      // The firm after a merchant's or an original creditor's label.
+      {"US", U"Merchant: BRIGHTWAY OUTDOOR SUPPLY\nTransaction date: 01/14/2025", {U"BRIGHTWAY OUTDOOR SUPPLY"}, {}},
+      {"US", U"Re: Original creditor: Mesquite Home Furnishings\nMerchant: see statement", {U"Mesquite Home Furnishings"},
+       {U"see statement"}},
+  };
+  for (const auto& row : rows) check_firm_trade_case(row);
+}
+
+TEST(FirmTrades, UndertakersPartnersAndMutualsWithoutAForm) {
+  const FirmTradeCase rows[] = {
+      // The partners of a practice named by its kind in small letters, and
+      // an undertaker with a place's adjective for its name.
+      {"FR", U"Notaire : Me Odile Garnier, office notarial Garnier & Vauclair, Albi\n- obsèques Pompes Funèbres Ligériennes : 3 900 €",
+       {U"Garnier & Vauclair", U"Pompes Funèbres Ligériennes"}, {U"office notarial Garnier & Vauclair"}},
+      {"FR", U"Les Pompes Funèbres Municipales sont ouvertes le samedi.", {}, {U"Pompes Funèbres Municipales"}},
+      // A Spanish mutual insurer between its trade words.
+      {"ES", U"A la atención de Seguros Alcotán Mutua. Tengo el hogar con Mutua Riojana de Previsión (póliza 7).",
+       {U"Seguros Alcotán Mutua", U"Mutua Riojana de Previsión"}, {}},
+      // A Turkish firm's facility and management trade words belong to its name.
+      {"TR", U"Yönetim: Lalezar Tesis Yönetim Hizmetleri Ltd. Şti.\nAidat Borç Bildirimi",
+       {U"Lalezar Tesis Yönetim Hizmetleri Ltd. Şti."}, {U"Yönetim Hizmetleri Ltd. Şti."}},
   };
   for (const auto& row : rows) check_firm_trade_case(row);
 }

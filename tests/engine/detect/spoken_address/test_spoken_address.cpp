@@ -106,6 +106,13 @@ TEST(TradeNames, FirmsNamedByTradeAndOwnerWithoutLegalForm) {
       {"tr", U"ProgIf\n    Yazılım geliştirme arayüzü (seçimlik).", {}},
       {"de", U"Die DevOps Logistik wird umgestellt.", {}},
       {"de", U"ähm der Herr Pfannenschmidt von der McLeod Logistik, nee", {{U"McLeod Logistik", "FIRMA"}}},
+      // An undertaker's or a debt collector's trade before the owner; a
+      // German noun of the sentence before the trade is no word of the name.
+      {"de", U"Passiva\n- Beerdigung Bestattungshaus Wendhorst: 6.120,00 €\n- Inkasso Brömmel mahnt erneut",
+       {{U"Bestattungshaus Wendhorst", "FIRMA"}, {U"Inkasso Brömmel", "FIRMA"}}},
+      // Banks and participation banks in a budget's or a debt list's lines.
+      {"tr", U"kredi taksidi 4.210 TL (Trakya Katılım, ayın 9'u)\nKredi kartı (Ilgaz Bank): 12.000 TL",
+       {{U"Trakya Katılım", "FIRMA"}, {U"Ilgaz Bank", "FIRMA"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(core::to_utf8(c.text));
