@@ -581,8 +581,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
     // names by its kind in small letters ("office notarial Garnier &
     // Vauclair", "le cabinet Roux & Tessier").
     const std::u32string fr_word = up + U"[a-zàâçéèêëîïôûùüÿœæ'’\\-]{2,}";
+    // A mutual insurer between its trade words too ("Mutuelle Armoricaine
+    // Assurances", "Mutuelle Cévenole Santé").
     const std::u32string fr_firm =
-        U"(?:Pompes[ ]Funèbres[ ](?P<frname>" + fr_word + U"(?:[ ]" + fr_word + U")?)|" +
+        U"(?:Mutuelle[ ](?:" + fr_word + U"[ ]){1,2}(?:Assurances|Santé|Prévoyance)(?P<frins>)|" +
+        U"Pompes[ ]Funèbres[ ](?P<frname>" + fr_word + U"(?:[ ]" + fr_word + U")?)|" +
         U"(?:office[ ]notarial|étude(?:[ ]notariale)?|cabinet(?:[ ]d['’]avocats)?)[ ](?P<frpart>" + fr_word +
         U"[ ]&[ ]" + fr_word + U"))";
     // The firm a card payment or a debt went to, after its label in a card

@@ -229,11 +229,18 @@ Text replace_group(const Match& m, const char* group, const PatternStep& step, P
          Text(subject.substr(m.end(group), m.end() - m.end(group)));
 }
 
-// "Pompes Funèbres …" with a name of its own, and the partners of a practice
-// named by its kind ("office notarial Garnier & Vauclair"): the partners'
-// names are the firm; the kind in small letters stays the sentence's.
+// A mutual insurer between its trade words, "Pompes Funèbres …" with a name
+// of its own, and the partners of a practice named by its kind ("office
+// notarial Garnier & Vauclair"): the partners' names are the firm; the kind
+// in small letters stays the sentence's.
 Text handle_french(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!language_is("fr")) return m.str();
+  if (m.matched("frins")) {
+    const auto words = core::split(m.group("fr"));
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+      if (lexicon::STOPWORDS().count(core::lower(words[i]))) return m.str();
+    return replace_group(m, "fr", step, ctx);
+  }
   if (m.matched("frname")) {
     // The undertaker's own name may be a word of the language, a place's
     // adjective most often ("Pompes Funèbres Ligériennes"); written with a

@@ -133,7 +133,8 @@ TEST(FirmTrades, UndertakersPartnersAndMutualsWithoutAForm) {
       {"FR", U"Notaire : Me Odile Garnier, office notarial Garnier & Vauclair, Albi\n- obsèques Pompes Funèbres Ligériennes : 3 900 €",
        {U"Garnier & Vauclair", U"Pompes Funèbres Ligériennes"}, {U"office notarial Garnier & Vauclair"}},
       {"FR", U"Les Pompes Funèbres Municipales sont ouvertes le samedi.", {}, {U"Pompes Funèbres Municipales"}},
-      // A Spanish mutual insurer between its trade words.
+      // A mutual insurer between its trade words, in French and in Spanish.
+      {"FR", U"Assureur : Mutuelle Armoricaine Assurances – Gestion sinistres", {U"Mutuelle Armoricaine Assurances"}, {}},
       {"ES", U"A la atención de Seguros Alcotán Mutua. Tengo el hogar con Mutua Riojana de Previsión (póliza 7).",
        {U"Seguros Alcotán Mutua", U"Mutua Riojana de Previsión"}, {}},
       // A Turkish firm's facility and management trade words belong to its name.
