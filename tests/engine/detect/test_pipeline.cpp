@@ -116,7 +116,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // (398.76);
   // a social insurance number (46.5) and a driving licence's number (50.5)
   // after their label in every profile; an American plate after the word
-  // for a plate (170.6).
+  // for a plate (170.6); a booking's code, a parcel's number, a police
+  // report's, a frame's and a taxpayer's reference after their label,
+  // before a frame's number can pass for the head of an account number
+  // (99.7).
   const auto& rows = PIPELINE_SORTED();
   ASSERT_EQ(rows.size(), 335u);
   std::set<double> orders;
@@ -137,10 +140,10 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 335u);
-  EXPECT_EQ(names.size(), 335u);
+  EXPECT_EQ(orders.size(), 336u);
+  EXPECT_EQ(names.size(), 336u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 142u);
+  EXPECT_EQ(handlers.size(), 143u);
   EXPECT_EQ(positions, 227);
   EXPECT_EQ(low_conf, 19);
   EXPECT_EQ(decimals, 138);
@@ -167,7 +170,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 142u);
+  EXPECT_EQ(HANDLERS().size(), 143u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
