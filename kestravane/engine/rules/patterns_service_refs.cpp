@@ -34,11 +34,12 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
       UR"~(code[ ]+(?:de[ ]+)?r(?:é|e)servation|localizador|c(?:ó|o)digo[ ]+de[ ]+reserva|)~"
       UR"~(rezervasyon[ ]+(?:kodu|no|numaras[ıi])|(?-i:PNR)(?:[ ]+(?:kodu|no|code))?)|)~"
       UR"~((?P<bookw>Buchung|booking|reservation|r(?:é|e)servation|reserva|rezervasyon))~";
-  // A booking's code: six capitals and digits (with a digit after a word
-  // for a booking alone), or a code of capitals and digits joined by "-" or
-  // "/" with four digits or more ("TH-240817").
+  // A booking's code: six capitals and digits with a capital (and with a
+  // digit after a word for a booking alone; six digits are a hotel's
+  // confirmation, no traveller's code), or a code of capitals and digits
+  // joined by "-" or "/" with four digits or more ("TH-240817").
   const std::u32string book_value =
-      UR"~((?P<book_ref>(?=[A-Z0-9]{6}(?![\w\-/]))[A-Z0-9]{6}|)~"
+      UR"~((?P<book_ref>(?=[A-Z0-9]{6}(?![\w\-/]))(?=\d*[A-Z])[A-Z0-9]{6}|)~"
       UR"~((?=(?:[A-Z\-/]*\d){4})[A-Z]{1,6}[\-/]?\d[A-Z0-9]{3,12}(?:[\-/][A-Z0-9]{1,12}){0,3}))~";
 
   // A parcel: the label of its number, then perhaps the carrier's name
