@@ -21,6 +21,7 @@ TEST(ServiceReferences, BookingCodes) {
        "VORGNR"},
       {"FR", U"Réclamation – TGV annulé\nDossier voyage : BK5T7Q, voyageurs : 2", U"BK5T7Q", "VORGNR"},
       {"ES", U"Localizador: MX82QT. El vuelo se canceló sin aviso.", U"MX82QT", "VORGNR"},
+      {"FR", U"Mon train a été annulé, référence de dossier TQ7K2M, remboursement demandé.", U"TQ7K2M", "VORGNR"},
       {"TR", U"rezervasyon kodu Q8ZK2T, uçuş iptal oldu", U"Q8ZK2T", "VORGNR"},
       // the word for a booking alone, before a code with a digit
       {"GB", U"Cottage (Seaview Lets Ltd, booking SV-551207)\t£980.00\tpaid by Tom", U"SV-551207", "VORGNR"},
@@ -55,6 +56,7 @@ TEST(ServiceReferences, PoliceReports) {
       {"ES", U"Denuncia en la Ertzaintza nº 2025/BI/771203. Tengo seguro del hogar.", U"2025/BI/771203", "POLVG"},
       {"DE", U"Der Diebstahl ist angezeigt, Anzeige-Nr. 25-0771-5520.", U"25-0771-5520", "POLVG"},
       {"GB", U"The crime reference number is 46/77120/25 for the insurer.", U"46/77120/25", "POLVG"},
+      {"DE", U"Ich habe Anzeige erstattet, Anzeige Nr. 0771552/25.", U"0771552/25", "POLVG"},
       // a date after the station's name is the date of the report
       {"IE", U"Garda PULSE incident no. 55120871, reported Kevin St Garda Station 14/02/2025", U"14/02/2025",
        "DAT"},
@@ -76,6 +78,7 @@ TEST(ServiceReferences, FrameNumbers) {
       {"IE", U"Bike: Cube hybrid, frame no. WCX5512087, bought Oct 2022", U"WCX5512087", "FIN"},
       {"FR", U"Vélo électrique volé, n° de cadre XB77120338, acheté en 2024", U"XB77120338", "FIN"},
       {"ES", U"Es una bici eléctrica, nº de cuadro WOR7712K0338, comprada en 2023", U"WOR7712K0338", "FIN"},
+      {"ES", U"Bicicleta robada, número de bastidor WXT5512087.", U"WXT5512087", "FIN"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kServiceGroups);
 }
@@ -103,6 +106,10 @@ TEST(ServiceReferences, InvoicesReturnsAndPupils) {
       {"DE", U"Verwendungszweck:\tRE 2025-771 Malerarbeiten Flur", U"2025-771", "RECHNR"},
       {"ES", U"Administración: Fincas Norte\n\nRECIBO Nº 2025/03-771\nPropietario: D. Luis", U"2025/03-771", "RECHNR"},
       {"DE", U"Kostenvoranschlag KV-2025-0771 liegt bei.", U"KV-2025-0771", "RECHNR"},
+      {"DE", U"Bitte Rechnungsnr. 2025-0771 angeben.", U"2025-0771", "RECHNR"},
+      {"FR", U"Je conteste le n° de facture FA-2025-0771 reçu hier.", U"FA-2025-0771", "RECHNR"},
+      {"ES", U"Adjunto la nº factura 2025/0771 de la reparación.", U"2025/0771", "RECHNR"},
+      {"TR", U"Fatura no: FTR2025007712, ödeme yapılmadı.", U"FTR2025007712", "RECHNR"},
       // a French court's roll number after "RG" stays the court's
       {"FR", U"Tribunal judiciaire de Caen, RG 25/00771, audience du 3 mars.", U"25/00771", "AZ"},
       // a label among the words between names the kind
