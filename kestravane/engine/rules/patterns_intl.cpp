@@ -245,7 +245,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"IBAN_FR", UR"~(\bFR\d{2}(?:[^\S\r\n]?[A-Z0-9]{4}){5}[^\S\r\n]?[A-Z0-9]{3}\b)~"});
   out.push_back(
       {"SPI",
-       UR"~((?:num(?:é|e)ro\s+fiscal(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?|SPI|(?:n°|no)\s*fiscal)(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?[\s:.#]+([0-3]\d{12}))~",
+       UR"~((?:num(?:é|e)ro\s+fiscal(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?|SPI|(?:n°|no)\s*fiscal)(?:\s+de\s+r(?:é|e)f(?:é|e)rence)?)~"
+       // "mon numéro fiscal c'est ...", "mon numéro fiscal est ..."
+       UR"~((?:\s+(?:c['’]\s?est|est))?[\s:.#]+([0-3]\d(?:[ ]?\d){11})(?![\d\-/]))~",
        RE_IGNORECASE});
   // A compound name joins its capitalised parts by hyphens and may hold a
   // small link word between two of them ("rue du Four-à-Chaux", "allée du
@@ -884,7 +886,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // and the reference of a tax notice ("25 64 A 118 472 903").
   // The number of a tax notice is printed in groups of digits and capitals
   // or run together ("N° de l'avis : 25 69 A 12 48731 22", "Référence de
-  // l'avis : 2569A48731J22"); a police or gendarmerie record names its own
+  // l'avis : 2569A48731J22", "Réf. dernier avis : ..."); a police or gendarmerie record names its own
   // number with its year ("N° de PV : 01874/2025", "procès-verbal n°
   // 2025/004417").
   out.push_back({"AZ_LABELED_FR",
@@ -897,7 +899,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  // ("JAF Nantes, n° 24/01187", "tribunal judiciaire de Caen n°")
                  U"(?<!\\w)(?:JAF|TJ|TGI|(?i:tribunal|cour|juge|conseil[ \\t]+de[ \\t]+prud['’]hommes))(?!\\w)"
                  U"[^\\n;]{0,40}?(?<!\\w)(?i:n°)[ \\t]*(?=\\d{2}/\\d{5}(?![\\w/]))|"
-                 U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+)?l['’]avis|r(?:é|e)f(?:é|e)rence[ \\t]+de[ \\t]+l['’]avis)[ \\t]*:?[ \\t]*"
+                 U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+)?l['’]avis|r(?:é|e)f(?:(?:é|e)rence|\\.)?[ \\t]+"
+                 U"(?:de[ \\t]+l['’]|du[ \\t]+|(?:du[ \\t]+|de[ \\t]+mon[ \\t]+)?dernier[ \\t]+|de[ \\t]+mon[ \\t]+)avis)[ \\t]*:?[ \\t]*"
                  U"(?=\\d[0-9A-Z]{1,13}(?:[ \\t][0-9A-Z]{1,6}){0,6}(?![\\w/]))|"
                  U"(?i:(?:n°|num(?:é|e)ro)[ \\t]*(?:de[ \\t]+|du[ \\t]+)?(?:PV|proc(?:è|e)s-verbal)|(?:PV|proc(?:è|e)s-verbal)[ \\t]+n°)"
                  U"[ \\t]*:?[ \\t]*(?=\\d{1,6}/\\d{2,6}(?![\\w/])))"

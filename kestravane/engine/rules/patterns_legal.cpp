@@ -90,7 +90,10 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   out.push_back(
       {"AZ_MARKED_CTX",
        U"(?<![\\w.])(?i:(?:unser|ihr)e?\\s+(?:Aktenzeichen|Zeichen|Gesch(?:ä|a)ftszeichen|Az\\.?)|Gesch(?:ä|a)"
-       U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|Az\\.?|"
+       U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|"
+       // "Az." or "AZ"; a lower-case "az" without its stop is a word ("en
+       // az 8.000 TL")
+       U"(?-i:Az\\.?|AZ\\.?|az\\.)|"
        // the file numbers of Swiss and Austrian courts and offices, a police
        // diary's and a cash office's reference
        U"Gesch(?:ä|a)fts-?(?:nummer|nr\\.?)|Gesch(?:ä|a)ftszahl|Zl\\.|Verfahrens-?(?:nummer|nr\\.?)|"

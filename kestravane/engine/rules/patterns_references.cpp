@@ -19,23 +19,36 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(Sendungs(?:nummer|-?nr\.?)|Tracking(?:-?(?:nummer|nr\.?|ID))?|Retourenlabel|Bestellung|Bestell(?:nummer|-?nr\.?)|)~"
       UR"~(Order|PO|Incident(?:[ ]+form)?|Dispute[ ]+case|Complaint|Logged[ ]+as|(?:scheme|deposit)[ ]+ref(?:erence)?|)~"
       UR"~(Demande|ticket|Commande|Pedido|Incidencia|Consulta|Solicitud|Autorizaci(?:ó|o)n|)~"
-      UR"~(Seguimiento|(?:Destek[ ]+)?Talep|Talebi|Servis[ ]+Kayd[ıi]|Sipariş|Şikayet))~";
+      UR"~(Seguimiento|(?:Destek[ ]+)?Talep|Talebi|Servis[ ]+Kayd[ıi]|Sipariş|Şikayet|)~"
+      // a return, a cancellation or a complaint of an order
+      UR"~(RMA|Retoure(?:n-?nummer|n?-?nr\.?)?|R(?:ü|ue)cksende(?:nummer|-?nr\.?)|Stornierung|Storno(?:-?nummer|-?nr\.?)?|)~"
+      UR"~(Reklamation|return[ ]+(?:authori[sz]ation|number|no\.?|ref(?:erence)?)|Cancellation|)~"
+      UR"~(r(?:é|e)clamation|annulation|devoluci(?:ó|o)n|cancelaci(?:ó|o)n|caso|)~"
+      UR"~(iade[ ]+(?:kodu|no|numaras[ıi])|iptal[ ]+(?:kodu|no|numaras[ıi])))~";
   const std::u32string schaden =
       UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";
   const std::u32string police =
       UR"~((?P<police>Pol\.-?Nr\.?|Police(?:n-?nummer|n?-?Nr\.?)?|Polizze|Policy|Versicherungsschein(?:-?nr\.?|nummer)?|)~"
       UR"~(contrat(?:[ ]+d['’]assurance)?|p(?:ó|o)liza|Poliçe))~";
   const std::u32string rech =
-      UR"~((?P<rech>Rechnung(?:s-?(?:nummer|nr\.?))?|Facture|Factura|Invoice|Fatura(?:s[ıi]|y[ıi])?))~";
+      UR"~((?P<rech>Rechnung(?:s-?(?:nummer|nr\.?))?|R[eg]\.?-?Nr\.?|(?-i:RE|Rg\.|RG(?![ ]\d{2}/))(?=[ ]\d)|Facture|Factura|Invoice|Fatura(?:s[ıi]|y[ıi])?|)~"
+      // a receipt of a payment
+      UR"~(Quittungs-?(?:nummer|nr\.?)|recibo|)~"
+      // a tradesman's estimate, which the invoice takes up
+      UR"~(Kostenvoranschlag))~";
   const std::u32string lab =
       UR"~((?P<lab>Lab(?:or)?[ ]+ref(?:erence)?|Labor(?:auftrag(?:s-?nr\.?|snummer)?|nummer)|Auftrag(?:s-?nr\.?|snummer)?))~";
   const std::u32string pat = UR"~((?P<pat>paciente|Prot(?:okol)?\.?))~";
   const std::u32string kund =
       UR"~((?P<kund>Kunden(?:nummer|-?nr\.?)|(?:Cliente?|Customer)(?=[ ]*(?:n[°º.]|ID\b|no\b|number|ref))(?:[ ]+(?:ID|no\.?|number))?|R(?:é|e)f(?:(?:é|e)rence)?\.?[ ]+client))~";
   const std::u32string pers =
-      UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )(?<!yeri )Sicil))~";
+      UR"~((?P<pers>Pers(?:onal)?\.?-?Nr\.?|Personalnummer|emp\.|empleado|(?<!Ticaret )(?<!ticaret )(?<!yeri )Sicil|)~"
+      // a pupil's or a student's number
+      UR"~(Sch(?:ü|ue)ler(?:in)?(?:ausweis)?-?(?:nummer|nr\.?|ID)|Matrikel(?:nummer|-?nr\.?)|Matr\.-?Nr\.?|)~"
+      UR"~((?:student|pupil)[ ]+(?:no\.?|number|ID|ref(?:erence)?)|(?:n[°º]|num(?:é|e)ro)[ ]+(?:d['’][ ]?)?(?:(?:é|e)tudiant|(?:é|e)l(?:è|e)ve)|)~"
+      UR"~(n(?:ú|u)mero[ ]+de[ ]+(?:alumno|estudiante)|(?:Ö|ö)ğrenci[ ]+(?:No|no|Numaras[ıi]|numaras[ıi])|okul[ ]+no))~";
   const std::u32string az =
-      UR"~((?P<az>Akte|Aktenzeichen|Dossier(?=[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
+      UR"~((?P<az>Akte|Aktenzeichen|Dossier(?:-?Nr\.?|nummer)|Dossier(?=(?:[ ]+[A-ZÀ-Ýa-zà-ÿ]+){0,4}[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
   const std::u32string kredit =
       UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
   const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";

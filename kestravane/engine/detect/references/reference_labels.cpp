@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/references/booking_tables.h"
 #include "kestravane/engine/detect/references/insurance_numbers.h"
+#include "kestravane/engine/detect/references/service_refs.h"
 #include "kestravane/engine/rules/patterns.h"
 
 namespace kestravane::engine::references {
@@ -121,17 +122,23 @@ bool catalogue_order(const core::Match& m) {
 // someone's.
 std::u32string replace_ref(const core::Match& m, const std::string& category, PipelineContext& ctx,
                            bool may_hold_back = false) {
-  const View text = m.subject();
-  if (may_hold_back && ctx.defer_amounts && !ctx.mail_text && std::count(text.begin(), text.end(), U'\n') >= 2 &&
-      !text_in_personal_voice(text, ctx.voice_languages))
-    return splice_match(m, m.start("ref"), m.end("ref"), amount_marker(m.group("ref"), category, ctx));
-  ReplaceArgs args;
-  args.position = static_cast<std::int64_t>(m.start("ref"));
-  const std::u32string marker = ctx.replace_or_reuse(m.group("ref"), category, args);
-  return splice_match(m, m.start("ref"), m.end("ref"), marker);
+  return replace_reference_group(m, "ref", category, ctx, may_hold_back);
 }
 
 }  // namespace
+
+std::u32string replace_reference_group(const core::Match& m, std::string_view group, const std::string& category,
+                                       PipelineContext& ctx, bool may_hold_back, std::size_t min_line_breaks) {
+  const View text = m.subject();
+  if (may_hold_back && ctx.defer_amounts && !ctx.mail_text &&
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), U'\n')) >= min_line_breaks &&
+      !text_in_personal_voice(text, ctx.voice_languages))
+    return splice_match(m, m.start(group), m.end(group), amount_marker(m.group(group), category, ctx));
+  ReplaceArgs args;
+  args.position = static_cast<std::int64_t>(m.start(group));
+  const std::u32string marker = ctx.replace_or_reuse(m.group(group), category, args);
+  return splice_match(m, m.start(group), m.end(group), marker);
+}
 
 std::optional<std::string> label_category(const core::Match& m) {
   for (const auto& [group, category] : KINDS)
@@ -157,6 +164,12 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
   }
   std::optional<std::string> category = label_category(m);
   if (!category) category = step.category;
+  // A label among the words between names the value's kind rather than the
+  // first ("Reklamation Rechnung RE-2025-0412": the invoice's number); an
+  // order ("Auftrag") keeps the first label's kind.
+  if (m.matched("fill") && !m.group("fill").empty())
+    for (const core::Match& inner : patterns::get("REFERENCE_LABEL_WORD").finditer(m.group("fill")))
+      if (const auto named = label_category(inner); named && *named != "LABNR") category = named;
   if (*category == "LABNR" && m.matched("lab")) {
     const View label = m.group("lab");
     const bool order_word = label.size() >= 7 && (label[0] == U'A' || label[0] == U'a');
@@ -202,6 +215,7 @@ void register_reference_handlers(HandlerMap& map) {
   map.insert_or_assign("reference_labeled", handle_reference_labeled);
   map.insert_or_assign("reference_number_word", handle_reference_number_word);
   map.insert_or_assign("booking_table_line", handle_booking_table_line);
+  register_service_ref_handlers(map);
   register_insurance_number_handlers(map);
 }
 

@@ -37,11 +37,19 @@ namespace kestravane::engine::references {
 // group that took part; nullopt when none did.
 std::optional<std::string> label_category(const core::Match& m);
 
+// Replaces the named group `group` of `m` by its marker as `category`. A
+// ticket's or an order's number (`may_hold_back`) in a text of three lines
+// or more (`min_line_breaks` line breaks) that is no mail and speaks to no
+// one is held back like an amount.
+std::u32string replace_reference_group(const core::Match& m, std::string_view group, const std::string& category,
+                                       PipelineContext& ctx, bool may_hold_back, std::size_t min_line_breaks = 2);
+
 std::u32string handle_reference_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_reference_number_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
-// Registers these handlers, the booking table's (booking_tables.h) and the
-// social insurance numbers' (insurance_numbers.h) under their keys.
+// Registers these handlers, the booking table's (booking_tables.h), the
+// social insurance numbers' (insurance_numbers.h) and the service
+// references' (service_refs.h) under their keys.
 void register_reference_handlers(HandlerMap& map);
 
 }  // namespace kestravane::engine::references
