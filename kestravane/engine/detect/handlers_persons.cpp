@@ -2007,6 +2007,13 @@ Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext&
   if (named_place_compound(m.subject(), m.start(1))) return m.str();
   const View text = m.subject();
   const View first = m.group(1);
+  // The search ignores letter case, which lets a dotless "ı" stand for the
+  // listed name's "i"; in Turkish they are two letters, and a word that
+  // writes "ı" where the name has "i" is another word ("Malın", of the
+  // goods, for "Malin"; "Karın", belly, for "Karin"). A name written so in
+  // its own list ("Aydın", "Işık") is that name.
+  if (first.find(U'\u0131') != View::npos && !lexicon::is_known_first_name(first) && !lexicon::is_tr_first_name(first))
+    return m.str();
   const bool with_surname = has(m, 2);
   const View surname = with_surname ? m.group(2) : View();
   // The given name with the hyphenated parts the pattern took after it

@@ -104,6 +104,19 @@ TEST(TurkishProseNames, HeadingsAddresseesAndCompoundsAreNoPersons) {
   for (const auto& r : rows) check_prose(r);
 }
 
+// A word that writes a dotless "ı" where a listed given name of another
+// language has "i" is a Turkish word ("Malın", of the goods; "Karın",
+// belly), no name; a Turkish name spelt with "ı" is still one.
+TEST(TurkishProseNames, DotlessIWordsAreNoForeignGivenNames) {
+  const ProseRow rows[] = {
+      {U"1. Garanti süresi malın teslim tarihinden başlar.\n2. Malın bütün parçaları garanti kapsamındadır.", {},
+       {U"Malın", U"malın"}},
+      {U"Karın ağrısı için ilaç aldım.", {}, {U"Karın"}},
+      {U"Işık Hanım ve Aynur Işıklı toplantıya geldi.", {U"Işık Hanım", U"Aynur Işıklı"}, {}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
 // A chat or a payment note names the payee after "alıcı adı" without a
 // colon, and a relative in small letters after a kinship word; a
 // department's name is no person.
