@@ -361,8 +361,12 @@ const WordSet& TR_ROLE_LOOKUP() {
   return s;
 }
 const WordList& TR_ROLE_TAILS() {
+  // The possessive endings, and the genitive of a role named as the owner
+  // of what a form's label asks for ("Murisin adı soyadı", the deceased's
+  // name; "Velinin telefonu").
   static const WordList s = list_of({U"i", U"u", U"ü", U"si", U"su", U"sü", U"im", U"um", U"üm", U"imiz", U"umuz",
-                                     U"ümüz", U"iniz", U"unuz", U"ünüz"});
+                                     U"ümüz", U"iniz", U"unuz", U"ünüz", U"in", U"un", U"ün", U"nin", U"nun",
+                                     U"nün"});
   return s;
 }
 const WordSet& TR_ADJECTIVE_SURNAMES() {
