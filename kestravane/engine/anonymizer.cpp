@@ -2336,6 +2336,12 @@ class Call {
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w) ||
                  _tr_role_word_no_tr_name(w)))
         continue;
+      // A role word that is also a given name, written after "Sayın" before
+      // the name ("Sayın Veli Oya Şimşek", the pupil's guardian), is the role.
+      if (tr && lexicon::TR_ROLE_NAME_COLLISIONS().count(lexicon::fold_key(w)) &&
+          core::Regex::compile(U"(?<!\\w)(?i:Sayın|Sn\\.)[ \\t]+" + core::regex_escape(w) + U"[ \\t]+\\w")
+              ->search(input_))
+        continue;
       // A value the sweep found before is found again (its surrogate is
       // reused): a swept word of three letters is too short for the echo of
       // known values, and without this a second call would leave it bare.
@@ -2608,23 +2614,35 @@ class Call {
       }
     };
     // In Turkish text an initial right before a person value belongs to it
-    // ("T. Okyay", "Ö. Faruk Sevinç"). The surrogate keeps the initial as
-    // written, as the text showed it beside the surrogate before.
+    // ("T. Okyay", "Ö. Faruk Sevinç"), and so do two or three of them
+    // ("Y. E. Kılınç", "Y.E. Kılınç"). The surrogate keeps the initials as
+    // written, as the text showed them beside the surrogate before.
     if (tr_or_active_country(s_) == "TR") {
       const auto found = marker_re->finditer(work_);
       std::vector<JoinedName> initials;
       for (const auto& m : found) {
         const std::size_t p = m.start();
         if (p < 3 || work_[p - 1] != U' ' || work_[p - 2] != U'.' || !core::is_upper_char(work_[p - 3])) continue;
-        if (p > 3 && (core::is_alnum(work_[p - 4]) || work_[p - 4] == U'.' || work_[p - 4] == U'_')) continue;
+        std::size_t from = p - 3;
+        for (int more = 0; more < 2; ++more) {
+          if (from >= 3 && work_[from - 1] == U' ' && work_[from - 2] == U'.' && core::is_upper_char(work_[from - 3]) &&
+              (from == 3 || !core::is_alnum(work_[from - 4])))
+            from -= 3;
+          else if (from >= 2 && work_[from - 1] == U'.' && core::is_upper_char(work_[from - 2]) &&
+                   (from == 2 || !core::is_alnum(work_[from - 3])))
+            from -= 2;
+          else
+            break;
+        }
+        if (from > 0 && (core::is_alnum(work_[from - 1]) || work_[from - 1] == U'.' || work_[from - 1] == U'_')) continue;
         const auto real = person_real(m.group(0));
         if (!real) continue;
         const std::string src = change_source(*real);
         if (src.starts_with("learned")) continue;
-        Text merged = Text(1, work_[p - 3]) + U". " + *real;
+        const Text written = work_.substr(from, p - from);
+        Text merged = written + *real;
         if (map_.input().find(merged) == Text::npos) continue;
-        initials.push_back({p - 3, m.end(), std::move(merged), Text(1, work_[p - 3]) + U". " + mm.at(Text(m.group(0))),
-                            position_of(*real)});
+        initials.push_back({from, m.end(), std::move(merged), written + mm.at(Text(m.group(0))), position_of(*real)});
         joined_parts.emplace_back(Text(m.group(0)), *real);
       }
       replace_joined(initials);

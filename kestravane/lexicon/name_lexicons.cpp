@@ -650,6 +650,13 @@ bool is_tr_role_title(std::u32string_view token) {
     if (k.size() > tail.size() && ends_with(k, tail) && has(lookup, k.substr(0, k.size() - tail.size()))) return true;
   for (std::u32string_view soft : {U"ği", U"ğu", U"ğü"})
     if (k.size() > 2 && ends_with(k, soft) && has(lookup, k.substr(0, k.size() - 2) + U"k")) return true;
+  // The genitive of a role named as the owner of what a form's label asks
+  // for ("Murisin adı soyadı", the deceased's name; "Velinin telefonu"),
+  // after a role word of four letters or more: a short one with the ending
+  // makes a given name ("Esin").
+  for (std::u32string_view gen : {U"nin", U"nun", U"in", U"un"})
+    if (k.size() >= gen.size() + 4 && ends_with(k, gen) && has(lookup, k.substr(0, k.size() - gen.size())))
+      return true;
   // A role or kin word with a possessive or plural ending is that word even
   // where the bare word is also a name ("Annem", "Üyeler", "Ablası" beside
   // "Anne" the given name): no name takes these endings.

@@ -76,6 +76,15 @@ constexpr BlindCase kApostropheCases[] = {
 
 constexpr std::u32string_view kSoftL[] = {U"bilal", U"celal", U"cemal", U"hilal", U"kemal", U"nihal", U"resul"};
 
+// A name whose last word takes front endings after a back vowel: the soft
+// "l" of the loan names above ("Kemal'e", "Resul'ü"), and the old word
+// "alp" (hero) with its soft "l", alone or closing a compound name
+// ("Alp'in", "Gökalp'e", "Tunçalp'i").
+bool soft_l_word(std::u32string_view letters) {
+  if (std::find(std::begin(kSoftL), std::end(kSoftL), letters) != std::end(kSoftL)) return true;
+  return letters.size() >= 3 && letters.substr(letters.size() - 3) == U"alp";
+}
+
 struct Pair {
   char32_t from;
   char32_t to;
@@ -296,7 +305,7 @@ std::optional<std::u32string> harmonize_suffix(std::u32string_view stem, std::st
     case U'e': case U'i': case U'â': case U'î': a = U'e'; i = U'i'; break;
     default: a = U'e'; i = U'ü'; break;  // ö, ü, û
   }
-  if (std::find(std::begin(kSoftL), std::end(kSoftL), letters) != std::end(kSoftL)) {
+  if (soft_l_word(letters)) {
     a = U'e';
     i = (last_vowel == U'u' || last_vowel == U'o') ? U'ü' : U'i';
   }

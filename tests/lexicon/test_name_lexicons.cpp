@@ -261,7 +261,7 @@ TEST_F(NameLexicons, TurkishRoleTitles) {
   EXPECT_FALSE(is_tr_role_title(U""));
 }
 
-// A role or kin word with a possessive or plural ending is a role word, in
+// A role or kin word with a possessive, plural or genitive ending is a role word, in
 // either harmony and in ASCII spelling, also where the bare word is a given
 // name; a given name or surname that only starts like a role word is none.
 TEST_F(NameLexicons, TurkishRoleWordsWithPossessiveOrPluralEndings) {
@@ -276,6 +276,9 @@ TEST_F(NameLexicons, TurkishRoleWordsWithPossessiveOrPluralEndings) {
       // Trades and their compounds' possessive ("Sigorta Eksperi", "Servis
       // Teknisyeni", "Kombi Tesisatçısı").
       {U"Eksperi", true},  {U"Teknisyeni", true}, {U"Tesisatçısı", true},
+      // A cousin; the genitive of a role of four letters or more before a
+      // form's label ("Murisin adı"), not of a shorter one ("Esin" above).
+      {U"Kuzenim", true},  {U"Murisin", true},    {U"Hakimin", true},   {U"Mirasçının", true},
   };
   for (const auto& c : cases) EXPECT_EQ(is_tr_role_title(c.word), c.role) << core::to_utf8(c.word);
 }

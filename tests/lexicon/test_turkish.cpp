@@ -125,6 +125,9 @@ TEST(TurkishEndings, HarmonizeSuffix) {
       {U"Kaya", "GEN", U"nın"},     {U"Erdoğan Yıldız", "INS", U"la"}, {U"Ülkü", "P2S", U"sün"},
       {U"Kemal", "DAT", U"e"},      {U"Resul", "ACC", U"ü"},    {U"Mrs", "DAT", std::nullopt},
       {U"Ahmet", "XYZ", std::nullopt}, {U"  ", "DAT", std::nullopt}, {U"IŞIK", "DAT", U"a"},
+      // "alp" keeps its soft "l" alone and closing a compound name.
+      {U"Serdar Gökalp", "DAT", U"e"}, {U"Alp", "GEN", U"in"},  {U"Gökalp", "LOC", U"te"},
+      {U"Alparslan", "DAT", U"a"},
   };
   for (const auto& c : cases) EXPECT_EQ(harmonize_suffix(c.stem, c.code), c.want) << c.code;
 }

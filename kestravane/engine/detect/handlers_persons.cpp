@@ -1301,6 +1301,23 @@ bool staff_or_agent_before(View text, std::size_t start) {
 }
 }  // namespace
 
+namespace {
+// Whether `start` opens an item of a bulleted list ("- Ö. Karaca (Mitgl.-Nr.
+// 0412)", "• K. Brandt"): only blanks and one bullet stand before it on its
+// line. A listed surname there is a person of the list; an outline's
+// heading ("- A. Einleitung") holds an ordinary word.
+bool list_item_start(View text, std::size_t start) {
+  std::size_t i = start;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  if (i == start || i == 0) return false;
+  const char32_t bullet = text[i - 1];
+  if (bullet != U'-' && bullet != U'\u2022' && bullet != U'*' && bullet != U'\u2013') return false;
+  --i;
+  while (i > 0 && (text[i - 1] == U' ' || text[i - 1] == U'\t')) --i;
+  return i == 0 || text[i - 1] == U'\n';
+}
+}  // namespace
+
 // A surname after the initial of the given name where the text marks a
 // person (INITIAL_SURNAME): the initial belongs to the value. The surname
 // must pass as a name and be no ordinary word of the text's language unless
@@ -1320,7 +1337,10 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   const Text surname = core::strip(name.substr(dot + 1));
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
-  if (bare && !is_call_name_part(ctx, surname) && !staff_or_agent_before(m.subject(), m.start(group))) return m.str();
+  if (bare && !is_call_name_part(ctx, surname) && !staff_or_agent_before(m.subject(), m.start(group)) &&
+      !(list_item_start(m.subject(), m.start(group)) &&
+        (lexicon::is_common_surname(surname) || lexicon::is_tr_surname(surname))))
+    return m.str();
   for (const Text& part : core::split(surname, U"-")) {
     if (part.empty()) return m.str();
     const std::string lang = lexicon::dictionary_language();
@@ -2002,11 +2022,33 @@ bool caps_month_not_a_name(View text, View first, View surname) {
 
 }  // namespace
 
+namespace {
+// Whether text[start, end) is a Turkish role word that is also a given name
+// ("Veli") between "Sayın"/"Sn." and the marker of a person already found.
+bool addressed_role_word(View text, std::size_t start, std::size_t end) {
+  if (!lexicon::TR_ROLE_NAME_COLLISIONS().count(lexicon::fold_key(text.substr(start, end - start)))) return false;
+  static const auto before = core::Regex::compile(std::u32string_view(UR"~((?i:Sayın|Sn\.)[ \t]+\Z)~"));
+  static const auto after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]+__KQ_P_\d+__)~"));
+  const std::size_t from = start > 12 ? start - 12 : 0;
+  return before->search(text.substr(from, start - from)).has_value() && after->search(text.substr(end)).has_value();
+}
+}  // namespace
+
 Text _h_gazetteer_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!has(m, 1)) return m.str();
   if (named_place_compound(m.subject(), m.start(1))) return m.str();
   const View text = m.subject();
   const View first = m.group(1);
+  // The search ignores letter case, which lets a dotless "ı" stand for the
+  // listed name's "i"; in Turkish they are two letters, and a word that
+  // writes "ı" where the name has "i" is another word ("Malın", of the
+  // goods, for "Malin"; "Karın", belly, for "Karin"). A name written so in
+  // its own list ("Aydın", "Işık") is that name.
+  if (first.find(U'\u0131') != View::npos && !lexicon::is_known_first_name(first) && !lexicon::is_tr_first_name(first))
+    return m.str();
+  // "Sayın Veli <name>": the role word that is also a given name (the
+  // pupil's guardian) before the person the address names is the role.
+  if (persons::is_tr_active() && addressed_role_word(text, m.start(1), m.end(1))) return m.str();
   const bool with_surname = has(m, 2);
   const View surname = with_surname ? m.group(2) : View();
   // The given name with the hyphenated parts the pattern took after it

@@ -200,7 +200,7 @@ Text replace_span(const Match& m, std::size_t from, std::size_t to, const Patter
 }
 
 Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, std::size_t chain_g,
-                 std::size_t names_g, std::size_t hon_g) {
+                 std::size_t names_g, std::size_t hon_g, bool role_address = false) {
   if (!_tr_active() || !has(m, names_g)) return m.str();
   const View text = m.subject();
   const std::size_t names_start = m.start(names_g);
@@ -213,6 +213,17 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
     const View chain = m.group(chain_g);
     const std::size_t cut = _tr_split_chain(chain);
     if (cut < chain.size()) value_start = m.start(chain_g) + cut;
+  }
+  // In an address (`role_address`), a role word that is also a given name
+  // ("Veli", the pupil's guardian) opening a run of three words or more
+  // whose next word is a listed given name names the person by the role:
+  // "Sayın Veli Oya Şimşek" is the guardian Oya Şimşek. The role stays
+  // outside the value.
+  if (role_address && kept->size() >= 3 && value_start == names_start &&
+      lexicon::TR_ROLE_NAME_COLLISIONS().count(lexicon::fold_key(std::get<0>((*kept)[0]))) &&
+      lexicon::is_tr_first_name(std::get<0>((*kept)[1])) &&
+      !lexicon::TR_ROLE_NAME_COLLISIONS().count(lexicon::fold_key(std::get<0>((*kept)[1])))) {
+    value_start = names_start + std::get<1>((*kept)[1]);
   }
   std::size_t value_end = names_start + std::get<2>(kept->back());
   if (has(m, hon_g) && kept->size() == words.size()) value_end = m.end(hon_g);
@@ -520,7 +531,7 @@ Text _h_tr_titled_name(const Match& m, const PatternStep& step, PipelineContext&
 }
 
 Text _h_tr_sayin_name(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  return bind_titled(m, step, ctx, 2, 3, 4);
+  return bind_titled(m, step, ctx, 2, 3, 4, true);
 }
 
 Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {

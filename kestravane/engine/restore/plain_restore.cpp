@@ -46,12 +46,31 @@ Text strip_zeros(std::u32string_view digits) {
 // An escape that ends in a letter or digit ("\u003c", "\t", "%3C") may stand
 // right before it: the anonymisation writes the text's escapes back around
 // the values, so "\u003c" + an address surrogate stays glued.
-Text whole_word(std::u32string_view literal) {
+// `glued_tail`: the value's last word may carry letters glued to it (a case
+// ending after the unit word the surrogate shares with its value: "36 bin
+// lirayı" for "15 bin lirayı"); they stay as written.
+Text whole_word(std::u32string_view literal, bool glued_tail = false) {
   const bool digit_first = !literal.empty() && core::is_digit(literal.front());
   const bool digit_last = !literal.empty() && core::is_digit(literal.back());
   return U"(?:" + Text(digit_first ? U"(?<![0-9])" : U"(?<![^\\W_])") + U"|" + kEscapeBefore + U")" +
          core::regex_escape(literal) +
-         (digit_last ? U"(?![0-9])" : U"(?![^\\W_])");
+         (digit_last ? U"(?![0-9])" : glued_tail ? U"(?=[^\\W\\d_]*(?![^\\W_]))" : U"(?![^\\W_])");
+}
+
+// A number with a unit word that the surrogate writes as its value does
+// ("15 bin lira" and "36 bin lira"): an ending glued to that word is the
+// same for both, so the restore keeps it.
+bool shares_unit_word(std::u32string_view fake, std::u32string_view real) {
+  const auto last_word = [](std::u32string_view v) {
+    const std::size_t sp = v.find_last_of(U' ');
+    return sp == std::u32string_view::npos ? std::u32string_view() : v.substr(sp + 1);
+  };
+  const auto has_digit = [](std::u32string_view v) {
+    return std::any_of(v.begin(), v.end(), [](char32_t c) { return core::is_digit(c); });
+  };
+  const std::u32string_view a = last_word(fake), b = last_word(real);
+  return !a.empty() && a == b && std::all_of(a.begin(), a.end(), [](char32_t c) { return core::is_alpha(c); }) &&
+         has_digit(fake) && has_digit(real);
 }
 
 // A person's surrogate may carry a German genitive "s" that the name
@@ -154,7 +173,8 @@ Text deanonymize(std::u32string_view text_in, const session::Session* session, b
     const bool person = is_person_value(*session, real);
     auto try_literal = [&](const Text& literal) {
       if (text.find(literal) == Text::npos) return false;
-      auto [out, n] = core::Regex::cached(person ? whole_word_or_genitive(literal) : whole_word(literal))->subn(
+      auto [out, n] = core::Regex::cached(person ? whole_word_or_genitive(literal)
+                                                 : whole_word(literal, shares_unit_word(literal, real)))->subn(
           [&](const core::Match&) { return park(real); }, text);
       text = std::move(out);
       return true;

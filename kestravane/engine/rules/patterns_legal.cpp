@@ -91,9 +91,10 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
       {"AZ_MARKED_CTX",
        U"(?<![\\w.])(?i:(?:unser|ihr)e?\\s+(?:Aktenzeichen|Zeichen|Gesch(?:ä|a)ftszeichen|Az\\.?)|Gesch(?:ä|a)"
        U"ftszeichen|Aktenzeichen|Gesch\\.?[\\-\\s]?Z\\.?|GZ\\.?|Diktatzeichen|"
-       // "Az." or "AZ"; a lower-case "az" without its stop is a word ("en
-       // az 8.000 TL")
-       U"(?-i:Az\\.?|AZ\\.?|az\\.)|"
+       // "Az" with a capital, or with its dot or colon: "az" alone in small
+       // letters is the Turkish word for "little" before an amount ("en az
+       // 8.000 TL", "daha az 500 TL")
+       U"(?-i:A[zZ]|az(?=[ \\t]*[.:]))\\.?|"
        // the file numbers of Swiss and Austrian courts and offices, a police
        // diary's and a cash office's reference
        U"Gesch(?:ä|a)fts-?(?:nummer|nr\\.?)|Gesch(?:ä|a)ftszahl|Zl\\.|Verfahrens-?(?:nummer|nr\\.?)|"

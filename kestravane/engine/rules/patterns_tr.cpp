@@ -549,9 +549,16 @@ std::vector<PatternSource> tr_pattern_sources() {
   // Not followed by a digit, nor by "." and a digit: a time at the end of a
   // sentence ("saat 14.30.") is still a time.
   out.push_back({"TR_TIME_SAAT", UR"~((?i:\bsaat) ?:? ?(\d{1,2}[.:][0-5]\d)(?!\d)(?!\.\d))~"});
+  // Digits with the word of a thousand or a million before the currency
+  // are one amount ("15 bin lira", "2,5 milyon TL"). A case ending glued to
+  // "lira" is no part of the value ("15 bin lirayı", "5 bin liradan").
   out.push_back({"TR_AMOUNT_WORD",
                  U"(?<![\\w.,])" + TR_NUMBER() +
-                     U" ?(?i:t[üu]rk liras[ıi]|liras[ıi]|lira|milyon TL|milyar TL|bin TL|milyon ₺|bin ₺)(?!\\w)"});
+                     U"(?: ?(?i:t[üu]rk liras[ıi]|liras[ıi]|lira)"
+                     U"(?=(?:y[ıia]|d[ae]n?|n[ıi]n|l[ıi]k\\w*)?(?!\\w))|"
+                     U" (?i:bin|milyon|milyar) (?:(?i:t[üu]rk liras[ıi]|liras[ıi]|lira)"
+                     U"(?=(?:y[ıia]|d[ae]n?|n[ıi]n|l[ıi]k\\w*)?(?!\\w))|TL(?!\\w)|₺)|"
+                     U" ?(?i:milyon TL|milyar TL|bin TL|milyon ₺|bin ₺)(?!\\w))"});
   {
     const Text number_word = _tr_numword(TR_NUMBER_WORDS());
     const Text currency = U"(?:" + _tr_numword({U"Türk lirası"}) + U"|" +

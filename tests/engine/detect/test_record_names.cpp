@@ -1,6 +1,7 @@
 // An initial and surname inside a record's line, marked as a person's by a
 // word of agency, a staff role or a grade in capitals before it; the grade
-// itself stays in clear, and an outline heading stays whole. A patient's
+// itself stays in clear, and an outline heading stays whole; an initial and
+// a listed surname opening a bulleted list's item. A patient's
 // number after an English hospital label.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@ TEST(RecordNames, InitialAndSurnameAfterAgencyRoleOrGrade) {
       {"FR", U"Dossier transmis au gestionnaire R. Kerbrat pour suite à donner.", U"R. Kerbrat", "P"},
       // An outline's letter before an ordinary word is no person.
       {"GB", U"The report has three parts, see A. Background and B. Findings.", U"", ""},
+      // A listed surname after an initial opening a bulleted list's item
+      // (a club's list of returned debits); an outline's item stays.
+      {"AT", U"Rücklastschriften:\n- Stöckl Martina (Mitgl.-Nr. 0218)\n- Ö. Karaca (Mitgl.-Nr. 0412) – keine Deckung",
+       U"Ö. Karaca", "P"},
+      {"DE", U"Gliederung:\n- A. Einleitung\n- B. Sachverhalt", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }

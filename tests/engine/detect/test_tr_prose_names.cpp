@@ -1,6 +1,7 @@
 // Turkish names in running prose: given names that are everyday words count
 // only with a person's context; kin and role words before or after a name
-// (and legal words such as "Muris") stay outside the value; "da"/"de" after
+// (and legal words such as "Muris", also with an ending) stay outside the
+// value; initials before a known name join it; "da"/"de" after
 // a name is the next word, no name particle. Each row lists the person
 // values the text must give and the words no value may be; every row also
 // restores exactly.
@@ -84,6 +85,15 @@ TEST(TurkishProseNames, KinAndRoleWordsStayOutsideTheName) {
       {U"Komşumuz Fatma Nine ile Recep Dede bahçede oturuyordu.", {U"Fatma", U"Recep"}, {U"Fatma Nine", U"Recep Dede"}},
       {U"Anne Gülay Şen ile telefonda görüşüldü.", {U"Gülay Şen"}, {U"Anne"}},
       {U"Köyde herkes ona Zehra Ana derdi; Zehra Kaplan 1950'de doğdu.", {U"Zehra Kaplan"}, {U"Zehra Ana", U"Ana"}},
+      {U"Kuzenim Serdar Gökalp'e 80.000 TL borç verdim.", {U"Serdar Gökalp"}, {U"Kuzenim"}},
+      // a role with the genitive ending before a form's label
+      {U"Murisin adı soyadı : Rıza Karakaya\nMurisin TCKN      : 74510293832", {U"Rıza Karakaya"}, {U"Murisin"}},
+      {U"Velinin telefonu: Ayten Kurt'a ulaşılamadı.", {U"Ayten Kurt"}, {U"Velinin"}},
+      // "Veli" (the guardian) is also a given name; after "Sayın" before a
+      // given name and a surname it is the role
+      {U"Sayın Veli Oya Şimşek,\n\nÖğrencimiz Mert Şimşek için ücret bilgileri aşağıdadır.",
+       {U"Oya Şimşek", U"Mert Şimşek"}, {U"Veli"}},
+      {U"Sayın Veli Yıldız,\nbaşvurunuz alınmıştır.", {U"Veli Yıldız"}, {}},
   };
   for (const auto& r : rows) check_prose(r);
 }
@@ -100,6 +110,30 @@ TEST(TurkishProseNames, HeadingsAddresseesAndCompoundsAreNoPersons) {
       {U"Sayın Hâkimliğe,\nkardeşim Tuncay Yıldırım hakkında bilgi sunarım.", {U"Tuncay Yıldırım"}, {U"Hâkimliğe"}},
       {U"Akşamları Deniz Feneri'nin önünde balık tutulur.", {}, {}},
       {U"Damadımız Onur Karaçaloğlu bugün geldi.", {U"Onur Karaçaloğlu"}, {}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+// Two or three initials before a surname the text names belong to the
+// value, spaced or not ("Y. E. Kılınç", "Y.E. Kılınç").
+TEST(TurkishProseNames, InitialsBeforeAKnownNameJoinIt) {
+  const ProseRow rows[] = {
+      {U"BORÇLU: Yunus Emre Kılınç, TCKN 27649501880\n\nAlacaklı adına: Murat Akasya            Borçlu: Y. E. Kılınç",
+       {U"Yunus Emre Kılınç", U"Y. E. Kılınç"}, {U"E. Kılınç"}},
+      {U"Borçlu Yunus Emre Kılınç imzaladı.\nY.E. Kılınç ve Y. Kılınç", {U"Y.E. Kılınç", U"Y. Kılınç"}, {U"E. Kılınç"}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+// A word that writes a dotless "ı" where a listed given name of another
+// language has "i" is a Turkish word ("Malın", of the goods; "Karın",
+// belly), no name; a Turkish name spelt with "ı" is still one.
+TEST(TurkishProseNames, DotlessIWordsAreNoForeignGivenNames) {
+  const ProseRow rows[] = {
+      {U"1. Garanti süresi malın teslim tarihinden başlar.\n2. Malın bütün parçaları garanti kapsamındadır.", {},
+       {U"Malın", U"malın"}},
+      {U"Karın ağrısı için ilaç aldım.", {}, {U"Karın"}},
+      {U"Işık Hanım ve Aynur Işıklı toplantıya geldi.", {U"Işık Hanım", U"Aynur Işıklı"}, {}},
   };
   for (const auto& r : rows) check_prose(r);
 }

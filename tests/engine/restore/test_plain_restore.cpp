@@ -74,6 +74,32 @@ TEST(PlainRestore, FiguresGluedToLettersComeBackLongerNumbersStay) {
   for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
 }
 
+// An amount whose unit word its surrogate shares ("36 bin lira" for "15 bin
+// lira") comes back with the case ending glued to that word; a unit word the
+// surrogate does not share, or a value of letters only, needs its word end.
+TEST(PlainRestore, EndingsGluedToASharedUnitWordStay) {
+  Session s;
+  auto map = [&s](const std::u32string& real, const std::u32string& fake, const std::string& category) {
+    s.real_to_fake[real] = fake;
+    s.fake_to_real[fake] = real;
+    s.real_categories[real] = category;
+  };
+  map(U"15 bin lira", U"36 bin lira", "B");
+  map(U"40 euro", U"35 dolar", "B");
+  map(U"Kiel", U"Bau", "ORT");
+  struct Case {
+    std::u32string text;
+    std::u32string expected;
+  } cases[] = {
+      {U"aldığım 36 bin lirayı ve 36 bin liradan", U"aldığım 15 bin lirayı ve 15 bin liradan"},
+      {U"36 bin lira. 136 bin lira", U"15 bin lira. 136 bin lira"},
+      {U"35 dolara ve 35 dolar", U"35 dolara ve 40 euro"},
+      {U"36 bin lira2", U"36 bin lira2"},
+      {U"Baum", U"Baum"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::to_utf8(deanonymize(c.text, &s)), core::to_utf8(c.expected));
+}
+
 // An identifier of letters and digits retyped in small letters or capitals
 // is the same identifier; a surrogate of letters only keeps its letter case
 // (a place in small letters is an ordinary word).

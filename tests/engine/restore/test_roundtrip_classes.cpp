@@ -6,7 +6,7 @@
 // in small letters, a label below a name in capitals, a title before a name
 // whose Turkish surrogate has none, a Turkish name written with more than
 // one blank between its words, a Turkish name written both bare and with
-// its ending glued on.
+// its ending glued on, a Turkish name whose endings follow a soft "l".
 #include <gtest/gtest.h>
 
 #include "kestravane/core/utf.h"
@@ -72,6 +72,11 @@ TEST(RoundTripClasses, RestoreGivesTheInputBack) {
       // glued where it was glued, whichever stands first
       {"TR", U"[22:23] Deniz: doktor iyiymiş. Kaanın eşi tanıyormuş\n[22:30] Kaan Kardeşim: evet", U"Kaan", "P", U""},
       {"TR", U"[22:30] Kaan Kardeşim: evet\n[22:23] Deniz: doktor iyiymiş. Kaanın eşi tanıyormuş", U"Kaan", "P", U""},
+      // a name whose last word takes front endings after a back vowel
+      // (soft "l") gets its ending back as written, whatever the harmony
+      // of its surrogate
+      {"TR", U"Kuzenim Serdar Gökalp'e 80.000 TL borç verdim.\nHülya Gökalp Arslan", U"Serdar Gökalp", "P", U""},
+      {"TR", U"Sayın Kemal Yıldırım, Kemal Bey'e ve Ahmet Alp'in ailesine teşekkürler.", U"", "", U""},
       // a value never ends inside a word whose next letter its pattern's
       // letter class lacks
       // a number's surrogate after a group the detection left outside

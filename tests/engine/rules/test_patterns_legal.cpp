@@ -60,6 +60,10 @@ TEST(LegalPatterns, MarkedFileNumbers) {
       {"AZ_MARKED_CTX", U"Aktenzeichen: 12/", {}, 0, "az"},       // ends in a separator
       {"AZ_MARKED_CTX", U"Ihr Az. 7 K/23 bitte", {}, 0, "az"},    // a blank ends the value at "7"
       {"AZ_MARKED_CTX", U"Geschäftszeichen 7-K/23", {U"7-K/23"}, 0, "az"},
+      // the cue with a capital or a dot; the Turkish word "az" is none
+      {"AZ_MARKED_CTX", U"AZ 4 O 118/24, az. 7 C 12/25 und Az 2 K 33/24", {U"4 O 118/24", U"7 C 12/25", U"2 K 33/24"}, 0,
+       "az"},
+      {"AZ_MARKED_CTX", U"kalan tutarın en az 8.000 TL'si, daha az 1.500 TL", {}, 0, "az"},
   });
 }
 

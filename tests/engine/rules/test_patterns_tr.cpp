@@ -135,6 +135,11 @@ TEST(TurkishPatterns, DatesTimesAndAmounts) {
       {"TR_GEBURTSDATUM_POST", U"12 Mart 1980 tarihinde Ankara'da doğmuştur", {U"12 Mart 1980"}, 1},
       {"TR_TIME_SAAT", U"saat 14.30'da ve SAAT: 9:05. Bitti", {U"14.30", U"9:05"}, 1},
       {"TR_AMOUNT_WORD", U"2,5 milyon TL ile 300 lira ve 1.250 Türk Lirası", {U"2,5 milyon TL", U"300 lira", U"1.250 Türk Lirası"}},
+      // digits with the word of a thousand are one amount; a glued case
+      // ending stays outside the value
+      {"TR_AMOUNT_WORD", U"15 bin lirayı 3 taksitte, ayda 5 bin lira; 20 bin TL ve 2 milyon liradan",
+       {U"15 bin lira", U"5 bin lira", U"20 bin TL", U"2 milyon lira"}},
+      {"TR_AMOUNT_WORD", U"bin liralık borç, 3 binlira", {}},
       {"TR_AMOUNT_SPELLED", U"iki yüz elli lira, BİN LİRA, Bin lira ve bir lira", {U"iki yüz elli lira", U"BİN LİRA", U"Bin lira"}},
       {"TR_AMOUNT_SPELLED", U"ÜÇ MİLYON BEŞ YÜZ BİN TL", {U"ÜÇ MİLYON BEŞ YÜZ BİN TL"}},
   });
