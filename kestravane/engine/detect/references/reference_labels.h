@@ -40,8 +40,10 @@ std::optional<std::string> label_category(const core::Match& m);
 std::u32string handle_reference_labeled(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 std::u32string handle_reference_number_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
-// Registers these handlers, the booking table's (booking_tables.h) and the
-// social insurance numbers' (insurance_numbers.h) under their keys.
+// Registers these handlers, the booking table's (booking_tables.h), the
+// social insurance numbers' (insurance_numbers.h), the contract numbers'
+// (contract_numbers.h) and the creditor tables' (creditor_tables.h) under
+// their keys.
 void register_reference_handlers(HandlerMap& map);
 
 }  // namespace kestravane::engine::references
