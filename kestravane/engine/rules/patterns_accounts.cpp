@@ -37,6 +37,7 @@ void add_account_patterns(std::vector<PatternSource>& out) {
   // Never a date, a year or an amount.
   const std::u32string value =
       UR"~((?P<ref>(?!\d{1,2}[./]\d{1,2}(?:[./]\d{2,4})?(?!\d))(?!(?:19|20)\d{2}(?![\w\-/]|[ ]\d)))~"
+      UR"~((?!(?:19|20)\d{2}[\-/](?:19|20)?\d{2}(?![\w\-/]))(?!\d{4}-\d{2}-\d{2}(?!\d)))~"
       UR"~((?-i:(?:[A-Z]{1,5}[\-/ ])?\d[\dA-Z]*(?:[\-/][A-Z0-9]+){0,4}(?:[ ]\d{2,6}){0,4}))~"
       UR"~((?:(?-i:[ ][0-9A-Z]){1,2}(?=[ \t]*(?:\n|\Z|[,;)])|\t|[ ]{2,}|[ ][\-–])|(?![ ]\d)))~"
       UR"~((?![\w\-/])(?![.,:]\d)(?![ \t]*(?:€|EUR|CHF|£|\$|TL|%|Euro|Monat|month|mois|mes|ay\b))))~";
@@ -75,6 +76,13 @@ void add_account_patterns(std::vector<PatternSource>& out) {
                  UR"~(mobile|phone|internet|cable|catalogue|store[ ]+card)[ ]+account(?:[ ]+(?:no\.?|number|#|ref(?:erence)?\.?))?|)~"
                  UR"~(sub(?:scription|scriber)?[ ]+(?:no\.?|number|#))[ \t]*[:#]?[ \t]*)~"
                  UR"~(((?-i:[A-Z]{1,4}-)?\d{5,14}|\d{2,6}(?:-\d{2,8}){1,3})(?![\w\-/])(?![.,]\d))~"});
+  // Any other account whose number is a code no bank account is: digit
+  // groups joined by hyphens with a suffix ("account no. 4410-22871-003");
+  // never after a bank's word ("checking account no. ...").
+  out.push_back({"ACCOUNT_CODE_LABELED",
+                 UR"~((?<![\w\-])(?<!(?i:checking) )(?<!(?i:savings) )(?<!(?i:current) )(?<!(?i:deposit) )(?<!(?i:bank) )(?<!(?i:joint) )(?<!(?i:escrow) ))~"
+                 UR"~((?i:account|acct\.?)(?:[ ]+(?i:no\.?|number|#))?[ \t]*[:#]?[ \t]*)~"
+                 UR"~((\d{3,6}-\d{3,8}-\d{2,4})(?![\w\-/])(?![.,]\d))~"});
   // A meter's number after its German label ("Zähler-Nr. 1APA0071348822",
   // "Zählernummer 1ESY1160448713", "Gaszähler 7GMT0012284", "Zähler 84 112
   // 907"): the device's code of a digit, the maker's three letters and its

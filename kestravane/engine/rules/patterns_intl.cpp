@@ -389,7 +389,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      // allocataire : 4718253", "Identifiant : 0482173K")
                      U"identifiant(?:\\s+(?:allocataire|demandeur|France\\s+Travail|P(?:ô|o)le\\s+emploi))?(?=[ \\t]*:?[ \\t]*\\d)|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*(?:de\\s+)?(?:inquilino|cliente|abonado|socio)|" +
-                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\)?\\s+" + no_tr + U"|" +
+                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat|Veli)\\)?\\s+" + no_tr + U"|" +
                      // A contract, loan or subscription named by its word
                      // alone, as bank lines and notes write it ("RECIBO
                      // ENDESA CONTRATO 0039120847", "Contrato nº ARR-2291",

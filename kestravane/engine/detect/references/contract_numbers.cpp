@@ -48,11 +48,12 @@ View lines_before(View text, std::size_t pos, int lines) {
 }  // namespace
 
 std::string contract_kind(View text, View label, std::size_t label_start, std::size_t value_start,
-                          std::size_t value_end) {
+                          std::size_t value_end, bool insurer_text) {
   const std::size_t from = line_start(text, label_start);
   if (names_credit(label) || names_credit(text.substr(from, label_start - from))) return "KREDITNR";
   const std::size_t end = std::min(text.find(U'\n', value_end), text.size());
-  if (names_insurance(lines_before(text, value_start, 3)) || names_insurance(text.substr(value_end, end - value_end)))
+  if (insurer_text || names_insurance(lines_before(text, value_start, 3)) ||
+      names_insurance(text.substr(value_end, end - value_end)))
     return "POLICE";
   return "KUNDNR";
 }
@@ -63,7 +64,8 @@ std::u32string handle_contract_number(const core::Match& m, const PatternStep&, 
   if (std::count_if(value.begin(), value.end(), is_digit) < 4) return m.str();
   const char* label_group = m.matched("credit") ? "credit" : "contract";
   const std::string category =
-      contract_kind(m.subject(), m.group(label_group), m.start(label_group), m.start("ref"), m.end("ref"));
+      contract_kind(m.subject(), m.group(label_group), m.start(label_group), m.start("ref"), m.end("ref"),
+                    ctx.insurance_active);
   ReplaceArgs args;
   args.position = static_cast<std::int64_t>(m.start("ref"));
   return splice_match(m, m.start("ref"), m.end("ref"), ctx.replace_or_reuse(value, category, args));

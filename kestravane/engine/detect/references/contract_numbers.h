@@ -6,8 +6,9 @@
 //                    credit stands before the label on its line: "Préstamo
 //                    personal … (contrato …)") is KREDITNR; a contract beside
 //                    an insurer, a claim or an insured thing in the three
-//                    lines before the value or on the rest of its line is a
-//                    policy (POLICE); any other contract (energy, phone,
+//                    lines before the value or on the rest of its line, or
+//                    any contract in an insurer's texts (the insurance
+//                    group), is a policy (POLICE); any other contract (energy, phone,
 //                    internet, rent) is the customer's (KUNDNR). The value
 //                    holds four digits or more.
 //
@@ -26,9 +27,11 @@ namespace kestravane::engine::references {
 bool names_credit(std::u32string_view window);
 
 // The category of a contract's number whose label is `label`, standing at
-// `label_start` in `text` with its value at [value_start, value_end).
+// `label_start` in `text` with its value at [value_start, value_end);
+// `insurer_text` when the call reads an insurer's texts (the insurance
+// group), where any contract but a loan is a policy.
 std::string contract_kind(std::u32string_view text, std::u32string_view label, std::size_t label_start,
-                          std::size_t value_start, std::size_t value_end);
+                          std::size_t value_start, std::size_t value_end, bool insurer_text);
 
 std::u32string handle_contract_number(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 

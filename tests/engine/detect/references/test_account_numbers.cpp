@@ -105,6 +105,8 @@ TEST(AccountNumbers, ServiceAccountsMetersAndMembers) {
       {"GB", U"Council Tax account no. 71003846 – discount request", U"71003846", "KUNDNR"},
       {"US", U"Re: Water/sewer account 2205-11873-002, service address", U"2205-11873-002", "KUNDNR"},
       {"IE", U"please cancel, sub no. 00559172, thanks", U"00559172", "KUNDNR"},
+      {"GB", U"My account no. 5530-11872-004 with you is closed.", U"5530-11872-004", "KUNDNR"},
+      {"US", U"banking, including my checking account no. 512-0093-118", U"", ""},
       {"GB", U"Details: sort code 20-11-45, acc 55102938. Thanks!", U"55102938", "KTONR"},
       // a meter's number after its label, never a reading with its unit
       {"DE", U"Strom   Zähler-Nr. 1EMH0055192024   HT: 12 004,1 kWh", U"1EMH0055192024", "KUNDNR"},
