@@ -89,7 +89,7 @@ void add_account_patterns(std::vector<PatternSource>& out) {
   // digits, or six digits or more, also in groups; never a reading with its
   // unit.
   out.push_back({"METER_NUMBER_LABELED",
-                 UR"~((?<![\w\-])(?:[A-Z][a-zäöü]+)?(?i:z(?:ä|ae)hler)(?:[\-]?(?i:nummer|nr\.?))?[ \t]*[:.]?[ \t]*)~"
+                 UR"~((?<![\-])(?i:z(?:ä|ae)hler)(?:[\-]?(?i:nummer|nr\.?))?[ \t]*[:.]?[ \t]*)~"
                  UR"~((\d[A-Z]{3}\d{6,11}|\d{6,14}|\d{2,4}(?:[ ]\d{3}){1,3})(?![\w\-/])(?![.,:']\d)(?![ \t]*(?:kWh|m³|m3|€|EUR|Euro)))~"});
 }
 
