@@ -95,6 +95,8 @@ TEST(AccountNumbers, CardAndAccountEndings) {
       {"GB", U"Sterling Card Services 5412 ...3307 balance", U"5412 ...3307", "KREDIT"},
       // a masked number whose first digit no card network uses, a year
       {"GB", U"Range 1998 ...2004 was the best.", U"", ""},
+      {"DE", U"Richtwerte: 4000 ... 5000 Euro je Monat", U"", ""},
+      {"DE", U"Richtwerte: 4000 ... 5000 je Monat", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kAccountGroups);
 }
