@@ -1795,6 +1795,7 @@ class Call {
     ctx.hr_active = groups.count("hr") > 0 || ctx.datev_active;
     ctx.health_active = groups.count("health") > 0;
     ctx.lawyer_active = groups.count("lawyer") > 0;
+    ctx.insurance_active = groups.count("versicherung") > 0;
     ctx.lower_case_text = text_in_lower_case(input_);
     ctx.input = input_;
     ctx.mail_text = text_has_mail_header(input_);

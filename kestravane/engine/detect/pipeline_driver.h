@@ -81,6 +81,9 @@ struct PipelineContext {
   bool health_active = false;
   // The lawyer group is on: court citations in the text may be public.
   bool lawyer_active = false;
+  // The insurance group is on: a contract's number is a policy's unless the
+  // contract is a loan.
+  bool insurance_active = false;
   // The call's text is written wholly in small letters (a chat): only then
   // is a first name in small letters taken as a name.
   bool lower_case_text = false;

@@ -174,18 +174,25 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // A British sort code is the bank code of a UK account ("sort code 40-11-62").
   out.push_back({"BLZ", UR"~((?:(?:BLZ|Bankleitzahl)[\s:.\-]+|\bSort[\s\-]?Code[\s:.]+)(\d{8}|\d{2}-\d{2}-\d{2}(?![\d\-])))~",
                  RE_IGNORECASE});
-  // Also after English, French and Spanish account labels; the number never
-  // ends inside a longer run of digits.
+  // Also after English ("Account", "Acct", "acc"), French and Spanish
+  // account labels; the number never ends inside a longer run of digits.
   out.push_back({"KONTONUMMER",
                  U"(?:Kto\\.?[\\-\\s]?Nr\\.?|Kontonummer|Konto[\\-\\s]?Nr\\.?|\\bAccount(?:\\s+(?:No\\.?|Number|#))?|"
-                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
+                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bacc\\b\\.?|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
                      LS + U"(\\d{6,12})(?!\\d)",
                  RE_IGNORECASE});
-  out.push_back({"VERTRAGSKONTO", U"(?:Vertragskonto(?:nummer)?|VK[\\-\\s]?Nr\\.?)" + LS + U"(\\d{6,14})",
+  // A contract account names the customer's contract with a utility,
+  // also in groups apart by single blanks ("Vertragskonto 2100 4418 7730").
+  out.push_back({"VERTRAGSKONTO", U"(?:Vertragskonto(?:nummer)?|VK[\\-\\s]?Nr\\.?)" + LS + U"(\\d{6,14}(?![ ]\\d)|\\d{3,4}(?:[ ]\\d{2,4}){1,3})(?![\\w\\-/])(?![.,]\\d)",
                  RE_IGNORECASE});
   out.push_back({"PIN_TAN", UR"~(\b(?:PIN|TAN|Zugangscode|Startcode)[\s:.\-]+(\d{4,10})\b)~"});
+  // A securities account's number after its label, also in groups apart
+  // by single blanks ("Depot Nr. 7044 1183 02") and after the Turkish
+  // "Depo Hesap No" ("3370-5582014").
   out.push_back({"DEPOTNR",
-                 U"\\bDEP-\\d{4,8}(?:-\\d{2,4})?\\b|Depot[\\-\\s]?(?:Nummer|Nr|ID)" + LS + U"(\\d{4,12})",
+                 U"\\bDEP-\\d{4,8}(?:-\\d{2,4})?\\b|(?:Depot[\\-\\s]?(?:Nummer|Nr|ID|Konto(?:nummer|[\\-\\s]?Nr)?)|"
+                 U"\\b(?:Depo|Yat(?:ı|i)r(?:ı|i)m)[ ]+Hesap[ ]+(?:No|Numaras(?:ı|i)))" + LS +
+                     U"(\\d{4,12}(?:-\\d{4,10})?(?![ ]\\d)|\\d{3,4}(?:[ ]\\d{2,4}){1,3})(?![\\w\\-/])(?![.,]\\d)",
                  RE_IGNORECASE});
   // A customer, tenant, member or subscriber number after its label, also
   // with a letter prefix and further groups ("Mieternummer M-4711-03",
@@ -194,9 +201,11 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // household of a chimney sweep's book are customers too ("Nutzer-Nr.
   // 0217-044", "Käufer-Nr. KW-B12", "Kehrbuch-Nr. 1127"). Digits in groups
   // of three or four apart by single blanks are one number ("Kunden-Nr.
-  // 502 118").
+  // 502 118"). A purpose line of a transfer abbreviates the label to "Kd"
+  // ("RE 2025-118 … Kd 4410"); a member's label to "Mitgl.-Nr.".
   out.push_back({"KUNDENNR",
-                 U"\\bKD-?\\d{6,12}\\b|(?:Kunden|\\bKd\\.?|Mieter|Mitglieds|Abonnenten|Abo|Teilnehmer|Nutzer|K(?:ä|ae)ufer|Kehrbuch)[\\-\\s]?(?:Nummer|Nr|ID)" +
+                 U"\\bKD-?\\d{6,12}\\b|(?:(?:Kunden|\\bKd\\.?|Mieter|Mitglieds|\\bMitgl\\.|Abonnenten|Abo|Teilnehmer|Nutzer|K(?:ä|ae)ufer|Kehrbuch)[\\-\\s]?(?:Nummer|Nr|ID)|"
+                 U"(?-i:\\bKd)(?=[ ]\\d{4,10}(?![\\w\\-/])(?![.,:]\\d)))" +
                      LS + UR"~(((?:[A-Za-z]{1,5}[\-/])?(?:\d{3,}|\d{2}(?=[\-/]\d{3}))(?:[\-/][A-Za-z0-9]+){0,3}(?![\w\-/])(?![.:,]\d)(?![ \t]\d)|)~"
                      UR"~(\d{2,4}(?:[ ]\d{3,4}){1,3}(?![\w\-/])(?![.:,]\d)(?![ \t]?\d)|(?-i:[A-Z]{1,5}-[A-Z]{1,2}\d{2,6})(?![\w\-/])|\d{4,12}))~",
                  RE_IGNORECASE});

@@ -379,6 +379,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      // ("Personel: 3318 – ...", "Kurum sicil: 0000-7731-A")
                      U"(?<!Ticaret )(?:Kurum\\s+)?(?:Sicil|Personel)(?=[ \\t]*:))" + ref_sep + ref_value,
                  RE_IGNORECASE});
+  // A customer's number is also written in groups of three apart by single
+  // blanks ("n° de client 10 284 551 903").
+  const std::u32string kund_value =
+      U"(\\d{2,4}(?:[ ]\\d{3}){2,4}(?![ \\t]?\\d)(?![.,]\\d)(?![\\w\\-/])|" + ref_value.substr(1);
   out.push_back({"INTL_KUNDNR_LABELED",
                  U"(?<!\\w)(?:(?:Customer|Client|Tenant|Member(?:ship)?)\\s+(?:account|" + no_en +
                      U"|ref(?:erence)?\\.?)|Account\\s+ref(?:erence)?\\.?|" + U"(?:code|r(?:é|e)f(?:é|e)rence|" +
@@ -387,7 +391,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      // allocataire : 4718253", "Identifiant : 0482173K")
                      U"identifiant(?:\\s+(?:allocataire|demandeur|France\\s+Travail|P(?:ô|o)le\\s+emploi))?(?=[ \\t]*:?[ \\t]*\\d)|" +
                      U"(?:c(?:ó|o)digo|referencia|" + no_es + U")\\s*(?:de\\s+)?(?:inquilino|cliente|abonado|socio)|" +
-                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat)\\)?\\s+" + no_tr + U"|" +
+                     U"(?:Abone|Müşteri|Musteri|Kiracı|Kiraci|Tesisat|Veli)\\)?\\s+" + no_tr + U"|" +
                      // A contract, loan or subscription named by its word
                      // alone, as bank lines and notes write it ("RECIBO
                      // ENDESA CONTRATO 0039120847", "Contrato nº ARR-2291",
@@ -396,7 +400,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      U"(?:(?:contrato(?:\\s+de\\s+(?:mantenimiento|arrendamiento|alquiler|suministro|servicio))?|pr(?:é|e)stamo)(?:\\s+" + no_es + U")?|" + no_es + U"\\s*de\\s+contrato|"
                      U"referencia\\s+(?:de\\s+la\\s+orden|del\\s+mandato)|"
                      U"(?:abone|sözleşme|sozlesme|sözl\\.|sozl\\.)(?:\\s+(?:hesap|hesab[ıi]))?(?:\\s+" + no_tr + U")?)"
-                     U"(?![\\s:.]+(?:19|20)\\d{2}(?![\\w\\-/])))" + ref_sep + ref_value,
+                     U"(?![\\s:.]+(?:19|20)\\d{2}(?![\\w\\-/]))|"
+                     // a Spanish "cliente" right before its number ("cliente
+                     // 1022938474, línea ...")
+                     U"cliente(?=[ ]\\d{6,14}(?![\\w\\-/])(?![.,]\\d)))" + ref_sep + kund_value,
                  RE_IGNORECASE});
   out.push_back({"INTL_VORGNR_LABELED",
                  U"(?<!\\w)(?:Delivery\\s+note(?:\\s+" + no_en + U")?|(?:Ticket|Job|Work\\s+order|Service\\s+request|Repair\\s+order)\\s+" + no_en +
@@ -461,13 +468,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // and digits), the German market location (eleven digits), the Spanish
   // CUPS ("ES" and 18 to 20 more), the French PDL or PRM (fourteen
   // digits), the Irish MPRN (eleven digits) and GPRN, also in groups apart
-  // by single blanks. A meter's own serial ("Zähler-Nr.", "N° de
-  // compteur") names a device and has no such label.
+  // by single blanks; a note in brackets may follow the label ("PDL (point
+  // de livraison) : ..."). A German meter's own number is read by
+  // METER_NUMBER_LABELED.
   out.push_back({"SUPPLY_POINT_LABELED",
                  U"(?<!\\w)(?:Z(?:ä|ae)hlpunkt(?:s?bezeichnung|s?nummer)?|Messpunkt(?:bezeichnung|nummer)?|"
                  U"Marktlokation(?:s[\\-\\s]?(?:ID|nummer))?|(?-i:MaLo)(?:[\\-\\s]?ID)?|(?:c(?:ó|o)digo\\s+)?(?-i:CUPS)|"
                  U"(?:(?:n[°o]\\.?|num(?:é|e)ro)\\s*(?:de\\s+|du\\s+)?)?(?:(?-i:PDL|PRM)|point\\s+de\\s+livraison)|"
-                 U"(?-i:MPRN|GPRN)|(?:Meter|Gas)\\s+Point\\s+Reference\\s+Number)" + LS +
+                 U"(?-i:MPRN|GPRN)|(?:Meter|Gas)\\s+Point\\s+Reference\\s+Number)(?:[ \\t]*\\([^()\\n]{1,40}\\))?" + LS +
                      U"((?-i:[A-Z]{2})[0-9A-Z]{18,31}|\\d{2,5}(?:[ ]\\d{3,5}){2,4}|\\d{7,14})(?![\\w\\-/])(?![.,]\\d)",
                  RE_IGNORECASE});
   // A vehicle's identification number after its label in any of the

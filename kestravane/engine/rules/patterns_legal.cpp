@@ -195,8 +195,8 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   // Policy and claim numbers after their German, English, French, Spanish or
   // Turkish label ("Contrat n° MRH-4471830-02", "N.º de siniestro:
-  // SIN-25-044187"); a label that is also an ordinary word ("Póliza",
-  // "Schadensfall") counts only before a value with a digit.
+  // SIN-25-044187"); the value holds a digit, so a word after the label
+  // ("Schaden-Nr. laut Hotline: ...") is none.
   // French papers print the number in groups of digits between single
   // blanks, often with a key letter after them ("N° de contrat : 147 882
   // 310 N", "N° de sinistre : 25 0418 772 S"): the groups are one value,
@@ -205,11 +205,11 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
   // number of another shape ("15 170687 H 528"), which stays to its row.
   out.push_back(
       {"VERSICHERUNGSSCHEIN",
-       UR"~((?:Versicherungsschein(?:nummer|[\-\s]?Nr\.?)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+((?:(?-i:[A-Z]{1,5})[\-/])?\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
+       UR"~((?:Versicherungsschein(?:nummer|[\-\s]?Nr\.?)?|Policen?[\-\s]?Nr\.?|Policennummer|Versicherungsnummer|Vertragsnummer|Police(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?:Policy\s+(?:number|no\.?|ref(?:erence)?)|(?:Contrat|Police)\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+(?:contrat|police)|P(?:ó|o)liza(?:\s+n\.?\s?[º°o]\.?)?|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+p(?:ó|o)liza|Poli(?:ç|c)e\s+(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+(?=[\w\-/.]*\d)((?:(?-i:[A-Z]{1,5})[\-/])?\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){4,22}))~",
        RE_IGNORECASE});
   out.push_back(
       {"SCHADENNUMMER",
-       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Schaden(?=[ \t:]+\d{2,4}-\d{3,6}(?:-(?-i:[A-Z]{1,4}))?(?![\w\-]))(?![ \t:]+(?:19|20)\d\d-(?:19|20)\d\d(?!\d))|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|Siniestro(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Sinistre(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?-i:[Cc]laim)(?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{2}-(?-i:[A-Z]{2,4})-\d{4,}))|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+((?:(?-i:[A-Z]{1,5})[\-/])?\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
+       UR"~((?:Schadens?[\-\s]?(?:Nummer|Nr)\.?|Schadenmeldung|Schaden(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Schaden(?=[ \t:]+\d{2,4}-\d{3,6}(?:-(?-i:[A-Z]{1,4}))?(?![\w\-]))(?![ \t:]+(?:19|20)\d\d-(?:19|20)\d\d(?!\d))|(?:Schadens?fall|Claim\s+ref(?:erence)?|Sinistre\s+n[°o]\.?|(?:n[°o]\.?|num(?:é|e)ro)\s*de\s+sinistre|Dossier\s+sinistre(?:\s+n[°o]\.?)?|Siniestro\s+n\.?\s?[º°o]\.?|Siniestro(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|Sinistre(?=[ \t:]+(?-i:[A-Z]{1,5})[\-/]\d)|(?-i:[Cc]laim)(?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{2}-(?-i:[A-Z]{2,4})-\d{4,}))|(?:n\.?\s?[º°o]\.?|n(?:ú|u)mero)\s*de\s+siniestro|Expediente\s+de\s+siniestro|Hasar\s+(?:dosya\s+)?(?:no|numaras[ıi]))(?=[\s:.]+[\w\-/.]*\d))[\s:.]+(?=[\w\-/.]*\d)((?:(?-i:[A-Z]{1,5})[\-/])?\d{1,4}(?:[ ]\d{2,6}){1,4}(?:[ ]\d)?(?:[ ](?-i:[A-Z])(?=[ \t]{2,}|[ \t]*(?:\n|\Z|[,;)])))?(?![\w\-/])(?![ \t]+(?-i:[A-Z])[ \t]*\d)|[^\W_](?:[^\W_]|[\-/.](?=[^\W_])){3,22}))~",
        RE_IGNORECASE});
   out.push_back({"PARTNERNUMMER", UR"~((?:Partnernummer|Partner-Nr\.?|Kundennummer\s*VU)[:\s]*(\d{2,6}[\-/]\d{3,8}(?:[\-/]\d{1,6})?|\d{6,10})(?![\d\-/]))~",
                  RE_IGNORECASE});

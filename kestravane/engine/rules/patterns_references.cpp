@@ -62,11 +62,12 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   const std::u32string bare = UR"~((?P<bare>Nr\.|N[°º]\.?|n[°º]\.?|n\.[ ]?º))~";
 
   // Up to four words between the label and the number ("Kundennummer bei
-  // Ihnen:", "contrat habitation n°", "facture Moulins Sauvage SAS n°"); the
+  // Ihnen:", "contrat habitation n°", "facture Moulins Sauvage SAS n°", an
+  // abbreviation's dot before a colon: "sinistre attribué par tél. :"); the
   // handler takes a value behind such words only where a number word or a
   // colon precedes it or the value is a code that cannot be anything else.
   const std::u32string fill_word = U"(?-i:" + letter + U"[" + NAME_LOWER() + U"'’\\-/]*" + low +
-                                   U"|[A-Z]{2,5}(?=[ \\t]+(?-i:N[°º]|n[°º]|Nr|No)))(?![\\w\\-/])";
+                                   U"|[A-Z]{2,5}(?=[ \\t]+(?-i:N[°º]|n[°º]|Nr|No)))(?![\\w\\-/])(?:\\.(?=[ \\t]*:))?";
   const std::u32string fill = U"(?P<fill>(?:[ \\t]+" + fill_word + U"){1,4}?)?";
   // A two-cell line of a table joins label and value by "|" ("Bewerbungs-ID
   // | 88213-LG"); a line with further cells is a table's row, not a label's.

@@ -7,6 +7,8 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/references/booking_tables.h"
+#include "kestravane/engine/detect/references/contract_numbers.h"
+#include "kestravane/engine/detect/references/creditor_tables.h"
 #include "kestravane/engine/detect/references/insurance_numbers.h"
 #include "kestravane/engine/detect/references/service_refs.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -217,6 +219,8 @@ void register_reference_handlers(HandlerMap& map) {
   map.insert_or_assign("booking_table_line", handle_booking_table_line);
   register_service_ref_handlers(map);
   register_insurance_number_handlers(map);
+  register_contract_number_handlers(map);
+  register_creditor_table_handlers(map);
 }
 
 }  // namespace kestravane::engine::references

@@ -48,8 +48,9 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
 std::u32string handle_reference_number_word(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // Registers these handlers, the booking table's (booking_tables.h), the
-// social insurance numbers' (insurance_numbers.h) and the service
-// references' (service_refs.h) under their keys.
+// social insurance numbers' (insurance_numbers.h), the service references'
+// (service_refs.h), the contract numbers' (contract_numbers.h) and the
+// creditor tables' (creditor_tables.h) under their keys.
 void register_reference_handlers(HandlerMap& map);
 
 }  // namespace kestravane::engine::references

@@ -1,0 +1,97 @@
+// A household's numbers with its contract partners after their labels, in
+// German, English, French, Spanish and Turkish: a contract's number (whose
+// kind, a policy, a loan or a customer's contract, the handler reads in the
+// lines around it: detect/references/contract_numbers), a card's or an
+// account's last four digits after "ending", a masked card number, a
+// service account's number (council tax, water, energy) and a meter's
+// number.
+#include "kestravane/engine/rules/patterns_parts.h"
+
+namespace kestravane::engine::patterns::detail {
+
+void add_account_patterns(std::vector<PatternSource>& out) {
+  const std::u32string low = U"[" + NAME_LOWER() + U"]";
+  const std::u32string letter = U"[" + NAME_UPPER() + NAME_LOWER() + U"]";
+  // The number word after a label ("Nr.", "n°", "no.", "#", "numaralı").
+  const std::u32string no_word =
+      UR"~((?:Nr\.?|Nummer|No\.?|N[°º]\.?|n\.[ ]?[°º]\.?|n[°º]\.?|núm\.?|number|num(?:é|e)ro|n(?:ú|u)mero|numaras[ıi]|#))~";
+  // A contract's word in the five languages; a loan's or a credit's word
+  // before further words that end in a number word ("crédit auto Cofidis
+  // n° ...", "prêt personnel n° ...").
+  const std::u32string contract =
+      UR"~((?P<contract>(?:Darlehens|Kredit|Leasing|Miet|Strom|Gas|Mobilfunk|Handy|Internet)?[Vv]ertrag(?:s(?:nummer|-?nr\.?))?|)~"
+      UR"~((?i:contract|agreement)|(?i:contrat)(?:[ ]+(?:de[ ]+)?(?i:cr(?:é|e)dit|pr(?:ê|e)t|location|bail|fourniture|abonnement))?|)~"
+      UR"~((?i:n[°º]\.?|num(?:é|e)ro)[ ]*de[ ]+contrat(?:[ ]+de[ ]+(?i:cr(?:é|e)dit|pr(?:ê|e)t))?|)~"
+      UR"~((?i:contrato)(?:[ ]+de[ ]+(?i:pr(?:é|e)stamo|financiaci(?:ó|o)n|cr(?:é|e)dito))?|)~"
+      UR"~((?i:sözleşme|sozlesme)(?=[ ]+(?i:no\b|numaras)))(?!\w))~";
+  const std::u32string credit =
+      U"(?P<credit>(?i:cr(?:é|e)dit|pr(?:ê|e)t))(?:[ ]+(?-i:" + letter + U"[" + NAME_LOWER() + U"\\-]*|[A-Z]{2,6})){1,3}(?=[ ]+(?i:n[°º]))";
+  // One capitalised word or code of capitals between the contract's word
+  // and its number word ("Contrat MRH n° ...", "Vertrag Strom Nr. ...").
+  const std::u32string fill = U"(?:[ ]+(?-i:[A-Z]{2,5}|" + letter + low + U"+)(?=[ ]+" + no_word + U"))?";
+  const std::u32string sep = U"(?i:(?:[ \\t]*(?:[:#(]|" + no_word + U"(?![" + NAME_LOWER() + U"A-Z])))*)[ \\t]*";
+  // The value: a prefix of capitals, then digits (with capitals) in parts
+  // joined by "-" or "/", further groups of digits apart by single blanks,
+  // and at the end of the line or cell one or two key characters ("HAB
+  // 0047 213 9 X", "40 218 773 5", "V-2021-558104", "2019-MRH-558 431").
+  // Never a date, a year or an amount.
+  const std::u32string value =
+      UR"~((?P<ref>(?!\d{1,2}[./]\d{1,2}(?:[./]\d{2,4})?(?!\d))(?!(?:19|20)\d{2}(?![\w\-/]|[ ]\d)))~"
+      UR"~((?!(?:19|20)\d{2}[\-/](?:19|20)?\d{2}(?![\w\-/]))(?!\d{4}-\d{2}-\d{2}(?!\d)))~"
+      UR"~((?-i:(?:[A-Z]{1,5}[\-/ ])?\d[\dA-Z]*(?:[\-/][A-Z0-9]+){0,4}(?:[ ]\d{2,6}){0,4}))~"
+      UR"~((?:(?-i:[ ][0-9A-Z]){1,2}(?=[ \t]*(?:\n|\Z|[,;)])|\t|[ ]{2,}|[ ][\-–])|(?![ ]\d)))~"
+      UR"~((?![\w\-/])(?![.,:]\d)(?![ \t]*(?:€|EUR|CHF|£|\$|TL|%|Euro|Monat|month|mois|mes|ay\b))))~";
+  out.push_back({"CONTRACT_NUMBER_LABELED",
+                 U"(?<![\\w\\-])(?:" + contract + fill + U"|" + credit + U")" + sep + value});
+
+  // A table of creditors: its header line, with a tab, names the creditor
+  // ("Creditor", "Créancier", "Acreedor", "Gläubiger", "Alacaklı"), and the
+  // lines with tabs under it are its rows (the handler reads the column of
+  // accounts or references: detect/references/creditor_tables).
+  out.push_back({"CREDITOR_TABLE",
+                 UR"~((?<![^\n])(?=[^\n]*\t)[^\n]*?(?i:creditor|cr(?:é|e)ancier|acreedor|gl(?:ä|a)ubiger|alacakl(?:ı|i))[^\n]*(?:\n[^\n]*\t[^\n]*)+)~"});
+
+  // The last four digits of a card after "ending" ("Card ending: 7309",
+  // "carte se terminant par 4471", "tarjeta terminada en 4471"), and a card
+  // number masked between its first and its last four digits ("5012
+  // ...8841", "4532 **** 0771"; a card's first digit is 3 to 6); dots
+  // with blanks on both sides join a range ("4000 ... 5000"), no card.
+  out.push_back({"CARD_ENDING",
+                 UR"~((?<![\w\-])(?i:card|carte|tarjeta|kart[ıi]?|Karte)[ \t]+(?i:ending(?:[ ]+in)?|ends[ ]+in|se[ ]+terminant[ ]+par|)~"
+                 UR"~(terminada[ ]+en|endend[ ]+(?:auf|mit))[ \t]*:?[ \t]*(\d{4})(?![\w\-/])(?![.,]\d))~"});
+  out.push_back({"CARD_MASKED",
+                 UR"~((?<![\w.,\-])([3-6]\d{3}(?:[ ](?:\.{2,4}|…)|[ ]?(?:\*{2,12}|[xX]{2,12})[ ]?)\d{4})(?![\w\-/])(?![.,]\d)(?![ \t]*(?:€|EUR|Euro|\$|£|%)))~"});
+  // The last four digits of a bank account after "ending" or a mask
+  // ("account ending 4471", "checking ...4471", "compte se terminant par
+  // 0912").
+  out.push_back({"ACCOUNT_ENDING",
+                 UR"~((?<![\w\-])(?i:(?:checking|savings|current)(?:[ ]+(?:account|acct))?|account|acct|compte|cuenta|Konto)[ \t]+)~"
+                 UR"~((?:(?i:ending(?:[ ]+in)?|ends[ ]+in|se[ ]+terminant[ ]+par|terminada[ ]+en|endend[ ]+(?:auf|mit))[ \t]*:?[ \t]*|)~"
+                 UR"~((?:\.{2,4}|…|\*{2,8}|[xX]{2,8})[ ]?)(\d{4})(?![\w\-/])(?![.,]\d))~"});
+  // A service's account with a household (council tax, water, energy, a
+  // phone, a subscription) is a customer's number, no bank account:
+  // "Council Tax account no. 60013748", "Water/sewer account
+  // 3107-22948-001", "sub no. 00471928".
+  out.push_back({"SERVICE_ACCOUNT_LABELED",
+                 UR"~((?<![\w\-])(?i:(?:council[ ]+tax|water(?:/sewer)?|sewer|gas|electric(?:ity)?|energy|utilit(?:y|ies)|broadband|)~"
+                 UR"~(mobile|phone|internet|cable|catalogue|store[ ]+card)[ ]+account(?:[ ]+(?:no\.?|number|#|ref(?:erence)?\.?))?|)~"
+                 UR"~(sub(?:scription|scriber)?[ ]+(?:no\.?|number|#))[ \t]*[:#]?[ \t]*)~"
+                 UR"~(((?-i:[A-Z]{1,4}-)?\d{5,14}|\d{2,6}(?:-\d{2,8}){1,3})(?![\w\-/])(?![.,]\d))~"});
+  // Any other account whose number is a code no bank account is: digit
+  // groups joined by hyphens with a suffix ("account no. 4410-22871-003");
+  // never after a bank's word ("checking account no. ...").
+  out.push_back({"ACCOUNT_CODE_LABELED",
+                 UR"~((?<![\w\-])(?<!(?i:checking) )(?<!(?i:savings) )(?<!(?i:current) )(?<!(?i:deposit) )(?<!(?i:bank) )(?<!(?i:joint) )(?<!(?i:escrow) ))~"
+                 UR"~((?i:account|acct\.?)(?:[ ]+(?i:no\.?|number|#))?[ \t]*[:#]?[ \t]*)~"
+                 UR"~((\d{3,6}-\d{3,8}-\d{2,4})(?![\w\-/])(?![.,]\d))~"});
+  // A meter's number after its German label ("Zähler-Nr. 1APA0071348822",
+  // "Zählernummer 1ESY1160448713", "Gaszähler 7GMT0012284", "Zähler 84 112
+  // 907"): the device's code of a digit, the maker's three letters and its
+  // digits, or six digits or more, also in groups; never a reading with its
+  // unit.
+  out.push_back({"METER_NUMBER_LABELED",
+                 UR"~((?<![\-])(?i:z(?:ä|ae)hler)(?:[\-]?(?i:nummer|nr\.?))?[ \t]*[:.]?[ \t]*)~"
+                 UR"~((\d[A-Z]{3}\d{6,11}|\d{6,14}|\d{2,4}(?:[ ]\d{3}){1,3})(?![\w\-/])(?![.,:']\d)(?![ \t]*(?:kWh|m³|m3|€|EUR|Euro)))~"});
+}
+
+}  // namespace kestravane::engine::patterns::detail
