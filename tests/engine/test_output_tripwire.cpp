@@ -138,7 +138,8 @@ TEST(OutputTripwire, ASurrogateNeverHoldsARealValue) {
       U"Your payslips will be sent to 14 Rockfield Park, Galway H91 K2T8. Her sister lives in Limerick. "
       U"The office is at 3 Main Street, Ennis V95 E2K4.",
       &s, o);
-  ASSERT_TRUE(recorded(r, U"Galway") || s.real_to_fake.count(U"Galway")) << core::to_utf8(r.text);
+  // The town with its Eircode on one line is one place value.
+  ASSERT_TRUE(recorded(r, U"Galway H91 K2T8") || s.real_to_fake.count(U"Galway H91 K2T8")) << core::to_utf8(r.text);
   EXPECT_EQ(r.text.find(U"Galway"), Text::npos) << core::to_utf8(r.text);
   std::size_t places = 0;
   for (const auto& [real, category] : s.real_categories) places += category == "ORT";

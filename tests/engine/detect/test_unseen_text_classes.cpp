@@ -1068,7 +1068,8 @@ TEST(UnseenTextClasses, IrishTownsOutsideAnAddressStay) {
   for (const auto& r : kept) check(r, kGeneral);
   const Row rows[] = {
       {"IE", U"Please send the deeds to 14 Rockfield Park, Tralee before Friday.", U"Tralee", "ORT"},
-      {"IE", U"Deliver to Unit 3, Galway H91 K2T8, weekdays only.", U"Galway", "ORT"},
+      // the town with its Eircode on one line is one place
+      {"IE", U"Deliver to Unit 3, Galway H91 K2T8, weekdays only.", U"Galway H91 K2T8", "ORT"},
   };
   for (const auto& r : rows) check(r, kGeneral);
 }
