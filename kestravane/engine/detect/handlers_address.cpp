@@ -1040,8 +1040,10 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
 std::u32string handle_street_place_adjective(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!m.matched("pre")) return m.str();
   const Text pre = core::lower(m.group("pre"));
-  static const std::set<Text> attributes = {U"obere", U"untere", U"alte",  U"neue",   U"hohe",
-                                            U"lange", U"kurze",  U"große", U"grosse", U"kleine"};
+  static const std::set<Text> attributes = {U"obere",  U"untere", U"alte",    U"neue",     U"hohe",
+                                            U"lange",  U"kurze",  U"große",   U"grosse",   U"kleine",
+                                            U"linke",  U"rechte", U"innere",  U"äußere",   U"äussere",
+                                            U"vordere", U"hintere", U"mittlere"};
   if (!attributes.count(pre)) {
     const std::string lang = lexicon::dictionary_language();
     if (lexicon::STOPWORDS().count(pre) || (!lang.empty() && lexicon::is_ordinary_word(pre, lang))) return m.str();
@@ -1347,13 +1349,23 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
       UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]))~"));
   const View text = m.subject();
   if (marked_after->match(text.substr(m.end(), 24))) return handle_full(m, step, ctx);
+  // The town's name opening a longer name ("Tralee Leisure Centre", "Cork
+  // University Hospital") names a venue, no place of an address.
+  if (m.end() + 1 < text.size() && (text[m.end()] == U' ' || text[m.end()] == U'\t') &&
+      core::is_upper_char(text[m.end() + 1]))
+    return m.str();
   std::size_t b = m.start();
   while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
   if (b == 0 || text[b - 1] != U',') return m.str();
+  // The part before the comma is the street: replaced by now, or a house
+  // number and a name ("(6 weeks, Tralee ...)" counts weeks).
+  static const auto street_part = core::Regex::compile(std::u32string_view(
+      UR"~((?:__KQ_ORT_STREET_\d+__|(?<![\w.,])\d{1,4}[A-Za-z]?[ \t]+[A-Z][^,]*)[ \t]*\Z)~"));
   const std::size_t line = text.rfind(U'\n', b - 1);
   const View before = text.substr(line == View::npos ? 0 : line + 1, b - 1 - (line == View::npos ? 0 : line + 1));
-  const bool numbered = std::any_of(before.begin(), before.end(), [](char32_t c) { return core::is_digit(c); });
-  return numbered ? handle_full(m, step, ctx) : m.str();
+  const std::size_t comma = before.rfind(U',');
+  const View part = comma == View::npos ? before : before.substr(comma + 1);
+  return street_part->search(part) ? handle_full(m, step, ctx) : m.str();
 }
 
 namespace {

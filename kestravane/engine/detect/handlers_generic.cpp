@@ -9,6 +9,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/addresses/place_names.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/public_text/public_days.h"
@@ -433,6 +434,15 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     return amount_marker(m.group(0), category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
+  // A bracket after the place that is no part of its name stays outside
+  // the value, as written.
+  if (plz_city && m.matched("qual") && !addresses::place_qualifier_belongs(m.group("qual"))) {
+    const std::size_t cut = m.start("qual") - 2 - m.start();
+    const std::u32string_view place = m.group(0).substr(0, cut);
+    std::u32string marker = ctx.replace_or_reuse(place, category, args);
+    ctx.register_place(place);
+    return marker + std::u32string(m.group(0).substr(cut));
+  }
   std::u32string marker = ctx.replace_or_reuse(m.group(0), category, args);
   if (plz_city) ctx.register_place(m.group(0));
   return marker;

@@ -428,8 +428,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // A saint's place abbreviates its first word ("3100 St. Pölten", "9000
   // St. Gallen", "66386 St. Ingbert").
   const std::u32string saint = U"(?:(?:St|Ste)\\.[ \\u00A0](?=[" + CITY_CAPITALS + U"]))?";
+  // A German place's official name may carry its river or region in
+  // brackets ("06108 Halle (Saale)", "15230 Frankfurt (Oder)", "33602
+  // Bielefeld (Westf.)"); the handler keeps a bracket that holds a word of
+  // the language instead ("(Schuldner)", "(Stand ...)").
+  const std::u32string qualifier =
+      U"(?:[ \\u00A0]\\((?P<qual>[" + CITY_CAPITALS + U"][a-zäöüß]{2,20}\\.?)\\))?";
   out.push_back({"PLZ_CITY", U"\\b\\d{5}" + firm_after + U"(?:" + BLANKS + U"|" + wrapped + U")" + article + saint +
-                                 city_lead + city_cont + U"*" + word_end + U"(?!['’]\\w)"});
+                                 city_lead + city_cont + U"*" + word_end + U"(?!['’]\\w)" + qualifier});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + saint + city_lead + city_cont + U"*" + word_end});
   // A street named after a person or a title joins the words of the name
   // and the street word by hyphens ("Heinrich-Heine-Allee 12", "Graf-Adolf-
@@ -444,10 +450,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   // A street name after the adjective of a place or an old attribute
   // ("Hernalser Hauptstraße 44/2/17", "Vegesacker Heerstr. 101", "Obere
-  // Bahnhofstrasse 3"): the adjective belongs to the name. Only with a house
+  // Bahnhofstrasse 3", "Linke Wienzeile 148"): the adjective belongs to the
+  // name. Only with a house
   // number; the handler asks that the first word be no ordinary word.
   out.push_back({"STREET_PLACE_ADJECTIVE",
-                 U"(?<![\\w-])(?P<pre>[" + CITY_CAPITALS + U"][a-zäöüß]{3,20}er|Obere|Untere|Alte|Neue|Hohe|Lange|Kurze|Gro(?:ß|ss)e|Kleine)" +
+                 U"(?<![\\w-])(?P<pre>[" + CITY_CAPITALS + U"][a-zäöüß]{3,20}er|Obere|Untere|Alte|Neue|Hohe|Lange|Kurze|Gro(?:ß|ss)e|Kleine|"
+                     U"Linke|Rechte|Innere|Äu(?:ß|ss)ere|Vordere|Hintere|Mittlere)" +
                      BLANKS + U"(?P<street>[" + CITY_CAPITALS + U"][a-zäöüß]{2,25}(?i:stra(?:ß|ss)e|str\\.|weg|allee|platz|gasse|damm|ring|ufer|chaussee|steig|zeile))" +
                      house_number() + U"\\b"});
   out.push_back({"STREET_STRICT",

@@ -119,9 +119,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A house's name ends in a word for a house; "The" and a name counts
   // only before a street without a number ("The Property, 12 Abbey Road"
   // names the property, not a house).
-  const std::u32string house_noun =
-      alt({U"Cottage", U"Cottages", U"Lodge", U"Farm", U"Farmhouse", U"Barn", U"Rectory", U"Vicarage", U"Manse",
-           U"Manor", U"Mill", U"Grange", U"Bungalow"});
+  const std::vector<std::u32string> house_nouns = {U"Cottage", U"Cottages", U"Lodge", U"Farm",    U"Farmhouse",
+                                                    U"Barn",    U"Rectory",  U"Vicarage", U"Manse", U"Manor",
+                                                    U"Mill",    U"Grange",   U"Bungalow"};
+  const std::u32string house_noun = alt(house_nouns);
   const std::u32string house_name = U"(?:The )?(?:" + word + U" ){0,2}" + house_noun;
   const std::u32string house_numbered =
       U"(?:The )?(?:" + word + U" ){0,2}(?:" + house_noun + U"|House|Mansions|Villa|Villas)";
@@ -142,7 +143,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"\\d{1,4}[A-Za-z]? " +
       alt({U"Heol", U"Ffordd", U"Stryd", U"Lôn", U"Rhodfa", U"Cilgant", U"Clos", U"Llys", U"Teras", U"Cwrt"}) +
       U"(?: (?:y|yr))? " + word + U"(?: " + word + U")?";
-  out.push_back({"GB_STREET", U"\\b(" + en_street(gb_street_word, alt(gb_suffixes)) + U"|" + welsh_street + U")\\b"});
+  // A street or close named by "The" and a word without a street word ("12
+  // The Maltings", "5 The Ridings") is one only where the address goes on
+  // after a comma to its place with the code, by now a marker, perhaps
+  // after a district ("5 The Ridings, Bramhall, Stockport SK7 2EN").
+  const std::u32string the_street = U"\\d{1,4}[A-Za-z]? The " + word + U"(?: " + word + U")?(?=, (?:" + word +
+                                    U", )?__KQ_(?:ORT|POSTGB|EIRCODE)_\\d)";
+  out.push_back({"GB_STREET", U"\\b(" + en_street(gb_street_word, alt(gb_suffixes)) + U"|" + welsh_street + U"|" +
+                                  the_street + U")\\b"});
   out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
 
   // Ireland.
@@ -168,9 +176,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // "12 Bóthar na Trá", "14 Ard na Gréine"), with the article of the name
   // after it.
   const std::u32string ie_irish_street = U"\\d{1,4}[A-Za-z]? " + IRISH_STREET_HEAD() + U" " + ie_word + U"(?: " + ie_word + U")?";
-  out.push_back({"IE_STREET", U"\\b(" + en_street(ie_word, alt(ie_suffixes)) + U"|" + ie_irish_street + U")\\b"});
   const std::u32string place_word = U"[tn]?" + up + low + U"+";
   const std::u32string place_phrase = place_word + U"(?: (?:an|na) " + place_word + U")?";
+  // A house's name and its townland without a number before the county
+  // ("Rose Cottage, Kilmacanogue, Co. Wicklow") are the address's street
+  // line; the county after them is a region.
+  const std::u32string house_townland = house_name + U", " + place_phrase + U"(?=,? Co\\. )";
+  out.push_back({"IE_STREET", U"\\b(" + en_street(ie_word, alt(ie_suffixes)) + U"|" + ie_irish_street + U"|" +
+                                  the_street + U"|" + house_townland + U")\\b"});
   // A townland never begins with the last word of a street ("3 Main Street,
   // Ennis, Co. Clare": the town is Ennis), nor with the last word of a
   // building's or a public body's name ("Riverside House, Co. Kerry",
@@ -183,7 +196,15 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     not_a_townland.push_back(w);
   // A name after a house number, or after the article of a name, is the
   // street's, no townland ("8 Sráid an Mhuilinn, Ennis, Co. Clare").
-  out.push_back({"IE_TOWNLAND", U"\\b(?<!\\d )(?<!\\b(?:an|na) )(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
+  // Nor is the townland after a house's name its own value: the street
+  // row reads the two as the address's line.
+  std::u32string after_house;
+  for (const std::u32string& w : house_nouns) {
+    not_a_townland.push_back(w);
+    after_house += (after_house.empty() ? U"(?<!" : U"|") + w + U", ";
+  }
+  after_house += U")";
+  out.push_back({"IE_TOWNLAND", U"\\b(?<!\\d )(?<!\\b(?:an|na) )" + after_house + U"(?!" + alt(not_a_townland) + U"\\b)(" + place_phrase + U"(?:, " + place_phrase +
                                     U")?, Co\\. " + place_word + U")\\b"});
   out.push_back({"IE_TEL_LANDLINE", U"\\+353" + PHONE_SEP + U"?\\d" + PHONE_SEP + U"?\\d{3}" + PHONE_SEP +
                                         U"?\\d{4}\\b"});
@@ -321,15 +342,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<![\w\-])(\d{4}[ \-]?[BCDFGHJKLMNPRSTVWXYZ]{3})(?![\w\-]))~"});
   const std::u32string es_chunk = U"(?:(?:de la|de los|de las|del|de) )?" + street_word;
   // The street type written out or abbreviated ("C/ Estafeta 22", "c/
-  // Estafeta 22", "Avda. de la Constitución, 12"), the house number after a
-  // comma, a blank or "nº" (on an industrial estate the bay: "Polígono
-  // Industrial Norte, nave 4"), then up to three parts of floor, stair and
+  // Estafeta 22", "Avda. de la Constitución, 12", "Rda. de Outeiro 88"),
+  // the house number after a comma, a blank or "nº" (on an industrial
+  // estate the bay: "Polígono Industrial Norte, nave 4"), then up to three parts of floor, stair and
   // door ("3.º izda.", "4.º B", "1.º 2.ª", "pta. 5", "piso 2, puerta A",
   // "bajo", "bajos 2", "ático"). A floor word is a whole word: the value
   // never ends inside one ("bajo" of "bajos"). Catalan writes the floor and
   // the door as ordinals with a letter ("1r 2a", "2n 1a").
   const std::u32string es_type =
-      U"(?:[Cc]/ ?|(?i:Calle|Avenida|Avda\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Carretera|Ctra\\.|Ronda|Travesía|"
+      U"(?:[Cc]/ ?|(?i:Calle|Avenida|Avda\\.|Avd\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Cno\\.|Carretera|Ctra\\.|Ronda|Rda\\.|"
+      U"Travesía|Trav\\.|Pje\\.|Gta\\.|"
       U"Glorieta|Rambla|Alameda|Callejón|Urbanización|Urb\\.|Cuesta|Pasaje|Rúa|Carrer|Passeig|Avinguda|Plaça|Barrio|"
       U"Polígono Industrial|Polígono|Pol\\. Ind\\.) )";
   const std::u32string es_number =
@@ -341,10 +363,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
       U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"
       U",? (?i:pta\\.|puerta|esc\\.|escalera|portal|bloque|planta) ?(?:\\d{1,3}|[A-Za-z])(?![\\w])){1,3})";
+  // A receipt or a notice printed for the post writes the street in
+  // capitals ("C/ PRINCESA 48", "AVDA. DE LA PAZ 12"), its small words too.
+  const std::u32string es_caps_chunk = U"(?-i:(?:(?:DE LA|DE LOS|DE LAS|DEL|DE) )?" + up + U"{2,}(?:-" + up + U"{2,})*)";
   // A street named after a person holds the person's given names and
   // surnames ("calle de Sant Joan Baptista Serra 14"): up to five words.
-  out.push_back({"ES_STREET", U"\\b(" + es_type + es_chunk + U"(?: " + es_chunk + U"){0,4}" + es_number + es_floor +
-                                  U"?)"});
+  out.push_back({"ES_STREET", U"\\b(" + es_type + U"(?:" + es_chunk + U"(?: " + es_chunk + U"){0,4}|" + es_caps_chunk +
+                                  U"(?: " + es_caps_chunk + U"){0,4})" + es_number + es_floor + U"?)"});
   // Besides the usual groups, nine digits in irregular blank-separated
   // groups as people write them ("9413 10 448", "68 844 71 83", "6 84 33 20
   // 17", one digit at a time as dictated); not the

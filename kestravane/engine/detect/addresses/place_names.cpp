@@ -1,0 +1,31 @@
+#include "kestravane/engine/detect/addresses/place_names.h"
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/lexicon_context.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
+
+#include <string>
+
+namespace kestravane::engine::addresses {
+
+bool place_qualifier_belongs(std::u32string_view qualifier) {
+  if (qualifier.empty() || lexicon::active_text_language() != "de") return false;
+  // Only the German-speaking countries write a river or region so; a text
+  // of another country brackets the country or province of a foreign
+  // address ("80337 München (Alemania)", "46980 Paterna (Valencia)").
+  const std::string country = lexicon::active_country();
+  if (country != "DE" && country != "AT" && country != "CH") return false;
+  // A region's abbreviation ("Westf.", "Oldb.", "Opf.") is no word of prose.
+  if (qualifier.back() == U'.') return true;
+  const std::u32string word(qualifier);
+  if (lexicon::STOPWORDS().count(word) || lexicon::is_known_first_name(word)) return false;
+  // A German noun is written with its capital in the word list; a river's or
+  // a region's name is not in it.
+  // A Spanish word list writes countries and provinces in small letters: a
+  // translated address brackets them too ("72764 Reutlingen (Alemania)").
+  return !lexicon::dictionary_has("de", word) && !lexicon::dictionary_has("es", core::lower(word));
+}
+
+}  // namespace kestravane::engine::addresses
