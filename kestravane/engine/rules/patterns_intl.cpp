@@ -146,9 +146,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // A street or close named by "The" and a word without a street word ("12
   // The Maltings", "5 The Ridings") is one only where the address goes on
   // after a comma to its place with the code, by now a marker, perhaps
-  // after a district ("5 The Ridings, Bramhall, Stockport SK7 2EN").
+  // after a district ("5 The Ridings, Bramhall, Stockport SK7 2EN"), or to
+  // an Irish town before its Eircode ("4 The Granary, Mullingar N91 ...").
   const std::u32string the_street = U"\\d{1,4}[A-Za-z]? The " + word + U"(?: " + word + U")?(?=, (?:" + word +
-                                    U", )?__KQ_(?:ORT|POSTGB|EIRCODE)_\\d)";
+                                    U", )?__KQ_(?:ORT|POSTGB|EIRCODE)_\\d|, " + word + U" __KQ_EIRCODE_\\d)";
   out.push_back({"GB_STREET", U"\\b(" + en_street(gb_street_word, alt(gb_suffixes)) + U"|" + welsh_street + U"|" +
                                   the_street + U")\\b"});
   out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
