@@ -534,6 +534,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // payroll column writes it without a currency: no count, year, time or
   // measure has that shape.
   out.push_back({"AMOUNT_GROUPED_CH", UR"~((?<![\w'’.,])\d{1,3}(?:['’]\d{3})+\.\d{2}(?![\w'’]|[.,]\d))~"});
+  // A sum in cents written bare ("eure 77,50 weiter"); the handler
+  // (amount_repeat) takes it only where the text writes the same sum with
+  // its currency elsewhere.
+  out.push_back({"AMOUNT_REPEAT", UR"~((?<![\w'’.,/:€$£\-])\d{1,3}(?:[.,'’]\d{3})*[.,]\d{2}(?![\w'’%/°]|[.,]\d))~"});
 
   // Companies and projects.
   const std::u32string firma = firma_body();
