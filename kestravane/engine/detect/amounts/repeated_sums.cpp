@@ -56,17 +56,15 @@ bool currency_beside(View text, std::size_t at, std::size_t end) {
 
 }  // namespace
 
-bool sum_written_with_currency(View text, View number) {
-  if (number.empty()) return false;
-  for (std::size_t at = text.find(number); at != View::npos; at = text.find(number, at + 1)) {
-    const std::size_t end = at + number.size();
-    // The whole number, not a part of a longer one.
-    if (at > 0 && (core::is_digit(text[at - 1]) || text[at - 1] == U'.' || text[at - 1] == U',')) continue;
-    if (end < text.size() && core::is_digit(text[end])) continue;
-    if (end + 1 < text.size() && (text[end] == U'.' || text[end] == U',') && core::is_digit(text[end + 1])) continue;
-    if (currency_beside(text, at, end)) return true;
-  }
-  return false;
+std::unordered_set<std::u32string> sums_with_currency(View text) {
+  std::unordered_set<std::u32string> out;
+  static const auto sum = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w.,'’])\d{1,3}(?:[.,'’]\d{3})*[.,]\d{2}(?!\d|[.,]\d))~"));
+  sum->for_each(text, [&](const core::Match& m) {
+    if (currency_beside(text, m.start(), m.end())) out.insert(m.str());
+    return true;
+  });
+  return out;
 }
 
 std::u32string handle_amount_repeat(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -76,7 +74,8 @@ std::u32string handle_amount_repeat(const core::Match& m, const PatternStep& ste
   // is no sum.
   if (currency_beside(m.subject(), m.start(), m.end()) || in_calculation(m.subject(), m.start(), m.end()))
     return m.str();
-  if (!sum_written_with_currency(ctx.input, number)) return m.str();
+  if (!ctx.sums_with_currency) ctx.sums_with_currency = sums_with_currency(ctx.input);
+  if (!ctx.sums_with_currency->count(std::u32string(number))) return m.str();
   return amount_marker(number, step.category, ctx);
 }
 

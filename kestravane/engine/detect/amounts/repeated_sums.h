@@ -12,18 +12,20 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "kestravane/engine/detect/pipeline_driver.h"
 
 namespace kestravane::engine {
 
-// True when `number` ("77,50") stands in `text` right after or before a
-// currency sign, code or word at least once.
-bool sum_written_with_currency(std::u32string_view text, std::u32string_view number);
+// The sums in cents ("77,50", "1.085,00") that `text` writes right after or
+// before a currency sign, code or word, as written.
+std::unordered_set<std::u32string> sums_with_currency(std::u32string_view text);
 
 // The handler of the bare repeat: held back like an amount when the text
 // writes the number with its currency elsewhere and the match is no factor
-// of a calculation; otherwise the match as written.
+// of a calculation; otherwise the match as written. The text's sums with
+// their currency are read once per call.
 std::u32string handle_amount_repeat(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 }  // namespace kestravane::engine

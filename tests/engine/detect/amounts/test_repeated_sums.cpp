@@ -28,7 +28,7 @@ TEST(RepeatedSums, CurrencyWrittenBesideTheNumberElsewhere) {
       {U"Wasser 0,31 und 0,28", U"0,28", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(sum_written_with_currency(c.text, c.number), c.written) << core::to_utf8(c.text);
+    EXPECT_EQ(sums_with_currency(c.text).count(c.number), c.written ? 1u : 0u) << core::to_utf8(c.text);
 }
 
 TEST(RepeatedSums, BareRepeatBesideAPartyIsTheSum) {
