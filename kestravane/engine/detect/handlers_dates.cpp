@@ -193,6 +193,24 @@ const core::Regex& dated_day_before() {
   return *re;
 }
 
+// A day before a short English month ("11 Feb", "6 Sept.") is a date of
+// prose after a preposition of time, a weekday between them or not ("on 11
+// Feb", "by Fri 6 Sept"); a schedule, a programme or a list writes the
+// same form for its own rows ("14 Jan: talk", "Sat 9 Aug", "ended 28 Feb.").
+bool short_month_after_day(View value) {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\d{1,2}(?:st|nd|rd|th)?[ \t]+(?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?)~"));
+  return re->fullmatch(value).has_value();
+}
+
+const core::Regex& time_preposition_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:on|by|from|until|till|since|before|after)[ \t]+)~"
+                          UR"~((?:(?:Mon|Tue|Tues|Wed|Thu|Thur|Thurs|Fri|Sat|Sun)\.?,?[ \t]+)?\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
 bool only_digits(View value) {
   return !value.empty() && std::all_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c); });
 }
@@ -205,9 +223,13 @@ bool only_digits(View value) {
 std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!spelled_day_month_is_date(m.subject(), m.start(), m.end())) return m.str();
   if (only_digits(m.group(0)) && !dated_day_before().search(line_before(m.subject(), m.start(), 60))) return m.str();
+  if (short_month_after_day(m.group(0)) && !time_preposition_before().search(line_before(m.subject(), m.start(), 40)))
+    return m.str();
   // So are a day of every year and an offer's end ("révisable chaque année
   // le 1er septembre", "sale ends March 3").
-  if (public_day_before(m.subject(), m.start(), true) || public_event_day(m.subject(), m.start())) return m.str();
+  if (public_day_before(m.subject(), m.start(), true) || public_event_day(m.subject(), m.start()) ||
+      rule_year_day(m.subject(), m.end()))
+    return m.str();
   // A birthday in club news or a newborn's day in an announcement ("Happy
   // 90th birthday to ... (Feb. 22)", "la naissance de la petite ... le 8
   // mars") is a birth date, held back the same way.

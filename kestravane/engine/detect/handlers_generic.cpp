@@ -407,7 +407,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (step.category == "UHR" && interchange_segment_value(m.subject(), m.start())) return m.str();
   // A day of every year or a shop's offer end ("jedes Jahr am 3. Oktober",
   // "Angebot gültig bis 30.04.2025") is no one's date.
-  if (step.category == "DAT" && public_day_before(m.subject(), m.start(), false)) return m.str();
+  if (step.category == "DAT" &&
+      (public_day_before(m.subject(), m.start(), false) || rule_year_day(m.subject(), m.end())))
+    return m.str();
   // A club's or a town's event keeps its day and hour ("Das Sommerfest
   // findet am 5. Juli ab 14 Uhr statt").
   if ((step.category == "DAT" || step.category == "UHR") && public_event_day(m.subject(), m.start()))

@@ -103,6 +103,9 @@ struct PipelineContext {
   // Whether the call's text is a public event's notice (event_notice.h);
   // read once per call from `input`.
   mutable std::optional<bool> event_notice;
+  // The sums in cents the call's text writes beside a currency
+  // (repeated_sums.h); read once per call from `input`.
+  std::optional<std::unordered_set<std::u32string>> sums_with_currency;
   // The text the running step searches, while its search runs (empty
   // otherwise), and answers handlers read off the whole of it: the text
   // stays as it is until the step's search ends, so such an answer holds

@@ -497,18 +497,26 @@ void read_statement_lines(View text, const std::function<bool(const std::string&
 
 // A payslip, a tax working note or an invoice lists sums one a line after
 // their label, set apart by two or more blanks ("Lohnsteuer      -97,12",
-// "PAYE tax        -£305.20"). Where a block of at least two such lines
-// names a pay, a tax or a sum in one of its labels (as a column header
-// would), its sums are the person's.
+// "PAYE tax        -£305.20", "Miete\t\t1.085,00 €"); a currency written
+// right after the sum belongs to its value, as it would outside the block.
+// Where a block of at least two such lines names a pay, a tax or a sum in
+// one of its labels (as a column header would), its sums are the person's.
+// A block below a line that gives its figures per square metre or per
+// kilowatt hour ("Richtwerte, € pro m² und Monat", "prix en € par m²",
+// "ct/kWh") lists rates, a tariff's or a guide's, not anyone's sums.
 void read_labelled_sums(View text, const std::function<bool(const std::string&)>& active,
                         std::vector<CellFinding>& out) {
   if (!active("B")) return;
+  static const auto per_unit_re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:€|EUR|ct|Cent|CHF|£|p|\$)[ \t]*(?:/|pro|je|per|par|por)[ \t]*(?:m²|m2|qm|kWh|sq[ .]?ft)(?!\w))~"),
+      core::RE_IGNORECASE);
   static const auto line_re = core::Regex::compile(std::u32string_view(
-      UR"~(^[ \t]*([^\W\d_][^\n]{0,60}?)[ \t]{2,}([-−+]?[ ]?(?:€|EUR|£|\$|CHF)?[ ]?[-−]?\d{1,3}(?:[.,' ]\d{3})*[.,]\d{2})[ \t]*(?:€|EUR|CHF|TL|£)?[ \t]*$)~"));
+      UR"~(^[ \t]*([^\W\d_][^\n]{0,60}?)[ \t]{2,}([-−+]?[ ]?(?:€|EUR|£|\$|CHF)?[ ]?[-−]?\d{1,3}(?:[.,' ]\d{3})*[.,]\d{2}(?:[ \t\u00A0]?(?:€|EUR|CHF|TL|£))?)[ \t]*(?:€|EUR|CHF|TL|£)?[ \t]*$)~"));
   std::vector<CellFinding> block;
   bool named = false;
   auto close = [&] {
-    if (block.size() >= 2 && named) out.insert(out.end(), block.begin(), block.end());
+    if (block.size() >= 2 && named && !per_unit_re->search(text.substr(0, block.front().position)))
+      out.insert(out.end(), block.begin(), block.end());
     block.clear();
     named = false;
   };

@@ -333,8 +333,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                    UR"~((?<![\w])["']?([A-Za-z][\w.-]{0,40})["']?[ \t]*[:=][ \t]*["']?(1[5-9]\d{8})(?![\w.]))~"});
   }
 
-  // Dates and times.
-  out.push_back({"DATE", UR"~(\b(?:\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
+  // Dates and times. Two days of one month written as one date ("vom
+  // 14./15.11.2024", a night over two days) are one value, so that the
+  // first day does not stay in clear beside the second one's date.
+  out.push_back({"DATE", UR"~(\b(?:\d{1,2}\./\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
   // A German date without its year, as a record, a calendar or a note writes
   // it ("am 15.03.", "WV 28.04., 14:30"): day and month in two digits, so
   // that a section or room number ("Ziffer 3.2.", "Zimmer 3.12.") is none;
@@ -344,14 +346,15 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // 10. April"): the one-digit form after a word of a day's date ("vom",
   // "am", "ab", "bis", "seit", "zum") or a weekday, the spelled month with no
   // year after it and no article before it (a day of every year: "der 8.
-  // März wird als Gedenktag begangen").
+  // März wird als Gedenktag begangen"). "Stand" dates a list or a balance
+  // ("variabel (Stand 22.3.)").
   {
     const std::u32string end = UR"~((?![\w/-]|[.,]\d|[ \t]?\d{2,4}\b(?![.:,]\d)))~";
     std::u32string cue;
-    for (const char32_t* word : {U"[Vv]om", U"[Aa]m", U"[Aa]b", U"[Bb]is", U"[Ss]eit", U"[Zz]um", U"Montag",
-                                 U"Dienstag", U"Mittwoch", U"Donnerstag", U"Freitag", U"Samstag", U"Sonntag", U"Mo",
-                                 U"Di", U"Mi", U"Do", U"Fr", U"Sa", U"So"})
-      for (const char32_t* tail : {U"", U",", U".", U".,"})
+    for (const char32_t* word : {U"[Vv]om", U"[Aa]m", U"[Aa]b", U"[Bb]is", U"[Ss]eit", U"[Zz]um", U"[Ss]tand",
+                                 U"Montag", U"Dienstag", U"Mittwoch", U"Donnerstag", U"Freitag", U"Samstag",
+                                 U"Sonntag", U"Mo", U"Di", U"Mi", U"Do", U"Fr", U"Sa", U"So"})
+      for (const char32_t* tail : {U"", U",", U".", U".,", U":"})
         cue += (cue.empty() ? U"" : U"|") + std::u32string(U"(?<=\\b") + word + core::regex_escape(tail) + U"[ \\t])";
     const std::u32string day = UR"~((?:0?[1-9]|[12]\d|3[01]))~";
     const std::u32string month_word =
@@ -361,7 +364,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                    UR"~((?<![\w.,/-])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.)~" + end +
                        UR"~(|(?<![\w.,/-])(?=\d{1,2}\.\d{1,2}\.)(?:)~" + cue + U")" + day +
                        UR"~(\.(?:0?[1-9]|1[0-2])\.)~" + end + UR"~(|(?<![\w.,/-])(?<!\b[Dd]er[ \t])(?<!\b[Dd]es[ \t]))~" + day + UR"~(\.[ \t\u00A0]?)~" +
-                       month_word + UR"~((?!\w)(?![ \t\u00A0]*,?[ \t\u00A0]*(?:\d|')))~"});
+                       month_word + UR"~((?!\w)(?![ \t\u00A0]*,?[ \t\u00A0]*(?:\d|')))~" +
+                       // Today's day and month after the word for today, the
+                       // closing dot left out as notes do ("(hoy 27.02)",
+                       // "heute 3.4"): no sum is written after that word.
+                       UR"~(|(?:(?<=\b[Hh]eute[ \t])|(?<=\b[Tt]oday[ \t])|(?<=\b[Hh]oy[ \t])|(?<=\b[Aa]ujourd['’]hui[ \t])|(?<=\b[Bb]ugün[ \t]))(?:0?[1-9]|[12]\d|3[01])\.(?:0?[1-9]|1[0-2])\.?(?![\w/-]|[.,]\d))~"});
   }
   // American mail and ticket systems write the month short before the day
   // and a comma before the year ("Apr 2, 2025").
@@ -535,6 +542,10 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // payroll column writes it without a currency: no count, year, time or
   // measure has that shape.
   out.push_back({"AMOUNT_GROUPED_CH", UR"~((?<![\w'’.,])\d{1,3}(?:['’]\d{3})+\.\d{2}(?![\w'’]|[.,]\d))~"});
+  // A sum in cents written bare ("eure 77,50 weiter"); the handler
+  // (amount_repeat) takes it only where the text writes the same sum with
+  // its currency elsewhere.
+  out.push_back({"AMOUNT_REPEAT", UR"~((?<![\w'’.,/:€$£\-])\d{1,3}(?:[.,'’]\d{3})*[.,]\d{2}(?![\w'’%/°]|[.,]\d))~"});
 
   // Companies and projects.
   const std::u32string firma = firma_body();

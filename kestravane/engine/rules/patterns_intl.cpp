@@ -581,7 +581,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     const std::u32string no_year_after = UR"~((?!\w)(?!\.?,?[ \t]+(?:(?:de|del|of)[ \t]+)?\d{4}(?!\d)))~";
     out.push_back({"DATE_NO_YEAR_SPELLED",
                    UR"~((?<![\w.,/:\-€$£])(?:\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
-                       ANY_MONTH_ALT_REGEX_FRAGMENT() + U")" + no_year_after +
+                       ANY_MONTH_ALT_REGEX_FRAGMENT() +
+                       // The short English month after the day too, as
+                       // notes and mails write it ("on 11 Feb", "by Fri 6
+                       // Sept"), in its own letter case; the handler takes
+                       // it after a preposition of time.
+                       UR"~(|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?)~" + U")" + no_year_after +
                        UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December|)~"
                        // The short English month too ("Sunday, Nov 17",
                        // "(Feb. 22)"), not after a day's number (a

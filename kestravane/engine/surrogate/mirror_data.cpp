@@ -829,11 +829,12 @@ struct DayMonth {
   bool month_padded = false;  // the month written with two digits
   bool month_word = false;    // the month spelled
   Text gap;                   // the blank between day and spelled month
+  bool closing_dot = true;    // the dot after a month in digits ("27.02" has none)
 };
 
 std::optional<DayMonth> read_day_month(std::u32string_view shape) {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((\d{1,2})\.(?:(\d{1,2})\.|([ \t\u00A0]?)([^\W\d_]+)))~"));
+      std::u32string_view(UR"~((\d{1,2})\.(?:(\d{1,2})(\.?)|([ \t\u00A0]?)([^\W\d_]+)))~"));
   const auto m = re->fullmatch(shape);
   if (!m) return std::nullopt;
   DayMonth out;
@@ -844,13 +845,14 @@ std::optional<DayMonth> read_day_month(std::u32string_view shape) {
     const Text month = m->str(2);
     out.month = std::stoi(core::to_utf8(month));
     out.month_padded = month.size() == 2;
+    out.closing_dot = !m->str(3).empty();
   } else {
     const auto& months = month_parse();
-    const auto it = months.find(core::casefold(m->str(4)));
+    const auto it = months.find(core::casefold(m->str(5)));
     if (it == months.end()) return std::nullopt;
     out.month = it->second.month;
     out.month_word = true;
-    out.gap = m->str(3);
+    out.gap = m->str(4);
     // A spelled date writes its day without a zero ("1. September") unless
     // the real one has it ("08. März").
     out.day_padded = day.size() == 2 && day[0] == U'0';
@@ -956,6 +958,24 @@ Text generate_date(std::u32string_view value, session::Session* session) {
     if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
     if (auto stamp = shift_machine_stamp(shape, shift, value)) return *stamp;
   }
+  // Two days of one month written as one date ("14./15.11.2024") stay so:
+  // the second day's date is moved as a full date would be, the first day
+  // keeps its distance before it, written with or without its zero as it
+  // was.
+  {
+    static const auto range =
+        core::Regex::compile(std::u32string_view(UR"~((\d{1,2})\./(\d{1,2})\.\d{1,2}\.\d{2,4})~"));
+    if (const auto m = range->fullmatch(shape)) {
+      const Text first = m->str(1);
+      const int gap = std::stoi(core::to_utf8(m->str(2))) - std::stoi(core::to_utf8(first));
+      const Text second = generate_date(value.substr(m->start(2)), session);
+      if (const auto moved = gap >= 0 ? parse_date(second) : std::nullopt) {
+        const auto day = static_cast<unsigned>(Date{sys_days{*moved} - days{gap}}.day());
+        const Text day_text = first.size() == 2 ? two_digits(day) : core::to_u32(std::to_string(day));
+        return day_text + U"./" + second;
+      }
+    }
+  }
   // A date without its year ("15.03.", "4.11.", "18. Februar") stays one:
   // day and month moved as a full date would be (in a leap year, so that
   // "29.02." is a day), written in the same shape: a field without its zero
@@ -971,9 +991,33 @@ Text generate_date(std::u32string_view value, session::Session* session) {
       const Text day_text = no_year->day_padded ? two_digits(md) : core::to_u32(std::to_string(md));
       if (!no_year->month_word) {
         const Text month_text = no_year->month_padded ? two_digits(mm) : core::to_u32(std::to_string(mm));
-        return day_text + U"." + month_text + U".";
+        return day_text + U"." + month_text + (no_year->closing_dot ? U"." : U"");
       }
       return day_text + U"." + no_year->gap + month_canon("de")[mm - 1];
+    }
+  }
+  // A day and month joined by a slash without a year ("14/03", "12/31" in
+  // an American text) stay so, read in the order the case's country writes
+  // them unless a part above 12 tells the order, moved as a full date would
+  // be, each part with or without its zero as it was.
+  {
+    static const auto pair = core::Regex::compile(std::u32string_view(UR"~((\d{1,2})/(\d{1,2}))~"));
+    if (const auto m = pair->fullmatch(shape)) {
+      const Text first = m->str(1), second = m->str(2);
+      const int a = std::stoi(core::to_utf8(first)), b = std::stoi(core::to_utf8(second));
+      const bool month_first = a > 12 ? false : b > 12 ? true : country_of(session) == "US";
+      const int dd = month_first ? b : a, mo = month_first ? a : b;
+      const Date real{year{2024}, month{unsigned(mo)}, day{unsigned(dd)}};
+      if (real.ok()) {
+        std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
+        if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
+        const Date moved{sys_days{real} + days{shift}};
+        const auto md = static_cast<unsigned>(moved.day()), mm = static_cast<unsigned>(moved.month());
+        const auto write = [](const Text& like, unsigned v) {
+          return like.size() == 2 ? two_digits(v) : core::to_u32(std::to_string(v));
+        };
+        return month_first ? write(first, mm) + U"/" + write(second, md) : write(first, md) + U"/" + write(second, mm);
+      }
     }
   }
   // A spelled day and month without a year ("15 March", "28 de abril", "20

@@ -414,8 +414,9 @@ TEST(TableColumns, StatementLinesWithoutAHeader) {
 }
 
 // A payslip or a tax working note lists sums one a line after their label:
-// a block whose labels name a pay, a tax or a sum gives its sums; rates of a
-// currency table after their codes stay.
+// a block whose labels name a pay, a tax or a sum gives its sums, with the
+// currency written after them; rates of a currency table after their codes
+// and rates per square metre stay.
 TEST(TableColumns, SumsAfterTheirLabel) {
   const TableCase cases[] = {
       {"AT",
@@ -428,10 +429,21 @@ TEST(TableColumns, SumsAfterTheirLabel) {
        U"Net pay                                     £1,790.22\n",
        {{U"£2,096.00", "B"}, {U"-£211.40", "B"}, {U"£1,790.22", "B"}},
        {}},
+      // A currency after the sum belongs to it, after tabs as after blanks.
+      {"DE",
+       U"Haushaltsbuch März\nMiete inkl. NK\t\t1.085,00 €\nStrom Abschlag\t\t96,00 €\nSumme\t\t1.181,00 €\n",
+       {{U"1.085,00 €", "B"}, {U"96,00 €", "B"}, {U"1.181,00 €", "B"}},
+       {}},
   };
   for (const auto& c : cases) check(c);
   const TableCase kept[] = {
       {"FR", U"Cours indicatifs\nJPY     162,35\nHUF     401,20\n", {}, {}},
+      // Rates per square metre under their heading: a tariff's, no one's.
+      {"AT",
+       U"Betriebskosten 2024 (Richtwerte, € pro m² und Monat)\n\nKategorie        Altbau    Neubau\n"
+       U"Wasser           0,31      0,28\nMüll             0,19      0,17\nSumme            0,50      0,45\n",
+       {},
+       {}},
   };
   for (const auto& c : kept) check(c);
 }

@@ -277,6 +277,38 @@ TEST(MirrorDates, DottedDatesWithoutZerosKeepTheirShape) {
   }
 }
 
+// Two days of one month written as one date keep that form, the first day
+// as far before the second as it was; today's day and month written without
+// the closing dot and a day and month joined by a slash stay without a year.
+TEST(MirrorDates, DayRangesAndOpenDayMonthsKeepTheirShape) {
+  ms::Scope scope(KEY_A);
+  Session s;
+  const struct {
+    std::u32string value;
+    std::u32string shape;
+  } cases[] = {
+      {U"14./15.11.2024", U"(\\d{2})\\./(\\d{2})\\.\\d{2}\\.2\\d{3}"},
+      {U"3./4.2.2025", U"(\\d{1,2})\\./(\\d{1,2})\\.\\d{1,2}\\.2\\d{3}"},
+      {U"27.02", U"\\d{2}\\.\\d{2}"},
+      {U"22.3.", U"\\d{1,2}\\.\\d{1,2}\\."},
+      // A slash pair gains no year.
+      {U"12/31", U"(0[1-9]|1[0-2])/(0[1-9]|[12]\\d|3[01])"},
+      {U"24/4", U"(0[1-9]|[12]\\d|3[01])/([1-9]|1[0-2])"},
+  };
+  for (const auto& c : cases) {
+    const auto out = generate_date(c.value, &s);
+    EXPECT_TRUE(full(c.shape, out)) << u8(c.value) << " -> " << u8(out);
+    if (c.value.find(U"./") == std::u32string::npos) continue;
+    const auto first_day = [](const std::u32string& v) { return std::stoi(u8(v.substr(0, v.find(U'.')))); };
+    const auto second = [](const std::u32string& v) { return parse_date(v.substr(v.find(U'/') + 1)); };
+    const auto real = second(c.value), moved = second(out);
+    ASSERT_TRUE(real && moved) << u8(out);
+    const auto gap = days{static_cast<int>(static_cast<unsigned>(real->day())) - first_day(c.value)};
+    EXPECT_EQ(static_cast<unsigned>(Date{sys_days{*moved} - gap}.day()), static_cast<unsigned>(first_day(out)))
+        << u8(out);
+  }
+}
+
 TEST(MirrorDates, WithoutSessionInTheBaseRange) {
   ms::Scope scope(KEY_A);
   for (const char32_t* v : {U"01.01.2020", U"Mai 2020", U"kein Datum", U"1999-02-03", U"4/5/2021"}) {

@@ -8,6 +8,15 @@
 //                    "offre valable jusqu'au 30 avril", "oferta válida
 //                    hasta el 31 de mayo", "Angebot gültig bis 30.4.": a
 //                    shop's own date in its listing
+//   a tax deadline   a tax, a return or a tax authority and in its clause
+//                    a deadline's word, in either order, right before the
+//                    date ("Tax due by 31 January 2025", "Abgabefrist der
+//                    Steuererklärung: 31. Juli", "beyan son gün 31 Mart"):
+//                    the calendar of a tax year is every taxpayer's (not a
+//                    vehicle's or a council's tax, due on the holder's day)
+//   a rule's year    the day of a year counted from another ("bis 30. Juni
+//                    des Folgejahres", "by 31 October of the following
+//                    year"): a rule's term
 //   a public event   the clause before the date names a public event and
 //                    says that it takes place ("le tournoi de Pâques aura
 //                    lieu le 21 avril", "Das Sommerfest findet am 5. Juli
@@ -31,9 +40,14 @@
 
 namespace kestravane::engine {
 
-// True when the date at `start` of `text` is a yearly day, or with
-// `offers` an offer's end, by the words before it on its line (see above).
+// True when the date at `start` of `text` is a yearly day or a tax
+// deadline, or with `offers` an offer's end, by the words before it on its
+// line (see above).
 bool public_day_before(std::u32string_view text, std::size_t start, bool offers);
+
+// True when the day that ends at `end` of `text` is counted in a year named
+// after it relative to another (see above).
+bool rule_year_day(std::u32string_view text, std::size_t end);
 
 // True when the date or the time at `start` of `text` is a public event's
 // by its clause (see above).
