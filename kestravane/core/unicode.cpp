@@ -320,13 +320,15 @@ std::string general_category(char32_t c) {
 // ---- case mapping --------------------------------------------------------
 
 std::u32string lower(std::u32string_view s) {
-  // Characters that lower-case to one character are written in place; one
+  // Characters that lower-case to one character come from the table; one
   // that needs the character database (or its context: the capital sigma
-  // lies beyond the table) is appended through the general path, and room
-  // for the rest is made again after it.
-  std::u32string out(s.size(), U'\0');
+  // lies beyond the table) is appended through the general path. Appending
+  // keeps the cost of such a character to its own mapping: making room for
+  // the rest of the text again after each one made a text with many of them
+  // quadratic.
+  std::u32string out;
+  out.reserve(s.size());
   const SmallCaseTable& t = small_case_table();
-  std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t c = s[i];
     char32_t m = 0;
@@ -336,15 +338,11 @@ std::u32string lower(std::u32string_view s) {
       m = t.lower[c];
     }
     if (m) {
-      out[n++] = m;
+      out.push_back(m);
       continue;
     }
-    out.resize(n);
     append_lower_at(out, s, i);
-    n = out.size();
-    out.resize(n + (s.size() - i - 1));
   }
-  out.resize(n);
   return out;
 }
 
@@ -370,25 +368,22 @@ inline char32_t simple_fold(const SmallCaseTable& t, char32_t c) {
 }  // namespace
 
 std::u32string casefold(std::u32string_view s) {
-  // Characters that fold to one character are written in place; one that
+  // Characters that fold to one character come from the table; one that
   // needs the character database (ß folds to "ss") is appended through the
-  // general path, and room for the rest is made again after it, so that a
-  // text with an ß early on still folds the rest from the table.
-  std::u32string out(s.size(), U'\0');
+  // general path, and the rest of the text is still folded from the table.
+  // Appending keeps the cost of an ß to its own mapping: making room for the
+  // rest of the text again after each one made a German text quadratic.
+  std::u32string out;
+  out.reserve(s.size());
   const SmallCaseTable& t = small_case_table();
-  std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t m = simple_fold(t, s[i]);
     if (m) {
-      out[n++] = m;
+      out.push_back(m);
       continue;
     }
-    out.resize(n);
     append_full_mapping(out, s[i], CaseKind::fold);
-    n = out.size();
-    out.resize(n + (s.size() - i - 1));
   }
-  out.resize(n);
   return out;
 }
 
