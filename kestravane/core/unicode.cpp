@@ -319,16 +319,27 @@ std::string general_category(char32_t c) {
 
 // ---- case mapping --------------------------------------------------------
 
+namespace {
+// Writes the mapping of one character at `n` in a buffer written in place,
+// keeping room for the `rest` characters still to come. The buffer grows by
+// doubling: making room for the rest of the text again after every such
+// character made a text with many of them (a German text's ß) quadratic.
+void put_mapped(std::u32string& out, std::size_t& n, const std::u32string& mapped, std::size_t rest) {
+  const std::size_t need = n + mapped.size() + rest;
+  if (need > out.size()) out.resize(std::max(need, out.size() * 2));
+  std::copy(mapped.begin(), mapped.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
+  n += mapped.size();
+}
+}  // namespace
+
 std::u32string lower(std::u32string_view s) {
-  // Characters that lower-case to one character come from the table; one
+  // Characters that lower-case to one character are written in place; one
   // that needs the character database (or its context: the capital sigma
-  // lies beyond the table) is appended through the general path. Appending
-  // keeps the cost of such a character to its own mapping: making room for
-  // the rest of the text again after each one made a text with many of them
-  // quadratic.
-  std::u32string out;
-  out.reserve(s.size());
+  // lies beyond the table) goes through the general path (put_mapped).
+  std::u32string out(s.size(), U'\0');
   const SmallCaseTable& t = small_case_table();
+  std::size_t n = 0;
+  std::u32string mapped;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t c = s[i];
     char32_t m = 0;
@@ -338,11 +349,14 @@ std::u32string lower(std::u32string_view s) {
       m = t.lower[c];
     }
     if (m) {
-      out.push_back(m);
+      out[n++] = m;
       continue;
     }
-    append_lower_at(out, s, i);
+    mapped.clear();
+    append_lower_at(mapped, s, i);
+    put_mapped(out, n, mapped, s.size() - i - 1);
   }
+  out.resize(n);
   return out;
 }
 
@@ -368,22 +382,25 @@ inline char32_t simple_fold(const SmallCaseTable& t, char32_t c) {
 }  // namespace
 
 std::u32string casefold(std::u32string_view s) {
-  // Characters that fold to one character come from the table; one that
-  // needs the character database (ß folds to "ss") is appended through the
-  // general path, and the rest of the text is still folded from the table.
-  // Appending keeps the cost of an ß to its own mapping: making room for the
-  // rest of the text again after each one made a German text quadratic.
-  std::u32string out;
-  out.reserve(s.size());
+  // Characters that fold to one character are written in place; one that
+  // needs the character database (ß folds to "ss") goes through the general
+  // path (put_mapped), and the rest of the text is still folded from the
+  // table.
+  std::u32string out(s.size(), U'\0');
   const SmallCaseTable& t = small_case_table();
+  std::size_t n = 0;
+  std::u32string mapped;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t m = simple_fold(t, s[i]);
     if (m) {
-      out.push_back(m);
+      out[n++] = m;
       continue;
     }
-    append_full_mapping(out, s[i], CaseKind::fold);
+    mapped.clear();
+    append_full_mapping(mapped, s[i], CaseKind::fold);
+    put_mapped(out, n, mapped, s.size() - i - 1);
   }
+  out.resize(n);
   return out;
 }
 

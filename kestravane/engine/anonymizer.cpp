@@ -1169,14 +1169,18 @@ class Call {
     }
     std::stable_sort(values.begin(), values.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    // Which values the text holds at all, read once. A value the text did
-    // not hold can come in only inside a placeholder written meanwhile
-    // (each begins and ends with an underscore, which a value without one
-    // cannot take in), and there the search below leaves it as it is; once
-    // a replacement writes anything else, each value is looked for again.
+    // Which values a long text with many values holds at all, read once. A
+    // value the text did not hold can come in only inside a placeholder
+    // written meanwhile (each begins and ends with an underscore, which a
+    // value without one cannot take in), and there the search below leaves
+    // it as it is; once a replacement writes anything else, each value is
+    // looked for again. A short text is searched per value, which costs
+    // less there than a pass per length.
+    constexpr std::size_t kSearchesWorthAPass = std::size_t{1} << 20;  // characters searched
     std::vector<std::u32string_view> reals;
     for (const auto& v : values) reals.push_back(v.first);
-    const std::vector<char> held = values_in_text(work_, reals);
+    const bool read_once = values.size() * work_.size() > kSearchesWorthAPass;
+    const std::vector<char> held = read_once ? values_in_text(work_, reals) : std::vector<char>(values.size(), 1);
     bool placeholders_only = true;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const auto& [real, cat] = values[i];
