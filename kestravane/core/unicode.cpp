@@ -319,14 +319,27 @@ std::string general_category(char32_t c) {
 
 // ---- case mapping --------------------------------------------------------
 
+namespace {
+// Writes the mapping of one character at `n` in a buffer written in place,
+// keeping room for the `rest` characters still to come. The buffer grows by
+// doubling: making room for the rest of the text again after every such
+// character made a text with many of them (a German text's ß) quadratic.
+void put_mapped(std::u32string& out, std::size_t& n, const std::u32string& mapped, std::size_t rest) {
+  const std::size_t need = n + mapped.size() + rest;
+  if (need > out.size()) out.resize(std::max(need, out.size() * 2));
+  std::copy(mapped.begin(), mapped.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
+  n += mapped.size();
+}
+}  // namespace
+
 std::u32string lower(std::u32string_view s) {
   // Characters that lower-case to one character are written in place; one
   // that needs the character database (or its context: the capital sigma
-  // lies beyond the table) is appended through the general path, and room
-  // for the rest is made again after it.
+  // lies beyond the table) goes through the general path (put_mapped).
   std::u32string out(s.size(), U'\0');
   const SmallCaseTable& t = small_case_table();
   std::size_t n = 0;
+  std::u32string mapped;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t c = s[i];
     char32_t m = 0;
@@ -339,10 +352,9 @@ std::u32string lower(std::u32string_view s) {
       out[n++] = m;
       continue;
     }
-    out.resize(n);
-    append_lower_at(out, s, i);
-    n = out.size();
-    out.resize(n + (s.size() - i - 1));
+    mapped.clear();
+    append_lower_at(mapped, s, i);
+    put_mapped(out, n, mapped, s.size() - i - 1);
   }
   out.resize(n);
   return out;
@@ -371,22 +383,22 @@ inline char32_t simple_fold(const SmallCaseTable& t, char32_t c) {
 
 std::u32string casefold(std::u32string_view s) {
   // Characters that fold to one character are written in place; one that
-  // needs the character database (ß folds to "ss") is appended through the
-  // general path, and room for the rest is made again after it, so that a
-  // text with an ß early on still folds the rest from the table.
+  // needs the character database (ß folds to "ss") goes through the general
+  // path (put_mapped), and the rest of the text is still folded from the
+  // table.
   std::u32string out(s.size(), U'\0');
   const SmallCaseTable& t = small_case_table();
   std::size_t n = 0;
+  std::u32string mapped;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t m = simple_fold(t, s[i]);
     if (m) {
       out[n++] = m;
       continue;
     }
-    out.resize(n);
-    append_full_mapping(out, s[i], CaseKind::fold);
-    n = out.size();
-    out.resize(n + (s.size() - i - 1));
+    mapped.clear();
+    append_full_mapping(mapped, s[i], CaseKind::fold);
+    put_mapped(out, n, mapped, s.size() - i - 1);
   }
   out.resize(n);
   return out;

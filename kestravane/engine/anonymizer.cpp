@@ -336,6 +336,102 @@ std::shared_ptr<const core::Regex> exact_word_re(std::u32string_view token) {
   return try_re(U"(?<!\\w)" + core::regex_escape(Text(token)) + U"(?!\\w)", core::RE_NONE);
 }
 
+// The values a pass over found values (table cells, values said aloud) has
+// settled: each stands nowhere in the working text as a whole word, since
+// its search found nothing or every place of it was replaced. A later
+// finding of the same value would search the whole text in vain; in a long
+// document the same cell values and spoken values come back many times.
+// What the pass writes keeps a settled value absent only while it is a
+// placeholder made of word characters with an underscore: a whole-word
+// place of the value that overlapped it would have to hold all of it, and a
+// settled value holds no underscore. Anything else written forgets them all
+// (and tells the caller so: a value replaced by such text is not settled).
+class SettledValues {
+ public:
+  bool has(const Text& value) const { return values_.count(value) > 0; }
+  void settle(const Text& value) {
+    if (value.find(U'_') == Text::npos) values_.insert(value);
+  }
+  bool wrote(std::u32string_view text) {
+    bool underscore = false;
+    for (char32_t c : text) {
+      const bool word = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+      if (!word) {
+        values_.clear();
+        return false;
+      }
+      underscore = underscore || c == U'_';
+    }
+    if (!underscore) values_.clear();
+    return underscore;
+  }
+
+ private:
+  std::unordered_set<Text> values_;
+};
+
+// Whether `text` is one placeholder marker alone, written in ASCII word
+// characters: a search inside it finds it with inside_marker.
+bool is_placeholder(std::u32string_view text) {
+  if (!text.starts_with(session::MARKER_PREFIX) || text.find(session::MARKER_PREFIX, 1) != std::u32string_view::npos)
+    return false;
+  for (char32_t c : text)
+    if (!((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_')) return false;
+  static const core::Regex& marker = core::Regex::pinned(std::u32string_view(U"__KQ_[A-Za-z0-9_]*?_[0-9]+__"));
+  const auto m = marker.match(text, 0);
+  return m && m->end() == text.size();
+}
+
+// Which of `values` stand in `text`, as text.find would say, in one pass
+// over the text per length of value (a rolling hash of each window,
+// compared where the hash agrees) instead of a search of the whole text per
+// value.
+std::vector<char> values_in_text(std::u32string_view text, const std::vector<std::u32string_view>& values) {
+  std::vector<char> in(values.size(), 0);
+  constexpr std::uint64_t kBase = 0x100000001B3ull;
+  std::map<std::size_t, std::vector<std::size_t>> by_length;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i].empty()) {
+      in[i] = 1;
+      continue;
+    }
+    if (values[i].size() <= text.size()) by_length[values[i].size()].push_back(i);
+  }
+  auto hash = [&](std::u32string_view s) {
+    std::uint64_t h = 0;
+    for (char32_t c : s) h = h * kBase + c;
+    return h;
+  };
+  for (const auto& [length, ids] : by_length) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> wanted;
+    std::uint64_t bloom[16] = {};
+    for (std::size_t id : ids) {
+      const std::uint64_t h = hash(values[id]);
+      wanted.emplace_back(h, id);
+      bloom[(h >> 6) & 15] |= std::uint64_t{1} << (h & 63);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::uint64_t top = 1;  // kBase^(length-1)
+    for (std::size_t k = 1; k < length; ++k) top *= kBase;
+    std::size_t open = ids.size();
+    std::uint64_t h = hash(text.substr(0, length));
+    for (std::size_t at = 0;; ++at) {
+      if (bloom[(h >> 6) & 15] >> (h & 63) & 1) {
+        for (auto it = std::lower_bound(wanted.begin(), wanted.end(), std::make_pair(h, std::size_t{0}));
+             it != wanted.end() && it->first == h; ++it)
+          if (!in[it->second] && text.compare(at, length, values[it->second]) == 0) {
+            in[it->second] = 1;
+            --open;
+          }
+        if (open == 0) break;
+      }
+      if (at + length >= text.size()) break;
+      h = (h - text[at] * top) * kBase + text[at + length];
+    }
+  }
+  return in;
+}
+
 // Upper- and lower-case letter sets of the residual sweep's name shapes.
 constexpr std::u32string_view kShapeUpper = U"A-ZÄÖÜÀÂÉÈÊËÎÏÔÙÛÇŒÁÍÓÚÑ";
 constexpr std::u32string_view kShapeLower = U"a-zäöüßàâéèêëîïôùûçœáíóúñ\\-";
@@ -1073,7 +1169,22 @@ class Call {
     }
     std::stable_sort(values.begin(), values.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [real, cat] : values) {
+    // Which values a long text with many values holds at all, read once. A
+    // value the text did not hold can come in only inside a placeholder
+    // written meanwhile (each begins and ends with an underscore, which a
+    // value without one cannot take in), and there the search below leaves
+    // it as it is; once a replacement writes anything else, each value is
+    // looked for again. A short text is searched per value, which costs
+    // less there than a pass per length.
+    constexpr std::size_t kSearchesWorthAPass = std::size_t{1} << 20;  // characters searched
+    std::vector<std::u32string_view> reals;
+    for (const auto& v : values) reals.push_back(v.first);
+    const bool read_once = values.size() * work_.size() > kSearchesWorthAPass;
+    const std::vector<char> held = read_once ? values_in_text(work_, reals) : std::vector<char>(values.size(), 1);
+    bool placeholders_only = true;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const auto& [real, cat] = values[i];
+      if (placeholders_only && !held[i] && real.find(U'_') == Text::npos) continue;
       if (work_.find(real) == Text::npos) continue;
       const Text pattern = U"(?<![0-9])" + core::regex_escape(real) + U"(?![0-9])";
       auto re = try_re(pattern, core::RE_NONE);
@@ -1082,7 +1193,9 @@ class Call {
         if (inside_marker(m.subject(), m.start(), m.end())) return m.str();
         ReplaceOptions o;
         o.source = "echo";
-        return replace(real, cat, o);
+        Text marker = replace(real, cat, o);
+        placeholders_only = placeholders_only && is_placeholder(marker);
+        return marker;
       });
     }
   }
@@ -1359,12 +1472,18 @@ class Call {
     const auto& all = map_.name_parts();
     const bool turkish = tr_or_active_country(s_) == "TR";
     std::vector<Text> parts, case_forms;
-    const Text folded_text = core::casefold(work_);
+    // The folded text, made when a part first asks for it: most calls add
+    // no part, or only parts of an irregular shape.
+    std::optional<Text> folded;
+    const auto folded_text = [&]() -> const Text& {
+      if (!folded) folded = core::casefold(work_);
+      return *folded;
+    };
     for (std::size_t i = parts_at_start_; i < all.size(); ++i) {
       const Text p = core::strip(all[i]);
       if (p.size() < lexicon::MIN_LEN) continue;
-      if (irregular_name_shape(p) || genitive_stands(p, folded_text) || small_letters_stand(p, work_) ||
-          beside_underscore(p, folded_text))
+      if (irregular_name_shape(p) || genitive_stands(p, folded_text()) || small_letters_stand(p, work_) ||
+          beside_underscore(p, folded_text()))
         parts.push_back(p);
       if (turkish)
         for (Text& v : turkish_case_forms(p)) case_forms.push_back(std::move(v));
@@ -1566,13 +1685,19 @@ class Call {
   void table_columns(const std::set<std::string>& groups) {
     const auto found = table_columns::find(
         input_, [&](const std::string& c) { return category_recorded(groups, c); }, lexicon::dictionary_language());
+    SettledValues settled;
     for (const auto& f : found) {
+      if (settled.has(f.value)) continue;
       const auto re = exact_word_re(f.value);
-      if (!re || !re->search(work_)) continue;
+      if (!re || !re->search(work_)) {
+        settled.settle(f.value);
+        continue;
+      }
       if (f.keep) {
         const Text kept = cb_.keep_released(f.value);
         kept_frames_.push_back(kept);
         work_ = re->subn([&](const core::Match&) { return kept; }, work_).first;
+        if (settled.wrote(kept)) settled.settle(f.value);
         continue;
       }
       ReplaceOptions o;
@@ -1584,6 +1709,7 @@ class Call {
       o.surname_only = f.surname;
       const Text marker = replace(f.value, f.category, o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+      if (settled.wrote(marker)) settled.settle(f.value);
     }
   }
 
@@ -1649,12 +1775,14 @@ class Call {
         spoken_found_.insert(spoken_found_.end(), std::make_move_iterator(more.begin()),
                              std::make_move_iterator(more.end()));
     }
+    SettledValues settled;
     for (const auto& f : spoken_found_) {
       if (f.weak != weak || !category_recorded(groups, f.category)) continue;
       if (!f.spells.empty() && !spelled_name_found(f.spells)) continue;
-      const auto re = exact_word_re(f.value);
+      const auto re = settled.has(f.value) ? nullptr : exact_word_re(f.value);
       if (!re || !re->search(work_)) {
-        if (weak && f.category == "B") replace_over_deferred_tail(f);
+        settled.settle(f.value);
+        if (weak && f.category == "B") replace_over_deferred_tail(f, settled);
         continue;
       }
       // A firm named by trade and name that stands again with a legal form
@@ -1688,6 +1816,8 @@ class Call {
                     },
                     work_)
                   .first;
+      // A firm's places before a legal form stay as written.
+      if (settled.wrote(marker) && !firm) settled.settle(f.value);
     }
   }
 
@@ -1695,7 +1825,7 @@ class Call {
   // tail the amount rows kept back as an amount of its own ("60 Euro"): the
   // whole is the value; the kept-back tail goes with it where it stands
   // nowhere else.
-  void replace_over_deferred_tail(const spoken_values::Finding& f) {
+  void replace_over_deferred_tail(const spoken_values::Finding& f, SettledValues& settled) {
     for (auto it = deferred_amounts_.begin(); it != deferred_amounts_.end(); ++it) {
       const Text& tail = it->value;
       if (tail.size() >= f.value.size() || f.value.compare(f.value.size() - tail.size(), tail.size(), tail) != 0)
@@ -1709,6 +1839,7 @@ class Call {
       const Text marker = replace(f.value, f.category, o);
       for (std::size_t p = at; p != Text::npos; p = work_.find(form, p + marker.size()))
         work_.replace(p, form.size(), marker);
+      settled.wrote(marker);
       if (work_.find(it->marker) == Text::npos) {
         map_.marker_map().erase(it->marker);
         deferred_amounts_.erase(it);

@@ -78,6 +78,9 @@ TEST(Unicode, CaseMappingTable) {
        U"İzmi\u0307r Ve Çankiri", U"İzmi\u0307r ve çankiri"},
       {U"ﬁrma ÖL ΣΑΣ. Ende", U"ﬁrma öl σας. ende", U"FIRMA ÖL ΣΑΣ. ENDE", U"firma öl σασ. ende", U"Firma Öl Σας. Ende",
        U"Firma öl σας. ende"},
+      // Several longer mappings one after another: the text grows past its
+      // own length more than once.
+      {U"İİß ﬁﬁ", U"i\u0307i\u0307ß ﬁﬁ", U"İİSS FIFI", U"i\u0307i\u0307ss fifi", U"İi\u0307ß Fiﬁ", U"İi\u0307ß ﬁﬁ"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(show(r.in));

@@ -448,5 +448,34 @@ TEST(TableColumns, SumsAfterTheirLabel) {
   for (const auto& c : kept) check(c);
 }
 
+// A cell value that comes back in later rows (a family's surname, a second
+// row of the same person) is replaced at every place it stands, the later
+// places after other cells were replaced, and all places by one surrogate.
+TEST(TableColumns, RepeatedCellValuesAreReplacedEverywhere) {
+  const std::u32string text =
+      U"Teilnehmerliste Kurs B\nNachname\tVorname\tTelefon\nKleinschmidt\tWaltraud\t0951 44 19 20\n"
+      U"Oberndorfer\tHeinrich\t0171 228 43 90\nKleinschmidt\tWaltraud\t0951 44 19 20\n"
+      U"Kleinschmidt\tLeopold\t0951 44 19 20\n";
+  countries::UseCountry de("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(kGroups, "DE");
+  session::Session s;
+  const auto result = anonymize(text, &s, o);
+  SCOPED_TRACE(core::to_utf8(result.text));
+  const std::pair<std::u32string, std::size_t> places_of[] = {
+      {U"Kleinschmidt", 3}, {U"Waltraud", 2}, {U"Oberndorfer", 1}, {U"0951 44 19 20", 3}};
+  for (const auto& [real, expected] : places_of) {
+    EXPECT_EQ(result.text.find(real), std::u32string::npos) << core::to_utf8(real);
+    const auto fake = s.real_to_fake.find(real);
+    ASSERT_NE(fake, s.real_to_fake.end()) << core::to_utf8(real);
+    std::size_t places = 0;
+    for (std::size_t at = result.text.find(fake->second); at != std::u32string::npos;
+         at = result.text.find(fake->second, at + 1))
+      ++places;
+    EXPECT_EQ(places, expected) << core::to_utf8(real);
+  }
+  EXPECT_EQ(deanonymize(result.text, &s), text);
+}
+
 }  // namespace table_columns_test
 }  // namespace kestravane::engine

@@ -45,12 +45,6 @@ struct Table {
   }
   Map::const_iterator find(View w) const { return words.find(w); }
   Map::const_iterator end() const { return words.end(); }
-  // Whether some word opens with `c`: most stretches of an ordinary word
-  // open with a letter no number word opens with.
-  bool opens_with(char32_t c) const {
-    const auto it = words.lower_bound(View(&c, 1));
-    return it != words.end() && it->first.front() == c;
-  }
 };
 
 Table add_words(std::initializer_list<std::pair<const char32_t*, int>> words) {
@@ -174,12 +168,22 @@ bool cut_from(View w, std::size_t at, const Table& table, std::vector<Morpheme>&
               std::array<bool, kLongestWord>& dead) {
   if (at == w.size()) return true;
   if (dead[at]) return false;
-  const std::size_t longest = table.opens_with(w[at]) ? std::min<std::size_t>(table.longest, 16) : 0;
-  for (std::size_t n = std::min<std::size_t>(w.size() - at, longest); n > 0; --n) {
-    const auto it = table.find(w.substr(at, n));
-    if (it == table.end()) continue;
-    out.push_back(it->second);
-    if (cut_from(w, at + n, table, out, dead)) return true;
+  // The parts the rest opens with, longest first, up to 16 characters: read
+  // off the run of the table's words that open with the rest's first
+  // character (a few), instead of looking up every length of the rest.
+  constexpr std::size_t kLongestPart = 16;
+  const View rest = w.substr(at);
+  const std::size_t limit = std::min({rest.size(), table.longest, kLongestPart});
+  std::array<const Table::Map::value_type*, kLongestPart> parts{};
+  std::size_t n = 0;
+  for (auto it = table.words.lower_bound(View(&rest.front(), 1)); it != table.words.end() && it->first.front() == rest.front();
+       ++it)
+    if (it->first.size() <= limit && rest.compare(0, it->first.size(), it->first) == 0) parts[n++] = &*it;
+  std::sort(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n),
+            [](const auto* a, const auto* b) { return a->first.size() > b->first.size(); });
+  for (std::size_t k = 0; k < n; ++k) {
+    out.push_back(parts[k]->second);
+    if (cut_from(w, at + parts[k]->first.size(), table, out, dead)) return true;
     out.pop_back();
   }
   dead[at] = true;

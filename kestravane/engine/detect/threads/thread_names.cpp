@@ -35,6 +35,13 @@ const core::Regex& header_line_re() {
   return re;
 }
 
+// The header field a line opens with; a line without a colon is none (most
+// lines of a letter), and is not searched.
+std::optional<core::Match> header_line(View line) {
+  if (line.find(U':') == View::npos) return std::nullopt;
+  return header_line_re().match(line);
+}
+
 // A closing formula on a line of its own, the writer's name on the next.
 const core::Regex& closing_re() {
   static const core::Regex& re = core::Regex::pinned(
@@ -514,7 +521,7 @@ void read_thread_names(View text, const std::function<bool(const std::string&)>&
     const Line& l = lines[i];
     const View content = text.substr(l.content, l.end - l.content);
     if (content.empty()) continue;
-    const auto header = header_line_re().match(content);
+    const auto header = header_line(content);
     if (content.find(U'@') != View::npos) {
       bracketed_mail_re().for_each(content, [&](const core::Match& m) {
         // The match runs over the line's content; its places in the text
@@ -537,7 +544,7 @@ void read_thread_names(View text, const std::function<bool(const std::string&)>&
       if (j < lines.size() && lines[j].end == lines[j].content) ++j;
       if (j < lines.size() && lines[j].prefix.size() <= l.prefix.size() + 1) {
         const View next = text.substr(lines[j].content, lines[j].end - lines[j].content);
-        if (!closing_re().match(content) && (message_opening_re().match(next) || header_line_re().match(next)))
+        if (!closing_re().match(content) && (message_opening_re().match(next) || header_line(next)))
           f.signature(content, l.content);
       }
     }
