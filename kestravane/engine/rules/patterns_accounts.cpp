@@ -51,23 +51,11 @@ void add_account_patterns(std::vector<PatternSource>& out) {
   out.push_back({"CREDITOR_TABLE",
                  UR"~((?<![^\n])(?=[^\n]*\t)[^\n]*?(?i:creditor|cr(?:é|e)ancier|acreedor|gl(?:ä|a)ubiger|alacakl(?:ı|i))[^\n]*(?:\n[^\n]*\t[^\n]*)+)~"});
 
-  // The last four digits of a card after "ending" ("Card ending: 7309",
-  // "carte se terminant par 4471", "tarjeta terminada en 4471"), and a card
-  // number masked between its first and its last four digits ("5012
-  // ...8841", "4532 **** 0771"; a card's first digit is 3 to 6); dots
-  // with blanks on both sides join a range ("4000 ... 5000"), no card.
-  out.push_back({"CARD_ENDING",
-                 UR"~((?<![\w\-])(?i:card|carte|tarjeta|kart[ıi]?|Karte)[ \t]+(?i:ending(?:[ ]+in)?|ends[ ]+in|se[ ]+terminant[ ]+par|)~"
-                 UR"~(terminada[ ]+en|endend[ ]+(?:auf|mit))[ \t]*:?[ \t]*(\d{4})(?![\w\-/])(?![.,]\d))~"});
-  out.push_back({"CARD_MASKED",
-                 UR"~((?<![\w.,\-])([3-6]\d{3}(?:[ ](?:\.{2,4}|…)|[ ]?(?:\*{2,12}|[xX]{2,12})[ ]?)\d{4})(?![\w\-/])(?![.,]\d)(?![ \t]*(?:€|EUR|Euro|\$|£|%)))~"});
-  // The last four digits of a bank account after "ending" or a mask
-  // ("account ending 4471", "checking ...4471", "compte se terminant par
-  // 0912").
-  out.push_back({"ACCOUNT_ENDING",
-                 UR"~((?<![\w\-])(?i:(?:checking|savings|current)(?:[ ]+(?:account|acct))?|account|acct|compte|cuenta|Konto)[ \t]+)~"
-                 UR"~((?:(?i:ending(?:[ ]+in)?|ends[ ]+in|se[ ]+terminant[ ]+par|terminada[ ]+en|endend[ ]+(?:auf|mit))[ \t]*:?[ \t]*|)~"
-                 UR"~((?:\.{2,4}|…|\*{2,8}|[xX]{2,8})[ ]?)(\d{4})(?![\w\-/])(?![.,]\d))~"});
+  // The last four digits of a card or an account after "ending" or a mask
+  // ("Card ending: 7309", "checking ...4471") and a card number masked
+  // between its first and last digits are what a bank itself prints for
+  // anyone to see; they are read nowhere (a creditors' table above takes
+  // its rows' numbers whatever their form).
   // A service's account with a household (council tax, water, energy, a
   // phone, a subscription) is a customer's number, no bank account:
   // "Council Tax account no. 60013748", "Water/sewer account

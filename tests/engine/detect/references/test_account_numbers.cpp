@@ -1,7 +1,7 @@
 // A household's numbers with its contract partners, each class a table of
 // sentences written for it: a contract's number by the kind of contract
 // (a loan's, a policy's or a customer's), a creditors' table, the last digits
-// of a card or an account, a masked card, a service account, a meter, a
+// of a card or an account (kept), a service account, a meter, a
 // member's and a securities account's number after their labels, and the
 // words after a label that are no number. Every row also checks the restore
 // of its output.
@@ -86,14 +86,15 @@ TEST(AccountNumbers, CreditorReferenceInACell) {
   }
 }
 
-TEST(AccountNumbers, CardAndAccountEndings) {
+// The last digits of a card or an account, and a card masked between its
+// first and last digits, are what a bank prints for anyone to see: they stay
+// as written.
+TEST(AccountNumbers, CardAndAccountEndingsStay) {
   const Row rows[] = {
-      {"US", U"Cardholder: J. Doe\nCard ending: 5521\nMerchant: ACME ONLINE", U"5521", "KREDIT"},
-      {"FR", U"payé par carte se terminant par 9034.", U"9034", "KREDIT"},
-      {"US", U"rent (autopay from checking ...2290)", U"2290", "KTONR"},
-      {"GB", U"We will pay the refund to the account ending 6604.", U"6604", "KTONR"},
-      {"GB", U"Sterling Card Services 5412 ...3307 balance", U"5412 ...3307", "KREDIT"},
-      // a masked number whose first digit no card network uses, a year
+      {"FR", U"payé par carte se terminant par 9034.", U"", ""},
+      {"US", U"rent (autopay from checking ...2290)", U"", ""},
+      {"GB", U"We will pay the refund to the account ending 6604.", U"", ""},
+      {"US", U"Card ending 7418 was declined.", U"", ""},
       {"GB", U"Range 1998 ...2004 was the best.", U"", ""},
       {"DE", U"Richtwerte: 4000 ... 5000 Euro je Monat", U"", ""},
       {"DE", U"Richtwerte: 4000 ... 5000 je Monat", U"", ""},
