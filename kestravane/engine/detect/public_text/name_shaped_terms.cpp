@@ -1,0 +1,77 @@
+#include "kestravane/engine/detect/public_text/name_shaped_terms.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "kestravane/core/unicode.h"
+
+namespace kestravane::engine {
+
+namespace {
+
+// Short forms of the months in German, English, French and Spanish. "Mai"
+// and "May" are the whole month, no short form, and often stand beside a
+// name in a letter ("Jan zahlt im Mai"), so they do not count; nor do the
+// short forms that are everyday words ("set", "ago", "mar").
+bool month_short_form(std::u32string_view word) {
+  static const std::unordered_set<std::u32string> forms = {
+      U"jan", U"feb", U"fév", U"fev", U"ene", U"mär", U"apr", U"avr", U"abr", U"jun", U"juin", U"jul", U"juil",
+      U"aug", U"aoû", U"sep", U"sept", U"okt", U"oct", U"nov", U"dez", U"dec", U"déc", U"dic"};
+  return forms.count(core::lower(word)) != 0;
+}
+
+bool month_word_before(std::u32string_view line_before) {
+  const std::u32string low = core::lower(line_before);
+  for (const char32_t* w : {U"monat", U"month", U"mois", U"mes "})
+    if (low.find(w) != std::u32string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+bool file_extension_follows(std::u32string_view text, std::size_t end) {
+  if (end + 1 >= text.size() || text[end] != U'.') return false;
+  std::size_t i = end + 1;
+  const char32_t first = text[i];
+  if (!((first >= U'a' && first <= U'z') || (first >= U'0' && first <= U'9'))) return false;
+  while (i < text.size() && ((text[i] >= U'a' && text[i] <= U'z') || (text[i] >= U'0' && text[i] <= U'9'))) ++i;
+  const std::size_t length = i - end - 1;
+  if (length > 8) return false;
+  return i >= text.size() || !(core::is_alpha(text[i]) || core::is_digit(text[i]) || text[i] == U'@');
+}
+
+bool month_short_form_in_line(std::u32string_view text, std::size_t start, std::size_t end) {
+  if (end <= start || end > text.size()) return false;
+  // The value may carry small words after the short form ("Jan bis"), no
+  // other capitalised word.
+  std::size_t word_end = start;
+  while (word_end < end && core::is_alpha(text[word_end])) ++word_end;
+  for (std::size_t i = word_end; i < end; ++i)
+    if (core::is_upper_char(text[i])) return false;
+  end = word_end;
+  if (end - start != 3) return false;
+  if (!month_short_form(text.substr(start, end - start))) return false;
+  const std::size_t line_start = [&] {
+    const std::size_t nl = text.rfind(U'\n', start);
+    return nl == std::u32string_view::npos ? 0 : nl + 1;
+  }();
+  const std::size_t line_end = std::min(text.find(U'\n', end), text.size());
+  if (month_word_before(text.substr(line_start, start - line_start))) return true;
+  // Another short form as a word of its own on the line.
+  for (std::size_t i = line_start; i < line_end;) {
+    if (!core::is_alpha(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < line_end && core::is_alpha(text[j])) ++j;
+    if (i != start && (j - i == 3 || j - i == 4) && month_short_form(text.substr(i, j - i)) &&
+        core::lower(text.substr(i, j - i)) != core::lower(text.substr(start, end - start)))
+      return true;
+    i = j;
+  }
+  return false;
+}
+
+}  // namespace kestravane::engine

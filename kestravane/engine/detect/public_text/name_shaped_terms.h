@@ -1,0 +1,30 @@
+// Words of a manual that have a person's shape but name a file or a month.
+//
+// A file name is a word with its extension glued on ("Originalname.bz2",
+// "Vorlage.txt"): a name standing in a sentence ends before blank or
+// punctuation, not before a dot and a few small letters or digits. A given
+// name that is also a month's short form ("Jan", "JAN") is that short form
+// where its line lists another month's short form ("Jan bis Dez", "»JAN« <
+// … < »DEZ«") or names the month before it ("Monatsname der Locale (z. B.
+// Jan)", "month name, e.g. Jan").
+//
+// Thread-safety: pure functions over their arguments and read-only lists.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kestravane::engine {
+
+// True when a file name's extension is glued to the word that ends at
+// `end`: a dot, one to eight small letters or digits starting with a small
+// letter or a digit, and no letter, digit or "@" after them.
+bool file_extension_follows(std::u32string_view text, std::size_t end);
+
+// True when the value at [start, end) of `text` opens with a month's short
+// form (three letters, any case) and holds no other capitalised word, and
+// its line uses the short form as one: another month's short form stands
+// on the line, or a word for "month" before it.
+bool month_short_form_in_line(std::u32string_view text, std::size_t start, std::size_t end);
+
+}  // namespace kestravane::engine
