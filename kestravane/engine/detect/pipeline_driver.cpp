@@ -272,10 +272,12 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // The word after a command-line option is its argument's placeholder
     // ("[-S Steuerpfad]", "--bytes=MAX"): no person, street or place.
     if ((current.person_row || current.address_row) && after_command_option(m.subject(), m.start())) return true;
-    // A file name with its extension ("Originalname.bz2") or a month's short
-    // form in a list of months ("Jan bis Dez") is no person.
+    // A file name with its extension ("Originalname.bz2"), a setting's key
+    // ("Mark=") or a month's short form in a list of months ("Jan bis Dez")
+    // is no person.
     if (current.person_row &&
-        (file_extension_follows(m.subject(), m.end()) || month_short_form_in_line(m.subject(), m.start(), m.end())))
+        (file_extension_follows(m.subject(), m.end()) || setting_key_sign_follows(m.subject(), m.end()) ||
+         month_short_form_in_line(m.subject(), m.start(), m.end())))
       return true;
     // A number with its unit after it ("TROCKNER KONDENSAT 8 KG") is a quantity,
     // no house number.

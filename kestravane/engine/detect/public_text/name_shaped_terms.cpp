@@ -41,6 +41,10 @@ bool file_extension_follows(std::u32string_view text, std::size_t end) {
   return i >= text.size() || !(core::is_alpha(text[i]) || core::is_digit(text[i]) || text[i] == U'@');
 }
 
+bool setting_key_sign_follows(std::u32string_view text, std::size_t end) {
+  return end < text.size() && text[end] == U'=';
+}
+
 bool month_short_form_in_line(std::u32string_view text, std::size_t start, std::size_t end) {
   if (end <= start || end > text.size()) return false;
   // The value may carry small words after the short form ("Jan bis"), no

@@ -1,8 +1,12 @@
-// Words of a manual that have a person's shape but name a file or a month.
+// Words of a manual that have a person's shape but name a file, a setting
+// or a month.
 //
 // A file name is a word with its extension glued on ("Originalname.bz2",
 // "Vorlage.txt"): a name standing in a sentence ends before blank or
-// punctuation, not before a dot and a few small letters or digits. A given
+// punctuation, not before a dot and a few small letters or digits. A word
+// with an equals sign glued on is the key of a setting ("Mark=",
+// "WATCHDOG=1", "Name=Wert"): the value of a setting stands after the
+// sign, never before it. A given
 // name that is also a month's short form ("Jan", "JAN") is that short form
 // where its line lists another month's short form ("Jan bis Dez", "»JAN« <
 // … < »DEZ«") or names the month before it ("Monatsname der Locale (z. B.
@@ -20,6 +24,9 @@ namespace kestravane::engine {
 // `end`: a dot, one to eight small letters or digits starting with a small
 // letter or a digit, and no letter, digit or "@" after them.
 bool file_extension_follows(std::u32string_view text, std::size_t end);
+
+// True when an equals sign follows the word that ends at `end` directly.
+bool setting_key_sign_follows(std::u32string_view text, std::size_t end);
 
 // True when the value at [start, end) of `text` opens with a month's short
 // form (three letters, any case) and holds no other capitalised word, and

@@ -2,7 +2,8 @@
 // an English term as the subject before a verb ("ideale Extents hat",
 // "Server-Principals hat", "Thread hat"), a role word in small letters
 // before a compound noun ("im betroffenen Container-Abbild"), a file name
-// with its extension and a month's short form in a list of months. Each
+// with its extension, a setting's key ("Mark=") and a month's short form
+// in a list of months. Each
 // table also holds persons of the same shape that must stay found; every
 // row checks the restore of its output.
 #include <gtest/gtest.h>
@@ -43,16 +44,20 @@ TEST(ManualTerms, RoleWordBeforeATerm) {
   for (const auto& r : rows) check(r);
 }
 
-TEST(ManualTerms, FileNamesAndMonthShortForms) {
+TEST(ManualTerms, FileNamesSettingKeysAndMonthShortForms) {
   const Row rows[] = {
       {"DE", U"Jede Datei wird durch deren komprimierte Version mit dem Namen Originalname.bz2 ersetzt.", U"", ""},
       {"DE", U"%b Abgekürzter Monatsname der Locale (z. B. Jan)", U"", ""},
       {"DE", U"b abgekürzter Monatsname der Locale (Jan bis Dez)", U"", ""},
       {"DE", U"-M, --month-sort Reihenfolge: (unbekannt) < »JAN« < … < »DEZ«", U"", ""},
       {"GB", U"%b the locale's abbreviated month name (e.g., Jan)", U"", ""},
-      // A person named Jan beside a month, and a name before a full stop.
+      {"DE", U"Mark= Akzeptiert einen Ganzzahlwert. Dies setzt die Socket-Option SO_MARK.", U"", ""},
+      {"DE", U"Der Dienst muss regelmäßig sd_notify(3) mit »WATCHDOG=1« aufrufen.", U"", ""},
+      // Persons: Jan beside a month, a name as a setting's value.
       {"DE", U"Jan Brandauer hat die Rate am 3. Dez. überwiesen.", U"Jan Brandauer", "P"},
       {"DE", U"Die Miete für Mai zahlt Jan Brandauer.", U"Jan Brandauer", "P"},
+      {"DE", U"Mark Brandauer hat die Rate überwiesen; im Formular steht Kontoinhaber=Mark Brandauer.",
+       U"Mark Brandauer", "P"},
   };
   for (const auto& r : rows) check(r);
 }
