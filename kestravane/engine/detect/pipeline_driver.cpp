@@ -273,10 +273,12 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // ("[-S Steuerpfad]", "--bytes=MAX"): no person, street or place.
     if ((current.person_row || current.address_row) && after_command_option(m.subject(), m.start())) return true;
     // A file name with its extension ("Originalname.bz2"), a setting's key
-    // ("Mark=") or a month's short form in a list of months ("Jan bis Dez")
-    // is no person.
+    // ("Mark="), a command ("lilo(8)", "set-mark") or a month's short form
+    // in a list of months ("Jan bis Dez") is no person.
     if (current.person_row &&
         (file_extension_follows(m.subject(), m.end()) || setting_key_sign_follows(m.subject(), m.end()) ||
+         manual_section_follows(m.subject(), m.end()) ||
+         hyphen_joined_small_word(m.subject(), m.start(), m.end()) ||
          month_short_form_in_line(m.subject(), m.start(), m.end())))
       return true;
     // A number with its unit after it ("TROCKNER KONDENSAT 8 KG") is a quantity,

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine {
 
@@ -39,6 +40,39 @@ bool file_extension_follows(std::u32string_view text, std::size_t end) {
   const std::size_t length = i - end - 1;
   if (length > 8) return false;
   return i >= text.size() || !(core::is_alpha(text[i]) || core::is_digit(text[i]) || text[i] == U'@');
+}
+
+bool manual_section_follows(std::u32string_view text, std::size_t end) {
+  if (end + 2 >= text.size() || text[end] != U'(' || !(text[end + 1] >= U'1' && text[end + 1] <= U'9')) return false;
+  std::size_t i = end + 2;
+  while (i < text.size() && i < end + 6 && text[i] >= U'a' && text[i] <= U'z') ++i;
+  return i < text.size() && text[i] == U')';
+}
+
+bool hyphen_joined_small_word(std::u32string_view text, std::size_t start, std::size_t end) {
+  if (end <= start || end > text.size()) return false;
+  for (std::size_t i = start; i < end; ++i)
+    if (!core::is_lower_char(text[i])) return false;
+  // The small word beside the hyphen, read as a given name with a capital.
+  const auto no_given_name = [](std::u32string_view word) {
+    if (word.empty()) return false;
+    for (const char32_t c : word)
+      if (!core::is_lower_char(c)) return false;
+    std::u32string cap(word);
+    cap[0] = core::upper(word.substr(0, 1)).front();
+    return !lexicon::is_known_first_name(cap);
+  };
+  if (start >= 2 && text[start - 1] == U'-') {
+    std::size_t b = start - 1;
+    while (b > 0 && core::is_alpha(text[b - 1])) --b;
+    if (no_given_name(text.substr(b, start - 1 - b))) return true;
+  }
+  if (end + 1 < text.size() && text[end] == U'-') {
+    std::size_t e = end + 1;
+    while (e < text.size() && core::is_alpha(text[e])) ++e;
+    if (no_given_name(text.substr(end + 1, e - end - 1))) return true;
+  }
+  return false;
 }
 
 bool setting_key_sign_follows(std::u32string_view text, std::size_t end) {

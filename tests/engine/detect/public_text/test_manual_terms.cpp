@@ -2,8 +2,8 @@
 // an English term as the subject before a verb ("ideale Extents hat",
 // "Server-Principals hat", "Thread hat"), a role word in small letters
 // before a compound noun ("im betroffenen Container-Abbild"), a file name
-// with its extension, a setting's key ("Mark=") and a month's short form
-// in a list of months. Each
+// with its extension, a setting's key ("Mark="), a command ("lilo(8)",
+// "set-mark") and a month's short form in a list of months. Each
 // table also holds persons of the same shape that must stay found; every
 // row checks the restore of its output.
 #include <gtest/gtest.h>
@@ -53,11 +53,14 @@ TEST(ManualTerms, FileNamesSettingKeysAndMonthShortForms) {
       {"GB", U"%b the locale's abbreviated month name (e.g., Jan)", U"", ""},
       {"DE", U"Mark= Akzeptiert einen Ganzzahlwert. Dies setzt die Socket-Option SO_MARK.", U"", ""},
       {"DE", U"Der Dienst muss regelmäßig sd_notify(3) mit »WATCHDOG=1« aufrufen.", U"", ""},
+      {"DE", U"Die Geometrie zeigt »lilo -v3« an; siehe auch lilo(8) und lilo.conf(5).", U"", ""},
+      {"GB", U"filter m set-mark M set-mark-bottom \\em clear-mark ' goto-mark", U"", ""},
       // Persons: Jan beside a month, a name as a setting's value.
       {"DE", U"Jan Brandauer hat die Rate am 3. Dez. überwiesen.", U"Jan Brandauer", "P"},
       {"DE", U"Die Miete für Mai zahlt Jan Brandauer.", U"Jan Brandauer", "P"},
       {"DE", U"Mark Brandauer hat die Rate überwiesen; im Formular steht Kontoinhaber=Mark Brandauer.",
        U"Mark Brandauer", "P"},
+      {"DE", U"hi, hier ist anna-lena, ich hab die 20 euro an lena überwiesen", U"anna-lena", "P"},
   };
   for (const auto& r : rows) check(r);
 }
