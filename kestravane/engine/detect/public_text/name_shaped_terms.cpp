@@ -29,6 +29,18 @@ bool month_word_before(std::u32string_view line_before) {
   return false;
 }
 
+// The word stands in a web or mail address ("pagesperso-orange.fr/
+// sebastien.godard/", "www.juergen-ernst.de"): a person's name there is
+// the person's own address, which the address rows judge.
+bool in_web_address(std::u32string_view text, std::size_t at) {
+  std::size_t b = at, e = at;
+  while (b > 0 && !core::is_space(text[b - 1])) --b;
+  while (e < text.size() && !core::is_space(text[e])) ++e;
+  const std::u32string_view token = text.substr(b, e - b);
+  return token.find(U"://") != std::u32string_view::npos || token.find(U"www.") != std::u32string_view::npos ||
+         token.find(U'@') != std::u32string_view::npos;
+}
+
 }  // namespace
 
 bool file_extension_follows(std::u32string_view text, std::size_t end) {
@@ -37,9 +49,13 @@ bool file_extension_follows(std::u32string_view text, std::size_t end) {
   const char32_t first = text[i];
   if (!((first >= U'a' && first <= U'z') || (first >= U'0' && first <= U'9'))) return false;
   while (i < text.size() && ((text[i] >= U'a' && text[i] <= U'z') || (text[i] >= U'0' && text[i] <= U'9'))) ++i;
+  // An extension is short or holds a digit ("bz2", "conf", "mp3"); a longer
+  // word after the dot is rather the second half of "vorname.nachname".
   const std::size_t length = i - end - 1;
-  if (length > 8) return false;
-  return i >= text.size() || !(core::is_alpha(text[i]) || core::is_digit(text[i]) || text[i] == U'@');
+  const bool digit = std::any_of(text.begin() + end + 1, text.begin() + i, [](char32_t c) { return core::is_digit(c); });
+  if (length > 4 && !digit) return false;
+  if (i < text.size() && (core::is_alpha(text[i]) || core::is_digit(text[i]) || text[i] == U'@')) return false;
+  return !in_web_address(text, end);
 }
 
 bool manual_section_follows(std::u32string_view text, std::size_t end) {
@@ -53,6 +69,7 @@ bool hyphen_joined_small_word(std::u32string_view text, std::size_t start, std::
   if (end <= start || end > text.size()) return false;
   for (std::size_t i = start; i < end; ++i)
     if (!core::is_lower_char(text[i])) return false;
+  if (in_web_address(text, start)) return false;
   // The small word beside the hyphen, read as a given name with a capital.
   const auto no_given_name = [](std::u32string_view word) {
     if (word.empty()) return false;

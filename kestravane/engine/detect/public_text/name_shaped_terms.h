@@ -26,8 +26,9 @@
 namespace kestravane::engine {
 
 // True when a file name's extension is glued to the word that ends at
-// `end`: a dot, one to eight small letters or digits starting with a small
-// letter or a digit, and no letter, digit or "@" after them.
+// `end`: a dot, one to four small letters or digits (more when one is a
+// digit) starting with a small letter or a digit, and no letter, digit or
+// "@" after them; not inside a web or mail address.
 bool file_extension_follows(std::u32string_view text, std::size_t end);
 
 // True when a manual's section in brackets ("(8)", "(3p)") follows the
@@ -35,7 +36,8 @@ bool file_extension_follows(std::u32string_view text, std::size_t end);
 bool manual_section_follows(std::u32string_view text, std::size_t end);
 
 // True when the word at [start, end), in small letters, is joined by a
-// hyphen to a word in small letters that is no given name.
+// hyphen to a word in small letters that is no given name, outside a web
+// or mail address ("www.juergen-ernst.de" names its owner).
 bool hyphen_joined_small_word(std::u32string_view text, std::size_t start, std::size_t end);
 
 // True when an equals sign follows the word that ends at `end` directly.

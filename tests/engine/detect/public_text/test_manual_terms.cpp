@@ -63,6 +63,9 @@ TEST(ManualTerms, FileNamesSettingKeysAndMonthShortForms) {
       {"DE", U"hi, hier ist anna-lena, ich hab die 20 euro an lena überwiesen", U"anna-lena", "P"},
   };
   for (const auto& r : rows) check(r);
+  // A person's name in the person's own web address is no file name.
+  text_class_rows::check_kept_and_found("DE", U"Betreut von Sebastien Godard, http://pagesperso-orange.fr/sebastien.godard/",
+                                        U"http://pagesperso-orange.fr/", U"sebastien");
 }
 
 }  // namespace manual_terms
