@@ -1,4 +1,5 @@
 #include "kestravane/engine/detect/handlers_persons.h"
+#include "kestravane/engine/detect/public_text/verb_subject_nouns.h"
 
 #include <algorithm>
 #include <optional>
@@ -485,6 +486,9 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   if (!has(m, 2)) return m.str();
   const View role = m.group(1);
   if (!lexicon::is_role_title(role)) return m.str();
+  // German writes a role as a noun, with a capital: in small letters the
+  // word is an adjective before a noun ("im betroffenen Container-Abbild").
+  if (core::is_lower_char(role.front()) && lexicon::dictionary_language() == "de") return m.str();
   // "RA" and "RAin" (Rechtsanwalt, Rechtsanwältin) count only as written in
   // capitals; there, like a title, they outweigh the ordinary reading of the
   // surname after them ("RA Birnbaum", "RA Koch").
@@ -528,7 +532,7 @@ Text _h_role_titled_name(const Match& m, const PatternStep& step, PipelineContex
   const auto name_words = core::split(name);
   if (!lawyer_short && std::all_of(name_words.begin(), name_words.end(), [&](const Text& w) {
         return !is_call_name_part(ctx, w) && !known_first(w) &&
-               lexicon::is_ordinary_word(w, lexicon::dictionary_language());
+               (lexicon::is_ordinary_word(w, lexicon::dictionary_language()) || foreign_term(w));
       }))
     return m.str();
   const bool one = name_words.size() == 1;
@@ -2289,6 +2293,10 @@ Text _h_name_before_verb(const Match& m, const PatternStep& step, PipelineContex
     reject(ctx, word);
     return m.str();
   }
+  // A lone word before the verb ("Extents hat", "Server-Principals hat")
+  // is a German noun where its attribute or its compound shows one.
+  if (step.name == "SINGLE_NAME_BEFORE_VERB" && verb_subject_is_noun(m.subject(), m.start(1), word, ctx))
+    return m.str();
   return match_before(m, m.start(1)) +
          ctx.replace_or_reuse(word, step.category, args_with(pos_of(m.start(1)), step.confidence)) +
          match_after(m, m.end(1));

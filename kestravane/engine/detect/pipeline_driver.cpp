@@ -3,6 +3,7 @@
 #include "kestravane/core/errors.h"
 
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/public_text/name_shaped_terms.h"
 #include "kestravane/engine/detect/public_text/option_arguments.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/amounts/repeated_sums.h"
@@ -273,6 +274,15 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // The word after a command-line option is its argument's placeholder
     // ("[-S Steuerpfad]", "--bytes=MAX"): no person, street or place.
     if ((current.person_row || current.address_row) && after_command_option(m.subject(), m.start())) return true;
+    // A file name with its extension ("Originalname.bz2"), a setting's key
+    // ("Mark="), a command ("lilo(8)", "set-mark") or a month's short form
+    // in a list of months ("Jan bis Dez") is no person.
+    if (current.person_row &&
+        (file_extension_follows(m.subject(), m.end()) || setting_key_sign_follows(m.subject(), m.end()) ||
+         manual_section_follows(m.subject(), m.end()) ||
+         hyphen_joined_small_word(m.subject(), m.start(), m.end()) ||
+         month_short_form_in_line(m.subject(), m.start(), m.end())))
+      return true;
     // A number with its unit after it ("TROCKNER KONDENSAT 8 KG") is a quantity,
     // no house number.
     if (current.address_row && unit_after_number(m.subject(), m.end())) return true;
