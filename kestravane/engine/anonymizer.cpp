@@ -652,6 +652,7 @@ class Call {
     if (category != "P" || o.fixed_fake || value.find(U"__KQ_") != std::u32string_view::npos) return std::nullopt;
     if (s_.real_to_fake.count(core::strip(value))) return std::nullopt;
     auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+    if (!cut) cut = person_spans::label_before_given_name(input_, value);
     // A core that ends inside a word (a genitive's "s" glued on after it) is
     // replaced as a person's name, whose restore reads the ending; where the
     // case knows that word as another kind of value (a firm's name), the
@@ -2284,7 +2285,10 @@ class Call {
         // the surname stands after the initial.
         if (shape_before && !(break_before && !caps_value) && !initialled)
           if (auto b = caps_shape_before_re(tr).search(last_word))
-            found.push_back({Text(b->group(1)), false, true, titled_name});
+            // A short label in capitals before a given name the text also
+            // writes without it ("Sparplan ETF Svenja") is no half of it.
+            if (!person_spans::label_before_given_name(input_, Text(b->group(1)) + U" " + real))
+              found.push_back({Text(b->group(1)), false, true, titled_name});
         return true;
       }, core::TextCheck::checked);
     }

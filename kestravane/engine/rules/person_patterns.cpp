@@ -248,14 +248,17 @@ Text es_double_surname() {
   const Text word = U"(?!(?i:" + alt(words) + U")(?!\\w))(?:" + token(2, 20) + U"|" + caps_token(2, 20) + U")";
   // A given name may be double ("María José") or carry its own particle
   // ("María del Pino"); a Catalan "i" or a "y" may join the two surnames
-  // ("Riera i Coll", "Ortega y Gasset").
+  // ("Riera i Coll", "Ortega y Gasset"). Two capitalised words after the
+  // "y" are the given name and surname of a second person ("Cristina Paredes
+  // Ayala y Marcos Ibáñez Terol"): the first name ends before it.
   const Text given = U"(" + word + U")(?:" + NAME_GAP + U"(" + word + U"|(?:" + particle_chain() + U")" + word + U"))?";
   const Text surname = U"((?:" + particle_chain() + U")?" + word + U")";
   // "M.ª" or "Mª" writes "María" short before the second given name ("M.ª
   // Luisa ..."); it belongs to the value.
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(?:M\\.?ª" + BLANKS + U")?" + given +
          NAME_GAP + surname +
-         NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U")?" + surname + NOT_AFTER_WORD_OR_BRACKET;
+         NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U"(?!" + token(2, 20) + NAME_GAP + upper_cls() + U"))?" + surname +
+         NOT_AFTER_WORD_OR_BRACKET;
 }
 
 // A name whose parts a particle of its language links and that goes on

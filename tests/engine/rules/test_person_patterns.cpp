@@ -209,6 +209,9 @@ TEST(FullNames, Groups) {
       {"ES_DOUBLE_SURNAME", U"Dr. Bernat Riera i Coll", {U"Coll"}, 5},
       // a salutation starts the next name, never ends this one
       {"ES_DOUBLE_SURNAME", U"DOÑA ROSA VIVES PONS y DON JORDI PUIG SOLER", {U"PONS", U"SOLER"}, 5},
+      // a "y" joins a surname, or a second person's given name and surname
+      {"ES_DOUBLE_SURNAME", U"José Ortega y Gasset", {U"Gasset"}, 5},
+      {"ES_DOUBLE_SURNAME", U"Cristina Paredes Ayala y Marcos Ibáñez Terol", {U"Ayala", U"Terol"}, 5},
   });
 }
 

@@ -51,6 +51,16 @@ TEST(PersonSpans, NameInsideTheValue) {
       // A name ending in "s" before a name, or a given name in "s", stays.
       {"DE", U"Frau Hans", U""},
       {"DE", U"Klaus Berger", U""},
+      // The word of a signature, a firm's department before the clerk's
+      // name, and a French word elided after the name stay outside.
+      {"ES", U"Firmado: Pilar Rebollo", U"Pilar Rebollo"},
+      {"DE", U"gez. Kühn", U"Kühn"},
+      {"CH", U"Schadendienst, Sandra Kälin", U"Sandra Kälin"},
+      {"GB", U"Customer Services, Emma Hart", U"Emma Hart"},
+      {"FR", U"Julien jusqu", U"Julien"},
+      // A surname before the given name in the list form stays whole.
+      {"DE", U"Brenner, Lukas", U""},
+      {"DE", U"Schadendienst, Sandra", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.value));
@@ -82,6 +92,12 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
       {U"Andrés Gestoría", false},     {U"Frau Service", false},    {U"Herta Pichler", false},
       {U"Murat", false},               {U"Con Murphy", false},      {U"MS SMITH", false},
       {U"Santiago Pérez", false},
+      // The word of a signature alone; a street or an Irish police station
+      // named by its place ("Kevin St Garda"); the Garda's rank before a
+      // surname and Saint before a name are persons.
+      {U"Firmado", true},              {U"Fdo.", true},             {U"Kevin St Garda", true},
+      {U"Kevin St", true},             {U"Abbey Rd", true},         {U"Garda Ryan", false},
+      {U"St John", false},
   };
   countries::UseCountry country("DE");
   for (const auto& r : rows) {
@@ -96,6 +112,36 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
   EXPECT_TRUE(person_spans::institution_name(cv, U"Antonio Machado"));
   EXPECT_FALSE(person_spans::institution_name(U"IES Antonio Machado. Tutor: Antonio Machado", U"Antonio Machado"));
   EXPECT_FALSE(person_spans::institution_name(U"Antonio Machado, Calle Mayor 3", U"Antonio Machado"));
+}
+
+// A short word in capitals that labels a plan or a product before a given
+// name the text also writes alone ("Sparplan ETF Svenja"); a surname in
+// capitals before the given name is no such label.
+TEST(PersonSpans, LabelBeforeAGivenName) {
+  struct LabelRow {
+    const char32_t* text;
+    const char32_t* value;
+    const char32_t* name;  // empty: no label before the name
+  };
+  const LabelRow rows[] = {
+      {U"Gehalt Svenja TZ\t1.140,00 €\nSparplan ETF Svenja\t100,00 €", U"ETF Svenja", U"Svenja"},
+      {U"Déclarant 2 : Sandrine Rousseau\n5) versement PER Sandrine 1 500 €", U"PER Sandrine", U"Sandrine"},
+      // The given name only after the word, a surname in capitals, a title,
+      // a given name in capitals, a longer word.
+      {U"Sparplan ETF Svenja\t100,00 €", U"ETF Svenja", U""},
+      {U"LEE Anna, 3a. Anna fehlt.", U"LEE Anna", U""},
+      {U"Dr Anna Berg. Anna", U"Dr Anna", U""},
+      {U"PER SANDRINE. SANDRINE", U"PER SANDRINE", U""},
+      {U"DURAND Sophie. Sophie", U"DURAND Sophie", U""},
+  };
+  countries::UseCountry country("DE");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text value = r.value;
+    const auto core = person_spans::label_before_given_name(r.text, value);
+    const Text name = core ? value.substr(core->start, core->end - core->start) : Text();
+    EXPECT_EQ(core::to_utf8(name), core::to_utf8(r.name));
+  }
 }
 
 TEST(PersonSpans, PlaceholderNamesOnlyInTemplates) {
@@ -161,6 +207,17 @@ TEST(PersonSpans, AnonymisationKeepsTheWordsAroundTheName) {
              U"San Lázaro.\nROGAD A DIOS EN CARIDAD POR EL ALMA DE DON ANSELMO GUTIÉRREZ BLANCO",
        {},
        {U"Tanatorio San Antolín", U"San Lázaro", U"CARIDAD POR"}},
+      {"DE", U"Gehalt Svenja TZ\t1.140,00 €\nSparplan ETF Svenja\t100,00 €", {U"Svenja"}, {U"Sparplan ETF"}},
+      {"CH", U"Freundliche Grüsse\nHelvetia-Nord Versicherungen AG\nSchadendienst, Sandra Kälin",
+       {U"Sandra Kälin"},
+       {U"Schadendienst"}},
+      {"ES", U"En Valladolid.\n\nFirmado: Pilar Rebollo            Firmado: Sergio Rebollo",
+       {U"Pilar Rebollo", U"Sergio Rebollo"},
+       {U"Firmado"}},
+      {"FR", U"rappel : Mathieu rembourse encore 50 € à son frère Julien jusqu'en juin", {U"Julien"}, {U"jusqu"}},
+      {"IE", U"Garda PULSE incident no. 27014523, reported Kevin St Garda Station 22/01/2025\nThanks, Eoin Gallagher",
+       {U"Eoin Gallagher"},
+       {U"Kevin St", U"Garda"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
