@@ -1048,7 +1048,13 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
   const View text = m.subject();
   const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
   const Text after = core::lstrip(text_after(text, m.end(), 64), U" \t");
-  const bool before_ok = before.empty() || View(U"|;:\n(").find(before.back()) != View::npos || !titles.empty();
+  // A list item's bullet at the start of its line counts as a line start
+  // ("- Brenner, Lukas (Mitgl.-Nr. 0377)").
+  const bool bullet = !before.empty() && View(U"-\u2013\u2022*\u00B7").find(before.back()) != View::npos &&
+                      (before.size() == 1 || core::rstrip(View(before).substr(0, before.size() - 1), U" \t").empty() ||
+                       core::rstrip(View(before).substr(0, before.size() - 1), U" \t").back() == U'\n');
+  const bool before_ok =
+      before.empty() || bullet || View(U"|;:\n(").find(before.back()) != View::npos || !titles.empty();
   const bool after_ok = after.empty() || View(U"|;\n(,.)!?").find(after.front()) != View::npos;
   if (!before_ok || !after_ok) return m.str();
 
@@ -1136,6 +1142,18 @@ bool column_cell(const Match& m, std::size_t start, std::size_t end) {
   return e - end >= 2;
 }
 
+// The list form after the bullet of a list item, the bullet alone at the
+// start of its line ("- Brenner, Lukas (Mitgl.-Nr. 0377)").
+bool list_item(const Match& m, std::size_t start) {
+  const View text = m.subject();
+  std::size_t b = start;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b == 0 || View(U"-\u2013\u2022*\u00b7").find(text[b - 1]) == View::npos || b == start) return false;
+  --b;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  return b == 0 || text[b - 1] == U'\n';
+}
+
 // Where no label or cell marks it, a surname first is a person's only in
 // capitals: every surname word but a particle a name in capitals, one of
 // them no ordinary word, and a known given name after it ("NGUYEN Thi Lan",
@@ -1195,6 +1213,9 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   }
   const bool cell = comma && (label_before(m) || table_cell(m));
   const bool column = comma && !cell && column_cell(m, start, end);
+  // A list item says as much as a column: the given name must be a known
+  // one.
+  const bool item = comma && !cell && !column && list_item(m, start) && known_given(givens[0]);
   // A quoted booking text names the person and then what was booked
   // ("Weidenhöfer, Malte Beratung"): a known given name before an ordinary
   // word of the text's language ends the value.
@@ -1204,7 +1225,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
     end = m.start("giv") + givens[0].size();
   }
   const bool caps_first = caps_surname_first(surnames, givens);
-  const bool free_caps = !(comma ? cell || column : lead == U':');
+  const bool free_caps = !(comma ? cell || column || item : lead == U':');
   if (free_caps && !caps_first) return m.str();
   // A column set with blanks says less than a cell mark: there the given
   // name must be a known one ("MMR, Varizellen" in a vaccination plan is
@@ -1272,7 +1293,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // where a cell mark or the closing quote follows ("Pichlmayr, Hermine|",
   // "\"Whitfield, Corinne\","): a line "Viele Grüße, Anna" is no record.
   // A surname in capitals before a known given name needs no mark.
-  if (comma && !cell && !column && !caps_first) return m.str();
+  if (comma && !cell && !column && !item && !caps_first) return m.str();
   const View surface = m.subject().substr(start, end - start);
   // The value is recorded as written, so that its restore gives it back whole.
   const Text value = ctx.replace_or_reuse(surface, step.category, args_with(pos_of(start), 0.9));

@@ -690,7 +690,8 @@ const Text& GENERIC_TITLE_ABBR() {
 // the gap of a table column ("14:00  Baldauf, Finn (7 J.)") or, written in
 // capitals, anywhere in a line ("09:00 LÓPEZ CRESPO, Maite", "Ihre Mutter
 // NGUYEN Thi Lan (geb."), there with a form of address before it ("Mme
-// ROUSSEL Odette"); the handler asks more of those.
+// ROUSSEL Odette"), or after the bullet of a list item ("- Brenner, Lukas
+// (Mitgl.-Nr. 0377)"); the handler asks more of those.
 Text listed_name_record() {
   const Text part = U"(?:" + token(2, 26) + U"|" + caps_token(2, 26) + U")";
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
@@ -710,7 +711,7 @@ Text listed_name_record() {
   // ("name='Hübner, Cornelia'", "<Nm>Lindner, Carsten</Nm>").
   const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"'<])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|^[ \\t]*[-\u2013\u2022*\u00b7][ \\t]+|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;

@@ -57,6 +57,21 @@ TEST(SurnameFirstForms, ListFormInABlankSetColumnIsOneValue) {
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
 
+// A list item's bullet opens a line as a cell mark does: the list form
+// after it with a known given name is one value in any profile; a list of
+// goods written the same way is no person.
+TEST(SurnameFirstForms, ListFormAfterABulletIsOneValue) {
+  const std::vector<std::string> groups = {"standard", "identifiers", "business", "secrets"};
+  const char32_t* club = U"Rückläufer:\n- Stöckl Martina (Mitgl.-Nr. 0218) – Konto erloschen\n"
+                    U"- Brenner, Lukas (Mitgl.-Nr. 0377) – Widerspruch\n\u2022 Auer, Petra\n";
+  const Row rows[] = {
+      {"AT", club, U"Brenner, Lukas", "P"},
+      {"AT", club, U"Auer, Petra", "P"},
+      {"DE", U"Einkaufsliste:\n- Brot, Butter (Aldi)\n- Milch, Eier", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, groups);
+}
+
 // A record line parts its fields by a dash or a middle dot between blanks,
 // and a record in capitals writes the middle initial without its dot: the
 // list form before them is still one value.
