@@ -1336,11 +1336,18 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   // and a name: the name alone is the value.
   const bool turn_label = transcript_labels::is_turn_label(m.subject(), m.start(group));
   if (turn_label && name.find(U'.') != name.rfind(U'.')) return m.str();
-  // The surname follows the last of the initials.
-  const std::size_t dot = name.rfind(U'.');
+  // The surname follows the last of the initials, dotted or not.
+  const bool undotted = name.find(U'.') == View::npos;
+  const std::size_t dot = undotted ? name.find_last_of(U" \t") : name.rfind(U'.');
   const Text surname = core::strip(name.substr(dot + 1));
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
+  // Initials without dots say less: the surname is no ordinary word of the
+  // text's language or of English unless it is a common surname ("R
+  // Foundation").
+  if (undotted && !lexicon::is_common_surname(surname) &&
+      (lexicon::is_ordinary_word(surname, "en") || lexicon::is_ordinary_word(surname, lexicon::dictionary_language())))
+    return m.str();
   if (bare && !is_call_name_part(ctx, surname) && !staff_or_agent_before(m.subject(), m.start(group))) return m.str();
   for (const Text& part : core::split(surname, U"-")) {
     if (part.empty()) return m.str();

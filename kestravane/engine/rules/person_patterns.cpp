@@ -732,8 +732,14 @@ Text listed_name_record() {
 Text initial_surname() {
   const Text initial = upper_cls() + U"\\.(?:-" + upper_cls() + U"\\.)?";
   const Text value = U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?" + token(2, 26);
-  return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value +
-         U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
+  // Where the place marks a person, British forms and bank details also
+  // write the initials without dots ("Payee: H J Bellamy", "Signed: R
+  // Okafor"); a lone vowel there is more often a word ("A", "I", "Y"),
+  // and a letter outside A to Z a sign ("Ø Bearbeitungszeit", the mean).
+  const Text undotted =
+      U"(?:[A-Z][ \\t]){2,3}" + token(2, 26) + U"|(?![AEIOUY][ \\t])[A-Z][ \\t]" + token(2, 26);
+  return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value + U"|" +
+         undotted + U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
 }
 
 // A couple named by both given names before the shared surname ("Gero und
