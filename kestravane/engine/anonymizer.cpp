@@ -50,6 +50,7 @@
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/detect/weak_name_words.h"
@@ -2732,18 +2733,78 @@ class Call {
   // Antoine"). A short form of the given name of a person the text names,
   // standing alone, is that person ("Asun" beside "Dña. Asunción Pedraza",
   // "Cris" beside "CRISTINA ALMAGRO").
+  // True when a given name that `word` is joined to by a conjunction in the
+  // input ("Véro et Laurence") is a person value of the call.
+  bool joined_partner_found(const Text& word) const {
+    static const std::unordered_set<Text> links = {U"et", U"y", U"e", U"und", U"and", U"&", U"ou", U"o", U"oder",
+                                                   U"or"};
+    const Text& in = map_.input();
+    const auto person = [&](std::u32string_view w) {
+      auto c = s_.real_categories.find(Text(w));
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto found_given = [&](std::u32string_view w) { return person(w) && lexicon::is_known_first_name(w); };
+    // In an enumeration ("Kuşadası, Selçuk und Ephesos") the items share a
+    // kind: an item before the pair that is no person value says the pair
+    // names places or things.
+    const auto enumeration_of_others = [&](std::size_t left) {
+      std::size_t b = left;
+      while (b > 0 && in[b - 1] == U' ') --b;
+      if (b == 0 || in[b - 1] != U',') return false;
+      --b;
+      while (b > 0 && in[b - 1] == U' ') --b;
+      std::size_t a = b;
+      while (a > 0 && core::is_alpha(in[a - 1])) --a;
+      return a < b && !person(std::u32string_view(in).substr(a, b - a));
+    };
+    for (std::size_t at = in.find(word); at != Text::npos; at = in.find(word, at + 1)) {
+      if ((at > 0 && core::is_word_char(in[at - 1])) ||
+          (at + word.size() < in.size() && core::is_word_char(in[at + word.size()])))
+        continue;
+      // "word link Given" and "Given link word", one blank apart.
+      std::size_t p = at + word.size();
+      if (p < in.size() && in[p] == U' ') {
+        std::size_t q = p + 1;
+        while (q < in.size() && !core::is_space(in[q])) ++q;
+        if (links.count(in.substr(p + 1, q - p - 1)) && q < in.size() && in[q] == U' ') {
+          std::size_t r = q + 1;
+          while (r < in.size() && core::is_alpha(in[r])) ++r;
+          if (found_given(std::u32string_view(in).substr(q + 1, r - q - 1)) && !enumeration_of_others(at)) return true;
+        }
+      }
+      if (at >= 2 && in[at - 1] == U' ') {
+        std::size_t q = at - 1;
+        std::size_t l = q;
+        while (l > 0 && !core::is_space(in[l - 1])) --l;
+        if (links.count(in.substr(l, q - l)) && l >= 2 && in[l - 1] == U' ') {
+          std::size_t g = l - 1;
+          while (g > 0 && core::is_alpha(in[g - 1])) --g;
+          if (found_given(std::u32string_view(in).substr(g, l - 1 - g)) && !enumeration_of_others(g)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
   void names_beside_named_persons() {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     std::vector<Text> givens;
     std::unordered_set<Text> surnames;
+    bool any_person = false;
     for (const auto& c : map_.changes()) {
       if (c.category_key != "P" || c.real.find(U"__KQ_") != Text::npos) continue;
+      any_person = true;
       const auto words = core::split(persons::strip_titles(c.real).core);
       if (words.size() < 2) continue;
       givens.push_back(words.front());
       surnames.insert(words.back());
     }
-    if (givens.empty()) return;
+    if (!any_person) return;
+    // A word joined by a conjunction to a known given name the call
+    // recorded as a person.
+    const auto joined_to_found_given = [&](const Text& word) {
+      return person_spans::joined_to_given_name(map_.input(), word) && joined_partner_found(word);
+    };
     const auto person_value = [&](const Text& real) {
       auto c = s_.real_categories.find(real);
       return c != s_.real_categories.end() && c->second == "P";
@@ -2802,6 +2863,12 @@ class Call {
         if (!take && person_spans::may_be_given_name(word, false))
           for (const Text& g : givens)
             if (person_spans::short_form_of(word, g)) take = true;
+        // The writer's given name after a familiar closing at the end
+        // ("Danke dir, Miri"), and a word joined by "and" to a given name
+        // the call found ("Véro et Laurence", "Lucía y Arancha").
+        if (!take && person_spans::may_be_given_name(word, false) &&
+            (notices::signed_after_familiar_closing(work_, i, e) || joined_to_found_given(word)))
+          take = true;
         if (take) spots.push_back(Spot{i, e, word, Text()});
       }
       i = next;

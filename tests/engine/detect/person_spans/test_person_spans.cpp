@@ -12,6 +12,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
@@ -327,6 +328,55 @@ TEST(PersonSpans, GivenNamesAndShortFormsOfNamedPersons) {
     }
     EXPECT_EQ(result.text.find(U"Clémence"), Text::npos);
     EXPECT_EQ(result.text.find(U"Asun"), Text::npos);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+// A note among family and friends names its writer by a short or pet form
+// after a familiar closing on the last line, and joins a sister or a friend
+// by "and" to a given name: such words are persons where the call found a
+// person; an enumeration of places and a closing inside the text are not.
+TEST(PersonSpans, WriterAndJoinedGivenNamesOfAFamiliarNote) {
+  const auto signs = [](std::u32string_view text, std::u32string_view word) {
+    const std::size_t at = text.rfind(word);
+    return notices::signed_after_familiar_closing(text, at, at + word.size());
+  };
+  EXPECT_TRUE(signs(U"Kannst du mir helfen?\nDanke dir, Miri", U"Miri"));
+  EXPECT_TRUE(signs(U"On rembourse jeudi.\n\nBises, Camille\n", U"Camille"));
+  EXPECT_TRUE(signs(U"See you Friday.\nCheers, Dev!", U"Dev"));
+  EXPECT_FALSE(signs(U"Danke dir, Miri, und bis morgen", U"Miri"));
+  EXPECT_FALSE(signs(U"Wir kaufen Brot, Milch", U"Milch"));
+  EXPECT_FALSE(signs(U"Danke Miri", U"Miri"));
+
+  struct FamiliarRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+    std::vector<const char32_t*> kept;
+  };
+  const std::vector<FamiliarRow> rows = {
+      {"DE", U"Hi Jens, hat Papa die Rechnung schon bezahlt? Rest überwiesen am 03.12.2024.\nDanke dir, Miri",
+       {U"Jens", U"Miri"},
+       {}},
+      {"AT", U"Servus Kathi,\ndie Vermieterin erstattet uns 50 %.\n\nBussi, Flo", {U"Kathi", U"Flo"}, {}},
+      {"FR", U"Le notaire propose de virer 4 910,06 € à chacune. Il faut que Véro et Laurence envoient leur IBAN.\nAnne",
+       {U"Véro", U"Laurence"},
+       {}},
+      {"ES", U"Javier compensa a Lucía y Arancha con 56.139 € cada una.\n - Arancha el coche", {U"Arancha"}, {}},
+      {"DE", U"Anna fährt mit.\nAusflüge: Kuşadası, Selçuk und Ephesos ab 49 €", {U"Anna"}, {U"Ephesos"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry use(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    for (const char32_t* p : r.persons) {
+      EXPECT_EQ(s.real_categories[p], "P") << core::to_utf8(p) << " in " << core::to_utf8(result.text);
+      EXPECT_EQ(result.text.find(p), Text::npos) << core::to_utf8(result.text);
+    }
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
 }
