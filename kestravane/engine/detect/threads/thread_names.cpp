@@ -504,6 +504,31 @@ bool local_part_names(View local, View name) {
   return initials.size() >= 2 && letters == initials;
 }
 
+void read_mail_signer(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
+                      std::vector<CellFinding>& out) {
+  if (!active("P") || text.find(U'@') == View::npos) return;
+  std::size_t end = text.size();
+  while (end > 0 && (core::is_space(text[end - 1]) || text[end - 1] == U'.' || text[end - 1] == U'!')) --end;
+  // The last line, or the words after the last sentence's end on it.
+  std::size_t start = end;
+  while (start > 0 && text[start - 1] != U'\n' &&
+         !(start >= 2 && core::is_space(text[start - 1]) && View(U".!?").find(text[start - 2]) != View::npos))
+    --start;
+  while (start < end && core::is_space(text[start])) ++start;
+  const View value = text.substr(start, end - start);
+  if (!person_words(value, lang, 3)) return;
+  static const core::Regex& mail = core::Regex::pinned(
+      U"(?<![A-Za-z0-9._%+\\-])(?P<local>[A-Za-z0-9._%+\\-]+)@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}");
+  bool spelled = false;
+  mail.for_each(text, [&](const core::Match& m) {
+    spelled = spelled || local_part_names(m.group("local"), value);
+    return !spelled;
+  });
+  if (!spelled) return;
+  Finder f{text, lang, out};
+  f.add(value, start);
+}
+
 void read_thread_names(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
                        std::vector<CellFinding>& out) {
   if (!active("P")) return;

@@ -81,6 +81,20 @@ TEST(ThreadNames, SignatureUnderAClosingOrAboveAQuote) {
   for (const auto& c : cases) record_cases::check(c);
 }
 
+// A note that closes with its writer's name after the last sentence, where
+// a mail address of the text spells the name; a closing name the address
+// does not spell, and a closing phrase, are no such finding.
+TEST(ThreadNames, ClosingNameThatTheMailAddressSpells) {
+  const ThreadCase cases[] = {
+      {"IE", U"hi there pls cancel my sub from next renewal, email on acct is o.brenkow@example.com. Odhrán Brenkow",
+       {{U"Odhrán Brenkow", "P"}},
+       {}},
+      {"GB", U"Refund please.\nReply to wendelin.strasky@example.org\nWendelin Strasky\n", {{U"Wendelin Strasky", "P"}}, {}},
+      {"GB", U"Write to info@example.com for details. Opening Hours", {}, {U"Opening Hours"}},
+  };
+  for (const auto& c : cases) record_cases::check(c);
+}
+
 // A speaker behind a chat export's stamp, a speaker line with its time
 // above the message, a log entry's writer in brackets, a comment's author.
 TEST(ThreadNames, SpeakersWritersAndAuthors) {
