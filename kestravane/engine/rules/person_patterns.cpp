@@ -376,7 +376,8 @@ Text name_above_street_de() {
 // ("Wedekind, Justizbeschäftigte", "Hellwig, Notarin", "Pletsch,
 // Justizbeschäftigte als Urkundsbeamtin der Geschäftsstelle"), or alone on
 // the line under the signing formula or the role ("Im Auftrag\nKowalczyk",
-// "Die Standesbeamtin\nVöhringer"). A "Dr." may stand before the surname.
+// "Die Standesbeamtin\nVöhringer"), or after its short form on the line
+// ("i. A. Kühn"). A "Dr." may stand before the surname.
 // The handler asks that the word after the comma, or of the line above, is
 // a role and that the surname is no ordinary word; read at line starts only,
 // like the row above a street.
@@ -388,9 +389,13 @@ Text official_signature_de() {
   const Text formula = U"(?:Im" + sp + U"+Auftrag|Auf" + sp + U"+Anordnung|In" + sp + U"+Vertretung|Im" + sp +
                        U"+Namen" + sp + U"+(?:des|der)" + sp + U"[^\\n]{2,40}|(?:Der|Die)" + sp + U"+(?P<closerole>" +
                        role + U"))";
+  // The formula's short forms stand on the surname's line ("i. A. Kühn",
+  // "i. V. Brandt", "ppa. Wolters").
+  const Text short_formula = U"(?:i\\.[ \\t]?[AV]\\.|ppa\\.)";
   return U"^" + sp + U"*" + title + U"(?P<sig>" + nw + U")" + sp + U"*," + sp + U"*(?P<sigrole>" + role + U")(?=" + sp +
-         U"*(?:\\n|\\Z)|" + sp + U"+(?:am|beim|als|des|der|im|in)" + sp + U")|^" + sp + U"*" + formula + sp + U"*\\n" +
-         sp + U"*(?:(?P<sigtitle3>Dr\\.)" + sp + U"+)?(?P<sig3>" + nw + U")" + sp + U"*(?=\\n|\\Z)";
+         U"*(?:\\n|\\Z)|" + sp + U"+(?:am|beim|als|des|der|im|in)" + sp + U")|^" + sp + U"*(?:" + formula + sp +
+         U"*\\n|" + short_formula + U"(?=" + sp + U"))" + sp + U"*(?:(?P<sigtitle3>Dr\\.)" + sp + U"+)?(?P<sig3>" + nw + U")" +
+         sp + U"*(?=\\n|\\Z)";
 }
 
 Text rubrum_line() {

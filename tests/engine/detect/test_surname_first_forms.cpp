@@ -90,7 +90,8 @@ TEST(SurnameFirstForms, ListFormBeforeADashOrMiddleDotIsOneValue) {
 }
 
 // An office signs with the surname alone before the signer's role on a line
-// of its own: the surname is the person, the role stays in the text.
+// of its own, or after the signing formula's short form: the surname is the
+// person, the role stays in the text.
 TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
   const Row rows[] = {
       {"DE", U"Die Erschienenen haben die Niederschrift genehmigt.\nBrandstätter, Notarin", U"Brandstätter", "P"},
@@ -98,6 +99,12 @@ TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
        U"Oberhuber-Lenz", "P"},
       // An ordinary word before the role is no surname.
       {"DE", U"Bitte beachten Sie den folgenden Hinweis.\nAchtung, Rechtspflegerin", U"", ""},
+      // The signing formula's short form on the surname's line; a unit
+      // after it is no surname.
+      {"DE", U"Bitte teilen Sie uns mit, ob Sie zustimmen.\n\nMit freundlichen Grüßen\ni. A. Kühn\nDipl.-Sozialpädagogin",
+       U"Kühn", "P"},
+      {"DE", U"Mit freundlichen Grüßen\nppa. Wolters", U"Wolters", "P"},
+      {"DE", U"Mit freundlichen Grüßen\ni. A. Buchhaltung", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
