@@ -791,6 +791,26 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
   if (!group) return m.str();
   const View value = m.group(group);
   const std::size_t start = m.start(group);
+  // A form's value "Familie Ostermeier": the family's name, as after
+  // "Familie" anywhere (above); the family word stays outside the value. A
+  // mail header's value is the thread reader's, which reads it whole.
+  static const std::unordered_set<Text> header_labels = {U"von", U"an", U"cc", U"kopie", U"from", U"to"};
+  const Text label = core::lower(core::strip(m.subject().substr(m.start(), start - m.start()), U" \t:\""));
+  if (const auto sp = value.find(U' ');
+      sp != View::npos && value.find(U',') == View::npos && !header_labels.count(label)) {
+    const View family_word = value.substr(0, sp);
+    const Text fam = core::strip(value.substr(sp + 1));
+    if ((family_word == U"Familie" || family_word == U"Ehepaar" || family_word == U"Eheleute") &&
+        fam.find(U' ') == View::npos) {
+      if (fam.empty() || _is_pure_role_word(fam) || is_vehicle_make(fam)) return m.str();
+      std::size_t fam_start = start + sp;
+      while (fam_start < m.subject().size() && core::is_space(m.subject()[fam_start])) ++fam_start;
+      ReplaceArgs a = args_with(pos_of(fam_start), 0.85);
+      a.surname_only = true;
+      return match_before(m, fam_start) + ctx.replace_or_reuse(fam, step.category, a) +
+             match_after(m, fam_start + fam.size());
+    }
+  }
   const auto comma = value.find(U',');
   std::vector<Text> words;
   for (const Text& w : core::split(value)) words.push_back(core::rstrip(w, U","));
