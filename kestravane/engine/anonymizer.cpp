@@ -2786,6 +2786,66 @@ class Call {
     return false;
   }
 
+  // True when the word at [start, end) of the working text stands where the
+  // lines of a list put found persons at least twice: after the same two
+  // words ("paid by Meg" beside "paid by Hannah", "paid by Rob"), or at the
+  // start of its line before the same word ("Seb a payé" beside "Nadia a
+  // payé", "Karim a payé"): a cost split, a list of who pays what.
+  bool in_slot_of_found_persons(std::size_t start, std::size_t end) const {
+    const auto person_marker_at = [&](std::size_t at) {
+      if (at >= work_.size() || work_.compare(at, 5, U"__KQ_") != 0) return false;
+      const std::size_t close = work_.find(U"__", at + 5);
+      if (close == Text::npos) return false;
+      const auto real = marker_real_value(work_.substr(at, close + 2 - at));
+      if (!real) return false;
+      const auto c = s_.real_categories.find(*real);
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto count_places = [&](const Text& form, bool marker_after) {
+      int n = 0;
+      for (std::size_t at = work_.find(form); at != Text::npos; at = work_.find(form, at + 1)) {
+        if (marker_after) {
+          if (person_marker_at(at + form.size())) ++n;
+        } else if (at >= 2 && work_.compare(at - 2, 2, U"__") == 0) {
+          std::size_t b = at - 2;
+          while (b > 0 && work_[b - 1] != U'\n' && work_.compare(b, 5, U"__KQ_") != 0) --b;
+          if (work_.compare(b, 5, U"__KQ_") == 0 && (b == 0 || work_[b - 1] == U'\n' ||
+                                                      core::is_space(work_[b - 1])) &&
+              person_marker_at(b)) {
+            std::size_t l = b;
+            while (l > 0 && (work_[l - 1] == U' ' || work_[l - 1] == U'\t')) --l;
+            if (l == 0 || work_[l - 1] == U'\n') ++n;
+          }
+        }
+      }
+      return n;
+    };
+    // The two words before it on its line.
+    std::size_t b = start;
+    int words = 0;
+    while (b > 0 && work_[b - 1] != U'\n' && words < 2) {
+      std::size_t w = b;
+      while (w > 0 && work_[w - 1] == U' ') --w;
+      if (w == b || w == 0) break;
+      std::size_t a = w;
+      while (a > 0 && core::is_alpha(work_[a - 1])) --a;
+      if (a == w) break;
+      b = a;
+      ++words;
+    }
+    if (words == 2 && count_places(work_.substr(b, start - b), true) >= 2) return true;
+    // At the start of its line, the word after it.
+    std::size_t l = start;
+    while (l > 0 && (work_[l - 1] == U' ' || work_[l - 1] == U'\t')) --l;
+    if (l > 0 && work_[l - 1] != U'\n') return false;
+    std::size_t n = end;
+    if (n >= work_.size() || work_[n] != U' ') return false;
+    std::size_t m = n + 1;
+    while (m < work_.size() && core::is_alpha(work_[m])) ++m;
+    if (m == n + 1) return false;
+    return count_places(work_.substr(end, m - end), false) >= 2;
+  }
+
   void names_beside_named_persons() {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     std::vector<Text> givens;
@@ -2867,7 +2927,8 @@ class Call {
         // ("Danke dir, Miri"), and a word joined by "and" to a given name
         // the call found ("Véro et Laurence", "Lucía y Arancha").
         if (!take && person_spans::may_be_given_name(word, false) &&
-            (notices::signed_after_familiar_closing(work_, i, e) || joined_to_found_given(word)))
+            (notices::signed_after_familiar_closing(work_, i, e) || joined_to_found_given(word) ||
+             in_slot_of_found_persons(i, e)))
           take = true;
         if (take) spots.push_back(Spot{i, e, word, Text()});
       }

@@ -333,9 +333,10 @@ TEST(PersonSpans, GivenNamesAndShortFormsOfNamedPersons) {
 }
 
 // A note among family and friends names its writer by a short or pet form
-// after a familiar closing on the last line, and joins a sister or a friend
-// by "and" to a given name: such words are persons where the call found a
-// person; an enumeration of places and a closing inside the text are not.
+// after a familiar closing on the last line, joins a sister or a friend by
+// "and" to a given name, and lists who pays what: such words are persons
+// where the call found a person; an enumeration of places, a closing inside
+// the text and a word that stands once where a person stood are not.
 TEST(PersonSpans, WriterAndJoinedGivenNamesOfAFamiliarNote) {
   const auto signs = [](std::u32string_view text, std::u32string_view word) {
     const std::size_t at = text.rfind(word);
@@ -364,6 +365,14 @@ TEST(PersonSpans, WriterAndJoinedGivenNamesOfAFamiliarNote) {
        {}},
       {"ES", U"Javier compensa a Lucía y Arancha con 56.139 € cada una.\n - Arancha el coche", {U"Arancha"}, {}},
       {"DE", U"Anna fährt mit.\nAusflüge: Kuşadası, Selçuk und Ephesos ab 49 €", {U"Anna"}, {U"Ephesos"}},
+      // A list of who pays what puts a short form where it puts the found
+      // persons, twice at least: after the same words or before the same
+      // word at the start of a line; once is no slot.
+      {"GB", U"Food\t£218.42\tpaid by Hannah\nFuel\t£96.00\tpaid by Rob\nSurf\t£180.00\tpaid by Zorvik",
+       {U"Zorvik"},
+       {}},
+      {"FR", U"Nadia a payé 321,30\nKarim a payé 188,50\nTitou a payé 1 472", {U"Titou"}, {}},
+      {"GB", U"Food\t£218.42\tpaid by Hannah\nFuel\t£96.00\tpaid by Cardlink", {U"Hannah"}, {U"Cardlink"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
