@@ -2902,7 +2902,11 @@ class Call {
       spots.push_back(Spot{b, m.end(), std::move(merged), marker});
       new_givens.push_back(given);
     }
-    // The words alone, in the text outside the spots above.
+    // The words alone, in the text outside the spots above. Some reasons to
+    // take a word hold at one place only (the closing line, a list's slot):
+    // a second pass takes the word's other places, so none stays in clear.
+    std::unordered_set<Text> placed;
+    for (int pass = 0; pass < 2; ++pass)
     for (std::size_t i = 0; i < work_.size();) {
       if (!core::is_upper_char(work_[i]) || (i > 0 && (glued(work_[i - 1]) || core::is_alpha(work_[i - 1])))) {
         ++i;
@@ -2918,7 +2922,9 @@ class Call {
       const bool inside = std::any_of(spots.begin(), spots.end(), [&](const Spot& sp) {
         return i < sp.end && e > sp.start;
       });
-      if (free && !inside && !s_.real_categories.count(word)) {
+      if (pass == 1) {
+        if (free && !inside && placed.count(word)) spots.push_back(Spot{i, e, word, Text()});
+      } else if (free && !inside && !s_.real_categories.count(word)) {
         bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
         if (!take && person_spans::may_be_given_name(word, false))
           for (const Text& g : givens)
@@ -2930,7 +2936,10 @@ class Call {
             (notices::signed_after_familiar_closing(work_, i, e) || joined_to_found_given(word) ||
              in_slot_of_found_persons(i, e)))
           take = true;
-        if (take) spots.push_back(Spot{i, e, word, Text()});
+        if (take) {
+          spots.push_back(Spot{i, e, word, Text()});
+          placed.insert(word);
+        }
       }
       i = next;
     }

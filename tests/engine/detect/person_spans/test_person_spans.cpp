@@ -371,7 +371,9 @@ TEST(PersonSpans, WriterAndJoinedGivenNamesOfAFamiliarNote) {
       {"GB", U"Food\t£218.42\tpaid by Hannah\nFuel\t£96.00\tpaid by Rob\nSurf\t£180.00\tpaid by Zorvik",
        {U"Zorvik"},
        {}},
-      {"FR", U"Nadia a payé 321,30\nKarim a payé 188,50\nTitou a payé 1 472", {U"Titou"}, {}},
+      {"FR", U"essence (Titou) 92\nNadia a payé 321,30\nKarim a payé 188,50\nTitou a payé 1 472\n=> Nadia vire 339,30 à Titou",
+       {U"Titou"},
+       {}},
       {"GB", U"Food\t£218.42\tpaid by Hannah\nFuel\t£96.00\tpaid by Cardlink", {U"Hannah"}, {U"Cardlink"}},
   };
   for (const auto& r : rows) {
