@@ -50,6 +50,7 @@
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/public_text/titled_figures.h"
 #include "kestravane/engine/detect/weak_name_words.h"
@@ -748,6 +749,7 @@ class Call {
     if (category != "P" || o.fixed_fake || value.find(U"__KQ_") != std::u32string_view::npos) return std::nullopt;
     if (s_.real_to_fake.count(core::strip(value))) return std::nullopt;
     auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
+    if (!cut) cut = person_spans::label_before_given_name(input_, value);
     // A core that ends inside a word (a genitive's "s" glued on after it) is
     // replaced as a person's name, whose restore reads the ending; where the
     // case knows that word as another kind of value (a firm's name), the
@@ -2416,7 +2418,10 @@ class Call {
         // the surname stands after the initial.
         if (shape_before && !(break_before && !caps_value) && !initialled)
           if (auto b = caps_shape_before_re(tr).search(last_word))
-            found.push_back({Text(b->group(1)), false, true, titled_name});
+            // A short label in capitals before a given name the text also
+            // writes without it ("Sparplan ETF Svenja") is no half of it.
+            if (!person_spans::label_before_given_name(input_, Text(b->group(1)) + U" " + real))
+              found.push_back({Text(b->group(1)), false, true, titled_name});
         return true;
       }, core::TextCheck::checked);
     }
@@ -2878,18 +2883,138 @@ class Call {
   // Antoine"). A short form of the given name of a person the text names,
   // standing alone, is that person ("Asun" beside "Dña. Asunción Pedraza",
   // "Cris" beside "CRISTINA ALMAGRO").
+  // True when a given name that `word` is joined to by a conjunction in the
+  // input ("Véro et Laurence") is a person value of the call.
+  bool joined_partner_found(const Text& word) const {
+    static const std::unordered_set<Text> links = {U"et", U"y", U"e", U"und", U"and", U"&", U"ou", U"o", U"oder",
+                                                   U"or"};
+    const Text& in = map_.input();
+    const auto person = [&](std::u32string_view w) {
+      auto c = s_.real_categories.find(Text(w));
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto found_given = [&](std::u32string_view w) { return person(w) && lexicon::is_known_first_name(w); };
+    // In an enumeration ("Kuşadası, Selçuk und Ephesos") the items share a
+    // kind: an item before the pair that is no person value says the pair
+    // names places or things.
+    const auto enumeration_of_others = [&](std::size_t left) {
+      std::size_t b = left;
+      while (b > 0 && in[b - 1] == U' ') --b;
+      if (b == 0 || in[b - 1] != U',') return false;
+      --b;
+      while (b > 0 && in[b - 1] == U' ') --b;
+      std::size_t a = b;
+      while (a > 0 && core::is_alpha(in[a - 1])) --a;
+      return a < b && !person(std::u32string_view(in).substr(a, b - a));
+    };
+    for (std::size_t at = in.find(word); at != Text::npos; at = in.find(word, at + 1)) {
+      if ((at > 0 && core::is_word_char(in[at - 1])) ||
+          (at + word.size() < in.size() && core::is_word_char(in[at + word.size()])))
+        continue;
+      // "word link Given" and "Given link word", one blank apart.
+      std::size_t p = at + word.size();
+      if (p < in.size() && in[p] == U' ') {
+        std::size_t q = p + 1;
+        while (q < in.size() && !core::is_space(in[q])) ++q;
+        if (links.count(in.substr(p + 1, q - p - 1)) && q < in.size() && in[q] == U' ') {
+          std::size_t r = q + 1;
+          while (r < in.size() && core::is_alpha(in[r])) ++r;
+          if (found_given(std::u32string_view(in).substr(q + 1, r - q - 1)) && !enumeration_of_others(at)) return true;
+        }
+      }
+      if (at >= 2 && in[at - 1] == U' ') {
+        std::size_t q = at - 1;
+        std::size_t l = q;
+        while (l > 0 && !core::is_space(in[l - 1])) --l;
+        if (links.count(in.substr(l, q - l)) && l >= 2 && in[l - 1] == U' ') {
+          std::size_t g = l - 1;
+          while (g > 0 && core::is_alpha(in[g - 1])) --g;
+          if (found_given(std::u32string_view(in).substr(g, l - 1 - g)) && !enumeration_of_others(g)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // True when the word at [start, end) of the working text stands where the
+  // lines of a list put found persons at least twice: after the same two
+  // words ("paid by Meg" beside "paid by Hannah", "paid by Rob"), or at the
+  // start of its line before the same word ("Seb a payé" beside "Nadia a
+  // payé", "Karim a payé"): a cost split, a list of who pays what.
+  bool in_slot_of_found_persons(std::size_t start, std::size_t end) const {
+    const auto person_marker_at = [&](std::size_t at) {
+      if (at >= work_.size() || work_.compare(at, 5, U"__KQ_") != 0) return false;
+      const std::size_t close = work_.find(U"__", at + 5);
+      if (close == Text::npos) return false;
+      const auto real = marker_real_value(work_.substr(at, close + 2 - at));
+      if (!real) return false;
+      const auto c = s_.real_categories.find(*real);
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto count_places = [&](const Text& form, bool marker_after) {
+      int n = 0;
+      for (std::size_t at = work_.find(form); at != Text::npos; at = work_.find(form, at + 1)) {
+        if (marker_after) {
+          if (person_marker_at(at + form.size())) ++n;
+        } else if (at >= 2 && work_.compare(at - 2, 2, U"__") == 0) {
+          std::size_t b = at - 2;
+          while (b > 0 && work_[b - 1] != U'\n' && work_.compare(b, 5, U"__KQ_") != 0) --b;
+          if (work_.compare(b, 5, U"__KQ_") == 0 && (b == 0 || work_[b - 1] == U'\n' ||
+                                                      core::is_space(work_[b - 1])) &&
+              person_marker_at(b)) {
+            std::size_t l = b;
+            while (l > 0 && (work_[l - 1] == U' ' || work_[l - 1] == U'\t')) --l;
+            if (l == 0 || work_[l - 1] == U'\n') ++n;
+          }
+        }
+      }
+      return n;
+    };
+    // The two words before it on its line.
+    std::size_t b = start;
+    int words = 0;
+    while (b > 0 && work_[b - 1] != U'\n' && words < 2) {
+      std::size_t w = b;
+      while (w > 0 && work_[w - 1] == U' ') --w;
+      if (w == b || w == 0) break;
+      std::size_t a = w;
+      while (a > 0 && core::is_alpha(work_[a - 1])) --a;
+      if (a == w) break;
+      b = a;
+      ++words;
+    }
+    if (words == 2 && count_places(work_.substr(b, start - b), true) >= 2) return true;
+    // At the start of its line, the word after it.
+    std::size_t l = start;
+    while (l > 0 && (work_[l - 1] == U' ' || work_[l - 1] == U'\t')) --l;
+    if (l > 0 && work_[l - 1] != U'\n') return false;
+    std::size_t n = end;
+    if (n >= work_.size() || work_[n] != U' ') return false;
+    std::size_t m = n + 1;
+    while (m < work_.size() && core::is_alpha(work_[m])) ++m;
+    if (m == n + 1) return false;
+    return count_places(work_.substr(end, m - end), false) >= 2;
+  }
+
   void names_beside_named_persons() {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     std::vector<Text> givens;
     std::unordered_set<Text> surnames;
+    bool any_person = false;
     for (const auto& c : map_.changes()) {
       if (c.category_key != "P" || c.real.find(U"__KQ_") != Text::npos) continue;
+      any_person = true;
       const auto words = core::split(persons::strip_titles(c.real).core);
       if (words.size() < 2) continue;
       givens.push_back(words.front());
       surnames.insert(words.back());
     }
-    if (givens.empty()) return;
+    if (!any_person) return;
+    // A word joined by a conjunction to a known given name the call
+    // recorded as a person.
+    const auto joined_to_found_given = [&](const Text& word) {
+      return person_spans::joined_to_given_name(map_.input(), word) && joined_partner_found(word);
+    };
     const auto person_value = [&](const Text& real) {
       auto c = s_.real_categories.find(real);
       return c != s_.real_categories.end() && c->second == "P";
@@ -2927,7 +3052,11 @@ class Call {
       spots.push_back(Spot{b, m.end(), std::move(merged), marker});
       new_givens.push_back(given);
     }
-    // The words alone, in the text outside the spots above.
+    // The words alone, in the text outside the spots above. Some reasons to
+    // take a word hold at one place only (the closing line, a list's slot):
+    // a second pass takes the word's other places, so none stays in clear.
+    std::unordered_set<Text> placed;
+    for (int pass = 0; pass < 2; ++pass)
     for (std::size_t i = 0; i < work_.size();) {
       if (!core::is_upper_char(work_[i]) || (i > 0 && (glued(work_[i - 1]) || core::is_alpha(work_[i - 1])))) {
         ++i;
@@ -2943,12 +3072,24 @@ class Call {
       const bool inside = std::any_of(spots.begin(), spots.end(), [&](const Spot& sp) {
         return i < sp.end && e > sp.start;
       });
-      if (free && !inside && !s_.real_categories.count(word)) {
+      if (pass == 1) {
+        if (free && !inside && placed.count(word)) spots.push_back(Spot{i, e, word, Text()});
+      } else if (free && !inside && !s_.real_categories.count(word)) {
         bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
         if (!take && person_spans::may_be_given_name(word, false))
           for (const Text& g : givens)
             if (person_spans::short_form_of(word, g)) take = true;
-        if (take) spots.push_back(Spot{i, e, word, Text()});
+        // The writer's given name after a familiar closing at the end
+        // ("Danke dir, Miri"), and a word joined by "and" to a given name
+        // the call found ("Véro et Laurence", "Lucía y Arancha").
+        if (!take && person_spans::may_be_given_name(word, false) &&
+            (notices::signed_after_familiar_closing(work_, i, e) || joined_to_found_given(word) ||
+             in_slot_of_found_persons(i, e)))
+          take = true;
+        if (take) {
+          spots.push_back(Spot{i, e, word, Text()});
+          placed.insert(word);
+        }
       }
       i = next;
     }

@@ -795,6 +795,26 @@ Text _h_name_in_context_de(const Match& m, const PatternStep& step, PipelineCont
   if (!group) return m.str();
   const View value = m.group(group);
   const std::size_t start = m.start(group);
+  // A form's value "Familie Ostermeier": the family's name, as after
+  // "Familie" anywhere (above); the family word stays outside the value. A
+  // mail header's value is the thread reader's, which reads it whole.
+  static const std::unordered_set<Text> header_labels = {U"von", U"an", U"cc", U"kopie", U"from", U"to"};
+  const Text label = core::lower(core::strip(m.subject().substr(m.start(), start - m.start()), U" \t:\""));
+  if (const auto sp = value.find(U' ');
+      sp != View::npos && value.find(U',') == View::npos && !header_labels.count(label)) {
+    const View family_word = value.substr(0, sp);
+    const Text fam = core::strip(value.substr(sp + 1));
+    if ((family_word == U"Familie" || family_word == U"Ehepaar" || family_word == U"Eheleute") &&
+        fam.find(U' ') == View::npos) {
+      if (fam.empty() || _is_pure_role_word(fam) || is_vehicle_make(fam)) return m.str();
+      std::size_t fam_start = start + sp;
+      while (fam_start < m.subject().size() && core::is_space(m.subject()[fam_start])) ++fam_start;
+      ReplaceArgs a = args_with(pos_of(fam_start), 0.85);
+      a.surname_only = true;
+      return match_before(m, fam_start) + ctx.replace_or_reuse(fam, step.category, a) +
+             match_after(m, fam_start + fam.size());
+    }
+  }
   const auto comma = value.find(U',');
   std::vector<Text> words;
   for (const Text& w : core::split(value)) words.push_back(core::rstrip(w, U","));
@@ -1052,7 +1072,13 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
   const View text = m.subject();
   const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
   const Text after = core::lstrip(text_after(text, m.end(), 64), U" \t");
-  const bool before_ok = before.empty() || View(U"|;:\n(").find(before.back()) != View::npos || !titles.empty();
+  // A list item's bullet at the start of its line counts as a line start
+  // ("- Brenner, Lukas (Mitgl.-Nr. 0377)").
+  const bool bullet = !before.empty() && View(U"-\u2013\u2022*\u00B7").find(before.back()) != View::npos &&
+                      (before.size() == 1 || core::rstrip(View(before).substr(0, before.size() - 1), U" \t").empty() ||
+                       core::rstrip(View(before).substr(0, before.size() - 1), U" \t").back() == U'\n');
+  const bool before_ok =
+      before.empty() || bullet || View(U"|;:\n(").find(before.back()) != View::npos || !titles.empty();
   const bool after_ok = after.empty() || View(U"|;\n(,.)!?").find(after.front()) != View::npos;
   if (!before_ok || !after_ok) return m.str();
 
@@ -1140,6 +1166,18 @@ bool column_cell(const Match& m, std::size_t start, std::size_t end) {
   return e - end >= 2;
 }
 
+// The list form after the bullet of a list item, the bullet alone at the
+// start of its line ("- Brenner, Lukas (Mitgl.-Nr. 0377)").
+bool list_item(const Match& m, std::size_t start) {
+  const View text = m.subject();
+  std::size_t b = start;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b == 0 || View(U"-\u2013\u2022*\u00b7").find(text[b - 1]) == View::npos || b == start) return false;
+  --b;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  return b == 0 || text[b - 1] == U'\n';
+}
+
 // Where no label or cell marks it, a surname first is a person's only in
 // capitals: every surname word but a particle a name in capitals, one of
 // them no ordinary word, and a known given name after it ("NGUYEN Thi Lan",
@@ -1199,6 +1237,9 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   }
   const bool cell = comma && (label_before(m) || table_cell(m));
   const bool column = comma && !cell && column_cell(m, start, end);
+  // A list item says as much as a column: the given name must be a known
+  // one.
+  const bool item = comma && !cell && !column && list_item(m, start) && known_given(givens[0]);
   // A quoted booking text names the person and then what was booked
   // ("Weidenhöfer, Malte Beratung"): a known given name before an ordinary
   // word of the text's language ends the value.
@@ -1208,7 +1249,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
     end = m.start("giv") + givens[0].size();
   }
   const bool caps_first = caps_surname_first(surnames, givens);
-  const bool free_caps = !(comma ? cell || column : lead == U':');
+  const bool free_caps = !(comma ? cell || column || item : lead == U':');
   if (free_caps && !caps_first) return m.str();
   // A column set with blanks says less than a cell mark: there the given
   // name must be a known one ("MMR, Varizellen" in a vaccination plan is
@@ -1276,7 +1317,7 @@ Text _h_listed_name_record(const Match& m, const PatternStep& step, PipelineCont
   // where a cell mark or the closing quote follows ("Pichlmayr, Hermine|",
   // "\"Whitfield, Corinne\","): a line "Viele Grüße, Anna" is no record.
   // A surname in capitals before a known given name needs no mark.
-  if (comma && !cell && !column && !caps_first) return m.str();
+  if (comma && !cell && !column && !item && !caps_first) return m.str();
   const View surface = m.subject().substr(start, end - start);
   // The value is recorded as written, so that its restore gives it back whole.
   const Text value = ctx.replace_or_reuse(surface, step.category, args_with(pos_of(start), 0.9));
@@ -1336,11 +1377,18 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   // and a name: the name alone is the value.
   const bool turn_label = transcript_labels::is_turn_label(m.subject(), m.start(group));
   if (turn_label && name.find(U'.') != name.rfind(U'.')) return m.str();
-  // The surname follows the last of the initials.
-  const std::size_t dot = name.rfind(U'.');
+  // The surname follows the last of the initials, dotted or not.
+  const bool undotted = name.find(U'.') == View::npos;
+  const std::size_t dot = undotted ? name.find_last_of(U" \t") : name.rfind(U'.');
   const Text surname = core::strip(name.substr(dot + 1));
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
+  // Initials without dots say less: the surname is no ordinary word of the
+  // text's language or of English unless it is a common surname ("R
+  // Foundation").
+  if (undotted && !lexicon::is_common_surname(surname) &&
+      (lexicon::is_ordinary_word(surname, "en") || lexicon::is_ordinary_word(surname, lexicon::dictionary_language())))
+    return m.str();
   if (bare && !is_call_name_part(ctx, surname) && !staff_or_agent_before(m.subject(), m.start(group)) &&
       !(list_item_start(m.subject(), m.start(group)) &&
         (lexicon::is_common_surname(surname) || lexicon::is_tr_surname(surname))))

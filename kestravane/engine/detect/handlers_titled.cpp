@@ -6,6 +6,7 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
@@ -581,6 +582,9 @@ bool _run_token_ok(View token, bool allow_ambiguous) {
   }
   if (allow_ambiguous && lexicon::is_ambiguous_surname(token)) return true;
   if (_blocked_as_name(token) || lexicon::is_role_title(token) || _is_pure_role_word(token)) return false;
+  // A firm's service or department before the clerk's name
+  // ("Schadendienst, Sandra Kälin").
+  if (person_spans::unit_word(token)) return false;
   return !is_greeting_word(core::lower(token));
 }
 

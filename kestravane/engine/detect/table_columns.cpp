@@ -593,6 +593,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   // tables and lists need lines.
   if (text.find(U'\n') == View::npos) {
     structured::read_field_pairs(text, active, lang, out);
+    threads::read_mail_signer(text, active, lang, out);
     std::stable_partition(out.begin(), out.end(), [](const CellFinding& f) { return f.category == "FIRMA"; });
     return out;
   }
@@ -604,6 +605,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   read_labelled_sums(text, active, out);
   structured::read_field_pairs(text, active, lang, out);
   threads::read_thread_names(text, active, lang, out);
+  threads::read_mail_signer(text, active, lang, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });
   // A firm's name first: a person's name inside it ("Boulangerie Tessier

@@ -248,14 +248,17 @@ Text es_double_surname() {
   const Text word = U"(?!(?i:" + alt(words) + U")(?!\\w))(?:" + token(2, 20) + U"|" + caps_token(2, 20) + U")";
   // A given name may be double ("María José") or carry its own particle
   // ("María del Pino"); a Catalan "i" or a "y" may join the two surnames
-  // ("Riera i Coll", "Ortega y Gasset").
+  // ("Riera i Coll", "Ortega y Gasset"). Two capitalised words after the
+  // "y" are the given name and surname of a second person ("Cristina Paredes
+  // Ayala y Marcos Ibáñez Terol"): the first name ends before it.
   const Text given = U"(" + word + U")(?:" + NAME_GAP + U"(" + word + U"|(?:" + particle_chain() + U")" + word + U"))?";
   const Text surname = U"((?:" + particle_chain() + U")?" + word + U")";
   // "M.ª" or "Mª" writes "María" short before the second given name ("M.ª
   // Luisa ..."); it belongs to the value.
   return NOT_BEFORE_WORD_OR_BRACKET + U"(?:(" + salutation + U")" + BLANKS + U")?(?:M\\.?ª" + BLANKS + U")?" + given +
          NAME_GAP + surname +
-         NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U")?" + surname + NOT_AFTER_WORD_OR_BRACKET;
+         NAME_GAP + U"(?:(?:i|y)" + NAME_GAP + U"(?!" + token(2, 20) + NAME_GAP + upper_cls() + U"))?" + surname +
+         NOT_AFTER_WORD_OR_BRACKET;
 }
 
 // A name whose parts a particle of its language links and that goes on
@@ -373,7 +376,8 @@ Text name_above_street_de() {
 // ("Wedekind, Justizbeschäftigte", "Hellwig, Notarin", "Pletsch,
 // Justizbeschäftigte als Urkundsbeamtin der Geschäftsstelle"), or alone on
 // the line under the signing formula or the role ("Im Auftrag\nKowalczyk",
-// "Die Standesbeamtin\nVöhringer"). A "Dr." may stand before the surname.
+// "Die Standesbeamtin\nVöhringer"), or after its short form on the line
+// ("i. A. Kühn"). A "Dr." may stand before the surname.
 // The handler asks that the word after the comma, or of the line above, is
 // a role and that the surname is no ordinary word; read at line starts only,
 // like the row above a street.
@@ -385,9 +389,13 @@ Text official_signature_de() {
   const Text formula = U"(?:Im" + sp + U"+Auftrag|Auf" + sp + U"+Anordnung|In" + sp + U"+Vertretung|Im" + sp +
                        U"+Namen" + sp + U"+(?:des|der)" + sp + U"[^\\n]{2,40}|(?:Der|Die)" + sp + U"+(?P<closerole>" +
                        role + U"))";
+  // The formula's short forms stand on the surname's line ("i. A. Kühn",
+  // "i. V. Brandt", "ppa. Wolters").
+  const Text short_formula = U"(?:i\\.[ \\t]?[AV]\\.|ppa\\.)";
   return U"^" + sp + U"*" + title + U"(?P<sig>" + nw + U")" + sp + U"*," + sp + U"*(?P<sigrole>" + role + U")(?=" + sp +
-         U"*(?:\\n|\\Z)|" + sp + U"+(?:am|beim|als|des|der|im|in)" + sp + U")|^" + sp + U"*" + formula + sp + U"*\\n" +
-         sp + U"*(?:(?P<sigtitle3>Dr\\.)" + sp + U"+)?(?P<sig3>" + nw + U")" + sp + U"*(?=\\n|\\Z)";
+         U"*(?:\\n|\\Z)|" + sp + U"+(?:am|beim|als|des|der|im|in)" + sp + U")|^" + sp + U"*(?:" + formula + sp +
+         U"*\\n|" + short_formula + U"(?=" + sp + U"))" + sp + U"*(?:(?P<sigtitle3>Dr\\.)" + sp + U"+)?(?P<sig3>" + nw + U")" +
+         sp + U"*(?=\\n|\\Z)";
 }
 
 Text rubrum_line() {
@@ -687,7 +695,8 @@ const Text& GENERIC_TITLE_ABBR() {
 // the gap of a table column ("14:00  Baldauf, Finn (7 J.)") or, written in
 // capitals, anywhere in a line ("09:00 LÓPEZ CRESPO, Maite", "Ihre Mutter
 // NGUYEN Thi Lan (geb."), there with a form of address before it ("Mme
-// ROUSSEL Odette"); the handler asks more of those.
+// ROUSSEL Odette"), or after the bullet of a list item ("- Brenner, Lukas
+// (Mitgl.-Nr. 0377)"); the handler asks more of those.
 Text listed_name_record() {
   const Text part = U"(?:" + token(2, 26) + U"|" + caps_token(2, 26) + U")";
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
@@ -707,7 +716,7 @@ Text listed_name_record() {
   // ("name='Hübner, Cornelia'", "<Nm>Lindner, Carsten</Nm>").
   const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"'<])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|^[ \\t]*[-\u2013\u2022*\u00b7][ \\t]+|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
@@ -728,8 +737,14 @@ Text listed_name_record() {
 Text initial_surname() {
   const Text initial = upper_cls() + U"\\.(?:-" + upper_cls() + U"\\.)?";
   const Text value = U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?" + token(2, 26);
-  return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value +
-         U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
+  // Where the place marks a person, British forms and bank details also
+  // write the initials without dots ("Payee: H J Bellamy", "Signed: R
+  // Okafor"); a lone vowel there is more often a word ("A", "I", "Y"),
+  // and a letter outside A to Z a sign ("Ø Bearbeitungszeit", the mean).
+  const Text undotted =
+      U"(?:[A-Z][ \\t]){2,3}" + token(2, 26) + U"|(?![AEIOUY][ \\t])[A-Z][ \\t]" + token(2, 26);
+  return U"(?:(?:^[ \\t>]*|(?<=[:;,(])[ \\t]*|(?<![\\w.])(?:Inh|gez)\\.[ \\t]*)(?P<name>" + value + U"|" +
+         undotted + U")|(?<![\\w.])(?P<bare>" + value + U"))(?![\\w-])(?!\\.\\w)";
 }
 
 // A couple named by both given names before the shared surname ("Gero und

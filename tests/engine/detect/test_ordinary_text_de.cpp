@@ -308,6 +308,7 @@ TEST(OrdinaryTextDe, PersonsAfterRelationsFamilyAndSignatures) {
       {U"Liebe Familie Wendeborn,\nanbei die Unterlagen.", U"Wendeborn", "P"},
       {U"Die Ablesung bei Familie Klein (2. OG) ist erledigt.", U"Klein", "P"},
       {U"Mieter (alt): Ehepaar Koch\nMieter (neu): offen", U"Koch", "P", U"Ehepaar"},
+      {U"Kundennr.: 208 771 450\nName: Familie Ostermeier\nAblesedatum: 28.12.2024", U"Ostermeier", "P", U"Familie"},
       {U"Kind: Nael Obrist, Jg. 2016\nBetreuung: Mo–Fr", U"Nael Obrist", "P"},
       {U"Tochter: Elouan Fröschl\nKlasse 3b", U"Elouan Fröschl", "P"},
       {U"Die Eheleute Wendeborn, wohnhaft in Kassel, erscheinen.", U"Wendeborn", "P", U"Eheleute"},

@@ -57,6 +57,21 @@ TEST(SurnameFirstForms, ListFormInABlankSetColumnIsOneValue) {
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }
 
+// A list item's bullet opens a line as a cell mark does: the list form
+// after it with a known given name is one value in any profile; a list of
+// goods written the same way is no person.
+TEST(SurnameFirstForms, ListFormAfterABulletIsOneValue) {
+  const std::vector<std::string> groups = {"standard", "identifiers", "business", "secrets"};
+  const char32_t* club = U"Rückläufer:\n- Stöckl Martina (Mitgl.-Nr. 0218) – Konto erloschen\n"
+                    U"- Brenner, Lukas (Mitgl.-Nr. 0377) – Widerspruch\n\u2022 Auer, Petra\n";
+  const Row rows[] = {
+      {"AT", club, U"Brenner, Lukas", "P"},
+      {"AT", club, U"Auer, Petra", "P"},
+      {"DE", U"Einkaufsliste:\n- Brot, Butter (Aldi)\n- Milch, Eier", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, groups);
+}
+
 // A record line parts its fields by a dash or a middle dot between blanks,
 // and a record in capitals writes the middle initial without its dot: the
 // list form before them is still one value.
@@ -75,7 +90,8 @@ TEST(SurnameFirstForms, ListFormBeforeADashOrMiddleDotIsOneValue) {
 }
 
 // An office signs with the surname alone before the signer's role on a line
-// of its own: the surname is the person, the role stays in the text.
+// of its own, or after the signing formula's short form: the surname is the
+// person, the role stays in the text.
 TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
   const Row rows[] = {
       {"DE", U"Die Erschienenen haben die Niederschrift genehmigt.\nBrandstätter, Notarin", U"Brandstätter", "P"},
@@ -83,6 +99,12 @@ TEST(SurnameFirstForms, SurnameBeforeTheSignersRoleIsAPerson) {
        U"Oberhuber-Lenz", "P"},
       // An ordinary word before the role is no surname.
       {"DE", U"Bitte beachten Sie den folgenden Hinweis.\nAchtung, Rechtspflegerin", U"", ""},
+      // The signing formula's short form on the surname's line; a unit
+      // after it is no surname.
+      {"DE", U"Bitte teilen Sie uns mit, ob Sie zustimmen.\n\nMit freundlichen Grüßen\ni. A. Kühn\nDipl.-Sozialpädagogin",
+       U"Kühn", "P"},
+      {"DE", U"Mit freundlichen Grüßen\nppa. Wolters", U"Wolters", "P"},
+      {"DE", U"Mit freundlichen Grüßen\ni. A. Buchhaltung", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kGroups);
 }

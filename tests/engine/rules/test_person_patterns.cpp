@@ -195,6 +195,13 @@ TEST(FullNames, Groups) {
       {"FULL_NAME", U"20 V Max Li-ion", {}},
       {"INITIAL_SURNAME", U"Signed: A. J. Whitcombe", {U"A. J. Whitcombe"}, 0, "name"},
       {"INITIAL_SURNAME", U"Officer: P.O. K. Brannigan", {U"K. Brannigan"}, 0, "bare"},
+      // initials without dots only where the place marks a person; no lone
+      // vowel, no sign outside A to Z
+      {"INITIAL_SURNAME", U"Hannah's details: H J Bellamy, sort code", {U"H J Bellamy"}, 0, "name"},
+      {"INITIAL_SURNAME", U"Signed: R Okafor", {U"R Okafor"}, 0, "name"},
+      {"INITIAL_SURNAME", U"sent to H J Bellamy today", {}},
+      {"INITIAL_SURNAME", U"Comments: I Think so", {}},
+      {"INITIAL_SURNAME", U"Dauer: Ø Bearbeitungszeit", {}},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"Doña"}, 1},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"García"}, 4},
       {"ES_DOUBLE_SURNAME", U"Doña María García López", {U"López"}, 5},
@@ -209,6 +216,9 @@ TEST(FullNames, Groups) {
       {"ES_DOUBLE_SURNAME", U"Dr. Bernat Riera i Coll", {U"Coll"}, 5},
       // a salutation starts the next name, never ends this one
       {"ES_DOUBLE_SURNAME", U"DOÑA ROSA VIVES PONS y DON JORDI PUIG SOLER", {U"PONS", U"SOLER"}, 5},
+      // a "y" joins a surname, or a second person's given name and surname
+      {"ES_DOUBLE_SURNAME", U"José Ortega y Gasset", {U"Gasset"}, 5},
+      {"ES_DOUBLE_SURNAME", U"Cristina Paredes Ayala y Marcos Ibáñez Terol", {U"Ayala", U"Terol"}, 5},
   });
 }
 

@@ -215,6 +215,24 @@ const core::Regex& signature_before() {
   static const core::Regex& re = core::Regex::pinned(UR"~((?:[–—-]|/|\(|[.!?])\s*\Z)~");
   return re;
 }
+// The person whose given name opens with the letter at `at` when that
+// letter and its dot close the text as a signature after a dash or a
+// sentence's end (`before`: the line up to it); -1 otherwise, and where two
+// persons' names open with it.
+int closing_initial_person(View t, std::size_t at, View before, const std::vector<NamedPerson>& persons) {
+  if (at + 1 >= t.size() || t[at + 1] != U'.' || !signature_before().search(before)) return -1;
+  for (std::size_t k = at + 2; k < t.size(); ++k)
+    if (!core::is_space(t[k])) return -1;
+  int found = -1;
+  for (std::size_t p = 0; p < persons.size(); ++p) {
+    const std::vector<Text> words = name_words(persons[p].real);
+    if (words.empty() || words.front().front() != t[at]) continue;
+    if (found >= 0) return -1;
+    found = static_cast<int>(p);
+  }
+  return found;
+}
+
 const core::Regex& signature_after() {
   static const core::Regex& re = core::Regex::pinned(UR"~(\A\s*(?:,\s*[^\W\d][\w .-]{0,30})?[\])]?\s*\Z)~");
   return re;
@@ -369,8 +387,12 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     // "Miss F. Adeyemi": the letter opens a name written after it.
     if (address && address_followed_by_name().search(t.substr(i)))
       address.reset();
+    // One initial with its dot closing the text after a dash or a
+    // sentence's end signs it for the person the text names by a name of
+    // that letter ("Danke!! – J." of Jörg).
+    const int closing = address ? -1 : closing_initial_person(t, i, before, persons);
     int letters = 0;
-    const std::size_t end = initials_end(t, i, letters, address ? 1 : 2);
+    const std::size_t end = initials_end(t, i, letters, address || closing >= 0 ? 1 : 2);
     if (end == i) continue;
     const Text token(t.substr(i, end - i));
     std::size_t line_end = t.find(U'\n', end);
@@ -387,6 +409,7 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     f.places.push_back(Place{start, end});
     const Text key = without_dots(token);
     if (auto it = by_key.find(key); it != by_key.end() && f.letters_person < 0) f.letters_person = it->second.front();
+    if (letters == 1 && closing >= 0 && f.letters_person < 0) f.letters_person = closing;
 
     // A table cell opens like a line.
     const std::size_t bar = before.rfind(U'|');

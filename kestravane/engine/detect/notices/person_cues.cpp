@@ -71,7 +71,44 @@ std::size_t before_office_short_form(View text, std::size_t start) {
   return b;
 }
 
+// The familiar closings of a note, a chat message or a mail among friends
+// and family that the writer's given name follows on the same line ("Danke
+// dir, Miri", "Bussi, Flo", "Bises, Camille", "Un abrazo, Pili").
+const std::unordered_set<Text>& familiar_closings() {
+  static const std::unordered_set<Text> s = {
+      // German
+      U"danke", U"danke dir", U"danke euch", U"vielen dank", U"lg", U"vlg", U"glg", U"liebe grüße", U"viele grüße",
+      U"liebe grüsse", U"viele grüsse", U"grüße", U"grüsse", U"gruß", U"gruss", U"bussi", U"bussis", U"busserl",
+      U"tschüss", U"ciao", U"servus", U"bis bald",
+      // English
+      U"cheers", U"thanks", U"thank you", U"many thanks", U"love", U"lots of love", U"best", U"xx", U"xxx",
+      U"hugs", U"take care", U"see you",
+      // French
+      U"bises", U"bisous", U"grosses bises", U"gros bisous", U"merci", U"merci encore", U"amitiés", U"à plus",
+      U"a+", U"bonne soirée", U"bonne journée",
+      // Spanish
+      U"besos", U"besitos", U"un beso", U"abrazos", U"un abrazo", U"saludos", U"gracias", U"muchas gracias",
+      U"hasta pronto"};
+  return s;
+}
+
 }  // namespace
+
+bool signed_after_familiar_closing(View text, std::size_t start, std::size_t end) {
+  // Only the end of the text, blanks and a closing mark aside, after it.
+  for (std::size_t e = end; e < text.size(); ++e)
+    if (!core::is_space(text[e]) && text[e] != U'.' && text[e] != U'!') return false;
+  std::size_t b = start;
+  while (b > 0 && blank(text[b - 1])) --b;
+  if (b == 0 || text[b - 1] != U',') return false;
+  --b;
+  std::size_t line_start = b;
+  while (line_start > 0 && text[line_start - 1] != U'\n') --line_start;
+  View line = text.substr(line_start, b - line_start);
+  while (!line.empty() && (blank(line.back()) || line.back() == U'!')) line.remove_suffix(1);
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  return !line.empty() && familiar_closings().count(core::lower(line)) > 0;
+}
 
 bool person_cue_before(View text, std::size_t start) {
   // An office's short form may stand between the cue and the name

@@ -30,4 +30,10 @@ bool person_cue_before(std::u32string_view text, std::size_t start);
 // wishes,"): the letter's signature.
 bool signature_after_closing(std::u32string_view text, std::size_t start, std::size_t end);
 
+// True when the word at [start, end) closes the text after a familiar
+// closing and a comma on its own line ("Danke dir, Miri", "Bussi, Flo",
+// "Bises, Camille"): the writer's given name, a short or pet form as often
+// as not.
+bool signed_after_familiar_closing(std::u32string_view text, std::size_t start, std::size_t end);
+
 }  // namespace kestravane::engine::notices

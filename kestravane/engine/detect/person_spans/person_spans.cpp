@@ -133,6 +133,44 @@ bool capitalised(View w) { return !w.empty() && core::is_upper_char(w.front()); 
 
 bool title_word(View w) { return persons::is_title_token(w) || persons::is_title_token(Text(w) + U"."); }
 
+// The words that mark a signature before the name ("Firmado: Pilar Rebollo",
+// "Fdo. Sergio Rebollo", "Signé : ...", "gez. Kühn"): no part of it.
+const WordSet& signing_words() {
+  static const WordSet s = keys({U"firmado", U"firmada", U"fdo", U"fdo.", U"firma", U"signé", U"signée",
+                                 U"signed", U"gez", U"gez.", U"gezeichnet"});
+  return s;
+}
+
+// "Garda" (plural "Gardaí") is the police of Ireland: after a place's name
+// it names a station ("Kevin St Garda Station"); before a surname it is an
+// officer's rank and belongs to the value ("Garda Ryan").
+bool garda_word(View w) {
+  static const WordSet s = keys({U"garda", U"gardaí", U"gardai"});
+  return in(s, w);
+}
+
+// The stems French writes elided before a vowel ("jusqu'en", "lorsqu'il"):
+// a value that ends in one ends before it, where the regex stopped at the
+// apostrophe ("Julien jusqu'en juin").
+bool elided_stem(View w) {
+  static const WordSet s = keys({U"jusqu", U"lorsqu", U"puisqu", U"quoiqu", U"presqu", U"qu", U"quelqu"});
+  return !w.empty() && core::lower(w) == w && in(s, w);
+}
+
+// The German nouns of a service or a department a compound ends in
+// ("Schadendienst", "Kundenbetreuung", "Personalabteilung"), as the
+// signature of a firm writes them before the clerk's name.
+bool german_unit_compound(View w) {
+  static const std::vector<Text> tails = {U"dienst", U"abteilung", U"betreuung", U"verwaltung", U"stelle",
+                                          U"service", U"team", U"management", U"buchhaltung", U"sekretariat"};
+  if (w.size() < 8 || !capitalised(w)) return false;
+  const Text low = core::lower(w);
+  for (const Text& t : tails)
+    if (low.size() >= t.size() + 4 && low.compare(low.size() - t.size(), t.size(), t) == 0) return true;
+  return false;
+}
+
+
 // German prepositions that join a unit or a place to a person's name
 // ("Frau Kranzl vom Pflegedienst", "Herr Brandt von der Bank", "Frau Ertl
 // beim Notdienst"). "von" without an article is a surname's particle ("Anton
@@ -204,6 +242,20 @@ bool genitive_before_noun(View word, View noun) {
          !lexicon::is_known_first_name(noun);
 }
 
+// The index after a unit's name of one to three capitalised words that
+// ends in a unit's word and a comma, from word `s` on; `s` when there is
+// none.
+std::size_t unit_before_comma(const std::vector<Word>& words, View value, std::size_t s) {
+  for (std::size_t i = s; i < words.size() && i < s + 3; ++i) {
+    const Word& w = words[i];
+    if (!capitalised(w.text)) return s;
+    const std::size_t after = w.start + w.text.size();
+    if (after >= w.end || value[after] != U',') continue;
+    return (in(unit_words(), w.text) || german_unit_compound(w.text)) ? i + 1 : s;
+  }
+  return s;
+}
+
 }  // namespace
 
 std::optional<NameCore> name_core(View value, bool turkish) {
@@ -218,10 +270,19 @@ std::optional<NameCore> name_core(View value, bool turkish) {
       ++s;
     } else if (in(kinship_words(), w) && capitalised(words[s + 1].text) && !title_word(words[s + 1].text)) {
       ++s;
+    } else if (in(signing_words(), w) && capitalised(words[s + 1].text)) {
+      ++s;
+    } else if (const std::size_t c = unit_before_comma(words, value, s); c > s && e - c >= 2) {
+      // A firm's service or department and, after a comma, the clerk who
+      // signs for it ("Schadendienst, Sandra Kälin", "Customer Services,
+      // Emma Hart").
+      s = c;
     } else {
       break;
     }
   }
+  // An elided French word after the name ("Julien jusqu'en juin").
+  while (e - s >= 2 && elided_stem(words[e - 1].text)) --e;
   // A preposition before a lone given name is no particle of a surname
   // ("die Geburtsurkunde von Mathilde").
   if (e - s == 2 && (words[s].text == U"von" || words[s].text == U"vom") &&
@@ -267,8 +328,19 @@ bool names_no_one(View value) {
   if (words.size() == 1) {
     const View w = words.front().text;
     return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w) ||
-           in(institution_words(), w);
+           in(institution_words(), w) || in(signing_words(), w);
   }
+  // A street named by its short form after its name ("Kevin St", "Abbey
+  // Rd"): "St" for Saint stands before the name.
+  {
+    static const WordSet street_short = keys({U"st", U"st.", U"rd", U"rd.", U"ave", U"ave."});
+    const View last = words.back().text;
+    if (capitalised(last) && in(street_short, last)) return true;
+  }
+  // An Irish police station named by its place ("Kevin St Garda", "Tralee
+  // Garda Station").
+  for (std::size_t i = 1; i < words.size(); ++i)
+    if (capitalised(words[i].text) && garda_word(words[i].text)) return true;
   // A place named after a person or a saint ("Tanatorio San Antolín", "San
   // Lázaro"), and a line of words joined by a preposition.
   if (in(institution_words(), words.front().text)) return true;
@@ -284,6 +356,34 @@ bool names_no_one(View value) {
   for (const Word& w : words)
     if (title_word(w.text)) return false;
   return true;
+}
+
+bool unit_word(View word) { return in(unit_words(), word) || german_unit_compound(word); }
+
+std::optional<NameCore> label_before_given_name(View text, View value) {
+  const std::vector<Word> words = words_of(value);
+  if (words.size() != 2 || words[0].end != words[0].start + words[0].text.size()) return std::nullopt;
+  const View label = words[0].text;
+  const View given = words[1].text;
+  if (label.size() < 2 || label.size() > 4 || core::upper(label) != label) return std::nullopt;
+  for (char32_t c : label)
+    if (!core::is_alpha(c)) return std::nullopt;
+  if (!capitalised(given) || core::upper(given) == given || !lexicon::is_known_first_name(given)) return std::nullopt;
+  const Text cap = core::capitalize(label);
+  if (title_word(label) || lexicon::is_common_surname(cap)) return std::nullopt;
+  // The given name stands elsewhere in the text without the label.
+  for (std::size_t at = text.find(given); at != View::npos; at = text.find(given, at + 1)) {
+    if (at > 0 && core::is_word_char(text[at - 1])) continue;
+    const std::size_t e = at + given.size();
+    if (e < text.size() && core::is_word_char(text[e])) continue;
+    std::size_t b = at;
+    while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+    if (b >= label.size() && text.substr(b - label.size(), label.size()) == label &&
+        (b == label.size() || !core::is_word_char(text[b - label.size() - 1])))
+      continue;
+    return NameCore{words[1].start, words[1].start + given.size()};
+  }
+  return std::nullopt;
 }
 
 bool institution_name(View text, View value) {

@@ -41,6 +41,19 @@ struct NameCore {
 // `turkish` is true for a Turkish case, where the titles stay outside.
 std::optional<NameCore> name_core(std::u32string_view value, bool turkish);
 
+// The given name of a two-word value whose first word is a short form of
+// two to four capitals, no known surname, that labels a line, a product or a plan ("ETF Svenja", "PER
+// Sandrine"): the given name is a known one, the word is no title, and the
+// text writes the given name elsewhere without that word.
+// A surname in capitals before a given name ("DURAND Sophie") stands
+// before every place the text writes the given name, and is no label.
+std::optional<NameCore> label_before_given_name(std::u32string_view text, std::u32string_view value);
+
+// True when `word` names a firm's service, team or department: a unit's
+// word ("Kundenservice", "Team") or a German compound ending in one
+// ("Schadendienst", "Personalabteilung").
+bool unit_word(std::u32string_view word);
+
 // True when `value` names a team, a unit, an office or a role, or a kin by a
 // kinship word alone, and no person.
 bool names_no_one(std::u32string_view value);

@@ -511,6 +511,65 @@ bool local_part_names(View local, View name) {
   return initials.size() >= 2 && letters == initials;
 }
 
+void read_mail_signer(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
+                      std::vector<CellFinding>& out) {
+  if (!active("P") || text.find(U'@') == View::npos) return;
+  std::size_t end = text.size();
+  while (end > 0 && (core::is_space(text[end - 1]) || text[end - 1] == U'.' || text[end - 1] == U'!')) --end;
+  // The last line, or the words after the last sentence's end on it.
+  std::size_t start = end;
+  while (start > 0 && text[start - 1] != U'\n' &&
+         !(start >= 2 && core::is_space(text[start - 1]) && View(U".!?").find(text[start - 2]) != View::npos))
+    --start;
+  while (start < end && core::is_space(text[start])) ++start;
+  const View value = text.substr(start, end - start);
+  static const core::Regex& mail = core::Regex::pinned(
+      U"(?<![A-Za-z0-9._%+\\-])(?P<local>[A-Za-z0-9._%+\\-]+)@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}");
+  Finder f{text, lang, out};
+  // The name right before an address on its line, after a comma, a colon
+  // or a blank ("a nombre de Paloma Arjona, paloma.arjona@outlook.com").
+  const auto before_address = [&](std::size_t at, View local) {
+    std::size_t e = at;
+    while (e > 0 && (text[e - 1] == U' ' || text[e - 1] == U'\t' || text[e - 1] == U',' || text[e - 1] == U':')) --e;
+    std::vector<std::size_t> starts;
+    for (std::size_t b = e; starts.size() < 3;) {
+      std::size_t a = b;
+      while (a > 0 && !core::is_space(text[a - 1])) --a;
+      if (a == b || !name_shaped(text.substr(a, b - a))) break;
+      starts.push_back(a);
+      if (a == 0 || (text[a - 1] != U' ' && text[a - 1] != U'\t')) break;
+      b = a - 1;
+    }
+    // Words that are ordinary words too ("Paloma") count where the address
+    // spells every one of them.
+    const auto spells_all = [&](View name) {
+      const Text letters = ascii_letters(local);
+      for (const Text& w : core::split(name)) {
+        const Text a = ascii_letters(w);
+        if (a.size() < 3 || letters.find(a) == Text::npos) return false;
+      }
+      return true;
+    };
+    for (std::size_t k = starts.size(); k >= 2; --k) {
+      const View name = text.substr(starts[k - 1], e - starts[k - 1]);
+      if (names_a_unit(name)) continue;
+      if ((person_words(name, lang, 3) && local_part_names(local, name)) ||
+          (person_words(name, lang, 3, true) && spells_all(name))) {
+        f.add(name, starts[k - 1]);
+        return;
+      }
+    }
+  };
+  const bool closing = person_words(value, lang, 3).has_value();
+  bool spelled = false;
+  mail.for_each(text, [&](const core::Match& m) {
+    before_address(m.start(), m.group("local"));
+    spelled = spelled || (closing && local_part_names(m.group("local"), value));
+    return true;
+  });
+  if (spelled) f.add(value, start);
+}
+
 void read_thread_names(View text, const std::function<bool(const std::string&)>& active, const std::string& lang,
                        std::vector<CellFinding>& out) {
   if (!active("P")) return;

@@ -42,6 +42,15 @@ namespace kestravane::engine::threads {
 void read_thread_names(std::u32string_view text, const std::function<bool(const std::string&)>& active,
                        const std::string& lang, std::vector<table_columns::CellFinding>& out);
 
+// Appends the writer's name that closes `text` (its last line, or the words
+// after the last sentence's end on it: "… email on acct is
+// b.mcdermott@gmail.com. Bríd McDermott") where a mail address of the text
+// spells it (local_part_names), and the name right before an address that
+// spells it ("a nombre de Paloma Arjona, paloma.arjona@outlook.com"): two
+// or three name words no lexicon need hold.
+void read_mail_signer(std::u32string_view text, const std::function<bool(const std::string&)>& active,
+                      const std::string& lang, std::vector<table_columns::CellFinding>& out);
+
 // True when `local` (the part of a mail address before "@") spells one of
 // the words of `name` (three letters or more, accents and case aside), or
 // the initials of its words: "nwrobel" for "Nadia Wrobel",

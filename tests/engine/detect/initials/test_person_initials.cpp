@@ -105,6 +105,13 @@ TEST(PersonInitials, ReadWhereTheEvidenceIsStrong) {
       {U"A4 ¤ SIGNE MONÉTAIRE A5 ¥ SIGNE YEN", {}, {}},
       {U"Signé JB", {}, {U"JB"}},
       {U"signé : JB", {}, {U"JB"}},
+      // one initial with its dot that closes the text signs it for the one
+      // person whose given name opens with it; inside the text, with no
+      // such person or with two, it is none
+      {U"Anke → Jörg: 432,21 €\nBitte bis 15.09. überweisen. Danke!! – J.\n", {{U"Anke", U""}, {U"Jörg", U""}}, {U"J."}},
+      {U"Bitte bis 15.09. überweisen. Danke!! – J.", {{U"Anke", U""}}, {}},
+      {U"Danke!! – J.", {{U"Jörg", U""}, {U"Jana", U""}}, {}},
+      {U"Danke – J. und dann weiter", {{U"Jörg", U""}}, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));

@@ -12,6 +12,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
@@ -51,6 +52,16 @@ TEST(PersonSpans, NameInsideTheValue) {
       // A name ending in "s" before a name, or a given name in "s", stays.
       {"DE", U"Frau Hans", U""},
       {"DE", U"Klaus Berger", U""},
+      // The word of a signature, a firm's department before the clerk's
+      // name, and a French word elided after the name stay outside.
+      {"ES", U"Firmado: Pilar Rebollo", U"Pilar Rebollo"},
+      {"DE", U"gez. Kühn", U"Kühn"},
+      {"CH", U"Schadendienst, Sandra Kälin", U"Sandra Kälin"},
+      {"GB", U"Customer Services, Emma Hart", U"Emma Hart"},
+      {"FR", U"Julien jusqu", U"Julien"},
+      // A surname before the given name in the list form stays whole.
+      {"DE", U"Brenner, Lukas", U""},
+      {"DE", U"Schadendienst, Sandra", U""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.value));
@@ -82,6 +93,12 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
       {U"Andrés Gestoría", false},     {U"Frau Service", false},    {U"Herta Pichler", false},
       {U"Murat", false},               {U"Con Murphy", false},      {U"MS SMITH", false},
       {U"Santiago Pérez", false},
+      // The word of a signature alone; a street or an Irish police station
+      // named by its place ("Kevin St Garda"); the Garda's rank before a
+      // surname and Saint before a name are persons.
+      {U"Firmado", true},              {U"Fdo.", true},             {U"Kevin St Garda", true},
+      {U"Kevin St", true},             {U"Abbey Rd", true},         {U"Garda Ryan", false},
+      {U"St John", false},
   };
   countries::UseCountry country("DE");
   for (const auto& r : rows) {
@@ -96,6 +113,36 @@ TEST(PersonSpans, ValuesThatNameNoOne) {
   EXPECT_TRUE(person_spans::institution_name(cv, U"Antonio Machado"));
   EXPECT_FALSE(person_spans::institution_name(U"IES Antonio Machado. Tutor: Antonio Machado", U"Antonio Machado"));
   EXPECT_FALSE(person_spans::institution_name(U"Antonio Machado, Calle Mayor 3", U"Antonio Machado"));
+}
+
+// A short word in capitals that labels a plan or a product before a given
+// name the text also writes alone ("Sparplan ETF Svenja"); a surname in
+// capitals before the given name is no such label.
+TEST(PersonSpans, LabelBeforeAGivenName) {
+  struct LabelRow {
+    const char32_t* text;
+    const char32_t* value;
+    const char32_t* name;  // empty: no label before the name
+  };
+  const LabelRow rows[] = {
+      {U"Gehalt Svenja TZ\t1.140,00 €\nSparplan ETF Svenja\t100,00 €", U"ETF Svenja", U"Svenja"},
+      {U"Déclarant 2 : Sandrine Rousseau\n5) versement PER Sandrine 1 500 €", U"PER Sandrine", U"Sandrine"},
+      // The given name only after the word, a surname in capitals, a title,
+      // a given name in capitals, a longer word.
+      {U"Sparplan ETF Svenja\t100,00 €", U"ETF Svenja", U""},
+      {U"LEE Anna, 3a. Anna fehlt.", U"LEE Anna", U""},
+      {U"Dr Anna Berg. Anna", U"Dr Anna", U""},
+      {U"PER SANDRINE. SANDRINE", U"PER SANDRINE", U""},
+      {U"DURAND Sophie. Sophie", U"DURAND Sophie", U""},
+  };
+  countries::UseCountry country("DE");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text value = r.value;
+    const auto core = person_spans::label_before_given_name(r.text, value);
+    const Text name = core ? value.substr(core->start, core->end - core->start) : Text();
+    EXPECT_EQ(core::to_utf8(name), core::to_utf8(r.name));
+  }
 }
 
 TEST(PersonSpans, PlaceholderNamesOnlyInTemplates) {
@@ -161,6 +208,17 @@ TEST(PersonSpans, AnonymisationKeepsTheWordsAroundTheName) {
              U"San Lázaro.\nROGAD A DIOS EN CARIDAD POR EL ALMA DE DON ANSELMO GUTIÉRREZ BLANCO",
        {},
        {U"Tanatorio San Antolín", U"San Lázaro", U"CARIDAD POR"}},
+      {"DE", U"Gehalt Svenja TZ\t1.140,00 €\nSparplan ETF Svenja\t100,00 €", {U"Svenja"}, {U"Sparplan ETF"}},
+      {"CH", U"Freundliche Grüsse\nHelvetia-Nord Versicherungen AG\nSchadendienst, Sandra Kälin",
+       {U"Sandra Kälin"},
+       {U"Schadendienst"}},
+      {"ES", U"En Valladolid.\n\nFirmado: Pilar Rebollo            Firmado: Sergio Rebollo",
+       {U"Pilar Rebollo", U"Sergio Rebollo"},
+       {U"Firmado"}},
+      {"FR", U"rappel : Mathieu rembourse encore 50 € à son frère Julien jusqu'en juin", {U"Julien"}, {U"jusqu"}},
+      {"IE", U"Garda PULSE incident no. 27014523, reported Kevin St Garda Station 22/01/2025\nThanks, Eoin Gallagher",
+       {U"Eoin Gallagher"},
+       {U"Kevin St", U"Garda"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -270,6 +328,66 @@ TEST(PersonSpans, GivenNamesAndShortFormsOfNamedPersons) {
     }
     EXPECT_EQ(result.text.find(U"Clémence"), Text::npos);
     EXPECT_EQ(result.text.find(U"Asun"), Text::npos);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+// A note among family and friends names its writer by a short or pet form
+// after a familiar closing on the last line, joins a sister or a friend by
+// "and" to a given name, and lists who pays what: such words are persons
+// where the call found a person; an enumeration of places, a closing inside
+// the text and a word that stands once where a person stood are not.
+TEST(PersonSpans, WriterAndJoinedGivenNamesOfAFamiliarNote) {
+  const auto signs = [](std::u32string_view text, std::u32string_view word) {
+    const std::size_t at = text.rfind(word);
+    return notices::signed_after_familiar_closing(text, at, at + word.size());
+  };
+  EXPECT_TRUE(signs(U"Kannst du mir helfen?\nDanke dir, Miri", U"Miri"));
+  EXPECT_TRUE(signs(U"On rembourse jeudi.\n\nBises, Camille\n", U"Camille"));
+  EXPECT_TRUE(signs(U"See you Friday.\nCheers, Dev!", U"Dev"));
+  EXPECT_FALSE(signs(U"Danke dir, Miri, und bis morgen", U"Miri"));
+  EXPECT_FALSE(signs(U"Wir kaufen Brot, Milch", U"Milch"));
+  EXPECT_FALSE(signs(U"Danke Miri", U"Miri"));
+
+  struct FamiliarRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;
+    std::vector<const char32_t*> kept;
+  };
+  const std::vector<FamiliarRow> rows = {
+      {"DE", U"Hi Jens, hat Papa die Rechnung schon bezahlt? Rest überwiesen am 03.12.2024.\nDanke dir, Miri",
+       {U"Jens", U"Miri"},
+       {}},
+      {"AT", U"Servus Kathi,\ndie Vermieterin erstattet uns 50 %.\n\nBussi, Flo", {U"Kathi", U"Flo"}, {}},
+      {"FR", U"Le notaire propose de virer 4 910,06 € à chacune. Il faut que Véro et Laurence envoient leur IBAN.\nAnne",
+       {U"Véro", U"Laurence"},
+       {}},
+      {"ES", U"Javier compensa a Lucía y Arancha con 56.139 € cada una.\n - Arancha el coche", {U"Arancha"}, {}},
+      {"DE", U"Anna fährt mit.\nAusflüge: Kuşadası, Selçuk und Ephesos ab 49 €", {U"Anna"}, {U"Ephesos"}},
+      // A list of who pays what puts a short form where it puts the found
+      // persons, twice at least: after the same words or before the same
+      // word at the start of a line; once is no slot.
+      {"GB", U"Food\t£218.42\tpaid by Hannah\nFuel\t£96.00\tpaid by Rob\nSurf\t£180.00\tpaid by Zorvik",
+       {U"Zorvik"},
+       {}},
+      {"FR", U"essence (Titou) 92\nNadia a payé 321,30\nKarim a payé 188,50\nTitou a payé 1 472\n=> Nadia vire 339,30 à Titou",
+       {U"Titou"},
+       {}},
+      {"GB", U"Food\t£218.42\tpaid by Hannah\nFuel\t£96.00\tpaid by Cardlink", {U"Hannah"}, {U"Cardlink"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry use(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    for (const char32_t* p : r.persons) {
+      EXPECT_EQ(s.real_categories[p], "P") << core::to_utf8(p) << " in " << core::to_utf8(result.text);
+      EXPECT_EQ(result.text.find(p), Text::npos) << core::to_utf8(result.text);
+    }
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
 }

@@ -81,6 +81,27 @@ TEST(ThreadNames, SignatureUnderAClosingOrAboveAQuote) {
   for (const auto& c : cases) record_cases::check(c);
 }
 
+// A note that closes with its writer's name after the last sentence, or a
+// name right before an address, where a mail address of the text spells
+// the name; a closing phrase and a unit are no such finding.
+TEST(ThreadNames, ClosingNameThatTheMailAddressSpells) {
+  const ThreadCase cases[] = {
+      {"IE", U"hi there pls cancel my sub from next renewal, email on acct is o.brenkow@example.com. Odhrán Brenkow",
+       {{U"Odhrán Brenkow", "P"}},
+       {}},
+      {"GB", U"Refund please.\nReply to wendelin.strasky@example.org\nWendelin Strasky\n", {{U"Wendelin Strasky", "P"}}, {}},
+      {"GB", U"Write to info@example.com for details. Opening Hours", {}, {U"Opening Hours"}},
+      // The name right before the address that spells it, its words
+      // ordinary words too where the address spells each; a unit before
+      // its mailbox is no person.
+      {"ES", U"Me dicen que tardan 30 días.\nLo compré a nombre de Paloma Cordero, paloma.cordero@example.es",
+       {{U"Paloma Cordero", "P"}},
+       {}},
+      {"GB", U"Questions?\nContact Member Services, memberservices@example.com", {}, {U"Member Services"}},
+  };
+  for (const auto& c : cases) record_cases::check(c);
+}
+
 // A speaker behind a chat export's stamp, a speaker line with its time
 // above the message, a log entry's writer in brackets, a comment's author.
 TEST(ThreadNames, SpeakersWritersAndAuthors) {
