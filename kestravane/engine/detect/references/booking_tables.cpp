@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/references/table_cells.h"
 
 namespace kestravane::engine::references {
 
@@ -26,27 +27,7 @@ Column column_of(View header_cell) {
   return Column::other;
 }
 
-// The cells of a line between "|", with their offsets in the line.
-struct Cell {
-  std::size_t begin;
-  std::size_t end;
-};
-
-std::vector<Cell> cells_of(View line) {
-  std::vector<Cell> out;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t bar = line.find(U'|', from);
-    const std::size_t end = bar == View::npos ? line.size() : bar;
-    std::size_t b = from, e = end;
-    while (b < e && (line[b] == U' ' || line[b] == U'\t')) ++b;
-    while (e > b && (line[e - 1] == U' ' || line[e - 1] == U'\t')) --e;
-    out.push_back({b, e});
-    if (bar == View::npos) break;
-    from = bar + 1;
-  }
-  return out;
-}
+std::vector<TableCell> cells_of(View line) { return table_cells(line, U'|'); }
 
 // The header line of the table block the line at `start` belongs to: the
 // first of the block's consecutive lines that hold "|".
@@ -79,10 +60,10 @@ std::u32string handle_booking_table_line(const core::Match& m, const PatternStep
   const View text = m.subject();
   const auto header = header_line(text, m.start());
   if (!header) return m.str();
-  const std::vector<Cell> heads = cells_of(*header);
+  const std::vector<TableCell> heads = cells_of(*header);
   std::vector<Column> columns;
   bool booking = false;
-  for (const Cell& h : heads) {
+  for (const TableCell& h : heads) {
     columns.push_back(column_of(header->substr(h.begin, h.end - h.begin)));
     booking = booking || columns.back() != Column::other;
   }
@@ -95,7 +76,7 @@ std::u32string handle_booking_table_line(const core::Match& m, const PatternStep
       std::u32string_view(UR"~((?<![\w\-/])(?:ER|AR|RE|RG)[ \t]+((?=[A-Z\-/]{0,5}\d{2})[A-Z]{0,4}-?\d[\d\-/]{1,14}\d)(?![\w\-/])(?![.,]\d))~"));
 
   const View line = m.group(0);
-  const std::vector<Cell> cells = cells_of(line);
+  const std::vector<TableCell> cells = cells_of(line);
   std::vector<Replacement> found;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const View cell = line.substr(cells[i].begin, cells[i].end - cells[i].begin);

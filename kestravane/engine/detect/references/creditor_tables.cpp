@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/references/table_cells.h"
 #include "kestravane/engine/detect/references/contract_numbers.h"
 
 namespace kestravane::engine::references {
@@ -32,26 +33,7 @@ bool masked_card(View value) {
   return re.search(value).has_value();
 }
 
-struct Cell {
-  std::size_t begin;
-  std::size_t end;
-};
-
-std::vector<Cell> tab_cells(View line) {
-  std::vector<Cell> out;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t tab = line.find(U'\t', from);
-    const std::size_t end = tab == View::npos ? line.size() : tab;
-    std::size_t b = from, e = end;
-    while (b < e && line[b] == U' ') ++b;
-    while (e > b && line[e - 1] == U' ') --e;
-    out.push_back({b, e});
-    if (tab == View::npos) break;
-    from = tab + 1;
-  }
-  return out;
-}
+std::vector<TableCell> tab_cells(View line) { return table_cells(line, U'\t'); }
 
 }  // namespace
 
@@ -83,7 +65,7 @@ std::u32string handle_creditor_table(const core::Match& m, const PatternStep&, P
   const View block = m.group(0);
   std::size_t nl = block.find(U'\n');
   if (nl == View::npos) return m.str();
-  const std::vector<Cell> heads = tab_cells(block.substr(0, nl));
+  const std::vector<TableCell> heads = tab_cells(block.substr(0, nl));
   std::size_t column = heads.size();
   for (std::size_t i = 0; i < heads.size(); ++i)
     if (reference_header(block.substr(heads[i].begin, heads[i].end - heads[i].begin))) {
@@ -97,7 +79,7 @@ std::u32string handle_creditor_table(const core::Match& m, const PatternStep&, P
     std::size_t end = block.find(U'\n', pos);
     if (end == View::npos) end = block.size();
     const View line = block.substr(pos, end - pos);
-    const std::vector<Cell> cells = tab_cells(line);
+    const std::vector<TableCell> cells = tab_cells(line);
     std::optional<std::pair<std::size_t, std::size_t>> ref;
     if (cells.size() == heads.size())
       ref = creditor_reference(line.substr(cells[column].begin, cells[column].end - cells[column].begin));
