@@ -512,22 +512,29 @@ View joinable_word_at(View text, std::size_t from, bool forward) {
 
 GivenNameJoins::GivenNameJoins(View text) : text_(text) {
   const WordSet& links = link_words();
+  // The word after a blank is the word before the next blank where nothing
+  // stands between: whether it is a link word is asked once.
+  std::size_t after_end = View::npos;
+  bool after_links = false;
   for (std::size_t blank = text.find(U' '); blank != View::npos; blank = text.find(U' ', blank + 1)) {
-    // A word ending here: "Clémence et Antoine".
-    if (blank + 1 < text.size()) {
-      const View link = joinable_word_at(text, blank + 1, true);
-      const std::size_t n = blank + 1 + link.size();
-      if (in(links, link) && n + 1 < text.size() && text[n] == U' ' &&
-          lexicon::is_known_first_name(joinable_word_at(text, n + 1, true)))
-        ends_.push_back(blank);
-    }
     // A word starting after it: "Antoine et Clémence".
     if (blank >= 1) {
       const View link = joinable_word_at(text, blank, false);
       const std::size_t b = blank - link.size();
-      if (in(links, link) && b >= 2 && text[b - 1] == U' ' &&
+      const bool links_here = after_end == blank ? after_links : in(links, link);
+      if (links_here && b >= 2 && text[b - 1] == U' ' &&
           lexicon::is_known_first_name(joinable_word_at(text, b - 1, false)))
         starts_.push_back(blank + 1);
+    }
+    // A word ending here: "Clémence et Antoine".
+    if (blank + 1 < text.size()) {
+      const View link = joinable_word_at(text, blank + 1, true);
+      const std::size_t n = blank + 1 + link.size();
+      after_end = n;
+      after_links = in(links, link);
+      if (after_links && n + 1 < text.size() && text[n] == U' ' &&
+          lexicon::is_known_first_name(joinable_word_at(text, n + 1, true)))
+        ends_.push_back(blank);
     }
   }
 }
