@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -3010,10 +3011,17 @@ class Call {
       surnames.insert(words.back());
     }
     if (!any_person) return;
+    // Which words the input joins to a known given name, read off the
+    // input once when a word first asks.
+    std::optional<person_spans::GivenNameJoins> joins;
+    const auto joined_to_given = [&](const Text& word) {
+      if (!joins) joins.emplace(map_.input());
+      return joins->joined(word);
+    };
     // A word joined by a conjunction to a known given name the call
     // recorded as a person.
     const auto joined_to_found_given = [&](const Text& word) {
-      return person_spans::joined_to_given_name(map_.input(), word) && joined_partner_found(word);
+      return joined_to_given(word) && joined_partner_found(word);
     };
     const auto person_value = [&](const Text& real) {
       auto c = s_.real_categories.find(real);
@@ -3045,7 +3053,7 @@ class Call {
       // one there) counts where the text also joins it to a known given
       // name ("Clémence et Antoine"); a noun before a surname does not
       // ("Affaire Morel").
-      if (!person_spans::may_be_given_name(given, false) && !person_spans::joined_to_given_name(map_.input(), given))
+      if (!person_spans::may_be_given_name(given, false) && !joined_to_given(given))
         continue;
       Text merged = given + U" " + *real;
       if (map_.input().find(merged) == Text::npos) continue;

@@ -489,39 +489,72 @@ bool may_be_given_name(View word, bool before_known_surname) {
   return !lexicon::is_ordinary_word(word, lang) && !lexicon::dictionary_has(lang, low);
 }
 
-bool joined_to_given_name(View text, View word) {
+namespace {
+
+const WordSet& link_words() {
   static const WordSet links = keys({U"et", U"y", U"e", U"und", U"and", U"&", U"ou", U"o", U"oder", U"or"});
-  const auto word_at = [&](std::size_t from, bool forward) -> View {
-    std::size_t a = from, b = from;
-    if (forward) {
-      while (b < text.size() && (core::is_alpha(text[b]) || text[b] == U'-' || text[b] == U'&')) ++b;
-      return text.substr(a, b - a);
-    }
-    while (a > 0 && (core::is_alpha(text[a - 1]) || text[a - 1] == U'-' || text[a - 1] == U'&')) --a;
+  return links;
+}
+
+// The run of letters, "-" and "&" that starts at `from` (forward) or ends
+// there (backward).
+View joinable_word_at(View text, std::size_t from, bool forward) {
+  std::size_t a = from, b = from;
+  if (forward) {
+    while (b < text.size() && (core::is_alpha(text[b]) || text[b] == U'-' || text[b] == U'&')) ++b;
     return text.substr(a, b - a);
-  };
-  for (std::size_t at = text.find(word); at != View::npos; at = text.find(word, at + 1)) {
-    if (at > 0 && core::is_word_char(text[at - 1])) continue;
-    const std::size_t e = at + word.size();
-    if (e < text.size() && core::is_word_char(text[e])) continue;
-    // "Clémence et Antoine"
-    if (e + 1 < text.size() && text[e] == U' ') {
-      const View link = word_at(e + 1, true);
-      const std::size_t n = e + 1 + link.size();
-      if (in(links, link) && n + 1 < text.size() && text[n] == U' ' &&
-          lexicon::is_known_first_name(word_at(n + 1, true)))
-        return true;
+  }
+  while (a > 0 && (core::is_alpha(text[a - 1]) || text[a - 1] == U'-' || text[a - 1] == U'&')) --a;
+  return text.substr(a, b - a);
+}
+
+}  // namespace
+
+GivenNameJoins::GivenNameJoins(View text) : text_(text) {
+  const WordSet& links = link_words();
+  // The word after a blank is the word before the next blank where nothing
+  // stands between: whether it is a link word is asked once.
+  std::size_t after_end = View::npos;
+  bool after_links = false;
+  for (std::size_t blank = text.find(U' '); blank != View::npos; blank = text.find(U' ', blank + 1)) {
+    // A word starting after it: "Antoine et Clémence".
+    if (blank >= 1) {
+      const View link = joinable_word_at(text, blank, false);
+      const std::size_t b = blank - link.size();
+      const bool links_here = after_end == blank ? after_links : in(links, link);
+      if (links_here && b >= 2 && text[b - 1] == U' ' &&
+          lexicon::is_known_first_name(joinable_word_at(text, b - 1, false)))
+        starts_.push_back(blank + 1);
     }
-    // "Antoine et Clémence"
-    if (at >= 2 && text[at - 1] == U' ') {
-      const View link = word_at(at - 1, false);
-      const std::size_t b = at - 1 - link.size();
-      if (in(links, link) && b >= 2 && text[b - 1] == U' ' && lexicon::is_known_first_name(word_at(b - 1, false)))
-        return true;
+    // A word ending here: "Clémence et Antoine".
+    if (blank + 1 < text.size()) {
+      const View link = joinable_word_at(text, blank + 1, true);
+      const std::size_t n = blank + 1 + link.size();
+      after_end = n;
+      after_links = in(links, link);
+      if (after_links && n + 1 < text.size() && text[n] == U' ' &&
+          lexicon::is_known_first_name(joinable_word_at(text, n + 1, true)))
+        ends_.push_back(blank);
     }
   }
+}
+
+bool GivenNameJoins::joined(View word) const {
+  const View text = text_;
+  // The word written there as a word of its own.
+  const auto stands_at = [&](std::size_t at) {
+    const std::size_t e = at + word.size();
+    return e <= text.size() && text.compare(at, word.size(), word) == 0 &&
+           !(at > 0 && core::is_word_char(text[at - 1])) && !(e < text.size() && core::is_word_char(text[e]));
+  };
+  for (const std::size_t e : ends_)
+    if (e >= word.size() && stands_at(e - word.size())) return true;
+  for (const std::size_t at : starts_)
+    if (at >= 2 && stands_at(at)) return true;
   return false;
 }
+
+bool joined_to_given_name(View text, View word) { return GivenNameJoins(text).joined(word); }
 
 bool short_form_of(View word, View given) {
   if (word.size() < 3 || word.size() + 2 > given.size()) return false;

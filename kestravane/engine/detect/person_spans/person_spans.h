@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kestravane::engine::person_spans {
 
@@ -89,6 +90,21 @@ bool may_be_given_name(std::u32string_view word, bool before_known_surname);
 // True when `text` writes `word` joined by "et", "y", "und", "and", "&"
 // (or "or" in the languages) to a known given name ("Clémence et Antoine").
 bool joined_to_given_name(std::u32string_view text, std::u32string_view word);
+
+// The same question for many words of one text: the places where a word
+// would have to end (before " et Antoine") or begin (after "Antoine et ")
+// are read once, so each word costs a look at those few places instead of
+// a search of the whole text. The text must outlive the object.
+class GivenNameJoins {
+ public:
+  explicit GivenNameJoins(std::u32string_view text);
+  bool joined(std::u32string_view word) const;
+
+ private:
+  std::u32string_view text_;
+  std::vector<std::size_t> ends_;    // a blank, a link word and a known given name follow
+  std::vector<std::size_t> starts_;  // a known given name, a link word and a blank precede
+};
 
 // True when `word` is a short form of the given name `given`: its first
 // three or more letters, two or more letters shorter, accents and case aside

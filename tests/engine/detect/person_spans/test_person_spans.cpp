@@ -392,5 +392,33 @@ TEST(PersonSpans, WriterAndJoinedGivenNamesOfAFamiliarNote) {
   }
 }
 
+// One index of a text answers for every word as the search of the whole
+// text does: a word joined by a link word to a known given name on either
+// side, as a word of its own, with single blanks around the link.
+TEST(PersonSpans, WordsJoinedToAGivenNameReadOnce) {
+  const Text text =
+      U"Il faut que Véro et Laurence envoient leur IBAN.\nJavier paga a Lucía y Arancha.\nSchmidtke und Paul\n"
+      U"Nordmann  und Paul\nTermin mit Jonas";
+  struct JoinRow {
+    const char32_t* word;
+    bool joined;
+  };
+  const JoinRow rows[] = {
+      {U"Véro", true},       // before "et Laurence"
+      {U"Arancha", true},    // after "Lucía y"
+      {U"Schmidtke", true},  // before "und Paul"
+      {U"Schmidt", false},   // part of a longer word
+      {U"Nordmann", false},  // two blanks before the link word
+      {U"Javier", false},    // no link word
+      {U"Jonas", false},     // "mit" links nothing
+  };
+  const person_spans::GivenNameJoins joins(text);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.word));
+    EXPECT_EQ(joins.joined(r.word), r.joined);
+    EXPECT_EQ(person_spans::joined_to_given_name(text, r.word), r.joined);
+  }
+}
+
 }  // namespace person_span_tests
 }  // namespace kestravane::engine
