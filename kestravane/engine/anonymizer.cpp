@@ -338,6 +338,12 @@ std::shared_ptr<const core::Regex> exact_word_re(std::u32string_view token) {
   return try_re(U"(?<!\\w)" + core::regex_escape(Text(token)) + U"(?!\\w)", core::RE_NONE);
 }
 
+// A letter or digit of ASCII or an underscore: what a placeholder marker is
+// written in.
+bool ascii_word_char(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+}
+
 // The values a pass over found values (table cells, values said aloud) has
 // settled: each stands nowhere in the working text as a whole word, since
 // its search found nothing or every place of it was replaced. A later
@@ -357,8 +363,7 @@ class SettledValues {
   bool wrote(std::u32string_view text) {
     bool underscore = false;
     for (char32_t c : text) {
-      const bool word = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
-      if (!word) {
+      if (!ascii_word_char(c)) {
         values_.clear();
         return false;
       }
@@ -378,7 +383,7 @@ bool is_placeholder(std::u32string_view text) {
   if (!text.starts_with(session::MARKER_PREFIX) || text.find(session::MARKER_PREFIX, 1) != std::u32string_view::npos)
     return false;
   for (char32_t c : text)
-    if (!((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_')) return false;
+    if (!ascii_word_char(c)) return false;
   static const core::Regex& marker = core::Regex::pinned(std::u32string_view(U"__KQ_[A-Za-z0-9_]*?_[0-9]+__"));
   const auto m = marker.match(text, 0);
   return m && m->end() == text.size();
