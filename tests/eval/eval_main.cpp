@@ -121,6 +121,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh15_answers_test.jsonl"},
       {16, "kestravane-fresh-corpus-split-16", "fresh16_dev.jsonl", "fresh16_test.jsonl", "fresh16_answers_dev.jsonl",
        "fresh16_answers_test.jsonl"},
+      {17, "kestravane-fresh-corpus-split-17", "fresh17_dev.jsonl", "fresh17_test.jsonl", "fresh17_answers_dev.jsonl",
+       "fresh17_answers_test.jsonl"},
   };
   return rounds;
 }
