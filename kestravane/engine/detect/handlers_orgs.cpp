@@ -1,5 +1,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/detect/firms/clubs_romance_tr.h"
+#include "kestravane/engine/detect/firms/document_words_romance.h"
 #include "kestravane/engine/detect/firms/firm_edges.h"
 #include "kestravane/engine/detect/firms/firm_words.h"
 #include "kestravane/engine/detect/firms/trade_names.h"
@@ -721,6 +723,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       if (s - 1 == 0 && person == 0 && leading_articles().count(firma_cmp(w)) && _firma_sentence_initial(subject, c_start))
         break;
       if (german && (document_word_de(w) || firms::matter_word_de(w))) break;
+      if (romance && firms::document_word_romance(w)) break;
       if (german && s - 2 >= person && month_after_document_word_de(w, words[s - 2])) break;
       --s;
     }
@@ -1081,6 +1084,7 @@ const HandlerTable& table() {
       {"firma_after_role", _h_firma_after_role},
       {"firma_genitive", _h_firma_genitive},
       {"firma_trade_name", _h_firma_trade_name},
+      {"firma_club", _h_firma_club},
       {"firma_stub_suffix", _h_firma_stub_suffix},
       {"org_short_form", _h_org_short_form},
       {"org_ctx", _h_org_ctx},

@@ -1,6 +1,7 @@
 #include "kestravane/engine/rules/patterns.h"
 
 #include "kestravane/engine/rules/patterns_tr.h"
+#include "kestravane/engine/detect/firms/clubs_romance_tr.h"
 #include "kestravane/engine/rules/person_patterns.h"
 
 #include <stdexcept>
@@ -77,6 +78,7 @@ std::vector<PatternSource> pattern_sources() {
   // every pattern by name in this one library.
   for (auto& s : person_pattern_sources()) out.push_back(std::move(s));
   for (auto& s : tr_pattern_sources()) out.push_back(std::move(s));
+  for (auto& s : club_pattern_sources()) out.push_back(std::move(s));
   return out;
 }
 
