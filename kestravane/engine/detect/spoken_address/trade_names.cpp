@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/firms/firm_words.h"
 #include "kestravane/engine/detect/spoken/spoken_tokens.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -338,6 +339,15 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
                            (b > 0 && toks[b].joined && toks[b - 1].upper && toks[b - 1].joined))) {
         i += 2;
         continue;
+      }
+      // A Turkish name's first word after a bracket, a colon or the line's
+      // start belongs to it ("(Lezzet Durağı Gıda – işletmeci …)"): the
+      // name cannot run on to the left there.
+      if (lang == "tr" && b > 0 && toks[b].joined && toks[b - 1].upper && !toks[b - 1].digits &&
+          firms::tr_own_name_word(r.word(b - 1))) {
+        const std::size_t from = b > 1 ? toks[b - 2].end : 0;
+        const View gap = text.substr(from, toks[b - 1].start - from);
+        if (b == 1 || gap.find_first_of(U"(\n:") != View::npos) --b;
       }
       // The last of names joined by "&" or "and" ("Hadley & Thorne
       // Solicitors"): the firm rows take the whole.

@@ -111,3 +111,11 @@ TEST(ClubNames, DocumentNounBeforeAFirmStaysOutside) {
   };
   for (const auto& row : rows) check_club_name_case(row);
 }
+
+TEST(ClubNames, TurkishTradeNameOpensAfterABracket) {
+  const ClubNameCase rows[] = {
+      {"TR", U"Gelirler:\n- Kantin kirası (Tatlı Köşe Gıda – işletmeci Cemal Yurtsever): 12.000 TL",
+       {U"Tatlı Köşe Gıda"}, {U"Köşe Gıda"}},
+  };
+  for (const auto& row : rows) check_club_name_case(row);
+}
