@@ -1955,6 +1955,7 @@ class Call {
     run.tr_scope = tr_or_active_country(s_) == "TR";
     work_ = run_pipeline(std::move(work_), run, ctx);
     deferred_amounts_ = std::move(ctx.deferred_amounts);
+    club_names_ = std::move(ctx.club_names);
     role_words_ = std::move(ctx.role_title_evidence);
     rejected_words_ = std::move(ctx.rejected_candidates);
     flag_words_ = std::move(ctx.candidate_flags);
@@ -2046,10 +2047,15 @@ class Call {
       for (std::size_t p = at; p != Text::npos; p = work_.find(d.marker, p + marker.size()))
         work_.replace(p, d.marker.size(), marker);
     };
+    // A local club's own name counts as nothing else: beside it alone the
+    // text is the club's programme, fee table or circular.
+    auto club_name = [&](const session::ChangeRecord& rec) {
+      return rec.category == "FIRMA" && club_names_.count(rec.real) != 0;
+    };
     auto nothing_else = [&] {
       const auto& changes = map_.changes();
       return std::none_of(changes.begin(), changes.end(),
-                          [&](const session::ChangeRecord& rec) { return !generic_mail(rec); });
+                          [&](const session::ChangeRecord& rec) { return !generic_mail(rec) && !club_name(rec); });
     };
     // The held values stay where the text lists several of them and names
     // nothing else: a tariff, a calendar, a circular's dates. The one date
@@ -2072,7 +2078,7 @@ class Call {
     static const std::set<std::string> kNoParty = {"B",   "UHR",    "DAT",     "GEBDAT", "ORT",
                                                    "ORT_STREET", "POSTGB", "EIRCODE", "USZIP",  "URL", "UUID"};
     const bool party = std::any_of(changes.begin(), changes.end(), [&](const session::ChangeRecord& c) {
-      return !kNoParty.count(c.category) && !generic_mail(c);
+      return !kNoParty.count(c.category) && !generic_mail(c) && !club_name(c);
     });
     auto yearless_spelled = [](const Text& v) {
       int run = 0, longest = 0;
@@ -3306,6 +3312,7 @@ class Call {
   PipelineCallbacks cb_;
   std::set<Text> role_words_;
   std::vector<PipelineContext::DeferredAmount> deferred_amounts_;  // see deferred_amounts()
+  std::set<Text> club_names_;  // PipelineContext::club_names
   std::vector<Text> kept_frames_;  // keep markers of a record's own fields, see values_inside_kept_frames()
   std::vector<spoken_values::Finding> spoken_found_;  // see spoken_values()
   std::vector<Text> figure_markers_;  // the keep markers of keep_public_names()

@@ -139,6 +139,11 @@ struct PipelineContext {
   // While set (with defer_amounts), the dates, times and amounts the rows
   // replace at once are held back as well (DeferredAmount::held_plain).
   bool hold_plain_values = false;
+  // The names of local clubs and associations the rows found (FIRMA_CLUB):
+  // a club's own name beside nothing else is the text's publisher (its
+  // programme, its fee table, its circular), and names no one's dates or
+  // sums (see the anonymiser's held plain values).
+  std::set<std::u32string> club_names;
   struct DeferredAmount {
     std::u32string marker;
     std::u32string value;

@@ -90,6 +90,7 @@ bool title_word(View w) {
 
 Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx) {
   const View subject = m.subject();
+  ctx.club_names.insert(Text(subject.substr(from, to - from)));
   ReplaceArgs a;
   return Text(subject.substr(m.start(), from - m.start())) +
          ctx.replace_or_reuse(Text(subject.substr(from, to - from)), step.category, a) +
@@ -156,9 +157,14 @@ Text handle_letters_last(const Match& m, const PatternStep& step, PipelineContex
   while (first < words.size() && (stopword(words[first].text) || link_word(words[first].text) ||
                                   (!cf && !all_capitals(words[first].text) && !firms::tr_own_name_word(words[first].text))))
     ++first;
-  if (first == words.size()) return m.str();
-  for (std::size_t i = first; i < words.size(); ++i)
+  // A professional club is known by its town and its letters ("Getafe
+  // CF"); a local club's name has two words or more of its own.
+  std::size_t own = 0;
+  for (std::size_t i = first; i < words.size(); ++i) {
     if (public_word(words[i].text)) return m.str();
+    if (!link_word(words[i].text)) ++own;
+  }
+  if (own < 2) return m.str();
   return replace_span(m, words[first].start, m.end("letters"), step, ctx);
 }
 
@@ -187,12 +193,6 @@ Text handle_turkish(const Match& m, const PatternStep& step, PipelineContext& ct
   return replace_span(m, words[first].start, m.end("trkind"), step, ctx);
 }
 
-// A Turkish club named by one word that ends in "spor" ("Bucaspor").
-Text handle_turkish_spor(const Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (!language_is("tr")) return m.str();
-  return replace_span(m, m.start("spor"), m.end("spor"), step, ctx);
-}
-
 }  // namespace
 
 std::vector<patterns::PatternSource> club_pattern_sources() {
@@ -200,7 +200,7 @@ std::vector<patterns::PatternSource> club_pattern_sources() {
   // A name word: capitalised or in capitals, hyphens and an elided article
   // inside ("l'Étang", "d'Aliments", "Saint-Jory"); a school's kind keeps
   // its adjective in small letters ("École élémentaire du …").
-  const Text word = U"(?:(?:École|ÉCOLE)[ ](?:élémentaire|maternelle|primaire)|(?:[dlDL]['’])?" + up + U"[\\w'’\\-]*)";
+  const Text word = U"(?:(?:École|ÉCOLE)[ ](?:élémentaire|maternelle|primaire)|(?:[dlDL]['’])?" + up + U"[\\w'’\\-]*(?![\\w'’\\-]|/))";
   const Text link = U"(?:de|du|des|la|le|les|del|el|los|las|sur|en|DE|DU|DES|LA|LE|LES|DEL|EL|LOS|LAS)";
   // The kinds, in the case they are written or in capitals; abbreviations
   // only in capitals.
@@ -233,15 +233,13 @@ std::vector<patterns::PatternSource> club_pattern_sources() {
   const Text tr_word = up + U"[\\w\\-]*";
   const Text turkish = U"(?<![\\w\\-'’])(?P<trname>(?:" + tr_word + U"[ ](?:(?:ve|VE)[ ])?){1,7})(?P<trkind>" + tr_kinds +
                        U")(?![\\w])";
-  const Text turkish_spor = U"(?<![\\w\\-'’])(?P<spor>" + up + U"\\w{2,}(?:spor|SPOR))(?![\\w])";
-  return {{"FIRMA_CLUB", kind_first + U"|" + letters_last + U"|" + turkish + U"|" + turkish_spor}};
+  return {{"FIRMA_CLUB", kind_first + U"|" + letters_last + U"|" + turkish}};
 }
 
 Text _h_firma_club(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (m.matched("club")) return handle_kind_first(m, step, ctx);
   if (m.matched("letters")) return handle_letters_last(m, step, ctx);
   if (m.matched("trkind")) return handle_turkish(m, step, ctx);
-  if (m.matched("spor")) return handle_turkish_spor(m, step, ctx);
   return m.str();
 }
 

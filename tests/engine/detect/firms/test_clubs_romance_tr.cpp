@@ -80,6 +80,9 @@ TEST(ClubNames, SpanishKindOrLettersAroundTheName) {
       // person's name.
       {"ES", U"El Club Deportivo cumple años. Colabora la Asociación Española de Pediatría y la Sra. Lucía Peña Ruiz.", {},
        {U"Club Deportivo", U"Asociación Española de Pediatría", U"Peña Ruiz"}},
+      // A professional club is its town and its letters; "C/" opens a street.
+      {"ES", U"Ganó el Ontígola CF. COMUNIDAD DE PROPIETARIOS C/ Mayor 12, Toledo", {},
+       {U"Ontígola CF", U"COMUNIDAD DE PROPIETARIOS C"}},
   };
   for (const auto& row : rows) check_club_name_case(row);
 }
@@ -118,4 +121,33 @@ TEST(ClubNames, TurkishTradeNameOpensAfterABracket) {
        {U"Tatlı Köşe Gıda"}, {U"Köşe Gıda"}},
   };
   for (const auto& row : rows) check_club_name_case(row);
+}
+
+// A club's own name beside nothing else is the club's programme or fee
+// table: its dates and sums stay; beside a person they are replaced.
+TEST(ClubNames, ClubAloneKeepsItsProgrammesDatesAndSums) {
+  struct ClubProgrammeCase {
+    std::u32string text;
+    bool kept;
+  };
+  const ClubProgrammeCase rows[] = {
+      {U"Asociación Cultural Peñas Altas de Moratilla – cuotas 2025\nSocio adulto: 45,00 €\nSocio infantil: 20,00 €\n"
+       U"Cuota familiar: 80,00 €\nPlazo: 31/03/2025",
+       true},
+      {U"Asociación Cultural Peñas Altas de Moratilla – cuotas 2025\nD. Ramiro Quintanilla Osés debe 45,00 € desde el "
+       U"31/03/2025.",
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(core::to_utf8(row.text));
+    countries::UseCountry use{"ES"};
+    session::Session s;
+    AnonymizeOptions o;
+    const std::vector<std::string> groups = {"standard"};
+    o.pattern_groups = countries::effective_groups(groups, "ES");
+    const auto r = anonymize(row.text, &s, o);
+    EXPECT_EQ(r.text.find(U"45,00 €") != std::u32string::npos, row.kept) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(U"Peñas Altas de Moratilla"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &s), row.text);
+  }
 }
