@@ -340,14 +340,15 @@ std::vector<Finding> find(const spoken_tokens::Tokens& tokens, const std::string
         i += 2;
         continue;
       }
-      // A Turkish name's first word after a bracket, a colon or the line's
-      // start belongs to it ("(Lezzet Durağı Gıda – işletmeci …)"): the
-      // name cannot run on to the left there.
-      if (lang == "tr" && b > 0 && toks[b].joined && toks[b - 1].upper && !toks[b - 1].digits &&
+      // A Turkish name's first word right after a bracket or a colon
+      // belongs to it ("(Lezzet Durağı Gıda – işletmeci …)"): no word of
+      // the sentence stands there. At the line's start it may be one
+      // ("Yarın Demir Nakliyat'a").
+      if (lang == "tr" && b > 1 && toks[b].joined && toks[b - 1].upper && !toks[b - 1].digits &&
           firms::tr_own_name_word(r.word(b - 1))) {
-        const std::size_t from = b > 1 ? toks[b - 2].end : 0;
-        const View gap = text.substr(from, toks[b - 1].start - from);
-        if (b == 1 || gap.find_first_of(U"(\n:") != View::npos) --b;
+        const View gap = text.substr(toks[b - 2].end, toks[b - 1].start - toks[b - 2].end);
+        const View mark = core::strip(gap);
+        if (mark == U"(" || mark == U":") --b;
       }
       // The last of names joined by "&" or "and" ("Hadley & Thorne
       // Solicitors"): the firm rows take the whole.
