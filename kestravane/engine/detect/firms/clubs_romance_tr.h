@@ -3,7 +3,8 @@
 // ("Amicale des Retraités de Saint-Jory", "Comité des fêtes de …", "SCI Les
 // Oliviers du …", "Asociación de Vecinos San …", "CD Montecillo", "Real
 // Cofradía de …", "AMPA EL OLIVAR"), a Spanish or Turkish club's letters
-// after it ("Rayo Villaverde Alto CF", "Sarıyer Emektarlar SK"), and a
+// after a name of two words or more ("Rayo Villaverde Alto CF", "Sarıyer
+// Emektarlar SK"; a professional club is its town alone), and a
 // Turkish association, club or building management after its whole name
 // ("… Köyü Yardımlaşma ve Dayanışma Derneği", "… Spor Kulübü", "ÇAMLIK APT.
 // YÖNETİMİ", "… Apartmanı Yöneticiliği", "… Kat Malikleri Kurulu").
@@ -15,7 +16,8 @@
 // "Asociación") with one ordinary word ("Association Sportive") is a
 // phrase; national and public bodies ("… Nationale", "… Española",
 // "Belediyesi") stay text; "Peña" or "Coral" inside a person's name is the
-// person's.
+// person's. Every name found is listed in PipelineContext::club_names: a
+// club's name beside nothing else leaves the text's dates and sums alone.
 //
 // Handlers have the contract of pipeline_driver.h.
 //
