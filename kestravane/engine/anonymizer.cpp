@@ -2064,9 +2064,13 @@ class Call {
     std::set<Text> plain_values;
     for (const auto& d : found)
       if (plain_value_category(d.category)) plain_values.insert(d.value);
-    if (!nothing_else() || plain_values.size() < 3)
+    // A held club's name stays where the text names nothing else, however
+    // few its dates and sums.
+    const bool alone = nothing_else();
+    if (!alone || plain_values.size() < 3)
       std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {
         if (!d.held_plain) return false;
+        if (alone && d.category == "FIRMA" && club_names_.count(d.value)) return false;
         replace_deferred(d);
         return true;
       });

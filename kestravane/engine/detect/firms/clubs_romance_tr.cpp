@@ -88,13 +88,25 @@ bool title_word(View w) {
   return s.count(core::lower(w)) != 0;
 }
 
+// A club's name is held back like a date or a sum while the call knows no
+// value yet: where the text names nothing else (the club's programme, fee
+// table or bylaws) it stays as written; beside any other finding it is
+// replaced (the anonymiser's deferred amounts).
 Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx) {
   const View subject = m.subject();
-  ctx.club_names.insert(Text(subject.substr(from, to - from)));
-  ReplaceArgs a;
-  return Text(subject.substr(m.start(), from - m.start())) +
-         ctx.replace_or_reuse(Text(subject.substr(from, to - from)), step.category, a) +
-         Text(subject.substr(to, m.end() - to));
+  const Text value(subject.substr(from, to - from));
+  ctx.club_names.insert(value);
+  Text marker;
+  if (ctx.hold_plain_values) {
+    marker = ctx.keep_released(value);
+    PipelineContext::DeferredAmount held{marker, value, step.category};
+    held.held_plain = true;
+    ctx.deferred_amounts.push_back(std::move(held));
+  } else {
+    ReplaceArgs a;
+    marker = ctx.replace_or_reuse(value, step.category, a);
+  }
+  return Text(subject.substr(m.start(), from - m.start())) + marker + Text(subject.substr(to, m.end() - to));
 }
 
 // A kind of one word of several uses ("Association", "Club", "Union"): one

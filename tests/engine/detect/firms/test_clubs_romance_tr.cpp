@@ -25,14 +25,23 @@ struct ClubNameCase {
   std::vector<std::u32string> not_clubs;  // never the real value of a FIRMA change
 };
 
+// A line that names a person: a club's name is replaced beside another
+// finding (alone it stays, see ClubAloneKeepsItsProgrammeAsWritten).
+std::u32string club_case_person_line(const std::string& country) {
+  if (country == "FR") return U"\nContact : Mme Odile Barraud, 06 12 34 56 78";
+  if (country == "ES") return U"\nContacto: Sra. Lucía Herranz Gil, 612 345 678";
+  return U"\nİletişim: Ayşe Korkmaz, 0532 123 45 67";
+}
+
 void check_club_name_case(const ClubNameCase& row) {
-  SCOPED_TRACE(core::to_utf8(row.text));
+  const std::u32string text = row.text + club_case_person_line(row.country);
+  SCOPED_TRACE(core::to_utf8(text));
   countries::UseCountry use{row.country};
   session::Session s;
   AnonymizeOptions o;
   const std::vector<std::string> groups = {"standard"};
   o.pattern_groups = countries::effective_groups(groups, row.country);
-  const auto r = anonymize(row.text, &s, o);
+  const auto r = anonymize(text, &s, o);
   auto recorded = [&](const std::u32string& v) {
     return std::any_of(r.changes.begin(), r.changes.end(),
                        [&](const auto& c) { return c.real == v && c.category == "FIRMA"; });
@@ -40,7 +49,7 @@ void check_club_name_case(const ClubNameCase& row) {
   for (const auto& f : row.clubs) EXPECT_TRUE(recorded(f)) << core::to_utf8(f) << " in " << core::to_utf8(r.text);
   for (const auto& f : row.not_clubs)
     EXPECT_FALSE(recorded(f)) << core::to_utf8(f) << " recorded in " << core::to_utf8(r.text);
-  EXPECT_EQ(deanonymize(r.text, &s), row.text);
+  EXPECT_EQ(deanonymize(r.text, &s), text);
 }
 
 }  // namespace
@@ -124,8 +133,9 @@ TEST(ClubNames, TurkishTradeNameOpensAfterABracket) {
 }
 
 // A club's own name beside nothing else is the club's programme or fee
-// table: its dates and sums stay; beside a person they are replaced.
-TEST(ClubNames, ClubAloneKeepsItsProgrammesDatesAndSums) {
+// table: it stays as written with its dates and sums; beside a person all
+// of them are replaced.
+TEST(ClubNames, ClubAloneKeepsItsProgrammeAsWritten) {
   struct ClubProgrammeCase {
     std::u32string text;
     bool kept;
@@ -147,7 +157,7 @@ TEST(ClubNames, ClubAloneKeepsItsProgrammesDatesAndSums) {
     o.pattern_groups = countries::effective_groups(groups, "ES");
     const auto r = anonymize(row.text, &s, o);
     EXPECT_EQ(r.text.find(U"45,00 €") != std::u32string::npos, row.kept) << core::to_utf8(r.text);
-    EXPECT_EQ(r.text.find(U"Peñas Altas de Moratilla"), std::u32string::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(r.text.find(U"Peñas Altas de Moratilla") != std::u32string::npos, row.kept) << core::to_utf8(r.text);
     EXPECT_EQ(deanonymize(r.text, &s), row.text);
   }
 }
