@@ -92,12 +92,15 @@ bool title_word(View w) {
 // value yet: where the text names nothing else (the club's programme, fee
 // table or bylaws) it stays as written; beside any other finding it is
 // replaced (the anonymiser's deferred amounts).
-Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx) {
+// A firm with its legal form first (`club` false: "SCI Les …", a property
+// company) is replaced at once, as every firm is.
+Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx,
+                  bool club = true) {
   const View subject = m.subject();
   const Text value(subject.substr(from, to - from));
-  ctx.club_names.insert(value);
+  if (club) ctx.club_names.insert(value);
   Text marker;
-  if (ctx.hold_plain_values) {
+  if (club && ctx.hold_plain_values) {
     marker = ctx.keep_released(value);
     PipelineContext::DeferredAmount held{marker, value, step.category};
     held.held_plain = true;
@@ -156,7 +159,7 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
     if (firms::name_word_before(m.subject(), m.start("kind"), lang)) return m.str();
     if (lexicon::is_common_surname(own[0]->text)) return m.str();
   }
-  return replace_span(m, m.start("club"), words.back().end, step, ctx);
+  return replace_span(m, m.start("club"), words.back().end, step, ctx, kind != U"SCI");
 }
 
 // A Spanish or Turkish club's letters after its name ("… CF", "… SK").
