@@ -10,6 +10,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/talk_names/tr_name_lists.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -238,6 +239,18 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   // no name with a glued ending.
   if (_tr_holiday_head(word)) return m.str();
   const auto known = known_parts(ctx);
+  // A listed given name in small letters with no ending, as an item of a
+  // chat's list of names ("tarık, onur, mert, bora").
+  if (is_all_lower_word(word) && lexicon::is_tr_first_name(word) &&
+      (m.end(1) >= text.size() || !core::is_alpha(text[m.end(1)])) &&
+      !(m.end(1) < text.size() && lexicon::is_apostrophe(text[m.end(1)])) &&
+      talk_names::tr_small_name_in_list(text, m.start(1), m.end(1))) {
+    ReplaceArgs a;
+    a.position = static_cast<std::int64_t>(m.start(1));
+    a.confidence = step.confidence;
+    return Text(text.substr(m.start(), m.start(1) - m.start())) + ctx.replace_or_reuse(Text(word), step.category, a) +
+           Text(text.substr(m.end(1), m.end() - m.end(1)));
+  }
 
   Text stem, ending;
   const std::size_t after = m.end(1);

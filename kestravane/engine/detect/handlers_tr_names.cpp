@@ -127,6 +127,15 @@ bool _tr_holiday_head(View word) {
 
 namespace {
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
+// A word of kinship or of a role said after a given name ("Hakan abi",
+// "Aynur abla", "Rıdvan Hoca") tells how the writer stands to the person:
+// it stays outside the value, as a role word before the name does. "Bey"
+// and "Hanım" are the forms of address that go with the name and belong
+// to it.
+bool honorific_outside_value(View w) {
+  static const auto s = fold_set({U"abi", U"abla", U"ağabey", U"hoca"});
+  return s.count(lexicon::fold_key(w)) != 0;
+}
 bool is_all_lower(View w) {
   bool letters = false;
   for (char32_t c : w) {
@@ -226,7 +235,8 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
     value_start = names_start + std::get<1>((*kept)[1]);
   }
   std::size_t value_end = names_start + std::get<2>(kept->back());
-  if (has(m, hon_g) && kept->size() == words.size()) value_end = m.end(hon_g);
+  if (has(m, hon_g) && kept->size() == words.size() && !honorific_outside_value(m.group(hon_g)))
+    value_end = m.end(hon_g);
   return replace_span(m, value_start, value_end, step, ctx, run_confidence(*kept), value_start);
 }
 
@@ -565,7 +575,8 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
       lexicon::TR_ADJECTIVE_SURNAMES().count(lexicon::fold_key(std::get<0>(kept[0]))))
     return m.str();
   const std::size_t from = m.start(1) + std::get<1>(kept[0]);
-  return replace_span(m, from, m.end(), step, ctx, run_confidence(kept), from);
+  const std::size_t to = honorific_outside_value(honorific) ? m.start(1) + std::get<2>(kept.back()) : m.end();
+  return replace_span(m, from, to, step, ctx, run_confidence(kept), from);
 }
 
 Text _h_tr_double_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
