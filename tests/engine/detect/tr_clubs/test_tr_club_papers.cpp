@@ -82,6 +82,10 @@ TEST(TurkishClubPapers, RoleWordsAfterANameStayOutsideIt) {
       {U"Vekaletleri dernek başkanı Rıdvan Hoca alacak.", {{U"Rıdvan", "P"}}, {U"Rıdvan Hoca"}},
       {U"Takım B: Cem, Serkan, Hakan abi, kaleci yok", {{U"Hakan", "P"}}, {U"Hakan abi"}},
       {U"Aynur abla yarın gelecek mi?", {{U"Aynur", "P"}}, {U"Aynur abla"}},
+      // A kin word no one is called by after a given name is a surname.
+      {U"Sorularınız için OAB Saymanı Gülnur Yeğen – gulnur@example.com", {{U"Gülnur Yeğen", "P"}}, {}},
+      // A listed surname that is also a place names the family before "ailesi".
+      {U"2 numaradaki Aydın ailesinin köpeği gündüz sürekli havlıyor.", {{U"Aydın", "P"}}, {}},
       // "Bey" and "Hanım" go with the name.
       {U"Merhaba Şenol Bey, Fadime Hanım da geliyor.", {{U"Şenol Bey", "P"}, {U"Fadime Hanım", "P"}}, {}},
   };
