@@ -50,11 +50,11 @@ constexpr std::u32string_view CAP_WORD = U"[A-ZÇĞİÖŞÜ][a-zçğıöşüâî
 
 const core::Regex& pre_token_re() { return re(U"(\\S+)[ \\t]*\\Z"); }
 const core::Regex& pre_list_re() {
-  static const Text p = U"(" + Text(CAP_WORD) + U")[ \\t]*(?:,|\\bve)[ \\t]*\\Z";
+  static const Text p = U"(" + Text(CAP_WORD) + U")[ \\t]*(?:,|&|\\bve)[ \\t]*\\Z";
   return re(p);
 }
 const core::Regex& post_list_re() {
-  static const Text p = U"[ \\t]*(?:,|ve\\b)[ \\t]*(" + Text(CAP_WORD) + U")";
+  static const Text p = U"[ \\t]*(?:,|&|ve\\b)[ \\t]*(" + Text(CAP_WORD) + U")";
   return re(p);
 }
 const core::Regex& post_apostrophe_re() {

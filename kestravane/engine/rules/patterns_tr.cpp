@@ -393,7 +393,11 @@ const Text& TR_COMPANY_FORM() {
 }
 
 const Text& TR_POST_HONORIFIC() {
-  static const Text s = U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA)(?![\\w\\]])";
+  // Chat typing glues a case ending to "bey" and "hanım" ("ömer beye",
+  // "kübra hanıma"): the ending stays outside the match.
+  static const Text s =
+      U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA)(?:(?![\\w\\]])|"
+      U"(?<=bey)(?=(?:e|i|in|le|den)(?![\\w\\]]))|(?<=hanım)(?=(?:a|ı|ın|la|dan)(?![\\w\\]])))";
   return s;
 }
 

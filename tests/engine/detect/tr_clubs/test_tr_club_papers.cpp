@@ -86,6 +86,11 @@ TEST(TurkishClubPapers, RoleWordsAfterANameStayOutsideIt) {
       {U"Sorularınız için OAB Saymanı Gülnur Yeğen – gulnur@example.com", {{U"Gülnur Yeğen", "P"}}, {}},
       // A listed surname that is also a place names the family before "ailesi".
       {U"2 numaradaki Aydın ailesinin köpeği gündüz sürekli havlıyor.", {{U"Aydın", "P"}}, {}},
+      // Chat typing glues a case ending to "bey" and "hanım": the ending stays
+      // outside the value.
+      {U"[03/01/2025, 23:05] Reşat Bey 5: çok teşekkürler kübra hanıma, ömer beye de 🙏",
+       {{U"kübra hanım", "P"}, {U"ömer bey", "P"}},
+       {U"ömer beye", U"kübra hanıma"}},
       // "Bey" and "Hanım" go with the name.
       {U"Merhaba Şenol Bey, Fadime Hanım da geliyor.", {{U"Şenol Bey", "P"}, {U"Fadime Hanım", "P"}}, {}},
   };
