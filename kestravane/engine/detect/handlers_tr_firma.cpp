@@ -179,6 +179,9 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
     company.erase(company.begin(), company.begin() + static_cast<std::ptrdiff_t>(n));
   }
   if (company.size() < 2) return m.str();
+  // "Spor Kulübü", "Tenis Kulübü": a club named by its sport alone is the
+  // kind of club (a fee schedule's or a template's heading), no club's name.
+  if (company.size() < 3 && lexicon::fold_key(company.back()) == lexicon::fold_key(U"Kulübü")) return m.str();
   const Text value = core::join(U" ", company);
   ReplaceArgs a;
   const Text out = Text(text.substr(m.start(), company_start - m.start())) + person +

@@ -309,7 +309,9 @@ const std::vector<Text>& TR_COMPANY_FORM_PHRASES() {
                                       // The offices of the other chartered professions, named
                                       // like a law office ("… SMMM Bürosu").
                                       U"SMMM Bürosu",        U"YMM Bürosu",          U"Mali Müşavirlik Bürosu",
-                                      U"Muhasebe Bürosu",    U"Mimarlık Bürosu",     U"Mühendislik Bürosu"};
+                                      U"Muhasebe Bürosu",    U"Mimarlık Bürosu",     U"Mühendislik Bürosu",
+                                      // A club is named like an association ("… Spor Kulübü").
+                                      U"Kulübü"};
   return v;
 }
 

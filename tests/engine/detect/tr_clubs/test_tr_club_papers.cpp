@@ -3,7 +3,8 @@
 // nouns ("Ramazan ayı", "Afet yardımı", "Dilek ve temenniler", "Mevlid-i
 // Şerif", "Çamlık Apartmanı"), role words said after a name ("abi", "Hoca")
 // outside the value, two persons in one cell of a rota, given names in small
-// letters in a chat's list of names, and a span of days of one month.
+// letters in a chat's list of names, a span of days of one month, and a
+// club named as a club ("… Spor Kulübü") against the kind of club alone.
 // Each row lists the values the text must give and the words no value may
 // start with; every row also restores exactly.
 #include <gtest/gtest.h>
@@ -116,6 +117,18 @@ TEST(TurkishClubPapers, RotaCellsAndChatLists) {
        {U"kaleci"}},
       // The same words in a sentence are ordinary words.
       {U"Bu sefer bora çıktı, gündüz maç yok, mert durun.", {}, {U"sefer", U"bora", U"gündüz", U"mert"}},
+  };
+  for (const auto& r : rows) check_club_row(r);
+}
+
+TEST(TurkishClubPapers, AClubsNameAgainstTheKindOfClub) {
+  const ClubRow rows[] = {
+      {U"ALTINORDU GENÇLİK VE SPOR KULÜBÜ\nÜYELİK BAŞVURU FORMU\nAdı Soyadı: Mehmet Kaya",
+       {{U"ALTINORDU GENÇLİK VE SPOR KULÜBÜ", "FIRMA"}, {U"Mehmet Kaya", "P"}},
+       {}},
+      {U"KÜLTÜRPARK TENİS KULÜBÜ – aidat talimatı\nÜye: Selin Arslan", {{U"KÜLTÜRPARK TENİS KULÜBÜ", "FIRMA"}}, {}},
+      // The kind of club alone heads a fee schedule: no value.
+      {U"SPOR KULÜBÜ AİDAT TARİFESİ (ÖRNEK)\nYıllık aidat: 5.000 TL", {}, {U"SPOR"}},
   };
   for (const auto& r : rows) check_club_row(r);
 }
