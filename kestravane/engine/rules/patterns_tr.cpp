@@ -311,7 +311,12 @@ const std::vector<Text>& TR_COMPANY_FORM_PHRASES() {
                                       U"SMMM Bürosu",        U"YMM Bürosu",          U"Mali Müşavirlik Bürosu",
                                       U"Muhasebe Bürosu",    U"Mimarlık Bürosu",     U"Mühendislik Bürosu",
                                       // A club is named like an association ("… Spor Kulübü").
-                                      U"Kulübü"};
+                                      U"Kulübü",
+                                      // The management of an apartment house or an estate, as its
+                                      // owners' association writes its name ("Çamlık Apartmanı
+                                      // Yöneticiliği", "… APT. YÖNETİMİ").
+                                      U"Apartmanı Yöneticiliği", U"Apartmanı Yönetimi", U"Apt. Yönetimi",
+                                      U"Apt. Yöneticiliği", U"Sitesi Yönetimi", U"Sitesi Yöneticiliği"};
   return v;
 }
 

@@ -127,6 +127,10 @@ TEST(TurkishClubPapers, AClubsNameAgainstTheKindOfClub) {
        {{U"ALTINORDU GENÇLİK VE SPOR KULÜBÜ", "FIRMA"}, {U"Mehmet Kaya", "P"}},
        {}},
       {U"KÜLTÜRPARK TENİS KULÜBÜ – aidat talimatı\nÜye: Selin Arslan", {{U"KÜLTÜRPARK TENİS KULÜBÜ", "FIRMA"}}, {}},
+      // An apartment house's management, as its owners write it.
+      {U"ÇAMLIK APT. YÖNETİMİ – MART 2025 AİDAT TABLOSU\nÖdemeler: alıcı: Çamlık Apartmanı Yöneticiliği",
+       {{U"ÇAMLIK APT. YÖNETİMİ", "FIRMA"}, {U"Çamlık Apartmanı Yöneticiliği", "FIRMA"}},
+       {}},
       // The kind of club alone heads a fee schedule: no value.
       {U"SPOR KULÜBÜ AİDAT TARİFESİ (ÖRNEK)\nYıllık aidat: 5.000 TL", {}, {U"SPOR"}},
   };
