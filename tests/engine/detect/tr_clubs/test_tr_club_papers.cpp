@@ -69,7 +69,7 @@ TEST(TurkishClubPapers, GivenNamesThatTheirPhraseMakesNouns) {
       {U"MEVLİD-İ ŞERİF DAVETİ\nMerhum Cafer Yörükoğlu için okutulacak Mevlid-i Şerif'e davetlisiniz.",
        {{U"Cafer Yörükoğlu", "P"}},
        {U"Mevlid", U"MEVLİD", U"Şerif", U"ŞERİF"}},
-      {U"Ödemeler apartman hesabına (alıcı: Çamlık Apartmanı Yöneticiliği).", {}, {U"Çamlık"}},
+      {U"Toplantı Yıldız Sitesi girişinde, Denetçi: Çamlık Apartmanı sakinleri.", {}, {U"Çamlık", U"Yıldız"}},
       // The same names with a surname or a kin word name persons.
       {U"Toplantıya Dilek Aksoy ve eşi katıldı; Ramazan Kaya tutanağı imzaladı.",
        {{U"Dilek Aksoy", "P"}, {U"Ramazan Kaya", "P"}},
