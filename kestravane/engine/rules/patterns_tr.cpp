@@ -545,9 +545,12 @@ std::vector<PatternSource> tr_pattern_sources() {
   // not after "saat", where the same shape is a time of day ("saat 13.30").
   // A rota or a trip plan gives a span of days of one month with a dash
   // before the month ("01–03.07", "10-12.07"): both days of two digits.
+  // A payment's word before the day marks it as the day of that payment
+  // ("ödendi (havale 02.06)", "EFT 14.03").
   out.push_back({"TR_DATE_DASH",
                  UR"~((?<![\w\-])(?:0?[1-9]|[12]\d|3[01])-(?:0?[1-9]|1[0-2])-(?:19|20)\d{2}(?![\w\-])|)~"
                  UR"~((?<![\w.,:/\-–])(?:0[1-9]|[12]\d|3[01])[–\-](?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/\-–])|)~"
+                 UR"~((?<=havale[ \t]|Havale[ \t]|HAVALE[ \t]|eft[ \t]|EFT[ \t]|ödeme[ \t]|Ödeme[ \t]|ödendi[ \t]|tahsilat[ \t]|Tahsilat[ \t]|iade[ \t]|İade[ \t])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/])|)~"
                  UR"~((?<![\w.,:/\-])(?<!(?i:saat)[ \t])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/]))~"
                  UR"~((?=[ \t]+\d{1,2}[:.]\d{2}(?!\d)|['’][a-zçğıöşü]{1,5}(?![\w'’])|)~"
                  UR"~([ \t]+(?:sabah|öğle|öğleden|akşam|gece)\w*|(?<=[–\-:][ \t]\d\d\.\d\d)[ \t]*(?:\n|\Z)))~"});

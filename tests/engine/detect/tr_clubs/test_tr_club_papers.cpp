@@ -111,6 +111,10 @@ TEST(TurkishClubPapers, RotaCellsAndChatLists) {
         {U"01–03.07", "DAT"},
         {U"07–09.07", "DAT"}},
        {U"Kadir Uçar,", U"Hilmi Gürsoy,", U"Erol Bilgin,"}},
+      // A payment's word before a day and month marks the day of the payment.
+      {U"KURBAN HİSSE LİSTESİ\n1. Hüseyin Kaplan ........... ödendi (havale 02.06)\n2. Nuri Şahbaz ödendi (elden)",
+       {{U"Hüseyin Kaplan", "P"}, {U"02.06", "DAT"}},
+       {}},
       // Given names in small letters as items of a chat's list of names.
       {U"Halı saha grubu\nTakım A: tarık, onur, mert, bora, kaleci volkan\nsaat 21:00 toplanıyoruz",
        {{U"tarık", "P"}, {U"mert", "P"}, {U"bora", "P"}, {U"volkan", "P"}},
