@@ -63,6 +63,15 @@ bool stops_walk(View w) {
          lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(bare)) != 0;
 }
 
+// The capitalised head of a village's or a quarter's name ("Sultanmurat
+// Köyü", "Yeşilova Mahallesi").
+bool settlement_head(View w) {
+  if (w.empty() || !core::is_upper_char(w.front())) return false;
+  const Text key = lexicon::fold_key(w);
+  return key == lexicon::fold_key(U"Köyü") || key == lexicon::fold_key(U"Mahallesi") ||
+         key == lexicon::fold_key(U"Beldesi");
+}
+
 struct Word {
   Text text;
   std::size_t start;  // offset in the subject
@@ -148,6 +157,20 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
   while (first > 0 && (is_connector(words[first - 1].text) || !stops_walk(words[first - 1].text))) --first;
   while (first < core && is_connector(words[first].text)) ++first;
   if (first > 0 && _tr_place_word(words[first - 1].text)) --first;
+  // A village's or a quarter's association is named after it with its
+  // district ("Çaykara Sultanmurat Köyü Yardımlaşma ve Dayanışma Derneği"):
+  // the capitalised head "Köyü" or "Mahallesi" and up to two capitalised
+  // words before it open the name, place names among them.
+  if (first > 0 && settlement_head(words[first - 1].text)) {
+    --first;
+    for (int n = 0; n < 2 && first > 0; ++n) {
+      const Text& w = words[first - 1].text;
+      if (w.empty() || !core::is_upper_char(w.front()) || is_connector(w) || lexicon::is_tr_role_title(w) ||
+          _is_title_token(w) || has_apostrophe_letter(w))
+        break;
+      --first;
+    }
+  }
   // An adverb with its case ending opens the sentence before the name
   // ("Öncesinde Kordon Yazılım Ltd. Şti.'de …").
   if (first + 2 < core + 1 && firms::tr_case_adverb(words[first].text)) ++first;

@@ -135,6 +135,10 @@ TEST(TurkishClubPapers, AClubsNameAgainstTheKindOfClub) {
       {U"ÇAMLIK APT. YÖNETİMİ – MART 2025 AİDAT TABLOSU\nÖdemeler: alıcı: Çamlık Apartmanı Yöneticiliği",
        {{U"ÇAMLIK APT. YÖNETİMİ", "FIRMA"}, {U"Çamlık Apartmanı Yöneticiliği", "FIRMA"}},
        {}},
+      // A village's association is named after the village and its district.
+      {U"Mevla rahmet eylesin.\nÇaykara Sultanmurat Köyü Yardımlaşma ve Dayanışma Derneği Yönetim Kurulu",
+       {{U"Çaykara Sultanmurat Köyü Yardımlaşma ve Dayanışma Derneği", "FIRMA"}},
+       {U"Yardımlaşma"}},
       // The kind of club alone heads a fee schedule: no value.
       {U"SPOR KULÜBÜ AİDAT TARİFESİ (ÖRNEK)\nYıllık aidat: 5.000 TL", {}, {U"SPOR"}},
   };
