@@ -51,6 +51,7 @@
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/public_text/titled_figures.h"
@@ -2487,7 +2488,7 @@ class Call {
       // "-er" ("Grenzgängerin" of "Grenzgänger"), a role before a titled name.
       if (!cand.caps && !s_.is_confirmed_name_part(w) && german_noun_form(w)) continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w) ||
-                 _tr_role_word_no_tr_name(w)))
+                 _tr_role_word_no_tr_name(w) || person_spans::tr_izafet_head(w)))
         continue;
       // A role word that is also a given name, written after "Sayın" before
       // the name ("Sayın Veli Oya Şimşek", the pupil's guardian), is the role.

@@ -10,6 +10,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/talk_names/tr_name_lists.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -60,6 +61,15 @@ bool stops_walk(View w) {
   if (has_apostrophe_letter(bare)) return true;
   return lexicon::is_tr_stopword(bare) || lexicon::is_tr_role_title(bare) || _is_title_token(bare) ||
          lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(bare)) != 0;
+}
+
+// The capitalised head of a village's or a quarter's name ("Sultanmurat
+// Köyü", "Yeşilova Mahallesi").
+bool settlement_head(View w) {
+  if (w.empty() || !core::is_upper_char(w.front())) return false;
+  const Text key = lexicon::fold_key(w);
+  return key == lexicon::fold_key(U"Köyü") || key == lexicon::fold_key(U"Mahallesi") ||
+         key == lexicon::fold_key(U"Beldesi");
 }
 
 struct Word {
@@ -147,6 +157,20 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
   while (first > 0 && (is_connector(words[first - 1].text) || !stops_walk(words[first - 1].text))) --first;
   while (first < core && is_connector(words[first].text)) ++first;
   if (first > 0 && _tr_place_word(words[first - 1].text)) --first;
+  // A village's or a quarter's association is named after it with its
+  // district ("Çaykara Sultanmurat Köyü Yardımlaşma ve Dayanışma Derneği"):
+  // the capitalised head "Köyü" or "Mahallesi" and up to two capitalised
+  // words before it open the name, place names among them.
+  if (first > 0 && settlement_head(words[first - 1].text)) {
+    --first;
+    for (int n = 0; n < 2 && first > 0; ++n) {
+      const Text& w = words[first - 1].text;
+      if (w.empty() || !core::is_upper_char(w.front()) || is_connector(w) || lexicon::is_tr_role_title(w) ||
+          _is_title_token(w) || has_apostrophe_letter(w))
+        break;
+      --first;
+    }
+  }
   // An adverb with its case ending opens the sentence before the name
   // ("Öncesinde Kordon Yazılım Ltd. Şti.'de …").
   if (first + 2 < core + 1 && firms::tr_case_adverb(words[first].text)) ++first;
@@ -178,6 +202,9 @@ Text _h_tr_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) 
     company.erase(company.begin(), company.begin() + static_cast<std::ptrdiff_t>(n));
   }
   if (company.size() < 2) return m.str();
+  // "Spor Kulübü", "Tenis Kulübü": a club named by its sport alone is the
+  // kind of club (a fee schedule's or a template's heading), no club's name.
+  if (company.size() < 3 && lexicon::fold_key(company.back()) == lexicon::fold_key(U"Kulübü")) return m.str();
   const Text value = core::join(U" ", company);
   ReplaceArgs a;
   const Text out = Text(text.substr(m.start(), company_start - m.start())) + person +
@@ -238,6 +265,18 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   // no name with a glued ending.
   if (_tr_holiday_head(word)) return m.str();
   const auto known = known_parts(ctx);
+  // A listed given name in small letters with no ending, as an item of a
+  // chat's list of names ("tarık, onur, mert, bora").
+  if (is_all_lower_word(word) && lexicon::is_tr_first_name(word) &&
+      (m.end(1) >= text.size() || !core::is_alpha(text[m.end(1)])) &&
+      !(m.end(1) < text.size() && lexicon::is_apostrophe(text[m.end(1)])) &&
+      talk_names::tr_small_name_in_list(text, m.start(1), m.end(1))) {
+    ReplaceArgs a;
+    a.position = static_cast<std::int64_t>(m.start(1));
+    a.confidence = step.confidence;
+    return Text(text.substr(m.start(), m.start(1) - m.start())) + ctx.replace_or_reuse(Text(word), step.category, a) +
+           Text(text.substr(m.end(1), m.end() - m.end(1)));
+  }
 
   Text stem, ending;
   const std::size_t after = m.end(1);

@@ -50,11 +50,11 @@ constexpr std::u32string_view CAP_WORD = U"[A-ZÇĞİÖŞÜ][a-zçğıöşüâî
 
 const core::Regex& pre_token_re() { return re(U"(\\S+)[ \\t]*\\Z"); }
 const core::Regex& pre_list_re() {
-  static const Text p = U"(" + Text(CAP_WORD) + U")[ \\t]*(?:,|\\bve)[ \\t]*\\Z";
+  static const Text p = U"(" + Text(CAP_WORD) + U")[ \\t]*(?:,|&|\\bve)[ \\t]*\\Z";
   return re(p);
 }
 const core::Regex& post_list_re() {
-  static const Text p = U"[ \\t]*(?:,|ve\\b)[ \\t]*(" + Text(CAP_WORD) + U")";
+  static const Text p = U"[ \\t]*(?:,|&|ve\\b)[ \\t]*(" + Text(CAP_WORD) + U")";
   return re(p);
 }
 const core::Regex& post_apostrophe_re() {
@@ -126,7 +126,23 @@ bool _tr_holiday_head(View word) {
 }
 
 namespace {
+// Kin words that name how two persons are related but that no one is called
+// by after a given name (unlike "Teyze", "Amca", "Nine"); as surnames they
+// are common.
+bool kin_word_never_called_by(View w) {
+  static const auto s = fold_set({U"yeğen", U"torun", U"kuzen"});
+  return s.count(lexicon::fold_key(w)) != 0;
+}
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
+// A word of kinship or of a role said after a given name ("Hakan abi",
+// "Aynur abla", "Rıdvan Hoca") tells how the writer stands to the person:
+// it stays outside the value, as a role word before the name does. "Bey"
+// and "Hanım" are the forms of address that go with the name and belong
+// to it.
+bool honorific_outside_value(View w) {
+  static const auto s = fold_set({U"abi", U"abla", U"ağabey", U"hoca"});
+  return s.count(lexicon::fold_key(w)) != 0;
+}
 bool is_all_lower(View w) {
   bool letters = false;
   for (char32_t c : w) {
@@ -166,8 +182,11 @@ std::optional<Run> run_kept(const Run& words, View after, View text, std::size_t
       if (kept.size() >= 2) return kept;
       return std::nullopt;
     }
-    if (_blocked_as_name(word) || _is_title_token(word) || lexicon::is_tr_role_title(word) ||
-        is_institution_word(word)) {
+    // A capitalised kin word no one is called by after a name is a surname
+    // ("Gülnur Yeğen").
+    const bool kin_surname = !kept.empty() && is_capitalised(word) && kin_word_never_called_by(word);
+    if (!kin_surname && (_blocked_as_name(word) || _is_title_token(word) || lexicon::is_tr_role_title(word) ||
+                         is_institution_word(word))) {
       stopped = true;
       break;
     }
@@ -226,7 +245,8 @@ Text bind_titled(const Match& m, const PatternStep& step, PipelineContext& ctx, 
     value_start = names_start + std::get<1>((*kept)[1]);
   }
   std::size_t value_end = names_start + std::get<2>(kept->back());
-  if (has(m, hon_g) && kept->size() == words.size()) value_end = m.end(hon_g);
+  if (has(m, hon_g) && kept->size() == words.size() && !honorific_outside_value(m.group(hon_g)))
+    value_end = m.end(hon_g);
   return replace_span(m, value_start, value_end, step, ctx, run_confidence(*kept), value_start);
 }
 
@@ -416,6 +436,11 @@ std::optional<Text> _tr_gazetteer_name(const Match& m, const PatternStep& step, 
   // A kin word after a given name is how the person is called ("Fatma
   // Nine", "Hanife Ana", "Recep Amca"): the given name is the value, the
   // kin word stays outside it, as a kin word before the name does.
+  // A kin word no one is called by ("Yeğen", nephew; "Torun", grandchild)
+  // is a surname there ("Gülnur Yeğen").
+  if (capitalised_last && is_capitalised(first) && kin_word_never_called_by(last) && !_blocked_as_name(first) &&
+      !lexicon::is_tr_ambiguous_first_name(first))
+    return with_surname(1.0);
   if (capitalised_last && !honorific_last && is_capitalised(first) &&
       lexicon::ROLE_TITLE_WORDS_TR().count(lexicon::fold_key(last)) &&
       (lexicon::is_tr_ambiguous_first_name(first) || !_blocked_as_name(first)))
@@ -565,7 +590,8 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
       lexicon::TR_ADJECTIVE_SURNAMES().count(lexicon::fold_key(std::get<0>(kept[0]))))
     return m.str();
   const std::size_t from = m.start(1) + std::get<1>(kept[0]);
-  return replace_span(m, from, m.end(), step, ctx, run_confidence(kept), from);
+  const std::size_t to = honorific_outside_value(honorific) ? m.start(1) + std::get<2>(kept.back()) : m.end();
+  return replace_span(m, from, to, step, ctx, run_confidence(kept), from);
 }
 
 Text _h_tr_double_given(const Match& m, const PatternStep& step, PipelineContext& ctx) {
@@ -642,7 +668,12 @@ Text _h_tr_role_titled_name(const Match& m, const PatternStep& step, PipelineCon
   const Run all(run.begin() + static_cast<std::ptrdiff_t>(lead), run.end());
   for (const auto& rw : all) {
     const Text& w = std::get<0>(rw);
-    if (_blocked_as_name(w) || lexicon::is_tr_role_title(w) || tr_title_abbreviation(text, m.start(3), rw)) break;
+    // A capitalised kin word no one is called by after a name is a surname
+    // ("Gülnur Yeğen").
+    const bool kin_surname = !words.empty() && is_capitalised(w) && kin_word_never_called_by(w);
+    if (!kin_surname && (_blocked_as_name(w) || lexicon::is_tr_role_title(w) ||
+                         tr_title_abbreviation(text, m.start(3), rw)))
+      break;
     words.push_back(rw);
   }
   Run kept = trim_run(words, text, m.start(3));
@@ -726,8 +757,11 @@ Text _h_tr_family_name(const Match& m, const PatternStep& step, PipelineContext&
   const Text key = lexicon::fold_key(word);
   const bool name_word =
       lexicon::is_tr_surname(word) || lexicon::is_tr_first_name(word) || lexicon::is_known_first_name(word);
+  // A listed surname that is also a place ("Aydın ailesi") names the family:
+  // a place's family would be its people, said otherwise ("Aydınlı aile").
   if (family_not_names().count(key) || lexicon::is_tr_role_title(word) || _is_title_token(word) ||
-      lexicon::is_tr_firm_word(word) || lexicon::is_tr_stopword(word) || (_blocked_as_name(word) && !name_word))
+      lexicon::is_tr_firm_word(word) || (lexicon::is_tr_stopword(word) && !lexicon::is_tr_surname(word)) ||
+      (_blocked_as_name(word) && !name_word))
     return m.str();
   if (!name_word || lexicon::TR_ADJECTIVE_SURNAMES().count(key) || family_adjectives().count(key)) {
     const Text before = core::strip(m.subject().substr(0, m.start(1)));

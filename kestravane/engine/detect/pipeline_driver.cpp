@@ -3,6 +3,7 @@
 #include "kestravane/core/errors.h"
 
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/public_text/name_shaped_terms.h"
 #include "kestravane/engine/detect/public_text/option_arguments.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
@@ -269,6 +270,16 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
   } step_text_reset{ctx};
   const std::function<bool(const core::Match&)> on_match = [&](const core::Match& m) {
     if (run.tr_scope && current.person_row && lexicon::tr_place_word_follows(m.subject(), m.end())) return true;
+    // A Turkish given name that the words around it make a noun ("Ramazan
+    // ayı", "Mevlid-i Şerif", "Çamlık Apartmanı") is no person, wherever in
+    // the match it stands.
+    if (run.tr_scope && current.person_row) {
+      if (person_spans::tr_name_reads_as_noun(m.subject(), m.start())) return true;
+      for (std::size_t g = 1; g <= m.group_count(); ++g)
+        if (m.matched(g) && m.start(g) != m.start() && m.end(g) > m.start(g) &&
+            person_spans::tr_name_reads_as_noun(m.subject(), m.start(g)))
+          return true;
+    }
     // A public body's own address in its letterhead is public: kept as written.
     if (current.address_row && public_letterhead_address(m.subject(), m.start())) return true;
     // The word after a command-line option is its argument's placeholder

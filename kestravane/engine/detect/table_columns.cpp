@@ -380,6 +380,38 @@ bool list_form_name(View cell, const std::string& lang) {
   return known_given && person_cell(cell, true, lang) == CellKind::person;
 }
 
+// Two persons in one cell, each written given name first ("Kadir Uçar,
+// Erol Bilgin" in a rota): each side of the one comma is a listed given
+// name and a word no list gives as a given name, both capitalised. The
+// list form "Surname, Given" never has a given name and a surname before
+// its comma. Gives the start and length of each name in the cell.
+std::optional<std::array<std::pair<std::size_t, std::size_t>, 2>> two_given_first_names(View cell) {
+  const std::size_t comma = cell.find(U',');
+  if (comma == View::npos || cell.find(U',', comma + 1) != View::npos) return std::nullopt;
+  const auto given_then_surname = [](View side) -> std::optional<std::pair<std::size_t, std::size_t>> {
+    std::size_t a = 0, b = side.size();
+    while (a < b && core::is_space(side[a])) ++a;
+    while (b > a && core::is_space(side[b - 1])) --b;
+    const View name = side.substr(a, b - a);
+    const auto words = core::split(name);
+    if (words.size() != 2) return std::nullopt;
+    const auto given = [](const Text& w) {
+      const Text lw = core::lower(w);
+      return lexicon::FIRST_NAMES().count(lw) > 0 || lexicon::FIRST_NAMES_TR().count(lw) > 0;
+    };
+    for (const Text& w : words)
+      if (w.size() < 2 || !core::is_upper_char(w.front()) || !std::all_of(w.begin(), w.end(), [](char32_t c) { return core::is_alpha(c); }))
+        return std::nullopt;
+    if (!given(words[0]) || given(words[1])) return std::nullopt;
+    return std::make_pair(a, b - a);
+  };
+  const auto left = given_then_surname(cell.substr(0, comma));
+  const auto right = given_then_surname(cell.substr(comma + 1));
+  if (!left || !right) return std::nullopt;
+  return std::array<std::pair<std::size_t, std::size_t>, 2>{
+      *left, std::make_pair(comma + 1 + right->first, right->second)};
+}
+
 // An appointment list or a roster without a header line ("08:00  Kaminski,
 // Roman  KG"): the list form "Surname, Given" in a cell of its own, set apart
 // by two or more blanks or a separator, names a person where at least two
@@ -411,6 +443,11 @@ void read_list_form_names(View text, const std::function<bool(const std::string&
     } else {
       bool named = false;
       for (const auto& c : cells) {
+        if (const auto two = two_given_first_names(c.text)) {
+          for (const auto& [at, n] : *two) run.push_back({c.text.substr(at, n), c.position + at, "P"});
+          named = true;
+          continue;
+        }
         if (!list_form_name(c.text, lang)) continue;
         run.push_back({c.text, c.position, "P"});
         named = true;

@@ -309,7 +309,14 @@ const std::vector<Text>& TR_COMPANY_FORM_PHRASES() {
                                       // The offices of the other chartered professions, named
                                       // like a law office ("… SMMM Bürosu").
                                       U"SMMM Bürosu",        U"YMM Bürosu",          U"Mali Müşavirlik Bürosu",
-                                      U"Muhasebe Bürosu",    U"Mimarlık Bürosu",     U"Mühendislik Bürosu"};
+                                      U"Muhasebe Bürosu",    U"Mimarlık Bürosu",     U"Mühendislik Bürosu",
+                                      // A club is named like an association ("… Spor Kulübü").
+                                      U"Kulübü",
+                                      // The management of an apartment house or an estate, as its
+                                      // owners' association writes its name ("Çamlık Apartmanı
+                                      // Yöneticiliği", "… APT. YÖNETİMİ").
+                                      U"Apartmanı Yöneticiliği", U"Apartmanı Yönetimi", U"Apt. Yönetimi",
+                                      U"Apt. Yöneticiliği", U"Sitesi Yönetimi", U"Sitesi Yöneticiliği"};
   return v;
 }
 
@@ -393,7 +400,11 @@ const Text& TR_COMPANY_FORM() {
 }
 
 const Text& TR_POST_HONORIFIC() {
-  static const Text s = U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA)(?![\\w\\]])";
+  // Chat typing glues a case ending to "bey" and "hanım" ("ömer beye",
+  // "kübra hanıma"): the ending stays outside the match.
+  static const Text s =
+      U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA)(?:(?![\\w\\]])|"
+      U"(?<=bey)(?=(?:e|i|in|le|den)(?![\\w\\]]))|(?<=hanım)(?=(?:a|ı|ın|la|dan)(?![\\w\\]])))";
   return s;
 }
 
@@ -532,8 +543,14 @@ std::vector<PatternSource> tr_pattern_sources() {
   // the end of a listed task marks it as a day ("13.03 10:00–12:00",
   // "Teslim 14.05'e kaydı", "08.01 akşamı", "– 28.05" at a line's end);
   // not after "saat", where the same shape is a time of day ("saat 13.30").
+  // A rota or a trip plan gives a span of days of one month with a dash
+  // before the month ("01–03.07", "10-12.07"): both days of two digits.
+  // A payment's word before the day marks it as the day of that payment
+  // ("ödendi (havale 02.06)", "EFT 14.03").
   out.push_back({"TR_DATE_DASH",
                  UR"~((?<![\w\-])(?:0?[1-9]|[12]\d|3[01])-(?:0?[1-9]|1[0-2])-(?:19|20)\d{2}(?![\w\-])|)~"
+                 UR"~((?<![\w.,:/\-–])(?:0[1-9]|[12]\d|3[01])[–\-](?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/\-–])|)~"
+                 UR"~((?<=havale[ \t]|Havale[ \t]|HAVALE[ \t]|eft[ \t]|EFT[ \t]|ödeme[ \t]|Ödeme[ \t]|ödendi[ \t]|tahsilat[ \t]|Tahsilat[ \t]|iade[ \t]|İade[ \t])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/])|)~"
                  UR"~((?<![\w.,:/\-])(?<!(?i:saat)[ \t])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/]))~"
                  UR"~((?=[ \t]+\d{1,2}[:.]\d{2}(?!\d)|['’][a-zçğıöşü]{1,5}(?![\w'’])|)~"
                  UR"~([ \t]+(?:sabah|öğle|öğleden|akşam|gece)\w*|(?<=[–\-:][ \t]\d\d\.\d\d)[ \t]*(?:\n|\Z)))~"});
