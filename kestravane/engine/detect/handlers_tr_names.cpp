@@ -134,13 +134,12 @@ bool kin_word_never_called_by(View w) {
   return s.count(lexicon::fold_key(w)) != 0;
 }
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
-// A word of kinship or of a role said after a given name ("Hakan abi",
-// "Aynur abla", "Rıdvan Hoca") tells how the writer stands to the person:
-// it stays outside the value, as a role word before the name does. "Bey"
-// and "Hanım" are the forms of address that go with the name and belong
-// to it.
+// A word of kinship said after a given name ("Hakan abi", "Aynur abla")
+// tells how the writer stands to the person: it stays outside the value,
+// as a role word before the name does. "Bey", "Hanım" and "Hoca" are forms
+// of address that go with the name and belong to it ("Filiz Hoca").
 bool honorific_outside_value(View w) {
-  static const auto s = fold_set({U"abi", U"abla", U"ağabey", U"hoca"});
+  static const auto s = fold_set({U"abi", U"abla", U"ağabey"});
   return s.count(lexicon::fold_key(w)) != 0;
 }
 bool is_all_lower(View w) {

@@ -1,7 +1,7 @@
 // Turkish club, association and apartment papers: office and body words
 // ("Sayman", "Kurul", "malik"), given names that the words around them make
 // nouns ("Ramazan ayı", "Afet yardımı", "Dilek ve temenniler", "Mevlid-i
-// Şerif", "Çamlık Apartmanı"), role words said after a name ("abi", "Hoca")
+// Şerif", "Çamlık Apartmanı"), kin words said after a name ("abi", "abla")
 // outside the value, two persons in one cell of a rota, given names in small
 // letters in a chat's list of names, a span of days of one month, and a
 // club named as a club ("… Spor Kulübü") against the kind of club alone.
@@ -80,7 +80,8 @@ TEST(TurkishClubPapers, GivenNamesThatTheirPhraseMakesNouns) {
 
 TEST(TurkishClubPapers, RoleWordsAfterANameStayOutsideIt) {
   const ClubRow rows[] = {
-      {U"Vekaletleri dernek başkanı Rıdvan Hoca alacak.", {{U"Rıdvan", "P"}}, {U"Rıdvan Hoca"}},
+      // "Hoca" after a name is a form of address, like "Bey": it stays inside.
+      {U"Vekaletleri dernek başkanı Rıdvan Hoca alacak.", {{U"Rıdvan Hoca", "P"}}, {}},
       {U"Takım B: Cem, Serkan, Hakan abi, kaleci yok", {{U"Hakan", "P"}}, {U"Hakan abi"}},
       {U"Aynur abla yarın gelecek mi?", {{U"Aynur", "P"}}, {U"Aynur abla"}},
       // A kin word no one is called by after a given name is a surname.
