@@ -50,6 +50,7 @@
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
+#include "kestravane/engine/detect/person_spans/devotional_names.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
@@ -799,6 +800,7 @@ class Call {
       if (it.second == v) return std::nullopt;
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
+        person_spans::devotional_name(input_, v) || person_spans::office_after_title(v) ||
         person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;

@@ -16,6 +16,7 @@
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/notices/notice_surnames.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
+#include "kestravane/engine/detect/person_spans/joined_names.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/threads/thread_words.h"
@@ -1068,6 +1069,10 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
     value_end = m.start("giv") + givens[0].size();
   }
   if (_blocked_as_name(givens[0]) || office_word_after_name(givens[0])) return m.str();
+  // Two names in their usual order joined by the comma ("Xabier Etxeberria,
+  // Ainhoa Zabala", "Ilyes, Sacha") are two persons, read by the rows of
+  // single names.
+  if (!person_spans::names_joined_by_comma(m.str()).empty()) return m.str();
 
   const View text = m.subject();
   const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
