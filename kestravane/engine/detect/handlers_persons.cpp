@@ -1953,6 +1953,9 @@ bool named_place_before(View text, std::size_t start) {
     const Text word = core::lower(text.substr(b, e - b));
     if (words == 0 && saints.count(word)) return true;
     if (glued) return false;
+    // French writes "c/" for "contre" between the parties of a case ("ASL
+    // du Pin Vert c/ Estrade"): the name after it is a party's, no street's.
+    if (word == U"c/" && lexicon::dictionary_language() == "fr") return false;
     if (venues.count(word)) return true;
     if (!links.count(word)) return false;
     e = b;

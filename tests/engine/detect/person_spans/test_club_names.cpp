@@ -113,6 +113,12 @@ TEST(ClubNames, RostersAndNoticesAnonymised) {
        U"Misa de la Asunción de la Virgen a las 12:00; Adoración eucarística los jueves.",
        {U"D. Antonio Carmona Ruiz"},
        {U"Sr. Presidente", U"Asunción de la Virgen", U"Adoración eucarística"}},
+      // "c/" is "contre" between a French case's parties, no street.
+      {"FR",
+       U"Réf. : 2025/0412 – Syndic du Pin Vert c/ Estrade\n\nMonsieur Jean-Marc Estrade\n"
+       U"4 allée des Arbousiers\n33700 Mérignac\n\nMonsieur, vous restez redevable de vos cotisations.",
+       {U"Monsieur Jean-Marc Estrade"},
+       {U"c/ "}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
@@ -127,6 +133,7 @@ TEST(ClubNames, RostersAndNoticesAnonymised) {
     }
     for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(k);
     EXPECT_EQ(result.text.find(U"Etxeberria, "), Text::npos);
+    EXPECT_EQ(result.text.find(U"Estrade"), Text::npos);
     EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
   }
 }
