@@ -51,6 +51,7 @@
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/devotional_names.h"
+#include "kestravane/engine/detect/person_spans/nicknames.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
@@ -3154,11 +3155,9 @@ class Call {
       const auto surname = person_real(m.group(5));
       if (!given || !nick || !surname || !m.group(1).starts_with(U"__KQ_")) continue;
       // A pet form of a name joins it; an alias made of an ordinary word
-      // ("Marvin „Ratte“ Hülsmann") stands as a value of its own.
-      if (!person_spans::may_be_given_name(*nick, false)) continue;
-      if (!m.group(5).starts_with(U"__KQ_") && !person_spans::may_be_given_name(*surname, false) &&
-          !lexicon::is_common_surname(*surname))
-        continue;
+      // ("Marvin „Ratte“ Hülsmann") stands as a value of its own where the
+      // language capitalises its nouns (see person_spans/nicknames.h).
+      if (!person_spans::nickname_in_name(*nick, *surname, m.group(5).starts_with(U"__KQ_"))) continue;
       // The parts with the blanks and quotes between them as written.
       Text merged = *given + work_.substr(m.end(1), m.start(3) - m.end(1)) + *nick +
                     work_.substr(m.end(3), m.start(5) - m.end(3)) + *surname;

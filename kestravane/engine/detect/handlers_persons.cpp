@@ -1070,8 +1070,7 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
   }
   if (_blocked_as_name(givens[0]) || office_word_after_name(givens[0])) return m.str();
   // Two names in their usual order joined by the comma ("Xabier Etxeberria,
-  // Ainhoa Zabala", "Ilyes, Sacha") are two persons, read by the rows of
-  // single names.
+  // Ainhoa Zabala") are two persons, read by the rows of single names.
   if (!person_spans::names_joined_by_comma(m.str()).empty()) return m.str();
 
   const View text = m.subject();

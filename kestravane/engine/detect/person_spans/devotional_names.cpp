@@ -107,13 +107,21 @@ bool feast_before(View text, std::size_t at) {
   return in(feast_words(), word_before(text, p));
 }
 
-bool post_code_before(View text, std::size_t at) {
-  std::size_t e = at;
-  while (e > 0 && text[e - 1] == U' ') --e;
-  if (e == at) return false;
+// A town after its post code in an address ("15702 Santiago de
+// Compostela", "33700 Mérignac"): one blank between them, the post code
+// after a comma or at a line's start, and the line ending after the town
+// or going on with its "de ..." or a comma. A year or a staff number before
+// a name ("1939 Margarete", "4410  Zimmermann, Jana") is none.
+bool post_code_before(View text, std::size_t at, std::size_t end) {
+  if (at < 6 || text[at - 1] != U' ') return false;
+  const std::size_t e = at - 1;
   std::size_t b = e;
   while (b > 0 && core::is_digit(text[b - 1])) --b;
-  return e - b >= 4 && e - b <= 5 && (b == 0 || !word_char(text[b - 1]));
+  if (e - b < 4 || e - b > 5) return false;
+  const bool opens = b == 0 || text[b - 1] == U'\n' || (b >= 2 && text[b - 1] == U' ' && text[b - 2] == U',');
+  if (!opens) return false;
+  if (end >= text.size() || text[end] == U'\n' || text[end] == U',') return true;
+  return text.substr(end).starts_with(U" de ") || text.substr(end).starts_with(U" del ");
 }
 
 bool dateline_place(View text, std::size_t at, std::size_t end) {
@@ -156,7 +164,7 @@ bool dateline_place(View text, std::size_t at, std::size_t end) {
 bool devotional_at(View text, std::size_t at, std::size_t end, bool single_word) {
   if (in(devotion_openers(), word_before(text, at))) return true;
   if (feast_before(text, at)) return true;
-  if (post_code_before(text, at)) return true;
+  if (single_word && post_code_before(text, at, end)) return true;
   if (single_word && dateline_place(text, at, end)) return true;
   if (single_word) {
     const View after = word_after(text, end);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "kestravane/core/unicode.h"
-#include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine::person_spans {
@@ -51,12 +50,6 @@ bool full_name(const Side& s) {
   return given(s.words.front()) && !given(s.words.back());
 }
 
-// One given name that is no common surname ("Ilyes"; not "Martin").
-bool lone_given(const Side& s) {
-  return s.words.size() == 1 && name_shaped(s.words.front()) && given(s.words.front()) &&
-         !lexicon::is_common_surname(s.words.front());
-}
-
 }  // namespace
 
 std::vector<JoinedName> names_joined_by_comma(View value) {
@@ -65,9 +58,7 @@ std::vector<JoinedName> names_joined_by_comma(View value) {
   const Side left = side_of(value, 0, comma);
   const Side right = side_of(value, comma + 1, value.size());
   if (left.words.empty() || right.words.empty()) return {};
-  const bool two_full = full_name(left) && full_name(right);
-  const bool two_given = lone_given(left) && lone_given(right);
-  if (!two_full && !two_given) return {};
+  if (!full_name(left) || !full_name(right)) return {};
   return {JoinedName{left.start, left.end}, JoinedName{right.start, right.end}};
 }
 

@@ -3,10 +3,11 @@
 //
 // A roster cell or a list place holds two persons where each side of its
 // one comma is a name in its usual order: a known given name first and a
-// surname after it ("Xabier Etxeberria, Ainhoa Zabala"), or where each side
-// is one given name alone ("Ilyes, Sacha" of children listed in a car).
-// The list form "Surname, Given" ("Etxeberria, Ainhoa", "García López, Ana
-// María") has no given name before its comma, so it stays one person.
+// surname after it ("Xabier Etxeberria, Ainhoa Zabala"). The list form
+// "Surname, Given" ("Etxeberria, Ainhoa", "García López, Ana María") has
+// no given name before a surname on its left, so it stays one person; so
+// do two single words ("Adeyemi, Tunde"), where a surname may be a given
+// name of the lists as well.
 //
 // Thread-safety: pure functions over their arguments and the immutable word
 // lists of the lexicon.

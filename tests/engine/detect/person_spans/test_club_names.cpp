@@ -28,13 +28,14 @@ TEST(ClubNames, TwoNamesJoinedByAComma) {
   const std::vector<JoinedRow> rows = {
       {U"Xabier Etxeberria, Ainhoa Zabala", {U"Xabier Etxeberria", U"Ainhoa Zabala"}},
       {U"Leire Urrutia,  Gorka Iturbe", {U"Leire Urrutia", U"Gorka Iturbe"}},
-      {U"Ilyes, Sacha", {U"Ilyes", U"Sacha"}},
+      // Two single words may be the list form of a surname that is a
+      // given name too; the single-name rows read two given names.
+      {U"Ilyes, Sacha", {}},
+      {U"Adeyemi, Tunde", {}},
       // The list form "Surname, Given" stays one person.
       {U"Etxeberria, Ainhoa", {}},
       {U"García López, Ana María", {}},
       {U"Kaminski, Roman", {}},
-      // A common surname before a given name is the list form too.
-      {U"Martin, Sacha", {}},
       // Three names or none.
       {U"Iñaki Goñi, Leire Urrutia, Unai Lasa", {}},
       {U"Blutbild, CRP", {}},

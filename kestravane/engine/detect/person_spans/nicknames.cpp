@@ -1,0 +1,46 @@
+#include "kestravane/engine/detect/person_spans/nicknames.h"
+
+#include <string>
+
+#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/lexicon/dictionary_words.h"
+
+namespace kestravane::engine::person_spans {
+namespace {
+
+using View = std::u32string_view;
+
+// A capital, then small letters; a hyphen between such parts.
+bool name_shaped(View w) {
+  std::size_t a = 0;
+  while (a <= w.size()) {
+    std::size_t b = w.find(U'-', a);
+    if (b == View::npos) b = w.size();
+    const View part = w.substr(a, b - a);
+    if (part.size() < 2 || !core::is_upper_char(part.front())) return false;
+    for (std::size_t i = 1; i < part.size(); ++i)
+      if (!core::is_alpha(part[i]) || core::is_upper_char(part[i])) return false;
+    a = b + 1;
+  }
+  return true;
+}
+
+// Whether the text's language writes its nouns in small letters.
+bool nouns_in_small_letters() {
+  const std::string lang = lexicon::dictionary_language();
+  return lang == "fr" || lang == "es" || lang == "en";
+}
+
+}  // namespace
+
+bool nickname_in_name(View nick, View surname, bool surname_found) {
+  const bool small_nouns = nouns_in_small_letters();
+  const bool nick_ok = may_be_given_name(nick, false) || (small_nouns && name_shaped(nick));
+  if (!nick_ok) return false;
+  if (surname_found) return true;
+  return may_be_given_name(surname, false) || lexicon::is_common_surname(surname) ||
+         (small_nouns && name_shaped(surname));
+}
+
+}  // namespace kestravane::engine::person_spans

@@ -1,0 +1,27 @@
+// A nickname in quotes between a given name and a surname ("Dolores «Loli»
+// Fuentes", "Mathieu « Matou » Saint-Martin", "Jonatan \"Jony\" Sepúlveda").
+//
+// A pet form of a name is a nickname in any language. French, Spanish and
+// English write their nouns in small letters, so a capitalised word in
+// quotes right after a given name is a nickname there even where it is
+// also a word ("Matou", the tomcat); German capitalises every noun, and an
+// alias made of one ("Marvin „Ratte“ Hülsmann") stands as a value of its
+// own. The surname after the nickname is a person's value the call found,
+// a word that may be a name, a common surname or, outside German, a word
+// written as a name (a capital, small letters, a hyphen between such parts:
+// "Saint-Martin").
+//
+// Thread-safety: a pure function of its arguments and the lexicon's lists.
+#pragma once
+
+#include <string_view>
+
+namespace kestravane::engine::person_spans {
+
+// True when `nick`, written in quotes after a found given name and before
+// `surname`, belongs to one person's name with both (see above).
+// `surname_found` is true when the call found the surname as a person's
+// value.
+bool nickname_in_name(std::u32string_view nick, std::u32string_view surname, bool surname_found);
+
+}  // namespace kestravane::engine::person_spans
