@@ -51,6 +51,7 @@
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/devotional_names.h"
+#include "kestravane/engine/detect/person_spans/name_order.h"
 #include "kestravane/engine/detect/person_spans/nicknames.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
@@ -2837,11 +2838,15 @@ class Call {
         const auto wb = core::split(*rb);
         if (wa.empty() || wb.empty() || wa.size() + wb.size() > 6) continue;
         if (persons::is_title_token(wb.front()) || persons::is_tr_honorific_token(wa.back())) continue;
-        if (all_capitals(*ra) && !all_capitals(*rb)) continue;
+        // French lists write the surname in capitals before the given name
+        // ("BORDES Francis"); elsewhere a word in capitals stays apart.
+        const bool caps_surname_first =
+            wa.size() == 1 && wb.size() == 1 && person_spans::surname_in_capitals_before_given(wa[0], wb[0]);
+        if (all_capitals(*ra) && !all_capitals(*rb) && !caps_surname_first) continue;
         if (shares_a_word(wa, wb)) continue;
         const std::string sa = change_source(*ra), sb = change_source(*rb);
         if (sa.starts_with("learned") || sb.starts_with("learned")) continue;
-        if (sa == "residual_sweep" && !swept_name_part(wa, wb)) continue;
+        if (sa == "residual_sweep" && !caps_surname_first && !swept_name_part(wa, wb)) continue;
         Text merged = *ra + U" " + *rb;
         if (map_.input().find(merged) == Text::npos) continue;
         std::int64_t position = -1;
@@ -3014,6 +3019,9 @@ class Call {
       if (c.category_key != "P" || c.real.find(U"__KQ_") != Text::npos) continue;
       any_person = true;
       const auto words = core::split(persons::strip_titles(c.real).core);
+      // A known given name found alone is a given name the text names too
+      // ("Valérie" beside "merci Val").
+      if (words.size() == 1 && lexicon::is_known_first_name(words.front())) givens.push_back(words.front());
       if (words.size() < 2) continue;
       givens.push_back(words.front());
       surnames.insert(words.back());
@@ -3092,7 +3100,8 @@ class Call {
         if (free && !inside && placed.count(word)) spots.push_back(Spot{i, e, word, Text()});
       } else if (free && !inside && !s_.real_categories.count(word)) {
         bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
-        if (!take && person_spans::may_be_given_name(word, false))
+        if (!take && (person_spans::may_be_given_name(word, false) ||
+                      person_spans::capitalised_inside_sentence(work_, i, e)))
           for (const Text& g : givens)
             if (person_spans::short_form_of(word, g)) take = true;
         // The writer's given name after a familiar closing at the end

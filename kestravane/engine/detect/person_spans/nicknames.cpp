@@ -4,7 +4,10 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
+#include "kestravane/lexicon/stopwords.h"
 
 namespace kestravane::engine::person_spans {
 namespace {
@@ -41,6 +44,26 @@ bool nickname_in_name(View nick, View surname, bool surname_found) {
   if (surname_found) return true;
   return may_be_given_name(surname, false) || lexicon::is_common_surname(surname) ||
          (small_nouns && name_shaped(surname));
+}
+
+bool capitalised_inside_sentence(View text, std::size_t start, std::size_t end) {
+  // German capitalises its nouns: a capital there tells no name.
+  if (!nouns_in_small_letters()) return false;
+  if (end > text.size() || end < start + 3) return false;
+  const View word = text.substr(start, end - start);
+  if (!core::is_upper_char(word.front())) return false;
+  for (std::size_t i = 1; i < word.size(); ++i)
+    if (!core::is_alpha(word[i]) || core::is_upper_char(word[i])) return false;
+  std::size_t p = start;
+  while (p > 0 && (text[p - 1] == U' ' || text[p - 1] == U'\t')) --p;
+  if (p == start || p == 0) return false;
+  const char32_t before = text[p - 1];
+  if (!core::is_alpha(before) && before != U',' && before != U'(') return false;
+  const std::u32string low = core::lower(word);
+  if (lexicon::STOPWORDS().count(std::u32string(word)) || lexicon::STOPWORDS_EN().count(low) ||
+      lexicon::STOPWORDS_ES().count(low) || persons::is_title_token(word) || lexicon::is_role_title(word))
+    return false;
+  return true;
 }
 
 }  // namespace kestravane::engine::person_spans

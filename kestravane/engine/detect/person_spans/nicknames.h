@@ -14,6 +14,7 @@
 // Thread-safety: a pure function of its arguments and the lexicon's lists.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace kestravane::engine::person_spans {
@@ -23,5 +24,13 @@ namespace kestravane::engine::person_spans {
 // `surname_found` is true when the call found the surname as a person's
 // value.
 bool nickname_in_name(std::u32string_view nick, std::u32string_view surname, bool surname_found);
+
+// True when the word at [start, end) of `text` may be a short form of a
+// given name the text names ("merci Val pour ces 6 ans" beside "Valérie"),
+// although the language's list holds it as a word ("val"): written with a
+// capital inside a sentence (after a letter, a comma or an opening
+// bracket) in a language that writes its nouns in small letters (French,
+// Spanish, English), letters only, and no stop word, title or role word.
+bool capitalised_inside_sentence(std::u32string_view text, std::size_t start, std::size_t end);
 
 }  // namespace kestravane::engine::person_spans

@@ -114,6 +114,28 @@ TEST(ClubNames, RostersAndNoticesAnonymised) {
        U"Misa de la Asunción de la Virgen a las 12:00; Adoración eucarística los jueves.",
        {U"D. Antonio Carmona Ruiz"},
        {U"Sr. Presidente", U"Asunción de la Virgen", U"Adoración eucarística"}},
+      // A nickname in quotes inside the name, a word of the language or a
+      // pet form; the French "NOM Prénom" of a dues table.
+      {"FR",
+       U"Essais de Kévin Labat (79e), transformations de l'inusable Mathieu « Matou » Saint-Martin (11 pts).",
+       {U"Kévin Labat", U"Mathieu « Matou » Saint-Martin"},
+       {}},
+      {"ES", U"Convocados:\n1 Álex Moratilla (POR)\n13 Jonatan \"Jony\" Sepúlveda (POR)\n2 Iván Cordero",
+       {U"Jonatan \"Jony\" Sepúlveda"},
+       {}},
+      {"FR",
+       U"Cotisations restant dues\n\nN° adh.\tNom\t\t\tAnnée(s)\tMontant dû\n"
+       U"UM-112\tBORDES Francis\t\t2024\t\t90,00 €\nUM-087\tMme Nathalie Sicard\t2023+2024\t180,00 €\n"
+       U"UM-140\tESCANDE Rémi (étudiant)\t2024\t\t45,00 €\n",
+       {U"BORDES Francis", U"Mme Nathalie Sicard", U"ESCANDE Rémi"},
+       {}},
+      // A short form of a given name the text names, although the
+      // language's list holds it as a word.
+      {"FR",
+       U"- Élection : Nadège Poulain reste présidente, Théo Marchal prend la trésorerie à la place de "
+       U"Valérie (merci Val pour ces 6 ans !!)\n- Valérie lui donne le classeur samedi",
+       {U"Valérie", U"Val", U"Théo Marchal"},
+       {}},
       // "c/" is "contre" between a French case's parties, no street.
       {"FR",
        U"Réf. : 2025/0412 – Syndic du Pin Vert c/ Estrade\n\nMonsieur Jean-Marc Estrade\n"
