@@ -53,6 +53,7 @@
 #include "kestravane/engine/detect/person_spans/devotional_names.h"
 #include "kestravane/engine/detect/person_spans/name_order.h"
 #include "kestravane/engine/detect/person_spans/nicknames.h"
+#include "kestravane/engine/detect/person_spans/plural_titles.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
@@ -721,6 +722,7 @@ class Call {
     figures_beside_values();
     join_split_name_runs();
     names_beside_named_persons();
+    surnames_after_plural_titles();
     nicknames_inside_names();
     person_initials_and_handles();
     echo_glued_figures();
@@ -3008,6 +3010,27 @@ class Call {
     while (m < work_.size() && core::is_alpha(work_[m])) ++m;
     if (m == n + 1) return false;
     return count_places(work_.substr(end, m - end), false) >= 2;
+  }
+
+  // The surnames after a plural form of address ("Mmes Pagès et
+  // Sabatier", "Sres. Ortega y Lozano"), each a person's value wherever the
+  // text writes it (see person_spans/plural_titles.h).
+  void surnames_after_plural_titles() {
+    const auto spans = person_spans::surnames_after_plural_title(work_);
+    std::vector<Text> names;
+    for (const auto& [a, b] : spans) {
+      Text name = work_.substr(a, b - a);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    for (const Text& name : names) {
+      const auto re = exact_word_re(name);
+      if (!re) continue;
+      ReplaceOptions o;
+      o.surname_only = true;
+      o.single_word = true;
+      const Text marker = replace(name, "P", o);
+      work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
   }
 
   void names_beside_named_persons() {

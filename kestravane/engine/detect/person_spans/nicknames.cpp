@@ -59,7 +59,16 @@ bool capitalised_inside_sentence(View text, std::size_t start, std::size_t end) 
   if (p == start || p == 0) return false;
   const char32_t before = text[p - 1];
   if (!core::is_alpha(before) && before != U',' && before != U'(') return false;
+  // A month's short form before a year or a day ("Mar 2021") is none.
+  std::size_t q = end;
+  while (q < text.size() && (text[q] == U' ' || text[q] == U'\t')) ++q;
+  if (q < text.size() && (core::is_digit(text[q]) || (q == end && text[q] == U'.'))) return false;
   const std::u32string low = core::lower(word);
+  static const std::u32string_view months[] = {U"jan", U"feb", U"mar", U"apr", U"jun", U"jul", U"aug", U"sep",
+                                               U"sept", U"oct", U"nov", U"dec", U"janv", U"févr", U"avr",
+                                               U"juil", U"déc", U"ene", U"abr", U"ago", U"dic"};
+  for (const auto m : months)
+    if (low == m) return false;
   if (lexicon::STOPWORDS().count(std::u32string(word)) || lexicon::STOPWORDS_EN().count(low) ||
       lexicon::STOPWORDS_ES().count(low) || persons::is_title_token(word) || lexicon::is_role_title(word))
     return false;

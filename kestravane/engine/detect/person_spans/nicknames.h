@@ -30,7 +30,8 @@ bool nickname_in_name(std::u32string_view nick, std::u32string_view surname, boo
 // although the language's list holds it as a word ("val"): written with a
 // capital inside a sentence (after a letter, a comma or an opening
 // bracket) in a language that writes its nouns in small letters (French,
-// Spanish, English), letters only, and no stop word, title or role word.
+// Spanish, English), letters only, no stop word, title, role word or
+// month's short form, and no digit or full stop right after it ("Mar 2021").
 bool capitalised_inside_sentence(std::u32string_view text, std::size_t start, std::size_t end);
 
 }  // namespace kestravane::engine::person_spans

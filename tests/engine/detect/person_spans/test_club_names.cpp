@@ -136,6 +136,17 @@ TEST(ClubNames, RostersAndNoticesAnonymised) {
        U"Valérie (merci Val pour ces 6 ans !!)\n- Valérie lui donne le classeur samedi",
        {U"Valérie", U"Val", U"Théo Marchal"},
        {}},
+      // Surnames after a plural form of address, each a person.
+      {"FR", U"Fleurissement de l'église en février : Mmes Pagès et Sabatier.",
+       {U"Pagès", U"Sabatier"},
+       {U"Mmes "}},
+      {"ES", U"Asisten los Sres. Ortega, Lozano y Ferrándiz, propietarios del 2º B.",
+       {U"Ortega", U"Lozano", U"Ferrándiz"},
+       {U"Sres. "}},
+      // A month's short form stays beside a given name found alone.
+      {"GB", U"MARCUS T. ODUYA\n\nSenior Analyst, Columbus, OH        Mar 2021 – Present\nThanks, Marcus",
+       {U"MARCUS T. ODUYA"},
+       {U"Mar 2021"}},
       // "c/" is "contre" between a French case's parties, no street.
       {"FR",
        U"Réf. : 2025/0412 – Syndic du Pin Vert c/ Estrade\n\nMonsieur Jean-Marc Estrade\n"
