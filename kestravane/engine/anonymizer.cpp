@@ -2923,6 +2923,17 @@ class Call {
       while (a > 0 && core::is_alpha(in[a - 1])) --a;
       return a < b && !person(std::u32string_view(in).substr(a, b - a));
     };
+    // A known given name that opens a person's full name the call found
+    // ("Alba et Lina Cros": "Lina Cros").
+    const auto opens_found_full_name = [&](std::size_t at, std::u32string_view given) {
+      if (given.empty() || !lexicon::is_known_first_name(given)) return false;
+      const std::u32string_view rest = std::u32string_view(in).substr(at);
+      for (const auto& [real, category] : s_.real_categories)
+        if (category == "P" && real.size() > given.size() + 1 && real.starts_with(given) &&
+            real[given.size()] == U' ' && rest.starts_with(real))
+          return true;
+      return false;
+    };
     for (std::size_t at = in.find(word); at != Text::npos; at = in.find(word, at + 1)) {
       if ((at > 0 && core::is_word_char(in[at - 1])) ||
           (at + word.size() < in.size() && core::is_word_char(in[at + word.size()])))
@@ -2935,7 +2946,9 @@ class Call {
         if (links.count(in.substr(p + 1, q - p - 1)) && q < in.size() && in[q] == U' ') {
           std::size_t r = q + 1;
           while (r < in.size() && core::is_alpha(in[r])) ++r;
-          if (found_given(std::u32string_view(in).substr(q + 1, r - q - 1)) && !enumeration_of_others(at)) return true;
+          const std::u32string_view partner = std::u32string_view(in).substr(q + 1, r - q - 1);
+          if ((found_given(partner) || opens_found_full_name(q + 1, partner)) && !enumeration_of_others(at))
+            return true;
         }
       }
       if (at >= 2 && in[at - 1] == U' ') {
