@@ -2843,7 +2843,8 @@ class Call {
         // French lists write the surname in capitals before the given name
         // ("BORDES Francis"); elsewhere a word in capitals stays apart.
         const bool caps_surname_first =
-            wa.size() == 1 && wb.size() == 1 && person_spans::surname_in_capitals_before_given(wa[0], wb[0]);
+            wa.size() == 1 && wb.size() == 1 && person_spans::surname_in_capitals_before_given(
+                                      wa[0], wb[0], std::u32string_view(work_).substr(0, a.start()));
         if (all_capitals(*ra) && !all_capitals(*rb) && !caps_surname_first) continue;
         if (shares_a_word(wa, wb)) continue;
         const std::string sa = change_source(*ra), sb = change_source(*rb);
@@ -3136,8 +3137,9 @@ class Call {
         if (free && !inside && placed.count(word)) spots.push_back(Spot{i, e, word, Text()});
       } else if (free && !inside && !s_.real_categories.count(word)) {
         bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
-        if (!take && (person_spans::may_be_given_name(word, false) ||
-                      person_spans::capitalised_inside_sentence(work_, i, e)))
+        if (!take &&
+            (person_spans::may_be_given_name(word, false) || person_spans::capitalised_inside_sentence(work_, i, e)) &&
+            !person_spans::written_in_handle(work_, word))
           for (const Text& g : givens)
             if (person_spans::short_form_of(word, g)) take = true;
         // The writer's given name after a familiar closing at the end

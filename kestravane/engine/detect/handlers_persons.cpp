@@ -1927,6 +1927,7 @@ bool named_place_before(View text, std::size_t start) {
       U"rue", U"avenue", U"av.", U"bd", U"boulevard", U"place", U"allée", U"quai", U"impasse", U"chemin",
       U"cours", U"square", U"passage", U"gymnase", U"stade", U"collège", U"lycée", U"école", U"hôpital",
       U"salle", U"parc", U"pont", U"piscine", U"médiathèque", U"bibliothèque", U"résidence", U"cité", U"station",
+      U"clos", U"hameau", U"domaine", U"lotissement", U"villa",
       // Spanish
       U"calle", U"c/", U"avenida", U"avda.", U"plaza", U"paseo", U"glorieta", U"ronda", U"colegio", U"instituto",
       U"ies", U"ceip", U"estadio", U"polideportivo", U"parque", U"puente", U"estación", U"hospital", U"teatro",

@@ -14,7 +14,11 @@ namespace kestravane::engine::person_spans {
 
 // True when `surname` (one word in capitals, no given name or title) and
 // `given` (one known given name, not in capitals) written one after the
-// other are one person's name in French text.
-bool surname_in_capitals_before_given(std::u32string_view surname, std::u32string_view given);
+// other are one person's name in French text. `before` is the text before
+// the surname: a word in capitals right before it makes the pair the end
+// of a heading or a booking ("RAPPORT ANNUEL Claire", "VIREMENT SALAIRE
+// Nicolas"), no name.
+bool surname_in_capitals_before_given(std::u32string_view surname, std::u32string_view given,
+                                      std::u32string_view before);
 
 }  // namespace kestravane::engine::person_spans

@@ -46,6 +46,19 @@ bool nickname_in_name(View nick, View surname, bool surname_found) {
          (small_nouns && name_shaped(surname));
 }
 
+bool written_in_handle(View text, View word) {
+  if (word.empty()) return false;
+  for (std::size_t at = text.find(word); at != View::npos; at = text.find(word, at + 1)) {
+    const std::size_t stop = at + word.size();
+    if (stop < text.size() && (core::is_alpha(text[stop]) || core::is_digit(text[stop]))) continue;
+    if (at > 0 && (core::is_alpha(text[at - 1]) || core::is_digit(text[at - 1]))) continue;
+    const char32_t left = at > 0 ? text[at - 1] : U' ';
+    const char32_t right = stop < text.size() ? text[stop] : U' ';
+    if (left == U'@' || left == U'_' || left == U'#' || left == U'/' || right == U'_' || right == U'@') return true;
+  }
+  return false;
+}
+
 bool capitalised_inside_sentence(View text, std::size_t start, std::size_t end) {
   // German capitalises its nouns: a capital there tells no name.
   if (!nouns_in_small_letters()) return false;
@@ -69,6 +82,7 @@ bool capitalised_inside_sentence(View text, std::size_t start, std::size_t end) 
                                                U"juil", U"déc", U"ene", U"abr", U"ago", U"dic"};
   for (const auto m : months)
     if (low == m) return false;
+  if (written_in_handle(text, word)) return false;
   if (lexicon::STOPWORDS().count(std::u32string(word)) || lexicon::STOPWORDS_EN().count(low) ||
       lexicon::STOPWORDS_ES().count(low) || persons::is_title_token(word) || lexicon::is_role_title(word))
     return false;

@@ -31,7 +31,14 @@ bool nickname_in_name(std::u32string_view nick, std::u32string_view surname, boo
 // capital inside a sentence (after a letter, a comma or an opening
 // bracket) in a language that writes its nouns in small letters (French,
 // Spanish, English), letters only, no stop word, title, role word or
-// month's short form, and no digit or full stop right after it ("Mar 2021").
+// month's short form, no digit or full stop right after it ("Mar 2021"),
+// and nowhere in the text inside a handle or a file name ("@Caro").
 bool capitalised_inside_sentence(std::u32string_view text, std::size_t start, std::size_t end);
+
+// True when `text` writes `word` as a whole word inside a handle, a tag or
+// a file name ("@Caro🦋", "#Caro", "caro_2024"): the passes over
+// free-standing words leave such a place, so a short form taken elsewhere
+// would stand there in clear.
+bool written_in_handle(std::u32string_view text, std::u32string_view word);
 
 }  // namespace kestravane::engine::person_spans
