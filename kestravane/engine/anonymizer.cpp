@@ -2924,15 +2924,20 @@ class Call {
       while (a > 0 && core::is_alpha(in[a - 1])) --a;
       return a < b && !person(std::u32string_view(in).substr(a, b - a));
     };
-    // A known given name that opens a person's full name the call found
-    // ("Alba et Lina Cros": "Lina Cros").
+    // A known given name that opens a person's name of a given name and a
+    // surname the call found ("Alba et Lina Cros": "Lina Cros"); a name
+    // closed by an honorific ("Aydın Bey") is no such pair.
     const auto opens_found_full_name = [&](std::size_t at, std::u32string_view given) {
       if (given.empty() || !lexicon::is_known_first_name(given)) return false;
       const std::u32string_view rest = std::u32string_view(in).substr(at);
-      for (const auto& [real, category] : s_.real_categories)
-        if (category == "P" && real.size() > given.size() + 1 && real.starts_with(given) &&
-            real[given.size()] == U' ' && rest.starts_with(real))
+      for (const auto& [real, category] : s_.real_categories) {
+        if (category != "P" || real.size() <= given.size() + 1 || !real.starts_with(given) ||
+            real[given.size()] != U' ' || !rest.starts_with(real))
+          continue;
+        const auto words = core::split(real);
+        if (words.size() == 2 && !persons::is_title_token(words[1]) && !persons::is_tr_honorific_token(words[1]))
           return true;
+      }
       return false;
     };
     for (std::size_t at = in.find(word); at != Text::npos; at = in.find(word, at + 1)) {
