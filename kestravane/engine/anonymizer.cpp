@@ -50,6 +50,10 @@
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
+#include "kestravane/engine/detect/person_spans/devotional_names.h"
+#include "kestravane/engine/detect/person_spans/name_order.h"
+#include "kestravane/engine/detect/person_spans/nicknames.h"
+#include "kestravane/engine/detect/person_spans/plural_titles.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
@@ -719,6 +723,7 @@ class Call {
     figures_beside_values();
     join_split_name_runs();
     names_beside_named_persons();
+    surnames_after_plural_titles();
     nicknames_inside_names();
     person_initials_and_handles();
     echo_glued_figures();
@@ -800,6 +805,7 @@ class Call {
       if (it.second == v) return std::nullopt;
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
+        person_spans::devotional_name(input_, v) || person_spans::office_after_title(v) ||
         person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
@@ -2845,11 +2851,16 @@ class Call {
         const auto wb = core::split(*rb);
         if (wa.empty() || wb.empty() || wa.size() + wb.size() > 6) continue;
         if (persons::is_title_token(wb.front()) || persons::is_tr_honorific_token(wa.back())) continue;
-        if (all_capitals(*ra) && !all_capitals(*rb)) continue;
+        // French lists write the surname in capitals before the given name
+        // ("BORDES Francis"); elsewhere a word in capitals stays apart.
+        const bool caps_surname_first =
+            wa.size() == 1 && wb.size() == 1 && person_spans::surname_in_capitals_before_given(
+                                      wa[0], wb[0], std::u32string_view(work_).substr(0, a.start()));
+        if (all_capitals(*ra) && !all_capitals(*rb) && !caps_surname_first) continue;
         if (shares_a_word(wa, wb)) continue;
         const std::string sa = change_source(*ra), sb = change_source(*rb);
         if (sa.starts_with("learned") || sb.starts_with("learned")) continue;
-        if (sa == "residual_sweep" && !swept_name_part(wa, wb)) continue;
+        if (sa == "residual_sweep" && !caps_surname_first && !swept_name_part(wa, wb)) continue;
         Text merged = *ra + U" " + *rb;
         if (map_.input().find(merged) == Text::npos) continue;
         std::int64_t position = -1;
@@ -2924,6 +2935,22 @@ class Call {
       while (a > 0 && core::is_alpha(in[a - 1])) --a;
       return a < b && !person(std::u32string_view(in).substr(a, b - a));
     };
+    // A known given name that opens a person's name of a given name and a
+    // surname the call found ("Alba et Lina Cros": "Lina Cros"); a name
+    // closed by an honorific ("Aydın Bey") is no such pair.
+    const auto opens_found_full_name = [&](std::size_t at, std::u32string_view given) {
+      if (given.empty() || !lexicon::is_known_first_name(given)) return false;
+      const std::u32string_view rest = std::u32string_view(in).substr(at);
+      for (const auto& [real, category] : s_.real_categories) {
+        if (category != "P" || real.size() <= given.size() + 1 || !real.starts_with(given) ||
+            real[given.size()] != U' ' || !rest.starts_with(real))
+          continue;
+        const auto words = core::split(real);
+        if (words.size() == 2 && !persons::is_title_token(words[1]) && !persons::is_tr_honorific_token(words[1]))
+          return true;
+      }
+      return false;
+    };
     for (std::size_t at = in.find(word); at != Text::npos; at = in.find(word, at + 1)) {
       if ((at > 0 && core::is_word_char(in[at - 1])) ||
           (at + word.size() < in.size() && core::is_word_char(in[at + word.size()])))
@@ -2936,7 +2963,9 @@ class Call {
         if (links.count(in.substr(p + 1, q - p - 1)) && q < in.size() && in[q] == U' ') {
           std::size_t r = q + 1;
           while (r < in.size() && core::is_alpha(in[r])) ++r;
-          if (found_given(std::u32string_view(in).substr(q + 1, r - q - 1)) && !enumeration_of_others(at)) return true;
+          const std::u32string_view partner = std::u32string_view(in).substr(q + 1, r - q - 1);
+          if ((found_given(partner) || opens_found_full_name(q + 1, partner)) && !enumeration_of_others(at))
+            return true;
         }
       }
       if (at >= 2 && in[at - 1] == U' ') {
@@ -3013,6 +3042,27 @@ class Call {
     return count_places(work_.substr(end, m - end), false) >= 2;
   }
 
+  // The surnames after a plural form of address ("Mmes Pagès et
+  // Sabatier", "Sres. Ortega y Lozano"), each a person's value wherever the
+  // text writes it (see person_spans/plural_titles.h).
+  void surnames_after_plural_titles() {
+    const auto spans = person_spans::surnames_after_plural_title(work_);
+    std::vector<Text> names;
+    for (const auto& [a, b] : spans) {
+      Text name = work_.substr(a, b - a);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    for (const Text& name : names) {
+      const auto re = exact_word_re(name);
+      if (!re) continue;
+      ReplaceOptions o;
+      o.surname_only = true;
+      o.single_word = true;
+      const Text marker = replace(name, "P", o);
+      work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
+    }
+  }
+
   void names_beside_named_persons() {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     std::vector<Text> givens;
@@ -3022,6 +3072,9 @@ class Call {
       if (c.category_key != "P" || c.real.find(U"__KQ_") != Text::npos) continue;
       any_person = true;
       const auto words = core::split(persons::strip_titles(c.real).core);
+      // A known given name found alone is a given name the text names too
+      // ("Valérie" beside "merci Val").
+      if (words.size() == 1 && lexicon::is_known_first_name(words.front())) givens.push_back(words.front());
       if (words.size() < 2) continue;
       givens.push_back(words.front());
       surnames.insert(words.back());
@@ -3100,7 +3153,9 @@ class Call {
         if (free && !inside && placed.count(word)) spots.push_back(Spot{i, e, word, Text()});
       } else if (free && !inside && !s_.real_categories.count(word)) {
         bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
-        if (!take && person_spans::may_be_given_name(word, false))
+        if (!take &&
+            (person_spans::may_be_given_name(word, false) || person_spans::capitalised_inside_sentence(work_, i, e)) &&
+            !person_spans::written_in_handle(work_, word))
           for (const Text& g : givens)
             if (person_spans::short_form_of(word, g)) take = true;
         // The writer's given name after a familiar closing at the end
@@ -3163,11 +3218,9 @@ class Call {
       const auto surname = person_real(m.group(5));
       if (!given || !nick || !surname || !m.group(1).starts_with(U"__KQ_")) continue;
       // A pet form of a name joins it; an alias made of an ordinary word
-      // ("Marvin „Ratte“ Hülsmann") stands as a value of its own.
-      if (!person_spans::may_be_given_name(*nick, false)) continue;
-      if (!m.group(5).starts_with(U"__KQ_") && !person_spans::may_be_given_name(*surname, false) &&
-          !lexicon::is_common_surname(*surname))
-        continue;
+      // ("Marvin „Ratte“ Hülsmann") stands as a value of its own where the
+      // language capitalises its nouns (see person_spans/nicknames.h).
+      if (!person_spans::nickname_in_name(*nick, *surname, m.group(5).starts_with(U"__KQ_"))) continue;
       // The parts with the blanks and quotes between them as written.
       Text merged = *given + work_.substr(m.end(1), m.start(3) - m.end(1)) + *nick +
                     work_.substr(m.end(3), m.start(5) - m.end(3)) + *surname;

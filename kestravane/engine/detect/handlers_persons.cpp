@@ -16,6 +16,7 @@
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/notices/notice_surnames.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
+#include "kestravane/engine/detect/person_spans/joined_names.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/prose_words.h"
 #include "kestravane/engine/detect/threads/thread_words.h"
@@ -1068,6 +1069,9 @@ Text _h_surname_comma_given(const Match& m, const PatternStep& step, PipelineCon
     value_end = m.start("giv") + givens[0].size();
   }
   if (_blocked_as_name(givens[0]) || office_word_after_name(givens[0])) return m.str();
+  // Two names in their usual order joined by the comma ("Xabier Etxeberria,
+  // Ainhoa Zabala") are two persons, read by the rows of single names.
+  if (!person_spans::names_joined_by_comma(m.str()).empty()) return m.str();
 
   const View text = m.subject();
   const Text before = core::rstrip(text_before(text, m.start(), 64), U" \t");
@@ -1923,6 +1927,7 @@ bool named_place_before(View text, std::size_t start) {
       U"rue", U"avenue", U"av.", U"bd", U"boulevard", U"place", U"allée", U"quai", U"impasse", U"chemin",
       U"cours", U"square", U"passage", U"gymnase", U"stade", U"collège", U"lycée", U"école", U"hôpital",
       U"salle", U"parc", U"pont", U"piscine", U"médiathèque", U"bibliothèque", U"résidence", U"cité", U"station",
+      U"clos", U"hameau", U"domaine", U"lotissement", U"villa",
       // Spanish
       U"calle", U"c/", U"avenida", U"avda.", U"plaza", U"paseo", U"glorieta", U"ronda", U"colegio", U"instituto",
       U"ies", U"ceip", U"estadio", U"polideportivo", U"parque", U"puente", U"estación", U"hospital", U"teatro",
@@ -1948,6 +1953,9 @@ bool named_place_before(View text, std::size_t start) {
     const Text word = core::lower(text.substr(b, e - b));
     if (words == 0 && saints.count(word)) return true;
     if (glued) return false;
+    // French writes "c/" for "contre" between the parties of a case ("ASL
+    // du Pin Vert c/ Estrade"): the name after it is a party's, no street's.
+    if (word == U"c/" && lexicon::dictionary_language() == "fr") return false;
     if (venues.count(word)) return true;
     if (!links.count(word)) return false;
     e = b;

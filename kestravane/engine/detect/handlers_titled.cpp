@@ -63,6 +63,9 @@ const TextSet& greeting_words() {
       U"lieber", U"sehr",    U"guten",      U"gute",        U"beste",       U"besten",   U"viele",
       U"vielen", U"freundliche", U"freundlichen", U"herzliche", U"herzlichen", U"mit",   U"und",
       U"oder",   U"aber",    U"also",       U"ja",          U"nein",
+      // Familiar closings of a chat or a note before the writer's given
+      // name ("Bussi, Flo", "Besos, Charo", "Bisous, Val").
+      U"bussi", U"bussis", U"tschau", U"tschüs", U"besos", U"abrazos", U"bisous", U"bisou", U"bizz", U"sorry",
       // The openings and closings of letters and mails in the languages a
       // mail chain brings in from abroad ("Hola Petra", "Grazie, Daniela",
       // "Pozdrawiam, Tomasz", "Med vänliga hälsningar"): no name word.

@@ -7,6 +7,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/person_spans/joined_names.h"
 #include "kestravane/engine/detect/structured/field_names.h"
 #include "kestravane/engine/detect/structured/field_pairs.h"
 #include "kestravane/engine/detect/threads/thread_names.h"
@@ -621,6 +622,28 @@ void read_labelled_numbers(View text, const std::function<bool(const std::string
   });
 }
 
+// A person's cell that holds two names joined by a comma ("Xabier
+// Etxeberria, Ainhoa Zabala" under "Voluntarios") is two persons' values,
+// not one name in the list form (see person_spans/joined_names.h).
+void split_joined_names(std::vector<CellFinding>& out) {
+  std::vector<CellFinding> parts;
+  for (auto it = out.begin(); it != out.end();) {
+    if (it->category != "P" || it->surname || it->keep || it->value.find(U',') == Text::npos) {
+      ++it;
+      continue;
+    }
+    const auto names = person_spans::names_joined_by_comma(it->value);
+    if (names.empty()) {
+      ++it;
+      continue;
+    }
+    for (const auto& n : names)
+      parts.push_back({it->value.substr(n.start, n.end - n.start), it->position + n.start, "P"});
+    it = out.erase(it);
+  }
+  out.insert(out.end(), std::make_move_iterator(parts.begin()), std::make_move_iterator(parts.end()));
+}
+
 }  // namespace
 
 std::vector<CellFinding> find(std::u32string_view text, const std::function<bool(const std::string&)>& active,
@@ -643,6 +666,7 @@ std::vector<CellFinding> find(std::u32string_view text, const std::function<bool
   structured::read_field_pairs(text, active, lang, out);
   threads::read_thread_names(text, active, lang, out);
   threads::read_mail_signer(text, active, lang, out);
+  split_joined_names(out);
   std::stable_sort(out.begin(), out.end(),
                    [](const CellFinding& a, const CellFinding& b) { return a.position < b.position; });
   // A firm's name first: a person's name inside it ("Boulangerie Tessier
