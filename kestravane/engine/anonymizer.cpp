@@ -48,6 +48,7 @@
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
+#include "kestravane/engine/detect/public_text/rules_text.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
@@ -2054,11 +2055,13 @@ class Call {
     // The held values stay where the text lists several of them and names
     // nothing else: a tariff, a calendar, a circular's dates. The one date
     // of a letter or a message ("Ihre Unterlagen haben wir am ... erhalten")
-    // is the addressee's, and replaced as its row would have done.
+    // is the addressee's, and replaced as its row would have done. A text
+    // of rules (bylaws, rules of procedure; see rules_text.h) keeps even
+    // one date: the day a rule took effect is no one's.
     std::set<Text> plain_values;
     for (const auto& d : found)
       if (plain_value_category(d.category)) plain_values.insert(d.value);
-    if (!nothing_else() || plain_values.size() < 3)
+    if (!nothing_else() || (plain_values.size() < 3 && !text_of_rules(input_)))
       std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {
         if (!d.held_plain) return false;
         replace_deferred(d);

@@ -16,6 +16,7 @@
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/public_text/table_cells.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/technical_tokens.h"
 #include "kestravane/engine/detect/transcript/time_codes.h"
@@ -601,6 +602,15 @@ std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& ste
 std::u32string handle_optional_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   ReplaceArgs args;
   if (m.group_count() >= 1 && m.matched(1) && !m.group(1).empty()) {
+    // A season or a financial year right after the bare word ("Rechnung
+    // 2024/25", the accounts of that year in a budget's column) is no
+    // invoice's number; after a number's label ("Rechnung Nr. 2024/25") it
+    // is one.
+    if (step.category == "RECHNR" && season_years(m.group(1))) {
+      const auto label = m.subject().substr(m.start(), m.start(1) - m.start());
+      if (std::all_of(label.begin(), label.end(), [](char32_t c) { return core::is_alpha(c) || core::is_space(c); }))
+        return m.str();
+    }
     if (step.position) args.position = pos_of(m.start(1));
     const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);
     return splice_match(m, m.start(1), m.end(1), marker);
