@@ -11,6 +11,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/public_text/devotions.h"
 #include "kestravane/engine/detect/public_text/month_lists.h"
 #include "kestravane/engine/detect/public_text/rules_text.h"
 #include "kestravane/engine/detect/public_text/table_cells.h"
@@ -73,6 +74,35 @@ TEST(PublicTables, ShapesOfCellsSeasonsRulesAndMonthLists) {
   };
   for (const auto& c : months)
     EXPECT_EQ(month_in_month_list(c.text, c.word), c.list) << core::to_utf8(c.text) << " / " << core::to_utf8(c.word);
+}
+
+// A feast's name that is also a given name names the feast; the given name
+// alone beside a greeting is a person.
+TEST(PublicTables, FeastsThatAreGivenNames) {
+  struct FeastCase {
+    const char32_t* text;
+    const char32_t* value;
+    bool feast;
+  };
+  const FeastCase cases[] = {
+      {U"VIERNES 15 – Asunción de la Virgen", U"Asunción de la Virgen", true},
+      {U"Adoración eucarística: jueves de 18:30 a 19:30.", U"Adoración", true},
+      {U"Fête de l'Assomption de la Vierge, messe à 10h30.", U"Assomption", true},
+      {U"Adoration eucharistique le jeudi à 20h.", U"Adoration", true},
+      {U"Hola Adoración, te espero el jueves.", U"Adoración", false},
+      {U"Adoración eucarística el jueves; Adoración trae las flores.", U"Adoración", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(devotion_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
+
+  const Text timetable =
+      U"HORARIO DE MISAS\nLaborables: 8:30 y 19:30\nAdoración eucarística: jueves de 18:30 a 19:30.\n"
+      U"Despacho parroquial: martes y jueves de 18:00 a 20:00.";
+  const auto kept = run_table_text("ES", timetable);
+  EXPECT_EQ(kept.text, timetable);
+  const Text greeting = U"Hola Adoración, te espero el jueves a las 18:30 en la parroquia.\nUn abrazo, Asunción Pérez";
+  const auto found = run_table_text("ES", greeting);
+  EXPECT_EQ(found.text.find(U"Adoración"), Text::npos) << core::to_utf8(found.text);
+  EXPECT_EQ(deanonymize(found.text, &found.session), greeting);
 }
 
 // Texts that name no one keep their figures whole.

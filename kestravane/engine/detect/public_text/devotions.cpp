@@ -1,0 +1,44 @@
+#include "kestravane/engine/detect/public_text/devotions.h"
+
+#include "kestravane/core/regex.h"
+#include "kestravane/core/unicode.h"
+
+namespace kestravane::engine {
+namespace {
+
+// The one a feast honours, as its name writes it.
+const char32_t* const kHonoured =
+    UR"~((?:Virgen|Vierge|Nuestra[ \t]+Señora|Notre[ \t-]+Dame|Sant[íi]simo|Saint[ \t-]+Sacrement))~";
+
+const core::Regex& honoured_in_value() {
+  static const auto re =
+      core::Regex::compile(std::u32string(UR"~((?<!\w))~") + kHonoured + UR"~((?!\w))~", core::RE_NONE);
+  return *re;
+}
+
+// What follows a feast's name: the one it honours or the devotion's
+// adjective.
+const core::Regex& feast_after() {
+  static const auto re = core::Regex::compile(
+      std::u32string(UR"~(\A[ \t]+(?:de(?:[ \t]+la)?|del|du|de[ \t]+l')[ \t]*)~") + kHonoured +
+          UR"~((?!\w)|\A[ \t]+(?:eucar[íi]stic[ao]s?|eucharisti(?:que|c)s?)(?!\w))~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+}  // namespace
+
+bool devotion_name(std::u32string_view text, std::u32string_view value) {
+  if (value.empty()) return false;
+  if (honoured_in_value().search(value)) return true;
+  bool seen = false;
+  for (std::size_t at = text.find(value); at != std::u32string_view::npos; at = text.find(value, at + 1)) {
+    const std::size_t end = at + value.size();
+    if ((at > 0 && core::is_alpha(text[at - 1])) || (end < text.size() && core::is_alpha(text[end]))) continue;
+    if (!feast_after().search(text.substr(end, 40))) return false;
+    seen = true;
+  }
+  return seen;
+}
+
+}  // namespace kestravane::engine
