@@ -1216,6 +1216,9 @@ bool number_is_no_post_code(View text, std::size_t start, std::size_t end) {
   // The upper end of a range of numbers ("Werte: 1-65535").
   if (start >= 2 && (text[start - 1] == U'-' || text[start - 1] == U'–') && core::is_digit(text[start - 2]))
     return true;
+  // The lower part of a share or a fraction ("783/1000 Wertquoten", "125/1000
+  // Miteigentumsanteil"): an owner's quota, no post code.
+  if (start >= 2 && text[start - 1] == U'/' && core::is_digit(text[start - 2])) return true;
   const View after = letters_after(text, end);
   if (after.empty()) return false;
   // An abbreviation in capitals with a plural s ("65536 UIDs", "PCs").

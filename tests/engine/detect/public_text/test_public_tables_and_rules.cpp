@@ -149,6 +149,13 @@ TEST(PublicTables, SameShapesStillFoundWhereTheyAreSomeones) {
   const auto b = run_table_text("DE", letter);
   EXPECT_EQ(b.text.find(U"01.02.2019"), Text::npos) << core::to_utf8(b.text);
 
+  // An owners' quota keeps its denominator; the post code of an address
+  // beside it is found.
+  const Text quota = U"Anwesend: 9 von 11 Einheiten (783/1000 Wertquoten)\nVerwaltung: Bahnhofstrasse 5, 8400 Winterthur";
+  const auto q = run_table_text("CH", quota);
+  EXPECT_NE(q.text.find(U"783/1000 Wertquoten"), Text::npos) << core::to_utf8(q.text);
+  EXPECT_EQ(q.text.find(U"8400 Winterthur"), Text::npos) << core::to_utf8(q.text);
+
   const Text phone = U"Rückfragen bitte an Herrn Gerold Wankmüller, Tel. 0711 4455 210.";
   const auto c = run_table_text("DE", phone);
   EXPECT_EQ(c.text.find(U"0711 4455 210"), Text::npos) << core::to_utf8(c.text);
