@@ -21,7 +21,7 @@ const core::Regex& honoured_in_value() {
 const core::Regex& feast_after() {
   static const auto re = core::Regex::compile(
       std::u32string(UR"~(\A[ \t]+(?:de(?:[ \t]+la)?|del|du|de[ \t]+l')[ \t]*)~") + kHonoured +
-          UR"~((?!\w)|\A[ \t]+(?:eucar[íi]stic[ao]s?|eucharisti(?:que|c)s?)(?!\w))~",
+          UR"~((?!\w)|\A[ \t]+(?:eucar[íi]stic[ao]s?|eucharisti(?:que|c)s?|ayı\w*|bayram\w*)(?!\w))~",
       core::RE_IGNORECASE);
   return *re;
 }

@@ -1,11 +1,13 @@
 // The names of feasts and devotions of the Church year that are also given
 // names: "VIERNES 15 – Asunción de la Virgen", "Adoración eucarística:
 // jueves de 18:30 a 19:30", "Assomption de la Vierge", "adoration
-// eucharistique". Spanish and French give girls the names of Marian feasts
-// (Asunción, Adoración, Concepción, Natividad), but a feast is named with
-// the one it honours ("de la Virgen", "de Nuestra Señora", "de la Vierge",
-// "du Saint-Sacrement") or with its adjective ("eucarística",
-// "eucharistique"); a person is not.
+// eucharistique", "Ramazan ayı boyunca". Spanish and French give girls the
+// names of Marian feasts (Asunción, Adoración, Concepción, Natividad), and
+// Turkish gives boys the name of the fasting month (Ramazan), but a feast
+// is named with the one it honours ("de la Virgen", "de Nuestra Señora",
+// "de la Vierge", "du Saint-Sacrement") or with its adjective
+// ("eucarística", "eucharistique"), a month with its word ("ayı",
+// "Bayramı"); a person is not.
 //
 // Thread-safety: pure function over its arguments; the compiled pattern is
 // an immutable static.
@@ -17,8 +19,8 @@ namespace kestravane::engine {
 
 // True when `value` names a feast or a devotion: it holds the one the feast
 // honours ("Virgen", "Vierge", "Nuestra Señora", "Notre-Dame"), or every
-// place `text` writes it as a word of its own is followed by such words
-// or by the devotion's adjective.
+// place `text` writes it as a word of its own is followed by such words,
+// by the devotion's adjective or by the word for its month or feast day.
 bool devotion_name(std::u32string_view text, std::u32string_view value);
 
 }  // namespace kestravane::engine

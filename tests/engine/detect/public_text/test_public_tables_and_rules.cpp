@@ -89,7 +89,10 @@ TEST(PublicTables, FeastsThatAreGivenNames) {
       {U"Adoración eucarística: jueves de 18:30 a 19:30.", U"Adoración", true},
       {U"Fête de l'Assomption de la Vierge, messe à 10h30.", U"Assomption", true},
       {U"Adoration eucharistique le jeudi à 20h.", U"Adoration", true},
+      {U"2025 yılı Ramazan ayı boyunca iftar programları düzenlenecek.", U"Ramazan", true},
+      {U"Ramazan Bayramı nedeniyle dernek kapalıdır.", U"Ramazan", true},
       {U"Hola Adoración, te espero el jueves.", U"Adoración", false},
+      {U"Ramazan Bey toplantıya katıldı.", U"Ramazan", false},
       {U"Adoración eucarística el jueves; Adoración trae las flores.", U"Adoración", false},
   };
   for (const auto& c : cases) EXPECT_EQ(devotion_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
