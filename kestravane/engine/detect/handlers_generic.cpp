@@ -583,6 +583,11 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   // EUROZEICHEN") names the character, no amount.
   if (step.category == "B" && code_table_row(m.subject(), m.start() + a, m.start() + b)) return m.str();
   if (step.category == "B" && shell_parameter(m.subject(), m.start() + a, g.substr(a, b - a))) return m.str();
+  // A number and the currency of the next cell of a table row, which leads
+  // that cell's own amount ("CHF 14'800.–\tCHF 14'350.–"): each cell's
+  // amount is read with its own currency by the rows after this one.
+  if (step.name == "AMOUNT_SUFFIX" && currency_leads_next_cell(m.subject(), m.start() + a, m.start() + b))
+    return m.str();
   const std::u32string marker = step.category == "B" ? amount_marker(g.substr(a, b - a), step.category, ctx)
                                                      : ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);

@@ -28,6 +28,13 @@ bool joins_table_cells(std::u32string_view text, std::size_t start, std::size_t 
   return std::count(line.begin(), line.end(), U'\t') >= 2;
 }
 
+bool currency_leads_next_cell(std::u32string_view text, std::size_t start, std::size_t end) {
+  if (!joins_table_cells(text, start, end)) return false;
+  std::size_t p = end;
+  while (p < text.size() && (text[p] == U' ' || text[p] == U'\u00A0')) ++p;
+  return p < text.size() && text[p] >= U'0' && text[p] <= U'9';
+}
+
 bool season_years(std::u32string_view value) {
   const std::size_t sep = value.find_first_of(U"/-");
   if (sep != 4) return false;

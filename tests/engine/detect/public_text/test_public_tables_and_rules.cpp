@@ -159,6 +159,17 @@ TEST(PublicTables, SameShapesStillFoundWhereTheyAreSomeones) {
   EXPECT_NE(q.text.find(U"783/1000 Wertquoten"), Text::npos) << core::to_utf8(q.text);
   EXPECT_EQ(q.text.find(U"8400 Winterthur"), Text::npos) << core::to_utf8(q.text);
 
+  // Beside a person every cell's amount of a budget table is replaced with
+  // its own currency; none is left in clear by a currency taken across a
+  // tab into the cell before it.
+  const Text budget =
+      U"Kassenbericht, erstellt von Herrn Gerold Wankmüller\nPosition\tBudget 2025/26\tRechnung 2024/25\n"
+      U"Hauswartung\tCHF 14'800.–\tCHF 14'350.–\nStrom\tCHF 2'100.–\tCHF 2'480.–";
+  const auto t = run_table_text("CH", budget);
+  for (const char32_t* v : {U"14'800", U"14'350", U"2'100", U"2'480"})
+    EXPECT_EQ(t.text.find(v), Text::npos) << core::to_utf8(t.text);
+  EXPECT_EQ(deanonymize(t.text, &t.session), budget);
+
   const Text phone = U"Rückfragen bitte an Herrn Gerold Wankmüller, Tel. 0711 4455 210.";
   const auto c = run_table_text("DE", phone);
   EXPECT_EQ(c.text.find(U"0711 4455 210"), Text::npos) << core::to_utf8(c.text);
