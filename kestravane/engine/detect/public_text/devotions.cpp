@@ -26,7 +26,36 @@ const core::Regex& feast_after() {
   return *re;
 }
 
+// A saint's title before the name: the patron of a parish, a church or a
+// feast ("Pfarre Hl. Florian", "Kirche hl. Michael", "Pfarrei Heilige
+// Elisabeth", "Fest des heiligen Martin").
+const core::Regex& saint_title_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w.])(?:hl\.|hll\.|heilige[nrs]?)[ \t]*\Z)~"), core::RE_IGNORECASE);
+  return *re;
+}
+
+const core::Regex& saint_title_leading() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\A(?:Hl\.|Hll\.|Heilige[nrs]?)[ \t]+\w)~"), core::RE_NONE);
+  return *re;
+}
+
 }  // namespace
+
+bool saint_name(std::u32string_view text, std::u32string_view value) {
+  if (value.empty()) return false;
+  if (saint_title_leading().search(value)) return true;
+  bool seen = false;
+  for (std::size_t at = text.find(value); at != std::u32string_view::npos; at = text.find(value, at + 1)) {
+    const std::size_t end = at + value.size();
+    if ((at > 0 && core::is_alpha(text[at - 1])) || (end < text.size() && core::is_alpha(text[end]))) continue;
+    const std::size_t from = at > 16 ? at - 16 : 0;
+    if (!saint_title_before().search(text.substr(from, at - from))) return false;
+    seen = true;
+  }
+  return seen;
+}
 
 bool devotion_name(std::u32string_view text, std::u32string_view value) {
   if (value.empty()) return false;

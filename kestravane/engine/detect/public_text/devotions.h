@@ -23,4 +23,11 @@ namespace kestravane::engine {
 // by the devotion's adjective or by the word for its month or feast day.
 bool devotion_name(std::u32string_view text, std::u32string_view value);
 
+// True when `value` names a saint by the German title of one: it opens
+// with "Hl." or "Heilige(r)", or every place `text` writes it as a word of
+// its own follows such a title ("Pfarre Hl. Florian", "Kirche hl.
+// Michael", "Fest des heiligen Martin"). A person is never called so; a
+// parish, a church and a feast bear the saint's name.
+bool saint_name(std::u32string_view text, std::u32string_view value);
+
 }  // namespace kestravane::engine

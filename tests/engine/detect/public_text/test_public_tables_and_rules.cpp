@@ -97,6 +97,20 @@ TEST(PublicTables, FeastsThatAreGivenNames) {
   };
   for (const auto& c : cases) EXPECT_EQ(devotion_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
 
+  const FeastCase saints[] = {
+      {U"Ministrantenplan Pfarre Hl. Florian – April 2025", U"Florian", true},
+      {U"Kirche hl. Michael", U"Michael", true},
+      {U"Pfarrei Heilige Elisabeth", U"Heilige Elisabeth", true},
+      {U"Fest des heiligen Martin", U"Martin", true},
+      {U"Pfarre Hl. Florian; Florian bringt die Laternen.", U"Florian", false},
+      {U"Bescheid an Florian Meier", U"Florian Meier", false},
+  };
+  for (const auto& c : saints) EXPECT_EQ(saint_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
+  const Text rota = U"Ministrantenplan Pfarre Hl. Florian – April 2025\nBescheid an Martina Rohrer.";
+  const auto r = run_table_text("AT", rota);
+  EXPECT_NE(r.text.find(U"Hl. Florian"), Text::npos) << core::to_utf8(r.text);
+  EXPECT_EQ(r.text.find(U"Martina Rohrer"), Text::npos) << core::to_utf8(r.text);
+
   const Text timetable =
       U"HORARIO DE MISAS\nLaborables: 8:30 y 19:30\nAdoración eucarística: jueves de 18:30 a 19:30.\n"
       U"Despacho parroquial: martes y jueves de 18:00 a 20:00.";
