@@ -26,12 +26,16 @@ const core::Regex& feast_after() {
   return *re;
 }
 
-// A saint's title before the name: the patron of a parish, a church or a
-// feast ("Pfarre Hl. Florian", "Kirche hl. Michael", "Pfarrei Heilige
-// Elisabeth", "Fest des heiligen Martin").
+// A saint's or a devotion's title before the name: the patron of a parish,
+// a church, a brotherhood or a feast ("Pfarre Hl. Florian", "Kirche hl.
+// Michael", "Fest des heiligen Martin", "Cofradía de Nuestro Padre Jesús
+// Nazareno", "Nuestra Señora del Carmen", "FIESTAS DE SANTIAGO").
 const core::Regex& saint_title_before() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<![\w.])(?:hl\.|hll\.|heilige[nrs]?)[ \t]*\Z)~"), core::RE_IGNORECASE);
+      std::u32string_view(
+          UR"~((?<![\w.])(?:hl\.|hll\.|heilige[nrs]?|nuestr[oa][ \t]+(?:padre|señora)(?:[ \t]+de(?:l|[ \t]+la)?)?|)~"
+          UR"~((?:virgen|cristo|fiestas(?:[ \t]+patronales)?|festividad)[ \t]+de(?:l|[ \t]+la)?)[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
   return *re;
 }
 
@@ -46,12 +50,19 @@ const core::Regex& saint_title_leading() {
 bool saint_name(std::u32string_view text, std::u32string_view value) {
   if (value.empty()) return false;
   if (saint_title_leading().search(value)) return true;
+  // "Señora del Carmen" or "Padre Jesús" after "Nuestra"/"Nuestro": the
+  // title's own words open the value.
+  static const auto title_words = core::Regex::compile(std::u32string_view(UR"~(\A(?:Señora|Padre)[ \t]+\w)~"));
+  static const auto our = core::Regex::compile(std::u32string_view(UR"~((?<!\w)nuestr[oa][ \t]+\Z)~"),
+                                               core::RE_IGNORECASE);
+  const bool titled = title_words->search(value).has_value();
   bool seen = false;
   for (std::size_t at = text.find(value); at != std::u32string_view::npos; at = text.find(value, at + 1)) {
     const std::size_t end = at + value.size();
     if ((at > 0 && core::is_alpha(text[at - 1])) || (end < text.size() && core::is_alpha(text[end]))) continue;
-    const std::size_t from = at > 16 ? at - 16 : 0;
-    if (!saint_title_before().search(text.substr(from, at - from))) return false;
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    const auto before = text.substr(from, at - from);
+    if (!saint_title_before().search(before) && !(titled && our->search(before))) return false;
     seen = true;
   }
   return seen;

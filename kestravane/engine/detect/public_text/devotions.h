@@ -23,11 +23,14 @@ namespace kestravane::engine {
 // by the devotion's adjective or by the word for its month or feast day.
 bool devotion_name(std::u32string_view text, std::u32string_view value);
 
-// True when `value` names a saint by the German title of one: it opens
-// with "Hl." or "Heilige(r)", or every place `text` writes it as a word of
-// its own follows such a title ("Pfarre Hl. Florian", "Kirche hl.
-// Michael", "Fest des heiligen Martin"). A person is never called so; a
-// parish, a church and a feast bear the saint's name.
+// True when `value` names a saint or a devotion by the title before it: it
+// opens with "Hl." or "Heilige(r)", or every place `text` writes it as a
+// word of its own follows such a title ("Pfarre Hl. Florian", "Kirche hl.
+// Michael", "Fest des heiligen Martin"), a devotion's ("Nuestro Padre
+// Jesús Nazareno", "Nuestra Señora del Carmen", "Virgen del Rocío") or the
+// feasts held for it ("FIESTAS DE SANTIAGO", "festividad de San Isidro").
+// A person is never called so; a parish, a church, a brotherhood and a
+// feast bear the saint's name.
 bool saint_name(std::u32string_view text, std::u32string_view value);
 
 }  // namespace kestravane::engine

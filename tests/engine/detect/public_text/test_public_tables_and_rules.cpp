@@ -104,6 +104,10 @@ TEST(PublicTables, FeastsThatAreGivenNames) {
       {U"Fest des heiligen Martin", U"Martin", true},
       {U"Pfarre Hl. Florian; Florian bringt die Laternen.", U"Florian", false},
       {U"Bescheid an Florian Meier", U"Florian Meier", false},
+      {U"Real Cofradía de Nuestro Padre Jesús Nazareno – León", U"Jesús Nazareno", true},
+      {U"Funeraria Nuestra Señora del Carmen S.L. trae el coche", U"Señora del Carmen", true},
+      {U"CUADRANTE VOLUNTARIOS – FIESTAS DE SANTIAGO", U"SANTIAGO", true},
+      {U"Despedimos a nuestra María con cariño.", U"María", false},
   };
   for (const auto& c : saints) EXPECT_EQ(saint_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
   const Text rota = U"Ministrantenplan Pfarre Hl. Florian – April 2025\nBescheid an Martina Rohrer.";
