@@ -68,6 +68,33 @@ bool saint_name(std::u32string_view text, std::u32string_view value) {
   return seen;
 }
 
+bool izafet_compound(std::u32string_view text, std::u32string_view value) {
+  // The link of the compound's first word: a hyphen and one vowel.
+  auto link_at_end = [](std::u32string_view w) {
+    if (w.size() < 4 || w[w.size() - 2] != U'-') return false;
+    const char32_t v = w.back();
+    return v == U'i' || v == U'ı' || v == U'u' || v == U'ü' || v == U'İ' || v == U'I' || v == U'U' || v == U'Ü';
+  };
+  std::size_t tail = value.size();
+  while (tail > 0 && (value[tail - 1] == U' ' || value[tail - 1] == U'\t')) --tail;
+  std::size_t head = tail;
+  while (head > 0 && value[head - 1] != U' ' && value[head - 1] != U'\t') --head;
+  if (link_at_end(value.substr(head, tail - head))) return true;
+  bool seen = false;
+  for (std::size_t at = text.find(value); at != std::u32string_view::npos; at = text.find(value, at + 1)) {
+    const std::size_t end = at + value.size();
+    if ((at > 0 && core::is_alpha(text[at - 1])) || (end < text.size() && core::is_alpha(text[end]))) continue;
+    std::size_t e = at;
+    if (e == 0 || text[e - 1] != U' ') return false;
+    --e;
+    std::size_t b = e;
+    while (b > 0 && !core::is_space(text[b - 1])) --b;
+    if (!link_at_end(text.substr(b, e - b))) return false;
+    seen = true;
+  }
+  return seen;
+}
+
 bool devotion_name(std::u32string_view text, std::u32string_view value) {
   if (value.empty()) return false;
   if (honoured_in_value().search(value)) return true;

@@ -33,4 +33,12 @@ bool devotion_name(std::u32string_view text, std::u32string_view value);
 // feast bear the saint's name.
 bool saint_name(std::u32string_view text, std::u32string_view value);
 
+// True when `value` is a part of a Turkish compound joined in the Persian
+// way, the first word's hyphen and vowel linking it to the second
+// ("Mevlid-i Şerif", "Kur'an-ı Kerim", "Hırka-i Şerif"): the value ends in
+// such a linked word, or every place `text` writes it follows one. The
+// compound names a religious text, a relic or a rite; "Şerif" after
+// "Mevlid-i" is none of the persons called Şerif.
+bool izafet_compound(std::u32string_view text, std::u32string_view value);
+
 }  // namespace kestravane::engine

@@ -110,6 +110,16 @@ TEST(PublicTables, FeastsThatAreGivenNames) {
       {U"Despedimos a nuestra María con cariño.", U"María", false},
   };
   for (const auto& c : saints) EXPECT_EQ(saint_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
+
+  const FeastCase rites[] = {
+      {U"MEVLİD-İ ŞERİF DAVETİ", U"ŞERİF DAVETİ", true},
+      {U"okutulacak Mevlid-i Şerif'e davetlidir", U"Şerif", true},
+      {U"okutulacak Mevlid-i Şerif'e davetlidir", U"Mevlid-i", true},
+      {U"Kur'an-ı Kerim okunacaktır", U"Kerim", true},
+      {U"Şerif Bey toplantıya katıldı.", U"Şerif", false},
+      {U"Mevlid-i Şerif okundu; Şerif Bey ikram etti.", U"Şerif", false},
+  };
+  for (const auto& c : rites) EXPECT_EQ(izafet_compound(c.text, c.value), c.feast) << core::to_utf8(c.text);
   const Text rota = U"Ministrantenplan Pfarre Hl. Florian – April 2025\nBescheid an Martina Rohrer.";
   const auto r = run_table_text("AT", rota);
   EXPECT_NE(r.text.find(U"Hl. Florian"), Text::npos) << core::to_utf8(r.text);
