@@ -69,11 +69,21 @@ bool saint_name(std::u32string_view text, std::u32string_view value) {
 }
 
 bool izafet_compound(std::u32string_view text, std::u32string_view value) {
-  // The link of the compound's first word: a hyphen and one vowel.
+  // The link of the compound's first word: a word of three letters or more
+  // (an apostrophe inside, as in "Kur'an"), a hyphen and one vowel. A name
+  // spelled letter by letter ("S-Z-Y-M-A-N-S-K-I") has no such word.
   auto link_at_end = [](std::u32string_view w) {
-    if (w.size() < 4 || w[w.size() - 2] != U'-') return false;
+    if (w.size() < 5 || w[w.size() - 2] != U'-') return false;
     const char32_t v = w.back();
-    return v == U'i' || v == U'ı' || v == U'u' || v == U'ü' || v == U'İ' || v == U'I' || v == U'U' || v == U'Ü';
+    if (!(v == U'i' || v == U'ı' || v == U'u' || v == U'ü' || v == U'İ' || v == U'I' || v == U'U' || v == U'Ü'))
+      return false;
+    const auto word = w.substr(0, w.size() - 2);
+    std::size_t letters = 0;
+    for (char32_t c : word) {
+      if (core::is_alpha(c)) ++letters;
+      else if (c != U'\'' && c != U'’') return false;
+    }
+    return letters >= 3;
   };
   std::size_t tail = value.size();
   while (tail > 0 && (value[tail - 1] == U' ' || value[tail - 1] == U'\t')) --tail;

@@ -118,6 +118,7 @@ TEST(PublicTables, FeastsThatAreGivenNames) {
       {U"Kur'an-ı Kerim okunacaktır", U"Kerim", true},
       {U"Şerif Bey toplantıya katıldı.", U"Şerif", false},
       {U"Mevlid-i Şerif okundu; Şerif Bey ikram etti.", U"Şerif", false},
+      {U"Nachname buchstabiert: S-Z-Y-M-A-N-S-K-I", U"S-Z-Y-M-A-N-S-K-I", false},
   };
   for (const auto& c : rites) EXPECT_EQ(izafet_compound(c.text, c.value), c.feast) << core::to_utf8(c.text);
   const Text rota = U"Ministrantenplan Pfarre Hl. Florian – April 2025\nBescheid an Martina Rohrer.";
