@@ -19,7 +19,9 @@
 #include "kestravane/engine/learn/call_context.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
+#include "kestravane/engine/detect/public_text/devotions.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
+#include "kestravane/engine/detect/public_text/month_lists.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/records/record_fields.h"
@@ -48,6 +50,7 @@
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
+#include "kestravane/engine/detect/public_text/rules_text.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/devotional_names.h"
@@ -787,7 +790,11 @@ class Call {
   // its words as a party's: those are replaced as in any text. A team, a
   // unit, an office or a kinship word alone, a word that stands only in a
   // unit's name, and a conventional placeholder name in a template stay as
-  // well (see person_spans.h). In a text that shows itself a template, a
+  // well (see person_spans.h), and so do a month's name in a list of
+  // months ("Jan and July"; see month_lists.h) and a feast's name that is
+  // also a given name ("Asunción de la Virgen") or a saint's after the
+  // title ("Pfarre Hl. Florian") or a part of a rite's name ("Mevlid-i
+  // Şerif"; see devotions.h). In a text that shows itself a template, a
   // value of any kind written as a placeholder ("Musterweg 7", "0123
   // 4567890", "erika.muster@example.org", "Musterbau AG") stays too
   // (see template_text.h), unless the case knows it.
@@ -806,7 +813,9 @@ class Call {
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
         person_spans::devotional_name(input_, v) || person_spans::office_after_title(v) ||
-        person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v))
+        person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v) ||
+        month_in_month_list(input_, v) || devotion_name(input_, v) || saint_name(input_, v) ||
+        izafet_compound(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))
@@ -2067,14 +2076,16 @@ class Call {
     // The held values stay where the text lists several of them and names
     // nothing else: a tariff, a calendar, a circular's dates. The one date
     // of a letter or a message ("Ihre Unterlagen haben wir am ... erhalten")
-    // is the addressee's, and replaced as its row would have done.
+    // is the addressee's, and replaced as its row would have done. A text
+    // of rules (bylaws, rules of procedure; see rules_text.h) keeps even
+    // one date: the day a rule took effect is no one's.
     std::set<Text> plain_values;
     for (const auto& d : found)
       if (plain_value_category(d.category)) plain_values.insert(d.value);
     // A held club's name stays where the text names nothing else, however
-    // few its dates and sums.
+    // few its dates and sums; a text of rules keeps even a few of them.
     const bool alone = nothing_else();
-    if (!alone || plain_values.size() < 3)
+    if (!alone || (plain_values.size() < 3 && !text_of_rules(input_)))
       std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {
         if (!d.held_plain) return false;
         if (alone && d.category == "FIRMA" && club_names_.count(d.value)) return false;

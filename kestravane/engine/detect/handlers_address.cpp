@@ -14,6 +14,7 @@
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/public_text/format_samples.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
+#include "kestravane/engine/detect/public_text/table_cells.h"
 #include "kestravane/engine/detect/pipeline_driver.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/patterns.h"
@@ -779,6 +780,8 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   const View text = m.subject();
   const std::size_t first = m.start() + a;
   if (number_run_no_phone(text, first, m.start() + b)) return m.str();
+  // Digits on both sides of a tab in a table row are two cells ("03/2024\t290").
+  if (joins_table_cells(text, first, m.start() + b)) return m.str();
   if (after_noun_number_label(text, first)) return m.str();
   // A bracket that opens before the digits and does not close the area code
   // is the text's ("(2147483647 Byte)"): the digits alone are read.
@@ -1213,6 +1216,9 @@ bool number_is_no_post_code(View text, std::size_t start, std::size_t end) {
   // The upper end of a range of numbers ("Werte: 1-65535").
   if (start >= 2 && (text[start - 1] == U'-' || text[start - 1] == U'–') && core::is_digit(text[start - 2]))
     return true;
+  // The lower part of a share or a fraction ("783/1000 Wertquoten", "125/1000
+  // Miteigentumsanteil"): an owner's quota, no post code.
+  if (start >= 2 && text[start - 1] == U'/' && core::is_digit(text[start - 2])) return true;
   const View after = letters_after(text, end);
   if (after.empty()) return false;
   // An abbreviation in capitals with a plural s ("65536 UIDs", "PCs").

@@ -16,6 +16,7 @@
 #include "kestravane/engine/detect/public_text/office_hours.h"
 #include "kestravane/engine/detect/public_text/personal_voice.h"
 #include "kestravane/engine/detect/public_text/public_references.h"
+#include "kestravane/engine/detect/public_text/table_cells.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
 #include "kestravane/engine/detect/technical_tokens.h"
 #include "kestravane/engine/detect/transcript/time_codes.h"
@@ -582,6 +583,11 @@ std::u32string handle_full_strip(const core::Match& m, const PatternStep& step, 
   // EUROZEICHEN") names the character, no amount.
   if (step.category == "B" && code_table_row(m.subject(), m.start() + a, m.start() + b)) return m.str();
   if (step.category == "B" && shell_parameter(m.subject(), m.start() + a, g.substr(a, b - a))) return m.str();
+  // A number and the currency of the next cell of a table row, which leads
+  // that cell's own amount ("CHF 14'800.–\tCHF 14'350.–"): each cell's
+  // amount is read with its own currency by the rows after this one.
+  if (step.name == "AMOUNT_SUFFIX" && currency_leads_next_cell(m.subject(), m.start() + a, m.start() + b))
+    return m.str();
   const std::u32string marker = step.category == "B" ? amount_marker(g.substr(a, b - a), step.category, ctx)
                                                      : ctx.replace_or_reuse(g.substr(a, b - a), step.category, ReplaceArgs{});
   return splice_match(m, m.start() + a, m.start() + b, marker);
@@ -601,6 +607,15 @@ std::u32string handle_prefix_group1(const core::Match& m, const PatternStep& ste
 std::u32string handle_optional_group1(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   ReplaceArgs args;
   if (m.group_count() >= 1 && m.matched(1) && !m.group(1).empty()) {
+    // A season or a financial year right after the bare word ("Rechnung
+    // 2024/25", the accounts of that year in a budget's column) is no
+    // invoice's number; after a number's label ("Rechnung Nr. 2024/25") it
+    // is one.
+    if (step.category == "RECHNR" && season_years(m.group(1))) {
+      const auto label = m.subject().substr(m.start(), m.start(1) - m.start());
+      if (std::all_of(label.begin(), label.end(), [](char32_t c) { return core::is_alpha(c) || core::is_space(c); }))
+        return m.str();
+    }
     if (step.position) args.position = pos_of(m.start(1));
     const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);
     return splice_match(m, m.start(1), m.end(1), marker);
