@@ -7,6 +7,7 @@
 #include "kestravane/engine/detect/public_text/option_arguments.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/amounts/repeated_sums.h"
+#include "kestravane/engine/detect/dates/rota_dates.h"
 #include "kestravane/engine/detect/handlers_dates.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_ids.h"
@@ -53,6 +54,7 @@ const HandlerMap& HANDLERS() {
         {"time_fr", handle_time_fr},
         {"date_no_year", handle_date_no_year},
         {"date_no_year_spelled", handle_date_no_year_spelled},
+        {"rota_line_date", dates::handle_rota_line_date},
         {"amount_repeat", handle_amount_repeat},
         {"date_stamp", handle_date_stamp},
         {"edifact_stamp", handle_edifact_stamp},

@@ -370,6 +370,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                        // "heute 3.4"): no sum is written after that word.
                        UR"~(|(?:(?<=\b[Hh]eute[ \t])|(?<=\b[Tt]oday[ \t])|(?<=\b[Hh]oy[ \t])|(?<=\b[Aa]ujourd['’]hui[ \t])|(?<=\b[Bb]ugün[ \t]))(?:0?[1-9]|[12]\d|3[01])\.(?:0?[1-9]|1[0-2])\.?(?![\w/-]|[.,]\d))~"});
   }
+  // A short day or a span of days in one month opening a line, a name or a
+  // note after a tab, a gap or a colon, as rotas and duty plans write them
+  // ("5.3.<tab>Ruth ...", "01–03.07  Kadir ..."); group 1 the (first) day,
+  // group 2 the month. The handler (rota_line_date) takes them only in a
+  // run of such lines.
+  out.push_back({"DATE_ROTA_LINE",
+                 UR"~((?m)^(\d{1,2})(?:\.?[–-]\d{1,2})?\.(\d{1,2})\.?(?=\t|[ \t]{2,}|[ \t]*[:–-][ \t]*[A-ZÀ-ÖØ-ÞĞİŞŁŠŽČ]))~"});
   // American mail and ticket systems write the month short before the day
   // and a comma before the year ("Apr 2, 2025").
   out.push_back({"DATE_SPELLED",
@@ -392,6 +399,23 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                          UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
                          UR"~((?<![\d.,:/\-\u2013])(?<!\d[ \u00A0][-\u2013][ \u00A0])(?<!\d[ \u00A0]und[ \u00A0])(?<!\d[ \u00A0]bis[ \u00A0])(?<!\d,[ \u00A0])(?<!\d[ \u00A0]oder[ \u00A0])(?:[01]?\d|2[0-3])[ \u00A0]Uhr\b|)~"
                          UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)|)~"
+                         // Hours and minutes with a dot and no unit where the
+                         // words around make them an hour: right after a date
+                         // ("MV 27.11.24 19.00", "Sonntag 9.2. 08.00"; the
+                         // handler checks the date, which may stand as its
+                         // marker already), after a German word of the hour
+                         // ("um 19.30", "Abfahrt 08.00"), before "sharp"
+                         // ("leaves 12.45 sharp"), and before a Turkish case
+                         // ending where the minutes cannot be a month
+                         // ("17.40'ta kapatıldı"; "14.05'te" is a day).
+                         UR"~((?<![\d.,:/])(?:(?<=__[ \t\u00A0])|(?<=__,[ \t\u00A0])|(?<=\d\.[ \t\u00A0])|(?<=\d\.\d\d[ \t\u00A0])|)~"
+                         UR"~((?<=\d\.\d{4}[ \t\u00A0])|(?<=\d/\d\d[ \t\u00A0])|(?<=\d/\d{4}[ \t\u00A0])|(?<=\d-\d\d[ \t\u00A0])))~"
+                         UR"~((?P<after_date>(?:[01]?\d|2[0-3])\.[0-5]\d)(?![\w,:/]|[.,]\d|\.\w)(?![ \u00A0]?(?:€|EUR|Euro|CHF|Fr\.|%|[kc]?m\b|kg\b))|)~"
+                         UR"~((?:(?<=\b[Uu]m[ \u00A0])|(?<=\b[Aa]b[ \u00A0])|(?<=\b[Gg]egen[ \u00A0])|(?<=\bAbfahrt[ \u00A0])|(?<=\bAbfahrt:[ \u00A0])|)~"
+                         UR"~((?<=\bBeginn[ \u00A0])|(?<=\bBeginn:[ \u00A0])|(?<=\bTreffpunkt[ \u00A0])|(?<=\bTreffen[ \u00A0])))~"
+                         UR"~((?:[01]?\d|2[0-3])\.[0-5]\d(?![\w,:/]|[.,]\d|\.\w)(?![ \u00A0]?(?:€|EUR|Euro|CHF|Fr\.|%|[kc]?m\b|kg\b))|)~"
+                         UR"~((?<![\d.,:/])(?:[01]?\d|2[0-3])\.[0-5]\d(?=[ \u00A0]sharp\b)|)~"
+                         UR"~((?<![\d.,:/])(?:[01]?\d|2[0-3])\.(?:00|1[3-9]|[2-5]\d)(?=['’](?:te|ta|de|da|ten|tan|den|dan|e|a|ye|ya)(?!\w))|)~"
                          // A Spanish full hour with its unit after "a las",
                          // "de las", "hasta las" ("a partir de las 19 h", "a
                          // las 9 horas"), not a count of hours ("las 8 horas

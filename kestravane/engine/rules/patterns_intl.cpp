@@ -594,7 +594,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // their dot, as a name ("Jan") or a street ("Carrer
                        // del Mar 12") writes them without.
                        UR"~((?<!\d[ \t])(?:(?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.|Feb|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)))~"
-                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+\d))|)~"
+                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+(?!\d{1,2}:\d\d|\d{1,2}(?:\.\d\d)?[ \t]?[ap]\.?m)\d))|)~"
                        // A weekday after its article and the day of the
                        // month alone, as a mail proposing days writes it
                        // ("el martes 8 o el miércoles 9", "le jeudi 12 ?"),
@@ -603,6 +603,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // ("le 15 janvier, puis le 22") only continues a
                        // date of that month (the handler reads the words
                        // before it).
+                       // An English weekday before the day alone with its
+                       // ordinal ("Sun 22nd", "Saturday 14th").
+                       UR"~((?:(?<=\b(?-i:Mon)[ \t])|(?<=\b(?-i:Tue)[ \t])|(?<=\b(?-i:Tues)[ \t])|(?<=\b(?-i:Wed)[ \t])|(?<=\b(?-i:Thu)[ \t])|(?<=\b(?-i:Thur)[ \t])|(?<=\b(?-i:Thurs)[ \t])|(?<=\b(?-i:Fri)[ \t])|(?<=\b(?-i:Sat)[ \t])|(?<=\b(?-i:Sun)[ \t])|(?<=\b(?-i:Monday)[ \t])|(?<=\b(?-i:Tuesday)[ \t])|(?<=\b(?-i:Wednesday)[ \t])|(?<=\b(?-i:Thursday)[ \t])|(?<=\b(?-i:Friday)[ \t])|(?<=\b(?-i:Saturday)[ \t])|(?<=\b(?-i:Sunday)[ \t]))(?:[1-9]|[12]\d|3[01])(?:st|nd|rd|th)(?!\w)|)~"
                        UR"~((?<=\b(?:el|le)[ \t])(?:(?:lunes|martes|mi(?:é|e)rcoles|jueves|viernes|s(?:á|a)bado|domingo|lundi|)~"
                        UR"~(mardi|mercredi|jeudi|vendredi|samedi|dimanche)[ \t]+)?(?:0?[1-9]|[12]\d|3[01]))~"
                        UR"~((?![\w.,:/\-–]\d|\w|[ \t]*(?:%|€|h(?!\w)|horas?\b|heures?\b|personas?\b|personnes?\b|(?:de[ \t]+)?(?:)~" +

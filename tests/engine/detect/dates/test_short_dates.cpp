@@ -1,0 +1,71 @@
+// Dates and times that minutes, rotas, club news and chats write short:
+// an hour with a dot after a date or a word of the hour, the days opening
+// the lines of a rota, a birthday list with a month column, an English
+// weekday before its day, a list of day pairs and a month and day before a
+// time. Each table pairs the class with the near forms that must stay.
+#include <gtest/gtest.h>
+
+#include "tests/engine/detect/text_class_rows.h"
+
+namespace kestravane::engine {
+namespace {
+
+using text_class_rows::Row;
+
+TEST(ShortDatesAndTimes, HourWithADot) {
+  const Row rows[] = {
+      {"DE", U"Vorstandssitzung 14.10.24 19.30\nanwesend: Gerd Hollmann, Vera Stuckert", U"19.30", "UHR"},
+      {"DE", U"Protokoll der Sitzung am 3.4. 18.15\nanwesend: Gerd Hollmann, Vera Stuckert", U"18.15", "UHR"},
+      {"DE", U"Liebe Eltern, Frau Vera Stuckert fährt am Samstag. Abfahrt 07.45 beim Vereinsheim.", U"07.45", "UHR"},
+      {"DE", U"Herr Gerd Hollmann bittet alle um 18.30 zur Probe.", U"18.30", "UHR"},
+      {"TR", U"Divan Başkanı Mehmet Arslantaş: Toplantı 16.25'te kapatıldı.", U"16.25", "UHR"},
+      {"GB", U"Coach leaves the car park 08.15 sharp – Gareth Pemberton has the tickets.", U"08.15", "UHR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "tr"});
+  // A sum or a measure after the same words stays.
+  text_class_rows::check_kept("DE", U"Herr Gerd Hollmann kürzte das Seil um 1.20 m.", U"1.20");
+  text_class_rows::check_kept("DE", U"Frau Vera Stuckert, Lieferung 14.10.24 12.40 kg Mehl", U"12.40");
+  text_class_rows::check_kept("DE", U"Gerd Hollmann zahlte 12.50 13.40 und 14.10 in bar.", U"13.40");
+}
+
+TEST(ShortDatesAndTimes, RotaDaysOpeningTheirLines) {
+  const Row rows[] = {
+      {"CH", U"Einsatzplan Mittwoch\n\nApril\n2.4.\tMonika Hürlimann, Beat Wyss\n9.4.\tMonika Hürlimann\n16.4.\tBeat Wyss, Urs Gasser\n",
+       U"9.4.", "DAT"},
+      {"TR", U"Nöbet listesi\n\n02–04.08  Selim Aydın, Oğuz Tekin\n05–07.08  Oğuz Tekin, Rıza Kılınç\n", U"05–07.08", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "tr"});
+  // Sections of an outline share their first number, not their second.
+  text_class_rows::check_kept("DE",
+                              U"3.1.\tBericht von Herrn Jan Vogt\n3.2.\tBericht von Frau Eva Kunz\n4.1.\tVerschiedenes\n",
+                              U"3.2.");
+}
+
+TEST(ShortDatesAndTimes, BirthdayListWithAMonthColumn) {
+  const Row rows[] = {
+      {"DE",
+       U"Wir gratulieren zum Geburtstag\nMai   04.05.  Hildegard Bruns (85)\n      21.05.  Werner Thiessen (70)\n"
+       U"Jun.  02.06.  Marlies Claußen (80)\n",
+       U"21.05.", "GEBDAT"},
+      {"DE",
+       U"Wir gratulieren zum Geburtstag\nMai   04.05.  Hildegard Bruns (85)\n      21.05.  Werner Thiessen (70)\n"
+       U"Jun.  02.06.  Marlies Claußen (80)\n",
+       U"02.06.", "GEBDAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
+TEST(ShortDatesAndTimes, EnglishDaysWithoutAYear) {
+  const Row rows[] = {
+      {"GB", U"Under-10s match report Sat 12 Apr\nGoals: Callum Beattie 2, Rhys Tannahill", U"12 Apr", "DAT"},
+      {"GB", U"Next: club pairs final Sat 19th, away. Maureen Ockleton is driving.", U"19th", "DAT"},
+      {"US", U"Dear Mrs Joan Whitley, you pay in three installments due 1/1, 4/1 and 7/1/2026.", U"4/1", "DAT"},
+      {"US", U"Funeral for Harold Brisbane: Friday, April 11, 10:00 a.m. at the chapel.", U"April 11", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  // A fraction in a list stays a fraction.
+  text_class_rows::check_kept("GB", U"Dale Kuchinski added 1/2, 1/4 and 1/8 cups of flour.", U"1/4");
+}
+
+}  // namespace
+}  // namespace kestravane::engine
