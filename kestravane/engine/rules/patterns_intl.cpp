@@ -603,9 +603,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // ("le 15 janvier, puis le 22") only continues a
                        // date of that month (the handler reads the words
                        // before it).
-                       // An English weekday before the day alone with its
-                       // ordinal ("Sun 22nd", "Saturday 14th").
-                       UR"~((?:(?<=\b(?-i:Mon)[ \t])|(?<=\b(?-i:Tue)[ \t])|(?<=\b(?-i:Tues)[ \t])|(?<=\b(?-i:Wed)[ \t])|(?<=\b(?-i:Thu)[ \t])|(?<=\b(?-i:Thur)[ \t])|(?<=\b(?-i:Thurs)[ \t])|(?<=\b(?-i:Fri)[ \t])|(?<=\b(?-i:Sat)[ \t])|(?<=\b(?-i:Sun)[ \t])|(?<=\b(?-i:Monday)[ \t])|(?<=\b(?-i:Tuesday)[ \t])|(?<=\b(?-i:Wednesday)[ \t])|(?<=\b(?-i:Thursday)[ \t])|(?<=\b(?-i:Friday)[ \t])|(?<=\b(?-i:Saturday)[ \t])|(?<=\b(?-i:Sunday)[ \t]))(?:[1-9]|[12]\d|3[01])(?:st|nd|rd|th)(?!\w)|)~"
+                       // An English weekday and the day alone with its
+                       // ordinal are one value ("Sun 22nd", "Wed 8th",
+                       // "Saturday 14th"); with a month after, the day and
+                       // month are read above ("Sunday 2nd March").
+                       UR"~((?<![\w.,/:\-])(?-i:Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Tues|Thurs|Thur|Mon|Tue|Wed|Thu|Fri|Sat|Sun)\.?,?[ \t]+(?:[1-9]|[12]\d|3[01])(?:st|nd|rd|th)(?!\w)(?![ \t]+(?:of[ \t]+)?(?-i:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec))|)~"
                        UR"~((?<=\b(?:el|le)[ \t])(?:(?:lunes|martes|mi(?:é|e)rcoles|jueves|viernes|s(?:á|a)bado|domingo|lundi|)~"
                        UR"~(mardi|mercredi|jeudi|vendredi|samedi|dimanche)[ \t]+)?(?:0?[1-9]|[12]\d|3[01]))~"
                        UR"~((?![\w.,:/\-–]\d|\w|[ \t]*(?:%|€|h(?!\w)|horas?\b|heures?\b|personas?\b|personnes?\b|(?:de[ \t]+)?(?:)~" +

@@ -18,14 +18,14 @@ const core::Regex& date_shape() {
 const core::Regex& written_date_before() {
   static const auto re = core::Regex::compile(
       std::u32string_view(UR"~((?<![\w.,/])(?:\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})?|\d{1,2}/\d{1,2}/(?:\d{2}|\d{4})|)~"
-                          UR"~(\d{4}-\d{2}-\d{2}),?[ \t\u00A0]+\Z)~"));
+                          UR"~(\d{4}-\d{2}-\d{2}),?[ \u00A0]+\Z)~"));
   return *re;
 }
 
 // The marker that stands for a value, right before the time.
 const core::Regex& marker_before() {
   static const auto re =
-      core::Regex::compile(std::u32string_view(UR"~((__KQ_([A-Z][A-Z_]*?)_\d+__),?[ \t\u00A0]+\Z)~"));
+      core::Regex::compile(std::u32string_view(UR"~((__KQ_([A-Z][A-Z_]*?)_\d+__),?[ \u00A0]+\Z)~"));
   return *re;
 }
 

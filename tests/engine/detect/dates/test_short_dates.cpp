@@ -26,6 +26,11 @@ TEST(ShortDatesAndTimes, HourWithADot) {
   text_class_rows::check_kept("DE", U"Herr Gerd Hollmann kürzte das Seil um 1.20 m.", U"1.20");
   text_class_rows::check_kept("DE", U"Frau Vera Stuckert, Lieferung 14.10.24 12.40 kg Mehl", U"12.40");
   text_class_rows::check_kept("DE", U"Gerd Hollmann zahlte 12.50 13.40 und 14.10 in bar.", U"13.40");
+  // A table's column after a date, and the hours a Turkish schedule or rule
+  // starts or ends at.
+  text_class_rows::check_kept("GB", U"E-2291\tOkafor\tChidi\t2024-02-26\t19.00\t80\t1520.00\n", U"19.00");
+  text_class_rows::check_kept("TR", U"Ayşe Demir: Babayla cumartesi 10.00'dan pazar 18.00'e kadar kalır.", U"10.00");
+  text_class_rows::check_kept("TR", U"Ayşe Demir: Yönetim planı gece 23.00'ten sonra gürültüyü yasaklar.", U"23.00");
 }
 
 TEST(ShortDatesAndTimes, RotaDaysOpeningTheirLines) {
@@ -55,10 +60,24 @@ TEST(ShortDatesAndTimes, BirthdayListWithAMonthColumn) {
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
 
+// A span of days in one spelled month is one date; an hour's minutes
+// before a dash and a date are no first day.
+TEST(ShortDatesAndTimes, SpansOfDaysInOneMonth) {
+  const Row rows[] = {
+      {"DE", U"Anmeldung von Frau Carola Wendt zur Vereinsreise, 20.–21. September 2025", U"20.–21. September 2025",
+       "DAT"},
+      {"ES", U"Doña Pilar Ortuño cede la plaza los días 14 y 15 de junio de 2025.", U"14 y 15 de junio de 2025", "DAT"},
+      {"FR", U"Mme Odile Perrichon sera absente du 3 au 9 août 2025.", U"3 au 9 août 2025", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  text_class_rows::check_kept("TR", U"Ayşe Demir nöbette: 10.00 – 5 Mayıs 2025 arası.", U"10.00 –");
+}
+
 TEST(ShortDatesAndTimes, EnglishDaysWithoutAYear) {
   const Row rows[] = {
       {"GB", U"Under-10s match report Sat 12 Apr\nGoals: Callum Beattie 2, Rhys Tannahill", U"12 Apr", "DAT"},
-      {"GB", U"Next: club pairs final Sat 19th, away. Maureen Ockleton is driving.", U"19th", "DAT"},
+      {"GB", U"Next: club pairs final Sat 19th, away. Maureen Ockleton is driving.", U"Sat 19th", "DAT"},
+      {"GB", U"Maureen Ockleton hosts the social on Sunday 4th May.", U"4th May", "DAT"},
       {"US", U"Dear Mrs Joan Whitley, you pay in three installments due 1/1, 4/1 and 7/1/2026.", U"4/1", "DAT"},
       {"US", U"Funeral for Harold Brisbane: Friday, April 11, 10:00 a.m. at the chapel.", U"April 11", "DAT"},
   };
