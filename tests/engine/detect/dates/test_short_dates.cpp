@@ -5,6 +5,7 @@
 // time. Each table pairs the class with the near forms that must stay.
 #include <gtest/gtest.h>
 
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "tests/engine/detect/text_class_rows.h"
 
 namespace kestravane::engine {
@@ -71,6 +72,21 @@ TEST(ShortDatesAndTimes, SpansOfDaysInOneMonth) {
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
   text_class_rows::check_kept("TR", U"Ayşe Demir nöbette: 10.00 – 5 Mayıs 2025 arası.", U"10.00 –");
+}
+
+// The answer's restore reads dates in any shape; the date at a span's end
+// goes back with the whole span, not as a date of its own.
+TEST(ShortDatesAndTimes, SpanComesBackWholeFromAnAnswer) {
+  const std::u32string text =
+      U"Frau Carola Wendt sperrt den Platz am 14. und 15. Juni 2025 für das Fest.\n"
+      U"Beschlossen am 19. März 2025, Sitzungen am 21. Mai und 25. Juni 2025, jeweils 14:00 Uhr.";
+  countries::UseCountry country("DE");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "DE");
+  session::Session s;
+  const auto result = anonymize(text, &s, o);
+  ASSERT_EQ(result.text.find(U"14. und 15. Juni 2025"), std::u32string::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize_text(result.text, &s), text);
 }
 
 TEST(ShortDatesAndTimes, EnglishDaysWithoutAYear) {
