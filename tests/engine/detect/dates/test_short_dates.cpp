@@ -47,6 +47,16 @@ TEST(ShortDatesAndTimes, RotaDaysOpeningTheirLines) {
                               U"3.2.");
 }
 
+// A Turkish day and month closing a bracket after a word, as a list of
+// payments notes the day; a bracket round a number alone stays.
+TEST(ShortDatesAndTimes, TurkishDayInABracket) {
+  const Row rows[] = {
+      {"TR", U"Bağış listesi\n1. Hasan Yıldız ........... ödendi (havale 04.07)\n", U"04.07", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "tr"});
+  text_class_rows::check_kept("TR", U"Hasan Yıldız: ölçüm sonucu (12.05) normal.", U"12.05");
+}
+
 TEST(ShortDatesAndTimes, BirthdayListWithAMonthColumn) {
   const Row rows[] = {
       {"DE",
