@@ -586,7 +586,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // notes and mails write it ("on 11 Feb", "by Fri 6
                        // Sept"), in its own letter case; the handler takes
                        // it after a preposition of time.
-                       UR"~(|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?)~" + U")" + no_year_after +
+                       // The dot that also ends the sentence stays outside
+                       // ("reminders went out on 1 Oct. Payments ...").
+                       UR"~(|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)(?:\.(?![ \t]*(?:\n|\Z)|[ \t]+(?-i:[A-Z])))?)~" + U")" + no_year_after +
                        UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December|)~"
                        // The short English month too ("Sunday, Nov 17",
                        // "(Feb. 22)"), not after a day's number (a

@@ -104,6 +104,8 @@ TEST(ShortDatesAndTimes, EnglishDaysWithoutAYear) {
       {"GB", U"Under-10s match report Sat 12 Apr\nGoals: Callum Beattie 2, Rhys Tannahill", U"12 Apr", "DAT"},
       {"GB", U"Next: club pairs final Sat 19th, away. Maureen Ockleton is driving.", U"Sat 19th", "DAT"},
       {"GB", U"Maureen Ockleton hosts the social on Sunday 4th May.", U"4th May", "DAT"},
+      {"GB", U"Reminders went to Maureen Ockleton on 3 Nov. Payments are due by Friday.", U"3 Nov", "DAT"},
+      {"GB", U"Maureen Ockleton pays by Fri 7 Nov. to the club account.", U"7 Nov.", "DAT"},
       {"US", U"Dear Mrs Joan Whitley, you pay in three installments due 1/1, 4/1 and 7/1/2026.", U"4/1", "DAT"},
       {"US", U"Funeral for Harold Brisbane: Friday, April 11, 10:00 a.m. at the chapel.", U"April 11", "DAT"},
   };
