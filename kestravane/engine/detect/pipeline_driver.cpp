@@ -341,6 +341,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // reads off the whole of it holds for the step's other matches.
     ctx.step_text = text;
     ctx.short_forms_alone.clear();
+    ctx.rota_days.reset();
     if (known.name_pairs) {
       // Found again in the text as it stands: one quick pass, far fewer
       // places than every capital, "t" and "n" the first characters give.

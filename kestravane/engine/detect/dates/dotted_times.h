@@ -4,7 +4,9 @@
 // pair of numbers an hour, where alone it could be a sum or a measure.
 //
 // The date may stand as written or as the marker a step already put in its
-// place; a marker's real value is read back through the call's context.
+// place; a marker's real value is read back through the call's context. A
+// tab between the two is a table's column gap: the number is the column's
+// ("2024-02-26<tab>19.00<tab>80" is a date, a wage and hours).
 //
 // Thread-safety: pure over its arguments (the context's look-up is const).
 #pragma once

@@ -8,7 +8,10 @@
 // a day of the same month and another day, and no two lines share the
 // first number with different second ones, as an outline's sections do.
 //
-// Thread-safety: pure over its arguments.
+// The days of a step's text are read once per step and kept in the call's
+// context (PipelineContext::rota_days).
+//
+// Thread-safety: per call, as the context is.
 #pragma once
 
 #include <string>
