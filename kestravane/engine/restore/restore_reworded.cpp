@@ -222,7 +222,7 @@ std::map<sys_days, std::vector<Text>> surrogate_date_index(const RestorePairs& p
   return index;
 }
 
-// Whether the token at `at` of `text` is a part of a longer surrogate that
+// Whether the token at `at` of `text` lies inside a longer surrogate that
 // stands there whole.
 bool inside_longer_surrogate(std::u32string_view text, std::size_t at, std::u32string_view token,
                              const RestorePairs& pairs) {
