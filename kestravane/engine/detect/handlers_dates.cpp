@@ -64,6 +64,16 @@ const core::Regex& range_before() {
   return *re;
 }
 
+// A pair before this one in a list of days ("due 1/1, 4/1 and 7/1/2026",
+// "le 02/04, 9/04 et 16/04"): group 1 the pair, a date when it is one by
+// its own words.
+const core::Regex& list_pair_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<![\w/.,:\-])(\d{1,2}/\d{1,2})[ \t]*(?:,|and|&|et|y|or|ou|o)[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
 // Words before a pair that make it a score, a count or a part of something
 // ("rated 4/5", "séance 7/15", "page 2/3", "note : 08/10", "No. 12/04").
 const core::Regex& count_word_before() {
@@ -138,9 +148,13 @@ bool slash_day_month_is_date(View text, std::size_t start, std::size_t end, std:
   // Both parts with two digits is how a record writes a day ("03/02",
   // "14/03"); a shorter pair is a date after a word of time or before a time.
   if (first.size() == 2 && second.size() == 2) return true;
-  return date_word_before().search(before).has_value() ||
-         time_or_range_after().match(line_after(text, end, 30)).has_value() ||
-         range_before().search(before).has_value();
+  if (date_word_before().search(before) || time_or_range_after().match(line_after(text, end, 30)) ||
+      range_before().search(before))
+    return true;
+  const auto listed = list_pair_before().search(before);
+  if (!listed) return false;
+  const std::size_t at = start - before.size() + listed->start(1);
+  return slash_day_month_is_date(text, at, at + listed->group(1).size(), country);
 }
 
 // A day and month without a year, as calendars, activity histories, claim
@@ -203,10 +217,14 @@ bool short_month_after_day(View value) {
   return re->fullmatch(value).has_value();
 }
 
+// A weekday right before the day names the day of a report or a meeting
+// too ("match report Sun 6 Oct"); a public programme's rows that write the
+// same form stay held back with every date no party stands beside.
 const core::Regex& time_preposition_before() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)(?:on|by|from|until|till|since|before|after)[ \t]+)~"
-                          UR"~((?:(?:Mon|Tue|Tues|Wed|Thu|Thur|Thurs|Fri|Sat|Sun)\.?,?[ \t]+)?\Z)~"),
+      std::u32string_view(UR"~((?<!\w)(?:(?:on|by|from|until|till|since|before|after)[ \t]+)?)~"
+                          UR"~((?:(?-i:Mon|Tue|Tues|Wed|Thu|Thur|Thurs|Fri|Sat|Sun)\.?,?[ \t]+)\Z|)~"
+                          UR"~((?<!\w)(?:on|by|from|until|till|since|before|after)[ \t]+\Z)~"),
       core::RE_IGNORECASE);
   return *re;
 }

@@ -10,6 +10,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/addresses/place_names.h"
+#include "kestravane/engine/detect/dates/dotted_times.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/public_text/public_days.h"
@@ -359,6 +360,10 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // A place in a recording or its length ("00:00:05,120 --> ...",
   // "[00:12:31]", "runtime 38:12") is no time of day.
   if (step.name == "TIME" && transcript::is_time_code(m.subject(), m.start(), m.end())) return m.str();
+  // Hours and minutes with a dot and no unit are an hour only right after
+  // a date (dates::date_before_time); elsewhere they are a sum or a measure.
+  if (step.name == "TIME" && m.matched("after_date") && !dates::date_before_time(m.subject(), m.start(), ctx))
+    return m.str();
   // "am" after an hour without a colon is the German "am" of a day ("um 9 am
   // Montag", "10.30 am Bahnhof") outside English text.
   if (step.name == "TIME" && hour_before_small_am(m.group(0)) && lexicon::active_text_language() != "en") return m.str();

@@ -8,6 +8,7 @@
 #include "kestravane/engine/detect/public_text/option_arguments.h"
 #include "kestravane/engine/detect/handlers_bank_lines.h"
 #include "kestravane/engine/detect/amounts/repeated_sums.h"
+#include "kestravane/engine/detect/dates/rota_dates.h"
 #include "kestravane/engine/detect/handlers_dates.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/handlers_ids.h"
@@ -54,6 +55,7 @@ const HandlerMap& HANDLERS() {
         {"time_fr", handle_time_fr},
         {"date_no_year", handle_date_no_year},
         {"date_no_year_spelled", handle_date_no_year_spelled},
+        {"rota_line_date", dates::handle_rota_line_date},
         {"amount_repeat", handle_amount_repeat},
         {"date_stamp", handle_date_stamp},
         {"edifact_stamp", handle_edifact_stamp},
@@ -350,6 +352,7 @@ std::u32string run_pipeline(std::u32string text, const PipelineRun& run, Pipelin
     // reads off the whole of it holds for the step's other matches.
     ctx.step_text = text;
     ctx.short_forms_alone.clear();
+    ctx.rota_days.reset();
     if (known.name_pairs) {
       // Found again in the text as it stands: one quick pass, far fewer
       // places than every capital, "t" and "n" the first characters give.

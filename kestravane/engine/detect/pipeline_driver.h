@@ -114,6 +114,9 @@ struct PipelineContext {
   // firms::stands_alone over the step's text (firm_short_form_alone).
   std::u32string_view step_text;
   std::map<std::pair<std::u32string, std::u32string>, bool> short_forms_alone;
+  // The short days that open the lines of the step's text as a rota's do,
+  // (day, month) each, read once per step (dates::handle_rota_line_date).
+  std::optional<std::vector<std::pair<int, int>>> rota_days;
   std::function<std::set<std::u32string>()> known_words = [] { return std::set<std::u32string>(); };
   std::function<std::optional<std::u32string>(std::u32string_view, const std::set<std::u32string>&)> url_fake =
       [](std::u32string_view, const std::set<std::u32string>&) { return std::optional<std::u32string>(); };

@@ -222,6 +222,20 @@ std::map<sys_days, std::vector<Text>> surrogate_date_index(const RestorePairs& p
   return index;
 }
 
+// Whether the token at `at` of `text` lies inside a longer surrogate that
+// stands there whole.
+bool inside_longer_surrogate(std::u32string_view text, std::size_t at, std::u32string_view token,
+                             const RestorePairs& pairs) {
+  for (const auto& entry : pairs) {
+    const Text& fake = entry.first;
+    if (fake.size() <= token.size()) continue;
+    for (std::size_t off = fake.find(token); off != Text::npos; off = fake.find(token, off + 1)) {
+      if (at >= off && text.substr(at - off, fake.size()) == fake) return true;
+    }
+  }
+  return false;
+}
+
 // A real value recorded as a date or date of birth.
 bool is_date_value(const session::Session& session, const Text& real) {
   const auto it = session.real_categories.find(real);
@@ -258,6 +272,10 @@ Text _restore_known_dates_by_value(std::u32string_view text, const session::Sess
     return substitute_dates(text, turkish, [&](const core::Match& m) -> Text {
       const Text token = m.str();
       if (pairs.count(core::strip(token)) != 0) return token;
+      // A date inside a longer surrogate written whole ("26. und 27. Juni
+      // 2024", "14./15.11.2024": a span of days) goes back with that
+      // surrogate, by the exact pass.
+      if (inside_longer_surrogate(m.subject(), m.start(), token, pairs)) return token;
       auto d = parse_whole_date(token);
       if (!d) return token;
       auto it = index.find(sys_days{*d});
@@ -427,6 +445,10 @@ Text _reverse_shift_unknown_dates(std::u32string_view text, const session::Sessi
     return substitute_dates(text, turkish, [&](const core::Match& m) -> Text {
       const Text token = m.str();
       if (pairs.count(core::strip(token)) != 0) return token;
+      // A date inside a longer surrogate written whole ("26. und 27. Juni
+      // 2024", "14./15.11.2024": a span of days) goes back with that
+      // surrogate, by the exact pass.
+      if (inside_longer_surrogate(m.subject(), m.start(), token, pairs)) return token;
       auto d = parse_whole_date(token);
       if (!d) return token;
       const sys_days day{*d};

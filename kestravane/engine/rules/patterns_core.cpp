@@ -370,12 +370,23 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                        // "heute 3.4"): no sum is written after that word.
                        UR"~(|(?:(?<=\b[Hh]eute[ \t])|(?<=\b[Tt]oday[ \t])|(?<=\b[Hh]oy[ \t])|(?<=\b[Aa]ujourd['’]hui[ \t])|(?<=\b[Bb]ugün[ \t]))(?:0?[1-9]|[12]\d|3[01])\.(?:0?[1-9]|1[0-2])\.?(?![\w/-]|[.,]\d))~"});
   }
+  // A short day or a span of days in one month opening a line, a name or a
+  // note after a tab, a gap or a colon, as rotas and duty plans write them
+  // ("5.3.<tab>Ruth ...", "01–03.07  Kadir ..."); group 1 the (first) day,
+  // group 2 the month. The handler (rota_line_date) takes them only in a
+  // run of such lines.
+  out.push_back({"DATE_ROTA_LINE",
+                 UR"~((?m)^(\d{1,2})(?:\.?[–-]\d{1,2})?\.(\d{1,2})\.?(?=\t|[ \t]{2,}|[ \t]*[:–-][ \t]*[A-ZÀ-ÖØ-ÞĞİŞŁŠŽČ]))~"});
   // American mail and ticket systems write the month short before the day
   // and a comma before the year ("Apr 2, 2025").
+  // A span of days in one spelled month is one date, its first day with
+  // it ("13.–14. September 2025", "20 y 21 de junio de 2025", "3 et 4 mai
+  // 2025"), so that the first day does not stay in clear.
   out.push_back({"DATE_SPELLED",
-                 U"\\b(?:" + date_spelled_core(BLANK, true) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() +
+                 U"\\b(?:(?<![\\d.,:/])(?:(?:\\d{1,2}\\.?[ \\t\\u00A0]?[–-][ \\t\\u00A0]?|\\d{1,2}\\.?[ \\t\\u00A0]+(?:y|et|and|und|bis|al|au)[ \\t\\u00A0]+)"
+                 U"(?=\\d{1,2}\\.?[ \\t\\u00A0]+(?:de[ \\t\\u00A0]+)?[^\\W\\d_]))?(?:" + date_spelled_core(BLANK, true) + U"|" + MONTH_DAY_YEAR_REGEX_FRAGMENT() +
                      U"|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)\\.?[ \\t\\u00A0]\\d{1,2}(?:st|nd|rd|th)?,"
-                     U"[ \\t\\u00A0]\\d{4})\\b",
+                     U"[ \\t\\u00A0]\\d{4}))\\b",
                  RE_IGNORECASE});
   // A time of day: hours and minutes, with "Uhr" or the English half of the
   // day after it; the English forms also take a bare hour or hours and
@@ -392,6 +403,28 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                          UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
                          UR"~((?<![\d.,:/\-\u2013])(?<!\d[ \u00A0][-\u2013][ \u00A0])(?<!\d[ \u00A0]und[ \u00A0])(?<!\d[ \u00A0]bis[ \u00A0])(?<!\d,[ \u00A0])(?<!\d[ \u00A0]oder[ \u00A0])(?:[01]?\d|2[0-3])[ \u00A0]Uhr\b|)~"
                          UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)|)~"
+                         // Hours and minutes with a dot and no unit where the
+                         // words around make them an hour: right after a date
+                         // ("MV 27.11.24 19.00", "Sonntag 9.2. 08.00"; the
+                         // handler checks the date, which may stand as its
+                         // marker already), after a German word of the hour
+                         // ("um 19.30", "Abfahrt 08.00"), before "sharp"
+                         // ("leaves 12.45 sharp"), and before a Turkish case
+                         // ending of a point in time where the minutes cannot
+                         // be a month ("17.40'ta kapatıldı"; "14.05'te" is a
+                         // day); an hour a span starts or ends at ("10.00'dan",
+                         // "21.00'e kadar", "23.00'ten sonra") is a schedule's
+                         // or a rule's, and so is an hour of every day
+                         // ("müzeler 17.00'de kapanır"). A table's tab between
+                         // a date and a number makes the number a column's.
+                         UR"~((?<![\d.,:/])(?:(?<=__[ \u00A0])|(?<=__,[ \u00A0])|(?<=\d\.[ \u00A0])|(?<=\d\.\d\d[ \u00A0])|)~"
+                         UR"~((?<=\d\.\d{4}[ \u00A0])|(?<=\d/\d\d[ \u00A0])|(?<=\d/\d{4}[ \u00A0])|(?<=\d-\d\d[ \u00A0])))~"
+                         UR"~((?P<after_date>(?:[01]?\d|2[0-3])\.[0-5]\d)(?![\w,:/]|[.,]\d|\.\w)(?![ \u00A0]?(?:€|EUR|Euro|CHF|Fr\.|%|[kc]?m\b|kg\b))|)~"
+                         UR"~((?:(?<=\b[Uu]m[ \u00A0])|(?<=\b[Aa]b[ \u00A0])|(?<=\b[Gg]egen[ \u00A0])|(?<=\bAbfahrt[ \u00A0])|(?<=\bAbfahrt:[ \u00A0])|)~"
+                         UR"~((?<=\bBeginn[ \u00A0])|(?<=\bBeginn:[ \u00A0])|(?<=\bTreffpunkt[ \u00A0])|(?<=\bTreffen[ \u00A0])))~"
+                         UR"~((?:[01]?\d|2[0-3])\.[0-5]\d(?![\w,:/]|[.,]\d|\.\w)(?![ \u00A0]?(?:€|EUR|Euro|CHF|Fr\.|%|[kc]?m\b|kg\b))|)~"
+                         UR"~((?<![\d.,:/])(?:[01]?\d|2[0-3])\.[0-5]\d(?=[ \u00A0]sharp\b)|)~"
+                         UR"~((?<![\d.,:/])(?:[01]?\d|2[0-3])\.(?:00|1[3-9]|[2-5]\d)(?=['’](?:te|ta|de|da|e|a|ye|ya)(?!\w)(?![ \u00A0]+(?:kadar|sonra|önce|dek|kapanır|açılır|açıktır)\b))|)~"
                          // A Spanish full hour with its unit after "a las",
                          // "de las", "hasta las" ("a partir de las 19 h", "a
                          // las 9 horas"), not a count of hours ("las 8 horas

@@ -586,7 +586,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // notes and mails write it ("on 11 Feb", "by Fri 6
                        // Sept"), in its own letter case; the handler takes
                        // it after a preposition of time.
-                       UR"~(|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?)~" + U")" + no_year_after +
+                       // The dot that also ends the sentence stays outside
+                       // ("reminders went out on 1 Oct. Payments ...").
+                       UR"~(|(?-i:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)(?:\.(?![ \t]*(?:\n|\Z)|[ \t]+(?-i:[A-Z])))?)~" + U")" + no_year_after +
                        UR"~(|(?<![\w.,/:\-])(?-i:January|February|March|April|May|June|July|August|September|October|November|December|)~"
                        // The short English month too ("Sunday, Nov 17",
                        // "(Feb. 22)"), not after a day's number (a
@@ -594,7 +596,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // their dot, as a name ("Jan") or a street ("Carrer
                        // del Mar 12") writes them without.
                        UR"~((?<!\d[ \t])(?:(?:Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.|Feb|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)))~"
-                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+\d))|)~"
+                       UR"~([ \t]+\d{1,2}(?:st|nd|rd|th)?(?!\w|[.,:/\-–—]\d|,?[ \t]+(?!\d{1,2}:\d\d|\d{1,2}(?:\.\d\d)?[ \t]?[ap]\.?m)\d))|)~"
                        // A weekday after its article and the day of the
                        // month alone, as a mail proposing days writes it
                        // ("el martes 8 o el miércoles 9", "le jeudi 12 ?"),
@@ -603,6 +605,11 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                        // ("le 15 janvier, puis le 22") only continues a
                        // date of that month (the handler reads the words
                        // before it).
+                       // An English weekday and the day alone with its
+                       // ordinal are one value ("Sun 22nd", "Wed 8th",
+                       // "Saturday 14th"); with a month after, the day and
+                       // month are read above ("Sunday 2nd March").
+                       UR"~((?<![\w.,/:\-])(?-i:Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Tues|Thurs|Thur|Mon|Tue|Wed|Thu|Fri|Sat|Sun)\.?,?[ \t]+(?:[1-9]|[12]\d|3[01])(?:st|nd|rd|th)(?!\w)(?![ \t]+(?:of[ \t]+)?(?-i:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec))|)~"
                        UR"~((?<=\b(?:el|le)[ \t])(?:(?:lunes|martes|mi(?:é|e)rcoles|jueves|viernes|s(?:á|a)bado|domingo|lundi|)~"
                        UR"~(mardi|mercredi|jeudi|vendredi|samedi|dimanche)[ \t]+)?(?:0?[1-9]|[12]\d|3[01]))~"
                        UR"~((?![\w.,:/\-–]\d|\w|[ \t]*(?:%|€|h(?!\w)|horas?\b|heures?\b|personas?\b|personnes?\b|(?:de[ \t]+)?(?:)~" +

@@ -541,7 +541,8 @@ std::vector<PatternSource> tr_pattern_sources() {
   // Also a day and month with a dot and no year, as tickets, task lists and
   // handovers write them, where a time, a case ending, a part of the day or
   // the end of a listed task marks it as a day ("13.03 10:00–12:00",
-  // "Teslim 14.05'e kaydı", "08.01 akşamı", "– 28.05" at a line's end);
+  // "Teslim 14.05'e kaydı", "08.01 akşamı", "– 28.05" at a line's end,
+  // "(havale 02.06)");
   // not after "saat", where the same shape is a time of day ("saat 13.30").
   // A rota or a trip plan gives a span of days of one month with a dash
   // before the month ("01–03.07", "10-12.07"): both days of two digits.
@@ -553,7 +554,10 @@ std::vector<PatternSource> tr_pattern_sources() {
                  UR"~((?<=havale[ \t]|Havale[ \t]|HAVALE[ \t]|eft[ \t]|EFT[ \t]|ödeme[ \t]|Ödeme[ \t]|ödendi[ \t]|tahsilat[ \t]|Tahsilat[ \t]|iade[ \t]|İade[ \t])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/])|)~"
                  UR"~((?<![\w.,:/\-])(?<!(?i:saat)[ \t])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])(?![\w.,:/]))~"
                  UR"~((?=[ \t]+\d{1,2}[:.]\d{2}(?!\d)|['’][a-zçğıöşü]{1,5}(?![\w'’])|)~"
-                 UR"~([ \t]+(?:sabah|öğle|öğleden|akşam|gece)\w*|(?<=[–\-:][ \t]\d\d\.\d\d)[ \t]*(?:\n|\Z)))~"});
+                 UR"~([ \t]+(?:sabah|öğle|öğleden|akşam|gece)\w*|(?<=[–\-:][ \t]\d\d\.\d\d)[ \t]*(?:\n|\Z)|)~"
+                 // A bracket closing after a word and the pair, as a list
+                 // of payments notes the day ("ödendi (havale 02.06)").
+                 UR"~((?<=[^\W\d_][ \t]\d\d\.\d\d)\)))~"});
   // A record writes the birth date in brackets after the name with "d."
   // ("Saniye Koç (d. 12.08.1944)").
   out.push_back({"TR_GEBURTSDATUM", U"(?:\\b(?i:" + _tr_alts(BIRTH_KEYWORDS()) + U")|(?<=\\()(?i:d|doğ)\\.)[\\s:]+(?:(?i:" +

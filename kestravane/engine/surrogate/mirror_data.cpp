@@ -976,6 +976,29 @@ Text generate_date(std::u32string_view value, session::Session* session) {
       }
     }
   }
+  // A span of days in one month ("13.–14. September 2025", "20 y 21 de
+  // junio de 2025", "01–03.07") stays a span: its last day's date is moved
+  // as that date alone would be, the first day keeps its distance before
+  // it (not before the month's first day), written with or without its
+  // zero as it was.
+  {
+    static const auto span = core::Regex::compile(std::u32string_view(
+        UR"~((\d{1,2})(\.?[ \t\u00A0]?[–-][ \t\u00A0]?|\.?[ \t\u00A0]+(?:y|et|and|und|bis|al|au)[ \t\u00A0]+)(\d{1,2})(?=[.\s]).+)~"));
+    if (const auto m = span->fullmatch(shape)) {
+      const int first = std::stoi(core::to_utf8(m->str(1)));
+      const int last = std::stoi(core::to_utf8(m->str(3)));
+      const Text second = generate_date(value.substr(m->start(3)), session);
+      std::size_t digits = 0;
+      while (digits < second.size() && digits < 2 && core::is_digit(second[digits])) ++digits;
+      if (last > first && digits > 0) {
+        const int moved_last = std::stoi(core::to_utf8(second.substr(0, digits)));
+        const int moved_first = std::max(1, moved_last - (last - first));
+        const Text day_text = m->str(1).size() == 2 ? two_digits(static_cast<unsigned>(moved_first))
+                                                    : core::to_u32(std::to_string(moved_first));
+        return day_text + m->str(2) + second;
+      }
+    }
+  }
   // A date without its year ("15.03.", "4.11.", "18. Februar") stays one:
   // day and month moved as a full date would be (in a leap year, so that
   // "29.02." is a day), written in the same shape: a field without its zero

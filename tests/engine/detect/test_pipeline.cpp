@@ -83,7 +83,8 @@ TEST(StepTable, RowsAsTranscribed) {
   // after their name (179.5); for German text the
   // names where the text marks a person (396.7-396.9); for English, French
   // and Spanish text a day and month without a year (341.5); German dates
-  // without their year (341.6); the entry number of a civil-status register
+  // without their year (341.6); the short days opening a rota's lines
+  // (341.65); the entry number of a civil-status register
   // after its certificate (133.4); the payer or payee of a bank statement line
   // in capitals (396.84); sums in the Swiss notation without a currency
   // (382.5); dates with a short month of another language (341.1) and a

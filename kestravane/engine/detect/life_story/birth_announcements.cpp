@@ -145,13 +145,21 @@ bool blank_line(View line) {
   return std::all_of(line.begin(), line.end(), [](char32_t c) { return core::is_space(c); });
 }
 
-// The date opens a line ("12 Mart: ...", "• 3 May – ...") of a block whose
-// first line is a short heading of birthdays.
+// What may stand before a listed birthday on its line: a bullet, the
+// indent of a column, or the month's column itself ("Apr.  03.04.  Name",
+// "      11.04.  Name", "Mai   02.05.  Name").
+const core::Regex& birthday_list_lead() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\A[^\w\n]{0,12}(?:[^\W\d_]{2,5}\.?[ \t]+)?\Z)~"));
+  return *re;
+}
+
+// The date opens a line ("12 Mart: ...", "• 3 May – ...", "Apr.  03.04.
+// ...") of a block whose first line is a short heading of birthdays.
 bool in_birthday_list(View text, std::size_t start) {
   std::size_t line = line_start(text, start);
   const View lead = text.substr(line, start - line);
-  if (lead.size() > 4 || !std::all_of(lead.begin(), lead.end(), [](char32_t c) { return !core::is_alnum(c); }))
-    return false;
+  if (lead.size() > 16 || !birthday_list_lead().match(lead)) return false;
   for (int n = 0; n < kListLines && line > 0; ++n) {
     const std::size_t above = line_start(text, line - 1);
     const View heading = text.substr(above, line - 1 - above);
