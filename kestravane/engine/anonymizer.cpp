@@ -50,6 +50,8 @@
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
+#include "kestravane/engine/detect/person_spans/listed_persons.h"
+#include "kestravane/engine/detect/person_spans/name_lists.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
@@ -718,6 +720,7 @@ class Call {
     figures_beside_values();
     join_split_name_runs();
     names_beside_named_persons();
+    persons_in_lists();
     nicknames_inside_names();
     person_initials_and_handles();
     echo_glued_figures();
@@ -737,6 +740,18 @@ class Call {
 
  private:
   Text replace(std::u32string_view value, const std::string& category, ReplaceOptions o = {}) {
+    if (auto listed = persons_listed(value, category, o); !listed.empty()) {
+      // Several persons joined by commas: each is a value of its own, the
+      // commas between them stay as written.
+      Text out;
+      std::size_t at = 0;
+      for (const auto& part : listed) {
+        out += Text(value.substr(at, part.start - at));
+        out += replace(value.substr(part.start, part.end - part.start), category, shifted(o, part.start));
+        at = part.end;
+      }
+      return out + Text(value.substr(at));
+    }
     if (auto cut = name_within(value, category, o))
       return Text(value.substr(0, cut->start)) +
              replace(value.substr(cut->start, cut->end - cut->start), category, shifted(o, cut->start)) +
@@ -765,6 +780,18 @@ class Call {
       if (known != s_.real_categories.end() && known->second != "P") return std::nullopt;
     }
     return cut;
+  }
+
+  // The persons of a person's value that joins several by commas (see
+  // person_spans/name_lists.h); empty for a value of one person, a value
+  // the case knows whole, or one given its surrogate.
+  std::vector<person_spans::NameCore> persons_listed(std::u32string_view value, std::string_view category,
+                                                     const ReplaceOptions& o) {
+    if (category != "P" || o.fixed_fake || value.find(U',') == std::u32string_view::npos ||
+        value.find(U"__KQ_") != std::u32string_view::npos)
+      return {};
+    if (s_.real_to_fake.count(core::strip(value))) return {};
+    return person_spans::listed_names(value);
   }
 
   static ReplaceOptions shifted(ReplaceOptions o, std::size_t by) {
@@ -3117,6 +3144,49 @@ class Call {
       if (!sp.marker.empty()) taken.emplace_back(sp.marker, *marker_real_value(sp.marker));
     }
     drop_parts_joined_away(taken);
+  }
+
+  // Surnames alone in a list of attendance or duty (see
+  // person_spans/listed_persons.h) are persons; so is every other place
+  // the text writes such a surname as a word of its own.
+  void persons_in_lists() {
+    if (work_.find(U':') == Text::npos || work_.find(U',') == Text::npos) return;
+    const auto person_marker = [&](std::u32string_view marker) {
+      const auto real = marker_real_value(Text(marker));
+      if (!real) return false;
+      const auto c = s_.real_categories.find(*real);
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto found = person_spans::listed_persons(work_, person_marker, lexicon::dictionary_language());
+    if (found.empty()) return;
+    struct Spot {
+      std::size_t start, end;
+    };
+    std::vector<Spot> spots;
+    std::unordered_set<Text> words;
+    for (const auto& f : found) {
+      spots.push_back({f.start, f.end});
+      const Text w = work_.substr(f.start, f.end - f.start);
+      if (w.find(U' ') == Text::npos) words.insert(w);
+    }
+    // The other places of a surname taken alone.
+    const auto word_char = [](char32_t c) { return core::is_alnum(c) || c == U'_' || c == U'-' || c == U'@'; };
+    for (const Text& w : words)
+      for (std::size_t at = work_.find(w); at != Text::npos; at = work_.find(w, at + 1)) {
+        const std::size_t e = at + w.size();
+        if ((at > 0 && word_char(work_[at - 1])) || (e < work_.size() && word_char(work_[e]))) continue;
+        const bool inside =
+            std::any_of(spots.begin(), spots.end(), [&](const Spot& sp) { return at < sp.end && e > sp.start; });
+        if (!inside) spots.push_back({at, e});
+      }
+    std::sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.start > y.start; });
+    for (const Spot& sp : spots) {
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      const Text real = work_.substr(sp.start, sp.end - sp.start);
+      work_.replace(sp.start, sp.end - sp.start, replace(real, "P", o));
+    }
   }
 
   // A nickname in quotes between a given name and a surname belongs to the
