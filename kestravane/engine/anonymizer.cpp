@@ -722,6 +722,7 @@ class Call {
     names_beside_named_persons();
     persons_in_lists();
     nicknames_inside_names();
+    double_surnames_joined();
     person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
@@ -3239,6 +3240,59 @@ class Call {
     if (nicks.empty()) return;
     std::vector<std::pair<Text, Text>> parts;
     for (auto it = nicks.rbegin(); it != nicks.rend(); ++it) {
+      for (const Text& mk : it->markers)
+        if (auto real = marker_real_value(mk)) parts.emplace_back(mk, *real);
+      ReplaceOptions o;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(it->merged, "P", o));
+    }
+    drop_parts_joined_away(parts);
+  }
+
+  // A double surname joined by a hyphen is one value ("Lüthi-Keller",
+  // "Anita Reyes-Moreno"), where the rows found its parts apart: a person's
+  // value right before the hyphen, and after it a person's value of one
+  // word or a capitalised word of letters that may be a name.
+  void double_surnames_joined() {
+    if (work_.find(U"__-") == Text::npos) return;
+    static const auto re = [] {
+      const Text word = U"[" + patterns::NAME_UPPER() + U"][" + patterns::NAME_LOWER() + U"]+";
+      return core::Regex::compile(UR"~((?<![\w-])(__KQ_[A-Z]+_\d+__)-(__KQ_[A-Z]+_\d+__|)~" + word +
+                                  UR"~()(?![\w-]))~");
+    }();
+    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
+      auto real = marker_real_value(Text(marker));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+      return real;
+    };
+    struct Joined {
+      std::size_t start, end;
+      Text merged;
+      std::vector<Text> markers;
+    };
+    std::vector<Joined> joined;
+    for (const auto& m : re->finditer(work_)) {
+      const auto first = person_real(m.group(1));
+      if (!first) continue;
+      Text second(m.group(2));
+      std::vector<Text> markers{Text(m.group(1))};
+      if (second.starts_with(U"__KQ_")) {
+        const auto real = person_real(second);
+        if (!real || real->find(U' ') != Text::npos) continue;
+        markers.push_back(second);
+        second = *real;
+      } else if (!lexicon::is_common_surname(second) && !person_spans::may_be_given_name(second, true)) {
+        continue;
+      }
+      Text merged = *first + U"-" + second;
+      if (map_.input().find(merged) == Text::npos) continue;
+      joined.push_back(Joined{m.start(), m.end(), std::move(merged), std::move(markers)});
+    }
+    if (joined.empty()) return;
+    std::vector<std::pair<Text, Text>> parts;
+    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
       for (const Text& mk : it->markers)
         if (auto real = marker_real_value(mk)) parts.emplace_back(mk, *real);
       ReplaceOptions o;

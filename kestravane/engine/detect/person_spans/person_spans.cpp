@@ -85,7 +85,8 @@ const WordSet& role_words() {
       U"schriftführerin", U"obmann", U"obfrau", U"kapellmeister", U"kapellmeisterin", U"hausmeister",
       U"hausmeisterin",
       // English
-      U"treasurer", U"receptionist", U"switchboard",
+      U"treasurer", U"receptionist", U"switchboard", U"president", U"secretary", U"chairman", U"chairwoman",
+      U"chairperson", U"vice-president", U"vice-chair", U"vice-captain", U"groundsman", U"registrar",
       // French
       U"trésorier", U"trésorière", U"pédiatrie", U"cardiologie", U"urgences", U"radiologie",
       // Spanish

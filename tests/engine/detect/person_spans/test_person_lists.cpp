@@ -145,6 +145,14 @@ TEST(PersonLists, AnonymisationTakesEachPersonOfAList) {
        {U"Pius Gisler", U"Adrian Walker"},
        {U"Oblt", U"Hptm"}},
       {"DE", U"Anwesend: Vorstand, Kassierer, Beisitzer\nTOP 1: Begrüßung", {}, {U"Vorstand", U"Kassierer"}},
+      // A double surname is one value, however its parts were found.
+      {"CH", U"Sonderbeiträge:\nWhg. 1\tAmmann\t92 ‰\nWhg. 4\tLüthi-Keller\t104 ‰\n\n"
+             U"Hr. Lüthi-Keller fragt, ob Ratenzahlung möglich ist.",
+       {U"Lüthi-Keller"},
+       {}},
+      {"IE", U"Outgoing President Kathleen Furlong thanked all members. Elected: President – Tommy Geraghty.",
+       {U"Kathleen Furlong", U"Tommy Geraghty"},
+       {U"President"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
