@@ -37,7 +37,8 @@ bool particle(View w) {
 // apostrophe between them, or an initial with its dot.
 bool name_word(View w) {
   if (initial(w)) return true;
-  if (w.empty() || !core::is_upper_char(w.front())) return false;
+  // A letter alone is a spelled letter ("O, K, O, N"), no name.
+  if (w.size() < 2 || !core::is_upper_char(w.front())) return false;
   for (std::size_t i = 0; i < w.size(); ++i) {
     const char32_t c = w[i];
     if (core::is_alpha(c)) continue;
@@ -65,8 +66,6 @@ bool read_part(View value, ListPart& part) {
                                                                                        part.words[0].start));
 }
 
-bool given_or_initial(View w) { return initial(w) || lexicon::is_known_first_name(w); }
-
 }  // namespace
 
 std::vector<NameCore> listed_names(View value) {
@@ -85,18 +84,11 @@ std::vector<NameCore> listed_names(View value) {
     from = comma + 1;
   }
   if (parts.size() < 2) return {};
-  const auto word = [&](const ListWord& w) { return value.substr(w.start, w.end - w.start); };
   bool full_name = false;
   for (const ListPart& p : parts) full_name = full_name || p.words.size() >= 2;
-  if (parts.size() == 2) {
-    // "Surname, Given" or "Surname, Given Given": one person.
-    if (parts[0].words.size() == 1 && parts[1].words.size() == 1) return {};
-    if (parts[0].words.size() == 1 && !given_or_initial(word(parts[0].words[0]))) {
-      bool given_only = true;
-      for (const ListWord& w : parts[1].words) given_only = given_only && given_or_initial(word(w));
-      if (given_only) return {};
-    }
-  }
+  // "Surname, Given" or "Surname, Given Given" ("Vang, Mai Xiong"): one
+  // person, as registers and forms write it.
+  if (parts.size() == 2 && parts[0].words.size() == 1) return {};
   // A list of lone words is a list of surnames only with three or more.
   if (!full_name && parts.size() < 3) return {};
   std::vector<NameCore> out;

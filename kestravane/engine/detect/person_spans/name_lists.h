@@ -2,10 +2,11 @@
 //
 // Rotas, team sheets and lists of helpers write the persons of one cell or
 // one line joined by commas ("Gisela Pape, Edith Borchert", "Jim Tully,
-// Breege", "Jansen, Dominik Kleine"). A row that reads a run of capitalised
-// words takes such a run whole; each person is a value of their own. One
-// shape stays whole: a surname, a comma and the given names ("Müller, Hans
-// Peter", "Jansen, Dominik"), the order of a register or a form.
+// Breege", "Renate Voigt, Yusuf Demirci, Ella Paschke"). A row that reads a
+// run of capitalised words takes such a run whole; each person is a value
+// of their own. One word, a comma and more words stay whole: a surname and
+// the given names ("Müller, Hans Peter", "Jansen, Dominik"), the order of a
+// register or a form.
 //
 // Thread-safety: a pure function over its argument and the lexicon's word
 // tests.

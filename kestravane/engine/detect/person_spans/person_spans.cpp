@@ -371,12 +371,20 @@ bool club_office_word(View w) {
   return lexicon::dictionary_has("de", stem + U"e");
 }
 
+// A rank's short form alone names no one ("Hptm", "Oblt", "OBM"); two
+// capitals alone are more often a person's initials ("LM", "PK").
+bool lone_rank(View w) {
+  if (!rank_abbreviation(w)) return false;
+  if (w.size() >= 3) return true;
+  return w.size() == 2 && core::is_lower_char(w[1]);
+}
+
 bool names_no_one(View value) {
   const std::vector<Word> words = words_of(value);
   if (words.empty()) return false;
   if (words.size() == 1) {
     const View w = words.front().text;
-    return in(kinship_words(), w) || in(role_words(), w) || club_office_word(w) || rank_abbreviation(w) || in(unit_words(), w) || in(designation_words(), w) ||
+    return in(kinship_words(), w) || in(role_words(), w) || club_office_word(w) || lone_rank(w) || in(unit_words(), w) || in(designation_words(), w) ||
            in(institution_words(), w) || in(signing_words(), w);
   }
   // A street named by its short form after its name ("Kevin St", "Abbey

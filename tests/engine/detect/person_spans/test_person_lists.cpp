@@ -28,7 +28,9 @@ TEST(PersonLists, PersonsJoinedByCommasSplit) {
   const std::vector<ListRow> rows = {
       {U"Gisela Pape, Edith Borchert", {U"Gisela Pape", U"Edith Borchert"}},
       {U"Jim Tully, Breege", {U"Jim Tully", U"Breege"}},
-      {U"Jansen, Dominik Kleine", {U"Jansen", U"Dominik Kleine"}},
+      {U"Jansen, Dominik Kleine", {}},
+      {U"Vang, Mai Xiong", {}},
+      {U"O, K, O, N, K", {}},
       {U"Renate Voigt, Yusuf Demirci, Ella Paschke", {U"Renate Voigt", U"Yusuf Demirci", U"Ella Paschke"}},
       {U"Heitz, Vollmer, Kiefer", {U"Heitz", U"Vollmer", U"Kiefer"}},
       // A surname and the given names after a comma are one person.
@@ -117,11 +119,14 @@ TEST(PersonLists, RankBeforeTheNameStaysOutside) {
   }
 }
 
-// A club's office in "-wart" names no one; a surname that ends so does.
-TEST(PersonLists, ClubOfficesInWartNameNoOne) {
+// A club's office in "-wart" and a rank alone name no one; a surname that
+// ends so and two capitals alone may name someone.
+TEST(PersonLists, ClubOfficesInWartAndRanksNameNoOne) {
   for (const char32_t* w : {U"Platzwart", U"Gerätewart", U"Jugendwartin", U"Zeugwart"})
     EXPECT_TRUE(person_spans::names_no_one(w)) << core::to_utf8(w);
-  for (const char32_t* w : {U"Stewart", U"Edward", U"Schwartz"})
+  for (const char32_t* w : {U"Hptm", U"Oblt", U"OBM", U"Lt"}) EXPECT_TRUE(person_spans::names_no_one(w)) << core::to_utf8(w);
+  // Two capitals alone are initials as often as a rank.
+  for (const char32_t* w : {U"Stewart", U"Edward", U"Schwartz", U"LM", U"PK"})
     EXPECT_FALSE(person_spans::names_no_one(w)) << core::to_utf8(w);
 }
 
