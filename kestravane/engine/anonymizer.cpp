@@ -3252,7 +3252,7 @@ class Call {
   // A double surname joined by a hyphen is one value ("Lüthi-Keller",
   // "Anita Reyes-Moreno"), where the rows found its parts apart: a person's
   // value right before the hyphen, and after it a person's value of one
-  // word or a capitalised word of letters that may be a name.
+  // word or a common surname.
   void double_surnames_joined() {
     if (work_.find(U"__-") == Text::npos) return;
     static const auto re = [] {
@@ -3283,7 +3283,8 @@ class Call {
         if (!real || real->find(U' ') != Text::npos) continue;
         markers.push_back(second);
         second = *real;
-      } else if (!lexicon::is_common_surname(second) && !person_spans::may_be_given_name(second, true)) {
+      } else if (!lexicon::is_common_surname(second)) {
+        // A noun joined to a surname names a thing ("Keller-Gemeinschaftsraum").
         continue;
       }
       Text merged = *first + U"-" + second;
