@@ -77,6 +77,14 @@ bool joined_persons(View item, const std::function<bool(View)>& person_marker) {
   return any;
 }
 
+// A title or a form of address with its dot ("Sres.", "Dña.", "Hr."): a
+// known title, or a capitalised word of two to four letters.
+bool abbreviation_with_dot(View w) {
+  if (w.size() < 3 || w.back() != U'.') return false;
+  if (persons::is_title_token(w)) return true;
+  return w.size() <= 5 && core::is_upper_char(w.front());
+}
+
 struct Item {
   std::size_t start, end;  // in the text
   bool person = false;     // a marker of a person
@@ -104,8 +112,14 @@ void read_list(View text, std::size_t from, std::size_t to, bool label_cue,
     while (lead < raw.size() && (raw[lead] == U' ' || raw[lead] == U'\t')) ++lead;
     View item = trim(raw);
     const std::size_t start = at + lead;
-    // The full stop closing the list, unless it closes an initial.
-    if (item.size() > 2 && item.back() == U'.' && !initial(item.substr(item.size() - 2))) item.remove_suffix(1);
+    // The full stop closing the list, unless it closes an initial; a title
+    // with its dot is no name.
+    if (item.size() > 2 && item.back() == U'.' && !initial(item.substr(item.size() - 2))) {
+      std::size_t w = item.size() - 1;
+      while (w > 0 && core::is_alpha(item[w - 1])) --w;
+      if (abbreviation_with_dot(item.substr(w))) return;
+      item.remove_suffix(1);
+    }
     // A note in brackets after the item ("(VP)", "(Gast)") is no part of it.
     if (const std::size_t open = item.find(U'('); open != View::npos && item.back() == U')')
       item = trim(item.substr(0, open));
@@ -206,6 +220,11 @@ std::vector<ListedPerson> listed_persons(View text, const std::function<bool(Vie
       std::size_t to = l.size();
       for (std::size_t k = colon + 1; k + 1 < l.size(); ++k)
         if ((l[k] == U'.' || l[k] == U';') && l[k + 1] == U' ' && !(k >= 2 && l[k - 2] == U' ')) {
+          // The dot of a title or a form of address ("Sres. Pizarro") ends
+          // no sentence.
+          std::size_t w = k;
+          while (w > colon + 1 && core::is_alpha(l[w - 1])) --w;
+          if (l[k] == U'.' && w < k && abbreviation_with_dot(l.substr(w, k - w + 1))) continue;
           to = k + (l[k] == U'.' ? 1 : 0);
           break;
         }

@@ -86,6 +86,8 @@ TEST(PersonLists, SurnamesAloneInListsOfAttendance) {
       {"de", U"Anwesend: __KQ_P_1__, Gäste, Vorstand", {}},
       {"en", U"Apologies: Treasurer, Secretary", {}},
       {"de", U"Orte: __KQ_ORT_1__, Lahr", {}},
+      // A title's dot ends no list.
+      {"es", U"Asistentes: __KQ_P_1__ (presidente), __KQ_P_2__, Sres. Pizarro Molina", {}},
       // A bare word beside a single person without a label stays.
       {"de", U"Mitgebracht: __KQ_P_1__, Kuchen, Getränke", {}},
   };
