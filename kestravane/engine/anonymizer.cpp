@@ -3249,8 +3249,8 @@ class Call {
     drop_parts_joined_away(parts);
   }
 
-  // A double surname joined by a hyphen is one value ("Lüthi-Keller",
-  // "Anita Reyes-Moreno"), where the rows found its parts apart: a person's
+  // A double surname joined by a hyphen is one value ("Zaugg-Keller",
+  // "Lucia Ortega-Ruiz"), where the rows found its parts apart: a person's
   // value right before the hyphen, and after it a person's value of one
   // word or a common surname.
   void double_surnames_joined() {
@@ -3284,7 +3284,7 @@ class Call {
         markers.push_back(second);
         second = *real;
       } else if (!lexicon::is_common_surname(second)) {
-        // A noun joined to a surname names a thing ("Keller-Gemeinschaftsraum").
+        // A noun joined to a surname names a thing ("Keller-Bastelraum").
         continue;
       }
       Text merged = *first + U"-" + second;

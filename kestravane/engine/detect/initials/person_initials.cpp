@@ -279,7 +279,7 @@ const core::Regex& handover_before() {
   return re;
 }
 // The owner of an action item in minutes opens a clause and a verb in
-// small letters follows after "to" ("— KM to chase", "; GP to raise at
+// small letters follows after "to" ("— TB to chase", "; GP to raise at
 // committee"). An organisation's short form stands there as well ("BBC to
 // air"): the place counts as a weak one.
 const core::Regex& action_owner_after() {

@@ -130,7 +130,7 @@ void read_list(View text, std::size_t from, std::size_t to, bool label_cue,
     } else if (joined_persons(item, person_marker)) {
       items.push_back({start, start + item.size(), true});
     } else {
-      // "Huber", "Armbruster M.", "M. Armbruster".
+      // "Huber", "Ketterer M.", "M. Armbruster".
       std::vector<View> words;
       for (std::size_t i = 0; i < item.size();) {
         while (i < item.size() && item[i] == U' ') ++i;

@@ -2,9 +2,9 @@
 //
 // Minutes, reports and rotas list the persons present, absent or on duty
 // after a label, separated by commas, often by the surname alone or by the
-// surname and an initial ("Anwesend: Heitz, Vollmer, Kiefer, Rasch",
-// "Besatzung TLF: Armbruster M., Huber, Lienhard", "Apologies: Whitfield,
-// Graber"). A bare word in such a list is a person where the label says the
+// surname and an initial ("Anwesend: Kaltenbach, Vollmer, Kiefer, Rasch",
+// "Besatzung TLF: Ketterer M., Huber, Wetzel", "Apologies: Hartley,
+// Pemberton"). A bare word in such a list is a person where the label says the
 // list holds persons (present, absent, apologies, crew) or where persons
 // the call found stand among its items. Every item must have the shape of
 // a person: a value found as a person, or one capitalised word (with an

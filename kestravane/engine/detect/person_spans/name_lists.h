@@ -1,11 +1,11 @@
 // Several persons read as one value.
 //
 // Rotas, team sheets and lists of helpers write the persons of one cell or
-// one line joined by commas ("Gisela Pape, Edith Borchert", "Jim Tully,
-// Breege", "Renate Voigt, Yusuf Demirci, Ella Paschke"). A row that reads a
+// one line joined by commas ("Helga Brandes, Irma Lohse", "Tom Nolan,
+// Nuala", "Renate Kolb, Murat Aydin, Ella Sommer"). A row that reads a
 // run of capitalised words takes such a run whole; each person is a value
 // of their own. One word, a comma and more words stay whole: a surname and
-// the given names ("Müller, Hans Peter", "Jansen, Dominik"), the order of a
+// the given names ("Müller, Hans Peter", "Brandt, Lukas"), the order of a
 // register or a form.
 //
 // Thread-safety: a pure function over its argument and the lexicon's word

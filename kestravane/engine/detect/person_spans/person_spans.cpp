@@ -134,7 +134,7 @@ bool capitalised(View w) { return !w.empty() && core::is_upper_char(w.front()); 
 
 // The short forms of ranks of the fire brigade, the army and the police,
 // and of a clergyman's office, written before a name and outside its value
-// ("Hptm Adrian Walker", "Oblt Pius Gisler", "HBI Kurz", "Pfr. Lenz"). The
+// ("Hptm Daniel Furrer", "Oblt Urs Imhof", "HBI Kurz", "Pfr. Lenz"). The
 // forms are abbreviations no ordinary word of the languages shares.
 bool rank_abbreviation(View w) {
   static const WordSet s = keys({

@@ -1,7 +1,7 @@
-// Persons in lists: several persons a row read as one value ("Gisela Pape,
-// Edith Borchert"), surnames alone in a list of attendance or duty
-// ("Anwesend: Heitz, Vollmer, Kiefer"), and the short forms of ranks and
-// offices before a name that stay outside its value ("Hptm Adrian Walker").
+// Persons in lists: several persons a row read as one value ("Helga Brandes,
+// Irma Lohse"), surnames alone in a list of attendance or duty
+// ("Anwesend: Kaltenbach, Vollmer, Kiefer"), and the short forms of ranks and
+// offices before a name that stay outside its value ("Hptm Daniel Furrer").
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,22 +26,22 @@ TEST(PersonLists, PersonsJoinedByCommasSplit) {
     std::vector<const char32_t*> persons;  // empty: one person, no split
   };
   const std::vector<ListRow> rows = {
-      {U"Gisela Pape, Edith Borchert", {U"Gisela Pape", U"Edith Borchert"}},
-      {U"Jim Tully, Breege", {U"Jim Tully", U"Breege"}},
-      {U"Jansen, Dominik Kleine", {}},
+      {U"Helga Brandes, Irma Lohse", {U"Helga Brandes", U"Irma Lohse"}},
+      {U"Tom Nolan, Nuala", {U"Tom Nolan", U"Nuala"}},
+      {U"Brandt, Lukas Wiese", {}},
       {U"Vang, Mai Xiong", {}},
       {U"O, K, O, N, K", {}},
-      {U"Renate Voigt, Yusuf Demirci, Ella Paschke", {U"Renate Voigt", U"Yusuf Demirci", U"Ella Paschke"}},
-      {U"Heitz, Vollmer, Kiefer", {U"Heitz", U"Vollmer", U"Kiefer"}},
+      {U"Renate Kolb, Murat Aydin, Ella Sommer", {U"Renate Kolb", U"Murat Aydin", U"Ella Sommer"}},
+      {U"Kaltenbach, Vollmer, Kiefer", {U"Kaltenbach", U"Vollmer", U"Kiefer"}},
       // A surname and the given names after a comma are one person.
-      {U"Jansen, Dominik", {}},
+      {U"Brandt, Lukas", {}},
       {U"Müller, Hans Peter", {}},
       {U"Schmidt, Dr. Hans", {}},
       // No comma, a comma without a blank, a title or a word of another kind.
-      {U"Gisela Pape", {}},
+      {U"Helga Brandes", {}},
       {U"Pape,Borchert", {}},
-      {U"Frau Gisela Pape, Edith Borchert", {}},
-      {U"Gisela Pape, 12 Jahre", {}},
+      {U"Frau Helga Brandes, Irma Lohse", {}},
+      {U"Helga Brandes, 12 Jahre", {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.value));
@@ -63,20 +63,20 @@ TEST(PersonLists, SurnamesAloneInListsOfAttendance) {
     std::vector<const char32_t*> persons;
   };
   const std::vector<AttendanceRow> rows = {
-      {"de", U"Anwesend: Heitz, Lienhard, Schillinger", {U"Heitz", U"Lienhard", U"Schillinger"}},
+      {"de", U"Anwesend: Kaltenbach, Wetzel, Heilmann", {U"Kaltenbach", U"Wetzel", U"Heilmann"}},
       // A surname the word list holds (as a noun or a name) is taken only
       // beside persons found; an adjective capitalised there is a surname.
-      {"de", U"Anwesend: Heitz, Vollmer, Rasch", {}},
-      {"de", U"Anwesend: __KQ_P_1__, Heitz, Rasch, Vollmer", {U"Heitz", U"Rasch"}},
-      {"de", U"Besatzung TLF: Armbruster M., Huber, Lienhard\n", {U"Armbruster M.", U"Huber", U"Lienhard"}},
+      {"de", U"Anwesend: Kaltenbach, Vollmer, Rasch", {}},
+      {"de", U"Anwesend: __KQ_P_1__, Kaltenbach, Rasch, Vollmer", {U"Kaltenbach", U"Rasch"}},
+      {"de", U"Besatzung TLF: Ketterer M., Huber, Wetzel\n", {U"Ketterer M.", U"Huber", U"Wetzel"}},
       {"en", U"Directors present: __KQ_P_1__ (President), __KQ_P_2__ (VP). Absent: __KQ_P_3__.\n"
-             U"Apologies: Whitfield, Graber",
-       {U"Whitfield", U"Graber"}},
+             U"Apologies: Hartley, Pemberton",
+       {U"Hartley", U"Pemberton"}},
       // Persons found among the items vouch for the list without a label.
-      {"de", U"HLF: __KQ_P_1__, __KQ_P_2__, Schwendemann J., Özdemir", {U"Schwendemann J.", U"Özdemir"}},
+      {"de", U"HLF: __KQ_P_1__, __KQ_P_2__, Rombach J., Aydın", {U"Rombach J.", U"Aydın"}},
       // A team sheet's cell between runs of blanks or tabs.
-      {"en", U"Rink 1  J. Pennington, __KQ_P_1__, __KQ_P_2__ (s)\t\t21–17  W", {U"J. Pennington"}},
-      {"en", U"Rink 3  A. Hussain, __KQ_P_1__, __KQ_P_2__ & __KQ_P_3__ (s: __KQ_P_2__)", {U"A. Hussain"}},
+      {"en", U"Rink 1  J. Ashworth, __KQ_P_1__, __KQ_P_2__ (s)\t\t21–17  W", {U"J. Ashworth"}},
+      {"en", U"Rink 3  A. Rahman, __KQ_P_1__, __KQ_P_2__ & __KQ_P_3__ (s: __KQ_P_2__)", {U"A. Rahman"}},
       {"en", U"Thanks to __KQ_P_1__, __KQ_P_2__ and the crew", {}},
       // A list of offices, of common nouns, of short forms, with a number
       // or a value of another kind names no one.
@@ -108,9 +108,9 @@ TEST(PersonLists, RankBeforeTheNameStaysOutside) {
     const char32_t* name;
   };
   const RankRow rows[] = {
-      {U"Hptm Adrian Walker", U"Adrian Walker"}, {U"Oblt Pius Gisler", U"Pius Gisler"},
+      {U"Hptm Daniel Furrer", U"Daniel Furrer"}, {U"Oblt Urs Imhof", U"Urs Imhof"},
       {U"HBI Kurz", U"Kurz"},                    {U"Pfr. Lenz", U"Lenz"},
-      {U"OBM Jörg Seitz", U"Jörg Seitz"},        {U"Gfr Remo Arnold", U"Remo Arnold"},
+      {U"OBM Jörg Seitz", U"Jörg Seitz"},        {U"Gfr Stefan Kessler", U"Stefan Kessler"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.value));
@@ -141,27 +141,27 @@ TEST(PersonLists, AnonymisationTakesEachPersonOfAList) {
   };
   const std::vector<ListCallRow> rows = {
       {"DE",
-       U"Protokoll der Übung vom 3. Mai\nEinsatzleiter: Zugführer Markus Bürkle\n"
-       U"Anwesend: Bürkle, Heitz, Lienhard, Rasch\nBericht: M. Bürkle",
-       {U"Heitz", U"Lienhard", U"Rasch"},
+       U"Protokoll der Übung vom 3. Mai\nEinsatzleiter: Zugführer Markus Zipfel\n"
+       U"Anwesend: Zipfel, Kaltenbach, Wetzel, Rasch\nBericht: M. Zipfel",
+       {U"Kaltenbach", U"Wetzel", U"Rasch"},
        {U"Anwesend", U"Protokoll"}},
-      {"DE", U"Sortieren am Montag: Gisela Pape, Edith Borchert\nKasse: Erika Hanke",
-       {U"Gisela Pape", U"Edith Borchert"},
+      {"DE", U"Sortieren am Montag: Helga Brandes, Irma Lohse\nKasse: Erika Hanke",
+       {U"Helga Brandes", U"Irma Lohse"},
        {}},
-      {"CH", U"Der Fahrer hat den Schaden dem Übungsleiter Oblt Pius Gisler gemeldet.\n\nHptm Adrian Walker, Kommandant",
-       {U"Pius Gisler", U"Adrian Walker"},
+      {"CH", U"Der Fahrer hat den Schaden dem Übungsleiter Oblt Urs Imhof gemeldet.\n\nHptm Daniel Furrer, Kommandant",
+       {U"Urs Imhof", U"Daniel Furrer"},
        {U"Oblt", U"Hptm"}},
       {"DE", U"Anwesend: Vorstand, Kassierer, Beisitzer\nTOP 1: Begrüßung", {}, {U"Vorstand", U"Kassierer"}},
       // A double surname is one value, however its parts were found.
-      {"CH", U"Sonderbeiträge:\nWhg. 1\tAmmann\t92 ‰\nWhg. 4\tLüthi-Keller\t104 ‰\n\n"
-             U"Hr. Lüthi-Keller fragt, ob Ratenzahlung möglich ist.",
-       {U"Lüthi-Keller"},
+      {"CH", U"Sonderbeiträge:\nWhg. 1\tAmmann\t92 ‰\nWhg. 4\tZaugg-Keller\t104 ‰\n\n"
+             U"Hr. Zaugg-Keller fragt, ob Ratenzahlung möglich ist.",
+       {U"Zaugg-Keller"},
        {}},
-      {"CH", U"Protokoll: Beat Keller\nVersammlung im Keller-Gemeinschaftsraum der Siedlung.",
+      {"CH", U"Protokoll: Beat Keller\nVersammlung im Keller-Bastelraum der Siedlung.",
        {},
-       {U"Gemeinschaftsraum"}},
-      {"IE", U"Outgoing President Kathleen Furlong thanked all members. Elected: President – Tommy Geraghty.",
-       {U"Kathleen Furlong", U"Tommy Geraghty"},
+       {U"Bastelraum"}},
+      {"IE", U"Outgoing President Maureen Hanlon thanked all members. Elected: President – Tommy Brennan.",
+       {U"Maureen Hanlon", U"Tommy Brennan"},
        {U"President"}},
   };
   for (const auto& r : rows) {
