@@ -57,6 +57,8 @@
 #include "kestravane/engine/detect/person_spans/name_order.h"
 #include "kestravane/engine/detect/person_spans/nicknames.h"
 #include "kestravane/engine/detect/person_spans/plural_titles.h"
+#include "kestravane/engine/detect/person_spans/listed_persons.h"
+#include "kestravane/engine/detect/person_spans/name_lists.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
@@ -727,7 +729,9 @@ class Call {
     join_split_name_runs();
     names_beside_named_persons();
     surnames_after_plural_titles();
+    persons_in_lists();
     nicknames_inside_names();
+    double_surnames_joined();
     person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
@@ -746,6 +750,18 @@ class Call {
 
  private:
   Text replace(std::u32string_view value, const std::string& category, ReplaceOptions o = {}) {
+    if (auto listed = persons_listed(value, category, o); !listed.empty()) {
+      // Several persons joined by commas: each is a value of its own, the
+      // commas between them stay as written.
+      Text out;
+      std::size_t at = 0;
+      for (const auto& part : listed) {
+        out += Text(value.substr(at, part.start - at));
+        out += replace(value.substr(part.start, part.end - part.start), category, shifted(o, part.start));
+        at = part.end;
+      }
+      return out + Text(value.substr(at));
+    }
     if (auto cut = name_within(value, category, o))
       return Text(value.substr(0, cut->start)) +
              replace(value.substr(cut->start, cut->end - cut->start), category, shifted(o, cut->start)) +
@@ -774,6 +790,18 @@ class Call {
       if (known != s_.real_categories.end() && known->second != "P") return std::nullopt;
     }
     return cut;
+  }
+
+  // The persons of a person's value that joins several by commas (see
+  // person_spans/name_lists.h); empty for a value of one person, a value
+  // the case knows whole, or one given its surrogate.
+  std::vector<person_spans::NameCore> persons_listed(std::u32string_view value, std::string_view category,
+                                                     const ReplaceOptions& o) {
+    if (category != "P" || o.fixed_fake || value.find(U',') == std::u32string_view::npos ||
+        value.find(U"__KQ_") != std::u32string_view::npos)
+      return {};
+    if (s_.real_to_fake.count(core::strip(value))) return {};
+    return person_spans::listed_names(value);
   }
 
   static ReplaceOptions shifted(ReplaceOptions o, std::size_t by) {
@@ -3196,6 +3224,49 @@ class Call {
     drop_parts_joined_away(taken);
   }
 
+  // Surnames alone in a list of attendance or duty (see
+  // person_spans/listed_persons.h) are persons; so is every other place
+  // the text writes such a surname as a word of its own.
+  void persons_in_lists() {
+    if (work_.find(U':') == Text::npos || work_.find(U',') == Text::npos) return;
+    const auto person_marker = [&](std::u32string_view marker) {
+      const auto real = marker_real_value(Text(marker));
+      if (!real) return false;
+      const auto c = s_.real_categories.find(*real);
+      return c != s_.real_categories.end() && c->second == "P";
+    };
+    const auto found = person_spans::listed_persons(work_, person_marker, lexicon::dictionary_language());
+    if (found.empty()) return;
+    struct Spot {
+      std::size_t start, end;
+    };
+    std::vector<Spot> spots;
+    std::unordered_set<Text> words;
+    for (const auto& f : found) {
+      spots.push_back({f.start, f.end});
+      const Text w = work_.substr(f.start, f.end - f.start);
+      if (w.find(U' ') == Text::npos) words.insert(w);
+    }
+    // The other places of a surname taken alone.
+    const auto word_char = [](char32_t c) { return core::is_alnum(c) || c == U'_' || c == U'-' || c == U'@'; };
+    for (const Text& w : words)
+      for (std::size_t at = work_.find(w); at != Text::npos; at = work_.find(w, at + 1)) {
+        const std::size_t e = at + w.size();
+        if ((at > 0 && word_char(work_[at - 1])) || (e < work_.size() && word_char(work_[e]))) continue;
+        const bool inside =
+            std::any_of(spots.begin(), spots.end(), [&](const Spot& sp) { return at < sp.end && e > sp.start; });
+        if (!inside) spots.push_back({at, e});
+      }
+    std::sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.start > y.start; });
+    for (const Spot& sp : spots) {
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      const Text real = work_.substr(sp.start, sp.end - sp.start);
+      work_.replace(sp.start, sp.end - sp.start, replace(real, "P", o));
+    }
+  }
+
   // A nickname in quotes between a given name and a surname belongs to the
   // name: "Dolores «Loli» Fuentes", "Robert \"Bob\" Hale" are one person's
   // value, where the rows found the given name (and the nickname) alone.
@@ -3244,6 +3315,60 @@ class Call {
     if (nicks.empty()) return;
     std::vector<std::pair<Text, Text>> parts;
     for (auto it = nicks.rbegin(); it != nicks.rend(); ++it) {
+      for (const Text& mk : it->markers)
+        if (auto real = marker_real_value(mk)) parts.emplace_back(mk, *real);
+      ReplaceOptions o;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(it->merged, "P", o));
+    }
+    drop_parts_joined_away(parts);
+  }
+
+  // A double surname joined by a hyphen is one value ("Zaugg-Keller",
+  // "Lucia Ortega-Ruiz"), where the rows found its parts apart: a person's
+  // value right before the hyphen, and after it a person's value of one
+  // word or a common surname.
+  void double_surnames_joined() {
+    if (work_.find(U"__-") == Text::npos) return;
+    static const auto re = [] {
+      const Text word = U"[" + patterns::NAME_UPPER() + U"][" + patterns::NAME_LOWER() + U"]+";
+      return core::Regex::compile(UR"~((?<![\w-])(__KQ_[A-Z]+_\d+__)-(__KQ_[A-Z]+_\d+__|)~" + word +
+                                  UR"~()(?![\w-]))~");
+    }();
+    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
+      auto real = marker_real_value(Text(marker));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+      return real;
+    };
+    struct Joined {
+      std::size_t start, end;
+      Text merged;
+      std::vector<Text> markers;
+    };
+    std::vector<Joined> joined;
+    for (const auto& m : re->finditer(work_)) {
+      const auto first = person_real(m.group(1));
+      if (!first) continue;
+      Text second(m.group(2));
+      std::vector<Text> markers{Text(m.group(1))};
+      if (second.starts_with(U"__KQ_")) {
+        const auto real = person_real(second);
+        if (!real || real->find(U' ') != Text::npos) continue;
+        markers.push_back(second);
+        second = *real;
+      } else if (!lexicon::is_common_surname(second)) {
+        // A noun joined to a surname names a thing ("Keller-Bastelraum").
+        continue;
+      }
+      Text merged = *first + U"-" + second;
+      if (map_.input().find(merged) == Text::npos) continue;
+      joined.push_back(Joined{m.start(), m.end(), std::move(merged), std::move(markers)});
+    }
+    if (joined.empty()) return;
+    std::vector<std::pair<Text, Text>> parts;
+    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
       for (const Text& mk : it->markers)
         if (auto real = marker_real_value(mk)) parts.emplace_back(mk, *real);
       ReplaceOptions o;

@@ -278,6 +278,18 @@ const core::Regex& handover_before() {
   static const core::Regex& re = core::Regex::pinned(UR"~((?<![\w.@/-])[A-ZÄÖÜ]{2,3}[ \t]+(?:an|to|à|a)[ \t]+\Z)~");
   return re;
 }
+// The owner of an action item in minutes opens a clause and a verb in
+// small letters follows after "to" ("— TB to chase", "; GP to raise at
+// committee"). An organisation's short form stands there as well ("BBC to
+// air"): the place counts as a weak one.
+const core::Regex& action_owner_after() {
+  static const core::Regex& re = core::Regex::pinned(UR"~(\A[ \t]+to[ \t]+[a-z]{3,}\b)~");
+  return re;
+}
+const core::Regex& action_owner_before() {
+  static const core::Regex& re = core::Regex::pinned(UR"~((?:\A|[;:.!?(–—-])[ \t]*\Z)~");
+  return re;
+}
 // A form between two words written in capitals stands in a heading or a
 // table line written in capitals ("SYMBOLE DU CENTIME", "LETTRE THAÏE SO
 // SALA"): a word or an abbreviation of that line, no one's initials.
@@ -425,7 +437,8 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
     // elsewhere too.
     const bool weak = (line_opening().search(cell) && speaker_colon_after().search(after) &&
                        !marker_after_colon().search(after)) ||
-                      (signature_before().search(before) && signature_after().search(after));
+                      (signature_before().search(before) && signature_after().search(after)) ||
+                      (action_owner_before().search(before) && action_owner_after().search(after));
     if (strong) f.strong_place = true;
     if (weak) f.weak_place = true;
     if (address || !inside_capitals(before, after))

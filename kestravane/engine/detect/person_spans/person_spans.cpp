@@ -85,7 +85,8 @@ const WordSet& role_words() {
       U"schriftführerin", U"obmann", U"obfrau", U"kapellmeister", U"kapellmeisterin", U"hausmeister",
       U"hausmeisterin",
       // English
-      U"treasurer", U"receptionist", U"switchboard",
+      U"treasurer", U"receptionist", U"switchboard", U"president", U"secretary", U"chairman", U"chairwoman",
+      U"chairperson", U"vice-president", U"vice-chair", U"vice-captain", U"groundsman", U"registrar",
       // French
       U"trésorier", U"trésorière", U"pédiatrie", U"cardiologie", U"urgences", U"radiologie",
       // Spanish
@@ -130,6 +131,26 @@ bool tr_outside_title(View w) {
 }
 
 bool capitalised(View w) { return !w.empty() && core::is_upper_char(w.front()); }
+
+// The short forms of ranks of the fire brigade, the army and the police,
+// and of a clergyman's office, written before a name and outside its value
+// ("Hptm Daniel Furrer", "Oblt Urs Imhof", "HBI Kurz", "Pfr. Lenz"). The
+// forms are abbreviations no ordinary word of the languages shares.
+bool rank_abbreviation(View w) {
+  static const WordSet s = keys({
+      // Swiss army and fire brigade ranks
+      U"sdt", U"gfr", U"obgfr", U"kpl", U"wm", U"obwm", U"fw", U"hptfw", U"adj", U"lt", U"oblt", U"hptm",
+      U"oberstlt", U"oberst", U"brig", U"div",
+      // German fire brigade ranks
+      U"fm", U"ofm", U"hfm", U"lm", U"olm", U"hlm", U"bm", U"obm", U"hbm", U"bi", U"obi", U"hbi", U"abi",
+      U"bbi", U"kbi", U"kbm", U"kbr", U"stbi", U"ebi", U"vm", U"bmstr", U"olt", U"hptlm",
+      // German police and army ranks
+      U"pm", U"pom", U"pk", U"pok", U"phk", U"kk", U"kok", U"khk", U"ofw", U"hfw", U"stfw", U"ogfr",
+      U"stuffz", U"uffz", U"fähnr", U"hptgfr",
+      // clergy
+      U"pfr", U"pfr.", U"kpl.", U"dek", U"dek."});
+  return in(s, w) || (w.size() > 1 && w.back() == U'.' && in(s, w.substr(0, w.size() - 1)));
+}
 
 bool title_word(View w) { return persons::is_title_token(w) || persons::is_title_token(Text(w) + U"."); }
 
@@ -272,6 +293,9 @@ std::optional<NameCore> name_core(View value, bool turkish) {
       ++s;
     } else if (in(signing_words(), w) && capitalised(words[s + 1].text)) {
       ++s;
+    } else if (!turkish && rank_abbreviation(w) && capitalised(words[s + 1].text) &&
+               !title_word(words[s + 1].text)) {
+      ++s;
     } else if (const std::size_t c = unit_before_comma(words, value, s); c > s && e - c >= 2) {
       // A firm's service or department and, after a comma, the clerk who
       // signs for it ("Schadendienst, Sandra Kälin", "Customer Services,
@@ -322,12 +346,45 @@ std::optional<NameCore> name_core(View value, bool turkish) {
   return NameCore{words[s].start, words[e - 1].end};
 }
 
+// A club's office named by a German compound in "-wart" ("Platzwart",
+// "Gerätewart", "Jugendwartin"): a known office, or a word before "wart"
+// that is a noun of the language, with or without its linking "e" or "s".
+// A surname that ends so ("Stewart") has no such noun before it.
+bool club_office_word(View w) {
+  if (w.size() < 8 || !capitalised(w)) return false;
+  const Text low = core::lower(w);
+  std::size_t cut = Text::npos;
+  if (low.ends_with(U"wartin")) cut = low.size() - 6;
+  else if (low.ends_with(U"wart")) cut = low.size() - 4;
+  if (cut == Text::npos || cut < 4) return false;
+  static const WordSet offices = keys({
+      U"platz", U"zeug", U"geräte", U"jugend", U"sport", U"presse", U"haus", U"kassen", U"schrift", U"frauen",
+      U"senioren", U"wander", U"hütten", U"kultur", U"fest", U"wege", U"naturschutz", U"übungs", U"mitglieder",
+      U"spiel", U"rasen", U"boots", U"technik", U"getränke", U"vergnügungs", U"turn", U"fach", U"stadion",
+      U"schieß", U"schiess", U"waffen", U"noten", U"instrumenten", U"bahn", U"material", U"lehr", U"kinder",
+      U"heim", U"vereinsheim", U"hallen", U"jugendfeuerwehr", U"medien", U"internet", U"sozial"});
+  if (in(offices, low.substr(0, cut))) return true;
+  const Text stem(w.substr(0, cut));
+  if (lexicon::dictionary_has("de", stem)) return true;
+  if ((stem.back() == U's' || stem.back() == U'e') && lexicon::dictionary_has("de", stem.substr(0, stem.size() - 1)))
+    return true;
+  return lexicon::dictionary_has("de", stem + U"e");
+}
+
+// A rank's short form alone names no one ("Hptm", "Oblt", "OBM"); two
+// capitals alone are more often a person's initials ("LM", "PK").
+bool lone_rank(View w) {
+  if (!rank_abbreviation(w)) return false;
+  if (w.size() >= 3) return true;
+  return w.size() == 2 && core::is_lower_char(w[1]);
+}
+
 bool names_no_one(View value) {
   const std::vector<Word> words = words_of(value);
   if (words.empty()) return false;
   if (words.size() == 1) {
     const View w = words.front().text;
-    return in(kinship_words(), w) || in(role_words(), w) || in(unit_words(), w) || in(designation_words(), w) ||
+    return in(kinship_words(), w) || in(role_words(), w) || club_office_word(w) || lone_rank(w) || in(unit_words(), w) || in(designation_words(), w) ||
            in(institution_words(), w) || in(signing_words(), w);
   }
   // A street named by its short form after its name ("Kevin St", "Abbey
@@ -468,6 +525,7 @@ bool may_be_given_name(View word, bool before_known_surname) {
   }
   if (lower == 0) return false;  // capitals are an abbreviation or a heading
   if (title_word(word) || lexicon::is_role_title(word) || lexicon::STOPWORDS().count(Text(word))) return false;
+  if (rank_abbreviation(word)) return false;
   const Text low = core::lower(word);
   if (lexicon::STOPWORDS_EN().count(low) || lexicon::STOPWORDS_ES().count(low)) return false;
   if (in(kinship_words(), word) || in(role_words(), word) || in(unit_words(), word) ||
