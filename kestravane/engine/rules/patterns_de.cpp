@@ -166,8 +166,10 @@ void add_de_patterns(std::vector<PatternSource>& out) {
            UR"~()[a-z0-9]{2}(?:[a-z0-9]{3})?))(?![\w\-]))~",
        RE_IGNORECASE});
   out.push_back({"GLAEUBIGER_ID", UR"~(\b[A-Z]{2}\d{2}[A-Z0-9]{3}\d{11}\b)~"});
+  // A mandate's reference holds a digit: after "Mandatsreferenz wird ..."
+  // a sentence goes on.
   out.push_back({"MANDATSREFERENZ",
-                 U"(?:Mandatsreferenz|Mandats[\\-\\s]?(?:Nr|ID)\\.?)" + LS + U"([^\\W_](?:[^\\W_]|[\\-/.+]){3,34})",
+                 U"(?:Mandatsreferenz|Mandats[\\-\\s]?(?:Nr|ID)\\.?)" + LS + U"((?=[^\\s,;)]*\\d)[^\\W_](?:[^\\W_]|[\\-/.+]){3,34})",
                  RE_IGNORECASE});
   out.push_back({"ISIN", UR"~(\b[A-Z]{2}[A-Z0-9]{9}\d\b)~"});
   out.push_back({"WKN", UR"~(WKN[\s:.\-]+([A-Za-z0-9]{6}))~", RE_IGNORECASE});
@@ -178,7 +180,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // account labels; the number never ends inside a longer run of digits.
   out.push_back({"KONTONUMMER",
                  U"(?:Kto\\.?[\\-\\s]?Nr\\.?|Kontonummer|Konto[\\-\\s]?Nr\\.?|\\bAccount(?:\\s+(?:No\\.?|Number|#))?|"
-                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bacc\\b\\.?|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
+                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bacc\\b\\.?|\\ba/c(?![\\w/])|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
                      LS + U"(\\d{6,12})(?!\\d)",
                  RE_IGNORECASE});
   // A contract account names the customer's contract with a utility,

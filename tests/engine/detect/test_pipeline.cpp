@@ -124,7 +124,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // (101.82-101.88); a bare sum that
   // repeats a sum written with its currency.
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 342u);
+  ASSERT_EQ(rows.size(), 346u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -143,10 +143,10 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 342u);
-  EXPECT_EQ(names.size(), 342u);
+  EXPECT_EQ(orders.size(), 346u);
+  EXPECT_EQ(names.size(), 346u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 146u);
+  EXPECT_EQ(handlers.size(), 150u);
   EXPECT_EQ(positions, 233);
   EXPECT_EQ(low_conf, 19);
   EXPECT_EQ(decimals, 145);
@@ -173,7 +173,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 146u);
+  EXPECT_EQ(HANDLERS().size(), 150u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
