@@ -1072,8 +1072,8 @@ class Call {
           return replace(found, cat, o);
         }
         // Any other letter case of a value that is no person's name (a
-        // word recorded in capitals, "HARRIERS", found again as
-        // "Harriers") is recorded as written: the recorded surrogate would
+        // word recorded in capitals, "SPITFIRE", found again as
+        // "Spitfire") is recorded as written: the recorded surrogate would
         // restore it in the recorded letter case.
         if (cat != "P" && found != real && core::casefold(found) == core::casefold(real))
           return replace(found, cat, o);

@@ -926,8 +926,8 @@ std::u32string handle_siret_gated(const Match& m, const PatternStep& step, Pipel
 // in the middle; a word in capitals has that shape often enough ("ATELIERS",
 // a given name like "THIBAULT" on a statement in capitals). A word of the
 // text's language, a known given name or a common surname is no bank code,
-// nor is a word the same text also writes in small letters ("SWALEDALE
-// HARRIERS AC" heading a form that names "Swaledale Harriers AC"): a bank
+// nor is a word the same text also writes in small letters ("DALESIDE
+// SPITFIRE AC" heading a form that names "Daleside Spitfire AC"): a bank
 // code is written in capitals only.
 namespace {
 bool written_in_small_letters(View text, View code) {
@@ -1213,7 +1213,7 @@ bool tr_file_without_docket(const Match& m) {
 }
 
 // A decision's number of a board or an assembly ("Yönetim Kurulu Karar
-// Defteri – Karar No: 2025/07", "Genel Kurul kararı K. 2024/3"): the line of
+// Defteri – Karar No: 2024/12", "Genel Kurul kararı K. 2024/3"): the line of
 // the label or the line before names a "Kurul" and no court, chamber or
 // enforcement office. It is the association's own running number, no
 // court's file.

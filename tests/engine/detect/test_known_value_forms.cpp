@@ -41,8 +41,8 @@ TEST(KnownValueForms, AValueKnownInOneFormIsReplacedInTheOther) {
       {"DE", "Zeugin ist Frau Sabine Weiß aus Bonn.", "Die Aussage von Frau Weiss liegt vor.", "Weiss"},
       // a code recorded in capitals and found in small letters restores as
       // it was found, not in the recorded capitals
-      {"GB", "Bank details: BIC HARRIERS, account 18273645.", "The Swaledale Harriers meet on Sundays.",
-       "Harriers"},
+      {"GB", "Bank details: BIC SPITFIRE, account 18273645.", "The Daleside Spitfire meet on Sundays.",
+       "Spitfire"},
   };
   for (const auto& c : cases) {
     session::Session s;

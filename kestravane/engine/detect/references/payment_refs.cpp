@@ -99,19 +99,37 @@ std::u32string handle_mandate_reference(const core::Match& m, const PatternStep&
 
 std::u32string handle_member_number(const core::Match& m, const PatternStep&, PipelineContext& ctx) {
   if (!m.matched("ref")) return m.str();
-  // A licence is a federation's, never an insurer's. An "adhérent" is a
-  // mutual's insured person unless the text names a club or an
-  // association (its dues, its licence); any other member is the club's
-  // unless an insurer stands beside the number.
+  // A licence is a federation's, never an insurer's; any other member is
+  // the insurer's where one stands beside the number. An "adhérent" in a
+  // text that names neither an insurer nor a club is left to the rows of
+  // the other labels (a mutual's or a firm's customer, by its label).
   static const core::Regex& licence = core::Regex::pinned(UR"~(licen)~", core::RE_IGNORECASE);
   static const core::Regex& adherent = core::Regex::pinned(UR"~(adh)~", core::RE_IGNORECASE);
   const View label = m.subject().substr(m.start(), m.start("ref") - m.start());
-  bool insured = false;
-  if (!licence.search(label)) {
-    insured = names_insurer(lines_around(m.subject(), m.start(), m.end())) ||
-              (adherent.search(label) && !names_club(m.subject()));
+  const bool insured = !licence.search(label) && names_insurer(lines_around(m.subject(), m.start(), m.end()));
+  if (!insured && adherent.search(label) && !names_club(m.subject())) return m.str();
+  const std::string category = insured ? "VERSNR" : "KUNDNR";
+  if (!m.matched("more") || m.group("more").empty()) return replace_reference_group(m, "ref", category, ctx, false);
+  // The first number, then each further one of the list in its place.
+  static const core::Regex& number =
+      core::Regex::pinned(UR"~((?:[A-Z]{1,4}-)?\d(?:\d|\.(?=\d{3}(?!\d))){2,11}(?![\w\-/]))~");
+  const View text = m.subject();
+  std::u32string out(text.substr(m.start(), m.start("ref") - m.start()));
+  ReplaceArgs first;
+  first.position = static_cast<std::int64_t>(m.start("ref"));
+  out += ctx.replace_or_reuse(m.group("ref"), category, first);
+  std::size_t last = m.end("ref");
+  const std::size_t more = m.start("more");
+  for (const core::Match& n : number.finditer(m.group("more"))) {
+    const std::size_t at = more + n.start();
+    out.append(text.substr(last, at - last));
+    ReplaceArgs args;
+    args.position = static_cast<std::int64_t>(at);
+    out += ctx.replace_or_reuse(n.group(0), category, args);
+    last = at + n.group(0).size();
   }
-  return replace_reference_group(m, "ref", insured ? "VERSNR" : "KUNDNR", ctx, false);
+  out.append(text.substr(last, m.end() - last));
+  return out;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // MEMBER_NUMBER_LABELED):
 //
 //   structured_communication  a Belgian structured payment reference,
-//                             "+++124/0567/80377+++", whole with its frame
+//                             "+++302/1187/60493+++", whole with its frame
 //                             (also one typed with a wrong check: no phone
 //                             number is framed so): VORGNR.
 //   creditor_id               a SEPA creditor identifier whose check digits
@@ -18,7 +18,9 @@
 //   member_number             a member's number: VERSNR where a health
 //                             insurer, a mutual or the social security is
 //                             named on its line or the line before (never
-//                             for a licence), else KUNDNR.
+//                             for a licence), else KUNDNR; an "adhérent" in
+//                             a text naming no club is left to the other
+//                             label rows.
 //
 // Thread-safety: pure over their arguments and the read-only patterns.
 #pragma once
@@ -29,7 +31,7 @@
 
 namespace kestravane::engine::references {
 
-// Whether `value` ("FR02ZZZ612044") has the shape and the check digits of a
+// Whether `value` ("FR27ZZZ418273") has the shape and the check digits of a
 // SEPA creditor identifier.
 bool creditor_id_valid(std::u32string_view value);
 

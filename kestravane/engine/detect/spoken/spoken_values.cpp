@@ -1187,7 +1187,7 @@ const char* iban_category(const std::string& chars) {
 }
 
 // An IBAN of a country whose length is listed has that length: a shorter
-// run that passes the check ("ES33000G15028475", a creditor identifier with
+// run that passes the check ("ES94000B48213907", a creditor identifier with
 // the business code "000") is no account.
 bool iban_ok(const std::string& chars) {
   if (chars.size() < 15 || chars.size() > 34 || !std::isalpha(static_cast<unsigned char>(chars[0])) ||

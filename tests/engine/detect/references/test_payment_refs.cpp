@@ -3,8 +3,9 @@
 // reference, a SEPA creditor identifier of any country (never a Spanish
 // IBAN), a mandate's reference after its label in the five languages and
 // after "Reference" in a direct debit instruction, and a member's number by
-// whom the member belongs to (a club's customer, an insurer's insured).
-// Every row also checks the restore of its output.
+// whom the member belongs to (a club's customer, an insurer's insured),
+// and the labels beside them. Every row also checks the restore of its
+// output.
 #include <gtest/gtest.h>
 
 #include "kestravane/engine/detect/references/payment_refs.h"
@@ -70,6 +71,9 @@ TEST(PaymentRefs, MemberNumbers) {
       {"FR", U"Licencié : M. Hugo Brun, n° de licence 2277 0813", U"2277 0813", "KUNDNR"},
       {"ES", U"Solicito la baja como socio, nº de socio 0733.", U"0733", "KUNDNR"},
       {"ES", U"se acuerda la baja de los hermanos nº 3.118 por impago", U"3.118", "KUNDNR"},
+      // a list of members' numbers, never a year after it
+      {"ES", U"se acuerda la baja de los hermanos nº 3.118 y nº 3.402 por impago", U"3.402", "KUNDNR"},
+      {"DE", U"Mitglied Nr. 4417 und 2019 eingetreten", U"4417", "KUNDNR"},
       {"TR", U"Referans üye: Selin Aksoy (Üye No 3391)", U"3391", "KUNDNR"},
       {"TR", U"Kulübünüzün 2418 numaralı üyesiyim ve ayrılmak istiyorum.", U"2418", "KUNDNR"},
       {"GB", U"Subject: membership no. KR-0912 – renewal", U"KR-0912", "KUNDNR"},
@@ -81,6 +85,28 @@ TEST(PaymentRefs, MemberNumbers) {
       {"FR", U"Cotisation 2025 du club – n° adhérent 0093 118 552", U"0093 118 552", "KUNDNR"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kPaymentGroups);
+}
+
+// Labels beside the payments of a club's or an owners' association's
+// members: an account after "a/c", a solicitor's "their ref", a Turkish
+// bank's transaction reference, a vehicle named by a German compound, an
+// owner's account; a board's decision number is no court's file, and a
+// word the text also writes in small letters is no bank code.
+TEST(PaymentRefs, NeighbouringLabels) {
+  const Row rows[] = {
+      {"GB", U"Payments to the bank, sort code 30-94-12, a/c 55102938, ref = surname.", U"55102938", "KTONR"},
+      {"IE", U"Proceedings issued by the solicitors, their ref KL/DOY/5512.", U"KL/DOY/5512", "AZ"},
+      {"TR", U"Açıklama: AİDAT ÖDEMESİ\nİşlem referans no: 2025031418220400412", U"2025031418220400412", "VORGNR"},
+      {"CH", U"Beim Rückwärtsfahren mit dem Löschfahrzeug (SZ 41 208) wurde das Tor beschädigt.", U"SZ 41 208",
+       "KFZ"},
+      {"FR", U"Merci de m'adresser le détail de mon compte copropriétaire (n° 0552-DURA) depuis 2022.", U"0552-DURA",
+       "KUNDNR"},
+      {"TR", U"Gecikme tazminatı işletilecektir.\n\nCari hesap no: AB-C14-0233", U"AB-C14-0233", "KUNDNR"},
+      {"TR", U"Yönetim Kurulu Karar Defteri – Karar No: 2024/12", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kPaymentGroups);
+  text_class_rows::check_kept("GB", U"DALESIDE SPITFIRE AC – APPLICATION\nPlease pay Daleside Spitfire AC monthly.",
+                              U"SPITFIRE");
 }
 
 }  // namespace payment_ref_rows
