@@ -35,8 +35,9 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(contrat(?:[ ]+d['’]assurance)?|p(?:ó|o)liza|Poliçe))~";
   const std::u32string rech =
       UR"~((?P<rech>Rechnung(?:s-?(?:nummer|nr\.?))?|R[eg]\.?-?Nr\.?|(?-i:RE|Rg\.|RG(?![ ]\d{2}/))(?=[ ]\d)|Facture|Factura|Invoice|Fatura(?:s[ıi]|y[ıi])?|)~"
-      // a receipt of a payment
-      UR"~(Quittungs-?(?:nummer|nr\.?)|recibo|)~"
+      // a receipt of a payment or of a donation
+      UR"~(Quittungs-?(?:nummer|nr\.?)|recibo|re(?:ç|c)u(?:[ ]+fiscal)?|Spendenquittung|Zuwendungsbest(?:ä|a)tigung|)~"
+      UR"~((?:donation[ ]+)?receipt|ba(?:ğ|g)(?:ı|i)ş[ ]+makbuzu|)~"
       // a tradesman's estimate, which the invoice takes up
       UR"~(Kostenvoranschlag))~";
   const std::u32string lab =

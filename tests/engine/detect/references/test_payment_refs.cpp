@@ -90,7 +90,8 @@ TEST(PaymentRefs, MemberNumbers) {
 // Labels beside the payments of a club's or an owners' association's
 // members: an account after "a/c", a solicitor's "their ref", a Turkish
 // bank's transaction reference, a vehicle named by a German compound, an
-// owner's account; a board's decision number is no court's file, and a
+// owner's account, a hotel's reservation, a donation's receipt; a board's
+// decision number is no court's file, and a
 // word the text also writes in small letters is no bank code.
 TEST(PaymentRefs, NeighbouringLabels) {
   const Row rows[] = {
@@ -103,6 +104,10 @@ TEST(PaymentRefs, NeighbouringLabels) {
        "KUNDNR"},
       {"TR", U"Gecikme tazminatı işletilecektir.\n\nCari hesap no: AB-C14-0233", U"AB-C14-0233", "KUNDNR"},
       {"TR", U"Yönetim Kurulu Karar Defteri – Karar No: 2024/12", U"", ""},
+      {"CH", U"Hotel: Hotel Bergsonne (Reservationsnr. 40718-KLX). Programm folgt.", U"40718-KLX", "VORGNR"},
+      // a receipt for a donation is the donor's
+      {"FR", U"Vous trouverez ci-joint votre reçu fiscal n° AMG-25-114 : il vous permettra de déduire 66 %.",
+       U"AMG-25-114", "RECHNR"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kPaymentGroups);
   text_class_rows::check_kept("GB", U"DALESIDE SPITFIRE AC – APPLICATION\nPlease pay Daleside Spitfire AC monthly.",
