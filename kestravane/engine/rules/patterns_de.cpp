@@ -97,9 +97,10 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // A document noun without "-nummer" ("Rechnung ER-88412", "Lieferschein
   // LS-2025-08817", "Police KV-33018476") labels the code right after it only
   // when that is one: a letter prefix with digits, digit groups joined by a
-  // hyphen or slash, or a long run ("Bestellung 500 Stück" is none).
+  // hyphen or slash, or a long run ("Bestellung 500 Stück" is none), never
+  // a financial year ("Rechnung 2024/25": the accounts of that year).
   const std::u32string code_ahead =
-      UR"~((?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
+      UR"~((?=[ \t:]+(?!(?:19|20)\d{2}[\-/](?:19|20)?\d{2}(?![\w\-/]))(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
   // A report's number may begin with the year's two digits ("Befund-Nr.
   // 24-88107-3").
   out.push_back({"BEFUND_ID",

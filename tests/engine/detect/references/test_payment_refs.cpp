@@ -104,6 +104,8 @@ TEST(PaymentRefs, NeighbouringLabels) {
        "KUNDNR"},
       {"TR", U"Gecikme tazminatı işletilecektir.\n\nCari hesap no: AB-C14-0233", U"AB-C14-0233", "KUNDNR"},
       {"TR", U"Yönetim Kurulu Karar Defteri – Karar No: 2024/12", U"", ""},
+      // the accounts of a financial year are no invoice
+      {"DE", U"Die Rechnung 2024/25 des Vereins schloss ausgeglichen.", U"", ""},
       {"CH", U"Hotel: Hotel Bergsonne (Reservationsnr. 40718-KLX). Programm folgt.", U"40718-KLX", "VORGNR"},
       // a receipt for a donation is the donor's
       {"FR", U"Vous trouverez ci-joint votre reçu fiscal n° AMG-25-114 : il vous permettra de déduire 66 %.",
