@@ -226,10 +226,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                      U")[\\s:.#]+"
                      UR"~(([A-Za-z]{0,3}-?\d{5,12}|[A-Za-z]{0,3}[\-/\s]?\d{2,4}(?:[\-/]\d{1,6})?|(?-i:[A-Z]{2,10}(?![a-z])))(?!\d))~",
                  RE_IGNORECASE});
+  // A voucher's number of two digits alone ("Beleg Nr. 87") is a running
+  // number of a small book, read by no one outside it.
   out.push_back({"DATEV_BELEG",
                  U"\\bBU[\\s\\-]\\d{3,8}\\b|(?:Beleg[\\-\\s]?(?:Nummer|Nr)\\.?|Belegnummer|Buchungs[\\-\\s]?(?:"
                  U"Nummer|Nr)\\.?)" +
-                     LS + U"(\\d{2,4}[\\-/]?\\d{0,6})",
+                     LS + U"((?=\\d{3}|\\d{2}[\\-/]\\d)\\d{2,4}[\\-/]?\\d{0,6})",
                  RE_IGNORECASE});
   out.push_back(
       {"BWA_KONTO",

@@ -112,6 +112,10 @@ TEST(PaymentRefs, NeighbouringLabels) {
        U"AMG-25-114", "RECHNR"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kPaymentGroups);
+  // a voucher's running number of two digits in a club's small book
+  text_class_rows::check_row({"DE", U"2. Beleg Nr. 64 (Sommerfest, Getränke) fehlte zunächst.", U"", ""},
+                             {"standard", "steuerberater"});
+  text_class_rows::check_row({"DE", U"Beleg Nr. 1187 (Sommerfest) fehlte.", U"1187", "DATEV"}, {"standard", "steuerberater"});
   text_class_rows::check_kept("GB", U"DALESIDE SPITFIRE AC – APPLICATION\nPlease pay Daleside Spitfire AC monthly.",
                               U"SPITFIRE");
 }
