@@ -27,6 +27,8 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(RMA|Retoure(?:n-?nummer|n?-?nr\.?)?|R(?:ü|ue)cksende(?:nummer|-?nr\.?)|Stornierung|Storno(?:-?nummer|-?nr\.?)?|)~"
       UR"~(Reklamation|return[ ]+(?:authori[sz]ation|number|no\.?|ref(?:erence)?)|Cancellation|)~"
       UR"~(r(?:é|e)clamation|annulation|devoluci(?:ó|o)n|cancelaci(?:ó|o)n|caso|)~"
+      // a brotherhood's ticket of a member's place in a procession
+      UR"~(papeletas?(?:[ ]+de[ ]+sitio)?|)~"
       UR"~(iade[ ]+(?:kodu|no|numaras[ıi])|iptal[ ]+(?:kodu|no|numaras[ıi])))~";
   const std::u32string schaden =
       UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";

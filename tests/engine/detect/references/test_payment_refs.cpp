@@ -90,9 +90,10 @@ TEST(PaymentRefs, MemberNumbers) {
 // Labels beside the payments of a club's or an owners' association's
 // members: an account after "a/c", a solicitor's "their ref", a Turkish
 // bank's transaction reference, a vehicle named by a German compound, an
-// owner's account, a hotel's reservation, a donation's receipt; a board's
-// decision number is no court's file, and a
-// word the text also writes in small letters is no bank code.
+// owner's account, a hotel's reservation, a procession's ticket, a
+// donation's receipt; a board's decision number is no court's file, a
+// financial year no invoice, a voucher's running number no reference, and
+// a word the text also writes in small letters is no bank code.
 TEST(PaymentRefs, NeighbouringLabels) {
   const Row rows[] = {
       {"GB", U"Payments to the bank, sort code 30-94-12, a/c 55102938, ref = surname.", U"55102938", "KTONR"},
@@ -106,6 +107,7 @@ TEST(PaymentRefs, NeighbouringLabels) {
       {"TR", U"Yönetim Kurulu Karar Defteri – Karar No: 2024/12", U"", ""},
       // the accounts of a financial year are no invoice
       {"DE", U"Die Rechnung 2024/25 des Vereins schloss ausgeglichen.", U"", ""},
+      {"ES", U"- Tú: cirio, tramo 2, nº papeleta 0733\n- Luis: costalero", U"0733", "VORGNR"},
       {"CH", U"Hotel: Hotel Bergsonne (Reservationsnr. 40718-KLX). Programm folgt.", U"40718-KLX", "VORGNR"},
       // a receipt for a donation is the donor's
       {"FR", U"Vous trouverez ci-joint votre reçu fiscal n° AMG-25-114 : il vous permettra de déduire 66 %.",
